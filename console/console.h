@@ -1,0 +1,55 @@
+// dorir-wx's own layer: start-up, the terminal renderer, the line reader and signals.
+#pragma once
+#include "engine/base.h"
+#include "engine/output/kdm.h"
+
+namespace dorir {
+
+extern u8 updatekorvi;       // started with -u
+extern char swap_dir[499];   // directory of a staged update
+extern const char* exec_name;
+extern u8 needs_execl;
+extern int dorir_pagesize;   // page size of the results stream
+extern int dorir_linewidth;  // line width of the results stream
+extern int moretime;         // --more-- setting: 0 wait, 1 off, n wait n seconds
+extern u8 cmdline_editing;   // the terminal allows line editing
+
+// Start-up.
+int sinit0(int argc, char** argv);
+int procopt(const char* text, struct startoptsdf* opts);
+int syndiag();
+int sys0err(int n);
+int get_dorir_dir();
+int setsysdirs();
+int initkeys();
+int getunixpathel(char* dst, const char** rest);
+void removeadir(char* dst, const char* path);
+[[noreturn]] void console_sexit(int status);
+
+// Output.
+void consout(const char* bytes, int n);
+void consouti(const char* bytes, int n);
+void consflushreal();
+void putkey(int c);
+void backsp();
+int unixlblrenderer(void* user, const tpldf* line, int code);
+void rdrsetren(int code);
+int renlblmore();
+// The terminal itself ended the screen line (a terminal in line mode echoes the Return).
+void conout_linedone();
+int setrendition();
+void queryrendition();
+
+// Input.
+int console_readcons(int length, int fromdofile, int keephash, int newline);
+void console_prompt(int newline);
+int eofgetc();
+int keywait_timed(int seconds);
+void tinit();
+void tstop();
+int qfd(int fd);
+
+// Thrown at end of standard input; caught by main, which then exits in order.
+struct eofexit {};
+
+}  // namespace dorir

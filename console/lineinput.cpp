@@ -1,0 +1,166 @@
+// Console input: reading one command line from standard input, the prompt, end of input,
+// the timed key wait of the --more-- prompt, and the terminal and signal set-up.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "engine/kernel/keyio.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/startup.h"
+#include "engine/output/spout.h"
+#include "engine/output/cmdlogsvc.h"
+
+namespace dorir {
+
+static u8 winresized = 0;
+static bool stdin_tty = false;
+
+int qfd(int fd) { return ::isatty(fd) ? 1 : 0; }
+
+// ---- signals ---------------------------------------------------------------------------
+
+static void onintr(int) {
+    stopflag = stopflag_val;
+    altstopflag = altstopflag_val;
+}
+
+static void onwinch(int) { winresized = 1; }
+
+void tinit() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onintr;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a read waiting for a key sees the Break
+    ::sigaction(SIGINT, &sa, nullptr);
+    sa.sa_handler = onwinch;
+    ::sigaction(SIGWINCH, &sa, nullptr);
+    stdin_tty = qfd(0) == 1;
+}
+
+void tstop() { consflushreal(); }
+
+// ---- raw input ---------------------------------------------------------------------------
+
+static char inbuf[4096];
+static int inlen = 0;
+static int inpos = 0;
+
+int eofgetc() {
+    for (;;) {
+        if (inpos < inlen) return static_cast<unsigned char>(inbuf[inpos++]);
+        ssize_t r = ::read(0, inbuf, sizeof inbuf);
+        if (r > 0) {
+            inlen = static_cast<int>(r);
+            inpos = 0;
+            continue;
+        }
+        if (r < 0 && errno == EINTR) {
+            if (stopflag) return 3;
+            if (winresized) {
+                winresized = 0;
+                continue;
+            }
+            continue;
+        }
+        if (stopflag) return 3;
+        throw eofexit{};
+    }
+}
+
+int keywait_timed(int seconds) {
+    if (seconds <= 0) {
+        try {
+            return eofgetc();
+        } catch (const eofexit&) {
+            return 0;
+        }
+    }
+    // Wait at most the given seconds for a key.
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(0, &set);
+    struct timeval tv = {seconds, 0};
+    if (inpos < inlen) return static_cast<unsigned char>(inbuf[inpos++]);
+    int r = ::select(1, &set, nullptr, nullptr, &tv);
+    if (r <= 0) return 0;
+    try {
+        return eofgetc();
+    } catch (const eofexit&) {
+        return 0;
+    }
+}
+
+// ---- the prompt and the line reader --------------------------------------------------------
+
+void console_prompt(int nl) {
+    if (c_outlev < s_outlev || !kdm_cur) return;
+    u8 save = c_outlev;
+    c_outlev = 4;
+    if (nl) newline();
+    kdm_cur->linesince = 0;
+    kdmpromptset(kdm_cur);
+    spout21(kv_inp_prompt);
+    kdmflush(kdm_cur);
+    c_outlev = save;
+}
+
+static int getcons(int capacity, int nl) {
+    console_prompt(console[0] ? nl : 0);
+    console[0] = 0;
+    kdmset_useroff(kdm_cur);
+    int n = 0;
+    bool echo = !stdin_tty;  // a terminal in line mode shows the typed characters itself
+    for (;;) {
+        int c = eofgetc();
+        if (c == '\n' || c == '\r') break;
+        if (c == 3) {
+            // Break at the prompt: the line typed so far is dropped.
+            stopflag = altstopflag = 0;
+            n = 0;
+            break;
+        }
+        if (n < capacity - 1) {
+            console[n++] = static_cast<char>(c);
+            if (echo) {
+                char ch = static_cast<char>(c);
+                consout(&ch, 1);
+            }
+        }
+    }
+    console[n] = 0;
+    if (echo)
+        kdmuserrtn2(kdm_cur, 10);
+    else
+        conout_linedone();
+    kdmsendraw(kdm_cur, console, n);
+    kdmsendraw(kdm_cur, "\n", 1);
+    kdmset_useron(kdm_cur);
+    return n;
+}
+
+int console_readcons(int length, int fromdofile, int keephash, int nl) {
+    u8 save = c_outlev;
+    c_outlev = dofile_active ? 2 : 4;
+    int n = getcons(length, nl);
+    if (cmdlog_on) cmdlog_write(console);
+    while (n > 0 && strip(console)[0] == '#' && setstr(console, 0, keephash) == 0) n = getcons(length, nl);
+    c_outlev = save;
+    if (n <= 0) {
+        console[0] = 0;
+        n = 0;
+    } else {
+        while (n > 0 && console[n - 1] == ' ') console[--n] = 0;
+    }
+    if (n > 0) rollin(console, 1);
+    consflushreal();
+    (void)fromdofile;
+    return n;
+}
+
+}  // namespace dorir

@@ -1,0 +1,390 @@
+// dorir-wx start-up and exit: options, the first command, the system directory and the ado
+// directories, the start-up system macros, the results stream and its terminal renderer, the
+// start-up notes, and the exit sequence that undoes only the stages reached.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/keyio.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/paths.h"
+#include "engine/kernel/platform.h"
+#include "engine/kernel/startup.h"
+#include "engine/kernel/sysdirs.h"
+#include "engine/kernel/version.h"
+#include "engine/output/kdm.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+u8 updatekorvi = 0;
+char swap_dir[499];
+const char* exec_name = "dorir-wx";
+u8 needs_execl = 0;
+int dorir_pagesize = 23;
+int dorir_linewidth = 79;
+int moretime = 0;
+u8 cmdline_editing = 0;
+
+// ---- options ----------------------------------------------------------------------------
+
+int procopt(const char* text, startoptsdf* opts) {
+    char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    const char* value = text[0] ? text + 1 : text;
+    int n = 0;
+    auto number = [&](int* out) { return chkifint(value) == 0 && cnvstoi(value, out) == 0; };
+    switch (letter) {
+    case 'b': opts->batch = 1; return 0;
+    case 'c': dorir_dpc = 1; return 0;
+    case 'k':
+        if (!number(&n) || n < 10) return 1;
+        totalmemory = static_cast<u64>(n) * 1024;
+        return 0;
+    case 'l': return 0;
+    case 'm':
+        if (!number(&n) || n < 1) return 1;
+        totalmemory = static_cast<u64>(n) * 1048576;
+        return 0;
+    case 'o': return number(&n) ? 0 : 1;
+    case 'q': opts->logo = 0; return 0;
+    case 's':
+        opts->batch = 1;
+        opts->kdmllog = 1;
+        return 0;
+    case 'u': opts->update = 1; return 0;
+    case 'v':
+        if (!number(&n) || n < 2048 || n > 32767) return 1;
+        maxmaxvar = n;
+        return 0;
+    default: return 5;
+    }
+}
+
+int syndiag() {
+    static const char* const lines[] = {
+        "",
+        "dorir-wx:  usage:  dorir-wx [-h -k# -m# -q -s -b] [\"dorir command\"]",
+        "        where:",
+        "             -h      show this display",
+        "             -k#     set data memory to #k, default is 1024",
+        "             -m#     set data memory to #m, -m1 same as -k1024",
+        "             -q      suppress logo, initialization messages",
+        "             -s      \"batch\" mode creating .zazi log",
+        "             -b      \"batch\" mode creating .log file",
+        "",
+        "        Notes:",
+        "             xkorvi-wx is the command to launch the GUI version of Dorir/WX",
+        "             dorir-wx  is the command to launch the console version of Dorir/WX",
+        "",
+        "             -b is better than \"dorir-wx < filename > filename\".",
+    };
+    for (const char* l : lines) {
+        std::fputs(l, stderr);
+        std::fputc('\n', stderr);
+    }
+    return -1;
+}
+
+int sys0err(int n) {
+    char buf[88];
+    loadstr(buf, n + 5);
+    std::fputs(buf, stderr);
+    return -1;
+}
+
+// ---- system directory -------------------------------------------------------------------
+
+int getunixpathel(char* dst, const char** rest) {
+    const char* p = *rest;
+    if (!p) return 1;
+    while (*p == ' ' || *p == ':') p++;
+    if (!*p) {
+        *rest = nullptr;
+        return 1;
+    }
+    const char* q = p;
+    while (*q && *q != ':') q++;
+    if (q - p > 498) {
+        *rest = nullptr;
+        return 1;
+    }
+    std::string e(p, q);
+    while (!e.empty() && e.back() == ' ') e.pop_back();
+    std::strcpy(dst, e.c_str());
+    if (suffixdn(dst)) {
+        *rest = nullptr;
+        return 1;
+    }
+    *rest = q;
+    return 0;
+}
+
+void removeadir(char* dst, const char* path) {
+    std::string s = path;
+    long i = static_cast<long>(s.size()) - 2;
+    for (; i >= 1; i--)
+        if (s[static_cast<size_t>(i)] == '/') break;
+    if (i >= 1) s = s.substr(0, static_cast<size_t>(i) + 1);
+    std::strcpy(dst, s.c_str());
+}
+
+static bool trydir(const std::string& dir) {
+    if (dir.empty() || dir.size() > 497) return false;
+    char buf[512];
+    std::strcpy(buf, dir.c_str());
+    if (suffixdn(buf)) return false;
+    if (!is_dorir_dir(buf)) return false;
+    std::strcpy(sysdir_dorir, buf);
+    return true;
+}
+
+int get_dorir_dir() {
+    if (const char* env = std::getenv("SYSDIR_DORIR"))
+        if (trydir(env)) return 0;
+    // The system directory this program was built with.
+    if (trydir(DORIR_SYSDIR_DEFAULT)) return 0;
+    char b[64];
+    std::snprintf(b, sizeof b, "/usr/local/dorir%d.%d/", vernum / 100, (vernum / 10) % 10);
+    if (trydir(b)) return 0;
+    std::snprintf(b, sizeof b, "/usr/local/dorir%d.0/", vernum / 100);
+    if (trydir(b)) return 0;
+    std::snprintf(b, sizeof b, "/usr/local/dorir%d/", vernum / 100);
+    if (trydir(b)) return 0;
+    if (trydir("/usr/local/dorir/")) return 0;
+    // Directories of PATH; relative elements are skipped so that nothing found in the working
+    // directory is taken for system files.
+    const char* rest = std::getenv("PATH");
+    char el[512];
+    while (rest && getunixpathel(el, &rest) == 0) {
+        std::string e = prochome(el);
+        if (e.empty() || e[0] != '/') continue;
+        if (trydir(e)) return 0;
+    }
+    return 1;
+}
+
+// The user's base directory for personal and downloaded ado-files, created when missing.
+static std::string user_basedir() {
+    std::string b = "~/.dorir10";
+    std::string expanded = prochome(b);
+    if (expanded != b) ::mkdir(expanded.c_str(), 0700);
+    return b;
+}
+
+static bool isdir(const std::string& p) {
+    struct stat st;
+    return ::stat(prochome(p).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int setsysdirs() {
+    if (std::strlen(sysdir_dorir) > 486) return 1;
+    std::snprintf(sysdir_updates, sizeof sysdir_updates, "%sado/updates/", sysdir_dorir);
+    std::snprintf(sysdir_base, sizeof sysdir_base, "%sado/base/", sysdir_dorir);
+    char parent[512];
+    removeadir(parent, sysdir_dorir);
+    std::snprintf(sysdir_site, sizeof sysdir_site, "%sado/", parent);
+    std::string b = user_basedir();
+    std::string plus = isdir(b + "/ado/qbnplus/") ? b + "/ado/qbnplus/" : b + "/ado/plus/";
+    std::snprintf(sysdir_plus, sizeof sysdir_plus, "%s", plus.c_str());
+    std::snprintf(sysdir_personal, sizeof sysdir_personal, "%s/ado/personal/", b.c_str());
+    std::snprintf(sysdir_oldplace, sizeof sysdir_oldplace, "~/ado/");
+    return 0;
+}
+
+int initkeys() {
+    if (setsysdirs()) return 1;
+    if (nokbrd) macsave("S_MODE", "batch");
+    macsave("S_level", "95");
+    macsave("S_MACH", "Macintosh (Intel 64-bit)");
+    macsave("S_OS", "Unix");
+    macsave("S_FLAVOR", "Dorvane");
+    macsave("S_CONSOLE", "console");
+    macsave("S_DorirWX", "WX");
+    const char* ado = std::getenv("S_ADO");
+    char def[64];
+    defaultado(def);
+    macsave("S_ADO", ado && *ado ? ado : def);
+    macsave("F8", "use ");
+    macsave("F7", "save ");
+    macsave("F3", "describe;");
+    macsave("F2", "#review;");
+    macsave("F1", "help ");
+    return 0;
+}
+
+// ---- the terminal ----------------------------------------------------------------------
+
+// Reads the terminal size; returns the line-editing flag.
+static int qterm() {
+    if (!qfd(0) || !qfd(1)) return 0;
+    struct winsize ws;
+    if (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) {
+        if (ws.ws_row > 4) dorir_pagesize = ws.ws_row - 2;
+        dorir_linewidth = ws.ws_col - 1;
+        if (kdm_reswin) {
+            kdm_reswin->plen = dorir_pagesize;
+            kdmset_maxwidth(kdm_reswin, dorir_linewidth);
+        }
+    }
+    return 0;
+}
+
+static void sysinitmore(int value) {
+    moretime = value;
+    if (kdm_cur) kdm_cur->moreon = value != 1;
+}
+
+// ---- start-up ----------------------------------------------------------------------------
+
+static std::string first_command(int argc, char** argv, int from) {
+    std::string cmdline;
+    if (from < argc && std::strlen(argv[from]) >= 3) {
+        std::string low = argv[from];
+        for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto ends = [&](const std::string& suf) {
+            if (low.size() > suf.size() && low.compare(low.size() - suf.size(), suf.size(), suf) == 0) return true;
+            std::string q = suf + "\"";
+            return low.size() > q.size() && low.compare(low.size() - q.size(), q.size(), q) == 0;
+        };
+        if (ends(".dta"))
+            cmdline = "use ";
+        else if (ends(".do"))
+            cmdline = "do ";
+        else if (ends(".zazi"))
+            cmdline = "view ";
+        else if (ends(".gph"))
+            cmdline = "graph use ";
+    }
+    for (int i = from; i < argc; i++) {
+        if (cmdline.size() + std::strlen(argv[i]) + 1 > 1007) break;  // the 1,008-byte buffer
+        cmdline += argv[i];
+        cmdline += ' ';
+    }
+    return cmdline;
+}
+
+int sinit0(int argc, char** argv) {
+    sinit_state = 1;
+    startoptsdf opts{};
+    opts.logo = 1;
+    batchmode = 0;
+    updatekorvi = 0;
+    get_user_mem_pref();
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; i++)
+        if (procopt(argv[i] + 1, &opts)) return syndiag();
+    sinit_state = 2;
+    updatekorvi = static_cast<u8>(opts.update);
+    if (updatekorvi) {
+        if (i < argc) {
+            std::strncpy(swap_dir, argv[i], sizeof swap_dir - 1);
+            swap_dir[sizeof swap_dir - 1] = 0;
+        }
+        nokbrd = 1;
+        return 1;
+    }
+    sinit_state = 3;
+    kdm_reswin = kdmopen();
+    if (!kdm_reswin) return -1;
+    kdm_cur = kdm_reswin;
+    kdm_reswin->plen = dorir_pagesize;
+    kdmset_maxwidth(kdm_reswin, dorir_linewidth);
+    sysinitmore(moretime);
+    sinit_state = 4;
+    std::string first = first_command(argc, argv, i);
+    mode_t m = ::umask(022);
+    ::umask(m);
+    usermask = static_cast<u16>(m);
+    nokbrd = qfd(0) ? 0 : 1;
+    batchmode = opts.batch;
+    if (batchmode) {
+        if (inibatch(first.c_str(), opts.kdmllog)) return -1;
+        nokbrd = 1;
+        if (!opts.logo) batchmode = 2;
+    }
+    if (get_dorir_dir()) {
+        std::fputs("cannot find Dorir directory\n", stderr);
+        return -1;
+    }
+    sinit_state = 5;
+    if (!batchmode) kdmset_user(kdm_reswin, unixlblrenderer, nullptr);
+    sinit_state = 7;
+    if (sinit(&opts)) return sys0err(1);
+    sinit_state = 8;
+    tinit();
+    cmdline_editing = static_cast<u8>(qterm());
+    sinit_state = 10;
+    sinit_state = 12;
+    if (news_alloc()) return sys0err(2);
+    sinit_state = 13;
+    if (opts.logo) {
+        int counter = 1;
+        char b[200];
+        lclwr("\nNotes:\n");
+        std::snprintf(b, sizeof b, "(-m# option or -set memory-) %.2f MB allocated to data",
+                      static_cast<double>(totalmemory) / 1048576.0);
+        note(&counter, b);
+        std::snprintf(b, sizeof b, "(-v# option or -set maxvar-) %d maximum variables", maxmaxvar);
+        note(&counter, b);
+        std::snprintf(b, sizeof b, "Command line editing %sabled", cmdline_editing ? "en" : "dis");
+        note(&counter, b);
+        if (nokbrd) note(&counter, "Dorir running in batch mode");
+        std::string msgfile = std::string(sysdir_dorir) + "dorir.msg";
+        int fd = ::open(msgfile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            newline();
+            char state = 0;
+            kdmsend_genascii_begin(&state, kdm_cur);
+            char buf[512];
+            ssize_t r;
+            while ((r = ::read(fd, buf, 511)) > 0) kdmsend_genascii_raw(&state, kdm_cur, buf, static_cast<int>(r));
+            ::close(fd);
+        }
+    }
+    graphics = 1;
+    sinit_state = 14;
+    initkeys();
+    sinit_state = 15;
+    sinit_state = 16;
+    c_outlev = 0;
+    sinit_state = 17;
+    sinit_state = 18;
+    trouble_at_startup_msg();
+    std::strncpy(console, first.c_str(), static_cast<size_t>(conslen - 1));
+    console[conslen - 1] = 0;
+    settok(console);
+    savewinpref = 1;
+    if (first.empty()) {
+        sinit_state = 19;
+        return 0;
+    }
+    if (opts.logo) newline();
+    return 1;
+}
+
+// ---- exit ---------------------------------------------------------------------------------
+
+void console_sexit(int status) {
+    exit_hook = nullptr;
+    if (sinit_state > 3 && kdm_reswin) kdmflush(kdm_reswin);
+    if (sinit_state > 8) tstop();
+    consflushreal();
+    if (batchfd >= 0) ::close(batchfd);
+    std::exit(status);
+}
+
+}  // namespace dorir

@@ -1,0 +1,17 @@
+// Common types of the engine: fixed-width integer names and the engine namespace.
+// Every engine header includes this file; engine code lives in namespace dorir.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace dorir {
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+using i16 = std::int16_t;
+using i32 = std::int32_t;
+using i64 = std::int64_t;
+
+}  // namespace dorir

@@ -1,0 +1,210 @@
+// Storage types, missing values and numeric conversions. Conversions work on the IEEE bit
+// patterns: a double is missing when its biased exponent is 2046 (magnitude 2^1023 up to
+// 2^1024), and bits 40-47 carry the missing code (0 ".", 1-26 .a-.z).
+#include "engine/data/vartype.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/parse/checks.h"
+
+namespace dorir {
+
+double misval, misval_z, max_stdouble, min_stdouble, min_realdouble, smallest_stdouble, smallest_dndouble,
+    eps_stdouble, misval_110, misval_107;
+float fltmis, max_stfloat, min_stfloat, eps_stfloat, fltmis_110, fltmis_107;
+const double max_stbyte = 100, min_stbyte = -127, max_stint = 32740, min_stint = -32767,
+             max_stlong = 2147483620.0, min_stlong = -2147483647.0;
+const int bytemis_110 = 127, intmis_110 = 32767, longmis_110 = 2147483647;
+const double zmaxlong = 2147483647.0, zminlong = -2147483648.0;
+
+static double hx(const char* text) {
+    double v = 0;
+    cnvstoz(text, &v, 0);
+    return v;
+}
+
+void init_numeric_limits() {
+    misval = hx("1.0x+3ff");
+    misval_110 = misval;
+    misval_z = hx("1.01ax+3ff");
+    fltmis = static_cast<float>(hx("1.0x+7f"));
+    fltmis_110 = fltmis;
+    fltmis_107 = fltmis;
+    misval_107 = hx("1.0x+14d");
+    max_stdouble = hx("1.fffffffffffffX+3fe");
+    min_stdouble = hx("-1.fffffffffffffX+3fe");
+    min_realdouble = hx("-1.fffffffffffffX+3ff");
+    smallest_stdouble = hx("1.0000000000000X-3fe");
+    eps_stdouble = hx("1.0X-34");
+    smallest_dndouble = hx("1.0000000000001X-3ff");
+    max_stfloat = static_cast<float>(hx("1.fffffeX+7e"));
+    min_stfloat = static_cast<float>(hx("-1.fffffeX+7e"));
+    eps_stfloat = static_cast<float>(hx("1.0X-17"));
+}
+
+// The limits are needed before start-up runs (tests, static users): set them at load time.
+static const bool limits_ready = (init_numeric_limits(), true);
+
+static u64 bitsof(double x) {
+    u64 b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+static double ofbits(u64 b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+double extmisval(int k) { return ofbits(0x7FE0000000000000ULL | (static_cast<u64>(k & 0xff) << 40)); }
+
+static int biasedexp(double x) { return static_cast<int>((bitsof(x) >> 52) & 0x7ff); }
+static int missingcode(double x) { return static_cast<int>((bitsof(x) >> 40) & 0xff); }
+
+// Double to an integer type with "." code t, largest valid value top and magnitude limit lim.
+static long long to_int_type(double x, long long t, long long top, double lim) {
+    int be = biasedexp(x);
+    if (be == 2046) {
+        int k = missingcode(x);
+        return k <= 26 ? t + k : t;
+    }
+    if (be == 2047 || std::fabs(x) >= lim) return t;
+    long long v = static_cast<long long>(std::trunc(x));
+    return v > top ? t : v;
+}
+
+signed char stbyte_of_stdouble(double x) {
+    return static_cast<signed char>(to_int_type(x, 101, 100, 128.0));
+}
+i16 stint_of_stdouble(double x) { return static_cast<i16>(to_int_type(x, 32741, 32740, 32768.0)); }
+i32 stlong_of_stdouble(double x) {
+    return static_cast<i32>(to_int_type(x, 2147483621LL, 2147483620LL, 2147483648.0));
+}
+
+int stfloat(float* dst, double x) {
+    int be = biasedexp(x);
+    if (be == 2046) {
+        // Keep the mantissa (which carries the missing code) with the exponent of 2^127.
+        u64 b = (bitsof(x) & 0x000FFFFFFFFFFFFFULL) | (static_cast<u64>(127 + 1023) << 52);
+        *dst = static_cast<float>(ofbits(b));
+        return 1;
+    }
+    int e = be - 1023;
+    if (be == 2047 || e > 126) {
+        *dst = fltmis;
+        return 1;
+    }
+    if (e < -127) {
+        *dst = 0.0f;
+        return 0;
+    }
+    *dst = static_cast<float>(x);
+    return 0;
+}
+
+static double int_to_double(long long c, long long t) {
+    if (c >= t) return extmisval(static_cast<int>(c - t));
+    return static_cast<double>(c);
+}
+
+double stdouble_of_stbyte(signed char c) { return int_to_double(c, 101); }
+double stdouble_of_stint(i16 c) { return int_to_double(c, 32741); }
+double stdouble_of_stlong(i32 c) { return int_to_double(c, 2147483621LL); }
+
+double stdouble_of_stfloatp(const float* p) {
+    double d = static_cast<double>(*p);
+    if (d >= 1.7014118346046923e38) {  // 2^127 and above: a float missing value
+        u64 b = (bitsof(d) & 0x000FFFFFFFFFFFFFULL) | (static_cast<u64>(2046) << 52);
+        return ofbits(b);
+    }
+    return d;
+}
+
+double stround(double x, double unit) {
+    if (unit == 0) return x;
+    if (unit >= misval) return misval;
+    if (x >= misval) return x;
+    return std::floor(x / unit + 0.5) * unit;
+}
+
+int int4ofdouble(double x) {
+    double r = stround(x, 1);
+    if (r >= 2147483647.0) return 2147483647;
+    if (r > -2147483648.0) return static_cast<int>(r);
+    return -2147483647;
+}
+
+double stfloor(double x) { return std::floor(x); }
+
+double stint(double x) {
+    double f = std::floor(x);
+    if (f < 0 && f != x) f += 1;
+    return f;
+}
+
+double stceil(double x) {
+    double t = stint(x);
+    if (t != x && x > 0) t += 1;
+    return t;
+}
+
+u8 cvtype(const char* word) {
+    if (std::strcmp(word, "float") == 0) return 254;
+    if (std::strcmp(word, "double") == 0) return 255;
+    if (std::strcmp(word, "int") == 0) return 252;
+    if (std::strcmp(word, "long") == 0) return 253;
+    if (std::strcmp(word, "byte") == 0) return 251;
+    if (std::strncmp(word, "str", 3) == 0) {
+        int n;
+        if (cnvstoi(word + 3, &n) == 0 && n >= 1 && n <= 244 && word[3] != ' ' && word[3] != '+' &&
+            word[3] != '-')
+            return static_cast<u8>(n);
+    }
+    return 0;
+}
+
+const char* exvtype(int code) {
+    static char buf[16];
+    switch (code) {
+    case 246:
+    case 251: return "byte";
+    case 247:
+    case 252: return "int";
+    case 248:
+    case 253: return "long";
+    case 249:
+    case 254: return "float";
+    case 250:
+    case 255: return "double";
+    default: std::snprintf(buf, sizeof buf, "str%d", code); return buf;
+    }
+}
+
+int bytlenc(int code) {
+    if (code <= 245) return code;
+    switch (code) {
+    case 246:
+    case 251: return 1;
+    case 247:
+    case 252: return 2;
+    case 250:
+    case 255: return 8;
+    default: return 4;
+    }
+}
+
+void map_vartypes_to_old(u8* codes, int n) {
+    for (int i = 0; i < n; i++)
+        if (codes[i] >= 251) codes[i] = static_cast<u8>(codes[i] - 5);
+}
+
+int modernvartype(int code) { return (code >= 246 && code <= 250) ? code + 5 : code; }
+
+double lddbl(double* dst, int v) {
+    *dst = v;
+    return *dst;
+}
+
+}  // namespace dorir

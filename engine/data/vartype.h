@@ -1,0 +1,52 @@
+// Storage types and missing values: the type codes, the 27 missing values of each numeric
+// type, conversions between doubles and each storage type, and the rounding primitives.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+// Storage-type codes (vartype): 1-244 strings, 251 byte, 252 int, 253 long, 254 float,
+// 255 double; 246-250 the same numeric types under the old missing-value convention.
+constexpr u8 ST_BYTE = 251;
+constexpr u8 ST_INT = 252;
+constexpr u8 ST_LONG = 253;
+constexpr u8 ST_FLOAT = 254;
+constexpr u8 ST_DOUBLE = 255;
+
+extern double misval, misval_z, max_stdouble, min_stdouble, min_realdouble, smallest_stdouble,
+    smallest_dndouble, eps_stdouble, misval_110, misval_107;
+extern float fltmis, max_stfloat, min_stfloat, eps_stfloat, fltmis_110, fltmis_107;
+extern const double max_stbyte, min_stbyte, max_stint, min_stint, max_stlong, min_stlong;
+extern const int bytemis_110, intmis_110, longmis_110;
+extern const double zmaxlong, zminlong;
+
+// Sets the limits above from their hexadecimal-float texts (start-up).
+void init_numeric_limits();
+
+// The extended missing value k (1 .a .. 26 .z); 0 gives ".".
+double extmisval(int k);
+inline bool ismissing(double x) { return x >= misval; }
+
+signed char stbyte_of_stdouble(double x);
+i16 stint_of_stdouble(double x);
+i32 stlong_of_stdouble(double x);
+int stfloat(float* dst, double x);
+double stdouble_of_stbyte(signed char c);
+double stdouble_of_stint(i16 c);
+double stdouble_of_stlong(i32 c);
+double stdouble_of_stfloatp(const float* p);
+
+double stround(double x, double unit);
+int int4ofdouble(double x);
+double stfloor(double x);
+double stint(double x);
+double stceil(double x);
+
+u8 cvtype(const char* word);
+const char* exvtype(int code);
+int bytlenc(int code);
+void map_vartypes_to_old(u8* codes, int n);
+int modernvartype(int code);
+double lddbl(double* dst, int v);
+
+}  // namespace dorir

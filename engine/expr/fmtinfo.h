@@ -1,0 +1,29 @@
+// Decoded display formats (a %fmt specification taken apart by chkfmt) and compiled date
+// display formats.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+struct fmtinfodf {
+    i32 just;      // -1 left ("-"), 0 centred ("~"), 1 right
+    i32 width;     // 1..244
+    i32 decimals;  // digits after the decimal point; 0 for formats without them
+    char cls;      // 'g' numeric, 'f' for the f letter, 's' string
+    char letter;   // 'e', 'f', 'g', 's', 'H', 'L', 'x' or 't' (dates)
+    char datekind; // for dates the kind letter of the compiled date format, else 0
+    char comma;    // 'c' with thousands separators, else ' '
+    char deccomma; // 1 when the comma was written as decimal point
+};
+
+// A compiled date-time display format.
+struct datefmtdf {
+    i32 just;       // -1 left, 0 centred, 1 right
+    i32 width;      // display width
+    char kind;      // 'c', 'C', 'd', 'w', 'm', 'q', 'h', 'y', 'g'
+};
+
+// Compiles a date display format ("%td", "%-tcDDmonCCYY", ...); 0 when valid.
+int compile_date_fmt(const char* fmt, datefmtdf* out);
+
+}  // namespace dorir

@@ -1,0 +1,11 @@
+// The by prefix.
+#include "engine/kernel/byprefix.h"
+
+namespace dorir {
+
+u8 dorir_adobycontext = 0;
+static int bysys_mode_value = 0;
+
+int bysys_mode() { return bysys_mode_value; }
+
+}  // namespace dorir

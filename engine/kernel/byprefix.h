@@ -1,0 +1,11 @@
+// The by prefix: state read by the rest of the engine.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+extern u8 dorir_adobycontext;  // an ado-program runs under by
+// The mode of the by-prefix state: 2 or 3 while a byable program is called once per group.
+int bysys_mode();
+
+}  // namespace dorir

@@ -1,0 +1,380 @@
+// The command loop: getreq fetches a command line, doreq expands and dispatches it, present
+// reports its return code; the prefixes capture, quietly, noisily, break and nobreak run the
+// rest of a line as a nested command; the window system runs commands through kv_exec_cmd.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/keyio.h"
+#include "engine/kernel/platform.h"
+#include "engine/kernel/program.h"
+#include "engine/kernel/startup.h"
+#include "engine/kernel/version.h"
+#include "engine/output/kdm.h"
+#include "engine/output/spout.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+char* console = nullptr;
+char cmd[33];
+int globalrc = 0;
+int captrc = 0;
+u8 dorir_busy = 0;
+u8 realbusy = 0;
+u8 runprog = 0;
+char sys_pgmname[33];
+char sys_pgmclass[33];
+u8 sys_is_cls = 0;
+void* sys_pgmloc = nullptr;
+int sys_upline = 0;
+int my_nlines = 0;
+u8 procflg = 1;
+u8 mac_expanded = 1;
+u8 exitflg = 0;
+u8 gexitflg = 0;
+u8 syselseflg = 0;
+int stopflag = 0;
+int altstopflag = 0;
+int stopflag_val = 1;
+int altstopflag_val = 0;
+int byvar = 0;
+u8 lastby = 1;
+u8 dorir_rmsg = 0;
+u8 dorir_trace_flg = 0;
+u8 dorir_trace_exp = 0;
+double rmsgtime = 0;
+u8 dofile_active = 0;
+u8 doeof = 0;
+
+u8 wprogtype, ifable, oable, vable, opable = 3, byable = 3, wable = 3, uable = 3, wgtable = 3;
+parinfodf parinfo = {3, 3, nullptr};
+u8 allowskip, lvxtra, v_or_o_req, vexists = 1, wgtallowt = 3;
+int dynmattype = 5;
+
+static u8 blocking_running = 0;
+
+// ---- parse controls ---------------------------------------------------------------------
+
+void resetparse() {
+    wprogtype = 0;
+    ifable = oable = vable = 0;
+    opable = byable = wable = uable = wgtable = 3;
+    parinfo.tsok = 3;
+    allowskip = lvxtra = v_or_o_req = 0;
+    vexists = 1;
+    wgtallowt = 3;
+}
+
+void cmdinit() {
+    i_nvar = nvar;
+    resetparse();
+    parinfo.fvok = 3;
+    parinfo.toc = nullptr;
+    dynmattype = 5;
+    c_outlev = 0;
+}
+
+void cmdinit_plus_byvar() {
+    cmdinit();
+    byvar = 0;
+}
+
+void save_cmd_state(cmdstatedf* s) {
+    s->i_nvar = i_nvar;
+    s->wprogtype = wprogtype;
+    s->vable = vable;
+    s->oable = oable;
+    s->ifable = ifable;
+    s->parinfo_ts = parinfo.tsok;
+    s->wgtable = wgtable;
+    s->uable = uable;
+    s->wable = wable;
+    s->byable = byable;
+    s->opable = opable;
+    s->v_or_o_req = v_or_o_req;
+    s->lvxtra = lvxtra;
+    s->allowskip = allowskip;
+    s->vexists = vexists;
+    s->wgtallowt = wgtallowt;
+    s->dynmattype = dynmattype;
+    s->c_outlev = c_outlev;
+    s->byvar = byvar;
+}
+
+void restore_cmd_state(const cmdstatedf* s) {
+    i_nvar = s->i_nvar;
+    wprogtype = s->wprogtype;
+    vable = s->vable;
+    oable = s->oable;
+    ifable = s->ifable;
+    parinfo.tsok = s->parinfo_ts;
+    wgtable = s->wgtable;
+    uable = s->uable;
+    wable = s->wable;
+    byable = s->byable;
+    opable = s->opable;
+    v_or_o_req = s->v_or_o_req;
+    lvxtra = s->lvxtra;
+    allowskip = s->allowskip;
+    vexists = s->vexists;
+    wgtallowt = s->wgtallowt;
+    dynmattype = s->dynmattype;
+    c_outlev = s->c_outlev;
+    byvar = s->byvar;
+}
+
+u32 cmdhash(const char* text) {
+    u32 h = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) h = h * 31 + *p;
+    return h % 1997333137u;
+}
+
+void take_cmd_word() {
+    gettok(prsestd);
+    std::strncpy(cmd, token, 32);
+    cmd[32] = 0;
+}
+
+// ---- fetching --------------------------------------------------------------------------
+
+int getreq(int fromprogram, int promptnewline) {
+    for (;;) {
+        if (fromprogram && runprog) {
+            if (pgm_nextline()) return 1;
+        } else {
+            if (dofile_active && stopflag) return 1;
+            readcons(conslen, 1, 0, promptnewline);
+            if (doeof) return 1;
+        }
+        char* p = console;
+        while (*p == ' ') p++;
+        if (*p == 0 || *p == '*') continue;
+        settok(console);
+        return 0;
+    }
+}
+
+// ---- executing -------------------------------------------------------------------------
+
+u8 is_while() {
+    tokposdf pos;
+    stattok(&pos);
+    u8 result = 0;
+    for (;;) {
+        char* t = gettok(prsestd);
+        if (cmdcmp(t, "capture", 3) || cmdcmp(t, "noisily", 1) || cmdcmp(t, "quietly", 1)) continue;
+        result = (cmdcmp(t, "forvalues", 4) || cmdcmp(t, "foreach", 7) || cmdcmp(t, "while", 2)) ? 1 : 0;
+        break;
+    }
+    resettok(&pos);
+    return result;
+}
+
+int doreq() {
+    u8 busy = dorir_busy;
+    dorir_busy = 1;
+    altstopflag = stopflag = 0;
+    byvar = 0;
+    exitflg = 0;
+    lastby = 1;
+    timerecdf start{};
+    if (dorir_rmsg)
+        gettime(&start, 0);
+    else
+        start.hour = -1;
+
+    if (!runprog) {
+        settok(console);
+        if (is_while()) {
+            mac_expanded = 0;
+            globalrc = 0;
+        } else {
+            mac_expanded = 1;
+            globalrc = macexp();
+        }
+    } else if (!procflg) {
+        globalrc = 0;
+    } else if (dorir_trace_flg && dorir_trace_exp) {
+        u32 before = cmdhash(console);
+        globalrc = macexp();
+        if (cmdhash(console) != before) tracepgm(1);
+    } else {
+        globalrc = macexp();
+    }
+
+    if (globalrc == 0) {
+        settok(console);
+        take_cmd_word();
+        globalrc = selreq();
+        nvar = i_nvar;
+        if (exitflg) {
+            if (gexitflg) sexit(0);
+            exitflg = 0;
+            dorir_busy = busy;
+            return 0;
+        }
+    }
+    present(start);
+    dorir_busy = busy;
+    return 1;
+}
+
+void present(const timerecdf& start) {
+    timerecdf now{};
+    int elapsed[2] = {0, 0};
+    if (dorir_rmsg) {
+        gettime(&now, 1);
+        if (start.hour != -1) timediff(&start, &now, elapsed);
+    }
+    c_outlev = 2;
+    if (runprog) return;
+    if (globalrc != 0) {
+        if (globalrc == 1) {
+            c_outlev = 3;
+            spout_setcoloroflev();
+            spout20("");
+            spoutkdm("{hline 2}Break{hline 2}\n");
+            c_outlev = 2;
+        }
+        spout_setcoloroflev();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "{search r(%d):r(%d);}", globalrc, globalrc);
+        spoutkdm(buf);
+        if (!dorir_rmsg) {
+            newline();
+            return;
+        }
+    } else {
+        if (!dorir_rmsg) return;
+        spout21("r;");
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " t=%d.%02d %d:%02d:%02d\n", elapsed[0], elapsed[1], now.hour, now.minute,
+                  now.second);
+    spout21(buf);
+    rmsgtime = (elapsed[0] * 100 + elapsed[1]) / 100.0;
+}
+
+// ---- prefixes --------------------------------------------------------------------------
+
+// Reads the next word as the command word (skipping one ":" when allowed) and dispatches the
+// rest of the line.
+static int nested(bool colonok) {
+    gettok(prsestd);
+    if (colonok && token[0] == ':' && token[1] == 0) gettok(prsestd);
+    std::strncpy(cmd, token, 32);
+    cmd[32] = 0;
+    int rc = selreq();
+    nvar = i_nvar;
+    return rc;
+}
+
+int capture() {
+    u8 save = s_outlev;
+    s_outlev = 5;
+    int rc = nested(true);
+    s_outlev = save;
+    if (procflg) {
+        captrc = rc;
+        stopflag = 0;
+        altstopflag = 0;
+    }
+    return 0;
+}
+
+int quietly(int quiet) {
+    u8 save = s_outlev;
+    if (procflg) {
+        if (quiet) {
+            if (s_outlev != 5) s_outlev = 3;
+        } else {
+            s_outlev = vernum >= 220 ? ls_outlev : 0;
+        }
+    }
+    u8 set = s_outlev;
+    int rc = nested(true);
+    if (s_outlev == set) s_outlev = save;
+    return rc;
+}
+
+int breakon(int on) {
+    int prev = setbreak(on);
+    int rc = nested(false);
+    setbreak(prev);
+    return rc;
+}
+
+int setbreak(int on) {
+    int cur = stopflag_val ? 1 : 0;
+    if (on == cur) return cur;
+    if (on) {
+        stopflag_val = 1;
+        altstopflag_val = 0;
+        stopflag = altstopflag;
+        altstopflag = 0;
+    } else {
+        stopflag_val = 0;
+        altstopflag_val = 1;
+        altstopflag = stopflag;
+        stopflag = 0;
+    }
+    return cur;
+}
+
+int kv_push() {
+    if (dorir_console) return 0;
+    const char* p = wheretok();
+    while (*p == ' ') p++;
+    if (*p) rollin(p, 0);
+    return 0;
+}
+
+// ---- commands from the window system -------------------------------------------------------
+
+void kv_exec_cmd(const char* text, int echo) {
+    if (!echo) pk(255);
+    pktype(text);
+    pk(13);
+}
+
+int kv_exec_cmd_blocking(const char* text, int* rcout, int echo) {
+    if (dorir_busy || realbusy || blocking_running) return 0;
+    if (echo) {
+        u8 save = c_outlev;
+        c_outlev = 4;
+        spout21(text);
+        newline();
+        spoutflush();
+        c_outlev = save;
+    }
+    int s_rate = poll_rate, s_rarely = poll_rate_rarely, s_time = poll_time;
+    poll_rate = poll_rate_rarely = poll_time = 100000000;
+    disable_poll = 1;
+    blocking_running = 1;
+    tokstatedf ts;
+    borrow_gettok(&ts);
+    std::strncpy(console, text, static_cast<size_t>(conslen - 1));
+    console[conslen - 1] = 0;
+    settok(console);
+    take_cmd_word();
+    if (kdm_reswin) kdm_reswin->dropnl = 0;
+    int rc = selreq();
+    if (rcout) *rcout = rc;
+    nvar = i_nvar;
+    spoutflush();
+    return_gettok(&ts);
+    blocking_running = 0;
+    poll_rate = s_rate;
+    poll_rate_rarely = s_rarely;
+    poll_time = s_time;
+    disable_poll = 0;
+    search_event_now();
+    return 1;
+}
+
+}  // namespace dorir

@@ -1,0 +1,399 @@
+// The key ring buffer, the command line and review buffers, '#' lines, the prompt and the
+// line reader of the window-system program, and the cd and pwd commands.
+#include "engine/kernel/keyio.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "engine/data/memory.h"
+#include "engine/kernel/byprefix.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/paths.h"
+#include "engine/kernel/platform.h"
+#include "engine/output/kdm.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+int* keybuf = nullptr;
+int lenkeybuf = 0;
+int kbhead = 0, kbtail = 0, nkbhead = 0;
+int modifier = 0;
+u8 hardwait = 0, morebtnpush = 0, dorir_waiting = 0, wassilent = 0;
+char* revbuf = nullptr;
+int revloc = 0;
+int delimit = 0;
+const char* kv_inp_prompt = ". ";
+linereaderdf linereader = {nullptr, nullptr};
+
+// ---- allocation ----------------------------------------------------------------------
+
+int alloc_keyio(long* report) {
+    qfree_keyio();
+    keybuf = static_cast<int*>(allocfixed("keyio", static_cast<long>(conslen + 1) * static_cast<long>(sizeof(int))));
+    if (!keybuf) return 1;
+    lenkeybuf = conslen + 1;
+    kbhead = kbtail = nkbhead = 0;
+    if (report) *report = lenkeybuf;
+    return 0;
+}
+
+void qfree_keyio() {
+    if (keybuf) freefixed(keybuf);
+    keybuf = nullptr;
+    kbhead = kbtail = lenkeybuf = 0;
+}
+
+int alloc_console(long* report) {
+    qfree_console();
+    console = static_cast<char*>(allocfixed("console", conslen));
+    revbuf = static_cast<char*>(allocfixed("revbuf", conslen + 1));
+    if (!console || !revbuf) {
+        qfree_console();
+        return 1;
+    }
+    revbuf[0] = 0;
+    revbuf[1] = ' ';
+    revbuf[2] = 0;
+    std::memset(revbuf + 3, 1, static_cast<size_t>(conslen - 2));
+    revloc = 3;
+    console[0] = 0;
+    settok(console);
+    if (report) *report = 2L * conslen + 1;
+    return 0;
+}
+
+void qfree_console() {
+    static char empty[1] = {0};
+    if (console && console != empty) freefixed(console);
+    if (revbuf) freefixed(revbuf);
+    console = empty;
+    revbuf = nullptr;
+}
+
+// ---- the key ring ----------------------------------------------------------------------
+
+void pk(int key) {
+    if (!keybuf) return;
+    keybuf[kbhead] = key;
+    nkbhead = (kbhead + 1) % lenkeybuf;
+    if (nkbhead == kbtail) {
+        makeabeep();
+        return;
+    }
+    kbhead = nkbhead;
+}
+
+void pktype(const char* text) {
+    if (dorir_waiting) morebtnpush = 1;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) pk(*p);
+}
+
+bool keys_waiting() { return kbhead != kbtail; }
+
+int gk() {
+    if (!keys_waiting()) {
+        u8 save = hardwait;
+        hardwait = 1;
+        for (;;) {
+            search_event_now();
+            if (stopflag) {
+                hardwait = save;
+                return 300;
+            }
+            if (morebtnpush) {
+                hardwait = save;
+                morebtnpush = 0;
+                return 32;
+            }
+            if (keys_waiting()) break;
+            if (!frontend.pump_events) {
+                // No window system can ever push a key: the input has ended.
+                hardwait = save;
+                return -1;
+            }
+            ::usleep(1000);
+        }
+        hardwait = save;
+    } else if (morebtnpush) {
+        morebtnpush = 0;
+        return 32;
+    }
+    int e = keybuf[kbtail];
+    modifier = e >> 8;
+    kbtail = (kbtail + 1) % lenkeybuf;
+    return e & 0xff;
+}
+
+int keywait() {
+    u8 save = dorir_waiting;
+    dorir_waiting = 1;
+    int k = gk();
+    dorir_waiting = save;
+    return k;
+}
+
+int getvkey() {
+    for (;;) {
+        int k = gk();
+        switch (k) {
+        case 1: return 332;
+        case 2: return 371;
+        case 3: return 10;
+        case 4: return 333;
+        case 7: return 340;
+        case 8: return 334;
+        case 9: return 339;
+        case 11: return 370;
+        case 12: return 371;
+        case 13: return 10;
+        case 14: return 329;
+        case 15: return 328;
+        case 16: {
+            static const int mods[10] = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109};
+            for (int i = 0; i < 10; i++)
+                if (modifier == mods[i]) return 351 + i;
+            return 0;
+        }
+        case 18: return 370;
+        case 20: return 334;
+        case 21: return 335;
+        case 23: return 341;
+        case 24: return 336;
+        case 28: return 331;
+        case 29: return 330;
+        case 30: return 328;
+        case 31: return 329;
+        case 127: return 338;
+        case 300:
+            stopflag = 0;
+            altstopflag = 0;
+            continue;
+        default: return k;
+        }
+    }
+}
+
+// ---- review buffer ---------------------------------------------------------------------
+
+int bumpf(int i) { return i >= conslen ? 0 : i + 1; }
+int bumpb(int i) { return i <= 0 ? conslen : i - 1; }
+
+void rollin(const char* text, int) {
+    if (!revbuf || !text) return;
+    int p = revloc;
+    for (const char* s = text; *s; s++) {
+        revbuf[p] = *s;
+        p = bumpf(p);
+    }
+    revbuf[p] = 0;
+    p = bumpf(p);
+    revbuf[p] = 1;
+    revloc = p;
+}
+
+int findsol(int position) {
+    int p = bumpb(bumpb(position));
+    int guard = 0;
+    while (revbuf[p] != 0 && guard++ <= conslen) p = bumpb(p);
+    return bumpf(p);
+}
+
+int rolloutb(int n, char* dst, int size) {
+    dst[0] = 0;
+    if (!revbuf) return 0;
+    int p = revloc;
+    for (int i = 0; i <= n; i++) {
+        p = findsol(p);
+        if (revbuf[p] == 1) return 0;
+    }
+    int k = 0;
+    while (revbuf[p] != 0 && k < size - 1) {
+        dst[k++] = revbuf[p];
+        p = bumpf(p);
+    }
+    dst[k] = 0;
+    return 1;
+}
+
+int rollout(int n) { return rolloutb(n, console, conslen); }
+
+char* strip(char* text) {
+    while (*text == ' ') text++;
+    return text;
+}
+
+// ---- '#' lines -------------------------------------------------------------------------
+
+int setstr(char* line, int fromdofile, int keephash) {
+    u8 save = c_outlev;
+    c_outlev = 2;
+    char* p = strip(line) + 1;
+    settok(p);
+    std::string word = gettok(prsestd);
+    int rc = 1;
+    if (fromdofile && !word.empty() && std::string("delimit").compare(0, word.size(), word) == 0) {
+        spout21("delimiter now ");
+        std::string w2 = gettok(prsestd);
+        if (w2 == "cr") {
+            delimit = 0;
+            spout21("cr\n");
+        } else {
+            delimit = 1;
+            spout21(";\n");
+        }
+        rc = 0;
+    } else if (!word.empty() && std::string("review").compare(0, word.size(), word) == 0) {
+        int first = 5, count = -1;
+        std::string a = gettok(prsenum);
+        if (!a.empty()) cnvstoi(a.c_str(), &first);
+        std::string b = gettok(prsenum);
+        if (!b.empty()) cnvstoi(b.c_str(), &count);
+        if (first < 0) first = 5;
+        if (first > 100) first = 100;
+        if (count <= 0 || count > first) count = first;
+        bool shown = false;
+        char buf[64];
+        std::string keep = console;
+        for (int i = first; i > first - count; i--) {
+            if (!rollout(i - 1)) continue;
+            if (!shown && !console[0]) continue;
+            shown = true;
+            std::snprintf(buf, sizeof buf, "%d ", i);
+            spout21(buf);
+            spout21(console);
+            newline();
+        }
+        std::strcpy(console, keep.c_str());
+        rc = 0;
+    } else if (keephash) {
+        rc = 1;
+    } else {
+        c_outlev = 3;
+        spout21("Unknown #command\n");
+        rc = 0;
+    }
+    c_outlev = save;
+    return rc;
+}
+
+// ---- prompt and line reader of the key ring ---------------------------------------------
+
+void prompt(int nl) {
+    if (linereader.prompt) {
+        linereader.prompt(nl);
+        return;
+    }
+    if (c_outlev < s_outlev || !kdm_cur) return;
+    u8 save = c_outlev;
+    c_outlev = 4;
+    if (nl) newline();
+    kdm_cur->linesince = 0;
+    kdmpromptset(kdm_cur);
+    spout21(kv_inp_prompt);
+    kdmflush(kdm_cur);
+    c_outlev = save;
+}
+
+static int getcons_keys(int length, int nl) {
+    u8 busy = dorir_busy;
+    if (!wassilent) prompt(console[0] ? nl : 0);
+    wassilent = 0;
+    dorir_busy = 0;
+    int n = 0;
+    int k = getvkey();
+    if (k < 0) {
+        dorir_busy = busy;
+        doeof = 1;
+        return -1;
+    }
+    if (k == 255) {
+        wassilent = 1;
+        k = getvkey();
+    }
+    while (k >= 0 && k != 10 && k != 13) {
+        if (k != 0 && k != 255 && k < 255 && n < length - 1) console[n++] = static_cast<char>(k);
+        k = getvkey();
+    }
+    console[n] = 0;
+    if (n > 0 && !wassilent) {
+        rollin(console, 1);
+        u8 save = c_outlev;
+        c_outlev = 4;
+        spout21(console);
+        newline();
+        c_outlev = save;
+    }
+    dorir_busy = busy;
+    return n;
+}
+
+int readcons(int length, int fromdofile, int keephash, int nl) {
+    if (linereader.readcons) return linereader.readcons(length, fromdofile, keephash, nl);
+    u8 save = c_outlev;
+    c_outlev = dofile_active ? 2 : 4;
+    int n = getcons_keys(length, nl);
+    while (n > 0 && strip(console)[0] == '#' && setstr(console, 0, keephash) == 0) n = getcons_keys(length, nl);
+    c_outlev = save;
+    if (n < 1) {
+        console[0] = 0;
+    } else {
+        while (n > 0 && console[n - 1] == ' ') console[--n] = 0;
+    }
+    return n;
+}
+
+// ---- cd and pwd ------------------------------------------------------------------------
+
+void prcwd() {
+    char buf[PATH_MAX];
+    get_apple_cd(buf, sizeof buf);
+    spout21(buf);
+    newline();
+    if (frontend.drawstatus) frontend.drawstatus(nullptr);
+}
+
+int stchdir_wrk(const char* path, int quiet) {
+    if (!path) return 170;
+    std::string p = *path ? path : "~";
+    if (set_apple_cd(p.c_str()) == 0) {
+        if (!quiet) prcwd();
+        return 0;
+    }
+    if (!quiet) {
+        u8 save = c_outlev;
+        c_outlev = 3;
+        spout21("unable to change to ");
+        spout21(p.c_str());
+        newline();
+        c_outlev = save;
+    }
+    return 170;
+}
+
+int stchdir() {
+    if (byvar) return error(15);
+    char path[500];
+    path[0] = 0;
+    if (*peektok_chr()) {
+        if (gettokfn(path)) return error(7197);
+    }
+    if (*peektok_chr()) return error(198);
+    return stchdir_wrk(path, 0);
+}
+
+int stpwd() {
+    if (byvar) return error(15);
+    if (*gettok(prsestd)) return error(198);
+    prcwd();
+    return 0;
+}
+
+}  // namespace dorir

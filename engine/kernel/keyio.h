@@ -1,0 +1,54 @@
+// The key ring buffer, the command-line buffer and review buffer, the '#' lines, and the cd
+// and pwd commands.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+extern int* keybuf;       // the key ring
+extern int lenkeybuf;     // conslen + 1
+extern int kbhead, kbtail, nkbhead;
+extern int modifier;      // modifier bits of the key read last
+extern u8 hardwait, morebtnpush, dorir_waiting, wassilent;
+extern char* revbuf;      // review buffer: past command lines, circular
+extern int revloc;        // where the next line is written
+extern int delimit;       // 1 when ';' ends lines of the do-file being read
+extern const char* kv_inp_prompt;
+
+int alloc_keyio(long* report);
+void qfree_keyio();
+int alloc_console(long* report);
+void qfree_console();
+
+void pk(int key);
+void pktype(const char* text);
+bool keys_waiting();
+int gk();
+int keywait();
+int getvkey();
+
+int setstr(char* line, int fromdofile, int keephash);
+void rollin(const char* text, int expectrc);
+int rollout(int n);
+int rolloutb(int n, char* dst, int size);
+int findsol(int position);
+int bumpf(int i);
+int bumpb(int i);
+char* strip(char* text);
+
+int stchdir();
+int stchdir_wrk(const char* path, int quiet);
+int stpwd();
+void prcwd();
+
+// Hooks of the front end for reading a line and showing the prompt; without them the key
+// ring is read.
+struct linereaderdf {
+    int (*readcons)(int length, int fromdofile, int keephash, int newline);
+    void (*prompt)(int newline);
+};
+extern linereaderdf linereader;
+
+void prompt(int newline);
+
+}  // namespace dorir

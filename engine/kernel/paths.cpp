@@ -1,0 +1,62 @@
+// Engine paths: "~" expansion and the working directory.
+#include "engine/kernel/paths.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace dorir {
+
+std::string prochome(const std::string& path, bool keepdot) {
+    std::string out = path;
+    if (!path.empty() && path[0] == '~') {
+        size_t slash = path.find('/');
+        std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+        std::string rest = slash == std::string::npos ? "" : path.substr(slash);
+        std::string home;
+        if (user.empty()) {
+            const char* h = std::getenv("HOME");
+            if (h) home = h;
+        } else if (struct passwd* pw = ::getpwnam(user.c_str())) {
+            home = pw->pw_dir;
+        }
+        if (!home.empty()) out = home + rest;
+    }
+    if (!keepdot && out.size() > 1 && out.back() == '.') out.pop_back();
+    return out;
+}
+
+void get_apple_cd(char* dst, size_t size) {
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf)) return;
+    std::string s = buf;
+    if (s.empty() || s.back() != '/') s += '/';
+    if (s.size() > 497) s.resize(497);
+    std::strncpy(dst, s.c_str(), size - 1);
+    dst[size - 1] = 0;
+}
+
+std::string dorir2applefn(const std::string& path) {
+    if (path == " ") {
+        char buf[PATH_MAX];
+        get_apple_cd(buf, sizeof buf);
+        return buf;
+    }
+    return prochome(path);
+}
+
+std::string dorir2fullpath(const std::string& path) {
+    std::string p = dorir2applefn(path);
+    if (!p.empty() && p[0] == '/') return p;
+    char buf[PATH_MAX];
+    get_apple_cd(buf, sizeof buf);
+    std::string base = buf;
+    if (p.rfind("./", 0) == 0) p = p.substr(2);
+    return base + p;
+}
+
+int set_apple_cd(const char* path) { return ::chdir(dorir2applefn(path).c_str()) == 0 ? 0 : 1; }
+
+}  // namespace dorir

@@ -1,0 +1,38 @@
+// Event polling and the front-end hooks.
+#include "engine/kernel/platform.h"
+
+#include <chrono>
+
+namespace dorir {
+
+int poll_counter = 0;
+int poll_rate = 100;
+int poll_rate_rarely = 100;
+int poll_time = 10;
+u8 disable_poll = 0;
+u8 dorir_console = 1;
+frontenddf frontend = {nullptr, nullptr, nullptr};
+
+static long long last_pump_ms = 0;
+
+void search_event() {
+    poll_counter = 0;
+    if (dorir_console || !frontend.pump_events) return;
+    using namespace std::chrono;
+    long long now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    // Pump at most once per poll interval within a second, always when the second changed.
+    if (now / 1000 == last_pump_ms / 1000 && now - last_pump_ms < poll_time) return;
+    last_pump_ms = now;
+    frontend.pump_events();
+}
+
+void search_event_now() {
+    if (disable_poll || !frontend.pump_events) return;
+    frontend.pump_events();
+}
+
+void makeabeep() {
+    if (!dorir_console && frontend.beep) frontend.beep();
+}
+
+}  // namespace dorir

@@ -1,0 +1,32 @@
+// Platform services of the engine: event polling, the poll settings, and the front-end hooks
+// through which the two programs (terminal and window system) differ.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+extern int poll_counter;      // calls since the last event pump
+extern int poll_rate;         // dropped writes / loop steps between offers of the pump
+extern int poll_rate_rarely;  // the same for rare polling sites
+extern int poll_time;         // milliseconds between two pumps within one second
+extern u8 disable_poll;       // while set the immediate pump does nothing
+
+// Offers the window system's event pump (at most once per poll interval).
+void search_event();
+// Pumps the window system's events at once.
+void search_event_now();
+
+// Which program runs the engine. dorir_console is 1 in dorir-wx, 0 in DorirWX.
+extern u8 dorir_console;
+
+// Hooks a front end installs before start-up. Unset hooks do nothing.
+struct frontenddf {
+    void (*pump_events)();          // run pending window-system events
+    void (*beep)();                 // the system beep
+    void (*drawstatus)(const char*);  // status field of the main toolbar
+};
+extern frontenddf frontend;
+
+void makeabeep();
+
+}  // namespace dorir

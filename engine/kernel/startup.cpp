@@ -1,0 +1,225 @@
+// Shared start-up and exit: the temporary directory, the engine's own initialisation (sinit),
+// the batch log, profile do-files, the start-up writers, the exit command and sexit.
+#include "engine/kernel/startup.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/data/dataset.h"
+#include "engine/data/vartype.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/paths.h"
+#include "engine/kernel/platform.h"
+#include "engine/matrix/results.h"
+#include "engine/output/kdm.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+int sinit_state = 0;
+int batchmode = 0;
+u8 nokbrd = 0;
+u8 savewinpref = 0;
+u8 graphics = 0;
+std::string tmpdir = "/tmp";
+int unix_pid = 0;
+std::string homedir;
+std::string filepath;
+u16 usermask = 022;
+char batchfn[512];
+char batchlog[512];
+int batchfd = -1;
+void (*exit_hook)(int status) = nullptr;
+
+static int init_guards[4] = {0x5a17, 0x1c3e, 0x7b21, 0x0d44};
+
+void init_tmp() {
+    const char* t = std::getenv("KORVITMP");
+    if (!t || !*t) t = std::getenv("TMPDIR");
+    tmpdir = (t && *t) ? t : "/tmp";
+    unix_pid = static_cast<int>(::getpid());
+}
+
+void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
+
+// ---- start-up writers ----------------------------------------------------------------------
+
+void wrterm(const char* text) {
+    if (!kdm_cur) return;
+    char state = 0;
+    kdmsend_genascii_begin(&state, kdm_cur);
+    kdmsend_genascii(&state, kdm_cur, text, static_cast<int>(std::strlen(text)));
+}
+
+void lclwr(const char* text) { wrterm(text); }
+
+void note(int* counter, const char* text) {
+    char buf[600];
+    std::snprintf(buf, sizeof buf, "     %2d.  %s\n", *counter, text);
+    (*counter)++;
+    lclwr(buf);
+}
+
+static const char banner[] =
+    "{txt}\n"
+    "  {res}___   ___   ___  ___  ___ {txt}\n"
+    " {res}|   \\ / _ \\ | _ \\|_ _|| _ \\{txt}\n"
+    " {res}| |) | (_) ||   / | | |   /{txt}   {bf}Dorir{sf} 10.1   Statistics/Data Analysis\n"
+    " {res}|___/ \\___/ |_|_\\|___||_|_\\{txt}   Copyright the Dorir developers\n"
+    "                                Dorir/WX edition\n"
+    "\n";
+
+int sinit(const startoptsdf* opts) {
+    if (opts && opts->logo) wrterm(banner);
+    for (int& g : init_guards) {
+        if (g == 0) return 1;
+        g = 0;
+    }
+    init_numeric_limits();
+    rclear();
+    const char* p = std::getenv("PATH");
+    filepath = p ? p : "";
+    const char* h = std::getenv("HOME");
+    homedir = h ? h : "";
+    return 0;
+}
+
+// ---- batch log ---------------------------------------------------------------------------
+
+int getfn(char* dst, const char* command, int zazi) {
+    const char* c = command;
+    while (*c == ' ') c++;
+    if (!*c) return 1;
+    std::string name = zazi ? "dorir.zazi" : "dorir.log";
+    std::strncpy(batchfn, c, sizeof batchfn - 1);
+    batchfn[sizeof batchfn - 1] = 0;
+    std::string s = c;
+    size_t sp = s.find(' ');
+    std::string first = s.substr(0, sp);
+    if ((first == "do" || first == "run") && sp != std::string::npos) {
+        size_t a = s.find_first_not_of(' ', sp);
+        if (a != std::string::npos) {
+            size_t b = s.find(' ', a);
+            std::string word = s.substr(a, b == std::string::npos ? std::string::npos : b - a);
+            if (!word.empty() && word.front() == '"') word.erase(0, 1);
+            if (!word.empty() && word.back() == '"') word.pop_back();
+            if (!word.empty() && word.size() <= 497) {
+                std::strncpy(batchfn, word.c_str(), sizeof batchfn - 1);
+                size_t slash = word.rfind('/');
+                std::string base = slash == std::string::npos ? word : word.substr(slash + 1);
+                size_t dot = base.find('.');
+                if (dot != std::string::npos) base = base.substr(0, dot);
+                name = base + (zazi ? ".zazi" : ".log");
+            }
+        }
+    }
+    std::strncpy(dst, name.c_str(), 511);
+    dst[511] = 0;
+    return 0;
+}
+
+int inibatch(const char* command, int zazi) {
+    char name[512];
+    if (getfn(name, command, zazi)) {
+        std::fputs("-b specified with no command\n", stderr);
+        return 1;
+    }
+    std::string full = dorir2fullpath(name);
+    std::strncpy(batchlog, full.c_str(), sizeof batchlog - 1);
+    batchlog[sizeof batchlog - 1] = 0;
+    int fd = ::open(batchlog, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666 & ~usermask);
+    if (fd < 0) {
+        std::fprintf(stderr, "unable to open `%s'\n", batchlog);
+        return 1;
+    }
+    batchfd = fd;
+    if (zazi)
+        kdmset_log_input(kdm_reswin, fd, 1);
+    else
+        kdmset_log_output(kdm_reswin, fd, 1);
+    return 0;
+}
+
+// ---- profiles ----------------------------------------------------------------------------
+
+void runsysprofile(int) {}
+void runprofile(int) {}
+
+// ---- exit ------------------------------------------------------------------------------
+
+void tmpdirmsg() {
+    std::string s = "op. sys. refused to allow Dorir to open temporary file.\n";
+    spout21(s.c_str());
+    spout21(("    Unix told Dorir the temporary directory is \"" + tmpdir + "\".\n").c_str());
+    spout21("    Verify the directory exists and is writeable by you.\n");
+    spout21("    You can change the identity of this directory by setting the\n");
+    spout21("    Unix environment variable TMPDIR.\n");
+}
+
+int goexit() {
+    // exit [[=] exp] [, clear DORIR (prefs|noprefs)]
+    std::string rest = wheretok();
+    std::string expr, opts;
+    size_t comma = rest.find(',');
+    expr = rest.substr(0, comma);
+    if (comma != std::string::npos) opts = rest.substr(comma + 1);
+    bool clear = false, whole = false;
+    int prefs = -1;
+    settok(opts.c_str());
+    for (;;) {
+        char* t = gettok(prsestd);
+        if (!*t) break;
+        if (std::strcmp(t, "clear") == 0) {
+            clear = true;
+        } else if (std::strcmp(t, "DORIR") == 0) {
+            whole = true;
+        } else if (dorir_console && cmdcmp(t, "prefs", 4)) {
+            prefs = 1;
+        } else if (dorir_console && cmdcmp(t, "noprefs", 4)) {
+            prefs = 0;
+        } else {
+            std::string opt = t;
+            return error2s(opt.c_str(), 25, 198);
+        }
+    }
+    settok("");
+    size_t a = expr.find_first_not_of(' ');
+    if (a != std::string::npos) {
+        std::string e = expr.substr(a);
+        if (e[0] == '=') e = e.substr(1);
+        while (!e.empty() && e.back() == ' ') e.pop_back();
+        while (!e.empty() && e.front() == ' ') e.erase(0, 1);
+        double v;
+        if (cnvstoz(e.c_str(), &v, 1)) return error(198);
+        int rc = int4ofdouble(v < 0 ? -std::floor(-v) : std::floor(v));
+        if (rc != 0) return rc;
+    }
+    bool atkeyboard = !dofile_active && !runprog;
+    if (!atkeyboard && !whole) {
+        exitflg = 1;
+        return 0;
+    }
+    if (updata && !clear) return error(4);
+    if (prefs >= 0) savewinpref = static_cast<u8>(prefs);
+    exitflg = 1;
+    if (whole) gexitflg = 1;
+    return 0;
+}
+
+void sexit(int status) {
+    if (exit_hook) exit_hook(status);
+    if (kdm_reswin) kdmflush(kdm_reswin);
+    std::exit(status);
+}
+
+}  // namespace dorir

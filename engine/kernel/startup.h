@@ -1,0 +1,52 @@
+// Start-up and exit pieces shared by both programs: the temporary directory, the engine's own
+// initialisation, the batch log, the profile do-files, the exit command and the exit
+// sequence.
+#pragma once
+#include <string>
+
+#include "engine/base.h"
+
+namespace dorir {
+
+extern int sinit_state;       // the start-up stage reached (0 before start-up)
+extern int batchmode;         // 0 interactive, 1 batch, 2 batch without echo of the first command
+extern u8 nokbrd;             // no keyboard takes part
+extern u8 savewinpref;        // exit writes the preference store back
+extern u8 graphics;           // graphs go to windows
+extern std::string tmpdir;    // the temporary directory
+extern int unix_pid;          // the process id
+extern std::string homedir;   // HOME at start-up
+extern std::string filepath;  // PATH at start-up
+extern u16 usermask;          // file-creation mask read at start-up
+extern char batchfn[512];     // the do-file of the batch command, else the command
+extern char batchlog[512];    // path of the batch log
+extern int batchfd;           // its descriptor
+
+// Options of the command line that the engine's initialisation reads.
+struct startoptsdf {
+    u8 xflag;     // -x: no effect
+    u8 logo;      // banner and start-up notes
+    int batch;    // -b, -s, -e
+    int kdmllog;  // -s: the batch log is a zazi log
+    int update;   // -u
+    u8 exitflag;  // -e: batch ends without the closing alert
+};
+
+void init_tmp();
+int sinit(const startoptsdf* opts);
+void* safemalloc(size_t size);
+int inibatch(const char* command, int zazi);
+int getfn(char* dst, const char* command, int zazi);
+void runsysprofile(int pending);
+void runprofile(int pending);
+void lclwr(const char* text);
+void wrterm(const char* text);
+void note(int* counter, const char* text);
+void tmpdirmsg();
+int goexit();
+
+// The exit sequence of the running program (installed by its front end); never returns.
+extern void (*exit_hook)(int status);
+[[noreturn]] void sexit(int status);
+
+}  // namespace dorir

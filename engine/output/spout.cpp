@@ -1,0 +1,240 @@
+// The output layer: the spout family writes text at the current output level to the current
+// zazi stream, dropping it below the threshold, and offers the event pump at a fixed rate.
+#include "engine/output/spout.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
+#include "engine/output/kdm.h"
+
+namespace dorir {
+
+u8 c_outlev = 0;
+u8 s_outlev = 0;
+u8 ls_outlev = 0;
+char outbuf[512];
+u8 entertainflg = 0;
+u8 dorir_debug = 0;
+
+static bool shown() { return c_outlev >= s_outlev; }
+
+int spouts(const char* text, int how) {
+    if (!kdm_cur || !text || !*text) return stopflag;
+    // The stream takes one line per send: split the text after each newline.
+    const char* p = text;
+    while (*p) {
+        const char* nl = std::strchr(p, '\n');
+        int n = nl ? static_cast<int>(nl + 1 - p) : static_cast<int>(std::strlen(p));
+        if (how == 1)
+            kdmsend(kdm_cur, p, n);
+        else
+            kdmsendraw(kdm_cur, p, n);
+        p += n;
+    }
+    return stopflag;
+}
+
+int spoututil(const char* text, int how) {
+    if (c_outlev < s_outlev) {
+        if (!dorir_console && ++poll_counter >= poll_rate) search_event();
+        return stopflag;
+    }
+    if (how == 0) spout_setcoloroflev();
+    if (!dorir_console && ++poll_counter > 499) search_event();
+    return spouts(text, how);
+}
+
+void spout_setcoloroflev() {
+    if (!shown() || !kdm_cur) return;
+    static const int colour[] = {1, 2, 2, 4, 5};
+    if (c_outlev <= 4) kdmcolorset(kdm_cur, colour[c_outlev]);
+}
+
+void spoutsetkdmlweak() {
+    if (shown() && kdm_cur) kdmkdmlsetweak(kdm_cur);
+}
+
+void spoutflush() {
+    if (shown() && kdm_cur) kdmflush(kdm_cur);
+}
+
+int spout21(const char* text) { return spoututil(text, 0); }
+int spoutkdm(const char* text) { return spoututil(text, 1); }
+int spoutnokdm(const char* text) { return spoututil(text, 2); }
+int spout21o() { return spout21(outbuf); }
+
+int spouterr(const char* text) {
+    c_outlev = 3;
+    spoutsetkdmlweak();
+    return spout21(text);
+}
+
+void spoutstr(int n) {
+    char buf[88];
+    loadstr(buf, n);
+    spout21(buf);
+}
+
+int blnk() { return spout21(" "); }
+int dupblnk(int n) { return dupch(' ', n); }
+
+int spoutblnk(const char* text, int n) {
+    spout21(text);
+    return dupblnk(n);
+}
+
+int dupch(char c, int n) {
+    if (n < 1) return stopflag;
+    if (n <= 509) {
+        char buf[520];
+        std::memset(buf, c, static_cast<size_t>(n));
+        buf[n] = 0;
+        return c == ' ' ? spoutkdm(buf) : spout21(buf);
+    }
+    char one[2] = {c, 0};
+    return dupstr(one, n);
+}
+
+int dupstr(const char* text, int n) {
+    for (int i = 0; i < n; i++) spout21(text);
+    return stopflag;
+}
+
+int spoutch(char c) {
+    char one[2] = {c, 0};
+    if (c == '\n' || c == ' ') return spoutkdm(one);
+    return spout21(one);
+}
+
+int newline() { return spoutch('\n'); }
+
+int spouthi(int mode, const char* text) {
+    if (mode > 1) {
+        spoutkdm("{hilite:");
+        spoutkdm(text);
+        return spoutkdm("}");
+    }
+    spoutkdm("^");
+    spout21(text);
+    return spoutkdm("^");
+}
+
+int spoutdiv(int mode) {
+    spout_setcoloroflev();
+    return spoutkdm(mode == 1 ? ".-\n" : "{.-}\n");
+}
+
+int spout20(const char* text) {
+    if (!shown() || !kdm_cur) return stopflag;
+    kdm_cur->linesince = 0;
+    int r = spout21(text);
+    kdm_cur->linesince = 0;
+    return r;
+}
+
+int spoutfordo(const char* text) {
+    if (!shown() || !kdm_cur) return 0;
+    u8 save = c_outlev;
+    c_outlev = 4;
+    kdm_cur->linesince = 0;
+    int r = spout21(text);
+    kdm_cur->linesince = 0;
+    c_outlev = save;
+    return r;
+}
+
+int spoutvbar() {
+    spout_setcoloroflev();
+    return spoutkdm("{c |}");
+}
+
+// ---- progress messages ------------------------------------------------------------------
+
+static bool entertaining() { return s_outlev <= 2 && (entertainflg || dorir_debug); }
+
+static void drawstatus(const char* text) {
+    if (frontend.drawstatus) frontend.drawstatus(text);
+}
+
+void entertain(const char* text) {
+    if (!text || !*text) {
+        if (!dorir_console) drawstatus(text);
+        return;
+    }
+    if (!dorir_console) drawstatus(text);
+    if (entertaining()) {
+        u8 save = c_outlev;
+        c_outlev = 1;
+        spout21(text);
+        newline();
+        spoutflush();
+        c_outlev = save;
+    }
+}
+
+void entertainbegin(const char* text) {
+    if (!text || !*text) {
+        if (!dorir_console) drawstatus(text);
+        return;
+    }
+    if (!dorir_console) drawstatus(text);
+    if (entertaining()) {
+        u8 save = c_outlev;
+        c_outlev = 1;
+        spout21(text);
+        spoutflush();
+        c_outlev = save;
+    }
+}
+
+void entertaincont(const char* text) {
+    if (!text) {
+        if (!dorir_console) drawstatus(nullptr);
+        return;
+    }
+    if (!*text) return;
+    if (entertaining()) {
+        u8 save = c_outlev;
+        c_outlev = 1;
+        spout21(text);
+        spoutflush();
+        c_outlev = save;
+    }
+}
+
+void entertainend() {
+    if (!dorir_console) drawstatus(nullptr);
+    if (entertaining()) {
+        u8 save = c_outlev;
+        c_outlev = 1;
+        newline();
+        spoutflush();
+        c_outlev = save;
+    }
+}
+
+// ---- formatted helpers ------------------------------------------------------------------
+
+int spoutf(const char* fmt, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return spout21(buf);
+}
+
+int spoutkdmf(const char* fmt, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return spoutkdm(buf);
+}
+
+}  // namespace dorir

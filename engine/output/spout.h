@@ -1,0 +1,48 @@
+// The output layer: every line of engine output is written through this family at an output
+// level (0 result, 1 and 2 text, 3 error, 4 echoed command) and dropped when the level is
+// below the threshold s_outlev (raised by quietly to 3 and by capture to 5).
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+extern u8 c_outlev;     // output level of the text being written
+extern u8 s_outlev;     // output threshold
+extern u8 ls_outlev;    // threshold in force when the current do-file or program level began
+extern char outbuf[512];  // shared formatting buffer written with spout21o
+extern u8 entertainflg;   // netdebug: progress messages also go to the output
+extern u8 dorir_debug;    // debug setting
+
+int spoututil(const char* text, int how);
+int spouts(const char* text, int how);
+void spout_setcoloroflev();
+void spoutsetkdmlweak();
+void spoutflush();
+int spout21(const char* text);
+int spoutkdm(const char* text);
+int spoutnokdm(const char* text);
+int spout21o();
+int spouterr(const char* text);
+void spoutstr(int n);
+int blnk();
+int dupblnk(int n);
+int spoutblnk(const char* text, int n);
+int dupch(char c, int n);
+int dupstr(const char* text, int n);
+int spoutch(char c);
+int newline();
+int spouthi(int mode, const char* text);
+int spoutdiv(int mode);
+int spout20(const char* text);
+int spoutfordo(const char* text);
+int spoutvbar();
+void entertain(const char* text);
+void entertainbegin(const char* text);
+void entertaincont(const char* text);
+void entertainend();
+
+// printf-style helpers over the same path (formatted into a private buffer).
+int spoutf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int spoutkdmf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace dorir

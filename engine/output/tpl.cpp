@@ -1,0 +1,231 @@
+// Rendered line record: building the link area and tag list of the current line, packaging
+// the line into its byte record, and the readers used by windows, printers and translators.
+#include <cstring>
+
+#include "engine/output/kdm.h"
+
+namespace dorir {
+
+static int rd16(const u8* p) { return p[0] | (p[1] << 8); }
+static void wr16(u8* p, int v) {
+    p[0] = static_cast<u8>(v & 0xff);
+    p[1] = static_cast<u8>((v >> 8) & 0xff);
+}
+
+int tpl_total(const tpldf* t) { return rd16(t->b); }
+const u8* tpl_links(const tpldf* t) { return t->b + 10; }
+const char* tpl_tags(const tpldf* t) { return reinterpret_cast<const char*>(t->b + rd16(t->b + 2)); }
+const u8* tpl_pieces(const tpldf* t) { return t->b + rd16(t->b + 4); }
+const char* tpl_text(const tpldf* t) { return reinterpret_cast<const char*>(t->b + rd16(t->b + 6)); }
+int tpl_textlen(const tpldf* t) { return t->b[9] - 1; }
+int tpl_cont(const tpldf* t) { return t->b[8]; }
+
+// ---- links of the current line -------------------------------------------------------
+
+void initialize_cset(kdmdf* kdm) {
+    kdm->links[0] = 0;
+    kdm->links[1] = 0;
+    kdm->links[2] = 0;
+    kdm->lnkend = kdm->links + 1;
+    kdm->lnkcur = nullptr;
+}
+
+void initialize_c_sys(kdmdf* kdm) {
+    initialize_cset(kdm);
+    kdm->lnkstate = 1;
+}
+
+int open_ctnr_u(kdmdf* kdm, int kind, const char* arg) {
+    size_t alen = std::strlen(arg);
+    if (alen >= 255) return 1;
+    int a = static_cast<int>(alen) + 1;
+    int used = static_cast<int>(kdm->lnkend - kdm->links);
+    if (used + 4 + a + 2 > 765) return 1;
+    u8* e = kdm->lnkend;
+    e[0] = static_cast<u8>(kdm->len);
+    e[1] = 0;
+    e[2] = static_cast<u8>(kind);
+    e[3] = static_cast<u8>(a);
+    std::memcpy(e + 4, arg, static_cast<size_t>(a));
+    kdm->lnkend = e + 4 + a;
+    kdm->lnkend[0] = 0;
+    kdm->lnkend[1] = 0;
+    kdm->links[0]++;
+    kdm->lnkcur = e;
+    return 0;
+}
+
+int open_ctnr(kdmdf* kdm, int kind, const char* arg) {
+    if (kdm->lnkstate != 1) return 1;
+    if (open_ctnr_u(kdm, kind, arg)) return 1;
+    kdm->lnkstate = 2;
+    kdm->lnkkind = static_cast<u8>(kind);
+    if (arg != kdm->lnkbuf) {
+        std::strncpy(kdm->lnkbuf, arg, sizeof kdm->lnkbuf - 1);
+        kdm->lnkbuf[sizeof kdm->lnkbuf - 1] = 0;
+    }
+    kdm->lnkarg = kdm->lnkbuf;
+    return 0;
+}
+
+void close_ctnr(kdmdf* kdm, int how) {
+    if (kdm->lnkstate != 2) return;
+    if (how == 2) {
+        initialize_cset(kdm);
+    } else if (kdm->lnkcur) {
+        u8* e = kdm->lnkcur;
+        if (kdm->len > e[0]) {
+            e[1] = static_cast<u8>(kdm->len);
+        } else {
+            // The entry covers no character: remove it.
+            int size = 4 + e[3];
+            std::memset(e, 0, static_cast<size_t>(size + 2));
+            kdm->links[0]--;
+            kdm->lnkend = e;
+            kdm->lnkend[0] = 0;
+            kdm->lnkend[1] = 0;
+            kdm->lnkcur = nullptr;
+        }
+    }
+    kdm->lnkstate = 3;
+}
+
+void reopen_ctnr(kdmdf* kdm) {
+    if (kdm->lnkstate != 3) return;
+    if (kdm->lnkcur) {
+        kdm->lnkcur[1] = 0;
+        kdm->lnkstate = 2;
+        return;
+    }
+    if (open_ctnr_u(kdm, kdm->lnkkind, kdm->lnkarg ? kdm->lnkarg : "")) {
+        kdm->lnkstate = 1;
+        kdm->lnkcur = nullptr;
+        kdm->lnkkind = 0;
+        return;
+    }
+    kdm->lnkstate = 2;
+}
+
+int shut_ctnr(kdmdf* kdm) {
+    int found = kdm->lnkstate;
+    if (found == 2) close_ctnr(kdm, 1);
+    kdm->lnkstate = 1;
+    kdm->lnkcur = nullptr;
+    kdm->lnkkind = 0;
+    return found;
+}
+
+// ---- tags ---------------------------------------------------------------------------
+
+void initialize_tags(kdmdf* kdm) {
+    kdm->tags[0] = 0;
+    kdm->tagend = kdm->tags;
+}
+
+int len_tags(const kdmdf* kdm) { return static_cast<int>(kdm->tagend - kdm->tags) + 1; }
+
+int add_tag(kdmdf* kdm, const char* name) {
+    size_t n = std::strlen(name);
+    if (n == 0) return 1;
+    if (len_tags(kdm) + static_cast<int>(n) > 98) return 1;
+    std::memcpy(kdm->tagend, name, n + 1);
+    kdm->tagend += n + 1;
+    *kdm->tagend = 0;
+    return 0;
+}
+
+// ---- packaging ---------------------------------------------------------------------
+
+void packageline(kdmdf* kdm, tpldf* out) {
+    int L = static_cast<int>(kdm->lnkend - kdm->links) + 2;
+    int T = len_tags(kdm);
+    int n = kdm->pieces[0];
+    int P = 2 * n + 4;
+    int c = kdm->len;
+    kdm->pieces[2 * n + 3] = static_cast<u8>(c);
+    int total = 10 + L + T + P + c + 1;
+    u8* b = out->b;
+    wr16(b, total);
+    wr16(b + 2, 10 + L);
+    wr16(b + 4, 10 + L + T);
+    wr16(b + 6, 10 + L + T + P);
+    b[8] = (kdm->mode == KDM_PARA && kdm->plineno > 1) ? 1 : 0;
+    b[9] = static_cast<u8>(c + 1);
+    std::memcpy(b + 10, kdm->links, static_cast<size_t>(L));
+    std::memcpy(b + 10 + L, kdm->tags, static_cast<size_t>(T));
+    std::memcpy(b + 10 + L + T, kdm->pieces, static_cast<size_t>(P));
+    std::memcpy(b + 10 + L + T + P, kdm->text, static_cast<size_t>(c));
+    b[10 + L + T + P + c] = 0;
+}
+
+// ---- readers -----------------------------------------------------------------------
+
+int tpl_renpiece(const u8* pieces, int col, u8* attrout) {
+    int n = pieces[0];
+    for (int i = 0; i <= n; i++) {
+        int start = pieces[1 + 2 * i];
+        int end = (i < n) ? pieces[1 + 2 * (i + 1)] : pieces[2 * n + 3];
+        if (start == col || (start <= col && col < end)) {
+            if (end <= col) break;
+            *attrout = pieces[2 + 2 * i];
+            return end;
+        }
+    }
+    *attrout = 0;
+    return 0;
+}
+
+int tpl_has_wide(const u8* pieces) {
+    int n = pieces[0];
+    for (int i = 0; i <= n; i++)
+        if (pieces[2 + 2 * i] & ATTR_WIDE) return 1;
+    return 0;
+}
+
+void tpl_make_ascii(const u8* pieces, char* textcopy) {
+    static const char plain[9] = {0, '-', '-', '|', '|', '+', '+', '+', '+'};
+    int n = pieces[0];
+    for (int i = 0; i <= n; i++) {
+        if (!(pieces[2 + 2 * i] & ATTR_WIDE)) continue;
+        int start = pieces[1 + 2 * i];
+        int end = (i < n) ? pieces[1 + 2 * (i + 1)] : pieces[2 * n + 3];
+        for (int c = start; c < end; c++) {
+            unsigned char ch = static_cast<unsigned char>(textcopy[c]);
+            if (ch >= 1 && ch <= 8) textcopy[c] = plain[ch];
+        }
+    }
+}
+
+const u8* tpl_clickable(const u8* links, int col, int* indexout) {
+    int count = links[0];
+    const u8* e = links + 1;
+    for (int i = 0; i < count; i++) {
+        if (e[0] <= col && col < e[1]) {
+            *indexout = i;
+            return e;
+        }
+        e += 4 + e[3];
+    }
+    *indexout = -1;
+    return nullptr;
+}
+
+const char* tpl_clickable_contents(const u8* entry, int* kindout) {
+    if (!entry) {
+        *kindout = 0;
+        return nullptr;
+    }
+    *kindout = entry[2];
+    return reinterpret_cast<const char*>(entry + 4);
+}
+
+int find_tag(const char* tags, const char* name) {
+    if (!name || !*name) return 0;
+    for (const char* t = tags; *t; t += std::strlen(t) + 1)
+        if (std::strcmp(t, name) == 0) return 1;
+    return 0;
+}
+
+int tpl_tagmatch(const char* tags, const char* name) { return find_tag(tags, name); }
+
+}  // namespace dorir

@@ -1,0 +1,43 @@
+// Name, number, format and confidence-level checks on the text of tokens.
+#pragma once
+#include "engine/base.h"
+#include "engine/expr/fmtinfo.h"
+
+namespace dorir {
+
+extern const char* const resword[];   // reserved names (ended by " ")
+extern const char* const keyword[];   // command-line keywords (ended by " ")
+
+int chkname(const char* name, int print);
+int badname(const char* name);
+int chksinglename(const char* name, int print);
+int chklmname(char* dst, const char* name);
+int chkreserved(const char* name);
+int chkreskeywrds(const char* name);
+int reswordmsg(const char* name);
+int cls_chkname(int membervar, const char* name, int print);
+int cls_chkreserved(int membervar, const char* name, int print);
+int cls_invalidname(int membervar, const char* name, int print);
+
+int chkifint(const char* text);
+int cnvstoi(const char* text, int* out);
+const char* getint(const char* text, int* out);
+int chkifdbl(const char* text, const char** expletter);
+int chkifdblx(const char* text, const char** expletter);
+int dorir_xtof(double* out, const char* text);
+int cnvstoz(const char* text, double* out, int allowmissing);
+int ztol(int* out, double v);
+
+int chkfmt(const char* fmt, int mode, fmtinfodf* info);
+int stfmtwidth(const char* fmt);
+char* portablefmt(char* dst, const char* fmt);
+char* get113fmt(char* dst, const char* fmt);
+
+int chkcilevel(double* out, const char* text, int print);
+int badcilevel(const char* text, int print);
+char* cistrofz(char* dst, double level);
+
+int chkrange(const char* word, int value, int lo, int hi);
+int dchkrange(const char* name, double value, double lo, double hi);
+
+}  // namespace dorir

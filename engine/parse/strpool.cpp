@@ -1,0 +1,185 @@
+// Scratch string pool and string utilities.
+#include "engine/parse/strpool.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/data/memory.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/kernel/errors.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+char* allocchar_pool = nullptr;
+char* allocchar_s = nullptr;
+char* allocchar_t = nullptr;
+
+char* allocchar(long n) {
+    if (!allocchar_s || n < 0 || allocchar_t - allocchar_s < n) return allocchar_error();
+    char* p = allocchar_s;
+    allocchar_s += n;
+    return p;
+}
+
+char* allocmacro() { return allocchar(macrolen); }
+
+void freechar(char* mark) {
+    if (mark) allocchar_s = mark;
+}
+
+char* allocchar_error() {
+    u8 save = c_outlev;
+    c_outlev = 3;
+    spout21("unexpectedly out of memory\n");
+    c_outlev = save;
+    return nullptr;
+}
+
+int alloc_allocchar(long* sizeout) {
+    long big = macrolen > conslen ? macrolen : conslen;
+    long size = 4 * big;
+    if (macrolen + 2L * conslen > size) size = macrolen + 2L * conslen;
+    if (size < 271200) size = 271200;
+    char* block = static_cast<char*>(allocfixed("achar", size));
+    if (!block) return 1;
+    allocchar_pool = allocchar_s = block;
+    allocchar_t = block + size;
+    if (sizeout) *sizeout = size;
+    return 0;
+}
+
+void qfree_allocchar() {
+    if (allocchar_pool) freefixed(allocchar_pool);
+    allocchar_pool = allocchar_s = allocchar_t = nullptr;
+}
+
+int getquotedstr(char* dst) {
+    gettok(prsestd);
+    if (token[0] != '"') return error(198);
+    std::strcpy(dst, token + 1);
+    return 0;
+}
+
+void qedsave(const char* name, char c) {
+    if (!name || !*name) return;
+    char v[2] = {c, 0};
+    macresave(name, v);
+}
+
+// ---- string functions ------------------------------------------------------------------
+
+char* skipblnk(char* s) {
+    while (*s == ' ') s++;
+    return s;
+}
+const char* skipblnk(const char* s) {
+    while (*s == ' ') s++;
+    return s;
+}
+
+static bool isws(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+char* skipws(char* s) {
+    while (isws(*s)) s++;
+    return s;
+}
+
+char* trimblnk(char* s) {
+    size_t n = std::strlen(s);
+    while (n > 0 && s[n - 1] == ' ') s[--n] = 0;
+    return skipblnk(s);
+}
+
+char* trimws(char* s) {
+    size_t n = std::strlen(s);
+    while (n > 0 && isws(s[n - 1])) s[--n] = 0;
+    return skipws(s);
+}
+
+char* padout(char* dst, const char* text, int negative, int width) {
+    std::string t = text;
+    int pad = width - static_cast<int>(t.size()) - (negative ? 1 : 0);
+    std::string out;
+    if (pad > 0) out.assign(static_cast<size_t>(pad), ' ');
+    if (negative) out += '-';
+    out += t;
+    std::memcpy(dst, out.c_str(), out.size() + 1);
+    return dst;
+}
+
+char* inscomma(char* text, int width) {
+    char sep = dorir_dpc ? '.' : ',';
+    int len = static_cast<int>(std::strlen(text));
+    if (len == 0 || len >= 80 || width >= 80 || width < len + (len - 1) / 3) return text;
+    std::string s = text;
+    while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    int neg = 0;
+    if (!s.empty() && s.front() == '-') {
+        neg = 1;
+        s.erase(0, 1);
+        while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+    }
+    int d = static_cast<int>(s.size());
+    std::string out;
+    for (int i = 0; i < d; i++) {
+        if ((d > 9 && i == d - 9) || (d > 6 && i == d - 6) || (d > 3 && i == d - 3)) out += sep;
+        out += s[static_cast<size_t>(i)];
+    }
+    padout(text, out.c_str(), neg, width);
+    return text;
+}
+
+char* sprcomma(char* dst, unsigned long count, int width) {
+    std::sprintf(dst, "%lu", count);
+    return inscomma(dst, width);
+}
+
+char* pluralstr(char* dst, double count, const char* singular, const char* rule) {
+    std::string s = singular;
+    std::string r = rule ? rule : "+s";
+    std::string out;
+    if (count == 1 || count == -1) {
+        out = s;
+    } else if (!r.empty() && r[0] == '+') {
+        out = s + r.substr(1);
+        if (out.size() > 244) out.resize(244);
+    } else if (!r.empty() && r[0] == '-') {
+        std::string tail = r.substr(1);
+        out = s;
+        if (!tail.empty() && s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0)
+            out = s.substr(0, s.size() - tail.size());
+    } else {
+        out = r;
+    }
+    std::memcpy(dst, out.c_str(), out.size() + 1);
+    return dst;
+}
+
+char* pluralstrz(char* dst, const char* singular, const char* rule, double count) {
+    return pluralstr(dst, (count == 1.0 || count == -1.0) ? 1 : 2, singular, rule);
+}
+
+int cnvstoint4(const char* text, int* out) {
+    double v;
+    if (cnvstoz(text, &v, 0)) return 1;
+    if (v < -2147483648.0 || v > 2147483647.0) return 2;
+    *out = static_cast<int>(std::trunc(v));
+    return 0;
+}
+
+int cnvstol(const char* text, long* out) {
+    int rc = chkifint(text);
+    if (rc) return rc;
+    *out = std::strtol(text, nullptr, 10);
+    return 0;
+}
+
+}  // namespace dorir

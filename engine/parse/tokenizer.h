@@ -1,0 +1,72 @@
+// The engine's one tokenizer: a cursor over the current command line, the current token, one
+// pushed-back token, saved positions and whole saved states, break-character sets, and the
+// scanners of quoted and bracketed text.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+constexpr int TOKEN_MAX = 503;  // characters of a token
+
+extern const char* c_ptr;   // first unread character of the current line
+extern const char* lc_ptr;  // start of the last token read; null after settok
+extern u8 ugetflg;          // a token was pushed back
+extern u8 ugotflg;          // the last token returned was a re-delivered pushed-back token
+extern char token[TOKEN_MAX + 1];
+
+struct tokposdf {
+    const char* c_ptr;
+    const char* lc_ptr;
+};
+
+struct tokstatedf {
+    const char* c_ptr;
+    const char* lc_ptr;
+    u8 ugetflg;
+    u8 ugotflg;
+    char token[TOKEN_MAX + 1];
+};
+
+// Break-character sets.
+extern const char prsestd[];
+extern const char prseopt[];
+extern const char prsenum[];
+extern const char prsevar[];
+extern const char prsestd2[];
+extern const char prsefv[];
+extern const char prsefvtl[];
+extern const char prsestdnp[];
+extern const char prsedlgnum[];
+extern const char prsestdot[];
+extern const char prseclsvar[];
+extern const char prseclsvnoc[];
+extern const char prsefls[];
+
+void settok(const char* line);
+void stattok(tokposdf* pos);
+void resettok(const tokposdf* pos);
+void borrow_gettok(tokstatedf* st);
+void return_gettok(const tokstatedf* st);
+
+char* gettok(const char* breakset);
+char* gettoklong(char* dst, const char* breakset, int bind);
+int gettokfn(char* dst);
+int gtokis(char c);
+
+void ungettok();
+void pushtok(const char* text);
+
+const char* wheretok();
+const char* lwheretok();
+char gettok_next_char();
+const char* peektok_chr();
+const char* trimtok(char c);
+void trimtokwhite();
+
+const char* psimplequotes(const char* pos, int* flag);
+const char* pcompoundquotes(const char* pos, int* depth);
+const char* pbrackets(const char* pos, int* flag);
+int parse_quoted_string(const char* pos, const char** start, const char** end, const char** rest);
+int copyinto(char* dst, const char* dstend, const char* src, const char* srcend);
+
+}  // namespace dorir

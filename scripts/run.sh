@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds dorir-wx (Release) and starts it with any arguments given.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/deps.sh"
+cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
+cmake --build "$top/build/release" --target dorir-wx
+exec "$top/build/release/bin/dorir-wx" "$@"

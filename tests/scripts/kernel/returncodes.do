@@ -1,0 +1,10 @@
+nosuchcmd
+capture nosuchcmd
+error 198
+error 100
+error 100001
+error 2000
+* a comment line is skipped
+
+quietly nosuchcmd
+noisily error 111

@@ -1,0 +1,69 @@
+// Test harness: starts the engine once per process without a terminal, with a results stream
+// whose renderer collects the delivered lines as plain text, and runs command lines through
+// the command loop.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/data/memory.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
+#include "engine/kernel/startup.h"
+#include "engine/output/kdm.h"
+#include "engine/output/spout.h"
+#include "engine/parse/tokenizer.h"
+
+namespace testkit {
+
+struct Capture {
+    std::vector<std::string> lines;  // finished lines
+    std::string partial;             // the unfinished line last shown
+};
+
+inline Capture& capture() {
+    static Capture c;
+    return c;
+}
+
+inline int collect(void* user, const dorir::tpldf* line, int code) {
+    Capture* c = static_cast<Capture*>(user);
+    if (code == dorir::KDMRTN_LINE) {
+        c->lines.emplace_back(dorir::tpl_text(line));
+        c->partial.clear();
+    } else if (code == dorir::KDMRTN_PARTIAL) {
+        c->partial = dorir::tpl_text(line);
+    }
+    return 0;
+}
+
+inline void boot() {
+    static bool booted = false;
+    if (booted) return;
+    booted = true;
+    using namespace dorir;
+    dorir_console = 1;
+    init_tmp();
+    kdm_reswin = kdmopen();
+    kdm_cur = kdm_reswin;
+    kdmset_user(kdm_reswin, collect, &capture());
+    startoptsdf opts{};
+    sinit(&opts);
+    news_alloc();
+}
+
+// Runs one command line as typed and returns the lines it printed (the r() link included).
+inline std::vector<std::string> run(const std::string& line) {
+    using namespace dorir;
+    boot();
+    capture().lines.clear();
+    std::snprintf(console, static_cast<size_t>(conslen), "%s", line.c_str());
+    settok(console);
+    doreq();
+    kdmflush(kdm_reswin);
+    std::vector<std::string> out = capture().lines;
+    if (!capture().partial.empty()) out.push_back(capture().partial);
+    capture().partial.clear();
+    return out;
+}
+
+}  // namespace testkit

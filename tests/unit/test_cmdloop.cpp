@@ -1,0 +1,151 @@
+// The command loop and dispatcher: return-code reports, capture, the error command, unabcmd
+// and the abbreviation rules of the command table.
+#include <gtest/gtest.h>
+
+#include "engine/data/dm.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/version.h"
+#include "engine/matrix/results.h"
+#include "harness.h"
+
+using testkit::run;
+using Lines = std::vector<std::string>;
+
+TEST(CommandLoop, UnknownCommandReportsMessageAndLink) {
+    EXPECT_EQ(run("nosuchcmd"), (Lines{"unrecognized command:  nosuchcmd", "r(199);"}));
+    EXPECT_EQ(dorir::globalrc, 199);
+}
+
+TEST(CommandLoop, CaptureHidesOutputAndKeepsCode) {
+    EXPECT_EQ(run("capture nosuchcmd"), Lines{});
+    EXPECT_EQ(dorir::captrc, 199);
+    EXPECT_EQ(dorir::globalrc, 0);
+    EXPECT_EQ(run("capture: nosuchcmd"), Lines{});
+    EXPECT_EQ(dorir::captrc, 199);
+}
+
+TEST(CommandLoop, QuietlyShowsErrorsButNotTheLink) {
+    // The error message (level 3) passes the quietly threshold; the r() link is written by
+    // the command loop after quietly has put the threshold back.
+    EXPECT_EQ(run("quietly nosuchcmd"), (Lines{"unrecognized command:  nosuchcmd", "r(199);"}));
+}
+
+TEST(CommandLoop, EmptyAndCommentLinesAreNotReported) {
+    EXPECT_EQ(run(""), Lines{});
+    EXPECT_EQ(run("* a comment"), Lines{});
+}
+
+TEST(ErrorCommand, MessagesAndCodes) {
+    struct Case {
+        const char* line;
+        Lines out;
+        int rc;
+    };
+    const Case cases[] = {
+        {"error 198", {"invalid syntax", "r(198);"}, 198},
+        {"error 100", {"invalid syntax", "r(100);"}, 100},
+        {"error 111", {"invalid syntax", "r(111);"}, 111},
+        {"error 106", {"type mismatch", "r(106);"}, 106},
+        {"error 182", {"not labeled", "r(182);"}, 182},
+        {"error 3500", {"Vuro run-time error", "r(3500);"}, 3500},
+        {"error 100001", {"r(100000);"}, 100000},
+        {"error 921", {"r(921);"}, 921},
+        {"error 134", {"too many values", "r(134);"}, 134},
+        {"error 0", {}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.line), c.out) << c.line;
+        EXPECT_EQ(dorir::globalrc, c.rc) << c.line;
+    }
+}
+
+TEST(Unabcmd, StoresFullNameInR) {
+    struct Case {
+        const char* word;
+        const char* full;
+    };
+    const Case cases[] = {{"su", "summarize"}, {"log", "log"},     {"oprob", "oprobit"},
+                          {"q", "query"},      {"tab", "tabulate"}, {"_xtz", "_xtzw"}};
+    for (const Case& c : cases) {
+        run(std::string("unabcmd ") + c.word);
+        ASSERT_EQ(dorir::globalrc, 0) << c.word;
+        const char* r = dorir::rmacfind("cmd");
+        ASSERT_NE(r, nullptr) << c.word;
+        EXPECT_STREQ(r, c.full) << c.word;
+    }
+}
+
+TEST(Unabcmd, Failures) {
+    EXPECT_EQ(run("unabcmd"), (Lines{"invalid syntax", "r(198);"}));
+    EXPECT_EQ(run("unabcmd 1x"), (Lines{"1x is an invalid command name", "r(198);"}));
+    EXPECT_EQ(run("unabcmd a b"), (Lines{"\"a b\" is an invalid command name", "r(198);"}));
+    EXPECT_EQ(run("unabcmd zzqq"), (Lines{"command zzqq not found as either built-in or ado-file", "r(111);"}));
+    EXPECT_EQ(dorir::rmacfind("cmd"), nullptr);
+}
+
+TEST(Dispatcher, AbbreviationRules) {
+    using dorir::cmdcmp;
+    EXPECT_TRUE(cmdcmp("su", "summarize", 2));
+    EXPECT_TRUE(cmdcmp("summ", "summarize", 2));
+    EXPECT_FALSE(cmdcmp("s", "summarize", 2));
+    EXPECT_FALSE(cmdcmp("summarizes", "summarize", 2));
+    EXPECT_FALSE(cmdcmp("", "summarize", 0));
+    EXPECT_TRUE(dorir::cmdcmp_lc("SU", "summarize", 2));
+
+    struct Case {
+        const char* word;
+        const char* full;  // null: no built-in
+    };
+    const Case cases[] = {
+        {"s", nullptr},       {"e", "exit"},     {"ed", nullptr},      {"q", "query"},  {"qui", "quietly"},
+        {"l", "list"},        {"lo", "lookup"},  {"loc", "local"},    {"log", "log"},  {"m", "m"},
+        {"ma", "macro"},      {"mat", "matrix"}, {"tab", "tabulate"}, {"tabd", "tabdisp"},
+        {"wh", "while"},      {"whic", "which"}, {"_Get", "_GetQuad"}, {"_e", "_exact_msa"},
+        {"_est", "_estimates"}, {"Summarize", nullptr}, {"1x", nullptr}, {"vuro", "vuro"},
+    };
+    for (const Case& c : cases) {
+        const char* f = dorir::findbuiltin(c.word);
+        if (c.full)
+            EXPECT_STREQ(f, c.full) << c.word;
+        else
+            EXPECT_EQ(f, nullptr) << c.word;
+    }
+}
+
+TEST(Dispatcher, WindowSystemWords) {
+    // The terminal program lacks the words of the window-system front end and has printer.
+    EXPECT_EQ(dorir::findbuiltin("edit"), nullptr);
+    EXPECT_STREQ(dorir::findbuiltin("printer"), "printer");
+    EXPECT_EQ(dorir::findbuiltin("printgr"), nullptr);
+    dorir::dorir_console = 0;
+    EXPECT_STREQ(dorir::findbuiltin("ed"), "edit");
+    EXPECT_STREQ(dorir::findbuiltin("printgr"), "printgr");
+    EXPECT_EQ(dorir::findbuiltin("printer"), nullptr);
+    dorir::dorir_console = 1;
+}
+
+TEST(Dispatcher, VersionGuards) {
+    int saved = dorir::vernum;
+    dorir::vernum = 1010;
+    EXPECT_EQ(dorir::findbuiltin("estimates"), nullptr);
+    EXPECT_STREQ(dorir::findbuiltin("ereturn"), "ereturn");
+    EXPECT_STREQ(dorir::findbuiltin("cp"), "cp");
+    dorir::vernum = 700;
+    EXPECT_STREQ(dorir::findbuiltin("estimates"), "estimates");
+    EXPECT_EQ(dorir::findbuiltin("ereturn"), nullptr);
+    dorir::vernum = 500;
+    EXPECT_EQ(dorir::findbuiltin("cp"), nullptr);
+    dorir::vernum = saved;
+}
+
+TEST(Dispatcher, CommandWordIsCutAt32Characters) {
+    run("abcdefghijklmnopqrstuvwxyzabcdefXYZ");
+    EXPECT_STREQ(dorir::cmd, "abcdefghijklmnopqrstuvwxyzabcdef");
+}
+
+TEST(Dispatcher, CommandHash) {
+    // h = h * 31 + b in 32 bits, modulo 1997333137
+    EXPECT_EQ(dorir::cmdhash(""), 0u);
+    EXPECT_EQ(dorir::cmdhash("a"), 97u);
+    EXPECT_EQ(dorir::cmdhash("ab"), 97u * 31 + 98);
+}

@@ -1,9 +1,25 @@
 # Runs one script test: feeds NAME.do to dorir-wx on standard input in a fresh working
-# directory and compares what it printed with NAME.out. A non-zero exit status, anything on
-# standard error, or output that differs fails the test.
+# directory and compares what it printed with NAME.out. Optional files beside it:
+#   NAME.args    the command-line arguments (default: -q)
+#   NAME.status  the expected exit status (default: 0)
+#   NAME.err     the expected standard error (default: nothing)
+# A different exit status, standard error or output fails the test.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
-set(expected_file ${dir}/${name}.out)
+
+set(args -q)
+if(EXISTS ${dir}/${name}.args)
+  file(STRINGS ${dir}/${name}.args argline LIMIT_COUNT 1)
+  separate_arguments(args UNIX_COMMAND "${argline}")
+endif()
+set(want_status 0)
+if(EXISTS ${dir}/${name}.status)
+  file(STRINGS ${dir}/${name}.status want_status LIMIT_COUNT 1)
+endif()
+set(want_err "")
+if(EXISTS ${dir}/${name}.err)
+  file(READ ${dir}/${name}.err want_err)
+endif()
 
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR}/home)
@@ -12,7 +28,7 @@ set(ENV{TERM} dumb)
 unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})
 
-execute_process(COMMAND ${PROGRAM} -q
+execute_process(COMMAND ${PROGRAM} ${args}
                 INPUT_FILE ${SCRIPT}
                 WORKING_DIRECTORY ${WORKDIR}
                 OUTPUT_VARIABLE out
@@ -20,17 +36,17 @@ execute_process(COMMAND ${PROGRAM} -q
                 RESULT_VARIABLE status)
 
 file(WRITE ${WORKDIR}/actual.out "${out}")
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "dorir-wx exited with status ${status}\n${err}\n--- output ---\n${out}")
+if(NOT status STREQUAL want_status)
+  message(FATAL_ERROR "dorir-wx exited with status ${status}, expected ${want_status}\n${err}\n--- output ---\n${out}")
 endif()
-if(NOT err STREQUAL "")
-  message(FATAL_ERROR "dorir-wx wrote to standard error:\n${err}")
+if(NOT err STREQUAL want_err)
+  message(FATAL_ERROR "standard error differs; it was:\n${err}")
 endif()
-if(NOT EXISTS ${expected_file})
-  message(FATAL_ERROR "no expected output ${expected_file}; the output was:\n${out}")
+if(NOT EXISTS ${dir}/${name}.out)
+  message(FATAL_ERROR "no expected output ${dir}/${name}.out; the output was:\n${out}")
 endif()
-file(READ ${expected_file} expected)
+file(READ ${dir}/${name}.out expected)
 if(NOT out STREQUAL expected)
-  execute_process(COMMAND diff -u ${expected_file} ${WORKDIR}/actual.out OUTPUT_VARIABLE d)
+  execute_process(COMMAND diff -u ${dir}/${name}.out ${WORKDIR}/actual.out OUTPUT_VARIABLE d)
   message(FATAL_ERROR "output differs from ${name}.out:\n${d}")
 endif()

@@ -8,3 +8,4 @@ error 2000
 
 quietly nosuchcmd
 noisily error 111
+error 1

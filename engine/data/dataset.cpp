@@ -1,5 +1,21 @@
-// The dataset in memory.
+// The dataset in memory: cell readers and writers through the storage types, creating,
+// finding and removing variables, and the per-observation if test.
+//
+// A row holds the variables packed in variable order at their mapi offsets; the row of
+// observation nobs + 1 is scratch (drop marks, moves and type changes).
 #include "engine/data/dataset.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/kernel/errors.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
 
 namespace dorir {
 
@@ -7,7 +23,408 @@ int nvar = 0;
 int i_nvar = 0;
 int nobs = 0;
 int updata = 0;
+int maxvar = 0;
+int maxobs = 0;
+int tmaxobs = 0;
+int syslrecl = 0;
+u8 sysflag = 0;
+u8 hastmp_vars = 0;
 
-const char* var_name(int) { return ""; }
+varname_t* varlist = nullptr;
+u8* typlist = nullptr;
+fmt_t* fmtlist = nullptr;
+varname_t* lbllist = nullptr;
+i32* mapi = nullptr;
+i16* srtlist = nullptr;
+char datalbl[81];
+
+i32* mapj = nullptr;
+char* xtraptr = nullptr;
+
+// ---- cell access -------------------------------------------------------------------------------
+
+// Old-convention numeric codes: one missing value each.
+static double old_read(int type, const char* p) {
+    switch (type) {
+    case 246: {
+        signed char c = static_cast<signed char>(*p);
+        return c == 127 ? misval : c;
+    }
+    case 247: {
+        i16 c;
+        std::memcpy(&c, p, 2);
+        return c == 32767 ? misval : c;
+    }
+    case 248: {
+        i32 c;
+        std::memcpy(&c, p, 4);
+        return c == 2147483647 ? misval : c;
+    }
+    case 249: {
+        float f;
+        std::memcpy(&f, p, 4);
+        return f >= fltmis_110 || f != f ? misval : static_cast<double>(f);
+    }
+    default: {
+        double d;
+        std::memcpy(&d, p, 8);
+        return d >= misval_110 || d != d ? misval : d;
+    }
+    }
+}
+
+static void old_write(int type, char* p, double x) {
+    bool nan = x != x;
+    double ax = x < 0 ? -x : x;
+    switch (type) {
+    case 246: {
+        signed char c = (!nan && ax < 128) ? static_cast<signed char>(static_cast<int>(x)) : 127;
+        *p = static_cast<char>(c);
+        break;
+    }
+    case 247: {
+        i16 c = (!nan && ax < 32768) ? static_cast<i16>(static_cast<int>(x)) : 32767;
+        std::memcpy(p, &c, 2);
+        break;
+    }
+    case 248: {
+        i32 c = (!nan && ax < 2147483648.0) ? static_cast<i32>(static_cast<i64>(x)) : 2147483647;
+        std::memcpy(p, &c, 4);
+        break;
+    }
+    case 249: {
+        float f;
+        if (!nan && ax < 0x1p-120)
+            f = 0.0f;
+        else if (nan || ax >= 0x1p125)
+            f = 0x1p127f;
+        else
+            f = static_cast<float>(x);
+        std::memcpy(p, &f, 4);
+        break;
+    }
+    default: std::memcpy(p, &x, 8); break;
+    }
+}
+
+double dorir_data(int v, int j) {
+    const char* p = dtaptr(v, j);
+    switch (typlist[v - 1]) {
+    case ST_BYTE: return stdouble_of_stbyte(static_cast<signed char>(*p));
+    case ST_INT: {
+        i16 c;
+        std::memcpy(&c, p, 2);
+        return stdouble_of_stint(c);
+    }
+    case ST_LONG: {
+        i32 c;
+        std::memcpy(&c, p, 4);
+        return stdouble_of_stlong(c);
+    }
+    case ST_FLOAT: {
+        float f;
+        std::memcpy(&f, p, 4);
+        if (f != f) {  // a NaN keeps its mantissa under the exponent of 2^1023, like a missing code
+            u32 b;
+            std::memcpy(&b, &f, 4);
+            u64 d = (static_cast<u64>(b & 0x7FFFFFu) << 29) | (static_cast<u64>(2046) << 52);
+            double x;
+            std::memcpy(&x, &d, 8);
+            return x;
+        }
+        return stdouble_of_stfloatp(&f);
+    }
+    case ST_DOUBLE: {
+        double d;
+        std::memcpy(&d, p, 8);
+        return d;
+    }
+    default:
+        if (typlist[v - 1] >= 246) return old_read(typlist[v - 1], p);
+        return misval;
+    }
+}
+
+void store(int v, int j, double x) {
+    char* p = dtaptr(v, j);
+    switch (typlist[v - 1]) {
+    case ST_BYTE: *p = static_cast<char>(stbyte_of_stdouble(x)); break;
+    case ST_INT: {
+        i16 c = stint_of_stdouble(x);
+        std::memcpy(p, &c, 2);
+        break;
+    }
+    case ST_LONG: {
+        i32 c = stlong_of_stdouble(x);
+        std::memcpy(p, &c, 4);
+        break;
+    }
+    case ST_FLOAT: {
+        float f;
+        stfloat(&f, x);
+        std::memcpy(p, &f, 4);
+        break;
+    }
+    case ST_DOUBLE: std::memcpy(p, &x, 8); break;
+    default:
+        if (typlist[v - 1] >= 246) old_write(typlist[v - 1], p, x);
+        break;
+    }
+}
+
+char* skorvi_data(int v, int j, char* buf) {
+    int t = typlist[v - 1];
+    if (t > 244) {
+        buf[0] = 0;
+        return buf;
+    }
+    std::memcpy(buf, dtaptr(v, j), static_cast<size_t>(t));
+    buf[t] = 0;
+    return buf;
+}
+
+void sstore(int v, int j, const char* src) {
+    int t = typlist[v - 1];
+    if (t <= 244) std::memcpy(dtaptr(v, j), src, static_cast<size_t>(t));
+}
+
+void safe_sstore(int v, int j, const char* text) {
+    int t = typlist[v - 1];
+    if (t > 244) return;
+    size_t n = std::strlen(text) + 1;
+    if (n > static_cast<size_t>(t)) n = static_cast<size_t>(t);
+    std::memcpy(dtaptr(v, j), text, n);
+}
+
+void getdtaobs(char* dst, int j, int n) {
+    std::memcpy(dst, xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl),
+                static_cast<size_t>(n));
+}
+
+void putdtaobs(const char* src, int j, int n) {
+    std::memcpy(xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl), src,
+                static_cast<size_t>(n));
+}
+
+void exch(int i, int j) {
+    i32 t = mapj[i - 1];
+    mapj[i - 1] = mapj[j - 1];
+    mapj[j - 1] = t;
+}
+
+// ---- variables ---------------------------------------------------------------------------------
+
+int bytlen(int first, int last) {
+    int n = 0;
+    for (int v = first; v <= last; v++) n += bytlenc(typlist[v - 1]);
+    return n;
+}
+
+void setmap() {
+    int off = 0;
+    for (int v = 0; v < nvar; v++) {
+        mapi[v] = off;
+        off += bytlenc(typlist[v]);
+    }
+}
+
+void dfltfmt(char* fmt, int type) {
+    switch (modernvartype(type)) {
+    case ST_BYTE:
+    case ST_INT: std::strcpy(fmt, "%8.0g"); break;
+    case ST_LONG: std::strcpy(fmt, "%12.0g"); break;
+    case ST_FLOAT: std::strcpy(fmt, "%9.0g"); break;
+    case ST_DOUBLE: std::strcpy(fmt, "%10.0g"); break;
+    default: std::snprintf(fmt, 49, "%%%ds", type < 9 ? 9 : type); break;
+    }
+}
+
+int alcvar(int type) {
+    int w = bytlenc(type);
+    int off = nvar ? mapi[nvar - 1] + bytlenc(typlist[nvar - 1]) : 0;
+    int end = off + w;
+    if (!sysflag) {
+        if (end >= syslrecl) {
+            int rc = repartvar(w);
+            if (rc) return rc;
+        }
+        if (nvar >= maxvar - 1) return 900;
+    } else {
+        if (end > syslrecl) {
+            int rc = repartvar(w);
+            if (rc) return rc;
+        }
+        if (nvar >= maxvar) return 900;
+    }
+    typlist[nvar] = static_cast<u8>(type);
+    mapi[nvar] = off;
+    nvar++;
+    return 0;
+}
+
+// "str" followed by a digit 1-9 and digits only: a storage-type word.
+static bool isstrtype(const char* name) {
+    if (std::strncmp(name, "str", 3) != 0 || name[3] < '1' || name[3] > '9') return false;
+    for (const char* p = name + 4; *p; p++)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+static bool inwords(const char* const* list, const char* name) {
+    for (; std::strcmp(*list, " ") != 0; list++)
+        if (std::strcmp(*list, name) == 0) return true;
+    return false;
+}
+
+int addvar(const char* name, int type) {
+    if (std::strlen(name) > 32) return error2(2, name);
+    if (!sysflag) {
+        int r = dorir_findvar(name, 0, 0);
+        if (r < 0) return -r;
+        if (inwords(keyword, name) || inwords(resword, name) || std::strcmp(name, "_cons") == 0)
+            return error2(2, name);
+        if (isstrtype(name)) {
+            u8 save = c_outlev;
+            c_outlev = 3;
+            spout21((std::string(name) + " invalid variable name\n").c_str());
+            c_outlev = save;
+            return 198;
+        }
+    }
+    int rc = alcvar(type);
+    if (rc) return error(rc);
+    if (!sysflag && name[0] == '_' && name[1] == '_') hastmp_vars = 1;
+    std::strcpy(varlist[nvar - 1], name);
+    putvarlab(name, "");
+    dfltfmt(fmtlist[nvar - 1], type);
+    lbllist[nvar - 1][0] = 0;
+    return 0;
+}
+
+int addwrkvar(int type, int keeperr) {
+    static int failed = 0;  // the failure of the last work variable of this command
+    if (type == 0) {
+        failed = 0;
+        return 0;
+    }
+    if (!keeperr && failed) return -failed;
+    sysflag = 1;
+    int rc = addvar("_delete", type);
+    sysflag = 0;
+    failed = rc;
+    return rc ? -rc : nvar;
+}
+
+// The mark of variable v in the scratch observation: 1 drop, 0 keep.
+static int markof(int v) {
+    int t = typlist[v - 1];
+    if (t <= 244) return *dtaptr(v, nobs + 1) == '1' ? 1 : 0;
+    return dorir_data(v, nobs + 1) == 1 ? 1 : 0;
+}
+
+int skipbk(int v, int mark) {
+    for (; v >= 1; v--)
+        if (markof(v) != mark) return v;
+    return 0;
+}
+
+void remvar() {
+    nobs--;
+    nvar = skipbk(nvar, 1);
+    while (nvar > 0) {
+        int a = skipbk(nvar, 0);
+        if (a == 0) break;
+        int b = skipbk(a - 1, 1);
+        int run = a - b;
+        // Move the bytes of variables a+1..nvar onto the offset of variable b+1.
+        int len = bytlen(a + 1, nvar);
+        int from = mapi[a];
+        int to = mapi[b];
+        if (len > 0)
+            for (int j = 1; j <= nobs; j++) {
+                char* row = xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl);
+                std::memmove(row + to, row + from, static_cast<size_t>(len));
+            }
+        for (int v = a; v < nvar; v++) {  // table entry v moves to v - run (0-based)
+            typlist[v - run] = typlist[v];
+            std::memcpy(varlist[v - run], varlist[v], sizeof(varname_t));
+            std::memcpy(lbllist[v - run], lbllist[v], sizeof(varname_t));
+            std::memcpy(fmtlist[v - run], fmtlist[v], sizeof(fmt_t));
+        }
+        nvar -= run;
+        for (int v = b; v < nvar; v++) mapi[v] = v == 0 ? 0 : mapi[v - 1] + bytlenc(typlist[v - 1]);
+        // The marks did not move with the data: the moved variables are kept.
+        for (int v = b + 1; v <= nvar; v++) {
+            if (typlist[v - 1] <= 244)
+                *dtaptr(v, nobs + 1) = '0';
+            else
+                store(v, nobs + 1, 0);
+        }
+    }
+}
+
+// ---- lookups -----------------------------------------------------------------------------------
+
+int sysfindvar(const char* name) {
+    for (int v = 1; v <= nvar; v++)
+        if (std::strcmp(varlist[v - 1], name) == 0) return v;
+    return 0;
+}
+
+int sysfindvarfromend(const char* name) {
+    for (int v = nvar; v >= 1; v--)
+        if (std::strcmp(varlist[v - 1], name) == 0) return v;
+    return 0;
+}
+
+int findvarnoab(const char* name, int loud) {
+    int rc = chkname(name, loud);
+    if (rc) return -rc;
+    if (nvar == 0) {
+        if (loud) error(111);
+        return -111;
+    }
+    int v = sysfindvar(name);
+    if (v) return v;
+    if (loud) varnotfound(name);
+    return -111;
+}
+
+int dorir_findvar(const char* name, int mode, int noabbrev) {
+    int rc = chkname(name, 1);
+    if (rc) return -rc;
+    if (nvar == 0) return mode == 1 ? -error(111) : 1;
+    bool existing = mode == 1 || mode == 11;
+    size_t n = std::strlen(name);
+    int abv = 0;
+    bool ambiguous = false;
+    for (int v = 1; v <= nvar; v++) {
+        const char* vn = varlist[v - 1];
+        if (std::strcmp(vn, name) == 0) {
+            if (mode == 0) return -error2(3, name);
+            return v;
+        }
+        if (existing && !noabbrev && std::strncmp(vn, name, n) == 0) {
+            if (abv)
+                ambiguous = true;
+            else
+                abv = v;
+        }
+    }
+    if (!existing) return nvar + 1;
+    if (ambiguous) return -error2(4, name);
+    if (abv) return abv;
+    if (mode == 11) return nvar + 1;
+    return -varnotfound(name);
+}
+
+// ---- observation selection -----------------------------------------------------------------------
+
+bool selobs_p(exppgmdf* pgm, int j) {
+    if (!pgm || pgm->lastword < 0) return true;
+    return xeq(pgm, j) != 0;
+}
+
+bool selobs(int j) { return selobs_p(ifpgm, j); }
 
 }  // namespace dorir

@@ -1,15 +1,87 @@
-// The dataset in memory: its shape and the change counter.
+// The dataset in memory: its shape, the per-variable tables, the data area's rows and
+// observation map, and the cell readers and writers every command uses. Variable and
+// observation numbers are 1-based in every function; the tables are 0-based.
 #pragma once
+#include <cstring>
+
 #include "engine/base.h"
 
 namespace dorir {
 
-extern int nvar;    // variables the dataset holds, trailing work variables included
-extern int i_nvar;  // variables the user sees
-extern int nobs;    // observations
-extern int updata;  // changed since loaded or saved (0 unchanged)
+struct exppgmdf;
+
+// ---- shape ---------------------------------------------------------------------------------
+extern int nvar;      // variables the dataset holds, trailing work variables included
+extern int i_nvar;    // variables the user sees
+extern int nobs;      // observations
+extern int updata;    // changed since loaded or saved (0 unchanged)
+extern int maxvar;    // variables the current partition allows (min of maxmaxvar and the row width)
+extern int maxobs;    // observation rows available at the current row width
+extern int tmaxobs;   // entries of the observation map
+extern int syslrecl;  // row width in bytes of the current partition
+extern u8 sysflag;    // set while the engine creates its own variables (relaxes addvar)
+extern u8 hastmp_vars;  // temporary variables (names beginning "__") have been created
+
+// ---- variable tables (one entry per possible variable) -------------------------------------
+using varname_t = char[33];
+using fmt_t = char[49];
+extern varname_t* varlist;  // names
+extern u8* typlist;         // storage types
+extern fmt_t* fmtlist;      // display formats
+extern varname_t* lbllist;  // attached value-label set names ("" when none)
+extern i32* mapi;           // byte offset of each variable inside a row
+extern i16* srtlist;        // sort order: variable numbers ending with 0
+extern char datalbl[81];    // the data label
+
+// ---- data area -------------------------------------------------------------------------------
+extern i32* mapj;    // observation map: observation j lives in physical row mapj[j-1]
+extern char* xtraptr;  // start of the rows
 
 // The name of variable var (1-based).
-const char* var_name(int var);
+inline const char* var_name(int var) { return varlist[var - 1]; }
+
+// Address of the cell of variable v in observation j.
+inline char* dtaptr(int v, int j) {
+    return xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl) + mapi[v - 1];
+}
+
+// ---- cell access (no range tests) ------------------------------------------------------------
+double dorir_data(int v, int j);
+void store(int v, int j, double x);
+char* skorvi_data(int v, int j, char* buf);
+void sstore(int v, int j, const char* src);
+void safe_sstore(int v, int j, const char* text);
+inline int bdata(int v, int j) { return static_cast<signed char>(*dtaptr(v, j)); }
+inline void bstore(int v, int j, int x) { *dtaptr(v, j) = static_cast<char>(x); }
+inline i32 idata(int v, int j) {
+    i32 x;
+    std::memcpy(&x, dtaptr(v, j), 4);
+    return x;
+}
+inline void istore(int v, int j, i32 x) { std::memcpy(dtaptr(v, j), &x, 4); }
+void getdtaobs(char* dst, int j, int n);
+void putdtaobs(const char* src, int j, int n);
+void exch(int i, int j);
+
+// ---- variables -------------------------------------------------------------------------------
+int bytlen(int first, int last);
+void setmap();
+int alcvar(int type);
+int addvar(const char* name, int type);
+int addwrkvar(int type, int keeperr);
+void remvar();
+int skipbk(int v, int mark);
+// The default display format of a storage type, into fmt (49 bytes).
+void dfltfmt(char* fmt, int type);
+
+// ---- lookups -------------------------------------------------------------------------------
+int sysfindvar(const char* name);
+int sysfindvarfromend(const char* name);
+int findvarnoab(const char* name, int loud);
+int dorir_findvar(const char* name, int mode, int noabbrev);
+
+// ---- observation selection -----------------------------------------------------------------
+bool selobs(int j);
+bool selobs_p(exppgmdf* pgm, int j);
 
 }  // namespace dorir

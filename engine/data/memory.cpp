@@ -1,13 +1,40 @@
-// Memory settings and the fixed tables sized from them.
+// The memory manager.
+//
+// The data block holds the observation map (tmaxobs int32 entries from its start) and then, from
+// the first 16-byte boundary after the map, maxobs rows of syslrecl bytes. A re-partition picks
+// a new row width, computes the map and row layout for it, compacts the map so that
+// observations 1..nobs occupy physical rows 0..nobs-1, and moves those rows in place: rows
+// whose new place lies above the old are moved from the highest down, the others from the
+// lowest up, so no row is overwritten before it moves. Every check happens before anything
+// moves, so a failed re-partition leaves the old layout in force.
 #include "engine/data/memory.h"
 
+#include <climits>
+#include <type_traits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
+#include "engine/data/dataset.h"
+#include "engine/data/discard.h"
 #include "engine/data/dm.h"
+#include "engine/kernel/byprefix.h"
+#include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/keyio.h"
+#include "engine/kernel/platform.h"
+#include "engine/kernel/prefstore.h"
+#include "engine/kernel/startup.h"
+#include "engine/kernel/tmpnames.h"
+#include "engine/matrix/results.h"
+#include "engine/output/spout.h"
 #include "engine/parse/strpool.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/varlist.h"
 
 namespace dorir {
 
@@ -16,60 +43,608 @@ int maxmaxvar = 5000;
 int matsize = 400;
 int macrolen = 33 * 5000 + 200;
 int conslen = 33 * 5000 + 216;
+int maxlrecl = 12 * 5000;
 
-struct fixedblockdf {
-    char name[16];
-    void* block;
+long cur_fixed = 0;
+long cur_matmem = 0;
+char* space_for_macexp = nullptr;
+
+char* begin_of_memory = nullptr;
+u64 cur_tm = 0;
+char* cddaptr = nullptr;
+char* vlblptr = nullptr;
+long memorysize = 0;
+int repart_cnt = 0;
+int shift_cnt = 0;
+
+u64 orig_totalmemory = 0;
+int orig_maxmaxvar = 0;
+int orig_matsize = 0;
+u8 trouble_at_startup = 0;
+
+static constexpr u64 DFLT_MEMORY = 10485760;
+static constexpr int DFLT_MAXVAR = 5000;
+static constexpr int DFLT_MATSIZE = 400;
+
+// ---- fixed tables ------------------------------------------------------------------------------
+
+struct fixedrecdf {
+    void* block;   // the block
+    long size;     // its size in bytes
+    char name[8];  // its name, at most 7 characters
 };
-static fixedblockdf fixedblocks[20];
+static fixedrecdf mtr[NTRACKS];
+static int mtr_n = 0;  // records in use
 
-void* allocfixed(const char* name, long size) {
-    for (fixedblockdf& f : fixedblocks) {
-        if (f.block) continue;
-        f.block = std::malloc(static_cast<size_t>(size > 0 ? size : 1));
-        if (!f.block) return nullptr;
-        std::strncpy(f.name, name, sizeof f.name - 1);
-        return f.block;
+void allocfixed_init() {
+    mtr_n = 0;
+    cur_fixed = 0;
+}
+
+void set_cur_fixed() {
+    cur_fixed = 0;
+    for (int i = 0; i < mtr_n; i++) cur_fixed += mtr[i].size;
+}
+
+void* allocfixed(long size, const char* name) {
+    void* p = safemalloc(static_cast<size_t>(size > 0 ? size : 1));
+    if (!p) return nullptr;
+    if (mtr_n < NTRACKS) {
+        mtr[mtr_n].block = p;
+        mtr[mtr_n].size = size;
+        std::snprintf(mtr[mtr_n].name, sizeof mtr[mtr_n].name, "%s", name);
+        mtr_n++;
+        set_cur_fixed();
     }
-    return nullptr;
+    return p;
 }
 
 void freefixed(void* block) {
-    for (fixedblockdf& f : fixedblocks)
-        if (f.block == block && block) {
-            std::free(f.block);
-            f.block = nullptr;
-            f.name[0] = 0;
+    if (!block) return;
+    for (int i = 0; i < mtr_n; i++)
+        if (mtr[i].block == block) {
+            for (int k = i + 1; k < mtr_n; k++) mtr[k - 1] = mtr[k];
+            mtr_n--;
+            break;
         }
+    set_cur_fixed();
+    std::free(block);
+}
+
+template <typename T>
+static void freetable(T*& p) {
+    freefixed(p);
+    p = nullptr;
+}
+
+void qfree_fixed() {
+    freetable(varlist_vr);
+    freetable(mapi);
+    freetable(srtlist);
+    freetable(lbllist);
+    freetable(fmtlist);
+    freetable(varlist);
+    freetable(typlist);
+    freetable(sysbylist);
+    freetable(varlist_rcp);
+    freetable(space_for_macexp);
+    qfree_console();
+    qfree_allocchar();
+    qfree_keyio();
+    allocfixed_init();
+}
+
+int alloc_fixed() {
+    long m = maxmaxvar;
+    maxlrecl = 12 * maxmaxvar;
+    conslen = 33 * maxmaxvar + 216;
+    macrolen = 33 * maxmaxvar + 200;
+    bool ok = true;
+    auto table = [&](auto*& p, long size, const char* name) {
+        using T = std::remove_reference_t<decltype(*p)>;
+        if (ok) p = static_cast<T*>(allocfixed(size, name));
+        if (!p) ok = false;
+    };
+    table(varlist_vr, (m + 1) * static_cast<long>(sizeof(int)), "vl_vr");
+    table(mapi, m * static_cast<long>(sizeof(i32)), "mapi");
+    table(srtlist, (m + 1) * static_cast<long>(sizeof(i16)), "srt");
+    table(lbllist, 33 * m, "lbl");
+    table(fmtlist, 49 * m, "fmt");
+    table(varlist, 33 * m, "varlist");
+    table(typlist, m, "typ");
+    table(sysbylist, (m + 1) * static_cast<long>(sizeof(i16)), "by");
+    table(varlist_rcp, (m + 1) * static_cast<long>(sizeof(rcpvardf)), "vl_rcp");
+    table(space_for_macexp, macrolen, "macexp");
+    if (ok && alloc_console(nullptr)) ok = false;
+    if (ok && alloc_allocchar(nullptr)) ok = false;
+    if (ok && alloc_keyio(nullptr)) ok = false;
+    if (!ok) {
+        qfree_fixed();
+        return 1;
+    }
+    nvar = i_nvar = lnvar = 0;
+    srtlist[0] = 0;
+    maxvrl = maxmaxvar;
+    return 0;
+}
+
+void report_allocfixed() {
+    char b[200];
+    std::snprintf(b, sizeof b, "mtr.n = %d\n", mtr_n);
+    spout21(b);
+    const char* prevend = nullptr;
+    for (int i = 0; i < mtr_n; i++) {
+        const char* p = static_cast<const char*>(mtr[i].block);
+        const char* e = p + mtr[i].size;
+        char num[8];
+        std::snprintf(num, sizeof num, "%2d.", i);
+        if (i == 0) std::strcpy(num, " 0.");
+        if (prevend && p > prevend)
+            std::snprintf(b, sizeof b, "%s %8lx + %08lx + %8lx = %08lx  (%s)\n", num,
+                          static_cast<unsigned long>(p - prevend), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)),
+                          static_cast<unsigned long>(mtr[i].size), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(e)),
+                          mtr[i].name);
+        else
+            std::snprintf(b, sizeof b, "%s            %08lx + %8lx = %08lx  (%s)\n", num,
+                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)), static_cast<unsigned long>(mtr[i].size),
+                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(e)), mtr[i].name);
+        spout21(b);
+        prevend = e;
+    }
+    if (begin_of_memory) {
+        if (prevend && begin_of_memory > prevend)
+            std::snprintf(b, sizeof b, "data %8lx + %08lx\n", static_cast<unsigned long>(begin_of_memory - prevend),
+                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(begin_of_memory)));
+        else
+            std::snprintf(b, sizeof b, "data            %08lx\n",
+                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(begin_of_memory)));
+        spout21(b);
+    }
+    if (mtr_n >= NTRACKS) spout21("NTRACKS too small\n");
+    std::snprintf(b, sizeof b, "total fixed = %lx (%ld)\n", static_cast<unsigned long>(cur_fixed), cur_fixed);
+    spout21(b);
+}
+
+// ---- the data block --------------------------------------------------------------------------------
+
+static char* ceil16(char* p) {
+    return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + 15) & ~static_cast<uintptr_t>(15));
+}
+static char* floor16(char* p) {
+    return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~static_cast<uintptr_t>(15));
+}
+
+int setmatsize(int n) {
+    size_t bytes = static_cast<size_t>(n) * 8 * static_cast<size_t>(n + 11);
+    void* p = std::malloc(bytes);
+    if (!p) return 1;
+    std::free(p);
+    matsize = n;
+    cur_matmem = static_cast<long>(bytes);
+    return 0;
+}
+
+int alloc_data_area(u64 size) {
+    if (size < 1024) return 3;
+    int width = 200;
+    int mv = 200;
+    u64 t = (size - 16) / 204;
+    if (t < 20) return 3;
+    if (t >= (static_cast<u64>(1) << 31)) {
+        width = maxlrecl;
+        mv = maxmaxvar;
+        t = (size - 16) / static_cast<u64>(maxlrecl + 4);
+        if (t > static_cast<u64>(INT_MAX)) return 4;
+    }
+    char* b = static_cast<char*>(std::calloc(1, static_cast<size_t>(size)));
+    if (!b) return 5;
+    begin_of_memory = b;
+    cur_tm = size;
+    totalmemory = size;
+    if (setmatsize(matsize)) {
+        std::free(b);
+        begin_of_memory = nullptr;
+        cur_tm = 0;
+        return 6;
+    }
+    mapj = reinterpret_cast<i32*>(b);
+    for (u64 i = 0; i < t; i++) mapj[i] = static_cast<i32>(i);
+    xtraptr = ceil16(b + 4 * t);
+    char* end = floor16(b + size);
+    long mo = (end - xtraptr) / width;
+    if (static_cast<long>(t) < mo) {
+        long region = (static_cast<long>(width) * static_cast<long>(t)) & ~15L;
+        end = xtraptr + region;
+        t = static_cast<u64>(region / width);
+        mo = region / width;
+    }
+    tmaxobs = static_cast<int>(t);
+    maxobs = static_cast<int>(mo);
+    cddaptr = vlblptr = end;
+    memorysize = end - xtraptr;
+    maxvar = mv < maxmaxvar ? mv : maxmaxvar;
+    syslrecl = width;
+    return 0;
+}
+
+void free_data_area() {
+    std::free(begin_of_memory);
+    begin_of_memory = nullptr;
+    cur_tm = 0;
+    mapj = nullptr;
+    xtraptr = cddaptr = vlblptr = nullptr;
+    memorysize = 0;
+    tmaxobs = maxobs = maxvar = syslrecl = 0;
+}
+
+u64 gettotalmemory() { return begin_of_memory ? static_cast<u64>(cddaptr - begin_of_memory) : 0; }
+
+// ---- partitions --------------------------------------------------------------------------------------
+
+void setmparms(mparmsdf* m) {
+    m->region = cddaptr - begin_of_memory - 16;
+    m->data = m->region;
+    m->empty = vlblptr - cddaptr;
+    m->used = nvar ? bytlen(1, nvar) : 0;
+}
+
+int setnewvals(newvalsdf* nv, int width) {
+    if (width < 4) return 1;
+    long region = cddaptr - begin_of_memory - 16;
+    long t = region / (static_cast<long>(width) + 4);
+    if (t > INT_MAX) return 1;
+    nv->width = width;
+    nv->tmaxobs = static_cast<int>(t);
+    nv->rows = ceil16(begin_of_memory + 4 * t);
+    long mo = (cddaptr - nv->rows) / width;
+    nv->maxobs = static_cast<int>(mo < t ? mo : t);
+    nv->maxvar = maxmaxvar < width ? maxmaxvar : width;
+    return 0;
+}
+
+int findhigh(int from, int limit) {
+    for (int p = from < 0 ? 0 : from; p < limit; p++)
+        if (mapj[p] >= limit) return p;
+    return -1;
+}
+
+int packmem(int n) {
+    int used = nvar ? bytlen(1, nvar) : 0;
+    int a = 0;
+    for (int i = n; i < maxobs; i++) {
+        if (mapj[i] >= n) continue;
+        a = findhigh(a, n);
+        if (a < 0) {
+            u8 save = c_outlev;
+            c_outlev = 3;
+            spout21("System failure\n");
+            c_outlev = save;
+            return 1;
+        }
+        if (a < nobs)
+            std::memcpy(xtraptr + static_cast<size_t>(mapj[i]) * syslrecl, xtraptr + static_cast<size_t>(mapj[a]) * syslrecl,
+                        static_cast<size_t>(used));
+        i32 t = mapj[i];
+        mapj[i] = mapj[a];
+        mapj[a] = t;
+    }
+    return 0;
+}
+
+int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used) {
+    if (nvar == 0 || nobs == 0) return 0;
+    shift_cnt++;
+    if (packmem(nobs)) return 9999;
+    long len = used + 32L;
+    if (len > oldw) len = oldw;
+    if (len > neww) len = neww;
+    auto src = [&](long r) { return oldbase + r * oldw; };
+    auto dst = [&](long r) { return newbase + r * neww; };
+    for (long r = nobs - 1; r >= 0; r--)
+        if (dst(r) > src(r)) std::memmove(dst(r), src(r), static_cast<size_t>(len));
+    for (long r = 0; r < nobs; r++)
+        if (dst(r) < src(r)) std::memmove(dst(r), src(r), static_cast<size_t>(len));
+    return 0;
+}
+
+int repart(int dw, int dn) {
+    if (dw == 0 && dn == 0) return 0;
+    mparmsdf m;
+    setmparms(&m);
+    newvalsdf nv;
+    int w;
+    if (dw) {
+        long lw = static_cast<long>(syslrecl) + dw;
+        if (lw & 1) lw++;
+        if (lw < 4 || lw > INT_MAX) return 901;
+        w = static_cast<int>(lw);
+        if (setnewvals(&nv, w)) return 901;
+    } else {
+        long target = static_cast<long>(maxobs) + dn;
+        if (target > INT_MAX || target < 1) return 901;
+        long lw = m.region / target - 4;
+        if (lw > INT_MAX) lw = INT_MAX - 1;
+        if (lw & 1) lw--;
+        w = static_cast<int>(lw);
+        if (setnewvals(&nv, w)) return 901;
+        while (nv.maxobs < target) {
+            w -= 2;
+            if (w < m.used || w <= 0 || setnewvals(&nv, w)) return 901;
+        }
+    }
+    if (w > maxlrecl) return 1010;
+    if (nv.maxobs <= 0) return 902;
+    if (w == syslrecl) return 0;
+    if (w < m.used) return 901;
+    if (nv.maxobs < nobs) return 902;
+
+    repart_cnt++;
+    int oldt = tmaxobs;
+    if (nvar > 0) {
+        int rc = shiftdata(xtraptr, nv.rows, syslrecl, w, m.used);
+        if (rc) return rc;
+        for (int i = nv.tmaxobs > oldt ? oldt : nobs; i < nv.tmaxobs; i++) mapj[i] = i;
+    } else {
+        for (int i = 0; i < nv.tmaxobs; i++) mapj[i] = i;
+    }
+    xtraptr = nv.rows;
+    syslrecl = w;
+    tmaxobs = nv.tmaxobs;
+    memorysize = cddaptr - xtraptr;
+    maxobs = nv.maxobs;
+    maxvar = nv.maxvar;
+    return 0;
+}
+
+int reparmaxobs() {
+    long u = nvar ? bytlen(1, nvar) : 0;
+    if (u < 1) u = 1;
+    if (u & 1) u++;
+    long d = cddaptr - begin_of_memory - 16;
+    long r = d / (u + 8);
+    if (r > INT_MAX) r = INT_MAX;
+    return r < maxobs ? maxobs : static_cast<int>(r);
+}
+
+int reparmaxwidth() {
+    long n = nobs < 1 ? 1 : nobs;
+    long d = cddaptr - begin_of_memory - 16;
+    long r = (d - 4 * (n + 1)) / n;
+    if (r > maxlrecl) r = maxlrecl;
+    r &= ~1L;
+    return r < syslrecl ? syslrecl : static_cast<int>(r);
+}
+
+int reparmaxvar() {
+    int w = reparmaxwidth();
+    return maxmaxvar < w ? maxmaxvar : w;
+}
+
+int repartvar(int bytes) {
+    int half = (reparmaxwidth() - syslrecl) / 2;
+    int ask = bytes == 1 ? 2 : bytes;
+    if (half > ask) ask = half;
+    int old = syslrecl;
+    int rc = repart(ask, 0);
+    if (rc && rc <= 8999 && half >= bytes) rc = repart(bytes, 0);
+    if (rc) return rc;
+    return syslrecl - old < bytes ? 9997 : 0;
+}
+
+int repartobs(int n) {
+    int half = (reparmaxobs() - maxobs) / 2;
+    int ask = n > half ? n : half;
+    int old = maxobs;
+    int rc = repart(0, ask);
+    if (rc && rc <= 8999 && half >= n) rc = repart(0, n);
+    if (rc) return rc;
+    return maxobs - old < n ? 9996 : 0;
+}
+
+// ---- settings, start-up and re-allocation --------------------------------------------------------
+
+void get_dflt_mem_pref() {
+    matsize = DFLT_MATSIZE;
+    maxmaxvar = DFLT_MAXVAR;
+    totalmemory = DFLT_MEMORY;
 }
 
 void get_user_mem_pref() {
-    totalmemory = 10485760;
-    maxmaxvar = 5000;
-    matsize = 400;
+    get_dflt_mem_pref();
+    totalmemory = prefgetupint("mem_wx_w", "memory", totalmemory);
+    maxmaxvar = prefgetnint("mem_wx_w", "maxvar", maxmaxvar);
+    matsize = prefgetnint("mem_wx_w", "matsize", matsize);
 }
 
-static int size_fixed_tables() {
-    macrolen = 33 * maxmaxvar + 200;
-    conslen = 33 * maxmaxvar + 216;
-    if (alloc_allocchar(nullptr)) return 1;
-    if (alloc_console(nullptr)) return 1;
-    if (alloc_keyio(nullptr)) return 1;
+int news_alloc_u() {
+    dminit();
+    if (alloc_fixed()) return 5;
+    u64 size = totalmemory <= 102399 ? DFLT_MEMORY : totalmemory;
+    int rc = alloc_data_area(size);
+    if (rc) {
+        qfree_fixed();
+        return rc;
+    }
     return 0;
 }
 
 int news_alloc() {
-    if (totalmemory < 102400) totalmemory = 10485760;
-    dminit();
-    return size_fixed_tables();
+    orig_totalmemory = totalmemory;
+    orig_maxmaxvar = maxmaxvar;
+    orig_matsize = matsize;
+    trouble_at_startup = 0;
+    int rc = news_alloc_u();
+    if (rc == 0) return 0;
+    trouble_at_startup = 1;
+    get_dflt_mem_pref();
+    if (orig_totalmemory == totalmemory && orig_maxmaxvar == maxmaxvar && orig_matsize == matsize) return rc;
+    static const char* const lines[] = {"Could not initialize using set memory, set maxvar,",
+                                        "and set matsize preferences and/or start-up options.",
+                                        "Operating System refused to provide the memory.", "Trying again using defaults."};
+    for (const char* l : lines) {
+        std::fputs(l, stderr);
+        std::fputs("\n", stderr);
+    }
+    return news_alloc_u();
 }
 
 void news_free() {
-    qfree_keyio();
-    qfree_console();
-    qfree_allocchar();
+    free_data_area();
+    qfree_fixed();
 }
 
-void trouble_at_startup_msg() {}
+void format_mem_amt(char* buf, u64 bytes) {
+    if (bytes % 1048576 == 0)
+        std::sprintf(buf, "%lluM", static_cast<unsigned long long>(bytes / 1048576));
+    else
+        std::sprintf(buf, "%lluk", static_cast<unsigned long long>(bytes / 1024));
+}
+
+void trouble_at_startup_msg() {
+    if (!trouble_at_startup) return;
+    u8 save = c_outlev;
+    c_outlev = 1;
+    char used[40], asked[40], b[300];
+    spoutkdm("\n\n");
+    spoutkdm("Note: Dorir has been initialized with{col 45}instead of\n");
+    spoutkdm("{col 13}{hline 25}{col 45}{hline 24}\n");
+    format_mem_amt(used, totalmemory);
+    format_mem_amt(asked, orig_totalmemory);
+    std::snprintf(b, sizeof b, "{cmd}{col 13}. set memory  %s{col 45}. set memory  %s\n", used, asked);
+    spoutkdm(b);
+    std::snprintf(b, sizeof b, "{col 13}. set matsize %d{col 45}. set matsize %d\n", matsize, orig_matsize);
+    spoutkdm(b);
+    std::snprintf(b, sizeof b, "{col 13}. set maxvar  %d{col 45}. set maxvar  %d\n", maxmaxvar, orig_maxmaxvar);
+    spoutkdm(b);
+    spoutkdm("\n");
+    spoutkdm("{txt}{p 7 7}\n");
+    spoutkdm("because the operating system refused to provide\n"
+             "sufficient memory for the requested amounts.\n"
+             "Amounts are determined by your preferences and,\n"
+             "except on Mac OS 9, invocation options.\n"
+             "You may use the {cmd:set} command to reset\n"
+             "current amounts and, optionally, preferences.\n"
+             "Specify {cmd:set}'s {cmd:permanent} option\n"
+             "if you wish to change your preferences.\n"
+             "Your preferences are currently\n");
+    spoutkdm("\n");
+    format_mem_amt(asked, prefgetupint("mem_wx_w", "memory", totalmemory));
+    std::snprintf(b, sizeof b, "{cmd}{col 13}. set memory  %s, permanent\n", asked);
+    spoutkdm(b);
+    std::snprintf(b, sizeof b, "{col 13}. set matsize %d, permanent\n", prefgetnint("mem_wx_w", "matsize", matsize));
+    spoutkdm(b);
+    std::snprintf(b, sizeof b, "{col 13}. set maxvar  %d, permanent\n", prefgetnint("mem_wx_w", "maxvar", maxmaxvar));
+    spoutkdm(b);
+    spoutkdm("{txt}");
+    c_outlev = save;
+}
+
+int save_memory(char* path) {
+    mktmpfn(path);
+    int fd = opentmpfile(path);
+    if (fd < 0) return 7;
+    wrinit();
+    dmwrite(fd);
+    int bad = wrhaderror();
+    if (::close(fd) != 0) bad = 1;
+    if (bad) {
+        ::unlink(path);
+        return 8;
+    }
+    return 0;
+}
+
+static void errline(const char* text) {
+    u8 save = c_outlev;
+    c_outlev = 3;
+    spout21(text);
+    c_outlev = save;
+}
+
+void restore_memory(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        errline("tmp file vanished; macros etc. lost\n");
+        ::unlink(path);
+        return;
+    }
+    int rc = dmread(fd);
+    ::close(fd);
+    if (rc) errline("error reading temp file\n");
+    ::unlink(path);
+}
+
+void cleanupmemory() {
+    auto sweep = [](dmkind k) {
+        void* p = dmnext(nullptr, nullptr, k, nullptr);
+        while (p) {
+            void* next = dmnext(p, nullptr, k, nullptr);
+            if (dmheader(p)->length > macrolen) dmrm(p);
+            p = next;
+        }
+    };
+    sweep(DM_GLOBAL);
+    for (dmkind k = DM_LOCAL0; k < DM_LOCAL0 + 64; k++) sweep(k);
+}
+
+void failed_message() {
+    std::fputs(dorir_console ? "memory realloc failed\n" : "Memory reallocation failed\n", stderr);
+}
+
+// A failed re-allocation that cannot restore the old one ends the program.
+[[noreturn]] static void realloc_fatal(const char* path) {
+    failed_message();
+    ::unlink(path);
+    sexit(900);
+}
+
+int news_realloc(u64 size) {
+    if (size == cur_tm) return 0;
+    if (size < 102400) return 3;
+    char path[TMPFN_LEN];
+    int rc = save_memory(path);
+    if (rc) return rc;
+    dmshutdown();
+    u64 old = cur_tm;
+    free_data_area();
+    int result = alloc_data_area(size);
+    if (result && alloc_data_area(old)) realloc_fatal(path);
+    restore_memory(path);
+    return result;
+}
+
+int news_realloc_u(int n, u64 size) {
+    maxmaxvar = n;
+    if (alloc_fixed()) return 1;
+    if (alloc_data_area(size)) {
+        qfree_fixed();
+        return 1;
+    }
+    return 0;
+}
+
+int news_realloc_fixed(int n) {
+    rclear();
+    discard_action();
+    if (n < 2048) n = 2048;
+    if (n > 32767) n = 32767;
+    if (n == maxmaxvar) return 0;
+    char path[TMPFN_LEN];
+    int rc = save_memory(path);
+    if (rc) return rc;
+    dmshutdown();
+    u64 size = cur_tm;
+    int old = maxmaxvar;
+    free_data_area();
+    qfree_fixed();
+    int result = 0;
+    if (news_realloc_u(n, size)) {
+        result = 5;
+        if (news_realloc_u(old, size)) realloc_fatal(path);
+    }
+    restore_memory(path);
+    cleanupmemory();
+    return result;
+}
 
 }  // namespace dorir

@@ -1,30 +1,97 @@
-// The memory manager: the memory settings, the sizes derived from the maximum number of
-// variables (command line, macro values), the named long-lived blocks, and the start-up
-// allocation of the fixed tables and the data area.
+// The memory manager: the memory settings and the sizes derived from the maximum number of
+// variables, the named long-lived blocks (fixed tables), the data block with its observation
+// map and rows, re-partitioning of the block between row width and row count, re-allocation
+// that keeps every named object, start-up allocation with its fall-back to the defaults, and
+// the memory, _repart and showpoint commands.
 #pragma once
 #include "engine/base.h"
 
 namespace dorir {
 
-extern u64 totalmemory;  // bytes of the data area
+// ---- settings and derived sizes ----------------------------------------------------------------
+extern u64 totalmemory;  // bytes of the data block
 extern int maxmaxvar;    // maximum number of variables, 2048..32767
-extern int matsize;      // maximum matrix dimension
+extern int matsize;      // largest matrix dimension, 10..11000
 extern int macrolen;     // largest macro value in bytes (33 x maxmaxvar + 200)
 extern int conslen;      // capacity of the command line (33 x maxmaxvar + 216)
+extern int maxlrecl;     // largest row width (12 x maxmaxvar)
 
-inline int maxlrecl() { return 12 * maxmaxvar; }
+// ---- fixed tables ------------------------------------------------------------------------------
+constexpr int NTRACKS = 20;  // fixed blocks recorded for the memory report
+extern long cur_fixed;       // bytes of the recorded fixed blocks
+extern long cur_matmem;      // bytes the matrix-size probe proved available
+extern char* space_for_macexp;  // the macro-expansion name buffer (macrolen bytes)
 
-// Named long-lived blocks (at most twenty at a time).
-void* allocfixed(const char* name, long size);
-void freefixed(void* block);
+void* allocfixed(long size, const char* name);
+void freefixed(void* block);  // frees one fixed block and forgets its record
+void allocfixed_init();
+void set_cur_fixed();
+int alloc_fixed();
+void qfree_fixed();
+void report_allocfixed();
 
-// Defaults of the memory settings, then the values saved in the preference store.
+// ---- data block ------------------------------------------------------------------------------------
+extern char* begin_of_memory;  // the block; the observation map starts here
+extern u64 cur_tm;             // its size
+extern char* cddaptr;          // end of the rows' region (16-byte aligned)
+extern char* vlblptr;          // the same place
+extern long memorysize;        // bytes from xtraptr to the end
+extern int repart_cnt;         // re-partitions so far
+extern int shift_cnt;          // row moves so far
+
+int alloc_data_area(u64 size);
+void free_data_area();
+int setmatsize(int n);
+u64 gettotalmemory();
+
+// A candidate partition of the block.
+struct mparmsdf {
+    long region;    // map-and-rows region: bytes from the map's start to the end, less 16
+    long data;      // the data region (the same bytes)
+    long empty;     // bytes of the empty area between the rows' end and the block end
+    int used;       // the used row width (sum of the variables' widths)
+};
+struct newvalsdf {
+    char* rows;     // start of the rows
+    int width;      // row width
+    int tmaxobs;    // map entries
+    int maxobs;     // rows
+    int maxvar;     // variables allowed
+};
+void setmparms(mparmsdf* m);
+int setnewvals(newvalsdf* nv, int width);
+
+int repart(int dw, int dn);
+int repartvar(int bytes);
+int repartobs(int n);
+int reparmaxobs();
+int reparmaxwidth();
+int reparmaxvar();
+int packmem(int n);
+int findhigh(int from, int limit);
+int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used);
+
+// ---- re-allocation and start-up ------------------------------------------------------------------------
+extern u64 orig_totalmemory;  // values asked for at start-up
+extern int orig_maxmaxvar;
+extern int orig_matsize;
+extern u8 trouble_at_startup;  // start-up fell back to the defaults
+
+void get_dflt_mem_pref();
 void get_user_mem_pref();
-// Start-up allocation of the named-object store, the fixed tables and the data area.
 int news_alloc();
-// Frees what news_alloc allocated.
+int news_alloc_u();
 void news_free();
-// After a fall-back to default settings at start-up, the note that says so.
 void trouble_at_startup_msg();
+int news_realloc(u64 size);
+int news_realloc_fixed(int n);
+int news_realloc_u(int n, u64 size);
+int save_memory(char* path);
+void restore_memory(const char* path);
+void cleanupmemory();
+void failed_message();
+
+// Memory amounts as kilobytes ("1536k") or, when a whole number of megabytes, "10M".
+void format_mem_amt(char* buf, u64 bytes);
 
 }  // namespace dorir

@@ -1,4 +1,5 @@
-// Value-label sets: lookups used by the readers of text data.
+// Value-label sets and variable labels: lookups used by the readers of text data, and the
+// variable label kept as a named object under the variable's name.
 #pragma once
 #include "engine/base.h"
 
@@ -11,5 +12,7 @@ double vlsearch(void* set, const char* text);
 int vladdcode_for_var(int var, const char* text);
 // Looks the value-label set of every variable of a list up again (sets may have moved).
 void refresh_labelsets(void** sets);
+// Sets the variable label of the variable named varname; an empty label removes it. 0 or 950.
+int putvarlab(const char* varname, const char* label);
 
 }  // namespace dorir

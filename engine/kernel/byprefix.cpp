@@ -4,6 +4,7 @@
 namespace dorir {
 
 u8 dorir_adobycontext = 0;
+i16* sysbylist = nullptr;
 static int bysys_mode_value = 0;
 
 int bysys_mode() { return bysys_mode_value; }

@@ -4,7 +4,8 @@
 
 namespace dorir {
 
-extern u8 dorir_adobycontext;  // an ado-program runs under by
+extern u8 dorir_adobycontext;
+extern i16* sysbylist;  // the by variables, ended by 0 (a fixed table of maxmaxvar + 1)  // an ado-program runs under by
 // The mode of the by-prefix state: 2 or 3 while a byable program is called once per group.
 int bysys_mode();
 

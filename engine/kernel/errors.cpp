@@ -198,7 +198,7 @@ void maxwidthshortage() {
     wk("{p 4 4}\n");
     wk("An attempt was made to add a variable that would have increased\n");
     wk(" the memory required to store an observation beyond\n");
-    std::snprintf(b, sizeof b, "%d", maxlrecl());
+    std::snprintf(b, sizeof b, "%d", maxlrecl);
     wk(b);
     wk(" bytes, the maximum width allowed.\n");
     wk("You have the following alternatives:\n");

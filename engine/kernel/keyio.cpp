@@ -37,7 +37,7 @@ linereaderdf linereader = {nullptr, nullptr};
 
 int alloc_keyio(long* report) {
     qfree_keyio();
-    keybuf = static_cast<int*>(allocfixed("keyio", static_cast<long>(conslen + 1) * static_cast<long>(sizeof(int))));
+    keybuf = static_cast<int*>(allocfixed(static_cast<long>(conslen + 1) * static_cast<long>(sizeof(int)), "keyio"));
     if (!keybuf) return 1;
     lenkeybuf = conslen + 1;
     kbhead = kbtail = nkbhead = 0;
@@ -53,8 +53,8 @@ void qfree_keyio() {
 
 int alloc_console(long* report) {
     qfree_console();
-    console = static_cast<char*>(allocfixed("console", conslen));
-    revbuf = static_cast<char*>(allocfixed("revbuf", conslen + 1));
+    console = static_cast<char*>(allocfixed(conslen, "console"));
+    revbuf = static_cast<char*>(allocfixed(conslen + 1, "revbuf"));
     if (!console || !revbuf) {
         qfree_console();
         return 1;

@@ -9,6 +9,10 @@
 
 namespace dorir {
 
+char filepf[500];
+
+bool ismacsep(char c) { return c == ':' || c == '\\' || c == '/'; }
+
 std::string prochome(const std::string& path, bool keepdot) {
     std::string out = path;
     if (!path.empty() && path[0] == '~') {

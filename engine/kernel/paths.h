@@ -6,6 +6,11 @@
 
 namespace dorir {
 
+extern char filepf[500];  // the default file prefix (empty when none)
+
+// True for the path separators ':', '\\' and '/'.
+bool ismacsep(char c);
+
 // Expands a leading "~" (alone or followed by a user name); without keepdot a trailing "."
 // is removed.
 std::string prochome(const std::string& path, bool keepdot = true);

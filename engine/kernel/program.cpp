@@ -16,4 +16,6 @@ int pgm_dispatch(const char* word, int* rc) {
     return 0;
 }
 
+void foreachrest(char* dst) { dst[0] = 0; }
+
 }  // namespace dorir

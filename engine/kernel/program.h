@@ -13,4 +13,7 @@ void tracepgm(int expanded);
 // one was found (its return code stored in rc), 0 when there is none.
 int pgm_dispatch(const char* word, int* rc);
 
+// Writes the rest of the current foreach list into dst ("" outside a foreach loop).
+void foreachrest(char* dst);
+
 }  // namespace dorir

@@ -50,7 +50,6 @@ int ordpl(int) { return notbuilt(); }
 int usparsecmd() { return notbuilt(); }
 int predict() { return notbuilt(); }
 int pctile() { return notbuilt(); }
-int repartcmd() { return notbuilt(); }
 int regress() { return notbuilt(); }
 int usreturn() { return notbuilt(); }
 int robustus() { return notbuilt(); }
@@ -112,7 +111,6 @@ int dbcmd(const char*) { return notbuilt(); }
 int godo(int, int) { return notbuilt(); }
 int drop(int) { return notbuilt(); }
 int doedit() { return notbuilt(); }
-int datatimer() { return notbuilt(); }
 int di_gcmd() { return notbuilt(); }
 int dumpfv() { return notbuilt(); }
 int elsecmd() { return notbuilt(); }
@@ -165,7 +163,6 @@ int vuro_rename() { return notbuilt(); }
 int vuro_which() { return notbuilt(); }
 int copymatrr() { return notbuilt(); }
 int matif2() { return notbuilt(); }
-int memrptcmd() { return notbuilt(); }
 int stmkdir() { return notbuilt(); }
 int mleval() { return notbuilt(); }
 int mlsum() { return notbuilt(); }
@@ -205,11 +202,9 @@ int save() { return notbuilt(); }
 int scalar() { return notbuilt(); }
 int set() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
-int showpointers() { return notbuilt(); }
 int command() { return notbuilt(); }
 int sort() { return notbuilt(); }
 int stsleep() { return notbuilt(); }
-int sortmapj() { return notbuilt(); }
 int sretcmd() { return notbuilt(); }
 int summariz() { return notbuilt(); }
 int stsyntax() { return notbuilt(); }

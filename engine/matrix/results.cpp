@@ -1,22 +1,101 @@
-// Stored results r().
+// Stored results r(), e() and s().
 #include "engine/matrix/results.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/data/dm.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/strpool.h"
 
 namespace dorir {
 
-void rclear() {
+u8 retval_flag = 0;
+double usresult[21];
+
+void retval_zap() {
     for (dmkind k = DM_RSCALAR; k <= DM_RMATCOLS; k++) dmzap(k);
 }
 
+void retval_clear() {
+    retval_zap();
+    retval_flag = 0;
+}
+
+void rclear() { retval_clear(); }
+
+static void dropname(const char* name, dmkind k) {
+    while (void* p = dmfind0(name, k)) dmrm(p);
+}
+
 int rmacsave(const char* name, const char* value) {
-    while (void* p = dmfind0(name, DM_RMACRO)) dmrm(p);
+    dropname(name, DM_RMACRO);
     size_t n = std::strlen(value) + 1;
-    return dmsave(name, DM_RMACRO, static_cast<int>(n), value, n) ? 0 : 950;
+    if (!dmsave(name, DM_RMACRO, static_cast<int>(n), value, n)) return 950;
+    retval_flag = 2;
+    return 0;
 }
 
 const char* rmacfind(const char* name) { return static_cast<const char*>(dmfind(name, DM_RMACRO, nullptr)); }
+
+int retval_set_scalar(const char* name, double x) {
+    dropname(name, DM_RSCALAR);
+    if (!dmsave(name, DM_RSCALAR, 1, &x, sizeof x)) return 950;
+    retval_flag = 2;
+    return 0;
+}
+
+int retval_set_local(const char* name, const char* text) {
+    dropname(name, DM_RMACRO);
+    if (!*text) return 0;
+    return rmacsave(name, text);
+}
+
+// The last lookup: its type code and payload.
+static int found_type = 0;
+static const void* found = nullptr;
+
+void retval_not_found() {
+    found_type = 0;
+    found = nullptr;
+}
+
+static int lookup(const char* name, dmkind scalar, dmkind macro, dmkind matrix) {
+    retval_not_found();
+    if ((found = dmfind(name, scalar, nullptr))) return found_type = 15;
+    if ((found = dmfind(name, macro, nullptr))) return found_type = 2;
+    if (matrix >= 0 && (found = dmfind(name, matrix, nullptr))) return found_type = 9;
+    return 0;
+}
+
+int retval_find(const char* name) { return lookup(name, DM_RSCALAR, DM_RMACRO, DM_RMATRIX); }
+int estval_find(const char* name) { return lookup(name, DM_ESCALAR, DM_EMACRO, DM_EMATRIX); }
+
+int sretval_find(const char* name) {
+    retval_not_found();
+    if ((found = dmfind(name, DM_SMACRO, nullptr))) return found_type = 2;
+    return 0;
+}
+
+int myretval_find(const char* name) { return lookup(name, typelmac + 64, typelmac + 128, typelmac + 192); }
+
+void retval_get_as_string(char* dst, int size) {
+    if (size <= 0) return;
+    dst[0] = 0;
+    if (found_type == 15) {
+        double x;
+        std::memcpy(&x, found, sizeof x);
+        u8 dpc = dorir_dpc;
+        dorir_dpc = 0;
+        std::snprintf(dst, static_cast<size_t>(size), "%s", trimblnk(sreforms("%18.0g", x)));
+        dorir_dpc = dpc;
+    } else if (found_type == 2) {
+        std::snprintf(dst, static_cast<size_t>(size), "%s", static_cast<const char*>(found));
+    } else if (found_type == 9) {
+        std::snprintf(dst, static_cast<size_t>(size), "matrix");
+    }
+}
 
 }  // namespace dorir

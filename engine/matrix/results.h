@@ -1,13 +1,35 @@
-// Stored results r(): the parts the kernel uses.
+// Stored results r(), e() and s() as the rest of the engine reads and writes them: r() scalars,
+// macros and matrices are named objects of kinds 20 to 24, e() of kinds 25 to 29, s() macros of
+// kind 30, and a program level's pending return values live under kinds tied to its level.
 #pragma once
+#include "engine/base.h"
 
 namespace dorir {
 
+extern u8 retval_flag;       // 2 when r() results exist as named objects, else 0
+extern double usresult[21];  // old-style saved results
+
 // Clears the stored r() results.
 void rclear();
-// Stores the r() macro name.
+void retval_clear();
+void retval_zap();
+// Stores the r() macro name (an empty value is stored as defined but empty).
 int rmacsave(const char* name, const char* value);
 // The r() macro name, or null.
 const char* rmacfind(const char* name);
+// Sets the r() scalar name; 0 or 950.
+int retval_set_scalar(const char* name, double x);
+// Sets the r() macro name; an empty text stores nothing. 0 or 950.
+int retval_set_local(const char* name, const char* text);
+
+// Lookups: the type code of what was found (15 a scalar, 2 a macro, 9 a matrix; 0 nothing),
+// remembered for retval_get_as_string.
+int retval_find(const char* name);
+int estval_find(const char* name);
+int sretval_find(const char* name);
+int myretval_find(const char* name);
+void retval_not_found();
+// The result remembered by the last lookup as text (at most size - 1 characters).
+void retval_get_as_string(char* dst, int size);
 
 }  // namespace dorir

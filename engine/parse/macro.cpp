@@ -1,17 +1,60 @@
-// The macro store.
+// The macro store and macro expansion.
+//
+// Expansion rewrites the command line in place. Reference grammar (a reference starts at a
+// dollar sign or a grave accent):
+//   $name | ${text} | $_*                  a global (or, with a leading underscore, a local)
+//   `text'                                 after expanding the references inside, by its
+//                                          first character:
+//       name              a local          *                 all positional arguments
+//       name(arg)         a function       name[char]        a characteristic
+//       name++ name--     counter, old     ++name --name     counter, new
+//       =exp              an expression    :fcn              an extended macro function
+//       .ref              a class reference
+// A backslash before $ or ` keeps it literal. A substituted value is rescanned in place; at
+// most 20 successive substitutions may happen at one position. Substitution moves only the
+// tail of the line and allocates nothing; lines without $, ` or \ are scanned once.
 #include "engine/parse/macro.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/classes/clssvc.h"
+#include "engine/data/chars.h"
+#include "engine/data/dataset.h"
 #include "engine/data/dm.h"
+#include "engine/data/drop.h"
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/graphics/gdisvc.h"
+#include "engine/kernel/creturn.h"
 #include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/program.h"
+#include "engine/kernel/timer.h"
+#include "engine/kernel/version.h"
+#include "engine/matrix/results.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/macfcn.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/strpool.h"
+#include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
 int typelmac = DM_LOCAL0;
+u8 doold = 0;
+int xpand_depth = 0;
+int skip_len = 0;
+char shortstr[40];
+char resultspace[246];
 
 // A name beginning with '_' is a local of the current level.
-static dmkind kindof(const char* name) { return name[0] == '_' ? typelmac : DM_GLOBAL; }
+static inline dmkind kindof(const char* name) { return name[0] == '_' ? typelmac : DM_GLOBAL; }
+
+// ---- store ---------------------------------------------------------------------------------------
 
 int macsave(const char* name, const char* value) {
     size_t n = std::strlen(value);
@@ -20,9 +63,43 @@ int macsave(const char* name, const char* value) {
     return 0;
 }
 
-int macresave(const char* name, const char* value) {
+int macsave0(const char* name) { return dmsave(name, kindof(name), 1, "", 1) ? 0 : 950; }
+
+static int resave_kind(const char* name, const char* value, dmkind kind) {
+    size_t n = std::strlen(value);
+    if (n == 0) {
+        while (void* p = dmfind0(name, kind)) dmrm(p);
+        return 0;
+    }
+    void* p = dmreadd(name, kind, static_cast<int>(n + 1), -1, n + 1);
+    if (!p) return 950;
+    std::memcpy(p, value, n + 1);
+    return 0;
+}
+
+int macresave(const char* name, const char* value) { return resave_kind(name, value, kindof(name)); }
+
+int macresave_c(const char* name, const char* value) {
+    if (typelmac <= DM_LOCAL0) return error(198);
+    return resave_kind(name, value, typelmac - 1);
+}
+
+int macresaveq(const char* name, const char* value) {
     macerase(name);
-    return macsave(name, value);
+    size_t n = std::strlen(value);
+    size_t cap = static_cast<size_t>(macrolen - 5);
+    if (n > cap) n = cap;
+    char* buf = allocchar(static_cast<long>(n) + 5);
+    if (!buf) return 9710;
+    buf[0] = '`';
+    buf[1] = '"';
+    std::memcpy(buf + 2, value, n);
+    buf[n + 2] = '"';
+    buf[n + 3] = '\'';
+    buf[n + 4] = 0;
+    int rc = dmsave(name, kindof(name), static_cast<int>(n + 5), buf, n + 5) ? 0 : 950;
+    freechar(buf);
+    return rc;
 }
 
 void macerase(const char* name) {
@@ -31,11 +108,575 @@ void macerase(const char* name) {
 }
 
 const char* macfind(const char* name, int* length) {
-    return static_cast<const char*>(dmfind(name, kindof(name), length));
+    int len = 0;
+    const char* p = static_cast<const char*>(dmfind(name, kindof(name), &len));
+    if (length) *length = p ? len : 0;
+    return p;
 }
 
-const char* macptr(const char* name) { return static_cast<const char*>(dmfind(name, DM_GLOBAL, nullptr)); }
+const char* macptr(const char* name) { return static_cast<const char*>(dmfind(name, kindof(name), nullptr)); }
 
-int macexp() { return 0; }
+void macuse(const char* name, char* dst) {
+    int len;
+    const char* p = macfind(name, &len);
+    if (!p) {
+        dst[0] = 0;
+        return;
+    }
+    std::memcpy(dst, p, static_cast<size_t>(len));
+}
+
+void macuseshort(const char* name, char* dst, int size) {
+    if (size <= 0) return;
+    const char* p = macptr(name);
+    if (!p) {
+        dst[0] = 0;
+        return;
+    }
+    size_t n = strnlen(p, static_cast<size_t>(size - 1));
+    std::memcpy(dst, p, n);
+    dst[n] = 0;
+}
+
+void macload(const char* value, int length, char* dst) { std::memcpy(dst, value, static_cast<size_t>(length)); }
+
+const char* macnext(const char* prev, char* name) {
+    void* p;
+    if (!prev) {
+        p = dmnext(nullptr, name, DM_GLOBAL, nullptr);
+        if (!p) p = dmnext(nullptr, name, typelmac, nullptr);
+    } else {
+        void* cur = const_cast<char*>(prev);
+        dmkind k = dmheader(cur)->kind;
+        p = dmnext(cur, name, k, nullptr);
+        if (!p && k == DM_GLOBAL) p = dmnext(nullptr, name, typelmac, nullptr);
+    }
+    return static_cast<const char*>(p);
+}
+
+// The number x as "%18.0g" with a period, leading and trailing blanks dropped, into dst.
+static void fmt18(char* dst, size_t size, double x) {
+    u8 dpc = dorir_dpc;
+    dorir_dpc = 0;
+    std::snprintf(dst, size, "%s", trimblnk(sreforms("%18.0g", x)));
+    dorir_dpc = dpc;
+}
+
+int macincr(const char* name, const char* op, char* dst, int which) {
+    int len;
+    const char* v = macfind(name, &len);
+    if (!v) return macnotfound(name);
+    char old[40];
+    size_t n = strnlen(v, 39);
+    std::memcpy(old, v, n);
+    old[n] = 0;
+    char* text = trimblnk(old);
+    double x;
+    if (cnvstoz(text, &x, 0)) return error(109);
+    x += op[0] == '-' ? -1 : 1;
+    char now[40];
+    fmt18(now, sizeof now, x);
+    size_t nl = std::strlen(now);
+    if (dst && which < 0) std::strcpy(dst, text);
+    if (std::strlen(v) == nl) {
+        std::memcpy(const_cast<char*>(v), now, nl);
+    } else {
+        int rc = macresave(name, now);
+        if (rc) return rc;
+    }
+    if (dst && which > 0) std::strcpy(dst, now);
+    return 0;
+}
+
+// ---- expansion -----------------------------------------------------------------------------------
+
+static int linelen;  // length of the line in console while it is being expanded
+
+static int xpand(char* pos);
+
+static inline bool isnamechar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+static inline bool isnamestart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Replaces the reflen characters at pos by the vlen characters of value: 1, or 920 when the line
+// would reach conslen (nothing changed).
+static int subin(char* pos, int reflen, const char* value, int vlen) {
+    long newlen = static_cast<long>(linelen) - reflen + vlen;
+    if (newlen >= conslen) return 920;
+    size_t tail = static_cast<size_t>(linelen - (pos - console) - reflen);
+    if (vlen != reflen) std::memmove(pos + vlen, pos + reflen, tail + 1);
+    if (vlen) std::memcpy(pos, value, static_cast<size_t>(vlen));
+    linelen = static_cast<int>(newlen);
+    doold = 0;
+    return 1;
+}
+
+static int subinstr(char* pos, int reflen, const char* value) {
+    return subin(pos, reflen, value ? value : "", value ? static_cast<int>(std::strlen(value)) : 0);
+}
+
+void gettimeordate(char* buf, int time) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    timerecdf t{};
+    gettime(&t, 1);
+    if (time)
+        std::sprintf(buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    else
+        std::sprintf(buf, "%2d %s%5d", t.day, months[(t.month >= 1 && t.month <= 12) ? t.month - 1 : 0], t.year);
+}
+
+// The positional arguments `1', `2', ... up to the first undefined, joined by blanks.
+static int subargs(char* pos, int reflen) {
+    char* buf = allocchar(conslen);
+    if (!buf) return 920;
+    int n = 0;
+    char name[16];
+    for (int i = 1;; i++) {
+        std::snprintf(name, sizeof name, "_%d", i);
+        const char* v = macptr(name);
+        if (!v) break;
+        int vl = static_cast<int>(std::strlen(v));
+        if (n + (n ? 1 : 0) + vl >= conslen) {
+            freechar(buf);
+            return 920;
+        }
+        if (n) buf[n++] = ' ';
+        std::memcpy(buf + n, v, static_cast<size_t>(vl));
+        n += vl;
+    }
+    int r = subin(pos, reflen, buf, n);
+    freechar(buf);
+    return r;
+}
+
+// The value of the macro called name (stored name: "_x" for a local) at pos.
+static int subname(char* pos, int reflen, const char* name) {
+    if (name[0] == '_' && name[1] == '*' && name[2] == 0) return subargs(pos, reflen);
+    if (name[0] == 'S' && (std::strcmp(name, "S_DATE") == 0 || std::strcmp(name, "S_TIME") == 0)) {
+        char b[40];
+        gettimeordate(b, name[2] == 'T');
+        return subinstr(pos, reflen, b);
+    }
+    return subinstr(pos, reflen, macptr(name));
+}
+
+// $name, ${text}, $_*
+static int dlr(char* pos) {
+    if (pos[1] == '$' || pos[1] == '`') {
+        if (xpand(pos + 1) == 920) return 920;
+    }
+    char* p = pos + 1;
+    int maxname = vernum < 700 ? 8 : 32;
+    char name[40];
+    if (*p == '{') {
+        int depth = 1;
+        char* q = p + 1;
+        while (*q) {
+            if (*q == '{') {
+                depth++;
+            } else if (*q == '}') {
+                if (--depth == 0) break;
+            } else if (*q == '$' || *q == '`') {
+                int r = xpand(q);
+                if (r == 920) return 920;
+                if (r) continue;  // look at the inserted text
+            }
+            q++;
+        }
+        if (!*q) return 0;
+        int n = 0;
+        const char* s = p + 1;
+        if (s[0] == '_' && s[1] == '*') {
+            std::strcpy(name, "_*");
+            n = 2;
+        } else if (isnamestart(*s)) {
+            while (n < maxname && s < q && isnamechar(*s)) name[n++] = *s++;
+        }
+        name[n] = 0;
+        if (!n) return subin(pos, static_cast<int>(q + 1 - pos), "", 0);
+        return subname(pos, static_cast<int>(q + 1 - pos), name);
+    }
+    if (p[0] == '_' && p[1] == '*') return subname(pos, 3, "_*");
+    if (!isnamestart(*p)) return 0;
+    int n = 0;
+    while (n < maxname && isnamechar(p[n])) {
+        name[n] = p[n];
+        n++;
+    }
+    name[n] = 0;
+    return subname(pos, n + 1, name);
+}
+
+// The matching apostrophe of the grave accent at pos, nested pairs counted; null when none.
+static char* matchquote(char* pos) {
+    int depth = 0;
+    for (char* q = pos; *q; q++) {
+        if (*q == '`')
+            depth++;
+        else if (*q == '\'' && --depth == 0)
+            return q;
+    }
+    return nullptr;
+}
+
+// Copies the n characters at text into space_for_macexp (cut to macrolen - 1) and returns it.
+static char* takeout(const char* text, long n) {
+    if (n > macrolen - 1) n = macrolen - 1;
+    std::memcpy(space_for_macexp, text, static_cast<size_t>(n));
+    space_for_macexp[n] = 0;
+    return space_for_macexp;
+}
+
+// name(argument): arg runs from a to the first ')' before end.
+static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const char* end) {
+    const char* close = static_cast<const char*>(std::memchr(a, ')', static_cast<size_t>(end - a)));
+    if (!close) return subin(pos, reflen, "", 0);
+    while (a < close && *a == ' ') a++;
+    while (close > a && close[-1] == ' ') close--;
+    char arg[80];
+    bool longarg = close - a >= static_cast<long>(sizeof arg);
+    long an = longarg ? static_cast<long>(sizeof arg) - 1 : close - a;
+    std::memcpy(arg, a, static_cast<size_t>(an));
+    arg[an] = 0;
+    char* buf = allocmacro();
+    if (!buf) return 920;
+    buf[0] = 0;
+    u8 dpc = dorir_dpc;
+    dorir_dpc = 0;
+    bool macval = false;
+    if (!longarg) {
+        if ((fname[0] == 'r' || fname[0] == 'e' || fname[0] == 's') && fname[1] == 0) {
+            int found = fname[0] == 'r' ? retval_find(arg) : fname[0] == 'e' ? estval_find(arg) : sretval_find(arg);
+            if (found) retval_get_as_string(buf, macrolen);
+            if (fname[0] == 'e' && !buf[0] &&
+                ((std::strcmp(arg, "b") == 0 && dmfind("_b", DM_ESTRESULT, nullptr)) ||
+                 (std::strcmp(arg, "V") == 0 && dmfind("VCE", DM_ESTRESULT, nullptr))))
+                std::strcpy(buf, "matrix");
+        } else if (std::strcmp(fname, "return") == 0) {
+            if (myretval_find(arg)) retval_get_as_string(buf, macrolen);
+        } else if (std::strcmp(fname, "c") == 0) {
+            cfcnstr(arg, buf, macrolen);
+        } else if (std::strcmp(fname, "macval") == 0) {
+            if (xpand_depth == 1 && std::strlen(arg) < 32) {
+                macval = true;
+                const char* v;
+                if (arg[0] == '.') {
+                    v = cls_xpand(arg + 1);
+                    clsrtn_clear();
+                } else {
+                    char lname[40];
+                    lname[0] = '_';
+                    std::strcpy(lname + 1, arg);
+                    v = macptr(lname);
+                }
+                if (v) std::snprintf(buf, static_cast<size_t>(macrolen), "%s", v);
+            }
+        } else if (std::strcmp(fname, "ferest") == 0) {
+            foreachrest(buf);
+        } else if (std::strcmp(fname, "gdi") == 0) {
+            gdi_get_string(arg, buf);
+        } else if (std::strcmp(fname, "_gedi") == 0) {
+            _gedi_get_string(arg, buf);
+        }
+    }
+    dorir_dpc = dpc;
+    int len = static_cast<int>(std::strlen(buf));
+    int r = subin(pos, reflen, buf, len);
+    if (r == 1 && macval && len) skip_len = len;
+    freechar(buf);
+    return r;
+}
+
+// name[char]: the characteristic; c runs from after '[' to end.
+static int charsub(char* pos, int reflen, const char* owner, const char* c, const char* end) {
+    const char* close = static_cast<const char*>(std::memchr(c, ']', static_cast<size_t>(end - c)));
+    if (!close || close - c > 32) return subin(pos, reflen, "", 0);
+    char cname[40];
+    std::memcpy(cname, c, static_cast<size_t>(close - c));
+    cname[close - c] = 0;
+    char* buf = allocchar(macrolen > CHARLEN ? macrolen : CHARLEN);
+    if (!buf) return 920;
+    charload(owner, cname, buf);
+    int r = subinstr(pos, reflen, buf);
+    freechar(buf);
+    return r;
+}
+
+// A counter reference: name is the local's stored name ("_x").
+static int incrsub(char* pos, int reflen, const char* name, char op, int which) {
+    char o[2] = {op, 0};
+    if (macincr(name, o, shortstr, which)) return subin(pos, reflen, "", 0);
+    return subinstr(pos, reflen, shortstr);
+}
+
+// `text'
+static int quote(char* pos) {
+    if (pos[1] == '"') return 0;
+    char* e = matchquote(pos);
+    if (!e) return 0;
+    int tailkeep = linelen - static_cast<int>(e - console);
+    for (char* q = pos + 1; q < e;) {
+        if (*q == '$' || *q == '`') {
+            int r = xpand(q);
+            if (r == 920) return 920;
+            e = console + (linelen - tailkeep);
+            if (r) continue;
+        }
+        q++;
+    }
+    const char* text = pos + 1;
+    long len = e - text;
+    int reflen = static_cast<int>(len + 2);
+    if (len == 0) return subin(pos, reflen, "", 0);
+    char c = text[0];
+    char lname[40];
+    lname[0] = '_';
+    if (c == '=') {
+        return subinstr(pos, reflen, exp_xpand(takeout(text + 1, len - 1)));
+    }
+    if (c == ':') {
+        char* buf = allocmacro();
+        if (!buf) return 0;
+        extended_xpand(takeout(text + 1, len - 1), buf);
+        int r = subinstr(pos, reflen, buf);
+        freechar(buf);
+        return r;
+    }
+    if (c == '.') {
+        const char* v = cls_xpand(takeout(text + 1, len - 1));
+        int r = subinstr(pos, reflen, v);
+        clsrtn_clear();
+        return r;
+    }
+    if (c == '*') return subargs(pos, reflen);
+    if ((c == '+' || c == '-') && len > 1 && text[1] == c) {
+        // ++name, --name: the name runs to a quote, dollar sign or character outside printable ASCII
+        long maxn = vernum < 700 ? 7 : macrolen - 2;
+        long n = 0;
+        const char* s = text + 2;
+        while (s + n < e && n < maxn) {
+            unsigned char ch = static_cast<unsigned char>(s[n]);
+            if (ch == '`' || ch == '\'' || ch == '$' || ch < 32 || ch > 126) break;
+            n++;
+        }
+        char* name = space_for_macexp;
+        name[0] = '_';
+        std::memcpy(name + 1, s, static_cast<size_t>(n));
+        name[n + 1] = 0;
+        return incrsub(pos, reflen, name, c, 1);
+    }
+    if (isnamechar(c)) {
+        int maxn = vernum < 700 ? 7 : 31;
+        int n = 0;
+        while (n < maxn && text + n < e && isnamechar(text[n])) {
+            lname[n + 1] = text[n];
+            n++;
+        }
+        lname[n + 1] = 0;
+        const char* after = text + n;
+        if (after < e) {
+            if (*after == '(') return fcnsub(pos, reflen, lname + 1, after + 1, e);
+            if (*after == '[') return charsub(pos, reflen, lname + 1, after + 1, e);
+            if ((after[0] == '+' || after[0] == '-') && after + 1 < e && after[1] == after[0])
+                return incrsub(pos, reflen, lname, after[0], -1);
+        }
+        return subname(pos, reflen, lname);
+    }
+    // anything else names a local of that text, which normally does not exist
+    if (len > 31) return subin(pos, reflen, "", 0);
+    std::memcpy(lname + 1, text, static_cast<size_t>(len));
+    lname[len + 1] = 0;
+    return subname(pos, reflen, lname);
+}
+
+// Expands the reference at pos repeatedly: 0 nothing substituted, 1 substituted, 920.
+static int xpand(char* pos) {
+    int n = 0;
+    while (*pos == '$' || *pos == '`') {
+        xpand_depth++;
+        int r = *pos == '$' ? dlr(pos) : quote(pos);
+        xpand_depth--;
+        if (r == 920) return 920;
+        if (r != 1) break;
+        if (++n > 20) return 920;
+        if (skip_len) break;
+    }
+    return n ? 1 : 0;
+}
+
+// Removes the character at p from the line.
+static void dropchar(char* p) {
+    std::memmove(p, p + 1, static_cast<size_t>(linelen - (p - console)));
+    linelen--;
+}
+
+// The rules before version 3.2: `%name' is a macro, grave accents are deleted.
+static int oldmacexp() {
+    int samepos = 0;
+    long lastpos = -1;
+    char* p = console;
+    while (*p) {
+        if (*p == '`') {
+            dropchar(p);
+            continue;
+        }
+        if (*p == '%' && isnamestart(p[1])) {
+            char name[10];
+            int n = 0;
+            while (n < 8 && isnamechar(p[1 + n])) {
+                name[n] = p[1 + n];
+                n++;
+            }
+            name[n] = 0;
+            const char* v = macptr(name);
+            if (subinstr(p, n + 1, v) == 920) return error(920);
+            // A value that starts with a reference to itself would never end.
+            long at = p - console;
+            samepos = at == lastpos ? samepos + 1 : 0;
+            lastpos = at;
+            if (samepos >= 20) return error(920);
+            p = console;
+            continue;
+        }
+        p++;
+    }
+    return 0;
+}
+
+int macexp() {
+    if (!procflg) return 0;
+    xpand_depth = 0;
+    skip_len = 0;
+    doold = vernum < 320;
+    linelen = static_cast<int>(std::strlen(console));
+    int rc = 0;
+    char* p = console;
+    for (;;) {
+        p += std::strcspn(p, "$`\\");
+        if (!*p) break;
+        if (*p == '\\') {
+            if (p[1] == '$' || p[1] == '`') {
+                dropchar(p);
+                p++;
+            } else if (p[1] == '\\') {
+                if (vernum < 900) {
+                    dropchar(p);
+                    p++;
+                } else if (p[2] == '$' || p[2] == '`') {
+                    dropchar(p);
+                    p++;
+                } else {
+                    p += 2;
+                }
+            } else {
+                p++;
+            }
+            continue;
+        }
+        int r = xpand(p);
+        if (r == 920) {
+            rc = 920;
+            break;
+        }
+        if (skip_len) {
+            p += skip_len;
+            skip_len = 0;
+        } else {
+            p++;
+        }
+    }
+    settok(console);
+    if (rc) return error(920);
+    if (doold) return oldmacexp();
+    return 0;
+}
+
+void extended_xpand(const char* text, char* dst) {
+    wprogtype = 0;
+    vable = ifable = oable = 0;
+    opable = byable = wable = uable = wgtable = 3;
+    parinfo.tsok = 3;
+    allowskip = 0;
+    lvxtra = 0;
+    v_or_o_req = 0;
+    vexists = 1;
+    wgtallowt = 3;
+    settok(text);
+    if (macexfcn(dst)) dst[0] = 0;
+}
+
+char* exp_xpand(const char* text) {
+    resultspace[0] = 0;
+    initialize_compexp_xeq();
+    initialize_xeq();
+    settok(text);
+    if (compexp(wepgm, 3, 0, 0)) return resultspace;
+    if (wepgm->restype != 0 && wepgm->restype != 1) return resultspace;
+    int s1 = nobs1, s2 = nobs2, f1 = nobss1, f2 = nobss2;
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
+    if (wepgm->restype == 1) {
+        char buf[246];
+        sxeq(wepgm, 1, buf);
+        std::snprintf(resultspace, 245, "%s", buf);
+    } else {
+        fmt18(resultspace, sizeof resultspace, xeq(wepgm, 1));
+    }
+    nobs1 = s1;
+    nobs2 = s2;
+    nobss1 = f1;
+    nobss2 = f2;
+    return resultspace;
+}
+
+// ---- around parsing ---------------------------------------------------------------------------------
+
+int lookforclear() {
+    int paren = 0, brack = 0;
+    bool options = false;
+    for (;;) {
+        const char* t = gettok(prsestd);
+        if (!*t) return 0;
+        if (t[1] == 0) {
+            switch (t[0]) {
+            case '(': paren++; continue;
+            case ')':
+                if (--paren < 0) return 0;
+                continue;
+            case '[': brack++; continue;
+            case ']':
+                if (--brack < 0) return 0;
+                continue;
+            case ',':
+                if (paren == 0 && brack == 0) options = !options;
+                continue;
+            default: break;
+            }
+        }
+        if (options && paren == 0 && brack == 0 && std::strcmp(t, "clear") == 0) return 1;
+    }
+}
+
+void optionallyclear() {
+    if (nvar == 0 && nobs == 0) return;
+    tokposdf pos;
+    stattok(&pos);
+    if (lookforclear()) drop_all(0);
+    resettok(&pos);
+}
+
+void pfixeq() {
+    tokposdf pos;
+    stattok(&pos);
+    const char* t = gettok(prsestd);
+    bool push = *t && std::strcmp(t, ",") != 0 && std::strcmp(t, "=") != 0;
+    resettok(&pos);
+    if (push) pushtok("=");
+}
+
+void killus() {
+    retval_clear();
+    for (double& u : usresult) u = misval;
+}
 
 }  // namespace dorir

@@ -47,7 +47,7 @@ int alloc_allocchar(long* sizeout) {
     long size = 4 * big;
     if (macrolen + 2L * conslen > size) size = macrolen + 2L * conslen;
     if (size < 271200) size = 271200;
-    char* block = static_cast<char*>(allocfixed("achar", size));
+    char* block = static_cast<char*>(allocfixed(size, "achar"));
     if (!block) return 1;
     allocchar_pool = allocchar_s = block;
     allocchar_t = block + size;

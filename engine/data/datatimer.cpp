@@ -1,0 +1,73 @@
+// datatimer, an internal timing aid for cell access, and sortmapj.
+#include <cstdio>
+
+#include "engine/data/dataset.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/output/spout.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+static int usage(int rc) {
+    spout21("datatimer varname =<exp>, store rep(#)\n");
+    spout21("datatimer varname, rep(#)\n");
+    spout21("datatimer varname, rep(#) null\n");
+    newline();
+    spout21("remember, rep() is multiplied by 1,000,000\n");
+    spout21("          obs. nobs1 is used (specify in)\n");
+    return rc;
+}
+
+static int err198(const char* text) {
+    u8 save = c_outlev;
+    c_outlev = 3;
+    spout21(text);
+    c_outlev = save;
+    return 198;
+}
+
+// datatimer varname [=exp] [in], rep(#) [store | null]
+int datatimer() {
+    vable = 1;
+    wable = 0;
+    ifable = 3;
+    opable = 0;
+    int rc = parse();
+    if (rc) return usage(rc);
+    if (lnvar != 1) return error(103);
+    int reps = findopta("rep", 3, 0);
+    int sto = findopt("store", 3, 0);
+    int null = findopt("null", 4, 0);
+    if ((rc = chkopt())) return rc;
+    if (reps < 1 || reps > 1000000) return usage(198);
+    bool exp = weclause != 0;
+    if (null && exp) return err198("may not specify =<exp> with datatime, null\n");
+    if (sto && !exp) return err198("must specify =<exp> with datatime, sto\n");
+    if (exp && !sto) return err198("may not specify =<exp> without sto option\n");
+    if (null) return 0;
+    int v = varlist_vr[0];
+    int j = nobs1;
+    long long n = static_cast<long long>(reps) * 1000000LL;
+    if (sto) {
+        double x = xeq(wepgm, j);
+        for (long long i = 0; i < n; i++) store(v, j, x);
+    } else {
+        volatile double sink = 0;
+        for (long long i = 0; i < n; i++) sink = dorir_data(v, j);
+        (void)sink;
+    }
+    return 0;
+}
+
+int sortmapj() {
+    c_outlev = 1;
+    spout21("note: -sortmapj- is only available under Dorir/MQ\n");
+    return 0;
+}
+
+}  // namespace dorir

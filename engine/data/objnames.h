@@ -1,0 +1,21 @@
+// Small services of the dataset store: lists of names of existing named objects, default file
+// prefixes and extensions, relative paths, byte order and character-set search.
+#pragma once
+
+namespace dorir {
+
+// Parses the names (or _all) that follow on the command line, each an existing object of the
+// kind; 0 names given, -1 "_all" among them, -2 none (allowed), or a return code.
+int chkdvlist(int kind, int allowempty, int keeppos, const char* what);
+// Prefixes a relative file name (a buffer of at least 499 bytes) with the default prefix.
+void dfltprfx(char* name);
+// Completes filesp with the default prefix and, when it has none, the extension ext.
+void dflttype(const char* ext);
+// 1 when path is relative, else 0.
+int isrel(const char* path);
+// Reverses the n bytes at buf (n at most 88).
+void revbytes(void* buf, int n);
+// Position of the first character of text that is in set, or -1.
+int indexc(const char* text, const char* set);
+
+}  // namespace dorir

@@ -1,0 +1,11 @@
+// Properties of the current graph and of the graph editor, read as text by macro expansion.
+#pragma once
+
+namespace dorir {
+
+// Writes the property item of the current graph as text into dst (macrolen bytes).
+void gdi_get_string(const char* item, char* dst);
+// Writes the property item of the graph editor as text into dst; dorir-wx has no editor.
+void _gedi_get_string(const char* item, char* dst);
+
+}  // namespace dorir

@@ -1,0 +1,38 @@
+// Temporary names and temporary files. Names ("__" and six base-36 digits) and file names come
+// from two process-wide counters, so that a program level can remove exactly what it made by
+// remembering the counters when it starts.
+//
+// Temporary files live in a directory private to the process (mode 0700), made on first use
+// under the temporary directory and removed with its contents at exit, so that their names
+// cannot be guessed or taken over by other users.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+constexpr int TMPVCTR_WRAP = 2146483647;  // tmpvctr restarts at 0 on reaching this
+constexpr int TMPFCTR_WRAP = 1544000001;  // tmpfctr restarts at 1 on reaching this
+constexpr int TMPFN_LEN = 1024;           // bytes of a temporary file name buffer
+
+extern int tmpvctr;  // counter of temporary names
+extern int tmpfctr;  // counter of temporary files
+
+// The private directory of this process's temporary files, made on first call; "" when it
+// could not be made (then every temporary file fails to open).
+const char* tmpfdir();
+// Creates the temporary file path exclusively (never through an existing file or link),
+// readable and writable by the owner only; the descriptor or -1.
+int opentmpfile(const char* path);
+// Removes the private directory and whatever is left in it.
+void rmtmpfdir();
+
+char digit34(int d);
+void base34(char* out, int n);
+void gettmpfn(char* out, char letter, int n);
+void mktmpfn(char* out);
+void remktmpfn(char* out, int n);
+void rmtmpfn(int n);
+void mktmpvn(char* out);
+bool istmpvn(const char* name, int mark);
+
+}  // namespace dorir

@@ -66,4 +66,15 @@ inline std::vector<std::string> run(const std::string& line) {
     return out;
 }
 
+// The lines printed since the last call (the unfinished line included), and forgets them.
+inline std::vector<std::string> printed() {
+    using namespace dorir;
+    kdmflush(kdm_reswin);
+    std::vector<std::string> out = capture().lines;
+    if (!capture().partial.empty()) out.push_back(capture().partial);
+    capture().lines.clear();
+    capture().partial.clear();
+    return out;
+}
+
 }  // namespace testkit

@@ -1,0 +1,292 @@
+// The memory manager: the layout of the data block, re-partitioning that keeps every value,
+// its refusals, re-allocation that keeps the named objects, and the memory commands.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/drop.h"
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/matrix/results.h"
+#include "engine/parse/macro.h"
+#include "harness.h"
+
+using namespace dorir;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// An empty dataset in a freshly laid-out block of size bytes.
+void freshblock(u64 size = 10485760) {
+    testkit::boot();
+    drop_all(1);
+    free_data_area();
+    ASSERT_EQ(alloc_data_area(size), 0);
+    testkit::printed();
+}
+
+bool mapisidentity(int from, int to) {
+    for (int i = from; i < to; i++)
+        if (mapj[i] != i) return false;
+    return true;
+}
+
+double cellvalue(int v, int j) { return v * 100000.0 + j; }
+
+// n observations of k double variables, each cell holding cellvalue(v, j).
+void filldata(int k, int n) {
+    for (int v = 1; v <= k; v++) ASSERT_EQ(addvar(("v" + std::to_string(v)).c_str(), ST_DOUBLE), 0);
+    if (n >= maxobs) ASSERT_EQ(repartobs(n - maxobs + 1), 0);
+    nobs = n;
+    for (int v = 1; v <= k; v++)
+        for (int j = 1; j <= n; j++) store(v, j, cellvalue(v, j));
+}
+
+// Every cell still holds its value; perm maps observation j to the j it was filled as.
+void checkdata(const std::vector<int>& perm) {
+    for (int v = 1; v <= nvar; v++)
+        for (int j = 1; j <= nobs; j++)
+            if (dorir_data(v, j) != cellvalue(v, perm[j - 1])) {
+                ADD_FAILURE() << "variable " << v << " observation " << j;
+                return;
+            }
+}
+
+std::vector<int> identity(int n) {
+    std::vector<int> p(static_cast<size_t>(n));
+    for (int j = 0; j < n; j++) p[static_cast<size_t>(j)] = j + 1;
+    return p;
+}
+
+}  // namespace
+
+TEST(DataBlock, DefaultLayout) {
+    freshblock();
+    EXPECT_EQ(syslrecl, 200);
+    EXPECT_EQ(maxvar, 200);
+    EXPECT_EQ(tmaxobs, 51400);
+    EXPECT_EQ(maxobs, 51400);
+    EXPECT_TRUE(mapisidentity(0, tmaxobs));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(xtraptr) % 16, 0u);
+    EXPECT_GE(xtraptr, reinterpret_cast<char*>(mapj + tmaxobs));
+    EXPECT_LE(xtraptr + static_cast<long>(maxobs) * syslrecl, cddaptr);
+    EXPECT_EQ(gettotalmemory(), 10485760u);
+}
+
+TEST(DataBlock, SizeLimits) {
+    freshblock();
+    free_data_area();
+    EXPECT_EQ(alloc_data_area(1023), 3);
+    EXPECT_EQ(alloc_data_area(4000), 3);  // fewer than 20 rows
+    ASSERT_EQ(alloc_data_area(4096), 0);  // exactly 20
+    EXPECT_EQ(maxobs, 20);
+    free_data_area();
+    ASSERT_EQ(alloc_data_area(102400), 0);
+    EXPECT_EQ(tmaxobs, (102400 - 16) / 204);
+    EXPECT_EQ(maxobs, tmaxobs);
+    freshblock();
+}
+
+TEST(Repartition, WideningForANewVariableKeepsEveryValue) {
+    freshblock();
+    filldata(24, 1000);  // 192 bytes of the 200
+    // Scramble the map so that the move must first compact it.
+    std::vector<int> perm = identity(1000);
+    for (int j = 1; j <= 500; j += 7) {
+        exch(j, 1001 - j);
+        std::swap(perm[static_cast<size_t>(j - 1)], perm[static_cast<size_t>(1000 - j)]);
+    }
+    int half = (reparmaxwidth() - syslrecl) / 2;
+    int before = syslrecl;
+    ASSERT_EQ(addvar("wide", ST_DOUBLE), 0);  // would end at 200: needs wider rows
+    EXPECT_EQ(syslrecl, before + (half > 8 ? half : 8) + ((half > 8 ? half : 8) & 1));
+    EXPECT_EQ(maxvar, syslrecl < maxmaxvar ? syslrecl : maxmaxvar);
+    EXPECT_GE(maxobs, 1000);
+    EXPECT_GT(shift_cnt, 0);
+    for (int j = 1; j <= 1000; j++) store(25, j, cellvalue(25, perm[static_cast<size_t>(j - 1)]));
+    checkdata(perm);
+    EXPECT_TRUE(mapisidentity(1000, tmaxobs));
+}
+
+TEST(Repartition, MoreRowsKeepValuesAndGrowByHalfTheRoom) {
+    freshblock();
+    filldata(3, 100);
+    ASSERT_EQ(repart(4000, 0), 0);  // wide rows: few of them
+    int rows = maxobs;
+    nobs = rows;  // every row in use: a new observation needs room
+    for (int v = 1; v <= 3; v++)
+        for (int j = 101; j <= nobs; j++) store(v, j, cellvalue(v, j));
+    int half = (reparmaxobs() - maxobs) / 2;
+    ASSERT_EQ(repartobs(1), 0);
+    EXPECT_GE(maxobs, rows + (half > 1 ? half : 1));
+    checkdata(identity(nobs));
+}
+
+TEST(Repartition, RefusalsLeaveTheDataAlone) {
+    freshblock();
+    filldata(10, 50);
+    int w = syslrecl, mo = maxobs;
+    struct Case {
+        const char* line;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"_repart width 2", "r(901);"},          // narrower than the used width
+        {"_repart width -150", "r(901);"},
+        {"_repart obs 100000000", "r(901);"},    // more rows than fit at the used width
+        {"_repart obs 10", "r(1010);"},          // would need rows wider than the maximum
+        {"_repart", "r(198);"},
+        {"_repart width", "r(198);"},
+        {"_repart width 10 more", "r(198);"},
+        {"_repart height 10", "r(198);"},
+        {"_repart obs x", "r(198);"},
+    };
+    for (const Case& c : cases) {
+        Lines out = testkit::run(c.line);
+        ASSERT_FALSE(out.empty()) << c.line;
+        EXPECT_EQ(out.back(), c.last) << c.line;
+        EXPECT_EQ(syslrecl, w) << c.line;
+        EXPECT_EQ(maxobs, mo) << c.line;
+    }
+    checkdata(identity(50));
+    nobs = 0;
+    EXPECT_EQ(repart(0, -maxobs), 901);
+}
+
+TEST(Repartition, CommandChangesWidthAndRows) {
+    freshblock();
+    filldata(5, 300);
+    EXPECT_EQ(testkit::run("_repart width +100"), Lines{});
+    EXPECT_EQ(syslrecl, 300);
+    EXPECT_EQ(testkit::run("_repart width 250"), Lines{});
+    EXPECT_EQ(syslrecl, 250);
+    int target = maxobs + 1000;
+    EXPECT_EQ(testkit::run("_repart obs +1000"), Lines{});
+    EXPECT_GE(maxobs, target);
+    EXPECT_EQ(syslrecl % 2, 0);
+    checkdata(identity(300));
+    Lines out = testkit::run("showpoint");
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[0], "SHOWPOINTERS maxobs=" + std::to_string(maxobs) + " tmaxobs=" + std::to_string(tmaxobs));
+    EXPECT_EQ(out[1], "     0 ->      0");
+}
+
+TEST(Reallocation, SetMemoryKeepsNamedObjects) {
+    freshblock();
+    for (dmkind k : {DM_GLOBAL, DM_SCALAR}) dmzap(k);
+    macsave("first", "1");
+    macsave("second", "2");
+    double x = 3.25;
+    dmsave("sc", DM_SCALAR, 1, &x, sizeof x);
+    EXPECT_EQ(news_realloc(cur_tm), 0);
+    EXPECT_EQ(news_realloc(102399), 3);
+    ASSERT_EQ(news_realloc(20971520), 0);
+    EXPECT_EQ(cur_tm, 20971520u);
+    EXPECT_EQ(totalmemory, 20971520u);
+    EXPECT_STREQ(macptr("first"), "1");
+    EXPECT_STREQ(macptr("second"), "2");
+    double* p = static_cast<double*>(dmfind("sc", DM_SCALAR, nullptr));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(*p, 3.25);
+    // The reload reverses the order of the objects within a kind.
+    char name[40];
+    dmnext(nullptr, name, DM_GLOBAL, nullptr);
+    EXPECT_STREQ(name, "first");
+    ASSERT_EQ(news_realloc(102400), 0);
+    EXPECT_EQ(tmaxobs, (102400 - 16) / 204);
+    ASSERT_EQ(news_realloc(10485760), 0);
+    EXPECT_EQ(maxobs, 51400);
+    EXPECT_STREQ(macptr("second"), "2");
+    EXPECT_EQ(testkit::printed(), Lines{});
+}
+
+TEST(Reallocation, SetMaxvarKeepsObjectsAndDropsLongMacros) {
+    freshblock();
+    dmzap(DM_GLOBAL);
+    macsave("short", "kept");
+    std::string big(70000, 'm');  // longer than a macro may be with 2048 variables
+    macsave("big", big.c_str());
+    ASSERT_EQ(news_realloc_fixed(100), 0);  // clamped to 2048
+    EXPECT_EQ(maxmaxvar, 2048);
+    EXPECT_EQ(macrolen, 33 * 2048 + 200);
+    EXPECT_EQ(conslen, 33 * 2048 + 216);
+    EXPECT_EQ(maxlrecl, 12 * 2048);
+    EXPECT_STREQ(macptr("short"), "kept");
+    EXPECT_EQ(macptr("big"), nullptr);
+    EXPECT_EQ(testkit::run("sortmapj"), Lines{"note: -sortmapj- is only available under Dorir/MQ"});
+
+    // Ordinary variables stop one short of the maximum; the engine keeps the last slot.
+    ASSERT_EQ(news_realloc_fixed(2048), 0);
+    for (int v = 1; v <= 2047; v++) ASSERT_EQ(addvar(("x" + std::to_string(v)).c_str(), ST_BYTE), 0) << v;
+    testkit::printed();
+    EXPECT_EQ(addvar("one_more", ST_BYTE), 900);
+    Lines out = testkit::printed();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], "no room to add more variables");
+    sysflag = 1;
+    EXPECT_EQ(addvar("_delete", ST_BYTE), 0);
+    EXPECT_EQ(addvar("_delete", ST_BYTE), 900);
+    sysflag = 0;
+    testkit::printed();
+    drop_all(1);
+    ASSERT_EQ(news_realloc_fixed(40000), 0);  // clamped to 32767
+    EXPECT_EQ(maxmaxvar, 32767);
+    ASSERT_EQ(news_realloc_fixed(5000), 0);
+    EXPECT_STREQ(macptr("short"), "kept");
+}
+
+TEST(MemoryCommand, ResultsAndQuietly) {
+    freshblock();
+    filldata(2, 10);
+    EXPECT_EQ(testkit::run("quietly memory"), Lines{});
+    const struct {
+        const char* name;
+        double value;
+    } expect[] = {{"k", 2}, {"width", 16}, {"w_cur", 200}, {"N_cur", 51400}, {"M_total", 10485760}, {"size_ptr", 4}};
+    for (auto& e : expect) {
+        void* p = dmfind(e.name, DM_RSCALAR, nullptr);
+        ASSERT_NE(p, nullptr) << e.name;
+        EXPECT_EQ(*static_cast<double*>(p), e.value) << e.name;
+    }
+    Lines out = testkit::run("memory");
+    ASSERT_GE(out.size(), 6u);
+    EXPECT_EQ(out[2], "Details of set memory usage");
+    EXPECT_EQ(out[3], "    overhead (pointers)                              40        0.00%");
+    EXPECT_EQ(out[4], "    data                                            160        0.00%");
+    EXPECT_EQ(testkit::run("memory now").back(), "r(198);");
+}
+
+TEST(MemoryAmounts, Format) {
+    char b[40];
+    const struct {
+        u64 bytes;
+        const char* text;
+    } cases[] = {{10485760, "10M"}, {1572864, "1536k"}, {102400, "100k"}, {1048576, "1M"}};
+    for (auto& c : cases) {
+        format_mem_amt(b, c.bytes);
+        EXPECT_STREQ(b, c.text);
+    }
+}
+
+TEST(StartupNote, ShownOnlyAfterAFallback) {
+    testkit::boot();
+    testkit::printed();
+    trouble_at_startup = 0;
+    trouble_at_startup_msg();
+    EXPECT_EQ(testkit::printed(), Lines{});
+    trouble_at_startup = 1;
+    orig_totalmemory = 1073741824;
+    orig_matsize = 400;
+    orig_maxmaxvar = 5000;
+    trouble_at_startup_msg();
+    trouble_at_startup = 0;
+    Lines out = testkit::printed();
+    ASSERT_GE(out.size(), 6u);
+    EXPECT_EQ(out[2].rfind("Note: Dorir has been initialized with", 0), 0u);
+    EXPECT_NE(out[4].find(". set memory  10M"), std::string::npos);
+    EXPECT_NE(out[4].find(". set memory  1024M"), std::string::npos);
+}

@@ -176,7 +176,7 @@ void report_allocfixed() {
     for (int i = 0; i < mtr_n; i++) {
         const char* p = static_cast<const char*>(mtr[i].block);
         const char* e = p + mtr[i].size;
-        char num[8];
+        char num[16];
         std::snprintf(num, sizeof num, "%2d.", i);
         if (i == 0) std::strcpy(num, " 0.");
         if (prevend && p > prevend)

@@ -618,7 +618,9 @@ char* exp_xpand(const char* text) {
     if (wepgm->restype == 1) {
         char buf[246];
         sxeq(wepgm, 1, buf);
-        std::snprintf(resultspace, 245, "%s", buf);
+        size_t n = strnlen(buf, 244);
+        std::memcpy(resultspace, buf, n);
+        resultspace[n] = 0;
     } else {
         fmt18(resultspace, sizeof resultspace, xeq(wepgm, 1));
     }

@@ -32,7 +32,9 @@ int mkvar(const char* name, int type) {
 
 // Sets the number of observations, making room (and the scratch row) first.
 void setobs(int n) {
-    if (n >= maxobs) ASSERT_EQ(repartobs(n - maxobs + 1), 0);
+    if (n >= maxobs) {
+        ASSERT_EQ(repartobs(n - maxobs + 1), 0);
+    }
     nobs = n;
 }
 
@@ -146,7 +148,9 @@ TEST(Variables, NamesAddvarRefusesAndAccepts) {
         hastmp_vars = 0;
         EXPECT_EQ(addvar(c.name, ST_BYTE), c.rc) << c.name;
         Lines out = testkit::printed();
-        if (c.msg) EXPECT_EQ(out, Lines{c.msg}) << c.name;
+        if (c.msg) {
+            EXPECT_EQ(out, Lines{c.msg}) << c.name;
+        }
         if (c.rc == 0) {
             EXPECT_STREQ(var_name(nvar), c.name);
             EXPECT_STREQ(fmtlist[nvar - 1], "%8.0g");

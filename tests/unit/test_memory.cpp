@@ -40,7 +40,9 @@ double cellvalue(int v, int j) { return v * 100000.0 + j; }
 // n observations of k double variables, each cell holding cellvalue(v, j).
 void filldata(int k, int n) {
     for (int v = 1; v <= k; v++) ASSERT_EQ(addvar(("v" + std::to_string(v)).c_str(), ST_DOUBLE), 0);
-    if (n >= maxobs) ASSERT_EQ(repartobs(n - maxobs + 1), 0);
+    if (n >= maxobs) {
+        ASSERT_EQ(repartobs(n - maxobs + 1), 0);
+    }
     nobs = n;
     for (int v = 1; v <= k; v++)
         for (int j = 1; j <= n; j++) store(v, j, cellvalue(v, j));

@@ -41,7 +41,9 @@ TEST(ObjectNameLists, Chkdvlist) {
     for (const Case& c : cases) {
         settok(c.rest);
         EXPECT_EQ(chkdvlist(DM_VLABEL, c.allowempty, c.keeppos, "value label"), c.result) << c.rest;
-        if (c.next) EXPECT_STREQ(gettok(prsestd), c.next) << c.rest;
+        if (c.next) {
+            EXPECT_STREQ(gettok(prsestd), c.next) << c.rest;
+        }
         Lines out = testkit::printed();
         if (c.msg)
             EXPECT_EQ(out, Lines{c.msg}) << c.rest;

@@ -43,11 +43,11 @@ TEST(TempNames, Base36CounterAndWrap) {
     const struct {
         int counter;
         const char* name;
-    } cases[] = {{0, "__000000"}, {35, "__00000Z"}, {36, "__000010"}, {TMPVCTR_WRAP - 1, "__ZHXFU2"}};
+    } cases[] = {{0, "__000000"}, {35, "__00000Z"}, {36, "__000010"}, {TMPVCTR_WRAP - 1, "__ZHYLDQ"}};
     for (auto& c : cases) {
         tmpvctr = c.counter;
         std::string n = tmpvn();
-        if (c.counter != TMPVCTR_WRAP - 1) EXPECT_EQ(n, c.name);
+        EXPECT_EQ(n, c.name);
         EXPECT_TRUE(istmpvn(n.c_str(), c.counter)) << n;
     }
     EXPECT_EQ(tmpvctr, 0);  // the last value before the wrap was taken: the next is 0
@@ -93,11 +93,11 @@ TEST(TempFiles, NamesLiveInAPrivateDirectory) {
     const struct {
         int n;
         const char* digits;
-    } cases[] = {{0, "000000"}, {33, "00000x"}, {34, "000010"}, {TMPFCTR_WRAP - 1, "xxxxu2"}};
+    } cases[] = {{0, "000000"}, {33, "00000x"}, {34, "000010"}, {TMPFCTR_WRAP - 1, "xxdi4o"}};
     for (auto& c : cases) {
         gettmpfn(out, '_', c.n);
         std::string expect = dir + "/S_" + pid + "." + c.digits;
-        if (c.n != TMPFCTR_WRAP - 1) EXPECT_EQ(std::string(out), expect);
+        EXPECT_EQ(std::string(out), expect);
     }
     gettmpfn(out, 'G', 1);
     EXPECT_EQ(std::string(out), dir + "/SG" + pid + ".000001");

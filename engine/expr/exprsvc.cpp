@@ -1,5 +1,6 @@
 // Expression services: a minimal compiler and evaluator for literal expressions (a number or
-// a quoted string), the number formatter, and evaluation of a command's =exp clause.
+// a quoted string; a literal ends at a blank, a comma or a bracket), the number formatter, and
+// evaluation of a command's =exp clause.
 #include "engine/expr/exprsvc.h"
 
 #include <cmath>
@@ -18,6 +19,8 @@
 namespace dorir {
 
 u8 dorir_dpc = 0;
+int nsystak = 0;
+int nssystak = 0;
 
 static exppgmdf ifpgm_rec{{}, {}, -1, -1};
 static exppgmdf wepgm_rec{{}, {}, -1, -1};
@@ -49,6 +52,11 @@ static int literal(const char* b, const char* e, std::string* text, int* restype
         *restype = 1;
         return 0;
     }
+    if (s.size() >= 4 && s[0] == '`' && s[1] == '"' && s[s.size() - 2] == '"' && s.back() == '\'') {
+        *text = s.substr(2, s.size() - 4);
+        *restype = 1;
+        return 0;
+    }
     double v;
     if (s.empty() || cnvstoz(s.c_str(), &v, 1)) return 1;
     *text = s;
@@ -59,8 +67,16 @@ static int literal(const char* b, const char* e, std::string* text, int* restype
 int compexp(exppgmdf* pgm, int mode, int bracketends, int skip) {
     exppgm_clear(pgm);
     const char* b = wheretok();
+    while (*b == ' ') b++;
+    // A literal ends after its closing quote, or at a blank, a comma or a bracket.
     const char* e = b;
-    while (*e && !(bracketends && *e == ']') && !(!bracketends && *e == ',')) e++;
+    if (e[0] == '`' && e[1] == '"') {
+        e = pcompoundquotes(e, nullptr);
+    } else if (*e == '"') {
+        e = psimplequotes(e, nullptr);
+    } else {
+        while (*e && *e != ' ' && *e != ',' && *e != '[' && !(bracketends && *e == ']')) e++;
+    }
     pgm->textbeg = b;
     pgm->textend = e;
     settok(e);

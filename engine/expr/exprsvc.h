@@ -7,6 +7,8 @@
 namespace dorir {
 
 extern u8 dorir_dpc;  // 1 when the comma is the decimal point
+extern int nsystak;   // numeric literals of the current command's compiled programs
+extern int nssystak;  // bytes of string literals of the current command's compiled programs
 
 // A compiled expression: a postfix program run once per observation.
 struct exppgmdf {

@@ -9,4 +9,6 @@ static int bysys_mode_value = 0;
 
 int bysys_mode() { return bysys_mode_value; }
 
+int by_call() { return 1; }
+
 }  // namespace dorir

@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "engine/kernel/kernel.h"
+
 namespace dorir {
 
 int poll_counter = 0;
@@ -29,6 +31,11 @@ void search_event() {
 void search_event_now() {
     if (disable_poll || !frontend.pump_events) return;
     frontend.pump_events();
+}
+
+int pollbreak() {
+    if (!dorir_console && ++poll_counter >= poll_rate) search_event();
+    return stopflag;
 }
 
 void makeabeep() {

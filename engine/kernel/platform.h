@@ -29,4 +29,8 @@ extern frontenddf frontend;
 
 void makeabeep();
 
+// One step of a long loop: counts one event poll (the pump gets its turn every poll_rate
+// steps) and returns the Break flag, which the loop returns as its code when it is set.
+int pollbreak();
+
 }  // namespace dorir

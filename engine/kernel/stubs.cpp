@@ -80,7 +80,6 @@ int stado() { return notbuilt(); }
 int append() { return notbuilt(); }
 int anova() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
-int stargs() { return notbuilt(); }
 int stassert() { return notbuilt(); }
 int byprefix(int) { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
@@ -90,7 +89,6 @@ int charcmd() { return notbuilt(); }
 int cksum() { return notbuilt(); }
 int help(int) { return notbuilt(); }
 int stclass() { return notbuilt(); }
-int macgen(int) { return notbuilt(); }
 int compress() { return notbuilt(); }
 int confirm() { return notbuilt(); }
 int constr() { return notbuilt(); }
@@ -112,7 +110,6 @@ int godo(int, int) { return notbuilt(); }
 int drop(int) { return notbuilt(); }
 int doedit() { return notbuilt(); }
 int di_gcmd() { return notbuilt(); }
-int dumpfv() { return notbuilt(); }
 int elsecmd() { return notbuilt(); }
 int encode() { return notbuilt(); }
 int crcerase() { return notbuilt(); }
@@ -130,7 +127,6 @@ int filefilter() { return notbuilt(); }
 int listcmd(int) { return notbuilt(); }
 int fvdescribe() { return notbuilt(); }
 int gen() { return notbuilt(); }
-int stgettok() { return notbuilt(); }
 int gdi() { return notbuilt(); }
 int gph() { return notbuilt(); }
 int splot(int) { return notbuilt(); }
@@ -145,13 +141,8 @@ int insheet() { return notbuilt(); }
 int examine() { return notbuilt(); }
 int inviewer() { return notbuilt(); }
 int cmdlookup() { return notbuilt(); }
-int macro() { return notbuilt(); }
 int manova() { return notbuilt(); }
 int manovatest() { return notbuilt(); }
-int markcmd() { return notbuilt(); }
-int markout() { return notbuilt(); }
-int markscmd() { return notbuilt(); }
-int markin() { return notbuilt(); }
 int vemocmd() { return notbuilt(); }
 int vuro_clear() { return notbuilt(); }
 int vuro_describe() { return notbuilt(); }
@@ -172,7 +163,6 @@ int mlmatbysum2() { return notbuilt(); }
 int more() { return notbuilt(); }
 int stnet() { return notbuilt(); }
 int stnews() { return notbuilt(); }
-int numlist() { return notbuilt(); }
 int odbc_cmd() { return notbuilt(); }
 int oldgprefs() { return notbuilt(); }
 int tabulate(int) { return notbuilt(); }
@@ -180,7 +170,6 @@ int storder() { return notbuilt(); }
 int outfile() { return notbuilt(); }
 int outsheet() { return notbuilt(); }
 int prefcmd() { return notbuilt(); }
-int stparse() { return notbuilt(); }
 int plugin() { return notbuilt(); }
 int postfile() { return notbuilt(); }
 int post() { return notbuilt(); }
@@ -212,13 +201,9 @@ int stsysdir() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 int sersetcmd() { return notbuilt(); }
 int stypopcmd() { return notbuilt(); }
-int testfv() { return notbuilt(); }
 int sttable() { return notbuilt(); }
-int tmpvcmd(int) { return notbuilt(); }
 int stintvtimer() { return notbuilt(); }
-int sttoken() { return notbuilt(); }
 int apple_touch() { return notbuilt(); }
-int revar() { return notbuilt(); }
 int translate_cmd() { return notbuilt(); }
 int translator_cmd() { return notbuilt(); }
 int transmap_cmd() { return notbuilt(); }

@@ -3,10 +3,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
+#include "engine/kernel/kernel.h"
+#include "engine/output/spout.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/strpool.h"
 
@@ -51,6 +56,55 @@ int retval_set_local(const char* name, const char* text) {
     dropname(name, DM_RMACRO);
     if (!*text) return 0;
     return rmacsave(name, text);
+}
+
+// Removes every object of that name and kind, then stores a non-empty text as a macro of the
+// macro kind.
+static int resetmacro(const char* name, const char* text, dmkind macro) {
+    dropname(name, macro);
+    size_t n = std::strlen(text);
+    if (!n) return 0;
+    return dmsave(name, macro, static_cast<int>(n + 1), text, n + 1) ? 0 : 950;
+}
+
+void myretval_erase(const char* name) {
+    dropname(name, typelmac + 64);
+    dropname(name, typelmac + 128);
+    dropname(name, typelmac + 192);
+}
+
+int myretval_reset_local(const char* name, const char* text) {
+    myretval_erase(name);
+    return resetmacro(name, text, typelmac + 128);
+}
+
+void estval_erase(const char* name) {
+    dropname(name, DM_ESCALAR);
+    dropname(name, DM_EMACRO);
+    dropname(name, DM_EMATRIX);
+}
+
+int estval_reset_local(const char* name, const char* text) {
+    estval_erase(name);
+    return resetmacro(name, text, DM_EMACRO);
+}
+
+int sretval_reset_local(const char* name, const char* text) { return resetmacro(name, text, DM_SMACRO); }
+
+char* wgtkeyword(char* buf, int kind) {
+    std::strcpy(buf, kind == 1 ? "aweight" : kind == 2 ? "fweight" : kind == 8 ? "iweight" : "pweight");
+    return buf;
+}
+
+void wgtdflt(int code) {
+    if (!weclause || wgttype != 0 || byvar == 2) return;
+    wgttype = origwgttype = static_cast<u8>(code);
+    if (runprog && !sysflag) return;
+    const char* word = code == 1 ? "analytic" : code == 2 ? "frequency" : code == 8 ? "importance" : "sampling";
+    u8 save = c_outlev;
+    c_outlev = 1;
+    spout21((std::string("(") + word + " weights assumed)\n").c_str());
+    c_outlev = save;
 }
 
 // The last lookup: its type code and payload.

@@ -22,6 +22,21 @@ int retval_set_scalar(const char* name, double x);
 // Sets the r() macro name; an empty text stores nothing. 0 or 950.
 int retval_set_local(const char* name, const char* text);
 
+// Replaces the pending r() results of that name of the running program level (scalar, macro,
+// matrix) with the macro text; an empty text only removes them. 0 or 950.
+int myretval_reset_local(const char* name, const char* text);
+void myretval_erase(const char* name);
+// Replaces the e() result of that name with the macro text (an empty text only removes it).
+int estval_reset_local(const char* name, const char* text);
+void estval_erase(const char* name);
+// Replaces the s() macro of that name with the text (an empty text only removes it). 0 or 950.
+int sretval_reset_local(const char* name, const char* text);
+
+// Weights: a plain weight typed on the command line becomes the kind code (with a note when
+// the weight was typed outside a program), and the word of a kind.
+void wgtdflt(int code);
+char* wgtkeyword(char* buf, int kind);
+
 // Lookups: the type code of what was found (15 a scalar, 2 a macro, 9 a matrix; 0 nothing),
 // remembered for retval_get_as_string.
 int retval_find(const char* name);

@@ -1,11 +1,27 @@
-// The standard command parser: results and a minimal parser that accepts a command with
-// nothing after it (the full grammar of variable lists, clauses and options comes with the
-// variable-list parser).
+// The standard command parser.
+//
+// Grammar of the rest of a command line (the handler's parse controls say which parts are
+// allowed or required):
+//   [varlist] { "if" exp | "in" range | "using" filename | "=" exp | "[" weight "]" } ["," options]
+//   range   := obs ["/" obs]              obs: f, l, a positive or negative integer
+//   weight  := [kind "=" exp]             kind: weight aweight fweight pweight iweight cellsize frequency
+//   options := { name ["(" argument ")"] } options are recorded by position only
+// Clauses come in any order; the first token that begins no clause ends the parse.
 #include "engine/parse/parse.h"
+
+#include <cstring>
+#include <string>
 
 #include "engine/data/dataset.h"
 #include "engine/expr/exprsvc.h"
+#include "engine/kernel/byprefix.h"
+#include "engine/kernel/dispatch.h"
 #include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/version.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/tempnames.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
 
@@ -25,22 +41,277 @@ const char* optlist[MAXOPTS];
 u8 optavbl[MAXOPTS];
 int lastio = 0;
 
+constexpr int OBS_UNBOUNDED = 2147483646;  // the range end under oable 2
+
+static int errline(const std::string& text, int rc) {
+    u8 save = c_outlev;
+    c_outlev = 3;
+    spout21(text.c_str());
+    c_outlev = save;
+    return rc;
+}
+
+int iskey(const char* word) {
+    if (!word[0]) return 1;
+    for (const char* const* k = keyword; std::strcmp(*k, " ") != 0; k++)
+        if (std::strcmp(*k, word) == 0) return 1;
+    return 0;
+}
+
+int iskeyorb(const char* word) { return iskey(word) || word[0] == '['; }
+
+int gettok_skipquote() {
+    gettok(prsestd);
+    if (token[0] != '"') return 0;
+    if (parse_quoted_string(nullptr, nullptr, nullptr, nullptr)) return unmatchedquote();
+    token[1] = 0;
+    return 0;
+}
+
+int moveto_opt_arg_end() {
+    int depth = 1;
+    for (;;) {
+        if (int rc = gettok_skipquote()) return rc;
+        if (!token[0]) return required(")");
+        if (std::strcmp(token, "(") == 0) depth++;
+        if (std::strcmp(token, ")") == 0 && --depth == 0) return 0;
+    }
+}
+
+int proption() {
+    if (opable == 3) return notalow("options");
+    gettok(prseopt);
+    for (;;) {
+        if (!token[0] || std::strcmp(token, ",") == 0) return 0;
+        if (noptn >= MAXOPTS) return error(1003);
+        optlist[noptn] = lwheretok();
+        optavbl[noptn] = 0;
+        noptn++;
+        gettok(prseopt);
+        if (std::strcmp(token, "(") == 0) {
+            if (int rc = moveto_opt_arg_end()) return rc;
+            gettok(prseopt);
+        }
+    }
+}
+
+int mkobsno() {
+    const char* t = token;
+    if ((t[0] == 'f' || t[0] == 'F') && !t[1]) return 1;
+    if ((t[0] == 'l' || t[0] == 'L') && !t[1]) return oable == 2 ? OBS_UNBOUNDED : nobs;
+    int n = 0;
+    if (cnvstoi(t, &n) == 0) {
+        if (n < 0 && oable != 2) n = nobs + 1 + n;
+        if (n > 0) return n;
+    }
+    spout21(("'" + std::string(t) + "' invalid obs no\n").c_str());
+    return -1;
+}
+
+int prin() {
+    if (oable == 3) return notalow("in range");
+    if (byvar || bysys_mode()) return errline("'in' may not be combined with 'by'\n", 190);
+    if (orange) return error(198);
+    gettok(prsenum);
+    int first = mkobsno();
+    if (first < 0) return 198;
+    int last = first;
+    if (std::strcmp(gettok(prsenum), "/") == 0) {
+        gettok(prsenum);
+        last = mkobsno();
+        if (last < 0) return 198;
+    } else {
+        ungettok();
+    }
+    if (last < first || (oable != 2 && last > nobs)) return errline("Obs. nos. out of range\n", 198);
+    nobs1 = first;
+    nobs2 = last;
+    orange = 1;
+    return 0;
+}
+
+int prusing() {
+    if (uable == 3) return notalow("using");
+    if (gettokfn(filesp) == 0) return 0;
+    bool quoted = token[0] == '"';
+    filesp[0] = 0;
+    if (!quoted && (!token[0] || std::strcmp(token, ")") == 0 || std::strcmp(token, ",") == 0)) {
+        ungettok();
+        if (uable == 2 && (!token[0] || std::strcmp(token, ",") == 0)) {
+            std::strcpy(filesp, " ");
+            return 0;
+        }
+    }
+    return error(7197);
+}
+
+int isweight(const char* word) {
+    if (cmdcmp(word, "weight", 1)) return 0;
+    if (cmdcmp(word, "cellsize", 4)) return 1;
+    if (cmdcmp(word, "frequency", 4)) return 2;
+    if (cmdcmp(word, "fweight", 2)) return 2;
+    if (cmdcmp(word, "aweight", 2)) return 1;
+    if (cmdcmp(word, "pweight", 2)) return 4;
+    if (cmdcmp(word, "iweight", 2)) return 8;
+    return -1;
+}
+
+int setweightname(const char* word) {
+    int code = isweight(word);
+    if (code < 0) return errline(std::string(word) + " unknown weight type\n", 198);
+    if (code && !(wgtallowt & code)) {
+        const char* kind = code == 1 ? "aweight" : code == 2 ? "fweight" : code == 4 ? "pweight" : "iweight";
+        return notalow(kind);
+    }
+    wgttype = origwgttype = static_cast<u8>(code);
+    return 0;
+}
+
+int prbexp() {
+    gettok(prsestd);
+    if (std::strcmp(token, "]") == 0) return 0;
+    if (wgtable == 3) return notalow("weights");
+    if (weclause) return errline("too many weights\n", 198);
+    if (int rc = setweightname(std::string(token).c_str())) return rc;
+    if (gtokis('=') == 198) return 198;
+    if (int rc = compexp(wepgm, 0, 1, 0)) return rc;
+    weclause = 1;
+    if (std::strcmp(gettok(prsestd), "]") != 0) return error(198);
+    return 0;
+}
+
+// One "if" clause.
+static int prif() {
+    if (ifable == 3) return notalow("if");
+    if (ifclause) {
+        if (lvxtra) {
+            ungettok();
+            return -1;
+        }
+        return error(198);
+    }
+    int save = i_nvar;
+    if (oable == 2) i_nvar = nvar;
+    int rc = compexp(ifpgm, 0, 0, ifable == 4);
+    i_nvar = save;
+    if (rc) return rc;
+    ifclause = 1;
+    return 0;
+}
+
+// "=" exp: an old-style weight where weights are allowed, else the =exp clause.
+static int preqexp() {
+    if (wable == 3 && wgtable == 3) return notalow("=exp");
+    if (weclause) return error(198);
+    if (wgtable != 3) {
+        wgttype = origwgttype = 0;
+        wgtold = 1;
+        wprogtype = 0;
+    }
+    if (int rc = compexp(wepgm, wprogtype, 0, 0)) return rc;
+    weclause = 1;
+    return 0;
+}
+
+// Reads clauses until the line ends or a token begins none (pushed back; it stays in token).
+static int clauses(bool ifinopts) {
+    for (;;) {
+        gettok(prsestd);
+        if (!token[0]) return 0;
+        std::string t = token;
+        int rc;
+        if (t == "if")
+            rc = prif();
+        else if (t == "in")
+            rc = prin();
+        else if (t == ",")
+            rc = proption();
+        else if (!ifinopts && t == "using")
+            rc = prusing();
+        else if (!ifinopts && t == "=")
+            rc = preqexp();
+        else if (!ifinopts && t == "[")
+            rc = prbexp();
+        else {
+            ungettok();
+            return 0;
+        }
+        if (rc < 0) return 0;
+        if (rc) return rc;
+    }
+}
+
+static int leftover() {
+    if (!token[0] || lvxtra) return 0;
+    return invalid(("'" + std::string(token) + "' ").c_str());
+}
+
+int parse1() {
+    wgtold = wgttype = origwgttype = 0;
+    u8 outlev = c_outlev;
+    c_outlev = 3;
+    if (ifable == 2) ifable = 0;
+    if (byvar) {
+        if (byable == 3) return error(190);
+        orange = 1;
+    } else {
+        nobs1 = nobss1 = 1;
+        nobs2 = nobss2 = nobs;
+        orange = 0;
+    }
+    nsystak = nssystak = 0;
+    ifclause = weclause = vrange = 0;
+    filesp[0] = 0;
+    noptn = 0;
+    if (oable == 2) nobs2 = nobss2 = OBS_UNBOUNDED;
+    if (int rc = ssvlist()) return rc;
+    if (int rc = clauses(false)) return rc;
+    if (oable == 2) oable = 0;
+    if (uable == 2) uable = 1;
+    if (oable == 1 && !orange) return required("in range");
+    if (v_or_o_req == 1 && !orange && !vrange && !ifclause) return required("varlist or in range");
+    if (uable == 1 && !filesp[0]) return required("using");
+    if (wable == 1 && !weclause) return required("=exp");
+    if (int rc = leftover()) return rc;
+    if (wgtold) {
+        if (vernum >= 300) return error(198);
+        if (!runprog) {
+            c_outlev = 1;
+            spout21("(please avoid =exp old-style weight syntax)\n");
+        }
+    }
+    c_outlev = outlev;
+    return 0;
+}
+
 int parse() {
+    // The programs of a by-group after the first are those the first group compiled.
+    if (byvar == 2) {
+        loadvlist();
+        if (lastby) rmvlist();
+        return 0;
+    }
+    exppgm_clear(ifpgm);
+    exppgm_clear(wepgm);
+    int rc = parse1();
+    if (rc == 0 && byvar) rc = savevlist();
+    return rc;
+}
+
+int parse_ifinopts() {
+    u8 outlev = c_outlev;
+    c_outlev = 3;
     exppgm_clear(ifpgm);
     exppgm_clear(wepgm);
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
     orange = ifclause = weclause = vrange = 0;
-    wgttype = origwgttype = wgtold = 0;
     filesp[0] = 0;
     noptn = 0;
-    lnvar = 0;
-    if (*gettok(prsestd)) return error(198);
+    if (int rc = clauses(true)) return rc;
+    if (int rc = leftover()) return rc;
+    c_outlev = outlev;
     return 0;
 }
-
-int findopt(const char*, int, int dflt) { return dflt; }
-int findopta(const char*, int, int dflt) { return dflt; }
-int chkopt() { return 0; }
 
 }  // namespace dorir

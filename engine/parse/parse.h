@@ -1,8 +1,9 @@
-// The standard command parser's results and entry points as the rest of the engine reads them:
-// the observation range and frame, the clause flags, the using file name and the option
-// table, with the option finders that commands use after parsing.
+// The standard command parser and its results: the observation range and frame, the clause
+// flags, the weight, the using file name and the option table, which the option finders
+// (options.h) read afterwards.
 #pragma once
 #include "engine/base.h"
+#include "engine/parse/options.h"
 
 namespace dorir {
 
@@ -16,19 +17,30 @@ extern u8 weclause;         // a weight or =exp clause was given
 extern u8 wgttype;          // weight code: 0 plain, 1 aweight, 2 fweight, 4 pweight, 8 iweight
 extern u8 origwgttype;      // the weight code as typed
 extern u8 wgtold;           // the weight came in the old "= exp" form
-extern char filesp[500];    // the using file name; empty when absent
+extern char filesp[500];    // the using file name; " " for using without a name; empty when absent
 extern int noptn;           // options given
 extern const char* optlist[MAXOPTS];  // position of each option's name in the command line
 extern u8 optavbl[MAXOPTS];           // status of each option: 0 unmatched, 2 malformed, 3 taken
-extern int lastio;          // the option the last finder matched (1-based), 0 when none
+extern int lastio;          // the option the last finder took (1-based), 0 when none
 
 // Parses the rest of the command line by the parse controls; 0 or a return code (printed).
+// Under by, later groups reuse the parse of the first.
 int parse();
-
-// Option finders: each looks for the option name (matched to at least minabbrev characters).
-int findopt(const char* name, int minabbrev, int dflt);
-int findopta(const char* name, int minabbrev, int dflt);
-// 0 when every option was taken; otherwise reports the first one and returns 198.
-int chkopt();
+int parse1();
+// Parses only [if] [in] [, options].
+int parse_ifinopts();
+// Records the options after the comma; 0 or a return code.
+int proption();
+int prin();
+int mkobsno();
+int prusing();
+int prbexp();
+// The weight code of a weight word (-1 when it names no kind).
+int isweight(const char* word);
+int setweightname(const char* word);
+int iskey(const char* word);
+int iskeyorb(const char* word);
+int gettok_skipquote();
+int moveto_opt_arg_end();
 
 }  // namespace dorir

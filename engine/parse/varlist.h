@@ -1,5 +1,8 @@
-// The parsed variable list that the standard parser leaves for a command: variable numbers in
-// the order given, a parallel array of time-series recipes, and the parenthesised groups.
+// Variable lists: the parsed variable list that the standard parser leaves for a command
+// (variable numbers in the order given, a parallel array of time-series recipes and the
+// parenthesised groups), the parsers of lists of existing and of new variables, variable lists
+// in options, single-variable lookup with ~ patterns, wildcard matching and the abbreviation of
+// names for display.
 #pragma once
 #include "engine/base.h"
 
@@ -13,12 +16,49 @@ struct rcpvardf {
     int var;        // the variable the recipe applies to
 };
 
-extern int* varlist_vr;         // parsed variable numbers, 1-based (a fixed table of maxmaxvar + 1)
+extern int* varlist_vr;         // parsed variable numbers, 1-based; -1 a "_skip" placeholder
 extern rcpvardf* varlist_rcp;   // their recipes (a fixed table of maxmaxvar + 1)
 extern int lnvar;               // entries of the parsed list
 extern int maxvrl;              // limit: a list holds at most maxvrl - 1 entries
 extern int nblist;              // closed parenthesised groups, 0 to 5
 extern int blist[6];            // group bounds in varlist_vr
 extern u8 vrange;               // a variable list was given
+extern const char esamplename[];  // the hidden estimation-sample marker "(e)"
+extern char abvarret[64];       // result of abvar
+
+// Parses the variable list at the tokenizer and pushes back the token after it.
+int ssvlist();
+int ssvlist1();
+int ssvlist0(int type);
+int opervlist();
+// Appends variable v (no recipe) to the parsed list; 103 when the list is full.
+int vlappend(int v);
+
+// The work record of one operator element.
+struct operelemdf {
+    int count;          // numbers of the number list (0: no list)
+    int numbers[100];   // the number list
+    char before[240];   // the operator text before the number list
+    char after[240];    // the operator text after it
+};
+// Finds the operator element that starts at start: its end, the split between operator and
+// variable part, and the end of the variable part; 0 or a return code (printed).
+int operelement(const char* start, const char** split, const char** varbeg, const char** varend,
+                const char** end);
+int initextractrecipe(operelemdf* rec, const char* start, const char* split);
+int extractrecipe(char* dst, const operelemdf* rec, int i);
+int extractvariable(int* var, char* innerop, const char* split, const char* end, int i);
+
+// The variables a pattern (with *, ? or ~) names, into dst (at most max); 0 or a return code.
+int varlistpattern(const char* pattern, int* dst, int* count, int max);
+int varlistoption(int* dst, int* count, int max, const char* close);
+int varlistoption1(int* dst, int* count, int max);
+int genfindvar(const char* name);
+bool wildmatch(const char* pattern, int plen, const char* name, int nlen);
+const char* abvar(const char* name, int w);
+int get_stub(char* dst, const char* name);
+int chk_stub(const char* stub, const char* name);
+int vlistinvalid();
+int ambiguous(const char* name);
 
 }  // namespace dorir

@@ -1,0 +1,21 @@
+// Marker variables and ranges for programs: the parts of mark, markout, marksample and markin
+// that other code and tests reach (the commands themselves are handlers).
+#pragma once
+
+namespace dorir {
+
+// The by-group restriction of a byable program: the variable named by the local _byindex and
+// the current group's number; 0 or a return code (printed).
+int getbyinfo(int* var, int* group);
+// Whether a variable of the parsed list after the first is missing in obs (hasmisval reads
+// strings as missing; ghasmisval only empty strings).
+bool hasmisval(int obs);
+bool ghasmisval(int obs);
+// The mark and markout command lines that marksample runs, built from the current level's
+// locals weight, exp, if, in and varlist; 0 or 198 when a line would reach macrolen.
+int loadmac1(char* line, const char* tmpname, int zeroweight, int by);
+int loadmac2(char* line, const char* tmpname, int strok);
+// Appends more to text when the result stays below macrolen characters, else 198 (printed).
+int safecat(char* text, const char* more);
+
+}  // namespace dorir

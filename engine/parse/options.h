@@ -1,0 +1,45 @@
+// Option finders: after the standard parser has recorded where each option begins, a command
+// asks for every option it knows by name and minimum abbreviation; each finder re-reads the
+// option at its recorded position, parses its argument and marks it taken (status 3) or
+// malformed (status 2). chkopt then reports the first option no finder took.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+extern double cilevel;  // the confidence level of the current command
+
+int workopt(const char* name, int minabbrev, int wantarg);
+int workopt_lc(const char* name, int minabbrev, int wantarg);
+
+// 1 when given, 0 when "no" + name is given, else dflt.
+int findopt(const char* name, int minabbrev, int dflt);
+int findopt_lc(const char* name, int minabbrev, int dflt);
+// The integer of name(#), or dflt.
+int findopta(const char* name, int minabbrev, int dflt);
+// The numbers of name(numbers) into arr (at most n); the count read.
+int findoptv(const char* name, int minabbrev, double* arr, int n, int missingok);
+int findoptv_lc(const char* name, int minabbrev, double* arr, int n, int missingok);
+int old_findoptv(const char* name, int minabbrev, double* arr, int n, int casesens);
+// The variables of name(varlist) into dst (at most max); the count.
+int findvlist(const char* name, int minabbrev, int* dst, int max);
+// The words of name(words) joined by blanks into dst (fewer than size characters, at most
+// maxwords words); "" when absent or malformed.
+char* findargn(const char* name, int minabbrev, char* dst, int size, int maxwords);
+// The argument of name(...) exactly as typed (fewer than size characters); "" when absent.
+char* findargasis(const char* name, int minabbrev, char* dst, int size);
+// The file name of using(filename), or with saving set of saving(filename[, replace]), into
+// dst (at least 499 bytes): 1 a file name, 2 a file name and replace, 0 absent or malformed.
+int findusg(int minabbrev, char* dst, int saving);
+int findscal(int dflt);
+int findlevellike(const char* name, int minabbrev);
+int findlevel(int minabbrev);
+// Copies the current option's argument (up to its closing parenthesis) into dst (macrolen
+// bytes) and points the tokenizer at the copy.
+void cpyarg(char* dst);
+void resetopt();
+// 0 when every option was taken; otherwise reports the first one and returns 198.
+int chkopt();
+int strhit(const char* prefix, const char* word);
+
+}  // namespace dorir

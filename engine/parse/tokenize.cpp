@@ -1,0 +1,153 @@
+// The tokenize and parse commands: split a text into the numbered locals 1, 2, ... of the
+// running level, or (parse without parse()) match it against clause specifications.
+//   tokenize ["]text["] [, parse(chars)]        an unquoted text ends at the first comma
+//   parse ["text"] [, parse(chars)]             without a quoted text: local 0
+// Words are read with the long-token reader and the parse characters as break set (a blank by
+// default): a parse character other than the blank is a word of its own, a quoted string is
+// one word (stored without its quotes).
+#include "engine/parse/tokenize.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/dm.h"
+#include "engine/data/memory.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/version.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/strpool.h"
+#include "engine/parse/syntax.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+void rm_arg_macros() {
+    std::vector<void*> drop;
+    char name[40];
+    for (void* p = dmnext(nullptr, name, typelmac, nullptr); p; p = dmnext(p, name, typelmac, nullptr)) {
+        bool numbered = name[0] == '_' && name[1] >= '1' && name[1] <= '9';
+        for (const char* c = name + 2; numbered && *c; c++) numbered = std::isdigit(static_cast<unsigned char>(*c)) != 0;
+        if (numbered) drop.push_back(p);
+    }
+    for (void* p : drop) dmrm(p);
+}
+
+int gotok(const char* chars) {
+    rm_arg_macros();
+    char* buf = allocmacro();
+    if (!buf) return 9710;
+    int rc = 0;
+    for (int k = 1;; k++) {
+        gettoklong(buf, chars, 0);
+        if (!buf[0]) break;
+        char name[16];
+        std::snprintf(name, sizeof name, "%d", k);
+        if (macset(name, buf[0] == '"' ? buf + 1 : buf)) {
+            rc = 950;
+            break;
+        }
+    }
+    freechar(buf);
+    return rc;
+}
+
+// The text a command works on: [b, e) and where its options begin.
+struct selectdf {
+    const char* b;     // start of the text
+    const char* e;     // its end
+    const char* opts;  // where the options are read from
+    bool quoted;       // the text was in quotes
+};
+
+static int selecttext(bool tokenize, selectdf* s) {
+    const char* p = peektok_chr();
+    s->quoted = true;
+    if (p[0] == '`' && p[1] == '"') {
+        int depth = 0;
+        const char* end = pcompoundquotes(p, &depth);
+        if (depth) return error(198);
+        *s = {p + 2, end - 2, end, true};
+    } else if (p[0] == '"') {
+        int open = 0;
+        const char* end = psimplequotes(p, &open);
+        if (open) return error(198);
+        *s = {p + 1, end - 1, end, true};
+    } else if (tokenize) {
+        const char* comma = std::strchr(p, ',');
+        const char* end = comma ? comma : p + std::strlen(p);
+        *s = {p, end, end, false};
+    } else {
+        *s = {p, p, p, false};
+    }
+    return 0;
+}
+
+// Parses the option part (options only) and reads parse(); 0 or a return code.
+static int readparsechars(const char* opts, char* chars) {
+    settok(opts);
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    findargn("parse", 1, chars, 79, 78);
+    return chkopt();
+}
+
+// Copies [b, e) into buf (cut to macrolen - 1 characters).
+static void copytext(char* buf, const char* b, const char* e) {
+    long n = e - b;
+    if (n > macrolen - 1) n = macrolen - 1;
+    std::memcpy(buf, b, static_cast<size_t>(n));
+    buf[n] = 0;
+}
+
+int sttoken() {
+    selectdf s;
+    if (int rc = selecttext(true, &s)) return rc;
+    char chars[80];
+    if (int rc = readparsechars(s.opts, chars)) return rc;
+    if (!chars[0]) std::strcpy(chars, " ");
+    char* text = allocmacro();
+    if (!text) return 9710;
+    copytext(text, s.b, s.e);
+    settok(text);
+    int rc = gotok(chars);
+    freechar(text);
+    return rc;
+}
+
+int stparse() {
+    selectdf s;
+    if (int rc = selecttext(false, &s)) return rc;
+    if (!s.quoted && vernum < 600) return error(198);
+    char* text = allocmacro();
+    if (!text) return 9710;
+    if (s.quoted)
+        copytext(text, s.b, s.e);
+    else
+        macuseshort("_0", text, macrolen);
+    char chars[80];
+    int rc = readparsechars(s.opts, chars);
+    if (!rc) {
+        settok(text);
+        if (chars[0]) {
+            rc = gotok(chars);
+        } else {
+            char* buf = allocmacro();
+            rc = buf ? stdfmt(buf) : 9710;
+            freechar(buf);
+        }
+    }
+    freechar(text);
+    return rc;
+}
+
+}  // namespace dorir

@@ -1,0 +1,253 @@
+// The standard command parser: clauses and their controls, ranges, weights, options, using,
+// the checks after parsing, the by-group cache and parse_ifinopts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "datakit.h"
+#include "engine/data/dm.h"
+#include "engine/kernel/version.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/varlist.h"
+
+using namespace dorir;
+using datakit::parsewith;
+
+namespace {
+
+// The parse results as one line: range, flags, weight, using name, option count.
+std::string summary() {
+    char b[700];
+    std::snprintf(b, sizeof b, "%d/%d o%d i%d w%d t%d%s u'%s' n%d", nobs1, nobs2, orange, ifclause, weclause, wgttype,
+                  wgtold ? " old" : "", filesp, noptn);
+    return b;
+}
+
+void tenobs() {
+    datakit::cleardata();
+    datakit::mkvars("x y z");
+    datakit::setobs(10);
+}
+
+using Controls = void (*)();
+void none() {}
+void opts() { opable = 0; }
+void weights() {
+    opable = 0;
+    wgtable = 0;
+}
+void allweights() {
+    wgtable = 0;
+    wgtallowt = 15;
+}
+void eqexp() { wable = 0; }
+void expreq() { wable = 1; }
+void eqweight() {
+    wable = 0;
+    wgtable = 0;
+}
+void noin() { oable = 3; }
+void inreq() { oable = 1; }
+void inbeyond() { oable = 2; }
+void noif() { ifable = 3; }
+void iftext() { ifable = 4; }
+void extra() { lvxtra = 1; }
+void usingopt() { uable = 0; }
+void usingreq() { uable = 1; }
+void usingname() {
+    uable = 2;
+    opable = 0;
+}
+void varorin() { v_or_o_req = 1; }
+
+struct Case {
+    const char* line;
+    Controls controls;
+    int rc;
+    const char* expect;  // summary() on success, else the first line printed
+};
+
+}  // namespace
+
+TEST(Parser, TableOfClauses) {
+    tenobs();
+    const Case cases[] = {
+        {"", none, 0, "1/10 o0 i0 w0 t0 u'' n0"},
+        {"in 5/l", none, 0, "5/10 o1 i0 w0 t0 u'' n0"},
+        {"in -3/-1", none, 0, "8/10 o1 i0 w0 t0 u'' n0"},
+        {"in F/L", none, 0, "1/10 o1 i0 w0 t0 u'' n0"},
+        {"in 4", none, 0, "4/4 o1 i0 w0 t0 u'' n0"},
+        {"in 0", none, 198, "'0' invalid obs no"},
+        {"in -11", none, 198, "'-11' invalid obs no"},
+        {"in x", none, 198, "'x' invalid obs no"},
+        {"in 8/3", none, 198, "Obs. nos. out of range"},
+        {"in 5/11", none, 198, "Obs. nos. out of range"},
+        {"in 1 in 2", none, 198, "invalid syntax"},
+        {"in 1", noin, 101, "in range not allowed"},
+        {"", inreq, 100, "in range required"},
+        {"in 5/20", inbeyond, 0, "5/20 o1 i0 w0 t0 u'' n0"},
+        {"in 5/l", inbeyond, 0, "5/2147483646 o1 i0 w0 t0 u'' n0"},
+        {"in -1", inbeyond, 198, "'-1' invalid obs no"},
+        {"if 1 in 2/3", none, 0, "2/3 o1 i1 w0 t0 u'' n0"},
+        {"if 1 if 1", none, 198, "invalid syntax"},
+        {"if 1", noif, 101, "if not allowed"},
+        {"if x>1 in 2", iftext, 0, "2/2 o1 i1 w0 t0 u'' n0"},
+        {"[fw=1]", weights, 0, "1/10 o0 i0 w1 t2 u'' n0"},
+        {"[freq=1]", weights, 0, "1/10 o0 i0 w1 t2 u'' n0"},
+        {"[frequency=1]", weights, 0, "1/10 o0 i0 w1 t2 u'' n0"},
+        {"[w=1]", weights, 0, "1/10 o0 i0 w1 t0 u'' n0"},
+        {"[aweight = 2]", weights, 0, "1/10 o0 i0 w1 t1 u'' n0"},
+        {"[cellsize=1]", weights, 0, "1/10 o0 i0 w1 t1 u'' n0"},
+        {"[]", weights, 0, "1/10 o0 i0 w0 t0 u'' n0"},
+        {"[pw=1]", weights, 101, "pweight not allowed"},
+        {"[iw=1]", weights, 101, "iweight not allowed"},
+        {"[pw=1]", allweights, 0, "1/10 o0 i0 w1 t4 u'' n0"},
+        {"[iw=1]", allweights, 0, "1/10 o0 i0 w1 t8 u'' n0"},
+        {"[xx=1]", weights, 198, "xx unknown weight type"},
+        {"[f=1]", weights, 198, "f unknown weight type"},
+        {"[fw=1][aw=2]", weights, 198, "too many weights"},
+        {"[fw 1]", weights, 198, "invalid syntax"},
+        {"[fw=1", weights, 198, "invalid syntax"},
+        {"[fw=1]", none, 101, "weights not allowed"},
+        {"= 5", eqexp, 0, "1/10 o0 i0 w1 t0 u'' n0"},
+        {"= 5 = 6", eqexp, 198, "invalid syntax"},
+        {"= 5", none, 101, "=exp not allowed"},
+        {"", expreq, 100, "=exp required"},
+        {"= 5", eqweight, 198, "invalid syntax"},
+        {", a b(c) d", opts, 0, "1/10 o0 i0 w0 t0 u'' n3"},
+        {", a", none, 101, "options not allowed"},
+        {", opt(a (b) c) other", opts, 0, "1/10 o0 i0 w0 t0 u'' n2"},
+        {", opt(\"x)\" y) other", opts, 0, "1/10 o0 i0 w0 t0 u'' n2"},
+        {", opt if y", opts, 0, "1/10 o0 i0 w0 t0 u'' n3"},
+        {", opt(a", opts, 100, ") required"},
+        {", opt(\"a", opts, 198, "unmatched quote"},
+        {"in 2, a, b", opts, 198, "invalid 'b' "},
+        {"using f.dta", usingopt, 0, "1/10 o0 i0 w0 t0 u'f.dta' n0"},
+        {"using \"my file.dta\" in 2", usingopt, 0, "2/2 o1 i0 w0 t0 u'my file.dta' n0"},
+        {"using f", none, 101, "using not allowed"},
+        {"using", usingopt, 198, "invalid file specification"},
+        {"using \"\"", usingopt, 198, "invalid file specification"},
+        {"", usingreq, 100, "using required"},
+        {"using", usingname, 0, "1/10 o0 i0 w0 t0 u' ' n0"},
+        {"using, a", usingname, 0, "1/10 o0 i0 w0 t0 u' ' n1"},
+        {"in 1 junk", none, 198, "invalid 'junk' "},
+        {"", varorin, 100, "varlist or in range required"},
+        {"in 3", varorin, 0, "3/3 o1 i0 w0 t0 u'' n0"},
+        {"x", varorin, 0, "1/10 o0 i0 w0 t0 u'' n0"},
+    };
+    for (const Case& c : cases) {
+        datakit::Parsed p = parsewith(c.line, c.controls);
+        EXPECT_EQ(p.rc, c.rc) << c.line;
+        if (c.rc == 0)
+            EXPECT_EQ(summary(), c.expect) << c.line;
+        else
+            EXPECT_TRUE(!p.out.empty() && p.out[0] == c.expect) << c.line << ": " << (p.out.empty() ? "" : p.out[0]);
+    }
+}
+
+TEST(Parser, LeftoverTokenStaysForTheHandlerUnderLvxtra) {
+    tenobs();
+    datakit::Parsed p = parsewith("x if 1 if 2", extra);
+    EXPECT_EQ(p.rc, 0);
+    EXPECT_STREQ(token, "if");
+    EXPECT_EQ(p.rest, "if 2");
+    EXPECT_EQ(ifclause, 1);
+    p = parsewith("in 2 junk more", extra);
+    EXPECT_EQ(p.rc, 0);
+    EXPECT_STREQ(token, "junk");
+    EXPECT_EQ(p.rest, "junk more");
+}
+
+TEST(Parser, SeventyOptionsAndNoMore) {
+    tenobs();
+    std::string line = ",";
+    for (int i = 1; i <= 70; i++) line += " o" + std::to_string(i);
+    datakit::Parsed p = parsewith(line, opts);
+    EXPECT_EQ(p.rc, 0);
+    EXPECT_EQ(noptn, 70);
+    p = parsewith(line + " o71(x)", opts);
+    EXPECT_EQ(p.rc, 1003);
+    EXPECT_EQ(p.out, datakit::Lines{"too many options"});
+}
+
+TEST(Parser, OldStyleWeightsBeforeVersionThree) {
+    tenobs();
+    int saved = vernum;
+    vernum = 250;
+    runprog = 0;
+    datakit::Parsed p = parsewith("x = 2", eqweight);
+    vernum = static_cast<i16>(saved);
+    EXPECT_EQ(p.rc, 0);
+    EXPECT_EQ(summary(), "1/10 o0 i0 w1 t0 old u'' n0");
+    EXPECT_EQ(p.out, datakit::Lines{"(please avoid =exp old-style weight syntax)"});
+}
+
+TEST(Parser, ByGroupsReuseTheFirstGroupsParse) {
+    tenobs();
+    datakit::Parsed p = parsewith("(x y) (z)", [] {
+        byvar = 1;
+        byable = 0;
+    });
+    ASSERT_EQ(p.rc, 0);
+    // A later group reads nothing of the line and sees the same list and groups.
+    std::snprintf(console, static_cast<size_t>(conslen), "%s", "not a varlist at all");
+    settok(console);
+    lnvar = nblist = 0;
+    byvar = 2;
+    lastby = 0;
+    ASSERT_EQ(parse(), 0);
+    EXPECT_EQ(datakit::parsednames(), "x y z");
+    EXPECT_EQ(nblist, 2);
+    EXPECT_EQ(blist[1], 2);
+    EXPECT_EQ(blist[2], 3);
+    EXPECT_NE(dmfind("symbol", DM_VARLIST, nullptr), nullptr);
+    lastby = 1;
+    ASSERT_EQ(parse(), 0);
+    EXPECT_EQ(datakit::parsednames(), "x y z");
+    EXPECT_EQ(dmfind("symbol", DM_VARLIST, nullptr), nullptr);
+    byvar = 0;
+
+    p = parsewith("in 2", [] {
+        byvar = 1;
+        byable = 0;
+    });
+    EXPECT_EQ(p.rc, 190);
+    EXPECT_EQ(p.out, datakit::Lines{"'in' may not be combined with 'by'"});
+    p = parsewith("x", [] { byvar = 1; });
+    EXPECT_EQ(p.rc, 190);
+    EXPECT_EQ(p.out, datakit::Lines{"request may not be combined with by"});
+    byvar = 0;
+}
+
+TEST(Parser, IfInAndOptionsOnly) {
+    tenobs();
+    struct C {
+        const char* line;
+        Controls controls;
+        int rc;
+        const char* expect;
+    };
+    const C cases[] = {
+        {"if 1 in 2/4, a", opts, 0, "2/4 o1 i1 w0 t0 u'' n1"},
+        {"in 3 if 1", none, 0, "3/3 o1 i1 w0 t0 u'' n0"},
+        {"x", none, 198, "invalid 'x' "},
+        {"if 1", noif, 101, "if not allowed"},
+        {"if 1 if 2", none, 198, "invalid syntax"},
+        {"[fw=1]", weights, 198, "invalid '[' "},
+    };
+    for (const C& c : cases) {
+        testkit::printed();
+        cmdinit();
+        c.controls();
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
+        settok(console);
+        int rc = parse_ifinopts();
+        datakit::Lines out = testkit::printed();
+        EXPECT_EQ(rc, c.rc) << c.line;
+        if (c.rc == 0)
+            EXPECT_EQ(summary(), c.expect) << c.line;
+        else
+            EXPECT_TRUE(!out.empty() && out[0] == c.expect) << c.line << ": " << (out.empty() ? "" : out[0]);
+    }
+}

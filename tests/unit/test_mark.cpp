@@ -24,7 +24,7 @@ void markdata() {
     datakit::mkvar("x", {1, misval, 3, 4, 5});
     int s = datakit::mkvar("s", 3);
     const char* texts[] = {"a", "b", "", "d", "e"};
-    for (int j = 1; j <= 5; j++) sstore(s, j, texts[j - 1]);
+    for (int j = 1; j <= 5; j++) safe_sstore(s, j, texts[j - 1]);
     datakit::mkvar("k", {1, 1, 1, 1, 1}, ST_INT);
 }
 

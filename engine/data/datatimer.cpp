@@ -23,14 +23,6 @@ static int usage(int rc) {
     return rc;
 }
 
-static int err198(const char* text) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(text);
-    c_outlev = save;
-    return 198;
-}
-
 // datatimer varname [=exp] [in], rep(#) [store | null]
 int datatimer() {
     vable = 1;
@@ -46,9 +38,9 @@ int datatimer() {
     if ((rc = chkopt())) return rc;
     if (reps < 1 || reps > 1000000) return usage(198);
     bool exp = weclause != 0;
-    if (null && exp) return err198("may not specify =<exp> with datatime, null\n");
-    if (sto && !exp) return err198("must specify =<exp> with datatime, sto\n");
-    if (exp && !sto) return err198("may not specify =<exp> without sto option\n");
+    if (null && exp) return errline("may not specify =<exp> with datatime, null\n", 198);
+    if (sto && !exp) return errline("must specify =<exp> with datatime, sto\n", 198);
+    if (exp && !sto) return errline("may not specify =<exp> without sto option\n", 198);
     if (null) return 0;
     int v = varlist_vr[0];
     int j = nobs1;

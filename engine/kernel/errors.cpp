@@ -561,6 +561,14 @@ int invalid(const char* what) {
     return 198;
 }
 
+int errline(const char* text, int rc) {
+    u8 save = c_outlev;
+    c_outlev = 3;
+    spout21(text);
+    c_outlev = save;
+    return rc;
+}
+
 void spouterrblnk(const char* text) {
     lev3();
     spout21(text);

@@ -22,12 +22,7 @@ const char* const keyword[] = {"with", "using", "if", "in", "%", "=", ",", " "};
 
 static const char badchars[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
 
-static void err3(const std::string& s) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(s.c_str());
-    c_outlev = save;
-}
+static void err3(const std::string& s) { errline(s.c_str(), 0); }
 
 // ---- names ----------------------------------------------------------------------------
 

@@ -38,14 +38,6 @@ namespace dorir {
 
 u8 use_fv = 0;
 
-static int errline(const std::string& text, int rc) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    c_outlev = save;
-    return rc;
-}
-
 void fv_cleanup() {
     for (int k = FV_TOC; k <= FV_IVAR; k += 50) dmzap(k);
 }
@@ -191,11 +183,11 @@ int fv_getbasecat(fvfactorinfodf* info, int varnum) {
         info->basepref = 3;
     } else {
         const char* set = lbllist[varnum - 1];
-        if (!set[0]) return errline("variable " + std::string(varlist[varnum - 1]) + " does not have a value label\n", 111);
+        if (!set[0]) return errline(("variable " + std::string(varlist[varnum - 1]) + " does not have a value label\n").c_str(), 111);
         void* vl = vlfind(set);
-        if (!vl) return errline(t + " not found\n", 111);
+        if (!vl) return errline((t + " not found\n").c_str(), 111);
         double x = vlsearch(vl, t.c_str());
-        if (x >= misval) return errline("\"" + t + "\" not found in value label " + set + "\n", 111);
+        if (x >= misval) return errline(("\"" + t + "\" not found in value label " + set + "\n").c_str(), 111);
         info->basepref = 2;
         info->baseval = static_cast<i32>(x);
     }
@@ -279,39 +271,9 @@ int fv_gettermlist(fvtocdf* toc) {
 // ---- elements outside term lists ------------------------------------------------------------------
 
 int fv_opervlist(fvtocdf* toc) {
-    if (parinfo.tsok == 3) return error(6101);
-    const char* start = lwheretok();
-    if (!start) return vlistinvalid();
-    const char *split, *vb, *ve, *end;
-    if (int rc = operelement(start, &split, &vb, &ve, &end)) return rc;
-    operelemdf rec;
-    if (int rc = initextractrecipe(&rec, start, split)) return rc;
-    struct vardf {
-        int var;
-        std::string inner;
-    };
-    std::vector<vardf> vars;
-    char inner[RCP_TEXTMAX];
-    for (int i = 0;; i++) {
-        int v = 0;
-        int rc = extractvariable(&v, inner, vb, ve, i);
-        if (rc == -1) break;
-        if (rc) return rc;
-        vars.push_back({v, inner});
-    }
-    char op[2 * RCP_TEXTMAX + 16];
-    for (const vardf& vd : vars) {
-        for (int j = 0; extractrecipe(op, &rec, j); j++) {
-            rcpdf r;
-            if (int rc = rcpnormalize(&r, (std::string(op) + vd.inner).c_str())) return rc;
-            if (int rc = fv_rcpattach(toc, vd.var, &r)) return rc;
-        }
-    }
-    settok(end);
-    return 0;
+    return operelement_each(
+        [](int var, const rcpdf* r, void* ctx) { return fv_rcpattach(static_cast<fvtocdf*>(ctx), var, r); }, toc);
 }
-
-static bool isesample(int v) { return std::strcmp(varlist[v - 1], esamplename) == 0; }
 
 int fv_getvarlistel(fvtocdf* toc) {
     if (cvtype(token) || std::strcmp(token, "_skip") == 0) return notalow(token);
@@ -336,15 +298,8 @@ int fv_getvarlistel(fvtocdf* toc) {
     int first = dorir_findvar(tok.c_str(), 1, !dorir_varabbrev);
     if (first < 0) return -first;
     if (int rc = fv_save_var(nullptr, toc, first, tok.c_str(), 1)) return rc;
-    if (std::strcmp(gettok(prsefv), "-") != 0) {
-        ungettok();
-        return 0;
-    }
-    gettok(prsefv);
-    std::string endname(token, strnlen(token, 32));
-    int last = dorir_findvar(endname.c_str(), 1, !dorir_varabbrev);
-    if (last < 0) return -last;
-    if (last < first) return errline("Variables out of order\n", 111);
+    int last;
+    if (int rc = vlrangeend(first, prsefv, &last)) return rc;
     for (int v = first + 1; v <= last; v++)
         if (!isesample(v))
             if (int rc = fv_save_var(nullptr, toc, v, varlist[v - 1], 1)) return rc;

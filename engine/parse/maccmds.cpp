@@ -331,12 +331,8 @@ static int matchgroup(const char* p, std::string* inside, std::string* rest) {
     int depth = 0;
     const char* q = p;
     while (*q) {
-        if (*q == '"') {
-            q = psimplequotes(q, nullptr);
-            continue;
-        }
-        if (q[0] == '`' && q[1] == '"') {
-            q = pcompoundquotes(q, nullptr);
+        if (const char* r = pquoted(q); r != q) {
+            q = r;
             continue;
         }
         if (*q == '(' || *q == '[') depth++;

@@ -34,14 +34,6 @@
 
 namespace dorir {
 
-static int errline(const std::string& text, int rc) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    c_outlev = save;
-    return rc;
-}
-
 int getbyinfo(int* var, int* group) {
     const char* name = macptr("_byindex");
     if (!name) return errline("local macro `_byindex' not found\n", 111);
@@ -131,7 +123,7 @@ int markout() {
     int strok = findopt("strok", 1, 0);
     if (int rc = chkopt()) return rc;
     int marker = varlist_vr[0];
-    if (typlist[marker - 1] != ST_BYTE) return errline(std::string(varlist[marker - 1]) + " not byte\n", 198);
+    if (typlist[marker - 1] != ST_BYTE) return errline((std::string(varlist[marker - 1]) + " not byte\n").c_str(), 198);
     if (realrcp(0)) {
         u8 save = c_outlev;
         c_outlev = 3;

@@ -135,12 +135,8 @@ void cpyarg(char* dst) {
     const char* p = b;
     int depth = 1;
     while (*p) {
-        if (*p == '"') {
-            p = psimplequotes(p, nullptr);
-            continue;
-        }
-        if (p[0] == '`' && p[1] == '"') {
-            p = pcompoundquotes(p, nullptr);
+        if (const char* q = pquoted(p); q != p) {
+            p = q;
             continue;
         }
         if (*p == '(') depth++;

@@ -43,14 +43,6 @@ int lastio = 0;
 
 constexpr int OBS_UNBOUNDED = 2147483646;  // the range end under oable 2
 
-static int errline(const std::string& text, int rc) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    c_outlev = save;
-    return rc;
-}
-
 int iskey(const char* word) {
     if (!word[0]) return 1;
     for (const char* const* k = keyword; std::strcmp(*k, " ") != 0; k++)
@@ -158,7 +150,7 @@ int isweight(const char* word) {
 
 int setweightname(const char* word) {
     int code = isweight(word);
-    if (code < 0) return errline(std::string(word) + " unknown weight type\n", 198);
+    if (code < 0) return errline((std::string(word) + " unknown weight type\n").c_str(), 198);
     if (code && !(wgtallowt & code)) {
         const char* kind = code == 1 ? "aweight" : code == 2 ? "fweight" : code == 4 ? "pweight" : "iweight";
         return notalow(kind);

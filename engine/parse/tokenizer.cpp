@@ -296,6 +296,12 @@ const char* pbrackets(const char* pos, int* flag) {
     return p;
 }
 
+const char* pquoted(const char* pos) {
+    if (pos[0] == '"') return psimplequotes(pos, nullptr);
+    if (pos[0] == '`' && pos[1] == '"') return pcompoundquotes(pos, nullptr);
+    return pos;
+}
+
 int parse_quoted_string(const char* pos, const char** start, const char** end, const char** rest) {
     auto fail = [&]() {
         if (start) *start = nullptr;

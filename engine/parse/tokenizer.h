@@ -66,6 +66,9 @@ void trimtokwhite();
 const char* psimplequotes(const char* pos, int* flag);
 const char* pcompoundquotes(const char* pos, int* depth);
 const char* pbrackets(const char* pos, int* flag);
+// The position after the plain or compound quoted string that starts at pos (at the NUL when
+// it is not closed); pos itself when no quoted string starts there.
+const char* pquoted(const char* pos);
 int parse_quoted_string(const char* pos, const char** start, const char** end, const char** rest);
 int copyinto(char* dst, const char* dstend, const char* src, const char* srcend);
 

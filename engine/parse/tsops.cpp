@@ -210,14 +210,6 @@ rcpdf* realrcp(int i) { return recipeheap_next ? varlist_rcp[i].recipe : nullptr
 
 // ---- evaluation ----------------------------------------------------------------------------------
 
-static int errline(const char* text, int rc) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(text);
-    c_outlev = save;
-    return rc;
-}
-
 int set_rcp_delta() {
     char buf[80];
     charloadshort("_dta", "_TSdelta", buf, sizeof buf);

@@ -45,18 +45,9 @@ u8 vrange = 0;
 const char esamplename[] = "(e)";
 char abvarret[64];
 
-// Prints text at the error level (the level is restored afterwards).
-static int errtext(const std::string& text, int rc) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    c_outlev = save;
-    return rc;
-}
+bool isesample(int v) { return std::strcmp(varlist[v - 1], esamplename) == 0; }
 
-static bool isesample(int v) { return std::strcmp(varlist[v - 1], esamplename) == 0; }
-
-int vlistinvalid() { return errtext("invalid varlist\n", 198); }
+int vlistinvalid() { return errline("invalid varlist\n", 198); }
 
 int ambiguous(const char* name) {
     spout21((std::string(name) + " ambiguous abbreviation\n").c_str());
@@ -124,12 +115,12 @@ static std::vector<int> matching(const std::string& pattern) {
 static int patternelem(const std::string& tok, const sinkdf& s) {
     bool tilde = tok.find('~') != std::string::npos;
     bool wild = tok.find_first_of("*?") != std::string::npos;
-    if (tilde && wild) return errtext(tok + ":  may not combine ~ and *-or-? notation\n", 198);
+    if (tilde && wild) return errline((tok + ":  may not combine ~ and *-or-? notation\n").c_str(), 198);
     std::string pat = tok;
     for (char& c : pat)
         if (c == '~') c = '*';
     std::vector<int> m = matching(pat);
-    if (m.empty()) return errtext("variable " + tok + " not found\n", 111);
+    if (m.empty()) return errline(("variable " + tok + " not found\n").c_str(), 111);
     if (tilde && m.size() > 1) {
         u8 save = c_outlev;
         c_outlev = 3;
@@ -156,18 +147,26 @@ static int nameelem(const char* tok, const sinkdf& s) {
     int first = dorir_findvar(name.c_str(), 1, !dorir_varabbrev);
     if (first < 0) return -first;
     if (int rc = sinkadd(s, first)) return rc;
-    if (std::strcmp(gettok(prsestd2), "-") != 0) {
-        ungettok();
-        return 0;
-    }
-    gettok(prsestd2);
-    std::string endname(token, strnlen(token, 32));
-    int last = dorir_findvar(endname.c_str(), 1, !dorir_varabbrev);
-    if (last < 0) return -last;
-    if (last < first) return errtext("Variables out of order\n", 111);
+    int last;
+    if (int rc = vlrangeend(first, prsestd2, &last)) return rc;
     for (int v = first + 1; v <= last; v++)
         if (!isesample(v))
             if (int rc = sinkadd(s, v)) return rc;
+    return 0;
+}
+
+int vlrangeend(int first, const char* breakset, int* last) {
+    *last = first;
+    if (std::strcmp(gettok(breakset), "-") != 0) {
+        ungettok();
+        return 0;
+    }
+    gettok(breakset);
+    std::string endname(token, strnlen(token, 32));
+    int v = dorir_findvar(endname.c_str(), 1, !dorir_varabbrev);
+    if (v < 0) return -v;
+    if (v < first) return errline("Variables out of order\n", 111);
+    *last = v;
     return 0;
 }
 
@@ -283,12 +282,12 @@ int extractvariable(int* var, char* innerop, const char* split, const char* end,
     int v = genfindvar(name.c_str());
     if (v < 0) return -v;
     if (typlist[v - 1] <= 244)
-        return errtext(std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n", 109);
+        return errline((std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n").c_str(), 109);
     *var = v;
     return 0;
 }
 
-int opervlist() {
+int operelement_each(operattachfn attach, void* ctx) {
     if (parinfo.tsok == 3) return error(6101);
     const char* start = lwheretok();
     if (!start) return vlistinvalid();
@@ -315,12 +314,20 @@ int opervlist() {
             std::string text = std::string(op) + vd.inner;
             rcpdf r;
             if (int rc = rcpnormalize(&r, text.c_str())) return rc;
-            if (int rc = vlappend(vd.var)) return rc;
-            if (int rc = rcpattach(&r, lnvar - 1)) return rc;
+            if (int rc = attach(vd.var, &r, ctx)) return rc;
         }
     }
     settok(end);
     return 0;
+}
+
+int opervlist() {
+    return operelement_each(
+        [](int var, const rcpdf* r, void*) {
+            if (int rc = vlappend(var)) return rc;
+            return rcpattach(r, lnvar - 1);
+        },
+        nullptr);
 }
 
 // ---- elements of new variables ----------------------------------------------------------------
@@ -499,7 +506,7 @@ int varlistoption(int* dst, int* count, int max, const char* close) {
         gettok(prsestd2);
         if (!token[0]) return 0;
         if (close && std::strcmp(token, close) == 0) return 0;
-        if (iskeyorb(token)) return errtext(std::string(token) + " is invalid variable name\n", 198);
+        if (iskeyorb(token)) return errline((std::string(token) + " is invalid variable name\n").c_str(), 198);
         if (cvtype(token) || std::strcmp(token, "_skip") == 0) return notalow(token);
         if (std::strchr(token + 1, '.')) return error(6101);
         if (int rc = varlistoption1(dst, count, max)) return rc;

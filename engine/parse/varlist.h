@@ -29,6 +29,10 @@ extern char abvarret[64];       // result of abvar
 // Parses the variable list at the tokenizer and pushes back the token after it.
 int ssvlist();
 int ssvlist1();
+// After the variable first, reads "-" and the name that ends a range (tokens read with
+// breakset); the range's last variable into *last (first when no "-" follows, the token then
+// pushed back). 0 or a return code (printed).
+int vlrangeend(int first, const char* breakset, int* last);
 int ssvlist0(int type);
 int opervlist();
 // Appends variable v (no recipe) to the parsed list; 103 when the list is full.
@@ -45,6 +49,11 @@ struct operelemdf {
 // variable part, and the end of the variable part; 0 or a return code (printed).
 int operelement(const char* start, const char** split, const char** varbeg, const char** varend,
                 const char** end);
+// Reads the operator element that begins at the last token and calls attach for each of its
+// variables with each of its operators, in order; leaves the tokenizer after the element. 0 or
+// a return code (printed); 101 when the command allows no operators.
+using operattachfn = int (*)(int var, const rcpdf* recipe, void* ctx);
+int operelement_each(operattachfn attach, void* ctx);
 int initextractrecipe(operelemdf* rec, const char* start, const char* split);
 int extractrecipe(char* dst, const operelemdf* rec, int i);
 int extractvariable(int* var, char* innerop, const char* split, const char* end, int i);
@@ -58,6 +67,8 @@ bool wildmatch(const char* pattern, int plen, const char* name, int nlen);
 const char* abvar(const char* name, int w);
 int get_stub(char* dst, const char* name);
 int chk_stub(const char* stub, const char* name);
+// True for the hidden estimation-sample marker "(e)".
+bool isesample(int v);
 int vlistinvalid();
 int ambiguous(const char* name);
 

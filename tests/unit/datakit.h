@@ -64,6 +64,13 @@ inline void mkvars(const std::string& names) {
     }
 }
 
+// Lines joined by "|".
+inline std::string joined(const Lines& lines) {
+    std::string s;
+    for (const std::string& x : lines) s += (s.empty() ? "" : "|") + x;
+    return s;
+}
+
 // The result of a parse: its code, what it printed and where the tokenizer stood.
 struct Parsed {
     int rc;

@@ -6,16 +6,7 @@
 #include "datakit.h"
 
 using namespace dorir;
-
-namespace {
-
-std::string joined(const datakit::Lines& l) {
-    std::string s;
-    for (const std::string& x : l) s += (s.empty() ? "" : "|") + x;
-    return s;
-}
-
-}  // namespace
+using datakit::joined;
 
 TEST(Datatimer, StoresReadsAndRefuses) {
     datakit::cleardata();

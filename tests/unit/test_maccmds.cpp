@@ -16,6 +16,7 @@
 #include "engine/parse/tokenizer.h"
 
 using namespace dorir;
+using datakit::joined;
 using datakit::Lines;
 
 namespace {
@@ -25,12 +26,6 @@ const char* const UNDEF = "<undefined>";
 std::string mac(const char* stored) {
     const char* v = macptr(stored);
     return v ? v : UNDEF;
-}
-
-std::string joined(const Lines& l) {
-    std::string s;
-    for (const std::string& x : l) s += (s.empty() ? "" : "|") + x;
-    return s;
 }
 
 // The globals and the interactive level's locals, restored after a test that drops them.

@@ -10,14 +10,9 @@
 #include "engine/parse/macro.h"
 
 using namespace dorir;
+using datakit::joined;
 
 namespace {
-
-std::string joined(const datakit::Lines& l) {
-    std::string s;
-    for (const std::string& x : l) s += (s.empty() ? "" : "|") + x;
-    return s;
-}
 
 struct Case {
     const char* a;         // local A

@@ -15,6 +15,7 @@
 #include "engine/parse/strpool.h"
 
 using namespace dorir;
+using datakit::joined;
 using datakit::Lines;
 
 namespace {
@@ -43,12 +44,6 @@ struct Case {
     const char* marker;  // the variable to show
     const char* expect;  // its values, or the printed lines joined by "|"
 };
-
-std::string joined(const Lines& l) {
-    std::string s;
-    for (const std::string& x : l) s += (s.empty() ? "" : "|") + x;
-    return s;
-}
 
 void runcases(const Case* cases, size_t n, void (*before)() = nullptr) {
     for (size_t i = 0; i < n; i++) {

@@ -15,6 +15,7 @@
 #include "engine/parse/tokenizer.h"
 
 using namespace dorir;
+using datakit::joined;
 
 namespace {
 
@@ -26,12 +27,6 @@ std::string show(const double* a, int n) {
         std::snprintf(b, sizeof b, "%.15g", a[i]);
         s += (i ? " " : "") + (a[i] >= misval ? std::string(".") : std::string(b));
     }
-    return s;
-}
-
-std::string joined(const datakit::Lines& l) {
-    std::string s;
-    for (const std::string& x : l) s += (s.empty() ? "" : "|") + x;
     return s;
 }
 

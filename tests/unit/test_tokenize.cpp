@@ -11,6 +11,7 @@
 #include "engine/parse/macro.h"
 
 using namespace dorir;
+using datakit::joined;
 
 namespace {
 
@@ -29,12 +30,6 @@ std::string numbered() {
         const char* v = macptr(n);
         s += (k > 1 ? "|" : "") + std::string(v ? v : "<>");
     }
-    return s;
-}
-
-std::string joined(const datakit::Lines& l) {
-    std::string s;
-    for (const std::string& x : l) s += (s.empty() ? "" : "|") + x;
     return s;
 }
 

@@ -99,7 +99,6 @@ int stcopyfile() { return notbuilt(); }
 int countcmd() { return notbuilt(); }
 int cox2() { return notbuilt(); }
 int correlat() { return notbuilt(); }
-int logcmd(int) { return notbuilt(); }
 int creturn() { return notbuilt(); }
 int clistcmd() { return notbuilt(); }
 int debug() { return notbuilt(); }
@@ -143,7 +142,6 @@ int infix() { return notbuilt(); }
 int input() { return notbuilt(); }
 int insheet() { return notbuilt(); }
 int examine() { return notbuilt(); }
-int inviewer() { return notbuilt(); }
 int cmdlookup() { return notbuilt(); }
 int macro() { return notbuilt(); }
 int manova() { return notbuilt(); }
@@ -237,5 +235,6 @@ int xcommand() { return notbuilt(); }
 int kv_zipfile_cmd() { return notbuilt(); }
 int opbrace() { return notbuilt(); }
 int cls_clscmd() { return notbuilt(); }
+int logtrans(int, int) { return notbuilt(); }
 
 }  // namespace dorir

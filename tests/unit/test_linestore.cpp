@@ -61,6 +61,14 @@ TEST(CircularStore, RecordsThatFitAndThatDoNot) {
     EXPECT_EQ(a.s->firstline, 2);
     EXPECT_EQ(found(a.s, 1), "<none>");
     EXPECT_EQ(found(a.s, 2), rec(983, 'y'));
+    // Replacing: the record that does not fit is refused and the last line stays.
+    EXPECT_EQ(circbufadd(a.s, "cd", 2), 3);
+    EXPECT_EQ(circbufrepl(a.s, rec(984, 'r').data(), 984), 0);
+    EXPECT_EQ(a.s->nextline, 4);
+    EXPECT_EQ(found(a.s, 3), "cd");
+    EXPECT_EQ(circbufrepl(a.s, rec(983, 'r').data(), 983), 3);
+    EXPECT_EQ(found(a.s, 3), rec(983, 'r'));
+    EXPECT_EQ(a.s->firstline, 3);
 }
 
 TEST(CircularStore, WrapsDroppingWholeOldestLines) {

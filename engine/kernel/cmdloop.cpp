@@ -264,7 +264,7 @@ void present(const timerecdf& start) {
 
 // Reads the next word as the command word (skipping one ":" when allowed) and dispatches the
 // rest of the line.
-static int nested(bool colonok) {
+int nested(bool colonok) {
     gettok(prsestd);
     if (colonok && token[0] == ':' && token[1] == 0) gettok(prsestd);
     std::strncpy(cmd, token, 32);

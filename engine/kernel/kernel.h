@@ -90,4 +90,8 @@ int readcons(int length, int fromdofile, int keephash, int newline);
 // Reads the first token of the command line in console into cmd (its first 32 characters).
 void take_cmd_word();
 
+// Runs the rest of the command line as a command of its own, as the prefixes do (a leading
+// ":" is skipped when colonok is set); returns its return code.
+int nested(bool colonok);
+
 }  // namespace dorir

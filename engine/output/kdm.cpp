@@ -369,17 +369,19 @@ void kdmsend_genascii_raw(char* state, kdmdf* kdm, const char* text, int n) {
     genascii(state, kdm, text, n, true);
 }
 
+bool skipfirstnl(kdmdf* kdm, const char** p, const char* end) {
+    if (!kdm->skipnl) return false;
+    kdm->skipnl = 0;
+    if (**p != '\n') return false;
+    ++*p;
+    return *p == end;
+}
+
 void kdmsend_asis(kdmdf* kdm, const char* text, int n) {
     if (n < 1) return;
     const char* p = text;
     const char* end = text + n;
-    if (kdm->skipnl) {
-        kdm->skipnl = 0;
-        if (*p == '\n') {
-            p++;
-            if (p == end) return;
-        }
-    }
+    if (skipfirstnl(kdm, &p, end)) return;
     while (p < end) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
         if (!nl) {

@@ -172,6 +172,9 @@ int kdmset_log_input(kdmdf* kdm, int fd, int op);
 // ---- inside the renderer (used by the directive and layout code) ------------------------
 void initmode(kdmdf* kdm, int m);
 void kdmsend_asis(kdmdf* kdm, const char* text, int n);
+// The first send after a mode change loses one leading newline (asis and k6 modes): clears
+// skipnl, moves *p past such a newline and returns true when nothing is left.
+bool skipfirstnl(kdmdf* kdm, const char** p, const char* end);
 void kdmsend_k6(kdmdf* kdm, const char* text, int n);
 void kdmsend_resend(kdmdf* kdm, const char* text, int n);
 const char* findmatchingbrace(const char* start, const char* end);

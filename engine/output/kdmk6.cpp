@@ -162,34 +162,14 @@ void exec_k6(kdmdf* kdm, const char* start, const char* end) {
     addchars_k6(kdm, p, end);
 }
 
-void kdmsend_resend_k6(kdmdf* kdm, const char* text, int n) {
-    const char* p = text;
-    const char* end = text + n;
-    char joined[1024];
-    while (kdm->pendlen > 0 && p < end) {
-        int have = kdm->pendlen;
-        std::memcpy(joined, kdm->pend, static_cast<size_t>(have));
-        kdm->pendlen = 0;
-        int take = static_cast<int>(end - p);
-        if (take > 1024 - have) take = 1024 - have;
-        std::memcpy(joined + have, p, static_cast<size_t>(take));
-        p += take;
-        kdmsend_i(kdm, joined, have + take);
-    }
-    if (p < end) kdmsend_i(kdm, p, static_cast<int>(end - p));
-}
+// Held text of an unfinished k6 line is joined with new text exactly as held brace text is.
+void kdmsend_resend_k6(kdmdf* kdm, const char* text, int n) { kdmsend_resend(kdm, text, n); }
 
 void kdmsend_k6(kdmdf* kdm, const char* text, int n) {
     if (n <= 0) return;
     const char* p = text;
     const char* end = text + n;
-    if (kdm->skipnl) {
-        kdm->skipnl = 0;
-        if (*p == '\n') {
-            p++;
-            if (p == end) return;
-        }
-    }
+    if (skipfirstnl(kdm, &p, end)) return;
     if (kdm->pendlen > 0) {
         kdmsend_resend_k6(kdm, p, static_cast<int>(end - p));
         return;

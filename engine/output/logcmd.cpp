@@ -436,18 +436,23 @@ static int mode_of_options() {
     return findopt("append", 6, 0) ? 3 : 1;
 }
 
-static int cmdlog_using() {
-    char filesp[500];
-    int rc = parse_using(filesp);
+// Opens the command log once its options are read.
+static int cmdlog_open(char* filesp, size_t size, int mode) {
+    int rc = chkopt();
     if (rc) return rc;
-    int mode = mode_of_options();
-    if ((rc = chkopt())) return rc;
-    dflttype(filesp, sizeof filesp, "txt");
+    dflttype(filesp, size, "txt");
     if ((rc = cmdlog_logusing(filesp, mode, 0))) return rc;
     statustext("cmdlog on", 2);
     cmdlogmsg("opened");
     setretvals(nullptr, 1);
     return 0;
+}
+
+static int cmdlog_using() {
+    char filesp[500];
+    int rc = parse_using(filesp);
+    if (rc) return rc;
+    return cmdlog_open(filesp, sizeof filesp, mode_of_options());
 }
 
 static int log_using() {
@@ -456,15 +461,7 @@ static int log_using() {
     if (rc) return rc;
     int mode = mode_of_options();
     int proc = findopt("proc", 1, 1);
-    if (vernum < 700 && !proc) {
-        if ((rc = chkopt())) return rc;
-        dflttype(filesp, sizeof filesp, "txt");
-        if ((rc = cmdlog_logusing(filesp, mode, 0))) return rc;
-        statustext("cmdlog on", 2);
-        cmdlogmsg("opened");
-        setretvals(nullptr, 1);
-        return 0;
-    }
+    if (vernum < 700 && !proc) return cmdlog_open(filesp, sizeof filesp, mode);
     // The kind: an option given fixes it; without one the log type chooses and the file's
     // suffix may still decide.
     int zazi = findopt("zazi", 1, -1);

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/handlers.h"
@@ -107,19 +106,8 @@ int winluh(wininfodf* win, int kind, const char* text, int flag) {
     return result;
 }
 
-// Runs the rest of the command line as a command of its own, as the prefixes do.
-static int runnested() {
-    gettok(prsestd);
-    if (token[0] == ':' && token[1] == 0) gettok(prsestd);
-    std::strncpy(cmd, token, 32);
-    cmd[32] = 0;
-    int rc = selreq();
-    nvar = i_nvar;
-    return rc;
-}
-
 int innoviewer_wrk() {
-    runnested();
+    nested(true);
     return 0;
 }
 
@@ -136,7 +124,7 @@ int inviewer_wrk() {
         kdmset_useron(kdm_reswin);
         return rc;
     }
-    runnested();
+    nested(true);
     newline();
     log_logclose(&h, 1);
     if (void* obj = dmfind(h.name, DM_LOGHANDLE, nullptr)) dmrm(obj);

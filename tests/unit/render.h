@@ -107,6 +107,16 @@ struct Stream {
     }
 };
 
+inline std::string rep(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+
+// One row of a table of markup against the lines it renders.
+struct Case {
+    const char* what;
+    std::string zazi;
+    std::vector<std::string> out;
+    int width = 79;
+};
+
 // Renders text in a fresh stream and returns the delivered lines' texts (a flush delivers any
 // unfinished last line, which is then included).
 inline std::vector<std::string> render(const std::string& text, int width = 79, int ulok = 0) {

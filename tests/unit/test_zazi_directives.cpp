@@ -10,18 +10,8 @@ using testkit::render;
 using testkit::Stream;
 using Lines = std::vector<std::string>;
 
-namespace {
-
-std::string rep(char c, int n) { return std::string(static_cast<size_t>(n), c); }
-
-struct Case {
-    const char* what;
-    std::string zazi;
-    Lines out;
-    int width = 79;
-};
-
-}  // namespace
+using testkit::Case;
+using testkit::rep;
 
 TEST(ZaziText, DirectivesRenderAsSpecified) {
     const Case cases[] = {

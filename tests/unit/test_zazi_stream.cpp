@@ -20,9 +20,9 @@ using Lines = std::vector<std::string>;
 using Pieces = std::vector<Piece>;
 using Links = std::vector<Link>;
 
-namespace {
+using testkit::rep;
 
-std::string rep(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+namespace {
 
 testkit::Line one(const std::string& zazi, int ulok = 0) {
     Stream s(79, ulok);

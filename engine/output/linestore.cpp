@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "engine/files/fileio.h"
-#include "engine/kernel/startup.h"
+#include "engine/kernel/tmpnames.h"
 
 namespace dorir {
 
@@ -185,27 +185,16 @@ const u8* circbuffind(circbufdf* s, int n, int* length_out) {
 
 int ibseqno = 0;
 
-// The temporary file of store id: the temporary directory, "Si", the process number and six
-// base-34 digits of the id.
-static void storefile(char* out, size_t size, int id) {
-    char digits[7];
-    unsigned v = static_cast<unsigned>(id);
-    for (int i = 5; i >= 0; i--) {
-        int d = static_cast<int>(v % 34);
-        digits[i] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
-        v /= 34;
-    }
-    digits[6] = 0;
-    std::snprintf(out, size, "%s/Si%05d.%s", tmpdir.c_str(), unix_pid, digits);
-}
+// The temporary file of store id (kind letter "i").
+static void storefile(char* out, int id) { gettmpfn(out, 'i', id); }
 
-// Creates the store's file afresh, private to this program: a file of that name is removed
-// first and the new one is never opened through a link planted in its place.
+// Creates the store's file afresh: a file of that name is removed first, and the new one is
+// private to this program and never opened through a link planted in its place.
 static int createfile(int id) {
-    char name[600];
-    storefile(name, sizeof name, id);
+    char name[TMPFN_LEN];
+    storefile(name, id);
     ::unlink(name);
-    return ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return opentmpfile(name);
 }
 
 static bool pwrite_all(infbufdf* s, i64 off, const void* data, size_t n) {
@@ -275,8 +264,8 @@ void infbufinit(infbufdf* s) {
 int infbufreopen(infbufdf* s) {
     if (!s) return 1;
     if (s->fd >= 0) return 0;
-    char name[600];
-    storefile(name, sizeof name, s->id);
+    char name[TMPFN_LEN];
+    storefile(name, s->id);
     s->fd = ::open(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (s->fd < 0) return 1;
     s->filepos = 0;
@@ -357,8 +346,6 @@ const u8* infbuffind(infbufdf* s, int n, int* length_out) {
 
 int infbufclear(infbufdf* s) {
     if (!s) return 1;
-    char name[600];
-    storefile(name, sizeof name, s->id);
     if (s->fd >= 0) ::close(s->fd);
     s->fd = createfile(s->id);
     if (s->fd < 0) return 1;
@@ -369,8 +356,8 @@ int infbufclear(infbufdf* s) {
 void infbufclose(infbufdf* s) {
     if (!s) return;
     if (s->fd >= 0) ::close(s->fd);
-    char name[600];
-    storefile(name, sizeof name, s->id);
+    char name[TMPFN_LEN];
+    storefile(name, s->id);
     ::unlink(name);
     std::free(s);
 }

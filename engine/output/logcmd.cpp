@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/data/dm.h"
+#include "engine/data/objnames.h"
 #include "engine/files/fileio.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/errors.h"
@@ -24,6 +25,8 @@
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -47,9 +50,10 @@ static void copyname(char* dst, size_t size, const std::string& src) {
 }
 
 // ---- using filename [, options] -------------------------------------------------------------
-// The log commands read their using clause and options here: the file name (a file-name
-// token) and options written as words, each with an optional argument in parentheses. The
-// finders take options by name and minimum abbreviation; an option no finder took is refused.
+// The log commands read their using clause (into filesp) and options here, with the messages of
+// the standard parser and option finders: options are words, each with an optional argument in
+// parentheses, taken by name and minimum abbreviation ("no" prefix for the negative form); an
+// option no finder took is refused.
 
 namespace {
 
@@ -85,7 +89,7 @@ int readoptions() {
     }
 }
 
-int parse_using(char* filesp) {
+int parse_using() {
     if (gettokfn(filesp)) return error(7197);
     gettok(prsestd);
     if (!token[0]) {
@@ -101,7 +105,7 @@ int parse_using(char* filesp) {
 }
 
 // 1 when the option is given, 0 when "no" and the name are given, else the default.
-int findopt(const char* name, int minimum, int dflt) {
+int logopt_find(const char* name, int minimum, int dflt) {
     for (optdf& o : opts) {
         if (o.status == 3 || !cmdcmp(o.name.c_str(), name, minimum)) continue;
         if (o.paren) {
@@ -125,7 +129,7 @@ int findopt(const char* name, int minimum, int dflt) {
 }
 
 // The one-word argument of name(word); empty when the option is absent.
-std::string findarg(const char* name, int minimum) {
+std::string logopt_arg(const char* name, int minimum) {
     for (optdf& o : opts) {
         if (o.status == 3 || !cmdcmp(o.name.c_str(), name, minimum)) continue;
         std::string a = o.arg;
@@ -142,7 +146,7 @@ std::string findarg(const char* name, int minimum) {
     return "";
 }
 
-int chkopt() {
+int logopt_check() {
     for (const optdf& o : opts) {
         if (o.status == 3) continue;
         c_outlev = 3;
@@ -152,29 +156,6 @@ int chkopt() {
         return 198;
     }
     return 0;
-}
-
-// Adds "." and ext to a name whose last path element has no extension.
-void dflttype(char* filesp, size_t size, const char* ext) {
-    const char* base = std::strrchr(filesp, '/');
-    base = base ? base + 1 : filesp;
-    if (std::strchr(base, '.')) return;
-    std::string s = std::string(filesp) + "." + ext;
-    copyname(filesp, size, s);
-}
-
-// Today's date as c(current_date) shows it and the time of day.
-std::string gettimeordate(bool time) {
-    timerecdf t;
-    gettime(&t, 1);
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char buf[32];
-    if (time)
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-    else
-        std::snprintf(buf, sizeof buf, "%2d %s%5d", t.day, months[(t.month + 11) % 12], t.year);
-    return buf;
 }
 
 }  // namespace
@@ -333,7 +314,10 @@ void logmsg(const loghdldf* h, const char* word, int frame) {
         spout21(word);
         spout21(" on:  ");
         c_outlev = 0;
-        spout21((gettimeordate(false) + ", " + gettimeordate(true)).c_str());
+        char date[32], time[32];
+        gettimeordate(date, 0);
+        gettimeordate(time, 1);
+        spout21((std::string(date) + ", " + time).c_str());
         newline();
     }
     if (frame == 1) {
@@ -346,15 +330,15 @@ void logmsg(const loghdldf* h, const char* word, int frame) {
 void setretvals(const loghdldf* h, int cmdlog) {
     if (cmdlog) {
         if (!cmdlog_fd) return;
-        rmacsave("filename", cmdlog_finame);
-        rmacsave("status", cmdlog_on ? "on" : "off");
-        rmacsave("type", "text");
+        retval_set_local("filename", cmdlog_finame);
+        retval_set_local("status", cmdlog_on ? "on" : "off");
+        retval_set_local("type", "text");
         return;
     }
     if (!h->fd) return;
-    rmacsave("filename", h->finame);
-    rmacsave("status", h->on ? "on" : "off");
-    rmacsave("type", kindword(h->kind));
+    retval_set_local("filename", h->finame);
+    retval_set_local("status", h->on ? "on" : "off");
+    retval_set_local("type", kindword(h->kind));
 }
 
 // ---- command log -------------------------------------------------------------------------
@@ -429,18 +413,18 @@ int cmdlog_logonoff(int on, int quiet) {
 // ---- the commands ------------------------------------------------------------------------
 
 static int mode_of_options() {
-    if (findopt("replace", 7, 0)) {
-        findopt("append", 6, 0);
+    if (logopt_find("replace", 7, 0)) {
+        logopt_find("append", 6, 0);
         return 2;
     }
-    return findopt("append", 6, 0) ? 3 : 1;
+    return logopt_find("append", 6, 0) ? 3 : 1;
 }
 
 // Opens the command log once its options are read.
-static int cmdlog_open(char* filesp, size_t size, int mode) {
-    int rc = chkopt();
+static int cmdlog_open(int mode) {
+    int rc = logopt_check();
     if (rc) return rc;
-    dflttype(filesp, size, "txt");
+    dflttype("txt");
     if ((rc = cmdlog_logusing(filesp, mode, 0))) return rc;
     statustext("cmdlog on", 2);
     cmdlogmsg("opened");
@@ -449,23 +433,21 @@ static int cmdlog_open(char* filesp, size_t size, int mode) {
 }
 
 static int cmdlog_using() {
-    char filesp[500];
-    int rc = parse_using(filesp);
+    int rc = parse_using();
     if (rc) return rc;
-    return cmdlog_open(filesp, sizeof filesp, mode_of_options());
+    return cmdlog_open(mode_of_options());
 }
 
 static int log_using() {
-    char filesp[500];
-    int rc = parse_using(filesp);
+    int rc = parse_using();
     if (rc) return rc;
     int mode = mode_of_options();
-    int proc = findopt("proc", 1, 1);
-    if (vernum < 700 && !proc) return cmdlog_open(filesp, sizeof filesp, mode);
+    int proc = logopt_find("proc", 1, 1);
+    if (vernum < 700 && !proc) return cmdlog_open(mode);
     // The kind: an option given fixes it; without one the log type chooses and the file's
     // suffix may still decide.
-    int zazi = findopt("zazi", 1, -1);
-    int text = findopt("text", 1, -1);
+    int zazi = logopt_find("zazi", 1, -1);
+    int text = logopt_find("text", 1, -1);
     int kind;
     bool fixed = true;
     if (dorir_log_default == 1) {
@@ -489,14 +471,14 @@ static int log_using() {
     }
     loghdldf named{};
     loghdldf* h = &log_m;
-    std::string lname = findarg("name", 4);
+    std::string lname = logopt_arg("name", 4);
     if (!lname.empty()) {
         if (lname.size() > 32 || chkname(lname.c_str(), 1)) return 198;
         copyname(named.name, sizeof named.name, lname);
         h = &named;
     }
-    if ((rc = chkopt())) return rc;
-    dflttype(filesp, sizeof filesp, kind ? "zazi" : "log");
+    if ((rc = logopt_check())) return rc;
+    dflttype(kind ? "zazi" : "log");
     if ((rc = log_logusing(filesp, mode, h, kind, fixed ? 1 : 0, 0))) return rc;
     if (h == &log_m) {
         char s[32];
@@ -607,7 +589,7 @@ int logmanip(int cmdlog) {
 }
 
 int logcmd(int cmdlog) {
-    rclear();
+    retval_clear();
     tokposdf start;
     stattok(&start);
     gettok(prsestd);

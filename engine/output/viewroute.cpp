@@ -14,8 +14,10 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/platform.h"
 #include "engine/kernel/startup.h"
+#include "engine/kernel/tmpnames.h"
 #include "engine/output/logs.h"
 #include "engine/output/spout.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -36,6 +38,7 @@ int asopen_u(wininfodf* win, int width) {
     glas.level = c_outlev;
     glas.breakarmed = stopflag_val ? 1 : 0;
     glas.breakflag = stopflag;
+    std::memcpy(glas.filename, filesp, sizeof glas.filename);
     kdmdf* kdm = kdmopen();
     if (!kdm) return 1;
     kdmset_user(kdm, aspoutrenderer, win);
@@ -63,6 +66,8 @@ void asclose() {
     kdmclose(kdm_cur);
     glasp = nullptr;
     kdm_cur = glas.stream;
+    std::memcpy(filesp, glas.filename, sizeof glas.filename);
+    filesp[sizeof glas.filename] = 0;
     s_outlev = glas.threshold;
     c_outlev = glas.level;
     altstopflag = 0;
@@ -112,10 +117,8 @@ int innoviewer_wrk() {
 }
 
 int inviewer_wrk() {
-    // A fresh file for the page, private to this run of the program.
-    static int seq = 0;
-    char fn[600];
-    std::snprintf(fn, sizeof fn, "%s/S_%05d.v%06d", tmpdir.c_str(), unix_pid, ++seq);
+    char fn[TMPFN_LEN];
+    mktmpfn(fn);
     loghdldf h{};
     std::snprintf(h.name, sizeof h.name, "__INVIEWER");
     kdmset_useroff(kdm_reswin);

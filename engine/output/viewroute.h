@@ -13,6 +13,7 @@ struct wininfodf;  // a text window of the window-system program
 struct glasdf {
     kdmdf* stream;   // the stream that was current when the alternate stream was opened
     int breakflag;   // the value stopflag had
+    char filename[499];  // the first 499 bytes of filesp, which nested commands overwrite
     u8 threshold;    // s_outlev
     u8 level;        // c_outlev
     u8 breakarmed;   // Break checking was on

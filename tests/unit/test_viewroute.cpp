@@ -4,6 +4,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/output/viewroute.h"
+#include "engine/parse/parse.h"
 #include "harness.h"
 #include "render.h"
 
@@ -42,6 +43,7 @@ TEST(ViewerRouting, AlternateStreamSavesAndRestores) {
     c_outlev = 0;
     int armed = setbreak(1);
     stopflag = 1;  // a Break pending before the request
+    std::snprintf(filesp, sizeof filesp, "caller.dta");
     EXPECT_EQ(isasterm(), 1);
     ASSERT_EQ(asopen(pagewin(), 60, nullptr), 0);
     EXPECT_EQ(asopen(pagewin(), 60, nullptr), 1);  // requests do not nest
@@ -54,7 +56,9 @@ TEST(ViewerRouting, AlternateStreamSavesAndRestores) {
     EXPECT_EQ(kdm_cur->ulok, 1);
     c_outlev = 0;
     spout21("shown in the page\n");
+    std::snprintf(filesp, sizeof filesp, "nested.dta");
     asclose();
+    EXPECT_STREQ(filesp, "caller.dta");
     EXPECT_EQ(kdm_cur, before);
     EXPECT_EQ(s_outlev, 3);
     EXPECT_EQ(c_outlev, 0);

@@ -192,7 +192,9 @@ TEST(CircularStore, RandomAddsAndReplacesAgreeWithWhatWasStored) {
                 kept += 8 + static_cast<int>(byline[static_cast<size_t>(n)].size());
             }
             // Only what had to go was dropped.
-            if (s->firstline > 1) EXPECT_GT(kept, 1500 - 2 * (8 + 120) - 16) << step;
+            if (s->firstline > 1) {
+                EXPECT_GT(kept, 1500 - 2 * (8 + 120) - 16) << step;
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
-// zazi directives: the directive reader (names, tokens, argument strings) and the core of the
-// directive set: colours, fonts, underline, links, characters, spacing and lines, tags, modes
-// and the paragraph directives.
+// zazi directives: the directive reader (names, tokens, argument strings), the table of all
+// directives, and the core of the set: colours, fonts, underline, links, characters, spacing
+// and lines, tags, c() values and modes. Paragraph and column directives are in kdmpara.cpp,
+// the formatting and syntax-diagram directives in kdmfmt.cpp.
 #include "engine/output/kdmdir.h"
 
 #include <cstdio>

@@ -385,7 +385,7 @@ static int cmd_opt_wrk(kdmcursdf* cur, bool help) {
     return 0;
 }
 
-// {opt spec} and {opt first:second} (arg 0); {opth ...} (arg 1) links the argument to its help.
+// {opt option} and {opt first:second} (arg 0); {opth ...} (arg 1) links the argument to its help.
 int cmd_opt(kdmcursdf* cur, int help) { return cmd_opt_wrk(cur, help != 0); }
 
 }  // namespace dorir

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/data/dm.h"
@@ -18,7 +17,6 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"
 #include "engine/kernel/platform.h"
-#include "engine/kernel/timer.h"
 #include "engine/kernel/version.h"
 #include "engine/matrix/results.h"
 #include "engine/output/cmdlogsvc.h"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "engine/kernel/dofile.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/startup.h"
@@ -146,10 +147,12 @@ static int getcons(int capacity, int nl) {
 
 int console_readcons(int length, int fromdofile, int keephash, int nl) {
     u8 save = c_outlev;
-    c_outlev = dofile_active ? 2 : 4;
-    int n = getcons(length, nl);
-    if (cmdlog_on) cmdlog_write(console);
-    while (n > 0 && strip(console)[0] == '#' && setstr(console, 0, keephash) == 0) n = getcons(length, nl);
+    c_outlev = dofilep ? 2 : 4;
+    const int fromfile = dofilep && fromdofile ? 1 : 0;
+    auto get = [&]() { return fromfile ? getcons_dofile(length, nl) : getcons(length, nl); };
+    int n = get();
+    if (!fromfile && cmdlog_on) cmdlog_write(console);
+    while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
     c_outlev = save;
     if (n <= 0) {
         console[0] = 0;
@@ -157,9 +160,8 @@ int console_readcons(int length, int fromdofile, int keephash, int nl) {
     } else {
         while (n > 0 && console[n - 1] == ' ') console[--n] = 0;
     }
-    if (n > 0) rollin(console, 1);
+    if (n > 0 && !fromfile) rollin(console, 1);
     consflushreal();
-    (void)fromdofile;
     return n;
 }
 

@@ -39,3 +39,15 @@ int fierr(int rc, const char* name);
 void fierr_std_msg(const char* name, const char* text);
 
 }  // namespace dorir
+
+namespace dorir {
+
+// Opens a file by its engine name (surrounding double quotes stripped) for reading; a
+// relative name that does not open is searched with srchfile. Returns the descriptor, or
+// minus a return code after the file message (601 not found) unless flags has 8. Names that
+// are URLs are not fetched: they are reported as not found.
+int kv_open(const char* name, int flags);
+// Closes a descriptor returned by kv_open.
+void kv_close(int fd);
+
+}  // namespace dorir

@@ -7,10 +7,12 @@
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/dispatch.h"
+#include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/platform.h"
 #include "engine/kernel/program.h"
+#include "engine/kernel/trace.h"
 #include "engine/kernel/startup.h"
 #include "engine/kernel/version.h"
 #include "engine/output/kdm.h"
@@ -48,7 +50,6 @@ u8 dorir_rmsg = 0;
 u8 dorir_trace_flg = 0;
 u8 dorir_trace_exp = 0;
 double rmsgtime = 0;
-u8 dofile_active = 0;
 u8 doeof = 0;
 
 u8 wprogtype, ifable, oable, vable, opable = 3, byable = 3, wable = 3, uable = 3, wgtable = 3;
@@ -147,7 +148,7 @@ int getreq(int fromprogram, int promptnewline) {
         if (fromprogram && runprog) {
             if (pgm_nextline()) return 1;
         } else {
-            if (dofile_active && stopflag) return 1;
+            if (dofilep && stopflag) return 1;
             readcons(conslen, 1, 0, promptnewline);
             if (doeof) return 1;
         }

@@ -36,7 +36,6 @@ extern u8 dorir_rmsg;      // set rmsg
 extern u8 dorir_trace_flg; // set trace
 extern u8 dorir_trace_exp; // set traceexpand
 extern double rmsgtime;    // elapsed seconds of the last timed command line
-extern u8 dofile_active;   // a do-file is being read (the line runner's dofilep is set)
 extern u8 doeof;           // the do-file reader reached its end
 
 // ---- per-command parse controls -----------------------------------------------------------

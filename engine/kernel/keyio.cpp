@@ -11,6 +11,7 @@
 
 #include "engine/data/memory.h"
 #include "engine/kernel/byprefix.h"
+#include "engine/kernel/dofile.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"
@@ -335,12 +336,19 @@ static int getcons_keys(int length, int nl) {
     return n;
 }
 
+int getcons_dofile(int length, int nl) {
+    prompt(console[0] ? nl : 0);
+    return rddofile(console, dofilep, length, delimit, &doeof);
+}
+
 int readcons(int length, int fromdofile, int keephash, int nl) {
     if (linereader.readcons) return linereader.readcons(length, fromdofile, keephash, nl);
     u8 save = c_outlev;
-    c_outlev = dofile_active ? 2 : 4;
-    int n = getcons_keys(length, nl);
-    while (n > 0 && strip(console)[0] == '#' && setstr(console, 0, keephash) == 0) n = getcons_keys(length, nl);
+    c_outlev = dofilep ? 2 : 4;
+    const int fromfile = dofilep && fromdofile ? 1 : 0;
+    auto get = [&]() { return fromfile ? getcons_dofile(length, nl) : getcons_keys(length, nl); };
+    int n = get();
+    while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
     c_outlev = save;
     if (n < 1) {
         console[0] = 0;

@@ -51,7 +51,6 @@ int usparsecmd() { return notbuilt(); }
 int predict() { return notbuilt(); }
 int pctile() { return notbuilt(); }
 int regress() { return notbuilt(); }
-int usreturn() { return notbuilt(); }
 int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int rmcoll() { return notbuilt(); }
@@ -94,7 +93,6 @@ int macgen(int) { return notbuilt(); }
 int compress() { return notbuilt(); }
 int confirm() { return notbuilt(); }
 int constr() { return notbuilt(); }
-int continuecmd() { return notbuilt(); }
 int stcopyfile() { return notbuilt(); }
 int countcmd() { return notbuilt(); }
 int cox2() { return notbuilt(); }
@@ -107,17 +105,13 @@ int stdircmd() { return notbuilt(); }
 int displaycmd(const char*) { return notbuilt(); }
 int discard() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
-int godo(int, int) { return notbuilt(); }
 int drop(int) { return notbuilt(); }
 int doedit() { return notbuilt(); }
 int di_gcmd() { return notbuilt(); }
 int dumpfv() { return notbuilt(); }
-int elsecmd() { return notbuilt(); }
 int encode() { return notbuilt(); }
 int crcerase() { return notbuilt(); }
 int expand() { return notbuilt(); }
-int forvals() { return notbuilt(); }
-int foreach() { return notbuilt(); }
 int factorcmd() { return notbuilt(); }
 int fdadescribe() { return notbuilt(); }
 int fdasave() { return notbuilt(); }
@@ -136,7 +130,6 @@ int splot(int) { return notbuilt(); }
 int graphics_cmd() { return notbuilt(); }
 int haver_cmd() { return notbuilt(); }
 int xdump() { return notbuilt(); }
-int ifcmd(int) { return notbuilt(); }
 int infile() { return notbuilt(); }
 int infix() { return notbuilt(); }
 int input() { return notbuilt(); }
@@ -179,7 +172,6 @@ int outfile() { return notbuilt(); }
 int outsheet() { return notbuilt(); }
 int prefcmd() { return notbuilt(); }
 int stparse() { return notbuilt(); }
-int plugin() { return notbuilt(); }
 int postfile() { return notbuilt(); }
 int post() { return notbuilt(); }
 int postclos() { return notbuilt(); }
@@ -187,7 +179,6 @@ int postutil() { return notbuilt(); }
 int preserve() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int printer_cmd() { return notbuilt(); }
-int pgm() { return notbuilt(); }
 int playsnd() { return notbuilt(); }
 int query() { return notbuilt(); }
 int renam() { return notbuilt(); }
@@ -206,7 +197,6 @@ int stsleep() { return notbuilt(); }
 int sretcmd() { return notbuilt(); }
 int summariz() { return notbuilt(); }
 int stsyntax() { return notbuilt(); }
-int stsysdir() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 int sersetcmd() { return notbuilt(); }
 int stypopcmd() { return notbuilt(); }
@@ -233,7 +223,6 @@ int xmlsave() { return notbuilt(); }
 int xmluse() { return notbuilt(); }
 int xcommand() { return notbuilt(); }
 int kv_zipfile_cmd() { return notbuilt(); }
-int opbrace() { return notbuilt(); }
 int cls_clscmd() { return notbuilt(); }
 int logtrans(int, int) { return notbuilt(); }
 

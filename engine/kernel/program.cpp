@@ -312,27 +312,29 @@ int pgmgen_wrk(const char* name) {
 }
 
 int pgmgen() {
-    int dots = 0;
-    char* t = gettok(prsestd);
-    while (t[0] == '.' && t[1] == 0) {
-        dots++;
-        t = gettok(prsestd);
+    std::string t = gettok(prsestd);
+    size_t dots = 0;
+    while (dots < t.size() && t[dots] == '.') dots++;
+    if (dots == t.size()) {
+        // The dots stood alone: the name is the next token.
+        std::string next = dots ? gettok(prsestd) : "";
+        t += next;
     }
-    if (!*t) return error(198);
-    std::string name = t;
+    if (t.size() == dots) return error(198);
+    std::string name = t.substr(dots);
     if (dots) {
         if (int rc = cls_chkname(0, name.c_str(), 1)) return rc;
-        return pgmgen_wrk((std::string(static_cast<size_t>(dots), '.') + name).c_str());
+        return pgmgen_wrk(t.c_str());
     }
-    if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (!sys_pgmclass[0] && *wheretok() == '.') {
+    size_t dot = name.find('.');
+    if (dot != std::string::npos && !sys_pgmclass[0]) {
         // program define C.N: member program N of class C.
-        gettok(prsestd);
-        std::string member = gettok(prsestd);
+        std::string cls = name.substr(0, dot), member = name.substr(dot + 1);
         if (member.empty()) return error(198);
+        if (int rc = chkname(cls.c_str(), 1)) return rc;
         if (int rc = chkname(member.c_str(), 1)) return rc;
-        if (int rc = cls_chkreserved(0, name.c_str(), 1)) return rc;
-        std::snprintf(sys_pgmclass, sizeof sys_pgmclass, "%s", name.c_str());
+        if (int rc = cls_chkreserved(0, cls.c_str(), 1)) return rc;
+        std::snprintf(sys_pgmclass, sizeof sys_pgmclass, "%s", cls.c_str());
         u8 sreading = reading_cls_pgm;
         reading_cls_pgm = 1;
         int rc = pgmgen_wrk(member.c_str());
@@ -340,6 +342,7 @@ int pgmgen() {
         sys_pgmclass[0] = 0;
         return rc;
     }
+    if (int rc = chkname(name.c_str(), 1)) return rc;
     return pgmgen_wrk(name.c_str());
 }
 
@@ -413,18 +416,16 @@ int plugin() {
 
 int pgmfullname(std::string* name, std::string* owner) {
     owner->clear();
-    std::string a = gettok(prsestd);
-    if (int rc = chkname(a.c_str(), 1)) return rc;
-    if (*wheretok() == '.') {
-        gettok(prsestd);
-        std::string b = gettok(prsestd);
-        if (b.empty()) return error(198);
-        if (int rc = chkname(b.c_str(), 1)) return rc;
-        *owner = a;
-        *name = b;
-        return 0;
+    std::string t = gettok(prsestd);
+    size_t dot = t.find('.');
+    if (dot != std::string::npos) {
+        *owner = t.substr(0, dot);
+        t = t.substr(dot + 1);
+        if (t.empty()) return error(198);
+        if (int rc = chkname(owner->c_str(), 1)) return rc;
     }
-    *name = a;
+    if (int rc = chkname(t.c_str(), 1)) return rc;
+    *name = t;
     return 0;
 }
 

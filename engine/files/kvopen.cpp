@@ -8,7 +8,7 @@
 #include "engine/files/fileio.h"
 #include "engine/kernel/paths.h"
 #include "engine/kernel/sysdirs.h"
-#include "engine/net/pathutil.h"
+#include "engine/net/urlpath.h"
 
 namespace dorir {
 

@@ -18,7 +18,7 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
-#include "engine/kernel/runner_standin.h"
+#include "engine/parse/parse.h"
 #include "engine/kernel/version.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"

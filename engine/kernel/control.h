@@ -31,7 +31,5 @@ int endsinbrace(const char* text);
 
 int foreach();
 int forvals();
-// The rest of the current foreach list after its current element ("" when none runs).
-void foreachrest(char* dst, int size);
 
 }  // namespace dorir

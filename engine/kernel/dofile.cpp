@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/files/fileio.h"
@@ -23,11 +24,14 @@
 #include "engine/kernel/program.h"
 #include "engine/kernel/runner_standin.h"
 #include "engine/kernel/startup.h"
+#include "engine/kernel/tmpnames.h"
 #include "engine/kernel/trace.h"
 #include "engine/kernel/version.h"
 #include "engine/output/spout.h"
 #include "engine/parse/hreturn.h"
 #include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tempnames.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -37,7 +41,6 @@ int dorir_level = 0;
 u8 program_class = 0;
 u8 hastmp_fhopened = 0;
 u8 hastmp_class = 0;
-u8 hastmp_vars = 0;
 u8 hastmp_hreturn = 0;
 
 // ---- the do-file reader --------------------------------------------------------------------

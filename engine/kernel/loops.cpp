@@ -12,6 +12,7 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/program.h"
 #include "engine/kernel/runner_standin.h"
 #include "engine/kernel/version.h"
 #include "engine/output/spout.h"
@@ -69,12 +70,12 @@ static std::string marktokandnext(const std::string& text, size_t start, size_t*
     return elem;
 }
 
-void foreachrest(char* dst, int size) {
+void foreachrest(char* dst) {
     dst[0] = 0;
-    if (!fe_mname || size < 1) return;
+    if (!fe_mname) return;
     const char* list = macfind(fe_mname, nullptr);
     if (!list || static_cast<int>(std::strlen(list)) < fe_loc) return;
-    std::snprintf(dst, static_cast<size_t>(size), "%s", skipblanks(list + fe_loc));
+    std::snprintf(dst, static_cast<size_t>(macrolen), "%s", skipblanks(list + fe_loc));
 }
 
 // The text of the line from the tokenizer up to the opening brace, trailing blanks removed.
@@ -286,9 +287,9 @@ int forvals() {
         if (step > 0 ? v > last : v < last) break;
         u8 dpc = dorir_dpc;
         dorir_dpc = 0;
-        sreforms("%18.0g", v);
+        const char* text = skipblanks(sreforms("%18.0g", v));
         dorir_dpc = dpc;
-        if ((rc = macsave(loopname.c_str(), skipblanks(outbuf)))) break;
+        if ((rc = macsave(loopname.c_str(), text))) break;
         sys_upline = firstline;
         breakallowed = 1;
         breakdetail = 0;

@@ -21,10 +21,11 @@
 #include "engine/kernel/trace.h"
 #include "engine/kernel/version.h"
 #include "engine/matrix/results.h"
-#include "engine/net/pathutil.h"
+#include "engine/net/urlpath.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -669,6 +670,5 @@ int pgm_nextline() {
     return 0;
 }
 
-void foreachrest(char* dst) { dst[0] = 0; }
 
 }  // namespace dorir

@@ -79,11 +79,12 @@ int pgmdir();
 int pgmdrop();
 int clspgmdir();
 
+// Writes the rest of the current foreach list into dst (macrolen bytes; "" outside a
+// foreach loop).
+void foreachrest(char* dst);
+
 // Copies the running program's next line into console (getreq's program step); 1 when the
 // program has ended or cannot be found.
 int pgm_nextline();
-
-// Writes the rest of the current foreach list into dst ("" outside a foreach loop).
-void foreachrest(char* dst);
 
 }  // namespace dorir

@@ -18,7 +18,7 @@
 #include "engine/kernel/paths.h"
 #include "engine/kernel/platform.h"
 #include "engine/kernel/startup.h"
-#include "engine/net/pathutil.h"
+#include "engine/net/urlpath.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"

@@ -11,10 +11,11 @@
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/runner_standin.h"
+#include "engine/kernel/tmpnames.h"
 #include "engine/matrix/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -26,6 +27,14 @@ struct slotkinddf {
 };
 static const slotkinddf slotkinds[] = {
     {DM_RSCALAR, 3755}, {DM_RMACRO, 3745}, {DM_RMATRIX, 3765}, {DM_RMATROWS, 3775}, {DM_RMATCOLS, 3785}};
+
+// r() objects exist again after a restore.
+static void set_retval_flag() {
+    retval_flag = (dmnext(nullptr, nullptr, DM_RSCALAR, nullptr) || dmnext(nullptr, nullptr, DM_RMACRO, nullptr) ||
+                   dmnext(nullptr, nullptr, DM_RMATRIX, nullptr))
+                      ? 2
+                      : 0;
+}
 
 static int slotof(void* holder) { return dmheader(holder)->length; }
 
@@ -79,6 +88,7 @@ static int hold() {
     if (!dmadd(name.c_str(), DM_HRETURN, slot, 0)) return 950;
     if (istmpvn(name.c_str(), 0)) hastmp_hreturn = 1;
     for (const slotkinddf& k : slotkinds) dmretypeall(k.rkind, k.base + slot);
+    retval_flag = 0;
     return 0;
 }
 
@@ -96,6 +106,7 @@ static int restore() {
     if (!keep) {
         for (const slotkinddf& k : slotkinds) dmretypeall(k.base + s, k.rkind);
         dmrm(holder);
+        set_retval_flag();
         return 0;
     }
     char oname[40];
@@ -110,6 +121,7 @@ static int restore() {
             }
         }
     }
+    set_retval_flag();
     return 0;
 }
 

@@ -1,11 +1,20 @@
 // The standard command parser: results and a minimal parser that accepts a command with
-// nothing after it (the full grammar of variable lists, clauses and options comes with the
-// variable-list parser).
+// nothing after it, an if condition of one number, or options after a comma (the full grammar
+// of variable lists, clauses, expressions and options comes with the variable-list parser),
+// and the option finders over the option table.
 #include "engine/parse/parse.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
 
 #include "engine/data/dataset.h"
 #include "engine/expr/exprsvc.h"
+#include "engine/kernel/dispatch.h"
 #include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
 
@@ -35,12 +44,136 @@ int parse() {
     filesp[0] = 0;
     noptn = 0;
     lnvar = 0;
-    if (*gettok(prsestd)) return error(198);
+    const char* t = gettok(prsestd);
+    if (!*t) return 0;
+    if (std::strcmp(t, "if") == 0 && ifable != 3) {
+        // The condition: one number, compiled as a literal.
+        const char* b = wheretok();
+        double v;
+        if (!*gettok(prsenum) || cnvstoz(token, &v, 1)) return error(198);
+        ifpgm->textbeg = b;
+        ifpgm->textend = wheretok();
+        ifpgm->lastword = 0;
+        ifclause = 1;
+        t = gettok(prsestd);
+        if (lvxtra || !*t) return 0;
+    }
+    if (std::strcmp(t, ",") == 0 && opable == 0) {
+        if (int rc = proption()) return rc;
+        if (*peektok_chr()) return error(198);
+        return 0;
+    }
+    return error(198);
+}
+
+// ---- options -------------------------------------------------------------------------------------
+
+static bool isnamechar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The end of a parenthesised argument that begins at p (p at "("), quoted strings skipped whole.
+static const char* argend(const char* p) {
+    int depth = 0;
+    bool inq = false;
+    for (; *p; p++) {
+        if (*p == '"') inq = !inq;
+        if (inq) continue;
+        if (*p == '(') depth++;
+        if (*p == ')' && --depth == 0) return p + 1;
+    }
+    return p;
+}
+
+int proption() {
+    noptn = 0;
+    const char* p = wheretok();
+    for (;;) {
+        while (*p == ' ') p++;
+        if (!*p || !(std::isalpha(static_cast<unsigned char>(*p)) || *p == '_')) break;
+        if (noptn >= MAXOPTS) return error(1003);
+        optlist[noptn] = p;
+        optavbl[noptn] = 0;
+        noptn++;
+        while (isnamechar(*p)) p++;
+        if (*p == '(') p = argend(p);
+    }
+    settok(p);
     return 0;
 }
 
-int findopt(const char*, int, int dflt) { return dflt; }
+// The name of option i and where its argument begins ("(" or null).
+static std::string optname(int i, const char** paren) {
+    const char* p = optlist[i];
+    while (isnamechar(*p)) p++;
+    *paren = *p == '(' ? p : nullptr;
+    return std::string(optlist[i], p);
+}
+
+int findopt(const char* name, int minabbrev, int dflt) {
+    for (int negative = 0; negative < 2; negative++) {
+        std::string full = negative ? std::string("no") + std::string(name).substr(0, 29) : name;
+        int min = negative ? minabbrev + 2 : minabbrev;
+        for (int i = 0; i < noptn; i++) {
+            if (optavbl[i] & 1) continue;
+            const char* paren;
+            std::string w = optname(i, &paren);
+            if (!cmdcmp(w.c_str(), full.c_str(), min)) continue;
+            optavbl[i] |= 2;
+            if (paren) continue;
+            optavbl[i] = 3;
+            lastio = i + 1;
+            return negative ? 0 : 1;
+        }
+    }
+    return dflt;
+}
+
 int findopta(const char*, int, int dflt) { return dflt; }
-int chkopt() { return 0; }
+
+char* findargasis(const char* name, int minabbrev, char* dst, int size) {
+    dst[0] = 0;
+    for (int i = 0; i < noptn; i++) {
+        if (optavbl[i] & 1) continue;
+        const char* paren;
+        std::string w = optname(i, &paren);
+        if (!cmdcmp(w.c_str(), name, minabbrev)) continue;
+        optavbl[i] |= 2;
+        if (!paren) continue;
+        const char* e = argend(paren);
+        std::string arg(paren + 1, e > paren + 1 && e[-1] == ')' ? e - 1 : e);
+        if (static_cast<int>(arg.size()) >= size) return dst;
+        std::memcpy(dst, arg.c_str(), arg.size() + 1);
+        optavbl[i] = 3;
+        lastio = i + 1;
+        return dst;
+    }
+    return dst;
+}
+
+int findusg(int minabbrev, char* dst, int) {
+    char arg[512];
+    findargasis("using", minabbrev, arg, sizeof arg);
+    std::string f = arg;
+    while (!f.empty() && f.front() == ' ') f.erase(0, 1);
+    while (!f.empty() && f.back() == ' ') f.pop_back();
+    if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = f.substr(1, f.size() - 2);
+    if (f.empty() || f.size() > 498) return 0;
+    std::memcpy(dst, f.c_str(), f.size() + 1);
+    return 1;
+}
+
+int chkopt() {
+    for (int i = 0; i < noptn; i++) {
+        if (optavbl[i] & 1) continue;
+        const char* paren;
+        std::string w = optname(i, &paren);
+        u8 save = c_outlev;
+        c_outlev = 3;
+        std::string msg = "option " + w + (paren ? "() " : " ") + (optavbl[i] & 2 ? "incorrectly specified" : "not allowed") + "\n";
+        spout21(msg.c_str());
+        c_outlev = save;
+        return 198;
+    }
+    return 0;
+}
 
 }  // namespace dorir

@@ -25,9 +25,17 @@ extern int lastio;          // the option the last finder matched (1-based), 0 w
 // Parses the rest of the command line by the parse controls; 0 or a return code (printed).
 int parse();
 
+// Records the options from the tokenizer's position on (up to a token that cannot begin an
+// option, where the tokenizer is left); 0 or 1003 for too many options.
+int proption();
+
 // Option finders: each looks for the option name (matched to at least minabbrev characters).
 int findopt(const char* name, int minabbrev, int dflt);
 int findopta(const char* name, int minabbrev, int dflt);
+// The argument of name(...) as typed (at most size - 1 characters); "" when absent.
+char* findargasis(const char* name, int minabbrev, char* dst, int size);
+// The file name of using(filename) into dst (at least 499 bytes); 1 when found.
+int findusg(int minabbrev, char* dst, int saving);
 // 0 when every option was taken; otherwise reports the first one and returns 198.
 int chkopt();
 

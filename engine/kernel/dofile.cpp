@@ -422,6 +422,7 @@ int doprolog(levstatedf* rec, int kind) {
     sys_pgmloc = nullptr;
     sys_upline = 0;
 
+    if (rec->reader) doeof = 0;
     if (kind == LEV_INCLUDE) {
         dofilep = rec->reader;
         delimit = 0;

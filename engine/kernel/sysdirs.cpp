@@ -325,13 +325,16 @@ int stsysdir() {
     if (first != "set") return error(198);
     std::string word = gettok(prsestd);
     if (int rc = chkname(word.c_str(), 1)) return rc;
+    const char* t = gettok(prsefls);
+    if (*t == '"') t++;
+    if (!*t) return error(198);
     char path[512];
-    if (gettokfn(path)) return error(198);
-    if (std::strlen(path) > 498) {
+    if (std::strlen(t) > 498) {
         c_outlev = 3;
         spout21("directory name too long\n");
         return 198;
     }
+    std::strcpy(path, t);
     suffixdn(path);
     if (*gettok(prsestd)) return error(198);
     if (word == "DORIR") {

@@ -89,7 +89,10 @@ static bool killone(const char* name, dmkind kind) {
     return false;
 }
 
-int pgmkill(const char* name) {
+int pgmkill(const char* given) {
+    // The name may live in the header of an object about to be removed.
+    const std::string keep = given;
+    const char* name = keep.c_str();
     void* p = pgmfind(name, "", 3);
     if (!p || *pgm_owner(p)) return 0;
     if (dmheader(p)->kind == DM_PROGRAM) {

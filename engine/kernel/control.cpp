@@ -94,6 +94,17 @@ static void settok_after_lastbrace(const char* text) {
     settok(b ? b + 1 : "");
 }
 
+// Executes one line of a block; a failure passes the rest of the block over and becomes its
+// result. False when exit was asked (the block then returns at once).
+static bool blockline(int* result) {
+    if (!doreq()) return false;
+    if (globalrc) {
+        procflg = 0;
+        *result = globalrc;
+    }
+    return true;
+}
+
 int opbrace8() {
     if (*peektok_chr()) return braceerror('{');
     u8 sproc = procflg, selse = syselseflg, sdetail = breakdetail;
@@ -113,15 +124,11 @@ int opbrace8() {
             break;
         }
         if (*p) {
-            if (!doreq()) {
+            if (!blockline(&result)) {
                 exitflg = 1;
                 procflg = sproc;
                 syselseflg = selse;
                 return 0;
-            }
-            if (globalrc) {
-                procflg = 0;
-                result = globalrc;
             }
         }
     }
@@ -153,15 +160,11 @@ int opbrace7() {
             }
         }
         if (*skipblanks(console)) {
-            if (!doreq()) {
+            if (!blockline(&result)) {
                 exitflg = 1;
                 procflg = sproc;
                 syselseflg = selse;
                 return 0;
-            }
-            if (globalrc) {
-                procflg = 0;
-                result = globalrc;
             }
         }
         if (ended || getreq(1, 0)) break;
@@ -227,6 +230,21 @@ static int ifcmd8nb(u8 cond, const char* rest) {
     return rc;
 }
 
+// The end of an if or while block: a true while goes round again (its line is fetched anew)
+// unless the body failed or continue, break left the loop; a failing body must not restart
+// the loop (under capture it would never end). The saved loop state is put back.
+static int endblock(int iswhile, u8 cond, int whileline, int r, u8 sproc, u8 sallowed, u8 sdetail) {
+    if (!iswhile) {
+        restore_procflg(sproc, sdetail);
+        return r;
+    }
+    if (sproc && cond && breakdetail != 2 && r == 0) sys_upline = whileline;
+    breakallowed = sallowed;
+    breakdetail = sdetail;
+    procflg = sproc;
+    return r;
+}
+
 int ifcmd8(int iswhile) {
     if (iswhile && !runprog) return runwhile(1);
     const int whileline = sys_upline - 1;
@@ -256,18 +274,7 @@ int ifcmd8(int iswhile) {
     if (!iswhile) syselseflg = cond;
     settok(rest + 1);
     int r = opbrace8();
-    if (iswhile) {
-        // A true condition goes round again unless the body failed or continue, break left
-        // the loop; a failing body must not restart the loop (under capture it would never
-        // end).
-        if (cond && breakdetail != 2 && r == 0) sys_upline = whileline;
-        breakallowed = sallowed;
-        breakdetail = sdetail;
-        procflg = sproc;
-    } else {
-        restore_procflg(sproc, sdetail);
-    }
-    return r;
+    return endblock(iswhile, cond, whileline, r, sproc, sallowed, sdetail);
 }
 
 int ifcmd7(int iswhile) {
@@ -294,15 +301,7 @@ int ifcmd7(int iswhile) {
         breakdetail = 0;
     }
     int r = opbrace7();
-    if (iswhile) {
-        if (sproc && cond && breakdetail != 2 && r == 0) sys_upline = whileline;
-        breakallowed = sallowed;
-        breakdetail = sdetail;
-        procflg = sproc;
-    } else {
-        restore_procflg(sproc, sdetail);
-    }
-    return r;
+    return endblock(iswhile, cond, whileline, r, sproc, sallowed, sdetail);
 }
 
 int ifcmd(int iswhile) { return vernum >= 800 ? ifcmd8(iswhile) : ifcmd7(iswhile); }

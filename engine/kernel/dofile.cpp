@@ -297,21 +297,10 @@ int saveargs() {
         if (i >= n) break;
         std::string arg;
         if (opens_compound(i)) {
-            size_t j = i + 2;
-            int depth = 1;
-            while (j < n) {
-                if (opens_compound(j)) {
-                    depth++;
-                    j += 2;
-                } else if (rest[j] == '"' && j + 1 < n && rest[j + 1] == '\'') {
-                    if (--depth == 0) break;
-                    j += 2;
-                } else {
-                    j++;
-                }
-            }
-            arg = rest.substr(i + 2, j - i - 2);
-            i = j < n ? j + 2 : n;
+            int open = 0;
+            size_t j = static_cast<size_t>(pcompoundquotes(rest.c_str() + i, &open) - rest.c_str());
+            arg = rest.substr(i + 2, (open ? j : j - 2) - i - 2);
+            i = j;
         } else if (rest[i] == '"') {
             size_t j = i + 1;
             while (j < n && rest[j] != '"' && !opens_compound(j)) j++;

@@ -39,21 +39,10 @@ static std::string marktokandnext(const std::string& text, size_t start, size_t*
     size_t i = start;
     std::string elem;
     if (text.compare(i, 2, "`\"") == 0) {
-        size_t j = i + 2;
-        int depth = 1;
-        while (j < n) {
-            if (text.compare(j, 2, "`\"") == 0) {
-                depth++;
-                j += 2;
-            } else if (text.compare(j, 2, "\"'") == 0) {
-                if (--depth == 0) break;
-                j += 2;
-            } else {
-                j++;
-            }
-        }
-        elem = text.substr(i + 2, j - i - 2);
-        i = j < n ? j + 2 : n;
+        int open = 0;
+        size_t j = static_cast<size_t>(pcompoundquotes(text.c_str() + i, &open) - text.c_str());
+        elem = text.substr(i + 2, (open ? j : j - 2) - i - 2);
+        i = j;
     } else if (text[i] == '"') {
         size_t j = text.find('"', i + 1);
         if (j == std::string::npos) j = n;
@@ -155,6 +144,16 @@ static int foreachsetup(std::string* listname, std::string* loopname, bool* crea
     return error(198);
 }
 
+// Runs one pass of a loop's body from its first line.
+static int runpass(int firstline, u8 sproc) {
+    sys_upline = firstline;
+    breakallowed = 1;
+    breakdetail = 0;
+    procflg = sproc;
+    settok("");
+    return opbrace8();
+}
+
 // Passes a loop's body over once (no pass ran), from its first line.
 static void skipbody(int firstline, u8 sproc) {
     sys_upline = firstline;
@@ -219,12 +218,7 @@ int foreach() {
             rc = src;
             break;
         }
-        sys_upline = firstline;
-        breakallowed = 1;
-        breakdetail = 0;
-        procflg = sproc;
-        settok("");
-        rc = opbrace8();
+        rc = runpass(firstline, sproc);
         ran = true;
     }
     breakallowed = sallowed;
@@ -290,12 +284,7 @@ int forvals() {
         const char* text = skipblanks(sreforms("%18.0g", v));
         dorir_dpc = dpc;
         if ((rc = macsave(loopname.c_str(), text))) break;
-        sys_upline = firstline;
-        breakallowed = 1;
-        breakdetail = 0;
-        procflg = sproc;
-        settok("");
-        rc = opbrace8();
+        rc = runpass(firstline, sproc);
         ran = true;
         v += step;
     }

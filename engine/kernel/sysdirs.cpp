@@ -165,21 +165,10 @@ static std::vector<std::string> adopath_elements(size_t limit) {
             e = path.substr(i + 1, j - i - 1);
             i = j + 1;
         } else if (path.compare(i, 2, "`\"") == 0) {
-            int depth = 1;
-            size_t j = i + 2;
-            while (j < path.size()) {
-                if (path.compare(j, 2, "`\"") == 0) {
-                    depth++;
-                    j += 2;
-                } else if (path.compare(j, 2, "\"'") == 0) {
-                    if (--depth == 0) break;
-                    j += 2;
-                } else {
-                    j++;
-                }
-            }
-            e = path.substr(i + 2, j - i - 2);
-            i = j + 2;
+            int open = 0;
+            size_t j = static_cast<size_t>(pcompoundquotes(path.c_str() + i, &open) - path.c_str());
+            e = path.substr(i + 2, (open ? j : j - 2) - i - 2);
+            i = j;
         } else {
             size_t j = path.find(';', i);
             if (j == std::string::npos) j = path.size();

@@ -231,17 +231,20 @@ bool srchplugin(const char* name, const char* ext, std::string* out) {
     std::string f = withext(name, ext);
     std::string sub = letterdir(f);
     size_t extlen = ext ? std::strlen(ext) : 0;
-    for (const std::string& elem : adopath_elements(extlen < 464 ? 464 - extlen : 0)) {
-        if (!usable(elem)) continue;
-        std::string dir = prochome(elem, false);
-        // A plug-in is loaded only from an absolute directory, never through the working
-        // directory.
-        if (dir.empty() || dir[0] != '/') continue;
-        if (dir.back() != '/') dir += '/';
-        for (const std::string& c : {dir + f, dir + sub + "/" + f}) {
-            if (realfileexists(c)) {
-                if (out) *out = c;
-                return true;
+    std::vector<std::string> elems = adopath_elements(extlen < 464 ? 464 - extlen : 0);
+    // Elements as written first, then with the system-directory words mapped. A plug-in is
+    // loaded only from an absolute directory, never through the working directory.
+    for (int mapped = 0; mapped < 2; mapped++) {
+        for (const std::string& elem : elems) {
+            if (!usable(elem)) continue;
+            std::string dir = prochome(mapped ? mapdirname(elem) : elem, false);
+            if (dir.empty() || dir[0] != '/') continue;
+            if (dir.back() != '/') dir += '/';
+            for (const std::string& c : {dir + f, dir + sub + "/" + f}) {
+                if (realfileexists(c)) {
+                    if (out) *out = c;
+                    return true;
+                }
             }
         }
     }

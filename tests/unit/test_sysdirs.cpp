@@ -68,6 +68,16 @@ TEST(SrchAdo, CurrentDirectoryElement) {
     testkit::writefile("cwd/here.plugin", "");
     std::string out;
     EXPECT_FALSE(srchplugin("here", "plugin", &out));
+    // ... but from the system directories.
+    testkit::writefile("plusdir/h/here.plugin", "");
+    std::string saved = sysdir_plus;
+    std::snprintf(sysdir_plus, sizeof sysdir_plus, "%s/plusdir/", testkit::scratchdir().c_str());
+    {
+        adopath plus(".;PLUS");
+        EXPECT_TRUE(srchplugin("here", "plugin", &out));
+        EXPECT_EQ(out, testkit::scratchdir() + "/plusdir/h/here.plugin");
+    }
+    std::snprintf(sysdir_plus, sizeof sysdir_plus, "%s", saved.c_str());
     ASSERT_EQ(chdir(old), 0);
 }
 

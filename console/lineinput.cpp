@@ -12,6 +12,7 @@
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 #include "engine/output/cmdlogsvc.h"
@@ -104,6 +105,7 @@ void console_prompt(int nl) {
     u8 save = c_outlev;
     c_outlev = 4;
     if (nl) newline();
+    if (beepflg) makeabeep();
     kdm_cur->linesince = 0;
     kdmpromptset(kdm_cur);
     spout21(kv_inp_prompt);
@@ -126,20 +128,20 @@ static int getcons(int capacity, int nl) {
             n = 0;
             break;
         }
-        if (n < capacity - 1) {
-            console[n++] = static_cast<char>(c);
-            if (echo) {
-                char ch = static_cast<char>(c);
-                consout(&ch, 1);
-            }
-        }
+        if (n < capacity - 1) console[n++] = static_cast<char>(c);
     }
     console[n] = 0;
-    if (echo)
+    // The echo and the logs show a line that sets the proxy password with the password masked.
+    std::string shown = console;
+    char masked[600];
+    if (secret_mask_line(console, masked, sizeof masked)) shown = masked;
+    if (echo) {
+        consout(shown.data(), static_cast<int>(shown.size()));
         kdmuserrtn2(kdm_cur, 10);
-    else
+    } else {
         conout_linedone();
-    kdmsendraw(kdm_cur, console, n);
+    }
+    kdmsendraw(kdm_cur, shown.data(), static_cast<int>(shown.size()));
     kdmsendraw(kdm_cur, "\n", 1);
     kdmset_useron(kdm_cur);
     return n;
@@ -151,7 +153,9 @@ int console_readcons(int length, int fromdofile, int keephash, int nl) {
     const int fromfile = dofilep && fromdofile ? 1 : 0;
     auto get = [&]() { return fromfile ? getcons_dofile(length, nl) : getcons(length, nl); };
     int n = get();
-    if (!fromfile && cmdlog_on) cmdlog_write(console);
+    char masked[600];
+    bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
+    if (!fromfile && cmdlog_on) cmdlog_write(secret ? masked : console);
     while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
     c_outlev = save;
     if (n <= 0) {
@@ -160,7 +164,7 @@ int console_readcons(int length, int fromdofile, int keephash, int nl) {
     } else {
         while (n > 0 && console[n - 1] == ' ') console[--n] = 0;
     }
-    if (n > 0 && !fromfile) rollin(console, 1);
+    if (n > 0 && !fromfile && !secret_mask_line(console, masked, sizeof masked)) rollin(console, 1);
     consflushreal();
     return n;
 }

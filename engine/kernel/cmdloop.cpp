@@ -48,7 +48,7 @@ int byvar = 0;
 u8 lastby = 1;
 u8 dorir_rmsg = 0;
 u8 dorir_trace_flg = 0;
-u8 dorir_trace_exp = 0;
+u8 dorir_trace_exp = 1;
 double rmsgtime = 0;
 u8 doeof = 0;
 

@@ -16,6 +16,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"
 #include "engine/kernel/platform.h"
+#include "engine/kernel/settings.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
@@ -296,6 +297,7 @@ void prompt(int nl) {
     u8 save = c_outlev;
     c_outlev = 4;
     if (nl) newline();
+    if (beepflg) makeabeep();
     kdm_cur->linesince = 0;
     kdmpromptset(kdm_cur);
     spout21(kv_inp_prompt);
@@ -325,10 +327,13 @@ static int getcons_keys(int length, int nl) {
     }
     console[n] = 0;
     if (n > 0 && !wassilent) {
-        rollin(console, 1);
+        // A line that sets the proxy password is neither kept nor shown in clear.
+        char masked[600];
+        bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
+        if (!secret) rollin(console, 1);
         u8 save = c_outlev;
         c_outlev = 4;
-        spout21(console);
+        spout21(secret ? masked : console);
         newline();
         c_outlev = save;
     }

@@ -80,10 +80,8 @@ int append() { return notbuilt(); }
 int anova() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
 int stargs() { return notbuilt(); }
-int stassert() { return notbuilt(); }
 int byprefix(int) { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
-int cbeep() { return notbuilt(); }
 int typecmd() { return notbuilt(); }
 int charcmd() { return notbuilt(); }
 int cksum() { return notbuilt(); }
@@ -97,7 +95,6 @@ int stcopyfile() { return notbuilt(); }
 int countcmd() { return notbuilt(); }
 int cox2() { return notbuilt(); }
 int correlat() { return notbuilt(); }
-int creturn() { return notbuilt(); }
 int clistcmd() { return notbuilt(); }
 int debug() { return notbuilt(); }
 int decode() { return notbuilt(); }
@@ -128,7 +125,6 @@ int gdi() { return notbuilt(); }
 int gph() { return notbuilt(); }
 int splot(int) { return notbuilt(); }
 int graphics_cmd() { return notbuilt(); }
-int haver_cmd() { return notbuilt(); }
 int xdump() { return notbuilt(); }
 int infile() { return notbuilt(); }
 int infix() { return notbuilt(); }
@@ -160,7 +156,6 @@ int mlsum() { return notbuilt(); }
 int mlvecsum() { return notbuilt(); }
 int mlmatsum() { return notbuilt(); }
 int mlmatbysum2() { return notbuilt(); }
-int more() { return notbuilt(); }
 int stnet() { return notbuilt(); }
 int stnews() { return notbuilt(); }
 int numlist() { return notbuilt(); }
@@ -170,7 +165,6 @@ int tabulate(int) { return notbuilt(); }
 int storder() { return notbuilt(); }
 int outfile() { return notbuilt(); }
 int outsheet() { return notbuilt(); }
-int prefcmd() { return notbuilt(); }
 int stparse() { return notbuilt(); }
 int postfile() { return notbuilt(); }
 int post() { return notbuilt(); }
@@ -179,8 +173,6 @@ int postutil() { return notbuilt(); }
 int preserve() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int printer_cmd() { return notbuilt(); }
-int playsnd() { return notbuilt(); }
-int query() { return notbuilt(); }
 int renam() { return notbuilt(); }
 int replace() { return notbuilt(); }
 int restorecmd() { return notbuilt(); }
@@ -189,7 +181,6 @@ int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }
 int save() { return notbuilt(); }
 int scalar() { return notbuilt(); }
-int set() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int command() { return notbuilt(); }
 int sort() { return notbuilt(); }
@@ -203,9 +194,7 @@ int stypopcmd() { return notbuilt(); }
 int testfv() { return notbuilt(); }
 int sttable() { return notbuilt(); }
 int tmpvcmd(int) { return notbuilt(); }
-int stintvtimer() { return notbuilt(); }
 int sttoken() { return notbuilt(); }
-int apple_touch() { return notbuilt(); }
 int revar() { return notbuilt(); }
 int translate_cmd() { return notbuilt(); }
 int translator_cmd() { return notbuilt(); }
@@ -213,7 +202,6 @@ int transmap_cmd() { return notbuilt(); }
 int kv_unzipfile_cmd() { return notbuilt(); }
 int stupdate() { return notbuilt(); }
 int use() { return notbuilt(); }
-int vercmd() { return notbuilt(); }
 int whelp(int) { return notbuilt(); }
 int verscmd() { return notbuilt(); }
 int xwinexec() { return notbuilt(); }

@@ -12,6 +12,7 @@
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/platform.h"
 #include "engine/kernel/program.h"
+#include "engine/kernel/settings.h"
 #include "engine/kernel/trace.h"
 #include "engine/kernel/startup.h"
 #include "engine/kernel/version.h"
@@ -331,7 +332,8 @@ int kv_push() {
     if (dorir_console) return 0;
     const char* p = wheretok();
     while (*p == ' ') p++;
-    if (*p) rollin(p, 0);
+    char masked[600];
+    if (*p && !secret_mask_line(p, masked, sizeof masked)) rollin(p, 0);
     return 0;
 }
 

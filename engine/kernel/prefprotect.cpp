@@ -204,7 +204,10 @@ static int readall(int fd, u8* buf, size_t n) {
 static int masterkey(u8 key[32]) {
     char dir[512];
     if (get_prefs_path(dir)) return 1;
-    std::string path = std::string(dir) + "dorir10.key";
+    std::string d = dir;
+    ::mkdir(d.substr(0, d.size() - std::strlen("console/")).c_str(), 0700);
+    ::mkdir(d.c_str(), 0700);
+    std::string path = d + "dorir10.key";
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st;

@@ -417,7 +417,7 @@ void gettmpfn(char* out, char letter, int n) {
         n /= 34;
     }
     digits[6] = 0;
-    std::snprintf(out, 512, "%s/S%c%05d.%s", tmpdir.c_str(), letter, unix_pid % 100000, digits);
+    std::snprintf(out, 512, "%s/S%c%05d.%s", tmpdir.c_str(), letter, unix_pid, digits);
 }
 
 // ======== stored results ===========================================================================

@@ -299,7 +299,9 @@ TEST_F(Settings, ProxyPasswordIsNeverShownOrStoredInClear) {
         char out[100];
         int r = secret_mask_line(m.line, out, sizeof out);
         EXPECT_EQ(r, m.masked ? 1 : 0) << m.line;
-        if (m.masked) EXPECT_STREQ(out, m.masked) << m.line;
+        if (m.masked) {
+            EXPECT_STREQ(out, m.masked) << m.line;
+        }
     }
 }
 
@@ -479,7 +481,9 @@ TEST_F(Settings, SetMacroFunction) {
         char dst[100] = "";
         testkit::capture().lines.clear();
         EXPECT_EQ(macsetfcn(dst), m.rc) << m.words;
-        if (!m.rc) EXPECT_STREQ(dst, m.value) << m.words;
+        if (!m.rc) {
+            EXPECT_STREQ(dst, m.value) << m.words;
+        }
     }
     vernum = 600;
     settok("log pagesize");

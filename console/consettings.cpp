@@ -9,6 +9,7 @@
 #include "engine/kernel/errors.h"
 #include "engine/kernel/prefs.h"
 #include "engine/output/spout.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

@@ -1,7 +1,9 @@
-// Expression services: a minimal compiler and evaluator for literal expressions (a number or
-// a quoted string), the number formatter, and evaluation of a command's =exp clause.
+// Expression services: a minimal compiler and evaluator for literal expressions (a number, a
+// constant numeric expression or a quoted string), the number formatter, and evaluation of a
+// command's =exp clause.
 #include "engine/expr/exprsvc.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,90 @@ void initialize_xeq() {
 
 void initialize_compexp_xeq() { initialize_xeq(); }
 
-// The literal between b and e: a quoted string (restype 1) or a number (restype 0).
+// A constant numeric expression over numbers: parentheses, unary - and !, * /, + -, the
+// comparisons and & |. Returns false when the text is no such expression.
+struct constexpreval {
+    const char* p;
+    bool ok = true;
+    void blanks() {
+        while (*p == ' ') p++;
+    }
+    bool eat(const char* op) {
+        blanks();
+        size_t n = std::strlen(op);
+        if (std::strncmp(p, op, n) != 0) return false;
+        if (n == 1 && (op[0] == '<' || op[0] == '>' || op[0] == '!' || op[0] == '~') && p[1] == '=') return false;
+        if (n == 1 && op[0] == '=' ) return false;
+        p += n;
+        return true;
+    }
+    double primary() {
+        blanks();
+        if (eat("(")) {
+            double v = orexp();
+            if (!eat(")")) ok = false;
+            return v;
+        }
+        if (eat("-")) return -primary();
+        if (eat("!") || eat("~")) return primary() == 0 ? 1 : 0;
+        const char* b = p;
+        while (*p && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '.' ||
+                      ((*p == '+' || *p == '-') && p > b && (p[-1] == 'e' || p[-1] == 'E'))))
+            p++;
+        double v;
+        if (p == b || cnvstoz(std::string(b, p).c_str(), &v, 1)) ok = false;
+        return ok ? v : 0;
+    }
+    double product() {
+        double v = primary();
+        for (;;) {
+            if (eat("*")) v *= primary();
+            else if (eat("/")) {
+                double w = primary();
+                v = w == 0 ? misval : v / w;
+            } else return v;
+        }
+    }
+    double sum() {
+        double v = product();
+        for (;;) {
+            if (eat("+")) v += product();
+            else if (eat("-")) v -= product();
+            else return v;
+        }
+    }
+    double compare() {
+        double v = sum();
+        for (;;) {
+            if (eat("==")) v = v == sum();
+            else if (eat("!=") || eat("~=")) v = v != sum();
+            else if (eat("<=")) v = v <= sum();
+            else if (eat(">=")) v = v >= sum();
+            else if (eat("<")) v = v < sum();
+            else if (eat(">")) v = v > sum();
+            else return v;
+        }
+    }
+    double andexp() {
+        double v = compare();
+        while (eat("&")) {
+            double w = compare();
+            v = (v != 0 && w != 0) ? 1 : 0;
+        }
+        return v;
+    }
+    double orexp() {
+        double v = andexp();
+        while (eat("|")) {
+            double w = andexp();
+            v = (v != 0 || w != 0) ? 1 : 0;
+        }
+        return v;
+    }
+};
+
+// The literal between b and e: a quoted string (restype 1), a number or a constant numeric
+// expression (restype 0, its value as text).
 static int literal(const char* b, const char* e, std::string* text, int* restype) {
     while (b < e && *b == ' ') b++;
     while (e > b && e[-1] == ' ') e--;
@@ -50,17 +135,49 @@ static int literal(const char* b, const char* e, std::string* text, int* restype
         return 0;
     }
     double v;
-    if (s.empty() || cnvstoz(s.c_str(), &v, 1)) return 1;
+    if (s.empty()) return 1;
+    if (cnvstoz(s.c_str(), &v, 1)) {
+        constexpreval c{s.c_str()};
+        v = c.orexp();
+        c.blanks();
+        if (!c.ok || *c.p) return 1;
+        char b2[64];
+        std::snprintf(b2, sizeof b2, "%.17g", v);
+        s = v >= misval ? "." : b2;
+    }
     *text = s;
     *restype = 0;
     return 0;
 }
 
+// The end of an expression: a comma (or "]" in brackets) or a word of the command syntax that
+// follows it, outside quotes and parentheses.
+static const char* expend(const char* b, int bracketends) {
+    int depth = 0;
+    for (const char* e = b; *e; e++) {
+        if (*e == '"') {
+            const char* q = std::strchr(e + 1, '"');
+            if (!q) break;
+            e = q;
+            continue;
+        }
+        if (*e == '(') depth++;
+        if (*e == ')') depth--;
+        if (depth > 0) continue;
+        if (bracketends ? *e == ']' : *e == ',') return e;
+        if (e > b && e[-1] == ' ')
+            for (const char* w : {"if", "in", "using"}) {
+                size_t n = std::strlen(w);
+                if (std::strncmp(e, w, n) == 0 && (e[n] == ' ' || e[n] == 0)) return e;
+            }
+    }
+    return b + std::strlen(b);
+}
+
 int compexp(exppgmdf* pgm, int mode, int bracketends, int skip) {
     exppgm_clear(pgm);
     const char* b = wheretok();
-    const char* e = b;
-    while (*e && !(bracketends && *e == ']') && !(!bracketends && *e == ',')) e++;
+    const char* e = expend(b, bracketends);
     pgm->textbeg = b;
     pgm->textend = e;
     settok(e);

@@ -29,6 +29,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -91,8 +92,8 @@ static std::string hilite() {
 static const std::unordered_map<std::string, cretentrydf>& cnames() {
     static const std::unordered_map<std::string, cretentrydf> m = {
         // system values
-        {"current_date", {[](const char** t, double*) { char b[32]; return cret_retstr(t, gettimeordate(b, 0)); }, 0}},
-        {"current_time", {[](const char** t, double*) { char b[32]; return cret_retstr(t, gettimeordate(b, 1)); }, 0}},
+        {"current_date", {[](const char** t, double*) { char b[32]; gettimeordate(b, 0); return cret_retstr(t, b); }, 0}},
+        {"current_time", {[](const char** t, double*) { char b[32]; gettimeordate(b, 1); return cret_retstr(t, b); }, 0}},
         {"rmsg_time", {N(rmsgtime), 0}},
         {"dorir_version", {N(10.1), 0}},
         {"version", {N(vernum / 100.0), 0}},
@@ -154,7 +155,7 @@ static const std::unordered_map<std::string, cretentrydf>& cnames() {
         // current dataset
         {"N", {N(nobs), 0}},
         {"k", {N(nvar), 0}},
-        {"width", {N(usedwidth()), 0}},
+        {"width", {N(bytlen(1, nvar)), 0}},
         {"changed", {N(updata ? 1 : 0), 0}},
         {"filename", {MAC("S_FN"), 0}},
         {"filedate", {MAC("S_FNDATE"), 0}},

@@ -10,10 +10,12 @@
 #include "engine/data/vartype.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/settings_standin.h"
+#include "engine/data/dm.h"
+#include "engine/matrix/results.h"
 #include "engine/kernel/timer.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -74,6 +76,11 @@ void stintvtimer_report(int n, double* seconds, double* starts) {
     *starts = static_cast<double>(timers[n - 1].starts);
 }
 
+// Erases the r() scalar name.
+static void rscalerase(const char* name) {
+    while (void* p = dmfind0(name, DM_RSCALAR)) dmrm(p);
+}
+
 static int listone(int n) {
     char name[16];
     std::snprintf(name, sizeof name, "t%d", n);
@@ -84,9 +91,9 @@ static int listone(int n) {
     if (t.starts == 0) return 0;
     double st = static_cast<double>(t.starts);
     std::snprintf(name, sizeof name, "t%d", n);
-    rscalsave(name, t.seconds);
+    retval_set_scalar(name, t.seconds);
     std::snprintf(name, sizeof name, "nt%d", n);
-    rscalsave(name, st);
+    retval_set_scalar(name, st);
     return spoutf(" %3d: %9.2f /%9.0f = %12.4f\n", n, t.seconds, st, t.seconds / st);
 }
 

@@ -20,8 +20,10 @@
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/version.h"
 #include "engine/matrix/results.h"
+#include "engine/parse/macro.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -191,11 +193,12 @@ int setsiz(int maxvar, int maxobs_, int width) {
         if (maxvar == 0) return 0;
         width = 2 * maxvar;
         if (width == 4 || width < 3) width = 6;
-        if (width > maxlrecl()) width = maxlrecl();
+        if (width > maxlrecl) width = maxlrecl;
         if (width == 0) return 0;
     }
     if (maxobs_ == 0) return 0;
-    u64 bytes = cddavlbl_bytes() + static_cast<u64>(width + 4) * static_cast<u64>(maxobs_) + 16;
+    u64 chars = static_cast<u64>(vlblptr - cddaptr);  // characteristics and value labels
+    u64 bytes = chars + static_cast<u64>(width + 4) * static_cast<u64>(maxobs_) + 16;
     return resetmemory(bytes);
 }
 
@@ -248,7 +251,7 @@ void report_memory_summary() {
     spoutkdm("{col 5}settable{col 23}value{col 33}description{col 61}(1M = 1024k)\n");
     spoutkdm("{col 5}{hline 68}\n");
     spoutkdmf("{col 5}set maxvar{col 22}{res:%6d}{col 33}max. variables allowed", maxmaxvar);
-    out_memval(17, cur_fixed);
+    out_memval(17, static_cast<u64>(cur_fixed));
     newline();
     char amt[32];
     format_mem_amt(amt, totalmemory);
@@ -257,11 +260,11 @@ void report_memory_summary() {
     out_memval(24, totalmemory);
     newline();
     spoutkdmf("{col 5}set matsize{col 21}{res:%7d}{col 33}max. RHS vars in models", matsize);
-    out_memval(16, cur_matmem);
+    out_memval(16, static_cast<u64>(cur_matmem));
     newline();
     spoutkdm("{col 61}{hline 11}\n");
     spoutkdm("{col 55}");
-    out_memval(17, cur_fixed + totalmemory + cur_matmem);
+    out_memval(17, static_cast<u64>(cur_fixed) + totalmemory + static_cast<u64>(cur_matmem));
     newline();
     c_outlev = save;
 }
@@ -269,7 +272,8 @@ void report_memory_summary() {
 int memory_settings() {
     dispheader("Memory settings (also see {cmd:query memory} for a more complete report)");
     char amt[32];
-    dispsetting(1, "memory", "memory", format_mem_amt(amt, totalmemory), nullptr);
+    format_mem_amt(amt, totalmemory);
+    dispsetting(1, "memory", "memory", amt, nullptr);
     dispintsetting(1, "maxvar", "maxvar", maxmaxvar, nullptr);
     dispintsetting(1, "matsize", "matsize", matsize, nullptr);
     return stopflag;
@@ -277,12 +281,12 @@ int memory_settings() {
 
 int query_memory() {
     rclear();
-    rscalsave("maxvar", maxmaxvar);
-    rscalsave("memory", static_cast<double>(totalmemory / 1024));
-    rscalsave("matsize", matsize);
-    rscalsave("m_memory", static_cast<double>(totalmemory));
-    rscalsave("m_maxvar", static_cast<double>(cur_fixed));
-    rscalsave("m_matsize", static_cast<double>(cur_matmem));
+    retval_set_scalar("maxvar", maxmaxvar);
+    retval_set_scalar("memory", static_cast<double>(totalmemory / 1024));
+    retval_set_scalar("matsize", matsize);
+    retval_set_scalar("m_memory", static_cast<double>(totalmemory));
+    retval_set_scalar("m_maxvar", static_cast<double>(cur_fixed));
+    retval_set_scalar("m_matsize", static_cast<double>(cur_matmem));
     report_memory_summary();
     return stopflag;
 }

@@ -21,7 +21,7 @@
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/prefprotect.h"
-#include "engine/kernel/settings_standin.h"
+#include "engine/kernel/tmpnames.h"
 #include "engine/matrix/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
@@ -36,7 +36,7 @@ prefstoredf* indir[3] = {nullptr, nullptr, nullptr};
 // ---- small helpers ----------------------------------------------------------------------
 
 static std::string tmpname(int n) {
-    char b[512];
+    char b[TMPFN_LEN];
     gettmpfn(b, 'Q', n);
     return b;
 }
@@ -521,12 +521,12 @@ char* prefget(prefstoredf* store, const char* section, const char* key, const ch
     return dst;
 }
 
-unsigned long prefgetupint(const char* section, const char* key, unsigned long dflt) {
+u64 prefgetupint(const char* section, const char* key, u64 dflt) {
     char b[PREF_TEXT_MAX + 1];
     if (!prefget(prefH, section, key, nullptr, b, sizeof b)) return dflt;
     char* end = nullptr;
     errno = 0;
-    unsigned long v = std::strtoul(b, &end, 10);
+    u64 v = std::strtoull(b, &end, 10);
     if (errno || end == b || *end || b[0] == '-') return dflt;
     return v;
 }
@@ -548,9 +548,9 @@ int prefsave(prefstoredf* store, const char* section, const char* key, const cha
     return addtocache(&store->cache, s, k, text) ? 0 : 1;
 }
 
-int prefsaveupint(const char* section, const char* key, unsigned long value) {
+int prefsaveupint(const char* section, const char* key, u64 value) {
     char b[32];
-    std::snprintf(b, sizeof b, "%lu", value);
+    std::snprintf(b, sizeof b, "%llu", static_cast<unsigned long long>(value));
     return prefsave(prefH, section, key, b);
 }
 

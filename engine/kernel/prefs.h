@@ -59,10 +59,10 @@ extern prefstoredf* indir[3];  // store slots of the pref command
 
 prefstoredf* prefopen(const char* basedir, const char* basefile);
 char* prefget(prefstoredf* store, const char* section, const char* key, const char* dflt, char* dst, int size);
-unsigned long prefgetupint(const char* section, const char* key, unsigned long dflt);
+u64 prefgetupint(const char* section, const char* key, u64 dflt);
 int prefgetnint(const char* section, const char* key, int dflt);
 int prefsave(prefstoredf* store, const char* section, const char* key, const char* text);
-int prefsaveupint(const char* section, const char* key, unsigned long value);
+int prefsaveupint(const char* section, const char* key, u64 value);
 int prefsavenint(const char* section, const char* key, int value);
 int prefdel(prefstoredf* store, const char* section, const char* key);
 int prefwrite(prefstoredf* store);

@@ -24,6 +24,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -352,7 +353,7 @@ int query_graphics() {
 
 int query_sortseed() {
     rclear();
-    rscalsave("sortseed", sortseed());
+    retval_set_scalar("sortseed", sortseed());
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/paths.h"
 #include "engine/kernel/platform.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/settings.h"
@@ -23,6 +24,7 @@
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/strpool.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

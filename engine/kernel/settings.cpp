@@ -18,6 +18,7 @@
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/memsettings.h"
+#include "engine/kernel/paths.h"
 #include "engine/kernel/platform.h"
 #include "engine/kernel/prefprotect.h"
 #include "engine/kernel/prefs.h"
@@ -30,6 +31,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/strpool.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -64,7 +66,6 @@ u8 playsnd_flg = 0;
 char odbc_libpath[499];
 int dorir_odbcmgr = 1;
 u8 plotispl = 1;
-char filepf[499];
 u8 rssmatflg = 0;
 int maxreventries = 5000;
 u8 revwindow_float = 0;

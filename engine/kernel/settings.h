@@ -36,7 +36,6 @@ extern u8 playsnd_flg;            // window-system sound flag
 extern char odbc_libpath[499];    // path of the ODBC driver manager
 extern int dorir_odbcmgr;         // dorir-wx: 1 iODBC, 2 unixODBC
 extern u8 plotispl;               // old graph commands (before version 8)
-extern char filepf[499];          // default prefix of file names (before version 8)
 extern u8 rssmatflg;              // read by regress
 extern int maxreventries;         // Review window capacity (5000)
 extern u8 revwindow_float;        // floating Review window after restart

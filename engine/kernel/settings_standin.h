@@ -10,70 +10,20 @@
 
 namespace dorir {
 
-// ---- standard command parser and option finders (tokenizer and parsing subsystem) --------
-extern int noptn;                // options recorded by the last parse
-extern const char* optlist[70];  // position of each option's name in the command line
-extern u8 optavbl[70];           // status: 0 not matched, 2 matched but malformed, 3 taken
-extern int nobs1, nobs2;         // observation range of the last parse
-extern u8 orange;                // an in range was given
-extern u8 ifclause;              // an if condition was given
-extern u8 weclause;              // an =exp clause was given
-int parse();
-int proption();
-int findopt(const char* name, int minabbrev, int dflt);
-char* findargasis(const char* name, int minabbrev, char* dst, int size);
-void resetopt();
-int chkopt();
-// The r() results and the old saved-results array (21 doubles).
-void killus();
-extern double usresult[21];
-
-// Today's date (" 5 Jun 2010", time clear) or the time of day ("13:04:05", time set).
-char* gettimeordate(char* buf, int time);
-
-// ---- temporary file names (temporary names of the kernel) --------------------------------
-void gettmpfn(char* out, char letter, int n);
-
-// ---- stored results (matrices and stored results subsystem) -------------------------------
-int rscalsave(const char* name, double value);
-void rscalerase(const char* name);
-
-// ---- expressions: compiled programs, the evaluator, formats, seeds, dates, paging ----------
-struct exppgmdf;                    // a compiled expression
-extern exppgmdf* ifpgm;             // the if condition of the last parse (empty: none)
-extern exppgmdf* wepgm;             // the =exp of the last parse (empty: none)
+// ---- expressions: constant programs, seeds, dates, formats, paging --------------------------
+struct exppgmdf;
 int conspgm(const exppgmdf* pgm);   // the program has one value in every observation
-double xeq(const exppgmdf* pgm, int obs);
-int selobs(int obs);                // observation obs satisfies ifpgm
 extern int rndseed;                 // state of the legacy uniform generator
 int setseed();                      // set seed (reads the rest of the line)
 char* geturnseed(char* buf);        // the random-number state as its seed string
 double stdate(const char* text, const char* mask, int topyear);
-char* sreforms(const char* fmt, double value);  // formats into outbuf, returns it
-char* format_mem_amt(char* buf, u64 bytes);     // "%luM" or "%luk"
-char* sreforms_memval(u64 bytes);               // megabytes "%20.3fc", trimmed, "M"
+char* sreforms_memval(u64 bytes);   // megabytes "%20.3fc", trimmed, "M", into outbuf
 char* getusername(char* buf);
 extern int moretime;                // the --more-- setting: 0 wait, 1 off, n wait n seconds
 void sysinitmore(int interval);
 void syssetmore(int n);
 
-// ---- dataset and memory manager ------------------------------------------------------------
-extern u8* typlist;          // storage type of each variable (1-based: typlist[v-1])
-extern int maxobs;           // observation rows of the current partition
-extern u64 cur_fixed;        // bytes of the fixed per-variable tables
-extern u64 cur_matmem;       // bytes proven by the matrix-size probe
-int news_realloc(u64 bytes);
-int news_realloc_fixed(int n);
-int setmatsize(int n);
-int reparmaxobs();
-int reparmaxvar();
-int reparmaxwidth();
-int repartobs(int n);
-int usedwidth();             // bytes of one observation row in use
-void store(int v, int obs, double value);
-void safe_sstore(int v, int obs, const char* text);
-int sysfindvar(const char* name);   // variable number, 0 when there is none
-u64 cddavlbl_bytes();        // bytes of characteristics and value labels in the data area
+// ---- dataset ------------------------------------------------------------------------------
 int setsortseed(int seed);
 int sortseed();
 extern u8 virtualflg;        // set virtual

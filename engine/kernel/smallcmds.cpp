@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/data/dataset.h"
+#include "engine/expr/exprsvc.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
@@ -10,6 +11,7 @@
 #include "engine/kernel/settings_standin.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

@@ -17,7 +17,10 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/query.h"
 #include "engine/kernel/settings_standin.h"
+#include "engine/matrix/results.h"
 #include "engine/output/spout.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

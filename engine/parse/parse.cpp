@@ -1,7 +1,8 @@
-// The standard command parser: results and a minimal parser that accepts a command with
-// nothing after it, an if condition of one number, or options after a comma (the full grammar
-// of variable lists, clauses, expressions and options comes with the variable-list parser),
-// and the option finders over the option table.
+// The standard command parser: results and a minimal parser for commands that take no variable
+// list: =exp and if (through the expression compiler), in ranges and options after a comma; a
+// variable list is refused, or, where one is allowed, reported as not found (the full grammar of
+// variable lists, using and weights comes with the variable-list parser); and the option
+// finders over the option table.
 #include "engine/parse/parse.h"
 
 #include <cctype>
@@ -34,6 +35,109 @@ const char* optlist[MAXOPTS];
 u8 optavbl[MAXOPTS];
 int lastio = 0;
 
+// A word that ends a variable list: nothing, a keyword of the command syntax or "[".
+static bool iskeyorb(const char* t) {
+    static const char* const keys[] = {"with", "using", "if", "in", "%", "=", ","};
+    if (!*t || t[0] == '[') return true;
+    for (const char* k : keys)
+        if (std::strcmp(t, k) == 0) return true;
+    return false;
+}
+
+static int mkobsno(const char* t) {
+    if ((t[0] == 'f' || t[0] == 'F') && t[1] == 0) return 1;
+    if ((t[0] == 'l' || t[0] == 'L') && t[1] == 0) return nobs;
+    int n;
+    if (cnvstoi(t, &n) == 0) {
+        if (n < 0) n = nobs + 1 + n;
+        if (n > 0) return n;
+    }
+    spout21(("'" + std::string(t) + "' invalid obs no\n").c_str());
+    return -1;
+}
+
+// in first[/last]
+static int prin() {
+    if (oable == 3) return notalow("in range");
+    if (orange) return error(198);
+    int first = mkobsno(gettok(prsenum));
+    if (first < 0) return 198;
+    int last = first;
+    if (std::strcmp(gettok(prsenum), "/") == 0) {
+        last = mkobsno(gettok(prsenum));
+        if (last < 0) return 198;
+    } else {
+        ungettok();
+    }
+    if (last < first || first <= 0 || last > nobs) {
+        spout21("Obs. nos. out of range\n");
+        return 198;
+    }
+    nobs1 = first;
+    nobs2 = last;
+    orange = 1;
+    return 0;
+}
+
+static int parse1() {
+    if (byvar && byable == 3) return error(190);
+    std::string t = gettok(prsestd);
+    bool list = !iskeyorb(t.c_str());
+    if (list && vable == 3) return notalow("varlist");
+    if (list) return varnotfound(t.c_str());
+    ungettok();
+    if (vable == 1) return required("varlist");
+    std::string leftover;
+    for (;;) {
+        t = gettok(prsestd);
+        if (t.empty()) break;
+        int rc = 0;
+        if (t == "if") {
+            if (ifable == 3) return notalow("if");
+            if (ifclause) {
+                if (lvxtra) break;
+                return error(198);
+            }
+            ifclause = 1;
+            rc = compexp(ifpgm, 0, 0, 0);
+        } else if (t == "in") {
+            rc = prin();
+        } else if (t == "using") {
+            if (uable == 3) return notalow("using");
+            return error(198);
+        } else if (t == "=") {
+            if (wable == 3 && wgtable == 3) return notalow("=exp");
+            if (weclause) return error(198);
+            weclause = 1;
+            rc = compexp(wepgm, static_cast<int>(wprogtype), 0, 0);
+        } else if (t == ",") {
+            if (opable == 3) return notalow("options");
+            rc = proption();
+            if (!rc && *peektok_chr()) {
+                leftover = gettok(prsestd);
+                break;
+            }
+        } else if (t == "[") {
+            if (wgtable == 3) return notalow("weights");
+            return error(198);
+        } else {
+            leftover = t;
+            break;
+        }
+        if (rc) return rc;
+    }
+    if (oable == 1 && !orange) {
+        spout21("in range required\n");
+        return 100;
+    }
+    if (wable == 1 && !weclause) return required("=exp");
+    if (!leftover.empty() && !lvxtra) {
+        spout21(("invalid '" + leftover + "' \n").c_str());
+        return 198;
+    }
+    return 0;
+}
+
 int parse() {
     exppgm_clear(ifpgm);
     exppgm_clear(wepgm);
@@ -44,26 +148,11 @@ int parse() {
     filesp[0] = 0;
     noptn = 0;
     lnvar = 0;
-    const char* t = gettok(prsestd);
-    if (!*t) return 0;
-    if (std::strcmp(t, "if") == 0 && ifable != 3) {
-        // The condition: one number, compiled as a literal.
-        const char* b = wheretok();
-        double v;
-        if (!*gettok(prsenum) || cnvstoz(token, &v, 1)) return error(198);
-        ifpgm->textbeg = b;
-        ifpgm->textend = wheretok();
-        ifpgm->lastword = 0;
-        ifclause = 1;
-        t = gettok(prsestd);
-        if (lvxtra || !*t) return 0;
-    }
-    if (std::strcmp(t, ",") == 0 && opable == 0) {
-        if (int rc = proption()) return rc;
-        if (*peektok_chr()) return error(198);
-        return 0;
-    }
-    return error(198);
+    u8 save = c_outlev;
+    c_outlev = 3;
+    int rc = parse1();
+    if (!rc) c_outlev = save;
+    return rc;
 }
 
 // ---- options -------------------------------------------------------------------------------------
@@ -128,6 +217,10 @@ int findopt(const char* name, int minabbrev, int dflt) {
 }
 
 int findopta(const char*, int, int dflt) { return dflt; }
+
+void resetopt() {
+    for (int i = 0; i < noptn; i++) optavbl[i] = 0;
+}
 
 char* findargasis(const char* name, int minabbrev, char* dst, int size) {
     dst[0] = 0;

@@ -36,6 +36,8 @@ int findopta(const char* name, int minabbrev, int dflt);
 char* findargasis(const char* name, int minabbrev, char* dst, int size);
 // The file name of using(filename) into dst (at least 499 bytes); 1 when found.
 int findusg(int minabbrev, char* dst, int saving);
+// Sets every option back to not taken, for a second pass of finders.
+void resetopt();
 // 0 when every option was taken; otherwise reports the first one and returns 198.
 int chkopt();
 

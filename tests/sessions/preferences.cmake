@@ -38,7 +38,7 @@ function(expect_not text where what)
 endfunction()
 
 # First run: record settings.
-session("set maxiter 100, permanently\nset level 90, permanently\nset httpproxypw s3cret\nset httpproxyuser bob\n" -q)
+session("set maxiter 100, permanently\nset level 90, permanently\nset httpproxypw s3cret\nset httpproxyuser bob\nset memory 20m, permanently\n" -q)
 expect("(set maxiter preference recorded)" "first run")
 expect("(set level preference recorded)" "first run")
 expect(". set httpproxypw *" "the echoed password line is masked")
@@ -47,11 +47,12 @@ file(READ ${rc} stored)
 expect_not("s3cret" "${stored}" "the preference file")
 
 # Second run: a new session starts with them.
-session("query other\nquery network\n" -q)
+session("query other\nquery network\nquery memory\n" -q)
 expect("set maxiter         100" "second run")
 expect("set level           90" "second run")
 expect("set httpproxyuser   bob" "second run")
 expect("set httpproxypw     *" "second run")
+expect("set memory           20M" "second run: the memory manager reads its settings from the store")
 expect_not("s3cret" "${out}" "second run output")
 
 # A first command on the command line: the late settings (the level) are loaded all the same.

@@ -11,7 +11,9 @@
 
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
+#include "engine/data/drop.h"
 #include "engine/data/memory.h"
+#include "engine/data/vartype.h"
 #include "engine/kernel/creturn.h"
 #include "engine/kernel/intvtimer.h"
 #include "engine/kernel/platform.h"
@@ -46,6 +48,7 @@ class Settings : public ::testing::Test {
         oldhome = h ? h : "";
         ::setenv("HOME", home.c_str(), 1);
         open_prefs();
+        drop_all(1);
     }
     void TearDown() override {
         close_prefs();
@@ -55,9 +58,9 @@ class Settings : public ::testing::Test {
         mvmodern = 1;
         dorir_console = 1;
         dorir_debug = 0;
-        nobs = 0;
-        totalmemory = 10485760;
-        maxmaxvar = 5000;
+        drop_all(1);
+        if (totalmemory != 10485760) news_realloc(10485760);
+        if (maxmaxvar != 5000) news_realloc_fixed(5000);
         setmatsize(400);
         maxiter = 16000;
         dflt_cilevel = 95;
@@ -598,6 +601,26 @@ TEST_F(Settings, ObservationsCanOnlyBeAdded) {
     EXPECT_EQ(run("set maxvar 6000"), (Lines{"no; data in memory would be lost", "r(4);"}));
     EXPECT_EQ(totalmemory, 10485760u);
     EXPECT_EQ(c("N"), "25");
+}
+
+TEST_F(Settings, NewObservationsAreMissingOrEmpty) {
+    ASSERT_EQ(addvar("x", 254), 0);
+    ASSERT_EQ(addvar("s", 5), 0);
+    i_nvar = nvar;
+    EXPECT_EQ(run("set obs 2"), Lines{"obs was 0, now 2"});
+    store(1, 1, 3.5);
+    safe_sstore(2, 1, "abc");
+    EXPECT_EQ(run("set obs 60000"), Lines{"obs was 2, now 60000"}) << "beyond the rows of the first partition";
+    EXPECT_EQ(dorir_data(1, 1), 3.5f);
+    char b[8];
+    EXPECT_STREQ(skorvi_data(2, 1, b), "abc");
+    for (int j : {2, 51400, 60000}) {
+        EXPECT_GE(dorir_data(1, j), misval) << j;
+        EXPECT_STREQ(skorvi_data(2, j, b), "") << j;
+    }
+    EXPECT_EQ(c("width"), "9");
+    EXPECT_EQ(c("k"), "2");
+    EXPECT_EQ(c("N"), "60000");
 }
 
 TEST_F(Settings, OldMemorySyntax) {

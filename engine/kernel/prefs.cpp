@@ -273,7 +273,10 @@ static bool certifytmpfile(prefstoredf* s) {
 static void eliminate_bad_pref_file(const std::string& path) {
     std::string bad = path + ".bad";
     ::unlink(bad.c_str());
-    if (::rename(path.c_str(), bad.c_str()) != 0) ::unlink(path.c_str());
+    if (::rename(path.c_str(), bad.c_str()) != 0)
+        ::unlink(path.c_str());
+    else
+        ::chmod(bad.c_str(), 0600);
 }
 
 static int initfile(prefstoredf* s) {
@@ -617,6 +620,7 @@ static int posttoreal(prefstoredf* s) {
         }
         exists = false;
     }
+    if (exists) ::chmod(bak.c_str(), 0600);  // the copy keeps the file's contents private too
     if (::rename(newp.c_str(), path.c_str()) != 0) {
         ::unlink(newp.c_str());
         if (exists) ::rename(bak.c_str(), path.c_str());

@@ -168,6 +168,8 @@ TEST_F(Prefs, WritingKeepsOrderBackupAndOwnerOnlyMode) {
     struct stat st;
     ASSERT_EQ(::stat((dir() + "t.rc").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((dir() + "t.rc.bak").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     // Nothing pending: writing again leaves the backup alone.
     spit(dir() + "t.rc.bak", "kept\n");
     EXPECT_EQ(prefwrite(s), 0);

@@ -331,10 +331,7 @@ void cret_div(const char* title) {
 }
 
 void cret_subdiv() {
-    u8 save = c_outlev;
-    c_outlev = 1;
-    spoutkdm("    {hline}\n");
-    c_outlev = save;
+    levoutkdm(1, "    {hline}\n");
 }
 
 void cret_list_el2(const char* name, const char* remark) {

@@ -177,10 +177,7 @@ int set_obs() {
     char fmt[88], buf[128];
     loadmsg(fmt, 67);
     std::snprintf(buf, sizeof buf, fmt, nobs, n);
-    u8 save = c_outlev;
-    c_outlev = 1;
-    spout21(buf);
-    c_outlev = save;
+    levout(1, buf);
     nobs = n;
     return 0;
 }
@@ -224,10 +221,7 @@ int set_oldmaxvarobs() {
         w = gettok(prsestd);
     }
     if (vernum >= 500 && (!gotobs || !(gotvar || gotwidth))) {
-        u8 save = c_outlev;
-        c_outlev = 1;
-        spout21("(maxvar and maxobs no longer need be set with this version of Dorir)\n");
-        c_outlev = save;
+        levout(1, "(maxvar and maxobs no longer need be set with this version of Dorir)\n");
     }
     return setsiz(maxvar, mobs, width);
 }

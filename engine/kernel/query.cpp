@@ -42,10 +42,7 @@ void dispheader(const char* title) {
 }
 
 void dispdivider() {
-    u8 save = c_outlev;
-    c_outlev = 1;
-    spoutkdm("{col 9}{hline 50}\n");
-    c_outlev = save;
+    levoutkdm(1, "{col 9}{hline 50}\n");
 }
 
 void dispsetting(int result, const char* topic, const char* word, const char* value, const char* remark) {

@@ -30,10 +30,7 @@
 namespace dorir {
 
 static int errline(const std::string& text, int rc) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21((text + "\n").c_str());
-    c_outlev = save;
+    levout(3, (text + "\n").c_str());
     return rc;
 }
 
@@ -41,10 +38,7 @@ static int errline(const std::string& text, int rc) {
 static int saveandnote(const char* key, int value, const char* note) {
     bool ok = prefsavenint(setsection(), key, value) == 0 && write_prefs() == 0;
     if (!ok) return notrecordedmsg(key);
-    u8 save = c_outlev;
-    c_outlev = 1;
-    spoutkdm(note);
-    c_outlev = save;
+    levoutkdm(1, note);
     return 0;
 }
 
@@ -259,10 +253,7 @@ int set_httpproxy() {
             if (init && GetHTTPProxySetting(host, sizeof host, &port)) {
                 sethttpproxyhost(host);
                 sethttpproxyport(port);
-                u8 save = c_outlev;
-                c_outlev = 1;
-                spout21("(httpproxyhost and port obtained from operating system)\n");
-                c_outlev = save;
+                levout(1, "(httpproxyhost and port obtained from operating system)\n");
             }
         }
     }
@@ -466,10 +457,7 @@ int set_scrollbufsize() {
     if (int rc = vereol(1)) return rc;
     if (int rc = chkrange("scrollbufsize", n, 10000, 500000)) return rc;
     scrollbufsize = n;
-    u8 save = c_outlev;
-    c_outlev = 1;
-    spoutkdm("({cmd:set scrollbufsize} will take effect the next time you launch Dorir)\n");
-    c_outlev = save;
+    levoutkdm(1, "({cmd:set scrollbufsize} will take effect the next time you launch Dorir)\n");
     return 0;
 }
 
@@ -496,10 +484,7 @@ int set_varlabelpos() {
 int set_charset() {
     std::string t = gettok(prsestd);
     if (t.empty()) {
-        u8 save = c_outlev;
-        c_outlev = 1;
-        spout21(kdmcharset ? "latin1\n" : "mac\n");
-        c_outlev = save;
+        levout(1, kdmcharset ? "latin1\n" : "mac\n");
         return 0;
     }
     int v;

@@ -149,10 +149,7 @@ int getnumb(int* out, int* out16, int flags) {
         char fmt[88], buf[600];
         loadmsg(fmt, 65);
         std::snprintf(buf, sizeof buf, fmt, t.c_str(), "integer");
-        u8 save = c_outlev;
-        c_outlev = 3;
-        spout21(buf);
-        c_outlev = save;
+        levout(3, buf);
         return 198;
     }
     if (flags & 1)
@@ -168,20 +165,30 @@ int getnumb(int* out, int* out16, int flags) {
 
 // ---- notes and preferences -------------------------------------------------------------------
 
-int recordedmsg(const char* name) {
+int levout(int lev, const std::string& text) {
     u8 save = c_outlev;
-    c_outlev = 1;
-    spoutkdm((std::string("({cmd:set ") + name + "} preference recorded)\n").c_str());
+    c_outlev = static_cast<u8>(lev);
+    int r = spout21(text.c_str());
     c_outlev = save;
+    return r;
+}
+
+int levoutkdm(int lev, const std::string& text) {
+    u8 save = c_outlev;
+    c_outlev = static_cast<u8>(lev);
+    int r = spoutkdm(text.c_str());
+    c_outlev = save;
+    return r;
+}
+
+int recordedmsg(const char* name) {
+    levoutkdm(1, (std::string("({cmd:set ") + name + "} preference recorded)\n").c_str());
     return 0;
 }
 
 // Writing a permanently saved setting failed: say so instead of claiming it was recorded.
 int notrecordedmsg(const char* name) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21((std::string("(set ") + name + " preference could not be recorded)\n").c_str());
-    c_outlev = save;
+    levout(3, (std::string("(set ") + name + " preference could not be recorded)\n").c_str());
     return 693;
 }
 
@@ -205,18 +212,12 @@ int setpref_str(int permanently, const char* key, const char* shown, const char*
 }
 
 int irrel(const char* name) {
-    u8 save = c_outlev;
-    c_outlev = 1;
-    spout21((std::string("(-set ") + name + "- irrelevant in this version of Dorir)\n").c_str());
-    c_outlev = save;
+    levout(1, (std::string("(-set ") + name + "- irrelevant in this version of Dorir)\n").c_str());
     return 0;
 }
 
 int out_of_date(const char* name) {
-    u8 save = c_outlev;
-    c_outlev = 1;
-    spout21((std::string("(-set ") + name + "- is irrelvant nowadays)\n").c_str());
-    c_outlev = save;
+    levout(1, (std::string("(-set ") + name + "- is irrelvant nowadays)\n").c_str());
     return 0;
 }
 
@@ -557,10 +558,7 @@ static const setworddf settab[] = {
 static std::string typedword;  // the word as typed, for the not-recognized message
 
 static int notrecognized(const std::string& t) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(("-set " + t + "- not allowed; '" + t + "' not recognized\n").c_str());
-    c_outlev = save;
+    levout(3, ("-set " + t + "- not allowed; '" + t + "' not recognized\n").c_str());
     return 199;
 }
 

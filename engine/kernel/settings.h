@@ -3,6 +3,8 @@
 // mechanics, the start-up loaders of permanently saved settings, and the hook through which
 // dorir-wx adds set words of its own.
 #pragma once
+#include <string>
+
 #include "engine/base.h"
 
 namespace dorir {
@@ -73,6 +75,11 @@ extern consolesetdf consoleset;
 const char* setsection();
 
 // ---- interfaces ---------------------------------------------------------------------------
+// Writes text as it is (levout) or as zazi (levoutkdm) at output level lev and puts the level
+// back; returns the Break flag.
+int levout(int lev, const std::string& text);
+int levoutkdm(int lev, const std::string& text);
+
 int set();
 int onoffwrk(u8* out, int eol);
 int onoffp(const char* name, u8* out);

@@ -16,6 +16,7 @@
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/query.h"
+#include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/matrix/results.h"
 #include "engine/output/spout.h"
@@ -169,10 +170,7 @@ int vercmd() {
     if (born[0]) {
         double d = stdate(born, "dmy", 0);
         if (d >= misval) {
-            u8 save = c_outlev;
-            c_outlev = 3;
-            spout21((std::string("\"") + born + "\" invalid date\n").c_str());
-            c_outlev = save;
+            levout(3, (std::string("\"") + born + "\" invalid date\n").c_str());
             return 198;
         }
         if (d > stdate(borndate, "dmy", 0)) {

@@ -26,6 +26,7 @@
 #include "engine/kernel/sysdirs.h"
 #include "engine/kernel/version.h"
 #include "engine/output/kdm.h"
+#include "engine/output/logs.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"
@@ -625,7 +626,7 @@ int macsetfcn(char* dst) {
 int maclogfcn(char* dst) {
     if (vernum >= 700) return nologfcnerr();
     std::string w = gettok(prsestd);
-    const char* name = log_m_filename();
+    const char* name = log_m.fd ? log_m.finame : nullptr;
     if (w.empty()) {
         std::strcpy(dst, name ? name : "");
         return 0;

@@ -21,6 +21,7 @@
 #include "engine/kernel/version.h"
 #include "engine/matrix/results.h"
 #include "engine/output/kdm.h"
+#include "engine/output/logs.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"

@@ -20,6 +20,7 @@
 #include "engine/kernel/sysdirs.h"
 #include "engine/kernel/version.h"
 #include "engine/output/kdm.h"
+#include "engine/output/logs.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"

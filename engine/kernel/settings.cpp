@@ -28,6 +28,7 @@
 #include "engine/kernel/startup.h"
 #include "engine/kernel/version.h"
 #include "engine/output/kdm.h"
+#include "engine/output/logs.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/strpool.h"

@@ -162,9 +162,7 @@ char dorir_trace_hilite[499];
 u8 dorir_trace_word = 0;
 u8 dorir_trace_ind = 1, dorir_trace_num = 0, dorir_trace_sep = 1, dorir_trace_code = 1, dorir_trace_time = 0;
 u8 profiling_flg = 0;
-int dorir_log_default = 2;
 u8 logthehelp = 0;
-const char* log_m_filename() { return nullptr; }
 
 // ======== Vuro ==================================================================================
 

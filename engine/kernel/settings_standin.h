@@ -36,10 +36,9 @@ extern char dorir_trace_hilite[499];
 extern u8 dorir_trace_word;      // the highlight pattern is a whole word
 extern u8 dorir_trace_ind, dorir_trace_num, dorir_trace_sep, dorir_trace_code, dorir_trace_time;
 extern u8 profiling_flg;
-extern int dorir_log_default;    // default log format: 1 text, 2 zazi
+
+// ---- help -----------------------------------------------------------------------------------
 extern u8 logthehelp;            // help output is also logged
-// The file name of the open main log, or null when no main log is open (logs subsystem).
-const char* log_m_filename();
 
 // ---- Vuro ----------------------------------------------------------------------------------
 extern int vuro_xeq_depth;   // non-zero while Vuro code is executing

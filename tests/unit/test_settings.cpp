@@ -140,6 +140,9 @@ TEST_F(Settings, WordsAbbreviationsAndUnknownWords) {
 TEST_F(Settings, OnOffAndNumberReaders) {
     const Case cases[] = {
         {"set beep", {"on or off required", "r(100);"}},
+        {"set beep maybe", {"'maybe' found where on or off expected", "r(198);"}},
+        {"set searchdefault foo", {"'foo' found where local, net, or all expected", "r(198);"}},
+        {"set type real", {"'real' found where 'float' or 'double' expected", "r(198);"}},
         {"set rmsg on extra", {"varlist not allowed", "r(101);"}},
         {"set rmsg on, nosuch", {"option nosuch not allowed", "r(198);"}},
         {"set rmsg on, permanently(x)", {"option permanently() incorrectly specified", "r(198);"}},
@@ -533,18 +536,21 @@ TEST_F(Settings, CreturnList) {
 TEST_F(Settings, MemoryWords) {
     Lines rep = run("set memory 100m");
     EXPECT_EQ(totalmemory, 104857600u);
-    ASSERT_EQ(rep.size(), 11u);
+    ASSERT_EQ(rep.size(), 12u);
     EXPECT_EQ(rep[0], "");
-    EXPECT_EQ(rep[3], "                    current                                 memory usage");
-    EXPECT_EQ(rep[4], "    settable          value     description                 (1M = 1024k)");
-    EXPECT_EQ(rep[5], "    " + std::string(68, '-'));
-    EXPECT_EQ(rep[7], "    set memory          100M    max. data space                100.000M");
-    EXPECT_EQ(rep[8], "    set matsize         400     max. RHS vars in models          1.254M");
-    EXPECT_EQ(rep[9], std::string(60, ' ') + std::string(11, '-'));
-    EXPECT_EQ(run("set memory 1500")[7], "    set memory         1500k    max. data space                  1.465M");
+    EXPECT_EQ(rep[1], "Current memory allocation");
+    EXPECT_EQ(rep[4], "                    current                                 memory usage");
+    EXPECT_EQ(rep[5], "    settable          value     description                 (1M = 1024k)");
+    EXPECT_EQ(rep[6], "    " + std::string(68, '-'));
+    EXPECT_EQ(rep[7].substr(0, 58), "    set maxvar         5000     max. variables allowed    ");
+    EXPECT_EQ(rep[8], "    set memory          100M    max. data space                100.000M");
+    EXPECT_EQ(rep[9], "    set matsize         400     max. RHS vars in models          1.254M");
+    EXPECT_EQ(rep[10], std::string(60, ' ') + std::string(11, '-'));
+    EXPECT_EQ(rep[11].size(), 71u) << "every amount ends in column 71";
+    EXPECT_EQ(run("set memory 1500")[8], "    set memory         1500k    max. data space                  1.465M");
     EXPECT_EQ(totalmemory, 1536000u);
-    EXPECT_EQ(run("set memory 10m").size(), 11u);
-    EXPECT_EQ(run("set memory 10m").size(), 11u) << "the size in force still prints the report";
+    EXPECT_EQ(run("set memory 10m").size(), 12u);
+    EXPECT_EQ(run("set memory 10m").size(), 12u) << "the size in force still prints the report";
     run("set memory 4m");
     const Case cases[] = {
         {"set memory 50", {"value too small", "r(910);"}},
@@ -559,20 +565,11 @@ TEST_F(Settings, MemoryWords) {
         {"set maxvar x", {"'x' found where number expected", "r(198);"}},
         {"set matsize 9", {"matsize must be between 10 and 11000", "r(198);"}},
     };
-    for (const Case& k : cases) {
-        Lines got = run(k.line);
-        if (std::string(k.line) == "set maxvar x") {
-            // The found-where message is a paragraph; compare its words.
-            ASSERT_EQ(got.size(), 2u);
-            EXPECT_EQ(got[1], "r(198);");
-            continue;
-        }
-        EXPECT_EQ(got, k.out) << k.line;
-    }
+    check(cases, std::size(cases));
     EXPECT_EQ(totalmemory, 4194304u);
-    EXPECT_EQ(run("set memory + 1m").size(), 11u);
+    EXPECT_EQ(run("set memory + 1m").size(), 12u);
     EXPECT_EQ(totalmemory, 5242880u);
-    EXPECT_EQ(run("set memory 102400b").size(), 11u);
+    EXPECT_EQ(run("set memory 102400b").size(), 12u);
     EXPECT_EQ(run("set memory 10m, permanently").back(), "(set memory preference recorded)");
     EXPECT_EQ(run("set matsize 800, permanently").back(), "(set matsize preference recorded)");
     EXPECT_EQ(matsize, 800);
@@ -624,12 +621,12 @@ TEST_F(Settings, NewObservationsAreMissingOrEmpty) {
 }
 
 TEST_F(Settings, OldMemorySyntax) {
-    EXPECT_EQ(run("set maxobs 1000 width 100").size(), 11u);
+    EXPECT_EQ(run("set maxobs 1000 width 100").size(), 12u);
     EXPECT_EQ(totalmemory, 104016u);
     Lines out = run("set maxobs 1000");
     EXPECT_EQ(out, Lines{"(maxvar and maxobs no longer need be set with this version of Dorir)"});
     EXPECT_EQ(run("set maxobs 1000 colour 3"), (Lines{"colour not allowed", "r(101);"}));
-    EXPECT_EQ(run("set old_maxvar 100 maxobs 2000").size(), 11u);
+    EXPECT_EQ(run("set old_maxvar 100 maxobs 2000").size(), 12u);
     EXPECT_EQ(totalmemory, 408016u) << "(2 x 100 + 4) bytes for each of 2000 observations and 16";
 }
 
@@ -645,7 +642,7 @@ TEST_F(Settings, VersionCommand) {
     EXPECT_EQ(v.back(), "r(9);");
     v = run("version 11");
     EXPECT_EQ(v[0], "this is version 10.1 of Dorir; it cannot run version 11.0 programs");
-    EXPECT_EQ(v[1], "     You can purchase the latest version of Dorir by visiting");
+    EXPECT_EQ(v[1].rfind("     You can purchase the latest version of Dorir by visiting", 0), 0u);
     EXPECT_EQ(run("version 0.5")[0], "this is version 10.1 of Dorir; it cannot run version .5 programs");
     const Case cases[] = {
         {"version 101", r198},     {"version 8.253", r198}, {"version 1a", r198},

@@ -74,3 +74,14 @@ file(READ ${rc}.bad bad)
 if(NOT bad STREQUAL "set_c maxiter 100\nbroken line without blank\n")
   message(FATAL_ERROR "the .bad file does not hold the damaged file: ${bad}")
 endif()
+
+# The proxy password is masked in the results log and the command log and left out of the
+# review history.
+session("log using res.log, text\ncmdlog using cmd.txt\nset httpproxypw s3cret\n#review\ncmdlog close\nlog close\n" -q)
+expect_not("s3cret" "${out}" "output with #review")
+file(READ ${WORKDIR}/res.log reslog)
+file(READ ${WORKDIR}/cmd.txt cmdlog)
+expect_not("s3cret" "${reslog}" "the results log")
+expect_not("s3cret" "${cmdlog}" "the command log")
+set(out "${cmdlog}")
+expect("set httpproxypw *" "the command log")

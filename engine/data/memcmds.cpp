@@ -6,6 +6,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
+#include "engine/kernel/autoload.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"

@@ -150,8 +150,8 @@ static int literal(const char* b, const char* e, std::string* text, int* restype
     return 0;
 }
 
-// The end of an expression: a comma (or "]" in brackets) or a word of the command syntax that
-// follows it, outside quotes and parentheses.
+// The end of an expression: a comma (or "]" in brackets), an opening brace, or a word of the
+// command syntax that follows it, outside quotes and parentheses.
 static const char* expend(const char* b, int bracketends) {
     int depth = 0;
     for (const char* e = b; *e; e++) {
@@ -164,7 +164,7 @@ static const char* expend(const char* b, int bracketends) {
         if (*e == '(') depth++;
         if (*e == ')') depth--;
         if (depth > 0) continue;
-        if (bracketends ? *e == ']' : *e == ',') return e;
+        if ((bracketends ? *e == ']' : *e == ',') || *e == '{') return e;
         if (e > b && e[-1] == ' ')
             for (const char* w : {"if", "in", "using"}) {
                 size_t n = std::strlen(w);
@@ -177,7 +177,19 @@ static const char* expend(const char* b, int bracketends) {
 int compexp(exppgmdf* pgm, int mode, int bracketends, int skip) {
     exppgm_clear(pgm);
     const char* b = wheretok();
-    const char* e = expend(b, bracketends);
+    // A quoted string, or a constant numeric expression as far as its grammar goes; anything
+    // else up to the end of the clause (and refused below).
+    const char* q = b;
+    while (*q == ' ') q++;
+    const char* e;
+    if (*q == '"') {
+        const char* close = std::strchr(q + 1, '"');
+        e = close ? close + 1 : q + std::strlen(q);
+    } else {
+        constexpreval c{q};
+        c.orexp();
+        e = c.ok ? c.p : expend(b, bracketends);
+    }
     pgm->textbeg = b;
     pgm->textend = e;
     settok(e);

@@ -14,6 +14,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
+#include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"

@@ -23,6 +23,7 @@
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/program.h"
 #include "engine/kernel/runner_standin.h"
+#include "engine/kernel/settings.h"
 #include "engine/kernel/startup.h"
 #include "engine/kernel/tmpnames.h"
 #include "engine/kernel/trace.h"
@@ -108,6 +109,9 @@ int rddofile(char* out, dofiledf* reader, int maxlen, int semicolon, u8* eof) {
     std::string echo;  // the physical line as read, shown at input level
     auto flush_echo = [&](bool nl) {
         if (echoing) {
+            // A line that sets the proxy password is shown with the password masked.
+            char masked[600];
+            if (secret_mask_line(echo.c_str(), masked, sizeof masked)) echo = masked;
             if (nl) echo += '\n';
             spoutfordo(echo.c_str());
         }

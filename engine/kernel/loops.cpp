@@ -14,6 +14,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
 #include "engine/kernel/runner_standin.h"
+#include "engine/kernel/settings.h"
 #include "engine/kernel/version.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"

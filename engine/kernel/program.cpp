@@ -17,6 +17,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"
 #include "engine/kernel/runner_standin.h"
+#include "engine/kernel/settings.h"
 #include "engine/kernel/sysdirs.h"
 #include "engine/kernel/trace.h"
 #include "engine/kernel/version.h"

@@ -89,15 +89,5 @@ int parse_varnames(const char* text, int newlist, std::string* out) {
 // ---- settings ------------------------------------------------------------------------------
 
 int caller_vernum = 1010;
-u8 dorir_trace_code = 1;
-u8 dorir_trace_sep = 1;
-u8 dorir_trace_ind = 1;
-u8 dorir_trace_num = 0;
-char dorir_trace_hilite[81] = "";
-u8 dorir_trace_word = 0;
-u8 dorir_trace_time = 0;
-int dorir_trace_l0 = 1;
-int dorir_trace_l1 = 32000;
-u8 profiling_flg = 0;
 
 }  // namespace dorir

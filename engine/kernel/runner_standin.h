@@ -16,15 +16,5 @@ int parse_varnames(const char* text, int newlist, std::string* out);
 
 // ---- settings of the set and version commands --------------------------------------------
 extern int caller_vernum;           // version of the caller of the running level
-extern u8 dorir_trace_code;         // set tracecode
-extern u8 dorir_trace_sep;          // set tracesep
-extern u8 dorir_trace_ind;          // set traceindent
-extern u8 dorir_trace_num;          // set tracenumber
-extern char dorir_trace_hilite[81]; // set tracehilite
-extern u8 dorir_trace_word;         // set tracehilite, word
-extern u8 dorir_trace_time;         // set tracetime
-extern int dorir_trace_l0;          // set tracedepth: shallowest level shown
-extern int dorir_trace_l1;          // deepest level shown
-extern u8 profiling_flg;            // set profiling
 
 }  // namespace dorir

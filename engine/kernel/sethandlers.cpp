@@ -9,6 +9,7 @@
 
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
+#include "engine/kernel/dofile.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"

@@ -14,6 +14,7 @@
 
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
+#include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
@@ -39,7 +40,6 @@ namespace dorir {
 
 // ---- setting globals ------------------------------------------------------------------------
 
-int adosize = 1000;
 u8 beepflg = 0;
 u8 bmatflg = 0;
 u8 dorir_checksum = 0;
@@ -87,6 +87,16 @@ int update_interval = 7;
 u8 update_prompt = 1;
 u8 deftype = ST_FLOAT;
 u8 dorir_varabbrev = 1;
+u8 dorir_trace_code = 1;
+u8 dorir_trace_sep = 1;
+u8 dorir_trace_ind = 1;
+u8 dorir_trace_num = 0;
+char dorir_trace_hilite[499];
+u8 dorir_trace_word = 0;
+u8 dorir_trace_time = 0;
+int dorir_trace_l0 = 0;
+int dorir_trace_l1 = 32000;
+u8 profiling_flg = 0;
 
 consolesetdf consoleset = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 

@@ -10,7 +10,6 @@
 namespace dorir {
 
 // ---- setting globals (defaults as in the settings table) -----------------------------------
-extern int adosize;               // kilobytes of ado programs kept loaded (1000)
 extern u8 beepflg;                // the prompt beeps
 extern u8 bmatflg;                // read by regress
 extern u8 dorir_checksum;         // network copies verify checksums
@@ -58,6 +57,16 @@ extern int update_interval;       // days between update reminders
 extern u8 update_prompt;
 extern u8 deftype;                // storage type of new variables (254 float)
 extern u8 dorir_varabbrev;        // variable names may be abbreviated
+extern u8 dorir_trace_code;       // trace shows the code lines (on)
+extern u8 dorir_trace_sep;        // trace shows the level dividers (on)
+extern u8 dorir_trace_ind;        // trace indents by level (on)
+extern u8 dorir_trace_num;        // trace numbers the levels (off)
+extern char dorir_trace_hilite[499];  // trace highlights this pattern
+extern u8 dorir_trace_word;       // the pattern is highlighted as a whole word only
+extern u8 dorir_trace_time;       // trace shows the time of each level (off)
+extern int dorir_trace_l0;        // the traced levels: from l0 ...
+extern int dorir_trace_l1;        // ... below l1 (tracedepth is l1 - l0)
+extern u8 profiling_flg;          // set profiling
 
 // ---- dorir-wx's own set words ------------------------------------------------------------
 // Installed by dorir-wx at start-up; a word whose handler is not installed is not recognized.

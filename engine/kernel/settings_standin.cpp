@@ -153,15 +153,8 @@ int sortseed() { return sortseed_value; }
 // The expression compiler of this build evaluates constant expressions only.
 int conspgm(const exppgmdf*) { return 1; }
 
-// ======== trace and the line runner =============================================================
+// ======== help ==================================================================================
 
-int dorir_level = 0;
-int dorir_trace_l0 = 0;
-int dorir_trace_l1 = 32000;
-char dorir_trace_hilite[499];
-u8 dorir_trace_word = 0;
-u8 dorir_trace_ind = 1, dorir_trace_num = 0, dorir_trace_sep = 1, dorir_trace_code = 1, dorir_trace_time = 0;
-u8 profiling_flg = 0;
 u8 logthehelp = 0;
 
 // ======== Vuro ==================================================================================

@@ -28,15 +28,6 @@ int setsortseed(int seed);
 int sortseed();
 extern u8 virtualflg;        // set virtual
 
-// ---- trace and the line runner --------------------------------------------------------------
-extern int dorir_level;          // nesting level of do-files and programs
-extern int dorir_trace_l0;       // first traced level
-extern int dorir_trace_l1;       // level after the last traced one
-extern char dorir_trace_hilite[499];
-extern u8 dorir_trace_word;      // the highlight pattern is a whole word
-extern u8 dorir_trace_ind, dorir_trace_num, dorir_trace_sep, dorir_trace_code, dorir_trace_time;
-extern u8 profiling_flg;
-
 // ---- help -----------------------------------------------------------------------------------
 extern u8 logthehelp;            // help output is also logged
 

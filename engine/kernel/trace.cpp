@@ -9,6 +9,7 @@
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/runner_standin.h"
+#include "engine/kernel/settings.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 
@@ -78,7 +79,8 @@ void tracepgm(int expanded) {
     }
     if (dorir_trace_ind) dupblnk(2 * dorir_level - 2);
     spoutch(expanded ? '=' : (procflg ? '-' : ' '));
-    write_hilited(console);
+    char masked[600];  // a line that sets the proxy password shows it masked
+    write_hilited(secret_mask_line(console, masked, sizeof masked) ? masked : console);
     newline();
     spoutflush();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/runner_standin.h"
+#include "engine/kernel/settings.h"
 #include "engine/kernel/version.h"
 #include "files.h"
 #include "harness.h"

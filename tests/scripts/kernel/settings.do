@@ -25,3 +25,9 @@ timer on 1
 timer off 1
 timer on 101
 pref bogus
+program define setpw
+    set httpproxypw `1'
+end
+set trace on
+setpw abc
+set trace off

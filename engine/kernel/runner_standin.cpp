@@ -86,7 +86,7 @@ int parse_varnames(const char* text, int newlist, std::string* out) {
     return 0;
 }
 
-// ---- settings ------------------------------------------------------------------------------
+// ---- the caller's version ------------------------------------------------------------------
 
 int caller_vernum = 1010;
 

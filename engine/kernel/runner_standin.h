@@ -1,5 +1,5 @@
 // Minimal stand-ins for services that other parts of the engine are still building (numlists,
-// variable lists, and the settings of the set and version commands). Everything declared here is defined in
+// variable lists, and the caller's version). Everything declared here is defined in
 // runner_standin.cpp only; both files go once the real services are in place.
 #pragma once
 #include <string>
@@ -14,7 +14,7 @@ int makemacnumlist(const char* text, const char* macro, int min, int max, int fl
 // The names of a variable list (newlist: new variable names) joined by blanks.
 int parse_varnames(const char* text, int newlist, std::string* out);
 
-// ---- settings of the set and version commands --------------------------------------------
+// ---- the caller's version ------------------------------------------------------------------
 extern int caller_vernum;           // version of the caller of the running level
 
 }  // namespace dorir

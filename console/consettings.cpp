@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/prefs.h"
+#include "engine/kernel/sethandlers.h"
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
@@ -52,9 +53,8 @@ int setuncompress_wrk(const char* path) {
 // set uncompress path. The path is kept in the preference store so that the note that says it
 // was recorded is true, and start-up reads it back.
 int setuncompress() {
-    gettok(prsefls);
-    std::string p = token[0] == '"' ? token + 1 : token;
-    if (p.size() > 498) return error(198);
+    std::string p;
+    if (int rc = setfnvalue(&p)) return rc;
     if (int rc = vereol(1)) return rc;
     if (int rc = setuncompress_wrk(p.c_str())) return rc;
     return setpref_str(1, "uncompress", "uncompress", uncompress_path);

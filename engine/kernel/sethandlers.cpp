@@ -67,9 +67,7 @@ int set_tracedepth() {
     return 0;
 }
 
-// Reads a file-name-style value of at most 498 characters, or nothing; a comma that follows
-// is left for the options. 0, or 198 when the value is too long.
-static int fnvalue(std::string* out) {
+int setfnvalue(std::string* out) {
     gettok(prsefls);
     std::string t = token;
     if (t == ",") {
@@ -84,7 +82,7 @@ static int fnvalue(std::string* out) {
 
 int set_tracehilite() {
     std::string pat;
-    if (int rc = fnvalue(&pat)) return rc;
+    if (int rc = setfnvalue(&pat)) return rc;
     vable = ifable = oable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
@@ -265,7 +263,7 @@ int set_httpproxy() {
 
 static int proxytext(void (*setter)(const char*), const char* word) {
     std::string v;
-    if (int rc = fnvalue(&v)) return rc;
+    if (int rc = setfnvalue(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     setter(v.c_str());
     std::fill(v.begin(), v.end(), '\0');

@@ -1,8 +1,13 @@
 // Handlers of the set words whose value has a syntax or an effect of its own. Each is called by
 // the set dispatcher with the word consumed and returns a return code.
 #pragma once
+#include <string>
 
 namespace dorir {
+
+// Reads a value written like a file name (quotes keep blanks) of at most 498 characters, or
+// nothing; a comma that follows is left for the options. 0, or 198 when it is too long.
+int setfnvalue(std::string* out);
 
 void settrace(int on);
 void setlevel(const char* text);

@@ -355,16 +355,11 @@ static int set_vemofavor() {
 }
 
 static int set_odbc_libpath() {
-    char path[500];
-    path[0] = 0;
-    gettok(prsefls);
-    std::string t = token[0] == '"' ? token + 1 : token;
-    if (t.size() > 498) return error(198);
-    if (t == "," ) ungettok(), t.clear();
+    std::string path;
+    if (int rc = setfnvalue(&path)) return rc;
     int perm = 0;
     if (int rc = permoption(&perm)) return rc;
-    std::snprintf(path, sizeof path, "%s", t.c_str());
-    std::strcpy(odbc_libpath, path);
+    std::snprintf(odbc_libpath, sizeof odbc_libpath, "%s", path.c_str());
     return setpref_str(perm, "odbc_libpath", "odbc_libpath", odbc_libpath);
 }
 
@@ -416,7 +411,7 @@ static int set_profiling() {
 static int set_seed() { return vernum >= 320 ? setseed() : set_seed0(); }
 
 // The console's own words: not recognized when dorir-wx has not installed the handler.
-static int console_word(int (*fn)(), const char* word, const char* typed);
+static int console_word(int (*fn)());
 
 // ---- the settings table --------------------------------------------------------------------
 
@@ -446,7 +441,7 @@ static const setworddf settab[] = {
     {"bmat", 0, 0, 0, [] { return onoff(&bmatflg); }},
     {"charset", 0, 0, 0, set_charset},
     {"checksum", 8, 0, 0, [] { return onoffp("checksum", &dorir_checksum); }},
-    {"conren", 6, S_WIRREL, 0, [] { return console_word(consoleset.conren, "conren", token); }},
+    {"conren", 6, S_WIRREL, 0, [] { return console_word(consoleset.conren); }},
     {"copycolor", 0, S_CIRREL, 0, [] { return set_printcolor("copycolor"); }},
     {"curscm", 0, 0, 0, set_curscm},
     {"copyaspict", 10, 0, 0, IRR("copyaspict")},
@@ -470,7 +465,7 @@ static const setworddf settab[] = {
     {"httpproxyuser", 0, 0, 0, set_httpproxyuser},
     {"httpproxypw", 0, 0, 0, set_httpproxypw},
     {"IBM", 0, 0, 800, OLD("IBM")},
-    {"inkey", 0, S_WIRREL, 0, [] { return console_word(consoleset.inkey, "inkey", token); }},
+    {"inkey", 0, S_WIRREL, 0, [] { return console_word(consoleset.inkey); }},
     {"icmap", 5, 0, 0, IRR("icmap")},
     {"level", 1, 0, 0, set_level},
     {"linegap", 5, S_CIRREL, 0, set_linegap},
@@ -498,8 +493,8 @@ static const setworddf settab[] = {
     {"notifyuser", 10, S_CIRREL, 0, [] { return onoffp("notifyuser", &notifyuser_flg); }},
     {"obs", 2, 0, 0, set_obs},
     {"old_maxvar", 4, 0, 0, set_oldmaxvarobs},
-    {"odbcmgr", 0, S_WABSENT, 0, [] { return console_word(consoleset.odbcmgr, "odbcmgr", token); }},
-    {"outkey", 0, S_WABSENT, 0, [] { return console_word(consoleset.outkey, "outkey", token); }},
+    {"odbcmgr", 0, S_WABSENT, 0, [] { return console_word(consoleset.odbcmgr); }},
+    {"outkey", 0, S_WABSENT, 0, [] { return console_word(consoleset.outkey); }},
     {"odbc_libpath", 0, 0, 0, set_odbc_libpath},
     {"output", 2, 0, 0, set_output},
     {"pagesize", 2, 0, 0, [] { return set_wrk("pagesize"); }},
@@ -531,7 +526,7 @@ static const setworddf settab[] = {
     {"sortseed", 0, 0, 0, set_sortseed},
     {"slash", 5, S_CABSENT, 0, IRR("slash")},
     {"smalldlg", 8, 0, 0, IRR("smalldlg")},
-    {"term", 0, S_WIRREL, 0, [] { return console_word(consoleset.term, "term", token); }},
+    {"term", 0, S_WIRREL, 0, [] { return console_word(consoleset.term); }},
     {"textsize", 2, 0, 0, set_textsize},
     {"timeout1", 0, 0, 0, [] { return intp("timeout1", &hosttimeout, 1, 32000); }},
     {"timeout2", 0, 0, 0, [] { return intp("timeout2", &readtimeout, 1, 32000); }},
@@ -546,7 +541,7 @@ static const setworddf settab[] = {
     {"tracenumber", 6, 0, 0, [] { return onoffp("tracenumber", &dorir_trace_num); }},
     {"tracesep", 6, 0, 0, [] { return onoffp("tracesep", &dorir_trace_sep); }},
     {"type", 2, 0, 0, set_type},
-    {"uncompress", 10, S_WABSENT, 0, [] { return console_word(consoleset.uncompress, "uncompress", token); }},
+    {"uncompress", 10, S_WABSENT, 0, [] { return console_word(consoleset.uncompress); }},
     {"unlinktimeout", 0, 0, 0, IRR("unlinktimeout")},
     {"update_oride", 0, S_DEBUG, 0, [] { return onoff(&update_override); }},
     {"update_query", 0, S_CIRREL, 0, [] { return set_update_bool(0); }},
@@ -573,7 +568,7 @@ static int notrecognized(const std::string& t) {
     return 199;
 }
 
-static int console_word(int (*fn)(), const char*, const char*) {
+static int console_word(int (*fn)()) {
     if (!fn) return notrecognized(typedword);
     return fn();
 }

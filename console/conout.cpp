@@ -1,6 +1,7 @@
 // Console output: the buffered standard output, the terminal renderer that writes each
 // rendered line with the user's renditions, the --more-- prompt, and set conren.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -151,8 +152,11 @@ static int getrenseq(renditiondf* out) {
         settok(q);
         int byte;
         if (key.size() > 2 && key.front() == '<' && key.back() == '>') {
-            byte = std::atoi(key.substr(1, key.size() - 2).c_str());
-            if (byte < 0 || byte > 255) return 198;
+            // '<n>' gives the low byte of the integer n.
+            std::string digits = key.substr(1, key.size() - 2);
+            size_t i = (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
+            if (i == digits.size() || digits.find_first_not_of("0123456789", i) != std::string::npos) return 198;
+            byte = static_cast<int>(std::strtol(digits.c_str(), nullptr, 10)) & 0xff;
         } else if (key.size() == 1) {
             byte = static_cast<unsigned char>(key[0]);
         } else {
@@ -219,6 +223,9 @@ int setrendition() {
     if (w == "clear") {
         for (renditiondf& r : fcmap) r = renditiondf{};
         ulmap[0] = ulmap[1] = resetmap = renditiondf{};
+        // Without an underline rendition the results stream can no longer underline.
+        if (kdm_reswin) kdm_reswin->ulok = 0;
+        current_ren = 9999;
         return 0;
     }
     int style = -1;

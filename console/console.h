@@ -1,6 +1,8 @@
 // dorir-wx's own layer: start-up, the terminal renderer, the line reader and signals.
 #pragma once
 #include "engine/base.h"
+#include "engine/kernel/settings.h"
+#include "engine/kernel/settings_standin.h"
 #include "engine/output/kdm.h"
 
 namespace dorir {
@@ -9,9 +11,6 @@ extern u8 updatekorvi;       // started with -u
 extern char swap_dir[499];   // directory of a staged update
 extern const char* exec_name;
 extern u8 needs_execl;
-extern int dorir_pagesize;   // page size of the results stream
-extern int dorir_linewidth;  // line width of the results stream
-extern int moretime;         // --more-- setting: 0 wait, 1 off, n wait n seconds
 extern u8 cmdline_editing;   // the terminal allows line editing
 
 // Start-up.
@@ -39,6 +38,14 @@ int renlblmore();
 void conout_linedone();
 int setrendition();
 void queryrendition();
+
+// dorir-wx's own set words.
+extern char uncompress_path[499];  // the program that uncompresses downloaded updates
+int set_odbcmgr();
+int setuncompress();
+int setuncompress_wrk(const char* path);
+void load_console_prefs();
+void install_console_set_words();
 
 // Input.
 int console_readcons(int length, int fromdofile, int keephash, int newline);

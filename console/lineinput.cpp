@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "engine/kernel/dofile.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 #include "engine/output/cmdlogsvc.h"
@@ -103,6 +105,7 @@ void console_prompt(int nl) {
     u8 save = c_outlev;
     c_outlev = 4;
     if (nl) newline();
+    if (beepflg) makeabeep();
     kdm_cur->linesince = 0;
     kdmpromptset(kdm_cur);
     spout21(kv_inp_prompt);
@@ -125,20 +128,20 @@ static int getcons(int capacity, int nl) {
             n = 0;
             break;
         }
-        if (n < capacity - 1) {
-            console[n++] = static_cast<char>(c);
-            if (echo) {
-                char ch = static_cast<char>(c);
-                consout(&ch, 1);
-            }
-        }
+        if (n < capacity - 1) console[n++] = static_cast<char>(c);
     }
     console[n] = 0;
-    if (echo)
+    // The echo and the logs show a line that sets the proxy password with the password masked.
+    std::string shown = console;
+    char masked[600];
+    if (secret_mask_line(console, masked, sizeof masked)) shown = masked;
+    if (echo) {
+        consout(shown.data(), static_cast<int>(shown.size()));
         kdmuserrtn2(kdm_cur, 10);
-    else
+    } else {
         conout_linedone();
-    kdmsendraw(kdm_cur, console, n);
+    }
+    kdmsendraw(kdm_cur, shown.data(), static_cast<int>(shown.size()));
     kdmsendraw(kdm_cur, "\n", 1);
     kdmset_useron(kdm_cur);
     return n;
@@ -146,10 +149,14 @@ static int getcons(int capacity, int nl) {
 
 int console_readcons(int length, int fromdofile, int keephash, int nl) {
     u8 save = c_outlev;
-    c_outlev = dofile_active ? 2 : 4;
-    int n = getcons(length, nl);
-    if (cmdlog_on) cmdlog_write(console);
-    while (n > 0 && strip(console)[0] == '#' && setstr(console, 0, keephash) == 0) n = getcons(length, nl);
+    c_outlev = dofilep ? 2 : 4;
+    const int fromfile = dofilep && fromdofile ? 1 : 0;
+    auto get = [&]() { return fromfile ? getcons_dofile(length, nl) : getcons(length, nl); };
+    int n = get();
+    char masked[600];
+    bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
+    if (!fromfile && cmdlog_on) cmdlog_write(secret ? masked : console);
+    while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
     c_outlev = save;
     if (n <= 0) {
         console[0] = 0;
@@ -157,9 +164,8 @@ int console_readcons(int length, int fromdofile, int keephash, int nl) {
     } else {
         while (n > 0 && console[n - 1] == ' ') console[--n] = 0;
     }
-    if (n > 0) rollin(console, 1);
+    if (n > 0 && !fromfile && !secret_mask_line(console, masked, sizeof masked)) rollin(console, 1);
     consflushreal();
-    (void)fromdofile;
     return n;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/platform.h"
+#include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         init_tmp();
+        open_prefs();
+        sprefs_init();
+        sprefs_load();
+        install_console_set_words();
         int r = sinit0(argc, argv);
         if (r < 0) console_sexit(1);  // a failed start-up is a failure for the caller
         if (updatekorvi) console_sexit(1);

@@ -20,6 +20,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"
 #include "engine/kernel/platform.h"
+#include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "engine/kernel/sysdirs.h"
 #include "engine/kernel/version.h"
@@ -35,9 +36,6 @@ u8 updatekorvi = 0;
 char swap_dir[499];
 const char* exec_name = "dorir-wx";
 u8 needs_execl = 0;
-int dorir_pagesize = 23;
-int dorir_linewidth = 79;
-int moretime = 0;
 u8 cmdline_editing = 0;
 
 // ---- options ----------------------------------------------------------------------------
@@ -243,11 +241,6 @@ static int qterm() {
     return 0;
 }
 
-static void sysinitmore(int value) {
-    moretime = value;
-    if (kdm_cur) kdm_cur->moreon = value != 1;
-}
-
 // ---- start-up ----------------------------------------------------------------------------
 
 static std::string first_command(int argc, char** argv, int from) {
@@ -283,6 +276,7 @@ int sinit0(int argc, char** argv) {
     opts.logo = 1;
     batchmode = 0;
     updatekorvi = 0;
+    inithttpproxy();
     get_user_mem_pref();
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; i++)
@@ -298,6 +292,8 @@ int sinit0(int argc, char** argv) {
         return 1;
     }
     sinit_state = 3;
+    load_set_prefs();
+    load_console_prefs();
     kdm_reswin = kdmopen();
     if (!kdm_reswin) return -1;
     kdm_cur = kdm_reswin;
@@ -368,10 +364,11 @@ int sinit0(int argc, char** argv) {
     console[conslen - 1] = 0;
     settok(console);
     savewinpref = 1;
-    if (first.empty()) {
-        sinit_state = 19;
-        return 0;
-    }
+    // The late settings (the confidence level) are loaded in every start, also when a first
+    // command or a batch job follows.
+    sinit_state = 19;
+    load_set_prefs_late();
+    if (first.empty()) return 0;
     if (opts.logo) newline();
     return 1;
 }
@@ -383,6 +380,12 @@ void console_sexit(int status) {
     if (sinit_state > 3 && kdm_reswin) kdmflush(kdm_reswin);
     if (sinit_state > 8) tstop();
     consflushreal();
+    if (sinit_state > 0) {
+        sprefs_save();
+        if (savewinpref) write_prefs();
+        close_prefs();
+        prefshutdown();
+    }
     if (batchfd >= 0) ::close(batchfd);
     std::exit(status);
 }

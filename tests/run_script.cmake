@@ -1,13 +1,17 @@
-# Runs one script test: feeds NAME.do to dorir-wx on standard input in a fresh working
-# directory and compares what it printed with NAME.out. Optional files beside it:
-#   NAME.args    the command-line arguments (default: -q)
+# Runs one script test: NAME.do runs as a do-file in batch mode in a fresh working directory,
+#   dorir-wx -q -b do NAME.do, nostop
+# (nostop, so that every line runs and its outcome shows in the log), and the log NAME.log
+# that batch mode writes there is compared with NAME.out. Optional files beside NAME.do:
+#   NAME.args    the whole argument list instead of the one above
 #   NAME.status  the expected exit status (default: 0)
 #   NAME.err     the expected standard error (default: nothing)
-# A different exit status, standard error or output fails the test.
+#   NAME.files/  files copied into the working directory first (ado-files, nested do-files)
+# A run that writes no log (a start-up failure) is compared by its standard output instead;
+# a run that writes a log must print nothing on standard output.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 
-set(args -q)
+set(args -q -b do ${name}.do, nostop)
 if(EXISTS ${dir}/${name}.args)
   file(STRINGS ${dir}/${name}.args argline LIMIT_COUNT 1)
   separate_arguments(args UNIX_COMMAND "${argline}")
@@ -23,18 +27,29 @@ endif()
 
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR}/home)
+file(COPY ${SCRIPT} DESTINATION ${WORKDIR})
+if(IS_DIRECTORY ${dir}/${name}.files)
+  file(COPY ${dir}/${name}.files/ DESTINATION ${WORKDIR})
+endif()
 set(ENV{HOME} ${WORKDIR}/home)
 set(ENV{TERM} dumb)
 unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})
 
 execute_process(COMMAND ${PROGRAM} ${args}
-                INPUT_FILE ${SCRIPT}
+                INPUT_FILE /dev/null
                 WORKING_DIRECTORY ${WORKDIR}
                 OUTPUT_VARIABLE out
                 ERROR_VARIABLE err
                 RESULT_VARIABLE status)
 
+set(log ${WORKDIR}/${name}.log)
+if(EXISTS ${log})
+  if(NOT out STREQUAL "")
+    message(FATAL_ERROR "batch mode printed on standard output:\n${out}")
+  endif()
+  file(READ ${log} out)
+endif()
 file(WRITE ${WORKDIR}/actual.out "${out}")
 if(NOT status STREQUAL want_status)
   message(FATAL_ERROR "dorir-wx exited with status ${status}, expected ${want_status}\n${err}\n--- output ---\n${out}")

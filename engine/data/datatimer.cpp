@@ -38,9 +38,9 @@ int datatimer() {
     if ((rc = chkopt())) return rc;
     if (reps < 1 || reps > 1000000) return usage(198);
     bool exp = weclause != 0;
-    if (null && exp) return errline("may not specify =<exp> with datatime, null\n", 198);
-    if (sto && !exp) return errline("must specify =<exp> with datatime, sto\n", 198);
-    if (exp && !sto) return errline("may not specify =<exp> without sto option\n", 198);
+    if (null && exp) return errret("may not specify =<exp> with datatime, null\n", 198);
+    if (sto && !exp) return errret("must specify =<exp> with datatime, sto\n", 198);
+    if (exp && !sto) return errret("may not specify =<exp> without sto option\n", 198);
     if (null) return 0;
     int v = varlist_vr[0];
     int j = nobs1;

@@ -6,9 +6,11 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
+#include "engine/kernel/autoload.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/settings.h"
 #include "engine/matrix/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
@@ -16,8 +18,6 @@
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
-
-static int adosize = 1000;  // kilobytes of automatically loaded programs kept (the adosize setting)
 
 // One line of the memory report without a share.
 static void memrpt1(const char* label, double bytes) {

@@ -27,7 +27,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/platform.h"
-#include "engine/kernel/prefstore.h"
+#include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "engine/kernel/tmpnames.h"
 #include "engine/matrix/results.h"

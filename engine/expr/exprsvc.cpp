@@ -1,8 +1,9 @@
-// Expression services: a minimal compiler and evaluator for literal expressions (a number or
-// a quoted string; a literal ends at a blank, a comma or a bracket), the number formatter, and
-// evaluation of a command's =exp clause.
+// Expression services: a minimal compiler and evaluator for literal expressions (a number, a
+// constant numeric expression or a quoted string), the number formatter, and evaluation of a
+// command's =exp clause.
 #include "engine/expr/exprsvc.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,90 @@ void initialize_xeq() {
 
 void initialize_compexp_xeq() { initialize_xeq(); }
 
-// The literal between b and e: a quoted string (restype 1) or a number (restype 0).
+// A constant numeric expression over numbers: parentheses, unary - and !, * /, + -, the
+// comparisons and & |. Returns false when the text is no such expression.
+struct constexpreval {
+    const char* p;
+    bool ok = true;
+    void blanks() {
+        while (*p == ' ') p++;
+    }
+    bool eat(const char* op) {
+        blanks();
+        size_t n = std::strlen(op);
+        if (std::strncmp(p, op, n) != 0) return false;
+        if (n == 1 && (op[0] == '<' || op[0] == '>' || op[0] == '!' || op[0] == '~') && p[1] == '=') return false;
+        if (n == 1 && op[0] == '=' ) return false;
+        p += n;
+        return true;
+    }
+    double primary() {
+        blanks();
+        if (eat("(")) {
+            double v = orexp();
+            if (!eat(")")) ok = false;
+            return v;
+        }
+        if (eat("-")) return -primary();
+        if (eat("!") || eat("~")) return primary() == 0 ? 1 : 0;
+        const char* b = p;
+        while (*p && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '.' ||
+                      ((*p == '+' || *p == '-') && p > b && (p[-1] == 'e' || p[-1] == 'E'))))
+            p++;
+        double v;
+        if (p == b || cnvstoz(std::string(b, p).c_str(), &v, 1)) ok = false;
+        return ok ? v : 0;
+    }
+    double product() {
+        double v = primary();
+        for (;;) {
+            if (eat("*")) v *= primary();
+            else if (eat("/")) {
+                double w = primary();
+                v = w == 0 ? misval : v / w;
+            } else return v;
+        }
+    }
+    double sum() {
+        double v = product();
+        for (;;) {
+            if (eat("+")) v += product();
+            else if (eat("-")) v -= product();
+            else return v;
+        }
+    }
+    double compare() {
+        double v = sum();
+        for (;;) {
+            if (eat("==")) v = v == sum();
+            else if (eat("!=") || eat("~=")) v = v != sum();
+            else if (eat("<=")) v = v <= sum();
+            else if (eat(">=")) v = v >= sum();
+            else if (eat("<")) v = v < sum();
+            else if (eat(">")) v = v > sum();
+            else return v;
+        }
+    }
+    double andexp() {
+        double v = compare();
+        while (eat("&")) {
+            double w = compare();
+            v = (v != 0 && w != 0) ? 1 : 0;
+        }
+        return v;
+    }
+    double orexp() {
+        double v = andexp();
+        while (eat("|")) {
+            double w = andexp();
+            v = (v != 0 || w != 0) ? 1 : 0;
+        }
+        return v;
+    }
+};
+
+// The literal between b and e: a quoted string (restype 1), a number or a constant numeric
+// expression (restype 0, its value as text).
 static int literal(const char* b, const char* e, std::string* text, int* restype) {
     while (b < e && *b == ' ') b++;
     while (e > b && e[-1] == ' ') e--;
@@ -52,30 +136,61 @@ static int literal(const char* b, const char* e, std::string* text, int* restype
         *restype = 1;
         return 0;
     }
-    if (s.size() >= 4 && s[0] == '`' && s[1] == '"' && s[s.size() - 2] == '"' && s.back() == '\'') {
-        *text = s.substr(2, s.size() - 4);
-        *restype = 1;
-        return 0;
-    }
     double v;
-    if (s.empty() || cnvstoz(s.c_str(), &v, 1)) return 1;
+    if (s.empty()) return 1;
+    if (cnvstoz(s.c_str(), &v, 1)) {
+        constexpreval c{s.c_str()};
+        v = c.orexp();
+        c.blanks();
+        if (!c.ok || *c.p) return 1;
+        char b2[64];
+        std::snprintf(b2, sizeof b2, "%.17g", v);
+        s = v >= misval ? "." : b2;
+    }
     *text = s;
     *restype = 0;
     return 0;
 }
 
+// The end of an expression: a comma (or "]" in brackets), an opening brace, or a word of the
+// command syntax that follows it, outside quotes and parentheses.
+static const char* expend(const char* b, int bracketends) {
+    int depth = 0;
+    for (const char* e = b; *e; e++) {
+        if (*e == '"') {
+            const char* q = std::strchr(e + 1, '"');
+            if (!q) break;
+            e = q;
+            continue;
+        }
+        if (*e == '(') depth++;
+        if (*e == ')') depth--;
+        if (depth > 0) continue;
+        if ((bracketends ? *e == ']' : *e == ',') || *e == '{') return e;
+        if (e > b && e[-1] == ' ')
+            for (const char* w : {"if", "in", "using"}) {
+                size_t n = std::strlen(w);
+                if (std::strncmp(e, w, n) == 0 && (e[n] == ' ' || e[n] == 0)) return e;
+            }
+    }
+    return b + std::strlen(b);
+}
+
 int compexp(exppgmdf* pgm, int mode, int bracketends, int skip) {
     exppgm_clear(pgm);
     const char* b = wheretok();
-    while (*b == ' ') b++;
-    // A literal ends after its closing quote, or at a blank, a comma or a bracket.
-    const char* e = b;
-    if (e[0] == '`' && e[1] == '"') {
-        e = pcompoundquotes(e, nullptr);
-    } else if (*e == '"') {
-        e = psimplequotes(e, nullptr);
+    // A quoted string, or a constant numeric expression as far as its grammar goes; anything
+    // else up to the end of the clause (and refused below).
+    const char* q = b;
+    while (*q == ' ') q++;
+    const char* e;
+    if (*q == '"') {
+        const char* close = std::strchr(q + 1, '"');
+        e = close ? close + 1 : q + std::strlen(q);
     } else {
-        while (*e && *e != ' ' && *e != ',' && *e != '[' && !(bracketends && *e == ']')) e++;
+        constexpreval c{q};
+        c.orexp();
+        e = c.ok ? c.p : expend(b, bracketends);
     }
     pgm->textbeg = b;
     pgm->textend = e;

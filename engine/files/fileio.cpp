@@ -39,11 +39,47 @@ long dorir_read(int fd, void* buf, size_t n) {
 }  // namespace dorir
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 
+#include "engine/kernel/paths.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
+
+int kv_open(const char* name, int flags) {
+    std::string path = dorir2applefn(name);
+    bool quiet = (flags & KV_NOMSG) != 0;
+    int fd = -1;
+    int rc = 0;
+    if (flags & KV_WRITE) {
+        int acc = ((flags & KV_READWRITE) ? O_RDWR : O_WRONLY) | O_CLOEXEC;
+        // O_EXCL never follows a symbolic link: a link planted where a new file is to be
+        // created makes the open fail instead of creating a file elsewhere.
+        int create = acc | O_CREAT | O_EXCL;
+        if (flags & (KV_REPLACE | KV_APPEND)) {
+            fd = ::open(path.c_str(), acc | ((flags & KV_APPEND) ? O_APPEND : O_TRUNC));
+            if (fd < 0 && errno == ENOENT) {
+                if (!quiet) fierr(698, name);
+                fd = ::open(path.c_str(), create, 0666);
+            }
+        } else {
+            fd = ::open(path.c_str(), create, 0666);
+            if (fd < 0 && errno == EEXIST) rc = 602;
+        }
+    } else {
+        fd = ::open(path.c_str(), ((flags & KV_READWRITE) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) rc = 601;
+    }
+    if (fd >= 0) return fd;
+    if (!rc) rc = 603;
+    if (!quiet) fierr(rc, name);
+    return -rc;
+}
+
+void kv_close(int fd) {
+    if (fd >= 0) ::close(fd);
+}
 
 void fierr_std_msg(const char* name, const char* text) {
     spoutkdm("{p 0 4}\n");

@@ -16,9 +16,38 @@ long dorir_read(int fd, void* buf, size_t n);
 
 namespace dorir {
 
+// Opens a file by name (an engine path) and returns its descriptor, or minus a return code
+// (601 not found, 602 already exists, 603 cannot be opened) after the file message unless
+// KV_NOMSG is given. Writing: KV_WRITE alone creates a new file; with KV_REPLACE an existing
+// file is replaced and with KV_APPEND it is opened for appending, either creating a missing file
+// after a note. A file that is created gets the mode 0666 less the user's umask, and is never
+// created through a symbolic link standing where it is to be. Without KV_WRITE the file is
+// opened for reading.
+constexpr int KV_WRITE = 1;
+constexpr int KV_NOMSG = 8;
+constexpr int KV_REPLACE = 16;
+constexpr int KV_READWRITE = 32;
+constexpr int KV_APPEND = 128;
+constexpr int KV_READ = 1024;
+int kv_open(const char* name, int flags);
+// Closes a descriptor from kv_open.
+void kv_close(int fd);
+
 // Prints the standard message of file error rc about the named file (name may be null or
 // empty) and returns rc.
 int fierr(int rc, const char* name);
 void fierr_std_msg(const char* name, const char* text);
+
+}  // namespace dorir
+
+namespace dorir {
+
+// Opens a file by its engine name (surrounding double quotes stripped) for reading; a
+// relative name that does not open is searched with srchfile. Returns the descriptor, or
+// minus a return code after the file message (601 not found) unless flags has 8. Names that
+// are URLs are not fetched: they are reported as not found.
+int kv_open(const char* name, int flags);
+// Closes a descriptor returned by kv_open.
+void kv_close(int fd);
 
 }  // namespace dorir

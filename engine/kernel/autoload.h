@@ -1,9 +1,30 @@
-// Ado-file autoload: finds, loads and checks the definition file of a command word.
+// Ado-file autoload and the program cache: program lookup by name and owner, program
+// removal, the autoloader that runs an ado-file to define a command, and the trimmer that
+// keeps the loaded programs under the cache limit.
 #pragma once
+#include "engine/base.h"
 
 namespace dorir {
 
-// kind is "ado" or "class"; check non-zero verifies that the file defined the command.
+extern int sysldtime;     // clock value at which the innermost running autoload began; 0 outside
+extern int allvl;         // nesting depth of running autoloads
+extern u8 not_autoload;   // 0 while the autoloader runs an ado-file
+extern int adosize;       // cache limit in kilobytes (set adosize)
+
+// The program (mode 1), plug-in (mode 2) or either (mode 3) named name for the owner: one
+// with that owner, else the last met with an empty owner, else null.
+void* pgmfind(const char* name, const char* owner, int mode);
+// Class programs: name owned by cls (found 1), or cls itself when name equals cls.
+void* cls_pgmfind(const char* name, const char* cls, int* found);
+// Drops program name with its subprograms, private Vuro functions and plug-ins; 1 when
+// dropped, 0 when not found or in use.
+int pgmkill(const char* name);
+void vemosubkill(const char* owner);
 int autoload(const char* kind, int check);
+int alprolog(int depth, int isclass);
+int alepilog(int depth);
+void rmoldal(int mark);
+// Drops every autoloaded main program not in use, with its subprograms.
+void discardal();
 
 }  // namespace dorir

@@ -7,10 +7,13 @@
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/dispatch.h"
+#include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/platform.h"
 #include "engine/kernel/program.h"
+#include "engine/kernel/settings.h"
+#include "engine/kernel/trace.h"
 #include "engine/kernel/startup.h"
 #include "engine/kernel/version.h"
 #include "engine/output/kdm.h"
@@ -46,9 +49,8 @@ int byvar = 0;
 u8 lastby = 1;
 u8 dorir_rmsg = 0;
 u8 dorir_trace_flg = 0;
-u8 dorir_trace_exp = 0;
+u8 dorir_trace_exp = 1;
 double rmsgtime = 0;
-u8 dofile_active = 0;
 u8 doeof = 0;
 
 u8 wprogtype, ifable, oable, vable, opable = 3, byable = 3, wable = 3, uable = 3, wgtable = 3;
@@ -147,7 +149,7 @@ int getreq(int fromprogram, int promptnewline) {
         if (fromprogram && runprog) {
             if (pgm_nextline()) return 1;
         } else {
-            if (dofile_active && stopflag) return 1;
+            if (dofilep && stopflag) return 1;
             readcons(conslen, 1, 0, promptnewline);
             if (doeof) return 1;
         }
@@ -264,7 +266,7 @@ void present(const timerecdf& start) {
 
 // Reads the next word as the command word (skipping one ":" when allowed) and dispatches the
 // rest of the line.
-static int nested(bool colonok) {
+int nested(bool colonok) {
     gettok(prsestd);
     if (colonok && token[0] == ':' && token[1] == 0) gettok(prsestd);
     std::strncpy(cmd, token, 32);
@@ -330,7 +332,8 @@ int kv_push() {
     if (dorir_console) return 0;
     const char* p = wheretok();
     while (*p == ' ') p++;
-    if (*p) rollin(p, 0);
+    char masked[600];
+    if (*p && !secret_mask_line(p, masked, sizeof masked)) rollin(p, 0);
     return 0;
 }
 

@@ -1,12 +1,30 @@
-// c() system values as seen by the rest of the engine.
+// c() system values: cfcn answers every name with a number or a text, cfcnstr turns the answer
+// into text for macro substitution; the creturn command lists them; the extended macro
+// functions :set and :log read the same settings.
 #pragma once
 
 namespace dorir {
 
-// The value of c(name) as a number; found is set to 0 when c() has no numeric value of that name.
-double cfcn(const char* name, int* found);
-// The value of c(name) as text (numbers with "%18.0g") into dst of size bytes; an empty string
-// for a name c() does not have.
-void cfcnstr(const char* name, char* dst, int size);
+// Result kinds of cfcn.
+constexpr int CFCN_NONE = 0;    // name not recognised
+constexpr int CFCN_NUMBER = 1;  // *number_out holds the value
+constexpr int CFCN_STRING = 2;  // *text_out points at the text (valid until the next call)
+
+extern char cret_area[512];
+
+int cfcn(const char* name, const char** text_out, double* number_out);
+char* cfcnstr(const char* name, char* dst, int size);
+
+int creturn();
+void cret_list_el(const char* name);
+void cret_list_el2(const char* name, const char* remark);
+void cret_div(const char* title);
+void cret_subdiv();
+
+int macsetfcn(char* dst);
+int maclogfcn(char* dst);
+int cpybool(char* dst, int flag);
+int cpyint(char* dst, int n);
+int nologfcnerr();
 
 }  // namespace dorir

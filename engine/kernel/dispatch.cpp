@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/dm.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/handlers.h"
@@ -17,6 +18,7 @@
 #include "engine/kernel/sysdirs.h"
 #include "engine/kernel/version.h"
 #include "engine/matrix/results.h"
+#include "engine/net/plugin.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/tokenizer.h"
@@ -166,10 +168,14 @@ int selreq() {
     if (cmd[0] == '{') return opbrace();
     if (const cmdentrydf* e = lookup(cmd)) return e->handler();
     if (cmd[0] == '.') return cls_clscmd();
-    int rc = 0;
-    if (pgm_dispatch(cmd, &rc)) return rc;
-    rc = autoload("ado", 1);
-    if (rc) return rc;
+    if (void* obj = pgmfind(cmd, sys_pgmclass, 3)) {
+        if (dmheader(obj)->kind == DM_PLUGIN) {
+            plugindf copy = *static_cast<plugindf*>(obj);
+            return pluginxeq_wrk(&copy, 1, 0, nullptr);
+        }
+        return godo(3, 0);
+    }
+    if (int rc = autoload("ado", 1)) return rc;
     return godo(3, 0);
 }
 

@@ -561,7 +561,7 @@ int invalid(const char* what) {
     return 198;
 }
 
-int errline(const char* text, int rc) {
+int errret(const char* text, int rc) {
     u8 save = c_outlev;
     c_outlev = 3;
     spout21(text);

@@ -20,7 +20,7 @@ int error2(int kind, const char* name);
 int error2part(const char* subject, int rc, int colon);
 int invalid(const char* what);
 // Prints text at the error level (the output level is put back) and returns rc.
-int errline(const char* text, int rc);
+int errret(const char* text, int rc);
 void spouterrblnk(const char* text);
 int gnrnotfound(const char* name);
 int varnotfound(const char* name);

@@ -240,5 +240,7 @@ int xcommand();
 int kv_zipfile_cmd();
 int opbrace();
 int cls_clscmd();
+// The translation subcommands of log and cmdlog (translate, texman, html, webhtml: which 0-3).
+int logtrans(int cmdlog, int which);
 
 }  // namespace dorir

@@ -36,7 +36,6 @@ extern u8 dorir_rmsg;      // set rmsg
 extern u8 dorir_trace_flg; // set trace
 extern u8 dorir_trace_exp; // set traceexpand
 extern double rmsgtime;    // elapsed seconds of the last timed command line
-extern u8 dofile_active;   // a do-file is being read (the line runner's dofilep is set)
 extern u8 doeof;           // the do-file reader reached its end
 
 // ---- per-command parse controls -----------------------------------------------------------
@@ -89,5 +88,9 @@ int readcons(int length, int fromdofile, int keephash, int newline);
 
 // Reads the first token of the command line in console into cmd (its first 32 characters).
 void take_cmd_word();
+
+// Runs the rest of the command line as a command of its own, as the prefixes do (a leading
+// ":" is skipped when colonok is set); returns its return code.
+int nested(bool colonok);
 
 }  // namespace dorir

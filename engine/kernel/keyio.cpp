@@ -11,10 +11,12 @@
 
 #include "engine/data/memory.h"
 #include "engine/kernel/byprefix.h"
+#include "engine/kernel/dofile.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"
 #include "engine/kernel/platform.h"
+#include "engine/kernel/settings.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
@@ -295,6 +297,7 @@ void prompt(int nl) {
     u8 save = c_outlev;
     c_outlev = 4;
     if (nl) newline();
+    if (beepflg) makeabeep();
     kdm_cur->linesince = 0;
     kdmpromptset(kdm_cur);
     spout21(kv_inp_prompt);
@@ -324,10 +327,13 @@ static int getcons_keys(int length, int nl) {
     }
     console[n] = 0;
     if (n > 0 && !wassilent) {
-        rollin(console, 1);
+        // A line that sets the proxy password is neither kept nor shown in clear.
+        char masked[600];
+        bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
+        if (!secret) rollin(console, 1);
         u8 save = c_outlev;
         c_outlev = 4;
-        spout21(console);
+        spout21(secret ? masked : console);
         newline();
         c_outlev = save;
     }
@@ -335,12 +341,19 @@ static int getcons_keys(int length, int nl) {
     return n;
 }
 
+int getcons_dofile(int length, int nl) {
+    prompt(console[0] ? nl : 0);
+    return rddofile(console, dofilep, length, delimit, &doeof);
+}
+
 int readcons(int length, int fromdofile, int keephash, int nl) {
     if (linereader.readcons) return linereader.readcons(length, fromdofile, keephash, nl);
     u8 save = c_outlev;
-    c_outlev = dofile_active ? 2 : 4;
-    int n = getcons_keys(length, nl);
-    while (n > 0 && strip(console)[0] == '#' && setstr(console, 0, keephash) == 0) n = getcons_keys(length, nl);
+    c_outlev = dofilep ? 2 : 4;
+    const int fromfile = dofilep && fromdofile ? 1 : 0;
+    auto get = [&]() { return fromfile ? getcons_dofile(length, nl) : getcons_keys(length, nl); };
+    int n = get();
+    while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
     c_outlev = save;
     if (n < 1) {
         console[0] = 0;

@@ -50,5 +50,8 @@ struct linereaderdf {
 extern linereaderdf linereader;
 
 void prompt(int newline);
+// The do-file part of reading a command line, shared by both programs' line readers: the
+// prompt, then one logical line of the current do-file into console.
+int getcons_dofile(int length, int newline);
 
 }  // namespace dorir

@@ -24,6 +24,7 @@ struct frontenddf {
     void (*pump_events)();          // run pending window-system events
     void (*beep)();                 // the system beep
     void (*drawstatus)(const char*);  // status field of the main toolbar
+    int (*playsound)();             // plays the system sound: 0, or 691 when it cannot be loaded
 };
 extern frontenddf frontend;
 

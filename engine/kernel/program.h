@@ -1,19 +1,90 @@
-// Stored programs as seen by the command loop and the dispatcher.
+// Programs: the stored form of a program (named-object kind 7) and of a plug-in program
+// (kind 31), the program command, the capture of a program body, program lookup by name and
+// owner, and the replay of a running program's lines.
 #pragma once
+#include <string>
+
 #include "engine/base.h"
 
 namespace dorir {
 
-// Copies the running program's next line into console; 1 when the program has ended or
-// cannot be found.
-int pgm_nextline();
-// Shows a program line under set trace (expanded: the line after macro expansion).
-void tracepgm(int expanded);
-// Runs the program or plug-in in memory named word for the running program's owner; 1 when
-// one was found (its return code stored in rc), 0 when there is none.
-int pgm_dispatch(const char* word, int* rc);
+// Payload of a program object; the entry's length field holds the number of lines. The
+// header is followed by the line offsets (one per line plus one, each from the start of the
+// payload; the last is the end of the text) and the lines, each an indentation byte, the text
+// and a NUL.
+struct pgmdf {
+    i32 loadstamp;         // sysldtime of the autoload that defined it; 0 outside autoloads
+    i32 lastuse;           // sysclock at definition and at each start
+    u8 inuse;              // 1 while a level of the program is open
+    u8 sortpreserve;       // defined with sortpreserve
+    u8 clspgm;             // defined while a class file was read
+    u8 retclass;           // 0 nclass, 1 rclass, 2 sclass, 3 eclass
+    u8 byable;             // 0 not byable, 1 onecall, 2 recall, 3 recall with noheader
+    u8 spare;              // 0
+    i16 version;           // vernum at definition
+    char owner[33];        // owner at definition (empty when none or the program's own name)
+    char properties[83];   // words of the properties() option
+};
 
-// Writes the rest of the current foreach list into dst ("" outside a foreach loop).
+// Payload of a plug-in program object (length field 0).
+struct plugindf {
+    i32 loadstamp;   // as in pgmdf
+    i32 lastuse;     // as in pgmdf
+    void* handle;    // the loaded library
+    i16 major;       // interface version returned by pginit
+    i16 minor;
+    u8 retclass;     // always 1 (rclass)
+    char file[499];  // the library's file name
+    char owner[40];  // as in pgmdf (33 used)
+};
+
+constexpr int PGM_MAXLINES = 3501;     // lines of one program body
+constexpr int PGM_TEXTSIZE = 135600;   // bytes of one program body
+constexpr int korvipgmaj = 2;          // the engine's plug-in interface version
+constexpr int korvipgmin = 0;
+
+extern u8 reading_cls_pgm;  // a class file is being read (programs become class programs)
+
+// Offsets and lines of a stored program.
+inline i32* pgm_offsets(pgmdf* p) { return reinterpret_cast<i32*>(p + 1); }
+inline char* pgm_line(pgmdf* p, int i) { return reinterpret_cast<char*>(p) + pgm_offsets(p)[i]; }
+int pgm_nlines(pgmdf* p);
+
+// The owner of a program or plug-in object.
+const char* pgm_owner(void* obj);
+bool ismain(void* obj);
+std::string fullname(void* obj);
+
+// The program command and the plugin command.
+int pgm();
+int plugin();
+int pgmgen();
+int pgmgen_wrk(const char* name);
+int pgmdefine(const char* name, int retclass, int byable, int sortpreserve, const char* properties,
+              const char* firstline);
+int gline(char* out, int maxlen, int lineno, const char* firstline, int bracemode);
+int bracecount(const char* text);
+int plugingen(const char* name, int retclass, const char* file);
+int byableopt(int* out);
+int byableopt_u(const char* arg);
+int byableinvalid();
+int byability(const char* name);
+int findprop(char* out);
+int pgmfullname(std::string* name, std::string* owner);
+int chklist(int emptyok, int ownerok, int mode);
+int listprogram(pgmdf* p);
+int listallof(const char* name);
+int pgmlist();
+int pgmdir();
+int pgmdrop();
+int clspgmdir();
+
+// Writes the rest of the current foreach list into dst (macrolen bytes; "" outside a
+// foreach loop).
 void foreachrest(char* dst);
+
+// Copies the running program's next line into console (getreq's program step); 1 when the
+// program has ended or cannot be found.
+int pgm_nextline();
 
 }  // namespace dorir

@@ -12,12 +12,16 @@
 #include <unistd.h>
 
 #include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/dispatch.h"
+#include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"
 #include "engine/kernel/platform.h"
+#include "engine/kernel/sysdirs.h"
 #include "engine/matrix/results.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
@@ -152,8 +156,33 @@ int inibatch(const char* command, int zazi) {
 
 // ---- profiles ----------------------------------------------------------------------------
 
-void runsysprofile(int) {}
-void runprofile(int) {}
+// Runs a start-up profile do-file when one is found; a pending first command survives the run.
+static void runprofilefile(const char* fname, int pending) {
+    std::string name = fname;
+    if (!srchfile(&name, 1)) {
+        name = fname;
+        if (!srchadofile(&name)) return;
+    }
+    if (pending) dmsave("0", DM_SAVEDCONSOLE, 0, console, std::strlen(console) + 1);
+    newline();
+    u8 save = c_outlev;
+    c_outlev = 1;
+    spout21(("running " + name + " ...\n").c_str());
+    c_outlev = save;
+    std::snprintf(console, static_cast<size_t>(conslen), "run \"%s\"", name.c_str());
+    doreq();
+    settok(console);
+    if (pending) {
+        void* p = dmfind0("0", DM_SAVEDCONSOLE);
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", p ? static_cast<const char*>(p) : "");
+        dmrm(p);
+        settok(console);
+        newline();
+    }
+}
+
+void runsysprofile(int pending) { runprofilefile("sysprofile.do", pending); }
+void runprofile(int pending) { runprofilefile("profile.do", pending); }
 
 // ---- exit ------------------------------------------------------------------------------
 
@@ -204,7 +233,7 @@ int goexit() {
         int rc = int4ofdouble(v < 0 ? -std::floor(-v) : std::floor(v));
         if (rc != 0) return rc;
     }
-    bool atkeyboard = !dofile_active && !runprog;
+    bool atkeyboard = !dofilep && !runprog;
     if (!atkeyboard && !whole) {
         exitflg = 1;
         return 0;

@@ -51,7 +51,6 @@ int usparsecmd() { return notbuilt(); }
 int predict() { return notbuilt(); }
 int pctile() { return notbuilt(); }
 int regress() { return notbuilt(); }
-int usreturn() { return notbuilt(); }
 int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int rmcoll() { return notbuilt(); }
@@ -80,10 +79,8 @@ int stado() { return notbuilt(); }
 int append() { return notbuilt(); }
 int anova() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
-int stassert() { return notbuilt(); }
 int byprefix(int) { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
-int cbeep() { return notbuilt(); }
 int typecmd() { return notbuilt(); }
 int charcmd() { return notbuilt(); }
 int cksum() { return notbuilt(); }
@@ -92,13 +89,10 @@ int stclass() { return notbuilt(); }
 int compress() { return notbuilt(); }
 int confirm() { return notbuilt(); }
 int constr() { return notbuilt(); }
-int continuecmd() { return notbuilt(); }
 int stcopyfile() { return notbuilt(); }
 int countcmd() { return notbuilt(); }
 int cox2() { return notbuilt(); }
 int correlat() { return notbuilt(); }
-int logcmd(int) { return notbuilt(); }
-int creturn() { return notbuilt(); }
 int clistcmd() { return notbuilt(); }
 int debug() { return notbuilt(); }
 int decode() { return notbuilt(); }
@@ -106,16 +100,12 @@ int stdircmd() { return notbuilt(); }
 int displaycmd(const char*) { return notbuilt(); }
 int discard() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
-int godo(int, int) { return notbuilt(); }
 int drop(int) { return notbuilt(); }
 int doedit() { return notbuilt(); }
 int di_gcmd() { return notbuilt(); }
-int elsecmd() { return notbuilt(); }
 int encode() { return notbuilt(); }
 int crcerase() { return notbuilt(); }
 int expand() { return notbuilt(); }
-int forvals() { return notbuilt(); }
-int foreach() { return notbuilt(); }
 int factorcmd() { return notbuilt(); }
 int fdadescribe() { return notbuilt(); }
 int fdasave() { return notbuilt(); }
@@ -131,15 +121,12 @@ int gdi() { return notbuilt(); }
 int gph() { return notbuilt(); }
 int splot(int) { return notbuilt(); }
 int graphics_cmd() { return notbuilt(); }
-int haver_cmd() { return notbuilt(); }
 int xdump() { return notbuilt(); }
-int ifcmd(int) { return notbuilt(); }
 int infile() { return notbuilt(); }
 int infix() { return notbuilt(); }
 int input() { return notbuilt(); }
 int insheet() { return notbuilt(); }
 int examine() { return notbuilt(); }
-int inviewer() { return notbuilt(); }
 int cmdlookup() { return notbuilt(); }
 int manova() { return notbuilt(); }
 int manovatest() { return notbuilt(); }
@@ -160,7 +147,6 @@ int mlsum() { return notbuilt(); }
 int mlvecsum() { return notbuilt(); }
 int mlmatsum() { return notbuilt(); }
 int mlmatbysum2() { return notbuilt(); }
-int more() { return notbuilt(); }
 int stnet() { return notbuilt(); }
 int stnews() { return notbuilt(); }
 int odbc_cmd() { return notbuilt(); }
@@ -169,8 +155,6 @@ int tabulate(int) { return notbuilt(); }
 int storder() { return notbuilt(); }
 int outfile() { return notbuilt(); }
 int outsheet() { return notbuilt(); }
-int prefcmd() { return notbuilt(); }
-int plugin() { return notbuilt(); }
 int postfile() { return notbuilt(); }
 int post() { return notbuilt(); }
 int postclos() { return notbuilt(); }
@@ -178,9 +162,6 @@ int postutil() { return notbuilt(); }
 int preserve() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int printer_cmd() { return notbuilt(); }
-int pgm() { return notbuilt(); }
-int playsnd() { return notbuilt(); }
-int query() { return notbuilt(); }
 int renam() { return notbuilt(); }
 int replace() { return notbuilt(); }
 int restorecmd() { return notbuilt(); }
@@ -189,7 +170,6 @@ int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }
 int save() { return notbuilt(); }
 int scalar() { return notbuilt(); }
-int set() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int command() { return notbuilt(); }
 int sort() { return notbuilt(); }
@@ -197,20 +177,16 @@ int stsleep() { return notbuilt(); }
 int sretcmd() { return notbuilt(); }
 int summariz() { return notbuilt(); }
 int stsyntax() { return notbuilt(); }
-int stsysdir() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 int sersetcmd() { return notbuilt(); }
 int stypopcmd() { return notbuilt(); }
 int sttable() { return notbuilt(); }
-int stintvtimer() { return notbuilt(); }
-int apple_touch() { return notbuilt(); }
 int translate_cmd() { return notbuilt(); }
 int translator_cmd() { return notbuilt(); }
 int transmap_cmd() { return notbuilt(); }
 int kv_unzipfile_cmd() { return notbuilt(); }
 int stupdate() { return notbuilt(); }
 int use() { return notbuilt(); }
-int vercmd() { return notbuilt(); }
 int whelp(int) { return notbuilt(); }
 int verscmd() { return notbuilt(); }
 int xwinexec() { return notbuilt(); }
@@ -220,7 +196,7 @@ int xmlsave() { return notbuilt(); }
 int xmluse() { return notbuilt(); }
 int xcommand() { return notbuilt(); }
 int kv_zipfile_cmd() { return notbuilt(); }
-int opbrace() { return notbuilt(); }
 int cls_clscmd() { return notbuilt(); }
+int logtrans(int, int) { return notbuilt(); }
 
 }  // namespace dorir

@@ -1,9 +1,195 @@
-// The version in force.
+// The version in force and the version command.
+//
+// Grammar:  version
+//           version #[.#[#]] [, missing born(date)] [: command]
+// The number has one or two digits before an optional point and at most two after it; it is
+// read as version x 100 and must lie in 1.0 .. 10.1.
 #include "engine/kernel/version.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/vartype.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/query.h"
+#include "engine/kernel/settings.h"
+#include "engine/kernel/settings_standin.h"
+#include "engine/matrix/results.h"
+#include "engine/output/spout.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
-int vernum = 1010;
+int vernum = DORIR_VERNUM;
 u8 mvmodern = 1;
+
+static const char purchase_url[] = "https://www.velmark.com/dorir/";
+static const char update_url[] = "https://www.velmark.com/dorir/update/";
+
+std::string prver(int v) {
+    char b[32];
+    if (v % 100 == 0) {
+        std::snprintf(b, sizeof b, "%d.0", v / 100);
+        return b;
+    }
+    std::snprintf(b, sizeof b, "%g", v / 100.0);
+    std::string s = b;
+    if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
+    return s;
+}
+
+void updatemsg(int v) {
+    spoutkdm("{p 5 5 2}\n");
+    spoutkdm("A free update");
+    if (v) spoutkdm((" to version\n" + prver(v)).c_str());
+    spoutkdm(" is available; type {dorir update} and follow\n");
+    spoutkdm("the instructions, or visit\n");
+    spoutkdm((std::string("{browse \"") + update_url + "\"}.\n").c_str());
+    spoutkdm("If you are not connected to the Internet,\n");
+    spoutkdm("you can contact Velmark to obtain\n");
+    spoutkdm("the latest version.\n");
+    spoutkdm("{p_end}\n");
+}
+
+int badver(int v) {
+    u8 save = c_outlev;
+    c_outlev = 3;
+    spout21(("this is version " + prver(DORIR_VERNUM) + " of Dorir; it cannot run version " + prver(v) +
+             " programs\n")
+                .c_str());
+    if (v >= 1000 && v <= 1099) {
+        updatemsg(v);
+    } else {
+        spoutkdm("{p 5 5 2}\n");
+        spoutkdm("You can purchase the latest version of Dorir by visiting\n");
+        spoutkdm((std::string("{browse \"") + purchase_url + "\"}.\n").c_str());
+        spoutkdm("{p_end}\n");
+    }
+    c_outlev = save;
+    return 9;
+}
+
+// Reads the version number token; 0 with the version x 100 in out, or 198.
+static int readversion(const char* t, int* out) {
+    char d[4] = {'0', '0', '0', '0'};
+    const char* q;
+    if (!t[0]) return 198;
+    if (t[1] == '.' || t[1] == 0) {
+        d[1] = t[0];
+        q = t + 1;
+    } else {
+        d[0] = t[0];
+        d[1] = t[1];
+        q = t + 2;
+        if (*q && *q != '.') return 198;
+    }
+    if (*q == '.') {
+        q++;
+        if (*q) d[2] = *q++;
+        if (*q) d[3] = *q++;
+        if (*q) return 198;
+    }
+    int v = 0;
+    for (char c : d) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return 198;
+        v = v * 10 + (c - '0');
+    }
+    *out = v;
+    return 0;
+}
+
+int versioncolon(int v, int m) {
+    if (std::strcmp(token, ":") != 0) return error(198);
+    int sv = vernum;
+    u8 sm = mvmodern;
+    vernum = v;
+    mvmodern = static_cast<u8>(m);
+    gettok(prsestd);
+    std::strncpy(cmd, token, 32);
+    cmd[32] = 0;
+    int rc = selreq();
+    vernum = sv;
+    mvmodern = sm;
+    return rc;
+}
+
+// While a block is skipped only the command after a colon is looked at.
+static int vercmd_skipping() {
+    const char* colon = std::strchr(wheretok(), ':');
+    if (!colon) return 0;
+    settok(colon + 1);
+    gettok(prsestd);
+    std::strncpy(cmd, token, 32);
+    cmd[32] = 0;
+    return selreq();
+}
+
+int vercmd() {
+    if (!procflg) return vercmd_skipping();
+    std::string t = gettok(prsenum);
+    if (t.empty()) {
+        killus();
+        usresult[1] = vernum / 100.0;
+        u8 save = c_outlev;
+        c_outlev = 1;
+        std::string s = "version " + prver(vernum);
+        if (vernum < 800 && mvmodern) s += " (with modern treatment of missing values)";
+        spout21((s + "\n").c_str());
+        c_outlev = save;
+        return 0;
+    }
+    int v;
+    if (readversion(t.c_str(), &v)) return error(198);
+    if (v < 100 || v > DORIR_VERNUM) return badver(v);
+    std::string next = gettok(prsestd);
+    if (next.empty()) {
+        vernum = v;
+        mvmodern = static_cast<u8>(v >= 800);
+        return 0;
+    }
+    if (next == ":") return versioncolon(v, v >= 800);
+    if (next != ",") return error(198);
+
+    // Options: parsed on a copy of the line cut at its first colon.
+    const char* rest = wheretok();
+    const char* colon = std::strchr(rest, ':');
+    std::string opts = ", " + std::string(rest, colon ? static_cast<size_t>(colon - rest) : std::strlen(rest));
+    settok(opts.c_str());
+    vable = ifable = oable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int m = findopt("missing", 3, 0) ? mvmodern : (v >= 800);
+    char born[81];
+    findargasis("born", 4, born, sizeof born);
+    if (born[0]) {
+        double d = stdate(born, "dmy", 0);
+        if (d >= misval) {
+            levout(3, (std::string("\"") + born + "\" invalid date\n").c_str());
+            return 198;
+        }
+        if (d > stdate(borndate, "dmy", 0)) {
+            u8 save = c_outlev;
+            c_outlev = 3;
+            spout21("you must update the Dorir executable to run this program\n");
+            updatemsg(0);
+            c_outlev = save;
+            return 9;
+        }
+    }
+    if (colon) {
+        settok(colon);
+        gettok(prsestd);
+        return versioncolon(v, m);
+    }
+    vernum = v;
+    mvmodern = static_cast<u8>(m);
+    return 0;
+}
 
 }  // namespace dorir

@@ -195,6 +195,12 @@ static bool blank_line(const char* text, int n) {
     return true;
 }
 
+// Lowers the nesting depth at the end of a call. A mode change inside a directive resets the
+// depth to 0, so the depth never goes below that.
+static void leave(kdmdf* kdm) {
+    if (kdm->senddepth > 0) kdm->senddepth--;
+}
+
 void kdmsend_i(kdmdf* kdm, const char* text, int n) {
     const char* p = text;
     const char* end = text + n;
@@ -220,14 +226,14 @@ void kdmsend_i(kdmdf* kdm, const char* text, int n) {
             if (*p == '\n') {
                 p++;
                 if (p == end) {
-                    kdm->senddepth--;
+                    leave(kdm);
                     return;
                 }
             }
         }
         if (kdm->mode == KDM_PARA && d == 0) {
-            int rest = static_cast<int>(end - p);
-            if (endsnl && blank_line(p, rest) && kdm->lastnl == '\n') {
+            // A blank line ends the paragraph and is itself consumed.
+            if (endsnl && blank_line(p, static_cast<int>(end - p)) && kdm->lastnl == '\n') {
                 initmode(kdm, KDM_LINE);
                 return;
             }
@@ -238,16 +244,16 @@ void kdmsend_i(kdmdf* kdm, const char* text, int n) {
             const char* brace = static_cast<const char*>(std::memchr(p, '{', static_cast<size_t>(end - p)));
             if (!brace) {
                 add_with_tabs(kdm, p, end);
-                kdm->senddepth--;
+                leave(kdm);
                 return;
             }
             add_with_tabs(kdm, p, brace);
             const char* close = findmatchingbrace(brace, end);
             if (close) {
-                int oldmode = kdm->mode;
+                unsigned seq = kdm->modeseq;
                 if (execcmd(kdm, brace + 1, close) == 0) {
                     p = close + 1;
-                    if (kdm->mode != oldmode) {
+                    if (kdm->modeseq != seq) {
                         modechanged = true;
                         break;
                     }
@@ -260,14 +266,14 @@ void kdmsend_i(kdmdf* kdm, const char* text, int n) {
             if (!endsnl && (end - brace) < 1024) {
                 kdm->pendlen = static_cast<int>(end - brace);
                 std::memcpy(kdm->pend, brace, static_cast<size_t>(kdm->pendlen));
-                kdm->senddepth--;
+                leave(kdm);
                 return;
             }
             addonechar(kdm, '{');
             p = brace + 1;
         }
         if (!modechanged) {
-            kdm->senddepth--;
+            leave(kdm);
             return;
         }
         // The directive changed the mode: the rest of the send is read in the new mode.
@@ -363,17 +369,19 @@ void kdmsend_genascii_raw(char* state, kdmdf* kdm, const char* text, int n) {
     genascii(state, kdm, text, n, true);
 }
 
+bool skipfirstnl(kdmdf* kdm, const char** p, const char* end) {
+    if (!kdm->skipnl) return false;
+    kdm->skipnl = 0;
+    if (**p != '\n') return false;
+    ++*p;
+    return *p == end;
+}
+
 void kdmsend_asis(kdmdf* kdm, const char* text, int n) {
     if (n < 1) return;
     const char* p = text;
     const char* end = text + n;
-    if (kdm->skipnl) {
-        kdm->skipnl = 0;
-        if (*p == '\n') {
-            p++;
-            if (p == end) return;
-        }
-    }
+    if (skipfirstnl(kdm, &p, end)) return;
     while (p < end) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
         if (!nl) {
@@ -395,9 +403,11 @@ void flush_mode(kdmdf* kdm) {
         if (!kdm->empty) dispatchline(kdm);
         break;
     case KDM_LINE:
-    case KDM_K6:
         if (kdm->pendlen > 0) kdmsend_i(kdm, "\n", 1);
         if (!kdm->empty) dispatchline(kdm);
+        break;
+    case KDM_K6:
+        flush_k6(kdm);
         break;
     case KDM_PARA:
         flush_para(kdm);
@@ -421,6 +431,7 @@ void initmode(kdmdf* kdm, int m) {
     if (m == KDM_K6) kdm->attr = 2;
     kdm->skipnl = 1;
     kdm->mode = m;
+    kdm->modeseq++;
     initline(kdm, 0);
 }
 

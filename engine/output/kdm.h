@@ -122,6 +122,8 @@ struct kdmdf {
     u8 pieces[512];         // piece table of the current line (end byte written when packaged)
     char text[256];         // characters of the current line
     char tok[256];          // token buffer of the directive reader
+    u8 bindblanks;          // paragraph mode: blanks of the text being rendered are hard blanks
+    unsigned modeseq;       // raised by every mode change, so the interpreter sees re-entered modes
 };
 
 struct kdmcharsdf {
@@ -170,6 +172,9 @@ int kdmset_log_input(kdmdf* kdm, int fd, int op);
 // ---- inside the renderer (used by the directive and layout code) ------------------------
 void initmode(kdmdf* kdm, int m);
 void kdmsend_asis(kdmdf* kdm, const char* text, int n);
+// The first send after a mode change loses one leading newline (asis and k6 modes): clears
+// skipnl, moves *p past such a newline and returns true when nothing is left.
+bool skipfirstnl(kdmdf* kdm, const char** p, const char* end);
 void kdmsend_k6(kdmdf* kdm, const char* text, int n);
 void kdmsend_resend(kdmdf* kdm, const char* text, int n);
 const char* findmatchingbrace(const char* start, const char* end);
@@ -203,9 +208,25 @@ int lenofkdmword(const char* start, const char* end);
 
 // paragraph filler (paragraph mode)
 void addchars_para(kdmdf* kdm, const char* start, const char* end);
+void addchars_u_wordsep(kdmdf* kdm, int w);
+void addchars_u_ctext(kdmdf* kdm);
+void joinpwbuf(kdmdf* kdm, const char* start, int n);
+int getwordstatus(const kdmdf* kdm);
 void para_reset(kdmdf* kdm);
 void flush_para(kdmdf* kdm);
 void flush_pwbuf1(kdmdf* kdm, int w);
+void place_pending_word(kdmdf* kdm);
+void fixhardspace(char* start, char* end);
+constexpr char HARDBLANK = 19;  // a blank that does not separate words (paragraph mode)
+
+// blanks and line-drawing dashes added in the current mode
+void kdm_addblanks(kdmdf* kdm, int n);
+void kdm_adddashes(kdmdf* kdm, int n);
+
+// old help format (k6 mode)
+void kdmsend_resend_k6(kdmdf* kdm, const char* text, int n);
+void exec_k6(kdmdf* kdm, const char* start, const char* end);
+void flush_k6(kdmdf* kdm);
 
 // directives
 int execcmd(kdmdf* kdm, const char* start, const char* end);

@@ -1,10 +1,14 @@
-// zazi directives: the directive reader (names, tokens, argument strings) and the core of the
-// directive set: colours, fonts, underline, links, characters, spacing and lines, tags, modes
-// and the paragraph directives.
+// zazi directives: the directive reader (names, tokens, argument strings), the table of all
+// directives, and the core of the set: colours, fonts, underline, links, characters, spacing
+// and lines, tags, c() values and modes. Paragraph and column directives are in kdmpara.cpp,
+// the formatting and syntax-diagram directives in kdmfmt.cpp.
 #include "engine/output/kdmdir.h"
 
 #include <cstdio>
 #include <cstring>
+
+#include "engine/kernel/creturn.h"
+#include "engine/kernel/platform.h"
 
 namespace dorir {
 
@@ -355,6 +359,7 @@ static int cmd_space(kdmcursdf* cur, int) {
 
 static int cmd_tab(kdmcursdf* cur, int) {
     kdmdf* kdm = cur->kdm;
+    if (kdmgeteol(cur)) return 1;
     if (kdm->mode != KDM_LINE) return 0;
     int n = 8 - (kdm->len % 8);
     char buf[8];
@@ -417,7 +422,7 @@ static int cmd_hline(kdmcursdf* cur, int) {
         if (n < 0) n = kdm->llen - kdm->len + n;
         if (n < 0 || n > 255) return 1;
     }
-    add_dashes(kdm, n);
+    kdm_adddashes(kdm, n);
     return 0;
 }
 
@@ -467,76 +472,24 @@ static int cmd_newpage(kdmcursdf* cur, int) {
     return add_tag(cur->kdm, "\f");
 }
 
-// ---- modes and paragraphs ----------------------------------------------------------------
+// ---- values and modes ------------------------------------------------------------------
+
+// {ccl name}: the text of a c() value, rendered as zazi.
+static int cmd_ccl(kdmcursdf* cur, int) {
+    char name[256];
+    std::strcpy(name, kdmgettok(cur, ':'));
+    size_t n = std::strlen(name);
+    if (n < 1 || n > 32 || kdmgeteol(cur)) return 1;
+    char value[1024];
+    cfcnstr(name, value, static_cast<int>(sizeof value));
+    if (value[0]) kdmsend_i(cur->kdm, value, static_cast<int>(std::strlen(value)));
+    return 0;
+}
 
 static int cmd_asis(kdmcursdf* cur, int) {
     if (!kdm_toplevel(cur->kdm)) return 1;
     cur->p = cur->end;
     initmode(cur->kdm, KDM_ASIS);
-    return 0;
-}
-
-static int cmd_k6hlp(kdmcursdf* cur, int) {
-    if (!kdm_toplevel(cur->kdm) || kdmgeteol(cur)) return 1;
-    initmode(cur->kdm, KDM_K6);
-    return 0;
-}
-
-int p_wrk(kdmdf* kdm, int first, int later, int right, int width) {
-    if (first < 0 || later < 0 || right < 0 || width < 0) return 1;
-    if (first >= 256 || later >= 256) return 1;
-    int W = width == 0 ? kdm->llen : width;
-    if (W < 40) W = 40;
-    if (W > 255) W = 255;
-    char savedtags[99];
-    int savedtaglen = 0;
-    if (kdm->len == 0) {
-        savedtaglen = len_tags(kdm);
-        std::memcpy(savedtags, kdm->tags, static_cast<size_t>(savedtaglen));
-    }
-    initmode(kdm, KDM_LINE);
-    kdm->indent1 = first < W - 20 ? first : W - 20;
-    kdm->indent2 = later < W - 20 ? later : W - 20;
-    initmode(kdm, KDM_PARA);
-    if (width != 0) kdmset_maxwidth(kdm, W);
-    int big = first > later ? first : later;
-    int room = W - big - 20;
-    if (room < 0) room = 0;
-    kdm->llen -= right < room ? right : room;
-    if (savedtaglen > 0) {
-        std::memcpy(kdm->tags, savedtags, static_cast<size_t>(savedtaglen));
-        kdm->tagend = kdm->tags + savedtaglen - 1;
-    }
-    return 0;
-}
-
-static int cmd_p(kdmcursdf* cur, int) {
-    kdmdf* kdm = cur->kdm;
-    if (!kdm_toplevel(kdm)) return 1;
-    int v[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4; i++) {
-        const char* t = kdmgettok(cur, ':');
-        if (!*t) break;
-        int n = mkdecimalnumber(t);
-        if (n < 0) return 1;
-        v[i] = n;
-    }
-    if (kdmgeteol(cur)) return 1;
-    return p_wrk(kdm, v[0], v[1], v[2], v[3]);
-}
-
-static int cmd_pgeneral(kdmcursdf* cur, int which) {
-    static const int table[][2] = {{4, 4}, {4, 13}, {4, 8}, {8, 8}, {8, 12}, {12, 12}, {12, 16}, {16, 16}};
-    if (!kdm_toplevel(cur->kdm)) return 1;
-    cur->p = cur->end;
-    return p_wrk(cur->kdm, table[which][0], table[which][1], 2, 0);
-}
-
-static int cmd_p_end(kdmcursdf* cur, int) {
-    kdmdf* kdm = cur->kdm;
-    if (!kdm_toplevel(kdm) || kdm->mode != KDM_PARA) return 1;
-    kdm->pblankend = 0;
-    initmode(kdm, KDM_LINE);
     return 0;
 }
 
@@ -572,6 +525,7 @@ static const directivedf directives[] = {
     {"vdialog", link_none, 7},   {"search", link_req, 14},     {"search_d", link_none, 5},
     {"sdialog", link_none, 5},   {"net", link_req, 15},        {"net_d", link_none, 3},
     {"nsdialog", link_none, 3},  {"netfrom_d", link_none, 4},  {"nfdialog", link_none, 4},
+    {"netpref_d", link_none, 26},
     {"ado", link_req, 16},       {"ado_d", link_none, 1},      {"asdialog", link_none, 1},
     {"adorm", link_req, 10},     {"update", link_opt, 17},     {"update_d", link_none, 6},
     {"ufdialog", link_none, 6},  {"rnethelp", link_req, 18},   {"news", link_none, 20},
@@ -580,12 +534,27 @@ static const directivedf directives[] = {
     {"char", cmd_char, 0},       {"c", cmd_char, 0},           {"space", cmd_space, 0},
     {"tab", cmd_tab, 0},         {"col", cmd_col, 0},          {"hline", cmd_hline, 0},
     {".-", cmd_dotline, 0},      {"...", cmd_continue, 0},     {"break", cmd_break, 0},
-    {"marker", cmd_marker, 0},   {"newpage", cmd_newpage, 0},  {"asis", cmd_asis, 0},
-    {"k6hlp", cmd_k6hlp, 0},     {"p", cmd_p, 0},              {"pstd", cmd_pgeneral, 0},
-    {"psee", cmd_pgeneral, 1},   {"phang", cmd_pgeneral, 2},   {"pmore", cmd_pgeneral, 3},
-    {"pin", cmd_pgeneral, 3},    {"phang2", cmd_pgeneral, 4},  {"pmore2", cmd_pgeneral, 5},
-    {"pin2", cmd_pgeneral, 5},   {"phang3", cmd_pgeneral, 6},  {"pmore3", cmd_pgeneral, 7},
-    {"pin3", cmd_pgeneral, 7},   {"p_end", cmd_p_end, 0},
+    {"marker", cmd_marker, 0},   {"newpage", cmd_newpage, 0},  {"ccl", cmd_ccl, 0},
+    {"asis", cmd_asis, 0},       {"k6hlp", cmd_k6hlp, 0},
+    {"p", cmd_p, 0},             {"pstd", cmd_pgeneral, 0},    {"psee", cmd_pgeneral, 1},
+    {"phang", cmd_pgeneral, 2},  {"pmore", cmd_pgeneral, 3},   {"pin", cmd_pgeneral, 3},
+    {"phang2", cmd_pgeneral, 4}, {"pmore2", cmd_pgeneral, 5},  {"pin2", cmd_pgeneral, 5},
+    {"phang3", cmd_pgeneral, 6}, {"pmore3", cmd_pgeneral, 7},  {"pin3", cmd_pgeneral, 7},
+    {"p_end", cmd_p_end, 0},
+    {"p2colset", cmd_p2colset, 0},   {"p2colreset", cmd_p2colreset, 0}, {"p2col", cmd_p2col, 0},
+    {"synopt", cmd_p2col, 0},        {"p2coldent", cmd_p2col, 1},       {"p2line", cmd_p2line, 0},
+    {"p2linedent", cmd_p2linedent, 0}, {"synoptline", cmd_p2linedent, 0}, {"synoptset", cmd_synoptset, 0},
+    {"synopthdr", cmd_synopthdr, 0}, {"syntab", cmd_syntab, 0},
+    {"right", cmd_right, 0},     {"center", cmd_center, 0},    {"centre", cmd_center, 0},
+    {"rcenter", cmd_center, 1},  {"rcentre", cmd_center, 1},   {"lalign", cmd_align, 0},
+    {"ralign", cmd_align, 1},    {"dup", cmd_dup, 0},          {"title", cmd_title, 0},
+    {"bind", cmd_bind, 0},       {"dlgtab", cmd_dlgtab, 0},    {"cmdab", cmd_cmd, 0},
+    {"var", cmd_stdvar, 0},      {"varname", cmd_stdvar, 0},   {"vars", cmd_stdvar, 1},
+    {"varlist", cmd_stdvar, 1},  {"depvar", cmd_stdvar, 2},    {"depvars", cmd_stdvar, 3},
+    {"depvarlist", cmd_stdvar, 3}, {"indepvars", cmd_stdvar, 4}, {"newvar", cmd_stdvar, 5},
+    {"ifin", cmd_stuffout, 0},   {"weight", cmd_stuffout, 1},  {"dtype", cmd_stuffout, 2},
+    {"manhelp", cmd_manhelp, 0}, {"manhelpi", cmd_manhelp, 1}, {"opt", cmd_opt, 0},
+    {"opth", cmd_opt, 1},
 };
 
 int execcmd(kdmdf* kdm, const char* start, const char* end) {
@@ -607,7 +576,10 @@ int execcmd(kdmdf* kdm, const char* start, const char* end) {
     nm[n] = 0;
     kdmcursdf cur{kdm, p, end};
     for (const directivedf& d : directives) {
-        if (std::strcmp(d.name, nm) == 0) return d.fn(&cur, d.arg);
+        if (std::strcmp(d.name, nm) != 0) continue;
+        // The network-preferences dialog exists only in the window-system program.
+        if (d.arg == 26 && d.fn == link_none && dorir_console) break;
+        return d.fn(&cur, d.arg);
     }
     if (!optional) return 1;
     // An optional directive that is not known renders the text after its first ":" token.

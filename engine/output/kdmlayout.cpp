@@ -123,8 +123,28 @@ void addwidechar(kdmdf* kdm, char c) {
 }
 
 void finishline(kdmdf* kdm) {
-    if (kdm->mode == KDM_PARA) flush_pwbuf1(kdm, -1);
+    if (kdm->mode == KDM_PARA) place_pending_word(kdm);
     if (!kdm->empty) dispatchline(kdm);
+}
+
+static void addrun(kdmdf* kdm, char c, int n) {
+    char buf[256];
+    while (n > 0) {
+        int k = n > 255 ? 255 : n;
+        std::memset(buf, c, static_cast<size_t>(k));
+        const char* p = buf;
+        while (p < buf + k) p = addchars(kdm, p, buf + k);
+        n -= k;
+    }
+}
+
+void kdm_addblanks(kdmdf* kdm, int n) { addrun(kdm, ' ', n); }
+
+void kdm_adddashes(kdmdf* kdm, int n) {
+    u8 save = kdm->attr;
+    kdm->attr = static_cast<u8>(kdm->attr | ATTR_WIDE);
+    addrun(kdm, '-', n);
+    kdm->attr = save;
 }
 
 // ---- display width -------------------------------------------------------------------

@@ -22,7 +22,7 @@ const char* const keyword[] = {"with", "using", "if", "in", "%", "=", ",", " "};
 
 static const char badchars[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
 
-static void err3(const std::string& s) { errline(s.c_str(), 0); }
+static void err3(const std::string& s) { errret(s.c_str(), 0); }
 
 // ---- names ----------------------------------------------------------------------------
 

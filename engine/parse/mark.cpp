@@ -36,10 +36,10 @@ namespace dorir {
 
 int getbyinfo(int* var, int* group) {
     const char* name = macptr("_byindex");
-    if (!name) return errline("local macro `_byindex' not found\n", 111);
+    if (!name) return errret("local macro `_byindex' not found\n", 111);
     int v = sysfindvar(name);
-    if (!v) return errline("variable `byvar' not found\n", 111);
-    if (typlist[v - 1] != ST_LONG) return errline("variable `byvar' does not contain a long\n", 197);
+    if (!v) return errret("variable `byvar' not found\n", 111);
+    if (typlist[v - 1] != ST_LONG) return errret("variable `byvar' does not contain a long\n", 197);
     *var = v;
     *group = by_call();
     return 0;
@@ -123,7 +123,7 @@ int markout() {
     int strok = findopt("strok", 1, 0);
     if (int rc = chkopt()) return rc;
     int marker = varlist_vr[0];
-    if (typlist[marker - 1] != ST_BYTE) return errline((std::string(varlist[marker - 1]) + " not byte\n").c_str(), 198);
+    if (typlist[marker - 1] != ST_BYTE) return errret((std::string(varlist[marker - 1]) + " not byte\n").c_str(), 198);
     if (realrcp(0)) {
         u8 save = c_outlev;
         c_outlev = 3;

@@ -102,7 +102,7 @@ int mkobsno() {
 
 int prin() {
     if (oable == 3) return notalow("in range");
-    if (byvar || bysys_mode()) return errline("'in' may not be combined with 'by'\n", 190);
+    if (byvar || bysys_mode()) return errret("'in' may not be combined with 'by'\n", 190);
     if (orange) return error(198);
     gettok(prsenum);
     int first = mkobsno();
@@ -115,7 +115,7 @@ int prin() {
     } else {
         ungettok();
     }
-    if (last < first || (oable != 2 && last > nobs)) return errline("Obs. nos. out of range\n", 198);
+    if (last < first || (oable != 2 && last > nobs)) return errret("Obs. nos. out of range\n", 198);
     nobs1 = first;
     nobs2 = last;
     orange = 1;
@@ -150,7 +150,7 @@ int isweight(const char* word) {
 
 int setweightname(const char* word) {
     int code = isweight(word);
-    if (code < 0) return errline((std::string(word) + " unknown weight type\n").c_str(), 198);
+    if (code < 0) return errret((std::string(word) + " unknown weight type\n").c_str(), 198);
     if (code && !(wgtallowt & code)) {
         const char* kind = code == 1 ? "aweight" : code == 2 ? "fweight" : code == 4 ? "pweight" : "iweight";
         return notalow(kind);
@@ -163,7 +163,7 @@ int prbexp() {
     gettok(prsestd);
     if (std::strcmp(token, "]") == 0) return 0;
     if (wgtable == 3) return notalow("weights");
-    if (weclause) return errline("too many weights\n", 198);
+    if (weclause) return errret("too many weights\n", 198);
     if (int rc = setweightname(std::string(token).c_str())) return rc;
     if (gtokis('=') == 198) return 198;
     if (int rc = compexp(wepgm, 0, 1, 0)) return rc;
@@ -176,10 +176,7 @@ int prbexp() {
 static int prif() {
     if (ifable == 3) return notalow("if");
     if (ifclause) {
-        if (lvxtra) {
-            ungettok();
-            return -1;
-        }
+        if (lvxtra) return -1;
         return error(198);
     }
     int save = i_nvar;
@@ -205,7 +202,8 @@ static int preqexp() {
     return 0;
 }
 
-// Reads clauses until the line ends or a token begins none (pushed back; it stays in token).
+// Reads clauses until the line ends or a token begins none; that token stays in token, read
+// (lwheretok points at it), for a handler that takes the rest of the line itself.
 static int clauses(bool ifinopts) {
     for (;;) {
         gettok(prsestd);
@@ -225,7 +223,9 @@ static int clauses(bool ifinopts) {
         else if (!ifinopts && t == "[")
             rc = prbexp();
         else {
+            // The list parser may have given the token back read by another break set.
             ungettok();
+            gettok(prsestd);
             return 0;
         }
         if (rc < 0) return 0;

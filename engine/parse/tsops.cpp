@@ -216,7 +216,7 @@ int set_rcp_delta() {
     rcp_delta = 1;
     if (!buf[0]) return 0;
     double d;
-    if (cnvstoz(trimblnk(buf), &d, 0) || !(d > 0)) return errline("characteristic _dta[_TSdelta] invalid\n", 459);
+    if (cnvstoz(trimblnk(buf), &d, 0) || !(d > 0)) return errret("characteristic _dta[_TSdelta] invalid\n", 459);
     rcp_delta = d;
     return 0;
 }
@@ -228,7 +228,7 @@ int rcpxeqinit() {
     charloadshort("_dta", "_TStvar", tvar, sizeof tvar);
     charloadshort("_dta", "_TSpanel", ivar, sizeof ivar);
     if (int rc = set_rcp_delta()) return rc;
-    if (!tvar[0]) return errline("time variable not set\n", 111);
+    if (!tvar[0]) return errret("time variable not set\n", 111);
     int t = dorir_findvar(tvar, 1, !dorir_varabbrev);
     if (t < 0) return -t;
     int i = 0;

@@ -47,7 +47,7 @@ char abvarret[64];
 
 bool isesample(int v) { return std::strcmp(varlist[v - 1], esamplename) == 0; }
 
-int vlistinvalid() { return errline("invalid varlist\n", 198); }
+int vlistinvalid() { return errret("invalid varlist\n", 198); }
 
 int ambiguous(const char* name) {
     spout21((std::string(name) + " ambiguous abbreviation\n").c_str());
@@ -115,12 +115,12 @@ static std::vector<int> matching(const std::string& pattern) {
 static int patternelem(const std::string& tok, const sinkdf& s) {
     bool tilde = tok.find('~') != std::string::npos;
     bool wild = tok.find_first_of("*?") != std::string::npos;
-    if (tilde && wild) return errline((tok + ":  may not combine ~ and *-or-? notation\n").c_str(), 198);
+    if (tilde && wild) return errret((tok + ":  may not combine ~ and *-or-? notation\n").c_str(), 198);
     std::string pat = tok;
     for (char& c : pat)
         if (c == '~') c = '*';
     std::vector<int> m = matching(pat);
-    if (m.empty()) return errline(("variable " + tok + " not found\n").c_str(), 111);
+    if (m.empty()) return errret(("variable " + tok + " not found\n").c_str(), 111);
     if (tilde && m.size() > 1) {
         u8 save = c_outlev;
         c_outlev = 3;
@@ -165,7 +165,7 @@ int vlrangeend(int first, const char* breakset, int* last) {
     std::string endname(token, strnlen(token, 32));
     int v = dorir_findvar(endname.c_str(), 1, !dorir_varabbrev);
     if (v < 0) return -v;
-    if (v < first) return errline("Variables out of order\n", 111);
+    if (v < first) return errret("Variables out of order\n", 111);
     *last = v;
     return 0;
 }
@@ -282,7 +282,7 @@ int extractvariable(int* var, char* innerop, const char* split, const char* end,
     int v = genfindvar(name.c_str());
     if (v < 0) return -v;
     if (typlist[v - 1] <= 244)
-        return errline((std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n").c_str(), 109);
+        return errret((std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n").c_str(), 109);
     *var = v;
     return 0;
 }
@@ -506,11 +506,31 @@ int varlistoption(int* dst, int* count, int max, const char* close) {
         gettok(prsestd2);
         if (!token[0]) return 0;
         if (close && std::strcmp(token, close) == 0) return 0;
-        if (iskeyorb(token)) return errline((std::string(token) + " is invalid variable name\n").c_str(), 198);
+        if (iskeyorb(token)) return errret((std::string(token) + " is invalid variable name\n").c_str(), 198);
         if (cvtype(token) || std::strcmp(token, "_skip") == 0) return notalow(token);
         if (std::strchr(token + 1, '.')) return error(6101);
         if (int rc = varlistoption1(dst, count, max)) return rc;
     }
+}
+
+int parse_varnames(const char* text, int newlist, std::string* out) {
+    out->clear();
+    tokstatedf saved;
+    borrow_gettok(&saved);
+    resetparse();
+    vexists = newlist ? 0 : 1;
+    vable = 1;
+    ifable = 3;
+    oable = 3;
+    parinfo.tsok = 0;
+    settok(text);
+    int rc = parse();
+    for (int i = 0; rc == 0 && i < lnvar; i++) {
+        if (i) *out += ' ';
+        *out += realopvarname(i);
+    }
+    return_gettok(&saved);
+    return rc;
 }
 
 // ---- single variables -------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // in options, single-variable lookup with ~ patterns, wildcard matching and the abbreviation of
 // names for display.
 #pragma once
+#include <string>
+
 #include "engine/base.h"
 
 namespace dorir {
@@ -67,6 +69,10 @@ bool wildmatch(const char* pattern, int plen, const char* name, int nlen);
 const char* abvar(const char* name, int w);
 int get_stub(char* dst, const char* name);
 int chk_stub(const char* stub, const char* name);
+// Parses text as a list of existing variables (time-series operators allowed) or, with newlist,
+// of new variables (which it creates), with nothing else on it; the names (operator entries
+// spelled, e.g. L.x) joined by single blanks into *out. 0 or a return code (printed).
+int parse_varnames(const char* text, int newlist, std::string* out);
 // True for the hidden estimation-sample marker "(e)".
 bool isesample(int v);
 int vlistinvalid();

@@ -149,21 +149,12 @@ TEST(MacroCommands, ListDropAndShift) {
     macsave("a", "x{y}");
     macsave("averyveryverylongname", "1");
     macsave("_i", "3");
-    Lines out = testkit::run("macro list b _i");
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].substr(0, 2), "b:");
-    EXPECT_EQ(out[0].substr(out[0].size() - 5), "hello");
-    EXPECT_EQ(out[1].substr(0, 3), "_i:");
-    // Braces in a value are shown as typed.
-    out = testkit::run("macro dir a");
-    ASSERT_EQ(out.size(), 1u);
-    std::string squeezed;
-    for (char ch : out[0])
-        if (ch != ' ') squeezed += ch;
-    EXPECT_EQ(squeezed, "a:x{y}");
-    out = testkit::run("macro list averyveryverylongname");
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], "averyveryverylongname:");
+    // Each macro is a paragraph with a hanging indent of 16; braces are shown as typed.
+    EXPECT_EQ(testkit::run("macro list b _i"), (Lines{"b:              hello", "_i:             3"}));
+    EXPECT_EQ(testkit::run("macro dir a"), Lines{"a:              x{y}"});
+    EXPECT_EQ(testkit::run("macro list averyveryverylongname"),
+              (Lines{"averyveryverylongname:", "                1"}));
+    Lines out;
     out = testkit::run("macro list");
     EXPECT_GE(out.size(), 4u);
     EXPECT_EQ(out.back().substr(0, 3), "_i:");

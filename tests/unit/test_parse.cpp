@@ -151,12 +151,15 @@ TEST(Parser, LeftoverTokenStaysForTheHandlerUnderLvxtra) {
     datakit::Parsed p = parsewith("x if 1 if 2", extra);
     EXPECT_EQ(p.rc, 0);
     EXPECT_STREQ(token, "if");
-    EXPECT_EQ(p.rest, "if 2");
+    EXPECT_STREQ(lwheretok(), "if 2");
     EXPECT_EQ(ifclause, 1);
     p = parsewith("in 2 junk more", extra);
     EXPECT_EQ(p.rc, 0);
     EXPECT_STREQ(token, "junk");
-    EXPECT_EQ(p.rest, "junk more");
+    EXPECT_STREQ(lwheretok(), "junk more");
+    p = parsewith("x if 1 {", extra);
+    EXPECT_EQ(p.rc, 0);
+    EXPECT_STREQ(lwheretok(), "{");
 }
 
 TEST(Parser, SeventyOptionsAndNoMore) {

@@ -1,5 +1,5 @@
-* Messages of the parser, variable lists and macro commands; capture noisily shows each one
-* and goes on.
+* Messages of the parser, varlists and macro commands;
+* capture noisily shows each one and goes on.
 mark m
 mark a2
 capture noisily mark m

@@ -1,0 +1,77 @@
+// dorir-wx's own set words: set odbcmgr (the ODBC driver manager) and set uncompress (the
+// program that uncompresses downloaded updates); the set command reaches them through the
+// hooks installed at start-up.
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "console/console.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/prefs.h"
+#include "engine/kernel/sethandlers.h"
+#include "engine/output/spout.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+char uncompress_path[499] = "uncompress";
+
+// set odbcmgr iodbc|unixodbc [, permanently]
+int set_odbcmgr() {
+    std::string t = gettok(prsestd);
+    int v;
+    if (t == "iodbc")
+        v = 1;
+    else if (t == "unixodbc")
+        v = 2;
+    else
+        return experr(t.c_str(), 1, "{cmd:iodbc} or {cmd:unixodbc}", 0);
+    int perm = 0;
+    if (int rc = permoption(&perm)) return rc;
+    dorir_odbcmgr = v;
+    return setpref_nint(perm, "odbcmgr", v);
+}
+
+int setuncompress_wrk(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::strncpy(uncompress_path, path, sizeof uncompress_path - 1);
+        uncompress_path[sizeof uncompress_path - 1] = 0;
+        return 0;
+    }
+    u8 save = c_outlev;
+    c_outlev = 3;
+    newline();
+    spout21(path);
+    spout21(" is not a valid path.");
+    newline();
+    c_outlev = save;
+    return 601;
+}
+
+// set uncompress path. The path is kept in the preference store so that the note that says it
+// was recorded is true, and start-up reads it back.
+int setuncompress() {
+    std::string p;
+    if (int rc = setfnvalue(&p)) return rc;
+    if (int rc = vereol(1)) return rc;
+    if (int rc = setuncompress_wrk(p.c_str())) return rc;
+    return setpref_str(1, "uncompress", "uncompress", uncompress_path);
+}
+
+void load_console_prefs() {
+    char b[PREF_TEXT_MAX + 1];
+    if (prefget(prefH, setsection(), "uncompress", nullptr, b, sizeof b)) {
+        std::strncpy(uncompress_path, b, sizeof uncompress_path - 1);
+        uncompress_path[sizeof uncompress_path - 1] = 0;
+    }
+}
+
+void install_console_set_words() {
+    consoleset.conren = setrendition;
+    consoleset.odbcmgr = set_odbcmgr;
+    consoleset.uncompress = setuncompress;
+}
+
+}  // namespace dorir

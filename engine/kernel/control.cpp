@@ -1,0 +1,402 @@
+// Control-flow commands. Lines of a false branch, of a skipped block, after a failure or after
+// continue are passed over by clearing procflg: they still go through doreq, where only the
+// control words are dispatched, so nested blocks keep their nesting. From version 8 an opening
+// brace ends its line and a closing brace stands alone; below version 8 a body may begin on
+// the brace's line and a closing brace may end a line.
+#include "engine/kernel/control.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/memory.h"
+#include "engine/kernel/autoload.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/program.h"
+#include "engine/parse/parse.h"
+#include "engine/kernel/version.h"
+#include "engine/output/spout.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+u8 breakallowed = 0;
+u8 breakdetail = 0;
+int runwhilelevel = 0;
+
+static const char* skipblanks(const char* p) {
+    while (*p == ' ') p++;
+    return p;
+}
+
+// procflg goes back to its saved value unless a continue inside set breakdetail while it was
+// 0 on entry (the rest of the loop body is then still passed over).
+static void restore_procflg(u8 saved, u8 detail_at_entry) {
+    if (breakdetail == 0 || detail_at_entry != 0) procflg = saved;
+}
+
+// ---- braces ----------------------------------------------------------------------------------
+
+char* findobrace(char* text, int report) {
+    bool instr = false;
+    int cdepth = 0, bdepth = 0;
+    for (char* p = text; *p; p++) {
+        if (instr) {
+            if (*p == '"') instr = false;
+            continue;
+        }
+        if (p[0] == '`' && p[1] == '"') {
+            cdepth++;
+            p++;
+            continue;
+        }
+        if (cdepth > 0) {
+            if (p[0] == '"' && p[1] == '\'') {
+                cdepth--;
+                p++;
+            }
+            continue;
+        }
+        if (*p == '"') {
+            instr = true;
+        } else if (*p == '(' || *p == '[') {
+            bdepth++;
+        } else if (*p == ')' || *p == ']') {
+            if (bdepth > 0) bdepth--;
+        } else if (*p == '{' && bdepth == 0) {
+            return p;
+        }
+    }
+    if (report) required("{");
+    return nullptr;
+}
+
+int obrace_nf(const char* text) {
+    if (std::strchr(text, '{')) return braceerror('{');
+    return required("{");
+}
+
+int endsinbrace(const char* text) {
+    const char* last = nullptr;
+    for (const char* p = text; *p; p++)
+        if (*p != ' ') last = p;
+    return last && *last == '{' ? 1 : 0;
+}
+
+// The text after the last opening brace, where a block passed over begins.
+static void settok_after_lastbrace(const char* text) {
+    const char* b = std::strrchr(text, '{');
+    settok(b ? b + 1 : "");
+}
+
+// Executes one line of a block; a failure passes the rest of the block over and becomes its
+// result. False when exit was asked (the block then returns at once).
+static bool blockline(int* result) {
+    if (!doreq()) return false;
+    if (globalrc) {
+        procflg = 0;
+        *result = globalrc;
+    }
+    return true;
+}
+
+int opbrace8() {
+    if (*peektok_chr()) return braceerror('{');
+    u8 sproc = procflg, selse = syselseflg, sdetail = breakdetail;
+    int result = 0;
+    for (;;) {
+        if (stopflag) {
+            procflg = 0;
+            result = 1;
+        }
+        if (getreq(1, 0)) {
+            if (result == 0) result = nomatchbrace();
+            break;
+        }
+        const char* p = skipblanks(console);
+        if (*p == '}') {
+            if (*skipblanks(p + 1)) result = braceerror('}');
+            break;
+        }
+        if (*p) {
+            if (!blockline(&result)) {
+                exitflg = 1;
+                procflg = sproc;
+                syselseflg = selse;
+                return 0;
+            }
+        }
+    }
+    restore_procflg(sproc, sdetail);
+    syselseflg = selse;
+    return result;
+}
+
+int opbrace7() {
+    u8 sproc = procflg, selse = syselseflg, sdetail = breakdetail;
+    if (char* b = std::strchr(console, '{')) *b = ' ';
+    int result = 0;
+    bool ended = false;
+    for (;;) {
+        if (stopflag) {
+            procflg = 0;
+            result = 1;
+        }
+        bool instr = false;
+        for (char* p = console; *p; p++) {
+            if (*p == '"') {
+                instr = !instr;
+            } else if (!instr && *p == '{') {
+                break;
+            } else if (!instr && *p == '}') {
+                *p = 0;
+                ended = true;
+                break;
+            }
+        }
+        if (*skipblanks(console)) {
+            if (!blockline(&result)) {
+                exitflg = 1;
+                procflg = sproc;
+                syselseflg = selse;
+                return 0;
+            }
+        }
+        if (ended || getreq(1, 0)) break;
+    }
+    restore_procflg(sproc, sdetail);
+    syselseflg = selse;
+    return result;
+}
+
+int opbrace() { return vernum >= 800 ? opbrace8() : opbrace7(); }
+
+// ---- if, while and else ------------------------------------------------------------------------
+
+// Reads the condition that follows on the line; its value at the first observation.
+static int readcond(u8* value) {
+    pushtok("if");
+    vable = 3;
+    ifable = 1;
+    lvxtra = 1;
+    if (int rc = parse()) return rc;
+    *value = selobs(nobs1) ? 1 : 0;
+    return 0;
+}
+
+int doonecmd() {
+    u8 sproc = procflg, selse = syselseflg, sdetail = breakdetail;
+    if (!doreq()) {
+        exitflg = 1;
+        procflg = sproc;
+        return 0;
+    }
+    int rc = globalrc;
+    if (rc) procflg = 0;
+    restore_procflg(sproc, sdetail);
+    syselseflg = selse;
+    return rc;
+}
+
+// The one-line if: the command after the condition runs when the condition holds.
+static int ifcmd8nb(u8 cond, const char* rest) {
+    settok(rest);
+    if (cmdcmp(gettok(prsestd), "else", 4)) {
+        u8 save = c_outlev;
+        c_outlev = 3;
+        spout21("if may not be immedately followed by else\n");
+        c_outlev = save;
+        return 198;
+    }
+    if (!cond && !endsinbrace(rest)) {
+        syselseflg = 0;
+        return 0;
+    }
+    u8 sproc = procflg, sdetail = breakdetail;
+    procflg = syselseflg = cond;
+    if (rest >= console && rest < console + conslen) {
+        std::memset(console, ' ', static_cast<size_t>(rest - console));
+    } else {
+        std::string copy = rest;
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", copy.c_str());
+    }
+    int rc = doonecmd();
+    restore_procflg(sproc, sdetail);
+    return rc;
+}
+
+// The end of an if or while block: a true while goes round again (its line is fetched anew)
+// unless the body failed or continue, break left the loop; a failing body must not restart
+// the loop (under capture it would never end). The saved loop state is put back.
+static int endblock(int iswhile, u8 cond, int whileline, int r, u8 sproc, u8 sallowed, u8 sdetail) {
+    if (!iswhile) {
+        restore_procflg(sproc, sdetail);
+        return r;
+    }
+    if (sproc && cond && breakdetail != 2 && r == 0) sys_upline = whileline;
+    breakallowed = sallowed;
+    breakdetail = sdetail;
+    procflg = sproc;
+    return r;
+}
+
+int ifcmd8(int iswhile) {
+    if (iswhile && !runprog) return runwhile(1);
+    const int whileline = sys_upline - 1;
+    if (!procflg) {
+        const char* rest = wheretok();
+        if (!endsinbrace(rest)) return 0;
+        u8 sdetail = breakdetail;
+        settok_after_lastbrace(rest);
+        int r = opbrace8();
+        restore_procflg(0, sdetail);
+        return r;
+    }
+    u8 cond = 0;
+    if (int rc = readcond(&cond)) return rc;
+    const char* rest = skipblanks(lwheretok() ? lwheretok() : "");
+    if (!*rest) return obrace_nf(rest);
+    if (*rest != '{') {
+        if (iswhile) return obrace_nf(rest);
+        return ifcmd8nb(cond, rest);
+    }
+    u8 sproc = procflg, sdetail = breakdetail, sallowed = breakallowed;
+    if (iswhile) {
+        breakallowed = 1;
+        breakdetail = 0;
+    }
+    procflg = cond;
+    if (!iswhile) syselseflg = cond;
+    settok(rest + 1);
+    int r = opbrace8();
+    return endblock(iswhile, cond, whileline, r, sproc, sallowed, sdetail);
+}
+
+int ifcmd7(int iswhile) {
+    if (iswhile && !runprog) return runwhile(1);
+    const int whileline = sys_upline - 1;
+    u8 sproc = procflg, sdetail = breakdetail, sallowed = breakallowed;
+    u8 cond = 0;
+    char* brace;
+    if (procflg) {
+        brace = findobrace(const_cast<char*>(wheretok()), 1);
+        if (!brace) return 100;
+        *brace = 0;
+        int rc = readcond(&cond);
+        *brace = '{';
+        if (rc) return rc;
+        procflg = syselseflg = cond;
+    } else {
+        brace = std::strrchr(console, '{');
+        if (!brace) return 0;
+    }
+    if (brace >= console && brace < console + conslen) std::memset(console, ' ', static_cast<size_t>(brace - console));
+    if (iswhile) {
+        breakallowed = 1;
+        breakdetail = 0;
+    }
+    int r = opbrace7();
+    return endblock(iswhile, cond, whileline, r, sproc, sallowed, sdetail);
+}
+
+int ifcmd(int iswhile) { return vernum >= 800 ? ifcmd8(iswhile) : ifcmd7(iswhile); }
+
+int elsecmd() {
+    u8 sproc = procflg, sdetail = breakdetail;
+    if (syselseflg) procflg = 0;
+    gettok(prsestd);
+    std::strncpy(cmd, token, 32);
+    cmd[32] = 0;
+    int rc = selreq();
+    nvar = i_nvar;
+    restore_procflg(sproc, sdetail);
+    return rc;
+}
+
+// continue [, break]
+int continuecmd() {
+    if (!breakallowed) return error(119);
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int brk = findopt("break", 2, 0);
+    if (int rc = chkopt()) return rc;
+    breakdetail = brk ? 2 : 1;
+    procflg = 0;
+    return 0;
+}
+
+// ---- loops outside stored programs ---------------------------------------------------------
+
+int runwhile(int) {
+    if (mac_expanded) {
+        u8 save = c_outlev;
+        c_outlev = 3;
+        spout21((std::string(token) + " command may not result from a macro expansion interactively or in do files\n").c_str());
+        c_outlev = save;
+        return 198;
+    }
+    if (runwhilelevel >= 1000) return error(198);
+    char name[33];
+    std::snprintf(name, sizeof name, "%dwhile", runwhilelevel);
+    char* brace = findobrace(console, 1);
+    if (!brace) return 100;
+    if (vernum >= 800 && *skipblanks(brace + 1)) return braceerror('{');
+
+    // The loop program belongs to no owner.
+    char owner[33];
+    std::memcpy(owner, sys_pgmclass, sizeof owner);
+    sys_pgmclass[0] = 0;
+    std::string firstline = console;
+    int rc = pgmdefine(name, 0, 0, 0, "", firstline.c_str());
+    std::memcpy(sys_pgmclass, owner, sizeof owner);
+    if (rc) return rc;
+
+    u8 srunprog = runprog, sis_cls = sys_is_cls;
+    char spgmname[33];
+    std::memcpy(spgmname, sys_pgmname, sizeof spgmname);
+    int supline = sys_upline;
+    pgmdf* prog = static_cast<pgmdf*>(pgmfind(name, "", 1));
+    if (!prog) return 9611;
+    prog->inuse = 1;
+    prog->lastuse = sysclock;
+    runprog = 1;
+    std::memcpy(sys_pgmname, name, sizeof sys_pgmname);
+    sys_is_cls = 0;
+    sys_upline = 0;
+    sys_pgmloc = nullptr;
+    runwhilelevel++;
+    bool exited = false;
+    for (;;) {
+        altstopflag = stopflag = 0;
+        if (getreq(1, 0)) {
+            globalrc = 0;
+            break;
+        }
+        if (stopflag) {
+            globalrc = 1;
+            break;
+        }
+        if (!doreq()) {
+            exited = true;
+            break;
+        }
+        if (globalrc) break;
+    }
+    runwhilelevel--;
+    runprog = srunprog;
+    std::memcpy(sys_pgmname, spgmname, sizeof sys_pgmname);
+    sys_upline = supline;
+    sys_is_cls = sis_cls;
+    sys_pgmloc = nullptr;
+    if (void* p = pgmfind(name, "", 1)) dmrm(p);
+    // An exit inside the loop ends the level that read the loop.
+    if (exited) exitflg = 1;
+    return globalrc;
+}
+
+}  // namespace dorir

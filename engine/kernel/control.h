@@ -1,0 +1,35 @@
+// Control-flow commands: brace blocks, if, else, while, continue, and the collection of loops
+// typed at the keyboard or read from a do-file into a temporary program; foreach and
+// forvalues run on the same block machinery.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+extern u8 breakallowed;    // 1 while a loop body runs (continue is allowed)
+extern u8 breakdetail;     // set by continue: 1 next pass, 2 leave the loop
+extern int runwhilelevel;  // loops being run from the keyboard or a do-file
+extern int foreachlevel;   // foreach loops running
+extern const char* fe_mname;  // macro holding the list of the innermost foreach
+extern int fe_loc;            // offset of the element after the current one
+
+int ifcmd(int iswhile);
+int ifcmd8(int iswhile);
+int ifcmd7(int iswhile);
+int elsecmd();
+int opbrace();
+int opbrace8();
+int opbrace7();
+int continuecmd();
+int runwhile(int isloop);
+int doonecmd();
+// The opening brace of text (strings, compound quotes and brackets respected), or null; with
+// report set a missing brace is reported as required.
+char* findobrace(char* text, int report);
+int obrace_nf(const char* text);
+int endsinbrace(const char* text);
+
+int foreach();
+int forvals();
+
+}  // namespace dorir

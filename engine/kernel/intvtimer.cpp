@@ -1,0 +1,128 @@
+// Interval timers. Grammar:  timer clear [#] | timer on # | timer off # | timer list [#]
+// with # an integer 1-100. A timer cumulates the seconds between its on and off and counts
+// its starts; the time of a running timer counts only once it is stopped.
+#include "engine/kernel/intvtimer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/vartype.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/data/dm.h"
+#include "engine/matrix/results.h"
+#include "engine/kernel/timer.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+struct intvtimerdf {
+    u8 running;       // started and not yet stopped
+    timerecdf start;  // clock reading of the last start
+    double seconds;   // cumulated seconds
+    u64 starts;       // number of starts
+};
+
+u8 timers_not_inited = 1;
+static intvtimerdf timers[100];
+
+static void initcheck() {
+    if (!timers_not_inited) return;
+    timers_not_inited = 0;
+    for (intvtimerdf& t : timers) t = intvtimerdf{};
+}
+
+void stintvtimer_clear(int n) {
+    initcheck();
+    if (n == -1) {
+        for (intvtimerdf& t : timers) t = intvtimerdf{};
+    } else if (n >= 1 && n <= 100) {
+        timers[n - 1] = intvtimerdf{};
+    }
+}
+
+void stintvtimer_on(int n) {
+    initcheck();
+    if (n < 1 || n > 100) return;
+    intvtimerdf& t = timers[n - 1];
+    if (t.running) return;
+    t.running = 1;
+    t.starts++;
+    gettime(&t.start, 0);
+}
+
+void stintvtimer_off(int n) {
+    initcheck();
+    if (n < 1 || n > 100) return;
+    intvtimerdf& t = timers[n - 1];
+    if (!t.running) return;
+    timerecdf now;
+    gettime(&now, 0);
+    t.running = 0;
+    t.seconds += timediff_sec(&t.start, &now);
+}
+
+void stintvtimer_report(int n, double* seconds, double* starts) {
+    initcheck();
+    if (n < 1 || n > 100) {
+        *seconds = *starts = misval;
+        return;
+    }
+    *seconds = timers[n - 1].seconds;
+    *starts = static_cast<double>(timers[n - 1].starts);
+}
+
+// Erases the r() scalar name.
+static void rscalerase(const char* name) {
+    while (void* p = dmfind0(name, DM_RSCALAR)) dmrm(p);
+}
+
+static int listone(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "t%d", n);
+    rscalerase(name);
+    std::snprintf(name, sizeof name, "nt%d", n);
+    rscalerase(name);
+    const intvtimerdf& t = timers[n - 1];
+    if (t.starts == 0) return 0;
+    double st = static_cast<double>(t.starts);
+    std::snprintf(name, sizeof name, "t%d", n);
+    retval_set_scalar(name, t.seconds);
+    std::snprintf(name, sizeof name, "nt%d", n);
+    retval_set_scalar(name, st);
+    return spoutf(" %3d: %9.2f /%9.0f = %12.4f\n", n, t.seconds, st, t.seconds / st);
+}
+
+int stintvtimer() {
+    std::string sub = gettok(prsestd);
+    if (sub.size() > 10) return error(198);
+    std::string num = gettok(prsenum);
+    int n = 0;
+    if (!num.empty()) {
+        if (cnvstoi(num.c_str(), &n) || n < 1 || n > 100) return error(198);
+        if (*gettok(prsestd)) return error(198);
+    }
+    bool have = !num.empty();
+    initcheck();
+    if (sub == "clear") {
+        stintvtimer_clear(have ? n : -1);
+    } else if (sub == "on") {
+        if (!have) return error(198);
+        stintvtimer_on(n);
+    } else if (sub == "off") {
+        if (!have) return error(198);
+        stintvtimer_off(n);
+    } else if (sub == "list") {
+        for (int i = have ? n : 1; i <= (have ? n : 100); i++)
+            if (listone(i)) return stopflag;
+    } else {
+        return error(198);
+    }
+    return 0;
+}
+
+}  // namespace dorir

@@ -1,0 +1,301 @@
+// foreach and forvalues. Inside a stored program the loop re-reads its body by line number
+// once per pass through the block machinery of the control-flow commands; a loop typed at the
+// keyboard or read from a do-file is first collected into a temporary program (runwhile).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/kernel/control.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/program.h"
+#include "engine/kernel/runner_standin.h"
+#include "engine/parse/numlist.h"
+#include "engine/parse/varlist.h"
+#include "engine/kernel/settings.h"
+#include "engine/kernel/version.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+int foreachlevel = 0;
+const char* fe_mname = nullptr;
+int fe_loc = 0;
+
+static const char* skipblanks(const char* p) {
+    while (*p == ' ') p++;
+    return p;
+}
+
+// The next element of a list: a word up to a blank, a double-quoted string, or a compound-
+// quoted string (nesting counted), without its quotes; *next is the offset of the first
+// non-blank character after it.
+static std::string marktokandnext(const std::string& text, size_t start, size_t* next) {
+    size_t n = text.size();
+    size_t i = start;
+    std::string elem;
+    if (text.compare(i, 2, "`\"") == 0) {
+        int open = 0;
+        size_t j = static_cast<size_t>(pcompoundquotes(text.c_str() + i, &open) - text.c_str());
+        elem = text.substr(i + 2, (open ? j : j - 2) - i - 2);
+        i = j;
+    } else if (text[i] == '"') {
+        size_t j = text.find('"', i + 1);
+        if (j == std::string::npos) j = n;
+        elem = text.substr(i + 1, j - i - 1);
+        i = j < n ? j + 1 : n;
+    } else {
+        size_t j = text.find(' ', i);
+        if (j == std::string::npos) j = n;
+        elem = text.substr(i, j - i);
+        i = j;
+    }
+    while (i < n && text[i] == ' ') i++;
+    *next = i;
+    return elem;
+}
+
+void foreachrest(char* dst) {
+    dst[0] = 0;
+    if (!fe_mname) return;
+    const char* list = macfind(fe_mname, nullptr);
+    if (!list || static_cast<int>(std::strlen(list)) < fe_loc) return;
+    std::snprintf(dst, static_cast<size_t>(macrolen), "%s", skipblanks(list + fe_loc));
+}
+
+// The text of the line from the tokenizer up to the opening brace, trailing blanks removed.
+static int text_to_brace(std::string* out) {
+    char* rest = const_cast<char*>(wheretok());
+    char* brace = findobrace(rest, 1);
+    if (!brace) return 100;
+    std::string s(rest, brace);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    *out = std::string(skipblanks(s.c_str()));
+    return 0;
+}
+
+// After "of local name" or "of global name": the brace, and nothing after it.
+static int brace_ends_header() {
+    gettok(prsestd);
+    if (std::strcmp(token, "{") != 0) return required("{");
+    if (*gettok(prsestd)) return error(198);
+    return 0;
+}
+
+static int ofsetup(std::string* listname, bool* created) {
+    std::string word = gettok(prsestd);
+    const char* w = word.c_str();
+    if (cmdcmp(w, "local", 3)) {
+        char stored[40];
+        if (int rc = chklmname(stored, gettok(prsestd))) return rc;
+        if (int rc = brace_ends_header()) return rc;
+        *listname = stored;
+        *created = false;
+        return 0;
+    }
+    if (cmdcmp(w, "global", 3)) {
+        std::string name = gettok(prsestd);
+        if (int rc = chkname(name.c_str(), 1)) return rc;
+        if (int rc = brace_ends_header()) return rc;
+        *listname = name;
+        *created = false;
+        return 0;
+    }
+    std::string text;
+    if (cmdcmp(w, "numlist", 3)) {
+        if (int rc = text_to_brace(&text)) return rc;
+        if (int rc = makemacnumlist(text.c_str(), listname->c_str(), 0, 1600, 0, 0, 0)) return error(rc);
+        return 0;
+    }
+    if (cmdcmp(w, "varlist", 3) || cmdcmp(w, "newlist", 3)) {
+        bool newlist = w[0] == 'n';
+        if (int rc = text_to_brace(&text)) return rc;
+        std::string names;
+        int rc = parse_varnames(text.c_str(), newlist ? 1 : 0, &names);
+        if (newlist) nvar = i_nvar;
+        if (rc) return rc;
+        if (static_cast<int>(names.size()) > macrolen - 5) return error(103);
+        return macresave(listname->c_str(), names.c_str());
+    }
+    if (cmdcmp(w, "any", 3)) {
+        if (int rc = text_to_brace(&text)) return rc;
+        return macresave(listname->c_str(), text.c_str());
+    }
+    return error(198);
+}
+
+// foreach lname in|of ... {
+static int foreachsetup(std::string* listname, std::string* loopname, bool* created) {
+    char stored[40];
+    if (int rc = chklmname(stored, gettok(prsestd))) return rc;
+    *loopname = stored;
+    std::string word = gettok(prsestd);
+    *created = true;
+    if (word == "in") {
+        std::string text;
+        if (int rc = text_to_brace(&text)) return rc;
+        return macresave(listname->c_str(), text.c_str());
+    }
+    if (word == "of") return ofsetup(listname, created);
+    return error(198);
+}
+
+// Runs one pass of a loop's body from its first line.
+static int runpass(int firstline, u8 sproc) {
+    sys_upline = firstline;
+    breakallowed = 1;
+    breakdetail = 0;
+    procflg = sproc;
+    settok("");
+    return opbrace8();
+}
+
+// Passes a loop's body over once (no pass ran), from its first line.
+static void skipbody(int firstline, u8 sproc) {
+    sys_upline = firstline;
+    procflg = 0;
+    settok("");
+    opbrace8();
+    procflg = sproc;
+}
+
+// The common start of both loops: 0 to go on, else *rc is the command's result.
+static bool loopstart(int* rc) {
+    const char* rest = wheretok();
+    if (!procflg) {
+        if (endsinbrace(rest)) {
+            const char* b = std::strrchr(rest, '{');
+            settok(b + 1);
+            opbrace8();
+        }
+        *rc = 0;
+        return false;
+    }
+    if (!endsinbrace(rest)) {
+        *rc = obrace_nf(rest);
+        return false;
+    }
+    return true;
+}
+
+int foreach() {
+    if (!runprog) return runwhile(1);
+    int rc = 0;
+    if (!loopstart(&rc)) return rc;
+    if (foreachlevel >= 9998) return error(198);
+    foreachlevel++;
+    char lname[16];
+    std::snprintf(lname, sizeof lname, "!%dfe", foreachlevel);
+    std::string listname = lname, loopname;
+    bool created = false;
+    if ((rc = foreachsetup(&listname, &loopname, &created))) {
+        foreachlevel--;
+        return rc;
+    }
+    const int firstline = sys_upline;
+    u8 sproc = procflg, sallowed = breakallowed, sdetail = breakdetail;
+    const char* smname = fe_mname;
+    int sloc = fe_loc;
+    fe_mname = listname.c_str();
+    fe_loc = 0;
+    bool ran = false;
+    for (;;) {
+        macerase(loopname.c_str());
+        const char* list = macfind(listname.c_str(), nullptr);
+        std::string text = list && static_cast<int>(std::strlen(list)) >= fe_loc ? list : "";
+        size_t at = static_cast<size_t>(text.empty() ? 0 : fe_loc);
+        while (at < text.size() && text[at] == ' ') at++;
+        if (rc || at >= text.size() || breakdetail == 2) break;
+        size_t next;
+        std::string elem = marktokandnext(text, at, &next);
+        fe_loc = static_cast<int>(next);
+        int src = elem.empty() ? macsave0(loopname.c_str()) : macsave(loopname.c_str(), elem.c_str());
+        if (src) {
+            rc = src;
+            break;
+        }
+        rc = runpass(firstline, sproc);
+        ran = true;
+    }
+    breakallowed = sallowed;
+    breakdetail = sdetail;
+    fe_mname = smname;
+    fe_loc = sloc;
+    if (created) macerase(listname.c_str());
+    foreachlevel--;
+    if (!ran) skipbody(firstline, sproc);
+    procflg = sproc;
+    return rc;
+}
+
+// forvalues lname = first(step)last | first/last | first second to|: last {
+static int forvalsetup(std::string* loopname, double* first, double* step, double* last) {
+    char stored[40];
+    if (int rc = chklmname(stored, gettok(prsestd))) return rc;
+    *loopname = stored;
+    auto number = [](double* out) { return cnvstoz(gettok(prsenum), out, 0) == 0; };
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    if (!number(first)) return error(198);
+    std::string t = gettok(prsenum);
+    if (t == "(") {
+        if (!number(step) || std::strcmp(gettok(prsenum), ")") != 0 || !number(last)) return error(198);
+    } else if (t == "/") {
+        *step = 1;
+        if (!number(last)) return error(198);
+    } else {
+        double second;
+        if (cnvstoz(t.c_str(), &second, 0) != 0) return error(198);
+        std::string sep = gettok(prsenum);
+        if (sep != "to" && sep != ":") return error(198);
+        if (!number(last)) return error(198);
+        *step = second - *first;
+    }
+    if (std::strcmp(gettok(prsestd), "{") != 0) return error(198);
+    if (*step == 0) {
+        u8 save = c_outlev;
+        c_outlev = 3;
+        spout21("forvalues:  increment may not be zero\n");
+        c_outlev = save;
+        return 198;
+    }
+    return 0;
+}
+
+int forvals() {
+    if (!runprog) return runwhile(1);
+    int rc = 0;
+    if (!loopstart(&rc)) return rc;
+    std::string loopname;
+    double v = 0, step = 0, last = 0;
+    if ((rc = forvalsetup(&loopname, &v, &step, &last))) return rc;
+    const int firstline = sys_upline;
+    u8 sproc = procflg, sallowed = breakallowed, sdetail = breakdetail;
+    bool ran = false;
+    for (;;) {
+        macerase(loopname.c_str());
+        if (rc || breakdetail == 2) break;
+        if (step > 0 ? v > last : v < last) break;
+        u8 dpc = dorir_dpc;
+        dorir_dpc = 0;
+        const char* text = skipblanks(sreforms("%18.0g", v));
+        dorir_dpc = dpc;
+        if ((rc = macsave(loopname.c_str(), text))) break;
+        rc = runpass(firstline, sproc);
+        ran = true;
+        v += step;
+    }
+    breakallowed = sallowed;
+    breakdetail = sdetail;
+    if (!ran) skipbody(firstline, sproc);
+    procflg = sproc;
+    return rc;
+}
+
+}  // namespace dorir

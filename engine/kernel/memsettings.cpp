@@ -1,0 +1,288 @@
+// The memory settings: set memory (the data area), set maxvar (the fixed per-variable
+// tables), set matsize (the largest matrix), set obs (observations can only be added) and the
+// old syntax that sized memory by maximum observations and variables; the memory report shown
+// after each change and by query memory. The re-allocation itself is the memory manager's.
+#include "engine/kernel/memsettings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/prefs.h"
+#include "engine/kernel/query.h"
+#include "engine/kernel/settings.h"
+#include "engine/kernel/settings_standin.h"
+#include "engine/kernel/version.h"
+#include "engine/matrix/results.h"
+#include "engine/parse/macro.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+static const char memsection[] = "mem_wx_w";
+
+// Records one memory setting and prints the note (or the failure).
+static int recordmem(const char* key, u64 value) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%lu", static_cast<unsigned long>(value));
+    bool ok = prefsave(prefH, memsection, key, b) == 0 && write_prefs() == 0;
+    return ok ? recordedmsg(key) : notrecordedmsg(key);
+}
+
+// ---- freedom to re-allocate ------------------------------------------------------------------
+
+int vuro_is_free() {
+    u8 save = c_outlev;
+    if (vuro_xeq_depth) {
+        c_outlev = 3;
+        spout21("no; Vuro is running\n");
+        c_outlev = save;
+        return 4;
+    }
+    if (!vuro_has_any_memory()) return 0;
+    if (preptoclearvemo()) {
+        vuro_clear_unused();
+        if (!vuro_has_any_memory()) return 0;
+    }
+    c_outlev = 3;
+    spout21("no; Vuro has not been cleared\n");
+    spout21("(type -clear vuro- to clear Vuro)\n");
+    c_outlev = save;
+    return 4;
+}
+
+int dorir_is_free() {
+    if (nobs > 0 || nvar > 0) return error(4);
+    return vuro_is_free();
+}
+
+// ---- set memory ------------------------------------------------------------------------------
+
+int resetmemory(u64 bytes) {
+    if (int rc = dorir_is_free()) return rc;
+    switch (news_realloc(bytes)) {
+    case 0: report_memory_summary(); return 0;
+    case 3: return error(910);
+    case 4: return error(912);
+    case 5: return error(909);
+    case 6: return error(913);
+    case 7: return error(914);
+    case 8: return error(691);
+    default: return error(1000);
+    }
+}
+
+int set_memory() {
+    std::string t = gettok(prsestd);
+    if (t.empty()) return error(198);
+    int sign = 0;
+    if (t == "-" || t == "+") {
+        sign = t == "-" ? -1 : 1;
+        t = gettok(prsestd);
+        if (t.empty()) return error(198);
+    }
+    u64 unit = 1024;
+    switch (t.back()) {
+    case 'b': case 'B': unit = 1; break;
+    case 'k': case 'K': unit = 1024; break;
+    case 'm': case 'M': unit = 1048576; break;
+    case 'g': case 'G': unit = 1073741824; break;
+    default: unit = 0; break;
+    }
+    if (unit)
+        t.pop_back();
+    else
+        unit = 1024;
+    if (t.empty()) return error(198);
+    pushtok(t.c_str());
+    int n;
+    if (int rc = getnumb(&n, nullptr, 16)) return rc;
+    u64 size;
+    u64 product = unit * static_cast<u64>(n);
+    if (sign) {
+        if (product > 0x7fffffffffffffffull) return error(912);
+        if (sign < 0 && product > totalmemory) return error(912);
+        size = sign < 0 ? totalmemory - product : totalmemory + product;
+    } else {
+        if (static_cast<u64>(n) > ~0ull / unit) return error(912);
+        size = product;
+    }
+    int perm = 0;
+    if (int rc = permoption(&perm)) return rc;
+    if (int rc = resetmemory(size)) return rc;
+    return perm ? recordmem("memory", size) : 0;
+}
+
+// ---- set maxvar and set matsize ---------------------------------------------------------------
+
+int set_maxmaxvar() {
+    if (int rc = dorir_is_free()) return rc;
+    std::string t = gettok(prsenum);
+    if (t.empty()) return error(198);
+    int n;
+    if (cnvstoi(t.c_str(), &n)) return experr(t.c_str(), 1, "number", 0);
+    int perm = 0;
+    if (int rc = permoption(&perm)) return rc;
+    if (n < 2048 || n > 32767) {
+        u8 save = c_outlev;
+        c_outlev = 3;
+        spoutf("# must be between %d and %d\n", 2048, 32767);
+        c_outlev = save;
+        return 198;
+    }
+    if (news_realloc_fixed(n)) return error(909);
+    report_memory_summary();
+    return perm ? recordmem("maxvar", static_cast<u64>(n)) : 0;
+}
+
+int setmat() {
+    int n;
+    if (int rc = get_nint(&n)) return rc;
+    int perm = 0;
+    if (int rc = permoption(&perm)) return rc;
+    if (int rc = chkrange("matsize", n, 10, 11000)) return rc;
+    if (setmatsize(n)) return error(909);
+    report_memory_summary();
+    return perm ? recordmem("matsize", static_cast<u64>(n)) : 0;
+}
+
+// ---- set obs ------------------------------------------------------------------------------------
+
+int set_obs() {
+    int n;
+    if (int rc = getnumb(&n, nullptr, 1 | 2 | 8)) return rc;
+    int limit = reparmaxobs() - 1;
+    if (int rc = chkrange("obs", n, nobs, limit)) return rc;
+    if (n >= maxobs)
+        if (int rc = repartobs(n - maxobs + 1)) return error(rc);
+    int esample = sysfindvar("(e)");
+    for (int j = nobs + 1; j <= n; j++)
+        for (int v = 1; v <= nvar; v++) {
+            if (v == esample)
+                store(v, j, 0);
+            else if (typlist[v - 1] > 244)
+                store(v, j, misval);
+            else
+                safe_sstore(v, j, "");
+        }
+    char fmt[88], buf[128];
+    loadmsg(fmt, 67);
+    std::snprintf(buf, sizeof buf, fmt, nobs, n);
+    levout(1, buf);
+    nobs = n;
+    return 0;
+}
+
+// ---- the old syntax ----------------------------------------------------------------------------
+
+int setsiz(int maxvar, int maxobs_, int width) {
+    if (int rc = dorir_is_free()) return rc;
+    if (width == 0) {
+        if (maxvar == 0) return 0;
+        width = 2 * maxvar;
+        if (width == 4 || width < 3) width = 6;
+        if (width > maxlrecl) width = maxlrecl;
+        if (width == 0) return 0;
+    }
+    if (maxobs_ == 0) return 0;
+    u64 chars = static_cast<u64>(vlblptr - cddaptr);  // characteristics and value labels
+    u64 bytes = chars + static_cast<u64>(width + 4) * static_cast<u64>(maxobs_) + 16;
+    return resetmemory(bytes);
+}
+
+int set_oldmaxvarobs() {
+    int maxvar = 0, mobs = 0, width = 0;
+    bool gotvar = false, gotobs = false, gotwidth = false;
+    std::string w = token;
+    while (!w.empty()) {
+        int* dst;
+        if (cmdcmp(w.c_str(), "old_maxvar", 4)) {
+            dst = &maxvar;
+            gotvar = true;
+        } else if (cmdcmp(w.c_str(), "maxobs", 4)) {
+            dst = &mobs;
+            gotobs = true;
+        } else if (cmdcmp(w.c_str(), "width", 2) || cmdcmp(w.c_str(), "lrecl", 2)) {
+            dst = &width;
+            gotwidth = true;
+        } else {
+            return notalow(w.c_str());
+        }
+        if (int rc = getnumb(dst, nullptr, 16)) return rc;
+        w = gettok(prsestd);
+    }
+    if (vernum >= 500 && (!gotobs || !(gotvar || gotwidth))) {
+        levout(1, "(maxvar and maxobs no longer need be set with this version of Dorir)\n");
+    }
+    return setsiz(maxvar, mobs, width);
+}
+
+// ---- the memory report -------------------------------------------------------------------------
+
+void out_memval(int width, u64 bytes) {
+    std::string amt = sreforms_memval(bytes);
+    std::string s;
+    for (int i = static_cast<int>(amt.size()); i < width; i++) s += ' ';
+    spoutkdm((s + amt).c_str());
+}
+
+void report_memory_summary() {
+    u8 save = c_outlev;
+    c_outlev = 1;
+    newline();
+    spoutkdm("{title:Current memory allocation}\n");
+    newline();
+    spoutkdm("{col 21}current{col 61}memory usage\n");
+    spoutkdm("{col 5}settable{col 23}value{col 33}description{col 61}(1M = 1024k)\n");
+    spoutkdm("{col 5}{hline 68}\n");
+    spoutkdmf("{col 5}set maxvar{col 22}{res:%6d}{col 33}max. variables allowed", maxmaxvar);
+    out_memval(17, static_cast<u64>(cur_fixed));
+    newline();
+    char amt[32];
+    format_mem_amt(amt, totalmemory);
+    std::string pad(static_cast<size_t>(14 - static_cast<int>(std::strlen(amt)) > 0 ? 14 - std::strlen(amt) : 0), ' ');
+    spoutkdm(("{col 5}set memory" + pad + "{res:" + amt + "}{col 33}max. data space").c_str());
+    out_memval(24, totalmemory);
+    newline();
+    spoutkdmf("{col 5}set matsize{col 21}{res:%7d}{col 33}max. RHS vars in models", matsize);
+    out_memval(16, static_cast<u64>(cur_matmem));
+    newline();
+    spoutkdm("{col 61}{hline 11}\n");
+    spoutkdm("{col 55}");
+    out_memval(17, static_cast<u64>(cur_fixed) + totalmemory + static_cast<u64>(cur_matmem));
+    newline();
+    c_outlev = save;
+}
+
+int memory_settings() {
+    dispheader("Memory settings (also see {cmd:query memory} for a more complete report)");
+    char amt[32];
+    format_mem_amt(amt, totalmemory);
+    dispsetting(1, "memory", "memory", amt, nullptr);
+    dispintsetting(1, "maxvar", "maxvar", maxmaxvar, nullptr);
+    dispintsetting(1, "matsize", "matsize", matsize, nullptr);
+    return stopflag;
+}
+
+int query_memory() {
+    rclear();
+    retval_set_scalar("maxvar", maxmaxvar);
+    retval_set_scalar("memory", static_cast<double>(totalmemory / 1024));
+    retval_set_scalar("matsize", matsize);
+    retval_set_scalar("m_memory", static_cast<double>(totalmemory));
+    retval_set_scalar("m_maxvar", static_cast<double>(cur_fixed));
+    retval_set_scalar("m_matsize", static_cast<double>(cur_matmem));
+    report_memory_summary();
+    return stopflag;
+}
+
+}  // namespace dorir

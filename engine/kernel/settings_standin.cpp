@@ -1,0 +1,212 @@
+// Minimal stand-ins for the services of other subsystems that the settings commands call
+// (see settings_standin.h). Each group does the least its callers here need, under the name
+// the owning subsystem gives it, and is to be deleted when that subsystem lands.
+#include "engine/kernel/settings_standin.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/startup.h"
+#include "engine/matrix/results.h"
+#include "engine/output/kdm.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/strpool.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+// ======== expressions: seeds, dates, formats, paging ============================================
+
+int rndseed = 1001;
+static long long urnseed = 123456789;
+
+int setseed() {
+    std::string t = gettok(prsenum);
+    long v;
+    if (t.empty() || cnvstol(t.c_str(), &v) || v < 0 || v > 2147483647L) {
+        if (!t.empty() && t[0] == 'X') {
+            urnseed = static_cast<long long>(std::strtoull(t.c_str() + 1, nullptr, 16) & 0x7fffffff);
+            return 0;
+        }
+        return error(198);
+    }
+    if (*gettok(prsestd)) return error(198);
+    urnseed = v;
+    return 0;
+}
+
+char* geturnseed(char* buf) {
+    unsigned check = static_cast<unsigned>(urnseed % 65521);
+    std::snprintf(buf, 64, "X%032llx%04x", static_cast<unsigned long long>(urnseed), check);
+    return buf;
+}
+
+static long days_from_civil(long y, long m, long d) {
+    y -= m <= 2;
+    long era = (y >= 0 ? y : y - 399) / 400;
+    long yoe = y - era * 400;
+    long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+double stdate(const char* text, const char* mask, int) {
+    static const char* const mons[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                       "jul", "aug", "sep", "oct", "nov", "dec"};
+    std::vector<std::string> parts;
+    std::string cur;
+    for (const char* p = text;; p++) {
+        char c = *p;
+        bool digit = std::isdigit(static_cast<unsigned char>(c));
+        bool alpha = std::isalpha(static_cast<unsigned char>(c));
+        if (!cur.empty() && (!(digit || alpha) || (digit != static_cast<bool>(std::isdigit(static_cast<unsigned char>(cur[0])))))) {
+            parts.push_back(cur);
+            cur.clear();
+        }
+        if (!c) break;
+        if (digit || alpha) cur += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (parts.size() != 3 || std::strlen(mask) != 3) return misval;
+    long d = 0, m = 0, y = 0;
+    for (int i = 0; i < 3; i++) {
+        const std::string& s = parts[static_cast<size_t>(i)];
+        long v = -1;
+        if (std::isdigit(static_cast<unsigned char>(s[0]))) {
+            v = std::atol(s.c_str());
+        } else if (mask[i] == 'm') {
+            for (int k = 0; k < 12; k++)
+                if (s.compare(0, 3, mons[k]) == 0) v = k + 1;
+        }
+        if (v < 0) return misval;
+        if (mask[i] == 'd') d = v;
+        if (mask[i] == 'm') m = v;
+        if (mask[i] == 'y') y = v;
+    }
+    static const int mdays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1 || d > mdays[m - 1]) return misval;
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (m == 2 && d == 29 && !leap) return misval;
+    return static_cast<double>(days_from_civil(y, m, d) - days_from_civil(1960, 1, 1));
+}
+
+char* sreforms_memval(u64 bytes) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.3f", static_cast<double>(bytes) / 1048576.0);
+    std::string s = b;
+    size_t dot = s.find('.');
+    for (long i = static_cast<long>(dot) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+    s += "M";
+    std::snprintf(outbuf, sizeof outbuf, "%s", s.c_str());
+    return outbuf;
+}
+
+char* getusername(char* buf) {
+    buf[0] = 0;
+    if (struct passwd* pw = ::getpwuid(::geteuid())) {
+        std::strncpy(buf, pw->pw_name, 31);
+        buf[31] = 0;
+    }
+    return buf;
+}
+
+int moretime = 0;
+
+void sysinitmore(int interval) {
+    moretime = interval;
+    if (kdm_cur) kdm_cur->moreon = interval != 1;
+}
+
+void syssetmore(int n) {
+    if (n == moretime) return;
+    moretime = n;
+    if (kdm_cur) kdm_cur->moreon = n != 1;
+}
+
+// ======== dataset ================================================================================
+
+u8 virtualflg = 0;
+static int sortseed_value = 1001;
+
+int setsortseed(int seed) {
+    sortseed_value = seed;
+    return 0;
+}
+int sortseed() { return sortseed_value; }
+
+// ======== expressions: constant programs ========================================================
+
+// The expression compiler of this build evaluates constant expressions only.
+int conspgm(const exppgmdf*) { return 1; }
+
+// ======== help ==================================================================================
+
+u8 logthehelp = 0;
+
+// ======== Vuro ==================================================================================
+
+int vuro_xeq_depth = 0;
+void init_m_libpath() {}
+int vuro_has_any_memory() { return 0; }
+int preptoclearvemo() { return 1; }
+void vuro_clear_unused() {}
+
+// ======== class system and dialogs ============================================================
+
+int cls_keyofnm(const char*) { return 0; }
+int cls_new_instance(const void*, const char*, const char*, int) { return 0; }
+int ndialogs_exist() { return 0; }
+
+// ======== graphics ================================================================================
+
+void gi_closegraph(const char*) {}
+int jseed() { return static_cast<int>((std::rand() & 0x3fffffff) | 1); }
+
+// ======== network ==================================================================================
+
+u8 usehttpproxy = 0;
+u8 usehttpproxyauth = 0;
+char httpproxyhost[499];
+int httpproxyport = 8080;
+char httpproxyuser[499];
+char httpproxypw[499];
+
+static void copy498(char* dst, const char* text) {
+    std::strncpy(dst, text ? text : "", 498);
+    dst[498] = 0;
+}
+void sethttpproxyhost(const char* text) { copy498(httpproxyhost, text); }
+void sethttpproxyport(int n) { httpproxyport = n; }
+void sethttpproxyuser(const char* text) { copy498(httpproxyuser, text); }
+void sethttpproxypw(const char* text) { copy498(httpproxypw, text); }
+
+void inithttpproxy() {
+    usehttpproxy = 0;
+    usehttpproxyauth = 0;
+    httpproxyhost[0] = httpproxyuser[0] = 0;
+    std::memset(httpproxypw, 0, sizeof httpproxypw);
+    httpproxyport = 80;
+}
+
+// ======== window-system front end ===========================================================
+
+static int linegap_value = 1;
+void set_maxreview(int) {}
+void setlinegap(int n) { linegap_value = n; }
+int getlinegap() { return linegap_value; }
+
+}  // namespace dorir

@@ -1,0 +1,68 @@
+// Stand-ins for services of other subsystems that the settings commands (set, query, c(),
+// the memory words, version, assert, timer, pref) call but that are not part of this build
+// yet. Every name here is the name those subsystems give it; each group says who owns it.
+// When the owner lands, its header replaces the group and the matching definitions in
+// settings_standin.cpp are deleted.
+#pragma once
+#include <string>
+
+#include "engine/base.h"
+
+namespace dorir {
+
+// ---- expressions: constant programs, seeds, dates, formats, paging --------------------------
+struct exppgmdf;
+int conspgm(const exppgmdf* pgm);   // the program has one value in every observation
+extern int rndseed;                 // state of the legacy uniform generator
+int setseed();                      // set seed (reads the rest of the line)
+char* geturnseed(char* buf);        // the random-number state as its seed string
+double stdate(const char* text, const char* mask, int topyear);
+char* sreforms_memval(u64 bytes);   // megabytes "%20.3fc", trimmed, "M", into outbuf
+char* getusername(char* buf);
+extern int moretime;                // the --more-- setting: 0 wait, 1 off, n wait n seconds
+void sysinitmore(int interval);
+void syssetmore(int n);
+
+// ---- dataset ------------------------------------------------------------------------------
+int setsortseed(int seed);
+int sortseed();
+extern u8 virtualflg;        // set virtual
+
+// ---- help -----------------------------------------------------------------------------------
+extern u8 logthehelp;            // help output is also logged
+
+// ---- Vuro ----------------------------------------------------------------------------------
+extern int vuro_xeq_depth;   // non-zero while Vuro code is executing
+void init_m_libpath();
+int vuro_has_any_memory();
+int preptoclearvemo();
+void vuro_clear_unused();    // drops the Vuro matrices and functions not in use
+
+// ---- class system and dialogs -----------------------------------------------------------
+int cls_keyofnm(const char* name);
+int cls_new_instance(const void* parent, const char* name, const char* classname, int flags);
+int ndialogs_exist();
+
+// ---- graphics -------------------------------------------------------------------------------
+void gi_closegraph(const char* name);
+int jseed();
+
+// ---- network ------------------------------------------------------------------------------
+extern u8 usehttpproxy;
+extern u8 usehttpproxyauth;
+extern char httpproxyhost[499];
+extern int httpproxyport;
+extern char httpproxyuser[499];
+extern char httpproxypw[499];
+void sethttpproxyhost(const char* text);
+void sethttpproxyport(int n);
+void sethttpproxyuser(const char* text);
+void sethttpproxypw(const char* text);
+void inithttpproxy();
+
+// ---- window-system front end --------------------------------------------------------------
+void set_maxreview(int n);
+void setlinegap(int n);
+int getlinegap();
+
+}  // namespace dorir

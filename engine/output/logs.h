@@ -1,0 +1,45 @@
+// Logs and command logs: the main log and named logs attached to the results stream as text or
+// zazi logs, and the command log that records the command lines typed.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+// One open log; kept whole, also as the payload of a named object of kind 48.
+struct loghdldf {
+    i32 fd;             // open file descriptor; 0 when the log is closed
+    u8 kind;            // 0 text log, 1 zazi log
+    u8 on;              // 1 while the log is attached to the results stream
+    char finame[499];   // the file's full name as opened
+    char name[33];      // the log's name; empty for the main log
+};
+
+extern loghdldf log_m;          // the main (unnamed) log
+extern int cmdlog_fd;           // the command log's descriptor; 0 when none is open
+extern char cmdlog_finame[499]; // its full name
+extern u8 cmdlognoerr;          // 1 until a write to the command log fails
+extern int dorir_log_default;   // the log type: 1 text, 2 zazi
+
+// Shows a text in the log field (1) or the command-log field (2) of the results window's
+// status line; installed by the window-system program, null in dorir-wx.
+extern void (*log_statushook)(const char* text, int field);
+
+int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, int quiet);
+int log_logclose(loghdldf* h, int quiet);
+int log_logonoff(loghdldf* h, int on, int quiet);
+int cmdlog_logusing(const char* name, int mode, int quiet);
+int cmdlog_logclose(int quiet);
+int cmdlog_logonoff(int on, int quiet);
+int turnlogonoff(loghdldf* h, int on);
+int checkopen(const loghdldf* h, int cmdlog);
+int findlog(const char* name, loghdldf* h);
+int updatelog(const loghdldf* h, int quiet);
+void log_logquery(const loghdldf* h, char* out, int size);
+void logmsg(const loghdldf* h, const char* word, int frame);
+void cmdlogmsg(const char* word);
+void setretvals(const loghdldf* h, int cmdlog);
+void cmdlog_write_init();
+void cmdlog_write_u(const char* data, int n);
+int logmanip(int cmdlog);
+
+}  // namespace dorir

@@ -1,0 +1,157 @@
+// Alternate stream and viewer routing: asopen swaps the current stream for one that renders
+// into a viewer window and asclose restores everything it saved; winluh runs one viewer request
+// that way; inviewer runs a command with its output shown in a viewer (in dorir-wx, and in
+// batch mode, plainly in the results).
+#include "engine/output/viewroute.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/dm.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
+#include "engine/kernel/startup.h"
+#include "engine/kernel/tmpnames.h"
+#include "engine/output/logs.h"
+#include "engine/output/spout.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+glasdf* glasp = nullptr;
+viewerhooksdf viewerhooks;
+u8 clicksysbusy = 0;
+static glasdf glas;
+
+int aspoutrenderer(void* win, const tpldf* line, int code) {
+    if (!viewerhooks.wi_renderer) return 0;
+    return viewerhooks.wi_renderer(win, line, code);
+}
+
+int asopen_u(wininfodf* win, int width) {
+    glas.stream = kdm_cur;
+    glas.threshold = s_outlev;
+    glas.level = c_outlev;
+    glas.breakarmed = stopflag_val ? 1 : 0;
+    glas.breakflag = stopflag;
+    std::memcpy(glas.filename, filesp, sizeof glas.filename);
+    kdmdf* kdm = kdmopen();
+    if (!kdm) return 1;
+    kdmset_user(kdm, aspoutrenderer, win);
+    kdm->ulok = 1;
+    kdm_cur = kdm;
+    kdmset_maxwidth(kdm, width);
+    s_outlev = 0;
+    c_outlev = 1;
+    setbreak(0);
+    altstopflag = 0;
+    stopflag = 0;
+    spoutkdm("{txt}");
+    return 0;
+}
+
+int asopen(wininfodf* win, int width, const char*) {
+    if (glasp) return 1;
+    if (asopen_u(win, width)) return 1;
+    glasp = &glas;
+    return 0;
+}
+
+void asclose() {
+    if (!glasp) return;
+    kdmclose(kdm_cur);
+    glasp = nullptr;
+    kdm_cur = glas.stream;
+    std::memcpy(filesp, glas.filename, sizeof glas.filename);
+    filesp[sizeof glas.filename] = 0;
+    s_outlev = glas.threshold;
+    c_outlev = glas.level;
+    altstopflag = 0;
+    stopflag = 0;
+    setbreak(glas.breakarmed);
+    stopflag = glas.breakflag;
+}
+
+int isasterm() { return kdm_cur == kdm_reswin ? 1 : 0; }
+
+int winluh(wininfodf* win, int kind, const char* text, int flag) {
+    if (viewerhooks.noautoscroll) viewerhooks.noautoscroll(win);
+    u8 busy = dorir_busy;
+    dorir_busy = 1;
+    if (viewerhooks.appendnext) viewerhooks.appendnext(win);
+    int w = viewerhooks.width ? viewerhooks.width(win) : 80;
+    asopen(win, w - 1, text);
+    setbreak(1);
+    std::string request = text ? text : "";
+    if (kind == 20) {
+        request = "news";
+        kind = 15;
+    }
+    int result = 0;
+    if (kind >= 0 && kind < 32 && viewerhooks.request[kind]) {
+        int r = viewerhooks.request[kind](request.c_str(), flag);
+        switch (kind) {
+        case 12:
+        case 14: result = r; break;
+        case 15: result = r > 0 ? r : 1; break;
+        case 10:
+        case 16:
+        case 17:
+        case 18:
+        case 19: result = 1; break;
+        default: result = 0; break;
+        }
+    }
+    asclose();
+    dorir_busy = busy;
+    return result;
+}
+
+int innoviewer_wrk() {
+    nested(true);
+    return 0;
+}
+
+int inviewer_wrk() {
+    char fn[TMPFN_LEN];
+    mktmpfn(fn);
+    loghdldf h{};
+    std::snprintf(h.name, sizeof h.name, "__INVIEWER");
+    kdmset_useroff(kdm_reswin);
+    int rc = log_logusing(fn, 1, &h, 1, 1, 1);
+    if (rc) {
+        kdmset_useron(kdm_reswin);
+        return rc;
+    }
+    nested(true);
+    newline();
+    log_logclose(&h, 1);
+    if (void* obj = dmfind(h.name, DM_LOGHANDLE, nullptr)) dmrm(obj);
+    kdmset_useron(kdm_reswin);
+    wininfodf* win = viewerhooks.getawi ? viewerhooks.getawi() : nullptr;
+    if (viewerhooks.donewtopic) viewerhooks.donewtopic(win, ("\"" + std::string(fn) + "\", zazi").c_str(), 19);
+    return 0;
+}
+
+int inviewer() {
+    // dorir-wx has no viewer, and batch mode no keyboard: the command runs plainly.
+    if (dorir_console || nokbrd) return innoviewer_wrk();
+    if (clicksysbusy) {
+        u8 save = c_outlev;
+        c_outlev = 2;
+        spout21("help system busy -- cannot complete request\n");
+        c_outlev = save;
+        return 0;
+    }
+    u8 busy = dorir_busy;
+    dorir_busy = 0;
+    int rc = inviewer_wrk();
+    dorir_busy = busy;
+    return rc;
+}
+
+}  // namespace dorir

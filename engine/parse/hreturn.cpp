@@ -1,0 +1,179 @@
+// Held r() results. A held set is a holder object of kind 38 whose length value is its slot
+// (0-9); the results of slot s live in five kinds of their own, into which the r() kinds are
+// retyped whole (no object is copied except by restore with hold).
+#include "engine/parse/hreturn.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/data/dm.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/dofile.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/tmpnames.h"
+#include "engine/matrix/results.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+// The r() kinds and the first slot kind of each, in restore order.
+struct slotkinddf {
+    dmkind rkind;  // the r() kind
+    dmkind base;   // its kind in slot 0
+};
+static const slotkinddf slotkinds[] = {
+    {DM_RSCALAR, 3755}, {DM_RMACRO, 3745}, {DM_RMATRIX, 3765}, {DM_RMATROWS, 3775}, {DM_RMATCOLS, 3785}};
+
+// r() objects exist again after a restore.
+static void set_retval_flag() {
+    retval_flag = (dmnext(nullptr, nullptr, DM_RSCALAR, nullptr) || dmnext(nullptr, nullptr, DM_RMACRO, nullptr) ||
+                   dmnext(nullptr, nullptr, DM_RMATRIX, nullptr))
+                      ? 2
+                      : 0;
+}
+
+static int slotof(void* holder) { return dmheader(holder)->length; }
+
+static int find_free_slot(int* slot) {
+    bool used[10] = {};
+    char name[40];
+    int len;
+    for (void* p = dmnext(nullptr, name, DM_HRETURN, &len); p; p = dmnext(p, name, DM_HRETURN, &len))
+        if (len >= 0 && len < 10) used[len] = true;
+    for (int s = 0; s < 10; s++)
+        if (!used[s]) {
+            *slot = s;
+            return 0;
+        }
+    return 1000;
+}
+
+static void removeall(void* holder) {
+    int s = slotof(holder);
+    for (const slotkinddf& k : slotkinds) dmzap(k.base + s);
+    dmrm(holder);
+}
+
+static int says(const std::string& name, const char* what, int rc) {
+    u8 save = c_outlev;
+    c_outlev = 3;
+    spout21(("_return " + name + what + "\n").c_str());
+    c_outlev = save;
+    return rc;
+}
+
+// Reads the set's name; 0 or the name check's code.
+static int readname(std::string* name) {
+    *name = gettok(prsestd);
+    return chkname(name->c_str(), 1);
+}
+
+static int hold() {
+    std::string name;
+    if (int rc = readname(&name)) return rc;
+    if (*gettok(prsestd)) return error(198);
+    if (dmfind0(name.c_str(), DM_HRETURN)) return says(name, " already exists", 110);
+    int slot = 0;
+    if (find_free_slot(&slot)) {
+        u8 save = c_outlev;
+        c_outlev = 3;
+        spout21("too many _returns held\n");
+        c_outlev = save;
+        return 1000;
+    }
+    if (!dmadd(name.c_str(), DM_HRETURN, slot, 0)) return 950;
+    if (istmpvn(name.c_str(), 0)) hastmp_hreturn = 1;
+    for (const slotkinddf& k : slotkinds) dmretypeall(k.rkind, k.base + slot);
+    retval_flag = 0;
+    return 0;
+}
+
+static int restore() {
+    std::string name;
+    if (int rc = readname(&name)) return rc;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int keep = findopt("hold", 1, 0);
+    if (int rc = chkopt()) return rc;
+    void* holder = dmfind0(name.c_str(), DM_HRETURN);
+    if (!holder) return says(name, " not found", 111);
+    rclear();
+    int s = slotof(holder);
+    if (!keep) {
+        for (const slotkinddf& k : slotkinds) dmretypeall(k.base + s, k.rkind);
+        dmrm(holder);
+        set_retval_flag();
+        return 0;
+    }
+    char oname[40];
+    int len;
+    for (const slotkinddf& k : slotkinds) {
+        for (void* p = dmnext(nullptr, oname, k.base + s, &len); p; p = dmnext(p, oname, k.base + s, &len)) {
+            dmentrydf* e = dmheader(p);
+            void* c = dmsave2(oname, k.rkind, e->length, e->level, p, e->size);
+            if (!c) {
+                rclear();
+                return 950;
+            }
+        }
+    }
+    set_retval_flag();
+    return 0;
+}
+
+static int drop() {
+    std::string name = gettok(prsestd);
+    bool all = name == "_all";
+    if (!all)
+        if (int rc = chkname(name.c_str(), 1)) return rc;
+    if (*gettok(prsestd)) return error(198);
+    if (all) {
+        while (void* p = dmnext(nullptr, nullptr, DM_HRETURN, nullptr)) removeall(p);
+        return 0;
+    }
+    void* holder = dmfind0(name.c_str(), DM_HRETURN);
+    if (!holder) return says(name, " not found", 111);
+    removeall(holder);
+    return 0;
+}
+
+static int dir() {
+    if (*gettok(prsestd)) return error(198);
+    char name[40];
+    int len;
+    c_outlev = 1;
+    for (void* p = dmnext(nullptr, name, DM_HRETURN, &len); p; p = dmnext(p, name, DM_HRETURN, &len)) {
+        spout21(name);
+        if (int brk = newline()) return brk;
+    }
+    return 0;
+}
+
+// _return hold name | restore name [, hold] | drop name|_all | dir
+int usreturn() {
+    std::string word = gettok(prsestd);
+    if (word == "hold") return hold();
+    if (cmdcmp(word.c_str(), "restore", 3)) return restore();
+    if (word == "drop") return drop();
+    if (word == "dir") return dir();
+    return error(198);
+}
+
+void cleanhret(int counter) {
+    char name[40];
+    int len;
+    for (void* p = dmnext(nullptr, name, DM_HRETURN, &len); p;) {
+        if (istmpvn(name, counter)) {
+            removeall(p);
+            p = dmnext(nullptr, name, DM_HRETURN, &len);
+        } else {
+            p = dmnext(p, name, DM_HRETURN, &len);
+        }
+    }
+}
+
+}  // namespace dorir

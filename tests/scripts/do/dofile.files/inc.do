@@ -1,0 +1,1 @@
+capture noisily error `1'

@@ -1,0 +1,3 @@
+capture noisily error 101
+error 102
+capture noisily error 103

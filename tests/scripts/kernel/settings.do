@@ -1,0 +1,33 @@
+set maxiter 100, permanently
+set maxiter 20000
+set textsize 401
+set Level 90
+set li 72
+query output
+set more 5, permanently
+set httpproxypw secret
+query network
+assert 1==1
+set memory 50
+set memory 0
+set obs 20
+set obs 25
+set obs 10
+set memory 20m
+assert 1==0
+assert 1==0, rc0
+version 10.2
+version 101
+version 9: version
+version
+timer on 1
+timer on 1
+timer off 1
+timer on 101
+pref bogus
+program define setpw
+    set httpproxypw `1'
+end
+set trace on
+setpw abc
+set trace off

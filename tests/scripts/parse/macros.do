@@ -1,0 +1,19 @@
+* Macro assignments, expansion, counters, tokenize, gettoken,
+* list functions and shift, shown through macro list.
+global b hello
+global a $b
+local i 3
+local j `i++' `i'
+local q "quoted text"
+local s `"a "b c" d"'
+tokenize "a,b,,c", parse(",")
+gettoken first rest : s, quotes
+gettoken second rest2 : rest, quotes qed(wasquoted)
+global L a b a c b
+local u : list uniq global(L)
+local n : list sizeof s
+macro list a b _i _j _q _s _1 _2 _3 _4 _5 _6 _first _rest _second _rest2 _wasquoted _u _n
+macro shift 2
+macro list _1 _2 _3 _4
+macro drop _1 _2 a*
+capture noisily macro list a

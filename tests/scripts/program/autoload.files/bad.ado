@@ -1,0 +1,4 @@
+program define bad
+    error 101
+end
+error 103

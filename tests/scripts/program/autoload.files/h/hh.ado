@@ -1,0 +1,3 @@
+program define hh
+    error 101
+end

@@ -1,0 +1,4 @@
+* defines only a subprogram
+program define helper
+    error 101
+end

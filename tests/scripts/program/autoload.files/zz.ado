@@ -1,0 +1,3 @@
+program define zz
+    error 103
+end

@@ -1,0 +1,87 @@
+# Settings saved with the option permanently survive into the next run of dorir-wx: several
+# runs share one HOME. Also: the proxy password never appears in the output or the file, the
+# late settings are loaded when a first command is given (interactive and batch), and a damaged
+# preference file is moved aside to its ".bad" name.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR}/home)
+set(ENV{HOME} ${WORKDIR}/home)
+set(ENV{TERM} dumb)
+unset(ENV{S_ADO})
+unset(ENV{SYSDIR_DORIR})
+set(rc ${WORKDIR}/home/.dorir10/console/dorir10.rc)
+
+# Runs dorir-wx with the given input text and arguments; the output lands in the variable out.
+function(session input)
+  file(WRITE ${WORKDIR}/input.do "${input}")
+  execute_process(COMMAND ${PROGRAM} ${ARGN}
+                  INPUT_FILE ${WORKDIR}/input.do
+                  WORKING_DIRECTORY ${WORKDIR}
+                  OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT e STREQUAL "")
+    message(FATAL_ERROR "dorir-wx ${ARGN} failed (${status}): ${e}\n${o}")
+  endif()
+  set(out "${o}" PARENT_SCOPE)
+endfunction()
+
+function(expect text what)
+  string(FIND "${out}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${what}: \"${text}\" not in the output:\n${out}")
+  endif()
+endfunction()
+
+function(expect_not text where what)
+  string(FIND "${where}" "${text}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${what}: \"${text}\" must not appear in:\n${where}")
+  endif()
+endfunction()
+
+# First run: record settings.
+session("set maxiter 100, permanently\nset level 90, permanently\nset httpproxypw s3cret\nset httpproxyuser bob\nset memory 20m, permanently\n" -q)
+expect("(set maxiter preference recorded)" "first run")
+expect("(set level preference recorded)" "first run")
+expect(". set httpproxypw *" "the echoed password line is masked")
+expect_not("s3cret" "${out}" "first run output")
+file(READ ${rc} stored)
+expect_not("s3cret" "${stored}" "the preference file")
+
+# Second run: a new session starts with them.
+session("query other\nquery network\nquery memory\n" -q)
+expect("set maxiter         100" "second run")
+expect("set level           90" "second run")
+expect("set httpproxyuser   bob" "second run")
+expect("set httpproxypw     *" "second run")
+expect("set memory           20M" "second run: the memory manager reads its settings from the store")
+expect_not("s3cret" "${out}" "second run output")
+
+# A first command on the command line: the late settings (the level) are loaded all the same.
+session("" -q query other)
+expect("set level           90" "first command")
+session("" -q -b query other)
+file(READ ${WORKDIR}/dorir.log log)
+set(out "${log}")
+expect("set level           90" "batch mode")
+
+# A damaged file is set aside and the run starts from the defaults.
+file(WRITE ${rc} "set_c maxiter 100\nbroken line without blank\n")
+session("query other\n" -q)
+expect("set maxiter         16000" "damaged file")
+if(NOT EXISTS ${rc}.bad)
+  message(FATAL_ERROR "the damaged file was not moved to its .bad name")
+endif()
+file(READ ${rc}.bad bad)
+if(NOT bad STREQUAL "set_c maxiter 100\nbroken line without blank\n")
+  message(FATAL_ERROR "the .bad file does not hold the damaged file: ${bad}")
+endif()
+
+# The proxy password is masked in the results log and the command log and left out of the
+# review history.
+session("log using res.log, text\ncmdlog using cmd.txt\nset httpproxypw s3cret\n#review\ncmdlog close\nlog close\n" -q)
+expect_not("s3cret" "${out}" "output with #review")
+file(READ ${WORKDIR}/res.log reslog)
+file(READ ${WORKDIR}/cmd.txt cmdlog)
+expect_not("s3cret" "${reslog}" "the results log")
+expect_not("s3cret" "${cmdlog}" "the command log")
+set(out "${cmdlog}")
+expect("set httpproxypw *" "the command log")

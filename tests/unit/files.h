@@ -1,0 +1,38 @@
+// Scratch files for tests: a fresh directory per process, files written into it by name.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+namespace testkit {
+
+inline const std::string& scratchdir() {
+    static std::string dir = [] {
+        char tmpl[] = "/tmp/dorirtestXXXXXX";
+        const char* d = mkdtemp(tmpl);
+        return std::string(d ? d : "/tmp");
+    }();
+    return dir;
+}
+
+// Writes text to the file name inside the scratch directory (directories in name are made)
+// and returns its full path.
+inline std::string writefile(const std::string& name, const std::string& text) {
+    std::string path = scratchdir() + "/" + name;
+    for (size_t i = scratchdir().size() + 1; i < path.size(); i++)
+        if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0700);
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+inline bool contains(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace testkit

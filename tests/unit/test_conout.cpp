@@ -1,0 +1,167 @@
+// dorir-wx's terminal renderer: renditions of rendered pieces, partial lines, the --more--
+// prompt without a keyboard, and set conren.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "engine/kernel/startup.h"
+#include "engine/parse/tokenizer.h"
+#include "harness.h"
+#include "render.h"
+
+using namespace dorir;
+
+namespace {
+
+// Runs f with standard output going to a file and returns what was written.
+template <class F>
+std::string stdout_of(F f) {
+    char name[] = "/tmp/dorirconoutXXXXXX";
+    int fd = ::mkstemp(name);
+    std::fflush(stdout);
+    int saved = ::dup(1);
+    ::dup2(fd, 1);
+    f();
+    consflushreal();
+    ::dup2(saved, 1);
+    ::close(saved);
+    std::string out;
+    ::lseek(fd, 0, SEEK_SET);
+    char buf[4096];
+    long n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    ::unlink(name);
+    return out;
+}
+
+int conren(const std::string& args) {
+    settok(args.c_str());
+    return setrendition();
+}
+
+// Renders zazi through the terminal renderer.
+std::string terminal(const std::string& zazi) {
+    return stdout_of([&] {
+        kdmdf* k = kdmopen();
+        kdmset_user(k, unixlblrenderer, nullptr);
+        kdmsend(k, zazi.data(), static_cast<int>(zazi.size()));
+        kdmflush(k);
+        kdmclose(k);
+    });
+}
+
+struct Renditions {
+    u8 kb;
+    Renditions() {
+        testkit::boot();
+        kb = nokbrd;
+        nokbrd = 0;
+        conren("clear");
+    }
+    ~Renditions() {
+        conren("clear");
+        nokbrd = kb;
+    }
+};
+
+}  // namespace
+
+TEST(TerminalRenderer, PlainWithoutRenditions) {
+    Renditions r;
+    EXPECT_EQ(terminal("{res:a}{err:b}{c TLC}{hline 2}{c BRC}\nnext\n"), "ab+--+\nnext\n");
+}
+
+TEST(TerminalRenderer, RenditionsByStyleAndColour) {
+    Renditions r;
+    EXPECT_EQ(conren("bf result <27> [ 1 m"), 0);
+    EXPECT_EQ(terminal("{res:a}{bf:{res:b}}\n"), "a\x1b[1mb\n");
+    EXPECT_EQ(conren("result <27> [ 3 4 m"), 0);
+    EXPECT_EQ(conren("reset <27> [ 0 m"), 0);
+    EXPECT_EQ(terminal("{res:a}{it:{res:b}}c\n"), "\x1b[0m\x1b[34ma\x1b[0m\x1b[34mb\x1b[0mc\n");
+    // An empty sequence switches a rendition off, for all three styles.
+    EXPECT_EQ(conren("result"), 0);
+    EXPECT_EQ(terminal("{res:a}{bf:b}\n"), "\x1b[0ma\x1b[0mb\n");
+}
+
+TEST(TerminalRenderer, UnderlineStringsAndTheStream) {
+    Renditions r;
+    EXPECT_EQ(kdm_reswin->ulok, 0);
+    EXPECT_EQ(conren("ulon <27> [ 4 m"), 0);
+    EXPECT_EQ(kdm_reswin->ulok, 0);  // needs an off or reset string too
+    EXPECT_EQ(conren("uloff <27> [ 2 4 m"), 0);
+    EXPECT_EQ(kdm_reswin->ulok, 1);
+    EXPECT_EQ(terminal("a{ul:b}c\n"), "a\x1b[4mb\x1b[24mc\n");
+    EXPECT_EQ(conren("clear"), 0);
+    EXPECT_EQ(kdm_reswin->ulok, 0);
+}
+
+TEST(TerminalRenderer, ConrenSyntax) {
+    Renditions r;
+    EXPECT_EQ(conren("it ulon <27> [ 4 m"), 198);
+    EXPECT_EQ(conren("re x"), 198);
+    EXPECT_EQ(conren("res x"), 0);
+    EXPECT_EQ(conren("rese x"), 198);
+    EXPECT_EQ(conren("reset x"), 0);
+    EXPECT_EQ(conren("off"), 0);
+    EXPECT_EQ(conren("nosuch x"), 198);
+    std::string keys19, keys20;
+    for (int i = 0; i < 19; i++) keys19 += "x ";
+    keys20 = keys19 + "y";
+    EXPECT_EQ(conren("text " + keys19), 0);
+    EXPECT_EQ(conren("text " + keys20), 198);
+    EXPECT_EQ(conren("text <300>"), 0);  // the low byte of the code
+    EXPECT_EQ(conren("text ab"), 198);
+    // Without a keyboard set conren does nothing.
+    nokbrd = 1;
+    EXPECT_EQ(conren("nosuch"), 0);
+    nokbrd = 0;
+}
+
+TEST(TerminalRenderer, PartialLineThenItsCompletion) {
+    Renditions r;
+    std::string out = stdout_of([] {
+        kdmdf* k = kdmopen();
+        kdmset_user(k, unixlblrenderer, nullptr);
+        kdmsend(k, ". ", 2);
+        kdmflush(k);
+        kdmsend(k, "summarize\n", 10);
+        kdmclose(k);
+    });
+    EXPECT_EQ(out, ". summarize\n");
+}
+
+TEST(TerminalRenderer, MoreWithoutAKeyboard) {
+    Renditions r;
+    nokbrd = 1;
+    EXPECT_EQ(renlblmore(), 32);
+    nokbrd = 0;
+    int save = moretime;
+    moretime = 1;
+    EXPECT_EQ(renlblmore(), 32);
+    moretime = save;
+}
+
+TEST(TerminalRenderer, QueryListsEveryRendition) {
+    Renditions r;
+    conren("bf error <27> [ 3 1 m");
+    testkit::run("");
+    testkit::capture().lines.clear();
+    queryrendition();
+    kdmkdmlsetweak(kdm_reswin);  // as the next prompt does: the closing paragraph ends
+    kdmflush(kdm_reswin);
+    std::vector<std::string>& lines = testkit::capture().lines;
+    ASSERT_EQ(lines.size(), 32u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "    sf text            ");
+    EXPECT_EQ(lines[8], "");
+    EXPECT_EQ(lines[22], "    bf error           <27> [ 3 1 m ");
+    EXPECT_EQ(lines[25], "    uloff              ");
+    EXPECT_EQ(lines[28], "    reset              ");
+    EXPECT_EQ(lines[30], "See help conren for information on the -set conren- command.");
+    EXPECT_EQ(lines[31], "");
+}

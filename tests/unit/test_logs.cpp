@@ -1,0 +1,275 @@
+// The log and cmdlog commands: kinds and suffixes, the framed blocks, named logs, pausing,
+// the return codes of their failures, the command log, and how log files are created.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/kernel/version.h"
+#include "engine/matrix/results.h"
+#include "engine/output/cmdlogsvc.h"
+#include "engine/output/logs.h"
+#include "harness.h"
+
+using testkit::run;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A fresh directory for the files of one test, removed with its files at the end.
+struct TmpDir {
+    std::string path;
+    TmpDir() {
+        char buf[] = "/tmp/dorirlogXXXXXX";
+        path = ::mkdtemp(buf);
+    }
+    ~TmpDir() { std::system(("rm -rf " + path).c_str()); }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Replaces the date and time of the framed blocks by a fixed text.
+std::string nodates(std::string s) {
+    static const std::regex when("[ 0-9][0-9] [A-Z][a-z][a-z] [0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2}");
+    return std::regex_replace(s, when, "DATE, TIME");
+}
+
+Lines nodates(Lines v) {
+    for (std::string& s : v) s = nodates(s);
+    return v;
+}
+
+std::string div() { return std::string(79, '-'); }
+
+// Closes whatever a failed test left open.
+struct Cleanup {
+    ~Cleanup() {
+        run("capture log close");
+        run("capture cmdlog close");
+        dorir::dorir_log_default = 2;
+    }
+};
+
+}  // namespace
+
+TEST(LogCommand, OpenWritesTheFramedBlockAndSetsResults) {
+    Cleanup c;
+    TmpDir d;
+    std::string f = d / "x";
+    EXPECT_EQ(nodates(run("log using " + f)),
+              (Lines{div(), "       log:  " + f + ".zazi", "  log type:  zazi", " opened on:  DATE, TIME"}));
+    EXPECT_STREQ(dorir::rmacfind("filename"), (f + ".zazi").c_str());
+    EXPECT_STREQ(dorir::rmacfind("status"), "on");
+    EXPECT_STREQ(dorir::rmacfind("type"), "zazi");
+    EXPECT_EQ(run("log"), (Lines{"       log:  " + f + ".zazi, on", "  log type:  zazi"}));
+    EXPECT_EQ(nodates(run("log close")),
+              (Lines{"       log:  " + f + ".zazi", "  log type:  zazi", " closed on:  DATE, TIME", div()}));
+    EXPECT_EQ(dorir::rmacfind("filename"), nullptr);
+    EXPECT_EQ(run("log query"), Lines{"(closed)"});
+    EXPECT_EQ(dorir::rmacfind("status"), nullptr);
+    // The zazi log holds its state header and the zazi sent while it was open.
+    std::string z = nodates(slurp(f + ".zazi"));
+    EXPECT_EQ(z.substr(0, 7), "{zazi}\n");
+    EXPECT_NE(z.find("{txt}       log:  {res}" + f + ".zazi, on\n"), std::string::npos) << z;
+    EXPECT_NE(z.find(" {txt}closed on:  {res}DATE, TIME\n{txt}{.-}\n{zazi}\n"), std::string::npos) << z;
+}
+
+TEST(LogCommand, KindFromTypeOptionsAndSuffix) {
+    Cleanup c;
+    TmpDir d;
+    struct Case {
+        int logtype;
+        std::string args;
+        std::string file;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {1, "a.zazi", "a.zazi", "zazi"},      {2, "b.log", "b.log", "text"},   {1, "c.dat, text", "c.dat", "text"},
+        {1, "e", "e.log", "text"},            {2, "f", "f.zazi", "zazi"},      {1, "g, zazi", "g.zazi", "zazi"},
+        {2, "h, text", "h.log", "text"},      {2, "i.LOG", "i.LOG", "text"},   {1, "j.log, zazi", "j.log", "zazi"},
+        {2, "k, nozazi", "k.log", "text"},    {1, "l, notext", "l.zazi", "zazi"},
+    };
+    for (const Case& k : cases) {
+        dorir::dorir_log_default = k.logtype;
+        Lines out = run("log using " + d.path + "/" + k.args);
+        ASSERT_GE(out.size(), 3u) << k.args;
+        EXPECT_EQ(out[1], "       log:  " + (d / k.file)) << k.args;
+        EXPECT_EQ(out[2], std::string("  log type:  ") + k.kind) << k.args;
+        run("quietly log close");
+    }
+}
+
+TEST(LogCommand, Failures) {
+    Cleanup c;
+    TmpDir d;
+    std::string f = d / "x.log";
+    run("quietly log using " + f);
+    EXPECT_EQ(run("log using " + (d / "y")), (Lines{"log file already open", "r(604);"}));
+    EXPECT_EQ(dorir::globalrc, 604);
+    run("quietly log close");
+    EXPECT_EQ(run("log close"), (Lines{"no log file open", "r(606);"}));
+    EXPECT_EQ(run("log off"), (Lines{"no log file open", "r(606);"}));
+    EXPECT_EQ(run("log qu"), (Lines{"qu invalid", "r(198);"}));
+    EXPECT_EQ(run("log o"), (Lines{"o invalid", "r(198);"}));
+    EXPECT_EQ(run("log using " + f), (Lines{"file " + f + " already exists", "r(602);"}));
+    EXPECT_EQ(run("log using " + (d / "z") + ", bogus"), (Lines{"option bogus not allowed", "r(198);"}));
+    EXPECT_EQ(run("log using " + (d / "z") + ", name(a b)"), (Lines{"option name() incorrectly specified", "r(198);"}));
+    EXPECT_EQ(run("log using " + (d / "z") + " extra"), (Lines{"invalid 'extra' ", "r(198);"}));
+    EXPECT_EQ(run("log using"), (Lines{"invalid file specification", "r(198);"}));
+    EXPECT_EQ(run("log close nosuch"), (Lines{"log nosuch not found", "r(111);"}));
+    EXPECT_EQ(run("log query a b"), (Lines{"invalid syntax", "r(198);"}));
+    EXPECT_EQ(run("cmdlog close"), (Lines{"no cmdlog file open", "r(607);"}));
+    EXPECT_FALSE(exists(d / "z.zazi"));
+}
+
+TEST(LogCommand, ReplaceAppendAndPause) {
+    Cleanup c;
+    TmpDir d;
+    std::string f = d / "t.log";
+    run("quietly log using " + f + ", text");
+    run("log close");
+    std::string first = slurp(f);
+    EXPECT_EQ(nodates(first), nodates("       log:  " + f + "\n  log type:  text\n closed on:  DATE, TIME\n" + div() + "\n"));
+    EXPECT_EQ(nodates(run("log using " + f + ", append")).front(), div());
+    run("log off");
+    run("log query");  // shown, but not logged while off
+    run("log on");
+    run("quietly log close");  // no closing block under quietly
+    std::string all = nodates(slurp(f));
+    EXPECT_EQ(all, nodates(first) + div() + "\n       log:  " + f + "\n  log type:  text\n opened on:  DATE, TIME\n" +
+                       "       log:  " + f + "\n  log type:  text\n paused on:  DATE, TIME\n" + div() + "\n" + div() +
+                       "\n       log:  " + f + "\n  log type:  text\nresumed on:  DATE, TIME\n");
+    EXPECT_EQ(nodates(run("log using " + f + ", replace")).size(), 4u);
+    EXPECT_EQ(run("log on"), Lines{"(log already on)"});
+    run("quietly log off");
+    EXPECT_EQ(run("log off"), Lines{"(log already off)"});
+    run("quietly log close");
+    EXPECT_EQ(nodates(slurp(f)), div() + "\n       log:  " + f + "\n  log type:  text\n opened on:  DATE, TIME\n(log already on)\n");
+    // A missing file with replace is created after a note.
+    std::string g = d / "new.log";
+    EXPECT_EQ(run("log using " + g + ", replace").front(), "(note: file " + g + " not found)");
+    run("quietly log close");
+}
+
+TEST(LogCommand, NamedLogsReceiveTheSameOutput) {
+    Cleanup c;
+    TmpDir d;
+    run("quietly log using " + (d / "main.log"));
+    EXPECT_EQ(run("quietly log using " + (d / "second.log") + ", name(second)"), Lines{});
+    EXPECT_EQ(run("log using " + (d / "third.log") + ", name(second)"), (Lines{"log file already open", "r(604);"}));
+    run("log query second");
+    EXPECT_STREQ(dorir::rmacfind("filename"), (d / "second.log").c_str());
+    run("quietly log close second");
+    EXPECT_EQ(run("log query second"), (Lines{"log second not found", "r(111);"}));
+    run("quietly log close");
+    std::string both = "log file already open\nr(604);\n       log:  " + (d / "second.log") + ", on\n  log type:  text\n";
+    EXPECT_EQ(slurp(d / "main.log"), both + "log second not found\nr(111);\n");
+    EXPECT_EQ(slurp(d / "second.log"), both);
+}
+
+TEST(LogCommand, FiveLogsAtMost) {
+    Cleanup c;
+    TmpDir d;
+    run("quietly log using " + (d / "l0.zazi"));
+    for (int i = 1; i <= 4; i++) run("quietly log using " + (d / ("l" + std::to_string(i) + ".zazi")) + ", name(n" + std::to_string(i) + ")");
+    EXPECT_EQ(run("log using " + (d / "l5.zazi") + ", name(n5)"), (Lines{"zazi refused log request -- log not opened", "r(603);"}));
+    for (int i = 1; i <= 4; i++) run("quietly log close n" + std::to_string(i));
+    EXPECT_EQ(run("log close n5"), (Lines{"log n5 not found", "r(111);"}));
+}
+
+TEST(LogCommand, CommandLog) {
+    Cleanup c;
+    TmpDir d;
+    std::string f = d / "c.txt";
+    EXPECT_EQ(run("cmdlog using " + (d / "c")), Lines{"(cmdlog " + f + " opened)"});
+    EXPECT_STREQ(dorir::rmacfind("type"), "text");
+    // The console reader records each line it reads at level 4.
+    auto typed = [](const char* line) {
+        dorir::u8 save = dorir::c_outlev;
+        dorir::c_outlev = 4;
+        if (dorir::cmdlog_on) dorir::cmdlog_write(line);
+        dorir::c_outlev = save;
+    };
+    typed("cmdlog off");
+    EXPECT_EQ(run("cmdlog off"), Lines{"(cmdlog " + f + " paused)"});
+    typed("summarize");
+    typed("cmdlog on");
+    EXPECT_EQ(run("cmdlog on"), Lines{"(cmdlog " + f + " resumed)"});
+    typed("summarize");
+    typed("  list x");
+    typed("  cmdlog query");
+    EXPECT_EQ(run("cmdlog"), Lines{"    cmdlog:  " + f + ", on"});
+    EXPECT_EQ(run("cmdlog using " + f), (Lines{"log file already open", "r(604);"}));
+    EXPECT_EQ(run("cmdlog close"), Lines{"(cmdlog " + f + " closed)"});
+    EXPECT_EQ(run("cmdlog query"), Lines{"    cmdlog:  (closed)"});
+    EXPECT_EQ(slurp(f), "summarize\n  list x\n");
+    // Under old versions, log without a log open acts on the command log.
+    int v = dorir::vernum;
+    dorir::vernum = 600;
+    run("quietly log using " + (d / "old") + ", noproc");
+    EXPECT_EQ(run("log close"), Lines{"(cmdlog " + (d / "old.txt") + " closed)"});
+    dorir::vernum = v;
+}
+
+TEST(LogCommand, FilesAreCreatedSafely) {
+    Cleanup c;
+    TmpDir d;
+    mode_t old = ::umask(077);
+    run("quietly log using " + (d / "private.log"));
+    run("quietly log close");
+    run("quietly cmdlog using " + (d / "private.txt"));
+    run("quietly cmdlog close");
+    ::umask(022);
+    run("quietly log using " + (d / "shared.log"));
+    run("quietly log close");
+    ::umask(old);
+    struct stat st;
+    ASSERT_EQ(::stat((d / "private.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((d / "private.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((d / "shared.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    // A symbolic link planted where a new log is to be created is not followed.
+    std::string target = d / "elsewhere";
+    for (const char* opt : {"", ", replace", ", append"}) {
+        // A new file is refused because the name exists; replace and append cannot open it.
+        std::string rc = *opt ? "r(603);" : "r(602);";
+        std::string link = d / "planted.log";
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        Lines out = run("log using " + link + opt);
+        EXPECT_EQ(out.back(), rc) << opt;
+        EXPECT_FALSE(exists(target)) << opt;
+        EXPECT_EQ(dorir::log_m.fd, 0);
+        ::unlink(link.c_str());
+        run("capture cmdlog close");
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        out = run("cmdlog using " + link + opt);
+        EXPECT_EQ(out.back(), rc) << opt;
+        EXPECT_FALSE(exists(target)) << opt;
+        ::unlink(link.c_str());
+    }
+    // A link to a file that exists is an existing file: replace and append use it.
+    std::string real = d / "real.log";
+    std::string link = d / "link.log";
+    { std::ofstream(real) << "old\n"; }
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    run("quietly log using " + link + ", append text");
+    run("quietly log close");
+    EXPECT_EQ(slurp(real), "old\n");
+    EXPECT_EQ(run("log using " + link).back(), "r(602);");
+}

@@ -1,0 +1,117 @@
+// zazi directives and line layout: a table of markup against the text of the lines it renders,
+// then the attributes, links and tags of the rendered pieces for the directives whose effect is
+// invisible in plain text.
+#include <gtest/gtest.h>
+
+#include "engine/kernel/platform.h"
+#include "render.h"
+
+using testkit::render;
+using testkit::Stream;
+using Lines = std::vector<std::string>;
+
+using testkit::Case;
+using testkit::rep;
+
+TEST(ZaziText, DirectivesRenderAsSpecified) {
+    const Case cases[] = {
+        {"characters by code", "{c 0x41}{c 65}{char 0x62}\n", {"AAb"}},
+        {"bad character codes show literally", "{c 0x4}{c 256}{c 0x4G}{c}\n", {"{c 0x4}{c 256}{c 0x4G}{c}"}},
+        {"markup escapes", "{c -(}x{c )-}{c 'g}{c S|}{c $|}\n", {"{x}`$$"}},
+        {"accented letters in latin1", "{c e'}{c C,}{c ss}\n", {"\xe9\xc7\xdf"}},
+        {"unknown directive shows literally", "a {bad} b\n", {"a {bad} b"}},
+        {"unknown directive around a good one", "{foo {err:x}} y\n", {"{foo x} y"}},
+        {"name too long", "{abcdefghijklmn}\n", {"{abcdefghijklmn}"}},
+        {"comment", "{* anything: at all}ab\n", {"ab"}},
+        {"optional unknown with text", "[{?nosuch arg:shown}]\n", {"[shown]"}},
+        {"optional unknown without text", "[{?nosuch arg}]\n", {"[]"}},
+        {"optional known", "[{?res:x}]\n", {"[x]"}},
+        {"lone question mark", "{?}{? x}\n", {"{?}{? x}"}},
+        {"colour with extra word fails", "{res x}\n", {"{res x}"}},
+        {"ul needs on or off", "{ul maybe}{ul on}{ul off}\n", {"{ul maybe}"}},
+        {"long line wraps with continuation", rep('a', 50) + "\n", {rep('a', 40), "> " + rep('a', 10)}, 40},
+        {"wrapped continuation wraps again", rep('b', 120) + "\n", {rep('b', 79), "> " + rep('b', 41)}},
+        {"dots join source lines", "abc{...}\ndef\n", {"abcdef"}},
+        {"empty source line", "a\n\nb\n", {"a", "", "b"}},
+        {"dup", "{dup 3:ab}\n", {"ababab"}},
+        {"dup zero and empty", "[{dup 0:x}{dup 4:}]\n", {"[]"}},
+        {"dup too many", "{dup 1000:x}\n", {"{dup 1000:x}"}},
+        {"center in a field", "{center 10:abc}|{centre 10:abc}|\n", {"   abc    |   abc    |"}},
+        {"rcenter in a field", "{rcenter 10:abc}|{rcentre 10:abc}|\n", {"    abc   |    abc   |"}},
+        {"too wide for the field", "{center 2:abc}|\n", {"abc|"}},
+        {"field of 256 fails", "{center 256:abc}\n", {"{center 256:abc}"}},
+        {"ralign and lalign", "{ralign 8:12.5}|{lalign 8:12.5}|\n", {"    12.5|12.5    |"}},
+        {"align measures zazi", "{ralign 6:{res:ab}}|\n", {"    ab|"}},
+        {"center on the line", "{center:mid}\n", {rep(' ', 38) + "mid"}},
+        {"rcenter on the line", "{rcenter:mid}\n", {rep(' ', 38) + "mid"}},
+        {"rcenter on the line, odd room", "{rcenter:mi}\n", {rep(' ', 39) + "mi"}},
+        {"right", "{right:xyz}\n", {rep(' ', 76) + "xyz"}},
+        {"right after text", "abc{right:xyz}\n", {"abc" + rep(' ', 73) + "xyz"}},
+        {"right that does not fit moves down", rep('a', 78) + "{right:xyz}\n", {rep('a', 78), rep(' ', 76) + "xyz"}},
+        {"right needs text", "{right}\n", {"{right}"}},
+        {"col", "{col 10}x{col 3}y\n", {rep(' ', 9) + "xy"}},
+        {"col with text repeats it", "ab{col 8:.}c\n", {"ab.....c"}},
+        {"col with empty text fails", "{col 8:}\n", {"{col 8:}"}},
+        {"col 256 fails", "{col 256}\n", {"{col 256}"}},
+        {"space", "{space 3}x{space 0}y\n", {"   xy"}},
+        {"space needs a number", "{space}\n", {"{space}"}},
+        {"tab stops", "ab{tab}c\n", {"ab      c"}},
+        {"tab characters", "ab\tc\tdefghijk\tl\n", {"ab      c       defghijk        l"}},
+        {"hline", "{hline 5}|{hline 0}|\n", {"-----||"}},
+        {"hline to the end", "ab{hline}\n", {"ab" + rep('-', 77)}},
+        {"hline less columns", "{hline -70}|\n", {rep('-', 9) + "|"}},
+        {"hline too long", "{hline 256}\n", {"{hline 256}"}},
+        {"dot-dash line", "ab\n{.-}\ncd\n", {"ab", rep('-', 79), "cd"}},
+        {"break", "ab{break}cd\n", {"ab", "cd"}},
+        {"table of c and hline",
+         "{c TLC}{hline 3}{c TT}{hline 2}{c TRC}\n{c |} a {c |}bc{c |}\n{c LT}{hline 3}{c +}{hline 2}{c RT}\n"
+         "{c BLC}{hline 3}{c BT}{hline 2}{c BRC}\n",
+         {"\x08---\x01--\x07", "| a |bc|", "\x03---+--\x04", "\x06---\x02--\x05"}},
+        {"opt", "{opt replace} {opt by(varlist)} {opt w:idth(#)}\n", {"replace by(varlist) width(#)"}},
+        {"opt with empty parentheses", "{opt detail()} {opt de:tail()}\n", {"detail() detail()"}},
+        {"opt without closing parenthesis", "{opt by(}\n", {"{opt by(}"}},
+        {"opt without a name", "{opt (x)}{opt}\n", {"{opt (x)}{opt}"}},
+        {"opt punctuation", "{opt a(b,c[d])}\n", {"a(b,c[d])"}},
+        {"opth", "{opth by(varlist)}\n", {"by(varlist)"}},
+        {"opth needs an argument", "{opth replace}\n", {"{opth replace}"}},
+        {"cmdab", "{cmdab:des:cribe} {cmdab:x} {cmdab:a:b:c}\n", {"describe x abc"}},
+        {"syntax shortcuts", "{var} {varname:1} {vars} {depvar} {indepvars} {newvar} {ifin} {weight} {dtype}\n",
+         {"varname varname1 varlist depvar indepvars newvar [if] [in] [weight] [type]"}},
+        {"shortcuts take no arguments", "{ifin x}\n", {"{ifin x}"}},
+        {"manual references", "{manhelp regress R} {manhelpi foo G:bar}\n", {"[R] regress [G] bar"}},
+        {"manhelp needs a section", "{manhelp regress}\n", {"{manhelp regress}"}},
+        {"title without underlining", "{title:Results}\n", {"Results", "-------"}},
+        {"title after text", "ab {title:Tt}\n", {"ab Tt", "   --"}},
+        {"ccl of a value c() does not have", "[{ccl nosuchvalue}]\n", {"[]"}},
+        {"ccl needs a name of at most 32", "{ccl}{ccl " + rep('n', 33) + "}\n", {"{ccl}{ccl " + rep('n', 33) + "}"}},
+        {"asis shows text literally", "{asis}\n{res}\tx\n{zazi}\n{res:y}\n", {"{res}\tx", "y"}},
+        {"help link text", "see {help regress:linear regression}.\n", {"see linear regression."}},
+        {"link nested in a link fails", "{help a:x {help b:y}}\n", {"x {help b:y}"}},
+        {"link text of blanks fails", "{help a:   }\n", {"{help a:   }"}},
+        {"link with no argument given one", "{back x:y}\n", {"{back x:y}"}},
+        {"link needing an argument", "{help}\n", {"{help}"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(render(c.zazi, c.width), c.out) << c.what;
+}
+
+TEST(ZaziText, DialogTabHeading) {
+    Lines out = render("{dlgtab:Main}\n");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], rep(' ', 8) + "\x08" + rep('-', 6) + "\x07");
+    EXPECT_EQ(out[1], rep(' ', 4) + "----\x05 Main \x06" + rep('-', 61));
+    EXPECT_EQ(out[1].size(), 77u);  // ends 2 columns before the width
+    // A narrow line drops the margin, then shrinks the indent.
+    out = render(rep('x', 64) + "{dlgtab 4 2:Main}\n");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], rep('x', 64) + rep(' ', 7) + "\x08" + rep('-', 6) + "\x07");
+    EXPECT_EQ(out[1], rep(' ', 64) + rep(' ', 3) + "----\x05 Main \x06");
+}
+
+TEST(ZaziText, NetworkPreferencesLinkOnlyInTheWindowProgram) {
+    dorir::u8 save = dorir::dorir_console;
+    dorir::dorir_console = 1;
+    EXPECT_EQ(render("{netpref_d:prefs}\n"), Lines{"{netpref_d:prefs}"});
+    dorir::dorir_console = 0;
+    EXPECT_EQ(render("{netpref_d:prefs}\n"), Lines{"prefs"});
+    dorir::dorir_console = save;
+}

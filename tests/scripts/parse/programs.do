@@ -1,0 +1,29 @@
+* Programs: positional arguments, locals of the caller, shifts, and
+* temporary variables and markers that vanish with their level.
+set obs 4
+mark m
+program define setit
+    args first second
+    c_local got `first'-`second'
+    macro shift
+    c_local shifted `*'
+end
+setit one two three
+macro list _got _shifted
+program define tmps
+    tempvar t
+    mark `t'
+    markout `t' m
+    c_local made `t'
+end
+tmps
+capture noisily markout m `made'
+program define ms
+    local varlist m
+    local in "in 2/3"
+    marksample touse
+    markout `touse' m
+    c_local ms `touse'
+end
+ms
+capture noisily markout m `ms'

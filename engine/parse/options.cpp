@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/errors.h"
@@ -24,7 +25,6 @@
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
-#include "engine/data/memory.h"
 
 namespace dorir {
 

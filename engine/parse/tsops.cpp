@@ -19,9 +19,9 @@
 #include <new>
 #include <string>
 
-#include "engine/data/memory.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
+#include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/handlers.h"

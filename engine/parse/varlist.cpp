@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/memory.h"
 #include "engine/data/dataset.h"
+#include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"

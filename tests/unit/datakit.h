@@ -64,6 +64,9 @@ inline void mkvars(const std::string& names) {
     }
 }
 
+// The first line printed ("" when none).
+inline std::string firstline(const Lines& lines) { return lines.empty() ? "" : lines[0]; }
+
 // Lines joined by "|".
 inline std::string joined(const Lines& lines) {
     std::string s;

@@ -54,7 +54,9 @@ TEST(Checks, Numbers) {
     for (const Case& c : cases) {
         double v = -99;
         EXPECT_EQ(cnvstoz(c.text, &v, c.allowmissing), c.rc) << c.text;
-        if (c.rc == 0) EXPECT_EQ(v, c.value) << c.text;
+        if (c.rc == 0) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     double z;
     ASSERT_EQ(cnvstoz(".z", &z, 1), 0);

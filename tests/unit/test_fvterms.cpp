@@ -120,7 +120,7 @@ TEST(FactorVariables, TableOfTermLists) {
         datakit::Parsed p = fvparse(c.line);
         EXPECT_EQ(p.rc, c.rc) << c.line;
         if (c.rc) {
-            EXPECT_TRUE(!p.out.empty() && p.out[0] == c.terms) << c.line << ": " << (p.out.empty() ? "" : p.out[0]);
+            EXPECT_EQ(datakit::firstline(p.out), c.terms) << c.line;
             EXPECT_EQ(dmfind("fv_toc", FV_TOC, nullptr), nullptr) << c.line;
             continue;
         }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datakit.h"
+#include "engine/kernel/version.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/options.h"
 
@@ -192,7 +193,7 @@ TEST(OptionFinders, TableOfFinders) {
         int rc = chkopt();
         datakit::Lines out = testkit::printed();
         if (!*c.chkopt) {
-            EXPECT_EQ(rc, 0) << c.options << ": " << (out.empty() ? "" : out[0]);
+            EXPECT_EQ(rc, 0) << c.options << ": " << datakit::firstline(out);
         } else {
             EXPECT_EQ(rc, 198) << c.options;
             EXPECT_EQ(out, datakit::Lines{c.chkopt}) << c.options;
@@ -222,6 +223,26 @@ TEST(OptionFinders, ResetAndMessagesOfFinders) {
     p = datakit::parsewith(", level(9)", [] { opable = 0; });
     EXPECT_EQ(findlevel(1), 198);
     EXPECT_EQ(testkit::printed(), datakit::Lines{"level() must be between 10 and 99.99 inclusive"});
+
+    // The kind of an old-style weight follows [no]scale; a plain weight takes the default kind.
+    int saved = vernum;
+    vernum = 250;
+    auto oldweight = [] {
+        opable = 0;
+        wable = 0;
+        wgtable = 0;
+    };
+    ASSERT_EQ(datakit::parsewith("= 2, noscale", oldweight).rc, 0);
+    EXPECT_EQ(findscal(1), 0);
+    EXPECT_EQ(wgttype, 2);
+    ASSERT_EQ(datakit::parsewith("= 2", oldweight).rc, 0);
+    EXPECT_EQ(findscal(1), 1);
+    EXPECT_EQ(wgttype, 1);
+    vernum = static_cast<i16>(saved);
+    ASSERT_EQ(datakit::parsewith("[w=2]", oldweight).rc, 0);
+    EXPECT_EQ(findscal(2), 0);
+    EXPECT_EQ(wgttype, 2);
+    testkit::printed();
 
     EXPECT_EQ(chkrange("k", 0, 1, 10), 198);
     EXPECT_EQ(testkit::printed(), datakit::Lines{"k must be between 1 and 10"});

@@ -139,10 +139,11 @@ TEST(Parser, TableOfClauses) {
     for (const Case& c : cases) {
         datakit::Parsed p = parsewith(c.line, c.controls);
         EXPECT_EQ(p.rc, c.rc) << c.line;
-        if (c.rc == 0)
+        if (c.rc == 0) {
             EXPECT_EQ(summary(), c.expect) << c.line;
-        else
-            EXPECT_TRUE(!p.out.empty() && p.out[0] == c.expect) << c.line << ": " << (p.out.empty() ? "" : p.out[0]);
+        } else {
+            EXPECT_EQ(datakit::firstline(p.out), c.expect) << c.line;
+        }
     }
 }
 
@@ -248,9 +249,10 @@ TEST(Parser, IfInAndOptionsOnly) {
         int rc = parse_ifinopts();
         datakit::Lines out = testkit::printed();
         EXPECT_EQ(rc, c.rc) << c.line;
-        if (c.rc == 0)
+        if (c.rc == 0) {
             EXPECT_EQ(summary(), c.expect) << c.line;
-        else
-            EXPECT_TRUE(!out.empty() && out[0] == c.expect) << c.line << ": " << (out.empty() ? "" : out[0]);
+        } else {
+            EXPECT_EQ(datakit::firstline(out), c.expect) << c.line;
+        }
     }
 }

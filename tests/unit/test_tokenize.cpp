@@ -20,12 +20,12 @@ std::string numbered() {
     std::string s;
     int last = 0;
     for (int k = 1; k <= 7; k++) {
-        char n[8];
+        char n[16];
         std::snprintf(n, sizeof n, "_%d", k);
         if (macptr(n)) last = k;
     }
     for (int k = 1; k <= last; k++) {
-        char n[8];
+        char n[16];
         std::snprintf(n, sizeof n, "_%d", k);
         const char* v = macptr(n);
         s += (k > 1 ? "|" : "") + std::string(v ? v : "<>");

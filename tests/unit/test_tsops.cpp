@@ -80,10 +80,11 @@ TEST(TimeSeriesOperators, TableOfPrefixes) {
         int rc = rcpnormalize(&r, c.text);
         Lines out = testkit::printed();
         EXPECT_EQ(rc, c.rc) << c.text;
-        if (rc == 0)
+        if (rc == 0) {
             EXPECT_EQ(std::string(rcpstr(&r, 0)), c.expect) << c.text;
-        else
+        } else {
             EXPECT_EQ(out, Lines{c.expect}) << c.text;
+        }
     }
     // Quietly, every failure is 1 without a message.
     sysflag = 1;

@@ -55,10 +55,11 @@ void runcases(const Case* cases, size_t n) {
         const Case& c = cases[i];
         datakit::Parsed p = parsewith(c.line, c.controls);
         EXPECT_EQ(p.rc, c.rc) << c.line;
-        if (c.rc == 0)
+        if (c.rc == 0) {
             EXPECT_EQ(parsednames(), c.expect) << c.line;
-        else
-            EXPECT_TRUE(!p.out.empty() && p.out[0] == c.expect) << c.line << ": " << (p.out.empty() ? "" : p.out[0]);
+        } else {
+            EXPECT_EQ(datakit::firstline(p.out), c.expect) << c.line;
+        }
     }
 }
 
@@ -216,7 +217,7 @@ TEST(VariableLists, TableOfNewVariables) {
         datakit::Parsed p = parsewith(c.line, c.controls);
         EXPECT_EQ(p.rc, c.rc) << c.line;
         if (c.rc) {
-            EXPECT_TRUE(!p.out.empty() && p.out[0] == c.expect) << c.line << ": " << (p.out.empty() ? "" : p.out[0]);
+            EXPECT_EQ(datakit::firstline(p.out), c.expect) << c.line;
             continue;
         }
         std::string made;
@@ -264,7 +265,7 @@ TEST(VariableLists, ListsInOptionsAndSingleVariables) {
         Lines out = testkit::printed();
         EXPECT_EQ(rc, c.rc) << c.text;
         if (rc) {
-            EXPECT_TRUE(!out.empty() && out[0] == c.expect) << c.text << ": " << (out.empty() ? "" : out[0]);
+            EXPECT_EQ(datakit::firstline(out), c.expect) << c.text;
             continue;
         }
         std::string names;
@@ -305,6 +306,8 @@ TEST(VariableLists, AbbreviatedNames) {
         for (int w = 5; w <= 12; w++) {
             std::string r = abvar(varlist[v - 1], w);
             EXPECT_LE(static_cast<int>(r.size()), w) << varlist[v - 1];
-            if (r.find('~') != std::string::npos) EXPECT_EQ(genfindvar(r.c_str()), v) << varlist[v - 1] << " " << r;
+            if (r.find('~') != std::string::npos) {
+                EXPECT_EQ(genfindvar(r.c_str()), v) << varlist[v - 1] << " " << r;
+            }
         }
 }

@@ -26,4 +26,7 @@ struct datefmtdf {
 // Compiles a date display format ("%td", "%-tcDDmonCCYY", ...); 0 when valid.
 int compile_date_fmt(const char* fmt, datefmtdf* out);
 
+// Renders value by the date-time format fmt into dst (at least 512 bytes).
+void pctfmtdate(char* dst, const char* fmt, double value);
+
 }  // namespace dorir

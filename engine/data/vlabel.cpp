@@ -8,6 +8,7 @@
 
 namespace dorir {
 
+void* vlfind(const char*) { return nullptr; }
 double vlsearch(void*, const char*) { return misval; }
 int vladdcode_for_var(int, const char*) { return 0; }
 void refresh_labelsets(void**) {}

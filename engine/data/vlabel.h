@@ -5,6 +5,8 @@
 
 namespace dorir {
 
+// The value-label set of that name, or null.
+void* vlfind(const char* name);
 // The value of a label in a value-label set; missing when absent.
 double vlsearch(void* set, const char* text);
 // Adds text as a label with a new code to the value-label set of variable var; the code

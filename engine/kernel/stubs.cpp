@@ -99,12 +99,10 @@ int clistcmd() { return notbuilt(); }
 int debug() { return notbuilt(); }
 int decode() { return notbuilt(); }
 int stdircmd() { return notbuilt(); }
-int displaycmd(const char*) { return notbuilt(); }
 int discard() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
 int drop(int) { return notbuilt(); }
 int doedit() { return notbuilt(); }
-int di_gcmd() { return notbuilt(); }
 int dumpfv() { return notbuilt(); }
 int encode() { return notbuilt(); }
 int crcerase() { return notbuilt(); }

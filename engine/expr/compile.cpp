@@ -243,24 +243,30 @@ int cpyexp(char* dst, int bracketends, int comma) {
             p++;
             continue;
         }
+        const char* before = p;  // the expression ends here unless the next character goes on
         bool blanks = false;
         while (*p == ' ') {
             p++;
             blanks = true;
         }
         char c = *p;
+        bool ends = false;
         if (!c) {
             if (isopchar(last, comma)) {
                 error(198);
                 return 198;
             }
-            break;
+            ends = true;
+        } else if ((c == ',' && !comma) || c == '{' || c == '}') {
+            ends = true;
+        } else if (c == '=' && p[1] != '=' && !isopchar(last, comma)) {
+            ends = true;
+        } else if (blanks && !isopchar(last, comma) && !isopchar(c, comma) && c != '\'') {
+            ends = true;
         }
-        if (c == ',' && !comma) break;
-        if (c == '{' || c == '}') break;
-        if (c == '=' && p[1] != '=' && !isopchar(last, comma)) break;
-        if (blanks && !isopchar(last, comma)) {
-            if (!isopchar(c, comma) && c != '\'') break;
+        if (ends) {
+            p = before;
+            break;
         }
         if (quotestart(p)) {
             p = copyquoted(p, out);
@@ -275,7 +281,10 @@ int cpyexp(char* dst, int bracketends, int comma) {
             return 132;
         }
         if (c == ']') {
-            if (bracketends) break;
+            if (bracketends) {
+                p = before;
+                break;
+            }
             errline("too many ')' or ']'\n");
             return 132;
         }

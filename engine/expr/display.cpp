@@ -351,9 +351,10 @@ int dispu(char* buffer) {
         } else {
             double v = xeq(&disppgm, nobs1);
             char text[512];
-            safereforms(text, fmtkind == 2 ? deffmt : fmt, v);
+            const char* used = fmtkind == 2 ? deffmt : fmt;
+            safereforms(text, used, v);
             const char* p = text;
-            if (fmt == deffmt) {
+            if (used == deffmt) {
                 while (*p == ' ') p++;
                 char* e = text + std::strlen(text);
                 while (e > p && e[-1] == ' ') *--e = 0;

@@ -205,68 +205,42 @@ int cpyexp(char* dst, int bracketends, int comma) {
     int par = 0, brk = 0;
     char last = '+';
     for (;;) {
+        const char* before = p;  // the expression ends here unless the next character goes on
         if (par > 0 || brk > 0) {
-            char c = *p;
-            if (!c) {
+            // Inside parentheses or brackets blanks are dropped and everything else taken.
+            if (!*p) {
                 errline("too few ')' or ']'\n");
                 return 132;
             }
-            if (c == ' ') {
+            if (*p == ' ') {
                 p++;
                 continue;
             }
-            if (quotestart(p)) {
-                p = copyquoted(p, out);
-                if (!p) return toofewquotes();
-                last = out.back();
-                continue;
+        } else {
+            bool blanks = false;
+            while (*p == ' ') {
+                p++;
+                blanks = true;
             }
-            if (c == '(') par++;
-            if (c == '[') brk++;
-            if (c == ')') {
-                if (par == 0) {
-                    errline("too many ')' or ']'\n");
-                    return 132;
+            char c = *p;
+            bool ends = false;
+            if (!c) {
+                if (isopchar(last, comma)) {
+                    error(198);
+                    return 198;
                 }
-                par--;
+                ends = true;
+            } else if ((c == ',' && !comma) || c == '{' || c == '}') {
+                ends = true;
+            } else if (c == '=' && p[1] != '=' && !isopchar(last, comma)) {
+                ends = true;
+            } else if (blanks && !isopchar(last, comma) && !isopchar(c, comma) && c != '\'') {
+                ends = true;
             }
-            if (c == ']') {
-                if (brk == 0) {
-                    if (bracketends && par == 0) break;
-                    errline("too many ')' or ']'\n");
-                    return 132;
-                }
-                brk--;
+            if (ends) {
+                p = before;
+                break;
             }
-            out += c;
-            last = c;
-            p++;
-            continue;
-        }
-        const char* before = p;  // the expression ends here unless the next character goes on
-        bool blanks = false;
-        while (*p == ' ') {
-            p++;
-            blanks = true;
-        }
-        char c = *p;
-        bool ends = false;
-        if (!c) {
-            if (isopchar(last, comma)) {
-                error(198);
-                return 198;
-            }
-            ends = true;
-        } else if ((c == ',' && !comma) || c == '{' || c == '}') {
-            ends = true;
-        } else if (c == '=' && p[1] != '=' && !isopchar(last, comma)) {
-            ends = true;
-        } else if (blanks && !isopchar(last, comma) && !isopchar(c, comma) && c != '\'') {
-            ends = true;
-        }
-        if (ends) {
-            p = before;
-            break;
         }
         if (quotestart(p)) {
             p = copyquoted(p, out);
@@ -274,19 +248,27 @@ int cpyexp(char* dst, int bracketends, int comma) {
             last = out.back();
             continue;
         }
-        if (c == '(') par++;
-        if (c == '[') brk++;
-        if (c == ')') {
-            errline("too many ')' or ']'\n");
-            return 132;
-        }
-        if (c == ']') {
-            if (bracketends) {
-                p = before;
-                break;
+        char c = *p;
+        if (c == '(') {
+            par++;
+        } else if (c == '[') {
+            brk++;
+        } else if (c == ')') {
+            if (par == 0) {
+                errline("too many ')' or ']'\n");
+                return 132;
             }
-            errline("too many ')' or ']'\n");
-            return 132;
+            par--;
+        } else if (c == ']') {
+            if (brk == 0) {
+                if (bracketends && par == 0) {
+                    p = before;
+                    break;
+                }
+                errline("too many ')' or ']'\n");
+                return 132;
+            }
+            brk--;
         }
         out += c;
         last = c;

@@ -1,6 +1,9 @@
 // Helpers of the expression tests: evaluating an expression text, and building a small
 // dataset directly through the dataset's cell writers.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,26 @@ auto atversion(int v, F f) {
     auto r = f();
     dorir::vernum = saved;
     return r;
+}
+
+// An expression and its numeric value.
+struct NumCase {
+    const char* text;
+    double value;
+};
+
+// Each text must compile to a number equal to its value: missing values and 0 exactly, other
+// values to a relative 1e-14.
+inline void expect_values(const std::vector<NumCase>& cases) {
+    for (const NumCase& c : cases) {
+        Result r = eval(c.text);
+        ASSERT_EQ(r.rc, 0) << c.text;
+        ASSERT_EQ(r.kind, 0) << c.text;
+        if (c.value >= dorir::misval || c.value == 0)
+            EXPECT_EQ(r.num, c.value) << c.text;
+        else
+            EXPECT_NEAR(r.num, c.value, std::fabs(c.value) * 1e-14) << c.text;
+    }
 }
 
 inline double dot() { return dorir::misval; }

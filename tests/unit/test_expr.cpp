@@ -15,27 +15,10 @@ using dorir::misval;
 
 namespace {
 
-struct NumCase {
-    const char* text;
-    double value;
-};
-
 struct ErrCase {
     const char* text;
     int rc;
 };
-
-void expect_values(const std::vector<NumCase>& cases) {
-    for (const NumCase& c : cases) {
-        Result r = eval(c.text);
-        ASSERT_EQ(r.rc, 0) << c.text;
-        ASSERT_EQ(r.kind, 0) << c.text;
-        if (c.value >= misval)
-            EXPECT_EQ(r.num, c.value) << c.text;
-        else
-            EXPECT_DOUBLE_EQ(r.num, c.value) << c.text;
-    }
-}
 
 }  // namespace
 

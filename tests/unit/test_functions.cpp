@@ -19,22 +19,6 @@ using dorir::misval;
 
 namespace {
 
-struct Case {
-    const char* text;
-    double value;
-};
-
-void expect_values(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        Result r = eval(c.text);
-        ASSERT_EQ(r.rc, 0) << c.text;
-        if (c.value >= misval || c.value == 0)
-            EXPECT_EQ(r.num, c.value) << c.text;
-        else
-            EXPECT_NEAR(r.num, c.value, std::fabs(c.value) * 1e-14) << c.text;
-    }
-}
-
 const double PI = 3.14159265358979323846;
 
 }  // namespace

@@ -26,15 +26,7 @@ namespace dorir {
 
 double outz = 0;
 
-static inline bool miss(double x) { return x >= misval; }
-
-// An operand of a comparison: infinities and NaN are "."; under the old convention every
-// missing value is ".".
-static inline double cmpval(double x) {
-    if (!std::isfinite(x)) return misval;
-    if (!mvmodern && x >= misval) return misval;
-    return x;
-}
+static inline bool miss(double x) { return xmiss(x); }
 
 // x formatted for string(): leading blanks removed, the decimal point a period.
 static void strofnum(char* dst, const char* fmt, double x) {
@@ -108,46 +100,21 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
             break;
         }
         // ---- arithmetic and logic ----
-        case OP_OR: vt--; vs[vt] = (vs[vt] != 0 || vs[vt + 1] != 0) ? 1 : 0; break;
-        case OP_AND: vt--; vs[vt] = (vs[vt] != 0 && vs[vt + 1] != 0) ? 1 : 0; break;
-        case OP_EQ: vt--; vs[vt] = cmpval(vs[vt]) == cmpval(vs[vt + 1]) ? 1 : 0; break;
-        case OP_NE: vt--; vs[vt] = cmpval(vs[vt]) != cmpval(vs[vt + 1]) ? 1 : 0; break;
-        case OP_GE: vt--; vs[vt] = cmpval(vs[vt]) >= cmpval(vs[vt + 1]) ? 1 : 0; break;
-        case OP_LE: vt--; vs[vt] = cmpval(vs[vt]) <= cmpval(vs[vt + 1]) ? 1 : 0; break;
-        case OP_LT: vt--; vs[vt] = cmpval(vs[vt]) < cmpval(vs[vt + 1]) ? 1 : 0; break;
-        case OP_GT: vt--; vs[vt] = cmpval(vs[vt]) > cmpval(vs[vt + 1]) ? 1 : 0; break;
-        case OP_ADD: {
-            vt--;
-            double a = vs[vt], b = vs[vt + 1];
-            vs[vt] = (miss(a) || miss(b)) ? misval : a + b;
-            break;
-        }
-        case OP_SUB: {
-            vt--;
-            double a = vs[vt], b = vs[vt + 1];
-            vs[vt] = (miss(a) || miss(b)) ? misval : a - b;
-            break;
-        }
-        case OP_MUL: {
-            vt--;
-            double a = vs[vt], b = vs[vt + 1];
-            vs[vt] = (miss(a) || miss(b)) ? misval : a * b;
-            break;
-        }
-        case OP_DIV: {
-            vt--;
-            double a = vs[vt], b = vs[vt + 1];
-            vs[vt] = (miss(a) || miss(b) || b == 0) ? misval : a / b;
-            break;
-        }
-        case OP_POW: {
-            vt--;
-            double a = vs[vt], b = vs[vt + 1];
-            vs[vt] = (miss(a) || miss(b)) ? misval : stpow(a, b);
-            break;
-        }
-        case OP_NOT: vs[vt] = vs[vt] == 0 ? 1 : 0; break;
-        case OP_NEG: vs[vt] = miss(vs[vt]) ? misval : -vs[vt]; break;
+        case OP_OR: vt--; vs[vt] = x_or(vs[vt], vs[vt + 1]); break;
+        case OP_AND: vt--; vs[vt] = x_and(vs[vt], vs[vt + 1]); break;
+        case OP_EQ: vt--; vs[vt] = x_eq(vs[vt], vs[vt + 1]); break;
+        case OP_NE: vt--; vs[vt] = x_ne(vs[vt], vs[vt + 1]); break;
+        case OP_GE: vt--; vs[vt] = x_ge(vs[vt], vs[vt + 1]); break;
+        case OP_LE: vt--; vs[vt] = x_le(vs[vt], vs[vt + 1]); break;
+        case OP_LT: vt--; vs[vt] = x_lt(vs[vt], vs[vt + 1]); break;
+        case OP_GT: vt--; vs[vt] = x_gt(vs[vt], vs[vt + 1]); break;
+        case OP_ADD: vt--; vs[vt] = x_add(vs[vt], vs[vt + 1]); break;
+        case OP_SUB: vt--; vs[vt] = x_sub(vs[vt], vs[vt + 1]); break;
+        case OP_MUL: vt--; vs[vt] = x_mul(vs[vt], vs[vt + 1]); break;
+        case OP_DIV: vt--; vs[vt] = x_div(vs[vt], vs[vt + 1]); break;
+        case OP_POW: vt--; vs[vt] = x_pow(vs[vt], vs[vt + 1]); break;
+        case OP_NOT: vs[vt] = x_not(vs[vt]); break;
+        case OP_NEG: vs[vt] = x_neg(vs[vt]); break;
         // ---- strings ----
         case OP_SCAT: {
             st--;
@@ -208,35 +175,21 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
             break;
         }
         // ---- functions of one number ----
-        case OP_ABS: vs[vt] = miss(vs[vt]) ? misval : std::fabs(vs[vt]); break;
-        case OP_SIGN: {
-            double x = vs[vt];
-            vs[vt] = miss(x) ? misval : (x > 0 ? 1 : (x < 0 ? -1 : 0));
-            break;
-        }
-        case OP_LOG: vs[vt] = miss(vs[vt]) ? misval : stlog(vs[vt]); break;
-        case OP_EXP: vs[vt] = miss(vs[vt]) ? misval : stexp(vs[vt]); break;
-        case OP_SQRT: vs[vt] = miss(vs[vt]) ? misval : stsqrt(vs[vt]); break;
-        case OP_NORMAL: vs[vt] = miss(vs[vt]) ? misval : stnormal(vs[vt]); break;
-        case OP_INVNORMAL: vs[vt] = miss(vs[vt]) ? misval : inormal(vs[vt]); break;
-        case OP_ATAN: vs[vt] = miss(vs[vt]) ? misval : statan(vs[vt]); break;
-        case OP_SIN: vs[vt] = miss(vs[vt]) ? misval : stsin(vs[vt]); break;
-        case OP_COS: vs[vt] = miss(vs[vt]) ? misval : stcos(vs[vt]); break;
-        case OP_TAN: vs[vt] = miss(vs[vt]) ? misval : sttan(vs[vt]); break;
-        case OP_ASIN: vs[vt] = miss(vs[vt]) ? misval : stasin(vs[vt]); break;
-        case OP_ACOS: vs[vt] = miss(vs[vt]) ? misval : stacos(vs[vt]); break;
-        case OP_NORMALDEN1: vs[vt] = miss(vs[vt]) ? misval : normald(vs[vt]); break;
-        case OP_LOG10: {
-            double x = vs[vt];
-            if (!miss(x)) {
-                x = stlog(x);
-                if (!miss(x)) x /= std::log(10.0);
-            } else {
-                x = misval;
-            }
-            vs[vt] = x;
-            break;
-        }
+        case OP_ABS: vs[vt] = x_abs(vs[vt]); break;
+        case OP_SIGN: vs[vt] = x_sign(vs[vt]); break;
+        case OP_LOG: vs[vt] = x_screened(vs[vt], stlog); break;
+        case OP_EXP: vs[vt] = x_screened(vs[vt], stexp); break;
+        case OP_SQRT: vs[vt] = x_screened(vs[vt], stsqrt); break;
+        case OP_NORMAL: vs[vt] = x_screened(vs[vt], stnormal); break;
+        case OP_INVNORMAL: vs[vt] = x_screened(vs[vt], inormal); break;
+        case OP_ATAN: vs[vt] = x_screened(vs[vt], statan); break;
+        case OP_SIN: vs[vt] = x_screened(vs[vt], stsin); break;
+        case OP_COS: vs[vt] = x_screened(vs[vt], stcos); break;
+        case OP_TAN: vs[vt] = x_screened(vs[vt], sttan); break;
+        case OP_ASIN: vs[vt] = x_screened(vs[vt], stasin); break;
+        case OP_ACOS: vs[vt] = x_screened(vs[vt], stacos); break;
+        case OP_NORMALDEN1: vs[vt] = x_screened(vs[vt], normald); break;
+        case OP_LOG10: vs[vt] = x_log10(vs[vt]); break;
         case OP_LNGAMMA:
         case OP_DIGAMMA:
         case OP_TRIGAMMA: {
@@ -245,9 +198,9 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
             vs[vt] = (miss(x) || !fn) ? misval : fn(&vs[vt], nullptr, nullptr);
             break;
         }
-        case OP_INT: if (!miss(vs[vt])) vs[vt] = stint(vs[vt]); break;
-        case OP_FLOOR: if (!miss(vs[vt])) vs[vt] = std::floor(vs[vt]); break;
-        case OP_CEIL: if (!miss(vs[vt])) vs[vt] = -std::floor(-vs[vt]); break;
+        case OP_INT: vs[vt] = x_int(vs[vt]); break;
+        case OP_FLOOR: vs[vt] = x_floor(vs[vt]); break;
+        case OP_CEIL: vs[vt] = x_ceil(vs[vt]); break;
         case OP_DOFD: if (miss(vs[vt])) vs[vt] = misval; break;
         case OP_FLOAT: {
             float f;
@@ -282,7 +235,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         case OP_TANH: vs[vt] = sttanh(vs[vt]); break;
         case OP_ATANH: vs[vt] = statanh(vs[vt]); break;
         case OP_LNNORMAL: vs[vt] = stlnnormal(vs[vt]); break;
-        case OP_LNNORMALDEN1: vs[vt] = miss(vs[vt]) ? misval : lnnormald(vs[vt]); break;
+        case OP_LNNORMALDEN1: vs[vt] = x_screened(vs[vt], lnnormald); break;
         // ---- functions of several numbers (first argument on top) ----
         case OP_NORMALDEN2:
         case OP_LNNORMALDEN2: {
@@ -488,7 +441,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
     }
 }
 
-static inline void setrange(exppgmdf* pgm) {
+void xeq_setrange(exppgmdf* pgm) {
     pgm->obs1 = nobs1;
     pgm->obs2 = nobs2;
     pgm->frame1 = nobss1;
@@ -496,7 +449,7 @@ static inline void setrange(exppgmdf* pgm) {
 }
 
 double xeq(exppgmdf* pgm, int obs) {
-    setrange(pgm);
+    xeq_setrange(pgm);
     kv_fpeerror = 0;
     genxeq(pgm, obs, nullptr);
     if (kv_fpeerror || !std::isfinite(outz)) outz = misval;
@@ -504,7 +457,7 @@ double xeq(exppgmdf* pgm, int obs) {
 }
 
 char* sxeq(exppgmdf* pgm, int obs, char* buf) {
-    setrange(pgm);
+    xeq_setrange(pgm);
     genxeq(pgm, obs, buf);
     return buf;
 }

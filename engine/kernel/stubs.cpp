@@ -117,7 +117,6 @@ int stfilecmd() { return notbuilt(); }
 int filefilter() { return notbuilt(); }
 int listcmd(int) { return notbuilt(); }
 int fvdescribe() { return notbuilt(); }
-int gen() { return notbuilt(); }
 int stgettok() { return notbuilt(); }
 int gdi() { return notbuilt(); }
 int gph() { return notbuilt(); }
@@ -172,7 +171,6 @@ int preserve() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int printer_cmd() { return notbuilt(); }
 int renam() { return notbuilt(); }
-int replace() { return notbuilt(); }
 int restorecmd() { return notbuilt(); }
 int retcmd() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }

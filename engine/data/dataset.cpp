@@ -29,7 +29,6 @@ int tmaxobs = 0;
 int syslrecl = 0;
 u8 sysflag = 0;
 u8 hastmp_vars = 0;
-u8 dorir_varabbrev = 1;
 
 varname_t* varlist = nullptr;
 u8* typlist = nullptr;

@@ -21,7 +21,6 @@ extern int tmaxobs;   // entries of the observation map
 extern int syslrecl;  // row width in bytes of the current partition
 extern u8 sysflag;    // set while the engine creates its own variables (relaxes addvar)
 extern u8 hastmp_vars;  // temporary variables (names beginning "__") have been created
-extern u8 dorir_varabbrev;  // variable names may be abbreviated (set varabbrev)
 
 // ---- variable tables (one entry per possible variable) -------------------------------------
 using varname_t = char[33];

@@ -21,6 +21,7 @@
 #include "engine/expr/expr.h"
 #include "engine/expr/exprfcn.h"
 #include "engine/kernel/errors.h"
+#include "engine/kernel/settings.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/version.h"
 #include "engine/matrix/results.h"

@@ -441,6 +441,34 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
     }
 }
 
+int opoperands(int op) {
+    switch (op) {
+    case OP_LIT: case OP_SLIT: case OP_MATNAME: case OP_EMATNAME: case OP_RMATNAME: case OP_RRMATNAME:
+    case OP_SUM: case OP_SVARSUB: case OP_SVAR: case OP_VAR: case OP_VARSUB: case OP_STRING: case OP_RECODE:
+    case OP_COND: case OP_MAX: case OP_MIN: case OP_ROUND: case OP_SCOND: case OP_INLIST: case OP_SINLIST:
+    case OP_IRECODE: case OP_COEF: case 136: case 137:
+        return 1;
+    case OP_TSOP: return 2;
+    default: return 0;
+    }
+}
+
+int conspgm(const exppgmdf* pgm) {
+    for (int i = 0; i <= pgm->lastword; i++) {
+        int op = pgm->words[i];
+        switch (op) {
+        case OP_UNIFORM0: case OP_UNIFORM: case OP_SUM: case OP_SVAR: case OP_VAR: case OP_N: case OP_TSOP:
+            return 0;
+        default:
+            // the random-variate generators
+            if (op >= 333 && op <= 343) return 0;
+            i += opoperands(op);
+            break;
+        }
+    }
+    return 1;
+}
+
 void xeq_setrange(exppgmdf* pgm) {
     pgm->obs1 = nobs1;
     pgm->obs2 = nobs2;

@@ -121,6 +121,12 @@ void expr_register(int opcode, exprfcn fn);
 using exprcompilehook = bool (*)(const char* name, const char* begin, const char* end);
 void expr_register_compile(exprcompilehook hook);
 
+// True when the program has the same value in every observation: it reads no variable in
+// the current observation, no observation number and draws no random numbers.
+int conspgm(const exppgmdf* pgm);
+// The number of operand words that follow opcode op.
+int opoperands(int op);
+
 // ---- evaluator ----------------------------------------------------------------------------
 
 // Runs pgm for observation obs; a numeric result goes to outz, a string or matrix-name result

@@ -334,8 +334,9 @@ int replace() {
     int rc = genrep_parse(0, 1);
     if (rc) return rc;
     if (lnvar != 1) return error(103);
-    bool promote = genrep_option("promote", 1, vernum >= 320 ? 1 : 0) != 0;
-    if ((rc = genrep_chkopt())) return rc;
+    if (byvar) resetopt();
+    bool promote = findopt("promote", 1, vernum >= 320 ? 1 : 0) != 0;
+    if ((rc = chkopt())) return rc;
     int v = varlist_vr[0];
     bool isstr = typlist[v - 1] <= 244;
     if (isstr != (wepgm->restype == 1)) return error(109);

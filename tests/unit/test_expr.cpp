@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/expr/exprfcn.h"
+#include "engine/kernel/runner_standin.h"
 #include "exprkit.h"
 
 using namespace exprkit;

@@ -5,6 +5,7 @@
 // observation, storing each value before the next observation is evaluated.
 #include "engine/expr/genrep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +23,6 @@
 #include "engine/expr/expr.h"
 #include "engine/expr/exprfcn.h"
 #include "engine/expr/fmtinfo.h"
-#include "engine/expr/genparse.h"
 #include "engine/kernel/byprefix.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/handlers.h"
@@ -34,6 +34,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/parse/varlist_standin.h"
 
 namespace dorir {
 
@@ -124,13 +125,16 @@ void c_vdrop(int var) {
 
 // ---- reports -------------------------------------------------------------------------------
 
-void nvalues(int n) {
+// "(n word" and the plural ending, at the text level.
+static void countof(int n, const char* word) {
     c_outlev = 1;
-    char b[32];
-    std::snprintf(b, sizeof b, "(%d value", n);
+    char b[64];
+    std::snprintf(b, sizeof b, "(%d %s", n, word);
     spout21(b);
     plural(n);
 }
+
+void nvalues(int n) { countof(n, "value"); }
 
 void lineends() {
     spout21(")");
@@ -226,6 +230,25 @@ static void padded(char* dst, const char* text, int width) {
 }
 
 // ---- generate ------------------------------------------------------------------------------
+
+// [type] newvar (newvar set) or oldvar, then "= exp [if] [in]" (and options when opable) by the
+// standard parser; the parsed variable list is kept.
+static int genrep_parse(int newvar, int opable_) {
+    initialize_compexp_shared();
+    int rc = standin_varlist(newvar);
+    if (rc) return rc;
+    std::vector<int> list(varlist_vr, varlist_vr + lnvar);
+    vable = 0;
+    wable = 1;
+    wprogtype = EXP_ANY;
+    byable = 0;
+    opable = static_cast<u8>(opable_ ? 0 : 3);
+    if ((rc = parse())) return rc;
+    lnvar = static_cast<int>(list.size());
+    std::copy(list.begin(), list.end(), varlist_vr);
+    vrange = lnvar > 0;
+    return 0;
+}
 
 static bool gen_explicit = false;  // the storage type was typed
 static bool gen_autostr = false;   // str without a width: widen to the longest value
@@ -455,13 +478,10 @@ int replace() {
     }
     if (show && (!byvar || lastby)) {
         if (typlist[v - 1] != oldtype) tmsg(varlist[v - 1], oldtype, typlist[v - 1]);
-        c_outlev = 1;
-        char b[64];
-        std::snprintf(b, sizeof b, "(%d real change", cntrc);
-        spout21(b);
-        plural(cntrc);
+        countof(cntrc, "real change");
         spout21("made");
         if (cntm) {
+            char b[64];
             std::snprintf(b, sizeof b, ", %d to missing", cntm);
             spout21(b);
         }

@@ -112,7 +112,6 @@ int fdadescribe() { return notbuilt(); }
 int fdasave() { return notbuilt(); }
 int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
-int formatcmd() { return notbuilt(); }
 int stfilecmd() { return notbuilt(); }
 int filefilter() { return notbuilt(); }
 int listcmd(int) { return notbuilt(); }

@@ -126,11 +126,4 @@ double strandom() {
     return rndseed / 2147483648.0;
 }
 
-void setrndseed(double n) {
-    double a = std::fabs(n);
-    u32 v = a >= 2147483648.0 ? 2147483647u : static_cast<u32>(a);
-    if (v == 0) v = 1001;
-    rndseed = v | 1u;
-}
-
 }  // namespace dorir

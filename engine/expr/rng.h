@@ -30,9 +30,8 @@ char* geturnseed(char* buf);
 // The set seed command after its keyword: reads the rest of the line; 0 or 198.
 int setseed();
 
-// One step of the legacy generator, and its seeding (|n|, 1001 for 0, lowest bit set).
+// One step of the legacy generator (the set command seeds rndseed).
 double strandom();
-void setrndseed(double n);
 
 // n bytes of word as 2n lower-case hexadecimal digits, most significant byte first, and back.
 void transin(char* buf, u32 word, int n);

@@ -110,12 +110,7 @@ TEST(Rng, DrawsThroughExpressions) {
 }
 
 TEST(Rng, LegacyGeneratorAndDigits) {
-    setrndseed(0);
-    EXPECT_EQ(rndseed, 1001u);
-    setrndseed(8);
-    EXPECT_EQ(rndseed, 9u);
-    setrndseed(-8);
-    EXPECT_EQ(rndseed, 9u);
+    rndseed = 9;
     double u = strandom();
     EXPECT_EQ(rndseed, (69069u * 9u) % 2147483648u);
     EXPECT_DOUBLE_EQ(u, rndseed / 2147483648.0);

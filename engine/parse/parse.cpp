@@ -148,6 +148,7 @@ int parse() {
     filesp[0] = 0;
     noptn = 0;
     lnvar = 0;
+    nsystak = nssystak = 0;  // the literal pools serve this command's expressions
     u8 save = c_outlev;
     c_outlev = 3;
     int rc = parse1();

@@ -239,3 +239,15 @@ TEST(ExprData, NameWithExponentLooksLikeNumber) {
     EXPECT_DOUBLE_EQ(eval("x1e-3").num, 7);
     clear_data();
 }
+
+TEST(ExprCompile, LiteralPoolsServeOneCommand) {
+    clear_data();
+    set_obs(1);
+    // Commands parsed by the standard parser start with empty pools: many commands with
+    // distinct literals never run out.
+    for (int i = 0; i < 400; i++) {
+        std::string n = std::to_string(i + 0.5);
+        EXPECT_EQ(testkit::run("assert " + n + " == " + n), std::vector<std::string>{}) << i;
+    }
+    clear_data();
+}

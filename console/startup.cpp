@@ -15,7 +15,6 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/expr/more.h"
 #include "engine/kernel/errors.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"

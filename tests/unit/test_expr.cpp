@@ -251,3 +251,23 @@ TEST(ExprCompile, LiteralPoolsServeOneCommand) {
     }
     clear_data();
 }
+
+TEST(ExprCompile, ConstantPrograms) {
+    clear_data();
+    set_obs(2);
+    numvar("x", {1, 2});
+    struct Case {
+        const char* text;
+        int constant;
+    };
+    const Case cases[] = {
+        {"1+2", 1},      {"_N*2", 1},      {"x[1]", 1},       {"round(3, 1)", 1},    {"max(1, 2, 22)", 1},
+        {"x", 0},        {"_n", 0},        {"x[_n]", 0},      {"runiform()", 0},     {"sum(1)", 0},
+        {"\"a\"+\"b\"", 1}, {"round(x, 1)", 0}, {"cond(1, 20, 22)", 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(eval(c.text).rc, 0) << c.text;
+        EXPECT_EQ(dorir::conspgm(&program()), c.constant) << c.text;
+    }
+    clear_data();
+}

@@ -182,7 +182,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         case OP_SQRT: vs[vt] = x_screened(vs[vt], stsqrt); break;
         case OP_NORMAL: vs[vt] = x_screened(vs[vt], stnormal); break;
         case OP_INVNORMAL: vs[vt] = x_screened(vs[vt], inormal); break;
-        case OP_ATAN: vs[vt] = x_screened(vs[vt], statan); break;
+        case OP_ATAN: vs[vt] = x_screened(vs[vt], starctan); break;
         case OP_SIN: vs[vt] = x_screened(vs[vt], stsin); break;
         case OP_COS: vs[vt] = x_screened(vs[vt], stcos); break;
         case OP_TAN: vs[vt] = x_screened(vs[vt], sttan); break;
@@ -233,7 +233,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         case OP_CLOGLOG: vs[vt] = stcloglog(vs[vt]); break;
         case OP_INVCLOGLOG: vs[vt] = stinvcloglog(vs[vt]); break;
         case OP_TANH: vs[vt] = sttanh(vs[vt]); break;
-        case OP_ATANH: vs[vt] = statanh(vs[vt]); break;
+        case OP_ATANH: vs[vt] = starctanh(vs[vt]); break;
         case OP_LNNORMAL: vs[vt] = stlnnormal(vs[vt]); break;
         case OP_LNNORMALDEN1: vs[vt] = x_screened(vs[vt], lnnormald); break;
         // ---- functions of several numbers (first argument on top) ----
@@ -262,7 +262,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         }
         case OP_ATAN2: {
             double y = vs[vt--];
-            vs[vt] = statan2(y, vs[vt]);
+            vs[vt] = starctan2(y, vs[vt]);
             break;
         }
         case OP_RELDIF: {

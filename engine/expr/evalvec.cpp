@@ -208,7 +208,7 @@ __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgm
         case OP_SIN: unary(st[t], n, [](double x) { return x_screened(x, stsin); }); break;
         case OP_COS: unary(st[t], n, [](double x) { return x_screened(x, stcos); }); break;
         case OP_TAN: unary(st[t], n, [](double x) { return x_screened(x, sttan); }); break;
-        case OP_ATAN: unary(st[t], n, [](double x) { return x_screened(x, statan); }); break;
+        case OP_ATAN: unary(st[t], n, [](double x) { return x_screened(x, starctan); }); break;
         case OP_ROUND:
             if (w[++i] == 1) {
                 unary(st[t], n, [](double x) { return stround(x, 1); });

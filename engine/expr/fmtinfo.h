@@ -1,4 +1,4 @@
-// Decoded display formats (a %fmt specification taken apart by chkfmt) and compiled date
+// Decoded display formats (a %fmt text taken apart by chkfmt) and compiled date
 // display formats.
 #pragma once
 #include "engine/base.h"

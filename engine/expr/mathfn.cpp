@@ -56,9 +56,9 @@ double stacos(double x) {
     return PI / 2 - std::atan(x / std::sqrt(1 - x * x));
 }
 
-double statan(double x) { return std::atan(x); }
+double starctan(double x) { return std::atan(x); }
 
-double statan2(double y, double x) {
+double starctan2(double y, double x) {
     if (miss(y) || miss(x)) return misval;
     return std::atan2(y, x);
 }
@@ -76,7 +76,7 @@ double sttanh(double x) {
     return 0;
 }
 
-double statanh(double x) {
+double starctanh(double x) {
     if (miss(x) || !(x > -1 && x < 1)) return misval;
     return 0.5 * std::log((1 + x) / (1 - x));
 }

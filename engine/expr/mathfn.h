@@ -15,7 +15,7 @@ double stcos(double x);
 double sttan(double x);
 double stasin(double x);
 double stacos(double x);
-double statan(double x);
+double starctan(double x);
 double stnormal(double z);
 double stlnnormal(double z);
 double inormal(double p);
@@ -25,9 +25,9 @@ double lnnormald(double z);
 double stpow(double x, double y);
 
 // Routines that handle missing arguments themselves.
-double statan2(double y, double x);
+double starctan2(double y, double x);
 double sttanh(double x);
-double statanh(double x);
+double starctanh(double x);
 double stlogit(double x);
 double stinvlogit(double x);
 double stcloglog(double x);

@@ -363,12 +363,6 @@ void remvar() {
     }
 }
 
-void s_updata(int v) {
-    const char* n = varlist[v - 1];
-    if (n[0] == '_' || n[0] == '(') return;
-    updata = updata >= 32766 ? 1 : updata + 1;
-}
-
 // ---- lookups -----------------------------------------------------------------------------------
 
 int sysfindvar(const char* name) {

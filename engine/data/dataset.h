@@ -74,10 +74,6 @@ int skipbk(int v, int mark);
 // The default display format of a storage type, into fmt (49 bytes).
 void dfltfmt(char* fmt, int type);
 
-// Marks the dataset changed (updata wraps to 1 before 32767) unless variable v is internal
-// (its name begins with "_" or "(").
-void s_updata(int v);
-
 // ---- lookups -------------------------------------------------------------------------------
 int sysfindvar(const char* name);
 int sysfindvarfromend(const char* name);

@@ -493,13 +493,6 @@ void news_free() {
     qfree_fixed();
 }
 
-void format_mem_amt(char* buf, u64 bytes) {
-    if (bytes % 1048576 == 0)
-        std::sprintf(buf, "%lluM", static_cast<unsigned long long>(bytes / 1048576));
-    else
-        std::sprintf(buf, "%lluk", static_cast<unsigned long long>(bytes / 1024));
-}
-
 void trouble_at_startup_msg() {
     if (!trouble_at_startup) return;
     u8 save = c_outlev;

@@ -5,6 +5,7 @@
 // the memory, _repart and showpoint commands.
 #pragma once
 #include "engine/base.h"
+#include "engine/expr/numfmt.h"
 
 namespace dorir {
 
@@ -91,7 +92,6 @@ void restore_memory(const char* path);
 void cleanupmemory();
 void failed_message();
 
-// Memory amounts as kilobytes ("1536k") or, when a whole number of megabytes, "10M".
-void format_mem_amt(char* buf, u64 bytes);
+// Memory amounts ("1536k", "10M"): format_mem_amt of the number formatters.
 
 }  // namespace dorir

@@ -36,4 +36,9 @@ int putvarlab(const char* varname, const char* label) {
     return dmsave(varname, DM_VARLABEL, static_cast<int>(n + 1), label, n + 1) ? 0 : 950;
 }
 
+const char* getvarlab(const char* varname) {
+    const char* p = static_cast<const char*>(dmfind(varname, DM_VARLABEL, nullptr));
+    return p ? p : "";
+}
+
 }  // namespace dorir

@@ -16,5 +16,7 @@ int vladdcode_for_var(int var, const char* text);
 void refresh_labelsets(void** sets);
 // Sets the variable label of the variable named varname; an empty label removes it. 0 or 950.
 int putvarlab(const char* varname, const char* label);
+// The variable label of the variable named varname ("" when none).
+const char* getvarlab(const char* varname);
 
 }  // namespace dorir

@@ -1,4 +1,5 @@
 // Date display formats: the format compiler used by the format checks.
+#include <cstdio>
 #include <cstring>
 
 #include "engine/expr/fmtinfo.h"
@@ -45,6 +46,14 @@ int compile_date_fmt(const char* fmt, datefmtdf* out) {
     if (extra > 0) d.width = extra + 4 > d.width ? extra + 4 : d.width;
     if (out) *out = d;
     return 0;
+}
+
+// Until the date renderer exists, a date-time format shows the elapsed number itself,
+// right-justified (or left-justified for "%-t") in the format's width.
+void pctfmtdate(char* dst, const char* fmt, double value) {
+    datefmtdf d{1, 9, 'd'};
+    compile_date_fmt(fmt, &d);
+    std::snprintf(dst, 512, d.just < 0 ? "%-*.0f" : "%*.0f", d.width, value);
 }
 
 }  // namespace dorir

@@ -1,4 +1,4 @@
-// Decoded display formats (a %fmt specification taken apart by chkfmt) and compiled date
+// Decoded display formats (a %fmt text taken apart by chkfmt) and compiled date
 // display formats.
 #pragma once
 #include "engine/base.h"
@@ -25,5 +25,8 @@ struct datefmtdf {
 
 // Compiles a date display format ("%td", "%-tcDDmonCCYY", ...); 0 when valid.
 int compile_date_fmt(const char* fmt, datefmtdf* out);
+
+// Renders value by the date-time format fmt into dst (at least 512 bytes).
+void pctfmtdate(char* dst, const char* fmt, double value);
 
 }  // namespace dorir

@@ -11,4 +11,11 @@ int bysys_mode();
 // The number of the current by-group call (1 outside by).
 int by_call();
 
+// By state read by expressions and generate.
+int by_fcn();              // 1 while a command runs under by, else 0
+int by_lastcall();         // 1 at the last by-group (and outside by)
+int by_call();             // the number of the current by-group call (1 outside by)
+int by_fromto(int which);  // first (which 1) or last (which 0) observation of the group
+extern int bynvaronexit;   // variable count recorded by generate at the first and last group
+
 }  // namespace dorir

@@ -26,60 +26,6 @@ namespace dorir {
 
 u8 newerror = 1;
 
-// ---- message list and string table ---------------------------------------------------------
-
-// The packed message list: texts by number; a text ending in "\n" is followed by a line end.
-static const char* const msg[80] = {
-    "not possible on xp data\n", "requires xp data\n", "no; data in memory would be lost\n",
-    "no dataset in use\n", "syntax", "expression too long\n", "%format",
-    "request may not be combined with by\n", "you must start with an empty dataset\n", "last estimates",
-    "not possible with test\n", "last test", "too few ", "too many ", "variables specified\n",
-    "values\n", "log file already open\n", "not sorted\n", "system limit exceeded - see manual\n",
-    "no room to add more ", "variables\n", "observations\n", "no fullscreen hardware\n",
-    "no observations\n", "unidentifiable error\n", "%s not allowed\n", "%s required\n",
-    "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "name", "no variables defined\n", "%s already defined\n", "%s ambiguous abbreviation\n",
-    "multiple by's not allowed\n", "", "unrecognized command\n", "", "", "file specification",
-    "record too long\n", "unexpected end of file\n", "file does not contain dictionary\n",
-    "dictionary invalid\n", "", "no log file open\n", "", "repeated categorical variable in term\n",
-    "repeated term\n", "attempt to classify extraneous variable\n", "variable left unclassified\n",
-    "variable classified inconsistently\n", "term contains more than 8 variables\n",
-    "too many variables or values\n", "term not in model\n", "'%s' found where %s expected\n",
-    "xp (%d) - see manual\n", "obs was %d, now %d\n", "", "not possible with weighted data\n",
-    "may not use noninteger frequency weights\n", "number", "nothing", "", "", "", "", "", "",
-    "Dorir: Copyright the Dorir developers. Statistics/Data Analysis\n",
-};
-
-void loadmsg(char* buf, int n) {
-    const char* s = (n >= 0 && n < 80) ? msg[n] : "";
-    std::strncpy(buf, s, 87);
-    buf[87] = 0;
-}
-
-struct strentrydf {
-    int n;
-    const char* text;
-};
-// Entries of the string table used by the kernel; other subsystems add their own numbers.
-static const strentrydf strtable[] = {
-    {6, "\r\nInitialization failure.\r\n"},
-    {7, "\r\nAllocation failure.\r\n"},
-    {93, "insufficient observations\n"},
-    {94, "nonpositive values encountered\n"},
-    {95, "not labeled\n"},
-};
-
-const char* strlist_entry(int n) {
-    for (const strentrydf& e : strtable)
-        if (e.n == n) return e.text;
-    return "";
-}
-
-void loadstr(char* buf, int n) {
-    std::strncpy(buf, strlist_entry(n), 87);
-    buf[87] = 0;
-}
-
 // ---- writers ---------------------------------------------------------------------------
 
 static void lev3() {

@@ -2,14 +2,12 @@
 // message builders for recurring failures, the error command, and small number helpers.
 #pragma once
 #include "engine/base.h"
+#include "engine/expr/msglist.h"
 
 namespace dorir {
 
 extern u8 newerror;  // error() writes in weak-zazi mode at level 3 while set
 
-void loadmsg(char* buf, int n);   // entry n of the packed message list (buf >= 88 bytes)
-void loadstr(char* buf, int n);   // entry n of the string table (buf >= 88 bytes)
-const char* strlist_entry(int n); // the same entry without copying ("" when none)
 
 int error(int rc);
 void errors(int n);

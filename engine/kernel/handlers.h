@@ -98,7 +98,7 @@ int clistcmd();
 int debug();
 int decode();
 int stdircmd();
-int displaycmd(const char* request);
+int displaycmd(char* buffer);
 int discard();
 int dbcmd(const char* word);
 int godo(int, int);

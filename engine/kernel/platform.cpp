@@ -13,6 +13,7 @@ int poll_rate_rarely = 100;
 int poll_time = 10;
 u8 disable_poll = 0;
 u8 dorir_console = 1;
+int kv_fpeerror = 0;
 frontenddf frontend = {nullptr, nullptr, nullptr, nullptr};
 
 static long long last_pump_ms = 0;

@@ -16,6 +16,10 @@ void search_event();
 // Pumps the window system's events at once.
 void search_event_now();
 
+// The floating-point error flag: raised by numeric routines, cleared by the expression
+// evaluator before a run; a raised flag turns the run's result into a missing value.
+extern int kv_fpeerror;
+
 // Which program runs the engine. dorir_console is 1 in dorir-wx, 0 in DorirWX.
 extern u8 dorir_console;
 

@@ -30,31 +30,7 @@
 
 namespace dorir {
 
-// ======== expressions: seeds, dates, formats, paging ============================================
-
-int rndseed = 1001;
-static long long urnseed = 123456789;
-
-int setseed() {
-    std::string t = gettok(prsenum);
-    long v;
-    if (t.empty() || cnvstol(t.c_str(), &v) || v < 0 || v > 2147483647L) {
-        if (!t.empty() && t[0] == 'X') {
-            urnseed = static_cast<long long>(std::strtoull(t.c_str() + 1, nullptr, 16) & 0x7fffffff);
-            return 0;
-        }
-        return error(198);
-    }
-    if (*gettok(prsestd)) return error(198);
-    urnseed = v;
-    return 0;
-}
-
-char* geturnseed(char* buf) {
-    unsigned check = static_cast<unsigned>(urnseed % 65521);
-    std::snprintf(buf, 64, "X%032llx%04x", static_cast<unsigned long long>(urnseed), check);
-    return buf;
-}
+// ======== expressions: dates and the user name ================================================
 
 static long days_from_civil(long y, long m, long d) {
     y -= m <= 2;
@@ -104,17 +80,6 @@ double stdate(const char* text, const char* mask, int) {
     return static_cast<double>(days_from_civil(y, m, d) - days_from_civil(1960, 1, 1));
 }
 
-char* sreforms_memval(u64 bytes) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.3f", static_cast<double>(bytes) / 1048576.0);
-    std::string s = b;
-    size_t dot = s.find('.');
-    for (long i = static_cast<long>(dot) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
-    s += "M";
-    std::snprintf(outbuf, sizeof outbuf, "%s", s.c_str());
-    return outbuf;
-}
-
 char* getusername(char* buf) {
     buf[0] = 0;
     if (struct passwd* pw = ::getpwuid(::geteuid())) {
@@ -122,19 +87,6 @@ char* getusername(char* buf) {
         buf[31] = 0;
     }
     return buf;
-}
-
-int moretime = 0;
-
-void sysinitmore(int interval) {
-    moretime = interval;
-    if (kdm_cur) kdm_cur->moreon = interval != 1;
-}
-
-void syssetmore(int n) {
-    if (n == moretime) return;
-    moretime = n;
-    if (kdm_cur) kdm_cur->moreon = n != 1;
 }
 
 // ======== dataset ================================================================================
@@ -147,11 +99,6 @@ int setsortseed(int seed) {
     return 0;
 }
 int sortseed() { return sortseed_value; }
-
-// ======== expressions: constant programs ========================================================
-
-// The expression compiler of this build evaluates constant expressions only.
-int conspgm(const exppgmdf*) { return 1; }
 
 // ======== help ==================================================================================
 

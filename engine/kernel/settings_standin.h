@@ -7,21 +7,16 @@
 #include <string>
 
 #include "engine/base.h"
+#include "engine/expr/expr.h"
+#include "engine/expr/more.h"
+#include "engine/expr/numfmt.h"
+#include "engine/expr/rng.h"
 
 namespace dorir {
 
-// ---- expressions: constant programs, seeds, dates, formats, paging --------------------------
-struct exppgmdf;
-int conspgm(const exppgmdf* pgm);   // the program has one value in every observation
-extern int rndseed;                 // state of the legacy uniform generator
-int setseed();                      // set seed (reads the rest of the line)
-char* geturnseed(char* buf);        // the random-number state as its seed string
+// ---- expressions: dates and the user name -----------------------------------------------------
 double stdate(const char* text, const char* mask, int topyear);
-char* sreforms_memval(u64 bytes);   // megabytes "%20.3fc", trimmed, "M", into outbuf
 char* getusername(char* buf);
-extern int moretime;                // the --more-- setting: 0 wait, 1 off, n wait n seconds
-void sysinitmore(int interval);
-void syssetmore(int n);
 
 // ---- dataset ------------------------------------------------------------------------------
 int setsortseed(int seed);

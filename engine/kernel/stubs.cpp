@@ -97,12 +97,10 @@ int clistcmd() { return notbuilt(); }
 int debug() { return notbuilt(); }
 int decode() { return notbuilt(); }
 int stdircmd() { return notbuilt(); }
-int displaycmd(const char*) { return notbuilt(); }
 int discard() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
 int drop(int) { return notbuilt(); }
 int doedit() { return notbuilt(); }
-int di_gcmd() { return notbuilt(); }
 int encode() { return notbuilt(); }
 int crcerase() { return notbuilt(); }
 int expand() { return notbuilt(); }
@@ -111,12 +109,10 @@ int fdadescribe() { return notbuilt(); }
 int fdasave() { return notbuilt(); }
 int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
-int formatcmd() { return notbuilt(); }
 int stfilecmd() { return notbuilt(); }
 int filefilter() { return notbuilt(); }
 int listcmd(int) { return notbuilt(); }
 int fvdescribe() { return notbuilt(); }
-int gen() { return notbuilt(); }
 int gdi() { return notbuilt(); }
 int gph() { return notbuilt(); }
 int splot(int) { return notbuilt(); }
@@ -163,7 +159,6 @@ int preserve() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int printer_cmd() { return notbuilt(); }
 int renam() { return notbuilt(); }
-int replace() { return notbuilt(); }
 int restorecmd() { return notbuilt(); }
 int retcmd() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }

@@ -151,5 +151,9 @@ void retval_get_as_string(char* dst, int size) {
         std::snprintf(dst, static_cast<size_t>(size), "matrix");
     }
 }
+// Scalars and matrices are not kept by this build: none is ever found.
+int sclrld(const char*, double*, int) { return 1; }
+int ssclrld(const char*, char*, int) { return 1; }
+bool ismatrixname(const char*) { return false; }
 
 }  // namespace dorir

@@ -47,4 +47,13 @@ void retval_not_found();
 // The result remembered by the last lookup as text (at most size - 1 characters).
 void retval_get_as_string(char* dst, int size);
 
+
+// Scalars and matrices as expressions see them.
+// 0 and the value of the numeric scalar name; non-zero when there is none.
+int sclrld(const char* name, double* value, int print);
+// 0 and the text of the string scalar name in buf; non-zero when there is none.
+int ssclrld(const char* name, char* buf, int print);
+// True when a user matrix of that name exists.
+bool ismatrixname(const char* name);
+
 }  // namespace dorir

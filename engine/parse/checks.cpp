@@ -355,7 +355,7 @@ int chkfmt(const char* fmt, int mode, fmtinfodf* info) {
         if (info) *info = f;
         return 0;
     }
-    if ((*p == 'H' && width == 16) || (*p == 'L' && width == 8)) {
+    if ((*p == 'H' || *p == 'L') && (width == 16 || width == 8)) {
         if (p[1]) return 1;
         f.letter = *p;
         if (info) *info = f;

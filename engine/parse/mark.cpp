@@ -13,6 +13,7 @@
 
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
+#include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/kernel/byprefix.h"

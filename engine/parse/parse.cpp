@@ -300,6 +300,7 @@ int parse_ifinopts() {
     orange = ifclause = weclause = vrange = 0;
     filesp[0] = 0;
     noptn = 0;
+    nsystak = nssystak = 0;
     if (int rc = clauses(true)) return rc;
     if (int rc = leftover()) return rc;
     c_outlev = outlev;

@@ -85,6 +85,8 @@ TEST(MacroCommands, TableOfAssignments) {
         {"local x \"\"", "_x", UNDEF, ""},
         {"local x = 5", "_x", "5", ""},
         {"local x = 12345678", "_x", "12345678", ""},
+        {"local x = 2+2", "_x", "4", ""},
+        {"local x = \"a\" + \"b\"", "_x", "ab", ""},
         {"local x = \"s t\"", "_x", "s t", ""},
         {"local x = 1 if 1", "_x", "s t", "if not allowed|r(101);"},
         {"local x : bogus", "_x", "s t", "invalid syntax|r(198);"},

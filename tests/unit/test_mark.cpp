@@ -180,3 +180,44 @@ TEST(MarkCommands, MarkinRanges) {
     EXPECT_EQ(joined(testkit::run("markin x")), "varlist not allowed|r(101);");
     EXPECT_EQ(nvar, 3);
 }
+
+TEST(MarkCommands, ConditionsAndWeightsOverVariables) {
+    datakit::cleardata();
+    std::vector<double> n(20), w(20);
+    for (int j = 0; j < 20; j++) {
+        n[static_cast<size_t>(j)] = j + 1;
+        w[static_cast<size_t>(j)] = j % 4 == 0 ? 0 : j % 4 == 1 ? 2.5 : j % 4 == 2 ? -1 : misval;
+    }
+    datakit::mkvar("n", n);
+    datakit::mkvar("w", w);
+    struct C {
+        const char* line;
+        const char* local;
+        const char* expect;
+    };
+    const C ranges[] = {
+        {"markin if n>=5 & n<=9", "_in", "in 5/9"},
+        {"markin if n==5 | n==7 | n==9", "_in", "in 1/9"},
+        {"markin if n>30", "_in", "in 1/1"},
+        {"markin if n>3 in 10/15", "_in", "in 10/15"},
+    };
+    for (const C& c : ranges) {
+        EXPECT_TRUE(testkit::run(c.line).empty()) << c.line;
+        EXPECT_STREQ(macptr(c.local), c.expect) << c.line;
+    }
+    // Weights: 2.5 is no frequency, -1 is allowed only as an importance weight, 0 is dropped
+    // unless zeroweight, a missing weight always.
+    const Case marks[] = {
+        {"mark m1 [fw=w] if w != 2.5 & w != -1", "m1", "0 0 0 0 0"},
+        {"mark m2 [fw=w] in 1/2", "m2", "may not use noninteger frequency weights|r(401);"},
+        {"mark m3 [aw=w] in 1/3", "m3", "negative weights encountered|r(402);"},
+        {"mark m4 [iw=w] in 1/4", "m4", "0 1 1 0 0"},
+        {"mark m5 [iw=w] in 1/4, zeroweight", "m5", "1 1 1 0 0"},
+        {"mark m6 if n <= 2", "m6", "1 1 0 0 0"},
+    };
+    for (const Case& c : marks) {
+        Lines out = testkit::run(c.line);
+        std::string got = out.empty() ? column(c.marker).substr(0, 9) : joined(out);
+        EXPECT_EQ(got, c.expect) << c.line;
+    }
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release, runs generate and replace over a large dataset several
+# times, runs the same work in R on the same amount of data, and prints the median times and
+# their ratios (Dorir / R; below 1 means Dorir is faster). Then runs the other benchmarks.
+#   bench/run.sh            10 million observations, 7 runs
+#   N=1000000 RUNS=5 bench/run.sh
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+n=${N:-10000000}
+runs=${RUNS:-7}
+
+"$top/scripts/deps.sh" --bench
+build="$top/build/bench"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
+cmake --build "$build" --target dorir_bench_expr dorir_bench >/dev/null
+
+echo "generate and replace, $n observations, $runs runs (milliseconds)"
+dorir=$("$build/bin/dorir_bench_expr" "$n" "$runs")
+
+# The same work in R: x is uniform, y <- 2*x + 1 is made fresh before every replace.
+r=$(Rscript --vanilla - "$n" "$runs" <<'RCODE'
+args <- commandArgs(trailingOnly = TRUE)
+n <- as.numeric(args[1]); runs <- as.integer(args[2])
+set.seed(1)
+x <- runif(n)
+ms <- function(f) { t0 <- Sys.time(); f(); as.numeric(difftime(Sys.time(), t0, units = "secs")) * 1000 }
+g <- r <- u <- numeric(0)
+for (i in seq_len(runs)) {
+  g <- c(g, ms(function() y <<- 2*x + 1))
+  r <- c(r, ms(function() y[x > .5] <<- y[x > .5]^2))
+  u <- c(u, ms(function() u1 <<- runif(n)))
+}
+cat("generate", sprintf("%.2f", g), "\n")
+cat("replace", sprintf("%.2f", r), "\n")
+cat("runiform", sprintf("%.2f", u), "\n")
+RCODE
+)
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.1f", m}'; }
+printf '%-10s %-34s %-32s %10s %10s %7s\n' benchmark Dorir R "Dorir ms" "R ms" ratio
+while read -r name times; do
+  rt=$(printf '%s\n' "$r" | awk -v k="$name" '$1 == k {$1 = ""; print}')
+  dm=$(printf '%s' "$times" | median)
+  rm=$(printf '%s' "$rt" | median)
+  case $name in
+    generate) dc="generate y = 2*x + 1"; rc='y <- 2*x + 1' ;;
+    replace) dc="replace y = y*y if x > .5"; rc='y[x > .5] <- y[x > .5]^2' ;;
+    runiform) dc="generate u = runiform()"; rc='runif(n)' ;;
+  esac
+  printf '%-10s %-34s %-32s %10s %10s %7s\n' "$name" "$dc" "$rc" "$dm" "$rm" "$(awk -v a="$dm" -v b="$rm" 'BEGIN {printf "%.2f", a / b}')"
+done <<< "$dorir"
+
+echo
+echo "macro expansion"
+"$build/bin/dorir_bench"

@@ -1,0 +1,149 @@
+// Changes to variables that data commands share. A move rebuilds every row's affected span
+// through the scratch row after the last observation; a type change builds a twin of the new
+// type at the end, copies every value through the storage conversions, drops the original
+// and moves the twin into its place, so name, labels and sort position are kept.
+#include "engine/data/varchange.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/genrep.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
+#include "engine/output/spout.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+u8 newdata = 0;
+
+static char* rowof(int j) { return xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl); }
+
+int mvvar(int a, int b, int fix) {
+    if (a == b) return 0;
+    if (nobs >= maxobs && repartobs(1)) return 1;
+    int w = bytlenc(typlist[a - 1]);
+    int lo = std::min(a, b), hi = std::max(a, b);
+    int start = mapi[lo - 1];
+    int span = bytlen(lo, hi);
+    char* scratch = xtraptr + static_cast<size_t>(mapj[nobs]) * static_cast<size_t>(syslrecl);
+    for (int j = 1; j <= nobs; j++) {
+        char* row = rowof(j);
+        if (a < b) {
+            int block = span - w;  // variables a+1..b
+            std::memcpy(scratch + start, row + mapi[a], static_cast<size_t>(block));
+            std::memcpy(scratch + start + block, row + mapi[a - 1], static_cast<size_t>(w));
+        } else {
+            int block = span - w;  // variables b..a-1
+            std::memcpy(scratch + start, row + mapi[a - 1], static_cast<size_t>(w));
+            std::memcpy(scratch + start + w, row + mapi[b - 1], static_cast<size_t>(block));
+        }
+        std::memcpy(row + start, scratch + start, static_cast<size_t>(span));
+    }
+    // The tables: hold a's entries, shift the block toward a's old slot, put a at b.
+    varname_t name, lbl;
+    fmt_t fmt;
+    u8 type = typlist[a - 1];
+    std::memcpy(name, varlist[a - 1], sizeof name);
+    std::memcpy(lbl, lbllist[a - 1], sizeof lbl);
+    std::memcpy(fmt, fmtlist[a - 1], sizeof fmt);
+    int step = a < b ? 1 : -1;
+    for (int v = a; v != b; v += step) {
+        typlist[v - 1] = typlist[v - 1 + step];
+        std::memcpy(varlist[v - 1], varlist[v - 1 + step], sizeof(varname_t));
+        std::memcpy(lbllist[v - 1], lbllist[v - 1 + step], sizeof(varname_t));
+        std::memcpy(fmtlist[v - 1], fmtlist[v - 1 + step], sizeof(fmt_t));
+    }
+    typlist[b - 1] = type;
+    std::memcpy(varlist[b - 1], name, sizeof name);
+    std::memcpy(lbllist[b - 1], lbl, sizeof lbl);
+    std::memcpy(fmtlist[b - 1], fmt, sizeof fmt);
+    setmap();
+    auto renumber = [&](int v) {
+        if (v == a) return b;
+        if (a < b && v > a && v <= b) return v - 1;
+        if (a > b && v >= b && v < a) return v + 1;
+        return v;
+    };
+    for (int i = 0; srtlist[i]; i++) srtlist[i] = static_cast<i16>(renumber(srtlist[i]));
+    if (fix) {
+        for (int i = 0; i < lnvar; i++) {
+            varlist_vr[i] = renumber(varlist_vr[i]);
+            if (varlist_rcp) varlist_rcp[i].var = renumber(varlist_rcp[i].var);
+        }
+    }
+    newdata = 1;
+    return 0;
+}
+
+void s_updata(int v) {
+    char c = varlist[v - 1][0];
+    if (c == '_' || c == '(') return;
+    updata = updata >= 32766 ? 1 : updata + 1;
+}
+
+void chksort() {
+    for (int i = 0; srtlist[i]; i++) {
+        for (int k = 0; k < lnvar; k++) {
+            if (varlist_vr[k] == srtlist[i]) {
+                srtlist[i] = 0;
+                return;
+            }
+        }
+    }
+}
+
+int change_vartype(int v, int t, int n) {
+    int old = typlist[v - 1];
+    if (old == t) return 0;
+    varname_t name;
+    std::memcpy(name, varlist[v - 1], sizeof name);
+    int rc = c_addvar(v, name, t);
+    if (rc) return rc;
+    int twin = nvar;
+    if (t <= 244) {
+        std::vector<char> buf(static_cast<size_t>(t) + 246, 0);
+        for (int j = 1; j <= n; j++) {
+            if (!dorir_console && ++poll_counter >= poll_rate) search_event();
+            if (stopflag) {
+                nvar--;
+                return 1;
+            }
+            std::fill(buf.begin(), buf.end(), 0);
+            if (old <= 244) skorvi_data(v, j, buf.data());
+            buf[static_cast<size_t>(t)] = 0;
+            sstore(twin, j, buf.data());
+        }
+    } else {
+        for (int j = 1; j <= n; j++) {
+            if (!dorir_console && ++poll_counter >= poll_rate) search_event();
+            if (stopflag) {
+                nvar--;
+                return 1;
+            }
+            store(twin, j, dorir_data(v, j));
+        }
+    }
+    c_vdrop(v);
+    mvvar(nvar, v, 0);
+    return 0;
+}
+
+void tmsg(const char* name, int oldtype, int newtype) {
+    c_outlev = 1;
+    spout21(name);
+    spout21(" was ");
+    c_outlev = 0;
+    spout21(exvtype(oldtype));
+    c_outlev = 1;
+    spout21(" now ");
+    c_outlev = 0;
+    spout21(exvtype(newtype));
+    newline();
+}
+
+}  // namespace dorir

@@ -1,0 +1,23 @@
+// Changes to variables that data commands share: moving a variable, rebuilding it in another
+// storage type, the dataset-changed counter, and the sort order after a variable changed.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+extern u8 newdata;  // the variables' layout or description changed (views refresh)
+
+// Moves variable from to position to, shifting the variables between by one place; with fix
+// the parsed variable list is renumbered the same way. 0, or 1 when no scratch row was had.
+int mvvar(int from, int to, int fix);
+// Bumps the dataset-changed counter unless variable v is internal ("_" or "(" first).
+void s_updata(int v);
+// Drops the sort order from the first sort variable in the parsed variable list on.
+void chksort();
+// Rebuilds variable v in storage type t, copying observations 1..n; 0, a re-partitioning
+// code, or the Break code.
+int change_vartype(int v, int t, int n);
+// The note "name was old now new".
+void tmsg(const char* name, int oldtype, int newtype);
+
+}  // namespace dorir

@@ -1,0 +1,803 @@
+// The expression compiler. Grammar, from the loosest operator to the tightest (each binary
+// level associates to the left; relational operators are each a level of their own):
+//   exp   := exp "|" exp | exp "&" exp | exp "==" exp | exp ">=" exp | exp "<=" exp
+//          | exp "<" exp | exp ">" exp | exp "!=" exp | exp "~=" exp
+//          | exp "+" exp | exp "-" exp | exp "*" exp | exp "/" exp
+//          | ("!" | "~" | "-") exp          (from version 5.0 binding less tightly than "^")
+//          | exp "^" exp                    (rightmost first: 2^3^2 is (2^3)^2)
+//          | "(" exp ")" | string [":" lblname] | number | name [ "(" args ")" | "[" exp "]" ]
+// The compiler works on the captured text by splitting: for a piece it finds the loosest
+// operator outside quotes and brackets (scanning from the right), compiles the two sides and
+// emits the operator, so the program comes out in postfix order. Errors leave through an
+// exception caught by the compile driver, which returns the code.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/dataset.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/expr/expr.h"
+#include "engine/expr/exprfcn.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/settings.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/version.h"
+#include "engine/matrix/results.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+static exppgmdf ifpgm_rec{{}, {}, -1, -1, 0, 0, 0, 0, nullptr, nullptr, 0, 0};
+static exppgmdf wepgm_rec{{}, {}, -1, -1, 0, 0, 0, 0, nullptr, nullptr, 0, 0};
+exppgmdf* ifpgm = &ifpgm_rec;
+exppgmdf* wepgm = &wepgm_rec;
+
+double systak[EXP_NLIT];
+int nsystak = 0;
+char ssystak[EXP_SLITLEN];
+int nssystak = 0;
+
+u8 allowvn = 1, allowvn_explicit = 0, allowmatops = 0, commaisop = 0, inmissing = 0, rcp_initialized = 0,
+   compile_for_algebra_only = 0;
+
+// The compile-time type stack.
+struct ctdf {
+    exppgmdf* pgm;                // the program being built
+    int depth;                    // entries on the stack
+    int nstr;                     // string entries
+    int nmat;                     // matrix entries
+    u8 type[EXP_MAXSTACK];        // kind of each entry
+};
+static ctdf ct;
+
+// The exit of a failed compile.
+struct expabort {
+    int rc;  // the return code
+};
+
+exppgmdf* compiling_program() { return ct.pgm; }
+
+[[noreturn]] void aborterror(int rc) {
+    error(rc);
+    throw expabort{rc};
+}
+
+[[noreturn]] void abortout(int rc) { throw expabort{rc}; }
+
+static void errline(const char* text) {
+    c_outlev = 3;
+    spout_setcoloroflev();
+    spout21(text);
+}
+
+// ---- emission ------------------------------------------------------------------------------
+
+void eqpush(int kind) {
+    if (kind == CT_NONE) return;
+    if (ct.depth >= EXP_MAXSTACK) aborterror(130);
+    if (kind == CT_STR && ct.nstr >= EXP_MAXSTR) aborterror(130);
+    if (kind == CT_MAT && ct.nmat >= EXP_MAXMAT) aborterror(130);
+    ct.type[ct.depth++] = static_cast<u8>(kind);
+    if (kind == CT_STR) ct.nstr++;
+    if (kind == CT_MAT) ct.nmat++;
+}
+
+void eqsavop(int opcode, int operand, int kind) {
+    exppgmdf* p = ct.pgm;
+    if (p->lastword + 1 >= EXP_MAXWORDS) aborterror(130);
+    p->words[++p->lastword] = static_cast<i16>(opcode);
+    if (operand != -1) {
+        if (p->lastword + 1 >= EXP_MAXWORDS) aborterror(130);
+        p->words[++p->lastword] = static_cast<i16>(operand);
+    }
+    eqpush(kind);
+}
+
+void pop(int kind, int n) {
+    for (int i = 0; i < n; i++) {
+        if (ct.depth == 0 || ct.type[ct.depth - 1] != kind) aborterror(109);
+        ct.depth--;
+        if (kind == CT_STR) ct.nstr--;
+        if (kind == CT_MAT) ct.nmat--;
+    }
+}
+
+int ct_top() { return ct.depth ? static_cast<int>(ct.type[ct.depth - 1]) : static_cast<int>(CT_NONE); }
+
+int ct_at_below(int below) { return ct.depth > below ? static_cast<int>(ct.type[ct.depth - 1 - below]) : static_cast<int>(CT_NONE); }
+
+static void toomanyliterals() {
+    errline("too many literals\n");
+    abortout(130);
+}
+
+int eqaddlt(double value) {
+    for (int i = 0; i < nsystak; i++)
+        if (systak[i] == value) return i + 1;
+    if (nsystak >= EXP_NLIT) toomanyliterals();
+    systak[nsystak++] = value;
+    return nsystak;
+}
+
+int eqaddsl(const char* text) {
+    for (int off = 0; off < nssystak; off += static_cast<int>(std::strlen(ssystak + off)) + 1)
+        if (std::strcmp(ssystak + off, text) == 0) return off;
+    int n = static_cast<int>(std::strlen(text)) + 1;
+    if (nssystak + n > EXP_SLITLEN) toomanyliterals();
+    std::memcpy(ssystak + nssystak, text, static_cast<size_t>(n));
+    int off = nssystak;
+    nssystak += n;
+    return off;
+}
+
+void exppgm_clear(exppgmdf* pgm) {
+    pgm->lastword = -1;
+    pgm->lastsum = -1;
+    pgm->textbeg = pgm->textend = nullptr;
+    pgm->restype = 0;
+    pgm->matflag = 0;
+}
+
+void initialize_xeq() {
+    for (double& s : ifpgm->sums) s = 0;
+    for (double& s : wepgm->sums) s = 0;
+}
+
+void initialize_compexp_shared() {
+    nsystak = 0;
+    nssystak = 0;
+    dynmattype = 5;
+}
+
+void initialize_compexp_xeq() {
+    initialize_compexp_shared();
+    initialize_xeq();
+}
+
+// ---- text capture ------------------------------------------------------------------------
+
+static bool isopchar(char c, int comma) {
+    if (!c) return false;
+    if (std::strchr("|&=><+-*/^:!~#", c)) return true;
+    return comma && (c == '\\' || c == ',');
+}
+
+static int toofewquotes() {
+    errline("too few quotes\n");
+    return 132;
+}
+
+// Copies a quoted string starting at p (a double quote, or a backquote and a double quote)
+// to out; returns the position after it, or null at the end of the text.
+static const char* copyquoted(const char* p, std::string& out) {
+    if (p[0] == '"') {
+        out += *p++;
+        while (*p && *p != '"') out += *p++;
+        if (!*p) return nullptr;
+        out += *p++;
+        return p;
+    }
+    int depth = 0;
+    while (*p) {
+        if (p[0] == '`' && p[1] == '"') {
+            depth++;
+            out += "`\"";
+            p += 2;
+        } else if (p[0] == '"' && p[1] == '\'') {
+            out += "\"'";
+            p += 2;
+            if (--depth == 0) return p;
+        } else {
+            out += *p++;
+        }
+    }
+    return nullptr;
+}
+
+static bool quotestart(const char* p) { return p[0] == '"' || (p[0] == '`' && p[1] == '"'); }
+
+int cpyexp(char* dst, int bracketends, int comma) {
+    const char* p = c_ptr;
+    std::string out;
+    int par = 0, brk = 0;
+    char last = '+';
+    for (;;) {
+        const char* before = p;  // the expression ends here unless the next character goes on
+        if (par > 0 || brk > 0) {
+            // Inside parentheses or brackets blanks are dropped and everything else taken.
+            if (!*p) {
+                errline("too few ')' or ']'\n");
+                return 132;
+            }
+            if (*p == ' ') {
+                p++;
+                continue;
+            }
+        } else {
+            bool blanks = false;
+            while (*p == ' ') {
+                p++;
+                blanks = true;
+            }
+            char c = *p;
+            bool ends = false;
+            if (!c) {
+                if (isopchar(last, comma)) {
+                    error(198);
+                    return 198;
+                }
+                ends = true;
+            } else if ((c == ',' && !comma) || c == '{' || c == '}') {
+                ends = true;
+            } else if (c == '=' && p[1] != '=' && !isopchar(last, comma)) {
+                ends = true;
+            } else if (blanks && !isopchar(last, comma) && !isopchar(c, comma) && c != '\'') {
+                ends = true;
+            }
+            if (ends) {
+                p = before;
+                break;
+            }
+        }
+        if (quotestart(p)) {
+            p = copyquoted(p, out);
+            if (!p) return toofewquotes();
+            last = out.back();
+            continue;
+        }
+        char c = *p;
+        if (c == '(') {
+            par++;
+        } else if (c == '[') {
+            brk++;
+        } else if (c == ')') {
+            if (par == 0) {
+                errline("too many ')' or ']'\n");
+                return 132;
+            }
+            par--;
+        } else if (c == ']') {
+            if (brk == 0) {
+                if (bracketends && par == 0) {
+                    p = before;
+                    break;
+                }
+                errline("too many ')' or ']'\n");
+                return 132;
+            }
+            brk--;
+        }
+        out += c;
+        last = c;
+        p++;
+    }
+    c_ptr = p;
+    lc_ptr = nullptr;
+    std::memcpy(dst, out.c_str(), out.size() + 1);
+    return 0;
+}
+
+// ---- splitting -----------------------------------------------------------------------------
+
+int eqstrip(const char* begin, const char* end) {
+    if (end - begin < 2 || (*begin != '(' && *begin != '[')) return 0;
+    int depth = 0;
+    const char* p = begin;
+    while (p < end) {
+        if (quotestart(p)) {
+            if (p[0] == '"') {
+                p++;
+                while (p < end && *p != '"') p++;
+                if (p < end) p++;
+            } else {
+                int d = 0;
+                while (p < end) {
+                    if (p[0] == '`' && p + 1 < end && p[1] == '"') {
+                        d++;
+                        p += 2;
+                    } else if (p[0] == '"' && p + 1 < end && p[1] == '\'') {
+                        p += 2;
+                        if (--d == 0) break;
+                    } else {
+                        p++;
+                    }
+                }
+            }
+            continue;
+        }
+        if (*p == '(' || *p == '[') depth++;
+        if (*p == ')' || *p == ']') {
+            if (--depth == 0) return p == end - 1;
+        }
+        p++;
+    }
+    return 0;
+}
+
+static bool isalnum_(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+static bool isdig(char c) { return c >= '0' && c <= '9'; }
+static bool ishexd(char c) { return isdig(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Is the sign at p (inside begin..end) an operator rather than part of a number?
+static bool nefmt(const char* begin, const char* end, const char* p) {
+    char prev = p[-1];
+    if (std::strchr("#*-/^", prev)) return false;
+    const char* letter = p - 1;
+    if (prev == 'e' || prev == 'E' || prev == 'd' || prev == 'D') {
+        const char* r = letter - 1;
+        while (r >= begin && (isdig(*r) || *r == '.')) r--;
+        bool run = r < letter - 1;
+        bool free = r < begin || !isalnum_(*r);
+        bool follow = p + 1 == end || isdig(p[1]);
+        if (run && free && follow) return false;
+    }
+    if (prev == 'x' || prev == 'X') {
+        const char* r = letter - 1;
+        int dots = 0;
+        while (r >= begin && (ishexd(*r) || (*r == '.' && dots == 0))) {
+            if (*r == '.') dots++;
+            r--;
+        }
+        bool run = r < letter - 1;
+        bool first01 = run && (r[1] == '0' || r[1] == '1');
+        bool free = r < begin || !(isalnum_(*r) || *r == '.');
+        bool follow = p + 1 < end && ishexd(p[1]);
+        if (run && first01 && free && follow) return false;
+    }
+    return true;
+}
+
+const char* eqsplr(const char* begin, const char* end, const char* op) {
+    int oplen = static_cast<int>(std::strlen(op));
+    int depth = 0, compound = 0;
+    bool simple = false;
+    for (const char* p = end - 1; p > begin; p--) {
+        char c = *p;
+        if (compound > 0) {
+            if (c == '\'' && p[-1] == '"') {
+                compound++;
+                p--;
+            } else if (c == '"' && p[-1] == '`') {
+                compound--;
+                p--;
+            }
+            continue;
+        }
+        if (simple) {
+            if (c == '"') simple = false;
+            continue;
+        }
+        if (c == '\'' && p[-1] == '"') {
+            compound = 1;
+            p--;
+            continue;
+        }
+        if (c == '"') {
+            simple = true;
+            continue;
+        }
+        if (c == ')' || c == ']') depth++;
+        if (c == '(' || c == '[') depth--;
+        if (depth == 0 && p + oplen <= end && std::memcmp(p, op, static_cast<size_t>(oplen)) == 0) {
+            if ((c == '+' || c == '-') && oplen == 1 && !nefmt(begin, end, p)) continue;
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+const char* findsplit(const char* begin, const char* end, char c) {
+    int depth = 0;
+    const char* p = begin;
+    while (p < end) {
+        if (quotestart(p)) {
+            std::string dummy;
+            std::string piece(p, end);
+            const char* q = copyquoted(piece.c_str(), dummy);
+            if (!q) return nullptr;
+            p += q - piece.c_str();
+            continue;
+        }
+        if (*p == '(' || *p == '[') depth++;
+        if (*p == ')' || *p == ']') depth--;
+        if (depth == 0) {
+            if (c == '.' && p + 1 < end && p[0] == '.' && p[1] == '.') return p;
+            if (c != '.' && *p == c) return p;
+        }
+        p++;
+    }
+    return nullptr;
+}
+
+// Positions of the top-level commas inside the pair begin..end (both brackets included).
+static std::vector<const char*> argsplit(const char* begin, const char* end) {
+    std::vector<const char*> cuts;
+    const char* b = begin + 1;
+    const char* e = end - 1;
+    int depth = 0;
+    const char* p = b;
+    while (p < e) {
+        if (quotestart(p)) {
+            std::string dummy;
+            std::string piece(p, e);
+            const char* q = copyquoted(piece.c_str(), dummy);
+            if (!q) break;
+            p += q - piece.c_str();
+            continue;
+        }
+        if (*p == '(' || *p == '[') depth++;
+        if (*p == ')' || *p == ']') depth--;
+        if (depth == 0 && *p == ',') cuts.push_back(p);
+        p++;
+    }
+    return cuts;
+}
+
+int eqaprse(const char* begin, const char* end, int compile) {
+    const char* b = begin + 1;
+    const char* e = end - 1;
+    if (b == e) return 0;
+    std::vector<const char*> cuts = argsplit(begin, end);
+    int n = static_cast<int>(cuts.size()) + 1;
+    if (compile) {
+        // Last argument first, so that the first ends on top of the stack.
+        const char* hi = e;
+        for (int i = n - 1; i >= 0; i--) {
+            const char* lo = i == 0 ? b : cuts[static_cast<size_t>(i) - 1] + 1;
+            eqparse(lo, hi);
+            hi = lo - 1;
+        }
+    }
+    return n;
+}
+
+// ---- pieces --------------------------------------------------------------------------------
+
+static void binop(int numop, int strop) {
+    if (ct_at_below(0) == CT_MAT || ct_at_below(1) == CT_MAT) {
+        // Matrix algebra in expressions belongs to the matrix family; without it every
+        // matrix-valued operation is refused.
+        errline("matrix operators that return matrices not allowed in this context\n");
+        abortout(509);
+    }
+    if (strop >= 0 && ct_top() == CT_STR) {
+        pop(CT_STR, 2);
+        eqsavop(strop, -1, strop == OP_SCAT ? CT_STR : CT_NUM);
+        return;
+    }
+    pop(CT_NUM, 2);
+    eqsavop(numop, -1, CT_NUM);
+}
+
+static void unary(char c) {
+    if (c == '-') {
+        int k = ct_top();
+        if (k == CT_STR) aborterror(109);
+        if (k == CT_MAT) {
+            errline("matrix operators that return matrices not allowed in this context\n");
+            abortout(509);
+        }
+        pop(CT_NUM, 1);
+        eqsavop(OP_NEG, -1, CT_NUM);
+    } else {
+        pop(CT_NUM, 1);
+        eqsavop(OP_NOT, -1, CT_NUM);
+    }
+}
+
+static bool unaryfirst(const char* begin, const char* end) {
+    char c = *begin;
+    if (c != '!' && c != '~' && c != '-') return false;
+    if (begin + 1 == end) aborterror(198);
+    eqparse(begin + 1, end);
+    unary(c);
+    return true;
+}
+
+static void qstr(const char* begin, const char* end) {
+    std::string text;
+    const char* rest;
+    if (*begin == '"') {
+        const char* q = begin + 1;
+        while (q < end && *q != '"') q++;
+        if (q >= end) aborterror(198);
+        text.assign(begin + 1, q);
+        rest = q + 1;
+    } else {
+        int depth = 0;
+        const char* q = begin;
+        const char* close = nullptr;
+        while (q < end) {
+            if (q[0] == '`' && q + 1 < end && q[1] == '"') {
+                depth++;
+                q += 2;
+            } else if (q[0] == '"' && q + 1 < end && q[1] == '\'') {
+                q += 2;
+                if (--depth == 0) {
+                    close = q;
+                    break;
+                }
+            } else {
+                q++;
+            }
+        }
+        if (!close) aborterror(198);
+        text.assign(begin + 2, close - 2);
+        rest = close;
+    }
+    if (text.size() > EXP_STRLEN - 1) text.resize(EXP_STRLEN - 1);
+    if (rest == end) {
+        eqsavop(OP_SLIT, eqaddsl(text.c_str()), CT_STR);
+        return;
+    }
+    if (*rest != ':' || rest + 1 == end) aborterror(198);
+    std::string lbl(rest + 1, end);
+    double v = vlsearch(vlfind(lbl.c_str()), text.c_str());
+    if (v >= misval) {
+        c_outlev = 1;
+        spout21(("(value label " + text + " not found)\n").c_str());
+        v = misval;
+    }
+    eqsavop(OP_LIT, eqaddlt(v), CT_NUM);
+}
+
+// A plain name: a variable, a matrix or a scalar.
+static void compilename(const std::string& name) {
+    if (allowvn) {
+        if (name.find('.') != std::string::npos) {
+            // Time-series operators need the time-series machinery, which this build lacks.
+            error(6101);
+            abortout(101);
+        }
+        int exact = sysfindvar(name.c_str());
+        if (exact > i_nvar) {
+            c_outlev = 3;
+            gnrnotfound(varlist[nvar - 1]);
+            abortout(111);
+        }
+        int v = nvar ? dorir_findvar(name.c_str(), 11, !dorir_varabbrev) : nvar + 1;
+        if (v < 0) abortout(-v);
+        if (v >= 1 && v <= i_nvar) {
+            eqsavop(typlist[v - 1] <= 244 ? OP_SVAR : OP_VAR, v, typlist[v - 1] <= 244 ? CT_STR : CT_NUM);
+            return;
+        }
+    }
+    if (ismatrixname(name.c_str())) {
+        eqsavop(OP_MATNAME, eqaddsl(name.c_str()), CT_MAT);
+        ct.pgm->matflag = 1;
+        return;
+    }
+    double value;
+    if (sclrld(name.c_str(), &value, 0) == 0) {
+        eqsavop(OP_LIT, eqaddlt(value), CT_NUM);
+        return;
+    }
+    char buf[EXP_STRLEN];
+    if (ssclrld(name.c_str(), buf, 0) == 0) {
+        buf[EXP_STRLEN - 1] = 0;
+        eqsavop(OP_SLIT, eqaddsl(buf), CT_STR);
+        return;
+    }
+    c_outlev = 3;
+    abortout(gnrnotfound(name.c_str()));
+}
+
+// name[subscript]: an explicitly subscripted variable.
+static void compilesubscript(const std::string& name, const char* begin, const char* end) {
+    if (!eqstrip(begin, end)) aborterror(198);
+    int n = static_cast<int>(argsplit(begin, end).size()) + 1;
+    if (begin + 2 == end) n = 0;
+    bool inscalar = allowvn_explicit && !allowvn;
+    if (n == 1 && !inscalar && name.find('.') == std::string::npos) {
+        int exact = sysfindvar(name.c_str());
+        int v = nvar ? dorir_findvar(name.c_str(), 11, !dorir_varabbrev) : nvar + 1;
+        if (v < 0) abortout(-v);
+        if (exact > i_nvar) v = 0;
+        if (v >= 1 && v <= i_nvar) {
+            eqparse(begin + 1, end - 1);
+            pop(CT_NUM, 1);
+            bool s = typlist[v - 1] <= 244;
+            eqsavop(s ? OP_SVARSUB : OP_VARSUB, v, s ? CT_STR : CT_NUM);
+            return;
+        }
+    }
+    // Elements and submatrices of matrices belong to the matrix family.
+    c_outlev = 3;
+    abortout(gnrnotfound(name.c_str()));
+}
+
+void eqparse(const char* begin, const char* end) {
+    bool stripped_paren = false;
+    while (end - begin >= 2 && eqstrip(begin, end)) {
+        if (*begin == '(') stripped_paren = true;
+        begin++;
+        end--;
+    }
+    if (begin >= end) aborterror(198);
+    if (allowmatops && stripped_paren && !commaisop) {
+        commaisop = 1;
+        try {
+            eqparse(begin, end);
+        } catch (...) {
+            commaisop = 0;
+            throw;
+        }
+        commaisop = 0;
+        return;
+    }
+    if (commaisop) {
+        const char* p = eqsplr(begin, end, "\\");
+        if (!p) p = eqsplr(begin, end, ",");
+        if (p) {
+            eqparse(begin, p);
+            eqparse(p + 1, end);
+            errline("matrix operators that return matrices not allowed in this context\n");
+            abortout(509);
+        }
+    }
+    struct infixdf {
+        const char* op;  // operator text
+        int num;         // numeric opcode
+        int str;         // string opcode, -1 when none
+    };
+    static const infixdf infix[] = {
+        {"|", OP_OR, -1},  {"&", OP_AND, -1}, {"==", OP_EQ, OP_SEQ}, {">=", OP_GE, OP_SGE}, {"<=", OP_LE, OP_SLE},
+        {"<", OP_LT, OP_SLT}, {">", OP_GT, OP_SGT}, {"!=", OP_NE, OP_SNE}, {"~=", OP_NE, OP_SNE},
+        {"+", OP_ADD, OP_SCAT}, {"-", OP_SUB, -1}, {"*", OP_MUL, -1}, {"/", OP_DIV, -1},
+    };
+    for (const infixdf& f : infix) {
+        const char* p = eqsplr(begin, end, f.op);
+        if (!p) continue;
+        eqparse(begin, p);
+        eqparse(p + std::strlen(f.op), end);
+        binop(f.num, f.str);
+        return;
+    }
+    if (allowmatops) {
+        if (const char* p = eqsplr(begin, end, "#")) {
+            eqparse(begin, p);
+            eqparse(p + 1, end);
+            pop(CT_MAT, 2);
+            eqsavop(126, -1, CT_MAT);
+            ct.pgm->matflag = 1;
+            return;
+        }
+    }
+    if (vernum > 499 && unaryfirst(begin, end)) return;
+    if (const char* p = eqsplr(begin, end, "^")) {
+        eqparse(begin, p);
+        eqparse(p + 1, end);
+        pop(CT_NUM, 2);
+        eqsavop(OP_POW, -1, CT_NUM);
+        return;
+    }
+    if (vernum <= 499 && unaryfirst(begin, end)) return;
+    if (allowmatops && end[-1] == '\'' && end - begin >= 2 && end[-2] != '"') {
+        eqparse(begin, end - 1);
+        int k = ct_top();
+        if (k == CT_STR) aborterror(109);
+        if (k == CT_MAT) eqsavop(123, -1, CT_NONE);
+        return;
+    }
+    if (quotestart(begin)) {
+        qstr(begin, end);
+        return;
+    }
+    if (end - begin <= 24) {
+        char buf[32];
+        std::memcpy(buf, begin, static_cast<size_t>(end - begin));
+        buf[end - begin] = 0;
+        double v;
+        if (cnvstoz(buf, &v, 1) == 0) {
+            eqsavop(OP_LIT, eqaddlt(v), CT_NUM);
+            return;
+        }
+    }
+    const char* q = begin;
+    while (q < end && *q != '(' && *q != '[') q++;
+    if (q - begin > 273) aborterror(198);
+    std::string name(begin, q);
+    if (q < end && *q == '(') {
+        if (!eqstrip(q, end)) aborterror(198);
+        u8 savecomma = commaisop;
+        commaisop = 0;
+        try {
+            compilefcn(name.c_str(), q, end);
+        } catch (...) {
+            commaisop = savecomma;
+            throw;
+        }
+        commaisop = savecomma;
+        return;
+    }
+    static const struct {
+        const char* name;  // built-in name
+        int op;            // its opcode; 0 for _pi
+    } bins[] = {{"_n", OP_N}, {"_N", OP_NN}, {"_cons", OP_CONS}, {"_rc", OP_RC}, {"_pi", 0}};
+    for (const auto& b : bins) {
+        if (name != b.name) continue;
+        if (q < end) aborterror(198);
+        if (b.op)
+            eqsavop(b.op, -1, CT_NUM);
+        else
+            eqsavop(OP_LIT, eqaddlt(3.14159265358979323846), CT_NUM);
+        return;
+    }
+    if (q < end) {
+        compilesubscript(name, q, end);
+        return;
+    }
+    compilename(name);
+}
+
+// ---- drivers -------------------------------------------------------------------------------
+
+static u8 compile_commaisop = 0;  // the comma flag of the compile being started
+
+int compexp_u(const char* text, exppgmdf* pgm, int mode) {
+    pgm->lastword = -1;
+    pgm->lastsum = -1;
+    pgm->matflag = 0;
+    ct.pgm = pgm;
+    ct.depth = ct.nstr = ct.nmat = 0;
+    inmissing = 0;
+    rcp_initialized = 0;
+    bool matctx = mode == EXP_MATRIX || mode == EXP_NUMMAT;
+    allowvn = matctx ? 0 : 1;
+    allowmatops = matctx ? 1 : 0;
+    allowvn_explicit = 0;
+    commaisop = compile_commaisop;
+    compile_commaisop = 0;
+    int rc = 0;
+    try {
+        eqparse(text, text + std::strlen(text));
+    } catch (const expabort& a) {
+        rc = a.rc;
+    }
+    commaisop = 0;
+    inmissing = 0;
+    ct.pgm = nullptr;
+    if (rc) return rc;
+    int k = ct_top();
+    pgm->restype = k == CT_STR ? 1 : (k == CT_MAT ? 4 : 0);
+    bool ok;
+    switch (mode) {
+    case EXP_ANY: ok = pgm->restype == 0 || pgm->restype == 1; break;
+    case EXP_NUMMAT: ok = pgm->restype == 0 || pgm->restype == 4; break;
+    default: ok = pgm->restype == mode; break;
+    }
+    if (!ok) return error(109);
+    return 0;
+}
+
+int compmatexp(exppgmdf* pgm, int mode, int bracketends, int skip, int comma) {
+    while (*c_ptr == ' ') c_ptr++;
+    const char* beg = c_ptr;
+    std::vector<char> buf(std::strlen(c_ptr) + 1);
+    int rc = cpyexp(buf.data(), bracketends, comma);
+    if (rc) return rc;
+    pgm->textbeg = beg;
+    pgm->textend = c_ptr;
+    if (skip) return 0;
+    compile_commaisop = comma ? 1 : 0;
+    return compexp_u(buf.data(), pgm, mode);
+}
+
+int compexp(exppgmdf* pgm, int mode, int bracketends, int skip) {
+    return compmatexp(pgm, mode, bracketends, skip, 0);
+}
+
+int compalgonly(exppgmdf* pgm, int mode, int bracketends, int skip) {
+    compile_for_algebra_only = 1;
+    int rc = compexp(pgm, mode, bracketends, skip);
+    compile_for_algebra_only = 0;
+    return rc;
+}
+
+}  // namespace dorir

@@ -1,0 +1,383 @@
+// The display command. Grammar of the line, read token by token:
+//   item := "string" | `"compound string"' | [=] exp | %fmt | , | ,,
+//         | in|as style | _continue | _page | _skip[(#)] | _char(#) | _column(#) | _dup(#)
+//         | _newline[(#)] | _quote | _request(macname) | _asis
+// A format applies to the next string or expression only; _dup multiplies the repeat count of
+// the next item. Directives marked screen-only are read as expressions when the text goes to
+// a macro.
+#include "engine/expr/display.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/expr/expr.h"
+#include "engine/expr/fmtinfo.h"
+#include "engine/expr/numfmt.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
+#include "engine/kernel/startup.h"
+#include "engine/kernel/version.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/matrix/results.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/strpool.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+u8 dig_setting = 0;
+int dispmarkup = 0;
+
+static const char deffmt[] = "%10.0g";
+
+// Where display writes: the screen, or the macro buffer.
+struct dispoutdf {
+    char* buf;  // the macro buffer, or null for the screen
+    size_t len; // bytes in the buffer
+};
+
+static void outstr(dispoutdf& o, const char* text) {
+    if (o.buf) {
+        size_t n = std::strlen(text);
+        if (o.len + n < static_cast<size_t>(macrolen)) {
+            std::memcpy(o.buf + o.len, text, n + 1);
+            o.len += n;
+        }
+        return;
+    }
+    switch (dispmarkup) {
+    case 0: spout21(text); break;
+    case 1:
+        spout_setcoloroflev();
+        spoutkdm(text);
+        break;
+    default: spoutkdm(text); break;
+    }
+}
+
+static void outblnk(dispoutdf& o, int n) {
+    if (o.buf) {
+        for (int i = 0; i < n && o.len < static_cast<size_t>(macrolen) - 1; i++) {
+            o.buf[o.len++] = ' ';
+            o.buf[o.len] = 0;
+        }
+        return;
+    }
+    dupblnk(n);
+}
+
+int getarg(int* n, int dflt) {
+    gettok(prsestd);
+    if (!(token[0] == '(' && token[1] == 0)) {
+        ungettok();
+        *n = dflt;
+        return 0;
+    }
+    gettok(prsenum);
+    int v;
+    if (chkifint(token) || cnvstoi(token, &v) || v > 400) return error(198);
+    gettok(prsestd);
+    if (!(token[0] == ')' && token[1] == 0)) return error(198);
+    *n = v;
+    return 0;
+}
+
+int getfmt(char* buf, int kind) {
+    static const char blankonly[] = " ";
+    const char* t = gettok(blankonly);
+    if (std::strlen(t) > 47) return -1;
+    buf[0] = '%';
+    std::strcpy(buf + 1, t);
+    fmtinfodf fi;
+    if (chkfmt(buf, kind, &fi)) return -1;
+    return fi.letter == 's' ? 2 : 1;
+}
+
+// Writes text in the format's width (string formats only; strings are never cut).
+static void dispstr(dispoutdf& o, const char* text, const char* fmt, int rep, int* col) {
+    int len = static_cast<int>(std::strlen(text));
+    fmtinfodf fi;
+    if (fmt == deffmt || chkfmt(fmt, 12, &fi) || fi.width <= len) {
+        for (int r = 0; r < rep; r++) outstr(o, text);
+        *col += len * rep;
+        return;
+    }
+    int pad = fi.width - len;
+    int before = fi.just > 0 ? pad : (fi.just == 0 ? pad / 2 : 0);
+    for (int r = 0; r < rep; r++) {
+        outblnk(o, before);
+        outstr(o, text);
+        outblnk(o, pad - before);
+    }
+    *col += fi.width * rep;
+}
+
+// The quoted string that starts at the last token; tokenizing resumes after it.
+static void getanddispstr(dispoutdf& o, const char* fmt, int rep, int* col) {
+    const char* p = lwheretok();
+    while (*p == ' ') p++;
+    std::string text;
+    const char* rest;
+    if (p[0] == '`' && p[1] == '"') {
+        int depth = 1;
+        const char* q = p + 2;
+        const char* start = q;
+        while (*q) {
+            if (q[0] == '`' && q[1] == '"') {
+                depth++;
+                q += 2;
+            } else if (q[0] == '"' && q[1] == '\'') {
+                if (--depth == 0) break;
+                q += 2;
+            } else {
+                q++;
+            }
+        }
+        text.assign(start, q);
+        rest = *q ? q + 2 : q;
+    } else {
+        const char* q = p + 1;
+        const char* start = q;
+        while (*q && *q != '"') q++;
+        text.assign(start, q);
+        rest = *q ? q + 1 : q;
+    }
+    dispstr(o, text.c_str(), fmt, rep, col);
+    c_ptr = rest;
+    lc_ptr = nullptr;
+    ugetflg = 0;
+}
+
+struct styledf {
+    const char* word;  // style word
+    int minabbrev;     // shortest abbreviation
+    int level;         // output level; -1 for zazi
+};
+static const styledf styles[] = {
+    {"yellow", 1, 0}, {"result", 3, 0}, {"green", 1, 1},   {"text", 4, 1},    {"txt", 3, 1},
+    {"blue", 1, 1},   {"red", 1, 3},    {"error", 3, 3},   {"white", 1, 4},   {"command", 3, 4},
+    {"input", 3, 4},  {"zazi", 1, -1},
+};
+
+// _request(macname): reads one line from the keyboard into a global macro.
+static int request(bool* lineend) {
+    gettok(prsestd);
+    if (!(token[0] == '(' && token[1] == 0)) return error(198);
+    std::string name = gettok(prsestd);
+    int rc = chkname(name.c_str(), 1);
+    if (rc) return rc;
+    std::string saved(console);
+    tokposdf pos;
+    stattok(&pos);
+    u8 busy = dorir_busy;
+    if (!dorir_console) dorir_busy = 0;
+    std::string answer;
+    if (nokbrd) {
+        error(8002);
+    } else {
+        console[0] = 0;
+        readcons(conslen, 0, 0, 0);
+        answer = console;
+    }
+    std::snprintf(console, static_cast<size_t>(conslen), "%s", saved.c_str());
+    resettok(&pos);
+    dorir_busy = busy;
+    size_t b = answer.find_first_not_of(' ');
+    size_t e = answer.find_last_not_of(' ');
+    answer = b == std::string::npos ? std::string() : answer.substr(b, e - b + 1);
+    rc = macresave(name.c_str(), answer.c_str());
+    if (rc) return rc;
+    gettok(prsestd);
+    if (!(token[0] == ')' && token[1] == 0)) return error(198);
+    *lineend = *peektok_chr() == 0;
+    return 0;
+}
+
+static exppgmdf disppgm;
+
+int dispu(char* buffer) {
+    dispoutdf o{buffer, 0};
+    if (buffer) buffer[0] = 0;
+    bool screen = buffer == nullptr;
+    dispmarkup = vernum < 700 ? 0 : 2;
+    if (dispmarkup && !runprog) spout_setcoloroflev();
+    c_outlev = 0;
+    const char* fmt = deffmt;
+    char userfmt[64];
+    int fmtkind = 1, col = 1, rep = 1;
+    bool endnl = true, styled = false;
+    auto reset = [&]() {
+        fmt = deffmt;
+        rep = 1;
+        fmtkind = 1;
+    };
+    for (;;) {
+        gettok(prsestd);
+        const char* t = token;
+        if (!*t) {
+            if (screen) {
+                if (endnl) newline();
+                spoutflush();
+                if (!dorir_console && ++poll_counter >= poll_rate) search_event();
+            }
+            return stopflag;
+        }
+        if (t[0] == '"') {
+            getanddispstr(o, fmt, rep, &col);
+            reset();
+            continue;
+        }
+        if (screen && (std::strcmp(t, "in") == 0 || std::strcmp(t, "as") == 0)) {
+            gettok(prsestd);
+            const styledf* s = nullptr;
+            for (const styledf& x : styles)
+                if (cmdcmp(token, x.word, x.minabbrev)) {
+                    s = &x;
+                    break;
+                }
+            if (!s) return error(198);
+            if (s->level < 0) {
+                dispmarkup = styled ? 1 : 2;
+            } else {
+                c_outlev = static_cast<u8>(s->level);
+                styled = true;
+                if (dispmarkup) dispmarkup = 1;
+            }
+            continue;
+        }
+        if (screen && cmdcmp(t, "_continue", 1)) {
+            endnl = false;
+            continue;
+        }
+        if (screen && cmdcmp(t, "_page", 2)) {
+            spout20("");
+            continue;
+        }
+        int n, rc;
+        if (cmdcmp(t, "_skip", 2)) {
+            if ((rc = getarg(&n, 1))) return rc;
+            int k = (n > 0 ? n : 0) * rep;
+            outblnk(o, k);
+            col += k;
+            rep = 1;
+            continue;
+        }
+        if (cmdcmp(t, "_char", 5)) {
+            if ((rc = getarg(&n, -1))) return rc;
+            if (n < 1 || n > 255) return error(198);
+            char c[2] = {static_cast<char>(n), 0};
+            for (int r = 0; r < rep; r++) outstr(o, c);
+            col += rep;
+            rep = 1;
+            continue;
+        }
+        if (cmdcmp(t, "_column", 4)) {
+            if ((rc = getarg(&n, -1000000))) return rc;
+            if (n < -999999) return error(198);
+            if (n < 0) n = 0;
+            if (dispmarkup) {
+                char d[32];
+                std::snprintf(d, sizeof d, "{col %d}", n);
+                outstr(o, d);
+            } else if (col < n) {
+                outblnk(o, n - col);
+                col = n;
+            }
+            continue;
+        }
+        if (cmdcmp(t, "_dup", 2)) {
+            if ((rc = getarg(&n, -1))) return rc;
+            if (n < 0) return error(198);
+            rep *= n;
+            continue;
+        }
+        if (screen && cmdcmp(t, "_newline", 2)) {
+            if ((rc = getarg(&n, 1))) return rc;
+            if (n < 0) return error(198);
+            for (int k = 0; k < n * rep; k++) {
+                if (!dorir_console && ++poll_counter >= poll_rate) search_event();
+                if (newline()) return stopflag;
+            }
+            col = 1;
+            rep = 1;
+            continue;
+        }
+        if (screen && cmdcmp(t, "_quote", 6)) {
+            for (int r = 0; r < rep; r++) outstr(o, "\"");
+            rep = 1;
+            continue;
+        }
+        if (screen && cmdcmp(t, "_request", 2)) {
+            bool lineend = false;
+            if ((rc = request(&lineend))) return rc;
+            if (lineend) return stopflag;
+            col = 1;
+            continue;
+        }
+        if (t[0] == '%' && t[1] == 0) {
+            int k = getfmt(userfmt, 13);
+            if (k < 0) return error(120);
+            fmt = userfmt;
+            fmtkind = k;
+            continue;
+        }
+        if (t[0] == ',' && t[1] == 0) {
+            gettok(prsestd);
+            if (!(token[0] == ',' && token[1] == 0)) {
+                ungettok();
+                outblnk(o, 1);
+            }
+            continue;
+        }
+        if (std::strcmp(t, "_asis") == 0) {
+            dispmarkup = 0;
+            continue;
+        }
+        if (!(t[0] == '=' && t[1] == 0)) ungettok();
+        initialize_compexp_shared();
+        if ((rc = compexp(&disppgm, EXP_ANY, 0, 0))) return rc;
+        if (disppgm.restype == 1) {
+            char s[EXP_STRLEN];
+            sxeq(&disppgm, nobs1, s);
+            dispstr(o, s, fmt, rep, &col);
+        } else {
+            double v = xeq(&disppgm, nobs1);
+            char text[512];
+            const char* used = fmtkind == 2 ? deffmt : fmt;
+            safereforms(text, used, v);
+            const char* p = text;
+            if (used == deffmt) {
+                while (*p == ' ') p++;
+                char* e = text + std::strlen(text);
+                while (e > p && e[-1] == ' ') *--e = 0;
+            }
+            for (int r = 0; r < rep; r++) outstr(o, p);
+            col += static_cast<int>(std::strlen(p)) * rep;
+        }
+        reset();
+    }
+}
+
+int displaycmd(char* buffer) {
+    if (byvar) return error(190);
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
+    u8 saved = s_outlev;
+    bool old = vernum < 220;
+    if (old) s_outlev = 0;
+    int rc = dispu(buffer);
+    if (old) s_outlev = saved;
+    return rc;
+}
+
+int di_gcmd() { return dig_setting ? displaycmd(nullptr) : 0; }
+
+}  // namespace dorir

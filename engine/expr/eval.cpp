@@ -1,0 +1,493 @@
+// The expression evaluator: a postfix machine with three stacks (numbers, strings, matrix
+// names) and one switch on the opcode. Missing values are ordinary doubles at or above
+// misval; arithmetic on a missing operand gives "." and comparisons order missing values
+// above every number.
+#include <cmath>
+#include <cstring>
+
+#include "engine/data/dataset.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/exprfcn.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/expr/listfn.h"
+#include "engine/expr/mathfn.h"
+#include "engine/expr/numfmt.h"
+#include "engine/expr/rng.h"
+#include "engine/kernel/byprefix.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
+#include "engine/kernel/version.h"
+#include "engine/parse/checks.h"
+#include "engine/matrix/results.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+double outz = 0;
+
+static inline bool miss(double x) { return xmiss(x); }
+
+// x formatted for string(): leading blanks removed, the decimal point a period.
+static void strofnum(char* dst, const char* fmt, double x) {
+    u8 dpc = dorir_dpc;
+    dorir_dpc = 0;
+    char buf[512];
+    safereforms(buf, fmt, x);
+    dorir_dpc = dpc;
+    const char* p = buf;
+    while (*p == ' ') p++;
+    std::strncpy(dst, p, EXP_STRLEN - 1);
+    dst[EXP_STRLEN - 1] = 0;
+}
+
+static void copystr(char* dst, const char* src) {
+    size_t n = std::strlen(src);
+    if (n > EXP_STRLEN - 1) n = EXP_STRLEN - 1;
+    std::memmove(dst, src, n);
+    dst[n] = 0;
+}
+
+void genxeq(exppgmdf* pgm, int obs, char* dest) {
+    if (obs == pgm->obs1)
+        for (int i = 0; i <= pgm->lastsum; i++) pgm->sums[i] = 0;
+    double vs[EXP_MAXSTACK + 8];
+    char ss[EXP_MAXSTR + 1][EXP_STRLEN];
+    char ms[EXP_MAXMAT + 1][34];
+    int vt = -1, st = -1, mt = -1;
+    int missflag = 0;
+    const i16* w = pgm->words;
+    const int last = pgm->lastword;
+    for (int i = 0; i <= last; i++) {
+        const int op = w[i];
+        switch (op) {
+        // ---- loads, constants and observation references ----
+        case OP_LIT: vs[++vt] = systak[w[++i] - 1]; break;
+        case OP_SLIT: copystr(ss[++st], ssystak + w[++i]); break;
+        case OP_VAR: vs[++vt] = dorir_data(w[++i], obs); break;
+        case OP_SVAR: skorvi_data(w[++i], obs, ss[++st]); break;
+        case OP_VARSUB:
+        case OP_SVARSUB: {
+            int v = w[++i];
+            double k = op == OP_VARSUB ? vs[vt] : vs[vt--];
+            long long j = -1;
+            if (k >= -2147483648.0 && k <= 2147483647.0) j = pgm->frame1 + static_cast<long long>(std::trunc(k)) - 1;
+            bool in = j >= pgm->frame1 && j <= pgm->frame2;
+            if (op == OP_VARSUB)
+                vs[vt] = in ? dorir_data(v, static_cast<int>(j)) : misval;
+            else if (in)
+                skorvi_data(v, static_cast<int>(j), ss[++st]);
+            else
+                ss[++st][0] = 0;
+            break;
+        }
+        case OP_TSOP:
+            // Time-series operators are not compiled by this build.
+            i += 2;
+            vs[++vt] = misval;
+            break;
+        case OP_N: vs[++vt] = obs - pgm->frame1 + 1; break;
+        case OP_NN: vs[++vt] = pgm->frame2 - pgm->frame1 + 1; break;
+        case OP_CONS: vs[++vt] = 1; break;
+        case OP_RC: vs[++vt] = captrc; break;
+        case OP_DUP: vs[vt + 1] = vs[vt]; vt++; break;
+        case OP_COEF: i++; break;
+        case OP_SUM: {
+            int slot = w[++i] - 1;
+            double x = vs[vt];
+            pgm->sums[slot] += miss(x) ? 0 : x;
+            vs[vt] = pgm->sums[slot];
+            break;
+        }
+        // ---- arithmetic and logic ----
+        case OP_OR: vt--; vs[vt] = x_or(vs[vt], vs[vt + 1]); break;
+        case OP_AND: vt--; vs[vt] = x_and(vs[vt], vs[vt + 1]); break;
+        case OP_EQ: vt--; vs[vt] = x_eq(vs[vt], vs[vt + 1]); break;
+        case OP_NE: vt--; vs[vt] = x_ne(vs[vt], vs[vt + 1]); break;
+        case OP_GE: vt--; vs[vt] = x_ge(vs[vt], vs[vt + 1]); break;
+        case OP_LE: vt--; vs[vt] = x_le(vs[vt], vs[vt + 1]); break;
+        case OP_LT: vt--; vs[vt] = x_lt(vs[vt], vs[vt + 1]); break;
+        case OP_GT: vt--; vs[vt] = x_gt(vs[vt], vs[vt + 1]); break;
+        case OP_ADD: vt--; vs[vt] = x_add(vs[vt], vs[vt + 1]); break;
+        case OP_SUB: vt--; vs[vt] = x_sub(vs[vt], vs[vt + 1]); break;
+        case OP_MUL: vt--; vs[vt] = x_mul(vs[vt], vs[vt + 1]); break;
+        case OP_DIV: vt--; vs[vt] = x_div(vs[vt], vs[vt + 1]); break;
+        case OP_POW: vt--; vs[vt] = x_pow(vs[vt], vs[vt + 1]); break;
+        case OP_NOT: vs[vt] = x_not(vs[vt]); break;
+        case OP_NEG: vs[vt] = x_neg(vs[vt]); break;
+        // ---- strings ----
+        case OP_SCAT: {
+            st--;
+            char* a = ss[st];
+            size_t la = std::strlen(a), lb = std::strlen(ss[st + 1]);
+            if (la < 244) {
+                size_t take = lb < 244 - la ? lb : 244 - la;
+                std::memcpy(a + la, ss[st + 1], take);
+                a[la + take] = 0;
+            }
+            break;
+        }
+        case OP_SEQ: case OP_SGE: case OP_SLE: case OP_SLT: case OP_SGT: case OP_SNE: {
+            st -= 2;
+            int c = std::strcmp(ss[st + 1], ss[st + 2]);
+            bool r = op == OP_SEQ ? c == 0 : op == OP_SGE ? c >= 0 : op == OP_SLE ? c <= 0
+                   : op == OP_SLT ? c < 0 : op == OP_SGT ? c > 0 : c != 0;
+            vs[++vt] = r ? 1 : 0;
+            break;
+        }
+        case OP_LENGTH: vs[++vt] = static_cast<double>(std::strlen(ss[st--])); break;
+        case OP_REAL: {
+            char* s = ss[st--];
+            char* e = s + std::strlen(s);
+            while (e > s && e[-1] == ' ') *--e = 0;
+            while (*s == ' ') s++;
+            double v;
+            vs[++vt] = cnvstoz(s, &v, 1) == 0 ? v : misval;
+            break;
+        }
+        case OP_STRING: {
+            int n = w[++i];
+            double x = vs[vt--];
+            if (n == 1) {
+                strofnum(ss[++st], "%9.0g", x);
+            } else if (chkfmt(ss[st], 1, nullptr)) {
+                ss[st][0] = 0;
+            } else {
+                char fmt[EXP_STRLEN];
+                std::strcpy(fmt, ss[st]);
+                strofnum(ss[st], fmt, x);
+            }
+            break;
+        }
+        case OP_CHAR: {
+            double x = vs[vt--];
+            char* s = ss[++st];
+            s[0] = 0;
+            if (x >= 1 && x < 256) {
+                s[0] = static_cast<char>(static_cast<int>(x));
+                s[1] = 0;
+            }
+            break;
+        }
+        case OP_FMTWIDTH: {
+            int wd = stfmtwidth(ss[st--]);
+            vs[++vt] = wd < 0 ? misval : wd;
+            break;
+        }
+        // ---- functions of one number ----
+        case OP_ABS: vs[vt] = x_abs(vs[vt]); break;
+        case OP_SIGN: vs[vt] = x_sign(vs[vt]); break;
+        case OP_LOG: vs[vt] = x_screened(vs[vt], stlog); break;
+        case OP_EXP: vs[vt] = x_screened(vs[vt], stexp); break;
+        case OP_SQRT: vs[vt] = x_screened(vs[vt], stsqrt); break;
+        case OP_NORMAL: vs[vt] = x_screened(vs[vt], stnormal); break;
+        case OP_INVNORMAL: vs[vt] = x_screened(vs[vt], inormal); break;
+        case OP_ATAN: vs[vt] = x_screened(vs[vt], starctan); break;
+        case OP_SIN: vs[vt] = x_screened(vs[vt], stsin); break;
+        case OP_COS: vs[vt] = x_screened(vs[vt], stcos); break;
+        case OP_TAN: vs[vt] = x_screened(vs[vt], sttan); break;
+        case OP_ASIN: vs[vt] = x_screened(vs[vt], stasin); break;
+        case OP_ACOS: vs[vt] = x_screened(vs[vt], stacos); break;
+        case OP_NORMALDEN1: vs[vt] = x_screened(vs[vt], normald); break;
+        case OP_LOG10: vs[vt] = x_log10(vs[vt]); break;
+        case OP_LNGAMMA:
+        case OP_DIGAMMA:
+        case OP_TRIGAMMA: {
+            double x = vs[vt];
+            exprfcn fn = opinfo()[op].fn;
+            vs[vt] = (miss(x) || !fn) ? misval : fn(&vs[vt], nullptr, nullptr);
+            break;
+        }
+        case OP_INT: vs[vt] = x_int(vs[vt]); break;
+        case OP_FLOOR: vs[vt] = x_floor(vs[vt]); break;
+        case OP_CEIL: vs[vt] = x_ceil(vs[vt]); break;
+        case OP_DOFD: if (miss(vs[vt])) vs[vt] = misval; break;
+        case OP_FLOAT: {
+            float f;
+            stfloat(&f, vs[vt]);
+            vs[vt] = stdouble_of_stfloatp(&f);
+            break;
+        }
+        case OP_GROUP: {
+            double x = vs[vt];
+            int o1 = pgm->obs1, o2 = pgm->obs2;
+            if (miss(x))
+                x = misval;
+            else if (x > 0 && o1 < o2)
+                x = std::floor(static_cast<double>(obs - o1) * (x - 0.000001) / (o2 - o1) + 1);
+            else
+                x = o1 == o2 ? 1 : misval;
+            vs[vt] = x;
+            break;
+        }
+        case OP_RESULT: {
+            double n = vs[vt];
+            if (!miss(n)) {
+                double t = stint(n);
+                vs[vt] = (t >= 0 && t <= 20) ? usresult[static_cast<int>(t)] : misval;
+            }
+            break;
+        }
+        case OP_LOGIT: vs[vt] = stlogit(vs[vt]); break;
+        case OP_INVLOGIT: vs[vt] = stinvlogit(vs[vt]); break;
+        case OP_CLOGLOG: vs[vt] = stcloglog(vs[vt]); break;
+        case OP_INVCLOGLOG: vs[vt] = stinvcloglog(vs[vt]); break;
+        case OP_TANH: vs[vt] = sttanh(vs[vt]); break;
+        case OP_ATANH: vs[vt] = starctanh(vs[vt]); break;
+        case OP_LNNORMAL: vs[vt] = stlnnormal(vs[vt]); break;
+        case OP_LNNORMALDEN1: vs[vt] = x_screened(vs[vt], lnnormald); break;
+        // ---- functions of several numbers (first argument on top) ----
+        case OP_NORMALDEN2:
+        case OP_LNNORMALDEN2: {
+            double x = vs[vt--], s = vs[vt];
+            double r = misval;
+            if (!miss(x) && !miss(s) && s > 0) {
+                r = op == OP_NORMALDEN2 ? normald(x) / s : lnnormald(x) - std::log(s);
+                if (!std::isfinite(r) || miss(r)) r = misval;
+            }
+            vs[vt] = r;
+            break;
+        }
+        case OP_NORMALDEN3:
+        case OP_LNNORMALDEN3: {
+            double x = vs[vt], m = vs[vt - 1], s = vs[vt - 2];
+            vt -= 2;
+            vs[vt] = op == OP_NORMALDEN3 ? normalden(x, m, s) : lnnormalden(x, m, s);
+            break;
+        }
+        case OP_MOD: {
+            double x = vs[vt--];
+            vs[vt] = xeqmod(x, vs[vt]);
+            break;
+        }
+        case OP_ATAN2: {
+            double y = vs[vt--];
+            vs[vt] = starctan2(y, vs[vt]);
+            break;
+        }
+        case OP_RELDIF: {
+            double x = vs[vt--];
+            vs[vt] = reldif(vernum >= 800, x, vs[vt]);
+            break;
+        }
+        case OP_CHOP: {
+            double x = vs[vt--];
+            vs[vt] = Xchop(x, vs[vt]);
+            break;
+        }
+        case OP_CLIP: {
+            double x = vs[vt], a = vs[vt - 1], b = vs[vt - 2];
+            vt -= 2;
+            vs[vt] = Xclip(x, a, b);
+            break;
+        }
+        case OP_EABSK: {
+            double m = vs[vt], s = vs[vt - 1], k = vs[vt - 2];
+            vt -= 2;
+            vs[vt] = eabsk(m, s, k);
+            break;
+        }
+        case OP_AUTOCODE: {
+            double x = vs[vt], n = vs[vt - 1], x0 = vs[vt - 2], x1 = vs[vt - 3];
+            vt -= 3;
+            vs[vt] = xeqacode(x, n, x0, x1);
+            break;
+        }
+        case OP_ROUND: {
+            int n = w[++i];
+            if (n == 1) {
+                vs[vt] = stround(vs[vt], 1);
+            } else {
+                double x = vs[vt--];
+                vs[vt] = stround(x, vs[vt]);
+            }
+            break;
+        }
+        case OP_MAX:
+        case OP_MIN:
+        case OP_RECODE:
+        case OP_IRECODE:
+        case OP_INLIST: {
+            int n = w[++i];
+            double a[256];
+            for (int k = 0; k < n; k++) a[k] = vs[vt - k];
+            vt -= n - 1;
+            double r;
+            if (op == OP_MAX || op == OP_MIN)
+                r = xeqmxmn(a, n, op == OP_MAX);
+            else if (op == OP_RECODE)
+                r = Xrecode(a, n);
+            else if (op == OP_IRECODE)
+                r = irecode(a, n);
+            else
+                r = opinlist(a, n);
+            vs[vt] = r;
+            break;
+        }
+        case OP_SINLIST: {
+            int n = w[++i];
+            const char* s[256];
+            for (int k = 0; k < n; k++) s[k] = ss[st - k];
+            double r = opsinlist(s, n);
+            st -= n;
+            vs[++vt] = r;
+            break;
+        }
+        case OP_INRANGE: {
+            double z = vs[vt], a = vs[vt - 1], b = vs[vt - 2];
+            vt -= 2;
+            vs[vt] = oprange(z, a, b);
+            break;
+        }
+        case OP_SINRANGE: {
+            double r = opsrange(ss[st], ss[st - 1], ss[st - 2]);
+            st -= 3;
+            vs[++vt] = r;
+            break;
+        }
+        case OP_COND: {
+            int n = w[++i];
+            double c = vs[vt], a = vs[vt - 1], b = vs[vt - 2];
+            double m = n == 4 ? vs[vt - 3] : 0;
+            vt -= n - 1;
+            vs[vt] = Xcond(c, a, b, n == 4 ? &m : nullptr);
+            break;
+        }
+        case OP_SCOND: {
+            int n = w[++i];
+            double c = vs[vt--];
+            int pick;  // 0 a, 1 b, 2 m (strings: a on top)
+            if (c == 0)
+                pick = 1;
+            else if (n == 4 && miss(c))
+                pick = 2;
+            else
+                pick = 0;
+            int base = st - (n - 2);  // slot of the deepest string argument
+            copystr(ss[base], ss[st - pick]);
+            st = base;
+            break;
+        }
+        // ---- missing() ----
+        case OP_MISSBEGIN: missflag = 1; break;
+        case OP_MISSNUM: if (miss(vs[vt--])) missflag = 0; break;
+        case OP_MISSSTR: if (!ss[st--][0]) missflag = 0; break;
+        case OP_MISSEND: vs[++vt] = missflag ? 0 : 1; break;
+        // ---- random numbers and system values ----
+        case OP_UNIFORM: vs[++vt] = urnuni(); break;
+        case OP_UNIFORM0: vs[++vt] = strandom(); break;
+        case OP_BY: vs[++vt] = by_fcn(); break;
+        case OP_BYLASTCALL: vs[++vt] = by_lastcall(); break;
+        case OP_BYINDEX: vs[++vt] = by_call(); break;
+        case OP_BYN1: vs[++vt] = by_fromto(1); break;
+        case OP_BYN2: vs[++vt] = by_fromto(0); break;
+        case OP_REPLAY: {
+            const char* a = macptr("_0");
+            if (a)
+                while (*a == ' ') a++;
+            vs[++vt] = (!a || !*a || *a == ',') ? 1 : 0;
+            break;
+        }
+        // ---- matrix names ----
+        case OP_STR2MAT:
+            ms[++mt][0] = 'm';
+            copystr(ms[mt] + 1, ss[st--]);
+            ms[mt][33] = 0;
+            break;
+        case OP_MATNAME:
+        case OP_EMATNAME:
+        case OP_RMATNAME:
+        case OP_RRMATNAME: {
+            static const char kinds[] = {'m', 'e', 'r', 'R'};
+            int k = op == OP_MATNAME ? 0 : op - OP_EMATNAME + 1;
+            ms[++mt][0] = kinds[k];
+            std::strncpy(ms[mt] + 1, ssystak + w[++i], 32);
+            ms[mt][33] = 0;
+            break;
+        }
+        // ---- routines of the other families ----
+        default: {
+            if (op <= 0 || op > OP_LAST) break;
+            const opinfodf& d = opinfo()[op];
+            double a[8];
+            const char* s[8];
+            int nn = d.nnum, ns = d.nstr, nm = d.nmat;
+            for (int k = 0; k < nn && k < 8; k++) a[k] = vs[vt - k];
+            for (int k = 0; k < ns && k < 8; k++) s[k] = ss[st - k];
+            for (int k = 0; k < nm && ns + k < 8; k++) s[ns + k] = ms[mt - k];
+            char out[EXP_STRLEN];
+            out[0] = 0;
+            double r = misval;
+            if (d.fn) r = d.fn(a, s, out);
+            vt -= nn;
+            st -= ns;
+            mt -= nm;
+            if (d.rkind == 1)
+                copystr(ss[++st], out);
+            else
+                vs[++vt] = r;
+            break;
+        }
+        }
+    }
+    switch (pgm->restype) {
+    case 0: outz = vt >= 0 ? vs[0] : misval; break;
+    case 1:
+        if (dest) copystr(dest, st >= 0 ? ss[0] : "");
+        break;
+    default:
+        if (dest) std::strcpy(dest, mt >= 0 ? ms[0] : "");
+        break;
+    }
+}
+
+int opoperands(int op) {
+    switch (op) {
+    case OP_LIT: case OP_SLIT: case OP_MATNAME: case OP_EMATNAME: case OP_RMATNAME: case OP_RRMATNAME:
+    case OP_SUM: case OP_SVARSUB: case OP_SVAR: case OP_VAR: case OP_VARSUB: case OP_STRING: case OP_RECODE:
+    case OP_COND: case OP_MAX: case OP_MIN: case OP_ROUND: case OP_SCOND: case OP_INLIST: case OP_SINLIST:
+    case OP_IRECODE: case OP_COEF: case 136: case 137:
+        return 1;
+    case OP_TSOP: return 2;
+    default: return 0;
+    }
+}
+
+int conspgm(const exppgmdf* pgm) {
+    for (int i = 0; i <= pgm->lastword; i++) {
+        int op = pgm->words[i];
+        switch (op) {
+        case OP_UNIFORM0: case OP_UNIFORM: case OP_SUM: case OP_SVAR: case OP_VAR: case OP_N: case OP_TSOP:
+            return 0;
+        default:
+            // the random-variate generators
+            if (op >= 333 && op <= 343) return 0;
+            i += opoperands(op);
+            break;
+        }
+    }
+    return 1;
+}
+
+void xeq_setrange(exppgmdf* pgm) {
+    pgm->obs1 = nobs1;
+    pgm->obs2 = nobs2;
+    pgm->frame1 = nobss1;
+    pgm->frame2 = nobss2;
+}
+
+double xeq(exppgmdf* pgm, int obs) {
+    xeq_setrange(pgm);
+    kv_fpeerror = 0;
+    genxeq(pgm, obs, nullptr);
+    if (kv_fpeerror || !std::isfinite(outz)) outz = misval;
+    return outz;
+}
+
+char* sxeq(exppgmdf* pgm, int obs, char* buf) {
+    xeq_setrange(pgm);
+    genxeq(pgm, obs, buf);
+    return buf;
+}
+
+}  // namespace dorir

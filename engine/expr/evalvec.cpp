@@ -1,0 +1,257 @@
+// Block evaluation. The postfix program is walked once per block of observations instead of
+// once per observation: each stack entry is either one constant or a column of block values,
+// and each opcode runs a tight loop over the block. The value rules are the evaluator's own
+// (exprfcn.h), so results equal xeq's observation by observation. Qualifying programs read
+// only the current observation's values, so evaluating a whole block before storing it gives
+// the same values as evaluating and storing one observation at a time; random draws happen in
+// observation order.
+#include "engine/expr/evalvec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/data/dataset.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/cellio.h"
+#include "engine/expr/exprfcn.h"
+#include "engine/expr/listfn.h"
+#include "engine/expr/rng.h"
+#include "engine/kernel/platform.h"
+
+namespace dorir {
+
+vecplandf vecplan(const exppgmdf* pgm) {
+    vecplandf r{true, 0, 0};
+    if (pgm->restype != 0 || pgm->matflag) r.ok = false;
+    int d = 0;
+    const i16* w = pgm->words;
+    for (int i = 0; i <= pgm->lastword && r.ok; i++) {
+        switch (w[i]) {
+        case OP_LIT: i++; d++; break;
+        case OP_VAR:
+            if (typlist[w[++i] - 1] <= 244) r.ok = false;
+            d++;
+            break;
+        case OP_N: case OP_NN: case OP_CONS: d++; break;
+        case OP_UNIFORM: case OP_UNIFORM0: d++; r.ndraws++; break;
+        case OP_OR: case OP_AND: case OP_EQ: case OP_NE: case OP_GE: case OP_LE: case OP_LT: case OP_GT:
+        case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_POW: case OP_MOD:
+            d--;
+            break;
+        case OP_NOT: case OP_NEG: case OP_ABS: case OP_SIGN: case OP_INT: case OP_FLOOR: case OP_CEIL:
+        case OP_LOG: case OP_EXP: case OP_SQRT: case OP_NORMAL: case OP_INVNORMAL: case OP_SIN: case OP_COS:
+        case OP_TAN: case OP_ATAN: case OP_LOG10:
+            break;
+        case OP_ROUND: case OP_COND: case OP_MAX: case OP_MIN: d -= w[++i] - 1; break;
+        default: r.ok = false; break;
+        }
+        r.depth = std::max(r.depth, d);
+    }
+    return r;
+}
+
+namespace {
+
+// One stack entry: a constant, or a column of block values.
+struct entdf {
+    double* v;  // the column (a row of the slot table), null for a constant
+    double c;   // the constant
+};
+
+double slots[EXP_MAXSTACK + 1][XEQ_BLOCK];
+
+inline double at(const entdf& e, int i) { return e.v ? e.v[i] : e.c; }
+
+template <class F>
+inline void unary(entdf& e, int n, F f) {
+    if (!e.v) {
+        e.c = f(e.c);
+        return;
+    }
+    double* v = e.v;
+    for (int i = 0; i < n; i++) v[i] = f(v[i]);
+}
+
+// Left below right; the result takes the left entry's place (and its slot).
+template <class F>
+inline void binary(entdf& l, const entdf& r, double* slot, int n, F f) {
+    if (!l.v && !r.v) {
+        l.c = f(l.c, r.c);
+        return;
+    }
+    if (!l.v) {
+        const double a = l.c;
+        const double* b = r.v;
+        for (int i = 0; i < n; i++) slot[i] = f(a, b[i]);
+    } else if (!r.v) {
+        const double* a = l.v;
+        const double b = r.c;
+        for (int i = 0; i < n; i++) slot[i] = f(a[i], b);
+    } else {
+        const double* a = l.v;
+        const double* b = r.v;
+        for (int i = 0; i < n; i++) slot[i] = f(a[i], b[i]);
+    }
+    l.v = slot;
+}
+
+// The values of numeric variable v at the block's observations. With findrows the rows are
+// found first, in the same loop (the map and the rows are then read together).
+template <int T>
+inline void gathertype(int v, const int* obs, char** rows, bool findrows, int n, double* out) {
+    const int off = mapi[v - 1];
+    if (findrows) {
+        char* const base = xtraptr;
+        const i32* const map = mapj;
+        const size_t rl = static_cast<size_t>(syslrecl);
+        for (int i = 0; i < n; i++) {
+            char* r = base + static_cast<size_t>(map[obs[i] - 1]) * rl;
+            rows[i] = r;
+            out[i] = cell_get(T, r + off);
+        }
+        return;
+    }
+    for (int i = 0; i < n; i++) out[i] = cell_get(T, rows[i] + off);
+}
+
+void gather(int v, const int* obs, char** rows, bool findrows, int n, double* out) {
+    switch (typlist[v - 1]) {
+    case ST_DOUBLE: gathertype<ST_DOUBLE>(v, obs, rows, findrows, n, out); break;
+    case ST_FLOAT: gathertype<ST_FLOAT>(v, obs, rows, findrows, n, out); break;
+    case ST_LONG: gathertype<ST_LONG>(v, obs, rows, findrows, n, out); break;
+    case ST_INT: gathertype<ST_INT>(v, obs, rows, findrows, n, out); break;
+    default: gathertype<ST_BYTE>(v, obs, rows, findrows, n, out); break;
+    }
+}
+
+}  // namespace
+
+void block_rows(const int* obs, int n, char** rows) {
+    char* const base = xtraptr;
+    const i32* const map = mapj;
+    const size_t rl = static_cast<size_t>(syslrecl);
+    for (int i = 0; i < n; i++) rows[i] = base + static_cast<size_t>(map[obs[i] - 1]) * rl;
+}
+
+__attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgmdf* pgm, const int* obs, char** rows,
+                                                                           bool rowsknown, int n, double* out) {
+    xeq_setrange(pgm);
+    kv_fpeerror = 0;
+    const bool modern = mvmodern != 0;
+    entdf st[EXP_MAXSTACK + 1];
+    int t = -1;
+    const i16* w = pgm->words;
+    const int last = pgm->lastword;
+    for (int i = 0; i <= last; i++) {
+        const int op = w[i];
+        switch (op) {
+        case OP_LIT: st[++t] = {nullptr, systak[w[++i] - 1]}; break;
+        case OP_CONS: st[++t] = {nullptr, 1}; break;
+        case OP_NN: st[++t] = {nullptr, static_cast<double>(pgm->frame2 - pgm->frame1 + 1)}; break;
+        case OP_VAR:
+            t++;
+            gather(w[++i], obs, rows, !rowsknown, n, slots[t]);
+            rowsknown = true;
+            st[t] = {slots[t], 0};
+            break;
+        case OP_N:
+            t++;
+            for (int k = 0; k < n; k++) slots[t][k] = obs[k] - pgm->frame1 + 1;
+            st[t] = {slots[t], 0};
+            break;
+        case OP_UNIFORM:
+        case OP_UNIFORM0:
+            t++;
+            if (op == OP_UNIFORM)
+                for (int k = 0; k < n; k++) slots[t][k] = urnuni();
+            else
+                for (int k = 0; k < n; k++) slots[t][k] = strandom();
+            st[t] = {slots[t], 0};
+            break;
+#define BIN(code, ...)                                     \
+    case code:                                             \
+        t--;                                               \
+        binary(st[t], st[t + 1], slots[t], n, __VA_ARGS__); \
+        break;
+            BIN(OP_OR, x_or)
+            BIN(OP_AND, x_and)
+            BIN(OP_EQ, [modern](double a, double b) { return cmpval(a, modern) == cmpval(b, modern) ? 1.0 : 0.0; })
+            BIN(OP_NE, [modern](double a, double b) { return cmpval(a, modern) != cmpval(b, modern) ? 1.0 : 0.0; })
+            BIN(OP_GE, [modern](double a, double b) { return cmpval(a, modern) >= cmpval(b, modern) ? 1.0 : 0.0; })
+            BIN(OP_LE, [modern](double a, double b) { return cmpval(a, modern) <= cmpval(b, modern) ? 1.0 : 0.0; })
+            BIN(OP_LT, [modern](double a, double b) { return cmpval(a, modern) < cmpval(b, modern) ? 1.0 : 0.0; })
+            BIN(OP_GT, [modern](double a, double b) { return cmpval(a, modern) > cmpval(b, modern) ? 1.0 : 0.0; })
+            BIN(OP_ADD, x_add)
+            BIN(OP_SUB, x_sub)
+            BIN(OP_MUL, x_mul)
+            BIN(OP_DIV, x_div)
+            BIN(OP_POW, x_pow)
+#undef BIN
+        case OP_MOD:  // first argument on top
+            t--;
+            binary(st[t], st[t + 1], slots[t], n, [](double y, double x) { return xeqmod(x, y); });
+            break;
+        case OP_NOT: unary(st[t], n, x_not); break;
+        case OP_NEG: unary(st[t], n, x_neg); break;
+        case OP_ABS: unary(st[t], n, x_abs); break;
+        case OP_SIGN: unary(st[t], n, x_sign); break;
+        case OP_INT: unary(st[t], n, x_int); break;
+        case OP_FLOOR: unary(st[t], n, x_floor); break;
+        case OP_CEIL: unary(st[t], n, x_ceil); break;
+        case OP_LOG10: unary(st[t], n, x_log10); break;
+        case OP_LOG: unary(st[t], n, [](double x) { return x_screened(x, stlog); }); break;
+        case OP_EXP: unary(st[t], n, [](double x) { return x_screened(x, stexp); }); break;
+        case OP_SQRT: unary(st[t], n, [](double x) { return x_screened(x, stsqrt); }); break;
+        case OP_NORMAL: unary(st[t], n, [](double x) { return x_screened(x, stnormal); }); break;
+        case OP_INVNORMAL: unary(st[t], n, [](double x) { return x_screened(x, inormal); }); break;
+        case OP_SIN: unary(st[t], n, [](double x) { return x_screened(x, stsin); }); break;
+        case OP_COS: unary(st[t], n, [](double x) { return x_screened(x, stcos); }); break;
+        case OP_TAN: unary(st[t], n, [](double x) { return x_screened(x, sttan); }); break;
+        case OP_ATAN: unary(st[t], n, [](double x) { return x_screened(x, starctan); }); break;
+        case OP_ROUND:
+            if (w[++i] == 1) {
+                unary(st[t], n, [](double x) { return stround(x, 1); });
+            } else {
+                t--;
+                binary(st[t], st[t + 1], slots[t], n, [](double u, double x) { return stround(x, u); });
+            }
+            break;
+        case OP_COND:
+        case OP_MAX:
+        case OP_MIN: {
+            // Arguments in the user's order from the top down; the result takes the deepest
+            // argument's place.
+            int m = w[++i];
+            int base = t - (m - 1);
+            bool allconst = true;
+            for (int k = base; k <= t; k++) allconst = allconst && !st[k].v;
+            int cnt = allconst ? 1 : n;
+            double* dst = slots[base];
+            for (int k = 0; k < cnt; k++) {
+                double a[256];
+                for (int q = 0; q < m; q++) a[q] = at(st[t - q], k);
+                double r;
+                if (op == OP_COND)
+                    r = Xcond(a[0], a[1], a[2], m == 4 ? &a[3] : nullptr);
+                else
+                    r = xeqmxmn(a, m, op == OP_MAX);
+                if (allconst)
+                    st[base].c = r;
+                else
+                    dst[k] = r;
+            }
+            if (!allconst) st[base].v = dst;
+            t = base;
+            break;
+        }
+        default: break;
+        }
+    }
+    if (!rowsknown) block_rows(obs, n, rows);
+    const entdf& r = st[0];
+    for (int k = 0; k < n; k++) out[k] = finite_or_missing(at(r, k));
+    return out;
+}
+
+}  // namespace dorir

@@ -1,0 +1,166 @@
+// Compiled expressions: the program record, the shared literal pools, the compiler's entry
+// points and pieces, the evaluator's entry points, and the opcode numbers. A program is a
+// postfix sequence of 16-bit words: an opcode followed by its operand words.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+constexpr int EXP_MAXWORDS = 2400;  // words of a program
+constexpr int EXP_MAXSTACK = 250;   // stacked values of any kind
+constexpr int EXP_MAXSTR = 10;      // stacked strings
+constexpr int EXP_MAXMAT = 20;      // stacked matrix names
+constexpr int EXP_STRLEN = 246;     // a string slot: 245 characters and a NUL
+constexpr int EXP_NSUM = 5;         // sum() slots of a program
+constexpr int EXP_NLIT = 300;       // numeric literal pool
+constexpr int EXP_SLITLEN = 512;    // string literal pool in bytes
+
+// A compiled expression.
+struct exppgmdf {
+    double sums[EXP_NSUM];    // running totals of the program's sum() calls
+    i16 words[EXP_MAXWORDS];  // opcodes, each followed by its operand words
+    i32 lastword;             // index of the last word in use; -1 for an empty program
+    i32 lastsum;              // index of the last sum slot in use; -1 without sum()
+    i32 obs1;                 // first observation of the evaluation range
+    i32 obs2;                 // last observation of the evaluation range
+    i32 frame1;               // first observation of the frame (the by-group start)
+    i32 frame2;               // last observation of the frame
+    const char* textbeg;      // where the expression's text begins in the command line
+    const char* textend;      // where the tokenizer stood after the expression
+    u8 restype;               // result: 0 numeric, 1 string, 4 matrix
+    u8 matflag;               // the program holds matrix-valued operations
+};
+
+// The two programs of the standard command parser: the if condition and the =exp clause or
+// weight.
+extern exppgmdf* ifpgm;
+extern exppgmdf* wepgm;
+
+// Literal pools shared by the programs compiled during one command.
+extern double systak[EXP_NLIT];    // numeric literals, addressed 1..300
+extern int nsystak;                // numeric literals in use
+extern char ssystak[EXP_SLITLEN];  // string literals, NUL-terminated, addressed by offset
+extern int nssystak;               // bytes in use
+
+// Compiler switches, valid during one compile.
+extern u8 allowvn;           // plain names may be variables
+extern u8 allowvn_explicit;  // set inside scalar(), matrix() and variable()
+extern u8 allowmatops;       // matrix-valued operators allowed
+extern u8 commaisop;         // comma and backslash are matrix join operators
+extern u8 inmissing;         // inside missing()
+extern u8 rcp_initialized;   // time-series operator evaluation prepared
+extern u8 compile_for_algebra_only;  // coefficients compile to 0
+
+// Result of the last numeric evaluation.
+extern double outz;
+
+// Compile modes.
+enum : int {
+    EXP_NUMERIC = 0,  // numeric result required
+    EXP_STRING = 1,   // string result required
+    EXP_ANY = 3,      // numeric or string
+    EXP_MATRIX = 4,   // matrix (matrix context)
+    EXP_NUMMAT = 5,   // numeric or matrix (matrix context)
+};
+
+// Compiles the expression at the tokenizer's position into pgm; 0 or a return code after its
+// message. bracketends: an unmatched "]" ends the expression. skip: consume the text and set
+// the text pointers only.
+int compexp(exppgmdf* pgm, int mode, int bracketends, int skip);
+int compmatexp(exppgmdf* pgm, int mode, int bracketends, int skip, int comma);
+int compalgonly(exppgmdf* pgm, int mode, int bracketends, int skip);
+// Compiles a captured text.
+int compexp_u(const char* text, exppgmdf* pgm, int mode);
+// Captures the expression text at the tokenizer into dst (as long as the rest of the line)
+// and moves the tokenizer past it; 0 or a return code after its message.
+int cpyexp(char* dst, int bracketends, int comma);
+
+// Empties a program (no words, no sums, no text).
+void exppgm_clear(exppgmdf* pgm);
+void initialize_compexp_shared();
+void initialize_compexp_xeq();
+void initialize_xeq();
+
+// ---- compiler pieces (for the function table and the families that extend it) ----------
+
+// Kinds on the compile-time type stack.
+enum : int { CT_NUM = 0, CT_STR = 1, CT_MAT = 2, CT_NONE = 128 };
+
+void eqsavop(int opcode, int operand, int kind);
+void eqpush(int kind);
+void pop(int kind, int n);
+int ct_top();  // kind of the top entry of the type stack (CT_NONE when empty)
+int eqaddlt(double value);
+int eqaddsl(const char* text);
+[[noreturn]] void aborterror(int rc);
+[[noreturn]] void abortout(int rc);
+void eqparse(const char* begin, const char* end);
+int eqaprse(const char* begin, const char* end, int compile);
+const char* eqsplr(const char* begin, const char* end, const char* op);
+int eqstrip(const char* begin, const char* end);
+const char* findsplit(const char* begin, const char* end, char c);
+// The compiling program, while a compile runs.
+exppgmdf* compiling_program();
+
+// ---- function table ---------------------------------------------------------------------
+
+// Compiles name(args); leaves through the compiler's exit on failure.
+void compilefcn(const char* name, const char* begin, const char* end);
+// Requires an empty argument list and emits value as a numeric literal.
+void constantfunction(const char* begin, const char* end, double value);
+
+// A routine behind a function opcode. a holds the numeric arguments and s the string
+// arguments, each in the user's order; a string result is written into sout (EXP_STRLEN
+// bytes); a numeric result is returned.
+using exprfcn = double (*)(const double* a, const char* const* s, char* sout);
+// Installs the routine of a function opcode (families built in other parts of the engine).
+void expr_register(int opcode, exprfcn fn);
+// A special form compiled by another family (stored results, dates, ...): called with the
+// function's name and its parenthesised argument text; returns false when it does not know
+// the name.
+using exprcompilehook = bool (*)(const char* name, const char* begin, const char* end);
+void expr_register_compile(exprcompilehook hook);
+
+// True when the program has the same value in every observation: it reads no variable in
+// the current observation, no observation number and draws no random numbers.
+int conspgm(const exppgmdf* pgm);
+// The number of operand words that follow opcode op.
+int opoperands(int op);
+
+// ---- evaluator ----------------------------------------------------------------------------
+
+// Runs pgm for observation obs; a numeric result goes to outz, a string or matrix-name result
+// into dest.
+void genxeq(exppgmdf* pgm, int obs, char* dest);
+// The numeric value of pgm at obs (missing when not finite or after a floating-point error).
+double xeq(exppgmdf* pgm, int obs);
+// The string value of pgm at obs in buf (EXP_STRLEN bytes); returns buf.
+char* sxeq(exppgmdf* pgm, int obs, char* buf);
+
+// ---- opcodes named in the engine's code --------------------------------------------------
+enum : int {
+    OP_OR = 1, OP_AND = 2, OP_EQ = 3, OP_NE = 4, OP_GE = 5, OP_LE = 6, OP_LT = 7, OP_GT = 8,
+    OP_ADD = 9, OP_SUB = 10, OP_MUL = 11, OP_POW = 12, OP_DIV = 13, OP_NOT = 18, OP_ABS = 19,
+    OP_UNIFORM0 = 20, OP_LIT = 21, OP_SUM = 22, OP_SCAT = 23, OP_LENGTH = 24, OP_REAL = 25,
+    OP_STRING = 28, OP_SLIT = 35, OP_SVARSUB = 36, OP_SVAR = 37, OP_SEQ = 38, OP_SGE = 39,
+    OP_SLE = 40, OP_SLT = 41, OP_SGT = 42, OP_SNE = 43, OP_FLOAT = 53, OP_NEG = 54, OP_LOG = 55,
+    OP_EXP = 56, OP_SQRT = 57, OP_NORMAL = 58, OP_INVNORMAL = 59, OP_ATAN = 60, OP_SIN = 61,
+    OP_COS = 62, OP_SIGN = 63, OP_LNGAMMA = 64, OP_LOG10 = 65, OP_TAN = 66, OP_ASIN = 67,
+    OP_ACOS = 68, OP_NORMALDEN1 = 69, OP_DIGAMMA = 70, OP_TRIGAMMA = 71, OP_INT = 72,
+    OP_GROUP = 73, OP_VAR = 74, OP_VARSUB = 75, OP_N = 76, OP_NN = 77, OP_RECODE = 78,
+    OP_COND = 79, OP_CONS = 84, OP_RC = 85, OP_AUTOCODE = 86, OP_MAX = 87, OP_MIN = 88,
+    OP_ROUND = 89, OP_MOD = 90, OP_COEF = 91, OP_RESULT = 92, OP_DOW = 94, OP_DAY = 95,
+    OP_MONTH = 96, OP_YEAR = 97, OP_UNIFORM = 98, OP_RELDIF = 108, OP_TSOP = 109, OP_SCOND = 110,
+    OP_STR2MAT = 111, OP_MATNAME = 112, OP_DUP = 135, OP_REPLAY = 140, OP_NORMALDEN2 = 141,
+    OP_EMATNAME = 143, OP_RMATNAME = 144, OP_RRMATNAME = 145, OP_DOFD = 151, OP_EABSK = 174,
+    OP_INRANGE = 178, OP_SINRANGE = 179, OP_INLIST = 180, OP_SINLIST = 181, OP_BY = 184,
+    OP_BYLASTCALL = 185, OP_BYINDEX = 186, OP_FLOOR = 196, OP_CEIL = 197, OP_CLIP = 198,
+    OP_CHOP = 199, OP_IRECODE = 204, OP_CHAR = 205, OP_MISSBEGIN = 209, OP_MISSNUM = 210,
+    OP_MISSSTR = 211, OP_MISSEND = 212, OP_NORMALDEN3 = 218, OP_LOGIT = 235, OP_INVLOGIT = 236,
+    OP_CLOGLOG = 237, OP_INVCLOGLOG = 238, OP_TANH = 239, OP_ATANH = 240, OP_ATAN2 = 248,
+    OP_LNNORMAL = 253, OP_LNNORMALDEN1 = 254, OP_LNNORMALDEN2 = 255, OP_LNNORMALDEN3 = 256,
+    OP_BYN1 = 300, OP_BYN2 = 301, OP_FMTWIDTH = 323,
+    OP_LAST = 356,
+};
+
+}  // namespace dorir

@@ -1,0 +1,83 @@
+// Shared inside the expression machinery: the run-time description of the opcodes that the
+// evaluator calls through the routine table, and small compiler helpers.
+#pragma once
+#include <cmath>
+
+#include "engine/data/vartype.h"
+#include "engine/expr/expr.h"
+#include "engine/expr/mathfn.h"
+#include "engine/kernel/version.h"
+
+namespace dorir {
+
+// How the evaluator calls the routine of a function opcode.
+struct opinfodf {
+    u8 nnum;     // numeric arguments
+    u8 nstr;     // string arguments
+    u8 nmat;     // matrix-name arguments (passed after the strings)
+    u8 rkind;    // 0 numeric result, 1 string result
+    exprfcn fn;  // the routine; none yet gives "." or ""
+};
+// The table, indexed by opcode (0..OP_LAST).
+const opinfodf* opinfo();
+
+// Kind of the entry below places under the top of the compile-time type stack.
+int ct_at_below(int below);
+
+// Copies the observation range and frame of the current command into the program.
+void xeq_setrange(exppgmdf* pgm);
+
+// Rows of the fixed-arity table.
+int cl1_f_rows();
+
+// ---- the value rules of the operators and one-number functions ----------------------------
+// Shared by the evaluator and the block evaluator, so that both give the same results.
+
+// The system missing value "." (2^1023, the value of misval) as a constant, so that loops over
+// values need not read the global.
+constexpr double MISSING = 0x1p1023;
+
+inline bool xmiss(double x) { return x >= MISSING; }
+
+// The final value of an evaluation: what is not finite is ".".
+inline double finite_or_missing(double x) { return std::isfinite(x) ? x : MISSING; }
+
+// An operand of a comparison: infinities and NaN are "."; under the old convention (modern
+// false) every missing value is ".".
+inline double cmpval(double x, bool modern) {
+    if (!std::isfinite(x)) return MISSING;
+    if (!modern && x >= MISSING) return MISSING;
+    return x;
+}
+inline double cmpval(double x) { return cmpval(x, mvmodern != 0); }
+
+inline double x_or(double a, double b) { return (a != 0 || b != 0) ? 1 : 0; }
+inline double x_and(double a, double b) { return (a != 0 && b != 0) ? 1 : 0; }
+inline double x_eq(double a, double b) { return cmpval(a) == cmpval(b) ? 1 : 0; }
+inline double x_ne(double a, double b) { return cmpval(a) != cmpval(b) ? 1 : 0; }
+inline double x_ge(double a, double b) { return cmpval(a) >= cmpval(b) ? 1 : 0; }
+inline double x_le(double a, double b) { return cmpval(a) <= cmpval(b) ? 1 : 0; }
+inline double x_lt(double a, double b) { return cmpval(a) < cmpval(b) ? 1 : 0; }
+inline double x_gt(double a, double b) { return cmpval(a) > cmpval(b) ? 1 : 0; }
+// Written without short-circuits so that loops over them compile to vector code.
+inline double x_add(double a, double b) { return (xmiss(a) | xmiss(b)) ? MISSING : a + b; }
+inline double x_sub(double a, double b) { return (xmiss(a) | xmiss(b)) ? MISSING : a - b; }
+inline double x_mul(double a, double b) { return (xmiss(a) | xmiss(b)) ? MISSING : a * b; }
+inline double x_div(double a, double b) { return (xmiss(a) | xmiss(b) | (b == 0)) ? MISSING : a / b; }
+inline double x_pow(double a, double b) { return (xmiss(a) || xmiss(b)) ? MISSING : stpow(a, b); }
+inline double x_not(double x) { return x == 0 ? 1 : 0; }
+inline double x_neg(double x) { return xmiss(x) ? MISSING : -x; }
+inline double x_abs(double x) { return xmiss(x) ? MISSING : std::fabs(x); }
+inline double x_sign(double x) { return xmiss(x) ? MISSING : (x > 0 ? 1 : (x < 0 ? -1 : 0)); }
+inline double x_int(double x) { return xmiss(x) ? x : stint(x); }
+inline double x_floor(double x) { return xmiss(x) ? x : std::floor(x); }
+inline double x_ceil(double x) { return xmiss(x) ? x : -std::floor(-x); }
+// One-number routines called only for non-missing arguments.
+inline double x_screened(double x, double (*f)(double)) { return xmiss(x) ? MISSING : f(x); }
+inline double x_log10(double x) {
+    if (xmiss(x)) return MISSING;
+    x = stlog(x);
+    return xmiss(x) ? x : x / std::log(10.0);
+}
+
+}  // namespace dorir

@@ -1,0 +1,141 @@
+// The format command. Grammar:
+//   format varlist %fmt      format %fmt varlist      (set the display format)
+//   format [varlist]                                   (list the display formats)
+// A word beginning with "%" anywhere on the line selects the setting form.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/dataset.h"
+#include "engine/data/varchange.h"
+#include "engine/expr/display.h"
+#include "engine/expr/fmtinfo.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+static void errline(const char* text) {
+    c_outlev = 3;
+    spout_setcoloroflev();
+    spout21(text);
+}
+
+// The variable list at the tokenizer, up to the format; no variables when none is typed.
+static int fmtvarlist() {
+    vexists = 1;
+    vable = 0;
+    vrange = 0;
+    int rc = ssvlist();
+    if (!vrange) lnvar = 0;
+    return rc;
+}
+
+static int setformatcmd() {
+    char fmt[64];
+    const char* start = wheretok();
+    gettok(prsestd);
+    int rc;
+    if (token[0] == '%' && token[1] == 0) {
+        if (getfmt(fmt, 3) < 0) return error(120);
+        if ((rc = fmtvarlist())) return rc;
+        if (lnvar == 0) return error(111);
+    } else {
+        settok(start);
+        if ((rc = fmtvarlist())) return rc;
+        gettok(prsestd);
+        if (!token[0]) return required("%fmt");
+        if (!(token[0] == '%' && token[1] == 0)) return error(120);
+        if (lnvar == 0) return error(111);
+        if (getfmt(fmt, 3) < 0) return error(120);
+    }
+    bool str = typlist[varlist_vr[0] - 1] <= 244;
+    for (int i = 1; i < lnvar; i++) {
+        if ((typlist[varlist_vr[i] - 1] <= 244) != str) {
+            errline("varlist must contain all numeric or all string variables\n");
+            return 109;
+        }
+    }
+    fmtinfodf fi;
+    chkfmt(fmt, 3, &fi);
+    if (str && fi.letter != 's') {
+        errline("string %fmt required for string variables\n");
+        return 120;
+    }
+    if (!str && fi.letter == 's') {
+        errline("numeric %fmt required for numeric variables\n");
+        return 120;
+    }
+    // getfmt leaves at most 48 characters: the format fits its table entry.
+    for (int i = 0; i < lnvar; i++) std::memcpy(fmtlist[varlist_vr[i] - 1], fmt, std::strlen(fmt) + 1);
+    newdata = 1;
+    return 0;
+}
+
+static void drawline(int n) {
+    c_outlev = 1;
+    spoutkdmf("  {hline %d}\n", n);
+}
+
+static int queryformatcmd() {
+    int rc = fmtvarlist();
+    if (rc) return rc;
+    if (*gettok(prsestd)) return error(198);
+    std::vector<int> vars;
+    if (vrange)
+        vars.assign(varlist_vr, varlist_vr + lnvar);
+    else
+        for (int v = 1; v <= i_nvar; v++) vars.push_back(v);
+    std::vector<int> shown;
+    size_t nl = 0, fl = 0;
+    if (dorir_console && stopflag) return stopflag;
+    for (int v : vars) {
+        if (!dorir_console && ++poll_counter >= poll_rate) search_event();
+        if (!dorir_console && stopflag) return stopflag;
+        if (!vrange && std::strlen(fmtlist[v - 1]) <= 11) continue;
+        shown.push_back(v);
+        nl = std::max(nl, std::strlen(varlist[v - 1]));
+        fl = std::max(fl, std::strlen(fmtlist[v - 1]));
+    }
+    if (shown.empty()) return 0;
+    int w = static_cast<int>(std::max<size_t>(nl, 13));
+    int len = w + 2 + static_cast<int>(std::max<size_t>(fl, 14));
+    c_outlev = 1;
+    newline();
+    spout21("  variable name");
+    dupblnk(w - 11);
+    spout21("display format\n");
+    drawline(len);
+    for (size_t i = 0; i < shown.size(); i++) {
+        if (stopflag) return stopflag;
+        if (i > 0 && (i + 1) % 5 == 0) drawline(len);
+        int v = shown[i];
+        c_outlev = 1;
+        spout21("  ");
+        spout21(varlist[v - 1]);
+        dupblnk(w + 2 - static_cast<int>(std::strlen(varlist[v - 1])));
+        c_outlev = 0;
+        spout21(fmtlist[v - 1]);
+        newline();
+    }
+    drawline(len);
+    return stopflag;
+}
+
+int formatcmd() {
+    const char* start = wheretok();
+    bool setting = false;
+    for (const char* p = start; *p; p++)
+        if (*p == '%' && (p == start || p[-1] == ' ')) setting = true;
+    settok(start);
+    return setting ? setformatcmd() : queryformatcmd();
+}
+
+}  // namespace dorir

@@ -1,0 +1,27 @@
+// The --more-- paging setting. The prompt, the line counting and the answer belong to the
+// output stream; this keeps the engine-wide setting and applies it to the current stream.
+#include "engine/expr/more.h"
+
+#include "engine/kernel/platform.h"
+#include "engine/kernel/startup.h"
+#include "engine/output/kdm.h"
+
+namespace dorir {
+
+int moretime = 0;
+
+void sysinitmore(int n) {
+    moretime = n;
+    if (kdm_cur) kdm_cur->moreon = n != 1 ? 1 : 0;
+}
+
+void syssetmore(int n) {
+    if (n != moretime) sysinitmore(n);
+}
+
+int sysmore() {
+    if (dorir_console && (nokbrd || moretime == 1)) return 0;
+    return kdm_cur ? kdmmore(kdm_cur) : 0;
+}
+
+}  // namespace dorir

@@ -1,0 +1,16 @@
+// The two read-only phrase tables the engine prints by number: the packed message list (the
+// error printers' texts) and the string table (headers, notes and messages of commands).
+#pragma once
+
+namespace dorir {
+
+// Copies message n into dst and returns dst. Numbers of 72 or more give message 72, numbers
+// of 0 or less message 0. Every message fits in 88 bytes.
+char* loadmsg(char* dst, int n);
+// Copies entry i (0-104) of the string table into dst and returns dst; every entry but 0 fits
+// in 88 bytes.
+char* loadstr(char* dst, int i);
+// Entry i of the string table without copying ("" outside 0-104).
+const char* strlist_entry(int i);
+
+}  // namespace dorir

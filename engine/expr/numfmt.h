@@ -1,0 +1,56 @@
+// Numeric display formats: the renderer sreforms, which writes a double by a display format
+// into the shared buffer outbuf, its wrappers, and the small printers of integers, pointers
+// and memory amounts.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+// A numeric format decoded for rendering.
+struct numfmtdf {
+    i32 just;      // -1 when "-" follows "%", else 1
+    i32 width;     // the width, at most 26
+    i32 decimals;  // the decimals; a value larger than the width reads as 0
+    i32 extra;     // width - 26 when the width exceeds 26, else 0
+    char type;     // the letter after the decimals: 'e', 'f' or 'g'
+    char comma;    // 'c' when thousands separators are asked for, else ' '
+    u8 deccomma;   // the decimal comma is in force (typed "," or the dp setting)
+    u8 commasep;   // the format itself separates width and decimals by ","
+    u8 zeros;      // the width begins with "0" (kept for f without "c" only)
+};
+
+// A value taken apart into decimal digits: value = 0.d1d2d3... x 10^exponent.
+struct digitsdf {
+    i32 exponent;    // decimal exponent; zero has exponent 1
+    char digits[20]; // 19 significant digits and a terminator
+    u8 sign;         // 1 for a negative value
+};
+
+// Renders value by fmt into outbuf; returns outbuf. fmt must have passed chkfmt.
+char* sreforms(const char* fmt, double value);
+// The same, keeping what outbuf held: the text goes to dst (at least 512 bytes).
+char* safereforms(char* dst, const char* fmt, double value);
+// As safereforms; when dst is outbuf itself the text is rendered in place.
+char* private_sreforms(char* dst, const char* fmt, double value);
+// As safereforms, the text cut to len - 1 characters when len is at most 511.
+char* async_reforms(char* dst, int len, const char* fmt, double value);
+// sreforms, then writes outbuf at the current output level.
+int reforms(const char* fmt, double value);
+// Writes n as "%d" and p as "%lx" at the current output level.
+int reformint(int n);
+int reformptr(const void* p);
+// bytes / 1,048,576 by "%20.3fc" without surrounding blanks, followed by "M" (in outbuf).
+char* sreforms_memval(double bytes);
+char* sreforms_memval_u(const char* suffix, double value);
+// "%luM" for a whole number of megabytes, else "%luk"; returns the length written.
+int format_mem_amt(char* buf, u64 bytes);
+
+// The text of a missing value (".", ".a" ... ".z", ".a_" ...), in a static buffer.
+const char* mvprform(double value);
+
+// Pieces of the renderer, exposed for the formatters of dates and tables.
+void unloadf(numfmtdf* fi, const char* fmt);
+void unloadz(digitsdf* z, double value);
+void refround(digitsdf* dst, const digitsdf* z, int n);
+
+}  // namespace dorir

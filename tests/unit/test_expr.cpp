@@ -1,0 +1,273 @@
+// The expression compiler and evaluator: operators and their precedence, literals, names,
+// missing values, version rules, compile errors, and the per-observation rules (_n, _N,
+// subscripts, sum(), group()).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/expr/exprfcn.h"
+#include "engine/kernel/runner_standin.h"
+#include "exprkit.h"
+
+using namespace exprkit;
+using dorir::misval;
+
+namespace {
+
+struct ErrCase {
+    const char* text;
+    int rc;
+};
+
+}  // namespace
+
+TEST(ExprOperators, PrecedenceAndAssociativity) {
+    clear_data();
+    expect_values({
+        {"2^-1", 0.5},
+        {"-2^2", -4},
+        {"2^3^2", 64},
+        {"1-2-3", -4},
+        {"1.5e-3+1", 1.0015},
+        {"8/4/2", 1},
+        {"1+2*3", 7},
+        {"(1+2)*3", 9},
+        {"1<2==1", 1},  // (1<2)==1
+        {"0==2<3", 0},  // 0==(2<3)
+        {"3<2>1", 0},   // 3<(2>1)
+        {"1|0&0", 1},
+        {"!0+1", 2},
+        {"~1", 0},
+        {"- -3", 3},
+        {"1.8X-3+0", 0.1875},
+        {"+1.0000000000000X+001*2", 4},
+        {"_pi", 3.14159265358979323846},
+        {"_cons", 1},
+    });
+}
+
+TEST(ExprOperators, MissingValues) {
+    clear_data();
+    expect_values({
+        {".a+1", misval},
+        {".a==.b", 0},
+        {".a<.b", 1},
+        {".<.a", 1},
+        {"1e300<.", 1},
+        {". | 0", 1},
+        {". & 1", 1},
+        {"!.", 0},
+        {"5/0", misval},
+        {"0/5", 0},
+        {"-.", misval},
+        {"1e308*10", misval},
+        {"0^0", 1},
+        {"0^-1", misval},
+        {"2^1024", misval},
+        {"(-8)^(1/3)", misval},
+        {"(-2)^3", -8},
+        {"(-2)^65", -std::pow(2.0, 65)},
+        {".^0", misval},
+    });
+    // The old convention: every missing value equals every other.
+    dorir::mvmodern = 0;
+    expect_values({{".a==.b", 1}, {".a<.b", 0}, {".a>5", 1}});
+    dorir::mvmodern = 1;
+}
+
+TEST(ExprOperators, UnaryMinusBindsTighterBeforeVersion5) {
+    clear_data();
+    Result r = atversion(499, [] { return eval("-2^2"); });
+    EXPECT_EQ(r.num, 4);
+    r = atversion(500, [] { return eval("-2^2"); });
+    EXPECT_EQ(r.num, -4);
+}
+
+TEST(ExprStrings, LiteralsAndOperators) {
+    clear_data();
+    EXPECT_EQ(eval("\"ab\"+\"cd\"").str, "abcd");
+    EXPECT_EQ(eval("`\"a\"b\"'+\"c\"").str, "a\"bc");
+    EXPECT_EQ(eval("\"ab\"==\"ab\"").num, 1);
+    EXPECT_EQ(eval("\"ab\"<\"b\"").num, 1);
+    EXPECT_EQ(eval("\"\"<\"a\"").num, 1);
+    EXPECT_EQ(eval("\"b\"~=\"a\"").num, 1);
+    std::string a200(200, 'a');
+    Result r = eval("\"" + a200 + "\"+\"" + a200 + "\"");
+    EXPECT_EQ(r.str.size(), 244u);
+    r = eval("\"" + std::string(300, 'z') + "\"");
+    EXPECT_EQ(r.str.size(), 245u);
+    // A literal with a value-label name and no such set: missing, with a note.
+    r = eval("\"abc\":lbl");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.num, misval);
+    EXPECT_EQ(r.printed, std::vector<std::string>{"(value label abc not found)"});
+}
+
+TEST(ExprCompile, Errors) {
+    clear_data();
+    const ErrCase cases[] = {
+        {"\"a\"-\"b\"", 109},   {"\"a\"*2", 109},      {"\"a\"==1", 109},      {"-\"a\"", 109},
+        {"(1+2", 132},          {"1+2)", 132},         {"1+", 198},            {"()", 198},
+        {"\"abc", 132},         {"nosuch", 111},       {"nosuch(1)", 133},     {"inlist(1)", 198},
+        {"round(1,1,2)", 198},  {"max(1)", 198},       {"cond(1,1,\"b\")", 109}, {"_n[1]", 198},
+        {"sqrt()", 198},        {"\"a\":", 198},       {"123456789012345678901234", 0},
+        {"1234567890123456789012345", 111},
+        {"missing(missing(1))", 198},
+        {"sum(1)+sum(1)+sum(1)+sum(1)+sum(1)+sum(1)", 130},
+        {"uniform(1)", 198},
+    };
+    for (const ErrCase& c : cases) EXPECT_EQ(eval(c.text).rc, c.rc) << c.text;
+    EXPECT_EQ(eval("nosuch(1)").printed, std::vector<std::string>{"Unknown function nosuch()"});
+    EXPECT_EQ(eval("(1+2").printed, std::vector<std::string>{"too few ')' or ']'"});
+    EXPECT_EQ(eval("1+2)").printed, std::vector<std::string>{"too many ')' or ']'"});
+    EXPECT_EQ(eval("nosuch").printed, std::vector<std::string>{"nosuch not found"});
+    EXPECT_EQ(eval("sum(1)+sum(1)+sum(1)+sum(1)+sum(1)+sum(1)").printed,
+              std::vector<std::string>{"Too many SUMs"});
+    // Modes: a string where a number is required and the reverse.
+    EXPECT_EQ(eval("\"a\"", 1, dorir::EXP_NUMERIC).rc, 109);
+    EXPECT_EQ(eval("1", 1, dorir::EXP_STRING).rc, 109);
+}
+
+TEST(ExprCompile, LiteralPool) {
+    clear_data();
+    std::string many = "0";
+    for (int i = 1; i <= 300; i++) many += "+" + std::to_string(i);
+    Result r = eval(many);
+    EXPECT_EQ(r.rc, 130);
+    EXPECT_EQ(r.printed, std::vector<std::string>{"too many literals"});
+    std::string same = "1";
+    for (int i = 0; i < 400; i++) same += "+1";
+    r = eval(same);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.num, 401);
+    EXPECT_EQ(dorir::nsystak, 1);
+}
+
+TEST(ExprCompile, ExpressionEndsWhereTheCommandGoesOn) {
+    clear_data();
+    using namespace dorir;
+    testkit::boot();
+    static const char line[] = "1 if y = 2";
+    settok(line);
+    initialize_compexp_xeq();
+    exppgmdf p;
+    ASSERT_EQ(compexp(&p, EXP_ANY, 0, 0), 0);
+    EXPECT_STREQ(wheretok(), " if y = 2");
+    EXPECT_EQ(std::string(p.textbeg, p.textend), "1");
+    static const char line2[] = "x + y, opt";
+    settok(line2);
+    ASSERT_EQ(compexp(&p, EXP_ANY, 0, 1), 0);  // skip: consumed, not compiled
+    EXPECT_STREQ(wheretok(), ", opt");
+    static const char line3[] = "1 = 2";
+    settok(line3);
+    ASSERT_EQ(compexp(&p, EXP_ANY, 0, 0), 0);
+    EXPECT_STREQ(wheretok(), " = 2");
+}
+
+TEST(ExprCompile, VersionedNames) {
+    clear_data();
+    EXPECT_EQ(atversion(900, [] { return eval("norm(0)"); }).num, 0.5);
+    EXPECT_EQ(atversion(1010, [] { return eval("norm(0)"); }).rc, 133);
+    EXPECT_EQ(atversion(1000, [] { return eval("Binomial(10,3,.5)"); }).rc, 0);
+    EXPECT_EQ(atversion(1010, [] { return eval("Binomial(10,3,.5)"); }).rc, 133);
+    EXPECT_EQ(atversion(600, [] { return eval("invt(10,.95)"); }).rc, 0);
+    EXPECT_EQ(atversion(700, [] { return eval("invt(10,.95)"); }).rc, 133);
+    // uniform() is the legacy generator before 3.2.
+    atversion(310, [] { return eval("uniform()"); });
+    EXPECT_EQ(program().words[0], dorir::OP_UNIFORM0);
+    atversion(320, [] { return eval("uniform()"); });
+    EXPECT_EQ(program().words[0], dorir::OP_UNIFORM);
+    dorir::caller_vernum = 920;
+    EXPECT_DOUBLE_EQ(eval("_caller()").num, 9.2);
+    dorir::caller_vernum = 1010;
+    atversion(920, [] { return eval("date(\"1jan2000\",\"dmy\")"); });
+    EXPECT_EQ(program().words[program().lastword], 26);
+    atversion(1000, [] { return eval("date(\"1jan2000\",\"dmy\")"); });
+    EXPECT_EQ(program().words[program().lastword], 308);
+}
+
+TEST(ExprCompile, FunctionTableSize) { EXPECT_EQ(dorir::cl1_f_rows(), 232); }
+
+TEST(ExprData, VariablesSubscriptsAndFrame) {
+    clear_data();
+    set_obs(3);
+    numvar("x", {1, 2, 3});
+    EXPECT_EQ(column("x[_n-1]"), (std::vector<double>{misval, 1, 2}));
+    EXPECT_EQ(column("x[_n+1]"), (std::vector<double>{2, 3, misval}));
+    EXPECT_EQ(column("_n*10+_N"), (std::vector<double>{13, 23, 33}));
+    EXPECT_EQ(column("x[0]"), (std::vector<double>{misval, misval, misval}));
+    EXPECT_EQ(column("x[_N+1]"), (std::vector<double>{misval, misval, misval}));
+    EXPECT_EQ(column("x[1.9]"), (std::vector<double>{1, 1, 1}));
+    EXPECT_EQ(column("x[.]"), (std::vector<double>{misval, misval, misval}));
+    // abbreviation and an unknown name
+    EXPECT_EQ(column("x"), (std::vector<double>{1, 2, 3}));
+    numvar("xlong", {5, 5, 5});
+    EXPECT_EQ(eval("xl").num, 5);
+    EXPECT_EQ(eval("y").rc, 111);
+    strvar("s", 3, {"ab", "c", ""});
+    EXPECT_EQ(eval("s", 2).str, "c");
+    EXPECT_EQ(eval("s[_n+1]", 1).str, "c");
+    EXPECT_EQ(eval("s[9]", 1).str, "");
+    EXPECT_EQ(eval("s+\"!\"", 1).str, "ab!");
+    EXPECT_EQ(eval("s+1").rc, 109);
+    // A variable the running command created but has not shown yet is not found.
+    dorir::i_nvar = dorir::nvar - 1;
+    Result r = eval("s");
+    EXPECT_EQ(r.rc, 111);
+    EXPECT_EQ(r.printed, std::vector<std::string>{"s not found"});
+    dorir::i_nvar = dorir::nvar;
+}
+
+TEST(ExprData, SumAndGroup) {
+    clear_data();
+    set_obs(4);
+    numvar("x", {1, misval, 3, 4});
+    EXPECT_EQ(column("sum(x)"), (std::vector<double>{1, 1, 4, 8}));
+    EXPECT_EQ(column("sum(x)+sum(1)"), (std::vector<double>{2, 3, 7, 12}));
+    clear_data();
+    set_obs(10);
+    EXPECT_EQ(column("group(3)"), (std::vector<double>{1, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
+    clear_data();
+}
+
+TEST(ExprData, NameWithExponentLooksLikeNumber) {
+    clear_data();
+    set_obs(1);
+    numvar("x1e", {10});
+    EXPECT_DOUBLE_EQ(eval("x1e-3").num, 7);
+    clear_data();
+}
+
+TEST(ExprCompile, LiteralPoolsServeOneCommand) {
+    clear_data();
+    set_obs(1);
+    // Commands parsed by the standard parser start with empty pools: many commands with
+    // distinct literals never run out.
+    for (int i = 0; i < 400; i++) {
+        std::string n = std::to_string(i + 0.5);
+        EXPECT_EQ(testkit::run("assert " + n + " == " + n), std::vector<std::string>{}) << i;
+    }
+    clear_data();
+}
+
+TEST(ExprCompile, ConstantPrograms) {
+    clear_data();
+    set_obs(2);
+    numvar("x", {1, 2});
+    struct Case {
+        const char* text;
+        int constant;
+    };
+    const Case cases[] = {
+        {"1+2", 1},      {"_N*2", 1},      {"x[1]", 1},       {"round(3, 1)", 1},    {"max(1, 2, 22)", 1},
+        {"x", 0},        {"_n", 0},        {"x[_n]", 0},      {"runiform()", 0},     {"sum(1)", 0},
+        {"\"a\"+\"b\"", 1}, {"round(x, 1)", 0}, {"cond(1, 20, 22)", 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(eval(c.text).rc, 0) << c.text;
+        EXPECT_EQ(dorir::conspgm(&program()), c.constant) << c.text;
+    }
+    clear_data();
+}

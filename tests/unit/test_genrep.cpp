@@ -1,0 +1,304 @@
+// generate and replace: reports, storage types and promotion, string widening, the range and
+// if condition, observation order, block evaluation against evaluation one observation at a
+// time, and the variable moves and type changes they rely on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/varchange.h"
+#include "engine/data/vlabel.h"
+#include "engine/expr/genrep.h"
+#include "engine/expr/rng.h"
+#include "engine/output/spout.h"
+#include "exprkit.h"
+
+using namespace exprkit;
+using dorir::misval;
+using testkit::run;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+int var(const char* name) { return dorir::sysfindvar(name); }
+int type(const char* name) { return dorir::typlist[var(name) - 1]; }
+
+std::vector<double> values(const char* name) {
+    std::vector<double> v;
+    for (int j = 1; j <= dorir::nobs; j++) v.push_back(dorir::dorir_data(var(name), j));
+    return v;
+}
+
+std::vector<std::string> strings(const char* name) {
+    std::vector<std::string> v;
+    char b[300];
+    for (int j = 1; j <= dorir::nobs; j++) v.push_back(dorir::skorvi_data(var(name), j, b));
+    return v;
+}
+
+void fresh(int n) {
+    clear_data();
+    set_obs(n);
+    dorir::srtlist[0] = 0;
+}
+
+}  // namespace
+
+TEST(Generate, ValuesAndReports) {
+    fresh(3);
+    numvar("x", {1, 2, 3});
+    EXPECT_EQ(run("generate y = x[_n-1]"), Lines{"(1 missing value generated)"});
+    EXPECT_EQ(values("y"), (std::vector<double>{misval, 1, 2}));
+    EXPECT_EQ(type("y"), dorir::ST_FLOAT);
+    EXPECT_EQ(run("generate double z = x/2 if x > 1"), Lines{"(1 missing value generated)"});
+    EXPECT_EQ(values("z"), (std::vector<double>{misval, 1, 1.5}));
+    EXPECT_EQ(run("generate w = 1 in 2"), Lines{"(2 missing values generated)"});
+    EXPECT_EQ(values("w"), (std::vector<double>{misval, 1, misval}));
+    EXPECT_EQ(run("generate v = 1 in 2/l"), Lines{"(1 missing value generated)"});
+    EXPECT_EQ(run("generate u = 7"), Lines{});
+    // Out of the byte range: stored as missing, not counted as generated.
+    EXPECT_EQ(run("generate byte b = 1000"), Lines{});
+    EXPECT_EQ(values("b"), (std::vector<double>{misval, misval, misval}));
+    EXPECT_EQ(run("quietly generate q = ."), Lines{});
+    EXPECT_EQ(dorir::i_nvar, dorir::nvar);
+}
+
+TEST(Generate, Errors) {
+    fresh(2);
+    numvar("x", {1, 2});
+    EXPECT_EQ(run("generate = 1"), (Lines{"too few variables specified", "r(102);"}));
+    EXPECT_EQ(run("generate a c = 1"), (Lines{"too many variables specified", "r(103);"}));
+    EXPECT_EQ(run("generate x = 1"), (Lines{"x already defined", "r(110);"}));
+    EXPECT_EQ(run("generate a"), (Lines{"=exp required", "r(100);"}));
+    EXPECT_EQ(run("generate str2 a = 1"), (Lines{"type mismatch", "r(109);"}));
+    EXPECT_EQ(run("generate a = 1 in 0"), (Lines{"'0' invalid obs no", "r(198);"}));
+    EXPECT_EQ(run("generate a = 1 in 2/1"), (Lines{"Obs. nos. out of range", "r(198);"}));
+    EXPECT_EQ(run("generate a = 1, opt"), (Lines{"options not allowed", "r(101);"}));
+    // A failed generate leaves no variable behind.
+    EXPECT_EQ(dorir::nvar, 1);
+    EXPECT_EQ(run("generate a = nosuch"), (Lines{"nosuch not found", "r(111);"}));
+    EXPECT_EQ(dorir::nvar, 1);
+}
+
+TEST(Generate, Strings) {
+    fresh(2);
+    EXPECT_EQ(run("generate str s = \"abc\""), Lines{});
+    EXPECT_EQ(type("s"), 3);
+    EXPECT_EQ(run("generate t = \"ab\""), Lines{});  // a string without a type: automatic
+    EXPECT_EQ(type("t"), 2);
+    EXPECT_EQ(run("generate str a = cond(_n==1, \"x\", \"longer\")"), Lines{});
+    EXPECT_EQ(type("a"), 6);
+    EXPECT_EQ(strings("a"), (std::vector<std::string>{"x", "longer"}));
+    std::string long245(245, 'z');
+    EXPECT_EQ(run("generate str b = \"" + long245 + "\""), Lines{});
+    EXPECT_EQ(type("b"), 244);
+    EXPECT_EQ(strings("b")[0].size(), 244u);
+    EXPECT_EQ(run("generate str5 e = \"\" in 1"), Lines{"(2 missing values generated)"});
+    EXPECT_EQ(run("generate str f = 1"), (Lines{"type mismatch", "r(109);"}));
+    EXPECT_EQ(atversion(700, [] { return run("generate g = \"a\""); }), (Lines{"type mismatch", "r(109);"}));
+}
+
+TEST(Replace, ReportsAndPromotion) {
+    fresh(2);
+    numvar("b", {1, 2}, dorir::ST_BYTE);
+    EXPECT_EQ(run("replace b = 1000 in 1"), (Lines{"b was byte now int", "(1 real change made)"}));
+    EXPECT_EQ(type("b"), dorir::ST_INT);
+    EXPECT_EQ(values("b"), (std::vector<double>{1000, 2}));
+    EXPECT_EQ(run("replace b = b"), Lines{"(0 real changes made)"});
+    numvar("i", {1, 2}, dorir::ST_INT);
+    EXPECT_EQ(run("replace i = 2.5 in 1"), (Lines{"i was int now float", "(1 real change made)"}));
+    EXPECT_EQ(values("i"), (std::vector<double>{2.5, 2}));
+    numvar("l", {1, 2}, dorir::ST_LONG);
+    EXPECT_EQ(run("replace l = 2.5 in 1"), (Lines{"l was long now double", "(1 real change made)"}));
+    numvar("k", {1, 2}, dorir::ST_INT);
+    EXPECT_EQ(run("replace k = 2.5 in 1, nopromote"),
+              (Lines{"(1 real change made)", "(1 value truncated because of storage type)"}));
+    EXPECT_EQ(values("k"), (std::vector<double>{2, 2}));
+    numvar("c", {1, 2}, dorir::ST_BYTE);
+    EXPECT_EQ(run("replace c = 1000 in 1, nop"),
+              (Lines{"(1 real change made, 1 to missing)", "(1 value changed to missing because of storage type)"}));
+    numvar("d", {1, 2});
+    EXPECT_EQ(run("replace d = . if _n == 2"), Lines{"(1 real change made, 1 to missing)"});
+    numvar("f", {1, 2}, dorir::ST_FLOAT);
+    EXPECT_EQ(run("replace f = f + 1e-9"), Lines{"(0 real changes made)"});  // below float precision
+    EXPECT_EQ(run("replace f = 2"), Lines{"(1 real change made)"});
+    // Promotion is off before version 3.2.
+    numvar("o", {1, 2}, dorir::ST_BYTE);
+    EXPECT_EQ(atversion(310, [] { return run("replace o = 1000 in 1"); }),
+              (Lines{"(1 real change made, 1 to missing)", "(1 value changed to missing because of storage type)"}));
+    EXPECT_EQ(run("quietly replace d = 5"), Lines{});
+}
+
+TEST(Replace, StringsAndErrors) {
+    fresh(2);
+    strvar("s", 3, {"abc", "d"});
+    EXPECT_EQ(run("replace s = \"abcdef\" in 2"), (Lines{"s was str3 now str6", "(1 real change made)"}));
+    EXPECT_EQ(strings("s"), (std::vector<std::string>{"abc", "abcdef"}));
+    EXPECT_EQ(run("replace s = s"), Lines{"(0 real changes made)"});
+    EXPECT_EQ(run("replace s = \"toolongvalue\", nopromote"),
+              (Lines{"(2 real changes made)", "(2 values truncated because of storage type)"}));
+    EXPECT_EQ(strings("s"), (std::vector<std::string>{"toolon", "toolon"}));
+    EXPECT_EQ(run("replace s = 1"), (Lines{"type mismatch", "r(109);"}));
+    numvar("x", {1, 2});
+    EXPECT_EQ(run("replace x = \"a\""), (Lines{"type mismatch", "r(109);"}));
+    EXPECT_EQ(run("replace x s = 1"), (Lines{"too many variables specified", "r(103);"}));
+    EXPECT_EQ(run("replace nosuch = 1"), (Lines{"variable nosuch not found", "r(111);"}));
+    EXPECT_EQ(run("replace x = 1, bogus"), (Lines{"option bogus not allowed", "r(198);"}));
+    EXPECT_EQ(run("replace x = 1 if x = 2"), (Lines{"invalid syntax", "r(198);"}));  // a second =exp
+}
+
+TEST(Replace, SequentialWhenObservationsDependOnEachOther) {
+    fresh(5);
+    numvar("x", {1, 1, 1, 1, 1});
+    // Each observation reads the value the previous one was just given.
+    EXPECT_EQ(run("replace x = x[_n-1] + x in 2/l"), Lines{"(4 real changes made)"});
+    EXPECT_EQ(values("x"), (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(run("generate double s = sum(x)"), Lines{});
+    EXPECT_EQ(values("s"), (std::vector<double>{1, 3, 6, 10, 15}));
+}
+
+TEST(Replace, SortOrderDroppedFromTheChangedVariable) {
+    fresh(2);
+    numvar("a", {1, 2});
+    numvar("b", {1, 2});
+    dorir::srtlist[0] = static_cast<dorir::i16>(var("a"));
+    dorir::srtlist[1] = static_cast<dorir::i16>(var("b"));
+    dorir::srtlist[2] = 0;
+    run("replace b = 3 in 1");
+    EXPECT_EQ(dorir::srtlist[0], var("a"));
+    EXPECT_EQ(dorir::srtlist[1], 0);
+    run("replace a = a");  // nothing changed: the order stays
+    EXPECT_EQ(dorir::srtlist[0], var("a"));
+}
+
+TEST(BlockEvaluation, SameValuesAsOneObservationAtATime) {
+    // Values covering the special cases: missing codes, zero, signs, large and small numbers.
+    const std::vector<double> xs = {1.5, -2, 0, misval, ext('a'), 1e300, -1e-300, 3, 7.25, 1e-5, -0.5, 2};
+    const std::vector<double> ys = {2, 0, -3, 5, 1, 1e10, ext('z'), misval, 4, -1, 0.5, 2};
+    fresh(static_cast<int>(xs.size()));
+    numvar("x", xs);
+    numvar("y", ys);
+    numvar("i", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, dorir::ST_INT);
+    const char* exprs[] = {
+        "x + y", "x - y*2", "x*y", "x/y", "x^2", "y^x", "-x", "!x", "x | y", "x & y", "x == y", "x != y",
+        "x < y", "x <= y", "x > y", "x >= y", ".a < x", "abs(x)", "sign(y)", "int(x)", "floor(x)",
+        "ceil(x)", "round(x)", "round(x, .5)", "mod(x, 3)", "max(x, y, 1)", "min(x, y)", "cond(x, y, 2)",
+        "cond(x, y, 2, 9)", "exp(x)", "log(y)", "sqrt(x)", "log10(y)", "normal(x)", "invnormal(1/(1+abs(x)))",
+        "sin(x)", "cos(y)", "tan(x)", "atan(y)", "_n", "_N", "_n*x - _N", "1e308*10 + x", "x + i", "i/4",
+    };
+    for (const char* e : exprs) {
+        std::vector<double> expect = column(e);
+        ASSERT_EQ(expect.size(), xs.size()) << e;
+        std::string cmd = std::string("generate double g = ") + e;
+        ASSERT_EQ(run("quietly " + cmd), Lines{}) << e;
+        std::vector<double> got = values("g");
+        for (size_t k = 0; k < xs.size(); k++) {
+            EXPECT_EQ(std::memcmp(&got[k], &expect[k], sizeof(double)), 0)
+                << e << " at " << k + 1 << ": " << got[k] << " vs " << expect[k];
+        }
+        dorir::nvar--;
+        dorir::i_nvar = dorir::nvar;
+    }
+    // The old missing-value convention in comparisons.
+    dorir::mvmodern = 0;
+    for (const char* e : {"x == y", "x < y", ".a == x", "x >= .b"}) {
+        std::vector<double> expect = column(e);
+        ASSERT_EQ(run(std::string("quietly generate double g = ") + e), Lines{}) << e;
+        EXPECT_EQ(values("g"), expect) << e;
+        dorir::nvar--;
+        dorir::i_nvar = dorir::nvar;
+    }
+    dorir::mvmodern = 1;
+    // With an if condition (missing values are above every number, so they pass y > 0).
+    run("generate double g = x*2 if y > 0");
+    EXPECT_EQ(values("g"), (std::vector<double>{3, misval, misval, misval, misval, 2e300, -2e-300, 6, 14.5, misval,
+                                                  -1, 4}));
+}
+
+TEST(BlockEvaluation, DrawsInObservationOrder) {
+    fresh(600);
+    dorir::seturnseed_i4(42);
+    run("generate double u = runiform()");
+    dorir::seturnseed_i4(42);
+    std::vector<double> expect;
+    for (int j = 0; j < 600; j++) expect.push_back(dorir::urnuni());
+    EXPECT_EQ(values("u"), expect);
+    // A draw in the condition and one in the expression: one observation at a time.
+    dorir::seturnseed_i4(7);
+    run("generate double v = runiform() if runiform() < .5");
+    dorir::seturnseed_i4(7);
+    std::vector<double> v;
+    for (int j = 0; j < 600; j++) v.push_back(dorir::urnuni() < .5 ? dorir::urnuni() : misval);
+    EXPECT_EQ(values("v"), v);
+}
+
+TEST(TypeChange, KeepsPlaceLabelsAndFormat) {
+    fresh(2);
+    numvar("a", {1, 2}, dorir::ST_BYTE);
+    strvar("s", 3, {"ab", "c"});
+    numvar("z", {5, 6});
+    dorir::putvarlab("a", "the a label");
+    std::strcpy(dorir::lbllist[var("a") - 1], "alab");
+    std::strcpy(dorir::fmtlist[var("s") - 1], "%-9s");
+    dorir::srtlist[0] = static_cast<dorir::i16>(var("s"));
+    dorir::srtlist[1] = static_cast<dorir::i16>(var("z"));
+    dorir::srtlist[2] = 0;
+    ASSERT_EQ(dorir::change_vartype(var("a"), dorir::ST_DOUBLE, dorir::nobs), 0);
+    ASSERT_EQ(dorir::change_vartype(var("s"), 12, dorir::nobs), 0);
+    EXPECT_STREQ(dorir::varlist[0], "a");
+    EXPECT_STREQ(dorir::varlist[1], "s");
+    EXPECT_STREQ(dorir::varlist[2], "z");
+    EXPECT_EQ(type("a"), dorir::ST_DOUBLE);
+    EXPECT_EQ(type("s"), 12);
+    EXPECT_EQ(values("a"), (std::vector<double>{1, 2}));
+    EXPECT_EQ(strings("s"), (std::vector<std::string>{"ab", "c"}));
+    EXPECT_EQ(values("z"), (std::vector<double>{5, 6}));
+    EXPECT_STREQ(dorir::getvarlab("a"), "the a label");
+    EXPECT_STREQ(dorir::lbllist[0], "alab");
+    EXPECT_STREQ(dorir::fmtlist[0], "%8.0g");   // a numeric twin keeps the old format
+    EXPECT_STREQ(dorir::fmtlist[1], "%-12s");   // a string one gets its width, left as before
+    EXPECT_EQ(dorir::srtlist[0], 2);
+    EXPECT_EQ(dorir::srtlist[1], 3);
+}
+
+TEST(TypeChange, MoveVariables) {
+    fresh(1);
+    for (const char* n : {"a", "b", "c", "d"}) numvar(n, {static_cast<double>(n[0])});
+    dorir::srtlist[0] = 2;  // sorted by b, c
+    dorir::srtlist[1] = 3;
+    dorir::srtlist[2] = 0;
+    ASSERT_EQ(dorir::mvvar(1, 3, 0), 0);  // a b c d -> b c a d
+    std::string order;
+    for (int v = 1; v <= 4; v++) order += dorir::varlist[v - 1];
+    EXPECT_EQ(order, "bcad");
+    EXPECT_EQ(values("a")[0], 'a');
+    EXPECT_EQ(values("d")[0], 'd');
+    EXPECT_EQ(dorir::srtlist[0], 1);
+    EXPECT_EQ(dorir::srtlist[1], 2);
+    ASSERT_EQ(dorir::mvvar(4, 2, 0), 0);  // b c a d -> b d c a
+    order.clear();
+    for (int v = 1; v <= 4; v++) order += dorir::varlist[v - 1];
+    EXPECT_EQ(order, "bdca");
+    EXPECT_EQ(values("c")[0], 'c');
+    EXPECT_EQ(dorir::srtlist[1], 3);
+}
+
+TEST(Promotion, NeededTypes) {
+    using namespace dorir;
+    struct Case {
+        int type;
+        double x;
+        int want;
+    };
+    const Case cases[] = {
+        {ST_BYTE, 100, ST_BYTE},       {ST_BYTE, 101, ST_INT},         {ST_BYTE, -128, ST_INT},
+        {ST_BYTE, 40000, ST_LONG},     {ST_BYTE, 3e9, ST_DOUBLE},      {ST_BYTE, 2.5, ST_FLOAT},
+        {ST_INT, 32741, ST_LONG},      {ST_INT, 2147483621, ST_DOUBLE}, {ST_LONG, 2.5, ST_DOUBLE},
+        {ST_LONG, -2147483647, ST_LONG}, {ST_INT, misval, ST_INT},      {ST_FLOAT, 1e300, ST_FLOAT},
+        {ST_DOUBLE, 0.5, ST_DOUBLE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(promoted_vartype(c.type, c.x), c.want) << c.type << " " << c.x;
+    EXPECT_TRUE(chkint(ST_LONG));
+    EXPECT_FALSE(chkint(ST_FLOAT));
+}

@@ -8,8 +8,6 @@ extern u8 dorir_adobycontext;
 extern i16* sysbylist;  // the by variables, ended by 0 (a fixed table of maxmaxvar + 1)  // an ado-program runs under by
 // The mode of the by-prefix state: 2 or 3 while a byable program is called once per group.
 int bysys_mode();
-// The number of the current by-group call (1 outside by).
-int by_call();
 
 // By state read by expressions and generate.
 int by_fcn();              // 1 while a command runs under by, else 0

@@ -91,7 +91,7 @@ int fv_getterms(fvtocdf* toc);
 int fv_getvarlistel(fvtocdf* toc);
 int fv_gettermlist(fvtocdf* toc);
 int fv_getfactor(fvtermdf* term, fvfactorinfodf* info);
-// Reads a factor's base specification after its "(" up to the closing ")".
+// Reads a factor's base clause after its "(" up to the closing ")".
 int fv_getbasecat(fvfactorinfodf* info, int varnum);
 int fv_getcontvar(int* varnum, char* name);
 int fv_opervlist(fvtocdf* toc);

@@ -28,6 +28,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/parse/tsops.h"
 
 namespace dorir {
 
@@ -86,14 +87,16 @@ void eqpush(int kind) {
     if (kind == CT_MAT) ct.nmat++;
 }
 
-void eqsavop(int opcode, int operand, int kind) {
+// Appends one word to the program.
+static void eqsavword(int word) {
     exppgmdf* p = ct.pgm;
     if (p->lastword + 1 >= EXP_MAXWORDS) aborterror(130);
-    p->words[++p->lastword] = static_cast<i16>(opcode);
-    if (operand != -1) {
-        if (p->lastword + 1 >= EXP_MAXWORDS) aborterror(130);
-        p->words[++p->lastword] = static_cast<i16>(operand);
-    }
+    p->words[++p->lastword] = static_cast<i16>(word);
+}
+
+void eqsavop(int opcode, int operand, int kind) {
+    eqsavword(opcode);
+    if (operand != -1) eqsavword(operand);
     eqpush(kind);
 }
 
@@ -547,24 +550,67 @@ static void qstr(const char* begin, const char* end) {
     eqsavop(OP_LIT, eqaddlt(v), CT_NUM);
 }
 
+// Runs a variable lookup without the variables that the running command has created but not
+// yet shown: they neither match a name nor make an abbreviation ambiguous.
+template <class F>
+static auto visibleonly(F lookup) {
+    int saved = nvar;
+    if (i_nvar < nvar) nvar = i_nvar;
+    auto r = lookup();
+    nvar = saved;
+    return r;
+}
+
+// Refuses a name that is exactly a variable the running command has created (generate's new
+// variable) as the plain names do: the dataset's last variable is not found.
+static void refusehidden(const char* name) {
+    if (sysfindvar(name) <= i_nvar) return;
+    c_outlev = 3;
+    gnrnotfound(varlist[nvar - 1]);
+    abortout(111);
+}
+
+// The plain load of variable v: string or numeric.
+static void loadvar(int v) {
+    bool s = typlist[v - 1] <= 244;
+    eqsavop(s ? OP_SVAR : OP_VAR, v, s ? CT_STR : CT_NUM);
+}
+
+// A variable under time-series operators (L2D.x): opcode 109 with the canonical operator text
+// in the string pool and the variable number; an operator that cancels out (LF.x) is the plain
+// variable. The time-series setting is read once per compile, after the lookup.
+static void compiletsop(const std::string& name) {
+    refusehidden(name.c_str() + name.rfind('.') + 1);
+    rcpdf r;
+    int v = 0;
+    if (int rc = visibleonly([&] { return rcpfindvar(&r, &v, name.c_str()); })) abortout(rc);
+    if (typlist[v - 1] <= 244) abortout(tsstringvar(v));
+    if (!rcp_initialized) {
+        if (int rc = rcpxeqinit()) abortout(rc);
+        rcp_initialized = 1;
+    }
+    if (rcpempty(&r)) {
+        loadvar(v);
+        return;
+    }
+    eqsavword(OP_TSOP);
+    eqsavword(eqaddsl(rcpstr(&r, 0)));
+    eqsavword(v);
+    eqpush(CT_NUM);
+}
+
 // A plain name: a variable, a matrix or a scalar.
 static void compilename(const std::string& name) {
     if (allowvn) {
         if (name.find('.') != std::string::npos) {
-            // Time-series operators need the time-series machinery, which this build lacks.
-            error(6101);
-            abortout(101);
+            compiletsop(name);
+            return;
         }
-        int exact = sysfindvar(name.c_str());
-        if (exact > i_nvar) {
-            c_outlev = 3;
-            gnrnotfound(varlist[nvar - 1]);
-            abortout(111);
-        }
-        int v = nvar ? dorir_findvar(name.c_str(), 11, !dorir_varabbrev) : nvar + 1;
+        refusehidden(name.c_str());
+        int v = i_nvar ? visibleonly([&] { return dorir_findvar(name.c_str(), 11, !dorir_varabbrev); }) : nvar + 1;
         if (v < 0) abortout(-v);
         if (v >= 1 && v <= i_nvar) {
-            eqsavop(typlist[v - 1] <= 244 ? OP_SVAR : OP_VAR, v, typlist[v - 1] <= 244 ? CT_STR : CT_NUM);
+            loadvar(v);
             return;
         }
     }
@@ -595,10 +641,9 @@ static void compilesubscript(const std::string& name, const char* begin, const c
     if (begin + 2 == end) n = 0;
     bool inscalar = allowvn_explicit && !allowvn;
     if (n == 1 && !inscalar && name.find('.') == std::string::npos) {
-        int exact = sysfindvar(name.c_str());
-        int v = nvar ? dorir_findvar(name.c_str(), 11, !dorir_varabbrev) : nvar + 1;
+        int v = i_nvar ? visibleonly([&] { return dorir_findvar(name.c_str(), 11, !dorir_varabbrev); }) : nvar + 1;
         if (v < 0) abortout(-v);
-        if (exact > i_nvar) v = 0;
+        if (sysfindvar(name.c_str()) > i_nvar) v = 0;
         if (v >= 1 && v <= i_nvar) {
             eqparse(begin + 1, end - 1);
             pop(CT_NUM, 1);

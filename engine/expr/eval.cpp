@@ -3,6 +3,7 @@
 // misval; arithmetic on a missing operand gives "." and comparisons order missing values
 // above every number.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/data/dataset.h"
@@ -21,6 +22,7 @@
 #include "engine/matrix/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
+#include "engine/parse/tsops.h"
 
 namespace dorir {
 
@@ -46,6 +48,48 @@ static void copystr(char* dst, const char* src) {
     if (n > EXP_STRLEN - 1) n = EXP_STRLEN - 1;
     std::memmove(dst, src, n);
     dst[n] = 0;
+}
+
+// The recipe of an operator text as the compiler spelled it. The few texts met lately are kept
+// with their recipes, so that a run over the observations reads each text once and not once
+// per observation; null for a text that is no operator (not one the compiler wrote).
+static const rcpdf* tsrecipe(const char* text) {
+    struct entdf {
+        char text[RCP_TEXTMAX];  // the operator text
+        rcpdf r;                 // its recipe
+        bool ok;                 // the text was valid
+    };
+    constexpr int N = 8;
+    static entdf kept[N];
+    static int used = 0, next = 0;
+    for (int k = 0; k < used; k++)
+        if (std::strcmp(kept[k].text, text) == 0) return kept[k].ok ? &kept[k].r : nullptr;
+    entdf& e = kept[next];
+    next = (next + 1) % N;
+    if (used < N) used++;
+    std::snprintf(e.text, sizeof e.text, "%s", text);
+    u8 quiet = sysflag;
+    sysflag = 1;
+    e.ok = std::strlen(text) < RCP_TEXTMAX && rcpnormalize(&e.r, text) == 0;
+    sysflag = quiet;
+    return e.ok ? &e.r : nullptr;
+}
+
+// Variable v under the operator text in observation obs: found by time value within the
+// program's frame (clipped to the data); "." outside the data or when the time-series setting
+// no longer names a variable.
+static double tsopvalue(const exppgmdf* pgm, const char* text, int v, int obs) {
+    const rcpdf* r = tsrecipe(text);
+    int f1 = pgm->frame1 > 1 ? pgm->frame1 : 1;
+    int f2 = pgm->frame2 < nobs ? pgm->frame2 : nobs;
+    if (!r || obs < f1 || obs > f2 || rcp_tvar < 1 || rcp_tvar > nvar || rcp_ivar > nvar) return misval;
+    int s1 = nobss1, s2 = nobss2;
+    nobss1 = f1;
+    nobss2 = f2;
+    double x = rcpxeq(r, v, obs);
+    nobss1 = s1;
+    nobss2 = s2;
+    return x;
 }
 
 void genxeq(exppgmdf* pgm, int obs, char* dest) {
@@ -81,11 +125,12 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
                 ss[++st][0] = 0;
             break;
         }
-        case OP_TSOP:
-            // Time-series operators are not compiled by this build.
-            i += 2;
-            vs[++vt] = misval;
+        case OP_TSOP: {
+            const char* text = ssystak + w[++i];
+            int v = w[++i];
+            vs[++vt] = tsopvalue(pgm, text, v, obs);
             break;
+        }
         case OP_N: vs[++vt] = obs - pgm->frame1 + 1; break;
         case OP_NN: vs[++vt] = pgm->frame2 - pgm->frame1 + 1; break;
         case OP_CONS: vs[++vt] = 1; break;

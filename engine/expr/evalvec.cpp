@@ -44,6 +44,9 @@ vecplandf vecplan(const exppgmdf* pgm) {
         case OP_TAN: case OP_ATAN: case OP_LOG10:
             break;
         case OP_ROUND: case OP_COND: case OP_MAX: case OP_MIN: d -= w[++i] - 1; break;
+        // A variable under a time-series operator reads other observations, which replace may
+        // just have changed: such programs run one observation at a time.
+        case OP_TSOP: r.ok = false; break;
         default: r.ok = false; break;
         }
         r.depth = std::max(r.depth, d);

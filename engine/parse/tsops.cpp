@@ -418,6 +418,10 @@ static int findvar_u(rcpdf* r, int* var, const char* text, bool quiet) {
 int rcpfindvar(rcpdf* r, int* var, const char* text) { return findvar_u(r, var, text, false); }
 int sysrcpfindvar(rcpdf* r, int* var, const char* text) { return findvar_u(r, var, text, true); }
 
+int tsstringvar(int var) {
+    return errret((std::string(varlist[var - 1]) + ":  may not use time-series operators on string variables\n").c_str(), 109);
+}
+
 const char* tsabvar(const char* name, int w) {
     const char* dot = std::strchr(name, '.');
     if (!dot || dot == name) {

@@ -56,5 +56,7 @@ int rcpparsevar(char* prefix, char* name, const char* text);
 int rcpfindvar(rcpdf* r, int* var, const char* text);
 int sysrcpfindvar(rcpdf* r, int* var, const char* text);
 const char* tsabvar(const char* name, int w);
+// Refuses operators on string variable var: its name and the message; 109.
+int tsstringvar(int var);
 
 }  // namespace dorir

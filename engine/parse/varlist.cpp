@@ -281,8 +281,7 @@ int extractvariable(int* var, char* innerop, const char* split, const char* end,
     std::memcpy(innerop, inner.c_str(), inner.size() + 1);
     int v = genfindvar(name.c_str());
     if (v < 0) return -v;
-    if (typlist[v - 1] <= 244)
-        return errret((std::string(varlist[v - 1]) + ":  may not use time-series operators on string variables\n").c_str(), 109);
+    if (typlist[v - 1] <= 244) return tsstringvar(v);
     *var = v;
     return 0;
 }

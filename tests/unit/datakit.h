@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop.h"
 #include "engine/data/memory.h"
@@ -62,6 +63,23 @@ inline void mkvars(const std::string& names) {
         if (e > p) mkvar(names.substr(p, e - p).c_str());
         p = e + 1;
     }
+}
+
+// Declares t the time variable (and p the panel variable, delta the time step) of the
+// dataset, sorted by them, as the command that declares them would.
+inline void tsset(int t, int p = 0, const char* delta = nullptr) {
+    using namespace dorir;
+    std::string tn = varlist[t - 1];
+    charsave("_dta", "_TStvar", tn.c_str());
+    charsave("_dta", "_TSpanel", p ? varlist[p - 1] : nullptr);
+    charsave("_dta", "_TSdelta", delta);
+    int k = 0;
+    if (p) srtlist[k++] = static_cast<i16>(p);
+    srtlist[k++] = static_cast<i16>(t);
+    srtlist[k] = 0;
+    ASSERT_EQ(rcpxeqinit(), 0);
+    nobss1 = 1;
+    nobss2 = nobs;
 }
 
 // The first line printed ("" when none).

@@ -16,23 +16,9 @@
 
 using namespace dorir;
 using datakit::Lines;
+using datakit::tsset;
 
 namespace {
-
-// Declares t the time variable (and p the panel variable) of the dataset, sorted by them.
-void tsset(int t, int p = 0, const char* delta = nullptr) {
-    std::string tn = varlist[t - 1];
-    charsave("_dta", "_TStvar", tn.c_str());
-    charsave("_dta", "_TSpanel", p ? varlist[p - 1] : nullptr);
-    charsave("_dta", "_TSdelta", delta);
-    int k = 0;
-    if (p) srtlist[k++] = static_cast<i16>(p);
-    srtlist[k++] = static_cast<i16>(t);
-    srtlist[k] = 0;
-    ASSERT_EQ(rcpxeqinit(), 0);
-    nobss1 = 1;
-    nobss2 = nobs;
-}
 
 // The values of variable v under the operator prefix, "." for missing.
 std::string values(const char* prefix, int v) {

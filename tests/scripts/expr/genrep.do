@@ -26,6 +26,10 @@ generate str3 a = 1
 replace x = "a"
 replace x = 1, bogus
 replace nosuch = 1
+generate w = 1 [fw=x]
+replace x = 1 [aw=x]
+generate w = x + "a"
+replace s = s + 1
 * the generator and its seed
 set seed 123456789
 generate double u = runiform()

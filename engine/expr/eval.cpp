@@ -76,13 +76,13 @@ static const rcpdf* tsrecipe(const char* text) {
 }
 
 // Variable v under the operator text in observation obs: found by time value within the
-// program's frame (clipped to the data); "." outside the data or when the time-series setting
-// no longer names a variable.
+// program's frame (clipped to the data); "." outside the data or when the variables it names
+// are no longer there.
 static double tsopvalue(const exppgmdf* pgm, const char* text, int v, int obs) {
     const rcpdf* r = tsrecipe(text);
     int f1 = pgm->frame1 > 1 ? pgm->frame1 : 1;
     int f2 = pgm->frame2 < nobs ? pgm->frame2 : nobs;
-    if (!r || obs < f1 || obs > f2 || rcp_tvar < 1 || rcp_tvar > nvar || rcp_ivar > nvar) return misval;
+    if (!r || obs < f1 || obs > f2 || v > nvar || rcp_tvar < 1 || rcp_tvar > nvar || rcp_ivar > nvar) return misval;
     int s1 = nobss1, s2 = nobss2;
     nobss1 = f1;
     nobss2 = f2;

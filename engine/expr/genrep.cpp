@@ -1,8 +1,8 @@
 // generate and replace. Both run the compiled =exp once per observation of the in range that
 // satisfies the if condition. When both programs read only the current observation (no
-// subscripts, time-series operators, sums or strings) they are evaluated a block of observations at a time
-// (evalvec.h), which gives the same values in the same order; otherwise observation by
-// observation, storing each value before the next observation is evaluated.
+// subscripts, time-series operators, sums or strings) they are evaluated a block of
+// observations at a time (evalvec.h), which gives the same values in the same order; otherwise
+// observation by observation, storing each value before the next observation is evaluated.
 #include "engine/expr/genrep.h"
 
 #include <algorithm>

@@ -181,40 +181,215 @@ void matsizeshortage() {
 
 // Writes the standard message of rc (nothing for codes without one) and returns the code the
 // caller is to return.
+// Codes whose standard message is one plain line, by code.
+struct plainmsgdf {
+    int rc;
+    const char* text;
+};
+static const plainmsgdf plainmsgs[] = {
+    {104, "nothing to input\n"},
+    {107, "not possible with numeric variable\n"},
+    {108, "not possible with string variable\n"},
+    {109, "type mismatch\n"},
+    {119, "statement out of context\n"},
+    {121, "invalid numlist\n"},
+    {122, "invalid numlist has too few elements\n"},
+    {123, "invalid numlist has too many elements\n"},
+    {124, "invalid numlist has elements out of order\n"},
+    {125, "invalid numlist has elements outside of allowed range\n"},
+    {126, "invalid numlist has noninteger elements\n"},
+    {127, "invalid numlist has missing values\n"},
+    {148, "too few categories\n"},
+    {149, "too many categories\n"},
+    {151, "non r-class program may not set r()\n"},
+    {152, "non e-class program may not set e()\n"},
+    {153, "non s-class program may not set s()\n"},
+    {161, "ado-file has commands outside of program define ... end\n"},
+    {162, "ado-file does not define command\n"},
+    {171, "internal FV error: FV information not complete\n"},
+    {172, "internal FV error: FV terms not parsed\n"},
+    {173, "internal FV error: out of range for FV terms\n"},
+    {175, "time-series operators not allowed on factor variables\n"},
+    {176, "time-series operators not allowed in interactions\n"},
+    {181, "may not label strings\n"},
+    {184, "may not be combined\n"},
+    {191, "request may not be combined with by() option\n"},
+    {196, "could not restore sort order because variables were dropped\n"},
+    {304, "ml model not found\n"},
+    {305, "ml model not found\n"},
+    {310, "not possible because object(s) in use\n"},
+    {321, "requested action not valid after most recent estimation command\n"},
+    {322, "something that should be true of your estimation results is not\n"},
+    {402, "negative weights encountered\n"},
+    {403, "may not specify norobust with pweights\n"},
+    {404, "not possible with pweighted data\n"},
+    {406, "not possible with analytic weights\n"},
+    {407, "weights must be the same for all observations in a group\n"},
+    {412, "redundant or inconsistent constraints\n"},
+    {421, "could not determine between-subject error term; use bse() option\n"},
+    {422, "could not determine between-subject basic unit; use bseunit() option\n"},
+    {430, "convergence not achieved\n"},
+    {450, "0/1 variable required\n"},
+    {451, "invalid values for time variable\n"},
+    {459, "something that should be true of your data is not\n"},
+    {460, "fpc must be >= 0\n"},
+    {461, "fpc for all observations within a stratum must be the same\n"},
+    {462, "fpc must be <= 1 if a rate, or >= no. sampled units per stratum if unit totals\n"},
+    {463, "sum of weights equals zero\n"},
+    {464, "poststratum weights must be constant within poststrata\n"},
+    {465, "poststratum weights must be >= 0\n"},
+    {466, "standardization weights must be constant within standard strata\n"},
+    {467, "standardization weights must be >= 0\n"},
+    {471, "esample() invalid\n"},
+    {481, "equation/system not identified\n"},
+    {501, "matrix operation not found\n"},
+    {503, "conformability error\n"},
+    {504, "matrix has missing values\n"},
+    {505, "matrix not symmetric\n"},
+    {506, "matrix not positive definite\n"},
+    {507, "name conflict\n"},
+    {508, "matrix has zero values on diagonal\n"},
+    {509, "matrix operators that return matrices not allowed in this context\n"},
+    {550, "invalid matrix stripe\n"},
+    {607, "no cmdlog file open\n"},
+    {615, "cannot determine separator -- use tab or comma option\n"},
+    {616, "wrong number of values in checksum file\n"},
+    {621, "already preserved\n"},
+    {622, "nothing to restore\n"},
+    {631, "host not found\n"},
+    {632, "web filename not supported in this context\n"},
+    {633, "may not write files over Internet\n"},
+    {639, "file transmission error (checksums do not match)\n"},
+    {640, "package file too long\n"},
+    {641, "package file invalid\n"},
+    {651, "may not seek past end of file\n"},
+    {660, "proxy host not found\n"},
+    {662, "proxy server refused request to send\n"},
+    {665, "could not set socket nonblocking\n"},
+    {667, "wrong version winsock.dll\n"},
+    {668, "could not find a valid astsys0.lib library\n"},
+    {669, "invalid URL\n"},
+    {670, "invalid network port number\n"},
+    {671, "unknown network protocol\n"},
+    {672, "server refused to send file\n"},
+    {673, "authorization required by server\n"},
+    {674, "unexpected response from server\n"},
+    {675, "server reported server error\n"},
+    {676, "server refused request to send\n"},
+    {678, "could not open local network socket\n"},
+    {681, "too many open files\n"},
+    {682, "could not connect to odbc dsn\n"},
+    {683, "could not fetch variable in odbc table\n"},
+    {691, "I/O error\n"},
+    {694, "could not rename file\n"},
+    {695, "could not copy file\n"},
+    {702, "op. sys. refused to start new process\n"},
+    {703, "op. sys. refused to open pipe\n"},
+    {909, "op. sys. refuses to provide memory\n"},
+    {910, "value too small\n"},
+    {912, "value too large\n"},
+    {920, "too many macros\n"},
+    {1002, "too many by variables\n"},
+    {1003, "too many options\n"},
+    {1004, "command too long\n"},
+    {1400, "numerical overflow\n"},
+    {3000, "Vuro compile-time error\n"},
+    {4000, "class system limit exceeded\n"},
+    {4001, "class-system reference out of range\n"},
+    {4002, "class-system reference not defined\n"},
+    {4003, "invalid class-system reference\n"},
+    {4005, "invalid type usage\n"},
+    {4006, "invalid attribute type\n"},
+    {4007, "no current class context\n"},
+    {4008, "too many class keys\n"},
+    {4009, "invalid class reference or reference found where not expected\n"},
+    {4010, "class key not found\n"},
+    {4011, "name too long\n"},
+    {4012, "name not found\n"},
+    {4013, "not a class type\n"},
+    {4014, "not a class\n"},
+    {4015, "class types are not the same\n"},
+    {4017, "name already declared in current class\n"},
+    {4018, "class type not found\n"},
+    {4019, "source and target types are not compatible\n"},
+    {4020, "not an array\n"},
+    {4022, "no active class\n"},
+    {4023, "class member function not found\n"},
+    {4025, "clone creator may only be used with classes\n"},
+    {4026, "rvalue invalid\n"},
+    {4027, "incompatible types\n"},
+    {4028, "target of assigment no longer available\n"},
+    {4029, "invalid array reference\n"},
+    {4030, "invalid array intializer\n"},
+    {4031, "already exists\n"},
+    {4050, "class system failure\n"},
+    {4051, "class context out of range\n"},
+    {4052, "class element too large to store\n"},
+    {4099, "system failure in .class files\n"},
+};
+
+static const char* plainmsg(int rc) {
+    size_t lo = 0, hi = sizeof plainmsgs / sizeof plainmsgs[0];
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (plainmsgs[mid].rc < rc)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return (lo < sizeof plainmsgs / sizeof plainmsgs[0] && plainmsgs[lo].rc == rc) ? plainmsgs[lo].text : nullptr;
+}
+
+// Codes whose standard message is one entry of the message list, by code.
+struct listmsgdf {
+    int rc;
+    int entry;
+};
+static const listmsgdf listmsgs[] = {
+    {3, 3},
+    {4, 2},
+    {5, 17},
+    {18, 8},
+    {111, 41},
+    {130, 5},
+    {131, 10},
+    {135, 69},
+    {140, 57},
+    {141, 58},
+    {142, 59},
+    {143, 60},
+    {144, 61},
+    {145, 62},
+    {147, 64},
+    {190, 7},
+    {199, 46},
+    {401, 70},
+    {604, 16},
+    {606, 55},
+    {611, 50},
+    {612, 51},
+    {613, 52},
+    {614, 53},
+    {1000, 18},
+};
+
 static int errmsg(int rc) {
+    if (const char* text = plainmsg(rc)) {
+        w(text);
+        return rc;
+    }
+    for (const listmsgdf& m : listmsgs)
+        if (m.rc == rc) {
+            errors(m.entry);
+            return rc;
+        }
     switch (rc) {
     case 2: wk("connection timed out -- see help {help r(2)} for troubleshooting\n"); break;
-    case 3: errors(3); break;
-    case 4: errors(2); break;
-    case 5: errors(17); break;
-    case 18: errors(8); break;
     case 102: errors(12); errors(14); break;
     case 103: errors(13); errors(14); break;
-    case 104: w("nothing to input\n"); break;
-    case 107: w("not possible with numeric variable\n"); break;
-    case 108: w("not possible with string variable\n"); break;
-    case 109: w("type mismatch\n"); break;
-    case 111: errors(41); break;
-    case 119: w("statement out of context\n"); break;
     case 120: w("invalid "); errors(6); newline(); break;
-    case 121: w("invalid numlist\n"); break;
-    case 122: w("invalid numlist has too few elements\n"); break;
-    case 123: w("invalid numlist has too many elements\n"); break;
-    case 124: w("invalid numlist has elements out of order\n"); break;
-    case 125: w("invalid numlist has elements outside of allowed range\n"); break;
-    case 126: w("invalid numlist has noninteger elements\n"); break;
-    case 127: w("invalid numlist has missing values\n"); break;
-    case 130: errors(5); break;
-    case 131: errors(10); break;
     case 134:
     case 1001: errors(13); errors(15); break;
-    case 135: errors(69); break;
-    case 140: errors(57); break;
-    case 141: errors(58); break;
-    case 142: errors(59); break;
-    case 143: errors(60); break;
-    case 144: errors(61); break;
-    case 145: errors(62); break;
     case 146:
         w("too many variables or values");
         if (matsize <= 10999) {
@@ -227,109 +402,13 @@ static int errmsg(int rc) {
             newline();
         }
         break;
-    case 147: errors(64); break;
-    case 148: w("too few categories\n"); break;
-    case 149: w("too many categories\n"); break;
-    case 151: w("non r-class program may not set r()\n"); break;
-    case 152: w("non e-class program may not set e()\n"); break;
-    case 153: w("non s-class program may not set s()\n"); break;
-    case 161: w("ado-file has commands outside of program define ... end\n"); break;
-    case 162: w("ado-file does not define command\n"); break;
-    case 171: w("internal FV error: FV information not complete\n"); break;
-    case 172: w("internal FV error: FV terms not parsed\n"); break;
-    case 173: w("internal FV error: out of range for FV terms\n"); break;
-    case 175: w("time-series operators not allowed on factor variables\n"); break;
-    case 176: w("time-series operators not allowed in interactions\n"); break;
-    case 181: w("may not label strings\n"); break;
-    case 184: w("may not be combined\n"); break;
-    case 190: errors(7); break;
-    case 191: w("request may not be combined with by() option\n"); break;
-    case 196: w("could not restore sort order because variables were dropped\n"); break;
     case 197:
     case 198: w("invalid "); errors(4); newline(); break;
-    case 199: errors(46); break;
     case 301: errors(9); w(" not found\n"); break;
     case 302: errors(11); w(" not found\n"); break;
-    case 304:
-    case 305: w("ml model not found\n"); break;
-    case 310: w("not possible because object(s) in use\n"); break;
-    case 321: w("requested action not valid after most recent estimation command\n"); break;
-    case 322: w("something that should be true of your estimation results is not\n"); break;
-    case 401: errors(70); break;
-    case 402: w("negative weights encountered\n"); break;
-    case 403: w("may not specify norobust with pweights\n"); break;
-    case 404: w("not possible with pweighted data\n"); break;
-    case 406: w("not possible with analytic weights\n"); break;
-    case 407: w("weights must be the same for all observations in a group\n"); break;
     case 411: spoutstr(94); break;
-    case 412: w("redundant or inconsistent constraints\n"); break;
-    case 421: w("could not determine between-subject error term; use bse() option\n"); break;
-    case 422: w("could not determine between-subject basic unit; use bseunit() option\n"); break;
-    case 430: w("convergence not achieved\n"); break;
-    case 450: w("0/1 variable required\n"); break;
-    case 451: w("invalid values for time variable\n"); break;
-    case 459: w("something that should be true of your data is not\n"); break;
-    case 460: w("fpc must be >= 0\n"); break;
-    case 461: w("fpc for all observations within a stratum must be the same\n"); break;
-    case 462: w("fpc must be <= 1 if a rate, or >= no. sampled units per stratum if unit totals\n"); break;
-    case 463: w("sum of weights equals zero\n"); break;
-    case 464: w("poststratum weights must be constant within poststrata\n"); break;
-    case 465: w("poststratum weights must be >= 0\n"); break;
-    case 466: w("standardization weights must be constant within standard strata\n"); break;
-    case 467: w("standardization weights must be >= 0\n"); break;
-    case 471: w("esample() invalid\n"); break;
-    case 481: w("equation/system not identified\n"); break;
-    case 501: w("matrix operation not found\n"); break;
-    case 503: w("conformability error\n"); break;
-    case 504: w("matrix has missing values\n"); break;
-    case 505: w("matrix not symmetric\n"); break;
-    case 506: w("matrix not positive definite\n"); break;
-    case 507: w("name conflict\n"); break;
-    case 508: w("matrix has zero values on diagonal\n"); break;
-    case 509: w("matrix operators that return matrices not allowed in this context\n"); break;
-    case 550: w("invalid matrix stripe\n"); break;
-    case 604: errors(16); break;
-    case 606: errors(55); break;
-    case 607: w("no cmdlog file open\n"); break;
-    case 611: errors(50); break;
-    case 612: errors(51); break;
-    case 613: errors(52); break;
-    case 614: errors(53); break;
-    case 615: w("cannot determine separator -- use tab or comma option\n"); break;
-    case 616: w("wrong number of values in checksum file\n"); break;
-    case 621: w("already preserved\n"); break;
-    case 622: w("nothing to restore\n"); break;
-    case 631: w("host not found\n"); break;
-    case 632: w("web filename not supported in this context\n"); break;
-    case 633: w("may not write files over Internet\n"); break;
-    case 639: w("file transmission error (checksums do not match)\n"); break;
-    case 640: w("package file too long\n"); break;
-    case 641: w("package file invalid\n"); break;
-    case 651: w("may not seek past end of file\n"); break;
-    case 660: w("proxy host not found\n"); break;
-    case 662: w("proxy server refused request to send\n"); break;
     case 663: wk("remote connection to proxy failed -- see help {help r(663)} for troubleshooting\n"); break;
-    case 665: w("could not set socket nonblocking\n"); break;
-    case 667: w("wrong version winsock.dll\n"); break;
-    case 668: w("could not find a valid astsys0.lib library\n"); break;
-    case 669: w("invalid URL\n"); break;
-    case 670: w("invalid network port number\n"); break;
-    case 671: w("unknown network protocol\n"); break;
-    case 672: w("server refused to send file\n"); break;
-    case 673: w("authorization required by server\n"); break;
-    case 674: w("unexpected response from server\n"); break;
-    case 675: w("server reported server error\n"); break;
-    case 676: w("server refused request to send\n"); break;
     case 677: wk("remote connection failed -- see help {help r(677)} for troubleshooting\n"); break;
-    case 678: w("could not open local network socket\n"); break;
-    case 681: w("too many open files\n"); break;
-    case 682: w("could not connect to odbc dsn\n"); break;
-    case 683: w("could not fetch variable in odbc table\n"); break;
-    case 691: w("I/O error\n"); break;
-    case 694: w("could not rename file\n"); break;
-    case 695: w("could not copy file\n"); break;
-    case 702: w("op. sys. refused to start new process\n"); break;
-    case 703: w("op. sys. refused to open pipe\n"); break;
     case 900: w("no room to add more variables\n"); varshortage(); break;
     case 901: w("no room to add more observations\n"); obsshortage(); break;
     case 902: w("no room to add more variables because of width\n"); widthshortage(); break;
@@ -338,22 +417,13 @@ static int errmsg(int rc) {
         widthshortage();
         break;
     case 908: w("matsize too small\n"); matsizeshortage(); break;
-    case 909: w("op. sys. refuses to provide memory\n"); break;
-    case 910: w("value too small\n"); break;
-    case 912: w("value too large\n"); break;
     case 913:
         w("op. sys. refuses to provide sufficient memory;\n");
         w("    op. sys. provided base request, but then refused to provide\n");
         w("    sufficient memory for matsize\n");
         break;
     case 914: tmpdirmsg(); break;
-    case 920: w("too many macros\n"); break;
-    case 1000: errors(18); break;
-    case 1002: w("too many by variables\n"); break;
-    case 1003: w("too many options\n"); break;
-    case 1004: w("command too long\n"); break;
     case 1010: w("system limit exceeded -- width shortage\n"); maxwidthshortage(); break;
-    case 1400: w("numerical overflow\n"); break;
     case 2000:
     case 2001:
         if (byvar || dorir_adobycontext) c_outlev = 1;
@@ -362,43 +432,10 @@ static int errmsg(int rc) {
         else
             spoutstr(93);
         return rc == 2000 ? 0 : 2001;
-    case 3000: w("Vuro compile-time error\n"); break;
-    case 4000: w("class system limit exceeded\n"); break;
-    case 4001: w("class-system reference out of range\n"); break;
-    case 4002: w("class-system reference not defined\n"); break;
-    case 4003: w("invalid class-system reference\n"); break;
-    case 4005: w("invalid type usage\n"); break;
-    case 4006: w("invalid attribute type\n"); break;
-    case 4007: w("no current class context\n"); break;
-    case 4008: w("too many class keys\n"); break;
-    case 4009: w("invalid class reference or reference found where not expected\n"); break;
-    case 4010: w("class key not found\n"); break;
-    case 4011: w("name too long\n"); break;
-    case 4012: w("name not found\n"); break;
-    case 4013: w("not a class type\n"); break;
-    case 4014: w("not a class\n"); break;
-    case 4015: w("class types are not the same\n"); break;
-    case 4017: w("name already declared in current class\n"); break;
-    case 4018: w("class type not found\n"); break;
-    case 4019: w("source and target types are not compatible\n"); break;
-    case 4020: w("not an array\n"); break;
-    case 4022: w("no active class\n"); break;
-    case 4023: w("class member function not found\n"); break;
     case 4024:
         w("creators new, clone, clone1, copy, and reference may not be combined\n");
         w(" with super\n");
         break;
-    case 4025: w("clone creator may only be used with classes\n"); break;
-    case 4026: w("rvalue invalid\n"); break;
-    case 4027: w("incompatible types\n"); break;
-    case 4028: w("target of assigment no longer available\n"); break;
-    case 4029: w("invalid array reference\n"); break;
-    case 4030: w("invalid array intializer\n"); break;
-    case 4031: w("already exists\n"); break;
-    case 4050: w("class system failure\n"); break;
-    case 4051: w("class context out of range\n"); break;
-    case 4052: w("class element too large to store\n"); break;
-    case 4099: w("system failure in .class files\n"); break;
     case 5101: w("iweights not allowed with robust\n"); return 101;
     case 6101: w("time-series operators not allowed\n"); return 101;
     case 7196: w("invalid attempt to modify label\n"); return 180;

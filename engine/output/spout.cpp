@@ -157,64 +157,42 @@ int spoutvbar() {
 static bool entertaining() { return s_outlev <= 2 && (entertainflg || dorir_debug); }
 
 static void drawstatus(const char* text) {
-    if (frontend.drawstatus) frontend.drawstatus(text);
+    if (!dorir_console && frontend.drawstatus) frontend.drawstatus(text);
+}
+
+// Writes a progress text (when the netdebug or debug setting asks for it) at the text level,
+// optionally ending the line, and brings the screen up to date.
+static void entertain_out(const char* text, bool endline) {
+    if (!entertaining()) return;
+    u8 save = c_outlev;
+    c_outlev = 1;
+    if (text) spout21(text);
+    if (endline) newline();
+    spoutflush();
+    c_outlev = save;
 }
 
 void entertain(const char* text) {
-    if (!text || !*text) {
-        if (!dorir_console) drawstatus(text);
-        return;
-    }
-    if (!dorir_console) drawstatus(text);
-    if (entertaining()) {
-        u8 save = c_outlev;
-        c_outlev = 1;
-        spout21(text);
-        newline();
-        spoutflush();
-        c_outlev = save;
-    }
+    drawstatus(text);
+    if (text && *text) entertain_out(text, true);
 }
 
 void entertainbegin(const char* text) {
-    if (!text || !*text) {
-        if (!dorir_console) drawstatus(text);
-        return;
-    }
-    if (!dorir_console) drawstatus(text);
-    if (entertaining()) {
-        u8 save = c_outlev;
-        c_outlev = 1;
-        spout21(text);
-        spoutflush();
-        c_outlev = save;
-    }
+    drawstatus(text);
+    if (text && *text) entertain_out(text, false);
 }
 
 void entertaincont(const char* text) {
     if (!text) {
-        if (!dorir_console) drawstatus(nullptr);
+        drawstatus(nullptr);
         return;
     }
-    if (!*text) return;
-    if (entertaining()) {
-        u8 save = c_outlev;
-        c_outlev = 1;
-        spout21(text);
-        spoutflush();
-        c_outlev = save;
-    }
+    if (*text) entertain_out(text, false);
 }
 
 void entertainend() {
-    if (!dorir_console) drawstatus(nullptr);
-    if (entertaining()) {
-        u8 save = c_outlev;
-        c_outlev = 1;
-        newline();
-        spoutflush();
-        c_outlev = save;
-    }
+    drawstatus(nullptr);
+    entertain_out(nullptr, true);
 }
 
 // ---- formatted helpers ------------------------------------------------------------------

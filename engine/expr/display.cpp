@@ -127,22 +127,10 @@ static void getanddispstr(dispoutdf& o, const char* fmt, int rep, int* col) {
     std::string text;
     const char* rest;
     if (p[0] == '`' && p[1] == '"') {
-        int depth = 1;
-        const char* q = p + 2;
-        const char* start = q;
-        while (*q) {
-            if (q[0] == '`' && q[1] == '"') {
-                depth++;
-                q += 2;
-            } else if (q[0] == '"' && q[1] == '\'') {
-                if (--depth == 0) break;
-                q += 2;
-            } else {
-                q++;
-            }
-        }
-        text.assign(start, q);
-        rest = *q ? q + 2 : q;
+        int depth = 0;
+        const char* e = pcompoundquotes(p, &depth);
+        text.assign(p + 2, depth ? e : e - 2);
+        rest = e;
     } else {
         const char* q = p + 1;
         const char* start = q;

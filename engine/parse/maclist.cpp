@@ -58,24 +58,13 @@ void setxmac(xmacdf* x, const char* value, char init) {
         } else if (p[0] == '`' && p[1] == '"') {
             kind = 2;
             start = p + 2;
-            int depth = 1;
-            char* q = start;
-            while (*q) {
-                if (q[0] == '`' && q[1] == '"') {
-                    depth++;
-                    q += 2;
-                } else if (q[0] == '"' && q[1] == '\'') {
-                    if (--depth == 0) break;
-                    q += 2;
-                } else {
-                    q++;
-                }
-            }
-            if (*q) {
-                *q = 0;
-                next = q + 2;
+            int depth = 0;
+            char* e = const_cast<char*>(pcompoundquotes(p, &depth));
+            if (depth) {
+                next = e;
             } else {
-                next = q;
+                e[-2] = 0;
+                next = e;
             }
         } else {
             kind = 0;

@@ -4,6 +4,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
+#include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/errors.h"
 #include "engine/parse/varlist.h"
@@ -18,12 +19,19 @@ static void gstore(int v, int obs, int mark) {
         store(v, obs, mark);
 }
 
+// Whether variable v is marked for dropping in observation obs.
+static int markof_drop(int v, int obs) {
+    if (typlist[v - 1] <= 244) return *dtaptr(v, obs) == '1' ? 1 : 0;
+    return dorir_data(v, obs) == 1 ? 1 : 0;
+}
+
 int drop2(int keep) {
     if (keep || lnvar == 0 || nvar == 0) return 0;
     if (nobs >= maxobs) {
         int rc = repartobs(1);
         if (rc) return error(rc);
     }
+    chksort();
     int obs = nobs + 1;
     for (int v = 1; v <= nvar; v++) gstore(v, obs, 0);
     for (int i = 0; i < lnvar; i++) {
@@ -34,7 +42,12 @@ int drop2(int keep) {
         while (void* p = dmfind0(name, DM_VARLABEL)) dmrm(p);
         while (void* p = dmfind0(name, DM_CHAR)) dmrm(p);
     }
-    srtlist[0] = 0;
+    // The sort variables that stay move to their new numbers.
+    for (int i = 0; srtlist[i]; i++) {
+        int v = srtlist[i], below = 0;
+        for (int u = 1; u < v; u++) below += markof_drop(u, obs);
+        srtlist[i] = static_cast<i16>(v - below);
+    }
     nobs++;
     remvar();
     i_nvar = nvar;

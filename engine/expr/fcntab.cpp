@@ -12,7 +12,6 @@
 #include "engine/expr/expr.h"
 #include "engine/expr/exprfcn.h"
 #include "engine/kernel/errors.h"
-#include "engine/kernel/runner_standin.h"
 #include "engine/kernel/version.h"
 #include "engine/output/spout.h"
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/expr/fmtinfo.h"
 #include "engine/output/spout.h"
@@ -515,6 +516,16 @@ static void render(char* out, const char* fmt, double value) {
 
 char* sreforms(const char* fmt, double value) {
     render(outbuf, fmt, value);
+    return outbuf;
+}
+
+char* sreforml(const char* fmt, void* labelset, double x) {
+    const char* label = vlfindzval(labelset, x);
+    if (!label) return sreforms(fmt, x);
+    int width = stfmtwidth(fmt);
+    if (width < 1) width = 9;
+    bool left = fmt[0] == '%' && fmt[1] == '-';
+    std::snprintf(outbuf, sizeof outbuf, left ? "%-*.*s" : "%*.*s", width, width, label);
     return outbuf;
 }
 

@@ -1,9 +1,28 @@
-// Graph properties: no graph is drawn yet, so every property is empty.
+// Graph properties (no graph is drawn yet, so every property is empty) and the serset macro
+// function (no serset is in use).
 #include "engine/graphics/gdisvc.h"
+
+#include <string>
+
+#include "engine/kernel/errors.h"
+#include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
 void gdi_get_string(const char*, char* dst) { dst[0] = 0; }
+
+int macserfcn(char* dst) {
+    dst[0] = 0;
+    std::string word = gettok(prsestd);
+    static const char* const words[] = {"varnames", "min",    "max",     "N",         "k",      "id",
+                                        "varnum",   "type",   "format",  "onpoints",  "onlines", "onpclines",
+                                        "inarea",   "inrarea", "inpolyarea"};
+    bool known = false;
+    for (const char* w : words) known = known || word == w;
+    if (!known) return error(198);
+    if ((word == "varnames" || word == "N" || word == "k") && *gettok(prsestd)) return error(198);
+    return errret("no serset in use\n", 198);
+}
 void _gedi_get_string(const char*, char* dst) { dst[0] = 0; }
 
 }  // namespace dorir

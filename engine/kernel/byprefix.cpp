@@ -1,25 +1,520 @@
 // The by prefix.
+//
+// Grammar:
+//   by varlist [, sort rc0] : command          varlist: vars [ "(" vars ")" ]
+//   bysort varlist [, rc0] : command
+// The variables before a parenthesised group are the by variables; the whole list is the order
+// the data must be sorted by. A built-in that accepts by is dispatched once per group with the
+// in-range and the frame of _n and _N set to the group (byvar 1 for the first group, 2 after,
+// when the standard parser reuses what the first group parsed). A byable program is called once
+// for all groups (onecall) or once per group (recall); it learns its situation from the hidden
+// macros "!BY" and "!BYc", from the locals set_by_env defines and from pbs_sys.
 #include "engine/kernel/byprefix.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/memory.h"
+#include "engine/data/sort.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/expr/numfmt.h"
+#include "engine/kernel/autoload.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
+#include "engine/kernel/program.h"
+#include "engine/kernel/tmpnames.h"
+#include "engine/output/spout.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
 #include "engine/parse/parse.h"
+#include "engine/parse/strpool.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/varlist.h"
 
 namespace dorir {
 
-u8 dorir_adobycontext = 0;
+bysysdf pbs_sys{};
+bysysdf pbs_msg{};
 i16* sysbylist = nullptr;
-static int bysys_mode_value = 0;
+int nby = 0;
+int bylevel = 0;
+u8 by_is_locked = 0;
+u8 dorir_adobycontext = 0;
+int bynvaronexit = -1;
+int sortcounter = 0;
+u8 resort_on_exit = 0;
+bsddf curbsd;
 
-int bysys_mode() { return bysys_mode_value; }
+int bysys_mode() { return pbs_sys.mode; }
 
-int bynvaronexit = 0;
+static bool recallmode() { return pbs_sys.mode == 2 || pbs_sys.mode == 3; }
 
-int by_fcn() { return byvar ? 1 : 0; }
-int by_lastcall() { return byvar ? lastby : 1; }
-int by_call() { return 1; }
+int by_fcn() { return pbs_sys.mode != 0 ? 1 : 0; }
+int by_lastcall() { return recallmode() ? pbs_sys.lastcall : 1; }
+int by_call() { return recallmode() ? pbs_sys.call : 1; }
 int by_fromto(int which) {
-    if (!byvar) return 1;
-    return which ? nobss1 : nobss2;
+    if (!recallmode()) return 1;
+    return which ? pbs_sys.first : pbs_sys.last;
+}
+
+std::string bysysname(int kind) { return std::string(kind == 1 ? "!BY" : "!BYc") + std::to_string(bylevel); }
+
+static int errline(const std::string& text, int rc) { return errret(text.c_str(), rc); }
+
+// ---- the part before the colon ---------------------------------------------------------------------
+
+int parseby(int sortdefault, int* rc0) {
+    char* rest = const_cast<char*>(wheretok());
+    char* colon = std::strchr(rest, ':');
+    if (!colon) return required(":");
+    *colon = 0;
+    settok(rest);
+    vable = 1;
+    ifable = 3;
+    oable = 3;
+    opable = 0;
+    int rc = parse();
+    *colon = ':';
+    if (rc) return rc;
+    int sorted = findopt("sort", 1, sortdefault);
+    *rc0 = findopt("rc0", 3, 0);
+    if ((rc = chkopt())) return rc;
+    if (nblist > 1 || (nblist == 1 && blist[0] == 0)) return error(198);
+    int n = nblist ? blist[0] : lnvar;
+    if (n > maxvar) return error(1002);
+    auto insorder = [] {
+        for (int k = 0; k < lnvar; k++)
+            if (srtlist[k] != varlist_vr[k]) return false;
+        return true;
+    };
+    if (sorted && !insorder()) {
+        nobs1 = 1;
+        nobs2 = nobs;
+        if ((rc = syssort(0))) return rc;
+    }
+    if (!insorder()) return error(5);
+    for (int k = 0; k < n; k++) sysbylist[k] = static_cast<i16>(varlist_vr[k]);
+    sysbylist[n] = 0;
+    nby = n;
+    settok(colon + 1);
+    return 0;
+}
+
+// ---- groups and headers ------------------------------------------------------------------------------
+
+// Observations i and j agree in every by variable of vars.
+static bool samegroup(const std::vector<int>& vars, int i, int j) {
+    for (int v : vars) {
+        int t = typlist[v - 1];
+        if (t <= 244) {
+            if (std::memcmp(dtaptr(v, i), dtaptr(v, j), static_cast<size_t>(t)) != 0) return false;
+        } else if (dorir_data(v, i) != dorir_data(v, j)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static std::vector<int> byvars() { return std::vector<int>(sysbylist, sysbylist + nby); }
+
+// The group header: a rule and "-> name = value, ..." for the group's first observation.
+static void dsplhdr(const std::vector<int>& vars, int obs) {
+    u8 save = c_outlev;
+    c_outlev = 1;
+    newline();
+    spoutkdm("{hline}");
+    newline();
+    std::string text = "-> ";
+    for (size_t k = 0; k < vars.size(); k++) {
+        int v = vars[k];
+        if (k) text += ", ";
+        text += var_name(v);
+        text += " = ";
+        if (typlist[v - 1] <= 244) {
+            char buf[246];
+            text += skorvi_data(v, obs, buf);
+        } else {
+            void* set = lbllist[v - 1][0] ? vlfind(lbllist[v - 1]) : nullptr;
+            char* s = sreforml(fmtlist[v - 1], set, dorir_data(v, obs));
+            text += trimblnk(s);
+        }
+    }
+    spout21(text.c_str());
+    newline();
+    c_outlev = save;
+}
+
+static void rc0note(int rc) {
+    u8 save = c_outlev;
+    c_outlev = 1;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(return code was %d)\n", rc);
+    spout21(buf);
+    c_outlev = save;
+}
+
+// Dispatches the command word word with the tokenizer at pos.
+static int redispatch(const char* word, const tokposdf& pos) {
+    resettok(&pos);
+    std::snprintf(cmd, sizeof cmd, "%s", word);
+    int rc = selreq();
+    nvar = i_nvar;
+    return rc;
+}
+
+// ---- built-ins ---------------------------------------------------------------------------------------
+
+int byxeq_bi(int rc0) {
+    const char* full = findbyablebuiltin(cmd);
+    static const char* const quiet[] = {"generate", "replace", "drop", "keep", "assert"};
+    bool headers = true;
+    for (const char* q : quiet)
+        if (full && std::strcmp(full, q) == 0) headers = false;
+    if (!headers) rc0 = 0;
+    std::string word = cmd;
+    tokposdf pos;
+    stattok(&pos);
+    const std::vector<int> vars = byvars();
+    bynvaronexit = -1;
+    byvar = 1;
+    for (int start = 1; start <= nobs;) {
+        int end = start;
+        while (end < nobs && samegroup(vars, end, end + 1)) end++;
+        if (headers && s_outlev < 2) dsplhdr(vars, start);
+        if (stopflag) return 1;
+        nobs1 = nobss1 = start;
+        nobs2 = nobss2 = end;
+        lastby = end == nobs ? 1 : 0;
+        int rc = redispatch(word.c_str(), pos);
+        if (rc) {
+            if (!(rc0 && rc > 1)) return rc;
+            rc0note(rc);
+        }
+        byvar = 2;
+        start = end + 1;
+    }
+    if (bynvaronexit != -1) nvar = i_nvar = bynvaronexit;
+    return headers ? 0 : stopflag;
+}
+
+// ---- byable programs ---------------------------------------------------------------------------------
+
+// "!BY": the rc0 flag, a blank and the names of the by variables.
+static int setbymacro(int rc0) {
+    std::string text = rc0 ? "1" : "0";
+    for (int v : byvars()) {
+        text += ' ';
+        text += var_name(v);
+    }
+    return macresave(bysysname(1).c_str(), text.c_str());
+}
+
+int byxeq_ado1(int rc0) {
+    if (int rc = setbymacro(rc0)) return rc;
+    std::string word = cmd;
+    tokposdf pos;
+    stattok(&pos);
+    pbs_msg = bysysdf{1, 1, nobs, 1, 1, {0, 0}};
+    int rc = redispatch(word.c_str(), pos);
+    pbs_msg.mode = 0;
+    macerase(bysysname(1).c_str());
+    return rc;
+}
+
+// Ordinal suffix of k: "st", "nd", "rd" or "th".
+static const char* ordinal(int k) {
+    if (k % 100 >= 11 && k % 100 <= 13) return "th";
+    switch (k % 10) {
+    case 1: return "st";
+    case 2: return "nd";
+    case 3: return "rd";
+    default: return "th";
+    }
+}
+
+// The by variables named in the "!BY" macro (they may have moved); 0 or a return code.
+static int lookupbyvars(std::vector<int>* vars) {
+    const char* text = macptr(bysysname(1).c_str());
+    if (!text) return error2(5, "by variables");
+    vars->clear();
+    const char* p = text[0] ? text + 1 : text;
+    for (;;) {
+        while (*p == ' ') p++;
+        if (!*p) break;
+        const char* e = p;
+        while (*e && *e != ' ') e++;
+        std::string name(p, e);
+        int v = sysfindvar(name.c_str());
+        if (!v) return varnotfound(name.c_str());
+        vars->push_back(v);
+        p = e;
+    }
+    return 0;
+}
+
+int byxeq_ado2(int mode, int rc0) {
+    if (int rc = setbymacro(0)) return rc;
+    const std::string cname = bysysname(2);
+    {
+        const char* line = lwheretok() ? lwheretok() : wheretok();
+        if (int rc = macresave(cname.c_str(), skipblnk(line))) {
+            macerase(bysysname(1).c_str());
+            return rc;
+        }
+    }
+    bsddf table;
+    char marker[9];
+    mktmpvn(marker);
+    int rc = addvar(marker, ST_LONG);
+    if (rc) {
+        macerase(bysysname(1).c_str());
+        macerase(cname.c_str());
+        return rc;
+    }
+    i_nvar = nvar;
+    table.marker = marker;
+    {
+        const std::vector<int> vars = byvars();
+        const int mv = nvar;
+        for (int start = 1; start <= nobs;) {
+            if (pollbreak()) {
+                rc = 1;
+                break;
+            }
+            int end = start;
+            while (end < nobs && samegroup(vars, end, end + 1)) end++;
+            table.ngroups++;
+            table.first.push_back(start);
+            table.last.push_back(end);
+            for (int j = start; j <= end; j++) istore(mv, j, table.ngroups);
+            start = end + 1;
+        }
+    }
+    u8 scontext = dorir_adobycontext;
+    if (!rc) {
+        dorir_adobycontext = 1;
+        for (int k = 1; k <= table.ngroups; k++) {
+            std::string line;
+            if (const char* m = macptr(cname.c_str())) line = m;
+            if (line.empty()) {
+                rc = error(9612);
+                break;
+            }
+            settok(line.c_str());
+            take_cmd_word();
+            std::string word = cmd;
+            tokposdf pos;
+            stattok(&pos);
+            std::vector<int> vars;
+            if ((rc = lookupbyvars(&vars))) break;
+            int mv = sysfindvar(table.marker.c_str());
+            if (!mv) {
+                rc = errline("by marker variable " + table.marker + " not found\n", 111);
+                break;
+            }
+            int at = 0;
+            for (int j = 1; j <= nobs && !at; j++)
+                if (dorir_data(mv, j) == k) at = j;
+            if (!at) {
+                rc = errline(std::to_string(k) + ordinal(k) + " by group not found\n", 111);
+                break;
+            }
+            if (mode == 2 && s_outlev < 2) dsplhdr(vars, at);
+            table.current = k;
+            pbs_msg = bysysdf{k, table.first[static_cast<size_t>(k - 1)], table.last[static_cast<size_t>(k - 1)],
+                              static_cast<u8>(mode), static_cast<u8>(k == table.ngroups), {0, 0}};
+            curbsd = table;
+            rc = redispatch(word.c_str(), pos);
+            if (rc == 2000 || rc == 2001) rc = 0;
+            if (rc) {
+                if (!(rc0 && rc > 1)) break;
+                rc0note(rc);
+                rc = 0;
+            }
+        }
+    }
+    dorir_adobycontext = scontext;
+    pbs_msg.mode = 0;
+    if (int mv = sysfindvar(table.marker.c_str())) dropvar_keepsort(mv);
+    macerase(bysysname(1).c_str());
+    macerase(cname.c_str());
+    curbsd = bsddf{};
+    return rc;
+}
+
+void set_by_env() {
+    macerase("__byvars");
+    const char* text = macptr(bysysname(1).c_str());
+    if (!text) return;
+    std::string all = text;
+    const char* names = skipblnk(all.c_str() + (all.empty() ? 0 : 1));
+    macresave("__byvars", names);
+    if (all[0] == '1') macresave("__byrc0", ", rc0");
+    pbs_sys = pbs_msg;
+    if (pbs_msg.mode != 1) macresave("__byindex", curbsd.marker.c_str());
+    pbs_msg.mode = 0;
+}
+
+// ---- the prefix ----------------------------------------------------------------------------------------
+
+int byprefix(int sortdefault) {
+    if (byvar || by_is_locked) return errret("multiple by's not allowed\n", 198);
+    int rc0 = 0;
+    if (int rc = parseby(sortdefault, &rc0)) return rc;
+    take_cmd_word();
+    if (findbyablebuiltin(cmd)) {
+        int rc = byxeq_bi(rc0);
+        byvar = 0;
+        lastby = 1;
+        return rc;
+    }
+    if (const char* full = findbuiltin(cmd)) return errline(std::string(full) + " may not be combined with by\n", 190);
+    int mode = byability(cmd);
+    if (mode == 9) {
+        by_is_locked = 1;
+        int rc = autoload("ado", 1);
+        by_is_locked = 0;
+        if (rc) return rc;
+        mode = byability(cmd);
+        if (mode == 9) return error(9733);
+    }
+    if (mode == 0) return errline(std::string(cmd) + " may not be combined with by\n", 190);
+    if (bylevel >= 100) return errret("too many nested by's\n", 920);
+    bylevel++;
+    int rc = mode == 1 ? byxeq_ado1(rc0) : byxeq_ado2(mode, rc0);
+    bylevel--;
+    pbs_msg.mode = 0;
+    return rc;
+}
+
+// ---- sort preservation ----------------------------------------------------------------------------------
+
+int sort_preserve() {
+    sortcounter++;
+    const std::string rname = std::to_string(sortcounter);
+    char idx[9];
+    if (int rc = mkidxvar(idx)) {
+        sortcounter--;
+        return rc;
+    }
+    int n = 0;
+    while (srtlist[n]) n++;
+    char* p = static_cast<char*>(dmadd(rname.c_str(), DM_BYSORT, n, static_cast<u64>(n + 1) * 33));
+    if (!p) {
+        dropvar_keepsort(nvar);
+        sortcounter--;
+        return 950;
+    }
+    std::memset(p, 0, static_cast<size_t>(n + 1) * 33);
+    for (int k = 0; k < n; k++) std::snprintf(p + 33 * k, 33, "%s", var_name(srtlist[k]));
+    std::snprintf(p + 33 * n, 33, "%s", idx);
+    if (int rc = macresave("__sortindex", idx)) {
+        dmrm(p);
+        sortcounter--;
+        return rc;
+    }
+    return 0;
+}
+
+int sort_restore(int restore) {
+    const std::string rname = std::to_string(sortcounter);
+    int n = 0;
+    char* p = static_cast<char*>(dmfind(rname.c_str(), DM_BYSORT, &n));
+    sortcounter--;
+    if (!p) return restore ? error(9196) : 0;
+    std::vector<std::string> names;
+    for (int k = 0; k < n; k++) names.emplace_back(p + 33 * k);
+    std::string idx = p + 33 * n;
+    dmrm(p);
+    int rc = 0;
+    if (restore) {
+        std::vector<int> vars;
+        for (const std::string& s : names)
+            if (int v = sysfindvar(s.c_str())) vars.push_back(v);
+        if (vars.size() != names.size() || !sysfindvar(idx.c_str())) {
+            rc = error(196);
+        } else {
+            std::vector<int> saved(varlist_vr, varlist_vr + lnvar);
+            int savedn = lnvar;
+            lnvar = 0;
+            for (int v : vars) {
+                varlist_vr[lnvar] = v;
+                varlist_rcp[lnvar] = {nullptr, v};
+                lnvar++;
+            }
+            int s1 = nobs1, s2 = nobs2;
+            rc = sysidxsort(idx.c_str(), 0);
+            nobs1 = s1;
+            nobs2 = s2;
+            for (int k = 0; k < savedn; k++) varlist_vr[k] = saved[static_cast<size_t>(k)];
+            lnvar = savedn;
+        }
+    }
+    if (int v = sysfindvar(idx.c_str())) dropvar_keepsort(v);
+    return rc;
+}
+
+// ---- by(varname) of the legacy graph commands -------------------------------------------------------------
+
+int byoptp() {
+    char name[40];
+    findargn("by", 2, name, 33, 1);
+    if (!name[0]) return 0;
+    int v = genfindvar(name);
+    return v > 0 ? v : 0;
+}
+
+int byoptc(int var, int from, int to, int* starts, int* ends, int max) {
+    if (var == 0) {
+        if (max < 1) return -134;
+        starts[0] = from;
+        ends[0] = to;
+        return 1;
+    }
+    const bool isstr = typlist[var - 1] <= 244;
+    char cur[246], buf[246];
+    double curx = 0;
+    int groups = 0;
+    for (int j = from; j <= to; j++) {
+        if (!selobs(j)) continue;
+        if (isstr) {
+            // Empty strings sort first: they come before the first group or out of order.
+            if (groups == 0 && skorvi_data(var, j, buf)[0] == 0) continue;
+        } else if (ismissing(dorir_data(var, j))) {
+            // Missing values sort last: the grouping ends here.
+            for (int k = j + 1; k <= to; k++)
+                if (selobs(k) && !ismissing(dorir_data(var, k))) return -error(5);
+            if (groups) ends[groups - 1] = j - 1;
+            nobs2 = j - 1;
+            return groups;
+        }
+        int c = 1;
+        if (groups > 0) {
+            if (isstr) {
+                c = std::strcmp(skorvi_data(var, j, buf), cur);
+            } else {
+                double x = dorir_data(var, j);
+                c = x < curx ? -1 : x > curx ? 1 : 0;
+            }
+        }
+        if (c < 0) return -error(5);
+        if (c > 0) {
+            if (groups >= max) return -error(134);
+            starts[groups++] = j;
+            if (isstr)
+                skorvi_data(var, j, cur);
+            else
+                curx = dorir_data(var, j);
+        }
+        ends[groups - 1] = j;
+    }
+    return groups;
 }
 
 }  // namespace dorir

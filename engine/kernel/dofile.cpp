@@ -13,6 +13,8 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
+#include "engine/data/sort.h"
+#include "engine/expr/more.h"
 #include "engine/files/fileio.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/control.h"
@@ -22,7 +24,6 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/program.h"
-#include "engine/kernel/runner_standin.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/startup.h"
 #include "engine/kernel/tmpnames.h"
@@ -414,6 +415,9 @@ int doprolog(levstatedf* rec, int kind) {
     rec->syselseflg = syselseflg;
     rec->breakdetail = breakdetail;
     rec->program_class = program_class;
+    rec->moretime = moretime;
+    rec->pbs_sys = pbs_sys;
+    rec->resort_on_exit = resort_on_exit;
     sys_pgmloc = nullptr;
     sys_upline = 0;
 
@@ -422,6 +426,8 @@ int doprolog(levstatedf* rec, int kind) {
         dofilep = rec->reader;
         delimit = 0;
         runprog = 0;
+        pbs_sys.mode = 0;
+        resort_on_exit = 0;
         sys_is_cls = 0;
     } else {
         if (kind == LEV_PROGRAM) {
@@ -435,17 +441,23 @@ int doprolog(levstatedf* rec, int kind) {
                 prog->lastuse = sysclock;
                 program_class = prog->retclass;
                 sys_is_cls = prog->clspgm;
+                resort_on_exit = prog->sortpreserve;
             } else {
                 std::memcpy(sys_pgmclass, cmd, sizeof sys_pgmclass);
                 program_class = 0;
                 sys_is_cls = 0;
+                resort_on_exit = 0;
             }
+            pbs_sys.mode = pbs_msg.mode;
+            if (pbs_sys.mode) set_by_env();
         } else {
             dofilep = rec->reader;
             delimit = 0;
             if (not_autoload) sys_pgmclass[0] = 0;
             program_class = 0;
             runprog = 0;
+            pbs_sys.mode = 0;
+            resort_on_exit = 0;
             sys_is_cls = 0;
         }
         hastmp_fhopened = hastmp_class = hastmp_vars = hastmp_hreturn = 0;
@@ -457,6 +469,14 @@ int doprolog(levstatedf* rec, int kind) {
         caller_vernum = vernum;
         breakallowed = 0;
         breakdetail = 0;
+    }
+    if (resort_on_exit) {
+        if (int rc = sort_preserve()) {
+            // The level cannot start: close it again.
+            resort_on_exit = 0;
+            doepilog(rec, kind, 0);
+            return rc;
+        }
     }
     return 0;
 }
@@ -485,6 +505,7 @@ void doepilog(levstatedf* rec, int kind, int) {
         dorir_trace_l0 = rec->trace_l0;
         dorir_trace_l1 = rec->trace_l1;
         vernum = rec->vernum;
+        syssetmore(rec->moretime);
         mvmodern = rec->mvmodern;
         caller_vernum = rec->caller_vernum;
         program_class = rec->program_class;
@@ -495,9 +516,16 @@ void doepilog(levstatedf* rec, int kind, int) {
     sys_upline = rec->sys_upline;
     sys_is_cls = rec->sys_is_cls;
     syselseflg = rec->syselseflg;
+    pbs_sys = rec->pbs_sys;
+    if (kind == LEV_INCLUDE) resort_on_exit = rec->resort_on_exit;
 
     if (kind != LEV_INCLUDE) {
         // Temporaries of the ending level.
+        if (resort_on_exit) {
+            int rc = sort_restore(1);
+            if (rc && !globalrc) globalrc = rc;
+        }
+        resort_on_exit = rec->resort_on_exit;
         if (hastmp_hreturn) cleanhret(rec->tmpvctr);
         hastmp_hreturn = rec->hastmp_hreturn;
         if (hastmp_vars) rmtmpvn(rec->tmpvctr);

@@ -3,6 +3,7 @@
 // epilogue.
 #pragma once
 #include "engine/base.h"
+#include "engine/kernel/byprefix.h"
 
 namespace dorir {
 
@@ -49,6 +50,9 @@ struct levstatedf {
     u8 syselseflg;           // outer if/else state
     u8 breakdetail;          // outer continue state
     u8 program_class;        // outer return class
+    i32 moretime;            // outer paging interval
+    bysysdf pbs_sys;         // outer by-prefix state
+    u8 resort_on_exit;       // outer sort-preserve flag
 };
 
 extern dofiledf* dofilep;    // reader of the current do-file; null at the keyboard or in a program

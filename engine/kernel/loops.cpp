@@ -13,7 +13,6 @@
 #include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
-#include "engine/kernel/runner_standin.h"
 #include "engine/parse/numlist.h"
 #include "engine/parse/varlist.h"
 #include "engine/kernel/settings.h"

@@ -16,7 +16,6 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"
-#include "engine/kernel/runner_standin.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/sysdirs.h"
 #include "engine/kernel/trace.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/kernel/autoload.h"

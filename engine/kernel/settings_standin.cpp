@@ -92,13 +92,6 @@ char* getusername(char* buf) {
 // ======== dataset ================================================================================
 
 u8 virtualflg = 0;
-static int sortseed_value = 1001;
-
-int setsortseed(int seed) {
-    sortseed_value = seed;
-    return 0;
-}
-int sortseed() { return sortseed_value; }
 
 // ======== help ==================================================================================
 

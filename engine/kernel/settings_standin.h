@@ -19,8 +19,6 @@ double stdate(const char* text, const char* mask, int topyear);
 char* getusername(char* buf);
 
 // ---- dataset ------------------------------------------------------------------------------
-int setsortseed(int seed);
-int sortseed();
 extern u8 virtualflg;        // set virtual
 
 // ---- help -----------------------------------------------------------------------------------

@@ -47,7 +47,6 @@ int mlogit() { return notbuilt(); }
 int stmove() { return notbuilt(); }
 int natscalecmd() { return notbuilt(); }
 int ordpl(int) { return notbuilt(); }
-int usparsecmd() { return notbuilt(); }
 int predict() { return notbuilt(); }
 int pctile() { return notbuilt(); }
 int regress() { return notbuilt(); }
@@ -79,7 +78,6 @@ int stado() { return notbuilt(); }
 int append() { return notbuilt(); }
 int anova() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
-int byprefix(int) { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
 int typecmd() { return notbuilt(); }
 int charcmd() { return notbuilt(); }
@@ -167,11 +165,9 @@ int save() { return notbuilt(); }
 int scalar() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int command() { return notbuilt(); }
-int sort() { return notbuilt(); }
 int stsleep() { return notbuilt(); }
 int sretcmd() { return notbuilt(); }
 int summariz() { return notbuilt(); }
-int stsyntax() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 int sersetcmd() { return notbuilt(); }
 int stypopcmd() { return notbuilt(); }

@@ -27,6 +27,7 @@
 namespace dorir {
 
 int vernum = DORIR_VERNUM;
+int caller_vernum = DORIR_VERNUM;
 u8 mvmodern = 1;
 
 static const char purchase_url[] = "https://www.velmark.com/dorir/";

@@ -8,6 +8,7 @@ namespace dorir {
 
 extern int vernum;     // 100 .. 1010; set by the version command, saved per level
 extern u8 mvmodern;    // the modern missing-value convention is in force
+extern int caller_vernum;  // version of the caller of the running level (saved per level)
 
 constexpr int DORIR_VERNUM = 1010;  // this interpreter's own version x 100
 

@@ -7,13 +7,16 @@
 
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
+#include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
+#include "engine/kernel/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/strpool.h"
+#include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
@@ -89,6 +92,8 @@ int estval_reset_local(const char* name, const char* text) {
     return resetmacro(name, text, DM_EMACRO);
 }
 
+void sretval_clear() { dmzap(DM_SMACRO); }
+
 int sretval_reset_local(const char* name, const char* text) { return resetmacro(name, text, DM_SMACRO); }
 
 char* wgtkeyword(char* buf, int kind) {
@@ -152,6 +157,44 @@ void retval_get_as_string(char* dst, int size) {
     }
 }
 // Scalars and matrices are not kept by this build: none is ever found.
+int retvals_dir(int cls, int kind, char* dst) {
+    dst[0] = 0;
+    dmkind k = 0;
+    if (cls == 3) k = kind == 1 ? DM_RSCALAR : kind == 2 ? DM_RMACRO : kind == 3 ? DM_RMATRIX : 0;
+    if (cls == 5) k = kind == 1 ? DM_ESCALAR : kind == 2 ? DM_EMACRO : kind == 3 ? DM_EMATRIX : 0;
+    if (cls == 6) k = kind == 2 ? DM_SMACRO : 0;
+    if (!k) return 0;
+    std::string out;
+    char name[40];
+    for (void* p = dmnext(nullptr, name, k, nullptr); p; p = dmnext(p, name, k, nullptr)) {
+        if (static_cast<int>(out.size() + std::strlen(name) + 1) >= macrolen) break;
+        if (!out.empty()) out += ' ';
+        out += name;
+    }
+    std::memcpy(dst, out.c_str(), out.size() + 1);
+    return 0;
+}
+
+int matrownames(char* dst, int, int) {
+    dst[0] = 0;
+    std::string name = gettok(prsestd);
+    if (name.empty()) return error(198);
+    if ((name == "r" || name == "e") && std::strcmp(gettok(prsestd), "(") == 0) {
+        std::string inner = gettok(prsestd);
+        if (std::strcmp(gettok(prsestd), ")") != 0) return error(132);
+        name += "(" + inner + ")";
+    } else if (name == "r" || name == "e") {
+        ungettok();
+    }
+    std::string t = gettok(prsestd);
+    if (t == ",") {
+        if (std::strcmp(gettok(prsestd), "quoted") != 0) return error(198);
+        t = gettok(prsestd);
+    }
+    if (!t.empty()) return error(198);
+    return matnotfound(name.c_str());
+}
+
 int sclrld(const char*, double*, int) { return 1; }
 int ssclrld(const char*, char*, int) { return 1; }
 bool ismatrixname(const char*) { return false; }

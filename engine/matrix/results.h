@@ -29,6 +29,8 @@ void myretval_erase(const char* name);
 // Replaces the e() result of that name with the macro text (an empty text only removes it).
 int estval_reset_local(const char* name, const char* text);
 void estval_erase(const char* name);
+// Removes every s() result.
+void sretval_clear();
 // Replaces the s() macro of that name with the text (an empty text only removes it). 0 or 950.
 int sretval_reset_local(const char* name, const char* text);
 
@@ -47,6 +49,13 @@ void retval_not_found();
 // The result remembered by the last lookup as text (at most size - 1 characters).
 void retval_get_as_string(char* dst, int size);
 
+
+// The names of the stored results of class cls (3 r, 5 e, 6 s) and kind (1 scalars, 2 macros,
+// 3 matrices, 4 functions), joined by blanks, into dst (macrolen bytes); 0.
+int retvals_dir(int cls, int kind, char* dst);
+// The extended macro functions rownames/colnames (mode 1), roweq/coleq (0) and
+// rowfullnames/colfullnames (2) of the matrix named at the tokenizer into dst; 0 or a code.
+int matrownames(char* dst, int columns, int mode);
 
 // Scalars and matrices as expressions see them.
 // 0 and the value of the numeric scalar name; non-zero when there is none.

@@ -1,19 +1,664 @@
-// Extended macro functions: of the functions only "list" (the macro list functions) is known
-// yet; every other function is invalid syntax.
+// Extended macro functions: the text after ":" in a macro definition or in-line reference is a
+// function word (compared by minimum abbreviation in a fixed order) and its arguments; the
+// worker leaves the result, at most macrolen - 1 characters, in the caller's buffer.
+//
+// Grammar (words in quotes are typed as shown; [..] optional):
+//   type|format varname           value|variable label varname      environment name
+//   tempvar    tempfile           rownames|colnames|roweq|coleq|rowfullnames|colfullnames mat [, quoted]
+//   sortedby   display directives word count text | word # of text   char owner[name]|owner[]
+//   label lblname|(varname) maxlength|# [#2] [, strict]              list ...  set word  log [on]
+//   regexmatch "s" "re"           regexreplace "s" "re" "repl" [count]        regexsubexp #
+//   subinstr local|global name "from" "to" [, all count(local|global name) word]
+//   sysdir word                   piece # # of "text" [, [no]break]  data label
+//   dir "dir" files|dirs|other "pattern" [, [no]fail respectcase]   adosubdir file  _length text
+//   properties cmd  pwd  dirsep  tsnorm text [, varname]  e|r|s (scalars|macros|matrices|functions)
+//   serset ...  length|copy local|global name  permname name [, length(#)]  constraint #|dir
+//   all globals|scalars|matrices|numeric scalars|string scalars ["pattern"]
 #include "engine/parse/macfcn.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "engine/data/chars.h"
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/estimation/tables/stringpiece.h"
+#include "engine/expr/display.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/expr/matchfcn.h"
+#include "engine/expr/regexp.h"
+#include "engine/files/kvdir.h"
+#include "engine/graphics/gdisvc.h"
+#include "engine/graphics/pfont.h"
+#include "engine/kernel/autoload.h"
+#include "engine/kernel/creturn.h"
+#include "engine/kernel/dispatch.h"
 #include "engine/kernel/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/platform.h"
+#include "engine/kernel/program.h"
+#include "engine/kernel/sysdirs.h"
+#include "engine/kernel/tmpnames.h"
+#include "engine/kernel/version.h"
+#include "engine/matrix/results.h"
+#include "engine/net/urlpath.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
 #include "engine/parse/maclist.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/parse/tsops.h"
+#include "engine/parse/varlist.h"
 
 namespace dorir {
 
+namespace {
+
+const char blankset[] = " ";  // the blank-only break set
+
+// The result: cut to macrolen - 1 characters.
+int put(char* dst, const std::string& text) {
+    size_t n = text.size();
+    if (static_cast<int>(n) > macrolen - 1) n = static_cast<size_t>(macrolen - 1);
+    std::memcpy(dst, text.data(), n);
+    dst[n] = 0;
+    return 0;
+}
+
+// A token with its opening double quote dropped.
+std::string unquoted(const char* t) { return t[0] == '"' ? t + 1 : t; }
+
+// Anything after the arguments: rc 101 with "%s not allowed".
+int nomore101() {
+    const char* t = gettok(prsestd);
+    return *t ? notalow(t) : 0;
+}
+int nomore198() { return *gettok(prsestd) ? error(198) : 0; }
+
+// Reads the rest of the line with the standard parser, options only.
+int optionsonly() {
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    opable = 0;
+    return parse();
+}
+
+}  // namespace
+
+int getmacroname(char* dst) {
+    std::string w = gettok(prsestd);
+    bool local = cmdcmp(w.c_str(), "local", 1);
+    if (!local && !cmdcmp(w.c_str(), "global", 1)) return error(198);
+    std::string name = gettok(prsestd);
+    if (name.empty()) return error(198);
+    if (local) name = "_" + name;
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    std::snprintf(dst, 40, "%s", name.c_str());
+    return 0;
+}
+
+namespace {
+
+// ---- variable properties ------------------------------------------------------------------------
+
+int varproperty(char* dst, int which) {
+    const char* breakset = prsevar;
+    if (which >= 2) {
+        std::string t = gettok(prsevar);
+        if (!cmdcmp(t.c_str(), "label", 1)) return notalow(t.c_str());
+        breakset = prsestd;
+    }
+    std::string name = gettok(breakset);
+    int v = genfindvar(name.c_str());
+    if (v < 0) return -v;
+    if (int rc = nomore101()) return rc;
+    switch (which) {
+    case 0: return put(dst, exvtype(typlist[v - 1]));
+    case 1: return put(dst, fmtlist[v - 1]);
+    case 2: return put(dst, lbllist[v - 1]);
+    default: return put(dst, getvarlab(var_name(v)));
+    }
+}
+
+int environmentfcn(char* dst) {
+    std::string name = gettok(prsevar);
+    if (name.empty()) return error(198);
+    if (int rc = nomore101()) return rc;
+    const char* v = std::getenv(name.c_str());
+    std::string text = v ? v : "";
+    if (static_cast<int>(text.size()) >= macrolen) text.resize(static_cast<size_t>(macrolen - 2));
+    return put(dst, text);
+}
+
+int sortedby(char* dst) {
+    std::string out;
+    for (int i = 0; srtlist[i]; i++) {
+        const char* n = var_name(srtlist[i]);
+        if (static_cast<int>(out.size() + std::strlen(n) + 1) >= macrolen) break;
+        if (!out.empty()) out += ' ';
+        out += n;
+    }
+    return put(dst, out);
+}
+
+// ---- words, labels and strings ------------------------------------------------------------------
+
+int wordfcn(char* dst) {
+    std::string t = gettok(prsestd);
+    std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
+    if (t == "count") {
+        int n = 0;
+        while (gettoklong(buf.get(), blankset, 0)[0]) n++;
+        return put(dst, std::to_string(n));
+    }
+    int k;
+    if (cnvstoi(t.c_str(), &k) || k < 1 || std::strcmp(gettok(prsestd), "of") != 0) return error(198);
+    for (int i = 1;; i++) {
+        if (!gettoklong(buf.get(), blankset, 0)[0]) return 0;
+        if (i == k) return put(dst, unquoted(buf.get()));
+    }
+}
+
+int labelfcn(char* dst) {
+    std::string set;
+    std::string t = gettok(prsestd);
+    if (t == "(") {
+        int v = genfindvar(gettok(prsevar));
+        if (v < 0) return -v;
+        if (std::strcmp(gettok(prsestd), ")") != 0) return error(198);
+        set = lbllist[v - 1];
+    } else {
+        if (int rc = chkname(t.c_str(), 1)) return rc;
+        set = t;
+    }
+    std::string value = gettok(prsenum);
+    if (value.empty()) return error(198);
+    void* lbl = set.empty() ? nullptr : vlfind(set.c_str());
+    if (value == "maxlength") {
+        if (int rc = nomore101()) return rc;
+        return put(dst, std::to_string(vlmaxlen(lbl)));
+    }
+    int limit = macrolen - 1;
+    std::string second = gettok(prsenum);
+    if (!second.empty() && second != ",") {
+        if (cnvstoi(second.c_str(), &limit) || limit < 0 || limit >= macrolen) return error(198);
+    } else {
+        ungettok();
+    }
+    if (int rc = optionsonly()) return rc;
+    int strict = findopt("strict", 1, 0);
+    if (int rc = chkopt()) return rc;
+    double z;
+    if (cnvstoz(value.c_str(), &z, 1)) return error(198);
+    if (z != misval && lbl) {
+        if (const char* label = vlfindzval(lbl, z)) {
+            std::string text(label, strnlen(label, static_cast<size_t>(limit)));
+            std::unique_ptr<char[]> b(new char[text.size() + 1]);
+            std::memcpy(b.get(), text.c_str(), text.size() + 1);
+            put(dst, trimblnk(b.get()));
+            return stopflag;
+        }
+    }
+    put(dst, strict ? "" : value);
+    return stopflag;
+}
+
+int subinstrfcn(char* dst) {
+    char name[40];
+    if (int rc = getmacroname(name)) return rc;
+    std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
+    std::string from, to;
+    for (std::string* s : {&from, &to}) {
+        gettoklong(buf.get(), prsestd, 0);
+        if (buf[0] != '"') return error(198);
+        *s = buf.get() + 1;
+    }
+    if (int rc = optionsonly()) return rc;
+    char countarg[80];
+    findargn("count", 1, countarg, 67, 2);
+    bool all = findopt("all", 3, 0);
+    bool word = findopt("word", 1, 0);
+    if (int rc = chkopt()) return rc;
+    if (from.empty()) return error(198);
+    char countname[40] = {0};
+    if (countarg[0]) {
+        settok(countarg);
+        if (int rc = getmacroname(countname)) return rc;
+    }
+    const char* v = macptr(name);
+    std::string text = v ? v : "";
+    int count = 0;
+    for (size_t i = 0; i + from.size() <= text.size();) {
+        bool hit = text.compare(i, from.size(), from) == 0;
+        if (hit && word) {
+            size_t e = i + from.size();
+            hit = (i == 0 || text[i - 1] == ' ') && (e == text.size() || text[e] == ' ');
+        }
+        if (!hit) {
+            i++;
+            continue;
+        }
+        if (static_cast<int>(text.size() - from.size() + to.size()) >= macrolen) return error(1000);
+        text.replace(i, from.size(), to);
+        count++;
+        if (!all) break;
+        i += to.size();
+    }
+    put(dst, text);
+    if (countname[0]) return macresave(countname, std::to_string(count).c_str());
+    return 0;
+}
+
+int piecefcn(char* dst) {
+    int k, len;
+    if (cnvstoi(gettok(prsestd), &k) || k < 1 || k > macrolen) return error(198);
+    if (cnvstoi(gettok(prsestd), &len) || len < 2 || len > macrolen) return error(198);
+    if (std::strcmp(gettok(prsestd), "of") != 0) return error(198);
+    const char* p = peektok_chr();
+    const char *s, *e, *rest;
+    if ((*p != '"' && !(p[0] == '`' && p[1] == '"')) || parse_quoted_string(p, &s, &e, &rest)) return error(198);
+    std::string text(s, e);
+    settok(rest);
+    if (int rc = optionsonly()) return rc;
+    int brk = findopt("break", 1, 1);
+    if (int rc = chkopt()) return rc;
+    return put(dst, stringpiece(k, len, text, brk));
+}
+
+// ---- regular expressions ------------------------------------------------------------------------
+
+std::unique_ptr<regexpdf> re_prog;  // the compiled pattern
+std::string re_last;                // the pattern it was compiled from
+bool re_have_last = false;          // re_last is set
+std::unique_ptr<std::string> s_last;  // the string the last regexmatch tested
+
+// Compiles pattern unless it is the kept one; false (re_last dropped) when it does not compile.
+bool regcompile(const std::string& pattern) {
+    if (re_prog && re_have_last && re_last == pattern) return true;
+    re_prog = stregcomp(pattern.c_str());
+    if (!re_prog) {
+        re_have_last = false;
+        return false;
+    }
+    return true;
+}
+
+int regexfcn(char* dst, int mode) {
+    std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
+    if (mode == 2) {
+        if (!re_prog || !s_last) {
+            u8 save = c_outlev;
+            c_outlev = 3;
+            spout21("a regular expression match function must be executed prior to retrieving a subexpression\n");
+            c_outlev = save;
+            return required("regex");
+        }
+        int n;
+        if (cnvstoi(gettok(prsenum), &n)) return error(198);
+        if (n < 0 || n > 9 || !re_prog->match_start[n] || !re_prog->match_end[n]) {
+            u8 save = c_outlev;
+            c_outlev = 3;
+            spout21("subexpression out of range\n");
+            c_outlev = save;
+            return errornumlist(125, 1);
+        }
+        return put(dst, std::string(re_prog->match_start[n], re_prog->match_end[n]));
+    }
+    std::string args[3];
+    const int nargs = mode == 0 ? 2 : 3;
+    for (int i = 0; i < nargs; i++) {
+        gettoklong(buf.get(), prsestd, 0);
+        if (!buf[0]) return error(198);
+        args[i] = buf.get() + 1;
+    }
+    int count = 1;
+    if (mode == 0) {
+        if (*gettok(prsestd)) return error(198);
+    } else {
+        std::string c = gettok(prsenum);
+        if (!c.empty() && cnvstoi(c.c_str(), &count)) return error(198);
+    }
+    if (!regcompile(args[1])) return error(909);
+    re_last = args[1];
+    re_have_last = true;
+    if (mode == 0) {
+        s_last = std::make_unique<std::string>(args[0]);
+        return put(dst, stregexec(re_prog.get(), s_last->c_str()) ? "1" : "0");
+    }
+    s_last.reset();
+    const std::string& s = args[0];
+    if (count == 0) {
+        u8 save = c_outlev;
+        c_outlev = 1;
+        spout21("Setting count to zero prevents all substitutions.  Original string will be returned.\n");
+        c_outlev = save;
+        put(dst, s);
+        return stopflag;
+    }
+    // The rest after the last match is always kept, so that a pattern that matches nowhere
+    // (or only the empty string at the start) leaves the string as it was.
+    std::string out;
+    const char* pos = s.c_str();
+    const size_t limit = static_cast<size_t>(macrolen - 3);
+    while (count != 0 && stregexec(re_prog.get(), pos)) {
+        const char* b = re_prog->match_start[0];
+        const char* e = re_prog->match_end[0];
+        out.append(pos, b);
+        out += args[2];
+        if (out.size() > limit) return 136;
+        if (count > 0) count--;
+        bool moved = e != pos;
+        pos = e;
+        if (!*pos || (!moved && b == e)) break;
+    }
+    out += pos;
+    if (out.size() > limit) return 136;
+    return put(dst, out);
+}
+
+// ---- directories and files ---------------------------------------------------------------------------
+
+int sysdirfcn(char* dst) {
+    std::string t = unquoted(gettok(prsefls));
+    if (int rc = nomore198()) return rc;
+    return put(dst, mapdirname(t));
+}
+
+int dirfcn(char* dst) {
+    std::string dir = unquoted(gettok(prsestd));
+    if (dir.empty() || dir.size() > 498) return error(198);
+    std::string kindw = gettok(prsestd);
+    int kind;
+    if (cmdcmp(kindw.c_str(), "files", 4))
+        kind = 1;
+    else if (cmdcmp(kindw.c_str(), "dirs", 3))
+        kind = 2;
+    else if (kindw == "other")
+        kind = 3;
+    else
+        return error(198);
+    std::string pattern = unquoted(gettok(prsestd));
+    if (pattern.empty() || pattern.size() > 498) return error(198);
+    if (int rc = optionsonly()) return rc;
+    int fail = findopt("fail", 4, 1);
+    findopt("respectcase", 7, 0);
+    if (int rc = chkopt()) return rc;
+    kvdirdf it;
+    if (kv_dir_open(&it, dir.c_str(), 0)) return errret(("directory " + dir + " not found\n").c_str(), 601);
+    std::string out, entry;
+    int rc = 0;
+    while (!kv_dir_next(&it, kind, &entry)) {
+        if (!matchfcn(entry.c_str(), static_cast<int>(entry.size()), pattern.c_str(), static_cast<int>(pattern.size())))
+            continue;
+        std::string q = entry.find('"') != std::string::npos ? "`\"" + entry + "\"'" : "\"" + entry + "\"";
+        if (static_cast<int>(out.size() + (out.empty() ? 0 : 1) + q.size()) > macrolen - 1) {
+            if (fail) rc = errret("too many filenames\n", 134);
+            break;
+        }
+        if (!out.empty()) out += ' ';
+        out += q;
+    }
+    kv_dir_close(&it);
+    if (rc) return rc;
+    return put(dst, out);
+}
+
+int adosubdirfcn(char* dst) {
+    std::string file = unquoted(gettok(prsefls));
+    if (file.empty() || file.size() > 498) return error(198);
+    if (int rc = nomore198()) return rc;
+    char sub[8];
+    pathgetadosubdir(file.c_str(), sub);
+    return put(dst, sub);
+}
+
+int lengthfcn(char* dst) {
+    std::string t = unquoted(gettok(prsestd));
+    if (int rc = nomore198()) return rc;
+    if (t.empty()) return put(dst, "0");
+    u8 dpc = dorir_dpc;
+    dorir_dpc = 0;
+    std::string v = skipblnk(sreforms("%18.0g", pfont_len(t.c_str()) * 1.05 / 100));
+    dorir_dpc = dpc;
+    return put(dst, v);
+}
+
+int pwdfcn(char* dst) {
+    std::string full = pfilewcd("j");
+    return put(dst, full.size() >= 2 ? full.substr(0, full.size() - 2) : "");
+}
+
+// ---- programs and time series ----------------------------------------------------------------------
+
+std::string propfcn2(const char* command) {
+    struct propdf {
+        const char* cmd;
+        const char* props;
+    };
+    static const propdf props[] = {{"_regress", "svy"},      {"_logit", "or svy"},  {"_probit", "svy"},
+                                   {"_mlogit", "rrr svy"},   {"_ologit", "or svy"}, {"_oprobit", "svy"}};
+    for (const propdf& p : props)
+        if (std::strcmp(command, p.cmd) == 0) return p.props;
+    return "";
+}
+
+int propertiesfcn(char* dst) {
+    std::string name = gettok(prsestd);
+    if (name.empty() || chkname(name.c_str(), 0) || *gettok(prsestd)) return error(198);
+    if (const char* full = findbuiltin(name.c_str())) return put(dst, propfcn2(full));
+    void* p = pgmfind(name.c_str(), sys_pgmclass, 1);
+    if (!p) {
+        char saved[33];
+        std::memcpy(saved, cmd, sizeof saved);
+        std::snprintf(cmd, sizeof cmd, "%s", name.c_str());
+        int rc = autoload("ado", 0);
+        std::memcpy(cmd, saved, sizeof saved);
+        if (rc) return rc;
+        p = pgmfind(name.c_str(), sys_pgmclass, 1);
+        if (!p) return error2(5, name.c_str());
+    }
+    return put(dst, static_cast<pgmdf*>(p)->properties);
+}
+
+int tsnormfcn(char* dst) {
+    std::string arg = gettok(prsestd);
+    if (arg.empty()) return 0;
+    if (int rc = optionsonly()) return rc;
+    int varname = findopt("varname", 1, 0);
+    if (int rc = chkopt()) return rc;
+    if (!varname) {
+        rcpdf r;
+        if (int rc = rcpnormalize(&r, arg.c_str())) return rc;
+        return put(dst, rcpstr(&r, 0));
+    }
+    char prefix[512], name[64];
+    if (int rc = rcpparsevar(prefix, name, arg.c_str())) return rc;
+    return put(dst, prefix[0] ? std::string(prefix) + "." + name : std::string(name));
+}
+
+int retvalfcn(char letter, char* dst) {
+    if (std::strcmp(gettok(prsestd), "(") != 0) return error(198);
+    std::string k = gettok(prsestd);
+    int kind = k == "scalars" ? 1 : k == "macros" ? 2 : k == "matrices" ? 3 : k == "functions" ? 4 : 0;
+    if (!kind || std::strcmp(gettok(prsestd), ")") != 0 || *gettok(prsestd)) return error(198);
+    return retvals_dir(letter == 'r' ? 3 : letter == 'e' ? 5 : 6, kind, dst);
+}
+
+// ---- macros and named objects --------------------------------------------------------------------
+
+int maccopy(char* dst, bool length) {
+    char name[40];
+    if (int rc = getmacroname(name)) return rc;
+    if (int rc = nomore198()) return rc;
+    const char* v = macptr(name);
+    std::string text = v ? v : "";
+    return put(dst, length ? std::to_string(text.size()) : text);
+}
+
+int permnamefcn(char* dst) {
+    std::string name = gettok(prsestd);
+    if (name.empty()) return error(198);
+    name.resize(std::min<size_t>(name.size(), 32));
+    if (int rc = optionsonly()) return rc;
+    int length = findopta("length", 1, 32);
+    if (int rc = chkopt()) return rc;
+    if (int rc = chkrange("length", length, 8, 32)) return rc;
+    std::string stem = name.substr(0, std::min<size_t>(name.size(), static_cast<size_t>(length)));
+    if (int rc = chkname(stem.c_str(), 1)) return rc;
+    if (!sysfindvar(stem.c_str())) return put(dst, stem);
+    for (int k = 1; k <= 99999; k++) {
+        std::string digits = std::to_string(k);
+        if (stem.size() + digits.size() > static_cast<size_t>(length)) stem.resize(static_cast<size_t>(length) - digits.size());
+        std::string cand = stem + digits;
+        if (!sysfindvar(cand.c_str())) return put(dst, cand);
+    }
+    return 110;
+}
+
+int constraintfcn(char* dst) {
+    std::string t = gettok(prsestd);
+    if (t == "dir") {
+        if (int rc = nomore198()) return rc;
+        std::string out;
+        char name[40];
+        for (void* p = dmnext(nullptr, name, DM_CONSTRAINT, nullptr); p; p = dmnext(p, name, DM_CONSTRAINT, nullptr)) {
+            if (static_cast<int>(out.size() + std::strlen(name) + 1) > macrolen - 1) break;
+            if (!out.empty()) out += ' ';
+            out += name;
+            if (pollbreak()) return 1;
+        }
+        put(dst, out);
+        return stopflag;
+    }
+    int n;
+    if (cnvstoi(t.c_str(), &n) || n < 0) return error(198);
+    if (int rc = nomore198()) return rc;
+    const char* text = static_cast<const char*>(dmfind(std::to_string(n).c_str(), DM_CONSTRAINT, nullptr));
+    return put(dst, text ? text : "");
+}
+
+int allfcn(char* dst) {
+    std::string w = gettok(prsestd);
+    dmkind kind;
+    int scalarkind = 0;  // 1 numeric, 2 string
+    if (w == "globals") {
+        kind = DM_GLOBAL;
+    } else if (w == "scalars") {
+        kind = DM_SCALAR;
+    } else if (w == "matrices") {
+        kind = DM_MATRIX;
+    } else if ((w == "numeric" || w == "string") && vernum >= 820) {
+        if (std::strcmp(gettok(prsestd), "scalars") != 0) return error(198);
+        kind = DM_SCALAR;
+        scalarkind = w == "numeric" ? 1 : 2;
+    } else {
+        return error(198);
+    }
+    std::string pattern;
+    std::string t = gettok(prsestd);
+    if (!t.empty()) {
+        if (t[0] != '"' || t.size() - 1 > 245) return error(198);
+        pattern = t.substr(1);
+        if (*gettok(prsestd)) return error(198);
+    }
+    std::string out;
+    char name[40];
+    for (void* p = dmnext(nullptr, name, kind, nullptr); p; p = dmnext(p, name, kind, nullptr)) {
+        if (!pattern.empty() &&
+            !matchfcn(name, static_cast<int>(std::strlen(name)), pattern.c_str(), static_cast<int>(pattern.size())))
+            continue;
+        if (scalarkind) {
+            bool numeric = dmheader(p)->length == 0;
+            if ((scalarkind == 1) != numeric) continue;
+        }
+        if (static_cast<int>(out.size() + std::strlen(name) + 1) > macrolen - 1) {
+            put(dst, out);
+            return stopflag;
+        }
+        if (!out.empty()) out += ' ';
+        out += name;
+    }
+    return put(dst, out);
+}
+
+int datalabelfcn(char* dst) {
+    if (!cmdcmp(gettok(prsestd), "label", 1) || *gettok(prsestd)) return error(198);
+    put(dst, datalbl);
+    return stopflag;
+}
+
+}  // namespace
+
 int macexfcn(char* dst) {
     dst[0] = 0;
-    if (std::strcmp(gettok(prsestd), "list") == 0) return maclistfcn(dst);
-    return error(198);
+    std::string word = gettok(prsestd);
+    const char* w = word.c_str();
+    auto is = [w](const char* full, int min) { return cmdcmp(w, full, min) != 0; };
+    auto nothingafter = [&](auto make) -> int {
+        if (*gettok(prsestd)) return error(198);
+        return make();
+    };
+    if (is("type", 1)) return varproperty(dst, 0);
+    if (is("format", 1)) return varproperty(dst, 1);
+    if (is("value", 3)) return varproperty(dst, 2);
+    if (is("variable", 3)) return varproperty(dst, 3);
+    if (is("environment", 3)) return environmentfcn(dst);
+    if (is("tempvar", 5)) return nothingafter([dst] {
+            mktmpvn(dst);
+            return 0;
+        });
+    if (is("tempfile", 5)) return nothingafter([dst] {
+            char buf[TMPFN_LEN];
+            mktmpfn(buf);
+            return put(dst, buf);
+        });
+    if (is("rownames", 4)) return matrownames(dst, 0, 1);
+    if (is("colnames", 4)) return matrownames(dst, 1, 1);
+    if (is("roweq", 4)) return matrownames(dst, 0, 0);
+    if (is("coleq", 4)) return matrownames(dst, 1, 0);
+    if (is("rowfullnames", 4)) return matrownames(dst, 0, 2);
+    if (is("colfullnames", 4)) return matrownames(dst, 1, 2);
+    if (is("sortedby", 4)) return nothingafter([dst] { return sortedby(dst); });
+    if (is("display", 2)) return displaycmd(dst);
+    if (is("word", 4)) return wordfcn(dst);
+    if (is("char", 4)) return charfcn(dst);
+    if (is("label", 3)) return labelfcn(dst);
+    if (is("regexmatch", 5)) return regexfcn(dst, 0);
+    if (is("regexreplace", 6)) return regexfcn(dst, 1);
+    if (is("regexsubexp", 6)) return regexfcn(dst, 2);
+    if (is("list", 4)) return maclistfcn(dst);
+    if (is("set", 3)) return macsetfcn(dst);
+    if (is("log", 3)) return maclogfcn(dst);
+    if (is("subinstr", 8)) return subinstrfcn(dst);
+    if (is("sysdir", 6)) return sysdirfcn(dst);
+    if (word == "piece") return piecefcn(dst);
+    if (word == "data") return datalabelfcn(dst);
+    if (word == "dir") return dirfcn(dst);
+    if (word == "adosubdir") return adosubdirfcn(dst);
+    if (word == "_length") return lengthfcn(dst);
+    if (word == "properties") return propertiesfcn(dst);
+    if (word == "pwd") return pwdfcn(dst);
+    if (word == "dirsep") return put(dst, "/");
+    if (word == "tsnorm") return tsnormfcn(dst);
+    if (word == "e" || word == "r" || word == "s") return retvalfcn(word[0], dst);
+    if (word == "serset") return macserfcn(dst);
+    if (word == "length") return maccopy(dst, true);
+    if (word == "permname") return permnamefcn(dst);
+    if (word == "constraint") return constraintfcn(dst);
+    if (word == "all") return allfcn(dst);
+    if (word == "copy") return maccopy(dst, false);
+    return notalow(w);
 }
 
 }  // namespace dorir

@@ -36,7 +36,7 @@
 namespace dorir {
 
 int getbyinfo(int* var, int* group) {
-    const char* name = macptr("_byindex");
+    const char* name = macptr("__byindex");
     if (!name) return errret("local macro `_byindex' not found\n", 111);
     int v = sysfindvar(name);
     if (!v) return errret("variable `byvar' not found\n", 111);

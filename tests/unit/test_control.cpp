@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/runner_standin.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/version.h"
 #include "files.h"

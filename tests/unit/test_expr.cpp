@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/expr/exprfcn.h"
-#include "engine/kernel/runner_standin.h"
+#include "engine/kernel/version.h"
 #include "exprkit.h"
 
 using namespace exprkit;

@@ -13,6 +13,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/drop.h"
 #include "engine/data/memory.h"
+#include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/creturn.h"
 #include "engine/kernel/intvtimer.h"

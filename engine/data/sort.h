@@ -1,0 +1,59 @@
+// Sorting the dataset: the sort command, the sort engine behind it (an already-in-order test, a
+// seeded shuffle and a quicksort that sets runs equal to the pivot aside), the sort by an index
+// variable that restores a saved order, the index sorts that order observation numbers held in
+// a long variable without moving the data, and the bookkeeping of the sorted-by list.
+#pragma once
+#include "engine/base.h"
+
+namespace dorir {
+
+extern int sortvarm;  // last position of the kept part written by sortvar
+
+// The sort seed (set sortseed, c(sortseed)); each draw of rndobs advances it.
+int setsortseed(int seed);
+int sortseed();
+
+// The sort command: sort varlist [in range] [, stable] | sort varlist, index(name).
+int sort();
+// Sorts observations nobs1..nobs2 by the parsed variable list; with stable, ties keep their
+// order. 0, a return code or the Break code.
+int syssort(int stable);
+// The engine of syssort; stable says that the last list entry is a work variable that stays
+// out of the sorted-by list.
+int syssort_u(int stable);
+// Quicksort of observations lo..hi by the parsed variable list; returns the Break flag.
+int sortwrk(int lo, int hi);
+// Observation i against j by the parsed variable list: -1, 0 or 1.
+int sortcmpr(int i, int j);
+
+// Sorts the whole dataset by the parsed variable list and then the index variable name, after
+// putting each observation where its index value says; Break is off meanwhile unless
+// allowbreak. 0 or a return code.
+int sysidxsort(const char* name, int allowbreak);
+// Adds a temporary long variable holding 1..N; its name into namebuf (9 bytes). 0 or a code.
+int mkidxvar(char* namebuf);
+// Moves each observation to the position its index value names, as far as the values allow.
+void orderonindex(int var);
+// True when the data are already in the order of the parsed list and index variable var.
+bool chkorder(int var);
+
+// Index sorts: the cells first..last of the long variable idxvar hold observation numbers and
+// are put in the order of the values they name. sortvar first keeps the observations that meet
+// the if condition (and have no missing value in missvar when it is not 0) at the front.
+int sortvar(int var, int idxvar, int first, int last, int missvar);
+int sortvar0(int var, int idxvar, int first, int last);
+// The same over several variables (a list ended by 0).
+int sortvar1(const int* vars, int idxvar, int first, int last, int skipifsorted);
+
+// The draw range and one random observation number of the shuffles.
+void srndobs(int lo, int hi);
+int rndobs();
+
+// Position of var in the sorted-by list, or -1; ends the list at position i.
+int var_in_sort(int var);
+void reset_sort(int i);
+// Drops variable v (its labels and characteristics with it); the parsed variable list stays,
+// renumbered.
+void dropvar_keepsort(int v);
+
+}  // namespace dorir

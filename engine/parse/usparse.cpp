@@ -1,0 +1,901 @@
+// The _parse command: texts of compound commands held in local macros are split, put back
+// together, and their repeated or numbered options merged or spread.
+//
+// Grammar:
+//   _parse expand stub1 stub2 : src [, common(names) gweight]
+//   _parse canonicalize dest : stub1 stub2 [, drop gweight]
+//   _parse comma before after : src
+//   _parse combine dest : src
+//   _parse combop dest : src, option(name) [opsin rightmost]
+//   _parse factor dest : src, option(name) [to(template) rmquotes n(#)]
+//   _parse factordot dest : src [, n(#)]
+//   _parse expandarg dest : src, option(name) n(#)
+// Every name is a local macro of the running level. Scans treat quoted strings, compound-quoted
+// strings and bracketed groups as indivisible units.
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/memory.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+namespace {
+
+// A failure whose message has been written.
+struct failed {
+    int rc;
+};
+
+[[noreturn]] void fail(int rc) { throw failed{rc}; }
+[[noreturn]] void failmsg(const std::string& text, int rc) {
+    errret(text.c_str(), rc);
+    throw failed{rc};
+}
+[[noreturn]] void failerr(int rc) { throw failed{error(rc)}; }
+
+// ---- locals -------------------------------------------------------------------------------------
+
+std::string stored(const std::string& name) { return "_" + name; }
+bool defined(const std::string& name) { return macptr(stored(name).c_str()) != nullptr; }
+std::string value(const std::string& name) {
+    const char* p = macptr(stored(name).c_str());
+    return p ? p : "";
+}
+void unset(const std::string& name) { macerase(stored(name).c_str()); }
+void put(const std::string& name, const std::string& text) {
+    if (int rc = macresave(stored(name).c_str(), text.c_str())) fail(rc);
+}
+
+std::string trimright(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? "" : trimright(s.substr(b));
+}
+bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// ---- units ------------------------------------------------------------------------------------------
+
+// The end of the unit that starts at i (a quoted string, a compound-quoted string or a bracketed
+// group), i itself when none starts there; an unbalanced unit fails with its message.
+size_t unitend(const std::string& s, size_t i, bool compound = true) {
+    const size_t n = s.size();
+    if (compound && s.compare(i, 2, "`\"") == 0) {
+        int depth = 0;
+        for (size_t j = i; j < n; j++) {
+            if (s.compare(j, 2, "`\"") == 0) {
+                depth++;
+                j++;
+            } else if (s.compare(j, 2, "\"'") == 0) {
+                j++;
+                if (--depth == 0) return j + 1;
+            }
+        }
+        fail(unbalanced_quotes());
+    }
+    if (s[i] == '"') {
+        size_t j = s.find('"', i + 1);
+        if (j == std::string::npos) fail(unbalanced_quotes());
+        return j + 1;
+    }
+    if (s[i] == '(' || s[i] == '[') {
+        int depth = 0;
+        for (size_t j = i; j < n; j++) {
+            char c = s[j];
+            if (c == '"' || (compound && s.compare(j, 2, "`\"") == 0)) {
+                j = unitend(s, j, compound) - 1;
+            } else if (c == '(' || c == '[') {
+                depth++;
+            } else if ((c == ')' || c == ']') && --depth == 0) {
+                return j + 1;
+            }
+        }
+        failmsg(std::string(s[i] == '(' ? "parentheses" : "brackets") + " do not balance\n", 198);
+    }
+    return i;
+}
+
+// First comma outside units, or the end.
+size_t findstartops(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        size_t e = unitend(s, i);
+        if (e != i) {
+            i = e;
+            continue;
+        }
+        if (s[i] == ',') return i;
+        i++;
+    }
+    return s.size();
+}
+
+// First comma outside double-quoted strings and brackets (no compound quotes); an unbalanced
+// unit counts as no comma.
+size_t findcomma(const std::string& s) {
+    try {
+        for (size_t i = 0; i < s.size();) {
+            size_t e = unitend(s, i, false);
+            if (e != i) {
+                i = e;
+                continue;
+            }
+            if (s[i] == ',') return i;
+            i++;
+        }
+    } catch (const failed&) {
+    }
+    return std::string::npos;
+}
+
+// ---- options in a text ---------------------------------------------------------------------------
+
+// One option with an argument found in a text.
+struct opargdf {
+    size_t start = 0;   // start of its name
+    size_t paren = 0;   // its "("
+    size_t end = 0;     // after its ")"
+    std::string name;   // the name as typed
+};
+
+bool wordchar(char c) { return c && !std::strchr(" (),[]\"`", c); }
+
+// The next word followed directly by "(" from position from; false when none.
+bool findnextoparg(const std::string& s, size_t from, opargdf* out) {
+    size_t i = from;
+    while (i < s.size()) {
+        if (!wordchar(s[i])) {
+            size_t e = unitend(s, i);
+            i = e != i ? e : i + 1;
+            continue;
+        }
+        size_t b = i;
+        while (i < s.size() && wordchar(s[i])) i++;
+        if (i < s.size() && s[i] == '(') {
+            out->start = b;
+            out->paren = i;
+            out->end = unitend(s, i);
+            out->name = s.substr(b, i - b);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first option with an argument from from whose name abbreviates name (at least minabbrev
+// characters).
+bool findoparg(const std::string& s, size_t from, const std::string& name, int minabbrev, opargdf* out) {
+    while (findnextoparg(s, from, out)) {
+        if (cmdcmp(out->name.c_str(), name.c_str(), minabbrev)) return true;
+        from = out->end;
+    }
+    return false;
+}
+
+std::string argof(const std::string& s, const opargdf& o) { return s.substr(o.paren + 1, o.end - o.paren - 2); }
+
+// Deletes [start, end) and the blanks after it, keeping one blank between what stood before and
+// what stands after.
+void removeoption(std::string* s, size_t start, size_t end) {
+    while (end < s->size() && (*s)[end] == ' ') end++;
+    std::string left = s->substr(0, start), right = s->substr(end);
+    if (!left.empty() && left.back() != ' ' && !right.empty())
+        *s = left + " " + right;
+    else
+        *s = left + right;
+}
+
+// Appends an item after a blank.
+void appendopt(std::string* s, const std::string& item) {
+    *s = trimright(*s);
+    *s += " " + item;
+}
+
+// ---- option names ------------------------------------------------------------------------------------
+
+// An option name of option() or common(): lower-cased, with its minimum abbreviation (the
+// leading capitals; the whole name without capitals).
+struct opnamedf {
+    std::string name;
+    int min = 0;
+};
+
+opnamedf procopname(std::string w) {
+    if (w.empty() || w.size() > 32) failerr(197);
+    size_t caps = 0;
+    while (caps < w.size() && w[caps] >= 'A' && w[caps] <= 'Z') caps++;
+    for (size_t i = caps; i < w.size(); i++)
+        if (w[i] >= 'A' && w[i] <= 'Z') failerr(197);
+    for (char& c : w)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return {w, static_cast<int>(caps ? caps : w.size())};
+}
+
+// ---- reading the command ----------------------------------------------------------------------------
+
+std::string macname() {
+    std::string w = gettok(prsestd);
+    char buf[40];
+    if (int rc = chklmname(buf, w.c_str())) fail(rc);
+    return w;
+}
+
+void colon() {
+    if (std::strcmp(gettok(prsestd), ":") != 0) failerr(197);
+}
+
+// The options after src: none allowed (noopts) or parsed options-only.
+void readoptions(bool noopts) {
+    if (noopts) {
+        if (*peektok_chr()) failerr(197);
+        return;
+    }
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    opable = 0;
+    if (int rc = parse()) fail(rc);
+}
+
+void checkopts() {
+    if (int rc = chkopt()) fail(rc);
+}
+
+int findn(int dflt, int lo, int hi, bool required) {
+    int n = findopta("n", 1, required ? hi + 1 : dflt);
+    if (int rc = chkrange("n", n, lo, hi)) fail(rc);
+    return n;
+}
+
+opnamedf optionopt() {
+    char buf[100];
+    findargn("option", 6, buf, 33, 1);
+    if (!buf[0]) failerr(197);
+    return procopname(buf);
+}
+
+// ---- the bad-argument message -------------------------------------------------------------------------
+
+[[noreturn]] void badop(const std::string& name, const std::string& arg) {
+    u8 save = c_outlev;
+    c_outlev = 3;
+    spoutkdm(("{p 0 4}" + name + "(" + arg + "):\n").c_str());
+    spoutkdm("invalid syntax{p_end}\n");
+    c_outlev = save;
+    throw failed{198};
+}
+
+// The words of a text: blank-separated, quoted strings whole (with their quotes).
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == ' ') {
+            i++;
+            continue;
+        }
+        size_t b = i;
+        if (s[i] == '"' || s.compare(i, 2, "`\"") == 0) {
+            i = unitend(s, i);
+        } else {
+            while (i < s.size() && s[i] != ' ') i++;
+        }
+        out.push_back(s.substr(b, i - b));
+    }
+    return out;
+}
+
+bool isquoted(const std::string& w) { return !w.empty() && (w[0] == '"' || w.compare(0, 2, "`\"") == 0); }
+
+std::string unquote(const std::string& w) {
+    if (w.compare(0, 2, "`\"") == 0) return w.substr(2, w.size() - 4);
+    if (!w.empty() && w[0] == '"') return w.substr(1, w.size() - 2);
+    return w;
+}
+
+std::string compound(const std::string& w) { return "`\"" + unquote(w) + "\"'"; }
+
+// A word ending in ".." or "..." splits into the word and the dots; "..", "..." alone are dots.
+bool isdots(const std::string& w) { return w == ".." || w == "..."; }
+std::vector<std::string> splitdots(const std::vector<std::string>& in) {
+    std::vector<std::string> out;
+    for (const std::string& w : in) {
+        if (!isquoted(w) && !isdots(w) && w.size() > 2 && w.compare(w.size() - 2, 2, "..") == 0) {
+            size_t k = w.size() - 2;
+            while (k > 0 && w[k - 1] == '.') k--;
+            std::string head = w.substr(0, k), dots = w.substr(k);
+            if (!head.empty() && isdots(dots)) {
+                out.push_back(head);
+                out.push_back(dots);
+                continue;
+            }
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
+// ---- comma ------------------------------------------------------------------------------------------
+
+void usp_comma() {
+    std::string before = macname(), after = macname();
+    colon();
+    std::string src = macname();
+    readoptions(true);
+    std::string text = value(src);
+    if (!defined(src) || blank(text)) {
+        unset(before);
+        unset(after);
+        return;
+    }
+    size_t c = findcomma(text);
+    if (c == std::string::npos) {
+        put(before, trim(text));
+        unset(after);
+        return;
+    }
+    put(before, trim(text.substr(0, c)));
+    put(after, trimright(text.substr(c)));
+}
+
+// ---- combine and combop ----------------------------------------------------------------------------------
+
+// Merges the occurrences of one option of the options part (from ops on) under outname.
+void mergeopt(std::string* text, size_t ops, const std::string& name, int min, const std::string& outname,
+              bool rightmost) {
+    std::string collected;
+    opargdf o;
+    while (findoparg(*text, ops, name, min, &o)) {
+        std::string arg = trim(argof(*text, o));
+        if (!arg.empty()) collected = rightmost ? arg : (collected.empty() ? arg : collected + " " + arg);
+        removeoption(text, o.start, o.end);
+    }
+    if (!collected.empty()) appendopt(text, outname + "(" + collected + ")");
+}
+
+void usp_combine() {
+    std::string dest = macname();
+    colon();
+    std::string src = macname();
+    readoptions(true);
+    std::string text = value(src);
+    if (!defined(src) || blank(text)) {
+        unset(dest);
+        return;
+    }
+    size_t ops = findstartops(text);
+    if (ops < text.size())
+        for (int k = 1; k <= 20; k++) {
+            std::string p = "p" + std::to_string(k);
+            mergeopt(&text, ops, p, static_cast<int>(p.size()), p, false);
+        }
+    put(dest, trim(text));
+}
+
+void usp_combop() {
+    std::string dest = macname();
+    colon();
+    std::string src = macname();
+    readoptions(false);
+    opnamedf on = optionopt();
+    bool opsin = findopt("opsin", 3, 0);
+    bool rightmost = findopt("rightmost", 1, 0);
+    checkopts();
+    std::string text = value(src);
+    if (!defined(src) || blank(text)) {
+        unset(dest);
+        return;
+    }
+    size_t ops = opsin ? 0 : findstartops(text);
+    if (ops < text.size()) mergeopt(&text, ops, on.name, on.min, on.name, rightmost);
+    put(dest, trim(text));
+}
+
+// ---- factor, factordot and expandarg ------------------------------------------------------------------
+
+struct templatedf {
+    std::string before, between, after;
+    bool two = false;
+    std::string apply(const std::string& w) const { return before + w + between + (two ? w + after : ""); }
+};
+
+templatedf maketemplate(const std::string& t) {
+    size_t x1 = t.find('X');
+    if (x1 == std::string::npos) failerr(197);
+    templatedf r;
+    r.before = t.substr(0, x1);
+    size_t x2 = t.find('X', x1 + 1);
+    if (x2 == std::string::npos) {
+        r.between = t.substr(x1 + 1);
+    } else {
+        r.two = true;
+        r.between = t.substr(x1 + 1, x2 - x1 - 1);
+        r.after = t.substr(x2 + 1);
+    }
+    return r;
+}
+
+void usp_factor() {
+    std::string dest = macname();
+    colon();
+    std::string src = macname();
+    readoptions(false);
+    opnamedf on = optionopt();
+    char tbuf[260];
+    findargasis("to", 2, tbuf, 246);
+    bool rmquotes = findopt("rmquotes", 3, 0);
+    int n = findn(20, 0, 2147483646, false);
+    checkopts();
+    templatedf tpl = maketemplate(tbuf[0] ? tbuf : "X");
+    std::string text = value(src);
+    if (!defined(src) || blank(text)) {
+        unset(dest);
+        return;
+    }
+    size_t ops = findstartops(text);
+    if (ops >= text.size() || blank(text.substr(ops + 1))) {
+        put(dest, trim(text));
+        return;
+    }
+    // Numbered options: their name(arg) parts take the template.
+    opargdf o;
+    for (size_t from = ops; findnextoparg(text, from, &o);) {
+        const std::string& nm = o.name;
+        int k = 0;
+        bool numbered = nm.size() > 1 && nm[0] == 'p' && cnvstoi(nm.c_str() + 1, &k) == 0;
+        if (!numbered) {
+            from = o.end;
+            continue;
+        }
+        if (k > n) {
+            u8 save = c_outlev;
+            c_outlev = 3;
+            spoutkdm(("{p 0 4}" + text.substr(o.start, o.end - o.start) + ":\n").c_str());
+            spoutkdm("too many arguments{p_end}\n");
+            c_outlev = save;
+            fail(103);
+        }
+        std::string arg = argof(text, o);
+        opargdf inner;
+        for (size_t f = 0; findoparg(arg, f, on.name, on.min, &inner);) {
+            std::string rep = tpl.apply(argof(arg, inner));
+            arg = arg.substr(0, inner.start) + rep + arg.substr(inner.end);
+            f = inner.start + rep.size();
+        }
+        std::string opt = nm + "(" + arg + ")";
+        text = text.substr(0, o.start) + opt + text.substr(o.end);
+        from = o.start + opt.size();
+    }
+    if (findoparg(text, ops, on.name, on.min, &o)) {
+        std::string arg = argof(text, o);
+        removeoption(&text, o.start, o.end);
+        std::vector<std::string> ws = splitdots(words(arg));
+        std::string remembered;
+        for (size_t i = 0; i < ws.size(); i++) {
+            const int k = static_cast<int>(i) + 1;
+            const std::string& w = ws[i];
+            std::string word;
+            if (w == ".") {
+                remembered.clear();
+            } else if (w == "=") {
+                word = remembered;
+            } else if (isdots(w)) {
+                if (i + 1 != ws.size()) badop(o.name, arg);
+                if (!remembered.empty()) appendopt(&text, "pstar(" + std::to_string(k) + " " + tpl.apply(remembered) + ")");
+                break;
+            } else {
+                remembered = isquoted(w) ? (rmquotes ? unquote(w) : compound(w)) : w;
+                word = remembered;
+            }
+            if (!word.empty()) appendopt(&text, "p" + std::to_string(k) + "(" + tpl.apply(word) + ")");
+        }
+    }
+    put(dest, trim(text));
+}
+
+void usp_factordot() {
+    std::string dest = macname();
+    colon();
+    std::string src = macname();
+    readoptions(false);
+    int n = findn(1, 0, 2147483646, false);
+    checkopts();
+    std::string text = value(src);
+    if (!defined(src) || blank(text)) {
+        unset(dest);
+        return;
+    }
+    size_t ops = findstartops(text);
+    if (ops < text.size()) {
+        std::vector<std::string> args;
+        opargdf o;
+        while (findoparg(text, ops, "pstar", 5, &o)) {
+            if (o.name != "pstar") {
+                ops = o.end;
+                continue;
+            }
+            args.push_back(trim(argof(text, o)));
+            removeoption(&text, o.start, o.end);
+        }
+        for (const std::string& a : args) {
+            if (a.empty()) continue;
+            int k;
+            size_t sp = a.find(' ');
+            std::string head = a.substr(0, sp);
+            if (cnvstoi(head.c_str(), &k)) failerr(198);
+            std::string rest = sp == std::string::npos ? "" : trim(a.substr(sp));
+            for (int i = k; i <= n; i++) appendopt(&text, "p" + std::to_string(i) + "(" + rest + ")");
+        }
+    }
+    put(dest, trimright(text));
+}
+
+void usp_expandarg() {
+    std::string dest = macname();
+    colon();
+    std::string src = macname();
+    readoptions(false);
+    opnamedf on = optionopt();
+    int n = findn(21, 1, 20, true);
+    checkopts();
+    if (!defined(src)) {
+        unset(dest);
+        return;
+    }
+    std::string arg = value(src);
+    std::vector<std::string> ws = splitdots(words(arg));
+    std::vector<std::string> out;
+    std::string prev = ".";
+    for (size_t i = 0; i < ws.size(); i++) {
+        const std::string& w = ws[i];
+        if (isdots(w)) {
+            if (i + 1 != ws.size()) badop(on.name, arg);
+            while (static_cast<int>(out.size()) < n) out.push_back(prev);
+            break;
+        }
+        std::string word = w == "=" ? prev : isquoted(w) ? compound(w) : w;
+        out.push_back(word);
+        prev = word;
+    }
+    std::string text;
+    for (const std::string& w : out) text += (text.empty() ? "" : " ") + w;
+    put(dest, text);
+}
+
+// ---- expand and canonicalize ------------------------------------------------------------------------
+
+struct commondf {
+    std::string name;  // lower-case name
+    int min = 0;       // minimum abbreviation
+    bool isswitch = false;  // given without "("
+};
+
+std::vector<commondf> readcommon() {
+    char buf[2100];
+    findargasis("common", 3, buf, 2048);
+    std::vector<commondf> out;
+    std::string s = buf;
+    for (size_t i = 0; i < s.size();) {
+        if (s[i] == ' ') {
+            i++;
+            continue;
+        }
+        size_t b = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '(') i++;
+        std::string w = s.substr(b, i - b);
+        bool sw = true;
+        if (i < s.size() && s[i] == '(') {
+            sw = false;
+            try {
+                i = unitend(s, i);
+            } catch (const failed&) {
+                fail(197);
+            }
+        }
+        if (w.empty()) failerr(197);
+        if (sw && w.size() > 2 && w[0] == 'n' && w[1] == 'o') w.erase(0, 2);
+        if (out.size() >= 200) failerr(134);
+        opnamedf on = procopname(w);
+        out.push_back({on.name, on.min, sw});
+    }
+    return out;
+}
+
+bool iscommon(const std::vector<commondf>& common, const std::string& word, bool witharg) {
+    for (const commondf& c : common) {
+        if (c.isswitch == witharg) continue;
+        if (cmdcmp(word.c_str(), c.name.c_str(), c.min)) return true;
+        if (c.isswitch && cmdcmp(word.c_str(), ("no" + c.name).c_str(), c.min + 2)) return true;
+    }
+    return false;
+}
+
+// The expansion state.
+struct expanddf {
+    std::vector<commondf> common;
+    std::string shared;      // shared options
+    std::string sif, sin, swt;  // shared qualifiers and weight
+    int count = 0;           // pieces stored
+    std::string stub1;
+};
+
+void addshared(expanddf* x, const std::string& opt) { x->shared += (x->shared.empty() ? "" : " ") + opt; }
+
+// Processes one command text into a piece.
+void piece(expanddf* x, const std::string& s) {
+    std::string text, own;
+    bool inopts = false;
+    for (size_t i = 0; i < s.size();) {
+        size_t e = unitend(s, i);
+        if (e != i) {
+            text += s.substr(i, e - i);
+            i = e;
+            continue;
+        }
+        char c = s[i];
+        if (c == ',') {
+            if (!inopts) text += ' ';
+            inopts = !inopts;
+            i++;
+            continue;
+        }
+        if (!inopts || c == ' ') {
+            if (!inopts) text += c;
+            i++;
+            continue;
+        }
+        size_t b = i;
+        while (i < s.size() && wordchar(s[i])) i++;
+        if (i == b) {
+            i++;
+            continue;
+        }
+        std::string word = s.substr(b, i - b);
+        bool witharg = i < s.size() && s[i] == '(';
+        if (witharg) i = unitend(s, i);
+        std::string opt = s.substr(b, i - b);
+        if (iscommon(x->common, word, witharg))
+            addshared(x, opt);
+        else
+            own += (own.empty() ? "" : " ") + opt;
+    }
+    text = trimright(text);
+    own = trimright(own);
+    if (blank(text) && own.empty()) return;
+    std::string val = trim(text);
+    if (!own.empty()) val += (val.empty() ? ", " : ", ") + own;
+    put(x->stub1 + "_" + std::to_string(++x->count), val);
+}
+
+bool isweightbracket(const std::string& s, size_t i) {
+    if (s[i] != '[') return false;
+    size_t b = i + 1;
+    while (b < s.size() && s[b] == ' ') b++;
+    size_t e = b;
+    while (e < s.size() && std::isalpha(static_cast<unsigned char>(s[e]))) e++;
+    std::string w = s.substr(b, e - b);
+    return cmdcmp(w.c_str(), "aweight", 2) || cmdcmp(w.c_str(), "fweight", 2) || cmdcmp(w.c_str(), "iweight", 2) ||
+           cmdcmp(w.c_str(), "pweight", 2) || cmdcmp(w.c_str(), "cellsize", 4) || cmdcmp(w.c_str(), "frequency", 4);
+}
+
+bool wordat(const std::string& s, size_t i, const char* w) {
+    size_t n = std::strlen(w);
+    return s.compare(i, n, w) == 0 && (i + n == s.size() || !wordchar(s[i + n])) && (i == 0 || !wordchar(s[i - 1]));
+}
+
+// Shared options from i (after the comma); returns where reading goes on.
+size_t sharedopts(expanddf* x, const std::string& s, size_t i) {
+    bool afterword = false;
+    while (i < s.size()) {
+        if (s.compare(i, 2, "||") == 0) return i;
+        char c = s[i];
+        if (c == ' ') {
+            afterword = false;
+            i++;
+            continue;
+        }
+        if (c == ',') {
+            if (!afterword) failerr(198);
+            return i + 1;
+        }
+        size_t b = i;
+        while (i < s.size() && wordchar(s[i])) i++;
+        if (i < s.size() && s[i] == '(') i = unitend(s, i);
+        if (i == b) {
+            size_t e = unitend(s, i);
+            i = e != i ? e : i + 1;
+        }
+        addshared(x, s.substr(b, i - b));
+        afterword = true;
+    }
+    return i;
+}
+
+void usp_expand() {
+    expanddf x;
+    x.stub1 = macname();
+    std::string stub2 = macname();
+    colon();
+    std::string src = macname();
+    readoptions(false);
+    if (x.stub1.size() > 28 || stub2.size() > 28) failerr(197);
+    x.common = readcommon();
+    bool gweight = findopt("gweight", 2, 0);
+    checkopts();
+    auto removeshared = [&] {
+        unset(stub2 + "_op");
+        unset(stub2 + "_if");
+        unset(stub2 + "_in");
+        if (gweight) unset(stub2 + "_wt");
+    };
+    std::string s = value(src);
+    if (!defined(src) || blank(s)) {
+        put(x.stub1 + "_n", "0");
+        removeshared();
+        return;
+    }
+    try {
+        size_t i = 0;
+        while (i < s.size()) {
+            if (s[i] == ' ') {
+                i++;
+                continue;
+            }
+            if (s.compare(i, 2, "||") == 0) {
+                i += 2;
+                continue;
+            }
+            if (s[i] == '(') {
+                size_t e = unitend(s, i);
+                piece(&x, s.substr(i + 1, e - i - 2));
+                i = e;
+            } else if (s[i] == ',') {
+                i = sharedopts(&x, s, i + 1);
+            } else if (wordat(s, i, "if") || wordat(s, i, "in")) {
+                bool isif = s[i + 1] == 'f';
+                size_t b = i + 2, j = b;
+                while (j < s.size()) {
+                    size_t e = unitend(s, j);
+                    if (e != j) {
+                        j = e;
+                        continue;
+                    }
+                    if (s[j] == ',' || s.compare(j, 2, "||") == 0 || isweightbracket(s, j) || wordat(s, j, "if") ||
+                        wordat(s, j, "in"))
+                        break;
+                    j++;
+                }
+                std::string q = trim(s.substr(b, j - b));
+                if (q.empty()) failerr(198);
+                std::string& held = isif ? x.sif : x.sin;
+                if (!held.empty())
+                    failmsg(isif ? "multiple global if's not allowed\n" : "multiple global in's not allowed\n", 198);
+                held = (isif ? "if " : "in ") + q;
+                i = j;
+            } else if (s[i] == '[' && gweight) {
+                size_t e = unitend(s, i);
+                if (!x.swt.empty()) failmsg("multiple global weights's not allowed\n", 198);
+                x.swt = trimright(s.substr(i, e - i));
+                i = e;
+            } else {
+                size_t j = i;
+                while (j < s.size() && s.compare(j, 2, "||") != 0) {
+                    size_t e = unitend(s, j);
+                    j = e != j ? e : j + 1;
+                }
+                piece(&x, s.substr(i, j - i));
+                i = j;
+            }
+        }
+    } catch (const failed&) {
+        unset(x.stub1 + "_n");
+        for (int k = 1; k <= x.count; k++) unset(x.stub1 + "_" + std::to_string(k));
+        throw;
+    }
+    removeshared();
+    if (!x.shared.empty()) put(stub2 + "_op", x.shared);
+    if (!x.sif.empty()) put(stub2 + "_if", x.sif);
+    if (!x.sin.empty()) put(stub2 + "_in", x.sin);
+    if (gweight && !x.swt.empty()) put(stub2 + "_wt", x.swt);
+    put(x.stub1 + "_n", std::to_string(x.count));
+}
+
+void usp_canon() {
+    std::string dest = macname();
+    colon();
+    std::string stub1 = macname(), stub2 = macname();
+    readoptions(false);
+    if (stub1.size() > 28 || stub2.size() > 28) failerr(197);
+    bool drop = findopt("drop", 4, 0);
+    bool gweight = findopt("gweight", 2, 0);
+    checkopts();
+    if (!defined(stub1 + "_n")) failmsg("local macro " + stub1 + "_n not found\n", 111);
+    int count;
+    if (cnvstoi(trim(value(stub1 + "_n")).c_str(), &count)) failerr(197);
+    if (count < 0) count = 0;
+    bool shared = defined(stub2 + "_op") || defined(stub2 + "_if") || defined(stub2 + "_in") ||
+                  (gweight && defined(stub2 + "_wt"));
+    std::string result;
+    if (count <= 1 && !shared) {
+        result = trim(value(stub1 + "_1"));
+    } else {
+        auto add = [&](const std::string& part) {
+            if (!part.empty()) result += (result.empty() ? "" : " ") + part;
+        };
+        for (int k = 1; k <= count; k++) {
+            std::string p = trim(value(stub1 + "_" + std::to_string(k)));
+            if (!p.empty()) add("(" + p + ")");
+        }
+        add(trim(value(stub2 + "_if")));
+        add(trim(value(stub2 + "_in")));
+        add(trim(value(stub2 + "_wt")));
+        std::string op = trim(value(stub2 + "_op"));
+        if (!op.empty()) result += ", " + op;
+        if (static_cast<int>(result.size()) >= macrolen) failmsg("command too long\n", 198);
+    }
+    unset(dest);
+    if (drop) {
+        unset(stub2 + "_op");
+        unset(stub2 + "_if");
+        unset(stub2 + "_in");
+        unset(stub1 + "_n");
+        for (int k = 1; k <= count; k++) unset(stub1 + "_" + std::to_string(k));
+    }
+    put(dest, result);
+}
+
+}  // namespace
+
+int usparsecmd() {
+    std::string sub = gettok(prsestd);
+    const char* w = sub.c_str();
+    // The destination local, removed on failure.
+    tokposdf pos;
+    stattok(&pos);
+    std::string dest;
+    try {
+        void (*worker)() = nullptr;
+        if (sub == "expand")
+            worker = usp_expand;
+        else if (cmdcmp(w, "canonicalize", 5))
+            worker = usp_canon;
+        else if (sub == "comma")
+            worker = usp_comma;
+        else if (sub == "combine")
+            worker = usp_combine;
+        else if (sub == "combop")
+            worker = usp_combop;
+        else if (sub == "factor")
+            worker = usp_factor;
+        else if (sub == "factordot")
+            worker = usp_factordot;
+        else if (sub == "expandarg")
+            worker = usp_expandarg;
+        else
+            return error(197);
+        if (worker != usp_expand && worker != usp_comma) {
+            dest = gettok(prsestd);
+            resettok(&pos);
+        }
+        worker();
+    } catch (const failed& f) {
+        if (!dest.empty() && dest.size() < 32) unset(dest);
+        return f.rc;
+    }
+    return 0;
+}
+
+}  // namespace dorir

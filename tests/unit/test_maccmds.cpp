@@ -89,7 +89,7 @@ TEST(MacroCommands, TableOfAssignments) {
         {"local x = \"a\" + \"b\"", "_x", "ab", ""},
         {"local x = \"s t\"", "_x", "s t", ""},
         {"local x = 1 if 1", "_x", "s t", "if not allowed|r(101);"},
-        {"local x : bogus", "_x", "s t", "invalid syntax|r(198);"},
+        {"local x : bogus", "_x", "s t", "bogus not allowed|r(101);"},
         {"global _x 1", "_x", "s t", "invalid syntax|r(198);"},
         {"macro define _x 2", "_x", "2", ""},
         {"ma de y 3", "y", "3", ""},

@@ -259,6 +259,11 @@ int autoload(const char* kind, int check) {
         void* p = ado ? pgmfind(cmd, sys_pgmclass, 1) : cls_pgmfind(cmd, cmd, &found);
         if (!p) {
             errline("unrecognized command:  " + word + " not defined by " + word + "." + kind + "\n", 3);
+            // The subprograms the file did define go, so that loading it again meets no
+            // leftover of this attempt.
+            if (ado)
+                while (killone(word.c_str(), DM_PROGRAM)) {
+                }
             return 199;
         }
     }

@@ -258,7 +258,19 @@ int ifcmd8(int iswhile) {
         return r;
     }
     u8 cond = 0;
-    if (int rc = readcond(&cond)) return rc;
+    const std::string line = wheretok();
+    if (int rc = readcond(&cond)) {
+        // A block whose condition cannot be read is passed over, so that under capture its
+        // lines do not run as ordinary commands.
+        if (endsinbrace(line.c_str())) {
+            u8 sproc = procflg, sdetail = breakdetail;
+            procflg = 0;
+            settok_after_lastbrace(line.c_str());
+            opbrace8();
+            restore_procflg(sproc, sdetail);
+        }
+        return rc;
+    }
     const char* rest = skipblanks(lwheretok() ? lwheretok() : "");
     if (!*rest) return obrace_nf(rest);
     if (*rest != '{') {
@@ -289,7 +301,16 @@ int ifcmd7(int iswhile) {
         *brace = 0;
         int rc = readcond(&cond);
         *brace = '{';
-        if (rc) return rc;
+        if (rc) {
+            // The block of a condition that cannot be read is passed over.
+            if (brace >= console && brace < console + conslen) {
+                std::memset(console, ' ', static_cast<size_t>(brace - console));
+                procflg = 0;
+                opbrace7();
+                restore_procflg(sproc, sdetail);
+            }
+            return rc;
+        }
         procflg = syselseflg = cond;
     } else {
         brace = std::strrchr(console, '{');

@@ -146,35 +146,87 @@ static int foreachsetup(std::string* listname, std::string* loopname, bool* crea
     return error(198);
 }
 
-// Runs one pass of a loop's body from its first line.
-static int runpass(int firstline, u8 sproc) {
-    sys_upline = firstline;
+// Where a loop's body begins, for its passes. From version 8 the body is the lines after the
+// loop line; below version 8 it may begin on the loop line itself, after its opening brace.
+struct bodydf {
+    bool v7 = false;        // the older syntax
+    int loopline = 0;       // index of the loop line in the program
+    bool braceends = true;  // (older syntax) the opening brace ends the loop line
+};
+
+// Finds where the body of the loop at line sys_upline - 1 begins; 0 or a return code.
+static int findbody(bodydf* b) {
+    b->loopline = sys_upline - 1;
+    b->v7 = vernum < 800;
+    if (!b->v7) return 0;
+    // The brace is looked for in the stored (unexpanded) line.
+    pgmdf* prog = static_cast<pgmdf*>(sys_pgmloc);
+    if (!prog || b->loopline < 0) return 0;
+    std::string raw = pgm_line(prog, b->loopline) + 1;
+    char* brace = findobrace(raw.data(), 1);
+    if (!brace) return 100;
+    b->braceends = !*skipblanks(brace + 1);
+    return 0;
+}
+
+// Runs the body once: from the line after the loop line, or (older syntax with the body on the
+// loop line) from the loop line fetched again and blanked out up to its brace.
+static int runbody(const bodydf& b) {
+    if (!b.v7) {
+        sys_upline = b.loopline + 1;
+        settok("");
+        return opbrace8();
+    }
+    if (b.braceends) {
+        sys_upline = b.loopline + 1;
+        std::snprintf(console, static_cast<size_t>(conslen), "{");
+    } else {
+        sys_upline = b.loopline;
+        if (pgm_nextline()) return 0;
+        if (char* brace = findobrace(console, 0)) std::memset(console, ' ', static_cast<size_t>(brace - console));
+    }
+    return opbrace7();
+}
+
+// Runs one pass of a loop's body.
+static int runpass(const bodydf& b, u8 sproc) {
     breakallowed = 1;
     breakdetail = 0;
     procflg = sproc;
-    settok("");
-    return opbrace8();
+    return runbody(b);
 }
 
-// Passes a loop's body over once (no pass ran), from its first line.
-static void skipbody(int firstline, u8 sproc) {
-    sys_upline = firstline;
+// Passes a loop's body over once (no pass ran, or its header failed).
+static void skipbody(const bodydf& b, u8 sproc) {
     procflg = 0;
-    settok("");
-    opbrace8();
+    runbody(b);
     procflg = sproc;
 }
 
-// The common start of both loops: 0 to go on, else *rc is the command's result.
+// The common start of both loops: true to go on, else *rc is the command's result. A loop being
+// passed over passes its body over; a loop whose header does not end in a brace fails.
 static bool loopstart(int* rc) {
     const char* rest = wheretok();
+    *rc = 0;
+    if (vernum < 800) {
+        if (!procflg) {
+            if (char* brace = findobrace(console, 0)) {
+                std::memset(console, ' ', static_cast<size_t>(brace - console));
+                opbrace7();
+            }
+            return false;
+        }
+        if (!findobrace(const_cast<char*>(rest), 1)) {
+            *rc = 100;
+            return false;
+        }
+        return true;
+    }
     if (!procflg) {
         if (endsinbrace(rest)) {
-            const char* b = std::strrchr(rest, '{');
-            settok(b + 1);
+            settok(std::strrchr(rest, '{') + 1);
             opbrace8();
         }
-        *rc = 0;
         return false;
     }
     if (!endsinbrace(rest)) {
@@ -184,22 +236,39 @@ static bool loopstart(int* rc) {
     return true;
 }
 
+// The loop header as the version-8 parsers read it: below version 8 the text up to the opening
+// brace followed by a brace alone.
+static std::string headertext() {
+    std::string rest = wheretok();
+    if (vernum >= 800) return rest;
+    char* brace = findobrace(rest.data(), 0);
+    if (brace) rest.resize(static_cast<size_t>(brace - rest.data()));
+    return rest + " {";
+}
+
 int foreach() {
     if (!runprog) return runwhile(1);
     int rc = 0;
     if (!loopstart(&rc)) return rc;
+    bodydf body;
+    if ((rc = findbody(&body))) return rc;
+    const u8 sproc = procflg;
     if (foreachlevel >= 9998) return error(198);
     foreachlevel++;
     char lname[16];
     std::snprintf(lname, sizeof lname, "!%dfe", foreachlevel);
     std::string listname = lname, loopname;
     bool created = false;
+    const std::string header = headertext();
+    settok(header.c_str());
     if ((rc = foreachsetup(&listname, &loopname, &created))) {
         foreachlevel--;
+        // The body of a loop that cannot start is passed over, so that under capture its
+        // lines do not run as ordinary commands.
+        skipbody(body, sproc);
         return rc;
     }
-    const int firstline = sys_upline;
-    u8 sproc = procflg, sallowed = breakallowed, sdetail = breakdetail;
+    u8 sallowed = breakallowed, sdetail = breakdetail;
     const char* smname = fe_mname;
     int sloc = fe_loc;
     fe_mname = listname.c_str();
@@ -220,7 +289,7 @@ int foreach() {
             rc = src;
             break;
         }
-        rc = runpass(firstline, sproc);
+        rc = runpass(body, sproc);
         ran = true;
     }
     breakallowed = sallowed;
@@ -229,7 +298,7 @@ int foreach() {
     fe_loc = sloc;
     if (created) macerase(listname.c_str());
     foreachlevel--;
-    if (!ran) skipbody(firstline, sproc);
+    if (!ran) skipbody(body, sproc);
     procflg = sproc;
     return rc;
 }
@@ -271,11 +340,18 @@ int forvals() {
     if (!runprog) return runwhile(1);
     int rc = 0;
     if (!loopstart(&rc)) return rc;
+    bodydf body;
+    if ((rc = findbody(&body))) return rc;
+    const u8 sproc = procflg;
     std::string loopname;
     double v = 0, step = 0, last = 0;
-    if ((rc = forvalsetup(&loopname, &v, &step, &last))) return rc;
-    const int firstline = sys_upline;
-    u8 sproc = procflg, sallowed = breakallowed, sdetail = breakdetail;
+    const std::string header = headertext();
+    settok(header.c_str());
+    if ((rc = forvalsetup(&loopname, &v, &step, &last))) {
+        skipbody(body, sproc);
+        return rc;
+    }
+    u8 sallowed = breakallowed, sdetail = breakdetail;
     bool ran = false;
     for (;;) {
         macerase(loopname.c_str());
@@ -286,13 +362,13 @@ int forvals() {
         const char* text = skipblanks(sreforms("%18.0g", v));
         dorir_dpc = dpc;
         if ((rc = macsave(loopname.c_str(), text))) break;
-        rc = runpass(firstline, sproc);
+        rc = runpass(body, sproc);
         ran = true;
         v += step;
     }
     breakallowed = sallowed;
     breakdetail = sdetail;
-    if (!ran) skipbody(firstline, sproc);
+    if (!ran) skipbody(body, sproc);
     procflg = sproc;
     return rc;
 }

@@ -1,0 +1,76 @@
+* data: g = 2 1 2 1 2 1, x = 1..6
+set obs 6
+generate x = _n
+generate g = 1 + mod(_n, 2)
+generate str1 s = char(96 + g)
+* by on data not sorted by the by variables
+by g: generate n = _N
+capture by g: generate n = _N
+assert _rc == 5
+* bysort sorts first; generate and replace run once per group, without headers
+bysort g: generate n = _N
+assert n == 3
+display "`:sortedby'"
+* the data must be sorted by the whole list, also with a group in parentheses
+by g x: generate y = 1
+sort g x
+by g (x): generate last = x[_N]
+assert last == 6 if g == 1
+assert last == 5 if g == 2
+by g: generate first = x[1]
+by g: replace n = _n
+assert n == 1 if x <= 2
+display n[1] n[2] n[3] n[4] n[5] n[6]
+* assert under by counts over all groups
+by g: assert x < 6
+by g: assert x <= 6
+* commands that do not accept by, and misuse of the prefix
+by g: display 1
+by g: by g: generate z = 1
+by g, sort rc0: sort x
+by g
+by nosuch: generate z = 1
+by g in 1/2: generate z = 1
+by (g): generate z = 1
+* a program declared byable(recall) runs once per group, with headers
+program define showgroup, byable(recall)
+    display "group `=_byindex()' obs `=_byn1()'-`=_byn2()' last `=_bylastcall()' by `_byvars'"
+end
+by g: showgroup
+quietly by g: showgroup
+program define nohead, byable(recall, noheader)
+    display "group `=_byindex()'"
+end
+by g: nohead
+* rc0 keeps going after a group fails and reports the code
+program define failone, byable(recall)
+    if _byindex() == 1 {
+        exit 459
+    }
+    display "group `=_byindex()' ran"
+end
+by g, rc0: failone
+by g: failone
+* byable(onecall) is called once, and learns the by variables
+program define once, byable(onecall)
+    display "by=`_byvars' rc0=`_byrc0' _by()=`=_by()'"
+end
+sort g s
+by g s, rc0: once
+once
+program define notbyable
+    display "never"
+end
+by g: notbyable
+* the group-marker variable goes when the groups are done
+assert `c(k)' == 6
+* sortpreserve puts the sort order back after the program
+program define shuffle, sortpreserve
+    sort x
+    display "inside: `:sortedby' index `_sortindex'"
+end
+sort g x
+shuffle
+display "`:sortedby'"
+assert g[1] == 1 & x[1] == 2
+assert `c(k)' == 6

@@ -1,0 +1,2 @@
+global depth = $depth + 1
+run deeper

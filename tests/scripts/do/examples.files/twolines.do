@@ -1,0 +1,2 @@
+display "first line"
+global twolines = 1 + 1

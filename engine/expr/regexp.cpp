@@ -466,7 +466,7 @@ std::unique_ptr<regexpdf> stregcomp(const char* pattern) {
         return nullptr;
     }
     auto r = std::make_unique<regexpdf>();
-    r->program.assign(static_cast<size_t>(c.size) + 1, 0);
+    r->program.assign(static_cast<size_t>(c.size), 0);
     try {
         c.parse = pattern;
         c.npar = 1;

@@ -1,0 +1,186 @@
+// The sort engine: the already-in-order test, the seeded shuffle and quicksort, stable sorts,
+// missing values and strings, the sort by an index variable, the index sorts over cells of a
+// long variable, and the sorted-by list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datakit.h"
+#include "engine/data/sort.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/expr.h"
+
+using namespace dorir;
+using namespace datakit;
+
+namespace {
+
+std::vector<double> column(int v) {
+    std::vector<double> out;
+    for (int j = 1; j <= nobs; j++) out.push_back(dorir_data(v, j));
+    return out;
+}
+
+// Sorts the whole dataset by the variables given.
+int sortby(const std::vector<int>& vars, int stable = 0) {
+    lnvar = 0;
+    for (int v : vars) vlappend(v);
+    nobs1 = 1;
+    nobs2 = nobs;
+    return syssort(stable);
+}
+
+std::vector<int> sortlist() {
+    std::vector<int> out;
+    for (int i = 0; srtlist[i]; i++) out.push_back(srtlist[i]);
+    return out;
+}
+
+TEST(Sort, OrderedDataStayAndDrawNoRandomNumbers) {
+    cleardata();
+    int x = mkvar("x", {1, 1, 2, 3});
+    int id = mkvar("id", {1, 2, 3, 4});
+    setsortseed(1001);
+    ASSERT_EQ(sortby({x}), 0);
+    EXPECT_EQ(column(id), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(sortseed(), 1001);
+    EXPECT_EQ(sortlist(), std::vector<int>{x});
+}
+
+TEST(Sort, DescendingDataAreReversedExactly) {
+    cleardata();
+    int x = mkvar("x", {3, 2, 2, 1});
+    int id = mkvar("id", {1, 2, 3, 4});
+    setsortseed(1001);
+    ASSERT_EQ(sortby({x}), 0);
+    EXPECT_EQ(column(x), (std::vector<double>{1, 2, 2, 3}));
+    EXPECT_EQ(column(id), (std::vector<double>{4, 3, 2, 1}));
+    EXPECT_EQ(sortseed(), 1001);
+}
+
+TEST(Sort, TiesDependOnlyOnTheSeedAndStableKeepsThem) {
+    std::vector<double> first;
+    for (int round = 0; round < 2; round++) {
+        cleardata();
+        int x = mkvar("x", {2, 1, 2, 1, 2, 1, 2, 1});
+        int id = mkvar("id", {1, 2, 3, 4, 5, 6, 7, 8});
+        setsortseed(1001);
+        ASSERT_EQ(sortby({x}), 0);
+        EXPECT_EQ(column(x), (std::vector<double>{1, 1, 1, 1, 2, 2, 2, 2}));
+        if (round == 0)
+            first = column(id);
+        else
+            EXPECT_EQ(column(id), first);
+    }
+    cleardata();
+    int x = mkvar("x", {2, 1, 2, 1, 2, 1, 2, 1});
+    int id = mkvar("id", {1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_EQ(sortby({x}, 1), 0);
+    EXPECT_EQ(column(id), (std::vector<double>{2, 4, 6, 8, 1, 3, 5, 7}));
+    EXPECT_EQ(nvar, 2);  // the work variable is gone
+    EXPECT_EQ(sortlist(), std::vector<int>{x});
+}
+
+TEST(Sort, MissingValuesLastAndStringsByBytes) {
+    cleardata();
+    int x = mkvar("x", {3, misval, extmisval(1), 1});
+    ASSERT_EQ(sortby({x}), 0);
+    EXPECT_EQ(column(x), (std::vector<double>{1, 3, misval, extmisval(1)}));
+
+    cleardata();
+    int s = mkvar("s", 1);
+    setobs(4);
+    const char* values[] = {"b", "a", "", "B"};
+    for (int j = 1; j <= 4; j++) safe_sstore(s, j, values[j - 1]);
+    ASSERT_EQ(sortby({s}), 0);
+    std::vector<std::string> got;
+    char buf[8];
+    for (int j = 1; j <= 4; j++) got.emplace_back(skorvi_data(s, j, buf));
+    EXPECT_EQ(got, (std::vector<std::string>{"", "B", "a", "b"}));
+}
+
+TEST(Sort, LargeShuffledDataAreOrdered) {
+    cleardata();
+    std::vector<double> vals;
+    for (int i = 0; i < 2000; i++) vals.push_back((i * 7919) % 101);
+    int x = mkvar("x", vals);
+    int y = mkvar("y", std::vector<double>(2000, 0));
+    for (int j = 1; j <= 2000; j++) store(y, j, j % 3);
+    ASSERT_EQ(sortby({y, x}), 0);
+    for (int j = 1; j < nobs; j++) {
+        double a = dorir_data(y, j), b = dorir_data(y, j + 1);
+        ASSERT_TRUE(a < b || (a == b && dorir_data(x, j) <= dorir_data(x, j + 1))) << j;
+    }
+    EXPECT_EQ(sortlist(), (std::vector<int>{y, x}));
+}
+
+TEST(Sort, PartOfTheDataForgetsTheOrderOnlyWhenSomethingMoves) {
+    cleardata();
+    int x = mkvar("x", {3, 2, 1, 0});
+    ASSERT_EQ(sortby({x}), 0);
+    lnvar = 0;
+    vlappend(x);
+    nobs1 = 1;
+    nobs2 = 2;
+    ASSERT_EQ(syssort(0), 0);
+    EXPECT_TRUE(sortlist().empty());
+
+    cleardata();
+    int e = mkvar("e", {1, 1, 2});
+    ASSERT_EQ(sortby({e}), 0);
+    nobs1 = 1;
+    nobs2 = 2;
+    ASSERT_EQ(syssort(0), 0);
+    EXPECT_EQ(sortlist(), std::vector<int>{e});
+}
+
+TEST(Sort, ByIndexVariable) {
+    cleardata();
+    int s = mkvar("s", {2, 1, 2, 1});
+    int id = mkvar("id", {1, 2, 3, 4});
+    int ix = mkvar("ix", ST_LONG);
+    for (int j = 1; j <= 4; j++) istore(ix, j, 5 - j);
+    lnvar = 0;
+    vlappend(s);
+    ASSERT_EQ(sysidxsort("ix", 1), 0);
+    EXPECT_EQ(column(id), (std::vector<double>{4, 2, 3, 1}));
+    EXPECT_EQ(sortlist(), std::vector<int>{s});
+    EXPECT_EQ(sysidxsort("nosuch", 1), 111);
+    EXPECT_EQ(testkit::printed(), Lines{"variable nosuch not found"});
+}
+
+TEST(Sort, IndexSortsOrderCellsNotObservations) {
+    cleardata();
+    int x = mkvar("x", {5, misval, 1, 3, 2});
+    int g = mkvar("g", {1, 1, 0, 0, 0});
+    int idx = mkvar("idx", ST_LONG);
+    exppgm_clear(ifpgm);
+    ASSERT_EQ(sortvar(x, idx, 1, 5, x), 0);
+    EXPECT_EQ(sortvarm, 4);
+    std::vector<int> cells;
+    for (int k = 1; k <= 5; k++) cells.push_back(idata(idx, k));
+    EXPECT_EQ(cells, (std::vector<int>{3, 5, 4, 1, 2}));
+    EXPECT_EQ(column(x)[0], 5);  // the data did not move
+
+    for (int k = 1; k <= 5; k++) istore(idx, k, k);
+    int vars[] = {g, x, 0};
+    ASSERT_EQ(sortvar1(vars, idx, 1, 5, 0), 0);
+    cells.clear();
+    for (int k = 1; k <= 5; k++) cells.push_back(idata(idx, k));
+    EXPECT_EQ(cells, (std::vector<int>{3, 5, 4, 1, 2}));
+}
+
+TEST(Sort, SortCommandOptions) {
+    cleardata();
+    mkvar("x", {2, 1});
+    mkvar("ix", ST_LONG);
+    EXPECT_EQ(joined(testkit::run("sort x, stable index(ix)")), "invalid syntax|r(198);");
+    EXPECT_EQ(joined(testkit::run("sort x in 1/2, index(ix)")), "invalid syntax|r(198);");
+    EXPECT_EQ(joined(testkit::run("sort x, bogus")), "option bogus not allowed|r(198);");
+    EXPECT_EQ(joined(testkit::run("sort x if x > 1")), "if not allowed|r(101);");
+    EXPECT_EQ(joined(testkit::run("sort x")), "");
+    EXPECT_EQ(column(1), (std::vector<double>{1, 2}));
+}
+
+}  // namespace

@@ -28,6 +28,7 @@ struct MatchCase {
 
 TEST(Regexp, MatchesTheLeftmostFirstSuccess) {
     testkit::boot();
+    testkit::printed();
     const MatchCase cases[] = {
         {"b", "abc", 1, "b"},
         {"^b", "abc", 0, ""},
@@ -87,6 +88,7 @@ TEST(Regexp, OptimisationFields) {
 
 TEST(Regexp, CompileErrorsAreReported) {
     testkit::boot();
+    testkit::printed();
     struct ErrCase {
         const char* pattern;
         const char* message;

@@ -74,3 +74,15 @@ shuffle
 display "`:sortedby'"
 assert g[1] == 1 & x[1] == 2
 assert `c(k)' == 6
+* syntax and marksample inside a byable program see only the current group
+program define groupcount, byable(recall)
+    syntax [varlist] [if]
+    marksample touse
+    local n 0
+    forvalues j = 1/`=_N' {
+        local n = `n' + `touse'[`j']
+    }
+    display "group `=_byindex()': `n' of `=_N' observations marked, varlist `varlist'"
+end
+by g: groupcount x if x > 1
+by g: groupcount

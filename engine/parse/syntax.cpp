@@ -968,23 +968,7 @@ static int collectrest(std::string* out) {
         *out += ' ';
         *out += name;
         const char* p = peektok_chr();
-        if (*p == '(') {
-            const char* b = p;
-            int depth = 0;
-            while (*p) {
-                if (const char* q = pquoted(p); q != p) {
-                    p = q;
-                    continue;
-                }
-                if (*p == '(') depth++;
-                if (*p == ')' && --depth == 0) {
-                    p++;
-                    break;
-                }
-                p++;
-            }
-            out->append(b, p);
-        }
+        if (*p == '(') out->append(p, pbrackets(p, nullptr));
         optavbl[i] = 3;
         if (static_cast<int>(out->size()) >= macrolen) return error(1003);
     }

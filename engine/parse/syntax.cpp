@@ -1,6 +1,6 @@
 // The syntax command and the matching stage shared with parse.
 //
-// Grammar of a syntax specification (an element in brackets is optional, without them
+// Grammar of a syntax pattern (an element in brackets is optional, without them
 // required):
 //   spec      := [first] { inelem | ifelem | expelem | wgtelem | usingelem } [options]
 //   first     := ["["] ("varlist"|"varname"|"newvarlist"|"newvarname") ["(" vmods ")"] ["]"]
@@ -9,17 +9,17 @@
 //   expelem   := ["["] "=" ["/"] "exp" ["]"]
 //   wgtelem   := "[" wword {wword} ["/"] "]"   wword: aweight fweight pweight iweight (2 letters)
 //   options   := ("[," | ",") { word ["(" text ")"] | "[" | "]" }
-// The specification becomes clause-specification text in the locals varlist, in, if, exp,
+// The pattern becomes clause-description text in the locals varlist, in, if, exp,
 // weight, using and options, for example varlist(min=2 numeric) [if] [, Detail Level(integer
 // 95) *] gives varlist "required ex min(2) numeric", if "opt" and options
 // "Detail Level(integer 95) * ". Options written outside brackets are required and carry a "+"
 // after their name or after their "(".
 //
-// Clause-specification words (minimum abbreviations in brackets): required(3) optional(3)
+// Clause-description words (minimum abbreviations in brackets): required(3) optional(3)
 // new existing(2) ts generate(3) min(#) max(#) noprefix(3) prefix(1) none numeric(3)
 // string(3) fweight(2) aweight(2) iweight(2) pweight(2).
 //
-// Option specifications: "*" | name ["+"] | name "(" ["+"] type [modifiers] ")", with the types
+// Option descriptions: "*" | name ["+"] | name "(" ["+"] type [modifiers] ")", with the types
 // string [asis], real [#], cilevel, integer [#], numlist [nmods], varlist|varname [vmods],
 // passthru, namelist|name [lmods].
 #include "engine/parse/syntax.h"
@@ -59,7 +59,7 @@ u8 issyntaxcmd = 0;
 
 // ---- records ---------------------------------------------------------------------------------
 
-// One clause specification (varlist, using, if, in, exp, weight).
+// One clause description (varlist, using, if, in, exp, weight).
 struct clausedf {
     int min = 0;          // least number of variables
     int max = 0;          // most number of variables
@@ -90,7 +90,7 @@ enum : u8 {
 constexpr int UOP_MAX = 70;
 constexpr int INT_REQUIRED = -2147483647;  // the default of a required integer option
 
-// One option of the specification.
+// One option of the pattern.
 struct uopdf {
     double lo = 0;     // lower bound (numlist) or real default
     double hi = 0;     // upper bound (numlist)
@@ -106,7 +106,7 @@ struct uopdf {
 
 struct uoplistdf {
     int n = 0;           // options in use
-    uopdf op[UOP_MAX];   // the options in specification order
+    uopdf op[UOP_MAX];   // the options in pattern order
 };
 
 // The anything, name or namelist element.
@@ -148,9 +148,9 @@ static void macunset(const char* name) {
     macerase(stored.c_str());
 }
 
-// ---- translating the specification -------------------------------------------------------------
+// ---- translating the pattern -------------------------------------------------------------------
 
-// A specification error (the caller prints "invalid syntax").
+// An error in the pattern (the caller prints "invalid syntax").
 struct specerr {};
 
 static std::string tok() { return gettok(prsestd); }
@@ -397,7 +397,7 @@ int parsesyntax() {
     return stopflag;
 }
 
-// ---- decoding the clause specifications ----------------------------------------------------------
+// ---- decoding the clause descriptions ------------------------------------------------------------
 
 // Reads and removes local name into c; 0 or 197.
 static int getmac(const char* name, clausedf* c) {

@@ -1,8 +1,8 @@
 // The syntax command, with which a program parses its caller's text (local 0) against a
-// syntax specification, and the matching stage it shares with the parse command: the
-// specification is translated into clause specifications held in the locals varlist, in, if,
-// exp, weight, using and options, and the matching reads and removes those locals, runs the
-// standard parser over the caller's text and sets the result locals.
+// syntax pattern, and the matching stage it shares with the parse command: the pattern is
+// translated into clause descriptions held in the locals varlist, in, if, exp, weight, using
+// and options, and the matching reads and removes those locals, runs the standard parser over
+// the caller's text and sets the result locals.
 #pragma once
 #include "engine/base.h"
 
@@ -12,10 +12,10 @@ extern u8 issyntaxcmd;  // 1 while syntax (not parse) matches
 
 // The syntax command.
 int stsyntax();
-// Translates the specification at the tokenizer into the clause-specification locals; 0, or
+// Translates the pattern at the tokenizer into the clause-description locals; 0, or
 // 197 after "invalid syntax".
 int parsesyntax();
-// Matches the caller's text at the tokenizer against the clause specifications in the locals
+// Matches the caller's text at the tokenizer against the clause descriptions in the locals
 // varlist, if, in, exp, weight, using and options; buffer is a scratch buffer of macrolen
 // bytes. 0 or a return code (printed).
 int stdfmt(char* buffer);

@@ -1,5 +1,5 @@
 // The tokenize and parse commands: split a text into the numbered locals 1, 2, ... of the
-// running level, or (parse without parse()) match it against clause specifications.
+// running level, or (parse without parse()) match it against clause descriptions.
 //   tokenize ["]text["] [, parse(chars)]        an unquoted text ends at the first comma
 //   parse ["text"] [, parse(chars)]             without a quoted text: local 0
 // Words are read with the long-token reader and the parse characters as break set (a blank by

@@ -1,4 +1,4 @@
-// The syntax command: the translation of a specification into clause specifications and the
+// The syntax command: the translation of a pattern into clause descriptions and the
 // matching of a caller's text, with the locals it sets and the messages it gives.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ std::string local(const std::string& name) {
     return v ? v : UNDEF;
 }
 
-// Translates spec and returns the seven clause-specification locals.
+// Translates a pattern and returns the seven clause-description locals.
 std::map<std::string, std::string> translate(const std::string& spec, int* rc) {
     testkit::boot();
     std::snprintf(console, static_cast<size_t>(conslen), "%s", spec.c_str());
@@ -33,7 +33,7 @@ std::map<std::string, std::string> translate(const std::string& spec, int* rc) {
     return out;
 }
 
-TEST(Syntax, TranslationIntoClauseSpecifications) {
+TEST(Syntax, TranslationIntoClauseDescriptions) {
     int rc;
     auto t = translate("varlist(min=2 numeric) [if] [in] [aweight fweight/] [, Detail Level(integer 95) *]", &rc);
     EXPECT_EQ(rc, 0);

@@ -64,14 +64,14 @@ program define p7
 end
 p7 e
 assert `c(k)' == 4 & missing(e)
-* an empty specification accepts only nothing
+* an empty pattern accepts only nothing
 program define p8
     syntax
     display "nothing given"
 end
 p8
 p8 a
-* specification errors
+* errors in the pattern
 program define p9
     syntax [=exp] [fweight]
 end
@@ -84,7 +84,7 @@ program define p11
     syntax [fweight] [=exp]
 end
 p11
-* parse matches local 0, or a quoted text, against clause specifications set beforehand
+* parse matches local 0, or a quoted text, against clause descriptions set beforehand
 program define p12
     local varlist "opt ex"
     local options "Detail"

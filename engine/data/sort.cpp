@@ -315,7 +315,7 @@ void reset_sort(int i) {
     if (i >= 0 && i < maxvrl) srtlist[i] = 0;
 }
 
-void dropvar_keepsort(int v) {
+void dropvar(int v) {
     std::vector<int> vr(varlist_vr, varlist_vr + lnvar);
     int n = lnvar;
     varlist_vr[0] = v;

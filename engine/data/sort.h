@@ -54,6 +54,6 @@ int var_in_sort(int var);
 void reset_sort(int i);
 // Drops variable v (its labels and characteristics with it); the parsed variable list stays,
 // renumbered.
-void dropvar_keepsort(int v);
+void dropvar(int v);
 
 }  // namespace dorir

@@ -341,7 +341,7 @@ int byxeq_ado2(int mode, int rc0) {
     }
     dorir_adobycontext = scontext;
     pbs_msg.mode = 0;
-    if (int mv = sysfindvar(table.marker.c_str())) dropvar_keepsort(mv);
+    if (int mv = sysfindvar(table.marker.c_str())) dropvar(mv);
     macerase(bysysname(1).c_str());
     macerase(cname.c_str());
     curbsd = bsddf{};
@@ -407,7 +407,7 @@ int sort_preserve() {
     while (srtlist[n]) n++;
     char* p = static_cast<char*>(dmadd(rname.c_str(), DM_BYSORT, n, static_cast<u64>(n + 1) * 33));
     if (!p) {
-        dropvar_keepsort(nvar);
+        dropvar(nvar);
         sortcounter--;
         return 950;
     }
@@ -456,7 +456,7 @@ int sort_restore(int restore) {
             lnvar = savedn;
         }
     }
-    if (int v = sysfindvar(idx.c_str())) dropvar_keepsort(v);
+    if (int v = sysfindvar(idx.c_str())) dropvar(v);
     return rc;
 }
 

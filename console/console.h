@@ -48,8 +48,8 @@ void load_console_prefs();
 void install_console_set_words();
 
 // Input.
-int console_readcons(int length, int fromdofile, int keephash, int newline);
-void console_prompt(int newline);
+// Reads one line typed at the terminal into console (the prompt, the echo and the logs).
+int console_getcons(int capacity, int newline);
 int eofgetc();
 int keywait_timed(int seconds);
 void tinit();

@@ -100,21 +100,9 @@ int keywait_timed(int seconds) {
 
 // ---- the prompt and the line reader --------------------------------------------------------
 
-void console_prompt(int nl) {
-    if (c_outlev < s_outlev || !kdm_cur) return;
-    u8 save = c_outlev;
-    c_outlev = 4;
-    if (nl) newline();
-    if (beepflg) makeabeep();
-    kdm_cur->linesince = 0;
-    kdmpromptset(kdm_cur);
-    spout21(kv_inp_prompt);
-    kdmflush(kdm_cur);
-    c_outlev = save;
-}
 
-static int getcons(int capacity, int nl) {
-    console_prompt(console[0] ? nl : 0);
+int console_getcons(int capacity, int nl) {
+    prompt(console[0] ? nl : 0);
     console[0] = 0;
     kdmset_useroff(kdm_cur);
     int n = 0;
@@ -147,26 +135,5 @@ static int getcons(int capacity, int nl) {
     return n;
 }
 
-int console_readcons(int length, int fromdofile, int keephash, int nl) {
-    u8 save = c_outlev;
-    c_outlev = dofilep ? 2 : 4;
-    const int fromfile = dofilep && fromdofile ? 1 : 0;
-    auto get = [&]() { return fromfile ? getcons_dofile(length, nl) : getcons(length, nl); };
-    int n = get();
-    char masked[600];
-    bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
-    if (!fromfile && cmdlog_on) cmdlog_write(secret ? masked : console);
-    while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
-    c_outlev = save;
-    if (n <= 0) {
-        console[0] = 0;
-        n = 0;
-    } else {
-        while (n > 0 && console[n - 1] == ' ') console[--n] = 0;
-    }
-    if (n > 0 && !fromfile && !secret_mask_line(console, masked, sizeof masked)) rollin(console, 1);
-    consflushreal();
-    return n;
-}
 
 }  // namespace dorir

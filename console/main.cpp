@@ -13,8 +13,8 @@ using namespace dorir;
 int main(int argc, char** argv) {
     dorir_console = 1;
     exit_hook = console_sexit;
-    linereader.readcons = console_readcons;
-    linereader.prompt = console_prompt;
+    linereader.getcons = console_getcons;
+    linereader.afterline = consflushreal;
     int status = 0;
     try {
         init_tmp();

@@ -188,18 +188,24 @@ static bool isdir(const std::string& p) {
     return ::stat(prochome(p).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Copies a directory path into one of the 512-byte system-directory globals.
+static void setdir(char* dst, const std::string& path) {
+    std::strncpy(dst, path.c_str(), 511);
+    dst[511] = 0;
+}
+
 int setsysdirs() {
-    if (std::strlen(sysdir_dorir) > 486) return 1;
-    std::snprintf(sysdir_updates, sizeof sysdir_updates, "%sado/updates/", sysdir_dorir);
-    std::snprintf(sysdir_base, sizeof sysdir_base, "%sado/base/", sysdir_dorir);
+    std::string top = sysdir_dorir;
+    if (top.size() > 486) return 1;
+    setdir(sysdir_updates, top + "ado/updates/");
+    setdir(sysdir_base, top + "ado/base/");
     char parent[512];
     removeadir(parent, sysdir_dorir);
-    std::snprintf(sysdir_site, sizeof sysdir_site, "%sado/", parent);
+    setdir(sysdir_site, std::string(parent) + "ado/");
     std::string b = user_basedir();
-    std::string plus = isdir(b + "/ado/qbnplus/") ? b + "/ado/qbnplus/" : b + "/ado/plus/";
-    std::snprintf(sysdir_plus, sizeof sysdir_plus, "%s", plus.c_str());
-    std::snprintf(sysdir_personal, sizeof sysdir_personal, "%s/ado/personal/", b.c_str());
-    std::snprintf(sysdir_oldplace, sizeof sysdir_oldplace, "~/ado/");
+    setdir(sysdir_plus, isdir(b + "/ado/qbnplus/") ? b + "/ado/qbnplus/" : b + "/ado/plus/");
+    setdir(sysdir_personal, b + "/ado/personal/");
+    setdir(sysdir_oldplace, "~/ado/");
     return 0;
 }
 

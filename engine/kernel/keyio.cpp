@@ -16,7 +16,9 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/paths.h"
 #include "engine/kernel/platform.h"
+#include "engine/kernel/startup.h"
 #include "engine/kernel/settings.h"
+#include "engine/output/cmdlogsvc.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
@@ -289,10 +291,6 @@ int setstr(char* line, int fromdofile, int keephash) {
 // ---- prompt and line reader of the key ring ---------------------------------------------
 
 void prompt(int nl) {
-    if (linereader.prompt) {
-        linereader.prompt(nl);
-        return;
-    }
     if (c_outlev < s_outlev || !kdm_cur) return;
     u8 save = c_outlev;
     c_outlev = 4;
@@ -347,19 +345,33 @@ int getcons_dofile(int length, int nl) {
 }
 
 int readcons(int length, int fromdofile, int keephash, int nl) {
-    if (linereader.readcons) return linereader.readcons(length, fromdofile, keephash, nl);
     u8 save = c_outlev;
     c_outlev = dofilep ? 2 : 4;
     const int fromfile = dofilep && fromdofile ? 1 : 0;
-    auto get = [&]() { return fromfile ? getcons_dofile(length, nl) : getcons_keys(length, nl); };
+    auto get = [&]() {
+        if (fromfile) return getcons_dofile(length, nl);
+        return linereader.getcons ? linereader.getcons(length, nl) : getcons_keys(length, nl);
+    };
     int n = get();
+    // A line that sets the proxy password reaches the command log masked.
+    char masked[600];
+    bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
+    if (!fromfile && cmdlog_on) cmdlog_write(secret ? masked : console);
     while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
     c_outlev = save;
     if (n < 1) {
         console[0] = 0;
+        n = 0;
     } else {
         while (n > 0 && console[n - 1] == ' ') console[--n] = 0;
     }
+    // The terminal program records typed lines here; the key ring's reader did it as it read.
+    if (linereader.getcons && n > 0 && !fromfile && !secret_mask_line(console, masked, sizeof masked))
+        rollin(console, 1);
+    if (linereader.afterline)
+        linereader.afterline();
+    else if (batchmode)
+        spoutflush();
     return n;
 }
 

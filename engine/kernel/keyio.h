@@ -41,11 +41,13 @@ int stchdir_wrk(const char* path, int quiet);
 int stpwd();
 void prcwd();
 
-// Hooks of the front end for reading a line and showing the prompt; without them the key
-// ring is read.
+// Hooks of the front end's line reader. Without them lines typed at the keyboard come from the
+// key ring and are recorded in the review buffer as they are read.
 struct linereaderdf {
-    int (*readcons)(int length, int fromdofile, int keephash, int newline);
-    void (*prompt)(int newline);
+    // Reads one line typed at the keyboard into console (prompt included); its length.
+    int (*getcons)(int length, int newline);
+    // Runs after every line read (the terminal program writes out its output buffer).
+    void (*afterline)();
 };
 extern linereaderdf linereader;
 

@@ -200,7 +200,13 @@ int byxeq_bi(int rc0) {
         start = end + 1;
     }
     if (bynvaronexit != -1) nvar = i_nvar = bynvaronexit;
-    return headers ? 0 : stopflag;
+    if (!headers) return stopflag;
+    // The groups' output ends with an ended line.
+    u8 save = c_outlev;
+    c_outlev = 1;
+    newline();
+    c_outlev = save;
+    return 0;
 }
 
 // ---- byable programs ---------------------------------------------------------------------------------

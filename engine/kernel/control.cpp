@@ -342,6 +342,7 @@ int elsecmd() {
 // continue [, break]
 int continuecmd() {
     if (!breakallowed) return error(119);
+    vable = ifable = oable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
     int brk = findopt("break", 2, 0);

@@ -95,6 +95,7 @@ static int hold() {
 static int restore() {
     std::string name;
     if (int rc = readname(&name)) return rc;
+    vable = ifable = oable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
     int keep = findopt("hold", 1, 0);

@@ -1047,11 +1047,12 @@ static int stdfmt_u(uoplistdf* list) {
         std::string text;
         if (int rc = cpvarlist(&text, cv.vtype, "varlist", skip1, skip2)) return rc;
         if (macset("varlist", text.c_str())) return 950;
-        if (issyntaxcmd && !cv.existing) {
-            macunset("typlist");
-            if (macset("typlist", cptyplist().c_str())) return 950;
-            if (!cv.generate) nvar = i_nvar;
-        }
+    }
+    if (cv.presence != 3 && issyntaxcmd && !cv.existing) {
+        // typlist describes this call's new variables only: without any it is left undefined.
+        macunset("typlist");
+        if (lnvar >= 1 && macset("typlist", cptyplist().c_str())) return 950;
+        if (!cv.generate) nvar = i_nvar;
     }
     bool tsused = false;
     for (int i = 0; i < lnvar; i++) tsused = tsused || varlist_rcp[i].recipe;

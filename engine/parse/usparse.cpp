@@ -768,15 +768,12 @@ void usp_expand() {
                 bool isif = s[i + 1] == 'f';
                 size_t b = i + 2, j = b;
                 while (j < s.size()) {
-                    size_t e = unitend(s, j);
-                    if (e != j) {
-                        j = e;
-                        continue;
-                    }
+                    // A bracket that begins a weight ends the qualifier before it is skipped as a unit.
                     if (s[j] == ',' || s.compare(j, 2, "||") == 0 || isweightbracket(s, j) || wordat(s, j, "if") ||
                         wordat(s, j, "in"))
                         break;
-                    j++;
+                    size_t e = unitend(s, j);
+                    j = e != j ? e : j + 1;
                 }
                 std::string q = trim(s.substr(b, j - b));
                 if (q.empty()) failerr(198);

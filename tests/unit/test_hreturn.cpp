@@ -34,6 +34,10 @@ TEST(HeldResults, HoldRestoreAndDrop) {
     EXPECT_EQ(testkit::run("_return restore h1"), (lines{"_return h1 not found", "r(111);"}));
     EXPECT_EQ(testkit::run("_return drop h1"), (lines{"_return h1 not found", "r(111);"}));
     EXPECT_EQ(testkit::run("_return restore h1, foo"), (lines{"option foo not allowed", "r(198);"}));
+    // restore reads only options after the name: no varlist, if or in.
+    EXPECT_EQ(testkit::run("_return restore h1 x"), (lines{"varlist not allowed", "r(101);"}));
+    EXPECT_EQ(testkit::run("_return restore h1 if 1"), (lines{"if not allowed", "r(101);"}));
+    EXPECT_EQ(testkit::run("_return restore h1 in 1"), (lines{"in range not allowed", "r(101);"}));
     EXPECT_EQ(testkit::run("_return dir x"), (lines{"invalid syntax", "r(198);"}));
     EXPECT_EQ(testkit::run("_return foo"), (lines{"invalid syntax", "r(198);"}));
     EXPECT_EQ(testkit::run("_return hold 1x"), (lines{"1x invalid name", "r(198);"}));

@@ -24,6 +24,9 @@ display n[1] n[2] n[3] n[4] n[5] n[6]
 * assert under by counts over all groups
 by g: assert x < 6
 by g: assert x <= 6
+* a built-in run per group writes a header per group and ends its output with an ended line
+by g, rc0: count
+display "after the groups"
 * commands that do not accept by, and misuse of the prefix
 by g: display 1
 by g: by g: generate z = 1

@@ -52,6 +52,17 @@ foreach x in 101 102 103 {
     capture noisily error `x'
     continue, break
 }
+* continue takes only the option break: no varlist, if or in, and no other option
+set obs 2
+foreach spec in "x" "if 1" "in 1" ", brk" {
+    foreach x in 1 2 {
+        capture noisily continue `spec'
+        if _rc {
+            display "continue `spec': r(" _rc ")"
+            continue, break
+        }
+    }
+}
 * while
 while 0 {
     capture noisily error 101

@@ -64,6 +64,13 @@ program define p7
 end
 p7 e
 assert `c(k)' == 4 & missing(e)
+program define p7b
+    local typlist "stale"
+    syntax [newvarlist]
+    display "varlist=[`varlist'] typlist=[`typlist']"
+end
+p7b
+p7b g
 * an empty pattern accepts only nothing
 program define p8
     syntax

@@ -29,6 +29,15 @@ program define t
     local src ""
     _parse expand s1 s2 : src
     display "empty:    [`s1_n']"
+    local src "(a) in 1/2 if z [fw=1], x"
+    _parse expand s1 s2 : src, gweight
+    display "weight:   [`s1_n'] [`s1_1'] [`s2_in'] [`s2_if'] [`s2_wt'] [`s2_op']"
+    local src "a if (z[1]) [aw=w]"
+    _parse expand s1 s2 : src
+    display "noweight: [`s1_n'] [`s1_1'] [`s2_if']"
+    local src "if z [fw=1]"
+    _parse expand s1 s2 : src
+    display "ifpiece:  [`s1_n'] [`s1_1'] [`s2_if']"
 end
 t
 * failures

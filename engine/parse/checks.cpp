@@ -507,7 +507,7 @@ int chkrange(const char* word, int value, int lo, int hi) {
 }
 
 int dchkrange(const char* name, double value, double lo, double hi) {
-    if (value >= lo && value <= hi) return 0;
+    if (!(value < lo) && !(value > hi)) return 0;  // a value that is not ordered (NaN) passes
     char b[300];
     std::snprintf(b, sizeof b, "%s must be between %5.3f and %5.3f\n", name, lo, hi);
     err3(b);

@@ -126,9 +126,10 @@ struct lister {
 
     // Appends a to b in steps of |d| (d signed only by the caller's direction).
     int fill(T a, T b, T d) {
+        if constexpr (real)
+            if (a == b) return store(a);  // equal ends: one element, whatever the step
         if (d == 0) return NL_INVALID;
         if constexpr (real) {
-            if (a == b) return store(a);
             double step = std::fabs(d);
             bool up = a <= b;
             double s = up ? step : -step;

@@ -172,11 +172,11 @@ int prbexp() {
     return 0;
 }
 
-// One "if" clause.
-static int prif() {
+// One "if" clause. A second one ends the parse under lvxtra (stopatsecond), else it is 198.
+static int prif(bool stopatsecond) {
     if (ifable == 3) return notalow("if");
     if (ifclause) {
-        if (lvxtra) return -1;
+        if (stopatsecond && lvxtra) return -1;
         return error(198);
     }
     int save = i_nvar;
@@ -211,7 +211,7 @@ static int clauses(bool ifinopts) {
         std::string t = token;
         int rc;
         if (t == "if")
-            rc = prif();
+            rc = prif(!ifinopts);
         else if (t == "in")
             rc = prin();
         else if (t == ",")

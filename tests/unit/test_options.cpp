@@ -2,6 +2,7 @@
 // kind, malformed options and what chkopt reports afterwards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -246,6 +247,11 @@ TEST(OptionFinders, ResetAndMessagesOfFinders) {
 
     EXPECT_EQ(chkrange("k", 0, 1, 10), 198);
     EXPECT_EQ(testkit::printed(), datakit::Lines{"k must be between 1 and 10"});
+    EXPECT_EQ(dchkrange("p", 1.5, 0, 1), 198);
+    EXPECT_EQ(testkit::printed(), datakit::Lines{"p must be between 0.000 and 1.000"});
+    EXPECT_EQ(dchkrange("p", std::nan(""), 0, 1), 0);  // a value that is not ordered passes
+    EXPECT_EQ(dchkrange("p", 0.5, 0, 1), 0);
+    EXPECT_TRUE(testkit::printed().empty());
     EXPECT_EQ(strhit("", "abc"), 1);
     EXPECT_EQ(strhit("ab", "abc"), 1);
     EXPECT_EQ(strhit("abd", "abc"), 0);

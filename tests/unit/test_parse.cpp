@@ -238,6 +238,7 @@ TEST(Parser, IfInAndOptionsOnly) {
         {"x", none, 198, "invalid 'x' "},
         {"if 1", noif, 101, "if not allowed"},
         {"if 1 if 2", none, 198, "invalid syntax"},
+        {"if 1 if 2", extra, 198, "invalid syntax"},  // lvxtra does not excuse a second if here
         {"[fw=1]", weights, 198, "invalid '[' "},
     };
     for (const C& c : cases) {

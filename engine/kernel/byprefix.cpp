@@ -46,6 +46,7 @@ int nby = 0;
 int bylevel = 0;
 u8 by_is_locked = 0;
 u8 dorir_adobycontext = 0;
+u8 bydprogram = 0;
 int bynvaronexit = -1;
 int sortcounter = 0;
 u8 resort_on_exit = 0;

@@ -102,7 +102,7 @@ int mkobsno() {
 
 int prin() {
     if (oable == 3) return notalow("in range");
-    if (byvar || bysys_mode()) return errret("'in' may not be combined with 'by'\n", 190);
+    if (byvar || bydprogram) return errret("'in' may not be combined with 'by'\n", 190);
     if (orange) return error(198);
     gettok(prsenum);
     int first = mkobsno();

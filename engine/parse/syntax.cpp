@@ -1036,7 +1036,12 @@ static int stdfmt_u(uoplistdf* list) {
     wable = ce.presence;
     opable = list->n ? 0 : 3;
     resettok(&pos);
-    if (int rc = parse()) return rc;
+    // An in range is refused only while the arguments of a program run by the by prefix are
+    // parsed, not in every command such a program runs.
+    bydprogram = static_cast<u8>(by_fcn());
+    int prc = parse();
+    bydprogram = 0;
+    if (prc) return prc;
 
     if (!vrange && (cv.presence == 3 || cv.nonedefault)) lnvar = 0;
     if (lnvar < cv.min) return error(102);

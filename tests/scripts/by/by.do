@@ -89,3 +89,12 @@ program define groupcount, byable(recall)
 end
 by g: groupcount x if x > 1
 by g: groupcount
+* in ranges work inside a byable program, not in its arguments
+program define firstof, byable(recall)
+    syntax [varlist] [in]
+    tempvar t
+    generate `t' = x in 1
+    display "group `=_byindex()': first x `=`t'[1]'"
+end
+by g: firstof
+capture noisily by g: firstof in 1

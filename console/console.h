@@ -1,5 +1,8 @@
 // dorir-wx's own layer: start-up, the terminal renderer, the line reader and signals.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/base.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
@@ -18,6 +21,8 @@ int sinit0(int argc, char** argv);
 int procopt(const char* text, struct startoptsdf* opts);
 int syndiag();
 int sys0err(int n);
+// The fixed places searched for the system directory, in order (PATH is searched after them).
+std::vector<std::string> sysdir_candidates();
 int get_dorir_dir();
 int setsysdirs();
 int initkeys();
@@ -52,6 +57,11 @@ void install_console_set_words();
 int console_getcons(int capacity, int newline);
 int eofgetc();
 int keywait_timed(int seconds);
+// Takes the size of the terminal on fd for the page size and line width (and the results
+// stream's); 0 when fd is no terminal or tells no size.
+int termsize(int fd);
+// After a window-size signal: takes the terminal's new size from fd; 1 when it was taken.
+int apply_resize(int fd);
 void tinit();
 void tstop();
 int qfd(int fd);

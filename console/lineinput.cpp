@@ -19,7 +19,7 @@
 
 namespace dorir {
 
-static u8 winresized = 0;
+static volatile sig_atomic_t winresized = 0;  // the window-size signal came
 static bool stdin_tty = false;
 
 int qfd(int fd) { return ::isatty(fd) ? 1 : 0; }
@@ -31,7 +31,15 @@ static void onintr(int) {
     altstopflag = altstopflag_val;
 }
 
-static void onwinch(int) { winresized = 1; }
+// The window-size signal only notes the change; the reader takes the new size before it reads
+// on, between commands, so that no line being laid out changes its width halfway.
+static void settermsize(int) { winresized = 1; }
+
+int apply_resize(int fd) {
+    if (!winresized) return 0;
+    winresized = 0;
+    return termsize(fd);
+}
 
 void tinit() {
     struct sigaction sa;
@@ -40,7 +48,7 @@ void tinit() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no restart: a read waiting for a key sees the Break
     ::sigaction(SIGINT, &sa, nullptr);
-    sa.sa_handler = onwinch;
+    sa.sa_handler = settermsize;
     ::sigaction(SIGWINCH, &sa, nullptr);
     stdin_tty = qfd(0) == 1;
 }
@@ -64,10 +72,7 @@ int eofgetc() {
         }
         if (r < 0 && errno == EINTR) {
             if (stopflag) return 3;
-            if (winresized) {
-                winresized = 0;
-                continue;
-            }
+            apply_resize(1);
             continue;
         }
         if (stopflag) return 3;
@@ -102,6 +107,7 @@ int keywait_timed(int seconds) {
 
 
 int console_getcons(int capacity, int nl) {
+    apply_resize(1);
     prompt(console[0] ? nl : 0);
     console[0] = 0;
     kdmset_useroff(kdm_cur);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,19 +151,26 @@ static bool trydir(const std::string& dir) {
     return true;
 }
 
-int get_dorir_dir() {
-    if (const char* env = std::getenv("SYSDIR_DORIR"))
-        if (trydir(env)) return 0;
+std::vector<std::string> sysdir_candidates() {
+    std::vector<std::string> c;
+    if (const char* env = std::getenv("SYSDIR_DORIR")) c.push_back(env);
     // The system directory this program was built with.
-    if (trydir(DORIR_SYSDIR_DEFAULT)) return 0;
+    c.push_back(DORIR_SYSDIR_DEFAULT);
     char b[64];
     std::snprintf(b, sizeof b, "/usr/local/dorir%d.%d/", vernum / 100, (vernum / 10) % 10);
-    if (trydir(b)) return 0;
+    c.push_back(b);
     std::snprintf(b, sizeof b, "/usr/local/dorir%d.0/", vernum / 100);
-    if (trydir(b)) return 0;
+    c.push_back(b);
     std::snprintf(b, sizeof b, "/usr/local/dorir%d/", vernum / 100);
-    if (trydir(b)) return 0;
-    if (trydir("/usr/local/dorir/")) return 0;
+    c.push_back(b);
+    c.push_back("/Applications/Dorir/");
+    c.push_back("/usr/local/dorir/");
+    return c;
+}
+
+int get_dorir_dir() {
+    for (const std::string& dir : sysdir_candidates())
+        if (trydir(dir)) return 0;
     // Directories of PATH; relative elements are skipped so that nothing found in the working
     // directory is taken for system files.
     const char* rest = std::getenv("PATH");
@@ -232,18 +240,21 @@ int initkeys() {
 
 // ---- the terminal ----------------------------------------------------------------------
 
+int termsize(int fd) {
+    struct winsize ws;
+    if (!qfd(fd) || ::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return 0;
+    if (ws.ws_row > 4) dorir_pagesize = ws.ws_row - 2;
+    dorir_linewidth = ws.ws_col - 1;
+    if (kdm_reswin) {
+        kdm_reswin->plen = dorir_pagesize;
+        kdmset_maxwidth(kdm_reswin, dorir_linewidth);
+    }
+    return 1;
+}
+
 // Reads the terminal size; returns the line-editing flag.
 static int qterm() {
-    if (!qfd(0) || !qfd(1)) return 0;
-    struct winsize ws;
-    if (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) {
-        if (ws.ws_row > 4) dorir_pagesize = ws.ws_row - 2;
-        dorir_linewidth = ws.ws_col - 1;
-        if (kdm_reswin) {
-            kdm_reswin->plen = dorir_pagesize;
-            kdmset_maxwidth(kdm_reswin, dorir_linewidth);
-        }
-    }
+    if (qfd(0)) termsize(1);
     return 0;
 }
 

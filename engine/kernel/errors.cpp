@@ -18,6 +18,7 @@
 #include "engine/kernel/byprefix.h"
 #include "engine/kernel/kernel.h"
 #include "engine/parse/checks.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/output/spout.h"
@@ -422,7 +423,12 @@ static int errmsg(int rc) {
         w("    op. sys. provided base request, but then refused to provide\n");
         w("    sufficient memory for matsize\n");
         break;
-    case 914: tmpdirmsg(); break;
+    case 914:
+        if (dorir_console)
+            tmpdirmsg();
+        else
+            w("op. sys. refused to allow Dorir to open temporary file\n");
+        break;
     case 1010: w("system limit exceeded -- width shortage\n"); maxwidthshortage(); break;
     case 2000:
     case 2001:
@@ -780,11 +786,16 @@ int extended_error(double value) {
     return rc;
 }
 
+// error exp: the expression as an =exp clause (no varlist, if, in or options), evaluated at the
+// first observation.
 int errcmd() {
-    double value;
-    int rc = parse_error_exp(&value);
-    if (rc) return rc;
-    return extended_error(value);
+    pushtok("=");
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    wable = 1;
+    if (parse()) return 197;
+    return extended_error(xeq(wepgm, 1));
 }
 
 // ---- counts and numbers -----------------------------------------------------------------

@@ -126,8 +126,8 @@ int logopt_find(const char* name, int minimum, int dflt) {
     return dflt;
 }
 
-// The one-word argument of name(word); empty when the option is absent.
-std::string logopt_arg(const char* name, int minimum) {
+// The one-word argument of name(word) into *arg; false when the option is absent.
+bool logopt_arg(const char* name, int minimum, std::string* arg) {
     for (optdf& o : opts) {
         if (o.status == 3 || !cmdcmp(o.name.c_str(), name, minimum)) continue;
         std::string a = o.arg;
@@ -139,9 +139,10 @@ std::string logopt_arg(const char* name, int minimum) {
             continue;
         }
         o.status = 3;
-        return a;
+        *arg = a;
+        return true;
     }
-    return "";
+    return false;
 }
 
 int logopt_check() {
@@ -469,9 +470,9 @@ static int log_using() {
     }
     loghdldf named{};
     loghdldf* h = &log_m;
-    std::string lname = logopt_arg("name", 4);
-    if (!lname.empty()) {
-        if (lname.size() > 32 || chkname(lname.c_str(), 1)) return 198;
+    std::string lname;
+    if (logopt_arg("name", 4, &lname)) {
+        if (chkname(lname.c_str(), 1)) return 198;
         copyname(named.name, sizeof named.name, lname);
         h = &named;
     }

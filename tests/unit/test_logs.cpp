@@ -128,6 +128,10 @@ TEST(LogCommand, Failures) {
     EXPECT_EQ(run("log using " + f), (Lines{"file " + f + " already exists", "r(602);"}));
     EXPECT_EQ(run("log using " + (d / "z") + ", bogus"), (Lines{"option bogus not allowed", "r(198);"}));
     EXPECT_EQ(run("log using " + (d / "z") + ", name(a b)"), (Lines{"option name() incorrectly specified", "r(198);"}));
+    EXPECT_EQ(run("log using " + (d / "z") + ", name()"), (Lines{"nothing found where name expected", "r(198);"}));
+    const std::string n33(33, 'n');
+    EXPECT_EQ(run("log using " + (d / "z") + ", name(" + n33 + ")"), (Lines{n33 + " invalid name", "r(198);"}));
+    EXPECT_EQ(dorir::log_m.fd, 0);
     EXPECT_EQ(run("log using " + (d / "z") + " extra"), (Lines{"invalid 'extra' ", "r(198);"}));
     EXPECT_EQ(run("log using"), (Lines{"invalid file specification", "r(198);"}));
     EXPECT_EQ(run("log close nosuch"), (Lines{"log nosuch not found", "r(111);"}));

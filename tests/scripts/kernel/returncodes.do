@@ -4,6 +4,7 @@ error 198
 error 100
 error 100001
 error 2000
+error 198 if 1
 * a comment line is skipped
 
 quietly nosuchcmd

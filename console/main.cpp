@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
                 newline();
             }
             doreq();
+            // A batch job tells its caller whether its command (normally a do-file) failed.
             if (batchmode) status = globalrc ? 1 : 0;
         }
         if (batchmode == 0) {

@@ -452,7 +452,8 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         }
         // ---- routines of the other families ----
         default: {
-            if (op <= 0 || op > OP_LAST) break;
+            // Unassigned opcodes do nothing.
+            if (op <= 0 || op > OP_LAST || (op >= 273 && op <= 279) || (op >= 282 && op <= 291)) break;
             const opinfodf& d = opinfo()[op];
             double a[8];
             const char* s[8];
@@ -467,6 +468,8 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
             vt -= nn;
             st -= ns;
             mt -= nm;
+            // dow(), day(), month() and year(): the routines' missing code is ".".
+            if (op >= OP_DOW && op <= OP_YEAR && r == -2147483647.0) r = misval;
             if (d.rkind == 1)
                 copystr(ss[++st], out);
             else

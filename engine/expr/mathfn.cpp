@@ -391,7 +391,9 @@ double Xclip(double x, double a, double b) {
 }
 
 // One series of _Eabsk: sum over i of (-mu)^i / 2^alpha * G(1+k) / (G(alpha) i!),
-// alpha = (k - i)/2 + 1.
+// alpha = (k - i)/2 + 1. The log-gamma gives the size of G(alpha); for a negative alpha
+// between two integers G(alpha) is negative when the integer below alpha is odd, and the
+// term takes that sign.
 static double eabsk_series(double mu, double k) {
     double lgk = std::lgamma(1 + k);
     double sum = 0, lnifact = 0;
@@ -399,12 +401,13 @@ static double eabsk_series(double mu, double k) {
         if (i > 0) lnifact += std::log(static_cast<double>(i));
         double alpha = (k - i) / 2 + 1;
         double ra = std::round(alpha);
-        if (ra <= 0 && std::fabs(alpha - ra) <= 1e-12 * (std::fabs(ra) > 1 ? std::fabs(ra) : 1)) continue;
+        if (ra <= 0 && std::fabs(alpha - ra) / (std::fabs(ra) + 1) <= 1e-12) continue;
         double pmu = stpow(-mu, i);
         double p2 = stpow(2, alpha);
         if (miss(pmu) || miss(p2) || p2 == 0) return misval;
         double ex = std::exp(std::lgamma(alpha) + lnifact - lgk);
         if (ex == 0 || !std::isfinite(ex)) return misval;
+        if (alpha < 0 && std::fmod(std::floor(alpha), 2.0) != 0) ex = -ex;
         double term = pmu / p2 / ex;
         if (!std::isfinite(term)) return misval;
         sum += term;

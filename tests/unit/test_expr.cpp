@@ -271,3 +271,29 @@ TEST(ExprCompile, ConstantPrograms) {
     }
     clear_data();
 }
+
+TEST(ExprEval, UnassignedOpcodesAndDateMissingCode) {
+    using namespace dorir;
+    clear_data();
+    set_obs(1);
+    // Unassigned opcodes leave the stack as it was: 7, 7, the opcode, then "+" gives 14.
+    ASSERT_EQ(eval("7+7").rc, 0);
+    exppgmdf& p = program();
+    ASSERT_EQ(p.lastword, 4);
+    for (int op : {273, 279, 282, 291}) {
+        p.words[5] = static_cast<i16>(OP_ADD);
+        p.words[4] = static_cast<i16>(op);
+        p.lastword = 5;
+        EXPECT_EQ(xeq(&p, 1), 14) << op;
+    }
+    // dow(), day(), month() and year() turn their routines' missing code into ".".
+    expr_register(OP_DOW, [](const double*, const char* const*, char*) { return -2147483647.0; });
+    expr_register(OP_YEAR, [](const double* a, const char* const*, char*) { return a[0] < 0 ? -2147483647.0 : 2000.0; });
+    EXPECT_EQ(eval("dow(1)").num, misval);
+    EXPECT_EQ(eval("year(-1)").num, misval);
+    EXPECT_EQ(eval("year(1)").num, 2000);
+    expr_register(OP_DOW, nullptr);
+    expr_register(OP_YEAR, nullptr);
+    EXPECT_EQ(eval("dow(1)").num, misval);
+    clear_data();
+}

@@ -148,6 +148,21 @@ TEST(MathFunctions, NormalAgainstErfc) {
     EXPECT_NEAR(inormal(0.975), 1.959963984540054, 1e-15);
 }
 
+TEST(MathFunctions, AbsoluteMomentsOffCentre) {
+    // E|X|^k for X normal with mean m and standard deviation s, against numeric integration
+    // (and, for k = 1, the closed form s*sqrt(2/pi)*exp(-mu^2/2) + m*(1 - 2*Phi(-mu))). The
+    // series' terms with a negative alpha carry the sign of the gamma function.
+    struct Case {
+        double m, s, k, value;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1.1666309411753726},     {2, 1, 1, 2.0169814052336594},
+        {0.5, 2, 3, 13.969200344109462},   {-1.5, 0.5, 1.5, 1.9157789842480408},
+        {1, 1, 2.5, 2.836064202950178},    {1, 1, 2, 2},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(dorir::eabsk(c.m, c.s, c.k), c.value, c.value * 1e-11) << c.m << " " << c.s << " " << c.k;
+}
+
 TEST(MathFunctions, PowerAndHelpers) {
     using namespace dorir;
     EXPECT_EQ(stpow(2, 10), 1024);

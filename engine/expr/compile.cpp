@@ -138,6 +138,7 @@ int eqaddsl(const char* text) {
 }
 
 void exppgm_clear(exppgmdf* pgm) {
+    for (double& s : pgm->sums) s = 0;
     pgm->lastword = -1;
     pgm->lastsum = -1;
     pgm->textbeg = pgm->textend = nullptr;

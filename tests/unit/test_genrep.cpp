@@ -64,6 +64,17 @@ TEST(Generate, ValuesAndReports) {
     EXPECT_EQ(dorir::i_nvar, dorir::nvar);
 }
 
+TEST(Generate, RunningSumsStartAtZeroInEveryCommand) {
+    // The first observation fails the if condition, so the expression never sees the start of
+    // the range: its sums still start from zero, not from the previous command's totals.
+    fresh(3);
+    EXPECT_EQ(run("generate a = sum(1)"), Lines{});
+    EXPECT_EQ(run("generate b = sum(1) if _n > 1"), Lines{"(1 missing value generated)"});
+    EXPECT_EQ(values("b"), (std::vector<double>{misval, 1, 2}));
+    EXPECT_EQ(run("replace a = sum(10) if _n > 1"), Lines{"(2 real changes made)"});
+    EXPECT_EQ(values("a"), (std::vector<double>{1, 10, 20}));
+}
+
 TEST(Generate, Errors) {
     fresh(2);
     numvar("x", {1, 2});

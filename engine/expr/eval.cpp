@@ -434,11 +434,16 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
             break;
         }
         // ---- matrix names ----
-        case OP_STR2MAT:
+        case OP_STR2MAT: {
+            // A matrix name has at most 32 characters: a longer string is cut to its slot.
+            const char* s = ss[st--];
+            size_t n = std::strlen(s);
+            if (n > 32) n = 32;
             ms[++mt][0] = 'm';
-            copystr(ms[mt] + 1, ss[st--]);
-            ms[mt][33] = 0;
+            std::memcpy(ms[mt] + 1, s, n);
+            ms[mt][n + 1] = 0;
             break;
+        }
         case OP_MATNAME:
         case OP_EMATNAME:
         case OP_RMATNAME:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -295,5 +296,17 @@ TEST(ExprEval, UnassignedOpcodesAndDateMissingCode) {
     expr_register(OP_DOW, nullptr);
     expr_register(OP_YEAR, nullptr);
     EXPECT_EQ(eval("dow(1)").num, misval);
+    clear_data();
+}
+
+TEST(ExprEval, StringTurnedIntoMatrixNameStaysInItsSlot) {
+    using namespace dorir;
+    clear_data();
+    set_obs(1);
+    // rowsof() of a string: the routine gets the kind letter and at most 32 characters.
+    expr_register(47, [](const double*, const char* const* s, char*) { return static_cast<double>(std::strlen(s[0])); });
+    EXPECT_EQ(eval("rowsof(\"abc\")").num, 4);
+    EXPECT_EQ(eval("rowsof(\"" + std::string(100, 'a') + "\")").num, 33);
+    expr_register(47, nullptr);
     clear_data();
 }

@@ -571,6 +571,13 @@ static void refusehidden(const char* name) {
     abortout(111);
 }
 
+// A plain name as a visible variable: its number, nvar + 1 when there is none (a text that
+// cannot be a name is none), or the negated code of an ambiguous abbreviation.
+static int findvisible(const std::string& name) {
+    if (!i_nvar || chkname(name.c_str(), 0)) return nvar + 1;
+    return visibleonly([&] { return dorir_findvar(name.c_str(), 11, !dorir_varabbrev); });
+}
+
 // The plain load of variable v: string or numeric.
 static void loadvar(int v) {
     bool s = typlist[v - 1] <= 244;
@@ -608,7 +615,7 @@ static void compilename(const std::string& name) {
             return;
         }
         refusehidden(name.c_str());
-        int v = i_nvar ? visibleonly([&] { return dorir_findvar(name.c_str(), 11, !dorir_varabbrev); }) : nvar + 1;
+        int v = findvisible(name);
         if (v < 0) abortout(-v);
         if (v >= 1 && v <= i_nvar) {
             loadvar(v);
@@ -642,7 +649,7 @@ static void compilesubscript(const std::string& name, const char* begin, const c
     if (begin + 2 == end) n = 0;
     bool inscalar = allowvn_explicit && !allowvn;
     if (n == 1 && !inscalar && name.find('.') == std::string::npos) {
-        int v = i_nvar ? visibleonly([&] { return dorir_findvar(name.c_str(), 11, !dorir_varabbrev); }) : nvar + 1;
+        int v = findvisible(name);
         if (v < 0) abortout(-v);
         if (sysfindvar(name.c_str()) > i_nvar) v = 0;
         if (v >= 1 && v <= i_nvar) {

@@ -126,6 +126,17 @@ TEST(ExprCompile, Errors) {
     EXPECT_EQ(eval("nosuch").printed, std::vector<std::string>{"nosuch not found"});
     EXPECT_EQ(eval("sum(1)+sum(1)+sum(1)+sum(1)+sum(1)+sum(1)").printed,
               std::vector<std::string>{"Too many SUMs"});
+    // A text that cannot be a name is no variable: not found, with or without variables.
+    set_obs(1);
+    numvar("x", {1});
+    const std::string longname(40, 'q');
+    for (const std::string& t : {std::string("1234567890123456789012345"), longname}) {
+        Result r = eval(t);
+        EXPECT_EQ(r.rc, 111) << t;
+        EXPECT_EQ(r.printed, std::vector<std::string>{t + " not found"});
+        EXPECT_EQ(eval(t + "[1]").rc, 111) << t;
+    }
+    clear_data();
     // Modes: a string where a number is required and the reverse.
     EXPECT_EQ(eval("\"a\"", 1, dorir::EXP_NUMERIC).rc, 109);
     EXPECT_EQ(eval("1", 1, dorir::EXP_STRING).rc, 109);

@@ -224,6 +224,22 @@ const char* strlist_entry(int i) {
     return strlist[i];
 }
 
+std::string fillmsg(int n, std::initializer_list<std::string_view> args) {
+    char fmt[88];
+    loadmsg(fmt, n);
+    std::string out;
+    auto next = args.begin();
+    for (const char* p = fmt; *p; ++p) {
+        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
+            if (next != args.end()) out += *next++;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
 char* loadstr(char* dst, int i) {
     std::strcpy(dst, strlist_entry(i));
     return dst;

@@ -22,7 +22,9 @@ namespace dorir {
 // file is replaced and with KV_APPEND it is opened for appending, either creating a missing file
 // after a note. A file that is created gets the mode 0666 less the user's umask, and is never
 // created through a symbolic link standing where it is to be. Without KV_WRITE the file is
-// opened for reading.
+// opened for reading: surrounding double quotes are stripped, a relative name that does not
+// open is searched with srchfile, a directory is no file (601), and names that are URLs are
+// not fetched (601).
 constexpr int KV_WRITE = 1;
 constexpr int KV_NOMSG = 8;
 constexpr int KV_REPLACE = 16;
@@ -37,17 +39,5 @@ void kv_close(int fd);
 // empty) and returns rc.
 int fierr(int rc, const char* name);
 void fierr_std_msg(const char* name, const char* text);
-
-}  // namespace dorir
-
-namespace dorir {
-
-// Opens a file by its engine name (surrounding double quotes stripped) for reading; a
-// relative name that does not open is searched with srchfile. Returns the descriptor, or
-// minus a return code after the file message (601 not found) unless flags has 8. Names that
-// are URLs are not fetched: they are reported as not found.
-int kv_open(const char* name, int flags);
-// Closes a descriptor returned by kv_open.
-void kv_close(int fd);
 
 }  // namespace dorir

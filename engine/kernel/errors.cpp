@@ -41,12 +41,9 @@ void errors(int n) {
 }
 
 static void errorsf(int n, const char* arg) {
-    char fmt[88];
-    char buf[600];
-    loadmsg(fmt, n);
-    std::snprintf(buf, sizeof buf, fmt, arg);
+    std::string text = fillmsg(n, {arg});
     lev3();
-    spout21(buf);
+    spout21(text.c_str());
 }
 
 int error2s(const char* name, int n, int rc) {

@@ -174,21 +174,18 @@ int set_obs() {
             else
                 safe_sstore(v, j, "");
         }
-    char fmt[88], buf[128];
-    loadmsg(fmt, 67);
-    std::snprintf(buf, sizeof buf, fmt, nobs, n);
-    levout(1, buf);
+    levout(1, fillmsg(67, {std::to_string(nobs), std::to_string(n)}).c_str());
     nobs = n;
     return 0;
 }
 
 // ---- the old syntax ----------------------------------------------------------------------------
 
-int setsiz(int maxvar, int maxobs_, int width) {
+int setsiz(int maxvar_, int maxobs_, int width) {
     if (int rc = dorir_is_free()) return rc;
     if (width == 0) {
-        if (maxvar == 0) return 0;
-        width = 2 * maxvar;
+        if (maxvar_ == 0) return 0;
+        width = 2 * maxvar_;
         if (width == 4 || width < 3) width = 6;
         if (width > maxlrecl) width = maxlrecl;
         if (width == 0) return 0;
@@ -200,13 +197,13 @@ int setsiz(int maxvar, int maxobs_, int width) {
 }
 
 int set_oldmaxvarobs() {
-    int maxvar = 0, mobs = 0, width = 0;
+    int oldmaxvar = 0, mobs = 0, width = 0;
     bool gotvar = false, gotobs = false, gotwidth = false;
     std::string w = token;
     while (!w.empty()) {
         int* dst;
         if (cmdcmp(w.c_str(), "old_maxvar", 4)) {
-            dst = &maxvar;
+            dst = &oldmaxvar;
             gotvar = true;
         } else if (cmdcmp(w.c_str(), "maxobs", 4)) {
             dst = &mobs;
@@ -223,7 +220,7 @@ int set_oldmaxvarobs() {
     if (vernum >= 500 && (!gotobs || !(gotvar || gotwidth))) {
         levout(1, "(maxvar and maxobs no longer need be set with this version of Dorir)\n");
     }
-    return setsiz(maxvar, mobs, width);
+    return setsiz(oldmaxvar, mobs, width);
 }
 
 // ---- the memory report -------------------------------------------------------------------------

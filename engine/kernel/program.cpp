@@ -136,7 +136,7 @@ int gline(char* out, int maxlen, int lineno, const char* firstline, int bracemod
     return storeline(out, maxlen, console);
 }
 
-int pgmdefine(const char* name, int retclass, int byable, int sortpreserve, const char* properties,
+int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, const char* properties,
               const char* firstline) {
     bool discard = false;
     if (void* found = pgmfind(name, sys_pgmclass, 3)) {
@@ -194,7 +194,7 @@ int pgmdefine(const char* name, int retclass, int byable, int sortpreserve, cons
     p->sortpreserve = static_cast<u8>(sortpreserve);
     p->clspgm = reading_cls_pgm;
     p->retclass = static_cast<u8>(retclass);
-    p->byable = static_cast<u8>(byable);
+    p->byable = static_cast<u8>(isbyable);
     p->version = static_cast<i16>(vernum);
     if (std::strcmp(sys_pgmclass, name) != 0) std::snprintf(p->owner, sizeof p->owner, "%s", sys_pgmclass);
     std::snprintf(p->properties, sizeof p->properties, "%s", properties ? properties : "");

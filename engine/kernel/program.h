@@ -60,7 +60,7 @@ int pgm();
 int plugin();
 int pgmgen();
 int pgmgen_wrk(const char* name);
-int pgmdefine(const char* name, int retclass, int byable, int sortpreserve, const char* properties,
+int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, const char* properties,
               const char* firstline);
 int gline(char* out, int maxlen, int lineno, const char* firstline, int bracemode);
 int bracecount(const char* text);

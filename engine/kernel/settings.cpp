@@ -158,10 +158,7 @@ int getnumb(int* out, int* out16, int flags) {
     std::string t = gettok(prsenum);
     int v = 0;
     if (!t.empty() && cnvstoi(t.c_str(), &v)) {
-        char fmt[88], buf[600];
-        loadmsg(fmt, 65);
-        std::snprintf(buf, sizeof buf, fmt, t.c_str(), "integer");
-        levout(3, buf);
+        levout(3, fillmsg(65, {t, "integer"}).c_str());
         return 198;
     }
     if (flags & 1)

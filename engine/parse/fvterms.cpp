@@ -11,6 +11,7 @@
 // the named-object store under the kinds FV_TOC .. FV_IVAR until the next list removes them.
 #include "engine/parse/fvterms.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -367,9 +368,12 @@ static void line(int indent, const std::string& text) {
     spout21((text + "\n").c_str());
 }
 
-static std::string fmtd(const char* fmt, int n) {
+[[gnu::format(printf, 1, 2)]] static std::string fmtd(const char* fmt, ...) {
     char b[64];
-    std::snprintf(b, sizeof b, fmt, n);
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(b, sizeof b, fmt, ap);
+    va_end(ap);
     return b;
 }
 

@@ -157,14 +157,14 @@ static const char* localtext(const char* name) {
     return v ? v : "";
 }
 
-// Appends " " + keyword + " " + text, leaving out the keyword when text already begins with it.
-static int catclause(char* line, const char* keyword, const char* text) {
+// Appends " " + word + " " + text, leaving out the word when text already begins with it.
+static int catclause(char* line, const char* word, const char* text) {
     if (!text[0]) return 0;
     if (int rc = safecat(line, " ")) return rc;
-    size_t k = std::strlen(keyword);
-    bool has = std::strncmp(text, keyword, k) == 0 && (text[k] == ' ' || text[k] == 0);
+    size_t k = std::strlen(word);
+    bool has = std::strncmp(text, word, k) == 0 && (text[k] == ' ' || text[k] == 0);
     if (!has) {
-        if (int rc = safecat(line, keyword)) return rc;
+        if (int rc = safecat(line, word)) return rc;
         if (int rc = safecat(line, " ")) return rc;
     }
     return safecat(line, text);

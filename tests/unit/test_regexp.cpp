@@ -55,7 +55,9 @@ TEST(Regexp, MatchesTheLeftmostFirstSuccess) {
         auto r = stregcomp(c.pattern);
         ASSERT_TRUE(r) << c.pattern;
         EXPECT_EQ(stregexec(r.get(), c.subject), c.matches) << c.pattern << " on " << c.subject;
-        if (c.matches) EXPECT_EQ(std::string(r->match_start[0], r->match_end[0]), c.whole) << c.pattern;
+        if (c.matches) {
+            EXPECT_EQ(std::string(r->match_start[0], r->match_end[0]), c.whole) << c.pattern;
+        }
     }
     EXPECT_EQ(testkit::printed(), Lines{});
 }

@@ -1,0 +1,1 @@
+display "a file inside a directory named like a do-file"

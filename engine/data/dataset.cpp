@@ -46,21 +46,21 @@ char* xtraptr = nullptr;
 // Old-convention numeric codes: one missing value each.
 static double old_read(int type, const char* p) {
     switch (type) {
-    case 246: {
+    case ST_OLDBYTE: {
         signed char c = static_cast<signed char>(*p);
         return c == 127 ? misval : c;
     }
-    case 247: {
+    case ST_OLDINT: {
         i16 c;
         std::memcpy(&c, p, 2);
         return c == 32767 ? misval : c;
     }
-    case 248: {
+    case ST_OLDLONG: {
         i32 c;
         std::memcpy(&c, p, 4);
         return c == 2147483647 ? misval : c;
     }
-    case 249: {
+    case ST_OLDFLOAT: {
         float f;
         std::memcpy(&f, p, 4);
         return f >= fltmis_110 || f != f ? misval : static_cast<double>(f);
@@ -77,22 +77,22 @@ static void old_write(int type, char* p, double x) {
     bool nan = x != x;
     double ax = x < 0 ? -x : x;
     switch (type) {
-    case 246: {
+    case ST_OLDBYTE: {
         signed char c = (!nan && ax < 128) ? static_cast<signed char>(static_cast<int>(x)) : 127;
         *p = static_cast<char>(c);
         break;
     }
-    case 247: {
+    case ST_OLDINT: {
         i16 c = (!nan && ax < 32768) ? static_cast<i16>(static_cast<int>(x)) : 32767;
         std::memcpy(p, &c, 2);
         break;
     }
-    case 248: {
+    case ST_OLDLONG: {
         i32 c = (!nan && ax < 2147483648.0) ? static_cast<i32>(static_cast<i64>(x)) : 2147483647;
         std::memcpy(p, &c, 4);
         break;
     }
-    case 249: {
+    case ST_OLDFLOAT: {
         float f;
         if (!nan && ax < 0x1p-120)
             f = 0.0f;
@@ -140,7 +140,7 @@ double dorir_data(int v, int j) {
         return d;
     }
     default:
-        if (typlist[v - 1] >= 246) return old_read(typlist[v - 1], p);
+        if (is_oldnumtype(typlist[v - 1])) return old_read(typlist[v - 1], p);
         return misval;
     }
 }
@@ -167,14 +167,14 @@ void store(int v, int j, double x) {
     }
     case ST_DOUBLE: std::memcpy(p, &x, 8); break;
     default:
-        if (typlist[v - 1] >= 246) old_write(typlist[v - 1], p, x);
+        if (is_oldnumtype(typlist[v - 1])) old_write(typlist[v - 1], p, x);
         break;
     }
 }
 
 char* skorvi_data(int v, int j, char* buf) {
     int t = typlist[v - 1];
-    if (t > 244) {
+    if (is_numtype(t)) {
         buf[0] = 0;
         return buf;
     }
@@ -185,12 +185,12 @@ char* skorvi_data(int v, int j, char* buf) {
 
 void sstore(int v, int j, const char* src) {
     int t = typlist[v - 1];
-    if (t <= 244) std::memcpy(dtaptr(v, j), src, static_cast<size_t>(t));
+    if (is_strtype(t)) std::memcpy(dtaptr(v, j), src, static_cast<size_t>(t));
 }
 
 void safe_sstore(int v, int j, const char* text) {
     int t = typlist[v - 1];
-    if (t > 244) return;
+    if (is_numtype(t)) return;
     size_t n = std::strlen(text) + 1;
     if (n > static_cast<size_t>(t)) n = static_cast<size_t>(t);
     std::memcpy(dtaptr(v, j), text, n);
@@ -318,7 +318,7 @@ int addwrkvar(int type, int keeperr) {
 // The mark of variable v in the scratch observation: 1 drop, 0 keep.
 static int markof(int v) {
     int t = typlist[v - 1];
-    if (t <= 244) return *dtaptr(v, nobs + 1) == '1' ? 1 : 0;
+    if (is_strtype(t)) return *dtaptr(v, nobs + 1) == '1' ? 1 : 0;
     return dorir_data(v, nobs + 1) == 1 ? 1 : 0;
 }
 
@@ -355,7 +355,7 @@ void remvar() {
         for (int v = b; v < nvar; v++) mapi[v] = v == 0 ? 0 : mapi[v - 1] + bytlenc(typlist[v - 1]);
         // The marks did not move with the data: the moved variables are kept.
         for (int v = b + 1; v <= nvar; v++) {
-            if (typlist[v - 1] <= 244)
+            if (is_strtype(typlist[v - 1]))
                 *dtaptr(v, nobs + 1) = '0';
             else
                 store(v, nobs + 1, 0);

@@ -13,7 +13,7 @@ namespace dorir {
 
 // Writes mark (0 keep, 1 drop) for variable v into the scratch observation.
 static void gstore(int v, int obs, int mark) {
-    if (typlist[v - 1] <= 244)
+    if (is_strtype(typlist[v - 1]))
         *dtaptr(v, obs) = static_cast<char>('0' + mark);
     else
         store(v, obs, mark);
@@ -21,7 +21,7 @@ static void gstore(int v, int obs, int mark) {
 
 // Whether variable v is marked for dropping in observation obs.
 static int markof_drop(int v, int obs) {
-    if (typlist[v - 1] <= 244) return *dtaptr(v, obs) == '1' ? 1 : 0;
+    if (is_strtype(typlist[v - 1])) return *dtaptr(v, obs) == '1' ? 1 : 0;
     return dorir_data(v, obs) == 1 ? 1 : 0;
 }
 

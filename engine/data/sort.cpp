@@ -58,7 +58,7 @@ int rndobs() {
 // are the large numbers that encode them), strings byte by byte as unsigned characters.
 static int cmpvar(int v, int i, int j) {
     int t = typlist[v - 1];
-    if (t <= 244) {
+    if (is_strtype(t)) {
         int d = std::strncmp(dtaptr(v, i), dtaptr(v, j), static_cast<size_t>(t));
         return d < 0 ? -1 : d > 0 ? 1 : 0;
     }
@@ -276,7 +276,7 @@ int sortvar(int var, int idx, int first, int last, int missvar) {
         if (kept && missvar) {
             int t = typlist[missvar - 1];
             char buf[246];
-            kept = t <= 244 ? skorvi_data(missvar, k, buf)[0] != 0 : !ismissing(dorir_data(missvar, k));
+            kept = is_strtype(t) ? skorvi_data(missvar, k, buf)[0] != 0 : !ismissing(dorir_data(missvar, k));
         }
         if (kept)
             istore(idx, front++, k);

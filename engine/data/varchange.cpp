@@ -105,7 +105,7 @@ int change_vartype(int v, int t, int n) {
     int rc = c_addvar(v, name, t);
     if (rc) return rc;
     int twin = nvar;
-    if (t <= 244) {
+    if (is_strtype(t)) {
         std::vector<char> buf(static_cast<size_t>(t) + 246, 0);
         for (int j = 1; j <= n; j++) {
             if (!dorir_console && ++poll_counter >= poll_rate) search_event();
@@ -114,7 +114,7 @@ int change_vartype(int v, int t, int n) {
                 return 1;
             }
             std::fill(buf.begin(), buf.end(), 0);
-            if (old <= 244) skorvi_data(v, j, buf.data());
+            if (is_strtype(old)) skorvi_data(v, j, buf.data());
             buf[static_cast<size_t>(t)] = 0;
             sstore(twin, j, buf.data());
         }

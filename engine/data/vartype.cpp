@@ -151,14 +151,14 @@ double stceil(double x) {
 }
 
 u8 cvtype(const char* word) {
-    if (std::strcmp(word, "float") == 0) return 254;
-    if (std::strcmp(word, "double") == 0) return 255;
-    if (std::strcmp(word, "int") == 0) return 252;
-    if (std::strcmp(word, "long") == 0) return 253;
-    if (std::strcmp(word, "byte") == 0) return 251;
+    if (std::strcmp(word, "float") == 0) return ST_FLOAT;
+    if (std::strcmp(word, "double") == 0) return ST_DOUBLE;
+    if (std::strcmp(word, "int") == 0) return ST_INT;
+    if (std::strcmp(word, "long") == 0) return ST_LONG;
+    if (std::strcmp(word, "byte") == 0) return ST_BYTE;
     if (std::strncmp(word, "str", 3) == 0) {
         int n;
-        if (cnvstoi(word + 3, &n) == 0 && n >= 1 && n <= 244 && word[3] != ' ' && word[3] != '+' &&
+        if (cnvstoi(word + 3, &n) == 0 && n >= 1 && n <= ST_STRMAX && word[3] != ' ' && word[3] != '+' &&
             word[3] != '-')
             return static_cast<u8>(n);
     }
@@ -168,39 +168,39 @@ u8 cvtype(const char* word) {
 const char* exvtype(int code) {
     static char buf[16];
     switch (code) {
-    case 246:
-    case 251: return "byte";
-    case 247:
-    case 252: return "int";
-    case 248:
-    case 253: return "long";
-    case 249:
-    case 254: return "float";
-    case 250:
-    case 255: return "double";
+    case ST_OLDBYTE:
+    case ST_BYTE: return "byte";
+    case ST_OLDINT:
+    case ST_INT: return "int";
+    case ST_OLDLONG:
+    case ST_LONG: return "long";
+    case ST_OLDFLOAT:
+    case ST_FLOAT: return "float";
+    case ST_OLDDOUBLE:
+    case ST_DOUBLE: return "double";
     default: std::snprintf(buf, sizeof buf, "str%d", code); return buf;
     }
 }
 
 int bytlenc(int code) {
-    if (code <= 245) return code;
+    if (code < ST_OLDBYTE) return code;  // a string: one byte a character
     switch (code) {
-    case 246:
-    case 251: return 1;
-    case 247:
-    case 252: return 2;
-    case 250:
-    case 255: return 8;
+    case ST_OLDBYTE:
+    case ST_BYTE: return 1;
+    case ST_OLDINT:
+    case ST_INT: return 2;
+    case ST_OLDDOUBLE:
+    case ST_DOUBLE: return 8;
     default: return 4;
     }
 }
 
 void map_vartypes_to_old(u8* codes, int n) {
     for (int i = 0; i < n; i++)
-        if (codes[i] >= 251) codes[i] = static_cast<u8>(codes[i] - 5);
+        if (is_modnumtype(codes[i])) codes[i] = static_cast<u8>(codes[i] - ST_OLDSHIFT);
 }
 
-int modernvartype(int code) { return (code >= 246 && code <= 250) ? code + 5 : code; }
+int modernvartype(int code) { return is_oldnumtype(code) ? code + ST_OLDSHIFT : code; }
 
 double lddbl(double* dst, int v) {
     *dst = v;

@@ -7,11 +7,24 @@ namespace dorir {
 
 // Storage-type codes (vartype): 1-244 strings, 251 byte, 252 int, 253 long, 254 float,
 // 255 double; 246-250 the same numeric types under the old missing-value convention.
+constexpr u8 ST_STRMAX = 244;  // the widest string type: str244
 constexpr u8 ST_BYTE = 251;
 constexpr u8 ST_INT = 252;
 constexpr u8 ST_LONG = 253;
 constexpr u8 ST_FLOAT = 254;
 constexpr u8 ST_DOUBLE = 255;
+constexpr u8 ST_OLDBYTE = 246;    // byte under the old convention
+constexpr u8 ST_OLDINT = 247;     // int under the old convention
+constexpr u8 ST_OLDLONG = 248;    // long under the old convention
+constexpr u8 ST_OLDFLOAT = 249;   // float under the old convention
+constexpr u8 ST_OLDDOUBLE = 250;  // double under the old convention
+constexpr int ST_OLDSHIFT = ST_BYTE - ST_OLDBYTE;  // modern code less old code of a numeric type
+
+// The kinds of a storage-type code.
+constexpr bool is_strtype(int t) { return t <= ST_STRMAX; }                         // a string type
+constexpr bool is_numtype(int t) { return t > ST_STRMAX; }                          // a numeric type
+constexpr bool is_oldnumtype(int t) { return t >= ST_OLDBYTE && t <= ST_OLDDOUBLE; }  // old convention
+constexpr bool is_modnumtype(int t) { return t >= ST_BYTE; }                        // modern numeric
 
 extern double misval, misval_z, max_stdouble, min_stdouble, min_realdouble, smallest_stdouble,
     smallest_dndouble, eps_stdouble, misval_110, misval_107;

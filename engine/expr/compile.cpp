@@ -10,6 +10,7 @@
 // operator outside quotes and brackets (scanning from the right), compiles the two sides and
 // emits the operator, so the program comes out in postfix order. Errors leave through an
 // exception caught by the compile driver, which returns the code.
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -580,7 +581,7 @@ static int findvisible(const std::string& name) {
 
 // The plain load of variable v: string or numeric.
 static void loadvar(int v) {
-    bool s = typlist[v - 1] <= 244;
+    bool s = is_strtype(typlist[v - 1]);
     eqsavop(s ? OP_SVAR : OP_VAR, v, s ? CT_STR : CT_NUM);
 }
 
@@ -592,7 +593,7 @@ static void compiletsop(const std::string& name) {
     rcpdf r;
     int v = 0;
     if (int rc = visibleonly([&] { return rcpfindvar(&r, &v, name.c_str()); })) abortout(rc);
-    if (typlist[v - 1] <= 244) abortout(tsstringvar(v));
+    if (is_strtype(typlist[v - 1])) abortout(tsstringvar(v));
     if (!rcp_initialized) {
         if (int rc = rcpxeqinit()) abortout(rc);
         rcp_initialized = 1;
@@ -655,7 +656,7 @@ static void compilesubscript(const std::string& name, const char* begin, const c
         if (v >= 1 && v <= i_nvar) {
             eqparse(begin + 1, end - 1);
             pop(CT_NUM, 1);
-            bool s = typlist[v - 1] <= 244;
+            bool s = is_strtype(typlist[v - 1]);
             eqsavop(s ? OP_SVARSUB : OP_VARSUB, v, s ? CT_STR : CT_NUM);
             return;
         }
@@ -717,7 +718,7 @@ void eqparse(const char* begin, const char* end) {
             eqparse(begin, p);
             eqparse(p + 1, end);
             pop(CT_MAT, 2);
-            eqsavop(126, -1, CT_MAT);
+            eqsavop(OP_KRONECKER, -1, CT_MAT);
             ct.pgm->matflag = 1;
             return;
         }
@@ -735,7 +736,7 @@ void eqparse(const char* begin, const char* end) {
         eqparse(begin, end - 1);
         int k = ct_top();
         if (k == CT_STR) aborterror(109);
-        if (k == CT_MAT) eqsavop(123, -1, CT_NONE);
+        if (k == CT_MAT) eqsavop(OP_TRANSPOSE, -1, CT_NONE);
         return;
     }
     if (quotestart(begin)) {
@@ -793,6 +794,14 @@ void eqparse(const char* begin, const char* end) {
 
 static u8 compile_commaisop = 0;  // the comma flag of the compile being started
 
+// The invariant of a finished compile: run by the opcode list's stack effects, the program
+// leaves what the compile-time type stack holds.
+static bool stack_agrees(const exppgmdf* pgm) {
+    opstackdf left;
+    return pgmstack(pgm, &left) && left.num == ct.depth - ct.nstr - ct.nmat && left.str == ct.nstr &&
+           left.mat == ct.nmat;
+}
+
 int compexp_u(const char* text, exppgmdf* pgm, int mode) {
     pgm->lastword = -1;
     pgm->lastsum = -1;
@@ -817,6 +826,7 @@ int compexp_u(const char* text, exppgmdf* pgm, int mode) {
     inmissing = 0;
     ct.pgm = nullptr;
     if (rc) return rc;
+    assert(stack_agrees(pgm));
     int k = ct_top();
     pgm->restype = k == CT_STR ? 1 : (k == CT_MAT ? 4 : 0);
     bool ok;

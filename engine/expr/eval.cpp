@@ -239,7 +239,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         case OP_DIGAMMA:
         case OP_TRIGAMMA: {
             double x = vs[vt];
-            exprfcn fn = opinfo()[op].fn;
+            exprfcn fn = oproutine(op);
             vs[vt] = (miss(x) || !fn) ? misval : fn(&vs[vt], nullptr, nullptr);
             break;
         }
@@ -448,37 +448,43 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         case OP_EMATNAME:
         case OP_RMATNAME:
         case OP_RRMATNAME: {
-            static const char kinds[] = {'m', 'e', 'r', 'R'};
-            int k = op == OP_MATNAME ? 0 : op - OP_EMATNAME + 1;
-            ms[++mt][0] = kinds[k];
+            ms[++mt][0] = op == OP_MATNAME ? 'm' : op == OP_EMATNAME ? 'e' : op == OP_RMATNAME ? 'r' : 'R';
             std::strncpy(ms[mt] + 1, ssystak + w[++i], 32);
             ms[mt][33] = 0;
             break;
         }
         // ---- routines of the other families ----
         default: {
-            // Unassigned opcodes do nothing.
-            if (op <= 0 || op > OP_LAST || (op >= 273 && op <= 279) || (op >= 282 && op <= 291)) break;
-            const opinfodf& d = opinfo()[op];
+            // Unassigned opcodes do nothing, and so do the few that have no action yet.
+            const opdefdf* d = opdef(op);
+            if (!d || !(d->flags & OPF_CALL)) {
+                i += opoperands(op);
+                break;
+            }
+            // The list gives CALL opcodes fixed arguments within these arrays and one result.
+            const int nn = d->pops.num, ns = d->pops.str, nm = d->pops.mat;
             double a[8];
             const char* s[8];
-            int nn = d.nnum, ns = d.nstr, nm = d.nmat;
-            for (int k = 0; k < nn && k < 8; k++) a[k] = vs[vt - k];
-            for (int k = 0; k < ns && k < 8; k++) s[k] = ss[st - k];
-            for (int k = 0; k < nm && ns + k < 8; k++) s[ns + k] = ms[mt - k];
+            for (int k = 0; k < nn; k++) a[k] = vs[vt - k];
+            for (int k = 0; k < ns; k++) s[k] = ss[st - k];
+            for (int k = 0; k < nm; k++) s[ns + k] = ms[mt - k];
             char out[EXP_STRLEN];
             out[0] = 0;
             double r = misval;
-            if (d.fn) r = d.fn(a, s, out);
+            if (exprfcn fn = oproutine(op)) r = fn(a, s, out);
             vt -= nn;
             st -= ns;
             mt -= nm;
             // dow(), day(), month() and year(): the routines' missing code is ".".
-            if (op >= OP_DOW && op <= OP_YEAR && r == -2147483647.0) r = misval;
-            if (d.rkind == 1)
+            if ((op == OP_DOW || op == OP_DAY || op == OP_MONTH || op == OP_YEAR) && r == -2147483647.0) r = misval;
+            if (d->pushes.str) {
                 copystr(ss[++st], out);
-            else
+            } else if (d->pushes.mat) {
+                std::strncpy(ms[++mt], out, 33);
+                ms[mt][33] = 0;
+            } else {
                 vs[++vt] = r;
+            }
             break;
         }
         }
@@ -492,34 +498,6 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         if (dest) std::strcpy(dest, mt >= 0 ? ms[0] : "");
         break;
     }
-}
-
-int opoperands(int op) {
-    switch (op) {
-    case OP_LIT: case OP_SLIT: case OP_MATNAME: case OP_EMATNAME: case OP_RMATNAME: case OP_RRMATNAME:
-    case OP_SUM: case OP_SVARSUB: case OP_SVAR: case OP_VAR: case OP_VARSUB: case OP_STRING: case OP_RECODE:
-    case OP_COND: case OP_MAX: case OP_MIN: case OP_ROUND: case OP_SCOND: case OP_INLIST: case OP_SINLIST:
-    case OP_IRECODE: case OP_COEF: case 136: case 137:
-        return 1;
-    case OP_TSOP: return 2;
-    default: return 0;
-    }
-}
-
-int conspgm(const exppgmdf* pgm) {
-    for (int i = 0; i <= pgm->lastword; i++) {
-        int op = pgm->words[i];
-        switch (op) {
-        case OP_UNIFORM0: case OP_UNIFORM: case OP_SUM: case OP_SVAR: case OP_VAR: case OP_N: case OP_TSOP:
-            return 0;
-        default:
-            // the random-variate generators
-            if (op >= 333 && op <= 343) return 0;
-            i += opoperands(op);
-            break;
-        }
-    }
-    return 1;
 }
 
 void xeq_setrange(exppgmdf* pgm) {

@@ -1,13 +1,14 @@
 // Block evaluation. The postfix program is walked once per block of observations instead of
 // once per observation: each stack entry is either one constant or a column of block values,
 // and each opcode runs a tight loop over the block. The value rules are the evaluator's own
-// (exprfcn.h), so results equal xeq's observation by observation. Qualifying programs read
-// only the current observation's values, so evaluating a whole block before storing it gives
-// the same values as evaluating and storing one observation at a time; random draws happen in
-// observation order.
+// (exprfcn.h), so results equal xeq's observation by observation. Qualifying programs hold
+// only the opcodes the opcode list marks BLOCK (opcodes.h); they read only the current
+// observation's values, so evaluating a whole block before storing it gives the same values as
+// evaluating and storing one observation at a time; random draws happen in observation order.
 #include "engine/expr/evalvec.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -27,28 +28,18 @@ vecplandf vecplan(const exppgmdf* pgm) {
     int d = 0;
     const i16* w = pgm->words;
     for (int i = 0; i <= pgm->lastword && r.ok; i++) {
-        switch (w[i]) {
-        case OP_LIT: i++; d++; break;
-        case OP_VAR:
-            if (typlist[w[++i] - 1] <= 244) r.ok = false;
-            d++;
+        // The accept set is the list's BLOCK entries, which take and leave numbers only.
+        const int op = w[i];
+        const opdefdf* def = opdef(op);
+        if (!def || !(def->flags & OPF_BLOCK) || i + opoperands(op) > pgm->lastword) {
+            r.ok = false;
             break;
-        case OP_N: case OP_NN: case OP_CONS: d++; break;
-        case OP_UNIFORM: case OP_UNIFORM0: d++; r.ndraws++; break;
-        case OP_OR: case OP_AND: case OP_EQ: case OP_NE: case OP_GE: case OP_LE: case OP_LT: case OP_GT:
-        case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_POW: case OP_MOD:
-            d--;
-            break;
-        case OP_NOT: case OP_NEG: case OP_ABS: case OP_SIGN: case OP_INT: case OP_FLOOR: case OP_CEIL:
-        case OP_LOG: case OP_EXP: case OP_SQRT: case OP_NORMAL: case OP_INVNORMAL: case OP_SIN: case OP_COS:
-        case OP_TAN: case OP_ATAN: case OP_LOG10:
-            break;
-        case OP_ROUND: case OP_COND: case OP_MAX: case OP_MIN: d -= w[++i] - 1; break;
-        // A variable under a time-series operator reads other observations, which replace may
-        // just have changed: such programs run one observation at a time.
-        case OP_TSOP: r.ok = false; break;
-        default: r.ok = false; break;
         }
+        const int operand = opoperands(op) ? w[i + 1] : 0;
+        if (op == OP_VAR && is_strtype(typlist[operand - 1])) r.ok = false;  // blocks hold numbers
+        if (def->flags & OPF_DRAW) r.ndraws++;
+        d += def->pushes.num - opcount(def->pops.num, operand);
+        i += opoperands(op);
         r.depth = std::max(r.depth, d);
     }
     return r;
@@ -248,7 +239,7 @@ __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgm
             t = base;
             break;
         }
-        default: break;
+        default: assert(!"an opcode vecplan accepts has no block form"); break;
         }
     }
     if (!rowsknown) block_rows(obs, n, rows);

@@ -1,8 +1,11 @@
 // Compiled expressions: the program record, the shared literal pools, the compiler's entry
-// points and pieces, the evaluator's entry points, and the opcode numbers. A program is a
-// postfix sequence of 16-bit words: an opcode followed by its operand words.
+// points and pieces, and the evaluator's entry points. A program is a postfix sequence of
+// 16-bit words: an opcode followed by its operand words (the opcodes: opcodes.h).
 #pragma once
+#include <string>
+
 #include "engine/base.h"
+#include "engine/expr/opcodes.h"
 
 namespace dorir {
 
@@ -109,12 +112,14 @@ void compilefcn(const char* name, const char* begin, const char* end);
 // Requires an empty argument list and emits value as a numeric literal.
 void constantfunction(const char* begin, const char* end, double value);
 
-// A routine behind a function opcode. a holds the numeric arguments and s the string
-// arguments, each in the user's order; a string result is written into sout (EXP_STRLEN
-// bytes); a numeric result is returned.
+// A routine behind a CALL opcode. a holds the numeric arguments, s the string arguments and
+// then the matrix names, each in the user's order; a string or matrix-name result is written
+// into sout (EXP_STRLEN bytes); a numeric result is returned.
 using exprfcn = double (*)(const double* a, const char* const* s, char* sout);
-// Installs the routine of a function opcode (families built in other parts of the engine).
-void expr_register(int opcode, exprfcn fn);
+// Installs the routine of a CALL opcode (families built in other parts of the engine); a null
+// fn empties the slot. Refused, returning false, when the opcode takes no routine or its slot
+// already holds one: two families claiming one opcode must not pass unnoticed.
+bool expr_register(int opcode, exprfcn fn);
 // A special form compiled by another family (stored results, dates, ...): called with the
 // function's name and its parenthesised argument text; returns false when it does not know
 // the name.
@@ -124,8 +129,9 @@ void expr_register_compile(exprcompilehook hook);
 // True when the program has the same value in every observation: it reads no variable in
 // the current observation, no observation number and draws no random numbers.
 int conspgm(const exppgmdf* pgm);
-// The number of operand words that follow opcode op.
-int opoperands(int op);
+// The program as text, one opcode after another ("LIT 1; VAR 2; ADD"), for tests and for
+// reading programs while debugging.
+std::string pgmlisting(const exppgmdf* pgm);
 
 // ---- evaluator ----------------------------------------------------------------------------
 
@@ -136,31 +142,5 @@ void genxeq(exppgmdf* pgm, int obs, char* dest);
 double xeq(exppgmdf* pgm, int obs);
 // The string value of pgm at obs in buf (EXP_STRLEN bytes); returns buf.
 char* sxeq(exppgmdf* pgm, int obs, char* buf);
-
-// ---- opcodes named in the engine's code --------------------------------------------------
-enum : int {
-    OP_OR = 1, OP_AND = 2, OP_EQ = 3, OP_NE = 4, OP_GE = 5, OP_LE = 6, OP_LT = 7, OP_GT = 8,
-    OP_ADD = 9, OP_SUB = 10, OP_MUL = 11, OP_POW = 12, OP_DIV = 13, OP_NOT = 18, OP_ABS = 19,
-    OP_UNIFORM0 = 20, OP_LIT = 21, OP_SUM = 22, OP_SCAT = 23, OP_LENGTH = 24, OP_REAL = 25,
-    OP_STRING = 28, OP_SLIT = 35, OP_SVARSUB = 36, OP_SVAR = 37, OP_SEQ = 38, OP_SGE = 39,
-    OP_SLE = 40, OP_SLT = 41, OP_SGT = 42, OP_SNE = 43, OP_FLOAT = 53, OP_NEG = 54, OP_LOG = 55,
-    OP_EXP = 56, OP_SQRT = 57, OP_NORMAL = 58, OP_INVNORMAL = 59, OP_ATAN = 60, OP_SIN = 61,
-    OP_COS = 62, OP_SIGN = 63, OP_LNGAMMA = 64, OP_LOG10 = 65, OP_TAN = 66, OP_ASIN = 67,
-    OP_ACOS = 68, OP_NORMALDEN1 = 69, OP_DIGAMMA = 70, OP_TRIGAMMA = 71, OP_INT = 72,
-    OP_GROUP = 73, OP_VAR = 74, OP_VARSUB = 75, OP_N = 76, OP_NN = 77, OP_RECODE = 78,
-    OP_COND = 79, OP_CONS = 84, OP_RC = 85, OP_AUTOCODE = 86, OP_MAX = 87, OP_MIN = 88,
-    OP_ROUND = 89, OP_MOD = 90, OP_COEF = 91, OP_RESULT = 92, OP_DOW = 94, OP_DAY = 95,
-    OP_MONTH = 96, OP_YEAR = 97, OP_UNIFORM = 98, OP_RELDIF = 108, OP_TSOP = 109, OP_SCOND = 110,
-    OP_STR2MAT = 111, OP_MATNAME = 112, OP_DUP = 135, OP_REPLAY = 140, OP_NORMALDEN2 = 141,
-    OP_EMATNAME = 143, OP_RMATNAME = 144, OP_RRMATNAME = 145, OP_DOFD = 151, OP_EABSK = 174,
-    OP_INRANGE = 178, OP_SINRANGE = 179, OP_INLIST = 180, OP_SINLIST = 181, OP_BY = 184,
-    OP_BYLASTCALL = 185, OP_BYINDEX = 186, OP_FLOOR = 196, OP_CEIL = 197, OP_CLIP = 198,
-    OP_CHOP = 199, OP_IRECODE = 204, OP_CHAR = 205, OP_MISSBEGIN = 209, OP_MISSNUM = 210,
-    OP_MISSSTR = 211, OP_MISSEND = 212, OP_NORMALDEN3 = 218, OP_LOGIT = 235, OP_INVLOGIT = 236,
-    OP_CLOGLOG = 237, OP_INVCLOGLOG = 238, OP_TANH = 239, OP_ATANH = 240, OP_ATAN2 = 248,
-    OP_LNNORMAL = 253, OP_LNNORMALDEN1 = 254, OP_LNNORMALDEN2 = 255, OP_LNNORMALDEN3 = 256,
-    OP_BYN1 = 300, OP_BYN2 = 301, OP_FMTWIDTH = 323,
-    OP_LAST = 356,
-};
 
 }  // namespace dorir

@@ -1,5 +1,5 @@
-// Shared inside the expression machinery: the run-time description of the opcodes that the
-// evaluator calls through the routine table, and small compiler helpers.
+// Shared inside the expression machinery: the routines of the CALL opcodes, a program's stack
+// effect, small compiler helpers and the value rules of the operators.
 #pragma once
 #include <cmath>
 
@@ -10,16 +10,12 @@
 
 namespace dorir {
 
-// How the evaluator calls the routine of a function opcode.
-struct opinfodf {
-    u8 nnum;     // numeric arguments
-    u8 nstr;     // string arguments
-    u8 nmat;     // matrix-name arguments (passed after the strings)
-    u8 rkind;    // 0 numeric result, 1 string result
-    exprfcn fn;  // the routine; none yet gives "." or ""
-};
-// The table, indexed by opcode (0..OP_LAST).
-const opinfodf* opinfo();
+// The routine installed for a CALL opcode; null when none is (or op takes none).
+exprfcn oproutine(int op);
+
+// What the program leaves on the evaluator's stacks by the list's pops and pushes: false when
+// an opcode is unassigned, an operand is cut off or a stack would run short.
+bool pgmstack(const exppgmdf* pgm, opstackdf* left);
 
 // Kind of the entry below places under the top of the compile-time type stack.
 int ct_at_below(int below);

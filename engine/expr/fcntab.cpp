@@ -1,9 +1,9 @@
 // The function table: fixed-arity functions (cl1_f), functions of old versions (oldcl1_f),
 // variable-arity functions (cl2_f), scalar functions of a matrix (cl3_f) and matrix
-// functions (cl4_f), the special forms compiled here, and the run-time description of every
-// function opcode that the evaluator calls through a routine table. Families built elsewhere
-// (strings, dates, distributions, stored results, matrices) install their routines and
-// special forms through expr_register and expr_register_compile.
+// functions (cl4_f), checked against the opcode list (opcodes.h); the special forms compiled
+// here; and the routines of the CALL opcodes. Families built elsewhere (strings, dates,
+// distributions, stored results, matrices) install their routines and special forms through
+// expr_register and expr_register_compile.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +16,9 @@
 #include "engine/output/spout.h"
 
 namespace dorir {
+
+// The rows name their opcodes, whose arguments and results are checked against the opcode list
+// below.
 
 // Fixed-arity function: every argument of one kind.
 struct cl1df {
@@ -69,90 +72,166 @@ struct cl4df {
 #define S2N 2, 1, 0
 #define S3S 3, 1, 1
 
-static const cl1df cl1_f[] = {
-    {"uniform", 98, N0}, {"runiform", 98, N0}, {"uniform0", 20, N0}, {"_by", 184, N0},
-    {"_bylastcall", 185, N0}, {"_byindex", 186, N0}, {"_byn1", 300, N0}, {"_byn2", 301, N0},
-    {"replay", 140, N0},
-    {"abs", 19, N1}, {"log", 55, N1}, {"ln", 55, N1}, {"exp", 56, N1}, {"sqrt", 57, N1}, {"trunc", 72, N1},
-    {"int", 72, N1}, {"float", 53, N1}, {"group", 73, N1}, {"normal", 58, N1}, {"normprob", 58, N1},
-    {"lnnormal", 253, N1}, {"lnormal", 253, N1}, {"invnormal", 59, N1}, {"atan", 60, N1}, {"sin", 61, N1},
-    {"cos", 62, N1}, {"sign", 63, N1}, {"_result", 92, N1}, {"lngamma", 64, N1}, {"_hyp2f1", 241, N1},
-    {"log10", 65, N1}, {"dow", 94, N1}, {"day", 95, N1}, {"month", 96, N1}, {"year", 97, N1},
-    {"yofd", 97, N1}, {"lnfactorial", 106, N1}, {"tan", 66, N1}, {"asin", 67, N1}, {"acos", 68, N1},
-    {"digamma", 70, N1}, {"trigamma", 71, N1}, {"dofy", 146, N1}, {"dofh", 147, N1}, {"dofq", 148, N1},
-    {"dofm", 149, N1}, {"dofw", 150, N1}, {"dofd", 151, N1}, {"hofd", 152, N1}, {"qofd", 153, N1},
-    {"mofd", 154, N1}, {"wofd", 155, N1}, {"halfyear", 156, N1}, {"quarter", 157, N1}, {"week", 158, N1},
-    {"doy", 159, N1}, {"floor", 196, N1}, {"ceil", 197, N1}, {"logit", 235, N1}, {"invlogit", 236, N1},
-    {"cloglog", 237, N1}, {"invcloglog", 238, N1}, {"tanh", 239, N1}, {"atanh", 240, N1}, {"Cofc", 302, N1},
-    {"cofC", 303, N1}, {"hours", 310, N1}, {"minutes", 311, N1}, {"seconds", 312, N1}, {"hh", 313, N1},
-    {"mm", 314, N1}, {"ss", 315, N1}, {"hhC", 316, N1}, {"mmC", 317, N1}, {"ssC", 318, N1}, {"dofc", 319, N1},
-    {"dofC", 320, N1}, {"cofd", 321, N1}, {"Cofd", 322, N1}, {"msofhours", 328, N1},
-    {"msofminutes", 329, N1}, {"msofseconds", 330, N1}, {"rpoisson", 338, N1}, {"rt", 342, N1},
-    {"rchi2", 343, N1},
-    {"char", 205, NS1}, {"regexs", 247, NS1},
-    {"length", 24, S1N}, {"strlen", 24, S1N}, {"real", 25, S1N}, {"cls", 200, S1N}, {"wordcount", 214, S1N},
-    {"fmtwidth", 323, S1N},
-    {"lower", 30, S1S}, {"strlower", 30, S1S}, {"upper", 31, S1S}, {"strupper", 31, S1S}, {"proper", 242, S1S},
-    {"strproper", 242, S1S}, {"itrim", 252, S1S}, {"stritrim", 252, S1S}, {"ltrim", 32, S1S},
-    {"strltrim", 32, S1S}, {"rtrim", 33, S1S}, {"strrtrim", 33, S1S}, {"trim", 34, S1S}, {"strtrim", 34, S1S},
-    {"reverse", 175, S1S}, {"strreverse", 175, S1S}, {"scls", 201, S1S}, {"strsubdp", 251, S1S},
-    {"mod", 90, N2}, {"tprob", 16, N2}, {"chi2", 292, N2}, {"_chi2_old", 187, N2}, {"chi2tail", 293, N2},
-    {"_chi2tail_old", 14, N2}, {"chiprob", 14, N2}, {"invchi2", 294, N2}, {"_invchi2_old", 188, N2},
-    {"invchi2tail", 295, N2}, {"_invchi2tail_old", 193, N2}, {"comb", 105, N2}, {"_gammap_old", 15, N2},
-    {"gammap", 296, N2}, {"gammaptail", 297, N2}, {"dgammapda", 230, N2}, {"dgammapdx", 231, N2},
-    {"dgammapdada", 232, N2}, {"dgammapdadx", 233, N2}, {"dgammapdxdx", 234, N2}, {"_invgammap_old", 102, N2},
-    {"invgammap", 298, N2}, {"invgammaptail", 299, N2}, {"atan2", 248, N2}, {"_lnbk", 215, N2},
-    {"_dibk", 216, N2}, {"_tribk", 217, N2}, {"reldif", 108, N2}, {"yw", 170, N2}, {"ym", 171, N2},
-    {"yq", 172, N2}, {"yh", 173, N2}, {"ttail", 261, N2}, {"_ttail_old", 189, N2}, {"invttail", 266, N2},
-    {"_invttail_old", 190, N2}, {"serset", 194, N2}, {"chop", 199, N2}, {"tden", 243, N2}, {"rbeta", 336, N2},
-    {"rgamma", 337, N2}, {"rbinomial", 339, N2}, {"rnbinomial", 341, N2}, {"poisson", 344, N2},
-    {"poissontail", 345, N2}, {"poissonp", 346, N2}, {"invpoisson", 347, N2}, {"invpoissontail", 348, N2},
-    {"strserset", 195, N2S},
-    {"strpos", 27, S2N}, {"index", 27, S2N}, {"indexnot", 244, S2N}, {"match", 182, S2N},
-    {"strmatch", 182, S2N}, {"regex", 245, S2N}, {"regexm", 245, S2N},
-    {"fprob", 258, N3}, {"Ftail", 258, N3}, {"F", 259, N3}, {"_Ftail_old", 80, N3}, {"_F_old", 191, N3},
-    {"invfprob", 263, N3}, {"invFtail", 263, N3}, {"invF", 264, N3}, {"_invFtail_old", 101, N3},
-    {"_invF_old", 192, N3}, {"nchi", 99, N3}, {"nchi2", 99, N3}, {"invnchi", 280, N3}, {"invnchi2", 280, N3},
-    {"_invnchi2_old", 100, N3}, {"npnchi", 103, N3}, {"_npnchi2_old", 103, N3}, {"npnchi2", 281, N3},
-    {"binomialtail", 260, N3}, {"binomial", 269, N3}, {"_Binomial_old", 82, N3}, {"invbinomial", 270, N3},
-    {"invbinomialtail", 265, N3}, {"_invbinomial_old", 83, N3}, {"binorm", 107, N3}, {"binormal", 107, N3},
-    {"ibeta", 257, N3}, {"_ibeta_old", 81, N3}, {"ibetatail", 267, N3}, {"mdy", 93, N3}, {"_Eabsk", 174, N3},
-    {"clip", 198, N3}, {"betaden", 220, N3}, {"invibeta", 262, N3}, {"_invibeta_old", 221, N3},
-    {"invibetatail", 268, N3}, {"Fden", 222, N3}, {"E1overkBin", 249, N3}, {"E1overkHyp", 250, N3},
-    {"hms", 331, N3}, {"Chms", 332, N3}, {"rhypergeometric", 340, N3}, {"binomialp", 349, N3},
-    {"nbinomial", 350, N3}, {"nbinomialtail", 351, N3}, {"nbinomialp", 352, N3}, {"invnbinomial", 353, N3},
-    {"invnbinomialtail", 354, N3},
-    {"regexr", 246, S3S},
-    {"autocode", 86, N4}, {"gammaden", 219, N4}, {"nbetaden", 223, N4}, {"nibeta", 224, N4},
-    {"invnibeta", 271, N4}, {"_invnibeta_old", 225, N4}, {"nFden", 226, N4}, {"nFtail", 227, N4},
-    {"invnFtail", 272, N4}, {"_invnFtail_old", 228, N4}, {"dhms", 324, N4}, {"Cdhms", 325, N4},
-    {"hypergeometric", 355, N4}, {"hypergeometricp", 356, N4},
-    {"mdyhms", 326, N6}, {"Cmdyhms", 327, N6},
+static constexpr cl1df cl1_f[] = {
+    {"uniform", OP_UNIFORM, N0}, {"runiform", OP_UNIFORM, N0}, {"uniform0", OP_UNIFORM0, N0}, {"_by", OP_BY, N0},
+    {"_bylastcall", OP_BYLASTCALL, N0}, {"_byindex", OP_BYINDEX, N0}, {"_byn1", OP_BYN1, N0},
+    {"_byn2", OP_BYN2, N0}, {"replay", OP_REPLAY, N0},
+    {"abs", OP_ABS, N1}, {"log", OP_LOG, N1}, {"ln", OP_LOG, N1}, {"exp", OP_EXP, N1}, {"sqrt", OP_SQRT, N1},
+    {"trunc", OP_INT, N1}, {"int", OP_INT, N1}, {"float", OP_FLOAT, N1}, {"group", OP_GROUP, N1},
+    {"normal", OP_NORMAL, N1}, {"normprob", OP_NORMAL, N1}, {"lnnormal", OP_LNNORMAL, N1},
+    {"lnormal", OP_LNNORMAL, N1}, {"invnormal", OP_INVNORMAL, N1}, {"atan", OP_ATAN, N1}, {"sin", OP_SIN, N1},
+    {"cos", OP_COS, N1}, {"sign", OP_SIGN, N1}, {"_result", OP_RESULT, N1}, {"lngamma", OP_LNGAMMA, N1},
+    {"_hyp2f1", OP_HYP2F1, N1}, {"log10", OP_LOG10, N1}, {"dow", OP_DOW, N1}, {"day", OP_DAY, N1},
+    {"month", OP_MONTH, N1}, {"year", OP_YEAR, N1}, {"yofd", OP_YEAR, N1}, {"lnfactorial", OP_LNFACTORIAL, N1},
+    {"tan", OP_TAN, N1}, {"asin", OP_ASIN, N1}, {"acos", OP_ACOS, N1}, {"digamma", OP_DIGAMMA, N1},
+    {"trigamma", OP_TRIGAMMA, N1}, {"dofy", OP_DOFY, N1}, {"dofh", OP_DOFH, N1}, {"dofq", OP_DOFQ, N1},
+    {"dofm", OP_DOFM, N1}, {"dofw", OP_DOFW, N1}, {"dofd", OP_DOFD, N1}, {"hofd", OP_HOFD, N1},
+    {"qofd", OP_QOFD, N1}, {"mofd", OP_MOFD, N1}, {"wofd", OP_WOFD, N1}, {"halfyear", OP_HALFYEAR, N1},
+    {"quarter", OP_QUARTER, N1}, {"week", OP_WEEK, N1}, {"doy", OP_DOY, N1}, {"floor", OP_FLOOR, N1},
+    {"ceil", OP_CEIL, N1}, {"logit", OP_LOGIT, N1}, {"invlogit", OP_INVLOGIT, N1}, {"cloglog", OP_CLOGLOG, N1},
+    {"invcloglog", OP_INVCLOGLOG, N1}, {"tanh", OP_TANH, N1}, {"atanh", OP_ATANH, N1}, {"Cofc", OP_BIGCOFC, N1},
+    {"cofC", OP_COFBIGC, N1}, {"hours", OP_HOURS, N1}, {"minutes", OP_MINUTES, N1}, {"seconds", OP_SECONDS, N1},
+    {"hh", OP_HH, N1}, {"mm", OP_MM, N1}, {"ss", OP_SS, N1}, {"hhC", OP_HHC, N1}, {"mmC", OP_MMC, N1},
+    {"ssC", OP_SSC, N1}, {"dofc", OP_DOFC, N1}, {"dofC", OP_DOFBIGC, N1}, {"cofd", OP_COFD, N1},
+    {"Cofd", OP_BIGCOFD, N1}, {"msofhours", OP_MSOFHOURS, N1}, {"msofminutes", OP_MSOFMINUTES, N1},
+    {"msofseconds", OP_MSOFSECONDS, N1}, {"rpoisson", OP_RPOISSON, N1}, {"rt", OP_RT, N1}, {"rchi2", OP_RCHI2, N1},
+    {"char", OP_CHAR, NS1}, {"regexs", OP_REGEXS, NS1},
+    {"length", OP_LENGTH, S1N}, {"strlen", OP_LENGTH, S1N}, {"real", OP_REAL, S1N}, {"cls", OP_CLS, S1N},
+    {"wordcount", OP_WORDCOUNT, S1N}, {"fmtwidth", OP_FMTWIDTH, S1N},
+    {"lower", OP_LOWER, S1S}, {"strlower", OP_LOWER, S1S}, {"upper", OP_UPPER, S1S}, {"strupper", OP_UPPER, S1S},
+    {"proper", OP_PROPER, S1S}, {"strproper", OP_PROPER, S1S}, {"itrim", OP_ITRIM, S1S},
+    {"stritrim", OP_ITRIM, S1S}, {"ltrim", OP_LTRIM, S1S}, {"strltrim", OP_LTRIM, S1S}, {"rtrim", OP_RTRIM, S1S},
+    {"strrtrim", OP_RTRIM, S1S}, {"trim", OP_TRIM, S1S}, {"strtrim", OP_TRIM, S1S}, {"reverse", OP_REVERSE, S1S},
+    {"strreverse", OP_REVERSE, S1S}, {"scls", OP_SCLS, S1S}, {"strsubdp", OP_STRSUBDP, S1S},
+    {"mod", OP_MOD, N2}, {"tprob", OP_TPROB, N2}, {"chi2", OP_CHI2, N2}, {"_chi2_old", OP_CHI2_OLD, N2},
+    {"chi2tail", OP_CHI2TAIL, N2}, {"_chi2tail_old", OP_CHI2TAIL_OLD, N2}, {"chiprob", OP_CHI2TAIL_OLD, N2},
+    {"invchi2", OP_INVCHI2, N2}, {"_invchi2_old", OP_INVCHI2_OLD, N2}, {"invchi2tail", OP_INVCHI2TAIL, N2},
+    {"_invchi2tail_old", OP_INVCHI2TAIL_OLD, N2}, {"comb", OP_COMB, N2}, {"_gammap_old", OP_GAMMAP_OLD, N2},
+    {"gammap", OP_GAMMAP, N2}, {"gammaptail", OP_GAMMAPTAIL, N2}, {"dgammapda", OP_DGAMMAPDA, N2},
+    {"dgammapdx", OP_DGAMMAPDX, N2}, {"dgammapdada", OP_DGAMMAPDADA, N2}, {"dgammapdadx", OP_DGAMMAPDADX, N2},
+    {"dgammapdxdx", OP_DGAMMAPDXDX, N2}, {"_invgammap_old", OP_INVGAMMAP_OLD, N2}, {"invgammap", OP_INVGAMMAP, N2},
+    {"invgammaptail", OP_INVGAMMAPTAIL, N2}, {"atan2", OP_ATAN2, N2}, {"_lnbk", OP_LNBK, N2},
+    {"_dibk", OP_DIBK, N2}, {"_tribk", OP_TRIBK, N2}, {"reldif", OP_RELDIF, N2}, {"yw", OP_YW, N2},
+    {"ym", OP_YM, N2}, {"yq", OP_YQ, N2}, {"yh", OP_YH, N2}, {"ttail", OP_TTAIL, N2},
+    {"_ttail_old", OP_TTAIL_OLD, N2}, {"invttail", OP_INVTTAIL, N2}, {"_invttail_old", OP_INVTTAIL_OLD, N2},
+    {"serset", OP_SERSET, N2}, {"chop", OP_CHOP, N2}, {"tden", OP_TDEN, N2}, {"rbeta", OP_RBETA, N2},
+    {"rgamma", OP_RGAMMA, N2}, {"rbinomial", OP_RBINOMIAL, N2}, {"rnbinomial", OP_RNBINOMIAL, N2},
+    {"poisson", OP_POISSON, N2}, {"poissontail", OP_POISSONTAIL, N2}, {"poissonp", OP_POISSONP, N2},
+    {"invpoisson", OP_INVPOISSON, N2}, {"invpoissontail", OP_INVPOISSONTAIL, N2},
+    {"strserset", OP_STRSERSET, N2S},
+    {"strpos", OP_STRPOS, S2N}, {"index", OP_STRPOS, S2N}, {"indexnot", OP_INDEXNOT, S2N},
+    {"match", OP_STRMATCH, S2N}, {"strmatch", OP_STRMATCH, S2N}, {"regex", OP_REGEXM, S2N},
+    {"regexm", OP_REGEXM, S2N},
+    {"fprob", OP_FTAIL, N3}, {"Ftail", OP_FTAIL, N3}, {"F", OP_F, N3}, {"_Ftail_old", OP_FTAIL_OLD, N3},
+    {"_F_old", OP_F_OLD, N3}, {"invfprob", OP_INVFTAIL, N3}, {"invFtail", OP_INVFTAIL, N3}, {"invF", OP_INVF, N3},
+    {"_invFtail_old", OP_INVFTAIL_OLD, N3}, {"_invF_old", OP_INVF_OLD, N3}, {"nchi", OP_NCHI2, N3},
+    {"nchi2", OP_NCHI2, N3}, {"invnchi", OP_INVNCHI2, N3}, {"invnchi2", OP_INVNCHI2, N3},
+    {"_invnchi2_old", OP_INVNCHI2_OLD, N3}, {"npnchi", OP_NPNCHI2_OLD, N3}, {"_npnchi2_old", OP_NPNCHI2_OLD, N3},
+    {"npnchi2", OP_NPNCHI2, N3}, {"binomialtail", OP_BINOMIALTAIL, N3}, {"binomial", OP_BINOMIAL, N3},
+    {"_Binomial_old", OP_BINOMIAL_OLD, N3}, {"invbinomial", OP_INVBINOMIAL, N3},
+    {"invbinomialtail", OP_INVBINOMIALTAIL, N3}, {"_invbinomial_old", OP_INVBINOMIAL_OLD, N3},
+    {"binorm", OP_BINORMAL, N3}, {"binormal", OP_BINORMAL, N3}, {"ibeta", OP_IBETA, N3},
+    {"_ibeta_old", OP_IBETA_OLD, N3}, {"ibetatail", OP_IBETATAIL, N3}, {"mdy", OP_MDY, N3},
+    {"_Eabsk", OP_EABSK, N3}, {"clip", OP_CLIP, N3}, {"betaden", OP_BETADEN, N3}, {"invibeta", OP_INVIBETA, N3},
+    {"_invibeta_old", OP_INVIBETA_OLD, N3}, {"invibetatail", OP_INVIBETATAIL, N3}, {"Fden", OP_FDEN, N3},
+    {"E1overkBin", OP_E1OVERKBIN, N3}, {"E1overkHyp", OP_E1OVERKHYP, N3}, {"hms", OP_HMS, N3},
+    {"Chms", OP_CHMS, N3}, {"rhypergeometric", OP_RHYPERGEOMETRIC, N3}, {"binomialp", OP_BINOMIALP, N3},
+    {"nbinomial", OP_NBINOMIAL, N3}, {"nbinomialtail", OP_NBINOMIALTAIL, N3}, {"nbinomialp", OP_NBINOMIALP, N3},
+    {"invnbinomial", OP_INVNBINOMIAL, N3}, {"invnbinomialtail", OP_INVNBINOMIALTAIL, N3},
+    {"regexr", OP_REGEXR, S3S},
+    {"autocode", OP_AUTOCODE, N4}, {"gammaden", OP_GAMMADEN, N4}, {"nbetaden", OP_NBETADEN, N4},
+    {"nibeta", OP_NIBETA, N4}, {"invnibeta", OP_INVNIBETA, N4}, {"_invnibeta_old", OP_INVNIBETA_OLD, N4},
+    {"nFden", OP_NFDEN, N4}, {"nFtail", OP_NFTAIL, N4}, {"invnFtail", OP_INVNFTAIL, N4},
+    {"_invnFtail_old", OP_INVNFTAIL_OLD, N4}, {"dhms", OP_DHMS, N4}, {"Cdhms", OP_CDHMS, N4},
+    {"hypergeometric", OP_HYPERGEOMETRIC, N4}, {"hypergeometricp", OP_HYPERGEOMETRICP, N4},
+    {"mdyhms", OP_MDYHMS, N6}, {"Cmdyhms", OP_CMDYHMS, N6},
     {"", 0, 0, 0, 0},
 };
 
-static const oldcl1df oldcl1_f[] = {
-    {"invchi", 104, 2, 0, 0, 600},
-    {"invt", 17, 2, 0, 0, 600},
+static constexpr oldcl1df oldcl1_f[] = {
+    {"invchi", OP_INVCHI, 2, 0, 0, 600},
+    {"invt", OP_INVT, 2, 0, 0, 600},
     {"", 0, 0, 0, 0, 0},
 };
 
-static const cl2df cl2_f[] = {
-    {"recode", 78, 3, 255, 0, 0}, {"irecode", 204, 2, 255, 0, 0}, {"max", 87, 2, 255, 0, 0},
-    {"min", 88, 2, 255, 0, 0},    {"round", 89, 1, 2, 0, 0},      {"", 0, 0, 0, 0, 0},
+static constexpr cl2df cl2_f[] = {
+    {"recode", OP_RECODE, 3, 255, 0, 0}, {"irecode", OP_IRECODE, 2, 255, 0, 0}, {"max", OP_MAX, 2, 255, 0, 0},
+    {"min", OP_MIN, 2, 255, 0, 0},       {"round", OP_ROUND, 1, 2, 0, 0},        {"", 0, 0, 0, 0, 0},
 };
 
-static const cl3df cl3_f[] = {
-    {"trace", 44},     {"det", 45},        {"rowsof", 47}, {"colsof", 48},      {"diag0cnt", 52},
-    {"matmissing", 208}, {"issym", 229}, {"issymmetric", 229}, {"", 0},
+static constexpr cl3df cl3_f[] = {
+    {"trace", OP_TRACE},       {"det", OP_DET},               {"rowsof", OP_ROWSOF}, {"colsof", OP_COLSOF},
+    {"diag0cnt", OP_DIAG0CNT}, {"matmissing", OP_MATMISSING}, {"issym", OP_ISSYM},   {"issymmetric", OP_ISSYM},
+    {"", 0},
 };
 
-static const cl4df cl4_f[] = {
-    {"I", 113, 1, 0},        {"J", 114, 3, 0},      {"matuniform", 115, 2, 0}, {"syminv", 127, 1, 2},
-    {"invsym", 127, 1, 2},   {"corr", 128, 1, 2},   {"diag", 129, 1, 2},       {"vecdiag", 130, 1, 2},
-    {"cholesky", 131, 1, 2}, {"inv", 132, 1, 2},    {"vec", 207, 1, 2},        {"hadamard", 206, 2, 2},
+static constexpr cl4df cl4_f[] = {
+    {"I", OP_MATI, 1, 0},        {"J", OP_MATJ, 3, 0},          {"matuniform", OP_MATUNIFORM, 2, 0},
+    {"syminv", OP_SYMINV, 1, 2}, {"invsym", OP_SYMINV, 1, 2},   {"corr", OP_CORR, 1, 2},
+    {"diag", OP_DIAG, 1, 2},     {"vecdiag", OP_VECDIAG, 1, 2}, {"cholesky", OP_CHOLESKY, 1, 2},
+    {"inv", OP_INV, 1, 2},       {"vec", OP_VEC, 1, 2},         {"hadamard", OP_HADAMARD, 2, 2},
     {"", 0, 0, 0},
 };
+
+// ---- the tables against the opcode list --------------------------------------------------
+// Each row's arguments, result and argument counts are the ones its opcode's entry gives, so
+// that the compiler's type checks and the evaluator's stack work agree. The checks return the
+// position of the first row that differs (-1 when none does).
+
+static constexpr bool effect_is(int op, opstackdf pops, opstackdf pushes) {
+    if (opindex(op) < 0) return false;
+    const opdefdf& d = opcol::list[opindex(op)];
+    return d.pops.num == pops.num && d.pops.str == pops.str && d.pops.mat == pops.mat &&
+           d.pushes.num == pushes.num && d.pushes.str == pushes.str && d.pushes.mat == pushes.mat;
+}
+
+// The stack counts of k entries of a row's kind (0 numeric, 1 string, 2 matrix, 128 none).
+static constexpr opstackdf entries(int kind, int k) {
+    if (kind == 1) return {0, static_cast<i16>(k), 0};
+    if (kind == 2) return {0, 0, static_cast<i16>(k)};
+    if (kind == 128) return {0, 0, 0};
+    return {static_cast<i16>(k), 0, 0};
+}
+
+// Rows of a fixed number of arguments of one kind (cl1_f, oldcl1_f).
+template <class Row>
+static constexpr int fixed_fault(const Row* rows) {
+    for (int i = 0; rows[i].op; i++) {
+        const Row& r = rows[i];
+        if (!effect_is(r.op, entries(r.argkind, r.nargs), entries(r.reskind, 1))) return i;
+    }
+    return -1;
+}
+
+static constexpr int cl2_fault() {
+    for (int i = 0; cl2_f[i].op; i++) {
+        const cl2df& r = cl2_f[i];
+        if (opindex(r.op) < 0) return i;
+        const opnddf& o = opcol::list[opindex(r.op)].opnd;
+        if (o.kind != OPND_ARGC || o.lo != r.minargs || o.hi != r.maxargs) return i;
+        if (!effect_is(r.op, entries(r.argkind, OP_ARGN), entries(r.reskind, 1))) return i;
+    }
+    return -1;
+}
+
+static constexpr int cl3_fault() {
+    for (int i = 0; cl3_f[i].op; i++)
+        if (!effect_is(cl3_f[i].op, entries(2, 1), entries(0, 1))) return i;
+    return -1;
+}
+
+static constexpr int cl4_fault() {
+    for (int i = 0; cl4_f[i].op; i++) {
+        const cl4df& r = cl4_f[i];
+        if (!effect_is(r.op, entries(r.argkind, r.nargs), entries(2, 1))) return i;
+    }
+    return -1;
+}
+static_assert(fixed_fault(cl1_f) == -1, "a cl1_f row differs from its opcode's entry");
+static_assert(fixed_fault(oldcl1_f) == -1, "an oldcl1_f row differs from its opcode's entry");
+static_assert(cl2_fault() == -1, "a cl2_f row differs from its opcode's entry");
+static_assert(cl3_fault() == -1, "a cl3_f row differs from its opcode's entry");
+static_assert(cl4_fault() == -1, "a cl4_f row differs from its opcode's entry");
 
 int cl1_f_rows() {
     int n = 0;
@@ -160,50 +239,18 @@ int cl1_f_rows() {
     return n;
 }
 
-// ---- run-time description of routine-table opcodes -----------------------------------------
+// ---- routines of the CALL opcodes -----------------------------------------------------------
 
-static opinfodf optable[OP_LAST + 1];
+static exprfcn routines[OP_LAST + 1];
 
-static void describe(int op, int nnum, int nstr, int nmat, int rkind) {
-    optable[op].nnum = static_cast<u8>(nnum);
-    optable[op].nstr = static_cast<u8>(nstr);
-    optable[op].nmat = static_cast<u8>(nmat);
-    optable[op].rkind = static_cast<u8>(rkind);
-}
+exprfcn oproutine(int op) { return op > 0 && op <= OP_LAST ? routines[op] : nullptr; }
 
-static bool build_optable() {
-    for (const cl1df* r = cl1_f; r->op; r++)
-        describe(r->op, r->argkind == 0 ? r->nargs : 0, r->argkind == 1 ? r->nargs : 0, 0, r->reskind);
-    for (const oldcl1df* r = oldcl1_f; r->op; r++) describe(r->op, r->nargs, 0, 0, r->reskind);
-    for (const cl3df* r = cl3_f; r->op; r++) describe(r->op, 0, 0, 1, 0);
-    describe(29, 2, 1, 0, 1);   // substr(s, a, b)
-    describe(213, 1, 1, 0, 1);  // word(s, n)
-    describe(183, 1, 1, 0, 1);  // abbrev(s, n)
-    describe(176, 1, 3, 0, 1);  // subinstr(s, s1, s2, n)
-    describe(177, 1, 3, 0, 1);  // subinword(s, s1, s2, n)
-    describe(202, 1, 1, 0, 1);  // plural(n, s)
-    describe(203, 1, 2, 0, 1);  // plural(n, s, s2)
-    for (int op : {26, 308, 304, 306, 160, 162, 164, 166, 168}) describe(op, 0, 2, 0, 0);
-    for (int op : {142, 309, 305, 307, 161, 163, 165, 167, 169}) describe(op, 1, 2, 0, 0);
-    describe(333, 0, 0, 0, 0);  // rnormal()
-    describe(334, 1, 0, 0, 0);  // rnormal(m)
-    describe(335, 2, 0, 0, 0);  // rnormal(m, s)
-    describe(46, 0, 0, 2, 0);   // mreldif(M1, M2)
-    describe(49, 0, 1, 1, 0);   // rownumb(M, s)
-    describe(50, 0, 1, 1, 0);   // colnumb(M, s)
-    describe(139, 2, 0, 1, 0);  // el(M, i, j)
+bool expr_register(int opcode, exprfcn fn) {
+    const opdefdf* d = opdef(opcode);
+    if (!d || !(d->flags & OPF_CALL)) return false;
+    if (fn && routines[opcode]) return false;
+    routines[opcode] = fn;
     return true;
-}
-
-const opinfodf* opinfo() {
-    static const bool built = build_optable();
-    (void)built;
-    return optable;
-}
-
-void expr_register(int opcode, exprfcn fn) {
-    opinfo();
-    if (opcode > 0 && opcode <= OP_LAST) optable[opcode].fn = fn;
 }
 
 static std::vector<exprcompilehook>& compilehooks() {
@@ -279,14 +326,14 @@ static bool specialform(const char* name, const char* b, const char* e) {
         args(b, e, 3, 3);
         pop(CT_STR, 1);
         pop(CT_NUM, 2);
-        eqsavop(29, -1, CT_STR);
+        eqsavop(OP_SUBSTR, -1, CT_STR);
         return true;
     }
     if (is(name, "word") || is(name, "abbrev")) {
         args(b, e, 2, 2);
         pop(CT_STR, 1);
         pop(CT_NUM, 1);
-        eqsavop(is(name, "word") ? 213 : 183, -1, CT_STR);
+        eqsavop(is(name, "word") ? OP_WORD : OP_ABBREV, -1, CT_STR);
         return true;
     }
     if (is(name, "rownumb") || is(name, "colnumb")) {
@@ -294,7 +341,7 @@ static bool specialform(const char* name, const char* b, const char* e) {
         str2mat();
         pop(CT_MAT, 1);
         pop(CT_STR, 1);
-        eqsavop(is(name, "rownumb") ? 49 : 50, -1, CT_NUM);
+        eqsavop(is(name, "rownumb") ? OP_ROWNUMB : OP_COLNUMB, -1, CT_NUM);
         return true;
     }
     if (is(name, "el")) {
@@ -302,7 +349,7 @@ static bool specialform(const char* name, const char* b, const char* e) {
         str2mat();
         pop(CT_MAT, 1);
         pop(CT_NUM, 2);
-        eqsavop(139, -1, CT_NUM);
+        eqsavop(OP_EL, -1, CT_NUM);
         return true;
     }
     if (is(name, "sum")) {
@@ -364,16 +411,19 @@ static bool specialform(const char* name, const char* b, const char* e) {
     if (is(name, "rnormal")) {
         int n = args(b, e, 0, 2);
         pop(CT_NUM, n);
-        eqsavop(333 + n, -1, CT_NUM);
+        static const int ops[] = {OP_RNORMAL0, OP_RNORMAL1, OP_RNORMAL2};
+        eqsavop(ops[n], -1, CT_NUM);
         return true;
     }
     struct datefdf {
         const char* name;  // function name
         int op2, op3;      // opcodes with two and three arguments
     };
-    static const datefdf datef[] = {{"clock", 304, 305},     {"Clock", 306, 307},   {"yearly", 160, 161},
-                                    {"halfyearly", 162, 163}, {"quarterly", 164, 165}, {"monthly", 166, 167},
-                                    {"weekly", 168, 169}};
+    static const datefdf datef[] = {
+        {"clock", OP_CLOCK2, OP_CLOCK3},           {"Clock", OP_BIGCLOCK2, OP_BIGCLOCK3},
+        {"yearly", OP_YEARLY2, OP_YEARLY3},        {"halfyearly", OP_HALFYEARLY2, OP_HALFYEARLY3},
+        {"quarterly", OP_QUARTERLY2, OP_QUARTERLY3}, {"monthly", OP_MONTHLY2, OP_MONTHLY3},
+        {"weekly", OP_WEEKLY2, OP_WEEKLY3}};
     bool isdate = is(name, "date") || is(name, "daily");
     const datefdf* df = nullptr;
     for (const datefdf& d : datef)
@@ -384,7 +434,7 @@ static bool specialform(const char* name, const char* b, const char* e) {
         if (n == 3) pop(CT_NUM, 1);
         int op;
         if (isdate)
-            op = vernum < 1000 ? (n == 2 ? 26 : 142) : (n == 2 ? 308 : 309);
+            op = vernum < 1000 ? (n == 2 ? OP_DATE2_OLD : OP_DATE3_OLD) : (n == 2 ? OP_DATE2 : OP_DATE3);
         else
             op = n == 2 ? df->op2 : df->op3;
         eqsavop(op, -1, CT_NUM);
@@ -394,7 +444,7 @@ static bool specialform(const char* name, const char* b, const char* e) {
         args(b, e, 4, 4);
         pop(CT_STR, 3);
         pop(CT_NUM, 1);
-        eqsavop(is(name, "subinstr") ? 176 : 177, -1, CT_STR);
+        eqsavop(is(name, "subinstr") ? OP_SUBINSTR : OP_SUBINWORD, -1, CT_STR);
         return true;
     }
     if (is(name, "inrange")) {
@@ -415,7 +465,7 @@ static bool specialform(const char* name, const char* b, const char* e) {
         int n = args(b, e, 2, 3);
         pop(CT_NUM, 1);
         pop(CT_STR, n - 1);
-        eqsavop(n == 2 ? 202 : 203, -1, CT_STR);
+        eqsavop(n == 2 ? OP_PLURAL2 : OP_PLURAL3, -1, CT_STR);
         return true;
     }
     struct constdf {
@@ -452,13 +502,13 @@ static bool specialform(const char* name, const char* b, const char* e) {
         allowvn = sv;
         allowvn_explicit = se;
         pop(CT_MAT, 2);
-        eqsavop(46, -1, CT_NUM);
+        eqsavop(OP_MRELDIF, -1, CT_NUM);
         return true;
     }
     int alias = 0;
     if (is(name, "invnorm")) alias = OP_INVNORMAL;
     if (vernum < 1000 && is(name, "norm")) alias = OP_NORMAL;
-    if (vernum < 1000 && is(name, "lnfact")) alias = 106;
+    if (vernum < 1000 && is(name, "lnfact")) alias = OP_LNFACTORIAL;
     if (alias) {
         args(b, e, 1, 1);
         pop(CT_NUM, 1);
@@ -468,7 +518,7 @@ static bool specialform(const char* name, const char* b, const char* e) {
     if (vernum <= 1000 && is(name, "Binomial")) {
         args(b, e, 3, 3);
         pop(CT_NUM, 3);
-        eqsavop(260, -1, CT_NUM);
+        eqsavop(OP_BINOMIALTAIL, -1, CT_NUM);
         return true;
     }
     return false;

@@ -9,6 +9,7 @@
 
 #include "engine/data/dataset.h"
 #include "engine/data/varchange.h"
+#include "engine/data/vartype.h"
 #include "engine/expr/display.h"
 #include "engine/expr/fmtinfo.h"
 #include "engine/kernel/errors.h"
@@ -56,9 +57,9 @@ static int setformatcmd() {
         if (lnvar == 0) return error(111);
         if (getfmt(fmt, 3) < 0) return error(120);
     }
-    bool str = typlist[varlist_vr[0] - 1] <= 244;
+    bool str = is_strtype(typlist[varlist_vr[0] - 1]);
     for (int i = 1; i < lnvar; i++) {
-        if ((typlist[varlist_vr[i] - 1] <= 244) != str) {
+        if (is_strtype(typlist[varlist_vr[i] - 1]) != str) {
             errline("varlist must contain all numeric or all string variables\n");
             return 109;
         }

@@ -69,8 +69,8 @@ int doupnum(int var, int* newtype, double value) {
 }
 
 int doupstr(int var, int width, int n) {
-    bool cut = width > 244;
-    if (cut) width = 244;
+    bool cut = width > ST_STRMAX;
+    if (cut) width = ST_STRMAX;
     int rc = change_vartype(var, width, n);
     if (rc) return rc;
     return cut ? -1 : 0;
@@ -99,7 +99,7 @@ int c_addvar(int var, const char* name, int type) {
 void c_vdrop(int var) {
     int twin = nvar;
     std::memcpy(lbllist[twin - 1], lbllist[var - 1], sizeof(varname_t));
-    if (typlist[twin - 1] > 244) {
+    if (is_numtype(typlist[twin - 1])) {
         std::memcpy(fmtlist[twin - 1], fmtlist[var - 1], sizeof(fmt_t));
     } else {
         fmtinfodf fi;
@@ -112,7 +112,7 @@ void c_vdrop(int var) {
     // Drop var through the marker observation.
     nobs++;
     for (int v = 1; v <= nvar; v++) {
-        if (typlist[v - 1] <= 244)
+        if (is_strtype(typlist[v - 1]))
             *dtaptr(v, nobs) = v == var ? '1' : '0';
         else
             store(v, nobs, v == var ? 1 : 0);
@@ -270,15 +270,15 @@ int gen() {
     if (lnvar < 1) return error(102);
     if (lnvar > 1) return error(103);
     int v = varlist_vr[0];
-    if (first && !gen_explicit && typlist[v - 1] > 244 && wepgm->restype == 1 && vernum >= 800) gen_autostr = true;
-    if (first && gen_autostr && typlist[v - 1] > 244) {
+    if (first && !gen_explicit && is_numtype(typlist[v - 1]) && wepgm->restype == 1 && vernum >= 800) gen_autostr = true;
+    if (first && gen_autostr && is_numtype(typlist[v - 1])) {
         std::string name = varlist[v - 1];
         nvar--;
         rc = addvar(name.c_str(), 1);
         if (rc) return rc;
         v = varlist_vr[0] = nvar;
     }
-    bool isstr = typlist[v - 1] <= 244;
+    bool isstr = is_strtype(typlist[v - 1]);
     if (isstr != (wepgm->restype == 1)) return error(109);
     s_updata(v);
     if (first) gencnt = 0;
@@ -355,7 +355,7 @@ int replace() {
     bool promote = findopt("promote", 1, vernum >= 320 ? 1 : 0) != 0;
     if ((rc = chkopt())) return rc;
     int v = varlist_vr[0];
-    bool isstr = typlist[v - 1] <= 244;
+    bool isstr = is_strtype(typlist[v - 1]);
     if (isstr != (wepgm->restype == 1)) return error(109);
     if (byvar <= 1) cntrc = cntm = cntt = cntcm = 0;
     int oldtype = typlist[v - 1];

@@ -113,7 +113,7 @@ int parseby(int sortdefault, int* rc0) {
 static bool samegroup(const std::vector<int>& vars, int i, int j) {
     for (int v : vars) {
         int t = typlist[v - 1];
-        if (t <= 244) {
+        if (is_strtype(t)) {
             if (std::memcmp(dtaptr(v, i), dtaptr(v, j), static_cast<size_t>(t)) != 0) return false;
         } else if (dorir_data(v, i) != dorir_data(v, j)) {
             return false;
@@ -137,7 +137,7 @@ static void dsplhdr(const std::vector<int>& vars, int obs) {
         if (k) text += ", ";
         text += var_name(v);
         text += " = ";
-        if (typlist[v - 1] <= 244) {
+        if (is_strtype(typlist[v - 1])) {
             char buf[246];
             text += skorvi_data(v, obs, buf);
         } else {
@@ -484,7 +484,7 @@ int byoptc(int var, int from, int to, int* starts, int* ends, int max) {
         ends[0] = to;
         return 1;
     }
-    const bool isstr = typlist[var - 1] <= 244;
+    const bool isstr = is_strtype(typlist[var - 1]);
     char cur[246], buf[246];
     double curx = 0;
     int groups = 0;

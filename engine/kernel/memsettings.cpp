@@ -169,7 +169,7 @@ int set_obs() {
         for (int v = 1; v <= nvar; v++) {
             if (v == esample)
                 store(v, j, 0);
-            else if (typlist[v - 1] > 244)
+            else if (is_numtype(typlist[v - 1]))
                 store(v, j, misval);
             else
                 safe_sstore(v, j, "");

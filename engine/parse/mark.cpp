@@ -67,7 +67,7 @@ bool ghasmisval(int obs) {
     char buf[246];
     for (int i = 1; i < lnvar; i++) {
         int v = varlist_vr[i];
-        if (typlist[v - 1] <= 244) {
+        if (is_strtype(typlist[v - 1])) {
             if (!skorvi_data(v, obs, buf)[0]) return true;
         } else if (dorir_data(v, obs) >= misval) {
             return true;

@@ -667,7 +667,7 @@ static int cpvarlist(std::string* out, int type, const std::string& label, const
         if (v < 1) continue;
         const char* name = var_name(varlist_vr[i]);
         if ((!skip1.empty() && skip1 == name) || (!skip2.empty() && skip2 == name)) continue;
-        bool isstr = typlist[v - 1] <= 244;
+        bool isstr = is_strtype(typlist[v - 1]);
         if ((type == 1 && isstr) || (type == 2 && !isstr)) return typerr(label, v, type);
         if (!out->empty()) *out += ' ';
         *out += realopvarname(i);
@@ -1092,7 +1092,7 @@ static int stdfmt_u(uoplistdf* list) {
     for (int v = i_nvar + 1; v <= nvar; v++) {
         if (pollbreak()) return stopflag;
         for (int j = 1; j <= nobs; j++) {
-            if (typlist[v - 1] <= 244)
+            if (is_strtype(typlist[v - 1]))
                 safe_sstore(v, j, "");
             else
                 store(v, j, misval);

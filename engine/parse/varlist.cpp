@@ -281,7 +281,7 @@ int extractvariable(int* var, char* innerop, const char* split, const char* end,
     std::memcpy(innerop, inner.c_str(), inner.size() + 1);
     int v = genfindvar(name.c_str());
     if (v < 0) return -v;
-    if (typlist[v - 1] <= 244) return tsstringvar(v);
+    if (is_strtype(typlist[v - 1])) return tsstringvar(v);
     *var = v;
     return 0;
 }
@@ -347,7 +347,7 @@ int chk_stub(const char* stub, const char* name) {
 
 // Attaches the value-label name after ":" to variables first..nvar.
 static int labelnew(int first, int type) {
-    if (type <= 244) return error(181);
+    if (is_strtype(type)) return error(181);
     gettok(prsestd);
     std::string lab(token, strnlen(token, 32));
     for (int v = first; v <= nvar; v++) std::strcpy(lbllist[v - 1], lab.c_str());

@@ -276,6 +276,7 @@ TEST(ExprCompile, ConstantPrograms) {
         {"1+2", 1},      {"_N*2", 1},      {"x[1]", 1},       {"round(3, 1)", 1},    {"max(1, 2, 22)", 1},
         {"x", 0},        {"_n", 0},        {"x[_n]", 0},      {"runiform()", 0},     {"sum(1)", 0},
         {"\"a\"+\"b\"", 1}, {"round(x, 1)", 0}, {"cond(1, 20, 22)", 1},
+        {"uniform0()", 0}, {"rnormal(1, 2)", 0}, {"rchi2(3)", 0},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(eval(c.text).rc, 0) << c.text;
@@ -319,5 +320,142 @@ TEST(ExprEval, StringTurnedIntoMatrixNameStaysInItsSlot) {
     EXPECT_EQ(eval("rowsof(\"abc\")").num, 4);
     EXPECT_EQ(eval("rowsof(\"" + std::string(100, 'a') + "\")").num, 33);
     expr_register(47, nullptr);
+    clear_data();
+}
+
+namespace {
+
+// What the probe routine saw in its last call.
+struct Probe {
+    int calls = 0;                 // calls since the last reset
+    int nnum = 0, nstrmat = 0;     // arguments to record
+    std::vector<double> nums;      // numeric arguments as received
+    std::vector<std::string> strs;  // string arguments, then matrix names, as received
+};
+Probe probe;
+
+double probefn(const double* a, const char* const* s, char* sout) {
+    probe.calls++;
+    probe.nums.assign(a, a + probe.nnum);
+    probe.strs.assign(s, s + probe.nstrmat);
+    if (sout) std::strcpy(sout, "res");  // lngamma() and its kin pass no result buffer
+    return 42.5;
+}
+
+// Appends a word to a program built by hand.
+void word(dorir::exppgmdf& p, int w) { p.words[++p.lastword] = static_cast<dorir::i16>(w); }
+
+}  // namespace
+
+TEST(ExprEval, EveryCallOpcodeHandsItsArgumentsToItsRoutineInOrder) {
+    // For every CALL opcode of the list the evaluator pops what the list says, passes the
+    // numbers, then the strings, then the matrix names, each first argument first, calls the
+    // routine once and pushes its result on the stack the list names. An opcode the
+    // evaluator computed itself, or whose list entry had the wrong arguments, fails here.
+    using namespace dorir;
+    clear_data();
+    set_obs(1);
+    static exppgmdf p;
+    for (const opdefdf& d : opcol::list) {
+        if (!(d.flags & OPF_CALL)) continue;
+        exprfcn kept = oproutine(d.code);
+        expr_register(d.code, nullptr);
+        ASSERT_TRUE(expr_register(d.code, probefn)) << d.name;
+        nsystak = 0;
+        nssystak = 0;
+        p.lastword = -1;
+        p.lastsum = -1;
+        p.matflag = 0;
+        // Arguments are pushed last first, so that the first ends on top.
+        for (int k = d.pops.num; k >= 1; k--) {
+            word(p, OP_LIT);
+            word(p, eqaddlt(k));
+        }
+        for (int k = d.pops.str; k >= 1; k--) {
+            word(p, OP_SLIT);
+            word(p, eqaddsl(("s" + std::to_string(k)).c_str()));
+        }
+        for (int k = d.pops.mat; k >= 1; k--) {
+            word(p, OP_MATNAME);
+            word(p, eqaddsl(("M" + std::to_string(k)).c_str()));
+        }
+        word(p, d.code);
+        p.restype = d.pushes.str ? 1 : d.pushes.mat ? 4 : 0;
+        probe = Probe{};
+        probe.nnum = d.pops.num;
+        probe.nstrmat = d.pops.str + d.pops.mat;
+        char dest[EXP_STRLEN] = "";
+        nobs1 = nobss1 = nobs2 = nobss2 = 1;
+        xeq_setrange(&p);
+        outz = 0;
+        genxeq(&p, 1, dest);
+        std::vector<double> nums;
+        for (int k = 1; k <= d.pops.num; k++) nums.push_back(k);
+        std::vector<std::string> strs;
+        for (int k = 1; k <= d.pops.str; k++) strs.push_back("s" + std::to_string(k));
+        for (int k = 1; k <= d.pops.mat; k++) strs.push_back("mM" + std::to_string(k));
+        EXPECT_EQ(probe.calls, 1) << d.name;
+        EXPECT_EQ(probe.nums, nums) << d.name;
+        EXPECT_EQ(probe.strs, strs) << d.name;
+        if (p.restype == 0)
+            EXPECT_EQ(outz, 42.5) << d.name;
+        else
+            EXPECT_STREQ(dest, "res") << d.name;
+        expr_register(d.code, nullptr);
+        expr_register(d.code, kept);
+    }
+    clear_data();
+}
+
+TEST(ExprEval, RegisteringARoutineRefusesAFilledSlotAndOpcodesWithoutRoutines) {
+    using namespace dorir;
+    clear_data();
+    set_obs(1);
+    const exprfcn one = [](const double*, const char* const*, char*) { return 1.0; };
+    const exprfcn two = [](const double*, const char* const*, char*) { return 2.0; };
+    exprfcn kept = oproutine(OP_LNFACTORIAL);
+    expr_register(OP_LNFACTORIAL, nullptr);
+    // A second family claiming the opcode is refused; the first keeps it.
+    EXPECT_TRUE(expr_register(OP_LNFACTORIAL, one));
+    EXPECT_FALSE(expr_register(OP_LNFACTORIAL, two));
+    EXPECT_EQ(eval("lnfactorial(3)").num, 1);
+    // Emptied, the slot takes a routine again.
+    EXPECT_TRUE(expr_register(OP_LNFACTORIAL, nullptr));
+    EXPECT_TRUE(expr_register(OP_LNFACTORIAL, two));
+    EXPECT_EQ(eval("lnfactorial(3)").num, 2);
+    expr_register(OP_LNFACTORIAL, nullptr);
+    expr_register(OP_LNFACTORIAL, kept);
+    // Opcodes the evaluator computes itself, unassigned numbers and numbers out of range.
+    for (int op : std::vector<int>{OP_ADD, OP_SUM, OP_COND, OP_MATRANGE, 0, 273, 291, OP_LAST + 1, -1})
+        EXPECT_FALSE(expr_register(op, one)) << op;
+    EXPECT_EQ(eval("1+2").num, 3);
+    clear_data();
+}
+
+TEST(ExprCompile, ProgramListing) {
+    using namespace dorir;
+    clear_data();
+    set_obs(1);
+    numvar("x", {1});
+    struct Case {
+        const char* text;
+        const char* listing;
+    };
+    const Case cases[] = {
+        {"x + 2*3", "VAR 1; LIT 1; LIT 2; MUL; ADD"},
+        {"cond(x, \"a\", \"b\")", "SLIT 0; SLIT 2; VAR 1; SCOND 3"},
+        {"max(x, 1) + sum(x)", "LIT 1; VAR 1; MAX 2; VAR 1; SUM 1; ADD"},
+        {"missing(x, \"\")", "SLIT 0; VAR 1; MISSBEGIN; MISSNUM; MISSSTR; MISSEND"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(eval(c.text).rc, 0) << c.text;
+        EXPECT_EQ(pgmlisting(&program()), c.listing) << c.text;
+    }
+    // Unassigned opcodes and an operand cut off by the end of the program.
+    exppgmdf& p = program();
+    p.lastword = -1;
+    word(p, 273);
+    word(p, OP_LIT);
+    EXPECT_EQ(pgmlisting(&p), "?273; LIT ?");
     clear_data();
 }

@@ -9,6 +9,7 @@
 
 #include "engine/data/varchange.h"
 #include "engine/data/vlabel.h"
+#include "engine/expr/evalvec.h"
 #include "engine/expr/genrep.h"
 #include "engine/expr/rng.h"
 #include "engine/output/spout.h"
@@ -225,6 +226,88 @@ TEST(BlockEvaluation, SameValuesAsOneObservationAtATime) {
     run("generate double g = x*2 if y > 0");
     EXPECT_EQ(values("g"), (std::vector<double>{3, misval, misval, misval, misval, 2e300, -2e-300, 6, 14.5, misval,
                                                   -1, 4}));
+}
+
+TEST(BlockEvaluation, EveryBlockOpcodeOfTheListAgreesWithOneObservationAtATime) {
+    // Each opcode the list marks BLOCK, run by hand-built programs over columns of every
+    // numeric storage type and over literals in each argument place (so that the constant
+    // forms of the block loops run too), with every argument count its operand allows up to 4:
+    // the block evaluator must accept the program and give xeq's values bit for bit.
+    using namespace dorir;
+    fresh(12);
+    const int cols[] = {
+        numvar("a", {1.5, -2, 0, misval, ext('a'), 1e300, -1e-300, 3, 7.25, 1e-5, -0.5, 2}),
+        numvar("b", {2, 0, -3, 5, 1, 1e10, ext('z'), misval, 4, -1, 0.5, 2}, ST_FLOAT),
+        numvar("c", {1, -2, 0, 3, misval, 100, -32000, 7, ext('c'), 2, -1, 4}, ST_INT),
+        numvar("d", {0, 1, -1, 100, -100, misval, 3, ext('b'), 2, 5, 0, 1}, ST_BYTE),
+        numvar("e", {7, 70000, -1, misval, 0, 2, 3, 4, 5, 6, 8, ext('d')}, ST_LONG),
+    };
+    const double lits[] = {2.5, 0, misval, -3};
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
+    static exppgmdf p;
+    auto put = [](int w) { p.words[++p.lastword] = static_cast<i16>(w); };
+    // Runs the program both ways and compares.
+    auto agree = [] {
+        const std::string listing = pgmlisting(&p);
+        ASSERT_TRUE(vecplan(&p).ok) << listing;
+        const urnstatedf urn = urnstate;
+        const u32 legacy = rndseed;
+        std::vector<double> one;
+        for (int j = 1; j <= nobs; j++) one.push_back(xeq(&p, j));
+        urnstate = urn;
+        rndseed = legacy;
+        int obs[12];
+        char* rows[12];
+        double out[12];
+        for (int j = 0; j < nobs; j++) obs[j] = j + 1;
+        xeq_block(&p, obs, rows, false, nobs, out);
+        for (int j = 0; j < nobs; j++) {
+            const double want = one[static_cast<size_t>(j)];
+            EXPECT_EQ(std::memcmp(&out[j], &want, sizeof(double)), 0)
+                << listing << " at " << j + 1 << ": " << out[j] << " vs " << want;
+        }
+    };
+    auto begin = [] {
+        nsystak = 0;
+        p.lastword = -1;
+        p.lastsum = -1;
+        p.restype = 0;
+        p.matflag = 0;
+    };
+    for (const opdefdf& d : opcol::list) {
+        if (!(d.flags & OPF_BLOCK)) continue;
+        if (d.pops.num == 0) {
+            // A load: each column or literal its operand can name.
+            const int forms = d.opnd.kind == OPND_VAR ? 5 : d.opnd.kind == OPND_LIT ? 4 : 1;
+            for (int f = 0; f < forms; f++) {
+                begin();
+                put(d.code);
+                if (d.opnd.kind == OPND_VAR) put(cols[f]);
+                if (d.opnd.kind == OPND_LIT) put(eqaddlt(lits[f]));
+                agree();
+            }
+            continue;
+        }
+        std::vector<int> counts = {d.pops.num};
+        if (d.pops.num == OP_ARGN) {
+            counts.clear();
+            for (int n = d.opnd.lo; n <= d.opnd.hi && n <= 4; n++) counts.push_back(n);
+        }
+        for (int n : counts) {
+            // Bit k of mask: argument k is a literal instead of a column.
+            for (int mask = 0; mask < 1 << n; mask++) {
+                begin();
+                for (int k = 0; k < n; k++) {
+                    put(mask >> k & 1 ? OP_LIT : OP_VAR);
+                    put(mask >> k & 1 ? eqaddlt(lits[k]) : cols[k]);
+                }
+                put(d.code);
+                if (d.opnd.kind == OPND_ARGC) put(n);
+                agree();
+            }
+        }
+    }
 }
 
 TEST(BlockEvaluation, DrawsInObservationOrder) {

@@ -1,6 +1,6 @@
 // Class-system references as macro expansion evaluates them.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -8,7 +8,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"

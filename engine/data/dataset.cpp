@@ -13,7 +13,7 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstring>
 
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

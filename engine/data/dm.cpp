@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "engine/files/fileio.h"
-#include "engine/kernel/kernel.h"
+#include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
 
 namespace dorir {

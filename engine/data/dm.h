@@ -2,7 +2,7 @@
 // matrices, programs, labels, characteristics, stored results, handles...) lives here as a
 // payload filed under a name and a kind, hashed by name and threaded on a list per kind.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

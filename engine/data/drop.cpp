@@ -6,7 +6,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/parse/varlist.h"
 
 namespace dorir {

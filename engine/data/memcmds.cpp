@@ -7,7 +7,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/autoload.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/settings.h"

@@ -23,27 +23,21 @@
 #include "engine/data/discard.h"
 #include "engine/data/dm.h"
 #include "engine/kernel/byprefix.h"
-#include "engine/kernel/errors.h"
-#include "engine/kernel/kernel.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
 #include "engine/kernel/keyio.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/tmpnames.h"
 #include "engine/matrix/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/strpool.h"
-#include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
 
 namespace dorir {
 
 u64 totalmemory = 10485760;
-int maxmaxvar = 5000;
-int matsize = 400;
-int macrolen = 33 * 5000 + 200;
-int conslen = 33 * 5000 + 216;
-int maxlrecl = 12 * 5000;
 
 long cur_fixed = 0;
 long cur_matmem = 0;

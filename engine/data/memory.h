@@ -4,18 +4,14 @@
 // that keeps every named object, start-up allocation with its fall-back to the defaults, and
 // the memory, _repart and showpoint commands.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
+#include "engine/base/limits.h"
 #include "engine/expr/numfmt.h"
 
 namespace dorir {
 
 // ---- settings and derived sizes ----------------------------------------------------------------
 extern u64 totalmemory;  // bytes of the data block
-extern int maxmaxvar;    // maximum number of variables, 2048..32767
-extern int matsize;      // largest matrix dimension, 10..11000
-extern int macrolen;     // largest macro value in bytes (33 x maxmaxvar + 200)
-extern int conslen;      // capacity of the command line (33 x maxmaxvar + 216)
-extern int maxlrecl;     // largest row width (12 x maxmaxvar)
 
 // ---- fixed tables ------------------------------------------------------------------------------
 constexpr int NTRACKS = 20;  // fixed blocks recorded for the memory report

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/data/dm.h"
-#include "engine/kernel/errors.h"
-#include "engine/kernel/paths.h"
-#include "engine/kernel/platform.h"
-#include "engine/net/urlpath.h"
+#include "engine/base/errors.h"
+#include "engine/files/paths.h"
+#include "engine/base/platform.h"
+#include "engine/files/urlpath.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/parse.h"

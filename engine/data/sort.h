@@ -3,7 +3,7 @@
 // variable that restores a saved order, the index sorts that order observation numbers held in
 // a long variable without moving the data, and the bookkeeping of the sorted-by list.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

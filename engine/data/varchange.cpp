@@ -12,8 +12,8 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/genrep.h"
-#include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/output/spout.h"
 #include "engine/parse/varlist.h"
 

@@ -1,7 +1,7 @@
 // Changes to variables that data commands share: moving a variable, rebuilding it in another
 // storage type, the dataset-changed counter, and the sort order after a variable changed.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

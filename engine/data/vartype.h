@@ -1,7 +1,7 @@
 // Storage types and missing values: the type codes, the 27 missing values of each numeric
 // type, conversions between doubles and each storage type, and the rounding primitives.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -1,7 +1,7 @@
 // Value-label sets and variable labels: lookups used by the readers of text data, and the
 // variable label kept as a named object under the variable's name.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -1,7 +1,7 @@
 // The display command: quoted strings, expressions, formats and layout directives written to
 // the screen, or collected into a macro value by the display macro function.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

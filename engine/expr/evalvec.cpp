@@ -18,7 +18,7 @@
 #include "engine/expr/exprfcn.h"
 #include "engine/expr/listfn.h"
 #include "engine/expr/rng.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 
 namespace dorir {
 

@@ -6,7 +6,7 @@
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
 #include "engine/expr/mathfn.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 
 namespace dorir {
 

@@ -1,7 +1,7 @@
 // Services of the expression subsystem used by the rest of the engine: compiled expressions
 // and their evaluation (expr.h), number formatting (numfmt.h) and the decimal-point setting.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 #include "engine/expr/expr.h"
 #include "engine/expr/numfmt.h"
 

@@ -11,8 +11,8 @@
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
 #include "engine/expr/exprfcn.h"
-#include "engine/kernel/errors.h"
-#include "engine/kernel/version.h"
+#include "engine/base/errors.h"
+#include "engine/base/version.h"
 #include "engine/output/spout.h"
 
 namespace dorir {

@@ -1,7 +1,7 @@
 // Decoded display formats (a %fmt text taken apart by chkfmt) and compiled date
 // display formats.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

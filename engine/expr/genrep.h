@@ -1,7 +1,7 @@
 // generate and replace: the handlers, storage-type promotion, the two halves of an in-place
 // type change, and their reports.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "engine/data/vartype.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 
 namespace dorir {
 

@@ -2,7 +2,7 @@
 // subsystems call directly. Every routine takes and returns doubles; a value outside a
 // routine's domain gives the system missing value, and none prints or fails.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

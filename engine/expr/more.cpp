@@ -2,7 +2,7 @@
 // output stream; this keeps the engine-wide setting and applies it to the current stream.
 #include "engine/expr/more.h"
 
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
 

@@ -2,7 +2,7 @@
 // into the shared buffer outbuf, its wrappers, and the small printers of integers, pointers
 // and memory amounts.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/output/spout.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"

@@ -2,7 +2,7 @@
 // generator, a three-shift register and two multiply-with-carry generators) with its integer
 // and state-string seeding and the set seed command, and the legacy congruential generator.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -1,18 +1,9 @@
-// Low-level file access shared by every subsystem: whole writes and reads on descriptors.
+// Opening files by their engine names, and the messages of file errors.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
 #include <cstddef>
-
-namespace dorir {
-
-// Writes n bytes, retrying after interrupted or partial writes; returns the bytes written
-// (less than n only when the system refused).
-long dorir_write(int fd, const void* buf, size_t n);
-// Reads up to n bytes, retrying after interrupted reads; returns the bytes read (0 at end),
-// or -1 on failure.
-long dorir_read(int fd, void* buf, size_t n);
-
-}  // namespace dorir
 
 namespace dorir {
 
@@ -34,10 +25,5 @@ constexpr int KV_READ = 1024;
 int kv_open(const char* name, int flags);
 // Closes a descriptor from kv_open.
 void kv_close(int fd);
-
-// Prints the standard message of file error rc about the named file (name may be null or
-// empty) and returns rc.
-int fierr(int rc, const char* name);
-void fierr_std_msg(const char* name, const char* text);
 
 }  // namespace dorir

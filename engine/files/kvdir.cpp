@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/kernel/paths.h"
+#include "engine/files/paths.h"
 
 namespace dorir {
 

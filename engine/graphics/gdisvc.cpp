@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

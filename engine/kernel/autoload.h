@@ -2,7 +2,7 @@
 // removal, the autoloader that runs an ado-file to define a command, and the trimmer that
 // keeps the loaded programs under the cache limit.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

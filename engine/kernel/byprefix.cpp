@@ -24,11 +24,11 @@
 #include "engine/expr/numfmt.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/program.h"
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/tmpnames.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
@@ -45,7 +45,6 @@ i16* sysbylist = nullptr;
 int nby = 0;
 int bylevel = 0;
 u8 by_is_locked = 0;
-u8 dorir_adobycontext = 0;
 u8 bydprogram = 0;
 int bynvaronexit = -1;
 int sortcounter = 0;

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base.h"
+#include "engine/base/base.h"
+#include "engine/base/loopstate.h"
 
 namespace dorir {
 
@@ -35,7 +36,6 @@ extern i16* sysbylist;          // the by variables (a table of maxmaxvar + 1)
 extern int nby;                 // their count
 extern int bylevel;             // nesting depth of byable program calls (at most 100)
 extern u8 by_is_locked;         // the prefix is autoloading the command's ado-file
-extern u8 dorir_adobycontext;   // a byable(recall) program runs
 extern u8 bydprogram;           // syntax parses the arguments of a program called by the prefix
 extern int bynvaronexit;        // -1, or the variable count a command asks for at the end
 extern int sortcounter;         // depth of sort preservations

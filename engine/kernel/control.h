@@ -2,7 +2,7 @@
 // typed at the keyboard or read from a do-file into a temporary program; foreach and
 // forvalues run on the same block machinery.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -2,6 +2,7 @@
 // texts built on demand are written into cret_area. cfcnstr formats the answer for macro
 // substitution ("%18.0g", "%11.0g" for the versions). creturn list prints the documented
 // names grouped under headings. The extended macro functions :set and :log read the settings.
+#include "engine/base/tmpnames.h"
 #include "engine/kernel/creturn.h"
 
 #include <cmath>
@@ -16,16 +17,16 @@
 #include "engine/expr/exprsvc.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/paths.h"
-#include "engine/kernel/platform.h"
+#include "engine/files/paths.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/query.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
-#include "engine/kernel/sysdirs.h"
-#include "engine/kernel/version.h"
+#include "engine/files/sysdirs.h"
+#include "engine/base/version.h"
 #include "engine/output/kdm.h"
 #include "engine/output/logs.h"
 #include "engine/output/spout.h"

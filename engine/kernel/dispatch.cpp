@@ -1,6 +1,7 @@
 // The dispatcher: compares the command word with the built-in words and their minimum
 // abbreviations in a fixed order (grouped by first character); a word that is no built-in is
 // a class-object command, a program or plug-in in memory, or an ado-file on the ado path.
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/dispatch.h"
 
 #include <cctype>
@@ -10,13 +11,13 @@
 
 #include "engine/data/dm.h"
 #include "engine/kernel/autoload.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/program.h"
-#include "engine/kernel/sysdirs.h"
-#include "engine/kernel/version.h"
+#include "engine/files/sysdirs.h"
+#include "engine/base/version.h"
 #include "engine/matrix/results.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"

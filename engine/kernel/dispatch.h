@@ -1,6 +1,6 @@
 // The built-in command dispatcher: the abbreviation test, the command table and its lookups.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

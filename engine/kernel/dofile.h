@@ -2,7 +2,7 @@
 // godo, which runs one level (do, run, program or include) between its prologue and
 // epilogue.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 #include "engine/kernel/byprefix.h"
 
 namespace dorir {

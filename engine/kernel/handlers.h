@@ -111,6 +111,9 @@ int elsecmd();
 int encode();
 int crcerase();
 int errcmd();
+int vercmd();
+// Runs the rest of the line (after ":") as a command under version v with missing-value mode m.
+int versioncolon(int v, int m);
 int goexit();
 int expand();
 int forvals();

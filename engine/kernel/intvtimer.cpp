@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/data/vartype.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/data/dm.h"
 #include "engine/matrix/results.h"

@@ -1,6 +1,6 @@
 // The 100 interval timers of the timer command.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -1,7 +1,7 @@
 // The key ring buffer, the command-line buffer and review buffer, the '#' lines, and the cd
 // and pwd commands.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -1,7 +1,7 @@
 // The memory settings (set memory, set maxvar, set matsize, set obs and the old maxobs syntax),
 // the checks that no data and no Vuro objects would be lost, and the memory report.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -18,10 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/prefprotect.h"
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/tmpnames.h"
 #include "engine/matrix/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"

@@ -4,7 +4,7 @@
 // store's location, the group loaders and savers run at start-up and exit, and the pref
 // command.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

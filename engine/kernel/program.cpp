@@ -1,5 +1,6 @@
 // Programs: the program command (define, dir, list, drop), the capture of a program body
 // line by line, plug-in programs, and the replay of a running program's stored lines.
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/program.h"
 
 #include <cstdio>
@@ -12,16 +13,16 @@
 #include "engine/files/fileio.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/paths.h"
+#include "engine/files/paths.h"
 #include "engine/kernel/settings.h"
-#include "engine/kernel/sysdirs.h"
+#include "engine/files/sysdirs.h"
 #include "engine/kernel/trace.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "engine/matrix/results.h"
-#include "engine/net/urlpath.h"
+#include "engine/files/urlpath.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"

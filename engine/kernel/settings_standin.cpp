@@ -18,7 +18,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/startup.h"
 #include "engine/matrix/results.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "engine/base.h"
+#include "engine/base/base.h"
 #include "engine/expr/expr.h"
 #include "engine/expr/more.h"
 #include "engine/expr/numfmt.h"

@@ -4,10 +4,10 @@
 
 #include "engine/data/dataset.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"

@@ -1,5 +1,7 @@
 // Shared start-up and exit: the temporary directory, the engine's own initialisation (sinit),
 // the batch log, profile do-files, the start-up writers, the exit command and sexit.
+#include "engine/base/tmpnames.h"
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/startup.h"
 
 #include <cerrno>
@@ -15,13 +17,13 @@
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/paths.h"
-#include "engine/kernel/platform.h"
-#include "engine/kernel/sysdirs.h"
+#include "engine/files/paths.h"
+#include "engine/base/platform.h"
+#include "engine/files/sysdirs.h"
 #include "engine/matrix/results.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
@@ -35,10 +37,6 @@ int batchmode = 0;
 u8 nokbrd = 0;
 u8 savewinpref = 0;
 u8 graphics = 0;
-std::string tmpdir = "/tmp";
-int unix_pid = 0;
-std::string homedir;
-std::string filepath;
 u16 usermask = 022;
 char batchfn[512];
 char batchlog[512];
@@ -185,15 +183,6 @@ void runsysprofile(int pending) { runprofilefile("sysprofile.do", pending); }
 void runprofile(int pending) { runprofilefile("profile.do", pending); }
 
 // ---- exit ------------------------------------------------------------------------------
-
-void tmpdirmsg() {
-    std::string s = "op. sys. refused to allow Dorir to open temporary file.\n";
-    spout21(s.c_str());
-    spout21(("    Unix told Dorir the temporary directory is \"" + tmpdir + "\".\n").c_str());
-    spout21("    Verify the directory exists and is writeable by you.\n");
-    spout21("    You can change the identity of this directory by setting the\n");
-    spout21("    Unix environment variable TMPDIR.\n");
-}
 
 int goexit() {
     // exit [[=] exp] [, clear DORIR (prefs|noprefs)]

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 
@@ -13,10 +13,6 @@ extern int batchmode;         // 0 interactive, 1 batch, 2 batch without echo of
 extern u8 nokbrd;             // no keyboard takes part
 extern u8 savewinpref;        // exit writes the preference store back
 extern u8 graphics;           // graphs go to windows
-extern std::string tmpdir;    // the temporary directory
-extern int unix_pid;          // the process id
-extern std::string homedir;   // HOME at start-up
-extern std::string filepath;  // PATH at start-up
 extern u16 usermask;          // file-creation mask read at start-up
 extern char batchfn[512];     // the do-file of the batch command, else the command
 extern char batchlog[512];    // path of the batch log
@@ -42,7 +38,6 @@ void runprofile(int pending);
 void lclwr(const char* text);
 void wrterm(const char* text);
 void note(int* counter, const char* text);
-void tmpdirmsg();
 int goexit();
 
 // The exit sequence of the running program (installed by its front end); never returns.

@@ -1,6 +1,6 @@
 // The engine's clock reading and its differences.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

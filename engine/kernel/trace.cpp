@@ -8,7 +8,7 @@
 
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "engine/kernel/settings.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

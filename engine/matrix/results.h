@@ -2,7 +2,7 @@
 // macros and matrices are named objects of kinds 20 to 24, e() of kinds 25 to 29, s() macros of
 // kind 30, and a program level's pending return values live under kinds tied to its level.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

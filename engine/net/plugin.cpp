@@ -4,8 +4,8 @@
 #include <dlfcn.h>
 #include <string>
 
-#include "engine/kernel/errors.h"
-#include "engine/kernel/kernel.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
 #include "engine/kernel/program.h"
 #include "engine/output/spout.h"
 

@@ -1,6 +1,6 @@
 // The command log as seen by the line readers.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/files/fileio.h"
-#include "engine/kernel/kernel.h"
+#include "engine/base/loopstate.h"
 
 namespace dorir {
 

@@ -3,7 +3,7 @@
 // declared here too; their byte layout is fixed because line stores, printers and translators
 // read the records as bytes.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

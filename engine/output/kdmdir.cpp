@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/kernel/creturn.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 
 namespace dorir {
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "engine/files/fileio.h"
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/tmpnames.h"
 
 namespace dorir {
 

@@ -3,7 +3,7 @@
 // (infbufdf). Both keep rendered-line records by number, counted from 1 in the order they were
 // delivered, and remember the line found last so that neighbouring lines are found quickly.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

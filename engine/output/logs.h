@@ -1,7 +1,7 @@
 // Logs and command logs: the main log and named logs attached to the results stream as text or
 // zazi logs, and the command log that records the command lines typed.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

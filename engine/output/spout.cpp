@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/kernel/errors.h"
-#include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/output/kdm.h"
 
 namespace dorir {
 
-u8 c_outlev = 0;
 u8 s_outlev = 0;
 u8 ls_outlev = 0;
 char outbuf[512];
@@ -214,5 +213,11 @@ int spoutkdmf(const char* fmt, ...) {
     va_end(ap);
     return spoutkdm(buf);
 }
+
+// The base floor writes its messages through these.
+static const bool textout_installed = [] {
+    textout = {spout21, spoutkdm, newline, spoutsetkdmlweak, spout_setcoloroflev, spoutstr};
+    return true;
+}();
 
 }  // namespace dorir

@@ -2,11 +2,11 @@
 // level (0 result, 1 and 2 text, 3 error, 4 echoed command) and dropped when the level is
 // below the threshold s_outlev (raised by quietly to 3 and by capture to 5).
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
+#include "engine/base/textout.h"
 
 namespace dorir {
 
-extern u8 c_outlev;     // output level of the text being written
 extern u8 s_outlev;     // output threshold
 extern u8 ls_outlev;    // threshold in force when the current do-file or program level began
 extern char outbuf[512];  // shared formatting buffer written with spout21o

@@ -1,24 +1,18 @@
 // Alternate stream and viewer routing: asopen swaps the current stream for one that renders
 // into a viewer window and asclose restores everything it saved; winluh runs one viewer request
-// that way; inviewer runs a command with its output shown in a viewer (in dorir-wx, and in
-// batch mode, plainly in the results).
+// that way. The inviewer command is in inviewercmd.cpp.
 #include "engine/output/viewroute.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "engine/data/dm.h"
-#include "engine/kernel/dispatch.h"
-#include "engine/kernel/handlers.h"
-#include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
-#include "engine/kernel/startup.h"
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/base/tmpnames.h"
 #include "engine/output/logs.h"
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
-#include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
@@ -109,49 +103,6 @@ int winluh(wininfodf* win, int kind, const char* text, int flag) {
     asclose();
     dorir_busy = busy;
     return result;
-}
-
-int innoviewer_wrk() {
-    nested(true);
-    return 0;
-}
-
-int inviewer_wrk() {
-    char fn[TMPFN_LEN];
-    mktmpfn(fn);
-    loghdldf h{};
-    std::snprintf(h.name, sizeof h.name, "__INVIEWER");
-    kdmset_useroff(kdm_reswin);
-    int rc = log_logusing(fn, 1, &h, 1, 1, 1);
-    if (rc) {
-        kdmset_useron(kdm_reswin);
-        return rc;
-    }
-    nested(true);
-    newline();
-    log_logclose(&h, 1);
-    if (void* obj = dmfind(h.name, DM_LOGHANDLE, nullptr)) dmrm(obj);
-    kdmset_useron(kdm_reswin);
-    wininfodf* win = viewerhooks.getawi ? viewerhooks.getawi() : nullptr;
-    if (viewerhooks.donewtopic) viewerhooks.donewtopic(win, ("\"" + std::string(fn) + "\", zazi").c_str(), 19);
-    return 0;
-}
-
-int inviewer() {
-    // dorir-wx has no viewer, and batch mode no keyboard: the command runs plainly.
-    if (dorir_console || nokbrd) return innoviewer_wrk();
-    if (clicksysbusy) {
-        u8 save = c_outlev;
-        c_outlev = 2;
-        spout21("help system busy -- cannot complete request\n");
-        c_outlev = save;
-        return 0;
-    }
-    u8 busy = dorir_busy;
-    dorir_busy = 0;
-    int rc = inviewer_wrk();
-    dorir_busy = busy;
-    return rc;
 }
 
 }  // namespace dorir

@@ -2,7 +2,7 @@
 // routed into the viewer's page through an alternate zazi stream, and the inviewer command
 // shows a command's output in a viewer instead of the results window.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 #include "engine/output/kdm.h"
 
 namespace dorir {

@@ -1,6 +1,8 @@
 // Validators and converters used by every parser: names and reserved words, integers and
 // numbers (decimal, hexadecimal float and missing values), display formats and confidence
 // levels.
+#include "engine/data/dataset.h"
+#include "engine/data/vlabel.h"
 #include "engine/parse/checks.h"
 
 #include <cctype>
@@ -11,8 +13,9 @@
 #include <string>
 
 #include "engine/data/vartype.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/output/spout.h"
+#include "engine/parse/strpool.h"
 
 namespace dorir {
 
@@ -512,6 +515,39 @@ int dchkrange(const char* name, double value, double lo, double hi) {
     std::snprintf(b, sizeof b, "%s must be between %5.3f and %5.3f\n", name, lo, hi);
     err3(b);
     return 198;
+}
+
+int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs) {
+    char buf[600];
+    std::strncpy(buf, text, sizeof buf - 1);
+    buf[sizeof buf - 1] = 0;
+    const char* t = trimblnk(buf);
+    if (cnvstoz(t, value, 1) == 0) return 0;
+    const char* s = text;
+    if (*s == '"') s++;
+    void* set = labelsets ? labelsets[var] : nullptr;
+    *value = set ? vlsearch(set, s) : misval;
+    if (*value < misval) return 0;
+    if (autolabel) {
+        int code = vladdcode_for_var(var, s);
+        if (code > 0) *value = code;
+        refresh_labelsets(labelsets);
+        if (*value < misval) return 0;
+    }
+    u8 save = c_outlev;
+    c_outlev = 1;
+    spout_setcoloroflev();
+    std::string m = "{bf:'";
+    m += s;
+    m += "' cannot be read as a number";
+    spoutkdm(m.c_str());
+    if (obs != 0) {
+        std::snprintf(buf, sizeof buf, " for %s[%d]", var_name(var), obs);
+        spout21(buf);
+    }
+    spoutkdm("}\n");
+    c_outlev = save;
+    return -1;
 }
 
 }  // namespace dorir

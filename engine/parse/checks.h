@@ -1,6 +1,6 @@
 // Name, number, format and confidence-level checks on the text of tokens.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 #include "engine/expr/fmtinfo.h"
 
 namespace dorir {
@@ -26,6 +26,9 @@ int chkifdbl(const char* text, const char** expletter);
 int chkifdblx(const char* text, const char** expletter);
 int dorir_xtof(double* out, const char* text);
 int cnvstoz(const char* text, double* out, int allowmissing);
+// Reads text as a number, or as a value label of variable var (labelsets holds the label set of
+// each variable; with autolabel a missing label is added); 0, or -1 after a note.
+int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs);
 int ztol(int* out, double v);
 
 int chkfmt(const char* fmt, int mode, fmtinfodf* info);

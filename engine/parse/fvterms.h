@@ -2,7 +2,7 @@
 // factors and continuous variables) parsed into a term table kept in the named-object store,
 // the parsed variable list of the variables the terms use, and the testfv and dumpfv commands.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -2,7 +2,7 @@
 // name; locals are stored as "_" and the name under the current level's kind typelmac. Every
 // function decides local or global by the first character of the name it is given.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

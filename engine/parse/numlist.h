@@ -2,7 +2,7 @@
 // integers or doubles, the formatting of an expanded list into a macro, and the numlist
 // command.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

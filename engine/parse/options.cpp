@@ -15,7 +15,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/settings.h"
 #include "engine/matrix/results.h"
 #include "engine/output/spout.h"

@@ -3,7 +3,7 @@
 // option at its recorded position, parses its argument and marks it taken (status 3) or
 // malformed (status 2). chkopt then reports the first option no finder took.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

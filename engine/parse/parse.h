@@ -2,7 +2,7 @@
 // flags, the weight, the using file name and the option table, which the option finders
 // (options.h) read afterwards.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 #include "engine/parse/options.h"
 
 namespace dorir {

@@ -9,7 +9,7 @@
 
 #include "engine/data/memory.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"

@@ -1,7 +1,7 @@
 // The scratch string pool (a stack of buffers as long as a macro value or a command line) and
 // the small string functions every parser uses.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -4,7 +4,7 @@
 // and options, and the matching reads and removes those locals, runs the standard parser over
 // the caller's text and sets the result locals.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -10,7 +10,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/drop.h"
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/tmpnames.h"
 #include "engine/matrix/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/varlist.h"

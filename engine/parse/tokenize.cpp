@@ -15,10 +15,9 @@
 
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
-#include "engine/kernel/errors.h"
-#include "engine/kernel/handlers.h"
-#include "engine/kernel/kernel.h"
-#include "engine/kernel/version.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/version.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"

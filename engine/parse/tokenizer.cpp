@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "engine/data/memory.h"
-#include "engine/kernel/errors.h"
-#include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 
 namespace dorir {
 

@@ -2,7 +2,7 @@
 // pushed-back token, saved positions and whole saved states, break-character sets, and the
 // scanners of quoted and bracketed text.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

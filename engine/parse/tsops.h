@@ -4,7 +4,7 @@
 // value within the panel and the observation frame), materialisation of operator entries into
 // work variables, display names, and the tsrevar command.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

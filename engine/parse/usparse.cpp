@@ -19,9 +19,8 @@
 
 #include "engine/data/memory.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/errors.h"
-#include "engine/kernel/handlers.h"
-#include "engine/kernel/kernel.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"

@@ -11,7 +11,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "harness.h"

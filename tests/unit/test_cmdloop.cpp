@@ -4,7 +4,7 @@
 
 #include "engine/data/dm.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "engine/matrix/results.h"
 #include "harness.h"
 

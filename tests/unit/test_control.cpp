@@ -6,7 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/settings.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "files.h"
 #include "harness.h"
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/kernel/errors.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
 #include "engine/output/spout.h"
 #include "harness.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/expr/exprfcn.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "exprkit.h"
 
 using namespace exprkit;

@@ -9,9 +9,9 @@
 
 #include "engine/expr/listfn.h"
 #include "engine/expr/mathfn.h"
-#include "engine/expr/msglist.h"
+#include "engine/base/msglist.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "exprkit.h"
 
 using namespace exprkit;

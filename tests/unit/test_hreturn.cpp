@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/data/dm.h"
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/tmpnames.h"
 #include "engine/matrix/results.h"
 #include "engine/parse/hreturn.h"
 #include "harness.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "engine/matrix/results.h"
 #include "engine/output/cmdlogsvc.h"
 #include "engine/output/logs.h"

@@ -11,7 +11,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/handlers.h"
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/tmpnames.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 

@@ -10,7 +10,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "engine/matrix/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/strpool.h"

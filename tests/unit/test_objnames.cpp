@@ -6,8 +6,8 @@
 
 #include "engine/data/dm.h"
 #include "engine/data/objnames.h"
-#include "engine/kernel/paths.h"
-#include "engine/kernel/platform.h"
+#include "engine/files/paths.h"
+#include "engine/base/platform.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "harness.h"

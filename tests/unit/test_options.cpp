@@ -7,7 +7,7 @@
 #include <string>
 
 #include "datakit.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/options.h"
 

@@ -7,7 +7,7 @@
 
 #include "datakit.h"
 #include "engine/data/dm.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
 

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "engine/kernel/settings.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "harness.h"
 
 using namespace dorir;

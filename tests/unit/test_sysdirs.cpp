@@ -6,7 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/kernel/sysdirs.h"
+#include "engine/files/sysdirs.h"
+#include "engine/kernel/adopath.h"
 #include "engine/parse/macro.h"
 #include "files.h"
 #include "harness.h"

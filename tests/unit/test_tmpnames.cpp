@@ -13,7 +13,7 @@
 #include "engine/data/drop.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/startup.h"
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/tmpnames.h"
 #include "engine/matrix/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tempnames.h"

@@ -7,7 +7,7 @@
 
 #include "datakit.h"
 #include "engine/data/dm.h"
-#include "engine/kernel/version.h"
+#include "engine/base/version.h"
 #include "engine/parse/macro.h"
 
 using namespace dorir;

@@ -3,7 +3,7 @@
 // invisible in plain text.
 #include <gtest/gtest.h>
 
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "render.h"
 
 using testkit::render;

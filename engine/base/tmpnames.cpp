@@ -1,5 +1,5 @@
 // Temporary names and files.
-#include "engine/kernel/tmpnames.h"
+#include "engine/base/tmpnames.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,9 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/kernel/startup.h"
+#include "engine/base/platform.h"
+#include "engine/base/textout.h"
 
 namespace dorir {
+
+std::string tmpdir = "/tmp";
 
 int tmpvctr = 0;
 int tmpfctr = 0;
@@ -122,6 +125,15 @@ bool istmpvn(const char* name, int mark) {
     int t = tmpvctr;
     if (t >= mark) return mark <= g && g < t;
     return g < t || (mark <= g && g < TMPVCTR_WRAP);
+}
+
+void tmpdirmsg() {
+    std::string s = "op. sys. refused to allow Dorir to open temporary file.\n";
+    textout.text(s.c_str());
+    textout.text(("    Unix told Dorir the temporary directory is \"" + tmpdir + "\".\n").c_str());
+    textout.text("    Verify the directory exists and is writeable by you.\n");
+    textout.text("    You can change the identity of this directory by setting the\n");
+    textout.text("    Unix environment variable TMPDIR.\n");
 }
 
 }  // namespace dorir

@@ -1,19 +1,19 @@
-// The version in force and the version command.
+// The version command.
 //
 // Grammar:  version
 //           version #[.#[#]] [, missing born(date)] [: command]
 // The number has one or two digits before an optional point and at most two after it; it is
 // read as version x 100 and must lie in 1.0 .. 10.1.
-#include "engine/kernel/version.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/base/errors.h"
+#include "engine/base/version.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/errors.h"
+#include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/query.h"
 #include "engine/kernel/settings.h"
@@ -25,56 +25,6 @@
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
-
-int vernum = DORIR_VERNUM;
-int caller_vernum = DORIR_VERNUM;
-u8 mvmodern = 1;
-
-static const char purchase_url[] = "https://www.velmark.com/dorir/";
-static const char update_url[] = "https://www.velmark.com/dorir/update/";
-
-std::string prver(int v) {
-    char b[32];
-    if (v % 100 == 0) {
-        std::snprintf(b, sizeof b, "%d.0", v / 100);
-        return b;
-    }
-    std::snprintf(b, sizeof b, "%g", v / 100.0);
-    std::string s = b;
-    if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
-    return s;
-}
-
-void updatemsg(int v) {
-    spoutkdm("{p 5 5 2}\n");
-    spoutkdm("A free update");
-    if (v) spoutkdm((" to version\n" + prver(v)).c_str());
-    spoutkdm(" is available; type {dorir update} and follow\n");
-    spoutkdm("the instructions, or visit\n");
-    spoutkdm((std::string("{browse \"") + update_url + "\"}.\n").c_str());
-    spoutkdm("If you are not connected to the Internet,\n");
-    spoutkdm("you can contact Velmark to obtain\n");
-    spoutkdm("the latest version.\n");
-    spoutkdm("{p_end}\n");
-}
-
-int badver(int v) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(("this is version " + prver(DORIR_VERNUM) + " of Dorir; it cannot run version " + prver(v) +
-             " programs\n")
-                .c_str());
-    if (v >= 1000 && v <= 1099) {
-        updatemsg(v);
-    } else {
-        spoutkdm("{p 5 5 2}\n");
-        spoutkdm("You can purchase the latest version of Dorir by visiting\n");
-        spoutkdm((std::string("{browse \"") + purchase_url + "\"}.\n").c_str());
-        spoutkdm("{p_end}\n");
-    }
-    c_outlev = save;
-    return 9;
-}
 
 // Reads the version number token; 0 with the version x 100 in out, or 198.
 static int readversion(const char* t, int* out) {

@@ -1,9 +1,11 @@
 // Event polling and the front-end hooks.
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 
+#include <cerrno>
 #include <chrono>
+#include <unistd.h>
 
-#include "engine/kernel/kernel.h"
+#include "engine/base/loopstate.h"
 
 namespace dorir {
 
@@ -13,6 +15,7 @@ int poll_rate_rarely = 100;
 int poll_time = 10;
 u8 disable_poll = 0;
 u8 dorir_console = 1;
+int unix_pid = 0;
 int kv_fpeerror = 0;
 frontenddf frontend = {nullptr, nullptr, nullptr, nullptr};
 
@@ -41,6 +44,36 @@ int pollbreak() {
 
 void makeabeep() {
     if (!dorir_console && frontend.beep) frontend.beep();
+}
+
+long dorir_write(int fd, const void* buf, size_t n) {
+    const char* p = static_cast<const char*>(buf);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(fd, p + done, n - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (w == 0) break;
+        done += static_cast<size_t>(w);
+    }
+    return static_cast<long>(done);
+}
+
+long dorir_read(int fd, void* buf, size_t n) {
+    char* p = static_cast<char*>(buf);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::read(fd, p + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return done ? static_cast<long>(done) : -1;
+        }
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<long>(done);
 }
 
 }  // namespace dorir

@@ -6,7 +6,9 @@
 // under the temporary directory and removed with its contents at exit, so that their names
 // cannot be guessed or taken over by other users.
 #pragma once
-#include "engine/base.h"
+#include <string>
+
+#include "engine/base/base.h"
 
 namespace dorir {
 
@@ -14,6 +16,7 @@ constexpr int TMPVCTR_WRAP = 2146483647;  // tmpvctr restarts at 0 on reaching t
 constexpr int TMPFCTR_WRAP = 1544000001;  // tmpfctr restarts at 1 on reaching this
 constexpr int TMPFN_LEN = 1024;           // bytes of a temporary file name buffer
 
+extern std::string tmpdir;  // the temporary directory (set at start-up from the environment)
 extern int tmpvctr;  // counter of temporary names
 extern int tmpfctr;  // counter of temporary files
 
@@ -25,6 +28,8 @@ const char* tmpfdir();
 int opentmpfile(const char* path);
 // Removes the private directory and whatever is left in it.
 void rmtmpfdir();
+// The message of a temporary file that could not be opened, naming the temporary directory.
+void tmpdirmsg();
 
 char digit34(int d);
 void base34(char* out, int n);

@@ -1,7 +1,10 @@
-// Platform services of the engine: event polling, the poll settings, and the front-end hooks
-// through which the two programs (terminal and window system) differ.
+// Platform services of the engine: event polling, the poll settings, the front-end hooks
+// through which the two programs (terminal and window system) differ, and whole reads and
+// writes on file descriptors.
 #pragma once
-#include "engine/base.h"
+#include <cstddef>
+
+#include "engine/base/base.h"
 
 namespace dorir {
 
@@ -23,6 +26,8 @@ extern int kv_fpeerror;
 // Which program runs the engine. dorir_console is 1 in dorir-wx, 0 in DorirWX.
 extern u8 dorir_console;
 
+extern int unix_pid;  // the process id (read at start-up)
+
 // Hooks a front end installs before start-up. Unset hooks do nothing.
 struct frontenddf {
     void (*pump_events)();          // run pending window-system events
@@ -37,5 +42,12 @@ void makeabeep();
 // One step of a long loop: counts one event poll (the pump gets its turn every poll_rate
 // steps) and returns the Break flag, which the loop returns as its code when it is set.
 int pollbreak();
+
+// Writes n bytes, retrying after interrupted or partial writes; returns the bytes written
+// (less than n only when the system refused).
+long dorir_write(int fd, const void* buf, size_t n);
+// Reads up to n bytes, retrying after interrupted reads; returns the bytes read (0 at end),
+// or -1 on failure.
+long dorir_read(int fd, void* buf, size_t n);
 
 }  // namespace dorir

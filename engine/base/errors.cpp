@@ -1,27 +1,18 @@
 // Return codes and their standard messages, the message builders for recurring failures, the
-// error command, and the small helpers plural, missmsg and mkfltno.
-#include "engine/kernel/errors.h"
+// messages of file errors, and the small helpers plural and missmsg.
+#include "engine/base/errors.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "engine/data/dataset.h"
-#include "engine/data/memory.h"
-#include "engine/data/vartype.h"
-#include "engine/expr/exprsvc.h"
-#include "engine/kernel/platform.h"
-#include "engine/kernel/startup.h"
-#include "engine/data/vlabel.h"
-#include "engine/files/fileio.h"
-#include "engine/kernel/byprefix.h"
-#include "engine/kernel/kernel.h"
-#include "engine/parse/checks.h"
-#include "engine/parse/parse.h"
-#include "engine/parse/strpool.h"
-#include "engine/parse/tokenizer.h"
-#include "engine/output/spout.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/msglist.h"
+#include "engine/base/platform.h"
+#include "engine/base/textout.h"
+#include "engine/base/tmpnames.h"
+#include "engine/base/limits.h"
 
 namespace dorir {
 
@@ -37,13 +28,13 @@ void errors(int n) {
     char buf[88];
     loadmsg(buf, n);
     lev3();
-    spout21(buf);
+    textout.text(buf);
 }
 
 static void errorsf(int n, const char* arg) {
     std::string text = fillmsg(n, {arg});
     lev3();
-    spout21(text.c_str());
+    textout.text(text.c_str());
 }
 
 int error2s(const char* name, int n, int rc) {
@@ -56,12 +47,12 @@ int notalow(const char* what) { return error2s(what, 25, 101); }
 
 // ---- error() -----------------------------------------------------------------------------
 
-static void w(const char* s) { spout21(s); }
-static void wk(const char* s) { spoutkdm(s); }
+static void w(const char* s) { textout.text(s); }
+static void wk(const char* s) { textout.markup(s); }
 
 static void shortage_begin() {
     c_outlev = 3;
-    spout_setcoloroflev();
+    textout.levelcolor();
 }
 
 void obsshortage() {
@@ -70,17 +61,17 @@ void obsshortage() {
     wk("An attempt was made to increase the number of\n");
     wk("observations beyond what is currently possible.\n");
     wk("You have the following alternatives:\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("1.  Store your variables more efficiently;\n");
     wk("see help {help compress}.\n");
     wk("(Think of Dorir's data area as the area of a rectangle;\n");
     wk("Dorir can trade off width and length.)\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("2.  Drop some variables or observations;\n");
     wk("see help {help drop}.\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("3.  Increase the amount of memory allocated to the\n");
     wk("data area using the {cmd:set memory} command;\n");
@@ -95,17 +86,17 @@ void widthshortage() {
     wk("the memory required to store an observation beyond\n");
     wk("what is currently possible.\n");
     wk("You have the following alternatives:\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("1.  Store existing variables more efficiently;\n");
     wk("see help {help compress}.\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("2.  Drop some variables or observations;\n");
     wk("see help {help drop}.\n");
     wk("(Think of Dorir's data area as the area of a rectangle;\n");
     wk("Dorir can trade off width and length.)\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("3.  Increase the amount of memory allocated to the\n");
     wk("data area using the {cmd:set memory} command;\n");
@@ -126,10 +117,10 @@ void varshortage() {
     wk(b);
     wk("variables (Dorir reserves one variable for its own use).\n");
     wk("You have the following alternatives:\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("1.  Drop some variables; see help {help drop}.\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("2.  If you are using Dorir/WX, increase maxvar;\n");
     wk("see help {help maxvar}.\n");
@@ -146,14 +137,14 @@ void maxwidthshortage() {
     wk(b);
     wk(" bytes, the maximum width allowed.\n");
     wk("You have the following alternatives:\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("1.  Store existing variables more efficiently;\n");
     wk("see help {help compress}.\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("2.  Drop some variables; see help {help drop}.\n");
-    newline();
+    textout.newline();
     wk("{p 5 9}\n");
     wk("3.  If you are using Dorir/WX, increase the maximum width\n");
     wk("by increasing maxvar;\n");
@@ -371,7 +362,7 @@ static const listmsgdf listmsgs[] = {
     {1000, 18},
 };
 
-static int errmsg(int rc) {
+int errmsg(int rc) {
     if (const char* text = plainmsg(rc)) {
         w(text);
         return rc;
@@ -385,7 +376,7 @@ static int errmsg(int rc) {
     case 2: wk("connection timed out -- see help {help r(2)} for troubleshooting\n"); break;
     case 102: errors(12); errors(14); break;
     case 103: errors(13); errors(14); break;
-    case 120: w("invalid "); errors(6); newline(); break;
+    case 120: w("invalid "); errors(6); textout.newline(); break;
     case 134:
     case 1001: errors(13); errors(15); break;
     case 146:
@@ -397,14 +388,14 @@ static int errmsg(int rc) {
             wk("{cmd:set matsize} command; see help {help matsize}.\n");
             wk("{p_end}\n");
         } else {
-            newline();
+            textout.newline();
         }
         break;
     case 197:
-    case 198: w("invalid "); errors(4); newline(); break;
+    case 198: w("invalid "); errors(4); textout.newline(); break;
     case 301: errors(9); w(" not found\n"); break;
     case 302: errors(11); w(" not found\n"); break;
-    case 411: spoutstr(94); break;
+    case 411: textout.strtab(94); break;
     case 663: wk("remote connection to proxy failed -- see help {help r(663)} for troubleshooting\n"); break;
     case 677: wk("remote connection failed -- see help {help r(677)} for troubleshooting\n"); break;
     case 900: w("no room to add more variables\n"); varshortage(); break;
@@ -433,7 +424,7 @@ static int errmsg(int rc) {
         if (rc == 2000)
             w("no observations\n");
         else
-            spoutstr(93);
+            textout.strtab(93);
         return rc == 2000 ? 0 : 2001;
     case 4024:
         w("creators new, clone, clone1, copy, and reference may not be combined\n");
@@ -442,7 +433,7 @@ static int errmsg(int rc) {
     case 5101: w("iweights not allowed with robust\n"); return 101;
     case 6101: w("time-series operators not allowed\n"); return 101;
     case 7196: w("invalid attempt to modify label\n"); return 180;
-    case 7197: w("invalid "); errors(49); newline(); return 198;
+    case 7197: w("invalid "); errors(49); textout.newline(); return 198;
     case 7198: errors(44); return 198;
     case 8001: c_outlev = 1; w("irrelevant under Macintosh\n"); return 0;
     case 8002: c_outlev = 1; w("request ignored because of batch mode\n"); return 0;
@@ -468,7 +459,7 @@ int error(int rc) {
     u8 save = c_outlev;
     if (newerror) {
         c_outlev = 3;
-        spoutsetkdmlweak();
+        textout.weak();
     }
     int r = errmsg(rc);
     c_outlev = save;
@@ -491,7 +482,7 @@ int error2(int kind, const char* name) {
             s += " ";
         }
         s += kind == 1 ? "invalid name\n" : "invalid varname\n";
-        spout21(s.c_str());
+        textout.text(s.c_str());
         rc = 198;
         break;
     case 6:
@@ -500,7 +491,7 @@ int error2(int kind, const char* name) {
             s += " ";
         }
         s += strlist_entry(95);
-        spout21(s.c_str());
+        textout.text(s.c_str());
         rc = 182;
         break;
     case 3: errorsf(42, name ? name : ""); rc = 110; break;
@@ -508,7 +499,7 @@ int error2(int kind, const char* name) {
     case 5:
         s = name ? name : "";
         s += " not found\n";
-        spout21(s.c_str());
+        textout.text(s.c_str());
         rc = 111;
         break;
     default:
@@ -523,17 +514,17 @@ int error2part(const char* subject, int rc, int colon) {
     if (!subject || !*subject) return error(rc);
     u8 save = c_outlev;
     c_outlev = 3;
-    spoutsetkdmlweak();
-    spout_setcoloroflev();
-    spoutkdm("{p 0 4}\n");
-    spout21(subject);
-    if (colon) spout21(":");
-    spout21(" ");
+    textout.weak();
+    textout.levelcolor();
+    textout.markup("{p 0 4}\n");
+    textout.text(subject);
+    if (colon) textout.text(":");
+    textout.text(" ");
     newerror = 0;
     int r = error(rc);
     newerror = 1;
     c_outlev = 3;
-    spoutkdm("{p_end}\n");
+    textout.markup("{p_end}\n");
     c_outlev = save;
     return r;
 }
@@ -543,37 +534,37 @@ int invalid(const char* what) {
     std::string s = "invalid ";
     s += what;
     s += "\n";
-    spout21(s.c_str());
+    textout.text(s.c_str());
     return 198;
 }
 
 int errret(const char* text, int rc) {
     u8 save = c_outlev;
     c_outlev = 3;
-    spout21(text);
+    textout.text(text);
     c_outlev = save;
     return rc;
 }
 
 void spouterrblnk(const char* text) {
     lev3();
-    spout21(text);
-    spout21(" ");
+    textout.text(text);
+    textout.text(" ");
 }
 
 int gnrnotfound(const char* name) {
     lev3();
-    spoutsetkdmlweak();
+    textout.weak();
     std::string s = name;
     s += " not found\n";
-    spout21(s.c_str());
+    textout.text(s.c_str());
     return 111;
 }
 
 static int prefixed_notfound(const char* prefix, const char* name) {
     lev3();
-    spout21(prefix);
-    spout21(" ");
+    textout.text(prefix);
+    textout.text(" ");
     return gnrnotfound(name);
 }
 
@@ -589,10 +580,10 @@ int macnotfound(const char* name) {
         std::string s = "local macro `";
         s += name + 1;
         s += "' not found\n";
-        spout21(s.c_str());
+        textout.text(s.c_str());
         return 111;
     }
-    spout21("global macro $");
+    textout.text("global macro $");
     return gnrnotfound(name);
 }
 
@@ -604,67 +595,67 @@ int veqnonf(const char* name) {
         s += " ";
     }
     s += "not found\n";
-    spout21(s.c_str());
+    textout.text(s.c_str());
     return 303;
 }
 
 int nomatchbrace() {
     lev3();
-    spout21("program error:  matching close brace not found\n");
+    textout.text("program error:  matching close brace not found\n");
     return 198;
 }
 
 int braceerror(char brace) {
     lev3();
-    spout21("program error:  code follows on the same line as ");
-    spout21(brace == '{' ? "open" : "close");
-    spout21(" brace\n");
+    textout.text("program error:  code follows on the same line as ");
+    textout.text(brace == '{' ? "open" : "close");
+    textout.text(" brace\n");
     return 198;
 }
 
 int unbalanced_quotes() {
     lev3();
-    spout21("quotes unbalanced\n");
+    textout.text("quotes unbalanced\n");
     return 198;
 }
 
 int unmatchedquote() {
     lev3();
-    spout21("unmatched quote\n");
+    textout.text("unmatched quote\n");
     return 198;
 }
 
 int noobsnoerr() {
     c_outlev = 1;
-    spout21("no observations\n");
+    textout.text("no observations\n");
     return 0;
 }
 
 void strcolonbb(const char* subject) {
     if (!subject) return;
     lev3();
-    spout21(subject);
-    spout21(std::strlen(subject) > 29 ? "\n" : ":  ");
+    textout.text(subject);
+    textout.text(std::strlen(subject) > 29 ? "\n" : ":  ");
 }
 
 int rcpdtoobig(const char* subject) {
     strcolonbb(subject);
     lev3();
-    spout21("operator invalid:  D20 is maximum allowed difference\n");
+    textout.text("operator invalid:  D20 is maximum allowed difference\n");
     return 198;
 }
 
 int rcpinvalid(const char* subject) {
     strcolonbb(subject);
     lev3();
-    spout21("operator invalid\n");
+    textout.text("operator invalid\n");
     return 198;
 }
 
 int rcptoolong(const char* subject) {
     strcolonbb(subject);
     lev3();
-    spout21("operator too long\n");
+    textout.text("operator too long\n");
     return 1000;
 }
 
@@ -672,39 +663,39 @@ int experr(const char* found, int quotefound, const char* expected, int quoteexp
     bool nofound = !found || !*found;
     bool noexp = !expected || !*expected;
     lev3();
-    spout_setcoloroflev();
-    spoutkdm("{p}\n");
+    textout.levelcolor();
+    textout.markup("{p}\n");
     if (nofound) {
-        spoutkdm("nothing");
+        textout.markup("nothing");
     } else if (quotefound) {
-        spout21("'");
+        textout.text("'");
         size_t n = std::strlen(found);
         if (n <= 20) {
-            spoutkdm(found);
+            textout.markup(found);
         } else {
             std::string head(found, 19);
-            spout21(head.c_str());
-            spout21("...");
-            spout21(found + n - 3);
+            textout.text(head.c_str());
+            textout.text("...");
+            textout.text(found + n - 3);
         }
-        spout21("'");
+        textout.text("'");
     } else {
-        spoutkdm(found);
+        textout.markup(found);
     }
-    spoutkdm("\n");
-    spoutkdm("found where\n");
+    textout.markup("\n");
+    textout.markup("found where\n");
     if (noexp) {
-        spoutkdm("nothing");
+        textout.markup("nothing");
     } else if (quoteexpected) {
-        spout21("'");
-        spout21(expected);
-        spout21("'");
+        textout.text("'");
+        textout.text(expected);
+        textout.text("'");
     } else {
-        spoutkdm(expected);
+        textout.markup(expected);
     }
-    spoutkdm("\n");
-    spoutkdm("expected\n");
-    spoutkdm("{p_end}\n");
+    textout.markup("\n");
+    textout.markup("expected\n");
+    textout.markup("{p_end}\n");
     return 198;
 }
 
@@ -712,8 +703,8 @@ int errornumlist(int rc, int single) {
     if (rc < 121 || rc > 127) return 0;
     u8 save = c_outlev;
     c_outlev = 3;
-    spoutsetkdmlweak();
-    spout_setcoloroflev();
+    textout.weak();
+    textout.levelcolor();
     if (!single) {
         errmsg(rc);
     } else {
@@ -731,116 +722,72 @@ int errornumlist(int rc, int single) {
     return rc;
 }
 
-// ---- the error command --------------------------------------------------------------------
-
-int extended_error(double value) {
-    int rc = int4ofdouble(value);
-    if (rc == 0) return 0;
-    u8 save = c_outlev;
-    if (value > 100000.0) {
-        c_outlev = 3;
-        errmsg(100000);
-        c_outlev = save;
-        return 100000;
-    }
-    c_outlev = 3;
-    spoutsetkdmlweak();
-    switch (rc) {
-    case 100:
-    case 101:
-    case 110:
-    case 111:
-    case 132:
-    case 133: errmsg(198); break;
-    case 106: errmsg(109); break;
-    case 180: errmsg(7196); break;
-    case 182: error2(6, nullptr); break;
-    case 303: veqnonf(nullptr); break;
-    case 601: case 602: case 603: case 608: case 609: case 610:
-    case 688: case 692: case 693: case 699:
-        fierr(rc, nullptr);
-        break;
-    case 950: w("insufficient memory\n"); break;
-    case 2000:
-    case 2001:
-        errmsg(rc);
-        if (bysys_mode() != 0) {
-            exitflg = 1;
-            c_outlev = save;
-            return 0;
-        }
-        break;
-    case 170:
-        if (dorir_console) {
-            w("unable to chdir\n");
-            break;
-        }
-        errmsg(rc);
-        break;
-    default: errmsg(rc); break;
-    }
-    c_outlev = save;
-    return rc;
-}
-
-// error exp: the expression as an =exp clause (no varlist, if, in or options), evaluated at the
-// first observation.
-int errcmd() {
-    pushtok("=");
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    wable = 1;
-    if (parse()) return 197;
-    return extended_error(xeq(wepgm, 1));
-}
-
 // ---- counts and numbers -----------------------------------------------------------------
 
-void plural(int n) { spout21(n != 1 ? "s " : " "); }
+void plural(int n) { textout.text(n != 1 ? "s " : " "); }
 
 void missmsg(int n, int endline) {
     if (n == 0) return;
     c_outlev = 1;
     char b[64];
     std::snprintf(b, sizeof b, "(%d missing value", n);
-    spout21(b);
+    textout.text(b);
     plural(n);
-    spout21("generated)");
-    if (endline) newline();
+    textout.text("generated)");
+    if (endline) textout.newline();
 }
 
-int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs) {
-    char buf[600];
-    std::strncpy(buf, text, sizeof buf - 1);
-    buf[sizeof buf - 1] = 0;
-    const char* t = trimblnk(buf);
-    if (cnvstoz(t, value, 1) == 0) return 0;
-    const char* s = text;
-    if (*s == '"') s++;
-    void* set = labelsets ? labelsets[var] : nullptr;
-    *value = set ? vlsearch(set, s) : misval;
-    if (*value < misval) return 0;
-    if (autolabel) {
-        int code = vladdcode_for_var(var, s);
-        if (code > 0) *value = code;
-        refresh_labelsets(labelsets);
-        if (*value < misval) return 0;
-    }
+// ---- file errors ------------------------------------------------------------------------
+
+void fierr_std_msg(const char* name, const char* text) {
+    textout.markup("{p 0 4}\n");
+    textout.text("file ");
+    if (name && *name) textout.text(name);
+    textout.text("\n");
+    textout.text(text);
+    textout.text("\n");
+    textout.markup("{p_end}\n");
+}
+
+int fierr(int rc, const char* name) {
     u8 save = c_outlev;
-    c_outlev = 1;
-    spout_setcoloroflev();
-    std::string m = "{bf:'";
-    m += s;
-    m += "' cannot be read as a number";
-    spoutkdm(m.c_str());
-    if (obs != 0) {
-        std::snprintf(buf, sizeof buf, " for %s[%d]", var_name(var), obs);
-        spout21(buf);
+    c_outlev = 3;
+    textout.weak();
+    switch (rc) {
+    case 601: fierr_std_msg(name, "not found"); break;
+    case 602: fierr_std_msg(name, "already exists"); break;
+    case 603: fierr_std_msg(name, "could not be opened"); break;
+    case 608: fierr_std_msg(name, "is read-only; cannot be modified or erased"); break;
+    case 609: fierr_std_msg(name, "xp format"); break;
+    case 610: fierr_std_msg(name, "not Dorir format"); break;
+    case 661:
+        textout.text("host or ");
+        fierr_std_msg(name, "not found");
+        break;
+    case 688: fierr_std_msg(name, "is corrupt"); break;
+    case 692: fierr_std_msg(name, "I/O error on read"); break;
+    case 693: fierr_std_msg(name, "I/O error on write"); break;
+    case 697:
+    case 698: {
+        c_outlev = 1;
+        std::string s = rc == 698 ? "(note: file " : "file ";
+        if (name && *name) {
+            s += name;
+            s += " ";
+        }
+        s += rc == 698 ? "not found)\n" : "saved\n";
+        textout.text(s.c_str());
+        break;
     }
-    spoutkdm("}\n");
+    case 699: textout.text("insufficient disk space\n"); break;
+    default: {
+        char t[32];
+        std::snprintf(t, sizeof t, "error %d", rc);
+        fierr_std_msg(name, t);
+    }
+    }
     c_outlev = save;
-    return -1;
+    return rc;
 }
 
 }  // namespace dorir

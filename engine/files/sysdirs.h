@@ -1,6 +1,6 @@
 // System directories and file search: the directories named by the system-directory words,
-// the marker of the installation folder, the ado path and the searches along it, the general
-// file search, small path and file helpers, and the sysdir command.
+// the marker of the installation folder, the general file search, and small path and file
+// helpers. The ado path and its searches are in engine/kernel/adopath.h.
 #pragma once
 #include <string>
 
@@ -13,6 +13,8 @@ extern char sysdir_site[512];
 extern char sysdir_plus[512];
 extern char sysdir_personal[512];
 extern char sysdir_oldplace[512];
+extern std::string homedir;   // HOME at start-up
+extern std::string filepath;  // PATH at start-up
 
 // True when dir holds the marker file of an installation folder.
 bool is_dorir_dir(const char* dir);
@@ -22,16 +24,6 @@ void defaultado(char* buf);
 // Replaces a system-directory word by its directory; appends "/" to other elements.
 std::string mapdirname(const std::string& elem);
 
-// The n-th match of name.ext (ext may be null or empty) along the ado path.
-bool srchado(const char* name, const char* ext, int n, std::string* out);
-// As srchado, trying name.ext1 and then name.ext2 in each place.
-bool srchado2(const char* name, const char* ext1, const char* ext2, int n, std::string* out);
-// The first match of name.ext along the ado path for a plug-in library: the elements as
-// written, then with the system-directory words mapped; elements that are not absolute
-// directories are passed over.
-bool srchplugin(const char* name, const char* ext, std::string* out);
-// The first ado-path directory holding name (no letter subdirectory); name becomes the path.
-bool srchadofile(std::string* name);
 // The general search for start-up and data files; name becomes the full path.
 bool srchfile(std::string* name, int sysfirst);
 

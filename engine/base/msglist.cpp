@@ -1,11 +1,11 @@
 // The message list and the string table. Callers address entries by number, so every entry
 // keeps its place, the empty ones included. The string table has a second form for the
 // terminal program, which differs in a few entries.
-#include "engine/expr/msglist.h"
+#include "engine/base/msglist.h"
 
 #include <cstring>
 
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 
 namespace dorir {
 

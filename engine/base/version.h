@@ -1,8 +1,8 @@
-// The version in force (version x 100) and the missing-value mode, and the version command.
+// The version in force (version x 100), the missing-value mode, and the messages about versions.
 #pragma once
 #include <string>
 
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 
@@ -12,9 +12,6 @@ extern int caller_vernum;  // version of the caller of the running level (saved 
 
 constexpr int DORIR_VERNUM = 1010;  // this interpreter's own version x 100
 
-int vercmd();
-// Runs the rest of the line (after ":") as a command under version v with missing-value mode m.
-int versioncolon(int v, int m);
 // A version x 100 as it is written: 1010 "10.1", 825 "8.25", 1000 "10.0", 50 ".5".
 std::string prver(int v);
 // Refuses version v ("this is version ... it cannot run version ..."); returns 9.

@@ -1,8 +1,8 @@
 // Return codes and their messages: error() with the standard message of every code, the
-// message builders for recurring failures, the error command, and small number helpers.
+// message builders for recurring failures, the messages of file errors, and small number helpers.
 #pragma once
-#include "engine/base.h"
-#include "engine/expr/msglist.h"
+#include "engine/base/base.h"
+#include "engine/base/msglist.h"
 
 namespace dorir {
 
@@ -10,6 +10,9 @@ extern u8 newerror;  // error() writes in weak-zazi mode at level 3 while set
 
 
 int error(int rc);
+// Writes the standard message of rc at the output level in force (error() sets the error level
+// first); returns the code the message stands for.
+int errmsg(int rc);
 void errors(int n);
 int error2s(const char* name, int n, int rc);
 int required(const char* what);
@@ -44,10 +47,12 @@ void widthshortage();
 void varshortage();
 void maxwidthshortage();
 void matsizeshortage();
-int extended_error(double value);
-int errcmd();
 void plural(int n);
 void missmsg(int n, int endline);
-int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs);
+
+// Prints the standard message of file error rc about the named file (name may be null or
+// empty) and returns rc.
+int fierr(int rc, const char* name);
+void fierr_std_msg(const char* name, const char* text);
 
 }  // namespace dorir

@@ -1,5 +1,5 @@
 // Telling URLs from file names.
-#include "engine/net/urlpath.h"
+#include "engine/files/urlpath.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Engine paths: "~" expansion and the working directory.
-#include "engine/kernel/paths.h"
+#include "engine/files/paths.h"
 
 #include <climits>
 #include <cstdlib>

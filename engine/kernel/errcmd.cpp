@@ -1,0 +1,82 @@
+// The error command: error exp sets the return code of exp with its standard message.
+#include <cmath>
+
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/kernel/byprefix.h"
+#include "engine/kernel/handlers.h"
+#include "engine/output/spout.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+
+// Prints the message of return code value as the error command does; the code, or 0 when a
+// by-group that may have no observations ends the command instead.
+static int extended_error(double value) {
+    int rc = int4ofdouble(value);
+    if (rc == 0) return 0;
+    u8 save = c_outlev;
+    if (value > 100000.0) {
+        c_outlev = 3;
+        errmsg(100000);
+        c_outlev = save;
+        return 100000;
+    }
+    c_outlev = 3;
+    spoutsetkdmlweak();
+    switch (rc) {
+    case 100:
+    case 101:
+    case 110:
+    case 111:
+    case 132:
+    case 133: errmsg(198); break;
+    case 106: errmsg(109); break;
+    case 180: errmsg(7196); break;
+    case 182: error2(6, nullptr); break;
+    case 303: veqnonf(nullptr); break;
+    case 601: case 602: case 603: case 608: case 609: case 610:
+    case 688: case 692: case 693: case 699:
+        fierr(rc, nullptr);
+        break;
+    case 950: spout21("insufficient memory\n"); break;
+    case 2000:
+    case 2001:
+        errmsg(rc);
+        if (bysys_mode() != 0) {
+            exitflg = 1;
+            c_outlev = save;
+            return 0;
+        }
+        break;
+    case 170:
+        if (dorir_console) {
+            spout21("unable to chdir\n");
+            break;
+        }
+        errmsg(rc);
+        break;
+    default: errmsg(rc); break;
+    }
+    c_outlev = save;
+    return rc;
+}
+
+// error exp: the expression as an =exp clause (no varlist, if, in or options), evaluated at the
+// first observation.
+int errcmd() {
+    pushtok("=");
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    wable = 1;
+    if (parse()) return 197;
+    return extended_error(xeq(wepgm, 1));
+}
+
+}  // namespace dorir

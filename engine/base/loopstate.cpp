@@ -38,6 +38,30 @@ u8 wprogtype, ifable, oable, vable, opable = 3, byable = 3, wable = 3, uable = 3
 parinfodf parinfo = {3, 3, nullptr};
 u8 allowskip, lvxtra, v_or_o_req, vexists = 1, wgtallowt = 3;
 int dynmattype = 5;
+char filesp[500];
+
+bysysdf pbs_sys{};
+bysysdf pbs_msg{};
+i16* sysbylist = nullptr;
+int nby = 0;
+int bylevel = 0;
+u8 by_is_locked = 0;
+u8 bydprogram = 0;
+int bynvaronexit = -1;
+int sortcounter = 0;
+u8 resort_on_exit = 0;
+
+int bysys_mode() { return pbs_sys.mode; }
+
+static bool recallmode() { return pbs_sys.mode == 2 || pbs_sys.mode == 3; }
+
+int by_fcn() { return pbs_sys.mode != 0 ? 1 : 0; }
+int by_lastcall() { return recallmode() ? pbs_sys.lastcall : 1; }
+int by_call() { return recallmode() ? pbs_sys.call : 1; }
+int by_fromto(int which) {
+    if (!recallmode()) return 1;
+    return which ? pbs_sys.first : pbs_sys.last;
+}
 
 
 void resetparse() {

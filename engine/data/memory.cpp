@@ -22,7 +22,6 @@
 #include "engine/data/dataset.h"
 #include "engine/data/discard.h"
 #include "engine/data/dm.h"
-#include "engine/kernel/byprefix.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/kernel/keyio.h"

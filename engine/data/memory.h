@@ -6,7 +6,7 @@
 #pragma once
 #include "engine/base/base.h"
 #include "engine/base/limits.h"
-#include "engine/expr/numfmt.h"
+#include "engine/data/numfmt.h"
 
 namespace dorir {
 

@@ -3,6 +3,5 @@
 
 namespace dorir {
 
-u8 dorir_dpc = 0;
 
 }  // namespace dorir

@@ -3,10 +3,9 @@
 #pragma once
 #include "engine/base/base.h"
 #include "engine/expr/expr.h"
-#include "engine/expr/numfmt.h"
+#include "engine/data/numfmt.h"
 
 namespace dorir {
 
-extern u8 dorir_dpc;  // 1 when the comma is the decimal point
 
 }  // namespace dorir

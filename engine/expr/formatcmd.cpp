@@ -11,7 +11,7 @@
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/display.h"
-#include "engine/expr/fmtinfo.h"
+#include "engine/data/fmtinfo.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"

@@ -31,7 +31,7 @@ int allvl = 0;
 u8 not_autoload = 1;
 int adosize = 1000;
 
-static std::string filesp;  // the file the autoloader found
+static std::string adofound;  // the file the autoloader found
 
 // ---- lookup and removal ------------------------------------------------------------------
 
@@ -198,7 +198,7 @@ int alprolog(int depth, int isclass) {
     std::memcpy(r->cmd, cmd, sizeof r->cmd);
     std::memcpy(r + 1, console, linelen);
     std::memcpy(sys_pgmclass, cmd, sizeof sys_pgmclass);
-    std::snprintf(console, static_cast<size_t>(conslen), "\"%s\"", filesp.c_str());
+    std::snprintf(console, static_cast<size_t>(conslen), "\"%s\"", adofound.c_str());
     settok(console);
     reading_cls_pgm = static_cast<u8>(isclass);
     sysldtime = sysclock;
@@ -239,7 +239,7 @@ int autoload(const char* kind, int check) {
         if (ado) errline("unrecognized command:  " + word + " invalid command name\n", 3);
         return 199;
     }
-    if (!srchado(cmd, kind, 1, &filesp)) {
+    if (!srchado(cmd, kind, 1, &adofound)) {
         errline("unrecognized command:  " + word + "\n", 3);
         return 199;
     }

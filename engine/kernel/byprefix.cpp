@@ -21,7 +21,7 @@
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
-#include "engine/expr/numfmt.h"
+#include "engine/data/numfmt.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
@@ -39,29 +39,7 @@
 
 namespace dorir {
 
-bysysdf pbs_sys{};
-bysysdf pbs_msg{};
-i16* sysbylist = nullptr;
-int nby = 0;
-int bylevel = 0;
-u8 by_is_locked = 0;
-u8 bydprogram = 0;
-int bynvaronexit = -1;
-int sortcounter = 0;
-u8 resort_on_exit = 0;
 bsddf curbsd;
-
-int bysys_mode() { return pbs_sys.mode; }
-
-static bool recallmode() { return pbs_sys.mode == 2 || pbs_sys.mode == 3; }
-
-int by_fcn() { return pbs_sys.mode != 0 ? 1 : 0; }
-int by_lastcall() { return recallmode() ? pbs_sys.lastcall : 1; }
-int by_call() { return recallmode() ? pbs_sys.call : 1; }
-int by_fromto(int which) {
-    if (!recallmode()) return 1;
-    return which ? pbs_sys.first : pbs_sys.last;
-}
 
 std::string bysysname(int kind) { return std::string(kind == 1 ? "!BY" : "!BYc") + std::to_string(bylevel); }
 

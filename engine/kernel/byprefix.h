@@ -10,17 +10,6 @@
 
 namespace dorir {
 
-// The by-prefix state as a program sees it: pbs_sys for the running program (saved per level
-// by the line runner), pbs_msg for the program the prefix is about to call.
-struct bysysdf {
-    i32 call;      // number of the current group, from 1
-    i32 first;     // first observation of the group
-    i32 last;      // last observation of the group
-    u8 mode;       // 0 no by, 1 byable(onecall), 2 byable(recall), 3 byable(recall, noheader)
-    u8 lastcall;   // 1 on the last group
-    u8 spare[2];   // 0
-};
-
 // The group table of the running byable(recall) call.
 struct bsddf {
     int current = 0;          // the group being run
@@ -30,26 +19,7 @@ struct bsddf {
     std::string marker;       // name of the group-marker variable
 };
 
-extern bysysdf pbs_sys;
-extern bysysdf pbs_msg;
-extern i16* sysbylist;          // the by variables (a table of maxmaxvar + 1)
-extern int nby;                 // their count
-extern int bylevel;             // nesting depth of byable program calls (at most 100)
-extern u8 by_is_locked;         // the prefix is autoloading the command's ado-file
-extern u8 bydprogram;           // syntax parses the arguments of a program called by the prefix
-extern int bynvaronexit;        // -1, or the variable count a command asks for at the end
-extern int sortcounter;         // depth of sort preservations
-extern u8 resort_on_exit;       // the running program restores the sort order at its end
 extern bsddf curbsd;
-
-// The mode of the running program's by state (pbs_sys).
-int bysys_mode();
-
-// By functions of expressions.
-int by_fcn();              // 1 when the running program was called by the prefix
-int by_lastcall();         // the last-call flag (1 outside modes 2 and 3)
-int by_call();             // the call number (1 outside modes 2 and 3)
-int by_fromto(int which);  // first (which 1) or last (which 0) observation of the group
 
 // by (sortdefault 0) and bysort (1).
 int byprefix(int sortdefault);

@@ -43,7 +43,6 @@ int dorir_level = 0;
 u8 program_class = 0;
 u8 hastmp_fhopened = 0;
 u8 hastmp_class = 0;
-u8 hastmp_hreturn = 0;
 
 // ---- the do-file reader --------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/base/base.h"
 #include "engine/kernel/byprefix.h"
+#include "engine/parse/hreturn.h"
 
 namespace dorir {
 
@@ -60,7 +61,6 @@ extern int dorir_level;      // nesting depth of levels, 0 at the keyboard
 extern u8 program_class;     // return class of the running program
 extern u8 hastmp_fhopened;   // the running level opened file handles under temporary names
 extern u8 hastmp_class;      // ... made temporary class objects
-extern u8 hastmp_hreturn;    // ... held r() sets under temporary names
 
 dofiledf* dofopen(const char* name, int* rc);
 int getdofc(dofiledf* reader);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/base/base.h"
+#include "engine/parse/options.h"
+#include "engine/parse/varlist.h"
 
 namespace dorir {
 
@@ -23,7 +25,6 @@ extern u8 iswindowed_fastscroll;  // stored and reported only
 extern u8 gsoison;                // dorir-wx: getsockopt flag of the HTTP client (on)
 extern u8 dorir_guixeqcmd;        // read by dialog buttons (on)
 extern u8 helpcolorunix;          // dorir-wx: helpcolor flag (off)
-extern double dflt_cilevel;       // default confidence level (95)
 extern int dorir_linewidth;       // line size of the results stream (79)
 extern int dorir_pagesize;        // page size of the results stream (23)
 extern int dorir_maxdb;           // dialogs kept (50)
@@ -55,8 +56,6 @@ extern u8 update_override;        // debug
 extern u8 update_query;           // start-up update reminder
 extern int update_interval;       // days between update reminders
 extern u8 update_prompt;
-extern u8 deftype;                // storage type of new variables (254 float)
-extern u8 dorir_varabbrev;        // variable names may be abbreviated
 extern u8 dorir_trace_code;       // trace shows the code lines (on)
 extern u8 dorir_trace_sep;        // trace shows the level dividers (on)
 extern u8 dorir_trace_ind;        // trace indents by level (on)

@@ -9,7 +9,7 @@
 #include "engine/base/base.h"
 #include "engine/expr/expr.h"
 #include "engine/expr/more.h"
-#include "engine/expr/numfmt.h"
+#include "engine/data/numfmt.h"
 #include "engine/expr/rng.h"
 
 namespace dorir {

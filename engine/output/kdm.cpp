@@ -1,5 +1,6 @@
 // zazi stream: context lifetime, the send path (header filter, interpreter, held text), mode
 // changes, delivery with the more prompt, plain-text feeding, asis mode and the log sets.
+#include "engine/base/platform.h"
 #include "engine/output/kdm.h"
 
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/files/fileio.h"
 #include "engine/base/loopstate.h"
 
 namespace dorir {

@@ -12,7 +12,6 @@
 #include "engine/base/tmpnames.h"
 #include "engine/output/logs.h"
 #include "engine/output/spout.h"
-#include "engine/parse/parse.h"
 
 namespace dorir {
 

@@ -1,7 +1,7 @@
 // Name, number, format and confidence-level checks on the text of tokens.
 #pragma once
 #include "engine/base/base.h"
-#include "engine/expr/fmtinfo.h"
+#include "engine/data/fmtinfo.h"
 
 namespace dorir {
 
@@ -31,10 +31,6 @@ int cnvstoz(const char* text, double* out, int allowmissing);
 int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs);
 int ztol(int* out, double v);
 
-int chkfmt(const char* fmt, int mode, fmtinfodf* info);
-int stfmtwidth(const char* fmt);
-char* portablefmt(char* dst, const char* fmt);
-char* get113fmt(char* dst, const char* fmt);
 
 int chkcilevel(double* out, const char* text, int print);
 int badcilevel(const char* text, int print);

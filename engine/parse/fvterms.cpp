@@ -24,7 +24,6 @@
 #include "engine/data/vlabel.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
-#include "engine/kernel/settings.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/options.h"

@@ -31,7 +31,6 @@
 #include "engine/data/vlabel.h"
 #include "engine/estimation/tables/stringpiece.h"
 #include "engine/expr/display.h"
-#include "engine/expr/exprsvc.h"
 #include "engine/expr/matchfcn.h"
 #include "engine/expr/regexp.h"
 #include "engine/files/kvdir.h"

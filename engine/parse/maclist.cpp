@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/data/memory.h"
-#include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"

@@ -16,7 +16,6 @@
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/kernel/byprefix.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"

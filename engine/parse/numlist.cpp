@@ -23,7 +23,6 @@
 #include "engine/data/memory.h"
 #include "engine/data/objnames.h"
 #include "engine/data/vartype.h"
-#include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/matrix/results.h"

@@ -14,9 +14,7 @@
 
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
-#include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
-#include "engine/kernel/settings.h"
 #include "engine/matrix/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
@@ -27,6 +25,8 @@
 #include "engine/parse/varlist.h"
 
 namespace dorir {
+
+double dflt_cilevel = 95;
 
 double cilevel = 95;
 

@@ -8,6 +8,7 @@
 namespace dorir {
 
 extern double cilevel;  // the confidence level of the current command
+extern double dflt_cilevel;  // setting: default confidence level (95)
 
 int workopt(const char* name, int minabbrev, int wantarg);
 int workopt_lc(const char* name, int minabbrev, int wantarg);

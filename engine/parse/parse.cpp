@@ -14,8 +14,6 @@
 
 #include "engine/data/dataset.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/kernel/byprefix.h"
-#include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/version.h"
@@ -35,7 +33,6 @@ u8 weclause = 0;
 u8 wgttype = 0;
 u8 origwgttype = 0;
 u8 wgtold = 0;
-char filesp[500];
 int noptn = 0;
 const char* optlist[MAXOPTS];
 u8 optavbl[MAXOPTS];

@@ -3,6 +3,7 @@
 // (options.h) read afterwards.
 #pragma once
 #include "engine/base/base.h"
+#include "engine/base/loopstate.h"
 #include "engine/parse/options.h"
 
 namespace dorir {
@@ -17,7 +18,6 @@ extern u8 weclause;         // a weight or =exp clause was given
 extern u8 wgttype;          // weight code: 0 plain, 1 aweight, 2 fweight, 4 pweight, 8 iweight
 extern u8 origwgttype;      // the weight code as typed
 extern u8 wgtold;           // the weight came in the old "= exp" form
-extern char filesp[500];    // the using file name; " " for using without a name; empty when absent
 extern int noptn;           // options given
 extern const char* optlist[MAXOPTS];  // position of each option's name in the command line
 extern u8 optavbl[MAXOPTS];           // status of each option: 0 unmatched, 2 malformed, 3 taken

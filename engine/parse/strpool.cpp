@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/data/memory.h"
-#include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"

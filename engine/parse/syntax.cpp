@@ -34,8 +34,6 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/kernel/byprefix.h"
-#include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/base/loopstate.h"

@@ -347,4 +347,24 @@ int copyinto(char* dst, const char* dstend, const char* src, const char* srcend)
     return static_cast<int>(n);
 }
 
+
+// ---- abbreviations ------------------------------------------------------------------------
+
+int cmdcmp(const char* text, const char* word, int minlength) {
+    if (!text[0] || text[0] != word[0]) return 0;
+    size_t n = std::strlen(text);
+    if (n > std::strlen(word) || static_cast<int>(n) < minlength) return 0;
+    return std::strncmp(text, word, n) == 0 ? 1 : 0;
+}
+
+int cmdcmp_lc(const char* text, const char* word, int minlength) {
+    auto lc = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (!text[0] || lc(text[0]) != lc(word[0])) return 0;
+    size_t n = std::strlen(text);
+    if (n > std::strlen(word) || static_cast<int>(n) < minlength) return 0;
+    for (size_t i = 0; i < n; i++)
+        if (lc(text[i]) != lc(word[i])) return 0;
+    return 1;
+}
+
 }  // namespace dorir

@@ -72,4 +72,9 @@ const char* pquoted(const char* pos);
 int parse_quoted_string(const char* pos, const char** start, const char** end, const char** rest);
 int copyinto(char* dst, const char* dstend, const char* src, const char* srcend);
 
+// The abbreviation test: 1 when text is word or an abbreviation of it at least minlength
+// characters long; cmdcmp_lc ignores the case of letters.
+int cmdcmp(const char* text, const char* word, int minlength);
+int cmdcmp_lc(const char* text, const char* word, int minlength);
+
 }  // namespace dorir

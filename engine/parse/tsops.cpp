@@ -26,7 +26,6 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
-#include "engine/kernel/settings.h"
 #include "engine/base/tmpnames.h"
 #include "engine/matrix/results.h"
 #include "engine/output/spout.h"

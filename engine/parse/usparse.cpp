@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "engine/data/memory.h"
-#include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/output/spout.h"

@@ -24,7 +24,6 @@
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
-#include "engine/kernel/settings.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/fvterms.h"
@@ -34,6 +33,9 @@
 #include "engine/parse/tsops.h"
 
 namespace dorir {
+
+u8 deftype = ST_FLOAT;
+u8 dorir_varabbrev = 1;
 
 int* varlist_vr = nullptr;
 rcpvardf* varlist_rcp = nullptr;

@@ -18,6 +18,8 @@ struct rcpvardf {
     int var;        // the variable the recipe applies to
 };
 
+extern u8 deftype;              // setting: storage type of new variables (254 float)
+extern u8 dorir_varabbrev;      // setting: variable names may be abbreviated
 extern int* varlist_vr;         // parsed variable numbers, 1-based; -1 a "_skip" placeholder
 extern rcpvardf* varlist_rcp;   // their recipes (a fixed table of maxmaxvar + 1)
 extern int lnvar;               // entries of the parsed list

@@ -8,7 +8,7 @@
 
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/expr/numfmt.h"
+#include "engine/data/numfmt.h"
 #include "engine/output/spout.h"
 
 using namespace dorir;

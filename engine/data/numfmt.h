@@ -6,6 +6,8 @@
 
 namespace dorir {
 
+extern u8 dorir_dpc;  // setting: 1 when the comma is the decimal point
+
 // A numeric format decoded for rendering.
 struct numfmtdf {
     i32 just;      // -1 when "-" follows "%", else 1

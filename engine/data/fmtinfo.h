@@ -23,6 +23,16 @@ struct datefmtdf {
     char kind;      // 'c', 'C', 'd', 'w', 'm', 'q', 'h', 'y', 'g'
 };
 
+// Takes the format fmt apart into info; 0 when it is valid for mode.
+int chkfmt(const char* fmt, int mode, fmtinfodf* info);
+// The width of a valid format, or -1.
+int stfmtwidth(const char* fmt);
+// The format as every release reads it (a decimal comma made a point; "%9.0g" when invalid)
+// into dst (at least 50 bytes); returns dst.
+char* portablefmt(char* dst, const char* fmt);
+// The nearest format of the old releases into dst; returns dst.
+char* get113fmt(char* dst, const char* fmt);
+
 // Compiles a date display format ("%td", "%-tcDDmonCCYY", ...); 0 when valid.
 int compile_date_fmt(const char* fmt, datefmtdf* out);
 

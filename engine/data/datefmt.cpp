@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/expr/fmtinfo.h"
+#include "engine/data/fmtinfo.h"
 
 namespace dorir {
 

@@ -20,6 +20,8 @@
 
 namespace dorir {
 
+u8 hastmp_hreturn = 0;
+
 // The r() kinds and the first slot kind of each, in restore order.
 struct slotkinddf {
     dmkind rkind;  // the r() kind

@@ -5,7 +5,7 @@
 // significant-digit form (%w.dg, d >= 1) picks fixed or exponential by the exponent; %f is
 // printf's fixed notation widened up to 8 columns and exponential beyond; thousands
 // separators are inserted into the printed text and dropped again when they do not fit.
-#include "engine/expr/numfmt.h"
+#include "engine/data/numfmt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +15,12 @@
 
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
-#include "engine/expr/exprsvc.h"
-#include "engine/expr/fmtinfo.h"
+#include "engine/data/fmtinfo.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 
 namespace dorir {
+
+u8 dorir_dpc = 0;
 
 // ---- decoding ----------------------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
 #include "engine/parse/tokenizer.h"

@@ -7,7 +7,7 @@
 
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
 #include "engine/parse/macro.h"

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "engine/files/fileio.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"

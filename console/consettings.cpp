@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "console/console.h"
-#include "engine/kernel/errors.h"
+#include "engine/base/errors.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/sethandlers.h"
 #include "engine/output/spout.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base.h"
+#include "engine/base/base.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/output/kdm.h"

@@ -12,7 +12,7 @@
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 #include "engine/output/cmdlogsvc.h"

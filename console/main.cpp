@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/platform.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test (unit tests and script tests). Any sanitizer report fails the run.
+# Installs what is missing, checks that every include keeps to its floor, builds everything with
+# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors) and runs every test (unit
+# tests and script tests). Any sanitizer report fails the run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
+"$top/scripts/check-layers.sh"
 build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null
 cmake --build "$build"

@@ -16,6 +16,7 @@ int poll_time = 10;
 u8 disable_poll = 0;
 u8 dorir_console = 1;
 int unix_pid = 0;
+u8 nokbrd = 0;
 int kv_fpeerror = 0;
 frontenddf frontend = {nullptr, nullptr, nullptr, nullptr};
 

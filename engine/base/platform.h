@@ -27,6 +27,7 @@ extern int kv_fpeerror;
 extern u8 dorir_console;
 
 extern int unix_pid;  // the process id (read at start-up)
+extern u8 nokbrd;     // no keyboard takes part (batch mode)
 
 // Hooks a front end installs before start-up. Unset hooks do nothing.
 struct frontenddf {

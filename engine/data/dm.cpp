@@ -19,6 +19,8 @@ namespace dorir {
 
 static dmentrydf* dm_hname[DM_BUCKETS];
 static dmentrydf* dm_dtyp[DM_KINDS];
+int typelmac = DM_LOCAL0;
+
 static u8 wrerr = 0;
 
 dmentrydf* dmheader(void* payload) { return static_cast<dmentrydf*>(payload) - 1; }

@@ -63,6 +63,8 @@ enum : dmkind {
     DM_LOCAL0 = 3361,  // local macros of level L: DM_LOCAL0 + L
 };
 
+extern int typelmac;  // local-macro kind of the current program level (3361 interactively)
+
 // Header of one object, allocated in one block with its payload directly behind it. Its 104
 // bytes are also the record layout of the dump file.
 struct dmentrydf {

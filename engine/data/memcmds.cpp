@@ -11,7 +11,7 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/settings.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/strpool.h"

@@ -29,7 +29,7 @@
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "engine/base/tmpnames.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/varlist.h"

@@ -11,7 +11,7 @@
 #include "engine/files/urlpath.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
-#include "engine/parse/parse.h"
+#include "engine/base/loopstate.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

@@ -26,7 +26,7 @@
 #include "engine/base/version.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"

@@ -3,7 +3,6 @@
 #include "engine/expr/more.h"
 
 #include "engine/base/platform.h"
-#include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
 
 namespace dorir {

@@ -18,7 +18,7 @@
 #include "engine/kernel/program.h"
 #include "engine/files/sysdirs.h"
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"

@@ -11,7 +11,7 @@
 #include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/data/dm.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/kernel/timer.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"

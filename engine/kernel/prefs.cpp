@@ -22,7 +22,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/prefprotect.h"
 #include "engine/base/tmpnames.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/tokenizer.h"

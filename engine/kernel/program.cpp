@@ -21,7 +21,7 @@
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/trace.h"
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/files/urlpath.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/base.h"
+#include "engine/net/plugin.h"
 
 namespace dorir {
 
@@ -24,18 +25,6 @@ struct pgmdf {
     i16 version;           // vernum at definition
     char owner[33];        // owner at definition (empty when none or the program's own name)
     char properties[83];   // words of the properties() option
-};
-
-// Payload of a plug-in program object (length field 0).
-struct plugindf {
-    i32 loadstamp;   // as in pgmdf
-    i32 lastuse;     // as in pgmdf
-    void* handle;    // the loaded library
-    i16 major;       // interface version returned by pginit
-    i16 minor;
-    u8 retclass;     // always 1 (rclass)
-    char file[499];  // the library's file name
-    char owner[40];  // as in pgmdf (33 used)
 };
 
 constexpr int PGM_MAXLINES = 3501;     // lines of one program body

@@ -21,7 +21,7 @@
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/kdm.h"
 #include "engine/output/logs.h"
 #include "engine/output/spout.h"

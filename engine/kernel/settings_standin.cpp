@@ -21,7 +21,7 @@
 #include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/startup.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"

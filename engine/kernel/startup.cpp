@@ -24,7 +24,7 @@
 #include "engine/files/paths.h"
 #include "engine/base/platform.h"
 #include "engine/files/sysdirs.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
@@ -34,7 +34,6 @@ namespace dorir {
 
 int sinit_state = 0;
 int batchmode = 0;
-u8 nokbrd = 0;
 u8 savewinpref = 0;
 u8 graphics = 0;
 u16 usermask = 022;

@@ -10,7 +10,6 @@ namespace dorir {
 
 extern int sinit_state;       // the start-up stage reached (0 before start-up)
 extern int batchmode;         // 0 interactive, 1 batch, 2 batch without echo of the first command
-extern u8 nokbrd;             // no keyboard takes part
 extern u8 savewinpref;        // exit writes the preference store back
 extern u8 graphics;           // graphs go to windows
 extern u16 usermask;          // file-creation mask read at start-up

@@ -6,7 +6,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
-#include "engine/kernel/program.h"
+#include "engine/net/plugin.h"
 #include "engine/output/spout.h"
 
 namespace dorir {

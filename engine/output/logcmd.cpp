@@ -18,7 +18,7 @@
 #include "engine/files/paths.h"
 #include "engine/base/platform.h"
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/cmdlogsvc.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"

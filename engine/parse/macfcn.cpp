@@ -46,7 +46,7 @@
 #include "engine/files/sysdirs.h"
 #include "engine/base/tmpnames.h"
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/files/urlpath.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
@@ -658,6 +658,26 @@ int macexfcn(char* dst) {
     if (word == "all") return allfcn(dst);
     if (word == "copy") return maccopy(dst, false);
     return notalow(w);
+}
+
+int matrownames(char* dst, int, int) {
+    dst[0] = 0;
+    std::string name = gettok(prsestd);
+    if (name.empty()) return error(198);
+    if ((name == "r" || name == "e") && std::strcmp(gettok(prsestd), "(") == 0) {
+        std::string inner = gettok(prsestd);
+        if (std::strcmp(gettok(prsestd), ")") != 0) return error(132);
+        name += "(" + inner + ")";
+    } else if (name == "r" || name == "e") {
+        ungettok();
+    }
+    std::string t = gettok(prsestd);
+    if (t == ",") {
+        if (std::strcmp(gettok(prsestd), "quoted") != 0) return error(198);
+        t = gettok(prsestd);
+    }
+    if (!t.empty()) return error(198);
+    return matnotfound(name.c_str());
 }
 
 }  // namespace dorir

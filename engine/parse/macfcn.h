@@ -10,4 +10,8 @@ int macexfcn(char* dst);
 // form (a local with its leading "_"); 0 or a return code (printed).
 int getmacroname(char* dst);
 
+// The extended macro functions rownames/colnames (mode 1), roweq/coleq (0) and
+// rowfullnames/colfullnames (2) of the matrix named at the tokenizer into dst; 0 or a code.
+int matrownames(char* dst, int columns, int mode);
+
 }  // namespace dorir

@@ -34,7 +34,7 @@
 #include "engine/kernel/program.h"
 #include "engine/kernel/timer.h"
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macfcn.h"
@@ -44,7 +44,6 @@
 
 namespace dorir {
 
-int typelmac = DM_LOCAL0;
 u8 doold = 0;
 int xpand_depth = 0;
 int skip_len = 0;

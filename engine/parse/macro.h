@@ -6,7 +6,6 @@
 
 namespace dorir {
 
-extern int typelmac;        // local-macro kind of the current program level (3361 interactively)
 extern u8 doold;            // no substitution of the current rules happened (versions below 3.2)
 extern int xpand_depth;     // nesting depth of the reference being expanded (1 outermost)
 extern int skip_len;        // length of an inserted value that must not be rescanned

@@ -20,7 +20,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/tmpnames.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"

@@ -25,7 +25,7 @@
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"

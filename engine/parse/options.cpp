@@ -15,7 +15,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
 #include "engine/parse/numlist.h"

@@ -304,4 +304,20 @@ int parse_ifinopts() {
     return 0;
 }
 
+char* wgtkeyword(char* buf, int kind) {
+    std::strcpy(buf, kind == 1 ? "aweight" : kind == 2 ? "fweight" : kind == 8 ? "iweight" : "pweight");
+    return buf;
+}
+
+void wgtdflt(int code) {
+    if (!weclause || wgttype != 0 || byvar == 2) return;
+    wgttype = origwgttype = static_cast<u8>(code);
+    if (runprog && !sysflag) return;
+    const char* word = code == 1 ? "analytic" : code == 2 ? "frequency" : code == 8 ? "importance" : "sampling";
+    u8 save = c_outlev;
+    c_outlev = 1;
+    spout21((std::string("(") + word + " weights assumed)\n").c_str());
+    c_outlev = save;
+}
+
 }  // namespace dorir

@@ -43,4 +43,9 @@ int iskeyorb(const char* word);
 int gettok_skipquote();
 int moveto_opt_arg_end();
 
+// Weights: a plain weight typed on the command line becomes the kind code (with a note when
+// the weight was typed outside a program), and the word of a kind.
+void wgtdflt(int code);
+char* wgtkeyword(char* buf, int kind);
+
 }  // namespace dorir

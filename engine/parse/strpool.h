@@ -2,6 +2,7 @@
 // the small string functions every parser uses.
 #pragma once
 #include "engine/base/base.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -19,11 +20,6 @@ void qfree_allocchar();
 int getquotedstr(char* dst);
 void qedsave(const char* name, char c);
 
-char* skipblnk(char* s);
-const char* skipblnk(const char* s);
-char* skipws(char* s);
-char* trimblnk(char* s);
-char* trimws(char* s);
 char* padout(char* dst, const char* text, int negative, int width);
 char* inscomma(char* text, int width);
 char* sprcomma(char* dst, unsigned long count, int width);

@@ -11,7 +11,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/drop.h"
 #include "engine/base/tmpnames.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/varlist.h"
 

@@ -5,7 +5,7 @@
 #include "engine/data/dm.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "harness.h"
 
 using testkit::run;

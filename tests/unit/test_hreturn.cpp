@@ -6,7 +6,7 @@
 
 #include "engine/data/dm.h"
 #include "engine/base/tmpnames.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/hreturn.h"
 #include "harness.h"
 

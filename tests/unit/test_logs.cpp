@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/output/cmdlogsvc.h"
 #include "engine/output/logs.h"
 #include "harness.h"

@@ -11,7 +11,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"

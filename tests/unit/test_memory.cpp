@@ -11,7 +11,7 @@
 #include "engine/data/drop.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "harness.h"
 

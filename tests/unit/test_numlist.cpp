@@ -9,7 +9,7 @@
 #include "datakit.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/numlist.h"
 #include "engine/parse/tokenizer.h"

@@ -13,7 +13,7 @@
 #include "engine/data/dm.h"
 #include "engine/kernel/prefprotect.h"
 #include "engine/kernel/prefs.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "harness.h"
 
 using namespace dorir;

@@ -23,7 +23,7 @@
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
 #include "engine/base/version.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 #include "harness.h"

@@ -14,7 +14,7 @@
 #include "engine/data/vartype.h"
 #include "engine/kernel/startup.h"
 #include "engine/base/tmpnames.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tempnames.h"
 #include "engine/parse/varlist.h"

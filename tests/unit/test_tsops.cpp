@@ -10,7 +10,7 @@
 
 #include "datakit.h"
 #include "engine/data/chars.h"
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
 

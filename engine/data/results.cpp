@@ -1,5 +1,5 @@
 // Stored results r(), e() and s().
-#include "engine/matrix/results.h"
+#include "engine/data/results.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,14 +9,10 @@
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
-#include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
-#include "engine/parse/parse.h"
-#include "engine/parse/macro.h"
-#include "engine/parse/strpool.h"
-#include "engine/parse/tokenizer.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -96,22 +92,6 @@ void sretval_clear() { dmzap(DM_SMACRO); }
 
 int sretval_reset_local(const char* name, const char* text) { return resetmacro(name, text, DM_SMACRO); }
 
-char* wgtkeyword(char* buf, int kind) {
-    std::strcpy(buf, kind == 1 ? "aweight" : kind == 2 ? "fweight" : kind == 8 ? "iweight" : "pweight");
-    return buf;
-}
-
-void wgtdflt(int code) {
-    if (!weclause || wgttype != 0 || byvar == 2) return;
-    wgttype = origwgttype = static_cast<u8>(code);
-    if (runprog && !sysflag) return;
-    const char* word = code == 1 ? "analytic" : code == 2 ? "frequency" : code == 8 ? "importance" : "sampling";
-    u8 save = c_outlev;
-    c_outlev = 1;
-    spout21((std::string("(") + word + " weights assumed)\n").c_str());
-    c_outlev = save;
-}
-
 // The last lookup: its type code and payload.
 static int found_type = 0;
 static const void* found = nullptr;
@@ -173,26 +153,6 @@ int retvals_dir(int cls, int kind, char* dst) {
     }
     std::memcpy(dst, out.c_str(), out.size() + 1);
     return 0;
-}
-
-int matrownames(char* dst, int, int) {
-    dst[0] = 0;
-    std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
-    if ((name == "r" || name == "e") && std::strcmp(gettok(prsestd), "(") == 0) {
-        std::string inner = gettok(prsestd);
-        if (std::strcmp(gettok(prsestd), ")") != 0) return error(132);
-        name += "(" + inner + ")";
-    } else if (name == "r" || name == "e") {
-        ungettok();
-    }
-    std::string t = gettok(prsestd);
-    if (t == ",") {
-        if (std::strcmp(gettok(prsestd), "quoted") != 0) return error(198);
-        t = gettok(prsestd);
-    }
-    if (!t.empty()) return error(198);
-    return matnotfound(name.c_str());
 }
 
 int sclrld(const char*, double*, int) { return 1; }

@@ -34,10 +34,6 @@ void sretval_clear();
 // Replaces the s() macro of that name with the text (an empty text only removes it). 0 or 950.
 int sretval_reset_local(const char* name, const char* text);
 
-// Weights: a plain weight typed on the command line becomes the kind code (with a note when
-// the weight was typed outside a program), and the word of a kind.
-void wgtdflt(int code);
-char* wgtkeyword(char* buf, int kind);
 
 // Lookups: the type code of what was found (15 a scalar, 2 a macro, 9 a matrix; 0 nothing),
 // remembered for retval_get_as_string.
@@ -53,9 +49,6 @@ void retval_get_as_string(char* dst, int size);
 // The names of the stored results of class cls (3 r, 5 e, 6 s) and kind (1 scalars, 2 macros,
 // 3 matrices, 4 functions), joined by blanks, into dst (macrolen bytes); 0.
 int retvals_dir(int cls, int kind, char* dst);
-// The extended macro functions rownames/colnames (mode 1), roweq/coleq (0) and
-// rowfullnames/colfullnames (2) of the matrix named at the tokenizer into dst; 0 or a code.
-int matrownames(char* dst, int columns, int mode);
 
 // Scalars and matrices as expressions see them.
 // 0 and the value of the numeric scalar name; non-zero when there is none.

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Keeps the floors of the tree: a file includes only headers of its own floor and of lower
+# floors. Command handlers (<area>/<name>cmd.cpp and <area>/<name>cmds.cpp) may include any
+# floor. Prints every upward include as file:line and fails when there is one.
+#
+# scripts/layers-pending.txt lists the upward includes that are still being taken apart, one
+# "file include" a line; they are let through, and an entry that no longer matches an include
+# fails the check, so the list only shrinks.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+# The floors from the bottom up (the README's Layout names the same order).
+floors=(base output files data parse expr matrix dist estimation graphics oldgraph classes net kernel console)
+
+declare -A rank
+for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
+
+# The floor of a path: engine/<floor>/..., or console/...
+floor_of() {
+    case "$1" in
+        console/*) echo console ;;
+        engine/*/*) local rest=${1#engine/}; echo "${rest%%/*}" ;;
+        *) echo "" ;;
+    esac
+}
+
+pending="$top/scripts/layers-pending.txt"
+declare -A waived
+if [ -f "$pending" ]; then
+    while read -r pf pi; do
+        case "$pf" in ''|'#'*) continue ;; esac
+        waived["$pf $pi"]=0
+    done < "$pending"
+fi
+
+bad=0
+while IFS= read -r file; do
+    own=$(floor_of "$file"); own=${own:-none}
+    if [ -z "${rank[$own]+x}" ]; then
+        echo "$file: folder '$own' is on no floor (add it to scripts/check-layers.sh and the README)"
+        bad=1
+        continue
+    fi
+    case "$(basename "$file")" in
+        *cmd.cpp|*cmds.cpp) continue ;;
+    esac
+    while IFS=: read -r line inc; do
+        case "$inc" in engine/*|console/*) ;; *) continue ;; esac
+        target=$(floor_of "$inc"); target=${target:-none}
+        if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
+            if [ -n "${waived["$file $inc"]+x}" ]; then
+                waived["$file $inc"]=1
+                continue
+            fi
+            echo "$file:$line: includes $inc from floor '$target' above '$own'"
+            bad=1
+        fi
+    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+             sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
+done < <(find engine console -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
+
+for w in "${!waived[@]}"; do
+    if [ "${waived[$w]}" -eq 0 ]; then
+        echo "scripts/layers-pending.txt: '$w' is no upward include any more; remove the entry"
+        bad=1
+    fi
+done
+
+if [ "$bad" -ne 0 ]; then
+    echo "check-layers: upward includes found (floors: ${floors[*]})" >&2
+    exit 1
+fi
+echo "check-layers: every include keeps to its floor"

@@ -1,9 +1,24 @@
-// Skipping and trimming blanks and white space (blank, tab, carriage return, line feed) in
-// place: the skip functions return the first character kept, the trim functions also cut the
-// trailing ones.
+// Text helpers: sized copies into fixed buffers, and skipping and trimming blanks and white
+// space (blank, tab, carriage return, line feed) in place.
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <string_view>
+
 namespace dorir {
+
+// Sized copies. cap is the size of the buffer at dst in bytes, terminator included, so at most
+// cap - 1 characters are kept. Both always leave dst terminated (except when cap is 0, where
+// nothing is written) and return true when the whole of src fitted, false when it was cut (or
+// could not be stored at all). src may overlap dst.
+//
+// copyz replaces dst with src. catz appends src to the text already in dst; a dst that holds
+// no terminator within cap is cut to cap - 1 characters and reported as cut.
+bool copyz(char* dst, size_t cap, std::string_view src);
+bool catz(char* dst, size_t cap, std::string_view src);
+inline bool copyz(std::span<char> dst, std::string_view src) { return copyz(dst.data(), dst.size(), src); }
+inline bool catz(std::span<char> dst, std::string_view src) { return catz(dst.data(), dst.size(), src); }
 
 char* skipblnk(char* s);
 const char* skipblnk(const char* s);

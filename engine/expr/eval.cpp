@@ -16,6 +16,7 @@
 #include "engine/expr/rng.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/parse/checks.h"
 #include "engine/data/results.h"
@@ -38,15 +39,7 @@ static void strofnum(char* dst, const char* fmt, double x) {
     dorir_dpc = dpc;
     const char* p = buf;
     while (*p == ' ') p++;
-    std::strncpy(dst, p, EXP_STRLEN - 1);
-    dst[EXP_STRLEN - 1] = 0;
-}
-
-static void copystr(char* dst, const char* src) {
-    size_t n = std::strlen(src);
-    if (n > EXP_STRLEN - 1) n = EXP_STRLEN - 1;
-    std::memmove(dst, src, n);
-    dst[n] = 0;
+    copyz(dst, EXP_STRLEN, p);
 }
 
 // The recipe of an operator text as the compiler spelled it. The few texts met lately are kept
@@ -106,7 +99,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         switch (op) {
         // ---- loads, constants and observation references ----
         case OP_LIT: vs[++vt] = systak[w[++i] - 1]; break;
-        case OP_SLIT: copystr(ss[++st], ssystak + w[++i]); break;
+        case OP_SLIT: copyz(ss[++st], EXP_STRLEN, ssystak + w[++i]); break;
         case OP_VAR: vs[++vt] = dorir_data(w[++i], obs); break;
         case OP_SVAR: skorvi_data(w[++i], obs, ss[++st]); break;
         case OP_VARSUB:
@@ -162,13 +155,8 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         // ---- strings ----
         case OP_SCAT: {
             st--;
-            char* a = ss[st];
-            size_t la = std::strlen(a), lb = std::strlen(ss[st + 1]);
-            if (la < 244) {
-                size_t take = lb < 244 - la ? lb : 244 - la;
-                std::memcpy(a + la, ss[st + 1], take);
-                a[la + take] = 0;
-            }
+            // The sum is cut to 244 characters; a left side already that long stays as it is.
+            if (std::strlen(ss[st]) < 244) catz(ss[st], 245, ss[st + 1]);
             break;
         }
         case OP_SEQ: case OP_SGE: case OP_SLE: case OP_SLT: case OP_SGT: case OP_SNE: {
@@ -408,7 +396,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
             else
                 pick = 0;
             int base = st - (n - 2);  // slot of the deepest string argument
-            copystr(ss[base], ss[st - pick]);
+            copyz(ss[base], EXP_STRLEN, ss[st - pick]);
             st = base;
             break;
         }
@@ -477,7 +465,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
             // dow(), day(), month() and year(): the routines' missing code is ".".
             if ((op == OP_DOW || op == OP_DAY || op == OP_MONTH || op == OP_YEAR) && r == -2147483647.0) r = misval;
             if (d->pushes.str) {
-                copystr(ss[++st], out);
+                copyz(ss[++st], EXP_STRLEN, out);
             } else if (d->pushes.mat) {
                 std::strncpy(ms[++mt], out, 33);
                 ms[mt][33] = 0;
@@ -491,7 +479,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
     switch (pgm->restype) {
     case 0: outz = vt >= 0 ? vs[0] : misval; break;
     case 1:
-        if (dest) copystr(dest, st >= 0 ? ss[0] : "");
+        if (dest) copyz(dest, EXP_STRLEN, st >= 0 ? ss[0] : "");
         break;
     default:
         if (dest) std::strcpy(dest, mt >= 0 ? ms[0] : "");

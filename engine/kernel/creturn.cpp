@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/data/dataset.h"
@@ -21,6 +22,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/files/paths.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/kernel/query.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
@@ -561,23 +563,14 @@ int creturn() {
 
 // ---- :set and :log --------------------------------------------------------------------------
 
-int cpybool(char* dst, int flag) {
+// The value of ":set word" or ":log" into dst (cap bytes): nothing may follow the words read.
+static int setvalue(char* dst, size_t cap, std::string_view text) {
     if (*gettok(prsestd)) return error(198);
-    std::strcpy(dst, flag ? "on" : "off");
+    copyz(dst, cap, text);
     return 0;
 }
-
-int cpyint(char* dst, int n) {
-    if (*gettok(prsestd)) return error(198);
-    std::sprintf(dst, "%d", n);
-    return 0;
-}
-
-static int cpystr(char* dst, const char* text) {
-    if (*gettok(prsestd)) return error(198);
-    std::strcpy(dst, text);
-    return 0;
-}
+static int setbool(char* dst, size_t cap, int flag) { return setvalue(dst, cap, flag ? "on" : "off"); }
+static int setint(char* dst, size_t cap, int n) { return setvalue(dst, cap, std::to_string(n)); }
 
 int nologfcnerr() {
     u8 save = c_outlev;
@@ -592,48 +585,48 @@ int nologfcnerr() {
     return 198;
 }
 
-int macsetfcn(char* dst) {
+int macsetfcn(char* dst, size_t cap) {
     std::string w = gettok(prsestd);
-    if (w == "adosize") return cpyint(dst, adosize);
-    if (w == "matsize") return cpyint(dst, matsize);
-    if (w == "vemocache") return cpyint(dst, vemosize);
-    if (w == "maxiter") return cpyint(dst, maxiter);
-    if (w == "more") return cpyint(dst, moretime);
-    if (w == "textsize") return cpyint(dst, textsize);
-    if (w == "linesize") return cpyint(dst, dorir_linewidth);
-    if (w == "pagesize") return cpyint(dst, dorir_pagesize);
-    if (w == "beep") return cpybool(dst, beepflg);
-    if (w == "graphics") return cpybool(dst, graphics);
-    if (w == "profiling") return cpybool(dst, profiling_flg);
-    if (w == "rmsg") return cpybool(dst, dorir_rmsg);
-    if (w == "trace") return cpybool(dst, dorir_trace_flg);
-    if (w == "virtual") return cpybool(dst, virtualflg);
+    if (w == "adosize") return setint(dst, cap, adosize);
+    if (w == "matsize") return setint(dst, cap, matsize);
+    if (w == "vemocache") return setint(dst, cap, vemosize);
+    if (w == "maxiter") return setint(dst, cap, maxiter);
+    if (w == "more") return setint(dst, cap, moretime);
+    if (w == "textsize") return setint(dst, cap, textsize);
+    if (w == "linesize") return setint(dst, cap, dorir_linewidth);
+    if (w == "pagesize") return setint(dst, cap, dorir_pagesize);
+    if (w == "beep") return setbool(dst, cap, beepflg);
+    if (w == "graphics") return setbool(dst, cap, graphics);
+    if (w == "profiling") return setbool(dst, cap, profiling_flg);
+    if (w == "rmsg") return setbool(dst, cap, dorir_rmsg);
+    if (w == "trace") return setbool(dst, cap, dorir_trace_flg);
+    if (w == "virtual") return setbool(dst, cap, virtualflg);
     char b[64];
-    if (w == "level") return cpystr(dst, cistrofz(b, dflt_cilevel));
-    if (w == "type") return cpystr(dst, exvtype(deftype));
-    if (w == "logtype") return cpystr(dst, dorir_log_default == 1 ? "text" : "zazi");
-    if (w == "dp") return cpystr(dst, dorir_dpc ? "comma" : "period");
-    if (w == "vemofavor") return cpystr(dst, m_speed ? "speed" : "space");
-    if (w == "seed") return cpystr(dst, geturnseed(b));
+    if (w == "level") return setvalue(dst, cap, cistrofz(b, dflt_cilevel));
+    if (w == "type") return setvalue(dst, cap, exvtype(deftype));
+    if (w == "logtype") return setvalue(dst, cap, dorir_log_default == 1 ? "text" : "zazi");
+    if (w == "dp") return setvalue(dst, cap, dorir_dpc ? "comma" : "period");
+    if (w == "vemofavor") return setvalue(dst, cap, m_speed ? "speed" : "space");
+    if (w == "seed") return setvalue(dst, cap, geturnseed(b));
     if (vernum < 700 && (w == "display" || w == "log")) {
         std::string w2 = gettok(prsestd);
-        if (w2 == "linesize") return cpyint(dst, dorir_linewidth);
-        if (w2 == "pagesize") return cpyint(dst, dorir_pagesize);
+        if (w2 == "linesize") return setint(dst, cap, dorir_linewidth);
+        if (w2 == "pagesize") return setint(dst, cap, dorir_pagesize);
         return error(198);
     }
     if (w == "log") return nologfcnerr();
     return error(198);
 }
 
-int maclogfcn(char* dst) {
+int maclogfcn(char* dst, size_t cap) {
     if (vernum >= 700) return nologfcnerr();
     std::string w = gettok(prsestd);
     const char* name = log_m.fd ? log_m.finame : nullptr;
     if (w.empty()) {
-        std::strcpy(dst, name ? name : "");
+        copyz(dst, cap, name ? name : "");
         return 0;
     }
-    if (w == "on") return cpybool(dst, name != nullptr);
+    if (w == "on") return setbool(dst, cap, name != nullptr);
     return error(198);
 }
 

@@ -3,6 +3,8 @@
 // functions :set and :log read the same settings.
 #pragma once
 
+#include <cstddef>
+
 namespace dorir {
 
 // Result kinds of cfcn.
@@ -21,10 +23,9 @@ void cret_list_el2(const char* name, const char* remark);
 void cret_div(const char* title);
 void cret_subdiv();
 
-int macsetfcn(char* dst);
-int maclogfcn(char* dst);
-int cpybool(char* dst, int flag);
-int cpyint(char* dst, int n);
+// The extended macro functions ":set word" and ":log [on]" into dst (cap bytes); 0 or a code.
+int macsetfcn(char* dst, size_t cap);
+int maclogfcn(char* dst, size_t cap);
 int nologfcnerr();
 
 }  // namespace dorir

@@ -19,6 +19,7 @@
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
+#include "engine/base/strutil.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/startup.h"
 #include "engine/data/results.h"
@@ -125,14 +126,16 @@ int httpproxyport = 8080;
 char httpproxyuser[499];
 char httpproxypw[499];
 
-static void copy498(char* dst, const char* text) {
-    std::strncpy(dst, text ? text : "", 498);
-    dst[498] = 0;
+// Stores text (cut to 498 characters) in a proxy field, clearing the whole field first so that no
+// byte of a longer earlier value (a password) stays behind it.
+static void setproxyfield(char (&field)[499], const char* text) {
+    std::memset(field, 0, sizeof field);
+    copyz(field, sizeof field, text ? text : "");
 }
-void sethttpproxyhost(const char* text) { copy498(httpproxyhost, text); }
+void sethttpproxyhost(const char* text) { setproxyfield(httpproxyhost, text); }
 void sethttpproxyport(int n) { httpproxyport = n; }
-void sethttpproxyuser(const char* text) { copy498(httpproxyuser, text); }
-void sethttpproxypw(const char* text) { copy498(httpproxypw, text); }
+void sethttpproxyuser(const char* text) { setproxyfield(httpproxyuser, text); }
+void sethttpproxypw(const char* text) { setproxyfield(httpproxypw, text); }
 
 void inithttpproxy() {
     usehttpproxy = 0;

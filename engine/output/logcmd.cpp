@@ -17,6 +17,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/files/paths.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
 #include "engine/output/cmdlogsvc.h"
@@ -42,10 +43,6 @@ static void statustext(const char* text, int field) {
 }
 
 static const char* kindword(int kind) { return kind ? "zazi" : "text"; }
-
-static void copyname(char* dst, size_t size, const std::string& src) {
-    std::snprintf(dst, size, "%s", src.c_str());
-}
 
 // ---- using filename [, options] -------------------------------------------------------------
 // The log commands read their using clause (into filesp) and options here, with the messages of
@@ -223,7 +220,7 @@ int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, i
     if (fd < 0) return -fd;
     h->fd = fd;
     h->kind = static_cast<u8>(kind);
-    copyname(h->finame, sizeof h->finame, full);
+    copyz(h->finame, sizeof h->finame, full);
     h->on = 1;
     if (turnlogonoff(h, 1)) {
         kv_close(fd);
@@ -377,7 +374,7 @@ int cmdlog_logusing(const char* name, int mode, int quiet) {
     int fd = kv_open(full.c_str(), flags);
     if (fd < 0) return -fd;
     cmdlog_fd = fd;
-    copyname(cmdlog_finame, sizeof cmdlog_finame, full);
+    copyz(cmdlog_finame, sizeof cmdlog_finame, full);
     cmdlog_on = 1;
     cmdlog_write_init();
     return 0;
@@ -473,7 +470,7 @@ static int log_using() {
     std::string lname;
     if (logopt_arg("name", 4, &lname)) {
         if (chkname(lname.c_str(), 1)) return 198;
-        copyname(named.name, sizeof named.name, lname);
+        copyz(named.name, sizeof named.name, lname);
         h = &named;
     }
     if ((rc = logopt_check())) return rc;

@@ -637,8 +637,8 @@ int macexfcn(char* dst) {
     if (is("regexreplace", 6)) return regexfcn(dst, 1);
     if (is("regexsubexp", 6)) return regexfcn(dst, 2);
     if (is("list", 4)) return maclistfcn(dst);
-    if (is("set", 3)) return macsetfcn(dst);
-    if (is("log", 3)) return maclogfcn(dst);
+    if (is("set", 3)) return macsetfcn(dst, static_cast<size_t>(macrolen));
+    if (is("log", 3)) return maclogfcn(dst, static_cast<size_t>(macrolen));
     if (is("subinstr", 8)) return subinstrfcn(dst);
     if (is("sysdir", 6)) return sysdirfcn(dst);
     if (word == "piece") return piecefcn(dst);

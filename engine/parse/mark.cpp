@@ -19,6 +19,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
@@ -142,13 +143,6 @@ int markout() {
     return 0;
 }
 
-int safecat(char* text, const char* more) {
-    size_t n = std::strlen(text), m = std::strlen(more);
-    if (static_cast<long>(n + m) >= macrolen) return error(198);
-    std::memcpy(text + n, more, m + 1);
-    return 0;
-}
-
 // The text of local name of the current level ("" when undefined).
 static const char* localtext(const char* name) {
     const char* v = macptr(name);
@@ -156,50 +150,53 @@ static const char* localtext(const char* name) {
 }
 
 // Appends " " + word + " " + text, leaving out the word when text already begins with it.
-static int catclause(char* line, const char* word, const char* text) {
-    if (!text[0]) return 0;
-    if (int rc = safecat(line, " ")) return rc;
+static void catclause(std::string& line, const char* word, const char* text) {
+    if (!text[0]) return;
+    line += ' ';
     size_t k = std::strlen(word);
     bool has = std::strncmp(text, word, k) == 0 && (text[k] == ' ' || text[k] == 0);
     if (!has) {
-        if (int rc = safecat(line, word)) return rc;
-        if (int rc = safecat(line, " ")) return rc;
+        line += word;
+        line += ' ';
     }
-    return safecat(line, text);
+    line += text;
 }
 
-int loadmac1(char* line, const char* tmpname, int zero, int by) {
-    std::strcpy(line, tmpname);
+// Stores a built line at dst, 198 (printed) when it does not fit.
+static int storeline(char* dst, size_t cap, const std::string& line) {
+    return copyz(dst, cap, line) ? 0 : error(198);
+}
+
+int loadmac1(char* dst, size_t cap, const char* tmpname, int zero, int by) {
+    std::string line = tmpname;
     const char* weight = localtext("_weight");
     const char* exp = localtext("_exp");
-    int rc = 0;
     if (weight[0]) {
-        if (!rc) rc = safecat(line, " [");
-        if (!rc) rc = safecat(line, weight);
-        if (!rc && exp[0] != '=') rc = safecat(line, "=");
-        if (!rc) rc = safecat(line, exp);
-        if (!rc) rc = safecat(line, "]");
+        line += " [";
+        line += weight;
+        if (exp[0] != '=') line += '=';
+        line += exp;
+        line += ']';
     }
-    if (!rc) rc = catclause(line, "if", localtext("_if"));
-    if (!rc) rc = catclause(line, "in", localtext("_in"));
-    if (!rc && (zero || !by)) {
-        rc = safecat(line, ", ");
-        if (!rc && zero) rc = safecat(line, "zeroweight");
-        if (!rc && !by) rc = safecat(line, " noby");
+    catclause(line, "if", localtext("_if"));
+    catclause(line, "in", localtext("_in"));
+    if (zero || !by) {
+        line += ", ";
+        if (zero) line += "zeroweight";
+        if (!by) line += " noby";
     }
-    return rc;
+    return storeline(dst, cap, line);
 }
 
-int loadmac2(char* line, const char* tmpname, int strok) {
-    std::strcpy(line, tmpname);
+int loadmac2(char* dst, size_t cap, const char* tmpname, int strok) {
+    std::string line = tmpname;
     const char* vl = skipblnk(localtext("_varlist"));
-    int rc = 0;
     if (vl[0]) {
-        rc = safecat(line, " ");
-        if (!rc) rc = safecat(line, vl);
+        line += ' ';
+        line += vl;
     }
-    if (!rc && strok) rc = safecat(line, ", strok");
-    return rc;
+    if (strok) line += ", strok";
+    return storeline(dst, cap, line);
 }
 
 // Runs a mark command handler on line with fresh parse controls, the tokenizer put back after.
@@ -231,11 +228,11 @@ static int markscmd_u(char* line) {
     char tmp[16];
     mktmpvn(tmp);
     if (int rc = macresave(("_" + name).c_str(), tmp)) return rc;
-    if (int rc = loadmac1(line, tmp, zero, by)) return rc;
+    if (int rc = loadmac1(line, static_cast<size_t>(macrolen), tmp, zero, by)) return rc;
     if (stopflag) return 1;
     if (int rc = runon(markcmd, line)) return rc;
     if (!usevarlist) return 0;
-    if (int rc = loadmac2(line, tmp, strok)) return rc;
+    if (int rc = loadmac2(line, static_cast<size_t>(macrolen), tmp, strok)) return rc;
     if (stopflag) return 1;
     return runon(markout, line);
 }

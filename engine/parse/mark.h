@@ -2,6 +2,8 @@
 // that other code and tests reach (the commands themselves are handlers).
 #pragma once
 
+#include <cstddef>
+
 namespace dorir {
 
 // The by-group restriction of a byable program: the variable named by the local _byindex and
@@ -12,10 +14,9 @@ int getbyinfo(int* var, int* group);
 bool hasmisval(int obs);
 bool ghasmisval(int obs);
 // The mark and markout command lines that marksample runs, built from the current level's
-// locals weight, exp, if, in and varlist; 0 or 198 when a line would reach macrolen.
-int loadmac1(char* line, const char* tmpname, int zeroweight, int by);
-int loadmac2(char* line, const char* tmpname, int strok);
-// Appends more to text when the result stays below macrolen characters, else 198 (printed).
-int safecat(char* text, const char* more);
+// locals weight, exp, if, in and varlist, stored at dst (cap bytes); 0, or 198 (printed) when
+// a line does not fit.
+int loadmac1(char* dst, size_t cap, const char* tmpname, int zeroweight, int by);
+int loadmac2(char* dst, size_t cap, const char* tmpname, int strok);
 
 }  // namespace dorir

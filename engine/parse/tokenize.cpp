@@ -17,6 +17,7 @@
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
@@ -100,14 +101,6 @@ static int readparsechars(const char* opts, char* chars) {
     return chkopt();
 }
 
-// Copies [b, e) into buf (cut to macrolen - 1 characters).
-static void copytext(char* buf, const char* b, const char* e) {
-    long n = e - b;
-    if (n > macrolen - 1) n = macrolen - 1;
-    std::memcpy(buf, b, static_cast<size_t>(n));
-    buf[n] = 0;
-}
-
 int sttoken() {
     selectdf s;
     if (int rc = selecttext(true, &s)) return rc;
@@ -116,7 +109,7 @@ int sttoken() {
     if (!chars[0]) std::strcpy(chars, " ");
     char* text = allocmacro();
     if (!text) return 9710;
-    copytext(text, s.b, s.e);
+    copyz(text, static_cast<size_t>(macrolen), std::string_view(s.b, static_cast<size_t>(s.e - s.b)));
     settok(text);
     int rc = gotok(chars);
     freechar(text);
@@ -130,7 +123,7 @@ int stparse() {
     char* text = allocmacro();
     if (!text) return 9710;
     if (s.quoted)
-        copytext(text, s.b, s.e);
+        copyz(text, static_cast<size_t>(macrolen), std::string_view(s.b, static_cast<size_t>(s.e - s.b)));
     else
         macuseshort("_0", text, macrolen);
     char chars[80];

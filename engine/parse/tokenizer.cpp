@@ -9,6 +9,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -77,10 +78,7 @@ static char* readtok(char* dst, int cap, const char* breakset, bool longform, in
     if (ugetflg) {
         ugetflg = 0;
         ugotflg = 1;
-        if (dst != token) {
-            std::strncpy(dst, token, 502);
-            dst[502] = 0;
-        }
+        if (dst != token) copyz(dst, 503, token);
         return dst;
     }
     ugotflg = 0;
@@ -141,19 +139,21 @@ static char* readtok(char* dst, int cap, const char* breakset, bool longform, in
         return dst;
     }
     n = 0;
-    const char* dstend = dst + cap;
+    // Takes the group [p, e) whole, as much of it as still fits, and goes on after it.
+    auto takegroup = [&](const char* e) {
+        std::string_view group(p, static_cast<size_t>(e - p));
+        size_t room = static_cast<size_t>(cap - n);
+        n += static_cast<int>(copyz(dst + n, room + 1, group) ? group.size() : room);
+        p = e;
+    };
     while (*p && !inset(*p, breakset)) {
         if (n >= cap) break;
         if (longform && ((p[0] == '"') || (p[0] == '`' && p[1] == '"'))) {
-            const char* e = p[0] == '"' ? psimplequotes(p, nullptr) : pcompoundquotes(p, nullptr);
-            n += copyinto(dst + n, dstend, p, e);
-            p = e;
+            takegroup(p[0] == '"' ? psimplequotes(p, nullptr) : pcompoundquotes(p, nullptr));
             continue;
         }
         if (longform && bind && (p[0] == '(' || p[0] == '[')) {
-            const char* e = pbrackets(p, nullptr);
-            n += copyinto(dst + n, dstend, p, e);
-            p = e;
+            takegroup(pbrackets(p, nullptr));
             continue;
         }
         dst[n++] = *p++;
@@ -203,10 +203,7 @@ void ungettok() {
 }
 
 void pushtok(const char* text) {
-    if (text != token) {
-        std::strncpy(token, text, TOKEN_MAX);
-        token[TOKEN_MAX] = 0;
-    }
+    if (text != token) copyz(token, sizeof token, text);
     ugetflg = 1;
     ugotflg = 0;
 }
@@ -338,14 +335,6 @@ int parse_quoted_string(const char* pos, const char** start, const char** end, c
     return 0;
 }
 
-int copyinto(char* dst, const char* dstend, const char* src, const char* srcend) {
-    long a = dstend - dst;
-    long b = srcend - src;
-    long n = a < b ? a : b;
-    if (n <= 0) return 0;
-    std::memcpy(dst, src, static_cast<size_t>(n));
-    return static_cast<int>(n);
-}
 
 
 // ---- abbreviations ------------------------------------------------------------------------

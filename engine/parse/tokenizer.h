@@ -70,7 +70,6 @@ const char* pbrackets(const char* pos, int* flag);
 // it is not closed); pos itself when no quoted string starts there.
 const char* pquoted(const char* pos);
 int parse_quoted_string(const char* pos, const char** start, const char** end, const char** rest);
-int copyinto(char* dst, const char* dstend, const char* src, const char* srcend);
 
 // The abbreviation test: 1 when text is word or an abbreviation of it at least minlength
 // characters long; cmdcmp_lc ignores the case of letters.

@@ -99,6 +99,11 @@ TEST(ExprStrings, LiteralsAndOperators) {
     EXPECT_EQ(r.str.size(), 244u);
     r = eval("\"" + std::string(300, 'z') + "\"");
     EXPECT_EQ(r.str.size(), 245u);
+    // A sum is cut to 244 characters, but a left side already longer than that stays whole.
+    r = eval("\"" + std::string(300, 'z') + "\"+\"a\"");
+    EXPECT_EQ(r.str, std::string(245, 'z'));
+    r = eval("\"" + std::string(243, 'z') + "\"+\"abc\"");
+    EXPECT_EQ(r.str, std::string(243, 'z') + "a");
     // A literal with a value-label name and no such set: missing, with a note.
     r = eval("\"abc\":lbl");
     EXPECT_EQ(r.rc, 0);

@@ -270,6 +270,23 @@ TEST_F(Settings, AFailedRecordIsReportedNotClaimed) {
     EXPECT_EQ(run("set maxiter 50"), Lines{});
 }
 
+TEST_F(Settings, ProxyFieldsAreCutAndLeaveNothingOfALongerValue) {
+    struct F {
+        void (*set)(const char*);
+        char* field;
+    };
+    const F fs[] = {{sethttpproxyhost, httpproxyhost}, {sethttpproxyuser, httpproxyuser}, {sethttpproxypw, httpproxypw}};
+    for (const F& f : fs) {
+        f.set(std::string(600, 'p').c_str());
+        EXPECT_EQ(std::string(f.field), std::string(498, 'p'));
+        f.set("ab");
+        EXPECT_STREQ(f.field, "ab");
+        EXPECT_EQ(std::string(f.field, 499), std::string("ab") + std::string(497, '\0'));
+        f.set(nullptr);
+        EXPECT_STREQ(f.field, "");
+    }
+}
+
 TEST_F(Settings, ProxyPasswordIsNeverShownOrStoredInClear) {
     EXPECT_EQ(run("set httpproxypw \"my secret\""), Lines{"(set httpproxypw preference recorded)"});
     EXPECT_STREQ(httpproxypw, "my secret");
@@ -487,7 +504,7 @@ TEST_F(Settings, SetMacroFunction) {
         settok(m.words);
         char dst[100] = "";
         testkit::capture().lines.clear();
-        EXPECT_EQ(macsetfcn(dst), m.rc) << m.words;
+        EXPECT_EQ(macsetfcn(dst, sizeof dst), m.rc) << m.words;
         if (!m.rc) {
             EXPECT_STREQ(dst, m.value) << m.words;
         }
@@ -495,14 +512,14 @@ TEST_F(Settings, SetMacroFunction) {
     vernum = 600;
     settok("log pagesize");
     char dst[100] = "";
-    EXPECT_EQ(macsetfcn(dst), 0);
+    EXPECT_EQ(macsetfcn(dst, sizeof dst), 0);
     EXPECT_STREQ(dst, "23");
     settok("on");
-    EXPECT_EQ(maclogfcn(dst), 0);
+    EXPECT_EQ(maclogfcn(dst, sizeof dst), 0);
     EXPECT_STREQ(dst, "off");
     vernum = 1010;
     settok("");
-    EXPECT_EQ(maclogfcn(dst), 198);
+    EXPECT_EQ(maclogfcn(dst, sizeof dst), 198);
 }
 
 TEST_F(Settings, CreturnList) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/limits.h"
 #include "engine/parse/tokenizer.h"
 #include "harness.h"
 
@@ -77,6 +78,33 @@ TEST(Tokenizer, LongWordIsCutAt503) {
     EXPECT_EQ(std::string(gettok(prsestd)).size(), 503u);
     EXPECT_EQ(std::string(gettok(prsestd)).size(), 97u);
     EXPECT_STREQ(gettok(prsestd), "");
+}
+
+TEST(Tokenizer, LongTokenKeepsQuotedAndBracketedGroupsUpToItsLimit) {
+    // gettoklong keeps at most macrolen - 1 characters; a quoted or bracketed group that crosses
+    // that limit is cut there and the reading goes on after the group.
+    int savedlen = macrolen;
+    macrolen = 9;
+    struct Case {
+        const char* line;
+        int bind;
+        const char* tok;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"ab\"cdef\" z", 0, "ab\"cdef\"", " z"},       // exactly 8 characters
+        {"ab\"cdefgh\" z", 0, "ab\"cdefg", " z"},      // the quoted group cut
+        {"ab`\"cd\"'efgh z", 0, "ab`\"cd\"'", "efgh z"},  // full after the group
+        {"f(a b c d e) z", 1, "f(a b c ", " z"},
+    };
+    for (const Case& c : cases) {
+        settok(c.line);
+        char dst[9];
+        gettoklong(dst, " ", c.bind);
+        EXPECT_STREQ(dst, c.tok) << c.line;
+        EXPECT_STREQ(wheretok(), c.rest) << c.line;
+    }
+    macrolen = savedlen;
 }
 
 TEST(Tokenizer, PushBack) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/base.h"
+#include "engine/base/rc.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/output/kdm.h"
@@ -66,7 +67,5 @@ void tinit();
 void tstop();
 int qfd(int fd);
 
-// Thrown at end of standard input; caught by main, which then exits in order.
-struct eofexit {};
 
 }  // namespace dorir

@@ -76,7 +76,7 @@ int eofgetc() {
             continue;
         }
         if (stopflag) return 3;
-        throw eofexit{};
+        throwrc(RC_ENDINPUT);  // passes every command boundary to main
     }
 }
 
@@ -84,7 +84,8 @@ int keywait_timed(int seconds) {
     if (seconds <= 0) {
         try {
             return eofgetc();
-        } catch (const eofexit&) {
+        } catch (const rcerror& e) {
+            if (e.rc != RC_ENDINPUT) throw;
             return 0;
         }
     }
@@ -98,7 +99,8 @@ int keywait_timed(int seconds) {
     if (r <= 0) return 0;
     try {
         return eofgetc();
-    } catch (const eofexit&) {
+    } catch (const rcerror& e) {
+        if (e.rc != RC_ENDINPUT) throw;
         return 0;
     }
 }

@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
                 realbusy = 1;
             } while (doreq());
         }
-    } catch (const eofexit&) {
+    } catch (const rcerror& e) {
+        // End of standard input ends the session in order.
+        if (e.rc != RC_ENDINPUT) throw;
     }
     console_sexit(status);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/base/base.h"
 #include "engine/base/msglist.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 

@@ -22,6 +22,7 @@
 #include "engine/expr/expr.h"
 #include "engine/expr/exprfcn.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/parse/varlist.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/version.h"
@@ -56,19 +57,15 @@ struct ctdf {
 };
 static ctdf ct;
 
-// The exit of a failed compile.
-struct expabort {
-    int rc;  // the return code
-};
-
 exppgmdf* compiling_program() { return ct.pgm; }
 
+// A failed compile leaves by throwing its code (rcerror), caught by compexp_u.
 [[noreturn]] void aborterror(int rc) {
     error(rc);
-    throw expabort{rc};
+    throwrc(rc);
 }
 
-[[noreturn]] void abortout(int rc) { throw expabort{rc}; }
+[[noreturn]] void abortout(int rc) { throwrc(rc); }
 
 static void errline(const char* text) {
     c_outlev = 3;
@@ -675,14 +672,8 @@ void eqparse(const char* begin, const char* end) {
     }
     if (begin >= end) aborterror(198);
     if (allowmatops && stripped_paren && !commaisop) {
-        commaisop = 1;
-        try {
-            eqparse(begin, end);
-        } catch (...) {
-            commaisop = 0;
-            throw;
-        }
-        commaisop = 0;
+        keep comma(commaisop, 1);
+        eqparse(begin, end);
         return;
     }
     if (commaisop) {
@@ -759,15 +750,8 @@ void eqparse(const char* begin, const char* end) {
     std::string name(begin, q);
     if (q < end && *q == '(') {
         if (!eqstrip(q, end)) aborterror(198);
-        u8 savecomma = commaisop;
-        commaisop = 0;
-        try {
-            compilefcn(name.c_str(), q, end);
-        } catch (...) {
-            commaisop = savecomma;
-            throw;
-        }
-        commaisop = savecomma;
+        keep comma(commaisop, 0);
+        compilefcn(name.c_str(), q, end);
         return;
     }
     static const struct {
@@ -816,15 +800,21 @@ int compexp_u(const char* text, exppgmdf* pgm, int mode) {
     allowvn_explicit = 0;
     commaisop = compile_commaisop;
     compile_commaisop = 0;
+    auto done = [] {
+        commaisop = 0;
+        inmissing = 0;
+        ct.pgm = nullptr;
+    };
     int rc = 0;
     try {
         eqparse(text, text + std::strlen(text));
-    } catch (const expabort& a) {
+    } catch (const rcerror& a) {
         rc = a.rc;
+    } catch (...) {
+        done();
+        throw;
     }
-    commaisop = 0;
-    inmissing = 0;
-    ct.pgm = nullptr;
+    done();
     if (rc) return rc;
     assert(stack_agrees(pgm));
     int k = ct_top();

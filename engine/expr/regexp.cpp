@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
+#include "engine/base/rc.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
@@ -47,8 +49,6 @@ constexpr int SPSTART = 4;   // starts with * or +
 
 inline bool ismult(char c) { return c == '*' || c == '+' || c == '?'; }
 
-struct failure {};
-
 // The compiler's state.
 struct compiler {
     const char* parse = nullptr;  // the pattern still to read
@@ -56,9 +56,10 @@ struct compiler {
     char* code = nullptr;         // where the next byte goes; null in the sizing pass
     long size = 0;                // program bytes counted
 
+    // Reports why the pattern is refused and leaves the compile, which gives no program.
     [[noreturn]] void fail(const char* why) {
         regerror(why);
-        throw failure{};
+        throwrc(RC_SYNTAX);
     }
 
     char* regnode(unsigned char op) {
@@ -444,10 +445,8 @@ struct matcher {
 }  // namespace
 
 void regerror(const char* message) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, 3);
     spout21((std::string("regexp: ") + message + "\n").c_str());
-    c_outlev = save;
 }
 
 std::unique_ptr<regexpdf> stregcomp(const char* pattern) {
@@ -462,7 +461,7 @@ std::unique_ptr<regexpdf> stregcomp(const char* pattern) {
         c.regc(static_cast<char>(MAGIC));
         c.reg(false, &flags);
         if (c.size > MAXPROG) c.fail("regexp too big");
-    } catch (const failure&) {
+    } catch (const rcerror&) {
         return nullptr;
     }
     auto r = std::make_unique<regexpdf>();
@@ -473,7 +472,7 @@ std::unique_ptr<regexpdf> stregcomp(const char* pattern) {
         c.code = r->program.data();
         c.regc(static_cast<char>(MAGIC));
         c.reg(false, &flags);
-    } catch (const failure&) {
+    } catch (const rcerror&) {
         return nullptr;
     }
     const char* scan = r->program.data() + 1;

@@ -11,6 +11,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/keyio.h"
 #include "engine/base/platform.h"
+#include "engine/base/rc.h"
 #include "engine/kernel/program.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/trace.h"
@@ -132,6 +133,9 @@ u8 is_while() {
     return result;
 }
 
+// Expands the macros of the command line; a throw ends the command like a failed expansion.
+static int expand() { return rcguard(macexp); }
+
 int doreq() {
     u8 busy = dorir_busy;
     dorir_busy = 1;
@@ -152,16 +156,16 @@ int doreq() {
             globalrc = 0;
         } else {
             mac_expanded = 1;
-            globalrc = macexp();
+            globalrc = expand();
         }
     } else if (!procflg) {
         globalrc = 0;
     } else if (dorir_trace_flg && dorir_trace_exp) {
         u32 before = cmdhash(console);
-        globalrc = macexp();
+        globalrc = expand();
         if (cmdhash(console) != before) tracepgm(1);
     } else {
-        globalrc = macexp();
+        globalrc = expand();
     }
 
     if (globalrc == 0) {

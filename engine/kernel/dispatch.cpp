@@ -142,10 +142,9 @@ static int skipdispatch() {
     return 0;
 }
 
-int selreq() {
-    cmdinit();
-    sysclock = sysclock >= 2147483646 ? 1 : sysclock + 1;
-    if (!dorir_console) search_event();
+// Runs the command named by cmd: a built-in, a class-object command, a program or plug-in in
+// memory, or an ado-file.
+static int dispatch() {
     if (cmd[0] == 0 || cmd[0] == '*') return 0;
     if (!procflg) return skipdispatch();
     if (cmd[0] == '!') return command();
@@ -161,6 +160,15 @@ int selreq() {
     }
     if (int rc = autoload("ado", 1)) return rc;
     return godo(3, 0);
+}
+
+int selreq() {
+    cmdinit();
+    sysclock = sysclock >= 2147483646 ? 1 : sysclock + 1;
+    if (!dorir_console) search_event();
+    // Whatever a command throws ends that command with a return code (rc_caught); the session
+    // and the data in memory go on.
+    return rcguard(dispatch);
 }
 
 // ---- unabcmd ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -156,8 +157,8 @@ int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, co
     std::vector<i32> offsets;
     try {
         text.resize(PGM_TEXTSIZE);
-    } catch (...) {
-        return 9710;
+    } catch (const std::bad_alloc&) {
+        return RC_POOL;
     }
     int used = 0;
     if (reading_cls_pgm) {

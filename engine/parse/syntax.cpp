@@ -148,20 +148,21 @@ static void macunset(const char* name) {
 
 // ---- translating the pattern -------------------------------------------------------------------
 
-// An error in the pattern (the caller prints "invalid syntax").
-struct specerr {};
+// An error in the pattern leaves by throwing RC_BADSPEC without a message; the function that
+// reads the pattern catches it and reports it.
+[[noreturn]] static void badspec() { throwrc(RC_BADSPEC); }
 
 static std::string tok() { return gettok(prsestd); }
 static std::string numtok() { return gettok(prsenum); }
 
 static void need(const char* what) {
-    if (tok() != what) throw specerr{};
+    if (tok() != what) badspec();
 }
 
 static int needint() {
-    if (tok() != "=") throw specerr{};
+    if (tok() != "=") badspec();
     int n;
-    if (cnvstoi(numtok().c_str(), &n)) throw specerr{};
+    if (cnvstoi(numtok().c_str(), &n)) badspec();
     return n;
 }
 
@@ -186,14 +187,14 @@ static std::string parsevarlist(const std::string& word, bool br) {
                 if (d == "none" || d == "empty")
                     out += " none";
                 else if (d != "all")
-                    throw specerr{};
+                    badspec();
             } else if (m == "min" || m == "max") {
                 out += " " + m + "(" + std::to_string(needint()) + ")";
             } else if (cmdcmp(m.c_str(), "numeric", 3) || cmdcmp(m.c_str(), "string", 3) ||
                        cmdcmp(m.c_str(), "generate", 3) || m == "ts") {
                 out += " " + m;
             } else {
-                throw specerr{};
+                badspec();
             }
         }
     } else {
@@ -224,26 +225,26 @@ static void parseanything(const std::string& word, bool br) {
                 need("=");
                 std::string d = tok();
                 if (!d.empty() && d[0] == '"') d.erase(0, 1);
-                if (d.empty() || d.size() > 32) throw specerr{};
+                if (d.empty() || d.size() > 32) badspec();
                 std::strcpy(anything.display, d.c_str());
             } else if (m == "name") {
                 need("=");
                 std::string n = tok();
-                if (n.empty() || n.size() >= 32 || chkname(("_" + n).c_str(), 0)) throw specerr{};
+                if (n.empty() || n.size() >= 32 || chkname(("_" + n).c_str(), 0)) badspec();
                 std::strcpy(anything.macname, n.c_str());
             } else if (word == "anything" && (m == "equalok" || m == "everything")) {
                 (m == "equalok" ? anything.equalok : anything.everything) = 1;
             } else if (word == "namelist" && (m == "min" || m == "max")) {
                 int n = needint();
-                if (n < 1 || n > maxmaxvar) throw specerr{};
+                if (n < 1 || n > maxmaxvar) badspec();
                 (m == "min" ? anything.min : anything.max) = n;
             } else if (word != "anything" && m == "local") {
                 anything.local = 1;
             } else {
-                throw specerr{};
+                badspec();
             }
         }
-        if (anything.max < anything.min) throw specerr{};
+        if (anything.max < anything.min) badspec();
     } else {
         ungettok();
     }
@@ -274,7 +275,7 @@ static std::string parsewgt(std::string w) {
         bool hit = false;
         for (const kinddf& k : kinds) {
             if (!cmdcmp(w.c_str(), k.word, 2)) continue;
-            if (seen & k.bit) throw specerr{};
+            if (seen & k.bit) badspec();
             seen |= k.bit;
             out += k.abbrev;
             hit = true;
@@ -282,12 +283,12 @@ static std::string parsewgt(std::string w) {
         if (!hit) break;
         w = tok();
     }
-    if (!seen) throw specerr{};
+    if (!seen) badspec();
     if (w == "/") {
         out += " noprefix";
         w = tok();
     }
-    if (w != "]") throw specerr{};
+    if (w != "]") badspec();
     return out;
 }
 
@@ -302,24 +303,24 @@ static std::string parseoptions(const char* p) {
             continue;
         }
         if (c == '[') {
-            if (group) throw specerr{};
+            if (group) badspec();
             group = true;
             p++;
             continue;
         }
         if (c == ']') {
-            if (!group) throw specerr{};
+            if (!group) badspec();
             group = false;
             p++;
             continue;
         }
         const char* b = p;
         while (*p && !std::strchr(" ([],)", *p)) p++;
-        if (p == b) throw specerr{};
+        if (p == b) badspec();
         out.append(b, p);
         if (*p == '(') {
             const char* close = std::strchr(p, ')');
-            if (!close) throw specerr{};
+            if (!close) badspec();
             out += '(';
             if (!group) out += '+';
             out.append(p + 1, close);
@@ -329,9 +330,9 @@ static std::string parseoptions(const char* p) {
             if (!group) out += '+';
             out += ' ';
         }
-        if (out.size() > 5400) throw specerr{};
+        if (out.size() > 5400) badspec();
     }
-    if (group) throw specerr{};
+    if (group) badspec();
     return out;
 }
 
@@ -363,30 +364,30 @@ int parsesyntax() {
                 parseanything(w, br);
             } else if (w == "in" || w == "if" || w == "using") {
                 which = w == "in" ? C_IN : w == "if" ? C_IF : C_USING;
-                if (seen[which]) throw specerr{};
+                if (seen[which]) badspec();
                 text[which] = parsecmd(br);
             } else if (w == "=") {
-                if (seen[C_EXP]) throw specerr{};
+                if (seen[C_EXP]) badspec();
                 std::string s = tok();
                 bool slash = s == "/";
                 if (slash) s = tok();
-                if (s != "exp") throw specerr{};
+                if (s != "exp") badspec();
                 if (br) need("]");
                 text[C_EXP] = std::string(br ? "opt" : "required") + (slash ? " noprefix" : "");
                 which = C_EXP;
             } else if (br && isweightword(w)) {
-                if (seen[C_WEIGHT] || seen[C_EXP]) throw specerr{};
+                if (seen[C_WEIGHT] || seen[C_EXP]) badspec();
                 text[C_WEIGHT] = parsewgt(w);
                 which = C_WEIGHT;
             } else {
-                throw specerr{};
+                badspec();
             }
             if (which >= 0) seen[which] = true;
             first = false;
         }
-    } catch (const specerr&) {
+    } catch (const rcerror& e) {
         anything.kind = 0;
-        return error(197);
+        return error(e.rc);
     }
     for (int i = 0; i < C_N; i++) {
         std::string stored = std::string("_") + names[i];
@@ -492,11 +493,11 @@ static void prseopmods(uopdf* o) {
         if (m == "min" || m == "max") {
             int n = needint();
             if (o->type == UOP_NUMLIST) {
-                if (m == "min" && (n < 0 || n > o->maxcount)) throw specerr{};
-                if (m == "max" && (n < o->ival || n > 1600)) throw specerr{};
+                if (m == "min" && (n < 0 || n > o->maxcount)) badspec();
+                if (m == "max" && (n < o->ival || n > 1600)) badspec();
             } else {
-                if (m == "min" && (n < 1 || n > o->maxcount)) throw specerr{};
-                if (m == "max" && (n < o->ival || n > maxmaxvar)) throw specerr{};
+                if (m == "min" && (n < 1 || n > o->maxcount)) badspec();
+                if (m == "max" && (n < o->ival || n > maxmaxvar)) badspec();
             }
             (m == "min" ? o->ival : o->maxcount) = n;
         } else if (o->type == UOP_VARLIST && cmdcmp(s, "numeric", 3)) {
@@ -519,7 +520,7 @@ static void prseopmods(uopdf* o) {
             o->flags |= NL_SORT;
         } else if (o->type == UOP_NUMLIST && (m == ">" || m == ">=" || m == "<" || m == "<=")) {
             double v;
-            if (cnvstoz(numtok().c_str(), &v, 0)) throw specerr{};
+            if (cnvstoz(numtok().c_str(), &v, 0)) badspec();
             if (m[0] == '>') {
                 o->lo = v;
                 o->flags |= m == ">" ? NL_STRICTLOW : NL_LOWER;
@@ -528,7 +529,7 @@ static void prseopmods(uopdf* o) {
                 o->flags |= m == "<" ? NL_STRICTHIGH : NL_UPPER;
             }
         } else {
-            throw specerr{};
+            badspec();
         }
     }
 }
@@ -548,7 +549,7 @@ static void prseoptype(uopdf* o) {
             o->asis = 1;
             n = tok();
         }
-        if (n != ")") throw specerr{};
+        if (n != ")") badspec();
     } else if (cmdcmp(s, "real", 3) || cmdcmp(s, "integer", 3)) {
         o->type = s[0] == 'r' ? UOP_REAL : UOP_INTEGER;
         if (o->required) {
@@ -557,7 +558,7 @@ static void prseoptype(uopdf* o) {
         } else {
             std::string d = numtok();
             if (o->type == UOP_REAL ? cnvstoz(d.c_str(), &o->lo, 1) != 0 : cnvstoi(d.c_str(), &o->ival) != 0)
-                throw specerr{};
+                badspec();
         }
         need(")");
     } else if (t == "cilevel") {
@@ -569,7 +570,7 @@ static void prseoptype(uopdf* o) {
         o->maxcount = 1600;
         o->lo = o->hi = misval;
         prseopmods(o);
-        if ((o->flags & NL_ASCENDING) && (o->flags & NL_DESCENDING)) throw specerr{};
+        if ((o->flags & NL_ASCENDING) && (o->flags & NL_DESCENDING)) badspec();
     } else if (cmdcmp(s, "varlist", 7) || cmdcmp(s, "varname", 7)) {
         o->type = UOP_VARLIST;
         o->ival = 1;
@@ -584,7 +585,7 @@ static void prseoptype(uopdf* o) {
         o->maxcount = t.size() > 4 ? maxmaxvar : 1;
         prseopmods(o);
     } else {
-        throw specerr{};
+        badspec();
     }
 }
 
@@ -602,7 +603,7 @@ static int prseop(uoplistdf* list) {
         for (;;) {
             std::string w = tok();
             if (w.empty()) break;
-            if (list->n >= UOP_MAX) throw specerr{};
+            if (list->n >= UOP_MAX) badspec();
             uopdf* o = &list->op[list->n++];
             *o = uopdf{};
             if (w == "*") {
@@ -619,13 +620,13 @@ static int prseop(uoplistdf* list) {
                 negatable = false;
             }
             if (vernum >= 600) {
-                if (name.size() > 32) throw specerr{};
+                if (name.size() > 32) badspec();
             } else if (name.size() > 10) {
                 name.resize(10);
             }
             std::snprintf(o->name, sizeof o->name, "%s", name.c_str());
             o->minabbrev = setlen(o->name);
-            if (o->minabbrev < 0) throw specerr{};
+            if (o->minabbrev < 0) badspec();
             if (next == "(") {
                 prseoptype(o);
             } else {
@@ -637,8 +638,8 @@ static int prseop(uoplistdf* list) {
                     ungettok();
             }
         }
-    } catch (const specerr&) {
-        rc = 197;
+    } catch (const rcerror& e) {
+        rc = e.rc;
     }
     return_gettok(&saved);
     return rc;

@@ -19,6 +19,7 @@
 
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
 #include "engine/parse/checks.h"
@@ -31,17 +32,14 @@ namespace dorir {
 
 namespace {
 
-// A failure whose message has been written.
-struct failed {
-    int rc;
-};
-
-[[noreturn]] void fail(int rc) { throw failed{rc}; }
+// A failure leaves by throwing its code once its message has been written; usparse turns it
+// back into the command's return code.
+[[noreturn]] void fail(int rc) { throwrc(rc); }
 [[noreturn]] void failmsg(const std::string& text, int rc) {
     errret(text.c_str(), rc);
-    throw failed{rc};
+    throwrc(rc);
 }
-[[noreturn]] void failerr(int rc) { throw failed{error(rc)}; }
+[[noreturn]] void failerr(int rc) { throwrc(error(rc)); }
 
 // ---- locals -------------------------------------------------------------------------------------
 
@@ -134,7 +132,7 @@ size_t findcomma(const std::string& s) {
             if (s[i] == ',') return i;
             i++;
         }
-    } catch (const failed&) {
+    } catch (const rcerror&) {
     }
     return std::string::npos;
 }
@@ -268,12 +266,12 @@ opnamedf optionopt() {
 // ---- the bad-argument message -------------------------------------------------------------------------
 
 [[noreturn]] void badop(const std::string& name, const std::string& arg) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spoutkdm(("{p 0 4}" + name + "(" + arg + "):\n").c_str());
-    spoutkdm("invalid syntax{p_end}\n");
-    c_outlev = save;
-    throw failed{198};
+    {
+        keep lev(c_outlev, 3);
+        spoutkdm(("{p 0 4}" + name + "(" + arg + "):\n").c_str());
+        spoutkdm("invalid syntax{p_end}\n");
+    }
+    throwrc(RC_SYNTAX);
 }
 
 // The words of a text: blank-separated, quoted strings whole (with their quotes).
@@ -599,7 +597,7 @@ std::vector<commondf> readcommon() {
             sw = false;
             try {
                 i = unitend(s, i);
-            } catch (const failed&) {
+            } catch (const rcerror&) {
                 fail(197);
             }
         }
@@ -795,7 +793,7 @@ void usp_expand() {
                 i = j;
             }
         }
-    } catch (const failed&) {
+    } catch (const rcerror&) {
         unset(x.stub1 + "_n");
         for (int k = 1; k <= x.count; k++) unset(x.stub1 + "_" + std::to_string(k));
         throw;
@@ -886,7 +884,7 @@ int usparsecmd() {
             resettok(&pos);
         }
         worker();
-    } catch (const failed& f) {
+    } catch (const rcerror& f) {
         if (!dest.empty() && dest.size() < 32) unset(dest);
         return f.rc;
     }

@@ -12,6 +12,7 @@
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "failalloc.h"
 
 namespace testkit {
 
@@ -26,6 +27,7 @@ inline Capture& capture() {
 }
 
 inline int collect(void* user, const dorir::tpldf* line, int code) {
+    allocpause notcounted;
     Capture* c = static_cast<Capture*>(user);
     if (code == dorir::KDMRTN_LINE) {
         c->lines.emplace_back(dorir::tpl_text(line));

@@ -1,0 +1,82 @@
+// Scope guards for what code would otherwise put back by hand on every exit path: keep<T>
+// restores a global, fdguard closes a file descriptor, tmpguard removes a file. Each runs on a
+// return and on an exception alike.
+#pragma once
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "engine/base/base.h"
+
+namespace dorir {
+
+// Restores var to the value it had when the guard was made; with a second argument var takes
+// that value for the scope:  keep lev(c_outlev, u8{3});
+template <class T>
+class keep {
+public:
+    explicit keep(T& var) : var_(var), old_(var) {}
+    keep(T& var, std::type_identity_t<T> now) : var_(var), old_(var) { var = now; }
+    ~keep() { var_ = old_; }
+    keep(const keep&) = delete;
+    keep& operator=(const keep&) = delete;
+
+    const T& old() const { return old_; }  // the value to be restored
+
+private:
+    T& var_;  // the variable guarded
+    T old_;   // its value at the start of the scope
+};
+
+// Owns a file descriptor and closes it unless released; -1 means none (0 is a valid
+// descriptor).
+class fdguard {
+public:
+    fdguard() = default;
+    explicit fdguard(int fd) : fd_(fd) {}
+    ~fdguard() { close(); }
+    fdguard(fdguard&& o) noexcept : fd_(o.release()) {}
+    fdguard& operator=(fdguard&& o) noexcept;
+    fdguard(const fdguard&) = delete;
+    fdguard& operator=(const fdguard&) = delete;
+
+    int get() const { return fd_; }
+    bool open() const { return fd_ >= 0; }
+    // Gives the descriptor up to the caller, who closes it; the guard holds none.
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes the descriptor held, if any; 0, or -1 when close failed (a write may have been
+    // lost).
+    int close();
+    // Closes the descriptor held and holds fd.
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;  // the descriptor, -1 when none
+};
+
+// Removes the named file on leaving the scope unless committed: the file a command writes
+// before it knows whether the command succeeds.
+class tmpguard {
+public:
+    tmpguard() = default;
+    explicit tmpguard(std::string path) : path_(std::move(path)) {}
+    ~tmpguard();
+    tmpguard(const tmpguard&) = delete;
+    tmpguard& operator=(const tmpguard&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The file is kept.
+    void commit() { committed_ = true; }
+    // Guards another file (the one guarded so far is removed unless committed).
+    void reset(std::string path);
+
+private:
+    std::string path_;        // the file; empty for none
+    bool committed_ = false;  // keep the file
+};
+
+}  // namespace dorir

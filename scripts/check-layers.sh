@@ -2,10 +2,6 @@
 # Keeps the floors of the tree: a file includes only headers of its own floor and of lower
 # floors. Command handlers (<area>/<name>cmd.cpp and <area>/<name>cmds.cpp) may include any
 # floor. Prints every upward include as file:line and fails when there is one.
-#
-# scripts/layers-pending.txt lists the upward includes that are still being taken apart, one
-# "file include" a line; they are let through, and an entry that no longer matches an include
-# fails the check, so the list only shrinks.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -25,15 +21,6 @@ floor_of() {
     esac
 }
 
-pending="$top/scripts/layers-pending.txt"
-declare -A waived
-if [ -f "$pending" ]; then
-    while read -r pf pi; do
-        case "$pf" in ''|'#'*) continue ;; esac
-        waived["$pf $pi"]=0
-    done < "$pending"
-fi
-
 bad=0
 while IFS= read -r file; do
     own=$(floor_of "$file"); own=${own:-none}
@@ -49,23 +36,12 @@ while IFS= read -r file; do
         case "$inc" in engine/*|console/*) ;; *) continue ;; esac
         target=$(floor_of "$inc"); target=${target:-none}
         if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
-            if [ -n "${waived["$file $inc"]+x}" ]; then
-                waived["$file $inc"]=1
-                continue
-            fi
             echo "$file:$line: includes $inc from floor '$target' above '$own'"
             bad=1
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
              sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
 done < <(find engine console -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
-
-for w in "${!waived[@]}"; do
-    if [ "${waived[$w]}" -eq 0 ]; then
-        echo "scripts/layers-pending.txt: '$w' is no upward include any more; remove the entry"
-        bad=1
-    fi
-done
 
 if [ "$bad" -ne 0 ]; then
     echo "check-layers: upward includes found (floors: ${floors[*]})" >&2

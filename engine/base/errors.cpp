@@ -2,13 +2,11 @@
 // messages of file errors, and the small helpers plural and missmsg.
 #include "engine/base/errors.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/base/loopstate.h"
-#include "engine/base/msglist.h"
 #include "engine/base/platform.h"
 #include "engine/base/textout.h"
 #include "engine/base/tmpnames.h"

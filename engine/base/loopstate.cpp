@@ -33,12 +33,21 @@ u8 dorir_trace_flg = 0;
 u8 dorir_trace_exp = 1;
 double rmsgtime = 0;
 u8 doeof = 0;
+const char* fe_mname = nullptr;
+int fe_loc = 0;
 
 u8 wprogtype, ifable, oable, vable, opable = 3, byable = 3, wable = 3, uable = 3, wgtable = 3;
 parinfodf parinfo = {3, 3, nullptr};
 u8 allowskip, lvxtra, v_or_o_req, vexists = 1, wgtallowt = 3;
 int dynmattype = 5;
 char filesp[500];
+
+int* varlist_vr = nullptr;
+rcpvardf* varlist_rcp = nullptr;
+int lnvar = 0;
+int maxvrl = 0;
+int nobs1 = 1, nobs2 = 0;
+int nobss1 = 1, nobss2 = 0;
 
 bysysdf pbs_sys{};
 bysysdf pbs_msg{};

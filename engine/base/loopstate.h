@@ -36,6 +36,8 @@ extern u8 dorir_rmsg;      // set rmsg
 extern u8 dorir_trace_flg; // set trace
 extern u8 dorir_trace_exp; // set traceexpand
 extern double rmsgtime;    // elapsed seconds of the last timed command line
+extern const char* fe_mname;  // macro holding the list of the innermost foreach
+extern int fe_loc;            // offset of the element after the current one
 extern u8 doeof;           // the do-file reader reached its end
 
 // ---- per-command parse controls -----------------------------------------------------------
@@ -51,6 +53,24 @@ extern parinfodf parinfo;
 extern u8 allowskip, lvxtra, v_or_o_req, vexists, wgtallowt;
 extern int dynmattype;
 extern char filesp[500];  // the using file name; " " for using without a name; empty when absent
+
+// ---- the parsed command line ----------------------------------------------------------------
+// What the standard parser (engine/parse) leaves for the command it parsed; the services of
+// every floor work on it.
+struct rcpdf;  // a time-series operator recipe
+
+// One entry of varlist_rcp.
+struct rcpvardf {
+    rcpdf* recipe;  // the recipe applied to the variable; null for a plain variable
+    int var;        // the variable the recipe applies to
+};
+
+extern int* varlist_vr;         // parsed variable numbers, 1-based; -1 a "_skip" placeholder
+extern rcpvardf* varlist_rcp;   // their recipes (a fixed table of maxmaxvar + 1)
+extern int lnvar;               // entries of the parsed list
+extern int maxvrl;              // limit: a list holds at most maxvrl - 1 entries
+extern int nobs1, nobs2;    // first and last observation of the in range
+extern int nobss1, nobss2;  // frame of _n and _N in expressions (the by-group under by)
 
 // ---- by-prefix state ------------------------------------------------------------------------
 // The by-prefix state as a program sees it: pbs_sys for the running program (saved per level

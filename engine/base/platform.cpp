@@ -3,9 +3,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/textout.h"
 
 namespace dorir {
 
@@ -75,6 +77,16 @@ long dorir_read(int fd, void* buf, size_t n) {
         done += static_cast<size_t>(r);
     }
     return static_cast<long>(done);
+}
+
+void (*exit_hook)(int status) = nullptr;
+
+void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
+
+void sexit(int status) {
+    if (exit_hook) exit_hook(status);
+    textout.flush();
+    std::exit(status);
 }
 
 }  // namespace dorir

@@ -51,4 +51,12 @@ long dorir_write(int fd, const void* buf, size_t n);
 // or -1 on failure.
 long dorir_read(int fd, void* buf, size_t n);
 
+// malloc that never asks for 0 bytes; null when the system refuses.
+void* safemalloc(size_t size);
+
+// The exit sequence of the running program (installed by its front end) runs, the results are
+// flushed and the process ends with status; never returns.
+extern void (*exit_hook)(int status);
+[[noreturn]] void sexit(int status);
+
 }  // namespace dorir

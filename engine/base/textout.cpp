@@ -10,6 +10,6 @@ static int dropline() { return 0; }
 static void dropnothing() {}
 static void dropentry(int) {}
 
-textoutdf textout = {droptext, droptext, dropline, dropnothing, dropnothing, dropentry};
+textoutdf textout = {droptext, droptext, dropline, dropnothing, dropnothing, dropentry, dropnothing};
 
 }  // namespace dorir

@@ -17,6 +17,7 @@ struct textoutdf {
     void (*weak)();                // directives in weak mode for the next text (spoutsetkdmlweak)
     void (*levelcolor)();          // the colour of the current output level (spout_setcoloroflev)
     void (*strtab)(int n);         // entry n of the string table (spoutstr)
+    void (*flush)();               // sends what the results stream holds (kdmflush)
 };
 extern textoutdf textout;
 

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/data/exprhooks.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
-#include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 
 namespace dorir {
 
@@ -421,10 +421,10 @@ int dorir_findvar(const char* name, int mode, int noabbrev) {
 // ---- observation selection -----------------------------------------------------------------------
 
 bool selobs_p(exppgmdf* pgm, int j) {
-    if (!pgm || pgm->lastword < 0) return true;
-    return xeq(pgm, j) != 0;
+    if (!pgm || exprhooks.empty(pgm)) return true;
+    return exprhooks.eval(pgm, j) != 0;
 }
 
-bool selobs(int j) { return selobs_p(ifpgm, j); }
+bool selobs(int j) { return selobs_p(exprhooks.ifpgm, j); }
 
 }  // namespace dorir

@@ -7,7 +7,7 @@
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"
-#include "engine/parse/varlist.h"
+#include "engine/base/loopstate.h"
 
 namespace dorir {
 

@@ -13,7 +13,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 

@@ -22,17 +22,11 @@
 #include "engine/data/dataset.h"
 #include "engine/data/discard.h"
 #include "engine/data/dm.h"
-#include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
-#include "engine/kernel/keyio.h"
 #include "engine/base/platform.h"
-#include "engine/kernel/prefs.h"
-#include "engine/kernel/startup.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
-#include "engine/parse/strpool.h"
-#include "engine/parse/varlist.h"
 
 namespace dorir {
 
@@ -110,6 +104,22 @@ static void freetable(T*& p) {
     p = nullptr;
 }
 
+// The fixed tables of the floors above, by ascending order.
+struct fixedtabledf {
+    int order;
+    int (*alloc)(long* report);
+    void (*qfree)();
+};
+static fixedtabledf fixedtables[8];
+static int nfixedtables = 0;
+
+void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)()) {
+    if (nfixedtables == static_cast<int>(sizeof fixedtables / sizeof fixedtables[0])) std::abort();
+    int i = nfixedtables++;
+    for (; i > 0 && fixedtables[i - 1].order > order; i--) fixedtables[i] = fixedtables[i - 1];
+    fixedtables[i] = {order, alloc, qfree};
+}
+
 void qfree_fixed() {
     freetable(varlist_vr);
     freetable(mapi);
@@ -121,9 +131,7 @@ void qfree_fixed() {
     freetable(sysbylist);
     freetable(varlist_rcp);
     freetable(space_for_macexp);
-    qfree_console();
-    qfree_allocchar();
-    qfree_keyio();
+    for (int i = 0; i < nfixedtables; i++) fixedtables[i].qfree();
     allocfixed_init();
 }
 
@@ -148,9 +156,8 @@ int alloc_fixed() {
     table(sysbylist, (m + 1) * static_cast<long>(sizeof(i16)), "by");
     table(varlist_rcp, (m + 1) * static_cast<long>(sizeof(rcpvardf)), "vl_rcp");
     table(space_for_macexp, macrolen, "macexp");
-    if (ok && alloc_console(nullptr)) ok = false;
-    if (ok && alloc_allocchar(nullptr)) ok = false;
-    if (ok && alloc_keyio(nullptr)) ok = false;
+    for (int i = 0; i < nfixedtables; i++)
+        if (ok && fixedtables[i].alloc(nullptr)) ok = false;
     if (!ok) {
         qfree_fixed();
         return 1;
@@ -442,13 +449,6 @@ void get_dflt_mem_pref() {
     totalmemory = DFLT_MEMORY;
 }
 
-void get_user_mem_pref() {
-    get_dflt_mem_pref();
-    totalmemory = prefgetupint("mem_wx_w", "memory", totalmemory);
-    maxmaxvar = prefgetnint("mem_wx_w", "maxvar", maxmaxvar);
-    matsize = prefgetnint("mem_wx_w", "matsize", matsize);
-}
-
 int news_alloc_u() {
     dminit();
     if (alloc_fixed()) return 5;
@@ -484,45 +484,6 @@ int news_alloc() {
 void news_free() {
     free_data_area();
     qfree_fixed();
-}
-
-void trouble_at_startup_msg() {
-    if (!trouble_at_startup) return;
-    u8 save = c_outlev;
-    c_outlev = 1;
-    char used[40], asked[40], b[300];
-    spoutkdm("\n\n");
-    spoutkdm("Note: Dorir has been initialized with{col 45}instead of\n");
-    spoutkdm("{col 13}{hline 25}{col 45}{hline 24}\n");
-    format_mem_amt(used, totalmemory);
-    format_mem_amt(asked, orig_totalmemory);
-    std::snprintf(b, sizeof b, "{cmd}{col 13}. set memory  %s{col 45}. set memory  %s\n", used, asked);
-    spoutkdm(b);
-    std::snprintf(b, sizeof b, "{col 13}. set matsize %d{col 45}. set matsize %d\n", matsize, orig_matsize);
-    spoutkdm(b);
-    std::snprintf(b, sizeof b, "{col 13}. set maxvar  %d{col 45}. set maxvar  %d\n", maxmaxvar, orig_maxmaxvar);
-    spoutkdm(b);
-    spoutkdm("\n");
-    spoutkdm("{txt}{p 7 7}\n");
-    spoutkdm("because the operating system refused to provide\n"
-             "sufficient memory for the requested amounts.\n"
-             "Amounts are determined by your preferences and,\n"
-             "except on Mac OS 9, invocation options.\n"
-             "You may use the {cmd:set} command to reset\n"
-             "current amounts and, optionally, preferences.\n"
-             "Specify {cmd:set}'s {cmd:permanent} option\n"
-             "if you wish to change your preferences.\n"
-             "Your preferences are currently\n");
-    spoutkdm("\n");
-    format_mem_amt(asked, prefgetupint("mem_wx_w", "memory", totalmemory));
-    std::snprintf(b, sizeof b, "{cmd}{col 13}. set memory  %s, permanent\n", asked);
-    spoutkdm(b);
-    std::snprintf(b, sizeof b, "{col 13}. set matsize %d, permanent\n", prefgetnint("mem_wx_w", "matsize", matsize));
-    spoutkdm(b);
-    std::snprintf(b, sizeof b, "{col 13}. set maxvar  %d, permanent\n", prefgetnint("mem_wx_w", "maxvar", maxmaxvar));
-    spoutkdm(b);
-    spoutkdm("{txt}");
-    c_outlev = save;
 }
 
 int save_memory(char* path) {

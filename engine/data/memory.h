@@ -24,6 +24,12 @@ void freefixed(void* block);  // frees one fixed block and forgets its record
 void allocfixed_init();
 void set_cur_fixed();
 int alloc_fixed();
+// The fixed tables of the floors above the memory manager (the command line, the string pool,
+// the key ring) are registered by those floors when the program is loaded: alloc_fixed calls
+// the allocators after its own tables, by ascending order (each 0 or non-zero on failure, with
+// the bytes it took in *report when report is not null), and qfree_fixed the releases in the
+// same order.
+void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)());
 void qfree_fixed();
 void report_allocfixed();
 
@@ -75,11 +81,9 @@ extern int orig_matsize;
 extern u8 trouble_at_startup;  // start-up fell back to the defaults
 
 void get_dflt_mem_pref();
-void get_user_mem_pref();
 int news_alloc();
 int news_alloc_u();
 void news_free();
-void trouble_at_startup_msg();
 int news_realloc(u64 size);
 int news_realloc_fixed(int n);
 int news_realloc_u(int n, u64 size);

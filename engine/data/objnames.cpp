@@ -4,67 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/dm.h"
-#include "engine/base/errors.h"
 #include "engine/files/paths.h"
 #include "engine/base/platform.h"
 #include "engine/files/urlpath.h"
-#include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 #include "engine/base/loopstate.h"
-#include "engine/parse/tokenizer.h"
 
 namespace dorir {
-
-static bool iskeyword(const char* t) {
-    for (const char* const* k = keyword; std::strcmp(*k, " ") != 0; k++)
-        if (std::strcmp(*k, t) == 0) return true;
-    return false;
-}
-
-// chkdvlist grammar:  { name | _all } ...   ended by the end of the line or a keyword
-int chkdvlist(int kind, int allowempty, int keeppos, const char* what) {
-    tokposdf start, after, before;
-    stattok(&start);
-    after = start;
-    int count = 0;
-    bool all = false;
-    bool leftover = false;
-    for (;;) {
-        stattok(&before);
-        const char* t = gettok(prsestd);
-        if (!*t) break;
-        if (iskeyword(t)) {
-            leftover = true;
-            resettok(&before);
-            break;
-        }
-        if (std::strcmp(t, "_all") == 0) {
-            all = true;
-        } else {
-            int rc = chkname(t, 1);
-            if (rc) return rc;
-            if (!dmfind(t, kind, nullptr)) {
-                u8 save = c_outlev;
-                c_outlev = 3;
-                spout21((std::string(what) + " " + t + " not found\n").c_str());
-                c_outlev = save;
-                return 111;
-            }
-        }
-        count++;
-        stattok(&after);
-    }
-    if (keeppos) {
-        resettok(&after);
-    } else {
-        resettok(&start);
-        if (leftover) return error(198);
-    }
-    if (count) return all ? -1 : 0;
-    if (allowempty) return -2;
-    return required("name or _all");
-}
 
 static bool issep(char c) { return dorir_console ? c == '/' : ismacsep(c); }
 

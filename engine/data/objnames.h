@@ -1,12 +1,9 @@
-// Small services of the dataset store: lists of names of existing named objects, default file
-// prefixes and extensions, relative paths, byte order and character-set search.
+// Small services of the dataset store: default file prefixes and extensions, relative paths,
+// byte order and character-set search.
 #pragma once
 
 namespace dorir {
 
-// Parses the names (or _all) that follow on the command line, each an existing object of the
-// kind; 0 names given, -1 "_all" among them, -2 none (allowed), or a return code.
-int chkdvlist(int kind, int allowempty, int keeppos, const char* what);
 // Prefixes a relative file name (a buffer of at least 499 bytes) with the default prefix.
 void dfltprfx(char* name);
 // Completes filesp with the default prefix and, when it has none, the extension ext.

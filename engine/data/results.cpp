@@ -5,13 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
-#include "engine/data/vartype.h"
-#include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
-#include "engine/output/spout.h"
 #include "engine/base/strutil.h"
 
 namespace dorir {

@@ -5,11 +5,7 @@
 // reversed. Otherwise it is shuffled with the seeded generator (so that the last-element pivot
 // acts as a random one and the order of ties depends only on the seed) and quicksorted; runs of
 // keys equal to the pivot are set aside from both sides, and the recursion goes into one side
-// only while the other is handled by the loop.
-//
-// Grammar of the command:
-//   sort varlist [in range] [, stable]
-//   sort varlist, index(name)
+// only while the other is handled by the loop. The sort command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <cstring>
@@ -23,8 +19,6 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/tmpnames.h"
-#include "engine/parse/parse.h"
-#include "engine/parse/varlist.h"
 
 namespace dorir {
 
@@ -325,25 +319,6 @@ void dropvar(int v) {
         varlist_vr[k] = u > v ? u - 1 : u;
     }
     lnvar = n;
-}
-
-// ---- the sort command -------------------------------------------------------------------------------------
-
-int sort() {
-    vable = 1;
-    ifable = 3;
-    oable = 0;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    int stable = findopt("stable", 5, 0);
-    char index[40];
-    findargn("index", 5, index, 33, 1);
-    if (int rc = chkopt()) return rc;
-    if (index[0]) {
-        if (stable || orange) return error(198);
-        return sysidxsort(index, 1);
-    }
-    return syssort(stable);
 }
 
 }  // namespace dorir

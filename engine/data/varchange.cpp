@@ -5,17 +5,20 @@
 #include "engine/data/varchange.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "engine/data/dataset.h"
-#include "engine/data/memory.h"
-#include "engine/data/vartype.h"
-#include "engine/expr/genrep.h"
+#include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/data/dataset.h"
+#include "engine/data/fmtinfo.h"
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
 #include "engine/output/spout.h"
-#include "engine/parse/varlist.h"
 
 namespace dorir {
 
@@ -144,6 +147,52 @@ void tmsg(const char* name, int oldtype, int newtype) {
     c_outlev = 0;
     spout21(exvtype(newtype));
     newline();
+}
+
+int c_addvar(int var, const char* name, int type) {
+    // Labels are kept under the variable's name, which the twin shares: keep var's.
+    std::string label = getvarlab(varlist[var - 1]);
+    std::string nm = name;
+    u8 saved = sysflag;
+    sysflag = 1;
+    int rc = addvar(nm.c_str(), type);
+    sysflag = saved;
+    putvarlab(nm.c_str(), label.c_str());
+    if (rc) return rc;
+    if (nobs >= maxobs) {
+        rc = repartobs(1);
+        if (rc) {
+            nvar--;
+            return error(rc);
+        }
+    }
+    return 0;
+}
+
+void c_vdrop(int var) {
+    int twin = nvar;
+    std::memcpy(lbllist[twin - 1], lbllist[var - 1], sizeof(varname_t));
+    if (is_numtype(typlist[twin - 1])) {
+        std::memcpy(fmtlist[twin - 1], fmtlist[var - 1], sizeof(fmt_t));
+    } else {
+        fmtinfodf fi;
+        int just = chkfmt(fmtlist[var - 1], 13, &fi) == 0 ? fi.just : 1;
+        int width = stfmtwidth(fmtlist[twin - 1]);
+        std::snprintf(fmtlist[twin - 1], sizeof(fmt_t), "%%%ds", just < 0 ? -width : width);
+    }
+    for (int i = 0; srtlist[i]; i++)
+        if (srtlist[i] == var) srtlist[i] = static_cast<i16>(twin);
+    // Drop var through the marker observation.
+    nobs++;
+    for (int v = 1; v <= nvar; v++) {
+        if (is_strtype(typlist[v - 1]))
+            *dtaptr(v, nobs) = v == var ? '1' : '0';
+        else
+            store(v, nobs, v == var ? 1 : 0);
+    }
+    for (int i = 0; srtlist[i]; i++)
+        if (srtlist[i] > var) srtlist[i]--;
+    remvar();
 }
 
 }  // namespace dorir

@@ -20,4 +20,10 @@ int change_vartype(int v, int t, int n);
 // The note "name was old now new".
 void tmsg(const char* name, int oldtype, int newtype);
 
+// Adds the twin of var (a variable of that name and type at the end), keeping var's label.
+int c_addvar(int var, const char* name, int type);
+// Retires var in favour of the twin at the end (value labels, format and sort entries pass
+// to the twin) and removes var.
+void c_vdrop(int var);
+
 }  // namespace dorir

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 
 namespace dorir {
 

@@ -28,7 +28,7 @@
 #include "engine/base/version.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/tsops.h"
 

@@ -25,7 +25,7 @@
 #include "engine/kernel/startup.h"
 #include "engine/base/version.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"

@@ -18,7 +18,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/strutil.h"
 #include "engine/base/version.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"

@@ -1,7 +1,59 @@
-// Services of the expression subsystem for the rest of the engine: the decimal-point setting.
+// Services of the expression subsystem for the rest of the engine: the expansion of `=exp' in
+// macros, and the hooks through which the data and parse floors reach compiled expressions.
 #include "engine/expr/exprsvc.h"
+
+#include <cstring>
+
+#include "engine/base/loopstate.h"
+#include "engine/data/dataset.h"
+#include "engine/data/exprhooks.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
+// The value of an expression text as macro expansion inserts it: a string as it is (at most 244
+// characters), a number by fmt18; empty when the text is no numeric or string expression.
+static char* exp_xpand(const char* text) {
+    resultspace[0] = 0;
+    initialize_compexp_xeq();
+    initialize_xeq();
+    settok(text);
+    if (compexp(wepgm, 3, 0, 0)) return resultspace;
+    if (wepgm->restype != 0 && wepgm->restype != 1) return resultspace;
+    int s1 = nobs1, s2 = nobs2, f1 = nobss1, f2 = nobss2;
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
+    if (wepgm->restype == 1) {
+        char buf[246];
+        sxeq(wepgm, 1, buf);
+        size_t n = strnlen(buf, 244);
+        std::memcpy(resultspace, buf, n);
+        resultspace[n] = 0;
+    } else {
+        fmt18(resultspace, sizeof resultspace, xeq(wepgm, 1));
+    }
+    nobs1 = s1;
+    nobs2 = s2;
+    nobss1 = f1;
+    nobss2 = f2;
+    return resultspace;
+}
+
+static const bool exprhooks_installed = [] {
+    exprhooks.ifpgm = ifpgm;
+    exprhooks.wepgm = wepgm;
+    exprhooks.compile = compexp;
+    exprhooks.clear = exppgm_clear;
+    exprhooks.clearpools = [] { nsystak = nssystak = 0; };
+    exprhooks.empty = [](const exppgmdf* pgm) { return pgm->lastword < 0; };
+    exprhooks.eval = xeq;
+    exprhooks.text = [](const exppgmdf* pgm, const char** begin, const char** end) {
+        *begin = pgm->textbeg;
+        *end = pgm->textend;
+    };
+    exprhooks.xpand = exp_xpand;
+    return true;
+}();
 
 }  // namespace dorir

@@ -1,5 +1,6 @@
 // Services of the expression subsystem used by the rest of the engine: compiled expressions
-// and their evaluation (expr.h), number formatting (numfmt.h) and the decimal-point setting.
+// and their evaluation (expr.h) and number formatting (numfmt.h). The floors below reach them
+// through engine/data/exprhooks.h.
 #pragma once
 #include "engine/base/base.h"
 #include "engine/expr/expr.h"

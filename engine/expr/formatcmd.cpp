@@ -17,7 +17,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/base/platform.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
 

@@ -15,13 +15,10 @@ int doupnum(int var, int* newtype, double value);
 int doupstr(int var, int width, int n);
 // True for byte, int and long.
 bool chkint(int type);
+// "(n word" and the plural ending, at the text level.
+void countof(int n, const char* word);
 // "(%d value" with the plural ending, and the closing ")" with the line end.
 void nvalues(int n);
 void lineends();
-// Adds the twin of var (a variable of that name and type at the end), keeping var's label.
-int c_addvar(int var, const char* name, int type);
-// Retires var in favour of the twin at the end (value labels, format and sort entries pass
-// to the twin) and removes var.
-void c_vdrop(int var);
 
 }  // namespace dorir

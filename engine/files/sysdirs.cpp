@@ -1,6 +1,5 @@
 // System directories, the general file search and small file helpers. Only "/" separates
 // directories here.
-#include "engine/base/errors.h"
 #include "engine/files/sysdirs.h"
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/errors.h"
 #include "engine/base/platform.h"
 #include "engine/files/paths.h"
 #include "engine/output/spout.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -24,5 +25,12 @@ int macserfcn(char* dst) {
     return errret("no serset in use\n", 198);
 }
 void _gedi_get_string(const char*, char* dst) { dst[0] = 0; }
+
+// Macro expansion reaches graph properties through its hooks.
+static const bool macrohooks_installed = [] {
+    macrohooks.gdistring = gdi_get_string;
+    macrohooks.gedistring = _gedi_get_string;
+    return true;
+}();
 
 }  // namespace dorir

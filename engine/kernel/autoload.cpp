@@ -3,25 +3,25 @@
 // defines, and the program N is then run. Programs defined by an autoload carry its clock
 // stamp; after each autoload the least recently used ones are dropped while their total size
 // passes set adosize.
-#include "engine/kernel/adopath.h"
 #include "engine/kernel/autoload.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/base/errors.h"
+#include "engine/data/checks.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
+#include "engine/files/sysdirs.h"
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
-#include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
-#include "engine/files/sysdirs.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

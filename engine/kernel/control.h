@@ -10,8 +10,6 @@ extern u8 breakallowed;    // 1 while a loop body runs (continue is allowed)
 extern u8 breakdetail;     // set by continue: 1 next pass, 2 leave the loop
 extern int runwhilelevel;  // loops being run from the keyboard or a do-file
 extern int foreachlevel;   // foreach loops running
-extern const char* fe_mname;  // macro holding the list of the innermost foreach
-extern int fe_loc;            // offset of the element after the current one
 
 int ifcmd(int iswhile);
 int ifcmd8(int iswhile);

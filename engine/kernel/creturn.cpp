@@ -2,7 +2,6 @@
 // texts built on demand are written into cret_area. cfcnstr formats the answer for macro
 // substitution ("%18.0g", "%11.0g" for the versions). creturn list prints the documented
 // names grouped under headings. The extended macro functions :set and :log read the settings.
-#include "engine/base/tmpnames.h"
 #include "engine/kernel/creturn.h"
 
 #include <cmath>
@@ -12,27 +11,29 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/base/cvalue.h"
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/base/strutil.h"
+#include "engine/base/tmpnames.h"
+#include "engine/base/version.h"
+#include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
+#include "engine/files/paths.h"
+#include "engine/files/sysdirs.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
-#include "engine/files/paths.h"
-#include "engine/base/platform.h"
-#include "engine/base/strutil.h"
 #include "engine/kernel/query.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
-#include "engine/files/sysdirs.h"
-#include "engine/base/version.h"
 #include "engine/output/kdm.h"
 #include "engine/output/logs.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
@@ -629,5 +630,11 @@ int maclogfcn(char* dst, size_t cap) {
     if (w == "on") return setbool(dst, cap, name != nullptr);
     return error(198);
 }
+
+// Every floor reads c() values through cvalue.
+static const bool cvalue_installed = [] {
+    cvalue = cfcnstr;
+    return true;
+}();
 
 }  // namespace dorir

@@ -1,7 +1,6 @@
 // The dispatcher: compares the command word with the built-in words and their minimum
 // abbreviations in a fixed order (grouped by first character); a word that is no built-in is
 // a class-object command, a program or plug-in in memory, or an ado-file on the ado path.
-#include "engine/kernel/adopath.h"
 #include "engine/kernel/dispatch.h"
 
 #include <cctype>
@@ -9,19 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/dm.h"
-#include "engine/kernel/autoload.h"
 #include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/base/version.h"
+#include "engine/data/checks.h"
+#include "engine/data/dm.h"
+#include "engine/data/results.h"
+#include "engine/files/sysdirs.h"
+#include "engine/kernel/adopath.h"
+#include "engine/kernel/autoload.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
-#include "engine/base/platform.h"
 #include "engine/kernel/program.h"
-#include "engine/files/sysdirs.h"
-#include "engine/base/version.h"
-#include "engine/data/results.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

@@ -1,19 +1,14 @@
 // The error command: error exp sets the return code of exp with its standard message.
-#include <cmath>
-
 #include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
-#include "engine/kernel/byprefix.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
-
 
 // Prints the message of return code value as the error command does; the code, or 0 when a
 // by-group that may have no observations ends the command instead.

@@ -12,9 +12,9 @@
 #include "engine/kernel/kernel.h"
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
-#include "engine/kernel/timer.h"
+#include "engine/base/timer.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "engine/base/base.h"
 #include "engine/base/loopstate.h"
-#include "engine/kernel/timer.h"
+#include "engine/base/timer.h"
 
 namespace dorir {
 

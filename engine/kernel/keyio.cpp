@@ -21,7 +21,7 @@
 #include "engine/output/cmdlogsvc.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -420,5 +420,13 @@ int stpwd() {
     prcwd();
     return 0;
 }
+
+// The memory manager allocates the command line (first) and the key ring (third) with its fixed
+// tables.
+static const bool fixedtables_registered = [] {
+    register_fixedtables(1, alloc_console, qfree_console);
+    register_fixedtables(3, alloc_keyio, qfree_keyio);
+    return true;
+}();
 
 }  // namespace dorir

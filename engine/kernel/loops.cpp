@@ -18,15 +18,13 @@
 #include "engine/kernel/settings.h"
 #include "engine/base/version.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
 int foreachlevel = 0;
-const char* fe_mname = nullptr;
-int fe_loc = 0;
 
 static const char* skipblanks(const char* p) {
     while (*p == ' ') p++;
@@ -59,14 +57,6 @@ static std::string marktokandnext(const std::string& text, size_t start, size_t*
     while (i < n && text[i] == ' ') i++;
     *next = i;
     return elem;
-}
-
-void foreachrest(char* dst) {
-    dst[0] = 0;
-    if (!fe_mname) return;
-    const char* list = macfind(fe_mname, nullptr);
-    if (!list || static_cast<int>(std::strlen(list)) < fe_loc) return;
-    std::snprintf(dst, static_cast<size_t>(macrolen), "%s", skipblanks(list + fe_loc));
 }
 
 // The text of the line from the tokenizer up to the opening brace, trailing blanks removed.

@@ -22,7 +22,7 @@
 #include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 
@@ -280,6 +280,54 @@ int query_memory() {
     retval_set_scalar("m_matsize", static_cast<double>(cur_matmem));
     report_memory_summary();
     return stopflag;
+}
+
+// ---- start-up --------------------------------------------------------------------------------
+
+void get_user_mem_pref() {
+    get_dflt_mem_pref();
+    totalmemory = prefgetupint("mem_wx_w", "memory", totalmemory);
+    maxmaxvar = prefgetnint("mem_wx_w", "maxvar", maxmaxvar);
+    matsize = prefgetnint("mem_wx_w", "matsize", matsize);
+}
+
+void trouble_at_startup_msg() {
+    if (!trouble_at_startup) return;
+    u8 save = c_outlev;
+    c_outlev = 1;
+    char used[40], asked[40], b[300];
+    spoutkdm("\n\n");
+    spoutkdm("Note: Dorir has been initialized with{col 45}instead of\n");
+    spoutkdm("{col 13}{hline 25}{col 45}{hline 24}\n");
+    format_mem_amt(used, totalmemory);
+    format_mem_amt(asked, orig_totalmemory);
+    std::snprintf(b, sizeof b, "{cmd}{col 13}. set memory  %s{col 45}. set memory  %s\n", used, asked);
+    spoutkdm(b);
+    std::snprintf(b, sizeof b, "{col 13}. set matsize %d{col 45}. set matsize %d\n", matsize, orig_matsize);
+    spoutkdm(b);
+    std::snprintf(b, sizeof b, "{col 13}. set maxvar  %d{col 45}. set maxvar  %d\n", maxmaxvar, orig_maxmaxvar);
+    spoutkdm(b);
+    spoutkdm("\n");
+    spoutkdm("{txt}{p 7 7}\n");
+    spoutkdm("because the operating system refused to provide\n"
+             "sufficient memory for the requested amounts.\n"
+             "Amounts are determined by your preferences and,\n"
+             "except on Mac OS 9, invocation options.\n"
+             "You may use the {cmd:set} command to reset\n"
+             "current amounts and, optionally, preferences.\n"
+             "Specify {cmd:set}'s {cmd:permanent} option\n"
+             "if you wish to change your preferences.\n"
+             "Your preferences are currently\n");
+    spoutkdm("\n");
+    format_mem_amt(asked, prefgetupint("mem_wx_w", "memory", totalmemory));
+    std::snprintf(b, sizeof b, "{cmd}{col 13}. set memory  %s, permanent\n", asked);
+    spoutkdm(b);
+    std::snprintf(b, sizeof b, "{col 13}. set matsize %d, permanent\n", prefgetnint("mem_wx_w", "matsize", matsize));
+    spoutkdm(b);
+    std::snprintf(b, sizeof b, "{col 13}. set maxvar  %d, permanent\n", prefgetnint("mem_wx_w", "maxvar", maxmaxvar));
+    spoutkdm(b);
+    spoutkdm("{txt}");
+    c_outlev = save;
 }
 
 }  // namespace dorir

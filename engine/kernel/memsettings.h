@@ -19,4 +19,9 @@ void out_memval(int width, u64 bytes);
 int memory_settings();
 int query_memory();
 
+// The memory settings of the preference store (the defaults where none is recorded).
+void get_user_mem_pref();
+// After a start-up that fell back to the defaults: what was asked for and what was given.
+void trouble_at_startup_msg();
+
 }  // namespace dorir

@@ -24,7 +24,7 @@
 #include "engine/base/tmpnames.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

@@ -1,6 +1,5 @@
 // Programs: the program command (define, dir, list, drop), the capture of a program body
 // line by line, plug-in programs, and the replay of a running program's stored lines.
-#include "engine/kernel/adopath.h"
 #include "engine/kernel/program.h"
 
 #include <cstdio>
@@ -9,24 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/errors.h"
+#include "engine/base/version.h"
+#include "engine/data/checks.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
+#include "engine/data/results.h"
 #include "engine/files/fileio.h"
+#include "engine/files/paths.h"
+#include "engine/files/sysdirs.h"
+#include "engine/files/urlpath.h"
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
-#include "engine/files/paths.h"
 #include "engine/kernel/settings.h"
-#include "engine/files/sysdirs.h"
 #include "engine/kernel/trace.h"
-#include "engine/base/version.h"
-#include "engine/data/results.h"
-#include "engine/files/urlpath.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 

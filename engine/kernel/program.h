@@ -68,9 +68,6 @@ int pgmdir();
 int pgmdrop();
 int clspgmdir();
 
-// Writes the rest of the current foreach list into dst (macrolen bytes; "" outside a
-// foreach loop).
-void foreachrest(char* dst);
 
 // Copies the running program's next line into console (getreq's program step); 1 when the
 // program has ended or cannot be found.

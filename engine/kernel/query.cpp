@@ -25,7 +25,7 @@
 #include "engine/output/kdm.h"
 #include "engine/output/logs.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"

@@ -2,32 +2,32 @@
 // confidence level, the storage type of new variables, the graph scheme and colour modes, the
 // HTTP proxy, trace, Vuro's library list, the output threshold, the debug tolerances, the
 // window-system words, the character set and the log type.
-#include "engine/kernel/adopath.h"
 #include "engine/kernel/sethandlers.h"
 
 #include <cstring>
 #include <string>
 
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/base/version.h"
+#include "engine/data/checks.h"
 #include "engine/data/vartype.h"
+#include "engine/files/paths.h"
+#include "engine/files/sysdirs.h"
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
-#include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
-#include "engine/files/paths.h"
-#include "engine/base/platform.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
-#include "engine/files/sysdirs.h"
-#include "engine/base/version.h"
 #include "engine/output/kdm.h"
 #include "engine/output/logs.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 #include "engine/parse/macro.h"
-#include "engine/parse/strpool.h"
 #include "engine/parse/parse.h"
+#include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

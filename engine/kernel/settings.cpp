@@ -32,7 +32,7 @@
 #include "engine/output/kdm.h"
 #include "engine/output/logs.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"

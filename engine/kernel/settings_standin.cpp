@@ -25,7 +25,7 @@
 #include "engine/data/results.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 

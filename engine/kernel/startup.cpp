@@ -1,7 +1,6 @@
-// Shared start-up and exit: the temporary directory, the engine's own initialisation (sinit),
-// the batch log, profile do-files, the start-up writers, the exit command and sexit.
-#include "engine/base/tmpnames.h"
-#include "engine/kernel/adopath.h"
+// Shared start-up and exit: the engine's own initialisation (sinit), the batch log, profile
+// do-files, the start-up writers and the exit command (the exit sequence sexit is in
+// engine/base/platform.h).
 #include "engine/kernel/startup.h"
 
 #include <cerrno>
@@ -13,21 +12,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/base/tmpnames.h"
+#include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
+#include "engine/data/results.h"
 #include "engine/data/vartype.h"
-#include "engine/base/errors.h"
+#include "engine/files/paths.h"
+#include "engine/files/sysdirs.h"
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
-#include "engine/files/paths.h"
-#include "engine/base/platform.h"
-#include "engine/files/sysdirs.h"
-#include "engine/data/results.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -40,7 +41,6 @@ u16 usermask = 022;
 char batchfn[512];
 char batchlog[512];
 int batchfd = -1;
-void (*exit_hook)(int status) = nullptr;
 
 static int init_guards[4] = {0x5a17, 0x1c3e, 0x7b21, 0x0d44};
 
@@ -50,8 +50,6 @@ void init_tmp() {
     tmpdir = (t && *t) ? t : "/tmp";
     unix_pid = static_cast<int>(::getpid());
 }
-
-void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
 
 // ---- start-up writers ----------------------------------------------------------------------
 
@@ -231,12 +229,6 @@ int goexit() {
     exitflg = 1;
     if (whole) gexitflg = 1;
     return 0;
-}
-
-void sexit(int status) {
-    if (exit_hook) exit_hook(status);
-    if (kdm_reswin) kdmflush(kdm_reswin);
-    std::exit(status);
 }
 
 }  // namespace dorir

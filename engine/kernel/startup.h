@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/base.h"
+#include "engine/base/platform.h"
 
 namespace dorir {
 
@@ -39,8 +40,5 @@ void wrterm(const char* text);
 void note(int* counter, const char* text);
 int goexit();
 
-// The exit sequence of the running program (installed by its front end); never returns.
-extern void (*exit_hook)(int status);
-[[noreturn]] void sexit(int status);
 
 }  // namespace dorir

@@ -6,10 +6,9 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/files/sysdirs.h"
-#include "engine/kernel/dispatch.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {

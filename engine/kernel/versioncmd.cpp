@@ -5,7 +5,6 @@
 // The number has one or two digits before an optional point and at most two after it; it is
 // read as version x 100 and must lie in 1.0 .. 10.1.
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,7 +13,6 @@
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/handlers.h"
-#include "engine/kernel/kernel.h"
 #include "engine/kernel/query.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
@@ -22,7 +20,6 @@
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
-#include "engine/parse/tokenizer.h"
 
 namespace dorir {
 

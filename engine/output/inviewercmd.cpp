@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/base/loopstate.h"
-#include "engine/base/platform.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/dm.h"
 #include "engine/kernel/kernel.h"

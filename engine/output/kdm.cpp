@@ -1,6 +1,5 @@
 // zazi stream: context lifetime, the send path (header filter, interpreter, held text), mode
 // changes, delivery with the more prompt, plain-text feeding, asis mode and the log sets.
-#include "engine/base/platform.h"
 #include "engine/output/kdm.h"
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 
 namespace dorir {
 

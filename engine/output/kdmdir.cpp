@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/kernel/creturn.h"
+#include "engine/base/cvalue.h"
 #include "engine/base/platform.h"
 
 namespace dorir {
@@ -481,7 +481,7 @@ static int cmd_ccl(kdmcursdf* cur, int) {
     size_t n = std::strlen(name);
     if (n < 1 || n > 32 || kdmgeteol(cur)) return 1;
     char value[1024];
-    cfcnstr(name, value, static_cast<int>(sizeof value));
+    cvalue(name, value, static_cast<int>(sizeof value));
     if (value[0]) kdmsend_i(cur->kdm, value, static_cast<int>(std::strlen(value)));
     return 0;
 }

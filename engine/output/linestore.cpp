@@ -2,7 +2,6 @@
 // block, dropping whole lines from the oldest end) and the viewer's file-backed store (records
 // in a temporary file, one line held in memory). Both walk from the nearer of their two ends,
 // or from the line found last, to find a line by number.
-#include "engine/base/platform.h"
 #include "engine/output/linestore.h"
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/platform.h"
 #include "engine/base/tmpnames.h"
 
 namespace dorir {

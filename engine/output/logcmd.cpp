@@ -23,7 +23,7 @@
 #include "engine/output/cmdlogsvc.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"

@@ -216,7 +216,9 @@ int spoutkdmf(const char* fmt, ...) {
 
 // The base floor writes its messages through these.
 static const bool textout_installed = [] {
-    textout = {spout21, spoutkdm, newline, spoutsetkdmlweak, spout_setcoloroflev, spoutstr};
+    textout = {spout21, spoutkdm, newline, spoutsetkdmlweak, spout_setcoloroflev, spoutstr, [] {
+                   if (kdm_reswin) kdmflush(kdm_reswin);
+               }};
     return true;
 }();
 

@@ -3,14 +3,10 @@
 // that way. The inviewer command is in inviewercmd.cpp.
 #include "engine/output/viewroute.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/base/loopstate.h"
-#include "engine/base/platform.h"
-#include "engine/base/tmpnames.h"
-#include "engine/output/logs.h"
 #include "engine/output/spout.h"
 
 namespace dorir {

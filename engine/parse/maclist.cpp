@@ -18,7 +18,7 @@
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 

@@ -19,30 +19,34 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/classes/clssvc.h"
+#include "engine/base/cvalue.h"
+#include "engine/base/errors.h"
+#include "engine/base/version.h"
 #include "engine/data/chars.h"
+#include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/drop.h"
+#include "engine/data/exprhooks.h"
 #include "engine/data/memory.h"
-#include "engine/data/vartype.h"
-#include "engine/expr/exprsvc.h"
-#include "engine/graphics/gdisvc.h"
-#include "engine/kernel/creturn.h"
-#include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
-#include "engine/kernel/program.h"
-#include "engine/kernel/timer.h"
-#include "engine/base/version.h"
 #include "engine/data/results.h"
-#include "engine/output/spout.h"
-#include "engine/parse/checks.h"
-#include "engine/parse/macfcn.h"
+#include "engine/data/vartype.h"
+#include "engine/base/timer.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
+
+// Nothing is known above the parser until the floors there install their entries.
+static const char* noobject(const char*) { return nullptr; }
+static void noclear() {}
+static void noproperty(const char*, char* dst) { dst[0] = 0; }
+static int nofunction(char* dst) {
+    dst[0] = 0;
+    return 198;
+}
+macrohooksdf macrohooks = {noobject, noclear, noproperty, noproperty, nofunction};
 
 u8 doold = 0;
 int xpand_depth = 0;
@@ -153,8 +157,7 @@ const char* macnext(const char* prev, char* name) {
     return static_cast<const char*>(p);
 }
 
-// The number x as "%18.0g" with a period, leading and trailing blanks dropped, into dst.
-static void fmt18(char* dst, size_t size, double x) {
+void fmt18(char* dst, size_t size, double x) {
     u8 dpc = dorir_dpc;
     dorir_dpc = 0;
     std::snprintf(dst, size, "%s", trimblnk(sreforms("%18.0g", x)));
@@ -354,14 +357,14 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
         } else if (std::strcmp(fname, "return") == 0) {
             if (myretval_find(arg)) retval_get_as_string(buf, macrolen);
         } else if (std::strcmp(fname, "c") == 0) {
-            cfcnstr(arg, buf, macrolen);
+            cvalue(arg, buf, macrolen);
         } else if (std::strcmp(fname, "macval") == 0) {
             if (xpand_depth == 1 && std::strlen(arg) < 32) {
                 macval = true;
                 const char* v;
                 if (arg[0] == '.') {
-                    v = cls_xpand(arg + 1);
-                    clsrtn_clear();
+                    v = macrohooks.clsexpand(arg + 1);
+                    macrohooks.clsclear();
                 } else {
                     char lname[40];
                     lname[0] = '_';
@@ -373,9 +376,9 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
         } else if (std::strcmp(fname, "ferest") == 0) {
             foreachrest(buf);
         } else if (std::strcmp(fname, "gdi") == 0) {
-            gdi_get_string(arg, buf);
+            macrohooks.gdistring(arg, buf);
         } else if (std::strcmp(fname, "_gedi") == 0) {
-            _gedi_get_string(arg, buf);
+            macrohooks.gedistring(arg, buf);
         }
     }
     dorir_dpc = dpc;
@@ -431,7 +434,7 @@ static int quote(char* pos) {
     char lname[40];
     lname[0] = '_';
     if (c == '=') {
-        return subinstr(pos, reflen, exp_xpand(takeout(text + 1, len - 1)));
+        return subinstr(pos, reflen, exprhooks.xpand(takeout(text + 1, len - 1)));
     }
     if (c == ':') {
         char* buf = allocmacro();
@@ -442,9 +445,9 @@ static int quote(char* pos) {
         return r;
     }
     if (c == '.') {
-        const char* v = cls_xpand(takeout(text + 1, len - 1));
+        const char* v = macrohooks.clsexpand(takeout(text + 1, len - 1));
         int r = subinstr(pos, reflen, v);
-        clsrtn_clear();
+        macrohooks.clsclear();
         return r;
     }
     if (c == '*') return subargs(pos, reflen);
@@ -601,33 +604,7 @@ void extended_xpand(const char* text, char* dst) {
     vexists = 1;
     wgtallowt = 3;
     settok(text);
-    if (macexfcn(dst)) dst[0] = 0;
-}
-
-char* exp_xpand(const char* text) {
-    resultspace[0] = 0;
-    initialize_compexp_xeq();
-    initialize_xeq();
-    settok(text);
-    if (compexp(wepgm, 3, 0, 0)) return resultspace;
-    if (wepgm->restype != 0 && wepgm->restype != 1) return resultspace;
-    int s1 = nobs1, s2 = nobs2, f1 = nobss1, f2 = nobss2;
-    nobs1 = nobss1 = 1;
-    nobs2 = nobss2 = nobs;
-    if (wepgm->restype == 1) {
-        char buf[246];
-        sxeq(wepgm, 1, buf);
-        size_t n = strnlen(buf, 244);
-        std::memcpy(resultspace, buf, n);
-        resultspace[n] = 0;
-    } else {
-        fmt18(resultspace, sizeof resultspace, xeq(wepgm, 1));
-    }
-    nobs1 = s1;
-    nobs2 = s2;
-    nobss1 = f1;
-    nobss2 = f2;
-    return resultspace;
+    if (macrohooks.exfcn(dst)) dst[0] = 0;
 }
 
 // ---- around parsing ---------------------------------------------------------------------------------
@@ -678,6 +655,14 @@ void pfixeq() {
 void killus() {
     retval_clear();
     for (double& u : usresult) u = misval;
+}
+
+void foreachrest(char* dst) {
+    dst[0] = 0;
+    if (!fe_mname) return;
+    const char* list = macfind(fe_mname, nullptr);
+    if (!list || static_cast<int>(std::strlen(list)) < fe_loc) return;
+    std::snprintf(dst, static_cast<size_t>(macrolen), "%s", skipblnk(list + fe_loc));
 }
 
 }  // namespace dorir

@@ -33,7 +33,8 @@ int macincr(const char* name, const char* op, char* dst, int which);
 // one position is longer than 20.
 int macexp();
 void extended_xpand(const char* text, char* dst);
-char* exp_xpand(const char* text);
+// The number x as "%18.0g" with a period, leading and trailing blanks dropped, into dst.
+void fmt18(char* dst, size_t size, double x);
 void gettimeordate(char* buf, int time);
 
 // ---- around parsing ---------------------------------------------------------------------------------
@@ -41,5 +42,22 @@ int lookforclear();
 void optionallyclear();
 void pfixeq();
 void killus();
+
+// Writes the rest of the current foreach list into dst (macrolen bytes; "" outside a
+// foreach loop).
+void foreachrest(char* dst);
+
+// What macro expansion asks of the floors above the parser. The class system, the graphics
+// engine and the kernel fill their entries when the program is loaded.
+struct macrohooksdf {
+    const char* (*clsexpand)(const char* ref);  // `.ref': a class-object reference (null: none)
+    void (*clsclear)();                          // after a class-object reference
+    void (*gdistring)(const char* item, char* dst);   // `gdi(item)': a graph property
+    void (*gedistring)(const char* item, char* dst);  // `_gedi(item)': a graph-editor property
+    // `: function ...': runs the extended macro function at the tokenizer into dst (macrolen
+    // bytes); 0 or a return code after its message.
+    int (*exfcn)(char* dst);
+};
+extern macrohooksdf macrohooks;
 
 }  // namespace dorir

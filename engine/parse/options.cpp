@@ -17,7 +17,7 @@
 #include "engine/base/errors.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/numlist.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"

@@ -12,21 +12,19 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/dataset.h"
-#include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
 #include "engine/base/version.h"
+#include "engine/data/checks.h"
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/exprhooks.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 #include "engine/parse/tempnames.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
 
 namespace dorir {
 
-int nobs1 = 1, nobs2 = 0;
-int nobss1 = 1, nobss2 = 0;
 u8 orange = 0;
 u8 ifclause = 0;
 u8 weclause = 0;
@@ -163,7 +161,7 @@ int prbexp() {
     if (weclause) return errret("too many weights\n", 198);
     if (int rc = setweightname(std::string(token).c_str())) return rc;
     if (gtokis('=') == 198) return 198;
-    if (int rc = compexp(wepgm, 0, 1, 0)) return rc;
+    if (int rc = exprhooks.compile(exprhooks.wepgm, 0, 1, 0)) return rc;
     weclause = 1;
     if (std::strcmp(gettok(prsestd), "]") != 0) return error(198);
     return 0;
@@ -178,7 +176,7 @@ static int prif(bool stopatsecond) {
     }
     int save = i_nvar;
     if (oable == 2) i_nvar = nvar;
-    int rc = compexp(ifpgm, 0, 0, ifable == 4);
+    int rc = exprhooks.compile(exprhooks.ifpgm, 0, 0, ifable == 4);
     i_nvar = save;
     if (rc) return rc;
     ifclause = 1;
@@ -194,7 +192,7 @@ static int preqexp() {
         wgtold = 1;
         wprogtype = 0;
     }
-    if (int rc = compexp(wepgm, wprogtype, 0, 0)) return rc;
+    if (int rc = exprhooks.compile(exprhooks.wepgm, wprogtype, 0, 0)) return rc;
     weclause = 1;
     return 0;
 }
@@ -248,7 +246,7 @@ int parse1() {
         nobs2 = nobss2 = nobs;
         orange = 0;
     }
-    nsystak = nssystak = 0;
+    exprhooks.clearpools();
     ifclause = weclause = vrange = 0;
     filesp[0] = 0;
     noptn = 0;
@@ -280,8 +278,8 @@ int parse() {
         if (lastby) rmvlist();
         return 0;
     }
-    exppgm_clear(ifpgm);
-    exppgm_clear(wepgm);
+    exprhooks.clear(exprhooks.ifpgm);
+    exprhooks.clear(exprhooks.wepgm);
     int rc = parse1();
     if (rc == 0 && byvar) rc = savevlist();
     return rc;
@@ -290,14 +288,14 @@ int parse() {
 int parse_ifinopts() {
     u8 outlev = c_outlev;
     c_outlev = 3;
-    exppgm_clear(ifpgm);
-    exppgm_clear(wepgm);
+    exprhooks.clear(exprhooks.ifpgm);
+    exprhooks.clear(exprhooks.wepgm);
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
     orange = ifclause = weclause = vrange = 0;
     filesp[0] = 0;
     noptn = 0;
-    nsystak = nssystak = 0;
+    exprhooks.clearpools();
     if (int rc = clauses(true)) return rc;
     if (int rc = leftover()) return rc;
     c_outlev = outlev;
@@ -318,6 +316,56 @@ void wgtdflt(int code) {
     c_outlev = 1;
     spout21((std::string("(") + word + " weights assumed)\n").c_str());
     c_outlev = save;
+}
+
+static bool iskeyword(const char* t) {
+    for (const char* const* k = keyword; std::strcmp(*k, " ") != 0; k++)
+        if (std::strcmp(*k, t) == 0) return true;
+    return false;
+}
+
+// chkdvlist grammar:  { name | _all } ...   ended by the end of the line or a keyword
+int chkdvlist(int kind, int allowempty, int keeppos, const char* what) {
+    tokposdf start, after, before;
+    stattok(&start);
+    after = start;
+    int count = 0;
+    bool all = false;
+    bool leftover = false;
+    for (;;) {
+        stattok(&before);
+        const char* t = gettok(prsestd);
+        if (!*t) break;
+        if (iskeyword(t)) {
+            leftover = true;
+            resettok(&before);
+            break;
+        }
+        if (std::strcmp(t, "_all") == 0) {
+            all = true;
+        } else {
+            int rc = chkname(t, 1);
+            if (rc) return rc;
+            if (!dmfind(t, kind, nullptr)) {
+                u8 save = c_outlev;
+                c_outlev = 3;
+                spout21((std::string(what) + " " + t + " not found\n").c_str());
+                c_outlev = save;
+                return 111;
+            }
+        }
+        count++;
+        stattok(&after);
+    }
+    if (keeppos) {
+        resettok(&after);
+    } else {
+        resettok(&start);
+        if (leftover) return error(198);
+    }
+    if (count) return all ? -1 : 0;
+    if (allowempty) return -2;
+    return required("name or _all");
 }
 
 }  // namespace dorir

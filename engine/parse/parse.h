@@ -10,8 +10,6 @@ namespace dorir {
 
 constexpr int MAXOPTS = 70;  // options one command line may carry
 
-extern int nobs1, nobs2;    // first and last observation of the in range
-extern int nobss1, nobss2;  // frame of _n and _N in expressions (the by-group under by)
 extern u8 orange;           // an in range was given
 extern u8 ifclause;         // an if clause was given
 extern u8 weclause;         // a weight or =exp clause was given
@@ -47,5 +45,9 @@ int moveto_opt_arg_end();
 // the weight was typed outside a program), and the word of a kind.
 void wgtdflt(int code);
 char* wgtkeyword(char* buf, int kind);
+
+// Parses the names (or _all) that follow on the command line, each an existing object of the
+// kind; 0 names given, -1 "_all" among them, -2 none (allowed), or a return code.
+int chkdvlist(int kind, int allowempty, int keeppos, const char* what);
 
 }  // namespace dorir

@@ -10,7 +10,7 @@
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 
@@ -152,5 +152,11 @@ int cnvstol(const char* text, long* out) {
     *out = std::strtol(text, nullptr, 10);
     return 0;
 }
+
+// The memory manager allocates the string pool (second) with its fixed tables.
+static const bool fixedtables_registered = [] {
+    register_fixedtables(2, alloc_allocchar, qfree_allocchar);
+    return true;
+}();
 
 }  // namespace dorir

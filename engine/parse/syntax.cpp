@@ -1,4 +1,5 @@
-// The syntax command and the matching stage shared with parse.
+// The translation of syntax patterns and the matching stage shared by the syntax and parse
+// commands (the syntax command itself is in syntaxcmd.cpp).
 //
 // Grammar of a syntax pattern (an element in brackets is optional, without them
 // required):
@@ -30,21 +31,18 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/dataset.h"
-#include "engine/data/memory.h"
-#include "engine/data/vartype.h"
-#include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
-#include "engine/kernel/handlers.h"
-#include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/version.h"
+#include "engine/data/checks.h"
+#include "engine/data/dataset.h"
+#include "engine/data/exprhooks.h"
+#include "engine/data/memory.h"
 #include "engine/data/results.h"
+#include "engine/data/vartype.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/numlist.h"
-#include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
@@ -1070,12 +1068,16 @@ static int stdfmt_u(uoplistdf* list) {
         if (cu.prefix) text = vernum >= 600 ? "using `\"" + text + "\"'" : "using " + text;
         if (macset("using", text.c_str())) return 950;
     }
-    if (ifclause && ifpgm->textbeg) {
-        std::string text = trimmed(std::string(ifpgm->textbeg, ifpgm->textend));
+    const char* textbeg;
+    const char* textend;
+    exprhooks.text(exprhooks.ifpgm, &textbeg, &textend);
+    if (ifclause && textbeg) {
+        std::string text = trimmed(std::string(textbeg, textend));
         if (macset("if", (ci.prefix ? "if " + text : text).c_str())) return 950;
     }
-    if (weclause && wepgm->textbeg) {
-        std::string text = trimmed(std::string(wepgm->textbeg, wepgm->textend));
+    exprhooks.text(exprhooks.wepgm, &textbeg, &textend);
+    if (weclause && textbeg) {
+        std::string text = trimmed(std::string(textbeg, textend));
         bool prefix = ce.presence != 3 ? ce.prefix : cw.prefix;
         if (macset("exp", (prefix ? "= " + text : text).c_str())) return 950;
         if (cw.presence != 3) {
@@ -1104,14 +1106,6 @@ static int stdfmt_u(uoplistdf* list) {
 int stdfmt(char*) {
     auto list = std::make_unique<uoplistdf>();
     return stdfmt_u(list.get());
-}
-
-int stsyntax() {
-    if (int rc = parsesyntax()) return rc;
-    issyntaxcmd = 1;
-    int rc = stparse();
-    issyntaxcmd = 0;
-    return rc;
 }
 
 }  // namespace dorir

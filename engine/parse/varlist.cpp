@@ -25,7 +25,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/fvterms.h"
 #include "engine/parse/numlist.h"
 #include "engine/parse/parse.h"
@@ -37,10 +37,6 @@ namespace dorir {
 u8 deftype = ST_FLOAT;
 u8 dorir_varabbrev = 1;
 
-int* varlist_vr = nullptr;
-rcpvardf* varlist_rcp = nullptr;
-int lnvar = 0;
-int maxvrl = 0;
 int nblist = 0;
 int blist[6];
 u8 vrange = 0;

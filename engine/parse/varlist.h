@@ -7,23 +7,12 @@
 #include <string>
 
 #include "engine/base/base.h"
+#include "engine/base/loopstate.h"
 
 namespace dorir {
 
-struct rcpdf;  // a time-series operator recipe
-
-// One entry of varlist_rcp.
-struct rcpvardf {
-    rcpdf* recipe;  // the recipe applied to the variable; null for a plain variable
-    int var;        // the variable the recipe applies to
-};
-
 extern u8 deftype;              // setting: storage type of new variables (254 float)
 extern u8 dorir_varabbrev;      // setting: variable names may be abbreviated
-extern int* varlist_vr;         // parsed variable numbers, 1-based; -1 a "_skip" placeholder
-extern rcpvardf* varlist_rcp;   // their recipes (a fixed table of maxmaxvar + 1)
-extern int lnvar;               // entries of the parsed list
-extern int maxvrl;              // limit: a list holds at most maxvrl - 1 entries
 extern int nblist;              // closed parenthesised groups, 0 to 5
 extern int blist[6];            // group bounds in varlist_vr
 extern u8 vrange;               // a variable list was given

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/data/vartype.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/strpool.h"
 #include "harness.h"
 

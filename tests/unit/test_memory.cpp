@@ -12,6 +12,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/data/results.h"
+#include "engine/kernel/memsettings.h"
 #include "engine/parse/macro.h"
 #include "harness.h"
 

@@ -8,7 +8,7 @@
 
 #include "datakit.h"
 #include "engine/base/version.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/options.h"
 
 using namespace dorir;

@@ -1,5 +1,5 @@
 // Clock readings: seconds and milliseconds since the epoch, with the local time on request.
-#include "engine/kernel/timer.h"
+#include "engine/base/timer.h"
 
 #include <ctime>
 #include <sys/time.h>

@@ -22,7 +22,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"

@@ -1,9 +1,7 @@
 // Validators and converters used by every parser: names and reserved words, integers and
-// numbers (decimal, hexadecimal float and missing values), display formats and confidence
-// levels.
-#include "engine/data/dataset.h"
-#include "engine/data/vlabel.h"
-#include "engine/parse/checks.h"
+// numbers (decimal, hexadecimal float, missing values, and numbers read through value labels) and
+// confidence levels. Display formats are checked in fmtcheck.cpp.
+#include "engine/data/checks.h"
 
 #include <cctype>
 #include <cmath>
@@ -12,10 +10,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
-#include "engine/parse/strpool.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 

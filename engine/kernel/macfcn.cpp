@@ -14,7 +14,7 @@
 //   properties cmd  pwd  dirsep  tsnorm text [, varname]  e|r|s (scalars|macros|matrices|functions)
 //   serset ...  length|copy local|global name  permname name [, length(#)]  constraint #|dir
 //   all globals|scalars|matrices|numeric scalars|string scalars ["pattern"]
-#include "engine/parse/macfcn.h"
+#include "engine/kernel/macfcn.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +40,6 @@
 #include "engine/kernel/creturn.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/program.h"
 #include "engine/files/sysdirs.h"
@@ -49,13 +48,11 @@
 #include "engine/data/results.h"
 #include "engine/files/urlpath.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/maclist.h"
 #include "engine/parse/macro.h"
-#include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
-#include "engine/parse/tokenizer.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
 
@@ -679,5 +676,51 @@ int matrownames(char* dst, int, int) {
     if (!t.empty()) return error(198);
     return matnotfound(name.c_str());
 }
+
+int getcharspec(char* owner, char* name, int allow_none, int allow_empty) {
+    owner[0] = name[0] = 0;
+    std::string t = gettok(prsevar);
+    if (t.empty()) return allow_none ? 0 : error(198);
+    if (t == "_dta") {
+        std::strcpy(owner, "_dta");
+    } else {
+        int v = genfindvar(t.c_str());
+        if (v < 0) return -v;
+        std::strcpy(owner, var_name(v));
+    }
+    if (std::strcmp(gettok(prsestd), "[") != 0) return error(198);
+    t = gettok(prsestd);
+    if (t.empty()) return error(198);
+    if (t == "]") return allow_empty ? 0 : error(198);
+    if (int rc = chkname(t.c_str(), 1)) return rc;
+    std::snprintf(name, 33, "%s", t.c_str());
+    return std::strcmp(gettok(prsestd), "]") == 0 ? 0 : error(198);
+}
+
+int charfcn(char* dst) {
+    dst[0] = 0;
+    char owner[40], name[40];
+    if (int rc = getcharspec(owner, name, 0, 1)) return rc;
+    if (name[0]) {
+        charloadshort(owner, name, dst, macrolen);
+        return 0;
+    }
+    std::string out;
+    for (void* p = dmfind0(owner, DM_CHAR); p; p = dmnamenext(p, DM_CHAR)) {
+        std::string n(static_cast<const char*>(p), strnlen(static_cast<const char*>(p), 32));
+        size_t len = out.size() + (out.empty() ? 0 : 1) + n.size();
+        if (static_cast<int>(len) >= macrolen) break;
+        if (!out.empty()) out += ' ';
+        out += n;
+    }
+    std::memcpy(dst, out.c_str(), out.size() + 1);
+    return 0;
+}
+
+// Macro expansion runs extended macro functions through its hooks.
+static const bool macrohooks_installed = [] {
+    macrohooks.exfcn = macexfcn;
+    return true;
+}();
 
 }  // namespace dorir

@@ -14,4 +14,12 @@ int getmacroname(char* dst);
 // rowfullnames/colfullnames (2) of the matrix named at the tokenizer into dst; 0 or a code.
 int matrownames(char* dst, int columns, int mode);
 
+// Reads a reference owner[name] from the tokenizer: owner "_dta" or a variable (its full name),
+// name a valid name; with allow_none nothing at all is accepted, with allow_empty "owner[]".
+// 0 or a return code (printed).
+int getcharspec(char* owner, char* name, int allow_none, int allow_empty);
+// The extended macro function ": char owner[name]" (the text) or ": char owner[]" (the names,
+// most recently stored first) into dst (macrolen bytes); 0 or a return code.
+int charfcn(char* dst);
+
 }  // namespace dorir

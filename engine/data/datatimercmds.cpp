@@ -2,13 +2,10 @@
 #include <cstdio>
 
 #include "engine/data/dataset.h"
-#include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
-#include "engine/parse/varlist.h"
 
 namespace dorir {
 

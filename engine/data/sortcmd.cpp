@@ -1,0 +1,29 @@
+// The sort command.
+//
+// Grammar:
+//   sort varlist [in range] [, stable]
+//   sort varlist, index(name)
+#include "engine/base/errors.h"
+#include "engine/data/sort.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+int sort() {
+    vable = 1;
+    ifable = 3;
+    oable = 0;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int stable = findopt("stable", 5, 0);
+    char index[40];
+    findargn("index", 5, index, 33, 1);
+    if (int rc = chkopt()) return rc;
+    if (index[0]) {
+        if (stable || orange) return error(198);
+        return sysidxsort(index, 1);
+    }
+    return syssort(stable);
+}
+
+}  // namespace dorir

@@ -1,0 +1,385 @@
+// generate and replace. Both run the compiled =exp once per observation of the in range that
+// satisfies the if condition. When both programs read only the current observation (no
+// subscripts, time-series operators, sums or strings) they are evaluated a block of
+// observations at a time (evalvec.h), which gives the same values in the same order; otherwise
+// observation by observation, storing each value before the next observation is evaluated.
+#include "engine/expr/genrep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/data/dataset.h"
+#include "engine/data/varchange.h"
+#include "engine/expr/cellio.h"
+#include "engine/expr/evalvec.h"
+#include "engine/expr/exprfcn.h"
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/kernel/handlers.h"
+#include "engine/output/spout.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+// ---- the observation loops -----------------------------------------------------------------
+
+static bool shown() { return s_outlev < 3; }
+
+static void poll(int steps) {
+    if (dorir_console) return;
+    poll_counter += steps;
+    if (poll_counter >= poll_rate) search_event();
+}
+
+// Whether the if condition and the expression can run a block at a time.
+static bool blockable() {
+    vecplandf e = vecplan(wepgm);
+    if (!e.ok) return false;
+    vecplandf c{true, 0, 0};
+    if (ifpgm->lastword >= 0) c = vecplan(ifpgm);
+    // With draws in both programs the order of draws would differ.
+    return c.ok && e.ndraws + c.ndraws <= 1;
+}
+
+// Runs apply(obs, rows, vals, m) for the observations of nobs1..nobs2 that satisfy the if
+// condition and skip(j) for the others; rows[i] is the start of obs[i]'s row. Values of
+// numeric expressions only. Evaluated a block at a time (blockable), the observations of a
+// block depend on no other observation, so skips and applies of a block need no order
+// between them; otherwise one observation at a time, in order. An apply that changes a
+// variable's type may move the rows: they are found again for every block and observation.
+template <class Apply, class Skip>
+static void numloop(Apply apply, Skip skip) {
+    if (blockable()) {
+        static int obs[XEQ_BLOCK], sel[XEQ_BLOCK];
+        static char* rows[XEQ_BLOCK];
+        static char* selrows[XEQ_BLOCK];
+        static double vals[XEQ_BLOCK], condbuf[XEQ_BLOCK];
+        bool hasif = ifpgm->lastword >= 0;
+        for (int j = nobs1; j <= nobs2; j += XEQ_BLOCK) {
+            int n = nobs2 - j + 1 < XEQ_BLOCK ? nobs2 - j + 1 : XEQ_BLOCK;
+            poll(n);
+            for (int k = 0; k < n; k++) obs[k] = j + k;
+            if (!hasif) {
+                apply(obs, rows, xeq_block(wepgm, obs, rows, false, n, vals), n);
+                continue;
+            }
+            const double* cond = xeq_block(ifpgm, obs, rows, false, n, condbuf);
+            int m = 0;
+            for (int k = 0; k < n; k++) {
+                if (cond[k] != 0) {
+                    sel[m] = obs[k];
+                    selrows[m++] = rows[k];
+                } else {
+                    skip(obs[k]);
+                }
+            }
+            if (m) apply(sel, selrows, xeq_block(wepgm, sel, selrows, true, m, vals), m);
+        }
+        return;
+    }
+    for (int j = nobs1; j <= nobs2; j++) {
+        poll(1);
+        if (selobs(j)) {
+            double x = xeq(wepgm, j);
+            char* row = dtaptr(1, j) - mapi[0];
+            apply(&j, &row, &x, 1);
+        } else {
+            skip(j);
+        }
+    }
+}
+
+// Stores a block of values into a numeric variable at offset off of the rows; returns how
+// many were missing.
+template <int T>
+static int putblock(char* const* rows, int off, const double* vals, int m) {
+    int missing = 0;
+    for (int k = 0; k < m; k++) {
+        cell_put(T, rows[k] + off, vals[k]);
+        missing += vals[k] >= MISSING;
+    }
+    return missing;
+}
+
+// A string of at most width characters, NUL-padded to width, for sstore.
+static void padded(char* dst, const char* text, int width) {
+    std::memset(dst, 0, static_cast<size_t>(width) + 1);
+    size_t n = std::strlen(text);
+    if (n > static_cast<size_t>(width)) n = static_cast<size_t>(width);
+    std::memcpy(dst, text, n);
+}
+
+// ---- generate ------------------------------------------------------------------------------
+
+// [type] newvar (newvar set) or oldvar, then "= exp [if] [in]" (and options when opable) by the
+// standard parser.
+static int genrep_parse(int newvar, int opable_) {
+    initialize_compexp_shared();
+    // generate reports a missing name itself (102); replace requires its variable.
+    vexists = static_cast<u8>(newvar ? 0 : 1);
+    vable = static_cast<u8>(newvar ? 0 : 1);
+    wable = 1;
+    wprogtype = EXP_ANY;
+    byable = 0;
+    opable = static_cast<u8>(opable_ ? 0 : 3);
+    return parse();
+}
+
+static bool gen_explicit = false;  // the storage type was typed
+static bool gen_autostr = false;   // str without a width: widen to the longest value
+static int gencnt = 0;             // missing values generated (over the groups of by)
+
+int gen() {
+    bool first = byvar <= 1;
+    if (first) {
+        gen_explicit = gen_autostr = false;
+        tokposdf start;
+        stattok(&start);
+        std::string w = gettok(prsestd);
+        if (cvtype(w.c_str())) {
+            gen_explicit = true;
+        } else if (w == "str") {
+            std::string next = gettok(prsestd);
+            if (next != "=") gen_explicit = gen_autostr = true;
+        }
+        resettok(&start);
+        if (gen_autostr) gettok(prsestd);  // the parser gives the variable the default type
+        if (byvar) bynvaronexit = nvar;
+    }
+    int rc = genrep_parse(1, 0);
+    if (rc) return rc;
+    if (lnvar < 1) return error(102);
+    if (lnvar > 1) return error(103);
+    int v = varlist_vr[0];
+    if (first && !gen_explicit && is_numtype(typlist[v - 1]) && wepgm->restype == 1 && vernum >= 800) gen_autostr = true;
+    if (first && gen_autostr && is_numtype(typlist[v - 1])) {
+        std::string name = varlist[v - 1];
+        nvar--;
+        rc = addvar(name.c_str(), 1);
+        if (rc) return rc;
+        v = varlist_vr[0] = nvar;
+    }
+    bool isstr = is_strtype(typlist[v - 1]);
+    if (isstr != (wepgm->restype == 1)) return error(109);
+    s_updata(v);
+    if (first) gencnt = 0;
+    char blank[EXP_STRLEN] = {0};
+    auto setmissing = [&](int j) {
+        if (isstr)
+            sstore(v, j, blank);
+        else
+            store(v, j, misval);
+        gencnt++;
+    };
+    if (!byvar) {
+        for (int j = 1; j < nobs1; j++) setmissing(j);
+        for (int j = nobs2 + 1; j <= nobs; j++) setmissing(j);
+    }
+    bool show = shown();
+    if (!isstr) {
+        auto run = [&](auto type) {
+            constexpr int T = decltype(type)::value;
+            const int off = mapi[v - 1];
+            int cnt = 0;
+            numloop([&](const int*, char* const* rows, const double* vals, int m) { cnt += putblock<T>(rows, off, vals, m); },
+                    setmissing);
+            if (show) gencnt += cnt;
+        };
+        switch (typlist[v - 1]) {
+        case ST_DOUBLE: run(std::integral_constant<int, ST_DOUBLE>{}); break;
+        case ST_FLOAT: run(std::integral_constant<int, ST_FLOAT>{}); break;
+        case ST_LONG: run(std::integral_constant<int, ST_LONG>{}); break;
+        case ST_INT: run(std::integral_constant<int, ST_INT>{}); break;
+        default: run(std::integral_constant<int, ST_BYTE>{}); break;
+        }
+    } else {
+        char buf[EXP_STRLEN], cell[EXP_STRLEN + 1];
+        for (int j = nobs1; j <= nobs2; j++) {
+            poll(1);
+            if (!selobs(j)) {
+                setmissing(j);
+                continue;
+            }
+            sxeq(wepgm, j, buf);
+            int len = static_cast<int>(std::strlen(buf));
+            if (len == 0) gencnt++;
+            if (gen_autostr && len > typlist[v - 1]) {
+                rc = doupstr(v, len, nobs);
+                if (rc > 0) return rc;
+            }
+            padded(cell, buf, typlist[v - 1]);
+            sstore(v, j, cell);
+        }
+    }
+    if (stopflag) return stopflag;
+    i_nvar = nvar;
+    if (byvar) {
+        if (!lastby) return 0;
+        bynvaronexit = nvar;
+    }
+    if (show) missmsg(gencnt, 1);
+    return 0;
+}
+
+// ---- replace -------------------------------------------------------------------------------
+
+static int cntrc = 0;  // real changes
+static int cntm = 0;   // changes to missing
+static int cntt = 0;   // values truncated because of the storage type
+static int cntcm = 0;  // values changed to missing because of the storage type
+
+int replace() {
+    int rc = genrep_parse(0, 1);
+    if (rc) return rc;
+    if (lnvar != 1) return error(103);
+    if (byvar) resetopt();
+    bool promote = findopt("promote", 1, vernum >= 320 ? 1 : 0) != 0;
+    if ((rc = chkopt())) return rc;
+    int v = varlist_vr[0];
+    bool isstr = is_strtype(typlist[v - 1]);
+    if (isstr != (wepgm->restype == 1)) return error(109);
+    if (byvar <= 1) cntrc = cntm = cntt = cntcm = 0;
+    int oldtype = typlist[v - 1];
+    int finalrc = 0;
+    bool show = shown();
+    int changes = cntrc;
+    if (isstr) {
+        char now[EXP_STRLEN], old[EXP_STRLEN], cell[EXP_STRLEN + 1];
+        for (int j = nobs1; j <= nobs2; j++) {
+            poll(1);
+            if (!selobs(j)) continue;
+            sxeq(wepgm, j, now);
+            skorvi_data(v, j, old);
+            if (std::strcmp(now, old) == 0) continue;
+            int len = static_cast<int>(std::strlen(now));
+            if (promote && len > typlist[v - 1]) {
+                int r = doupstr(v, len, nobs);
+                if (r > 0) {
+                    promote = false;
+                    finalrc = 903;
+                } else if (r < 0) {
+                    promote = false;
+                }
+            }
+            int width = typlist[v - 1];
+            padded(cell, now, width);
+            sstore(v, j, cell);
+            if (len > width) cntt++;
+            cntrc++;
+        }
+    } else if (typlist[v - 1] == ST_DOUBLE || typlist[v - 1] == ST_FLOAT) {
+        // Floating types never change type.
+        auto run = [&](auto type) {
+            constexpr int T = decltype(type)::value;
+            const int off = mapi[v - 1];
+            const double mv = misval;
+            int changed = 0, tomissing = 0;
+            numloop(
+                [&](const int*, char* const* rows, const double* vals, int m) {
+                    for (int k = 0; k < m; k++) {
+                        char* cellp = rows[k] + off;
+                        double x = vals[k];
+                        double old = cell_get(T, cellp);
+                        if (T == ST_DOUBLE && x == old) continue;
+                        cell_put(T, cellp, x);
+                        // A float compares what it holds after the store with what it held before.
+                        double now = T == ST_FLOAT ? cell_get(T, cellp) : x;
+                        if (now == old) continue;
+                        changed++;
+                        if (now >= mv) tomissing++;
+                    }
+                },
+                [](int) {});
+            cntrc += changed;
+            if (show) cntm += tomissing;
+        };
+        if (typlist[v - 1] == ST_DOUBLE)
+            run(std::integral_constant<int, ST_DOUBLE>{});
+        else
+            run(std::integral_constant<int, ST_FLOAT>{});
+    } else {
+        // Integer types, which a value may promote to a wider type in the middle of the loop.
+        auto apply = [&](int j, double x) {
+            int t = typlist[v - 1];
+            if (t == ST_DOUBLE || t == ST_FLOAT) {
+                char* cellp = dtaptr(v, j);
+                double old = cell_get(t, cellp);
+                if (t == ST_DOUBLE && x == old) return;
+                cell_put(t, cellp, x);
+                // A float compares what it holds after the store with what it held before.
+                double now = t == ST_FLOAT ? cell_get(t, cellp) : x;
+                if (now == old) return;
+                cntrc++;
+                if (show && now >= misval) cntm++;
+                return;
+            }
+            double old = dorir_data(v, j);
+            if (x == old) return;
+            store(v, j, x);
+            if (promote) {
+                int nt;
+                int r = doupnum(v, &nt, x);
+                if (r) {
+                    promote = false;
+                    finalrc = 903;
+                } else if (nt != t) {
+                    store(v, j, x);
+                    t = nt;
+                }
+            }
+            if (x >= misval) cntm++;
+            cntrc++;
+            if (chkint(t)) {
+                double back = dorir_data(v, j);
+                if (back != x) {
+                    if (back >= misval) {
+                        cntcm++;
+                        cntm++;
+                    } else {
+                        cntt++;
+                    }
+                }
+            }
+        };
+        numloop(
+            [&](const int* obs, char* const*, const double* vals, int m) {
+                for (int k = 0; k < m; k++) apply(obs[k], vals[k]);
+            },
+            [](int) {});
+    }
+    if (cntrc != changes) {
+        s_updata(v);
+        chksort();
+    }
+    if (show && (!byvar || lastby)) {
+        if (typlist[v - 1] != oldtype) tmsg(varlist[v - 1], oldtype, typlist[v - 1]);
+        countof(cntrc, "real change");
+        spout21("made");
+        if (cntm) {
+            char b[64];
+            std::snprintf(b, sizeof b, ", %d to missing", cntm);
+            spout21(b);
+        }
+        lineends();
+        if (cntt) {
+            nvalues(cntt);
+            spout21("truncated because of storage type");
+            lineends();
+        }
+        if (cntcm) {
+            nvalues(cntcm);
+            spout21("changed to missing because of storage type");
+            lineends();
+        }
+    }
+    if (finalrc > 0) return error(finalrc);
+    return runprog ? stopflag : 0;
+}
+
+}  // namespace dorir

@@ -1,0 +1,208 @@
+// mark, markout, marksample and markin: marker variables (a byte variable, 1 for observations
+// to use, 0 for the others) and in ranges built from the standard qualifiers.
+//   mark newvar [if] [in] [weight] [, zeroweight noby]
+//   markout markvar [varlist] [, strok]
+//   marksample lclname [, zeroweight strok novarlist noby]
+//   markin [if] [in] [, name(lclname) noby]
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/base/strutil.h"
+#include "engine/base/tmpnames.h"
+#include "engine/data/checks.h"
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/data/results.h"
+#include "engine/data/varchange.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/kernel/handlers.h"
+#include "engine/output/spout.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/mark.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/strpool.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/tsops.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+// The by-group restriction: the group variable (0 when none applies) and its number.
+static int byrestriction(int by, int* var, int* group) {
+    *var = 0;
+    *group = 0;
+    int mode = bysys_mode();
+    if (!by || (mode != 2 && mode != 3)) return 0;
+    return getbyinfo(var, group);
+}
+
+static bool ingroup(int byv, int group, int j) { return !byv || dorir_data(byv, j) == group; }
+
+int markcmd() {
+    gettok(prsestd);
+    int marker;
+    {
+        std::string name = token;
+        if (int rc = addvar(name.c_str(), ST_BYTE)) return rc;
+        marker = nvar;
+    }
+    opable = 0;
+    wgtable = 0;
+    wgtallowt = 15;
+    vable = 3;
+    if (int rc = parse()) return rc;
+    int zero = findopt("zeroweight", 4, 0);
+    int by = findopt("by", 2, 1);
+    if (int rc = chkopt()) return rc;
+    wgtdflt(1);
+    int byv, group;
+    if (int rc = byrestriction(by, &byv, &group)) return rc;
+    for (int j = 1; j <= nobs; j++) {
+        double m = 0;
+        if (j >= nobs1 && j <= nobs2 && ingroup(byv, group, j) && selobs(j)) {
+            if (int rc = pollbreak()) return rc;
+            m = 1;
+            if (weclause) {
+                double w = xeq(wepgm, j);
+                if (wgttype != 8 && w < 0) return error(402);
+                if (wgttype == 2 && w < misval && w != std::floor(w)) return error(401);
+                m = (w < misval && (zero || w != 0)) ? 1 : 0;
+            }
+        }
+        store(marker, j, m);
+    }
+    s_updata(marker);
+    i_nvar = nvar;
+    return 0;
+}
+
+int markout() {
+    vable = 1;
+    ifable = 3;
+    oable = 3;
+    opable = 0;
+    parinfo.tsok = 0;
+    if (int rc = parse()) return rc;
+    int strok = findopt("strok", 1, 0);
+    if (int rc = chkopt()) return rc;
+    int marker = varlist_vr[0];
+    if (typlist[marker - 1] != ST_BYTE) return errret((std::string(varlist[marker - 1]) + " not byte\n").c_str(), 198);
+    if (realrcp(0)) {
+        u8 save = c_outlev;
+        c_outlev = 3;
+        spout21(realopvarname(0));
+        newline();
+        c_outlev = save;
+        return error(6101);
+    }
+    if (lnvar == 1) return 0;
+    if (int rc = rcpfixvarlist()) return rc;
+    s_updata(marker);
+    for (int j = 1; j <= nobs; j++) {
+        if (dorir_data(marker, j) == 0) continue;
+        if (int rc = pollbreak()) return rc;
+        if (strok ? ghasmisval(j) : hasmisval(j)) store(marker, j, 0);
+    }
+    return 0;
+}
+
+// Runs a mark command handler on line with fresh parse controls, the tokenizer put back after.
+static int runon(int (*handler)(), const char* line) {
+    resetparse();
+    tokposdf pos;
+    stattok(&pos);
+    settok(line);
+    int rc = handler();
+    resettok(&pos);
+    return rc;
+}
+
+static int markscmd_u(char* line) {
+    gettok(prsestd);
+    std::string name = token;
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    if (name.size() >= 32) return error(198);
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int zero = findopt("zeroweight", 4, 0);
+    int strok = findopt("strok", 1, 0);
+    int usevarlist = findopt("varlist", 1, 1);
+    int by = findopt("by", 2, 1);
+    if (int rc = chkopt()) return rc;
+    char tmp[16];
+    mktmpvn(tmp);
+    if (int rc = macresave(("_" + name).c_str(), tmp)) return rc;
+    if (int rc = loadmac1(line, static_cast<size_t>(macrolen), tmp, zero, by)) return rc;
+    if (stopflag) return 1;
+    if (int rc = runon(markcmd, line)) return rc;
+    if (!usevarlist) return 0;
+    if (int rc = loadmac2(line, static_cast<size_t>(macrolen), tmp, strok)) return rc;
+    if (stopflag) return 1;
+    return runon(markout, line);
+}
+
+int markscmd() {
+    char* line = allocmacro();
+    if (!line) return 9710;
+    int rc = markscmd_u(line);
+    freechar(line);
+    return rc;
+}
+
+int markin() {
+    vable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    char name[34];
+    findargn("name", 1, name, 33, 1);
+    bool named = lastio != 0;
+    int by = findopt("by", 2, 1);
+    if (int rc = chkopt()) return rc;
+    if (!named) std::strcpy(name, "in");
+    char stored[40];
+    if (int rc = chklmname(stored, name)) return rc;
+    int byv, group;
+    if (int rc = byrestriction(by, &byv, &group)) return rc;
+    int flag = addwrkvar(ST_BYTE, 1);
+    if (flag < 0) return -flag;
+    auto marked = [&](int j) { return ingroup(byv, group, j) && selobs(j); };
+    int first = 0;
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (!first && marked(j)) first = j;
+        store(flag, j, first && marked(j) ? 1 : 0);
+    }
+    char text[64];
+    if (!first) {
+        std::strcpy(text, "in 1/1");
+    } else {
+        int last = first;
+        for (int j = nobs2; j >= first; j--)
+            if (dorir_data(flag, j) == 1) {
+                last = j;
+                break;
+            }
+        int start = first;
+        if (first != nobs1) {
+            initialize_xeq();
+            for (int j = first; j <= last; j++)
+                if (dorir_data(flag, j) != 1) {
+                    start = nobs1;
+                    break;
+                }
+        }
+        std::snprintf(text, sizeof text, "in %d/%d", start, last);
+    }
+    return macresave(stored, text);
+}
+
+}  // namespace dorir

@@ -1,0 +1,110 @@
+// The revar command: the variable list with its time-series operators spelled canonically.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/base/tmpnames.h"
+#include "engine/data/chars.h"
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/data/results.h"
+#include "engine/data/vartype.h"
+#include "engine/kernel/handlers.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/strpool.h"
+#include "engine/parse/tsops.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+// Appends a name to the result in buf (at *len), after a blank unless it is the first; 1000
+// when the result would reach macrolen bytes.
+static int addname(char* buf, long* len, const char* name) {
+    long n = static_cast<long>(std::strlen(name));
+    if (*len + (*len ? 1 : 0) + n >= macrolen) return error(1000);
+    if (*len) buf[(*len)++] = ' ';
+    std::memcpy(buf + *len, name, static_cast<size_t>(n) + 1);
+    *len += n;
+    return 0;
+}
+
+static int revarlist_u(char* out, long* len) {
+    std::unique_ptr<u8[]> mark(new (std::nothrow) u8[static_cast<size_t>(nvar) + 1]());
+    if (!mark) return error(909);
+    for (int i = 0; i < lnvar; i++) mark[realvarlist(i)] = 1;
+    for (int v = 1; v <= nvar; v++)
+        if (mark[v])
+            if (int rc = addname(out, len, varlist[v - 1])) return rc;
+    return 0;
+}
+
+// The variable that an earlier tsrevar made for the spelled operator name, or 0.
+static int revarfind(const char* opname) {
+    char buf[64];
+    for (int v = 1; v <= nvar; v++) {
+        charloadshort(varlist[v - 1], "tsrevar", buf, sizeof buf);
+        if (std::strlen(buf) <= 53 && std::strcmp(buf, opname) == 0) return v;
+    }
+    return 0;
+}
+
+static void revarabort() {
+    for (int v = i_nvar + 1; v <= nvar; v++) charsave(varlist[v - 1], "tsrevar", nullptr);
+}
+
+static int revarsub(char* out, long* len) {
+    for (int i = 0; i < lnvar; i++) {
+        if (int rc = pollbreak()) return rc;
+        rcpdf* r = realrcp(i);
+        if (!r) {
+            if (int rc = addname(out, len, varlist[varlist_vr[i] - 1])) return rc;
+            continue;
+        }
+        int op = varlist_rcp[i].var;
+        std::string spelled = rcpvarname(r, op);
+        int v = revarfind(spelled.c_str());
+        if (!v) {
+            char name[16];
+            mktmpvn(name);
+            if (int rc = addvar(name, rcptype(typlist[op - 1], r))) return rc;
+            v = nvar;
+            std::memcpy(fmtlist[v - 1], fmtlist[op - 1], sizeof(fmt_t));
+            for (int j = 1; j <= nobs; j++) store(v, j, j < nobs1 || j > nobs2 ? misval : rkorvi_data(i, j));
+            if (int rc = charsave(name, "tsrevar", spelled.c_str())) return rc;
+        }
+        if (int rc = addname(out, len, varlist[v - 1])) return rc;
+    }
+    i_nvar = nvar;
+    return 0;
+}
+
+int revar() {
+    opable = 0;
+    parinfo.tsok = 0;
+    if (int rc = parse()) return rc;
+    int list = findopt("list", 1, 0);
+    int sub = findopt("substitute", 3, 0);
+    if (list && sub) return error(198);
+    if (int rc = chkopt()) return rc;
+    retval_clear();
+    if (!vrange || lnvar == 0) return 0;
+    char* buf = allocmacro();
+    if (!buf) return 9710;
+    buf[0] = 0;
+    long len = 0;
+    int rc;
+    if (list) {
+        rc = revarlist_u(buf, &len);
+    } else {
+        rc = revarsub(buf, &len);
+        if (rc) revarabort();
+    }
+    if (rc == 0) rc = retval_set_local("varlist", buf);
+    freechar(buf);
+    return rc;
+}
+
+}  // namespace dorir

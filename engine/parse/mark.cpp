@@ -2,30 +2,15 @@
 // program, the missing-value tests of the parsed list, and the command lines marksample runs.
 #include "engine/parse/mark.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "engine/data/dataset.h"
-#include "engine/data/memory.h"
-#include "engine/data/varchange.h"
-#include "engine/data/vartype.h"
-#include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
-#include "engine/base/platform.h"
 #include "engine/base/strutil.h"
-#include "engine/base/tmpnames.h"
-#include "engine/data/results.h"
-#include "engine/output/spout.h"
-#include "engine/data/checks.h"
+#include "engine/data/dataset.h"
+#include "engine/data/vartype.h"
 #include "engine/parse/macro.h"
-#include "engine/parse/options.h"
-#include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
-#include "engine/parse/tokenizer.h"
-#include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
 
 namespace dorir {

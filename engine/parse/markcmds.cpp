@@ -10,14 +10,11 @@
 #include <string>
 
 #include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
-#include "engine/base/strutil.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
-#include "engine/data/results.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
@@ -25,12 +22,10 @@
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/mark.h"
-#include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/tsops.h"
-#include "engine/parse/varlist.h"
 
 namespace dorir {
 

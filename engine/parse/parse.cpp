@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
@@ -235,8 +236,7 @@ static int leftover() {
 
 int parse1() {
     wgtold = wgttype = origwgttype = 0;
-    u8 outlev = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, 3);  // messages at the error level; the caller's level back on every exit
     if (ifable == 2) ifable = 0;
     if (byvar) {
         if (byable == 3) return error(190);
@@ -267,7 +267,6 @@ int parse1() {
             spout21("(please avoid =exp old-style weight syntax)\n");
         }
     }
-    c_outlev = outlev;
     return 0;
 }
 
@@ -286,8 +285,7 @@ int parse() {
 }
 
 int parse_ifinopts() {
-    u8 outlev = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, 3);  // messages at the error level; the caller's level back on every exit
     exprhooks.clear(exprhooks.ifpgm);
     exprhooks.clear(exprhooks.wepgm);
     nobs1 = nobss1 = 1;
@@ -298,7 +296,6 @@ int parse_ifinopts() {
     exprhooks.clearpools();
     if (int rc = clauses(true)) return rc;
     if (int rc = leftover()) return rc;
-    c_outlev = outlev;
     return 0;
 }
 
@@ -312,10 +309,8 @@ void wgtdflt(int code) {
     wgttype = origwgttype = static_cast<u8>(code);
     if (runprog && !sysflag) return;
     const char* word = code == 1 ? "analytic" : code == 2 ? "frequency" : code == 8 ? "importance" : "sampling";
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, 1);
     spout21((std::string("(") + word + " weights assumed)\n").c_str());
-    c_outlev = save;
 }
 
 static bool iskeyword(const char* t) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "datakit.h"
@@ -144,6 +145,54 @@ TEST(Parser, TableOfClauses) {
         } else {
             EXPECT_EQ(datakit::firstline(p.out), c.expect) << c.line;
         }
+    }
+}
+
+// The parser writes its messages at the error level and puts the caller's output level back on
+// every exit, failures included (a handler printing after a failed parse must not print at the
+// error level).
+TEST(Parser, EveryExitPutsBackTheOutputLevel) {
+    tenobs();
+    auto bythree = [] {
+        byvar = 1;
+        byable = 3;
+    };
+    struct C {
+        const char* line;
+        std::function<void()> controls;
+        int rc;
+    };
+    const C cases[] = {
+        {"x", bythree, 190},         // not under by
+        {"nosuchvar", none, 111},    // the variable list
+        {"in 1 in 2", none, 198},    // a clause
+        {"", inreq, 100},            // in range required
+        {"", varorin, 100},          // varlist or in range required
+        {"", usingreq, 100},         // using required
+        {"", expreq, 100},           // =exp required
+        {"in 1 junk", none, 198},    // a token left over
+        {"= 5", eqweight, 198},      // old-style weights
+        {"in 2", none, 0},
+    };
+    for (const C& c : cases) {
+        datakit::Parsed p = parsewith(c.line, [&] {
+            c.controls();
+            c_outlev = 1;
+        });
+        byvar = 0;
+        EXPECT_EQ(p.rc, c.rc) << c.line;
+        EXPECT_EQ(c_outlev, 1) << c.line;
+    }
+    const C ifin[] = {{"x", none, 198}, {"if 1", noif, 101}, {"in 2 in 3", none, 198}, {"in 2", none, 0}};
+    for (const C& c : ifin) {
+        cmdinit();
+        c.controls();
+        c_outlev = 1;
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
+        settok(console);
+        EXPECT_EQ(parse_ifinopts(), c.rc) << c.line;
+        testkit::printed();
+        EXPECT_EQ(c_outlev, 1) << "parse_ifinopts " << c.line;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/sethandlers.h"
 #include "engine/output/spout.h"
@@ -40,13 +41,11 @@ int setuncompress_wrk(const char* path) {
         uncompress_path[sizeof uncompress_path - 1] = 0;
         return 0;
     }
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     newline();
     spout21(path);
     spout21(" is not a valid path.");
     newline();
-    c_outlev = save;
     return 601;
 }
 

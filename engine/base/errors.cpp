@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/textout.h"
@@ -454,20 +455,19 @@ int errmsg(int rc) {
 
 int error(int rc) {
     if (rc == 0) return 0;
-    u8 save = c_outlev;
+    keep outlev(c_outlev);
     if (newerror) {
         c_outlev = 3;
         textout.weak();
     }
     int r = errmsg(rc);
-    c_outlev = save;
     return r;
 }
 
 // ---- message builders -------------------------------------------------------------------
 
 int error2(int kind, const char* name) {
-    u8 save = c_outlev;
+    keep outlev(c_outlev);
     lev3();
     int rc;
     std::string s;
@@ -504,26 +504,25 @@ int error2(int kind, const char* name) {
         rc = error(9202);
         break;
     }
-    c_outlev = save;
     return rc;
 }
 
 int error2part(const char* subject, int rc, int colon) {
     if (!subject || !*subject) return error(rc);
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     textout.weak();
     textout.levelcolor();
     textout.markup("{p 0 4}\n");
     textout.text(subject);
     if (colon) textout.text(":");
     textout.text(" ");
-    newerror = 0;
-    int r = error(rc);
-    newerror = 1;
+    int r;
+    {
+        keep weak(newerror, 0);  // the message follows the subject in the same paragraph
+        r = error(rc);
+    }
     c_outlev = 3;
     textout.markup("{p_end}\n");
-    c_outlev = save;
     return r;
 }
 
@@ -537,10 +536,8 @@ int invalid(const char* what) {
 }
 
 int errret(const char* text, int rc) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     textout.text(text);
-    c_outlev = save;
     return rc;
 }
 
@@ -699,8 +696,7 @@ int experr(const char* found, int quotefound, const char* expected, int quoteexp
 
 int errornumlist(int rc, int single) {
     if (rc < 121 || rc > 127) return 0;
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     textout.weak();
     textout.levelcolor();
     if (!single) {
@@ -716,7 +712,6 @@ int errornumlist(int rc, int single) {
         case 127: w("invalid number, missing not allowed\n"); break;
         }
     }
-    c_outlev = save;
     return rc;
 }
 
@@ -748,8 +743,7 @@ void fierr_std_msg(const char* name, const char* text) {
 }
 
 int fierr(int rc, const char* name) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     textout.weak();
     switch (rc) {
     case 601: fierr_std_msg(name, "not found"); break;
@@ -784,7 +778,6 @@ int fierr(int rc, const char* name) {
         fierr_std_msg(name, t);
     }
     }
-    c_outlev = save;
     return rc;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/textout.h"
 
 namespace dorir {
@@ -43,8 +44,7 @@ void updatemsg(int v) {
 }
 
 int badver(int v) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     textout.text(("this is version " + prver(DORIR_VERNUM) + " of Dorir; it cannot run version " + prver(v) +
              " programs\n")
                 .c_str());
@@ -56,7 +56,6 @@ int badver(int v) {
         textout.markup((std::string("{browse \"") + purchase_url + "\"}.\n").c_str());
         textout.markup("{p_end}\n");
     }
-    c_outlev = save;
     return 9;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/output/spout.h"
 #include "engine/base/strutil.h"
 
@@ -384,8 +385,7 @@ int mkfltno(const char* text, double* value, void** labelsets, int var, int auto
         refresh_labelsets(labelsets);
         if (*value < misval) return 0;
     }
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     spout_setcoloroflev();
     std::string m = "{bf:'";
     m += s;
@@ -396,7 +396,6 @@ int mkfltno(const char* text, double* value, void** labelsets, int var, int auto
         spout21(buf);
     }
     spoutkdm("}\n");
-    c_outlev = save;
     return -1;
 }
 

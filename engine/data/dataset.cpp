@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/exprhooks.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
@@ -284,10 +285,8 @@ int addvar(const char* name, int type) {
         if (inwords(keyword, name) || inwords(resword, name) || std::strcmp(name, "_cons") == 0)
             return error2(2, name);
         if (isstrtype(name)) {
-            u8 save = c_outlev;
-            c_outlev = 3;
+            keep outlev(c_outlev, 3);
             spout21((std::string(name) + " invalid variable name\n").c_str());
-            c_outlev = save;
             return 198;
         }
     }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/files/fileio.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
 
@@ -450,8 +451,7 @@ static void summary(const char* title, dmentrydf* const* heads, int nheads, bool
 }
 
 int dmdebug() {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     char b[200];
     int n1 = 0, n2 = 0;
     unsigned long t1 = 0, t2 = 0;
@@ -496,13 +496,9 @@ int dmdebug() {
             spout21(b);
             spout21("              ");
             spout21(e->name);
-            if (newline()) {
-                c_outlev = save;
-                return stopflag;
-            }
+            if (newline()) return stopflag;
         }
     }
-    c_outlev = save;
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/discard.h"
 #include "engine/data/dm.h"
@@ -315,10 +316,8 @@ int packmem(int n) {
         if (mapj[i] >= n) continue;
         a = findhigh(a, n);
         if (a < 0) {
-            u8 save = c_outlev;
-            c_outlev = 3;
+            keep outlev(c_outlev, 3);
             spout21("System failure\n");
-            c_outlev = save;
             return 1;
         }
         if (a < nobs)
@@ -502,10 +501,8 @@ int save_memory(char* path) {
 }
 
 static void errline(const char* text) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     spout21(text);
-    c_outlev = save;
 }
 
 void restore_memory(const char* path) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/files/paths.h"
 #include "engine/base/platform.h"
 #include "engine/files/urlpath.h"

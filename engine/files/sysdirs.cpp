@@ -1,5 +1,6 @@
 // System directories, the general file search and small file helpers. Only "/" separates
 // directories here.
+#include "engine/base/guards.h"
 #include "engine/files/sysdirs.h"
 
 #include <cstdio>
@@ -52,8 +53,7 @@ int realfileerase(const std::string& name, int report) {
     if (!realfilenotro(name)) return report ? fierr(608, name.c_str()) : 608;
     if (::unlink(dorir2applefn(name).c_str()) == 0) return 0;
     if (report) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spoutkdm("{p 0 4}\n");
         spout21("file ");
         spout21(name.c_str());
@@ -61,7 +61,6 @@ int realfileerase(const std::string& name, int report) {
         spout21("likely cause is read-only\n");
         spout21("directory or file\n");
         spoutkdm("{p_end}\n");
-        c_outlev = save;
     }
     return 608;
 }

@@ -3,6 +3,7 @@
 // defines, and the program N is then run. Programs defined by an autoload carry its clock
 // stamp; after each autoload the least recently used ones are dropped while their total size
 // passes set adosize.
+#include "engine/base/guards.h"
 #include "engine/kernel/autoload.h"
 
 #include <cstdio>
@@ -184,10 +185,8 @@ int alprolog(int depth, int isclass) {
     size_t linelen = std::strlen(console) + 1;
     void* p = dmadd(rname, DM_CMDBUF, 0, sizeof(alsavedf) + linelen);
     if (!p) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21("...meaning insufficient memory to load ado-file\n");
-        c_outlev = save;
         return 0;
     }
     alsavedf* r = static_cast<alsavedf*>(p);
@@ -226,10 +225,8 @@ int alepilog(int depth) {
 }
 
 static void errline(const std::string& text, u8 level) {
-    u8 save = c_outlev;
-    c_outlev = level;
+    keep outlev(c_outlev, level);
     spout21(text.c_str());
-    c_outlev = save;
 }
 
 int autoload(const char* kind, int check) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
@@ -103,8 +104,7 @@ static std::vector<int> byvars() { return std::vector<int>(sysbylist, sysbylist 
 
 // The group header: a rule and "-> name = value, ..." for the group's first observation.
 static void dsplhdr(const std::vector<int>& vars, int obs) {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     newline();
     spoutkdm("{hline}");
     newline();
@@ -125,16 +125,13 @@ static void dsplhdr(const std::vector<int>& vars, int obs) {
     }
     spout21(text.c_str());
     newline();
-    c_outlev = save;
 }
 
 static void rc0note(int rc) {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     char buf[64];
     std::snprintf(buf, sizeof buf, "(return code was %d)\n", rc);
     spout21(buf);
-    c_outlev = save;
 }
 
 // Dispatches the command word word with the tokenizer at pos.
@@ -180,10 +177,8 @@ int byxeq_bi(int rc0) {
     if (bynvaronexit != -1) nvar = i_nvar = bynvaronexit;
     if (!headers) return stopflag;
     // The groups' output ends with an ended line.
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     newline();
-    c_outlev = save;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/data/dataset.h"
+#include "engine/base/guards.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
@@ -236,10 +237,11 @@ int nested(bool colonok) {
 }
 
 int capture() {
-    u8 save = s_outlev;
-    s_outlev = 5;
-    int rc = nested(true);
-    s_outlev = save;
+    int rc;
+    {
+        keep hide(s_outlev, 5);
+        rc = nested(true);
+    }
     if (procflg) {
         captrc = rc;
         stopflag = 0;
@@ -290,12 +292,10 @@ void kv_exec_cmd(const char* text, int echo) {
 int kv_exec_cmd_blocking(const char* text, int* rcout, int echo) {
     if (dorir_busy || realbusy || blocking_running) return 0;
     if (echo) {
-        u8 save = c_outlev;
-        c_outlev = 4;
+        keep outlev(c_outlev, 4);
         spout21(text);
         newline();
         spoutflush();
-        c_outlev = save;
     }
     int s_rate = poll_rate, s_rarely = poll_rate_rarely, s_time = poll_time;
     poll_rate = poll_rate_rarely = poll_time = 100000000;

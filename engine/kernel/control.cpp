@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
@@ -207,10 +208,8 @@ int doonecmd() {
 static int ifcmd8nb(u8 cond, const char* rest) {
     settok(rest);
     if (cmdcmp(gettok(prsestd), "else", 4)) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21("if may not be immedately followed by else\n");
-        c_outlev = save;
         return 198;
     }
     if (!cond && !endsinbrace(rest)) {
@@ -356,10 +355,8 @@ int continuecmd() {
 
 int runwhile(int) {
     if (mac_expanded) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21((std::string(token) + " command may not result from a macro expansion interactively or in do files\n").c_str());
-        c_outlev = save;
         return 198;
     }
     if (runwhilelevel >= 1000) return error(198);

@@ -2,6 +2,7 @@
 // texts built on demand are written into cret_area. cfcnstr formats the answer for macro
 // substitution ("%18.0g", "%11.0g" for the versions). creturn list prints the documented
 // names grouped under headings. The extended macro functions :set and :log read the settings.
+#include "engine/base/guards.h"
 #include "engine/kernel/creturn.h"
 
 #include <cmath>
@@ -328,12 +329,10 @@ char* cfcnstr(const char* name, char* dst, int size) {
 // ---- creturn list ----------------------------------------------------------------------------
 
 void cret_div(const char* title) {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     newline();
     spoutkdm((std::string("{title:") + title + "}\n").c_str());
     newline();
-    c_outlev = save;
 }
 
 void cret_subdiv() {
@@ -347,8 +346,7 @@ void cret_list_el2(const char* name, const char* remark) {
     if (kind == CFCN_NONE) return;
     char value[32];
     cfcnstr(name, value, 20);
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     std::string pre;
     for (int i = static_cast<int>(std::strlen(name)); i < 20; i++) pre += ' ';
     spout21((pre + "c(" + name + ") = ").c_str());
@@ -365,7 +363,6 @@ void cret_list_el2(const char* name, const char* remark) {
     }
     if (remark) spoutkdm((std::string("{col 54}(") + remark + ")").c_str());
     newline();
-    c_outlev = save;
 }
 
 void cret_list_el(const char* name) { cret_list_el2(name, nullptr); }
@@ -574,15 +571,13 @@ static int setbool(char* dst, size_t cap, int flag) { return setvalue(dst, cap, 
 static int setint(char* dst, size_t cap, int n) { return setvalue(dst, cap, std::to_string(n)); }
 
 int nologfcnerr() {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     spoutkdm("{p}The :log extended macro function works under version\n");
     spoutkdm("control but has been removed from Dorir 7.  Modern\n");
     spoutkdm("programs obtain information about the current log using\n");
     spoutkdm("the returned values from the\n");
     spoutkdm("{help log} and {help cmdlog} commands.\n");
     spoutkdm("{p_end}\n");
-    c_outlev = save;
     return 198;
 }
 

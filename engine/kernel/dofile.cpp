@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
@@ -138,10 +139,7 @@ int rddofile(char* out, dofiledf* reader, int maxlen, int semicolon, u8* eof) {
     for (;;) {
         if (outlen >= maxlen - 1) {
             flush_echo(true);
-            u8 save = c_outlev;
-            c_outlev = 3;
-            spout21("input too long\n");
-            c_outlev = save;
+            errret("input too long\n", 0);
             out[0] = 0;
             reader->toolong = 1;
             *eof = 1;
@@ -550,12 +548,10 @@ void doepilog(levstatedf* rec, int kind, int) {
     if (kind == LEV_INCLUDE) return;
     typelmac--;
     if (kind == LEV_DO) {
-        u8 save = c_outlev;
-        c_outlev = 1;
+        keep outlev(c_outlev, 1);
         newline();
         spout21("end of do-file\n");
         if (dorir_level == 0 && !batchmode) newline();
-        c_outlev = save;
     }
 }
 
@@ -568,10 +564,8 @@ int godo(int kind, int keepclsret) {
     for (;;) {
         stopflag = altstopflag = 0;
         if (kind != LEV_PROGRAM) {
-            u8 save = c_outlev;
-            c_outlev = 1;
+            keep outlev(c_outlev, 1);
             newline();
-            c_outlev = save;
         }
         if (getreq(1, 0)) {
             // An over-long line ended the file early: the level failed.

@@ -1,5 +1,6 @@
 // The error command: error exp sets the return code of exp with its standard message.
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
@@ -15,11 +16,10 @@ namespace dorir {
 static int extended_error(double value) {
     int rc = int4ofdouble(value);
     if (rc == 0) return 0;
-    u8 save = c_outlev;
+    keep outlev(c_outlev);
     if (value > 100000.0) {
         c_outlev = 3;
         errmsg(100000);
-        c_outlev = save;
         return 100000;
     }
     c_outlev = 3;
@@ -45,7 +45,6 @@ static int extended_error(double value) {
         errmsg(rc);
         if (bysys_mode() != 0) {
             exitflg = 1;
-            c_outlev = save;
             return 0;
         }
         break;
@@ -58,7 +57,6 @@ static int extended_error(double value) {
         break;
     default: errmsg(rc); break;
     }
-    c_outlev = save;
     return rc;
 }
 

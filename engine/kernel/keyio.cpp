@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/base/guards.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/byprefix.h"
 #include "engine/kernel/dofile.h"
@@ -237,8 +238,7 @@ char* strip(char* text) {
 // ---- '#' lines -------------------------------------------------------------------------
 
 int setstr(char* line, int fromdofile, int keephash) {
-    u8 save = c_outlev;
-    c_outlev = 2;
+    keep outlev(c_outlev, 2);
     char* p = strip(line) + 1;
     settok(p);
     std::string word = gettok(prsestd);
@@ -284,7 +284,6 @@ int setstr(char* line, int fromdofile, int keephash) {
         spout21("Unknown #command\n");
         rc = 0;
     }
-    c_outlev = save;
     return rc;
 }
 
@@ -292,15 +291,13 @@ int setstr(char* line, int fromdofile, int keephash) {
 
 void prompt(int nl) {
     if (c_outlev < s_outlev || !kdm_cur) return;
-    u8 save = c_outlev;
-    c_outlev = 4;
+    keep outlev(c_outlev, 4);
     if (nl) newline();
     if (beepflg) makeabeep();
     kdm_cur->linesince = 0;
     kdmpromptset(kdm_cur);
     spout21(kv_inp_prompt);
     kdmflush(kdm_cur);
-    c_outlev = save;
 }
 
 static int getcons_keys(int length, int nl) {
@@ -329,11 +326,9 @@ static int getcons_keys(int length, int nl) {
         char masked[600];
         bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
         if (!secret) rollin(console, 1);
-        u8 save = c_outlev;
-        c_outlev = 4;
+        keep outlev(c_outlev, 4);
         spout21(secret ? masked : console);
         newline();
-        c_outlev = save;
     }
     dorir_busy = busy;
     return n;
@@ -345,20 +340,21 @@ int getcons_dofile(int length, int nl) {
 }
 
 int readcons(int length, int fromdofile, int keephash, int nl) {
-    u8 save = c_outlev;
-    c_outlev = dofilep ? 2 : 4;
     const int fromfile = dofilep && fromdofile ? 1 : 0;
     auto get = [&]() {
         if (fromfile) return getcons_dofile(length, nl);
         return linereader.getcons ? linereader.getcons(length, nl) : getcons_keys(length, nl);
     };
-    int n = get();
-    // A line that sets the proxy password reaches the command log masked.
+    int n;
     char masked[600];
-    bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
-    if (!fromfile && cmdlog_on) cmdlog_write(secret ? masked : console);
-    while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
-    c_outlev = save;
+    {
+        keep outlev(c_outlev, dofilep ? 2 : 4);
+        n = get();
+        // A line that sets the proxy password reaches the command log masked.
+        bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
+        if (!fromfile && cmdlog_on) cmdlog_write(secret ? masked : console);
+        while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
+    }
     if (n < 1) {
         console[0] = 0;
         n = 0;
@@ -393,12 +389,10 @@ int stchdir_wrk(const char* path, int quiet) {
         return 0;
     }
     if (!quiet) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21("unable to change to ");
         spout21(p.c_str());
         newline();
-        c_outlev = save;
     }
     return 170;
 }

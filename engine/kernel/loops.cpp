@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/dataset.h"
+#include "engine/base/guards.h"
 #include "engine/data/memory.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/kernel/control.h"
@@ -317,10 +318,8 @@ static int forvalsetup(std::string* loopname, double* first, double* step, doubl
     }
     if (std::strcmp(gettok(prsestd), "{") != 0) return error(198);
     if (*step == 0) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21("forvalues:  increment may not be zero\n");
-        c_outlev = save;
         return 198;
     }
     return 0;

@@ -40,6 +40,7 @@
 #include "engine/kernel/creturn.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/program.h"
 #include "engine/files/sysdirs.h"
@@ -294,19 +295,13 @@ int regexfcn(char* dst, int mode) {
     std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
     if (mode == 2) {
         if (!re_prog || !s_last) {
-            u8 save = c_outlev;
-            c_outlev = 3;
-            spout21("a regular expression match function must be executed prior to retrieving a subexpression\n");
-            c_outlev = save;
+            errret("a regular expression match function must be executed prior to retrieving a subexpression\n", 0);
             return required("regex");
         }
         int n;
         if (cnvstoi(gettok(prsenum), &n)) return error(198);
         if (n < 0 || n > 9 || !re_prog->match_start[n] || !re_prog->match_end[n]) {
-            u8 save = c_outlev;
-            c_outlev = 3;
-            spout21("subexpression out of range\n");
-            c_outlev = save;
+            errret("subexpression out of range\n", 0);
             return errornumlist(125, 1);
         }
         return put(dst, std::string(re_prog->match_start[n], re_prog->match_end[n]));
@@ -335,10 +330,10 @@ int regexfcn(char* dst, int mode) {
     s_last.reset();
     const std::string& s = args[0];
     if (count == 0) {
-        u8 save = c_outlev;
-        c_outlev = 1;
-        spout21("Setting count to zero prevents all substitutions.  Original string will be returned.\n");
-        c_outlev = save;
+        {
+            keep outlev(c_outlev, 1);
+            spout21("Setting count to zero prevents all substitutions.  Original string will be returned.\n");
+        }
         put(dst, s);
         return stopflag;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
@@ -41,22 +42,15 @@ static int recordmem(const char* key, u64 value) {
 // ---- freedom to re-allocate ------------------------------------------------------------------
 
 int vuro_is_free() {
-    u8 save = c_outlev;
-    if (vuro_xeq_depth) {
-        c_outlev = 3;
-        spout21("no; Vuro is running\n");
-        c_outlev = save;
-        return 4;
-    }
+    if (vuro_xeq_depth) return errret("no; Vuro is running\n", 4);
     if (!vuro_has_any_memory()) return 0;
     if (preptoclearvemo()) {
         vuro_clear_unused();
         if (!vuro_has_any_memory()) return 0;
     }
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     spout21("no; Vuro has not been cleared\n");
     spout21("(type -clear vuro- to clear Vuro)\n");
-    c_outlev = save;
     return 4;
 }
 
@@ -133,10 +127,8 @@ int set_maxmaxvar() {
     int perm = 0;
     if (int rc = permoption(&perm)) return rc;
     if (n < 2048 || n > 32767) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spoutf("# must be between %d and %d\n", 2048, 32767);
-        c_outlev = save;
         return 198;
     }
     if (news_realloc_fixed(n)) return error(909);
@@ -233,8 +225,7 @@ void out_memval(int width, u64 bytes) {
 }
 
 void report_memory_summary() {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     newline();
     spoutkdm("{title:Current memory allocation}\n");
     newline();
@@ -257,7 +248,6 @@ void report_memory_summary() {
     spoutkdm("{col 55}");
     out_memval(17, static_cast<u64>(cur_fixed) + totalmemory + static_cast<u64>(cur_matmem));
     newline();
-    c_outlev = save;
 }
 
 int memory_settings() {

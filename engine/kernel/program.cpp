@@ -1,5 +1,6 @@
 // Programs: the program command (define, dir, list, drop), the capture of a program body
 // line by line, plug-in programs, and the replay of a running program's stored lines.
+#include "engine/base/guards.h"
 #include "engine/kernel/program.h"
 
 #include <cstdio>
@@ -49,10 +50,8 @@ std::string fullname(void* obj) {
 }
 
 static void errtext(const std::string& text) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     spout21(text.c_str());
-    c_outlev = save;
 }
 
 // ---- the body ------------------------------------------------------------------------------
@@ -118,12 +117,10 @@ int gline(char* out, int maxlen, int lineno, const char* firstline, int bracemod
     }
     if (bracemode && bracerun <= 0) return 0;
     if (s_outlev <= 2) {
-        u8 save = c_outlev;
-        c_outlev = 1;
+        keep outlev(c_outlev, 1);
         char b[16];
         std::snprintf(b, sizeof b, "%3d", lineno + 1);
         spout21(b);
-        c_outlev = save;
     }
     if (getreq(0, 0)) {
         newline();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
@@ -37,11 +38,9 @@ const char borndate[] = "10 Jun 2010";
 // ---- line printers ----------------------------------------------------------------------------
 
 void dispheader(const char* title) {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     spoutkdm("{hline}\n");
     spoutkdm((std::string("    ") + title + "\n").c_str());
-    c_outlev = save;
 }
 
 void dispdivider() {
@@ -49,8 +48,7 @@ void dispdivider() {
 }
 
 void dispsetting(int result, const char* topic, const char* word, const char* value, const char* remark) {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     std::string s = "{col 9}";
     if (topic)
         s += std::string("{help ") + topic + ":set " + word + "}";
@@ -66,7 +64,6 @@ void dispsetting(int result, const char* topic, const char* word, const char* va
     }
     c_outlev = 1;
     newline();
-    c_outlev = save;
 }
 
 char* distat(char* dst, int flag) {
@@ -300,10 +297,9 @@ int query_debug() {
 // ---- the full report and the single values -----------------------------------------------------
 
 int query_all() {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     newline();
-    c_outlev = save;
+    c_outlev = outlev.old();
     int (*const groups[])() = {memory_settings,  output_settings, interface_settings, graphics_settings,
                                efficiency_settings, network_settings, update_settings,   trace_settings,
                                vuro_settings,    other_settings};
@@ -313,7 +309,6 @@ int query_all() {
         if (int rc = query_debug()) return rc;
     c_outlev = 1;
     spoutkdm("{hline}\n");
-    c_outlev = save;
     return stopflag;
 }
 
@@ -322,19 +317,15 @@ int query_born() {
     char b[32];
     std::snprintf(b, sizeof b, "%d", static_cast<int>(d));
     macresave("S_1", b);
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     spout21(borndate);
     newline();
-    c_outlev = save;
     return 0;
 }
 
 int query_cnumber() {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     spoutf("Compile number %d\n", compile_number);
-    c_outlev = save;
     return 0;
 }
 

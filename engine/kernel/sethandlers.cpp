@@ -2,6 +2,7 @@
 // confidence level, the storage type of new variables, the graph scheme and colour modes, the
 // HTTP proxy, trace, Vuro's library list, the output threshold, the debug tolerances, the
 // window-system words, the character set and the log type.
+#include "engine/base/guards.h"
 #include "engine/kernel/sethandlers.h"
 
 #include <cstring>
@@ -509,11 +510,9 @@ int set_logtype() {
     } else if (!t.empty() && cmdcmp(t.c_str(), "zazi", 1)) {
         v = 2;
     } else {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21("syntax error:  the valid valid default logtypes are ");
         spoutkdm("{wh:text} and {wh:zazi}\n");
-        c_outlev = save;
         return 198;
     }
     int perm = 0;

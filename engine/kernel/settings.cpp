@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
@@ -172,18 +173,14 @@ int getnumb(int* out, int* out16, int flags) {
 // ---- notes and preferences -------------------------------------------------------------------
 
 int levout(int lev, const std::string& text) {
-    u8 save = c_outlev;
-    c_outlev = static_cast<u8>(lev);
+    keep outlev(c_outlev, static_cast<u8>(lev));
     int r = spout21(text.c_str());
-    c_outlev = save;
     return r;
 }
 
 int levoutkdm(int lev, const std::string& text) {
-    u8 save = c_outlev;
-    c_outlev = static_cast<u8>(lev);
+    keep outlev(c_outlev, static_cast<u8>(lev));
     int r = spoutkdm(text.c_str());
-    c_outlev = save;
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/data/dataset.h"
+#include "engine/base/guards.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
@@ -52,8 +53,7 @@ int stassert() {
     }
     if (byvar && !lastby) return 0;
     if (s_outlev < 3) {
-        u8 save = c_outlev;
-        c_outlev = 1;
+        keep outlev(c_outlev, 1);
         if (assert_examined == 0) {
             spout21("(null assertion)\n");
         } else if (assert_contra && assert_examined > 1) {
@@ -67,7 +67,6 @@ int stassert() {
             c_outlev = 3;
             spout21("assertion is false\n");
         }
-        c_outlev = save;
     }
     if (assert_contra) return rc0 ? 0 : 9;
     return assert_examined == 0 && null ? 8 : 0;
@@ -95,11 +94,9 @@ int playsnd() {
 }
 
 int haver_cmd() {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     spout21("haver");
     spout21(" is not supported on this platform.\n");
-    c_outlev = save;
     return 198;
 }
 

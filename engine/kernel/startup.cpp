@@ -21,6 +21,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/results.h"
 #include "engine/data/vartype.h"
+#include "engine/base/guards.h"
 #include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/adopath.h"
@@ -160,10 +161,10 @@ static void runprofilefile(const char* fname, int pending) {
     }
     if (pending) dmsave("0", DM_SAVEDCONSOLE, 0, console, std::strlen(console) + 1);
     newline();
-    u8 save = c_outlev;
-    c_outlev = 1;
-    spout21(("running " + name + " ...\n").c_str());
-    c_outlev = save;
+    {
+        keep outlev(c_outlev, 1);
+        spout21(("running " + name + " ...\n").c_str());
+    }
     std::snprintf(console, static_cast<size_t>(conslen), "run \"%s\"", name.c_str());
     doreq();
     settok(console);

@@ -9,6 +9,7 @@
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
 #include "engine/base/version.h"
+#include "engine/base/guards.h"
 #include "engine/kernel/settings.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
@@ -17,15 +18,8 @@ namespace dorir {
 
 // Writes at text level whatever the threshold; puts both back afterwards.
 struct textlevel {
-    u8 s, c;
-    textlevel() : s(s_outlev), c(c_outlev) {
-        s_outlev = 1;
-        c_outlev = 1;
-    }
-    ~textlevel() {
-        s_outlev = s;
-        c_outlev = c;
-    }
+    keep<u8> s{s_outlev, 1};
+    keep<u8> c{c_outlev, 1};
 };
 
 static bool depth_shown(int level) { return level >= dorir_trace_l0 && level <= dorir_trace_l1; }

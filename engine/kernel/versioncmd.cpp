@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/version.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
@@ -84,12 +85,10 @@ int vercmd() {
     if (t.empty()) {
         killus();
         usresult[1] = vernum / 100.0;
-        u8 save = c_outlev;
-        c_outlev = 1;
+        keep outlev(c_outlev, 1);
         std::string s = "version " + prver(vernum);
         if (vernum < 800 && mvmodern) s += " (with modern treatment of missing values)";
         spout21((s + "\n").c_str());
-        c_outlev = save;
         return 0;
     }
     int v;
@@ -122,11 +121,9 @@ int vercmd() {
             return 198;
         }
         if (d > stdate(borndate, "dmy", 0)) {
-            u8 save = c_outlev;
-            c_outlev = 3;
+            keep outlev(c_outlev, 3);
             spout21("you must update the Dorir executable to run this program\n");
             updatemsg(0);
-            c_outlev = save;
             return 9;
         }
     }

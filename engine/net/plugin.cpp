@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/net/plugin.h"
@@ -17,11 +18,9 @@ void* LoadLibrary(const char* path) {
     void* h = ::dlopen(path, RTLD_LAZY | RTLD_LOCAL);
     if (!h) {
         const char* why = ::dlerror();
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21(why ? why : "");
         newline();
-        c_outlev = save;
     }
     return h;
 }
@@ -45,10 +44,8 @@ int pluginxeq_wrk(plugindf* record, int kind, int, char**) {
 // The subcommands that pass arguments and variables to a plug-in need the callback table's
 // services, which this build does not have yet.
 static int notavailable() {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
-    c_outlev = save;
     return 199;
 }
 

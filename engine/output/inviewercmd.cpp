@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/dm.h"
 #include "engine/kernel/kernel.h"
@@ -43,10 +44,8 @@ int inviewer() {
     // dorir-wx has no viewer, and batch mode no keyboard: the command runs plainly.
     if (dorir_console || nokbrd) return innoviewer_wrk();
     if (clicksysbusy) {
-        u8 save = c_outlev;
-        c_outlev = 2;
+        keep outlev(c_outlev, 2);
         spout21("help system busy -- cannot complete request\n");
-        c_outlev = save;
         return 0;
     }
     u8 busy = dorir_busy;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/dm.h"
 #include "engine/data/objnames.h"
 #include "engine/files/fileio.h"
@@ -228,10 +229,8 @@ int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, i
         h->on = 0;
         h->kind = 0;
         if (!quiet) {
-            u8 save = c_outlev;
-            c_outlev = 3;
+            keep outlev(c_outlev, 3);
             spout21("zazi refused log request -- log not opened\n");
-            c_outlev = save;
         }
         return 603;
     }
@@ -288,7 +287,7 @@ void log_logquery(const loghdldf* h, char* out, int size) {
 
 void logmsg(const loghdldf* h, const char* word, int frame) {
     if (s_outlev > 2) return;
-    u8 save = c_outlev;
+    keep outlev(c_outlev);
     if (frame == -1) {
         c_outlev = 1;
         spoutdiv(0);
@@ -320,7 +319,6 @@ void logmsg(const loghdldf* h, const char* word, int frame) {
         c_outlev = 1;
         spoutkdm("{txt}{.-}\n");
     }
-    c_outlev = save;
 }
 
 void setretvals(const loghdldf* h, int cmdlog) {
@@ -357,10 +355,8 @@ void cmdlog_write(const char* line) {
 }
 
 void cmdlogmsg(const char* word) {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     spout21(("(cmdlog " + std::string(cmdlog_finame) + " " + word + ")\n").c_str());
-    c_outlev = save;
 }
 
 int cmdlog_logusing(const char* name, int mode, int quiet) {
@@ -506,16 +502,16 @@ int logmanip(int cmdlog) {
     std::string word = token;
     if (word.empty() || word == "query") {
         if (cmdlog) {
-            u8 save = c_outlev;
-            c_outlev = 1;
-            spout21("    cmdlog:  ");
-            c_outlev = 0;
-            if (cmdlog_fd)
-                spout21((std::string(cmdlog_finame) + ", " + (cmdlog_on ? "on" : "off")).c_str());
-            else
-                spout21("(closed)");
-            newline();
-            c_outlev = save;
+            {
+                keep outlev(c_outlev, 1);
+                spout21("    cmdlog:  ");
+                c_outlev = 0;
+                if (cmdlog_fd)
+                    spout21((std::string(cmdlog_finame) + ", " + (cmdlog_on ? "on" : "off")).c_str());
+                else
+                    spout21("(closed)");
+                newline();
+            }
             setretvals(nullptr, 1);
             return stopflag;
         }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/guards.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
@@ -137,12 +138,10 @@ int spout20(const char* text) {
 
 int spoutfordo(const char* text) {
     if (!shown() || !kdm_cur) return 0;
-    u8 save = c_outlev;
-    c_outlev = 4;
+    keep outlev(c_outlev, 4);
     kdm_cur->linesince = 0;
     int r = spout21(text);
     kdm_cur->linesince = 0;
-    c_outlev = save;
     return r;
 }
 
@@ -163,12 +162,10 @@ static void drawstatus(const char* text) {
 // optionally ending the line, and brings the screen up to date.
 static void entertain_out(const char* text, bool endline) {
     if (!entertaining()) return;
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     if (text) spout21(text);
     if (endline) newline();
     spoutflush();
-    c_outlev = save;
 }
 
 void entertain(const char* text) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/dm.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
@@ -61,10 +62,8 @@ static void removeall(void* holder) {
 }
 
 static int says(const std::string& name, const char* what, int rc) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     spout21(("_return " + name + what + "\n").c_str());
-    c_outlev = save;
     return rc;
 }
 
@@ -81,10 +80,8 @@ static int hold() {
     if (dmfind0(name.c_str(), DM_HRETURN)) return says(name, " already exists", 110);
     int slot = 0;
     if (find_free_slot(&slot)) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21("too many _returns held\n");
-        c_outlev = save;
         return 1000;
     }
     if (!dmadd(name.c_str(), DM_HRETURN, slot, 0)) return 950;

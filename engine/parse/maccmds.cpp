@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/data/dm.h"
+#include "engine/base/guards.h"
 #include "engine/data/memory.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/kernel/dispatch.h"
@@ -219,11 +220,9 @@ static void prmacro(const char* name) {
     std::string text = "{p 0 16}" + literal(name) + ":";
     text += n <= 14 ? "{space " + std::to_string(15 - n) + "}" : std::string("{break}");
     text += "{res}" + literal(v ? v : "") + "{txt}{p_end}\n";
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     spout_setcoloroflev();
     spoutkdm(text.c_str());
-    c_outlev = save;
 }
 
 // Checks the names to list ("_all" alone, or existing macros) and puts the tokenizer back.

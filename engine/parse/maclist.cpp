@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
@@ -238,10 +239,8 @@ int orfcn(char* dst, const std::string& aname, const xmacdf& b) {
         }
         if (addtores(&r, b.el[static_cast<size_t>(i)], b.quote[static_cast<size_t>(i)]) < 0) {
             dst[0] = 0;
-            u8 save = c_outlev;
-            c_outlev = 3;
+            keep outlev(c_outlev, 3);
             spout21("extended macro function list:  resulting macro too long\n");
-            c_outlev = save;
             return 920;
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"
@@ -275,10 +276,8 @@ int chkopt() {
         msg += gettok(prseopt);
         msg += std::strcmp(gettok(prseopt), "(") == 0 ? "() " : " ";
         msg += (optavbl[i] & 2) ? "incorrectly specified\n" : "not allowed\n";
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21(msg.c_str());
-        c_outlev = save;
         return 198;
     }
     return 0;

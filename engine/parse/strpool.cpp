@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
@@ -34,10 +35,8 @@ void freechar(char* mark) {
 }
 
 char* allocchar_error() {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     spout21("unexpectedly out of memory\n");
-    c_outlev = save;
     return nullptr;
 }
 

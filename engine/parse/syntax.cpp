@@ -31,6 +31,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/errors.h"
 #include "engine/base/platform.h"
 #include "engine/base/version.h"
@@ -120,10 +121,8 @@ struct anythingdf {
 static anythingdf anything;
 
 static void lev3text(const std::string& text) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep outlev(c_outlev, 3);
     spout21(text.c_str());
-    c_outlev = save;
 }
 
 static std::string trimmed(std::string s) {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
@@ -180,10 +181,8 @@ int rcpattach(const rcpdf* r, int i) {
             return 0;
         }
     if (recipeheap_next == RCP_HEAP) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21("too many time-series operators\n");
-        c_outlev = save;
         return 1000;
     }
     recipeheap[recipeheap_next] = *r;

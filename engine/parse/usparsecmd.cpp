@@ -457,11 +457,11 @@ void usp_factor() {
             continue;
         }
         if (k > n) {
-            u8 save = c_outlev;
-            c_outlev = 3;
-            spoutkdm(("{p 0 4}" + text.substr(o.start, o.end - o.start) + ":\n").c_str());
-            spoutkdm("too many arguments{p_end}\n");
-            c_outlev = save;
+            {
+                keep outlev(c_outlev, 3);
+                spoutkdm(("{p 0 4}" + text.substr(o.start, o.end - o.start) + ":\n").c_str());
+                spoutkdm("too many arguments{p_end}\n");
+            }
             fail(103);
         }
         std::string arg = argof(text, o);

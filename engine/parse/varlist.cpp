@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
@@ -120,10 +121,8 @@ static int patternelem(const std::string& tok, const sinkdf& s) {
     std::vector<int> m = matching(pat);
     if (m.empty()) return errret(("variable " + tok + " not found\n").c_str(), 111);
     if (tilde && m.size() > 1) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         int rc = ambiguous(tok.c_str());
-        c_outlev = save;
         return rc;
     }
     for (int v : m)
@@ -235,12 +234,10 @@ int initextractrecipe(operelemdf* rec, const char* start, const char* split) {
     std::memcpy(rec->after, after.c_str(), after.size() + 1);
     int n = sinumlist(list.c_str(), rec->numbers, 1, 100, NL_LOWER | NL_UPPER, -2147483000, 2147483000, nullptr);
     if (n < 0) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         spout21(op.c_str());
         newline();
         spout21("numlist in operator invalid\n");
-        c_outlev = save;
         return 198;
     }
     rec->count = n;
@@ -541,10 +538,8 @@ int genfindvar(const char* name) {
     std::vector<int> m = matching(pat);
     if (m.empty()) return -varnotfound(name);
     if (m.size() > 1) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep outlev(c_outlev, 3);
         ambiguous(name);
-        c_outlev = save;
         return -111;
     }
     return m[0];

@@ -617,7 +617,7 @@ int macsetfcn(char* dst, size_t cap) {
 int maclogfcn(char* dst, size_t cap) {
     if (vernum >= 700) return nologfcnerr();
     std::string w = gettok(prsestd);
-    const char* name = log_m.fd ? log_m.finame : nullptr;
+    const char* name = log_m.open() ? log_m.finame : nullptr;
     if (w.empty()) {
         copyz(dst, cap, name ? name : "");
         return 0;

@@ -33,7 +33,7 @@ namespace dorir {
 
 loghdldf log_m;
 u8 cmdlog_on = 0;
-int cmdlog_fd = 0;
+int cmdlog_fd = -1;
 char cmdlog_finame[499];
 u8 cmdlognoerr = 0;
 int dorir_log_default = 2;
@@ -167,8 +167,8 @@ int turnlogonoff(loghdldf* h, int on) {
 }
 
 int checkopen(const loghdldf* h, int cmdlog) {
-    if (cmdlog) return cmdlog_fd ? 0 : error(607);
-    return h->fd ? 0 : error(606);
+    if (cmdlog) return cmdlog_fd >= 0 ? 0 : error(607);
+    return h->open() ? 0 : error(606);
 }
 
 int findlog(const char* name, loghdldf* h) {
@@ -199,7 +199,7 @@ int updatelog(const loghdldf* h, int quiet) {
 // ---- logs -------------------------------------------------------------------------------
 
 int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, int quiet) {
-    if (h->name[0] ? dmfind(h->name, DM_LOGHANDLE, nullptr) != nullptr : h->fd != 0) {
+    if (h->name[0] ? dmfind(h->name, DM_LOGHANDLE, nullptr) != nullptr : h->open()) {
         if (!quiet) error(604);
         return 604;
     }
@@ -219,13 +219,13 @@ int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, i
     if (quiet) flags |= KV_NOMSG;
     int fd = kv_open(full.c_str(), flags);
     if (fd < 0) return -fd;
+    fdguard file(fd);  // closed on failure
     h->fd = fd;
     h->kind = static_cast<u8>(kind);
     copyz(h->finame, sizeof h->finame, full);
     h->on = 1;
     if (turnlogonoff(h, 1)) {
-        kv_close(fd);
-        h->fd = 0;
+        h->fd = -1;
         h->on = 0;
         h->kind = 0;
         if (!quiet) {
@@ -236,31 +236,31 @@ int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, i
     }
     if (h->name[0] && !dmsave(h->name, DM_LOGHANDLE, 0, h, sizeof *h)) {
         turnlogonoff(h, 0);
-        kv_close(fd);
-        h->fd = 0;
+        h->fd = -1;
         h->on = 0;
         h->kind = 0;
-        return 950;
+        return RC_STOREMEM;
     }
+    file.release();
     return 0;
 }
 
 int log_logclose(loghdldf* h, int quiet) {
-    if (!h->fd) {
+    if (!h->open()) {
         if (!quiet) error(606);
         return 606;
     }
     turnlogonoff(h, 0);
     if (!h->name[0]) statustext("", 1);
     kv_close(h->fd);
-    h->fd = 0;
+    h->fd = -1;
     h->on = 0;
     h->kind = 0;
     return 0;
 }
 
 int log_logonoff(loghdldf* h, int on, int quiet) {
-    if (!h->fd) {
+    if (!h->open()) {
         if (!quiet) error(606);
         return 606;
     }
@@ -279,7 +279,7 @@ int log_logonoff(loghdldf* h, int on, int quiet) {
 }
 
 void log_logquery(const loghdldf* h, char* out, int size) {
-    if (!h->fd)
+    if (!h->open())
         std::snprintf(out, static_cast<size_t>(size), "(closed)");
     else
         std::snprintf(out, static_cast<size_t>(size), "%s, %s", h->finame, h->on ? "on" : "off");
@@ -323,13 +323,13 @@ void logmsg(const loghdldf* h, const char* word, int frame) {
 
 void setretvals(const loghdldf* h, int cmdlog) {
     if (cmdlog) {
-        if (!cmdlog_fd) return;
+        if (cmdlog_fd < 0) return;
         retval_set_local("filename", cmdlog_finame);
         retval_set_local("status", cmdlog_on ? "on" : "off");
         retval_set_local("type", "text");
         return;
     }
-    if (!h->fd) return;
+    if (!h->open()) return;
     retval_set_local("filename", h->finame);
     retval_set_local("status", h->on ? "on" : "off");
     retval_set_local("type", kindword(h->kind));
@@ -340,12 +340,12 @@ void setretvals(const loghdldf* h, int cmdlog) {
 void cmdlog_write_init() { cmdlognoerr = 1; }
 
 void cmdlog_write_u(const char* data, int n) {
-    if (!cmdlognoerr || !cmdlog_fd || n <= 0) return;
+    if (!cmdlognoerr || cmdlog_fd < 0 || n <= 0) return;
     if (dorir_write(cmdlog_fd, data, static_cast<size_t>(n)) < n) cmdlognoerr = 0;
 }
 
 void cmdlog_write(const char* line) {
-    if (!cmdlog_on || !cmdlog_fd || c_outlev < s_outlev) return;
+    if (!cmdlog_on || cmdlog_fd < 0 || c_outlev < s_outlev) return;
     const char* p = line;
     while (*p == ' ') p++;
     // The command log does not record its own commands.
@@ -360,7 +360,7 @@ void cmdlogmsg(const char* word) {
 }
 
 int cmdlog_logusing(const char* name, int mode, int quiet) {
-    if (cmdlog_fd) {
+    if (cmdlog_fd >= 0) {
         if (!quiet) error(604);
         return 604;
     }
@@ -377,19 +377,19 @@ int cmdlog_logusing(const char* name, int mode, int quiet) {
 }
 
 int cmdlog_logclose(int quiet) {
-    if (!cmdlog_fd) {
+    if (cmdlog_fd < 0) {
         if (!quiet) error(607);
         return 607;
     }
     kv_close(cmdlog_fd);
     statustext("", 2);
-    cmdlog_fd = 0;
+    cmdlog_fd = -1;
     cmdlog_on = 0;
     return 0;
 }
 
 int cmdlog_logonoff(int on, int quiet) {
-    if (!cmdlog_fd) {
+    if (cmdlog_fd < 0) {
         if (!quiet) error(607);
         return 607;
     }
@@ -506,7 +506,7 @@ int logmanip(int cmdlog) {
                 keep outlev(c_outlev, 1);
                 spout21("    cmdlog:  ");
                 c_outlev = 0;
-                if (cmdlog_fd)
+                if (cmdlog_fd >= 0)
                     spout21((std::string(cmdlog_finame) + ", " + (cmdlog_on ? "on" : "off")).c_str());
                 else
                     spout21("(closed)");
@@ -519,7 +519,7 @@ int logmanip(int cmdlog) {
         bool named;
         int rc = getlogname(&h, &named);
         if (rc) return rc;
-        if (h.fd) {
+        if (h.open()) {
             logmsg(&h, nullptr, 0);
         } else {
             spout21("(closed)");
@@ -529,7 +529,7 @@ int logmanip(int cmdlog) {
         return stopflag;
     }
     // Under old versions the log command acts on an open command log when no log is open.
-    if (!cmdlog && vernum < 700 && !log_m.fd && cmdlog_fd) cmdlog = 1;
+    if (!cmdlog && vernum < 700 && !log_m.open() && cmdlog_fd >= 0) cmdlog = 1;
     int what = cmdcmp(word.c_str(), "off", 2) ? 0 : word == "on" ? 1 : cmdcmp(word.c_str(), "close", 1) ? 2 : -1;
     if (what < 0) {
         c_outlev = 3;

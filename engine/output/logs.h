@@ -7,15 +7,17 @@ namespace dorir {
 
 // One open log; kept whole, also as the payload of a named object of kind 48.
 struct loghdldf {
-    i32 fd;             // open file descriptor; 0 when the log is closed
+    i32 fd = -1;        // open file descriptor; -1 when the log is closed (0 is a descriptor)
     u8 kind;            // 0 text log, 1 zazi log
     u8 on;              // 1 while the log is attached to the results stream
     char finame[499];   // the file's full name as opened
     char name[33];      // the log's name; empty for the main log
+
+    bool open() const { return fd >= 0; }
 };
 
 extern loghdldf log_m;          // the main (unnamed) log
-extern int cmdlog_fd;           // the command log's descriptor; 0 when none is open
+extern int cmdlog_fd;           // the command log's descriptor; -1 when none is open
 extern char cmdlog_finame[499]; // its full name
 extern u8 cmdlognoerr;          // 1 until a write to the command log fails
 extern int dorir_log_default;   // the log type: 1 text, 2 zazi

@@ -131,7 +131,7 @@ TEST(LogCommand, Failures) {
     EXPECT_EQ(run("log using " + (d / "z") + ", name()"), (Lines{"nothing found where name expected", "r(198);"}));
     const std::string n33(33, 'n');
     EXPECT_EQ(run("log using " + (d / "z") + ", name(" + n33 + ")"), (Lines{n33 + " invalid name", "r(198);"}));
-    EXPECT_EQ(dorir::log_m.fd, 0);
+    EXPECT_FALSE(dorir::log_m.open());
     EXPECT_EQ(run("log using " + (d / "z") + " extra"), (Lines{"invalid 'extra' ", "r(198);"}));
     EXPECT_EQ(run("log using"), (Lines{"invalid file specification", "r(198);"}));
     EXPECT_EQ(run("log close nosuch"), (Lines{"log nosuch not found", "r(111);"}));
@@ -258,7 +258,7 @@ TEST(LogCommand, FilesAreCreatedSafely) {
         Lines out = run("log using " + link + opt);
         EXPECT_EQ(out.back(), rc) << opt;
         EXPECT_FALSE(exists(target)) << opt;
-        EXPECT_EQ(dorir::log_m.fd, 0);
+        EXPECT_FALSE(dorir::log_m.open());
         ::unlink(link.c_str());
         run("capture cmdlog close");
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
@@ -276,4 +276,36 @@ TEST(LogCommand, FilesAreCreatedSafely) {
     run("quietly log close");
     EXPECT_EQ(slurp(real), "old\n");
     EXPECT_EQ(run("log using " + link).back(), "r(602);");
+}
+
+// Descriptor 0 is a descriptor like any other: with standard input closed a log file may get it,
+// and the log is then open (written, queried, closed), not taken for closed.
+TEST(LogCommand, LogsOnDescriptorZero) {
+    Cleanup c;
+    TmpDir d;
+    int saved = ::dup(0);
+    ASSERT_GE(saved, 0);
+    ::close(0);
+    std::string f = d / "zero.log";
+    run("quietly log using " + f + ", text");
+    int fd = dorir::log_m.fd;
+    Lines query = run("log query");
+    Lines closed = run("quietly log close");
+    std::string c1 = d / "zero.txt";
+    run("cmdlog using " + c1);
+    int cmdfd = dorir::cmdlog_fd;
+    Lines cmdquery = run("cmdlog query");
+    Lines cmdclosed = run("cmdlog close");
+    ::dup2(saved, 0);
+    ::close(saved);
+    EXPECT_EQ(fd, 0);
+    ASSERT_FALSE(query.empty());
+    EXPECT_EQ(query[0], "       log:  " + f + ", on");
+    EXPECT_EQ(closed, Lines{});
+    EXPECT_FALSE(dorir::log_m.open());
+    EXPECT_NE(slurp(f).find(f + ", on"), std::string::npos) << "the log was written";
+    EXPECT_EQ(cmdfd, 0);
+    EXPECT_EQ(cmdquery, Lines{"    cmdlog:  " + c1 + ", on"});
+    EXPECT_EQ(cmdclosed, Lines{"(cmdlog " + c1 + " closed)"});
+    EXPECT_EQ(dorir::cmdlog_fd, -1);
 }

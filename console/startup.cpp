@@ -17,6 +17,7 @@
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
 #include "engine/files/paths.h"
@@ -358,15 +359,14 @@ int sinit0(int argc, char** argv) {
         note(&counter, b);
         if (nokbrd) note(&counter, "Dorir running in batch mode");
         std::string msgfile = std::string(sysdir_dorir) + "dorir.msg";
-        int fd = ::open(msgfile.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
+        if (fdguard msg(::open(msgfile.c_str(), O_RDONLY | O_CLOEXEC)); msg.open()) {
             newline();
             char state = 0;
             kdmsend_genascii_begin(&state, kdm_cur);
             char buf[512];
             ssize_t r;
-            while ((r = ::read(fd, buf, 511)) > 0) kdmsend_genascii_raw(&state, kdm_cur, buf, static_cast<int>(r));
-            ::close(fd);
+            while ((r = ::read(msg.get(), buf, 511)) > 0)
+                kdmsend_genascii_raw(&state, kdm_cur, buf, static_cast<int>(r));
         }
     }
     graphics = 1;

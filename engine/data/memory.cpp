@@ -487,16 +487,15 @@ void news_free() {
 
 int save_memory(char* path) {
     mktmpfn(path);
-    int fd = opentmpfile(path);
-    if (fd < 0) return 7;
+    fdguard fd(opentmpfile(path));
+    if (!fd.open()) return 7;
+    tmpguard file(path);  // kept for restore_memory only when wholly written
     wrinit();
-    dmwrite(fd);
+    dmwrite(fd.get());
     int bad = wrhaderror();
-    if (::close(fd) != 0) bad = 1;
-    if (bad) {
-        ::unlink(path);
-        return 8;
-    }
+    if (fd.close() != 0) bad = 1;
+    if (bad) return 8;
+    file.commit();
     return 0;
 }
 
@@ -506,16 +505,15 @@ static void errline(const char* text) {
 }
 
 void restore_memory(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    tmpguard file(path);  // read once, then removed
+    fdguard fd(::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.open()) {
         errline("tmp file vanished; macros etc. lost\n");
-        ::unlink(path);
         return;
     }
-    int rc = dmread(fd);
-    ::close(fd);
+    int rc = dmread(fd.get());
+    fd.close();
     if (rc) errline("error reading temp file\n");
-    ::unlink(path);
 }
 
 void cleanupmemory() {

@@ -138,8 +138,7 @@ u8 is_while() {
 static int expand() { return rcguard(macexp); }
 
 int doreq() {
-    u8 busy = dorir_busy;
-    dorir_busy = 1;
+    keep busy(dorir_busy, 1);
     altstopflag = stopflag = 0;
     byvar = 0;
     exitflg = 0;
@@ -177,12 +176,10 @@ int doreq() {
         if (exitflg) {
             if (gexitflg) sexit(0);
             exitflg = 0;
-            dorir_busy = busy;
             return 0;
         }
     }
     present(start);
-    dorir_busy = busy;
     return 1;
 }
 

@@ -53,13 +53,13 @@ dofiledf* dofopen(const char* name, int* rc) {
         *rc = -fd;
         return nullptr;
     }
+    fdguard file(fd);
     dofiledf* r = new (std::nothrow) dofiledf;
     if (!r) {
-        kv_close(fd);
-        *rc = 909;
+        *rc = RC_NOMEM;
         return nullptr;
     }
-    r->fd = fd;
+    r->fd = file.release();
     r->pos = 0;
     r->pushback = 0;
     r->toolong = 0;

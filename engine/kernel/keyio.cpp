@@ -301,14 +301,13 @@ void prompt(int nl) {
 }
 
 static int getcons_keys(int length, int nl) {
-    u8 busy = dorir_busy;
+    keep busy(dorir_busy);
     if (!wassilent) prompt(console[0] ? nl : 0);
     wassilent = 0;
     dorir_busy = 0;
     int n = 0;
     int k = getvkey();
     if (k < 0) {
-        dorir_busy = busy;
         doeof = 1;
         return -1;
     }
@@ -330,7 +329,6 @@ static int getcons_keys(int length, int nl) {
         spout21(secret ? masked : console);
         newline();
     }
-    dorir_busy = busy;
     return n;
 }
 

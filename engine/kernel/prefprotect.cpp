@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/guards.h"
 #include "engine/kernel/prefs.h"
 
 namespace dorir {
@@ -208,22 +209,22 @@ static int masterkey(u8 key[32]) {
     ::mkdir(d.substr(0, d.size() - std::strlen("console/")).c_str(), 0700);
     ::mkdir(d.c_str(), 0700);
     std::string path = d + "dorir10.key";
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
+    if (fdguard in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)); in.open()) {
         struct stat st;
-        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 32 && st.st_uid == ::geteuid() &&
-                  readall(fd, key, 32) == 0;
-        ::close(fd);
+        bool ok = ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 32 &&
+                  st.st_uid == ::geteuid() && readall(in.get(), key, 32) == 0;
         return ok ? 0 : 1;
     }
     if (errno != ENOENT) return 1;
     if (::getentropy(key, 32) != 0) return 1;
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return 1;
-    bool ok = ::write(fd, key, 32) == 32;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) ::unlink(path.c_str());
-    return ok ? 0 : 1;
+    fdguard out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.open()) return 1;
+    tmpguard made(path);  // a key not wholly written is removed
+    bool ok = ::write(out.get(), key, 32) == 32;
+    ok = out.close() == 0 && ok;
+    if (!ok) return 1;
+    made.commit();
+    return 0;
 }
 
 static void derive(const u8 master[32], const char* label, int purpose, u8 out[32]) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/prefprotect.h"
 #include "engine/base/tmpnames.h"
@@ -51,6 +52,20 @@ static int createfile(const std::string& path) {
     ::unlink(path.c_str());
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
+
+// A file the store writes afresh: closed, and removed unless the writer keeps it, on every exit.
+struct newfiledf {
+    tmpguard name;  // the file, removed unless committed
+    fdguard fd;     // its descriptor; not open when the file could not be created
+    explicit newfiledf(const std::string& path) : name(path), fd(createfile(path)) {}
+    // Flushes w (with sync also to the disk) and closes the file; true when all of it was
+    // written. The caller commits name once it keeps the file.
+    bool finish(bufiodf* w, bool sync) {
+        bool ok = bufio_flush(w) == 0;
+        if (sync) ok = ::fsync(fd.get()) == 0 && ok;
+        return fd.close() == 0 && ok;
+    }
+};
 
 // Validates a section or key pair and replaces their blanks by '_'.
 static bool verifyname(const char* section, const char* key, std::string* s, std::string* k) {
@@ -208,11 +223,10 @@ struct rndio {
 // Copies the real file into a new working copy: 0 done (marks set), 1 failure, 2 damaged file
 // (copy removed), 3 empty file (copy and file removed).
 static int copyrealtotmp(prefstoredf* s, int realfd) {
-    std::string tpath = tmpname(s->tmpfino);
-    int fd = createfile(tpath);
-    if (fd < 0) return 1;
+    newfiledf copy(tmpname(s->tmpfino));
+    if (!copy.fd.open()) return 1;
     bufiodf w;
-    bufio_initwr(&w, fd);
+    bufio_initwr(&w, copy.fd.get());
     char in[1024];
     long total = 0;
     int linelen = 0;
@@ -248,9 +262,8 @@ static int copyrealtotmp(prefstoredf* s, int realfd) {
     }
     if (result == 0 && total == 0) result = 3;
     if (result == 0 && !endedline) result = 2;
-    if (result == 0 && bufio_flush(&w)) result = 1;
-    ::close(fd);
-    if (result) ::unlink(tpath.c_str());
+    if (result == 0 && !copy.finish(&w, false)) result = 1;
+    if (result == 0) copy.name.commit();
     return result;
 }
 
@@ -288,10 +301,10 @@ static int initfile(prefstoredf* s) {
     s->fileexists = s->updated = s->t_exists = 0;
     s->tmpfd = -1;
     std::string path = realpath_of(s);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    int r = copyrealtotmp(s, fd);
-    ::close(fd);
+    fdguard real(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!real.open()) return 0;
+    int r = copyrealtotmp(s, real.get());
+    real.close();
     if (r == 1) return 1;
     if (r == 3) {
         ::unlink(path.c_str());
@@ -373,33 +386,27 @@ static void writerec(bufiodf* w, const char* s, const char* k, const char* t) {
 }
 
 static bool writecache(prefstoredf* s) {
-    std::string tpath = tmpname(s->tmpfino);
-    int fd = createfile(tpath);
-    if (fd < 0) return false;
+    newfiledf copy(tmpname(s->tmpfino));
+    if (!copy.fd.open()) return false;
     bufiodf w;
-    bufio_initwr(&w, fd);
+    bufio_initwr(&w, copy.fd.get());
     const prefcachedf* c = &s->cache;
     for (int i = 0; i < c->n; i++) {
         const prefcacheentrydf& e = c->entries[c->order[i]];
         if (*cstr(c, e.text)) writerec(&w, cstr(c, e.section), cstr(c, e.key), cstr(c, e.text));
     }
-    bool ok = bufio_flush(&w) == 0;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(tpath.c_str());
-        return false;
-    }
+    if (!copy.finish(&w, false)) return false;
+    copy.name.commit();
     s->t_exists = 1;
     return true;
 }
 
 static bool mergecache(prefstoredf* s) {
     if (!accesstmpfile(s)) return writecache(s);
-    std::string spare = tmpname(s->tmpfino2);
-    int fd = createfile(spare);
-    if (fd < 0) return false;
+    newfiledf spare(tmpname(s->tmpfino2));
+    if (!spare.fd.open()) return false;
     bufiodf w;
-    bufio_initwr(&w, fd);
+    bufio_initwr(&w, spare.fd.get());
     const prefcachedf* c = &s->cache;
     rndio rd(s->tmpfd);
     std::string sec, key, txt;
@@ -426,12 +433,8 @@ static bool mergecache(prefstoredf* s) {
             haverec = rec && extractline(rec, &sec, &key, &txt);
         }
     }
-    bool ok = bufio_flush(&w) == 0;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(spare.c_str());
-        return false;
-    }
+    if (!spare.finish(&w, false)) return false;
+    spare.name.commit();
     closetmp(s);
     ::unlink(tmpname(s->tmpfino).c_str());
     std::swap(s->tmpfino, s->tmpfino2);
@@ -595,37 +598,28 @@ int prefdel(prefstoredf* store, const char* section, const char* key) {
 static int posttoreal(prefstoredf* s) {
     if (!accesstmpfile(s)) return 1;
     std::string path = realpath_of(s);
-    std::string newp = path + ".new", bak = path + ".bak";
-    int fd = createfile(newp);
-    if (fd < 0) return 1;
+    std::string bak = path + ".bak";
+    newfiledf next(path + ".new");
+    if (!next.fd.open()) return 1;
     bufiodf w;
-    bufio_initwr(&w, fd);
+    bufio_initwr(&w, next.fd.get());
     rndio rd(s->tmpfd);
     while (const char* rec = rd.getnxt()) {
         bufio_write(&w, rec, static_cast<int>(std::strlen(rec)));
         bufio_write(&w, "\n", 1);
     }
-    bool ok = bufio_flush(&w) == 0;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(newp.c_str());
-        return 1;
-    }
+    if (!next.finish(&w, true)) return 1;
     bool exists = s->fileexists;
     if (exists && ::rename(path.c_str(), bak.c_str()) != 0) {
-        if (errno != ENOENT) {
-            ::unlink(newp.c_str());
-            return 1;
-        }
+        if (errno != ENOENT) return 1;
         exists = false;
     }
     if (exists) ::chmod(bak.c_str(), 0600);  // the copy keeps the file's contents private too
-    if (::rename(newp.c_str(), path.c_str()) != 0) {
-        ::unlink(newp.c_str());
+    if (::rename(next.name.path().c_str(), path.c_str()) != 0) {
         if (exists) ::rename(bak.c_str(), path.c_str());
         return 1;
     }
+    next.name.commit();
     s->fileexists = 1;
     s->updated = 0;
     return 0;

@@ -48,11 +48,8 @@ int inviewer() {
         spout21("help system busy -- cannot complete request\n");
         return 0;
     }
-    u8 busy = dorir_busy;
-    dorir_busy = 0;
-    int rc = inviewer_wrk();
-    dorir_busy = busy;
-    return rc;
+    keep idle(dorir_busy, 0);
+    return inviewer_wrk();
 }
 
 }  // namespace dorir

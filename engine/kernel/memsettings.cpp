@@ -283,8 +283,7 @@ void get_user_mem_pref() {
 
 void trouble_at_startup_msg() {
     if (!trouble_at_startup) return;
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep outlev(c_outlev, 1);
     char used[40], asked[40], b[300];
     spoutkdm("\n\n");
     spoutkdm("Note: Dorir has been initialized with{col 45}instead of\n");
@@ -317,7 +316,6 @@ void trouble_at_startup_msg() {
     std::snprintf(b, sizeof b, "{col 13}. set maxvar  %d, permanent\n", prefgetnint("mem_wx_w", "maxvar", maxmaxvar));
     spoutkdm(b);
     spoutkdm("{txt}");
-    c_outlev = save;
 }
 
 }  // namespace dorir

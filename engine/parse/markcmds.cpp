@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/checks.h"
@@ -90,11 +91,11 @@ int markout() {
     int marker = varlist_vr[0];
     if (typlist[marker - 1] != ST_BYTE) return errret((std::string(varlist[marker - 1]) + " not byte\n").c_str(), 198);
     if (realrcp(0)) {
-        u8 save = c_outlev;
-        c_outlev = 3;
-        spout21(realopvarname(0));
-        newline();
-        c_outlev = save;
+        {
+            keep outlev(c_outlev, 3);
+            spout21(realopvarname(0));
+            newline();
+        }
         return error(6101);
     }
     if (lnvar == 1) return 0;

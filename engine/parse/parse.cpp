@@ -342,10 +342,8 @@ int chkdvlist(int kind, int allowempty, int keeppos, const char* what) {
             int rc = chkname(t, 1);
             if (rc) return rc;
             if (!dmfind(t, kind, nullptr)) {
-                u8 save = c_outlev;
-                c_outlev = 3;
+                keep outlev(c_outlev, 3);
                 spout21((std::string(what) + " " + t + " not found\n").c_str());
-                c_outlev = save;
                 return 111;
             }
         }

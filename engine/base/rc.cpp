@@ -12,13 +12,28 @@ namespace dorir {
 
 void throwrc(int rc) { throw rcerror{rc}; }
 
+// Writes the message of a failure caught and returns its code; writing may itself run out of
+// memory, and the code is returned all the same.
+template <class F>
+static int report(F write, int rc) {
+    try {
+        write();
+    } catch (...) {
+    }
+    return rc;
+}
+
 // "internal error: " and the first line of what.
 static int internal(const char* what) {
-    std::string text = "internal error: ";
-    std::string w = what && *what ? what : "unknown exception";
-    text += w.substr(0, w.find('\n'));
-    text += "\n";
-    return errret(text.c_str(), RC_INTERNAL);
+    return report(
+        [what] {
+            std::string text = "internal error: ";
+            std::string w = what && *what ? what : "unknown exception";
+            text += w.substr(0, w.find('\n'));
+            text += "\n";
+            errret(text.c_str(), RC_INTERNAL);
+        },
+        RC_INTERNAL);
 }
 
 int rc_caught() {
@@ -28,7 +43,7 @@ int rc_caught() {
         if (e.rc == RC_ENDINPUT) throw;
         return e.rc;
     } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+        return report([] { error(RC_NOMEM); }, RC_NOMEM);
     } catch (const std::exception& e) {
         return internal(e.what());
     } catch (...) {

@@ -49,6 +49,23 @@ TEST(ErrorPath, GuardTurnsEveryThrowIntoACode) {
     }
 }
 
+// Writing the one-line message of a stray exception needs memory; when there is none the code
+// still comes back.
+TEST(ErrorPath, CodeComesBackWhenTheMessageCannotBeWritten) {
+    using namespace dorir;
+    testkit::boot();
+    printed();
+    int rc = rcguard([]() -> int {
+        std::logic_error e("inconsistent");
+        testkit::fail_allocation(1);
+        throw e;
+    });
+    bool fired = testkit::allocation_failed();
+    printed();
+    EXPECT_EQ(rc, RC_INTERNAL);
+    EXPECT_TRUE(fired) << "writing the message allocates nothing: the case proves nothing";
+}
+
 TEST(ErrorPath, EndOfInputPassesTheGuard) {
     using namespace dorir;
     int rc = 0;

@@ -135,7 +135,7 @@ u8 is_while() {
 }
 
 // Expands the macros of the command line; a throw ends the command like a failed expansion.
-static int expand() { return rcguard(macexp); }
+static int expand() { return cmdguard(macexp); }
 
 int doreq() {
     keep busy(dorir_busy, 1);

@@ -22,6 +22,7 @@
 #include "engine/kernel/program.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"
+#include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -162,13 +163,23 @@ static int dispatch() {
     return godo(3, 0);
 }
 
+int cmdguard(int (*step)()) {
+    char* scratch = allocchar_s;
+    try {
+        return step();
+    } catch (...) {
+        freechar(scratch);
+        return rc_caught();
+    }
+}
+
 int selreq() {
     cmdinit();
     sysclock = sysclock >= 2147483646 ? 1 : sysclock + 1;
     if (!dorir_console) search_event();
-    // Whatever a command throws ends that command with a return code (rc_caught); the session
-    // and the data in memory go on.
-    return rcguard(dispatch);
+    // Whatever a command throws ends that command with a return code; the session and the data
+    // in memory go on.
+    return cmdguard(dispatch);
 }
 
 // ---- unabcmd ------------------------------------------------------------------------------

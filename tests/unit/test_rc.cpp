@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "datakit.h"
 #include "engine/base/rc.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
 #include "engine/data/dataset.h"
+#include "engine/kernel/dofile.h"
+#include "engine/output/spout.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/strpool.h"
 #include "failalloc.h"
 #include "harness.h"
 
@@ -92,7 +99,8 @@ static Lines run_failing(const char* line, long n, bool* fired) {
 
 // Every allocation a command makes is failed in turn (one per run, on a fresh dataset). A run
 // ends with a return code or, where the code has a fallback, succeeds; afterwards the session
-// runs commands, the dataset is whole and a failed command has added no variable.
+// runs commands, the scratch buffers the command held are free again, the dataset is whole and
+// a failed command has added no variable.
 TEST(ErrorPath, FailedAllocationAnywhereInACommandKeepsSessionAndData) {
     using namespace dorir;
     const char* commands[] = {
@@ -102,12 +110,16 @@ TEST(ErrorPath, FailedAllocationAnywhereInACommandKeepsSessionAndData) {
         "local s : word 2 of a b c",
         "generate s = string(x) + \"a\" if x > 1",
         "assert x > 0",
+        "syntax [varlist] [, Title(passthru) Level(integer 5)]",
     };
     for (const char* cmd : commands) {
         int failures = 0;
         for (long n = 1;; n++) {
             datakit::cleardata();
             datakit::mkvar("x", {1, 2, 3});
+            macresave("_0", "x, ti(a b) level(3)");
+            char* scratch = allocchar_s;
+            const int state[] = {s_outlev, dorir_level, runprog, procflg, dorir_busy, newerror};
             bool fired;
             Lines out = run_failing(cmd, n, &fired);
             int rc = globalrc;
@@ -118,6 +130,10 @@ TEST(ErrorPath, FailedAllocationAnywhereInACommandKeepsSessionAndData) {
                 ASSERT_GE(out.size(), 2u) << where;
                 EXPECT_TRUE(out[out.size() - 2].ends_with("op. sys. refuses to provide memory")) << where;
             }
+            ASSERT_EQ(allocchar_s, scratch) << where << ": scratch buffers still taken";
+            const int after[] = {s_outlev, dorir_level, runprog, procflg, dorir_busy, newerror};
+            for (size_t k = 0; k < std::size(state); k++)
+                ASSERT_EQ(after[k], state[k]) << where << ": engine state " << k << " left changed";
             ASSERT_EQ(run("display 6*7"), Lines{"42"}) << where;
             ASSERT_EQ(nobs, 3) << where;
             if (rc) {

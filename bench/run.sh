@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, runs generate and replace over a large dataset several
 # times, runs the same work in R on the same amount of data, and prints the median times and
-# their ratios (Dorir / R; below 1 means Dorir is faster). Then runs the other benchmarks.
-#   bench/run.sh            10 million observations, 7 runs
-#   N=1000000 RUNS=5 bench/run.sh
+# their ratios (Dorir / R; below 1 means Dorir is faster). Then save and use of a dataset file
+# beside R's haven (write_dta version 10, read_dta) on the same data, and the other benchmarks.
+#   bench/run.sh            10 million observations, 7 runs (3 for the dataset file)
+#   N=1000000 RUNS=5 DTARUNS=3 bench/run.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 n=${N:-10000000}
 runs=${RUNS:-7}
+dtaruns=${DTARUNS:-3}
 
 "$top/scripts/deps.sh" --bench
 build="$top/build/bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
-cmake --build "$build" --target dorir_bench_expr dorir_bench >/dev/null
+cmake --build "$build" --target dorir_bench_expr dorir_bench dorir_bench_dta >/dev/null
 
 echo "generate and replace, $n observations, $runs runs (milliseconds)"
 dorir=$("$build/bin/dorir_bench_expr" "$n" "$runs")
@@ -53,3 +55,43 @@ done <<< "$dorir"
 echo
 echo "macro expansion"
 "$build/bin/dorir_bench"
+
+echo
+echo "save and use, $n observations, $dtaruns runs (milliseconds)"
+work=$(mktemp -d "$build/dta.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+dorir=$("$build/bin/dorir_bench_dta" "$work" "$n" "$dtaruns")
+rm -f "$work"/*.dta
+r=$(Rscript --vanilla - "$n" "$dtaruns" "$work" <<'RCODE'
+suppressMessages(library(haven))
+args <- commandArgs(trailingOnly = TRUE)
+n <- as.numeric(args[1]); runs <- as.integer(args[2]); dir <- args[3]
+set.seed(1)
+ms <- function(f) { t0 <- Sys.time(); f(); as.numeric(difftime(Sys.time(), t0, units = "secs")) * 1000 }
+bench <- function(name, df) {
+  path <- file.path(dir, paste0("r_", name, ".dta"))
+  w <- r <- numeric(0)
+  for (i in seq_len(runs)) {
+    w <- c(w, ms(function() write_dta(df, path, version = 10)))
+    r <- c(r, ms(function() got <<- read_dta(path)))
+  }
+  cat(paste0("save_", name), sprintf("%.1f", w), "\n")
+  cat(paste0("use_", name), sprintf("%.1f", r), "\n")
+}
+df <- as.data.frame(matrix(runif(n * 10), ncol = 10))
+names(df) <- paste0("x", 1:10)
+bench("double", df)
+rm(df); invisible(gc())
+df <- data.frame(vb = as.integer(floor(runif(n) * 100)), vi = as.integer(floor(runif(n) * 30000)),
+                 vl = as.integer(floor(runif(n) * 2e9)), vf = runif(n), vd = runif(n),
+                 vs = rep("abcdefgh", n), stringsAsFactors = FALSE)
+bench("mixed", df)
+RCODE
+)
+printf '%-12s %10s %10s %7s\n' benchmark "Dorir ms" "R ms" ratio
+while read -r name times; do
+  rt=$(printf '%s\n' "$r" | awk -v k="$name" '$1 == k {$1 = ""; print}')
+  dm=$(printf '%s' "$times" | median)
+  rm=$(printf '%s' "$rt" | median)
+  printf '%-12s %10s %10s %7s\n' "$name" "$dm" "$rm" "$(awk -v a="$dm" -v b="$rm" 'BEGIN {printf "%.2f", a / b}')"
+done <<< "$dorir"

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "engine/files/dta/dta.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
@@ -395,6 +396,8 @@ int sinit0(int argc, char** argv) {
 
 void console_sexit(int status) {
     exit_hook = nullptr;
+    // Rows still buffered for open postfiles are written first.
+    if (sinit_state >= 18) post_shutdown();
     if (sinit_state > 3 && kdm_reswin) kdmflush(kdm_reswin);
     if (sinit_state > 8) tstop();
     consflushreal();

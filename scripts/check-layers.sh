@@ -6,8 +6,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# The floors from the bottom up (the README's Layout names the same order).
-floors=(base output files data parse expr matrix dist estimation graphics oldgraph classes net kernel console)
+# The floors from the bottom up (the README's Layout names the same order). engine/files/dta
+# (the dataset file and its commands) stands above matrix: its readers compile if conditions
+# and set stored results, while the rest of engine/files (opening files) stands low.
+floors=(base output files data parse expr matrix files/dta dist estimation graphics oldgraph classes net kernel console)
 
 declare -A rank
 for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
@@ -16,6 +18,7 @@ for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
 floor_of() {
     case "$1" in
         console/*) echo console ;;
+        engine/files/dta/*) echo files/dta ;;
         engine/*/*) local rest=${1#engine/}; echo "${rest%%/*}" ;;
         *) echo "" ;;
     esac

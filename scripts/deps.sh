@@ -10,9 +10,10 @@ packages=(
   zlib1g-dev libminizip-dev
   libopenblas-dev liblapack-dev
   unixodbc-dev odbcinst libsqliteodbc
+  readstat
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(r-base-core hyperfine)
+  packages+=(r-base-core r-cran-haven hyperfine)
 fi
 
 missing=()

@@ -49,34 +49,40 @@ void makeabeep() {
     if (!dorir_console && frontend.beep) frontend.beep();
 }
 
-long dorir_write(int fd, const void* buf, size_t n) {
-    const char* p = static_cast<const char*>(buf);
-    size_t done = 0;
-    while (done < n) {
-        ssize_t w = ::write(fd, p + done, n - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            break;
+// Chunked input and output: a request below 32,768 bytes is one read or write call, whose
+// result is returned; a larger one is moved in calls of at most 16,384 bytes until all is moved
+// (n returned), a call returns 0 (the bytes moved so far) or a call fails (its negative result).
+// Interrupted calls are repeated.
+namespace {
+
+constexpr i64 CHUNK_LIMIT = 32768;  // requests from this size on are split
+constexpr i64 CHUNK = 16384;        // bytes of one call of a split request
+
+template <typename IO>
+i64 chunked(IO io, i64 n) {
+    if (n < CHUNK_LIMIT) {
+        for (;;) {
+            i64 r = io(0, n);
+            if (r >= 0 || errno != EINTR) return r;
         }
-        if (w == 0) break;
-        done += static_cast<size_t>(w);
     }
-    return static_cast<long>(done);
+    i64 done = 0;
+    while (done < n) {
+        i64 want = n - done < CHUNK ? n - done : CHUNK;
+        i64 r = io(done, want);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return r;
+        if (r == 0) break;
+        done += r;
+    }
+    return done;
 }
 
-long dorir_read(int fd, void* buf, size_t n) {
-    char* p = static_cast<char*>(buf);
-    size_t done = 0;
-    while (done < n) {
-        ssize_t r = ::read(fd, p + done, n - done);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return done ? static_cast<long>(done) : -1;
-        }
-        if (r == 0) break;
-        done += static_cast<size_t>(r);
-    }
-    return static_cast<long>(done);
+}  // namespace
+
+i64 lkorvi_write(int fd, const void* buf, i64 n) {
+    const char* p = static_cast<const char*>(buf);
+    return chunked([&](i64 at, i64 k) { return static_cast<i64>(::write(fd, p + at, static_cast<size_t>(k))); }, n);
 }
 
 void (*exit_hook)(int status) = nullptr;
@@ -88,5 +94,14 @@ void sexit(int status) {
     textout.flush();
     std::exit(status);
 }
+
+i64 lkorvi_read(int fd, void* buf, i64 n) {
+    char* p = static_cast<char*>(buf);
+    return chunked([&](i64 at, i64 k) { return static_cast<i64>(::read(fd, p + at, static_cast<size_t>(k))); }, n);
+}
+
+long dorir_write(int fd, const void* buf, size_t n) { return static_cast<long>(lkorvi_write(fd, buf, static_cast<i64>(n))); }
+
+long dorir_read(int fd, void* buf, size_t n) { return static_cast<long>(lkorvi_read(fd, buf, static_cast<i64>(n))); }
 
 }  // namespace dorir

@@ -44,12 +44,14 @@ void makeabeep();
 // steps) and returns the Break flag, which the loop returns as its code when it is set.
 int pollbreak();
 
-// Writes n bytes, retrying after interrupted or partial writes; returns the bytes written
-// (less than n only when the system refused).
+// Chunked reads and writes of the file layer: a request below 32,768 bytes is one read or
+// write call, whose result is returned; a larger one is moved in calls of at most 16,384 bytes
+// until all is moved (n returned), a call returns 0 (the bytes moved so far) or a call fails
+// (its negative result). Interrupted calls are repeated. lkorvi_* take 64-bit counts.
 long dorir_write(int fd, const void* buf, size_t n);
-// Reads up to n bytes, retrying after interrupted reads; returns the bytes read (0 at end),
-// or -1 on failure.
 long dorir_read(int fd, void* buf, size_t n);
+i64 lkorvi_write(int fd, const void* buf, i64 n);
+i64 lkorvi_read(int fd, void* buf, i64 n);
 
 // malloc that never asks for 0 bytes; null when the system refuses.
 void* safemalloc(size_t size);

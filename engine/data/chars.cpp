@@ -2,6 +2,8 @@
 #include "engine/data/chars.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/data/dm.h"
 
@@ -43,6 +45,122 @@ int charsave(const char* owner, const char* name, const char* text) {
     std::memcpy(p + 33, text, n);
     p[33 + n] = 0;
     return 0;
+}
+
+void* charnext(void* cursor, const char* owner, char* ownerbuf, char* namebuf, char* textbuf) {
+    void* p;
+    if (owner)
+        p = cursor ? dmnamenext(cursor, DM_CHAR) : dmfind0(owner, DM_CHAR);
+    else
+        p = dmnext(cursor, ownerbuf, DM_CHAR, nullptr);
+    if (!p) return nullptr;
+    dmentrydf* e = dmheader(p);
+    if (owner) std::memcpy(ownerbuf, e->name, 33);
+    const char* c = static_cast<const char*>(p);
+    std::memcpy(namebuf, c, 33);
+    namebuf[32] = 0;
+    if (textbuf) {
+        size_t n = e->size > 33 ? strnlen(c + 33, e->size - 33) : 0;
+        if (n > CHARLEN - 1) n = CHARLEN - 1;
+        std::memcpy(textbuf, c + 33, n);
+        textbuf[n] = 0;
+    }
+    return p;
+}
+
+// ---- append and merge -------------------------------------------------------------------------
+
+// "note" followed by an integer 0..9999.
+static bool isnoterelated(const char* name) {
+    if (std::strncmp(name, "note", 4) != 0) return false;
+    int n;
+    return !cnvstoi(name + 4, &n) && n >= 0 && n <= 9999;
+}
+
+// The held object of owner[name] of a held kind, or null.
+static void* heldfind(const char* owner, const char* name, dmkind kind) {
+    for (void* p = dmfind0(owner, kind); p; p = dmnamenext(p, kind))
+        if (std::strncmp(static_cast<const char*>(p), name, 32) == 0) return p;
+    return nullptr;
+}
+
+static int tsave(const char* owner, const char* name, const char* text, dmkind kind) {
+    if (void* p = heldfind(owner, name, kind)) dmrm(p);
+    if (!text || !*text) return 0;
+    size_t n = strnlen(text, CHARLEN - 1);
+    char* p = static_cast<char*>(dmadd(owner, kind, 0, 33 + n + 1));
+    if (!p) return 950;
+    std::memset(p, 0, 33);
+    std::strncpy(p, name, 32);
+    std::memcpy(p + 33, text, n);
+    p[33 + n] = 0;
+    return 0;
+}
+
+int charpreproc(const char* owner, const char* name, const char* text, int keepnotes) {
+    if (std::strcmp(owner, "_dta") != 0 && !sysfindvar(owner)) return 0;
+    if (isnoterelated(name)) return keepnotes ? tsave(owner, name, text, DM_NOTESTAGE) : 0;
+    if (charfind(owner, name)) return 0;
+    return tsave(owner, name, text, DM_CHARSTAGE);
+}
+
+// The count of notes stored under note0 (of the store or of the held notes), or -1 when it
+// is no integer.
+static int notecount(const char* text) {
+    int n;
+    if (!*text) return 0;
+    if (cnvstoi(text, &n)) return -1;
+    return n;
+}
+
+// Appends the held notes of owner after the notes in memory, skipping texts already there.
+static void postprocnote(const char* owner) {
+    void* h0 = heldfind(owner, "note0", DM_NOTESTAGE);
+    if (!h0) return;
+    int held = notecount(static_cast<const char*>(h0) + 33);
+    if (held <= 0) return;
+    if (held > 9999) held = 9999;
+    std::string buf(CHARLEN, '\0');
+    int m = notecount(charload(owner, "note0", buf.data()));
+    if (m < 0 || m > 9999) return;
+    std::vector<std::string> have;
+    for (int k = 1; k <= m; k++) have.emplace_back(charload(owner, ("note" + std::to_string(k)).c_str(), buf.data()));
+    int i = m;
+    for (int k = 1; k <= held; k++) {
+        std::string nm = "note" + std::to_string(k);
+        void* h = heldfind(owner, nm.c_str(), DM_NOTESTAGE);
+        if (!h) continue;
+        std::string text = static_cast<const char*>(h) + 33;
+        dmrm(h);
+        bool dup = false;
+        for (const std::string& t : have)
+            if (t == text) dup = true;
+        if (dup || i >= 9999) continue;
+        i++;
+        charsave(owner, ("note" + std::to_string(i)).c_str(), text.c_str());
+    }
+    charsave(owner, "note0", std::to_string(i).c_str());
+}
+
+void charspostproc(int discard, int keepnotes) {
+    if (!discard) {
+        while (void* p = dmnext(nullptr, nullptr, DM_CHARSTAGE, nullptr)) {
+            std::string owner = dmheader(p)->name;
+            std::string name(static_cast<const char*>(p), strnlen(static_cast<const char*>(p), 32));
+            std::string text = static_cast<const char*>(p) + 33;
+            dmrm(p);
+            charsave(owner.c_str(), name.c_str(), text.c_str());
+        }
+        if (keepnotes) {
+            while (void* p = dmnext(nullptr, nullptr, DM_NOTESTAGE, nullptr)) {
+                std::string owner = dmheader(p)->name;
+                postprocnote(owner.c_str());
+                while (void* q = dmfind0(owner.c_str(), DM_NOTESTAGE)) dmrm(q);
+            }
+        }
+    }
+    dmzap(DM_CHARSTAGE);
+    dmzap(DM_NOTESTAGE);
 }
 
 }  // namespace dorir

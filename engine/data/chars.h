@@ -15,5 +15,19 @@ char* charloadshort(const char* owner, const char* name, char* buf, int size);
 // no memory (the characteristic is then absent).
 int charsave(const char* owner, const char* name, const char* text);
 
+// Steps through the characteristics: with owner, those of that owner after cursor (the first
+// when cursor is null); with a null owner, every characteristic of the dataset. Copies the
+// owner into ownerbuf (33 bytes), the name into namebuf (33 bytes) and, when textbuf is not
+// null, the text (CHARLEN bytes). Returns the next cursor, or null at the end.
+void* charnext(void* cursor, const char* owner, char* ownerbuf, char* namebuf, char* textbuf);
+
+// Append and merge: a characteristic of the dataset being added is held aside (notes when
+// keepnotes is set, others when the dataset in memory has none of that name; owners other than
+// "_dta" must be variables in memory) until charspostproc settles them: with discard every held
+// one is dropped; otherwise the held characteristics are stored and, with keepnotes, the held
+// notes are appended to the notes in memory without duplicates. 0 or 950.
+int charpreproc(const char* owner, const char* name, const char* text, int keepnotes);
+void charspostproc(int discard, int keepnotes);
+
 
 }  // namespace dorir

@@ -150,7 +150,18 @@ int retvals_dir(int cls, int kind, char* dst) {
     return 0;
 }
 
-int sclrld(const char*, double*, int) { return 1; }
+int sclrld(const char* name, double* value, int) {
+    int len = 0;
+    void* p = dmfind(name, DM_SCALAR, &len);
+    if (!p || len != 0 || dmheader(p)->size < sizeof(double)) return 1;
+    std::memcpy(value, p, sizeof(double));
+    return 0;
+}
+
+int sclrsv(const char* name, const double* value) {
+    while (void* p = dmfind0(name, DM_SCALAR)) dmrm(p);
+    return dmsave(name, DM_SCALAR, 0, value, sizeof(double)) ? 0 : 950;
+}
 int ssclrld(const char*, char*, int) { return 1; }
 bool ismatrixname(const char*) { return false; }
 

@@ -53,6 +53,8 @@ int retvals_dir(int cls, int kind, char* dst);
 // Scalars and matrices as expressions see them.
 // 0 and the value of the numeric scalar name; non-zero when there is none.
 int sclrld(const char* name, double* value, int print);
+// Stores the numeric scalar name (a kind-15 object of length 0 holding the double); 0 or 950.
+int sclrsv(const char* name, const double* value);
 // 0 and the text of the string scalar name in buf; non-zero when there is none.
 int ssclrld(const char* name, char* buf, int print);
 // True when a user matrix of that name exists.

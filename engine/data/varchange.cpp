@@ -195,4 +195,55 @@ void c_vdrop(int var) {
     remvar();
 }
 
+// ---- old missing-value convention ---------------------------------------------------------------
+
+// Integer types: promote when a value exceeds the modern largest value, else rewrite the
+// missing values in the modern encoding.
+static int fix_one(int v, int modern, int promoted, double largest) {
+    for (int j = 1; j <= nobs; j++) {
+        double x = dorir_data(v, j);
+        if (x < misval && x > largest) return change_vartype(v, promoted, nobs);
+    }
+    const int old = typlist[v - 1];
+    for (int j = 1; j <= nobs; j++) {
+        if (dorir_data(v, j) < misval) continue;
+        typlist[v - 1] = static_cast<u8>(modern);
+        store(v, j, misval);
+        typlist[v - 1] = static_cast<u8>(old);
+    }
+    typlist[v - 1] = static_cast<u8>(modern);
+    return 0;
+}
+
+// Floating-point types: every missing value or value above the largest storable one becomes ".".
+static int fix_two(int v, int modern, double largest) {
+    const int old = typlist[v - 1];
+    for (int j = 1; j <= nobs; j++) {
+        double x = dorir_data(v, j);
+        if (x < misval && x <= largest) continue;
+        typlist[v - 1] = static_cast<u8>(modern);
+        store(v, j, misval);
+        typlist[v - 1] = static_cast<u8>(old);
+    }
+    typlist[v - 1] = static_cast<u8>(modern);
+    return 0;
+}
+
+static int fix_old_vartype(int v) {
+    switch (typlist[v - 1]) {
+    case 246: return fix_one(v, ST_BYTE, ST_INT, max_stbyte);
+    case 247: return fix_one(v, ST_INT, ST_LONG, max_stint);
+    case 248: return fix_one(v, ST_LONG, ST_DOUBLE, max_stlong);
+    case 249: return fix_two(v, ST_FLOAT, max_stfloat);
+    case 250: return fix_two(v, ST_DOUBLE, max_stdouble);
+    default: return 0;
+    }
+}
+
+int fix_old_vartypes() {
+    for (int v = 1; v <= nvar; v++)
+        if (int rc = fix_old_vartype(v)) return rc;
+    return 0;
+}
+
 }  // namespace dorir

@@ -17,6 +17,10 @@ void chksort();
 // Rebuilds variable v in storage type t, copying observations 1..n; 0, a re-partitioning
 // code, or the Break code.
 int change_vartype(int v, int t, int n);
+// Converts every variable still under an old-convention storage code (246-250) to the modern
+// code and missing-value encoding, promoting an integer variable whose values exceed the
+// modern type's largest value; stops at the first failure and returns its code.
+int fix_old_vartypes();
 // The note "name was old now new".
 void tmsg(const char* name, int oldtype, int newtype);
 

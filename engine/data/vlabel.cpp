@@ -2,9 +2,15 @@
 #include "engine/data/vlabel.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 
+#include "engine/data/chars.h"
+#include "engine/data/dataset.h"
 #include "engine/data/dm.h"
+#include "engine/data/objnames.h"
 #include "engine/data/vartype.h"
+#include "engine/output/spout.h"
 
 namespace dorir {
 
@@ -73,6 +79,88 @@ int vlmaxlen(void* set) {
 
 int vladdcode_for_var(int, const char*) { return 0; }
 void refresh_labelsets(void**) {}
+
+bool vallabinuse(const char* name) {
+    if (!*name) return false;
+    for (int v = 0; v < nvar; v++)
+        if (std::strcmp(lbllist[v], name) == 0) return true;
+    char owner[33], cname[33];
+    std::string text(CHARLEN, '\0');
+    for (void* c = charnext(nullptr, nullptr, owner, cname, text.data()); c;
+         c = charnext(c, nullptr, owner, cname, text.data()))
+        if (std::strncmp(cname, "_lang_l_", 8) == 0 && std::strcmp(text.c_str(), name) == 0) return true;
+    return false;
+}
+
+bool vlsetok(const char* set, long len) {
+    if (len < 8) return false;
+    i32 n, t;
+    std::memcpy(&n, set, 4);
+    std::memcpy(&t, set + 4, 4);
+    if (n < 0 || t < 0 || (len - 8) / 8 < n || len != 8 + 8 * static_cast<long>(n) + t) return false;
+    if (n > 0 && (t == 0 || set[len - 1] != 0)) return false;
+    for (i32 i = 0; i < n; i++) {
+        i32 off;
+        std::memcpy(&off, set + 8 + 4 * static_cast<size_t>(i), 4);
+        if (off < 0 || off >= t) return false;
+    }
+    return true;
+}
+
+bool vlrevbytes(char* set, long len) {
+    if (len < 8) return false;
+    revbytes(set, 4);
+    revbytes(set + 4, 4);
+    i32 n;
+    std::memcpy(&n, set, 4);
+    if (n < 0 || (len - 8) / 8 < n) return false;
+    for (i32 i = 0; i < 2 * n; i++) revbytes(set + 8 + 4 * static_cast<size_t>(i), 4);
+    return true;
+}
+
+int vloldvlab(const char* name, int n, const i16* values, const char* texts) {
+    std::map<i32, std::string> labels;
+    for (int i = 0; i < n; i++) labels.emplace(values[i], std::string(texts + 8 * i, strnlen(texts + 8 * i, 8)));
+    size_t t = 0;
+    for (const auto& [v, text] : labels) t += text.size() + 1;
+    i32 m = static_cast<i32>(labels.size());
+    size_t len = 8 + 8 * labels.size() + t;
+    char* p = static_cast<char*>(dmadd(name, DM_VLABEL, static_cast<int>(len), len));
+    if (!p) return 950;
+    i32 tt = static_cast<i32>(t);
+    std::memcpy(p, &m, 4);
+    std::memcpy(p + 4, &tt, 4);
+    i32 i = 0, off = 0;
+    for (const auto& [v, text] : labels) {
+        std::memcpy(p + 8 + 4 * static_cast<size_t>(i), &off, 4);
+        std::memcpy(p + 8 + 4 * static_cast<size_t>(m + i), &v, 4);
+        std::memcpy(p + 8 + 8 * static_cast<size_t>(m) + off, text.c_str(), text.size() + 1);
+        off += static_cast<i32>(text.size() + 1);
+        i++;
+    }
+    return 0;
+}
+
+int chklabisshort(void* set, const char* name) {
+    if (vlmaxlen(set) <= 32000) return 0;
+    u8 save = c_outlev;
+    c_outlev = 1;
+    spoutkdm((std::string("{p 0 13}value label ") + name + " contains labels longer than 32000 characters{p_end}\n").c_str());
+    c_outlev = save;
+    dmrm(set);
+    return 1;
+}
+
+void chklabisshortend(int removed) {
+    if (!removed) return;
+    u8 save = c_outlev;
+    c_outlev = 1;
+    std::string s = "{p 4 4}The maximum length of labels in this version of Dorir is 32000. The value label";
+    s += removed > 1 ? "s mentioned were" : " mentioned was";
+    s += " not loaded.{p_end}\n";
+    spoutkdm(s.c_str());
+    c_outlev = save;
+}
 
 int putvarlab(const char* varname, const char* label) {
     while (void* p = dmfind0(varname, DM_VARLABEL)) dmrm(p);

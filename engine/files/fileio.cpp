@@ -1,21 +1,68 @@
-// Opening files by their engine names.
+// The file layer: opening by engine name (kv_open), the chunked reads and writes, closing
+// (which erases downloaded files), and the file-error messages.
+//
+// Downloads: ten slots hold the descriptors of files downloaded from URLs (-1 free, -2
+// reserved while the download runs). Slot s's file is the temporary file "W" s of the
+// process's private temporary directory, created exclusively.
 #include "engine/files/fileio.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/base/tmpnames.h"
+#include "engine/files/kvcopy.h"
 #include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
-#include "engine/files/urlpath.h"
+#include "engine/output/spout.h"
 
 namespace dorir {
 
-// Opens a path for reading (acc: O_RDONLY or O_RDWR); a directory is no file and is refused
-// with EISDIR. Sets *err to the reason on failure.
-static int openread(const std::string& path, int acc, int* err) {
+// ---- names -----------------------------------------------------------------------------------
+
+bool iswebfilename(const char* name) {
+    if (!name || std::strlen(name) <= 3) return false;
+    const char* p = name + 1;
+    while (std::isalpha(static_cast<unsigned char>(*p))) p++;
+    return p > name + 1 && std::strncmp(p, "://", 3) == 0;
+}
+
+void cleanfn(const char* name, char* out, size_t cap, int devflag, int* device) {
+    std::string n = prochome(name);
+    *device = 0;
+    if (dorir_console) {
+        // The terminal program passes names as they are; /dev/... names devices.
+        *device = n.compare(0, 5, "/dev/") == 0;
+    } else {
+        if (!n.empty() && n.back() == '.' && n != "." && n != "..") n.pop_back();
+        if (devflag && !n.empty() && n.back() == ':') {
+            n.pop_back();
+            *device = 1;
+        }
+    }
+    if (n.size() >= cap) n.resize(cap - 1);
+    std::memcpy(out, n.c_str(), n.size() + 1);
+}
+
+namespace {
+
+std::string stripquote(const char* name) {
+    std::string n = name ? name : "";
+    if (!n.empty() && n.front() == '"') n.erase(0, 1);
+    if (!n.empty() && n.back() == '"') n.pop_back();
+    return n;
+}
+
+// Opens a path for reading (acc O_RDONLY or O_RDWR); a directory is no file (EISDIR).
+int openread(const std::string& path, int acc, int* err) {
     int fd = ::open(path.c_str(), acc | O_CLOEXEC);
     if (fd < 0) {
         *err = errno;
@@ -30,53 +77,154 @@ static int openread(const std::string& path, int acc, int* err) {
     return fd;
 }
 
-int kv_open(const char* name, int flags) {
-    bool quiet = (flags & KV_NOMSG) != 0;
-    int fd = -1;
-    int rc = 0;
-    if (flags & KV_WRITE) {
-        std::string path = dorir2applefn(name);
-        int acc = ((flags & KV_READWRITE) ? O_RDWR : O_WRONLY) | O_CLOEXEC;
-        // O_EXCL never follows a symbolic link: a link planted where a new file is to be
-        // created makes the open fail instead of creating a file elsewhere.
-        int create = acc | O_CREAT | O_EXCL;
-        if (flags & (KV_REPLACE | KV_APPEND)) {
-            fd = ::open(path.c_str(), acc | ((flags & KV_APPEND) ? O_APPEND : O_TRUNC));
-            if (fd < 0 && errno == ENOENT) {
-                if (!quiet) fierr(698, name);
-                fd = ::open(path.c_str(), create, 0666);
-            }
-        } else {
-            fd = ::open(path.c_str(), create, 0666);
-            if (fd < 0 && errno == EEXIST) rc = 602;
-        }
-        if (fd >= 0) return fd;
-        if (!rc) rc = 603;
-        if (!quiet) fierr(rc, name);
-        return -rc;
-    }
-    // Reading: surrounding double quotes are stripped, URLs are not fetched, and a relative
-    // name that does not open here is searched for along the file path.
-    std::string n = name ? name : "";
-    if (!n.empty() && n.front() == '"') n.erase(0, 1);
-    if (!n.empty() && n.back() == '"') n.pop_back();
-    int acc = (flags & KV_READWRITE) ? O_RDWR : O_RDONLY;
-    int err = ENOENT;
-    if (!n.empty() && !pathisurl(n.c_str())) {
-        fd = openread(dorir2applefn(n), acc, &err);
-        if (fd < 0 && n[0] != '/' && n[0] != '~') {
-            std::string found = n;
-            if (srchfile(&found, 0)) fd = openread(found, acc, &err);
-        }
-    }
-    if (fd >= 0) return fd;
-    rc = (err == ENOENT || err == EISDIR || err == ENOTDIR) ? 601 : 603;
-    if (!quiet) fierr(rc, n.c_str());
+// Creates (or, for a device, truncates) the file to be written. O_EXCL never follows a
+// symbolic link, so a link standing where the new file is to be makes the open fail.
+int createfile(const std::string& path, int flags, bool device) {
+    const int acc = ((flags & KV_RDWR) ? O_RDWR : O_WRONLY) | O_CLOEXEC;
+    if (device) return ::open(path.c_str(), acc | O_CREAT | O_TRUNC, 0600);
+    mode_t mode = (flags & KV_EXEC) ? 0777 : 0666;
+    if (!(flags & KV_ALLREAD)) return ::open(path.c_str(), acc | O_CREAT | O_EXCL, mode);
+    mode_t old = ::umask(0);
+    int fd = ::open(path.c_str(), acc | O_CREAT | O_EXCL, (mode & ~old) | ((flags & KV_EXEC) ? 0555 : 0444));
+    ::umask(old);
+    return fd;
+}
+
+int failed(int rc, const std::string& name, int flags) {
+    if (!(flags & KV_NOMSG)) fierr(rc, name.c_str());
     return -rc;
 }
 
-void kv_close(int fd) {
-    if (fd >= 0) ::close(fd);
+int kv_reopen(const std::string& name, int flags) {
+    char clean[1024];
+    int device;
+    cleanfn(name.c_str(), clean, sizeof clean, 1, &device);
+    const std::string path = dorir2applefn(clean);
+    int fd;
+    if (device) {
+        fd = createfile(path, flags, true);
+    } else {
+        fd = ::open(path.c_str(), ((flags & KV_RDWR) ? O_RDWR : O_WRONLY) | O_APPEND | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            if (!(flags & KV_NOMSG)) fierr(698, clean);
+            fd = createfile(path, flags, false);
+        }
+    }
+    return fd >= 0 ? fd : failed(603, clean, flags);
+}
+
+// ---- downloads ---------------------------------------------------------------------------------
+
+constexpr int NTMPFDS = 10;
+int tmpfds[NTMPFDS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+std::string slotfile(int s) {
+    char buf[TMPFN_LEN];
+    gettmpfn(buf, 'W', s);
+    return buf;
+}
+
+int web_open(const std::string& url, int flags) {
+    const bool quiet = (flags & KV_NOMSG) != 0;
+    if (flags & (KV_WRITE | KV_APPEND)) return -(quiet ? 633 : error(633));
+    if (flags & KV_NOURL) return -(quiet ? 632 : error(632));
+    int s = 0;
+    while (s < NTMPFDS && tmpfds[s] != -1) s++;
+    if (s == NTMPFDS) return -(quiet ? 681 : error(681));
+    const std::string file = slotfile(s);
+    ::unlink(file.c_str());
+    if (!dorir_checksum) flags |= KV_NOCKSUM;
+    tmpfds[s] = -2;
+    if (int rc = kv_copyfile(url.c_str(), file.c_str(), flags & (KV_NOMSG | KV_NOCKSUM))) {
+        tmpfds[s] = -1;
+        ::unlink(file.c_str());
+        return -rc;
+    }
+    if (dorir_checksum && !(flags & KV_NOCKSUM)) {
+        if (int rc = webclient.verify(url.c_str(), file.c_str(), !quiet)) {
+            u8 save = c_outlev;
+            c_outlev = 3;
+            spout21((url + " not downloaded\n").c_str());
+            c_outlev = save;
+            tmpfds[s] = -1;
+            ::unlink(file.c_str());
+            return -rc;
+        }
+    }
+    int fd = kv_open2(file.c_str(), 0);
+    if (fd < 0) {
+        tmpfds[s] = -1;
+        ::unlink(file.c_str());
+        return fd;
+    }
+    tmpfds[s] = fd;
+    return fd;
+}
+
+}  // namespace
+
+int kv_open(const char* name, int flags) {
+    seriousweberror = 0;
+    std::string n = name ? name : "";
+    if (!n.empty() && n.front() == '"') n.erase(0, 1);
+    if (iswebfilename(n.c_str())) return web_open(n, flags);
+    return kv_open2(n.c_str(), flags);
+}
+
+int kv_open2(const char* name, int flags) {
+    const std::string given = stripquote(name);
+    if (flags & KV_APPEND) return kv_reopen(given, flags);
+    char clean[1024];
+    int device;
+    cleanfn(given.c_str(), clean, sizeof clean, flags & KV_DEVICE, &device);
+    const std::string path = dorir2applefn(clean);
+    if (flags & KV_WRITE) {
+        if (!device) {
+            struct stat st;
+            const bool exists = ::stat(path.c_str(), &st) == 0;
+            if (flags & KV_REPLACE) {
+                if (exists) {
+                    if (int rc = realfileerase(clean, !(flags & KV_NOMSG))) return -rc;
+                } else if (!(flags & KV_NOMSG)) {
+                    fierr(698, clean);
+                }
+            } else if (exists) {
+                return failed(602, clean, flags);
+            }
+        }
+        int fd = createfile(path, flags, device);
+        return fd >= 0 ? fd : failed(errno == EEXIST && !(flags & KV_REPLACE) ? 602 : 603, clean, flags);
+    }
+    int err = ENOENT;
+    int fd = clean[0] ? openread(path, O_RDONLY, &err) : -1;
+    const bool relative = clean[0] && clean[0] != '.' && clean[0] != '/' && clean[0] != '\\' && clean[1] != ':';
+    if (fd < 0 && (flags & KV_SEARCH) && relative) {
+        std::string found = clean;
+        if (srchfile(&found, 0)) fd = openread(found, O_RDONLY, &err);
+    }
+    if (fd >= 0) return fd;
+    return failed((err == ENOENT || err == EISDIR || err == ENOTDIR) ? 601 : 603, clean, flags);
+}
+
+int kv_mustreopen(const char* name, int flags) {
+    char clean[1024];
+    int device;
+    cleanfn(stripquote(name).c_str(), clean, sizeof clean, flags & KV_DEVICE, &device);
+    if (device) return -1;
+    int err;
+    int fd = openread(dorir2applefn(clean), (flags & KV_WRITE) ? O_RDWR : O_RDONLY, &err);
+    return fd >= 0 ? fd : -1;
+}
+
+int kv_close(int fd) {
+    if (fd < 0) return -1;
+    int rc = ::close(fd);
+    for (int s = 0; s < NTMPFDS; s++)
+        if (tmpfds[s] == fd) {
+            ::unlink(slotfile(s).c_str());
+            tmpfds[s] = -1;
+        }
+    return rc;
 }
 
 }  // namespace dorir

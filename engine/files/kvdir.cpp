@@ -14,7 +14,7 @@ int kv_dir_open(kvdirdf* it, const char* path, int) {
     kv_dir_close(it);
     std::string p = path;
     if (p.size() > 498) return 1;
-    p = dorir2applefn(p.empty() ? "." : p);
+    p = dorir2applefn(p.empty() ? std::string(".") : prochome(p));
     if (p.empty() || p.back() != '/') p += '/';
     DIR* d = ::opendir(p.c_str());
     if (!d) return 1;
@@ -30,11 +30,8 @@ int kv_dir_next(kvdirdf* it, int kind, std::string* entry) {
         std::string full = it->path + e->d_name;
         if (full.size() > 498) continue;
         struct stat st;
-        int k = 3;
-        if (::stat(full.c_str(), &st) == 0) {
-            if (S_ISREG(st.st_mode)) k = 1;
-            if (S_ISDIR(st.st_mode)) k = 2;
-        }
+        if (::stat(full.c_str(), &st) != 0) continue;  // an entry whose status cannot be read
+        int k = S_ISREG(st.st_mode) ? 1 : S_ISDIR(st.st_mode) ? 2 : 3;
         if (kind != -1 && k != kind) continue;
         *entry = e->d_name;
         return 0;

@@ -14,8 +14,10 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
+#include "engine/data/preserve.h"
 #include "engine/data/sort.h"
 #include "engine/expr/more.h"
+#include "engine/files/fhandle.h"
 #include "engine/files/fileio.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/control.h"
@@ -48,7 +50,7 @@ u8 hastmp_class = 0;
 // ---- the do-file reader --------------------------------------------------------------------
 
 dofiledf* dofopen(const char* name, int* rc) {
-    int fd = kv_open(name, 1024);
+    int fd = kv_open(name, KV_SEARCH);
     if (fd < 0) {
         *rc = -fd;
         return nullptr;
@@ -415,6 +417,7 @@ int doprolog(levstatedf* rec, int kind) {
     rec->moretime = moretime;
     rec->pbs_sys = pbs_sys;
     rec->resort_on_exit = resort_on_exit;
+    rec->psvfctr = psvfctr;
     sys_pgmloc = nullptr;
     sys_upline = 0;
 
@@ -458,6 +461,7 @@ int doprolog(levstatedf* rec, int kind) {
             sys_is_cls = 0;
         }
         hastmp_fhopened = hastmp_class = hastmp_vars = hastmp_hreturn = 0;
+        psvfctr = -1;
         ls_outlev = s_outlev;
         if (kind == LEV_RUN && s_outlev < 3) s_outlev = 3;
     }
@@ -496,6 +500,7 @@ void doepilog(levstatedf* rec, int kind, int) {
         }
         s_outlev = rec->s_outlev;
         ls_outlev = rec->ls_outlev;
+        if (hastmp_fhopened) stfile_autoclose(rec->tmpvctr);
         hastmp_fhopened = rec->hastmp_fhopened;
         if (vernum >= 310) rmtmpfn(rec->tmpfctr);
         dorir_trace_flg = rec->trace_flg;
@@ -525,6 +530,7 @@ void doepilog(levstatedf* rec, int kind, int) {
         resort_on_exit = rec->resort_on_exit;
         if (hastmp_hreturn) cleanhret(rec->tmpvctr);
         hastmp_hreturn = rec->hastmp_hreturn;
+        psvfctr = rec->psvfctr;
         if (hastmp_vars) rmtmpvn(rec->tmpvctr);
         rmtmpdyn(rec->tmpvctr, endingclass);
         tmpvctr = rec->tmpvctr;
@@ -578,6 +584,11 @@ int godo(int kind, int keepclsret) {
         }
         if (!doreq()) break;
         if (rec.stop && globalrc) break;
+    }
+    // The dataset this level preserved comes back as the level ends.
+    if (kind != LEV_INCLUDE && psvfctr != -1) {
+        int rc = restore(1);
+        if (rc && !globalrc) globalrc = rc;
     }
     doepilog(&rec, kind, keepclsret);
     return globalrc;

@@ -54,6 +54,7 @@ struct levstatedf {
     i32 moretime;            // outer paging interval
     bysysdf pbs_sys;         // outer by-prefix state
     u8 resort_on_exit;       // outer sort-preserve flag
+    i32 psvfctr;             // outer preservation; -1 when the enclosing level preserved nothing
 };
 
 extern dofiledf* dofilep;    // reader of the current do-file; null at the keyboard or in a program

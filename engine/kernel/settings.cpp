@@ -44,7 +44,6 @@ namespace dorir {
 
 u8 beepflg = 0;
 u8 bmatflg = 0;
-u8 dorir_checksum = 0;
 int dorir_copycolor = 0;
 int dorir_printcolor = 0;
 char dorir_curscm[33];

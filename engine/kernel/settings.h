@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/base.h"
+#include "engine/files/kvcopy.h"
 #include "engine/parse/options.h"
 #include "engine/parse/varlist.h"
 
@@ -14,7 +15,6 @@ namespace dorir {
 // ---- setting globals (defaults as in the settings table) -----------------------------------
 extern u8 beepflg;                // the prompt beeps
 extern u8 bmatflg;                // read by regress
-extern u8 dorir_checksum;         // network copies verify checksums
 extern int dorir_copycolor;       // colour mode of copied graphs (0 automatic .. 4 gs3)
 extern int dorir_printcolor;      // colour mode of printed graphs
 extern char dorir_curscm[33];     // current scheme name

@@ -3,6 +3,8 @@
 // engine/base/platform.h).
 #include "engine/kernel/startup.h"
 
+#include "engine/files/dta/dta.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>

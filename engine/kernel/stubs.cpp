@@ -23,8 +23,6 @@ int cls() { return notbuilt(); }
 int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
 int tobit(int) { return notbuilt(); }
-int datasignature() { return notbuilt(); }
-int stdesccmd() { return notbuilt(); }
 int dialog_cmd() { return notbuilt(); }
 int estimate(int) { return notbuilt(); }
 int test() { return notbuilt(); }
@@ -41,7 +39,6 @@ int huber() { return notbuilt(); }
 int _ktau() { return notbuilt(); }
 int labelcmd() { return notbuilt(); }
 int probit(int) { return notbuilt(); }
-int merge() { return notbuilt(); }
 int mlmatbysum() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
 int stmove() { return notbuilt(); }
@@ -75,7 +72,6 @@ int varfstd() { return notbuilt(); }
 int fevdstd() { return notbuilt(); }
 int _exact_msa() { return notbuilt(); }
 int stado() { return notbuilt(); }
-int append() { return notbuilt(); }
 int anova() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
@@ -107,7 +103,6 @@ int fdadescribe() { return notbuilt(); }
 int fdasave() { return notbuilt(); }
 int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
-int stfilecmd() { return notbuilt(); }
 int filefilter() { return notbuilt(); }
 int listcmd(int) { return notbuilt(); }
 int fvdescribe() { return notbuilt(); }
@@ -149,19 +144,12 @@ int tabulate(int) { return notbuilt(); }
 int storder() { return notbuilt(); }
 int outfile() { return notbuilt(); }
 int outsheet() { return notbuilt(); }
-int postfile() { return notbuilt(); }
-int post() { return notbuilt(); }
-int postclos() { return notbuilt(); }
-int postutil() { return notbuilt(); }
-int preserve() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int printer_cmd() { return notbuilt(); }
 int renam() { return notbuilt(); }
-int restorecmd() { return notbuilt(); }
 int retcmd() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }
-int save() { return notbuilt(); }
 int scalar() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int command() { return notbuilt(); }
@@ -177,7 +165,6 @@ int translator_cmd() { return notbuilt(); }
 int transmap_cmd() { return notbuilt(); }
 int kv_unzipfile_cmd() { return notbuilt(); }
 int stupdate() { return notbuilt(); }
-int use() { return notbuilt(); }
 int whelp(int) { return notbuilt(); }
 int verscmd() { return notbuilt(); }
 int xwinexec() { return notbuilt(); }

@@ -1,0 +1,399 @@
+// The using-dataset reader shared by append and merge, and the append command.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/chars.h"
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/data/objnames.h"
+#include "engine/data/varchange.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/expr/matchfcn.h"
+#include "engine/files/dta/dta.h"
+#include "engine/files/dta/usingrd.h"
+#include "engine/base/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/base/version.h"
+#include "engine/output/spout.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+namespace {
+
+int errtext(const std::string& text, int rc) { return errret((text + "\n").c_str(), rc); }
+
+// Marks the using variables the keep list names.
+int set_keeplist(mfiledf* m, const std::string& list, std::vector<bool>* taken) {
+    size_t p = 0;
+    while (p < list.size()) {
+        size_t e = list.find(' ', p);
+        if (e == std::string::npos) e = list.size();
+        std::string word = list.substr(p, e - p);
+        p = e + 1;
+        if (word.empty()) continue;
+        if (word.find_first_of("*?~") == std::string::npos) {
+            bool found = false;
+            for (size_t u = 0; u < m->unames.size(); u++)
+                if (m->unames[u] == word) found = (*taken)[u] = true;
+            if (!found) return errtext("variable " + word + " not found in using dataset", 111);
+            continue;
+        }
+        std::string pat = word;
+        for (char& c : pat)
+            if (c == '~') c = '*';
+        const bool one = word.find('~') != std::string::npos;
+        int hits = 0;
+        for (size_t u = 0; u < m->unames.size(); u++) {
+            const std::string& nm = m->unames[u];
+            if (!matchfcn(nm.c_str(), static_cast<int>(nm.size()), pat.c_str(), static_cast<int>(pat.size()))) continue;
+            if (one && hits) return errtext(word + " matches more than one using variable", 111);
+            hits++;
+            (*taken)[u] = true;
+        }
+        if (!hits) return errtext("no using variables found matching " + word, 111);
+    }
+    return 0;
+}
+
+// The note for a type mismatch that is kept.
+void cmpvtyp(const char* name, int utype, int mtype) {
+    u8 save = c_outlev;
+    c_outlev = 1;
+    std::string s = std::string("(note: ") + name + " is " + exvtype(modernvartype(utype)) + " in using data but will be " +
+                    exvtype(mtype) + " now)\n";
+    spout21(s.c_str());
+    c_outlev = save;
+}
+
+bool isstr(int t) { return t <= 244; }
+
+// True when master type mt holds every value of using type ut (both modern).
+bool willfit(int mt, int ut) {
+    if (isstr(mt) && isstr(ut)) return mt >= ut;
+    if (mt == ut || mt == ST_DOUBLE) return true;
+    if ((mt == ST_LONG || mt == ST_FLOAT) && (ut == ST_BYTE || ut == ST_INT)) return true;
+    return mt == ST_INT && ut == ST_BYTE;
+}
+
+// Promotes master variable v so that values of using type ut fit; 0 or a return code.
+int pmtvtyp(int v, int ut) {
+    const int mt = typlist[v - 1];
+    ut = modernvartype(ut);
+    if (isstr(mt) != isstr(ut)) {
+        cmpvtyp(varlist[v - 1], ut, mt);
+        return 0;
+    }
+    if (willfit(mt, ut)) return 0;
+    int nt = ut;
+    if (!isstr(mt) && (mt == ST_LONG || mt == ST_FLOAT)) nt = ST_DOUBLE;
+    if (int rc = change_vartype(v, nt, nobs)) return rc == 1 ? 1 : error(rc);
+    tmsg(varlist[v - 1], mt, nt);
+    return stopflag ? 1 : 0;
+}
+
+void setmissing(int v, int j) {
+    if (typlist[v - 1] > 244)
+        store(v, j, misval);
+    else
+        std::memset(dtaptr(v, j), 0, static_cast<size_t>(typlist[v - 1]));
+}
+
+}  // namespace
+
+void savecol(std::vector<colsavedf>* saves, int v) {
+    for (const colsavedf& c : *saves)
+        if (c.v == v) return;
+    const size_t w = static_cast<size_t>(bytlenc(typlist[v - 1]));
+    colsavedf c{v, typlist[v - 1], std::vector<char>(w * static_cast<size_t>(nobs))};
+    for (int j = 1; j <= nobs; j++) std::memcpy(c.cells.data() + w * static_cast<size_t>(j - 1), dtaptr(v, j), w);
+    saves->push_back(std::move(c));
+}
+
+int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& keys) {
+    dtareaderdf& r = m->r;
+    m->morig_nvar = nvar;
+    const int n = r.hdr.nvar;
+    m->nuvar = n;
+    m->nuobs = r.hdr.nobs;
+    m->utypes.assign(static_cast<size_t>(n) + 1, 0);
+    m->feeds.assign(static_cast<size_t>(n), 0);
+    m->offs.assign(static_cast<size_t>(n), 0);
+    int width = 0;
+    if (int rc = readdta_typlist(&r, true, m->utypes.data(), &width)) return rc;
+    if (int rc = dta_checksize(&r, width)) return rc;
+    // Room for the using observations in advance, once their count is known to be true.
+    if (m->keep && static_cast<i64>(nobs) + r.hdr.nobs + 1 > maxobs)
+        if (int rc = repartobs(static_cast<int>(static_cast<i64>(nobs) + r.hdr.nobs + 1 - maxobs))) return error(rc);
+    std::vector<varname_t> names(static_cast<size_t>(n) + 1);
+    if (int rc = readdta_names(&r, names.data())) return rc;
+    m->unames.clear();
+    for (int u = 0; u < n; u++) m->unames.emplace_back(names[static_cast<size_t>(u)]);
+    std::vector<i16> sorts(static_cast<size_t>(n) + 1);
+    if (int rc = readdta_srtlist(&r, sorts.data())) return rc;
+
+    std::vector<bool> taken(static_cast<size_t>(n), keeplist.empty());
+    if (int rc = set_keeplist(m, keeplist, &taken)) return rc;
+
+    // Key variables: present in the using data, sorted first there in the same order, and of
+    // the same kind (string or numeric).
+    m->keyu.clear();
+    for (size_t k = 0; k < keys.size(); k++) {
+        const char* kn = varlist[keys[k] - 1];
+        int u = -1;
+        for (int i = 0; i < n; i++)
+            if (m->unames[static_cast<size_t>(i)] == kn) u = i;
+        if (u < 0) return errtext(std::string("variable ") + kn + " not found in using data", 111);
+        if (sorts[k] != u + 1) {
+            errret("using data ", 5);
+            return error(5);
+        }
+        const int ut = m->utypes[static_cast<size_t>(u)];
+        if (isstr(ut) != isstr(typlist[keys[k] - 1]))
+            return errtext(std::string(kn) + " is " + exvtype(modernvartype(ut)) + " in using data", 106);
+        taken[static_cast<size_t>(u)] = true;
+        m->keyu.push_back(u);
+    }
+
+    // Variables: the master's of the same name, promoted when needed, or new ones.
+    std::vector<bool> isnew(static_cast<size_t>(n));
+    for (int u = 0; u < n; u++) {
+        if (!taken[static_cast<size_t>(u)]) continue;
+        const std::string& nm = m->unames[static_cast<size_t>(u)];
+        const int ut = m->utypes[static_cast<size_t>(u)];
+        int v = sysfindvar(nm.c_str());
+        if (!v) {
+            int rc;
+            if (nm == esamplename && modernvartype(ut) == ST_BYTE) {
+                u8 s = sysflag;
+                sysflag = 1;
+                rc = addvar(nm.c_str(), ut);
+                sysflag = s;
+            } else {
+                rc = addvar(nm.c_str(), ut);
+            }
+            if (rc) {
+                nvar = m->morig_nvar;
+                return rc;
+            }
+            v = nvar;
+            isnew[static_cast<size_t>(u)] = true;
+            for (int j = 1; j <= nobs; j++) setmissing(v, j);
+        } else if (vernum < 500) {
+            if (modernvartype(ut) != typlist[v - 1]) cmpvtyp(nm.c_str(), ut, typlist[v - 1]);
+        } else {
+            if (m->saves && !willfit(typlist[v - 1], modernvartype(ut))) savecol(m->saves, v);
+            if (int rc = pmtvtyp(v, ut)) return rc;
+        }
+        m->feeds[static_cast<size_t>(u)] = v;
+    }
+
+    // Row layout.
+    for (int u = 0, at = 0; u < n; u++) {
+        m->offs[static_cast<size_t>(u)] = at;
+        at += bytlenc(m->utypes[static_cast<size_t>(u)]);
+    }
+    m->width = width;
+    if (width >= maxlrecl) return error(902);
+    m->per = dta_rowsperblock(width);
+    m->block.assign(static_cast<size_t>(m->per) * static_cast<size_t>(width) + 1, 0);
+    m->inblock = m->next = m->consumed = 0;
+
+    // Formats and labels: all of them for a new variable; with update a value-label name or a
+    // variable label that the master variable lacks.
+    std::vector<fmt_t> fmts(static_cast<size_t>(n) + 1);
+    std::vector<varname_t> lbls(static_cast<size_t>(n) + 1);
+    std::vector<std::string> vlabs;
+    if (int rc = getfmts(&r, fmts.data())) return rc;
+    if (int rc = readdta_names(&r, lbls.data())) return rc;
+    if (int rc = readdta_varlabs(&r, &vlabs)) return rc;
+    for (int u = 0; u < n; u++) {
+        const int v = m->feeds[static_cast<size_t>(u)];
+        if (!v) continue;
+        const size_t i = static_cast<size_t>(u);
+        if (isnew[i]) {
+            std::memcpy(fmtlist[v - 1], fmts[i], 49);
+            std::memcpy(lbllist[v - 1], lbls[i], 33);
+            putvarlab(varlist[v - 1], vlabs[i].c_str());
+        } else if (m->update) {
+            if (!lbllist[v - 1][0]) std::memcpy(lbllist[v - 1], lbls[i], 33);
+            if (!*getvarlab(varlist[v - 1])) putvarlab(varlist[v - 1], vlabs[i].c_str());
+        }
+    }
+    const int keepnotes = m->notes;
+    int rc = getgchar(&r, [keepnotes](const char* owner, const char* name, const char* text) {
+        return charpreproc(owner, name, text, keepnotes);
+    });
+    return rc == 950 ? error(rc) : rc;
+}
+
+const char* getrec(mfiledf* m) {
+    if (m->next >= m->inblock) {
+        const int take = std::min(m->per, m->nuobs - m->consumed);
+        if (take <= 0 || dta_read(&m->r, m->block.data(), static_cast<i64>(take) * m->width)) return nullptr;
+        m->inblock = take;
+        m->next = 0;
+    }
+    char* row = m->block.data() + static_cast<size_t>(m->next) * static_cast<size_t>(m->width);
+    m->next++;
+    m->consumed++;
+    if (m->r.swap) dta_swaprow(row, m->utypes.data(), m->nuvar);
+    return row;
+}
+
+double tomd(const char* row, const mfiledf* m, int u) {
+    const char* p = row + m->offs[static_cast<size_t>(u)];
+    switch (m->utypes[static_cast<size_t>(u)]) {
+    case ST_BYTE: return stdouble_of_stbyte(static_cast<signed char>(*p));
+    case ST_INT: {
+        i16 c;
+        std::memcpy(&c, p, 2);
+        return stdouble_of_stint(c);
+    }
+    case ST_LONG: {
+        i32 c;
+        std::memcpy(&c, p, 4);
+        return stdouble_of_stlong(c);
+    }
+    case ST_FLOAT: {
+        float f;
+        std::memcpy(&f, p, 4);
+        return stdouble_of_stfloatp(&f);
+    }
+    case ST_DOUBLE: {
+        double d;
+        std::memcpy(&d, p, 8);
+        return d;
+    }
+    case 246: return static_cast<signed char>(*p) == 127 ? misval : static_cast<signed char>(*p);
+    case 247: {
+        i16 c;
+        std::memcpy(&c, p, 2);
+        return c == 32767 ? misval : c;
+    }
+    case 248: {
+        i32 c;
+        std::memcpy(&c, p, 4);
+        return c == 2147483647 ? misval : c;
+    }
+    case 249: {
+        float f;
+        std::memcpy(&f, p, 4);
+        return (f >= 0x1p127f || f != f) ? misval : f;
+    }
+    case 250: {
+        double d;
+        std::memcpy(&d, p, 8);
+        if (d != d || d >= 0x1p1023 || (m->r.hdr.release <= 107 && d >= 0x1p333)) return misval;
+        return d;
+    }
+    default: return misval;
+    }
+}
+
+std::string stomd(const char* row, const mfiledf* m, int u) {
+    const int t = m->utypes[static_cast<size_t>(u)];
+    if (!isstr(t)) return "";
+    const char* p = row + m->offs[static_cast<size_t>(u)];
+    return std::string(p, strnlen(p, static_cast<size_t>(t)));
+}
+
+void cpyiju(int v, int j, const char* row, mfiledf* m, int u) {
+    const int mt = typlist[v - 1];
+    const int ut = m->utypes[static_cast<size_t>(u)];
+    if (isstr(mt)) {
+        safe_sstore(v, j, isstr(ut) ? stomd(row, m, u).c_str() : "");
+        return;
+    }
+    if (isstr(ut)) {
+        store(v, j, misval);
+        return;
+    }
+    const double x = tomd(row, m, u);
+    if (m->r.hdr.release <= 111 && x != misval && x < misval) {
+        int to = 0;
+        if (mt == ST_BYTE && x > max_stbyte) to = ST_INT;
+        if (mt == ST_INT && x > max_stint) to = ST_LONG;
+        if (mt == ST_LONG && x > max_stlong) to = ST_DOUBLE;
+        if (to && m->saves) savecol(m->saves, v);
+        if (to && !change_vartype(v, to, nobs)) tmsg(varlist[v - 1], mt, to);
+    }
+    store(v, j, x);
+}
+
+void addobs(int j, const char* row, mfiledf* m) {
+    for (int v = 1; v <= m->morig_nvar; v++) setmissing(v, j);
+    for (int u = 0; u < m->nuvar; u++)
+        if (m->feeds[static_cast<size_t>(u)]) cpyiju(m->feeds[static_cast<size_t>(u)], j, row, m, u);
+}
+
+int bump() {
+    if (nobs + 2 > maxobs)
+        if (int rc = repartobs(1)) return error(rc);
+    nobs++;
+    return 0;
+}
+
+void fixesvar(int first) {
+    const int v = sysfindvar(esamplename);
+    if (!v) return;
+    for (int j = v > i_nvar ? 1 : first; j <= nobs; j++) store(v, j, 0);
+}
+
+void bumpupdata() { updata = updata >= 32766 ? 1 : updata + 1; }
+
+// append using filename [, nolabel nonotes keep(varlist)]
+int append() {
+    vable = ifable = oable = 3;
+    uable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    const int label = findopt("label", 1, 1);
+    const int notes = findopt("notes", 4, 1);
+    std::string keepbuf(static_cast<size_t>(macrolen) + 1, '\0');
+    findargn("keep", 4, keepbuf.data(), macrolen, macrolen);
+    const std::string keeplist = keepbuf.c_str();
+    if (int rc = chkopt()) return rc;
+    if (nvar == 0) return error(3);
+    dflttype("dta");
+    mfiledf m;
+    if (int rc = dta_open(&m.r, filesp)) return rc;
+    m.keep = true;
+    m.notes = notes != 0;
+    const int orig = nobs;
+    int rc = mersetup(&m, keeplist, {});
+    for (int k = 0; !rc && k < m.nuobs; k++) {
+        const char* row = getrec(&m);
+        if (!row) {
+            rc = 688;
+            break;
+        }
+        if ((rc = bump())) break;
+        addobs(nobs, row, &m);
+    }
+    if (!rc) {
+        fixesvar(orig + 1);
+        if (m.r.hdr.release <= 111) rc = fix_old_vartypes();
+    }
+    if (!rc && label) rc = loadlab(&m.r, false);
+    dta_close(&m.r);
+    if (rc) {
+        nobs = orig;
+        charspostproc(1, notes);
+        return rc;
+    }
+    i_nvar = nvar;
+    bumpupdata();
+    srtlist[0] = 0;
+    charspostproc(0, notes);
+    return 0;
+}
+
+}  // namespace dorir

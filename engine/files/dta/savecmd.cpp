@@ -1,0 +1,186 @@
+// The save command and the dataset writer syssave (also used by preserve). The file is
+// written under a temporary name beside its target and renamed over it once complete, so a
+// failed write leaves the old file, and the data in memory, as they were.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/chars.h"
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/objnames.h"
+#include "engine/data/varchange.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/files/dta/dta.h"
+#include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
+#include "engine/base/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/output/spout.h"
+#include "engine/parse/checks.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+namespace {
+
+// Moves the estimation-sample marker to the end; the number of variables before it.
+int mvesvartoend() {
+    int v = sysfindvar(esamplename);
+    if (!v) return nvar;
+    if (v != nvar) mvvar(v, nvar, 0);
+    return nvar - 1;
+}
+
+// Writes a text into a zero-filled field of len bytes.
+void wrfield(int fd, const char* text, int len) {
+    char b[81];
+    std::memset(b, 0, sizeof b);
+    std::strncpy(b, text, static_cast<size_t>(len - 1));
+    wr(fd, b, len);
+}
+
+// The expansion fields: every characteristic as a type-1 record, then the end record.
+void putgchar(int fd, std::vector<char>& buf) {
+    char owner[33], name[33];
+    for (void* c = charnext(nullptr, nullptr, owner, name, buf.data() + 66); c;
+         c = charnext(c, nullptr, owner, name, buf.data() + 66)) {
+        std::memset(buf.data(), 0, 66);
+        std::strncpy(buf.data(), owner, 32);
+        std::strncpy(buf.data() + 33, name, 32);
+        i32 len = static_cast<i32>(66 + std::strlen(buf.data() + 66) + 1);
+        char head[5];
+        head[0] = 1;
+        std::memcpy(head + 1, &len, 4);
+        wr(fd, head, 5);
+        wr(fd, buf.data(), len);
+    }
+    const char end[5] = {0, 0, 0, 0, 0};
+    wr(fd, end, 5);
+}
+
+}  // namespace
+
+int syssave(int replace, int labels, int orphans, int oldformat, int all) {
+    std::vector<char> cbuf(DTA_CHARBUF + 1);
+    const int nw = all ? nvar : mvesvartoend();
+    const int w = nw ? mapi[nw - 1] + bytlenc(typlist[nw - 1]) : 0;
+    dflttype("dta");
+    const std::string fname = filesp;
+    kvnewfiledf f;
+    if (int rc = kv_create(&f, fname.c_str(), replace ? 0x10 : 0)) return rc;
+    const int fd = f.fd;
+    wrinit();
+    dtahdrdf h{};
+    h.release = static_cast<u8>(dta_release_to_write(oldformat));
+    h.nvar = static_cast<i16>(nw);
+    h.nobs = nobs;
+    wrhdr(fd, &h, datalbl);
+    wr(fd, typlist, nw);
+    for (int v = 0; v < nw; v++) wrfield(fd, varlist[v], 33);
+    std::vector<i16> sorts(static_cast<size_t>(nw) + 1);
+    for (int i = 0; i < nw && srtlist[i] > 0 && srtlist[i] <= nw; i++) sorts[static_cast<size_t>(i)] = srtlist[i];
+    wr(fd, sorts.data(), 2 * (nw + 1));
+    for (int v = 0; v < nw; v++) {
+        char fmt[64];
+        std::memset(fmt, 0, sizeof fmt);
+        if (oldformat)
+            get113fmt(fmt, fmtlist[v]);
+        else
+            std::strncpy(fmt, fmtlist[v], 48);
+        wr(fd, fmt, oldformat ? 12 : 49);
+    }
+    for (int v = 0; v < nw; v++) wrfield(fd, lbllist[v], 33);
+    for (int v = 0; v < nw; v++) wrfield(fd, getvarlab(varlist[v]), 81);
+    putgchar(fd, cbuf);
+    if (w > 0 && nobs > 0) {
+        const int per = dta_rowsperblock(w);
+        std::vector<char> rows(static_cast<size_t>(per) * static_cast<size_t>(w) + 2);
+        int have = 0;
+        for (int j = 1; j <= nobs; j++) {
+            getdtaobs(rows.data() + static_cast<size_t>(have) * static_cast<size_t>(w), j, w);
+            if (++have == per || j == nobs) {
+                wr(fd, rows.data(), have * w);
+                have = 0;
+            }
+        }
+    }
+    if (labels) {
+        char name[40];
+        for (void* p = dmnext(nullptr, name, DM_VLABEL, nullptr); p; p = dmnext(p, name, DM_VLABEL, nullptr)) {
+            if (!orphans && !vallabinuse(name)) continue;
+            const char* set = static_cast<const char*>(p);
+            i32 n, t;
+            std::memcpy(&n, set, 4);
+            std::memcpy(&t, set + 4, 4);
+            i32 len = 8 + 8 * n + t;
+            wr(fd, &len, 4);
+            char field[36];
+            std::memset(field, 0, sizeof field);
+            std::strncpy(field, name, 32);
+            wr(fd, field, 36);
+            wr(fd, set, len);
+        }
+    }
+    if (wrhaderror()) {
+        kv_discard(&f);
+        return fierr(699, fname.c_str());
+    }
+    if (int rc = kv_commit(&f)) return rc;
+    fierr(697, fname.c_str());
+    updata = 0;
+    macresave("S_FN", fname.c_str());
+    macresave("S_FNDATE", h.stamp);
+    return 0;
+}
+
+// save [filename] [, replace nolabel orphans oldformat all emptyok]
+int save() {
+    tokposdf start;
+    stattok(&start);
+    const std::string rest = start.c_ptr ? start.c_ptr : "";
+    bool usefn = false;
+    std::string sfn;
+    if (std::strcmp(gettok(prsestd), ",") == 0) {
+        if (const char* s = macptr("S_FN")) {
+            size_t n = std::strlen(s);
+            if (n >= 1 && n <= 498) {
+                usefn = true;
+                sfn = s;
+            }
+        }
+    }
+    const std::string line = usefn ? rest : "using " + rest;
+    settok(line.c_str());
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    uable = static_cast<u8>(usefn ? 3 : 1);
+    opable = 0;
+    if (int rc = parse()) return rc;
+    if (usefn) std::snprintf(filesp, sizeof filesp, "%s", sfn.c_str());
+    const int replace = findopt("replace", 7, 0);
+    const int label = findopt("label", 1, 1);
+    const int orphans = findopt("orphans", 1, 0);
+    const int oldformat = findopt("oldformat", 9, 0);
+    const int all = findopt("all", 3, 0);
+    const int emptyok = findopt("emptyok", 5, 0);
+    if (int rc = chkopt()) return rc;
+    if (!emptyok && nvar == 0) return error(111);
+    if (nobs == 0) {
+        u8 save = c_outlev;
+        c_outlev = 1;
+        spout21("(note: dataset contains 0 observations)\n");
+        c_outlev = save;
+    }
+    return syssave(replace, label, orphans, oldformat, all);
+}
+
+}  // namespace dorir

@@ -1,0 +1,43 @@
+// Copying files (a local file or an http URL as the source), creating and removing
+// directories, and the narrow interface to the HTTP client through which every download goes.
+#pragma once
+#include "engine/base/base.h"
+
+namespace dorir {
+
+// The HTTP client: the network subsystem installs its functions here. Until it does, the
+// stand-ins report that no connection could be made (web error 4) and verify nothing.
+struct webclientdf {
+    // Downloads http://host:port/path into the open file fd; 0 or a web error number
+    // (messages of its own only with loud).
+    int (*get)(const char* host, int port, const char* path, int fd, int loud);
+    // Checks a downloaded file against the server's checksum file; 0 or a return code.
+    int (*verify)(const char* url, const char* file, int loud);
+};
+extern webclientdf webclient;
+extern int seriousweberror;
+extern u8 dorir_checksum;    // the checksum setting: downloads are verified  // the client's sticky connection error; reset before each attempt
+
+// A web error number as a return code, with its message unless quiet.
+int rcofwc(int err, const char* url, int quiet);
+
+// Copies from (a local file or an http URL) to the local file to; flags are kv_open's (the
+// write bit is always added; KV_REPLACE replaces an existing target; KV_NOMSG quiets the
+// download's messages). 0 or a return code; a failed copy leaves no target.
+int kv_copyfile(const char* from, const char* to, int flags);
+// kv_copyfile, then, for a URL when checksums are on and KV_NOCKSUM is not given, the check of
+// the copy against the server's checksum file.
+int kv_usercopyfile(const char* from, const char* to, int flags);
+int real_copyfile(const char* from, const char* to, int flags);
+// One download attempt of an http URL into to; 0 or a web error number (11 scheme, 12 port,
+// 13 path, or the client's).
+int web1_copyfile(const char* url, const char* to, int flags);
+
+// Directories: 0 for success, 1 for failure, no message. kv_mkdir with open set makes the
+// directory with mode 0755 whatever the file-creation mask; kv_r_mkdir makes every missing
+// parent too (a path that exists already is a failure).
+int kv_mkdir(const char* path, int open);
+int kv_r_mkdir(const char* path, int open);
+int kv_rmdir(const char* path);
+
+}  // namespace dorir

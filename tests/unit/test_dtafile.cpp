@@ -1,0 +1,560 @@
+// The dataset file: the header reader of every release, files of old releases written by hand
+// and loaded with their conversions, value labels, characteristics and notes through save,
+// use and append, failed writes, and the reader fuzzed with cut, flipped and contradicting
+// files.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/data/chars.h"
+#include "engine/data/dataset.h"
+#include "engine/base/tmpnames.h"
+#include "engine/data/dm.h"
+#include "engine/data/preserve.h"
+#include "engine/data/drop.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/files/dta/dtafile.h"
+#include "engine/files/fileio.h"
+#include "engine/parse/macro.h"
+#include "files.h"
+#include "harness.h"
+
+using namespace dorir;
+using testkit::run;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+std::string path(const std::string& name) { return testkit::scratchdir() + "/" + name; }
+
+std::string slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void spit(const std::string& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The return code a command line ended with ("r(#);" as its last line), 0 when none.
+int rcof(const Lines& out) {
+    if (out.empty()) return 0;
+    const std::string& l = out.back();
+    if (l.size() > 3 && l.compare(0, 2, "r(") == 0) return std::atoi(l.c_str() + 2);
+    return 0;
+}
+
+int runrc(const std::string& line) { return rcof(run(line)); }
+
+// Appends the little- or big-endian bytes of an integer.
+void put(std::string* b, long long v, int n, bool hilo = false) {
+    for (int i = 0; i < n; i++) {
+        int k = hilo ? n - 1 - i : i;
+        b->push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    }
+}
+
+void putd(std::string* b, double x, bool hilo = false) {
+    long long v;
+    std::memcpy(&v, &x, 8);
+    put(b, v, 8, hilo);
+}
+
+void field(std::string* b, const std::string& text, int width) {
+    std::string f = text.substr(0, static_cast<size_t>(width));
+    f.resize(static_cast<size_t>(width), '\0');
+    *b += f;
+}
+
+// One variable of a hand-written file: its type code as the release writes it, name and
+// format.
+struct varspec {
+    int code;
+    std::string name;
+    std::string fmt;
+};
+
+// A whole file of release rel: the header, the variables, no characteristics, the rows (raw
+// bytes, already in the file's order) and the value-label section (raw).
+std::string dtafile(int rel, const std::vector<varspec>& vars, int nobs, const std::string& rows,
+                    const std::string& labels = "", bool hilo = false, std::vector<int> sorts = {}) {
+    const dtalayoutdf l = dta_layout(rel);
+    std::string b;
+    const int n = static_cast<int>(vars.size());
+    b.push_back(static_cast<char>(rel));
+    if (rel == 102) {
+        b.push_back(0);
+        b.push_back(1);
+        b.push_back(0);
+        put(&b, n, 2);
+        put(&b, nobs, 2);
+        field(&b, "old label", 32);
+    } else {
+        b.push_back(static_cast<char>(hilo ? 1 : 2));
+        b.push_back(1);
+        b.push_back(0);
+        put(&b, n, 2, hilo);
+        put(&b, nobs, 4, hilo);
+        field(&b, "the label", rel >= 107 ? 81 : 32);
+        if (rel >= 105) field(&b, " 5 Jan 2009 14:03", 18);
+    }
+    for (const varspec& v : vars) b.push_back(static_cast<char>(v.code));
+    for (const varspec& v : vars) field(&b, v.name, l.namelen);
+    sorts.resize(static_cast<size_t>(n) + 1);
+    for (int s : sorts) put(&b, s, 2, hilo);
+    for (const varspec& v : vars) field(&b, v.fmt, l.fmtlen);
+    for (int i = 0; i < n; i++) field(&b, "", l.namelen);
+    for (int i = 0; i < n; i++) field(&b, "", l.varlablen);
+    if (l.explen) {
+        b.push_back(0);
+        put(&b, 0, l.explen, hilo);
+    }
+    return b + rows + labels;
+}
+
+// Reads the header of a file given as bytes.
+int header(const std::string& bytes, dtahdrdf* h) {
+    std::string p = path("hdr.dta");
+    spit(p, bytes);
+    dtareaderdf r;
+    r.fd = kv_open(p.c_str(), KV_NOMSG);
+    r.name = "hdr.dta";
+    int rc = rdhdr(&r);
+    *h = r.hdr;
+    kv_close(r.fd);
+    testkit::printed();
+    return rc;
+}
+
+// An empty dataset and the working directory at the scratch directory.
+void fresh() {
+    testkit::boot();
+    ASSERT_EQ(::chdir(testkit::scratchdir().c_str()), 0);
+    run("use " + path("none.dta") + ", clear");
+    drop_all(1);
+    testkit::printed();
+}
+
+}  // namespace
+
+// ---- headers --------------------------------------------------------------------------------
+
+TEST(DtaHeader, EveryReleaseRead) {
+    testkit::boot();
+    struct casedf {
+        int rel;          // release byte written
+        int release;      // release recorded
+        bool hilo;        // most significant byte first
+        const char* label;
+        const char* stamp;
+    } cases[] = {
+        {102, 102, false, "old label", ""},         {103, 104, false, "the label", ""},
+        {104, 104, true, "the label", ""},          {105, 105, false, "the label", " 5 Jan 2009 14:03"},
+        {106, 106, true, "the label", " 5 Jan 2009 14:03"}, {107, 107, false, "the label", " 5 Jan 2009 14:03"},
+        {108, 108, true, "the label", " 5 Jan 2009 14:03"}, {110, 110, false, "the label", " 5 Jan 2009 14:03"},
+        {111, 111, true, "the label", " 5 Jan 2009 14:03"}, {112, 112, false, "the label", " 5 Jan 2009 14:03"},
+        {113, 113, true, "the label", " 5 Jan 2009 14:03"}, {114, 114, false, "the label", " 5 Jan 2009 14:03"},
+    };
+    for (const casedf& c : cases) {
+        dtahdrdf h;
+        std::string bytes = dtafile(c.rel, {{'d', "x", "%9.0g"}}, 3, "", "", c.hilo);
+        ASSERT_EQ(header(bytes, &h), 0) << c.rel;
+        EXPECT_EQ(h.release, c.release) << c.rel;
+        EXPECT_EQ(h.nvar, 1) << c.rel;
+        EXPECT_EQ(h.nobs, 3) << c.rel;
+        EXPECT_STREQ(h.label, c.label) << c.rel;
+        EXPECT_STREQ(h.stamp, c.stamp) << c.rel;
+        EXPECT_EQ(h.byteorder, c.rel == 102 ? 2 : c.hilo ? 1 : 2) << c.rel;
+    }
+}
+
+TEST(DtaHeader, RefusedFiles) {
+    testkit::boot();
+    struct casedf {
+        std::string bytes;
+        int rc;
+        const char* says;
+    };
+    std::string good = dtafile(114, {{255, "x", "%9.0g"}}, 0, "");
+    std::string badstamp = good;
+    badstamp[108] = 'x';
+    std::string type2 = good;
+    type2[2] = 2;
+    std::vector<casedf> cases = {
+        {std::string(1, static_cast<char>(109)) + good.substr(1), 610, "not Dorir format"},
+        {std::string(1, static_cast<char>(101)) + good.substr(1), 610, "not Dorir format"},
+        {std::string(1, static_cast<char>(115)) + good.substr(1), 610, "from more recent version"},
+        {std::string(1, static_cast<char>(116)) + good.substr(1), 610, "from more recent version"},
+        {type2, 609, "xp format"},
+        {badstamp, 610, "not Dorir format"},
+        {good.substr(0, 50), 610, "not Dorir format"},
+        {"", 610, "not Dorir format"},
+    };
+    for (const casedf& c : cases) {
+        spit(path("bad.dta"), c.bytes);
+        Lines out = run("use " + path("bad.dta") + ", clear");
+        EXPECT_EQ(rcof(out), c.rc) << c.says;
+        EXPECT_TRUE(testkit::contains(out, c.says)) << c.says;
+    }
+}
+
+// ---- old releases ------------------------------------------------------------------------------
+
+TEST(DtaOldReleases, LoadedWithTheirConversions) {
+    fresh();
+    // Release 104 (letter types, 9-byte names, 7-byte formats, old missing values, double
+    // missing 2^333) written most significant byte first.
+    std::string rows;
+    put(&rows, 127, 1, true);
+    put(&rows, 300, 2, true);
+    putd(&rows, 0x1p333, true);
+    put(&rows, 120, 1, true);
+    put(&rows, 32767, 2, true);
+    putd(&rows, 2.5, true);
+    std::string f = dtafile(104, {{'b', "a", "%8.0g"}, {'i', "x.1", "%8.0g"}, {'d', "d", "%9.0g"}}, 2, rows, "", true, {3, 0});
+    spit(path("r104.dta"), f);
+    Lines out = run("use " + path("r104.dta") + ", clear");
+    ASSERT_EQ(rcof(out), 0) << (out.empty() ? "" : out[0]);
+    EXPECT_TRUE(testkit::contains(out, "renamed"));
+    EXPECT_TRUE(testkit::contains(out, "old-format data was sorted by d"));
+    ASSERT_EQ(nvar, 3);
+    EXPECT_STREQ(varlist[1], "x11");
+    EXPECT_EQ(srtlist[0], 0);
+    // byte 120 does not fit the modern byte (largest 100): the variable becomes an int
+    EXPECT_EQ(typlist[0], ST_INT);
+    EXPECT_EQ(dorir_data(1, 1), misval);
+    EXPECT_EQ(dorir_data(1, 2), 120);
+    EXPECT_EQ(typlist[1], ST_INT);
+    EXPECT_EQ(dorir_data(2, 1), 300);
+    EXPECT_EQ(dorir_data(2, 2), misval);
+    EXPECT_EQ(dorir_data(3, 1), misval);
+    EXPECT_EQ(dorir_data(3, 2), 2.5);
+    EXPECT_STREQ(datalbl, "the label");
+}
+
+TEST(DtaOldReleases, Release110ByteValuesPromoteTheMasterOnAppend) {
+    fresh();
+    run("set obs 1");
+    run("generate byte v = 1");
+    std::string rows;
+    put(&rows, 120, 1);
+    spit(path("r110.dta"), dtafile(110, {{'b', "v", "%8.0g"}}, 1, rows));
+    Lines out = run("append using " + path("r110.dta"));
+    ASSERT_EQ(rcof(out), 0);
+    EXPECT_TRUE(testkit::contains(out, "v was byte now int"));
+    EXPECT_EQ(typlist[0], ST_INT);
+    EXPECT_EQ(dorir_data(1, 2), 120);
+}
+
+TEST(DtaOldReleases, OldValueLabelTables) {
+    fresh();
+    std::string rows;
+    put(&rows, 1, 1);
+    std::string labels;
+    put(&labels, 2, 2);
+    field(&labels, "yesno", 10);
+    put(&labels, 1, 2);
+    put(&labels, 0, 2);
+    field(&labels, "yes", 8);
+    field(&labels, "no12345678", 8);
+    spit(path("r105.dta"), dtafile(105, {{'b', "v", "%8.0g"}}, 1, rows, labels));
+    ASSERT_EQ(runrc("use " + path("r105.dta") + ", clear"), 0);
+    void* set = vlfind("yesno");
+    ASSERT_NE(set, nullptr);
+    EXPECT_STREQ(vlfindzval(set, 1), "yes");
+    EXPECT_STREQ(vlfindzval(set, 0), "no123456");
+    // more than 502 entries is a damaged table
+    std::string big;
+    put(&big, 503, 2);
+    field(&big, "big", 10);
+    big += std::string(503 * 10, '\0');
+    spit(path("r105b.dta"), dtafile(105, {{'b', "v", "%8.0g"}}, 1, rows, big));
+    EXPECT_EQ(runrc("use " + path("r105b.dta") + ", clear"), 688);
+}
+
+// ---- labels, characteristics and notes ------------------------------------------------------------
+
+TEST(DtaLabels, ValueLabelsCharacteristicsAndNotesTravel) {
+    fresh();
+    run("set obs 2");
+    run("generate x = _n");
+    run("generate y = 1");
+    i16 values[] = {1, 2};
+    ASSERT_EQ(vloldvlab("xl", 2, values, "one\0\0\0\0\0two\0\0\0\0\0"), 0);
+    ASSERT_EQ(vloldvlab("orphan", 1, values, "lone\0\0\0\0"), 0);
+    std::strcpy(lbllist[0], "xl");
+    putvarlab("x", "the x variable");
+    charsave("_dta", "note0", "1");
+    charsave("_dta", "note1", "first note");
+    charsave("x", "unit", "kg");
+    std::strcpy(datalbl, "my data");
+    ASSERT_EQ(runrc("save " + path("lab.dta") + ", replace"), 0);
+    ASSERT_EQ(runrc("save " + path("orph.dta") + ", replace orphans"), 0);
+    ASSERT_EQ(runrc("use " + path("lab.dta") + ", clear"), 0);
+    EXPECT_NE(vlfind("xl"), nullptr);
+    EXPECT_EQ(vlfind("orphan"), nullptr);
+    EXPECT_STREQ(getvarlab("x"), "the x variable");
+    EXPECT_STREQ(lbllist[0], "xl");
+    EXPECT_STREQ(datalbl, "my data");
+    char buf[CHARLEN];
+    EXPECT_STREQ(charload("x", "unit", buf), "kg");
+    EXPECT_STREQ(charload("_dta", "note1", buf), "first note");
+    ASSERT_EQ(runrc("use " + path("orph.dta") + ", clear"), 0);
+    EXPECT_NE(vlfind("orphan"), nullptr);
+    ASSERT_EQ(runrc("use " + path("lab.dta") + ", clear nolabel"), 0);
+    EXPECT_EQ(vlfind("xl"), nullptr);
+    EXPECT_STREQ(lbllist[0], "xl");
+    // selected variables: only the sets and characteristics of loaded variables
+    ASSERT_EQ(runrc("use y using " + path("lab.dta") + ", clear"), 0);
+    EXPECT_EQ(vlfind("xl"), nullptr);
+    EXPECT_STREQ(charload("x", "unit", buf), "");
+    EXPECT_STREQ(charload("_dta", "note1", buf), "first note");
+    // append: the set in memory is kept with a note; the using notes are added without
+    // repeating a note already there; a characteristic of the master wins
+    ASSERT_EQ(runrc("use " + path("lab.dta") + ", clear"), 0);
+    charsave("_dta", "note0", "2");
+    charsave("_dta", "note2", "second note");
+    charsave("x", "unit", "g");
+    Lines out = run("append using " + path("lab.dta"));
+    ASSERT_EQ(rcof(out), 0);
+    EXPECT_TRUE(testkit::contains(out, "(label xl already defined)"));
+    EXPECT_STREQ(charload("_dta", "note0", buf), "2");
+    EXPECT_STREQ(charload("x", "unit", buf), "g");
+    charsave("_dta", "note2", "");
+    charsave("_dta", "note0", "1");
+    charsave("_dta", "note1", "another note");
+    ASSERT_EQ(runrc("append using " + path("lab.dta")), 0);
+    EXPECT_STREQ(charload("_dta", "note0", buf), "2");
+    EXPECT_STREQ(charload("_dta", "note2", buf), "first note");
+    ASSERT_EQ(runrc("append using " + path("lab.dta") + ", nonotes"), 0);
+    EXPECT_STREQ(charload("_dta", "note0", buf), "2");
+}
+
+TEST(DtaLabels, LongDataLabelIsBrokenInPieces) {
+    fresh();
+    run("set obs 1");
+    run("generate x = 1");
+    std::strcpy(datalbl, "a label longer than thirty-two characters, broken into pieces");
+    ASSERT_EQ(runrc("save " + path("dl.dta") + ", replace"), 0);
+    Lines out = run("_describe using " + path("dl.dta") + ", short nodate");
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[1], "Contains data" + std::string(33, ' ') + "a label longer than thirty-two");
+    EXPECT_EQ(out[2], std::string(48, ' ') + "characters, broken into pieces");
+}
+
+// ---- failed writes ---------------------------------------------------------------------------------
+
+// A file-size limit that makes writes beyond limit bytes fail (the signal it raises ignored).
+struct sizelimit {
+    rlimit old{};
+    explicit sizelimit(rlim_t limit) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit l = old;
+        l.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~sizelimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+TEST(DtaWrite, FailedSaveKeepsTheOldFileAndTheData) {
+    fresh();
+    run("set obs 2000");
+    run("generate double x = _n");
+    ASSERT_EQ(runrc("save " + path("big.dta") + ", replace"), 0);
+    const std::string before = slurp(path("big.dta"));
+    run("replace x = -x");
+    Lines out;
+    {
+        sizelimit lim(4096);
+        out = run("save " + path("big.dta") + ", replace");
+    }
+    EXPECT_EQ(rcof(out), 699);
+    EXPECT_TRUE(testkit::contains(out, "insufficient disk space"));
+    EXPECT_EQ(slurp(path("big.dta")), before);
+    EXPECT_EQ(dorir_data(1, 7), -7);
+    EXPECT_EQ(nobs, 2000);
+    // nothing of the new file is left beside the old one
+    int others = 0;
+    for (const char* probe : {".big.dta."}) {
+        std::string cmd = "ls -a " + testkit::scratchdir() + " | grep -c '^" + probe + "' > " + path("count.txt");
+        std::system(cmd.c_str());
+        others = std::atoi(slurp(path("count.txt")).c_str());
+    }
+    EXPECT_EQ(others, 0);
+    // preserve: a failed write leaves nothing preserved and the data untouched
+    {
+        sizelimit lim(4096);
+        EXPECT_EQ(runrc("preserve"), 699);
+    }
+    EXPECT_EQ(runrc("restore"), 622);
+    EXPECT_EQ(dorir_data(1, 7), -7);
+}
+
+TEST(DtaWrite, FailedFileWriteIs691) {
+    fresh();
+    ASSERT_EQ(runrc("file open h using " + path("fw.txt") + ", write replace"), 0);
+    {
+        sizelimit lim(100);
+        for (int i = 0; i < 40; i++) run("file write h \"0123456789\"");
+        EXPECT_EQ(runrc("file close h"), 691);
+    }
+    EXPECT_EQ(runrc("file close h"), 111);
+}
+
+// ---- the fuzzed reader -----------------------------------------------------------------------------
+
+namespace {
+
+// A small file with every section: all storage types, a sort order, labels, characteristics,
+// notes and two value-label sets.
+std::string goodfile() {
+    fresh();
+    run("set obs 4");
+    run("generate byte b = _n");
+    run("generate int i = _n * 300");
+    run("generate long l = -_n");
+    run("generate float f = _n / 4");
+    run("generate double d = _n / 3");
+    run("generate str5 s = \"ab\"");
+    run("replace d = .c in 2");
+    run("sort b");
+    i16 values[] = {1, 2, 3};
+    vloldvlab("bl", 3, values, "one\0\0\0\0\0two\0\0\0\0\0three\0\0\0");
+    vloldvlab("il", 2, values, "a\0\0\0\0\0\0\0b\0\0\0\0\0\0\0");
+    std::strcpy(lbllist[0], "bl");
+    std::strcpy(lbllist[1], "il");
+    putvarlab("b", "byte variable");
+    charsave("_dta", "note0", "1");
+    charsave("_dta", "note1", "a note");
+    charsave("s", "unit", "text");
+    std::strcpy(datalbl, "fuzz");
+    EXPECT_EQ(runrc("save " + path("good.dta") + ", replace"), 0);
+    return slurp(path("good.dta"));
+}
+
+// The codes a damaged file may end with.
+const std::set<int> damaged = {0, 609, 610, 688};
+
+// Runs every reader on the file; returns the codes seen (beyond the allowed set they fail
+// the test) and checks that the session goes on.
+void readall(const std::string& bytes, const std::set<int>& allowed, const std::string& what) {
+    spit(path("fz.dta"), bytes);
+    const std::string f = path("fz.dta");
+    const std::string cmds[] = {"use " + f + ", clear", "use b s d using " + f + ", clear",
+                                "use if b > 1 using " + f + ", clear", "_describe using " + f};
+    for (const std::string& c : cmds) {
+        int rc = runrc(c);
+        EXPECT_TRUE(allowed.count(rc)) << what << ": " << c << " gave " << rc;
+    }
+    // append and merge onto a master of the same layout
+    ASSERT_EQ(runrc("use " + path("good.dta") + ", clear"), 0);
+    int rc = runrc("append using " + f);
+    EXPECT_TRUE(allowed.count(rc)) << what << ": append gave " << rc;
+    ASSERT_EQ(runrc("use " + path("good.dta") + ", clear"), 0);
+    rc = runrc("_merge b using " + f);
+    EXPECT_TRUE(allowed.count(rc) || rc == 5 || rc == 459) << what << ": merge gave " << rc;
+    EXPECT_EQ(runrc("display 1"), 0) << what;
+}
+
+}  // namespace
+
+TEST(DtaFuzz, CutAnywhere) {
+    const std::string good = goodfile();
+    for (size_t cut = 0; cut < good.size(); cut++) {
+        // the file may end after the data or between value-label tables and still be whole
+        readall(good.substr(0, cut), damaged, "cut at " + std::to_string(cut));
+        if (HasFailure()) break;
+    }
+}
+
+TEST(DtaFuzz, FlippedBytes) {
+    const std::string good = goodfile();
+    std::mt19937 rng(12345);
+    // Flipped bytes may also give a name the reader cannot take (198, 110), too many
+    // variables (900), or a key type that differs (106).
+    std::set<int> allowed = damaged;
+    for (int rc : {101, 106, 110, 111, 198, 900, 902, 1000}) allowed.insert(rc);
+    for (int trial = 0; trial < 400; trial++) {
+        std::string bad = good;
+        int flips = 1 + static_cast<int>(rng() % 4);
+        for (int k = 0; k < flips; k++) bad[rng() % bad.size()] ^= static_cast<char>(1 + rng() % 255);
+        readall(bad, allowed, "trial " + std::to_string(trial));
+        if (HasFailure()) break;
+    }
+}
+
+TEST(DtaFuzz, CountsThatContradictTheFile) {
+    const std::string good = goodfile();
+    auto patched = [&](size_t at, long long v, int n) {
+        std::string b = good;
+        for (int i = 0; i < n; i++) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const size_t n = 6;
+    const size_t afterfixed = 109 + n + 33 * n + 2 * (n + 1) + 49 * n + 33 * n + 81 * n;
+    struct casedf {
+        std::string bytes;
+        int rc;
+        const char* what;
+    } cases[] = {
+        {patched(4, -1, 2), 688, "negative nvar"},
+        {patched(4, 100, 2), 688, "nvar beyond the file"},
+        {patched(4, 32767, 2), 900, "nvar beyond the maximum"},
+        {patched(6, 0x7FFFFFFF, 4), 688, "nobs beyond the file"},
+        {patched(6, -5, 4), 688, "negative nobs"},
+        {patched(afterfixed + 1, 0x7FFFFFF0, 4), 688, "expansion record over its buffer"},
+        {patched(afterfixed + 1, -7, 4), 688, "negative expansion length"},
+        {patched(109 + n + 33 * n, 99, 2), 688, "sort entry beyond the variables"},
+        {patched(109, 250, 1), 688, "an old type code in a new file"},
+    };
+    for (const casedf& c : cases) {
+        spit(path("cc.dta"), c.bytes);
+        EXPECT_EQ(runrc("use " + path("cc.dta") + ", clear"), c.rc) << c.what;
+        EXPECT_EQ(runrc("display 1"), 0) << c.what;
+    }
+    // a value-label table whose counts do not fit its length
+    const size_t labels = good.find(std::string("bl\0", 3), good.size() - 200);
+    ASSERT_NE(labels, std::string::npos);
+    spit(path("vl.dta"), patched(labels + 36, 1000000, 4));
+    EXPECT_EQ(runrc("use " + path("vl.dta") + ", clear"), 688);
+    spit(path("vl.dta"), patched(labels - 4, 0x7FFFFFFF, 4));
+    EXPECT_EQ(runrc("use " + path("vl.dta") + ", clear"), 688);
+}
+
+TEST(DtaPreserve, FailedRestoreKeepsThePreservation) {
+    fresh();
+    run("set obs 3");
+    run("generate x = _n");
+    ASSERT_EQ(runrc("preserve"), 0);
+    ASSERT_NE(psvfctr, -1);
+    char name[TMPFN_LEN];
+    remktmpfn(name, psvfctr + 1);
+    const std::string saved = slurp(name);
+    ASSERT_FALSE(saved.empty());
+    ::unlink(name);
+    Lines out = run("restore");
+    EXPECT_NE(rcof(out), 0);
+    EXPECT_TRUE(testkit::contains(out, "unable to restore data"));
+    EXPECT_NE(psvfctr, -1);
+    // the file back in place, restore works the second time
+    spit(name, saved);
+    EXPECT_EQ(runrc("restore"), 0);
+    EXPECT_EQ(psvfctr, -1);
+    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(dorir_data(1, 3), 3);
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/checks.h"
+#include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 
 namespace dorir {

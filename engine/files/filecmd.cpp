@@ -31,7 +31,7 @@
 #include "engine/data/results.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"

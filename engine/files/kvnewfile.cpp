@@ -65,6 +65,8 @@ int kv_commit(kvnewfiledf* f) {
     return 0;
 }
 
+kvnewfiledf::~kvnewfiledf() { kv_discard(this); }
+
 void kv_discard(kvnewfiledf* f) {
     if (f->fd >= 0) ::close(f->fd);
     f->fd = -1;

@@ -6,12 +6,17 @@
 
 namespace dorir {
 
-// A file being written.
+// A file being written; one that is neither committed nor discarded is discarded when the
+// record goes (an exception on the way leaves no temporary file behind).
 struct kvnewfiledf {
     int fd = -1;         // the open temporary file (the target itself for a device)
     std::string target;  // the name given (engine path)
     std::string path;    // the target in the system's form
     std::string tmp;     // the temporary file in the system's form; empty when writing in place
+    kvnewfiledf() = default;
+    kvnewfiledf(const kvnewfiledf&) = delete;
+    kvnewfiledf& operator=(const kvnewfiledf&) = delete;
+    ~kvnewfiledf();
 };
 
 // Opens name for writing as kv_open does with the same flags (0x10 replace an existing file,

@@ -135,7 +135,6 @@ int header(const std::string& bytes, dtahdrdf* h) {
     r.name = "hdr.dta";
     int rc = rdhdr(&r);
     *h = r.hdr;
-    kv_close(r.fd);
     testkit::printed();
     return rc;
 }

@@ -36,6 +36,10 @@ dtalayoutdf dta_layout(int release) {
 
 // ---- reading ------------------------------------------------------------------------------------
 
+dtareaderdf::~dtareaderdf() {
+    if (fd >= 0) kv_close(fd);
+}
+
 int dta_corrupt(const dtareaderdf* r) { return fierr(688, r->name.c_str()); }
 
 i64 dta_left(const dtareaderdf* r) { return r->size < 0 ? INT64_MAX : r->size - r->pos; }

@@ -50,8 +50,12 @@ struct dtalayoutdf {
 dtalayoutdf dta_layout(int release);
 
 // A dataset file being read: its descriptor, name, size and the reader's position, so that
-// each count can be compared with what is left.
+// each count can be compared with what is left. The file is closed when the record goes.
 struct dtareaderdf {
+    dtareaderdf() = default;
+    dtareaderdf(const dtareaderdf&) = delete;
+    dtareaderdf& operator=(const dtareaderdf&) = delete;
+    ~dtareaderdf();
     int fd = -1;          // the open file
     std::string name;     // its name, for messages
     i64 size = -1;        // bytes in the file; -1 when the system cannot tell (a device)

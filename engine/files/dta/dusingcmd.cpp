@@ -113,10 +113,6 @@ int contfile(const tokposdf* start) {
 
     dtareaderdf r;
     if (int rc = dta_open(&r, fname.c_str())) return rc;
-    struct closer {
-        dtareaderdf* r;
-        ~closer() { dta_close(r); }
-    } closeit{&r};
     const dtahdrdf& h = r.hdr;
     const std::string stamp = date ? h.stamp : "";
     const u8 save = c_outlev;

@@ -28,7 +28,7 @@
 #include "engine/files/paths.h"
 #include "engine/base/version.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
@@ -154,7 +154,9 @@ int flushbuf(void* payload) {
     dtareaderdf r;
     r.fd = fd;
     r.name = h.fname;
-    if (int rc = rdhdr(&r)) {
+    int rc = rdhdr(&r);
+    r.fd = -1;  // closed here, not by the reader
+    if (rc) {
         ::close(fd);
         return rc;
     }

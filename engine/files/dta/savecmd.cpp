@@ -20,7 +20,7 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"

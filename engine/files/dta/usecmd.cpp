@@ -26,7 +26,7 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/output/spout.h"
-#include "engine/parse/checks.h"
+#include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
@@ -53,12 +53,6 @@ void dta_close(dtareaderdf* r) {
 }
 
 namespace {
-
-// Closes the file of a reader when the load ends, however it ends.
-struct readerclose {
-    dtareaderdf* r;
-    ~readerclose() { dta_close(r); }
-};
 
 // Clears the dataset and passes the code on: every failure after the header.
 int emptied(int rc) {
@@ -253,7 +247,6 @@ int sysuse(int clear, int labels, int selection) {
     const std::string fname = filesp;
     dtareaderdf r;
     if (int rc = dta_open(&r, fname.c_str())) return rc;
-    readerclose closer{&r};
     drop_all(1);
     const int n = r.hdr.nvar;
     if (n > maxmaxvar) return emptied(error(900));
@@ -303,7 +296,6 @@ int lcluse_vl(int labels) {
     const std::string fname = filesp;
     dtareaderdf r;
     if (int rc = dta_open(&r, fname.c_str())) return rc;
-    readerclose closer{&r};
     drop_all(1);
     const int n = r.hdr.nvar;
     if (n > maxmaxvar) return emptied(error(900));

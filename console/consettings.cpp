@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/sethandlers.h"
 #include "engine/output/spout.h"
@@ -37,8 +38,7 @@ int set_odbcmgr() {
 int setuncompress_wrk(const char* path) {
     struct stat st;
     if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::strncpy(uncompress_path, path, sizeof uncompress_path - 1);
-        uncompress_path[sizeof uncompress_path - 1] = 0;
+        copyz(uncompress_path, path);
         return 0;
     }
     keep outlev(c_outlev, 3);
@@ -62,8 +62,7 @@ int setuncompress() {
 void load_console_prefs() {
     char b[PREF_TEXT_MAX + 1];
     if (prefget(prefH, setsection(), "uncompress", nullptr, b, sizeof b)) {
-        std::strncpy(uncompress_path, b, sizeof uncompress_path - 1);
-        uncompress_path[sizeof uncompress_path - 1] = 0;
+        copyz(uncompress_path, b);
     }
 }
 

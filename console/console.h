@@ -1,5 +1,6 @@
 // dorir-wx's own layer: start-up, the terminal renderer, the line reader and signals.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ std::vector<std::string> sysdir_candidates();
 int get_dorir_dir();
 int setsysdirs();
 int initkeys();
-int getunixpathel(char* dst, const char** rest);
-void removeadir(char* dst, const char* path);
+// The next element of the colon-separated list at *rest into dst with a "/" appended, *rest
+// moved past it; 1 (and *rest null) at the end or for an element too long.
+int getunixpathel(std::span<char> dst, const char** rest);
+// path (a directory ending in "/") without its last directory.
+std::string removeadir(const char* path);
 [[noreturn]] void console_sexit(int status);
 
 // Output.

@@ -24,6 +24,7 @@
 #include "engine/files/paths.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/memsettings.h"
+#include "engine/base/strutil.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "engine/files/sysdirs.h"
@@ -110,7 +111,7 @@ int sys0err(int n) {
 
 // ---- system directory -------------------------------------------------------------------
 
-int getunixpathel(char* dst, const char** rest) {
+int getunixpathel(std::span<char> dst, const char** rest) {
     const char* p = *rest;
     if (!p) return 1;
     while (*p == ' ' || *p == ':') p++;
@@ -126,8 +127,7 @@ int getunixpathel(char* dst, const char** rest) {
     }
     std::string e(p, q);
     while (!e.empty() && e.back() == ' ') e.pop_back();
-    std::strcpy(dst, e.c_str());
-    if (suffixdn(dst)) {
+    if (!copyz(dst, e) || suffixdn(dst)) {
         *rest = nullptr;
         return 1;
     }
@@ -135,13 +135,13 @@ int getunixpathel(char* dst, const char** rest) {
     return 0;
 }
 
-void removeadir(char* dst, const char* path) {
+std::string removeadir(const char* path) {
     std::string s = path;
     long i = static_cast<long>(s.size()) - 2;
     for (; i >= 1; i--)
         if (s[static_cast<size_t>(i)] == '/') break;
     if (i >= 1) s = s.substr(0, static_cast<size_t>(i) + 1);
-    std::strcpy(dst, s.c_str());
+    return s;
 }
 
 static bool trydir(const std::string& dir) {
@@ -150,7 +150,7 @@ static bool trydir(const std::string& dir) {
     std::strcpy(buf, dir.c_str());
     if (suffixdn(buf)) return false;
     if (!is_dorir_dir(buf)) return false;
-    std::strcpy(sysdir_dorir, buf);
+    copyz(sysdir_dorir, buf);
     return true;
 }
 
@@ -199,24 +199,16 @@ static bool isdir(const std::string& p) {
     return ::stat(prochome(p).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Copies a directory path into one of the 512-byte system-directory globals.
-static void setdir(char* dst, const std::string& path) {
-    std::strncpy(dst, path.c_str(), 511);
-    dst[511] = 0;
-}
-
 int setsysdirs() {
     std::string top = sysdir_dorir;
     if (top.size() > 486) return 1;
-    setdir(sysdir_updates, top + "ado/updates/");
-    setdir(sysdir_base, top + "ado/base/");
-    char parent[512];
-    removeadir(parent, sysdir_dorir);
-    setdir(sysdir_site, std::string(parent) + "ado/");
+    copyz(sysdir_updates, top + "ado/updates/");
+    copyz(sysdir_base, top + "ado/base/");
+    copyz(sysdir_site, removeadir(sysdir_dorir) + "ado/");
     std::string b = user_basedir();
-    setdir(sysdir_plus, isdir(b + "/ado/qbnplus/") ? b + "/ado/qbnplus/" : b + "/ado/plus/");
-    setdir(sysdir_personal, b + "/ado/personal/");
-    setdir(sysdir_oldplace, "~/ado/");
+    copyz(sysdir_plus, isdir(b + "/ado/qbnplus/") ? b + "/ado/qbnplus/" : b + "/ado/plus/");
+    copyz(sysdir_personal, b + "/ado/personal/");
+    copyz(sysdir_oldplace, "~/ado/");
     return 0;
 }
 
@@ -230,9 +222,7 @@ int initkeys() {
     macsave("S_CONSOLE", "console");
     macsave("S_DorirWX", "WX");
     const char* ado = std::getenv("S_ADO");
-    char def[64];
-    defaultado(def);
-    macsave("S_ADO", ado && *ado ? ado : def);
+    macsave("S_ADO", ado && *ado ? ado : defaultado());
     macsave("F8", "use ");
     macsave("F7", "save ");
     macsave("F3", "describe;");
@@ -305,8 +295,7 @@ int sinit0(int argc, char** argv) {
     updatekorvi = static_cast<u8>(opts.update);
     if (updatekorvi) {
         if (i < argc) {
-            std::strncpy(swap_dir, argv[i], sizeof swap_dir - 1);
-            swap_dir[sizeof swap_dir - 1] = 0;
+            copyz(swap_dir, argv[i]);
         }
         nokbrd = 1;
         return 1;
@@ -379,8 +368,7 @@ int sinit0(int argc, char** argv) {
     sinit_state = 17;
     sinit_state = 18;
     trouble_at_startup_msg();
-    std::strncpy(console, first.c_str(), static_cast<size_t>(conslen - 1));
-    console[conslen - 1] = 0;
+    copyz(console, static_cast<size_t>(conslen), first);
     settok(console);
     savewinpref = 1;
     // The late settings (the confidence level) are loaded in every start, also when a first

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -75,12 +76,12 @@ static const char msgblock[] =
     "\0\0\0\0\0\0"                           // 73-78
     "Dorir 1.0 -- Statistics/Data Analysis\nVelmark Software\n";  // 79
 
-char* loadmsg(char* dst, int n) {
+char* loadmsg(std::span<char> dst, int n) {
     if (n > 72) n = 72;
     const char* p = msgblock;
     for (int i = 0; i < n; i++) p += std::strlen(p) + 1;
-    std::strcpy(dst, p);
-    return dst;
+    copyz(dst, p);
+    return dst.data();
 }
 
 // The start-up banner of the window-system program.
@@ -240,9 +241,9 @@ std::string fillmsg(int n, std::initializer_list<std::string_view> args) {
     return out;
 }
 
-char* loadstr(char* dst, int i) {
-    std::strcpy(dst, strlist_entry(i));
-    return dst;
+char* loadstr(std::span<char> dst, int i) {
+    copyz(dst, strlist_entry(i));
+    return dst.data();
 }
 
 }  // namespace dorir

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/base/textout.h"
 
 namespace dorir {
@@ -62,7 +63,8 @@ int opentmpfile(const char* path) {
 
 char digit34(int d) { return d < 10 ? static_cast<char>('0' + d) : static_cast<char>('a' + (d - 10)); }
 
-void base34(char* out, int n) {
+// n as six base-34 digits.
+static void base34(char (&out)[7], int n) {
     for (int i = 5; i >= 0; i--) {
         out[i] = digit34(n % 34);
         n /= 34;
@@ -70,22 +72,22 @@ void base34(char* out, int n) {
     out[6] = 0;
 }
 
-void gettmpfn(char* out, char letter, int n) {
+void gettmpfn(std::span<char> out, char letter, int n) {
     char digits[7];
     base34(digits, n);
     const char* dir = tmpfdir();
     if (!*dir) dir = "/nonexistent-dorir-tmp";  // no private directory: every open fails
-    std::snprintf(out, TMPFN_LEN, "%s/S%c%05d.%s", dir, letter, unix_pid, digits);
+    std::snprintf(out.data(), out.size(), "%s/S%c%05d.%s", dir, letter, unix_pid, digits);
 }
 
-void mktmpfn(char* out) {
+void mktmpfn(std::span<char> out) {
     int n = tmpfctr + 1;
     if (n >= TMPFCTR_WRAP) n = 1;
     tmpfctr = n;
     gettmpfn(out, '_', n);
 }
 
-void remktmpfn(char* out, int n) { gettmpfn(out, '_', n); }
+void remktmpfn(std::span<char> out, int n) { gettmpfn(out, '_', n); }
 
 void rmtmpfn(int n) {
     int c = tmpfctr;
@@ -102,15 +104,17 @@ void rmtmpfn(int n) {
     }
 }
 
-void mktmpvn(char* out) {
+void mktmpvn(std::span<char> out) {
     int n = tmpvctr;
-    out[0] = out[1] = '_';
+    char name[9];
+    name[0] = name[1] = '_';
     for (int i = 7; i >= 2; i--) {
         int d = n % 36;
-        out[i] = d < 10 ? static_cast<char>('0' + d) : static_cast<char>('A' + d - 10);
+        name[i] = d < 10 ? static_cast<char>('0' + d) : static_cast<char>('A' + d - 10);
         n /= 36;
     }
-    out[8] = 0;
+    name[8] = 0;
+    copyz(out, name);
     tmpvctr = tmpvctr + 1 >= TMPVCTR_WRAP ? 0 : tmpvctr + 1;
 }
 

@@ -6,6 +6,7 @@
 // under the temporary directory and removed with its contents at exit, so that their names
 // cannot be guessed or taken over by other users.
 #pragma once
+#include <span>
 #include <string>
 
 #include "engine/base/base.h"
@@ -32,12 +33,15 @@ void rmtmpfdir();
 void tmpdirmsg();
 
 char digit34(int d);
-void base34(char* out, int n);
-void gettmpfn(char* out, char letter, int n);
-void mktmpfn(char* out);
-void remktmpfn(char* out, int n);
+// The path of temporary file n of kind letter ("_" for the files of tempfile) into out (cut to
+// fit; TMPFN_LEN bytes hold every path); mktmpfn takes the next number, remktmpfn remakes the
+// path of number n.
+void gettmpfn(std::span<char> out, char letter, int n);
+void mktmpfn(std::span<char> out);
+void remktmpfn(std::span<char> out, int n);
 void rmtmpfn(int n);
-void mktmpvn(char* out);
+// The next temporary name ("__" and six base-36 digits, 9 bytes with the terminator) into out.
+void mktmpvn(std::span<char> out);
 bool istmpvn(const char* name, int mark);
 
 }  // namespace dorir

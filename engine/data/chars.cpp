@@ -1,12 +1,15 @@
 // Characteristics.
 #include "engine/data/chars.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dm.h"
 
 namespace dorir {
@@ -34,7 +37,9 @@ char* charloadshort(const char* owner, const char* name, char* buf, int size) {
     return buf;
 }
 
-char* charload(const char* owner, const char* name, char* buf) { return charloadshort(owner, name, buf, CHARLEN); }
+char* charload(const char* owner, const char* name, std::span<char> buf) {
+    return charloadshort(owner, name, buf.data(), static_cast<int>(buf.size()));
+}
 
 int charsave(const char* owner, const char* name, const char* text) {
     if (void* p = charfind(owner, name)) dmrm(p);
@@ -49,7 +54,8 @@ int charsave(const char* owner, const char* name, const char* text) {
     return 0;
 }
 
-void* charnext(void* cursor, const char* owner, char* ownerbuf, char* namebuf, char* textbuf) {
+void* charnext(void* cursor, const char* owner, std::span<char> ownerbuf, std::span<char> namebuf,
+               std::span<char> textbuf) {
     void* p;
     if (owner)
         p = cursor ? dmnamenext(cursor, DM_CHAR) : dmfind0(owner, DM_CHAR);
@@ -57,15 +63,12 @@ void* charnext(void* cursor, const char* owner, char* ownerbuf, char* namebuf, c
         p = dmnext(cursor, ownerbuf, DM_CHAR, nullptr);
     if (!p) return nullptr;
     dmentrydf* e = dmheader(p);
-    if (owner) std::memcpy(ownerbuf, e->name, 33);
+    if (owner) copyz(ownerbuf, e->name);
     const char* c = static_cast<const char*>(p);
-    std::memcpy(namebuf, c, 33);
-    namebuf[32] = 0;
-    if (textbuf) {
+    copyz(namebuf, std::string_view(c, strnlen(c, 32)));
+    if (!textbuf.empty()) {
         size_t n = e->size > 33 ? strnlen(c + 33, e->size - 33) : 0;
-        if (n > CHARLEN - 1) n = CHARLEN - 1;
-        std::memcpy(textbuf, c + 33, n);
-        textbuf[n] = 0;
+        copyz(textbuf, std::string_view(c + 33, std::min<size_t>(n, CHARLEN - 1)));
     }
     return p;
 }
@@ -123,10 +126,10 @@ static void postprocnote(const char* owner) {
     if (held <= 0) return;
     if (held > 9999) held = 9999;
     std::string buf(CHARLEN, '\0');
-    int m = notecount(charload(owner, "note0", buf.data()));
+    int m = notecount(charload(owner, "note0", buf));
     if (m < 0 || m > 9999) return;
     std::vector<std::string> have;
-    for (int k = 1; k <= m; k++) have.emplace_back(charload(owner, ("note" + std::to_string(k)).c_str(), buf.data()));
+    for (int k = 1; k <= m; k++) have.emplace_back(charload(owner, ("note" + std::to_string(k)).c_str(), buf));
     int i = m;
     for (int k = 1; k <= held; k++) {
         std::string nm = "note" + std::to_string(k);
@@ -146,7 +149,7 @@ static void postprocnote(const char* owner) {
 
 void charspostproc(int discard, int keepnotes) {
     if (!discard) {
-        while (void* p = dmnext(nullptr, nullptr, DM_CHARSTAGE, nullptr)) {
+        while (void* p = dmnext(nullptr, {}, DM_CHARSTAGE, nullptr)) {
             std::string owner = dmheader(p)->name;
             std::string name(static_cast<const char*>(p), strnlen(static_cast<const char*>(p), 32));
             std::string text = static_cast<const char*>(p) + 33;
@@ -154,7 +157,7 @@ void charspostproc(int discard, int keepnotes) {
             charsave(owner.c_str(), name.c_str(), text.c_str());
         }
         if (keepnotes) {
-            while (void* p = dmnext(nullptr, nullptr, DM_NOTESTAGE, nullptr)) {
+            while (void* p = dmnext(nullptr, {}, DM_NOTESTAGE, nullptr)) {
                 std::string owner = dmheader(p)->name;
                 postprocnote(owner.c_str());
                 while (void* q = dmfind0(owner.c_str(), DM_NOTESTAGE)) dmrm(q);

@@ -3,12 +3,15 @@
 // (char[33]) followed by its text.
 #pragma once
 
+#include <span>
+
 namespace dorir {
 
 constexpr int CHARLEN = 67784;  // bytes of the longest characteristic text with its NUL
 
-// Copies the text of owner[name] with its NUL into buf (CHARLEN bytes); "" when absent.
-char* charload(const char* owner, const char* name, char* buf);
+// Copies the text of owner[name] into buf (cut to fit; CHARLEN bytes hold every text); ""
+// when absent.
+char* charload(const char* owner, const char* name, std::span<char> buf);
 // Copies the text of owner[name] cut to size - 1 characters into buf; "" when absent.
 char* charloadshort(const char* owner, const char* name, char* buf, int size);
 // Sets owner[name] to text (an empty or null text removes it); 0, or 950 when the store has
@@ -17,9 +20,11 @@ int charsave(const char* owner, const char* name, const char* text);
 
 // Steps through the characteristics: with owner, those of that owner after cursor (the first
 // when cursor is null); with a null owner, every characteristic of the dataset. Copies the
-// owner into ownerbuf (33 bytes), the name into namebuf (33 bytes) and, when textbuf is not
-// null, the text (CHARLEN bytes). Returns the next cursor, or null at the end.
-void* charnext(void* cursor, const char* owner, char* ownerbuf, char* namebuf, char* textbuf);
+// owner into ownerbuf and the name into namebuf (33 bytes hold either) and, unless textbuf is
+// empty, the text (CHARLEN bytes hold it), each cut to fit. Returns the next cursor, or null
+// at the end.
+void* charnext(void* cursor, const char* owner, std::span<char> ownerbuf, std::span<char> namebuf,
+               std::span<char> textbuf);
 
 // Append and merge: a characteristic of the dataset being added is held aside (notes when
 // keepnotes is set, others when the dataset in memory has none of that name; owners other than

@@ -55,7 +55,7 @@ int chksinglename(const char* name, int print) {
     return chkname(name, print);
 }
 
-int chklmname(char* dst, const char* name) {
+int chklmname(std::span<char> dst, const char* name) {
     if (!name || !*name) {
         err3("nothing found where local macro name expected\n");
         return 198;
@@ -64,11 +64,9 @@ int chklmname(char* dst, const char* name) {
         err3(std::string("local macro name ") + name + " too long\n");
         return 198;
     }
-    char local[34];
-    char* d = dst ? dst : local;
-    d[0] = '_';
-    std::strcpy(d + 1, name);
-    return chkname(d, 1);
+    std::string stored = std::string("_") + name;
+    copyz(dst, stored);
+    return chkname(stored.c_str(), 1);
 }
 
 static bool inlist(const char* const* list, const char* name) {
@@ -136,8 +134,7 @@ int cnvstoi(const char* text, int* out) {
 
 const char* getint(const char* text, int* out) {
     static char copy[49];
-    std::strncpy(copy, text, 48);
-    copy[48] = 0;
+    copyz(copy, text);
     const char* p = copy;
     int n = 0;
     int v = 0;
@@ -337,7 +334,7 @@ int chkcilevel(double* out, const char* text, int print) {
     return 0;
 }
 
-char* cistrofz(char* dst, double level) {
+char* cistrofz(std::span<char> dst, double level) {
     char b[32];
     std::snprintf(b, sizeof b, "%6.2f", level);
     std::string s = b;
@@ -346,8 +343,8 @@ char* cistrofz(char* dst, double level) {
         s.resize(s.size() - 3);
     else if (s.find('.') != std::string::npos && s.back() == '0')
         s.pop_back();
-    std::strcpy(dst, s.c_str());
-    return dst;
+    copyz(dst, s);
+    return dst.data();
 }
 
 // ---- ranges ---------------------------------------------------------------------------
@@ -370,8 +367,7 @@ int dchkrange(const char* name, double value, double lo, double hi) {
 
 int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs) {
     char buf[600];
-    std::strncpy(buf, text, sizeof buf - 1);
-    buf[sizeof buf - 1] = 0;
+    copyz(buf, text);
     const char* t = trimblnk(buf);
     if (cnvstoz(t, value, 1) == 0) return 0;
     const char* s = text;

@@ -1,5 +1,7 @@
 // Name, number, format and confidence-level checks on the text of tokens.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
 #include "engine/data/fmtinfo.h"
 
@@ -11,7 +13,9 @@ extern const char* const keyword[];   // command-line keywords (ended by " ")
 int chkname(const char* name, int print);
 int badname(const char* name);
 int chksinglename(const char* name, int print);
-int chklmname(char* dst, const char* name);
+// Checks name as a local macro name (below 32 characters); its stored form ("_" + name) goes
+// into dst unless dst is empty. 0, or 198 after its message.
+int chklmname(std::span<char> dst, const char* name);
 int chkreserved(const char* name);
 int chkreskeywrds(const char* name);
 int reswordmsg(const char* name);
@@ -34,7 +38,8 @@ int ztol(int* out, double v);
 
 int chkcilevel(double* out, const char* text, int print);
 int badcilevel(const char* text, int print);
-char* cistrofz(char* dst, double level);
+// The confidence level as text ("95", "90.5", "90.25") into dst (cut to fit); returns dst.
+char* cistrofz(std::span<char> dst, double level);
 
 int chkrange(const char* word, int value, int lo, int hi);
 int dchkrange(const char* name, double value, double lo, double hi);

@@ -11,6 +11,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/data/exprhooks.h"
+#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
@@ -173,15 +174,10 @@ void store(int v, int j, double x) {
     }
 }
 
-char* skorvi_data(int v, int j, char* buf) {
+char* skorvi_data(int v, int j, std::span<char> buf) {
     int t = typlist[v - 1];
-    if (is_numtype(t)) {
-        buf[0] = 0;
-        return buf;
-    }
-    std::memcpy(buf, dtaptr(v, j), static_cast<size_t>(t));
-    buf[t] = 0;
-    return buf;
+    copyz(buf, is_numtype(t) ? std::string_view() : std::string_view(dtaptr(v, j), static_cast<size_t>(t)));
+    return buf.data();
 }
 
 void sstore(int v, int j, const char* src) {
@@ -229,14 +225,14 @@ void setmap() {
     }
 }
 
-void dfltfmt(char* fmt, int type) {
+void dfltfmt(std::span<char> fmt, int type) {
     switch (modernvartype(type)) {
     case ST_BYTE:
-    case ST_INT: std::strcpy(fmt, "%8.0g"); break;
-    case ST_LONG: std::strcpy(fmt, "%12.0g"); break;
-    case ST_FLOAT: std::strcpy(fmt, "%9.0g"); break;
-    case ST_DOUBLE: std::strcpy(fmt, "%10.0g"); break;
-    default: std::snprintf(fmt, 49, "%%%ds", type < 9 ? 9 : type); break;
+    case ST_INT: copyz(fmt, "%8.0g"); break;
+    case ST_LONG: copyz(fmt, "%12.0g"); break;
+    case ST_FLOAT: copyz(fmt, "%9.0g"); break;
+    case ST_DOUBLE: copyz(fmt, "%10.0g"); break;
+    default: std::snprintf(fmt.data(), fmt.size(), "%%%ds", type < 9 ? 9 : type); break;
     }
 }
 

@@ -3,6 +3,7 @@
 // observation numbers are 1-based in every function; the tables are 0-based.
 #pragma once
 #include <cstring>
+#include <span>
 
 #include "engine/base/base.h"
 
@@ -48,7 +49,9 @@ inline char* dtaptr(int v, int j) {
 // ---- cell access (no range tests) ------------------------------------------------------------
 double dorir_data(int v, int j);
 void store(int v, int j, double x);
-char* skorvi_data(int v, int j, char* buf);
+// The text of string variable v in observation j into buf ("" for a numeric variable; 245
+// bytes hold every value); returns buf.
+char* skorvi_data(int v, int j, std::span<char> buf);
 void sstore(int v, int j, const char* src);
 void safe_sstore(int v, int j, const char* text);
 inline int bdata(int v, int j) { return static_cast<signed char>(*dtaptr(v, j)); }
@@ -71,8 +74,8 @@ int addvar(const char* name, int type);
 int addwrkvar(int type, int keeperr);
 void remvar();
 int skipbk(int v, int mark);
-// The default display format of a storage type, into fmt (49 bytes).
-void dfltfmt(char* fmt, int type);
+// The default display format of a storage type, into fmt (a fmt_t holds it).
+void dfltfmt(std::span<char> fmt, int type);
 
 // ---- lookups -------------------------------------------------------------------------------
 int sysfindvar(const char* name);

@@ -50,10 +50,10 @@ int compile_date_fmt(const char* fmt, datefmtdf* out) {
 
 // Until the date renderer exists, a date-time format shows the elapsed number itself,
 // right-justified (or left-justified for "%-t") in the format's width.
-void pctfmtdate(char* dst, const char* fmt, double value) {
+void pctfmtdate(std::span<char> dst, const char* fmt, double value) {
     datefmtdf d{1, 9, 'd'};
     compile_date_fmt(fmt, &d);
-    std::snprintf(dst, 512, d.just < 0 ? "%-*.0f" : "%*.0f", d.width, value);
+    std::snprintf(dst.data(), dst.size(), d.just < 0 ? "%-*.0f" : "%*.0f", d.width, value);
 }
 
 }  // namespace dorir

@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/base/strutil.h"
 #include "engine/files/fileio.h"
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
@@ -162,10 +163,10 @@ void* dmnamenext(void* payload, dmkind kind) {
     return nullptr;
 }
 
-void* dmnext_u(dmkind first, char* name, int* out) {
+void* dmnext_u(dmkind first, std::span<char> name, int* out) {
     for (int k = first < 0 ? 0 : first; k < DM_KINDS; k++) {
         if (dm_dtyp[k]) {
-            if (name) std::strcpy(name, dm_dtyp[k]->name);
+            if (!name.empty()) copyz(name, dm_dtyp[k]->name);
             if (out) *out = k;
             return dmpayload(dm_dtyp[k]);
         }
@@ -173,19 +174,19 @@ void* dmnext_u(dmkind first, char* name, int* out) {
     return nullptr;
 }
 
-void* dmnext(void* payload, char* name, dmkind kind, int* out) {
+void* dmnext(void* payload, std::span<char> name, dmkind kind, int* out) {
     dmentrydf* e;
     if (kind >= 0) {
         e = payload ? dmheader(payload)->knext : dm_dtyp[kind];
         if (!e) return nullptr;
-        if (name) std::strcpy(name, e->name);
+        if (!name.empty()) copyz(name, e->name);
         if (out) *out = e->length;
         return dmpayload(e);
     }
     if (!payload) return dmnext_u(0, name, out);
     e = dmheader(payload);
     if (e->knext) {
-        if (name) std::strcpy(name, e->knext->name);
+        if (!name.empty()) copyz(name, e->knext->name);
         if (out) *out = e->knext->kind;
         return dmpayload(e->knext);
     }

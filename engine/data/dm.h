@@ -2,6 +2,9 @@
 // matrices, programs, labels, characteristics, stored results, handles...) lives here as a
 // payload filed under a name and a kind, hashed by name and threaded on a list per kind.
 #pragma once
+
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -95,8 +98,12 @@ void* dmfind0(const char* name, dmkind kind);
 void* dmfindany(const char* name);
 void* dmuse(const char* name, dmkind kind, int* length, void* dst, long n);
 void* dmnamenext(void* payload, dmkind kind);
-void* dmnext(void* payload, char* name, dmkind kind, int* out);
-void* dmnext_u(dmkind first, char* name, int* out);
+// The object after payload (the first when payload is null) of kind, or of any kind in kind
+// order when kind is negative; its name goes into name unless name is empty (33 bytes hold
+// every name), its length (or with a negative kind its kind) into *out when out is not null.
+void* dmnext(void* payload, std::span<char> name, dmkind kind, int* out);
+// The first object of kind first or a later kind, as dmnext.
+void* dmnext_u(dmkind first, std::span<char> name, int* out);
 void dmrename(void* payload, const char* newname);
 void dmretype(void* payload, dmkind newkind);
 void dmretypeall(dmkind oldkind, dmkind newkind);

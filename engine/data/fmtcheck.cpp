@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/fmtinfo.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -100,7 +101,7 @@ int stfmtwidth(const char* fmt) {
     return f.width;
 }
 
-char* portablefmt(char* dst, const char* fmt) {
+char* portablefmt(std::span<char> dst, const char* fmt) {
     fmtinfodf f;
     if (chkfmt(fmt, 3, &f) == 0 && !f.deccomma) {
         if (f.letter == 's' || f.letter == 't') {
@@ -108,15 +109,15 @@ char* portablefmt(char* dst, const char* fmt) {
             if (*p == '-' || *p == '~') p++;
             std::string s = "%";
             s += p;
-            std::strcpy(dst, s.c_str());
+            copyz(dst, s);
         } else if (f.just == 1 && f.comma != 'c') {
-            std::strcpy(dst, fmt);
+            copyz(dst, fmt);
         } else if (f.letter == 'H' || f.letter == 'L' || f.letter == 'x') {
-            std::snprintf(dst, 49, "%%%d%c", f.width, f.letter);
+            std::snprintf(dst.data(), dst.size(), "%%%d%c", f.width, f.letter);
         } else {
-            std::snprintf(dst, 49, "%%%d.%d%c", f.width, f.decimals, f.letter);
+            std::snprintf(dst.data(), dst.size(), "%%%d.%d%c", f.width, f.decimals, f.letter);
         }
-        return dst;
+        return dst.data();
     }
     if (chkfmt(fmt, 3, &f) == 0 && f.deccomma) {
         std::string s = fmt;
@@ -125,11 +126,11 @@ char* portablefmt(char* dst, const char* fmt) {
         fmtinfodf g;
         if (chkfmt(s.c_str(), 3, &g) == 0 && !g.deccomma) return portablefmt(dst, s.c_str());
     }
-    std::strcpy(dst, "%9.0g");
-    return dst;
+    copyz(dst, "%9.0g");
+    return dst.data();
 }
 
-char* get113fmt(char* dst, const char* fmt) {
+char* get113fmt(std::span<char> dst, const char* fmt) {
     const char* p = fmt + 1;
     if (*p == '-' || *p == '~') p++;
     char kind = 0;
@@ -138,8 +139,8 @@ char* get113fmt(char* dst, const char* fmt) {
     else if (*p == 'd')
         kind = 'd';
     if (!kind && *p != 'd') {
-        std::strcpy(dst, fmt);
-        return dst;
+        copyz(dst, fmt);
+        return dst.data();
     }
     const char* r;
     switch (kind) {
@@ -153,8 +154,8 @@ char* get113fmt(char* dst, const char* fmt) {
     case 'y': r = "%ty"; break;
     default: r = "%10.0g"; break;
     }
-    std::strcpy(dst, r);
-    return dst;
+    copyz(dst, r);
+    return dst.data();
 }
 
 }  // namespace dorir

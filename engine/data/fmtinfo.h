@@ -1,6 +1,9 @@
 // Decoded display formats (a %fmt text taken apart by chkfmt) and compiled date
 // display formats.
 #pragma once
+
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -28,15 +31,15 @@ int chkfmt(const char* fmt, int mode, fmtinfodf* info);
 // The width of a valid format, or -1.
 int stfmtwidth(const char* fmt);
 // The format as every release reads it (a decimal comma made a point; "%9.0g" when invalid)
-// into dst (at least 50 bytes); returns dst.
-char* portablefmt(char* dst, const char* fmt);
-// The nearest format of the old releases into dst; returns dst.
-char* get113fmt(char* dst, const char* fmt);
+// into dst (cut to fit; a fmt_t holds every format); returns dst.
+char* portablefmt(std::span<char> dst, const char* fmt);
+// The nearest format of the old releases into dst (cut to fit); returns dst.
+char* get113fmt(std::span<char> dst, const char* fmt);
 
 // Compiles a date display format ("%td", "%-tcDDmonCCYY", ...); 0 when valid.
 int compile_date_fmt(const char* fmt, datefmtdf* out);
 
-// Renders value by the date-time format fmt into dst (at least 512 bytes).
-void pctfmtdate(char* dst, const char* fmt, double value);
+// Renders value by the date-time format fmt into dst (cut to fit; 512 bytes hold every text).
+void pctfmtdate(std::span<char> dst, const char* fmt, double value);
 
 }  // namespace dorir

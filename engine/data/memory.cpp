@@ -485,11 +485,11 @@ void news_free() {
     qfree_fixed();
 }
 
-int save_memory(char* path) {
+int save_memory(std::span<char> path) {
     mktmpfn(path);
-    fdguard fd(opentmpfile(path));
+    fdguard fd(opentmpfile(path.data()));
     if (!fd.open()) return 7;
-    tmpguard file(path);  // kept for restore_memory only when wholly written
+    tmpguard file(path.data());  // kept for restore_memory only when wholly written
     wrinit();
     dmwrite(fd.get());
     int bad = wrhaderror();
@@ -518,9 +518,9 @@ void restore_memory(const char* path) {
 
 void cleanupmemory() {
     auto sweep = [](dmkind k) {
-        void* p = dmnext(nullptr, nullptr, k, nullptr);
+        void* p = dmnext(nullptr, {}, k, nullptr);
         while (p) {
-            void* next = dmnext(p, nullptr, k, nullptr);
+            void* next = dmnext(p, {}, k, nullptr);
             if (dmheader(p)->length > macrolen) dmrm(p);
             p = next;
         }

@@ -4,6 +4,8 @@
 // that keeps every named object, start-up allocation with its fall-back to the defaults, and
 // the memory, _repart and showpoint commands.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
 #include "engine/base/limits.h"
 #include "engine/data/numfmt.h"
@@ -87,7 +89,9 @@ void news_free();
 int news_realloc(u64 size);
 int news_realloc_fixed(int n);
 int news_realloc_u(int n, u64 size);
-int save_memory(char* path);
+// Writes the data in memory to a new temporary file, its path into path (TMPFN_LEN bytes hold
+// every path); 0, 7 when the file cannot be made, 8 when writing it failed (it is removed).
+int save_memory(std::span<char> path);
 void restore_memory(const char* path);
 void cleanupmemory();
 void failed_message();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/strutil.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/data/fmtinfo.h"
@@ -490,7 +491,7 @@ static void render(char* out, const char* fmt, double value) {
     }
     const char* q = (*p == '-' || *p == '~') ? p + 1 : p;
     if (*q == 'd' || *q == 't') {
-        pctfmtdate(out, fmt, value);
+        pctfmtdate({out, sizeof outbuf}, fmt, value);
         return;
     }
     numfmtdf fi;
@@ -529,19 +530,19 @@ char* sreforml(const char* fmt, void* labelset, double x) {
     return outbuf;
 }
 
-char* safereforms(char* dst, const char* fmt, double value) {
+char* safereforms(std::span<char> dst, const char* fmt, double value) {
     char saved[sizeof outbuf];
     std::memcpy(saved, outbuf, sizeof outbuf);
     render(outbuf, fmt, value);
-    std::memmove(dst, outbuf, std::strlen(outbuf) + 1);
-    if (dst != outbuf) std::memcpy(outbuf, saved, sizeof outbuf);
-    return dst;
+    copyz(dst, outbuf);
+    if (dst.data() != outbuf) std::memcpy(outbuf, saved, sizeof outbuf);
+    return dst.data();
 }
 
-char* private_sreforms(char* dst, const char* fmt, double value) {
-    if (dst == outbuf) {
+char* private_sreforms(std::span<char> dst, const char* fmt, double value) {
+    if (dst.data() == outbuf) {
         render(outbuf, fmt, value);
-        return dst;
+        return outbuf;
     }
     return safereforms(dst, fmt, value);
 }
@@ -587,10 +588,10 @@ char* sreforms_memval_u(const char* suffix, double value) {
 
 char* sreforms_memval(double bytes) { return sreforms_memval_u("M", bytes / 1048576.0); }
 
-int format_mem_amt(char* buf, u64 bytes) {
+int format_mem_amt(std::span<char> buf, u64 bytes) {
     if ((bytes & 0xFFFFFULL) == 0)
-        return std::sprintf(buf, "%luM", static_cast<unsigned long>(bytes >> 20));
-    return std::sprintf(buf, "%luk", static_cast<unsigned long>(bytes / 1024));
+        return std::snprintf(buf.data(), buf.size(), "%luM", static_cast<unsigned long>(bytes >> 20));
+    return std::snprintf(buf.data(), buf.size(), "%luk", static_cast<unsigned long>(bytes / 1024));
 }
 
 }  // namespace dorir

@@ -2,6 +2,9 @@
 // into the shared buffer outbuf, its wrappers, and the small printers of integers, pointers
 // and memory amounts.
 #pragma once
+
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -30,10 +33,11 @@ struct digitsdf {
 
 // Renders value by fmt into outbuf; returns outbuf. fmt must have passed chkfmt.
 char* sreforms(const char* fmt, double value);
-// The same, keeping what outbuf held: the text goes to dst (at least 512 bytes).
-char* safereforms(char* dst, const char* fmt, double value);
+// The same, keeping what outbuf held: the text goes to dst (cut to fit; 512 bytes hold every
+// text); returns dst.
+char* safereforms(std::span<char> dst, const char* fmt, double value);
 // As safereforms; when dst is outbuf itself the text is rendered in place.
-char* private_sreforms(char* dst, const char* fmt, double value);
+char* private_sreforms(std::span<char> dst, const char* fmt, double value);
 // As safereforms, the text cut to len - 1 characters when len is at most 511.
 char* async_reforms(char* dst, int len, const char* fmt, double value);
 // x as its value label from the set (null: none) in the format's width when the set labels
@@ -47,8 +51,9 @@ int reformptr(const void* p);
 // bytes / 1,048,576 by "%20.3fc" without surrounding blanks, followed by "M" (in outbuf).
 char* sreforms_memval(double bytes);
 char* sreforms_memval_u(const char* suffix, double value);
-// "%luM" for a whole number of megabytes, else "%luk"; returns the length written.
-int format_mem_amt(char* buf, u64 bytes);
+// "%luM" for a whole number of megabytes, else "%luk", into buf (cut to fit; 24 bytes hold
+// every amount); returns the length of the whole text.
+int format_mem_amt(std::span<char> buf, u64 bytes);
 
 // The text of a missing value (".", ".a" ... ".z", ".a_" ...), in a static buffer.
 const char* mvprform(double value);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/files/paths.h"
 #include "engine/base/platform.h"
 #include "engine/files/urlpath.h"
@@ -14,13 +15,13 @@ namespace dorir {
 
 static bool issep(char c) { return dorir_console ? c == '/' : ismacsep(c); }
 
-void dfltprfx(char* name) {
+void dfltprfx(std::span<char> name) {
     if (issep(name[0])) return;
     std::string r = filepf;
     if (!r.empty() && !issep(r.back())) r += '/';
-    r += name;
+    r += name.data();
     if (r.size() > 498) r.resize(498);
-    std::memcpy(name, r.c_str(), r.size() + 1);
+    copyz(name, r);
 }
 
 void dflttype(const char* ext) {

@@ -2,10 +2,13 @@
 // byte order and character-set search.
 #pragma once
 
+#include <span>
+
 namespace dorir {
 
-// Prefixes a relative file name (a buffer of at least 499 bytes) with the default prefix.
-void dfltprfx(char* name);
+// Prefixes the relative file name in name with the default prefix, the result cut to 498
+// characters (and to fit name).
+void dfltprfx(std::span<char> name);
 // Completes filesp with the default prefix and, when it has none, the extension ext.
 void dflttype(const char* ext);
 // 1 when path is relative, else 0.

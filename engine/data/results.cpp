@@ -132,8 +132,8 @@ void retval_get_as_string(char* dst, int size) {
     }
 }
 // Scalars and matrices are not kept by this build: none is ever found.
-int retvals_dir(int cls, int kind, char* dst) {
-    dst[0] = 0;
+int retvals_dir(int cls, int kind, std::span<char> dst) {
+    copyz(dst, "");
     dmkind k = 0;
     if (cls == 3) k = kind == 1 ? DM_RSCALAR : kind == 2 ? DM_RMACRO : kind == 3 ? DM_RMATRIX : 0;
     if (cls == 5) k = kind == 1 ? DM_ESCALAR : kind == 2 ? DM_EMACRO : kind == 3 ? DM_EMATRIX : 0;
@@ -146,7 +146,7 @@ int retvals_dir(int cls, int kind, char* dst) {
         if (!out.empty()) out += ' ';
         out += name;
     }
-    std::memcpy(dst, out.c_str(), out.size() + 1);
+    copyz(dst, out);
     return 0;
 }
 
@@ -162,7 +162,7 @@ int sclrsv(const char* name, const double* value) {
     while (void* p = dmfind0(name, DM_SCALAR)) dmrm(p);
     return dmsave(name, DM_SCALAR, 0, value, sizeof(double)) ? 0 : 950;
 }
-int ssclrld(const char*, char*, int) { return 1; }
+int ssclrld(const char*, std::span<char>, int) { return 1; }
 bool ismatrixname(const char*) { return false; }
 
 }  // namespace dorir

@@ -2,6 +2,9 @@
 // macros and matrices are named objects of kinds 20 to 24, e() of kinds 25 to 29, s() macros of
 // kind 30, and a program level's pending return values live under kinds tied to its level.
 #pragma once
+
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -47,8 +50,9 @@ void retval_get_as_string(char* dst, int size);
 
 
 // The names of the stored results of class cls (3 r, 5 e, 6 s) and kind (1 scalars, 2 macros,
-// 3 matrices, 4 functions), joined by blanks, into dst (macrolen bytes); 0.
-int retvals_dir(int cls, int kind, char* dst);
+// 3 matrices, 4 functions), joined by blanks and kept below macrolen characters, into dst
+// (cut to fit); 0.
+int retvals_dir(int cls, int kind, std::span<char> dst);
 
 // Scalars and matrices as expressions see them.
 // 0 and the value of the numeric scalar name; non-zero when there is none.
@@ -56,7 +60,7 @@ int sclrld(const char* name, double* value, int print);
 // Stores the numeric scalar name (a kind-15 object of length 0 holding the double); 0 or 950.
 int sclrsv(const char* name, const double* value);
 // 0 and the text of the string scalar name in buf; non-zero when there is none.
-int ssclrld(const char* name, char* buf, int print);
+int ssclrld(const char* name, std::span<char> buf, int print);
 // True when a user matrix of that name exists.
 bool ismatrixname(const char* name);
 

@@ -216,9 +216,9 @@ int sysidxsort(const char* name, int allowbreak) {
     return rc;
 }
 
-int mkidxvar(char* namebuf) {
+int mkidxvar(std::span<char> namebuf) {
     mktmpvn(namebuf);
-    if (int rc = addvar(namebuf, ST_LONG)) return rc;
+    if (int rc = addvar(namebuf.data(), ST_LONG)) return rc;
     int v = nvar;
     for (int j = 1; j <= nobs; j++) istore(v, j, j);
     return 0;

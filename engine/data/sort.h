@@ -3,6 +3,8 @@
 // variable that restores a saved order, the index sorts that order observation numbers held in
 // a long variable without moving the data, and the bookkeeping of the sorted-by list.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -30,8 +32,9 @@ int sortcmpr(int i, int j);
 // putting each observation where its index value says; Break is off meanwhile unless
 // allowbreak. 0 or a return code.
 int sysidxsort(const char* name, int allowbreak);
-// Adds a temporary long variable holding 1..N; its name into namebuf (9 bytes). 0 or a code.
-int mkidxvar(char* namebuf);
+// Adds a temporary long variable holding 1..N; its name into namebuf (9 bytes hold it). 0 or a
+// code.
+int mkidxvar(std::span<char> namebuf);
 // Moves each observation to the position its index value names, as far as the values allow.
 void orderonindex(int var);
 // True when the data are already in the order of the parsed list and index variable var.

@@ -117,7 +117,7 @@ int change_vartype(int v, int t, int n) {
                 return 1;
             }
             std::fill(buf.begin(), buf.end(), 0);
-            if (is_strtype(old)) skorvi_data(v, j, buf.data());
+            if (is_strtype(old)) skorvi_data(v, j, buf);
             buf[static_cast<size_t>(t)] = 0;
             sstore(twin, j, buf.data());
         }

@@ -86,8 +86,7 @@ bool vallabinuse(const char* name) {
         if (std::strcmp(lbllist[v], name) == 0) return true;
     char owner[33], cname[33];
     std::string text(CHARLEN, '\0');
-    for (void* c = charnext(nullptr, nullptr, owner, cname, text.data()); c;
-         c = charnext(c, nullptr, owner, cname, text.data()))
+    for (void* c = charnext(nullptr, nullptr, owner, cname, text); c; c = charnext(c, nullptr, owner, cname, text))
         if (std::strncmp(cname, "_lang_l_", 8) == 0 && std::strcmp(text.c_str(), name) == 0) return true;
     return false;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/data/dataset.h"
+#include "engine/base/strutil.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/expr/expr.h"
@@ -202,7 +203,7 @@ static const char* copyquoted(const char* p, std::string& out) {
 
 static bool quotestart(const char* p) { return p[0] == '"' || (p[0] == '`' && p[1] == '"'); }
 
-int cpyexp(char* dst, int bracketends, int comma) {
+int cpyexp(std::span<char> dst, int bracketends, int comma) {
     const char* p = c_ptr;
     std::string out;
     int par = 0, brk = 0;
@@ -279,7 +280,7 @@ int cpyexp(char* dst, int bracketends, int comma) {
     }
     c_ptr = p;
     lc_ptr = nullptr;
-    std::memcpy(dst, out.c_str(), out.size() + 1);
+    copyz(dst, out);
     return 0;
 }
 
@@ -833,7 +834,7 @@ int compmatexp(exppgmdf* pgm, int mode, int bracketends, int skip, int comma) {
     while (*c_ptr == ' ') c_ptr++;
     const char* beg = c_ptr;
     std::vector<char> buf(std::strlen(c_ptr) + 1);
-    int rc = cpyexp(buf.data(), bracketends, comma);
+    int rc = cpyexp(buf, bracketends, comma);
     if (rc) return rc;
     pgm->textbeg = beg;
     pgm->textend = c_ptr;

@@ -7,10 +7,12 @@
 // a macro.
 #include "engine/expr/display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/expr/expr.h"
@@ -41,15 +43,17 @@ static const char deffmt[] = "%10.0g";
 
 // Where display writes: the screen, or the macro buffer.
 struct dispoutdf {
-    char* buf;  // the macro buffer, or null for the screen
-    size_t len; // bytes in the buffer
+    std::span<char> buf;  // the macro buffer, or empty for the screen
+    size_t len;           // bytes in the buffer
+    // The bytes the text may take with its terminator: the buffer, at most macrolen.
+    size_t room() const { return std::min(buf.size(), static_cast<size_t>(macrolen)); }
 };
 
 static void outstr(dispoutdf& o, const char* text) {
-    if (o.buf) {
+    if (!o.buf.empty()) {
         size_t n = std::strlen(text);
-        if (o.len + n < static_cast<size_t>(macrolen)) {
-            std::memcpy(o.buf + o.len, text, n + 1);
+        if (o.len + n < o.room()) {
+            copyz(o.buf.subspan(o.len), text);
             o.len += n;
         }
         return;
@@ -65,8 +69,8 @@ static void outstr(dispoutdf& o, const char* text) {
 }
 
 static void outblnk(dispoutdf& o, int n) {
-    if (o.buf) {
-        for (int i = 0; i < n && o.len < static_cast<size_t>(macrolen) - 1; i++) {
+    if (!o.buf.empty()) {
+        for (int i = 0; i < n && o.len < o.room() - 1; i++) {
             o.buf[o.len++] = ' ';
             o.buf[o.len] = 0;
         }
@@ -91,14 +95,13 @@ int getarg(int* n, int dflt) {
     return 0;
 }
 
-int getfmt(char* buf, int kind) {
+int getfmt(std::span<char> buf, int kind) {
     static const char blankonly[] = " ";
     const char* t = gettok(blankonly);
     if (std::strlen(t) > 47) return -1;
-    buf[0] = '%';
-    std::strcpy(buf + 1, t);
+    if (!copyz(buf, std::string("%") + t)) return -1;
     fmtinfodf fi;
-    if (chkfmt(buf, kind, &fi)) return -1;
+    if (chkfmt(buf.data(), kind, &fi)) return -1;
     return fi.letter == 's' ? 2 : 1;
 }
 
@@ -192,10 +195,10 @@ static int request(bool* lineend) {
 
 static exppgmdf disppgm;
 
-int dispu(char* buffer) {
+int dispu(std::span<char> buffer) {
     dispoutdf o{buffer, 0};
-    if (buffer) buffer[0] = 0;
-    bool screen = buffer == nullptr;
+    copyz(buffer, "");
+    bool screen = buffer.empty();
     dispmarkup = vernum < 700 ? 0 : 2;
     if (dispmarkup && !runprog) spout_setcoloroflev();
     c_outlev = 0;
@@ -355,7 +358,7 @@ int dispu(char* buffer) {
     }
 }
 
-int displaycmd(char* buffer) {
+int displaycmd(std::span<char> buffer) {
     if (byvar) return error(190);
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
@@ -367,6 +370,6 @@ int displaycmd(char* buffer) {
     return rc;
 }
 
-int di_gcmd() { return dig_setting ? displaycmd(nullptr) : 0; }
+int di_gcmd() { return dig_setting ? displaycmd({}) : 0; }
 
 }  // namespace dorir

@@ -84,7 +84,7 @@ static double tsopvalue(const exppgmdf* pgm, const char* text, int v, int obs) {
     return x;
 }
 
-void genxeq(exppgmdf* pgm, int obs, char* dest) {
+void genxeq(exppgmdf* pgm, int obs, std::span<char> dest) {
     if (obs == pgm->obs1)
         for (int i = 0; i <= pgm->lastsum; i++) pgm->sums[i] = 0;
     double vs[EXP_MAXSTACK + 8];
@@ -436,8 +436,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
         case OP_RMATNAME:
         case OP_RRMATNAME: {
             ms[++mt][0] = op == OP_MATNAME ? 'm' : op == OP_EMATNAME ? 'e' : op == OP_RMATNAME ? 'r' : 'R';
-            std::strncpy(ms[mt] + 1, ssystak + w[++i], 32);
-            ms[mt][33] = 0;
+            copyz(ms[mt] + 1, 33, ssystak + w[++i]);
             break;
         }
         // ---- routines of the other families ----
@@ -467,8 +466,7 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
             if (d->pushes.str) {
                 copyz(ss[++st], EXP_STRLEN, out);
             } else if (d->pushes.mat) {
-                std::strncpy(ms[++mt], out, 33);
-                ms[mt][33] = 0;
+                copyz(ms[++mt], out);
             } else {
                 vs[++vt] = r;
             }
@@ -479,10 +477,10 @@ void genxeq(exppgmdf* pgm, int obs, char* dest) {
     switch (pgm->restype) {
     case 0: outz = vt >= 0 ? vs[0] : misval; break;
     case 1:
-        if (dest) copyz(dest, EXP_STRLEN, st >= 0 ? ss[0] : "");
+        copyz(dest, st >= 0 ? ss[0] : "");
         break;
     default:
-        if (dest) std::strcpy(dest, mt >= 0 ? ms[0] : "");
+        copyz(dest, mt >= 0 ? ms[0] : "");
         break;
     }
 }
@@ -497,15 +495,15 @@ void xeq_setrange(exppgmdf* pgm) {
 double xeq(exppgmdf* pgm, int obs) {
     xeq_setrange(pgm);
     kv_fpeerror = 0;
-    genxeq(pgm, obs, nullptr);
+    genxeq(pgm, obs, {});
     if (kv_fpeerror || !std::isfinite(outz)) outz = misval;
     return outz;
 }
 
-char* sxeq(exppgmdf* pgm, int obs, char* buf) {
+char* sxeq(exppgmdf* pgm, int obs, std::span<char> buf) {
     xeq_setrange(pgm);
     genxeq(pgm, obs, buf);
-    return buf;
+    return buf.data();
 }
 
 }  // namespace dorir

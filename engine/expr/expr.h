@@ -2,6 +2,7 @@
 // points and pieces, and the evaluator's entry points. A program is a postfix sequence of
 // 16-bit words: an opcode followed by its operand words (the opcodes: opcodes.h).
 #pragma once
+#include <span>
 #include <string>
 
 #include "engine/base/base.h"
@@ -74,9 +75,10 @@ int compmatexp(exppgmdf* pgm, int mode, int bracketends, int skip, int comma);
 int compalgonly(exppgmdf* pgm, int mode, int bracketends, int skip);
 // Compiles a captured text.
 int compexp_u(const char* text, exppgmdf* pgm, int mode);
-// Captures the expression text at the tokenizer into dst (as long as the rest of the line)
-// and moves the tokenizer past it; 0 or a return code after its message.
-int cpyexp(char* dst, int bracketends, int comma);
+// Captures the expression text at the tokenizer into dst (cut to fit; as many bytes as the
+// rest of the line hold it) and moves the tokenizer past it; 0 or a return code after its
+// message.
+int cpyexp(std::span<char> dst, int bracketends, int comma);
 
 // Empties a program (no words, no sums, no text).
 void exppgm_clear(exppgmdf* pgm);
@@ -136,11 +138,12 @@ std::string pgmlisting(const exppgmdf* pgm);
 // ---- evaluator ----------------------------------------------------------------------------
 
 // Runs pgm for observation obs; a numeric result goes to outz, a string or matrix-name result
-// into dest.
-void genxeq(exppgmdf* pgm, int obs, char* dest);
+// into dest (cut to fit; EXP_STRLEN bytes hold every result) unless dest is empty.
+void genxeq(exppgmdf* pgm, int obs, std::span<char> dest);
 // The numeric value of pgm at obs (missing when not finite or after a floating-point error).
 double xeq(exppgmdf* pgm, int obs);
-// The string value of pgm at obs in buf (EXP_STRLEN bytes); returns buf.
-char* sxeq(exppgmdf* pgm, int obs, char* buf);
+// The string value of pgm at obs in buf (cut to fit; EXP_STRLEN bytes hold every value);
+// returns buf.
+char* sxeq(exppgmdf* pgm, int obs, std::span<char> buf);
 
 }  // namespace dorir

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/strutil.h"
 #include "engine/output/spout.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
@@ -43,8 +44,8 @@ void seturnseed_i4(i32 seed) {
 
 static const char hexdigits[] = "0123456789abcdef";
 
-void transin(char* buf, u32 word, int n) {
-    for (int i = 0; i < n; i++) {
+void transin(std::span<char> buf, u32 word, int n) {
+    for (int i = 0; i < n && 2 * static_cast<size_t>(i) + 1 < buf.size(); i++) {
         unsigned b = (word >> (8 * (n - 1 - i))) & 0xffu;
         buf[2 * i] = hexdigits[b >> 4];
         buf[2 * i + 1] = hexdigits[b & 15];
@@ -75,15 +76,18 @@ static u32 gethash(const char* text, int n) {
     return h % 20009u;
 }
 
-char* geturnseed(char* buf) {
-    buf[0] = 'X';
-    transin(buf + 1, urnstate.x, 4);
-    transin(buf + 9, urnstate.y, 4);
-    transin(buf + 17, urnstate.z, 4);
-    transin(buf + 25, urnstate.w, 4);
-    transin(buf + 33, gethash(buf, 33), 2);
-    buf[37] = 0;
-    return buf;
+char* geturnseed(std::span<char> buf) {
+    char state[38];
+    std::span<char> s(state);
+    state[0] = 'X';
+    transin(s.subspan(1), urnstate.x, 4);
+    transin(s.subspan(9), urnstate.y, 4);
+    transin(s.subspan(17), urnstate.z, 4);
+    transin(s.subspan(25), urnstate.w, 4);
+    transin(s.subspan(33), gethash(state, 33), 2);
+    state[37] = 0;
+    copyz(buf, state);
+    return buf.data();
 }
 
 int seturnseed(const char* s) {

@@ -2,6 +2,8 @@
 // generator, a three-shift register and two multiply-with-carry generators) with its integer
 // and state-string seeding and the set seed command, and the legacy congruential generator.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -25,16 +27,17 @@ inline double urnuni() { return iurnuni() * (1.0 / 4294967296.0); }
 void seturnseed_i4(i32 seed);
 // Seeds from a 37-character state string; 0, or 1 (state unchanged) when it is not valid.
 int seturnseed(const char* s);
-// Writes the state string (37 characters and a NUL) into buf and returns buf.
-char* geturnseed(char* buf);
+// Writes the state string (37 characters and a NUL; cut to fit) into buf and returns buf.
+char* geturnseed(std::span<char> buf);
 // The set seed command after its keyword: reads the rest of the line; 0 or 198.
 int setseed();
 
 // One step of the legacy generator (the set command seeds rndseed).
 double strandom();
 
-// n bytes of word as 2n lower-case hexadecimal digits, most significant byte first, and back.
-void transin(char* buf, u32 word, int n);
+// n bytes of word as 2n lower-case hexadecimal digits (no terminator; only pairs that fit in
+// buf), most significant byte first, and back.
+void transin(std::span<char> buf, u32 word, int n);
 void transout(u32* word, const char* text, int n);
 // 0-9 for the digits, 10-15 for a-f, 0 for anything else.
 int valueofdigit(char c);

@@ -155,7 +155,7 @@ int stfile_close() {
     std::string name = gettok(prsestd);
     if (name == "_all") {
         if (int rc = nomore()) return rc;
-        while (void* p = dmnext(nullptr, nullptr, DM_FILEHANDLE, nullptr)) closehandle(static_cast<fhandledf*>(p));
+        while (void* p = dmnext(nullptr, {}, DM_FILEHANDLE, nullptr)) closehandle(static_cast<fhandledf*>(p));
         return 0;
     }
     fhandledf* h = lookup(name);

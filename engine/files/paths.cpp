@@ -1,5 +1,6 @@
 // Engine paths: "~" expansion and the working directory.
 #include "engine/files/paths.h"
+#include "engine/base/strutil.h"
 
 #include <climits>
 #include <cstdlib>
@@ -38,8 +39,7 @@ void get_apple_cd(char* dst, size_t size) {
     std::string s = buf;
     if (s.empty() || s.back() != '/') s += '/';
     if (s.size() > 497) s.resize(497);
-    std::strncpy(dst, s.c_str(), size - 1);
-    dst[size - 1] = 0;
+    copyz(dst, size, s);
 }
 
 std::string dorir2applefn(const std::string& path) {

@@ -11,6 +11,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/files/paths.h"
 #include "engine/output/spout.h"
 
@@ -71,16 +72,14 @@ bool is_dorir_dir(const char* dir) {
     return realfileexists(std::string(dir) + marker);
 }
 
-int suffixdn(char* dir) {
-    size_t n = std::strlen(dir);
+int suffixdn(std::span<char> dir) {
+    size_t n = std::strlen(dir.data());
     if (n > 0 && dir[n - 1] == '/') return 0;
     if (n + 1 > 498) return 1;
-    dir[n] = '/';
-    dir[n + 1] = 0;
-    return 0;
+    return catz(dir, "/") ? 0 : 1;
 }
 
-void defaultado(char* buf) { std::strcpy(buf, "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE"); }
+const char* defaultado() { return "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE"; }
 
 std::string mapdirname(const std::string& elem) {
     struct worddf {

@@ -2,6 +2,7 @@
 // the marker of the installation folder, the general file search, and small path and file
 // helpers. The ado path and its searches are in engine/kernel/adopath.h.
 #pragma once
+#include <span>
 #include <string>
 
 namespace dorir {
@@ -18,9 +19,10 @@ extern std::string filepath;  // PATH at start-up
 
 // True when dir holds the marker file of an installation folder.
 bool is_dorir_dir(const char* dir);
-// Appends "/" unless dir ends with one; 1 when it would become too long.
-int suffixdn(char* dir);
-void defaultado(char* buf);
+// Appends "/" unless dir ends with one; 1 when it would pass 498 characters or not fit in dir.
+int suffixdn(std::span<char> dir);
+// The ado-path used when S_ADO is not set.
+const char* defaultado();
 // Replaces a system-directory word by its directory; appends "/" to other elements.
 std::string mapdirname(const std::string& elem);
 

@@ -12,16 +12,12 @@ bool pathisurl(const char* name) {
     return p > name && std::strncmp(p, "://", 3) == 0;
 }
 
-void pathgetadosubdir(const char* file, char* dst) {
+std::string pathgetadosubdir(const char* file) {
     const char* base = std::strrchr(file, '/');
     base = base ? base + 1 : file;
     size_t n = std::strlen(base);
-    if (n >= 6 && std::strcmp(base + n - 6, ".style") == 0) {
-        std::strcpy(dst, "style");
-        return;
-    }
-    dst[0] = base[0];
-    dst[1] = 0;
+    if (n >= 6 && std::strcmp(base + n - 6, ".style") == 0) return "style";
+    return std::string(base, base[0] ? 1 : 0);
 }
 
 }  // namespace dorir

@@ -6,14 +6,15 @@
 
 #include "engine/base/errors.h"
 #include "engine/parse/macro.h"
+#include "engine/base/strutil.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
-void gdi_get_string(const char*, char* dst) { dst[0] = 0; }
+void gdi_get_string(const char*, std::span<char> dst) { copyz(dst, ""); }
 
-int macserfcn(char* dst) {
-    dst[0] = 0;
+int macserfcn(std::span<char> dst) {
+    copyz(dst, "");
     std::string word = gettok(prsestd);
     static const char* const words[] = {"varnames", "min",    "max",     "N",         "k",      "id",
                                         "varnum",   "type",   "format",  "onpoints",  "onlines", "onpclines",
@@ -24,7 +25,7 @@ int macserfcn(char* dst) {
     if ((word == "varnames" || word == "N" || word == "k") && *gettok(prsestd)) return error(198);
     return errret("no serset in use\n", 198);
 }
-void _gedi_get_string(const char*, char* dst) { dst[0] = 0; }
+void _gedi_get_string(const char*, std::span<char> dst) { copyz(dst, ""); }
 
 // Macro expansion reaches graph properties through its hooks.
 static const bool macrohooks_installed = [] {

@@ -1,6 +1,8 @@
 // Special characters in graph text and the width tables of the stroke font.
 #include "engine/graphics/pfont.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -97,9 +99,11 @@ const char* newchar(const char* p, int* ch) {
     return e;
 }
 
-char* pfont_sub(char* out, const char* text) {
-    char* o = out;
-    for (const char* p = text; *p && o - out < 504;) {
+char* pfont_sub(std::span<char> out, const char* text) {
+    if (out.empty()) return out.data();
+    const std::ptrdiff_t limit = static_cast<std::ptrdiff_t>(std::min<size_t>(504, out.size() - 1));
+    char* o = out.data();
+    for (const char* p = text; *p && o - out.data() < limit;) {
         int ch;
         const char* close = *p == '{' ? newchar(p, &ch) : nullptr;
         if (close) {

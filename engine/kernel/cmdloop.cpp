@@ -6,6 +6,7 @@
 
 #include "engine/data/dataset.h"
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
@@ -95,8 +96,7 @@ u32 cmdhash(const char* text) {
 
 void take_cmd_word() {
     gettok(prsestd);
-    std::strncpy(cmd, token, 32);
-    cmd[32] = 0;
+    copyz(cmd, token);
 }
 
 // ---- fetching --------------------------------------------------------------------------
@@ -226,8 +226,7 @@ void present(const timerecdf& start) {
 int nested(bool colonok) {
     gettok(prsestd);
     if (colonok && token[0] == ':' && token[1] == 0) gettok(prsestd);
-    std::strncpy(cmd, token, 32);
-    cmd[32] = 0;
+    copyz(cmd, token);
     int rc = selreq();
     nvar = i_nvar;
     return rc;
@@ -300,8 +299,7 @@ int kv_exec_cmd_blocking(const char* text, int* rcout, int echo) {
     blocking_running = 1;
     tokstatedf ts;
     borrow_gettok(&ts);
-    std::strncpy(console, text, static_cast<size_t>(conslen - 1));
-    console[conslen - 1] = 0;
+    copyz(console, static_cast<size_t>(conslen), text);
     settok(console);
     take_cmd_word();
     if (kdm_reswin) kdm_reswin->dropnl = 0;

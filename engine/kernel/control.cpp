@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
@@ -330,8 +331,7 @@ int elsecmd() {
     u8 sproc = procflg, sdetail = breakdetail;
     if (syselseflg) procflg = 0;
     gettok(prsestd);
-    std::strncpy(cmd, token, 32);
-    cmd[32] = 0;
+    copyz(cmd, token);
     int rc = selreq();
     nvar = i_nvar;
     restore_procflg(sproc, sdetail);

@@ -561,14 +561,14 @@ int creturn() {
 
 // ---- :set and :log --------------------------------------------------------------------------
 
-// The value of ":set word" or ":log" into dst (cap bytes): nothing may follow the words read.
-static int setvalue(char* dst, size_t cap, std::string_view text) {
+// The value of ":set word" or ":log" into dst: nothing may follow the words read.
+static int setvalue(std::span<char> dst, std::string_view text) {
     if (*gettok(prsestd)) return error(198);
-    copyz(dst, cap, text);
+    copyz(dst, text);
     return 0;
 }
-static int setbool(char* dst, size_t cap, int flag) { return setvalue(dst, cap, flag ? "on" : "off"); }
-static int setint(char* dst, size_t cap, int n) { return setvalue(dst, cap, std::to_string(n)); }
+static int setbool(std::span<char> dst, int flag) { return setvalue(dst, flag ? "on" : "off"); }
+static int setint(std::span<char> dst, int n) { return setvalue(dst, std::to_string(n)); }
 
 int nologfcnerr() {
     keep outlev(c_outlev, 3);
@@ -581,48 +581,48 @@ int nologfcnerr() {
     return 198;
 }
 
-int macsetfcn(char* dst, size_t cap) {
+int macsetfcn(std::span<char> dst) {
     std::string w = gettok(prsestd);
-    if (w == "adosize") return setint(dst, cap, adosize);
-    if (w == "matsize") return setint(dst, cap, matsize);
-    if (w == "vemocache") return setint(dst, cap, vemosize);
-    if (w == "maxiter") return setint(dst, cap, maxiter);
-    if (w == "more") return setint(dst, cap, moretime);
-    if (w == "textsize") return setint(dst, cap, textsize);
-    if (w == "linesize") return setint(dst, cap, dorir_linewidth);
-    if (w == "pagesize") return setint(dst, cap, dorir_pagesize);
-    if (w == "beep") return setbool(dst, cap, beepflg);
-    if (w == "graphics") return setbool(dst, cap, graphics);
-    if (w == "profiling") return setbool(dst, cap, profiling_flg);
-    if (w == "rmsg") return setbool(dst, cap, dorir_rmsg);
-    if (w == "trace") return setbool(dst, cap, dorir_trace_flg);
-    if (w == "virtual") return setbool(dst, cap, virtualflg);
+    if (w == "adosize") return setint(dst, adosize);
+    if (w == "matsize") return setint(dst, matsize);
+    if (w == "vemocache") return setint(dst, vemosize);
+    if (w == "maxiter") return setint(dst, maxiter);
+    if (w == "more") return setint(dst, moretime);
+    if (w == "textsize") return setint(dst, textsize);
+    if (w == "linesize") return setint(dst, dorir_linewidth);
+    if (w == "pagesize") return setint(dst, dorir_pagesize);
+    if (w == "beep") return setbool(dst, beepflg);
+    if (w == "graphics") return setbool(dst, graphics);
+    if (w == "profiling") return setbool(dst, profiling_flg);
+    if (w == "rmsg") return setbool(dst, dorir_rmsg);
+    if (w == "trace") return setbool(dst, dorir_trace_flg);
+    if (w == "virtual") return setbool(dst, virtualflg);
     char b[64];
-    if (w == "level") return setvalue(dst, cap, cistrofz(b, dflt_cilevel));
-    if (w == "type") return setvalue(dst, cap, exvtype(deftype));
-    if (w == "logtype") return setvalue(dst, cap, dorir_log_default == 1 ? "text" : "zazi");
-    if (w == "dp") return setvalue(dst, cap, dorir_dpc ? "comma" : "period");
-    if (w == "vemofavor") return setvalue(dst, cap, m_speed ? "speed" : "space");
-    if (w == "seed") return setvalue(dst, cap, geturnseed(b));
+    if (w == "level") return setvalue(dst, cistrofz(b, dflt_cilevel));
+    if (w == "type") return setvalue(dst, exvtype(deftype));
+    if (w == "logtype") return setvalue(dst, dorir_log_default == 1 ? "text" : "zazi");
+    if (w == "dp") return setvalue(dst, dorir_dpc ? "comma" : "period");
+    if (w == "vemofavor") return setvalue(dst, m_speed ? "speed" : "space");
+    if (w == "seed") return setvalue(dst, geturnseed(b));
     if (vernum < 700 && (w == "display" || w == "log")) {
         std::string w2 = gettok(prsestd);
-        if (w2 == "linesize") return setint(dst, cap, dorir_linewidth);
-        if (w2 == "pagesize") return setint(dst, cap, dorir_pagesize);
+        if (w2 == "linesize") return setint(dst, dorir_linewidth);
+        if (w2 == "pagesize") return setint(dst, dorir_pagesize);
         return error(198);
     }
     if (w == "log") return nologfcnerr();
     return error(198);
 }
 
-int maclogfcn(char* dst, size_t cap) {
+int maclogfcn(std::span<char> dst) {
     if (vernum >= 700) return nologfcnerr();
     std::string w = gettok(prsestd);
     const char* name = log_m.open() ? log_m.finame : nullptr;
     if (w.empty()) {
-        copyz(dst, cap, name ? name : "");
+        copyz(dst, name ? name : "");
         return 0;
     }
-    if (w == "on") return setbool(dst, cap, name != nullptr);
+    if (w == "on") return setbool(dst, name != nullptr);
     return error(198);
 }
 

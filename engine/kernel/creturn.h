@@ -3,7 +3,7 @@
 // functions :set and :log read the same settings.
 #pragma once
 
-#include <cstddef>
+#include <span>
 
 namespace dorir {
 
@@ -23,9 +23,9 @@ void cret_list_el2(const char* name, const char* remark);
 void cret_div(const char* title);
 void cret_subdiv();
 
-// The extended macro functions ":set word" and ":log [on]" into dst (cap bytes); 0 or a code.
-int macsetfcn(char* dst, size_t cap);
-int maclogfcn(char* dst, size_t cap);
+// The extended macro functions ":set word" and ":log [on]" into dst; 0 or a code.
+int macsetfcn(std::span<char> dst);
+int maclogfcn(std::span<char> dst);
 int nologfcnerr();
 
 }  // namespace dorir

@@ -1,6 +1,7 @@
 // Handlers of the built-in commands, called by the dispatcher. Each parses the rest of the
 // command line itself and returns a return code.
 #pragma once
+#include <span>
 
 namespace dorir {
 
@@ -98,7 +99,7 @@ int clistcmd();
 int debug();
 int decode();
 int stdircmd();
-int displaycmd(char* buffer);
+int displaycmd(std::span<char> buffer);
 int discard();
 int dbcmd(const char* word);
 int godo(int, int);

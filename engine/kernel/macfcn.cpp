@@ -21,8 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "engine/base/strutil.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -63,12 +66,9 @@ namespace {
 
 const char blankset[] = " ";  // the blank-only break set
 
-// The result: cut to macrolen - 1 characters.
-int put(char* dst, const std::string& text) {
-    size_t n = text.size();
-    if (static_cast<int>(n) > macrolen - 1) n = static_cast<size_t>(macrolen - 1);
-    std::memcpy(dst, text.data(), n);
-    dst[n] = 0;
+// The result: cut to macrolen - 1 characters (and to fit dst).
+int put(std::span<char> dst, std::string_view text) {
+    copyz(dst, text.substr(0, static_cast<size_t>(macrolen - 1)));
     return 0;
 }
 
@@ -93,7 +93,7 @@ int optionsonly() {
 
 }  // namespace
 
-int getmacroname(char* dst) {
+int getmacroname(std::span<char> dst) {
     std::string w = gettok(prsestd);
     bool local = cmdcmp(w.c_str(), "local", 1);
     if (!local && !cmdcmp(w.c_str(), "global", 1)) return error(198);
@@ -101,7 +101,7 @@ int getmacroname(char* dst) {
     if (name.empty()) return error(198);
     if (local) name = "_" + name;
     if (int rc = chkname(name.c_str(), 1)) return rc;
-    std::snprintf(dst, 40, "%s", name.c_str());
+    copyz(dst, name);
     return 0;
 }
 
@@ -109,7 +109,7 @@ namespace {
 
 // ---- variable properties ------------------------------------------------------------------------
 
-int varproperty(char* dst, int which) {
+int varproperty(std::span<char> dst, int which) {
     const char* breakset = prsevar;
     if (which >= 2) {
         std::string t = gettok(prsevar);
@@ -128,7 +128,7 @@ int varproperty(char* dst, int which) {
     }
 }
 
-int environmentfcn(char* dst) {
+int environmentfcn(std::span<char> dst) {
     std::string name = gettok(prsevar);
     if (name.empty()) return error(198);
     if (int rc = nomore101()) return rc;
@@ -138,7 +138,7 @@ int environmentfcn(char* dst) {
     return put(dst, text);
 }
 
-int sortedby(char* dst) {
+int sortedby(std::span<char> dst) {
     std::string out;
     for (int i = 0; srtlist[i]; i++) {
         const char* n = var_name(srtlist[i]);
@@ -151,23 +151,23 @@ int sortedby(char* dst) {
 
 // ---- words, labels and strings ------------------------------------------------------------------
 
-int wordfcn(char* dst) {
+int wordfcn(std::span<char> dst) {
     std::string t = gettok(prsestd);
     std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
     if (t == "count") {
         int n = 0;
-        while (gettoklong(buf.get(), blankset, 0)[0]) n++;
+        while (gettoklong(macrobuf(buf.get()), blankset, 0)[0]) n++;
         return put(dst, std::to_string(n));
     }
     int k;
     if (cnvstoi(t.c_str(), &k) || k < 1 || std::strcmp(gettok(prsestd), "of") != 0) return error(198);
     for (int i = 1;; i++) {
-        if (!gettoklong(buf.get(), blankset, 0)[0]) return 0;
+        if (!gettoklong(macrobuf(buf.get()), blankset, 0)[0]) return 0;
         if (i == k) return put(dst, unquoted(buf.get()));
     }
 }
 
-int labelfcn(char* dst) {
+int labelfcn(std::span<char> dst) {
     std::string set;
     std::string t = gettok(prsestd);
     if (t == "(") {
@@ -211,13 +211,13 @@ int labelfcn(char* dst) {
     return stopflag;
 }
 
-int subinstrfcn(char* dst) {
+int subinstrfcn(std::span<char> dst) {
     char name[40];
     if (int rc = getmacroname(name)) return rc;
     std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
     std::string from, to;
     for (std::string* s : {&from, &to}) {
-        gettoklong(buf.get(), prsestd, 0);
+        gettoklong(macrobuf(buf.get()), prsestd, 0);
         if (buf[0] != '"') return error(198);
         *s = buf.get() + 1;
     }
@@ -257,7 +257,7 @@ int subinstrfcn(char* dst) {
     return 0;
 }
 
-int piecefcn(char* dst) {
+int piecefcn(std::span<char> dst) {
     int k, len;
     if (cnvstoi(gettok(prsestd), &k) || k < 1 || k > macrolen) return error(198);
     if (cnvstoi(gettok(prsestd), &len) || len < 2 || len > macrolen) return error(198);
@@ -291,7 +291,7 @@ bool regcompile(const std::string& pattern) {
     return true;
 }
 
-int regexfcn(char* dst, int mode) {
+int regexfcn(std::span<char> dst, int mode) {
     std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
     if (mode == 2) {
         if (!re_prog || !s_last) {
@@ -309,7 +309,7 @@ int regexfcn(char* dst, int mode) {
     std::string args[3];
     const int nargs = mode == 0 ? 2 : 3;
     for (int i = 0; i < nargs; i++) {
-        gettoklong(buf.get(), prsestd, 0);
+        gettoklong(macrobuf(buf.get()), prsestd, 0);
         if (!buf[0]) return error(198);
         args[i] = buf.get() + 1;
     }
@@ -360,13 +360,13 @@ int regexfcn(char* dst, int mode) {
 
 // ---- directories and files ---------------------------------------------------------------------------
 
-int sysdirfcn(char* dst) {
+int sysdirfcn(std::span<char> dst) {
     std::string t = unquoted(gettok(prsefls));
     if (int rc = nomore198()) return rc;
     return put(dst, mapdirname(t));
 }
 
-int dirfcn(char* dst) {
+int dirfcn(std::span<char> dst) {
     std::string dir = unquoted(gettok(prsestd));
     if (dir.empty() || dir.size() > 498) return error(198);
     std::string kindw = gettok(prsestd);
@@ -405,16 +405,14 @@ int dirfcn(char* dst) {
     return put(dst, out);
 }
 
-int adosubdirfcn(char* dst) {
+int adosubdirfcn(std::span<char> dst) {
     std::string file = unquoted(gettok(prsefls));
     if (file.empty() || file.size() > 498) return error(198);
     if (int rc = nomore198()) return rc;
-    char sub[8];
-    pathgetadosubdir(file.c_str(), sub);
-    return put(dst, sub);
+    return put(dst, pathgetadosubdir(file.c_str()));
 }
 
-int lengthfcn(char* dst) {
+int lengthfcn(std::span<char> dst) {
     std::string t = unquoted(gettok(prsestd));
     if (int rc = nomore198()) return rc;
     if (t.empty()) return put(dst, "0");
@@ -425,7 +423,7 @@ int lengthfcn(char* dst) {
     return put(dst, v);
 }
 
-int pwdfcn(char* dst) {
+int pwdfcn(std::span<char> dst) {
     std::string full = pfilewcd("j");
     return put(dst, full.size() >= 2 ? full.substr(0, full.size() - 2) : "");
 }
@@ -444,7 +442,7 @@ std::string propfcn2(const char* command) {
     return "";
 }
 
-int propertiesfcn(char* dst) {
+int propertiesfcn(std::span<char> dst) {
     std::string name = gettok(prsestd);
     if (name.empty() || chkname(name.c_str(), 0) || *gettok(prsestd)) return error(198);
     if (const char* full = findbuiltin(name.c_str())) return put(dst, propfcn2(full));
@@ -462,7 +460,7 @@ int propertiesfcn(char* dst) {
     return put(dst, static_cast<pgmdf*>(p)->properties);
 }
 
-int tsnormfcn(char* dst) {
+int tsnormfcn(std::span<char> dst) {
     std::string arg = gettok(prsestd);
     if (arg.empty()) return 0;
     if (int rc = optionsonly()) return rc;
@@ -478,7 +476,7 @@ int tsnormfcn(char* dst) {
     return put(dst, prefix[0] ? std::string(prefix) + "." + name : std::string(name));
 }
 
-int retvalfcn(char letter, char* dst) {
+int retvalfcn(char letter, std::span<char> dst) {
     if (std::strcmp(gettok(prsestd), "(") != 0) return error(198);
     std::string k = gettok(prsestd);
     int kind = k == "scalars" ? 1 : k == "macros" ? 2 : k == "matrices" ? 3 : k == "functions" ? 4 : 0;
@@ -488,7 +486,7 @@ int retvalfcn(char letter, char* dst) {
 
 // ---- macros and named objects --------------------------------------------------------------------
 
-int maccopy(char* dst, bool length) {
+int maccopy(std::span<char> dst, bool length) {
     char name[40];
     if (int rc = getmacroname(name)) return rc;
     if (int rc = nomore198()) return rc;
@@ -497,7 +495,7 @@ int maccopy(char* dst, bool length) {
     return put(dst, length ? std::to_string(text.size()) : text);
 }
 
-int permnamefcn(char* dst) {
+int permnamefcn(std::span<char> dst) {
     std::string name = gettok(prsestd);
     if (name.empty()) return error(198);
     name.resize(std::min<size_t>(name.size(), 32));
@@ -517,7 +515,7 @@ int permnamefcn(char* dst) {
     return 110;
 }
 
-int constraintfcn(char* dst) {
+int constraintfcn(std::span<char> dst) {
     std::string t = gettok(prsestd);
     if (t == "dir") {
         if (int rc = nomore198()) return rc;
@@ -539,7 +537,7 @@ int constraintfcn(char* dst) {
     return put(dst, text ? text : "");
 }
 
-int allfcn(char* dst) {
+int allfcn(std::span<char> dst) {
     std::string w = gettok(prsestd);
     dmkind kind;
     int scalarkind = 0;  // 1 numeric, 2 string
@@ -583,7 +581,7 @@ int allfcn(char* dst) {
     return put(dst, out);
 }
 
-int datalabelfcn(char* dst) {
+int datalabelfcn(std::span<char> dst) {
     if (!cmdcmp(gettok(prsestd), "label", 1) || *gettok(prsestd)) return error(198);
     put(dst, datalbl);
     return stopflag;
@@ -591,8 +589,8 @@ int datalabelfcn(char* dst) {
 
 }  // namespace
 
-int macexfcn(char* dst) {
-    dst[0] = 0;
+int macexfcn(std::span<char> dst) {
+    copyz(dst, "");
     std::string word = gettok(prsestd);
     const char* w = word.c_str();
     auto is = [w](const char* full, int min) { return cmdcmp(w, full, min) != 0; };
@@ -629,8 +627,8 @@ int macexfcn(char* dst) {
     if (is("regexreplace", 6)) return regexfcn(dst, 1);
     if (is("regexsubexp", 6)) return regexfcn(dst, 2);
     if (is("list", 4)) return maclistfcn(dst);
-    if (is("set", 3)) return macsetfcn(dst, static_cast<size_t>(macrolen));
-    if (is("log", 3)) return maclogfcn(dst, static_cast<size_t>(macrolen));
+    if (is("set", 3)) return macsetfcn(dst);
+    if (is("log", 3)) return maclogfcn(dst);
     if (is("subinstr", 8)) return subinstrfcn(dst);
     if (is("sysdir", 6)) return sysdirfcn(dst);
     if (word == "piece") return piecefcn(dst);
@@ -652,8 +650,8 @@ int macexfcn(char* dst) {
     return notalow(w);
 }
 
-int matrownames(char* dst, int, int) {
-    dst[0] = 0;
+int matrownames(std::span<char> dst, int, int) {
+    copyz(dst, "");
     std::string name = gettok(prsestd);
     if (name.empty()) return error(198);
     if ((name == "r" || name == "e") && std::strcmp(gettok(prsestd), "(") == 0) {
@@ -672,32 +670,33 @@ int matrownames(char* dst, int, int) {
     return matnotfound(name.c_str());
 }
 
-int getcharspec(char* owner, char* name, int allow_none, int allow_empty) {
-    owner[0] = name[0] = 0;
+int getcharspec(std::span<char> owner, std::span<char> name, int allow_none, int allow_empty) {
+    copyz(owner, "");
+    copyz(name, "");
     std::string t = gettok(prsevar);
     if (t.empty()) return allow_none ? 0 : error(198);
     if (t == "_dta") {
-        std::strcpy(owner, "_dta");
+        copyz(owner, "_dta");
     } else {
         int v = genfindvar(t.c_str());
         if (v < 0) return -v;
-        std::strcpy(owner, var_name(v));
+        copyz(owner, var_name(v));
     }
     if (std::strcmp(gettok(prsestd), "[") != 0) return error(198);
     t = gettok(prsestd);
     if (t.empty()) return error(198);
     if (t == "]") return allow_empty ? 0 : error(198);
     if (int rc = chkname(t.c_str(), 1)) return rc;
-    std::snprintf(name, 33, "%s", t.c_str());
+    copyz(name.first(std::min<size_t>(name.size(), 33)), t);
     return std::strcmp(gettok(prsestd), "]") == 0 ? 0 : error(198);
 }
 
-int charfcn(char* dst) {
-    dst[0] = 0;
+int charfcn(std::span<char> dst) {
+    copyz(dst, "");
     char owner[40], name[40];
     if (int rc = getcharspec(owner, name, 0, 1)) return rc;
     if (name[0]) {
-        charloadshort(owner, name, dst, macrolen);
+        charload(owner, name, dst);
         return 0;
     }
     std::string out;
@@ -708,7 +707,7 @@ int charfcn(char* dst) {
         if (!out.empty()) out += ' ';
         out += n;
     }
-    std::memcpy(dst, out.c_str(), out.size() + 1);
+    copyz(dst, out);
     return 0;
 }
 

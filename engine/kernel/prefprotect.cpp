@@ -203,9 +203,8 @@ static int readall(int fd, u8* buf, size_t n) {
 }
 
 static int masterkey(u8 key[32]) {
-    char dir[512];
-    if (get_prefs_path(dir)) return 1;
-    std::string d = dir;
+    std::string d = get_prefs_path();
+    if (d.empty()) return 1;
     ::mkdir(d.substr(0, d.size() - std::strlen("console/")).c_str(), 0700);
     ::mkdir(d.c_str(), 0700);
     std::string path = d + "dorir10.key";

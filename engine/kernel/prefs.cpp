@@ -653,26 +653,24 @@ void prefshutdown() {
     for (int i = 1; i <= tmpficnt; i++) ::unlink(tmpname(i).c_str());
 }
 
-int get_prefs_path(char* dst) {
+std::string get_prefs_path() {
     const char* home = std::getenv("HOME");
-    if (!home || !*home) return 1;
+    if (!home || !*home) return "";
     std::string d = home;
     if (d.back() != '/') d += '/';
     d += ".dorir10/console/";
-    if (d.size() > 498) return 1;
-    std::strcpy(dst, d.c_str());
-    return 0;
+    if (d.size() > 498) return "";
+    return d;
 }
 
 void open_prefs() {
     close_prefs();
-    char dir[512];
-    if (get_prefs_path(dir)) return;
-    std::string d = dir;
+    std::string d = get_prefs_path();
+    if (d.empty()) return;
     std::string parent = d.substr(0, d.size() - std::strlen("console/"));
     ::mkdir(parent.c_str(), 0700);
     ::mkdir(d.c_str(), 0700);
-    prefH = prefopen(dir, "dorir10.rc");
+    prefH = prefopen(d.c_str(), "dorir10.rc");
 }
 
 // ---- preference groups ----------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // store's location, the group loaders and savers run at start-up and exit, and the pref
 // command.
 #pragma once
+#include <string>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -71,7 +73,9 @@ void prefclose(prefstoredf* store);
 void close_prefs();
 void prefshutdown();
 void open_prefs();
-int get_prefs_path(char* dst);
+// The directory of the preference files ("$HOME/.dorir10/console/"); "" without a home
+// directory or when the path would pass 498 characters.
+std::string get_prefs_path();
 
 // Preference groups of other subsystems, visited by the group functions in the order they
 // were registered.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/errors.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
 #include "engine/data/dm.h"
@@ -254,18 +255,17 @@ int byableopt(int* out) {
     return 0;
 }
 
-int findprop(char* out) {
+int findprop(std::span<char> out) {
     char arg[512];
-    out[0] = 0;
+    copyz(out, "");
     findargasis("properties", 4, arg, sizeof arg);
     const char* p = arg;
     while (*p == ' ') p++;
-    size_t n = std::strlen(p);
-    if (n > 80) return error(198);
-    std::memcpy(out, p, n + 1);
+    if (std::strlen(p) > 80) return error(198);
+    copyz(out, p);
     tokstatedf ts;
     borrow_gettok(&ts);
-    settok(out);
+    settok(out.data());
     int rc = 0;
     for (char* t = gettok(prsestd); *t && !rc; t = gettok(prsestd)) rc = chkname(t, 1);
     return_gettok(&ts);

@@ -2,6 +2,7 @@
 // (kind 31), the program command, the capture of a program body, program lookup by name and
 // owner, and the replay of a running program's lines.
 #pragma once
+#include <span>
 #include <string>
 
 #include "engine/base/base.h"
@@ -58,7 +59,9 @@ int byableopt(int* out);
 int byableopt_u(const char* arg);
 int byableinvalid();
 int byability(const char* name);
-int findprop(char* out);
+// The words of the properties() option (at most 80 characters, each a name) into out (cut to
+// fit; 81 bytes hold them); 0 or 198 (printed).
+int findprop(std::span<char> out);
 int pgmfullname(std::string* name, std::string* owner);
 int chklist(int emptyok, int ownerok, int mode);
 int listprogram(pgmdf* p);

@@ -66,10 +66,7 @@ void dispsetting(int result, const char* topic, const char* word, const char* va
     newline();
 }
 
-char* distat(char* dst, int flag) {
-    std::strcpy(dst, flag ? "on" : "off");
-    return dst;
-}
+const char* distat(int flag) { return flag ? "on" : "off"; }
 
 void disponoffsetting(int result, const char* topic, const char* word, int flag, const char* remark) {
     dispsetting(result, topic, word, flag ? "on" : "off", remark);

@@ -12,7 +12,7 @@ void dispdivider();
 void dispsetting(int result, const char* topic, const char* word, const char* value, const char* remark);
 void disponoffsetting(int result, const char* topic, const char* word, int flag, const char* remark);
 void dispintsetting(int result, const char* topic, const char* word, int n, const char* remark);
-char* distat(char* dst, int flag);
+const char* distat(int flag);
 
 int output_settings();
 int interface_settings();

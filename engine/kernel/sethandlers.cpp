@@ -12,6 +12,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
+#include "engine/base/strutil.h"
 #include "engine/data/vartype.h"
 #include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
@@ -338,8 +339,7 @@ int set_prefix() {
         path[0] = 0;
     }
     if (int r = vereol(1)) return r;
-    std::strncpy(filepf, path, sizeof filepf - 1);
-    filepf[sizeof filepf - 1] = 0;
+    copyz(filepf, path);
     return 0;
 }
 

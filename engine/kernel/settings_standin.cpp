@@ -10,6 +10,7 @@
 #include <cstring>
 #include <pwd.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -81,13 +82,10 @@ double stdate(const char* text, const char* mask, int) {
     return static_cast<double>(days_from_civil(y, m, d) - days_from_civil(1960, 1, 1));
 }
 
-char* getusername(char* buf) {
-    buf[0] = 0;
-    if (struct passwd* pw = ::getpwuid(::geteuid())) {
-        std::strncpy(buf, pw->pw_name, 31);
-        buf[31] = 0;
-    }
-    return buf;
+char* getusername(std::span<char> buf) {
+    struct passwd* pw = ::getpwuid(::geteuid());
+    copyz(buf, pw ? std::string_view(pw->pw_name).substr(0, 31) : std::string_view());
+    return buf.data();
 }
 
 // ======== dataset ================================================================================

@@ -4,6 +4,7 @@
 // When the owner lands, its header replaces the group and the matching definitions in
 // settings_standin.cpp are deleted.
 #pragma once
+#include <span>
 #include <string>
 
 #include "engine/base/base.h"
@@ -16,7 +17,8 @@ namespace dorir {
 
 // ---- expressions: dates and the user name -----------------------------------------------------
 double stdate(const char* text, const char* mask, int topyear);
-char* getusername(char* buf);
+// The user's login name (cut to 31 characters and to fit buf) into buf; returns buf.
+char* getusername(std::span<char> buf);
 
 // ---- dataset ------------------------------------------------------------------------------
 extern u8 virtualflg;        // set virtual

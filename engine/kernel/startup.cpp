@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/errors.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
@@ -98,13 +100,12 @@ int sinit(const startoptsdf* opts) {
 
 // ---- batch log ---------------------------------------------------------------------------
 
-int getfn(char* dst, const char* command, int zazi) {
+int getfn(std::span<char> dst, const char* command, int zazi) {
     const char* c = command;
     while (*c == ' ') c++;
     if (!*c) return 1;
     std::string name = zazi ? "dorir.zazi" : "dorir.log";
-    std::strncpy(batchfn, c, sizeof batchfn - 1);
-    batchfn[sizeof batchfn - 1] = 0;
+    copyz(batchfn, c);
     std::string s = c;
     size_t sp = s.find(' ');
     std::string first = s.substr(0, sp);
@@ -116,7 +117,7 @@ int getfn(char* dst, const char* command, int zazi) {
             if (!word.empty() && word.front() == '"') word.erase(0, 1);
             if (!word.empty() && word.back() == '"') word.pop_back();
             if (!word.empty() && word.size() <= 497) {
-                std::strncpy(batchfn, word.c_str(), sizeof batchfn - 1);
+                copyz(batchfn, word);
                 size_t slash = word.rfind('/');
                 std::string base = slash == std::string::npos ? word : word.substr(slash + 1);
                 size_t dot = base.find('.');
@@ -125,8 +126,7 @@ int getfn(char* dst, const char* command, int zazi) {
             }
         }
     }
-    std::strncpy(dst, name.c_str(), 511);
-    dst[511] = 0;
+    copyz(dst, std::string_view(name).substr(0, 511));
     return 0;
 }
 
@@ -137,8 +137,7 @@ int inibatch(const char* command, int zazi) {
         return 1;
     }
     std::string full = dorir2fullpath(name);
-    std::strncpy(batchlog, full.c_str(), sizeof batchlog - 1);
-    batchlog[sizeof batchlog - 1] = 0;
+    copyz(batchlog, full);
     int fd = ::open(batchlog, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666 & ~usermask);
     if (fd < 0) {
         std::fprintf(stderr, "unable to open `%s'\n", batchlog);

@@ -2,6 +2,7 @@
 // initialisation, the batch log, the profile do-files, the exit command and the exit
 // sequence.
 #pragma once
+#include <span>
 #include <string>
 
 #include "engine/base/base.h"
@@ -32,7 +33,10 @@ void init_tmp();
 int sinit(const startoptsdf* opts);
 void* safemalloc(size_t size);
 int inibatch(const char* command, int zazi);
-int getfn(char* dst, const char* command, int zazi);
+// The batch log's name for command (the do-file's base name with ".log" or ".zazi", else
+// "dorir.log" / "dorir.zazi") into dst (cut to 511 characters and to fit), the do-file or the
+// command into batchfn; 1 when command is empty.
+int getfn(std::span<char> dst, const char* command, int zazi);
 void runsysprofile(int pending);
 void runprofile(int pending);
 void lclwr(const char* text);

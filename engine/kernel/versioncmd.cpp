@@ -10,6 +10,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
@@ -60,8 +61,7 @@ int versioncolon(int v, int m) {
     vernum = v;
     mvmodern = static_cast<u8>(m);
     gettok(prsestd);
-    std::strncpy(cmd, token, 32);
-    cmd[32] = 0;
+    copyz(cmd, token);
     int rc = selreq();
     vernum = sv;
     mvmodern = sm;
@@ -74,8 +74,7 @@ static int vercmd_skipping() {
     if (!colon) return 0;
     settok(colon + 1);
     gettok(prsestd);
-    std::strncpy(cmd, token, 32);
-    cmd[32] = 0;
+    copyz(cmd, token);
     return selreq();
 }
 

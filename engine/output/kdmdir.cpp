@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/cvalue.h"
+#include "engine/base/strutil.h"
 #include "engine/base/platform.h"
 
 namespace dorir {
@@ -233,8 +234,7 @@ int cmd_genlink(kdmcursdf* cur, int kind, int argrule) {
     kdmdf* kdm = cur->kdm;
     if (kdm->lnkstate != 1) return 1;
     char arg[256];
-    std::strncpy(arg, kdmgetstr(cur), sizeof arg - 1);
-    arg[255] = 0;
+    copyz(arg, kdmgetstr(cur));
     if (argrule == ARG_REQUIRED && !arg[0]) return 1;
     if (argrule == ARG_NONE && arg[0]) return 1;
     const char* t = kdmgettok(cur, ':');
@@ -461,8 +461,7 @@ static int cmd_break(kdmcursdf* cur, int) {
 static int cmd_marker(kdmcursdf* cur, int) {
     char name[33];
     const char* t = kdmgettok(cur, ' ');
-    std::strncpy(name, t, 32);
-    name[32] = 0;
+    copyz(name, t);
     if (!name[0] || kdmgeteol(cur)) return 1;
     return add_tag(cur->kdm, name);
 }

@@ -186,7 +186,7 @@ const u8* circbuffind(circbufdf* s, int n, int* length_out) {
 int ibseqno = 0;
 
 // The temporary file of store id (kind letter "i").
-static void storefile(char* out, int id) { gettmpfn(out, 'i', id); }
+static void storefile(std::span<char> out, int id) { gettmpfn(out, 'i', id); }
 
 // Creates the store's file afresh: a file of that name is removed first, and the new one is
 // private to this program and never opened through a link planted in its place.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/output/kdm.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -60,10 +61,7 @@ int open_ctnr(kdmdf* kdm, int kind, const char* arg) {
     if (open_ctnr_u(kdm, kind, arg)) return 1;
     kdm->lnkstate = 2;
     kdm->lnkkind = static_cast<u8>(kind);
-    if (arg != kdm->lnkbuf) {
-        std::strncpy(kdm->lnkbuf, arg, sizeof kdm->lnkbuf - 1);
-        kdm->lnkbuf[sizeof kdm->lnkbuf - 1] = 0;
-    }
+    if (arg != kdm->lnkbuf) copyz(kdm->lnkbuf, arg);
     kdm->lnkarg = kdm->lnkbuf;
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
@@ -150,12 +151,12 @@ int fv_rcpattach(fvtocdf* toc, int varnum, const rcpdf* recipe) {
 
 // ---- items of term lists ------------------------------------------------------------------------
 
-int fv_getcontvar(int* varnum, char* name) {
+int fv_getcontvar(int* varnum, std::span<char> name) {
     settok(lwheretok() + 2);
     gettok(prsefvtl);
     if (std::strlen(token) > 32) return notalow(token);
-    std::strcpy(name, token);
-    int v = dorir_findvar(name, 1, !dorir_varabbrev);
+    copyz(name, token);
+    int v = dorir_findvar(name.data(), 1, !dorir_varabbrev);
     if (v < 0) return -v;
     if (std::strcmp(gettok(prsefvtl), ")") != 0) return notalow(token);
     *varnum = v;

@@ -2,6 +2,8 @@
 // factors and continuous variables) parsed into a term table kept in the named-object store,
 // the parsed variable list of the variables the terms use, and the testfv and dumpfv commands.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -93,7 +95,9 @@ int fv_gettermlist(fvtocdf* toc);
 int fv_getfactor(fvtermdf* term, fvfactorinfodf* info);
 // Reads a factor's base clause after its "(" up to the closing ")".
 int fv_getbasecat(fvfactorinfodf* info, int varnum);
-int fv_getcontvar(int* varnum, char* name);
+// Reads the continuous variable of a c.(name) term; its name as typed into name (cut to fit;
+// 33 bytes hold it). 0 or a return code (printed).
+int fv_getcontvar(int* varnum, std::span<char> name);
 int fv_opervlist(fvtocdf* toc);
 int fv_save_var(fvtermdf** out, fvtocdf* toc, int varnum, const char* name, int addterm);
 int fv_save_factor(fvtermdf** out, fvtocdf* toc, const fvtermdf* term, const fvfactorinfodf* info, int addterm);

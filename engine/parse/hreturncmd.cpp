@@ -33,8 +33,8 @@ static const slotkinddf slotkinds[] = {
 
 // r() objects exist again after a restore.
 static void set_retval_flag() {
-    retval_flag = (dmnext(nullptr, nullptr, DM_RSCALAR, nullptr) || dmnext(nullptr, nullptr, DM_RMACRO, nullptr) ||
-                   dmnext(nullptr, nullptr, DM_RMATRIX, nullptr))
+    retval_flag = (dmnext(nullptr, {}, DM_RSCALAR, nullptr) || dmnext(nullptr, {}, DM_RMACRO, nullptr) ||
+                   dmnext(nullptr, {}, DM_RMATRIX, nullptr))
                       ? 2
                       : 0;
 }
@@ -132,7 +132,7 @@ static int drop() {
         if (int rc = chkname(name.c_str(), 1)) return rc;
     if (*gettok(prsestd)) return error(198);
     if (all) {
-        while (void* p = dmnext(nullptr, nullptr, DM_HRETURN, nullptr)) removeall(p);
+        while (void* p = dmnext(nullptr, {}, DM_HRETURN, nullptr)) removeall(p);
         return 0;
     }
     void* holder = dmfind0(name.c_str(), DM_HRETURN);

@@ -113,7 +113,7 @@ static int macgen_u(int kind, char* buf) {
     if (incr) {
         if (gettok(prsestd)[0] || kind != 1) return error(198);
         char op[2] = {incr, 0};
-        return macincr(name.c_str(), op, nullptr, 0);
+        return macincr(name.c_str(), op, {}, 0);
     }
     const char* after = wheretok();
     gettok(prsestd);
@@ -124,7 +124,7 @@ static int macgen_u(int kind, char* buf) {
     } else if (std::strcmp(token, "=") == 0) {
         rc = expvalue(buf);
     } else if (std::strcmp(token, ":") == 0) {
-        rc = macexfcn(buf);
+        rc = macexfcn(macrobuf(buf));
     } else {
         rc = textvalue(after, buf);
     }
@@ -354,7 +354,7 @@ static int gettok_u(const gettokdf& g, int quotes, int bind, char* src, char* to
     if (n) std::memcpy(src, v, n);
     src[n] = 0;
     settok(src);
-    gettoklong(tok, g.parse, bind);
+    gettoklong(macrobuf(tok), g.parse, bind);
     const char* start = lwheretok();
     int rc = 0;
     if (g.match[0] && tok[0] == '(' && start) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
@@ -88,7 +89,7 @@ int count(const xmacdf& x) { return static_cast<int>(x.el.size()); }
 
 // The result being built in dst; once an element does not fit, nothing more is appended.
 struct resultdf {
-    char* dst;
+    std::span<char> dst;
     long pos = 0;  // -1 once full
 };
 
@@ -96,8 +97,8 @@ long addtores(resultdf* r, const char* text, int kind) {
     if (r->pos < 0) return -1;
     long n = static_cast<long>(std::strlen(text)) + (kind == 1 ? 2 : kind == 2 ? 4 : 0);
     long need = r->pos + (r->pos ? 1 : 0) + n;
-    if (need >= macrolen) return r->pos = -1;
-    char* p = r->dst + r->pos;
+    if (need >= macrolen || need >= static_cast<long>(r->dst.size())) return r->pos = -1;
+    char* p = r->dst.data() + r->pos;
     if (r->pos) *p++ = ' ';
     if (kind == 1) *p++ = '"';
     if (kind == 2) {
@@ -113,7 +114,7 @@ long addtores(resultdf* r, const char* text, int kind) {
         *p++ = '\'';
     }
     *p = 0;
-    return r->pos = p - r->dst;
+    return r->pos = p - r->dst.data();
 }
 
 void addel(resultdf* r, const xmacdf& x, int i) { addtores(r, x.el[static_cast<size_t>(i)], x.quote[static_cast<size_t>(i)]); }
@@ -159,7 +160,7 @@ int operand(xmacdf* x, char init) {
     return 0;
 }
 
-int uniqfcn(char* dst, bool uniq) {
+int uniqfcn(std::span<char> dst, bool uniq) {
     xmacdf a;
     if (int rc = operand(&a, 1)) return rc;
     resultdf r{dst};
@@ -171,7 +172,7 @@ int uniqfcn(char* dst, bool uniq) {
     return 0;
 }
 
-int sortfcn(char* dst) {
+int sortfcn(std::span<char> dst) {
     xmacdf a;
     if (int rc = operand(&a, 1)) return rc;
     resultdf r{dst};
@@ -188,14 +189,14 @@ int sortfcn(char* dst) {
     return 0;
 }
 
-int sizeoffcn(char* dst) {
+int sizeoffcn(std::span<char> dst) {
     xmacdf a;
     if (int rc = operand(&a, 1)) return rc;
-    std::snprintf(dst, 16, "%d", count(a));
+    copyz(dst, std::to_string(count(a)));
     return 0;
 }
 
-int retokfcn(char* dst, bool clean) {
+int retokfcn(std::span<char> dst, bool clean) {
     xmacdf a;
     if (int rc = operand(&a, 1)) return rc;
     resultdf r{dst};
@@ -208,7 +209,7 @@ int retokfcn(char* dst, bool clean) {
     return 0;
 }
 
-int posoffcn(char* dst) {
+int posoffcn(std::span<char> dst) {
     const char *s, *e, *rest;
     if (parse_quoted_string(peektok_chr(), &s, &e, &rest)) return error(198);
     std::string elem(s, e);
@@ -219,18 +220,17 @@ int posoffcn(char* dst) {
     int pos = 0;
     for (int i = 0; i < count(a) && !pos; i++)
         if (eq(a.el[static_cast<size_t>(i)], elem.c_str())) pos = i + 1;
-    std::snprintf(dst, 16, "%d", pos);
+    copyz(dst, std::to_string(pos));
     return 0;
 }
 
-int orfcn(char* dst, const std::string& aname, const xmacdf& b) {
+int orfcn(std::span<char> dst, const std::string& aname, const xmacdf& b) {
     const char* araw = macptr(aname.c_str());
     xmacdf a;
     setxmac(&a, araw, 1);
     resultdf r{dst};
-    size_t n = araw ? std::strlen(araw) : 0;
-    std::memcpy(dst, araw ? araw : "", n + 1);
-    r.pos = static_cast<long>(n);
+    copyz(dst, araw ? araw : "");
+    r.pos = static_cast<long>(std::strlen(dst.data()));
     for (int i = 0; i < count(b); i++) {
         int j = xinlist(a, b.el[static_cast<size_t>(i)], false);
         if (j >= 0) {
@@ -238,7 +238,7 @@ int orfcn(char* dst, const std::string& aname, const xmacdf& b) {
             continue;
         }
         if (addtores(&r, b.el[static_cast<size_t>(i)], b.quote[static_cast<size_t>(i)]) < 0) {
-            dst[0] = 0;
+            copyz(dst, "");
             keep outlev(c_outlev, 3);
             spout21("extended macro function list:  resulting macro too long\n");
             return 920;
@@ -261,7 +261,7 @@ bool matchall(xmacdf* x, const xmacdf& by, bool last) {
     return all;
 }
 
-int binary(char* dst) {
+int binary(std::span<char> dst) {
     std::string aname, bname;
     if (int rc = getmacname(&aname)) return rc;
     std::string op = gettok(prsestd);
@@ -278,7 +278,7 @@ int binary(char* dst) {
     setxmac(&a, macptr(aname.c_str()), 1);
     setxmac(&b, macptr(bname.c_str()), 1);
     resultdf r{dst};
-    dst[0] = 0;
+    copyz(dst, "");
     if (op == "|") return orfcn(dst, aname, b);
     if (op == "&" || op == "-") {
         matchall(&a, b, op == "-");
@@ -296,14 +296,14 @@ int binary(char* dst) {
     } else {
         yes = count(a) == count(b) && matchall(&a, b, false);
     }
-    std::strcpy(dst, yes ? "1" : "0");
+    copyz(dst, yes ? "1" : "0");
     return 0;
 }
 
 }  // namespace
 
-int maclistfcn(char* dst) {
-    dst[0] = 0;
+int maclistfcn(std::span<char> dst) {
+    copyz(dst, "");
     tokposdf pos;
     stattok(&pos);
     std::string w = gettok(prsestd);

@@ -18,10 +18,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "engine/base/cvalue.h"
 #include "engine/base/errors.h"
 #include "engine/base/version.h"
+#include "engine/base/strutil.h"
 #include "engine/data/chars.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
@@ -41,9 +43,9 @@ namespace dorir {
 // Nothing is known above the parser until the floors there install their entries.
 static const char* noobject(const char*) { return nullptr; }
 static void noclear() {}
-static void noproperty(const char*, char* dst) { dst[0] = 0; }
-static int nofunction(char* dst) {
-    dst[0] = 0;
+static void noproperty(const char*, std::span<char> dst) { copyz(dst, ""); }
+static int nofunction(std::span<char> dst) {
+    copyz(dst, "");
     return 198;
 }
 macrohooksdf macrohooks = {noobject, noclear, noproperty, noproperty, nofunction};
@@ -119,31 +121,19 @@ const char* macfind(const char* name, int* length) {
 
 const char* macptr(const char* name) { return static_cast<const char*>(dmfind(name, kindof(name), nullptr)); }
 
-void macuse(const char* name, char* dst) {
+void macuse(const char* name, std::span<char> dst) {
     int len;
     const char* p = macfind(name, &len);
-    if (!p) {
-        dst[0] = 0;
-        return;
-    }
-    std::memcpy(dst, p, static_cast<size_t>(len));
+    copyz(dst, p ? std::string_view(p, strnlen(p, static_cast<size_t>(len))) : std::string_view());
 }
 
 void macuseshort(const char* name, char* dst, int size) {
-    if (size <= 0) return;
-    const char* p = macptr(name);
-    if (!p) {
-        dst[0] = 0;
-        return;
-    }
-    size_t n = strnlen(p, static_cast<size_t>(size - 1));
-    std::memcpy(dst, p, n);
-    dst[n] = 0;
+    if (size > 0) macuse(name, {dst, static_cast<size_t>(size)});
 }
 
 void macload(const char* value, int length, char* dst) { std::memcpy(dst, value, static_cast<size_t>(length)); }
 
-const char* macnext(const char* prev, char* name) {
+const char* macnext(const char* prev, std::span<char> name) {
     void* p;
     if (!prev) {
         p = dmnext(nullptr, name, DM_GLOBAL, nullptr);
@@ -164,7 +154,7 @@ void fmt18(char* dst, size_t size, double x) {
     dorir_dpc = dpc;
 }
 
-int macincr(const char* name, const char* op, char* dst, int which) {
+int macincr(const char* name, const char* op, std::span<char> dst, int which) {
     int len;
     const char* v = macfind(name, &len);
     if (!v) return macnotfound(name);
@@ -179,14 +169,14 @@ int macincr(const char* name, const char* op, char* dst, int which) {
     char now[40];
     fmt18(now, sizeof now, x);
     size_t nl = std::strlen(now);
-    if (dst && which < 0) std::strcpy(dst, text);
+    if (which < 0) copyz(dst, text);
     if (std::strlen(v) == nl) {
         std::memcpy(const_cast<char*>(v), now, nl);
     } else {
         int rc = macresave(name, now);
         if (rc) return rc;
     }
-    if (dst && which > 0) std::strcpy(dst, now);
+    if (which > 0) copyz(dst, now);
     return 0;
 }
 
@@ -216,15 +206,15 @@ static int subinstr(char* pos, int reflen, const char* value) {
     return subin(pos, reflen, value ? value : "", value ? static_cast<int>(std::strlen(value)) : 0);
 }
 
-void gettimeordate(char* buf, int time) {
+void gettimeordate(std::span<char> buf, int time) {
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     timerecdf t{};
     gettime(&t, 1);
     if (time)
-        std::sprintf(buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+        std::snprintf(buf.data(), buf.size(), "%02d:%02d:%02d", t.hour, t.minute, t.second);
     else
-        std::sprintf(buf, "%2d %s%5d", t.day, months[(t.month >= 1 && t.month <= 12) ? t.month - 1 : 0], t.year);
+        std::snprintf(buf.data(), buf.size(), "%2d %s%5d", t.day, months[(t.month >= 1 && t.month <= 12) ? t.month - 1 : 0], t.year);
 }
 
 // The positional arguments `1', `2', ... up to the first undefined, joined by blanks.
@@ -374,11 +364,11 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
                 if (v) std::snprintf(buf, static_cast<size_t>(macrolen), "%s", v);
             }
         } else if (std::strcmp(fname, "ferest") == 0) {
-            foreachrest(buf);
+            foreachrest(macrobuf(buf));
         } else if (std::strcmp(fname, "gdi") == 0) {
-            macrohooks.gdistring(arg, buf);
+            macrohooks.gdistring(arg, macrobuf(buf));
         } else if (std::strcmp(fname, "_gedi") == 0) {
-            macrohooks.gedistring(arg, buf);
+            macrohooks.gedistring(arg, macrobuf(buf));
         }
     }
     dorir_dpc = dpc;
@@ -398,7 +388,7 @@ static int charsub(char* pos, int reflen, const char* owner, const char* c, cons
     cname[close - c] = 0;
     char* buf = allocchar(macrolen > CHARLEN ? macrolen : CHARLEN);
     if (!buf) return 920;
-    charload(owner, cname, buf);
+    charload(owner, cname, {buf, static_cast<size_t>(macrolen > CHARLEN ? macrolen : CHARLEN)});
     int r = subinstr(pos, reflen, buf);
     freechar(buf);
     return r;
@@ -439,7 +429,7 @@ static int quote(char* pos) {
     if (c == ':') {
         char* buf = allocmacro();
         if (!buf) return 0;
-        extended_xpand(takeout(text + 1, len - 1), buf);
+        extended_xpand(takeout(text + 1, len - 1), macrobuf(buf));
         int r = subinstr(pos, reflen, buf);
         freechar(buf);
         return r;
@@ -593,7 +583,7 @@ int macexp() {
     return 0;
 }
 
-void extended_xpand(const char* text, char* dst) {
+void extended_xpand(const char* text, std::span<char> dst) {
     wprogtype = 0;
     vable = ifable = oable = 0;
     opable = byable = wable = uable = wgtable = 3;
@@ -604,7 +594,7 @@ void extended_xpand(const char* text, char* dst) {
     vexists = 1;
     wgtallowt = 3;
     settok(text);
-    if (macrohooks.exfcn(dst)) dst[0] = 0;
+    if (macrohooks.exfcn(dst)) copyz(dst, "");
 }
 
 // ---- around parsing ---------------------------------------------------------------------------------
@@ -657,12 +647,12 @@ void killus() {
     for (double& u : usresult) u = misval;
 }
 
-void foreachrest(char* dst) {
-    dst[0] = 0;
+void foreachrest(std::span<char> dst) {
+    copyz(dst, "");
     if (!fe_mname) return;
     const char* list = macfind(fe_mname, nullptr);
     if (!list || static_cast<int>(std::strlen(list)) < fe_loc) return;
-    std::snprintf(dst, static_cast<size_t>(macrolen), "%s", skipblnk(list + fe_loc));
+    copyz(dst, std::string_view(skipblnk(list + fe_loc)).substr(0, static_cast<size_t>(macrolen - 1)));
 }
 
 }  // namespace dorir

@@ -66,11 +66,11 @@ static void catclause(std::string& line, const char* word, const char* text) {
 }
 
 // Stores a built line at dst, 198 (printed) when it does not fit.
-static int storeline(char* dst, size_t cap, const std::string& line) {
-    return copyz(dst, cap, line) ? 0 : error(198);
+static int storeline(std::span<char> dst, const std::string& line) {
+    return copyz(dst, line) ? 0 : error(198);
 }
 
-int loadmac1(char* dst, size_t cap, const char* tmpname, int zero, int by) {
+int loadmac1(std::span<char> dst, const char* tmpname, int zero, int by) {
     std::string line = tmpname;
     const char* weight = localtext("_weight");
     const char* exp = localtext("_exp");
@@ -88,10 +88,10 @@ int loadmac1(char* dst, size_t cap, const char* tmpname, int zero, int by) {
         if (zero) line += "zeroweight";
         if (!by) line += " noby";
     }
-    return storeline(dst, cap, line);
+    return storeline(dst, line);
 }
 
-int loadmac2(char* dst, size_t cap, const char* tmpname, int strok) {
+int loadmac2(std::span<char> dst, const char* tmpname, int strok) {
     std::string line = tmpname;
     const char* vl = skipblnk(localtext("_varlist"));
     if (vl[0]) {
@@ -99,7 +99,7 @@ int loadmac2(char* dst, size_t cap, const char* tmpname, int strok) {
         line += vl;
     }
     if (strok) line += ", strok";
-    return storeline(dst, cap, line);
+    return storeline(dst, line);
 }
 
 }  // namespace dorir

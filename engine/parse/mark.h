@@ -2,7 +2,7 @@
 // that other code and tests reach (the commands themselves are handlers).
 #pragma once
 
-#include <cstddef>
+#include <span>
 
 namespace dorir {
 
@@ -14,9 +14,9 @@ int getbyinfo(int* var, int* group);
 bool hasmisval(int obs);
 bool ghasmisval(int obs);
 // The mark and markout command lines that marksample runs, built from the current level's
-// locals weight, exp, if, in and varlist, stored at dst (cap bytes); 0, or 198 (printed) when
+// locals weight, exp, if, in and varlist, stored at dst; 0, or 198 (printed) when
 // a line does not fit.
-int loadmac1(char* dst, size_t cap, const char* tmpname, int zeroweight, int by);
-int loadmac2(char* dst, size_t cap, const char* tmpname, int strok);
+int loadmac1(std::span<char> dst, const char* tmpname, int zeroweight, int by);
+int loadmac2(std::span<char> dst, const char* tmpname, int strok);
 
 }  // namespace dorir

@@ -138,11 +138,11 @@ static int markscmd_u(char* line) {
     char tmp[16];
     mktmpvn(tmp);
     if (int rc = macresave(("_" + name).c_str(), tmp)) return rc;
-    if (int rc = loadmac1(line, static_cast<size_t>(macrolen), tmp, zero, by)) return rc;
+    if (int rc = loadmac1(macrobuf(line), tmp, zero, by)) return rc;
     if (stopflag) return 1;
     if (int rc = runon(markcmd, line)) return rc;
     if (!usevarlist) return 0;
-    if (int rc = loadmac2(line, static_cast<size_t>(macrolen), tmp, strok)) return rc;
+    if (int rc = loadmac2(macrobuf(line), tmp, strok)) return rc;
     if (stopflag) return 1;
     return runon(markout, line);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"
@@ -131,7 +132,7 @@ int findvlist(const char* name, int minabbrev, int* dst, int max) {
     return count;
 }
 
-void cpyarg(char* dst) {
+void cpyarg(std::span<char> dst) {
     const char* b = wheretok();
     const char* p = b;
     int depth = 1;
@@ -144,11 +145,9 @@ void cpyarg(char* dst) {
         if (*p == ')' && --depth == 0) break;
         p++;
     }
-    long n = p - b;
-    if (n > macrolen - 1) n = macrolen - 1;
-    std::memcpy(dst, b, static_cast<size_t>(n));
-    dst[n] = 0;
-    settok(dst);
+    std::string_view arg(b, static_cast<size_t>(p - b));
+    copyz(dst, arg.substr(0, static_cast<size_t>(macrolen - 1)));
+    settok(dst.data());
 }
 
 // The argument of the option just taken, copied into a scratch buffer; null (option malformed)
@@ -160,7 +159,7 @@ static char* takearg(int i) {
         malformed(i);
         return nullptr;
     }
-    cpyarg(buf);
+    cpyarg(macrobuf(buf));
     return buf;
 }
 
@@ -223,12 +222,12 @@ char* findargasis(const char* name, int minabbrev, char* dst, int size) {
     return dst;
 }
 
-int findusg(int minabbrev, char* dst, int saving) {
-    dst[0] = 0;
+int findusg(int minabbrev, std::span<char> dst, int saving) {
+    copyz(dst, "");
     int i = workopt(saving ? "saving" : "using", minabbrev, 1);
     if (!i) return 0;
     if (gettokfn(dst)) {
-        dst[0] = 0;
+        copyz(dst, "");
         malformed(i);
         return 0;
     }
@@ -237,7 +236,7 @@ int findusg(int minabbrev, char* dst, int saving) {
     if (saving && std::strcmp(t, ",") == 0 && std::strcmp(gettok(prsestd), "replace") == 0 &&
         std::strcmp(gettok(prsestd), ")") == 0)
         return 2;
-    dst[0] = 0;
+    copyz(dst, "");
     malformed(i);
     return 0;
 }

@@ -3,6 +3,8 @@
 // option at its recorded position, parses its argument and marks it taken (status 3) or
 // malformed (status 2). chkopt then reports the first option no finder took.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -30,14 +32,15 @@ char* findargn(const char* name, int minabbrev, char* dst, int size, int maxword
 // The argument of name(...) exactly as typed (fewer than size characters); "" when absent.
 char* findargasis(const char* name, int minabbrev, char* dst, int size);
 // The file name of using(filename), or with saving set of saving(filename[, replace]), into
-// dst (at least 499 bytes): 1 a file name, 2 a file name and replace, 0 absent or malformed.
-int findusg(int minabbrev, char* dst, int saving);
+// dst (cut to fit; 499 bytes hold every name): 1 a file name, 2 a file name and replace, 0
+// absent or malformed.
+int findusg(int minabbrev, std::span<char> dst, int saving);
 int findscal(int dflt);
 int findlevellike(const char* name, int minabbrev);
 int findlevel(int minabbrev);
-// Copies the current option's argument (up to its closing parenthesis) into dst (macrolen
-// bytes) and points the tokenizer at the copy.
-void cpyarg(char* dst);
+// Copies the current option's argument (up to its closing parenthesis, cut to macrolen - 1
+// characters and to fit dst) into dst and points the tokenizer at the copy.
+void cpyarg(std::span<char> dst);
 void resetopt();
 // 0 when every option was taken; otherwise reports the first one and returns 198.
 int chkopt();

@@ -299,9 +299,8 @@ int parse_ifinopts() {
     return 0;
 }
 
-char* wgtkeyword(char* buf, int kind) {
-    std::strcpy(buf, kind == 1 ? "aweight" : kind == 2 ? "fweight" : kind == 8 ? "iweight" : "pweight");
-    return buf;
+const char* wgtkeyword(int kind) {
+    return kind == 1 ? "aweight" : kind == 2 ? "fweight" : kind == 8 ? "iweight" : "pweight";
 }
 
 void wgtdflt(int code) {

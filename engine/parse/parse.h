@@ -44,7 +44,7 @@ int moveto_opt_arg_end();
 // Weights: a plain weight typed on the command line becomes the kind code (with a note when
 // the weight was typed outside a program), and the word of a kind.
 void wgtdflt(int code);
-char* wgtkeyword(char* buf, int kind);
+const char* wgtkeyword(int kind);
 
 // Parses the names (or _all) that follow on the command line, each an existing object of the
 // kind; 0 names given, -1 "_all" among them, -2 none (allowed), or a return code.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
@@ -58,10 +59,10 @@ void qfree_allocchar() {
     allocchar_pool = allocchar_s = allocchar_t = nullptr;
 }
 
-int getquotedstr(char* dst) {
+int getquotedstr(std::span<char> dst) {
     gettok(prsestd);
     if (token[0] != '"') return error(198);
-    std::strcpy(dst, token + 1);
+    copyz(dst, token + 1);
     return 0;
 }
 
@@ -73,22 +74,22 @@ void qedsave(const char* name, char c) {
 
 // ---- string functions ------------------------------------------------------------------
 
-char* padout(char* dst, const char* text, int negative, int width) {
+char* padout(std::span<char> dst, const char* text, int negative, int width) {
     std::string t = text;
     int pad = width - static_cast<int>(t.size()) - (negative ? 1 : 0);
     std::string out;
     if (pad > 0) out.assign(static_cast<size_t>(pad), ' ');
     if (negative) out += '-';
     out += t;
-    std::memcpy(dst, out.c_str(), out.size() + 1);
-    return dst;
+    copyz(dst, out);
+    return dst.data();
 }
 
-char* inscomma(char* text, int width) {
+char* inscomma(std::span<char> text, int width) {
     char sep = dorir_dpc ? '.' : ',';
-    int len = static_cast<int>(std::strlen(text));
-    if (len == 0 || len >= 80 || width >= 80 || width < len + (len - 1) / 3) return text;
-    std::string s = text;
+    int len = static_cast<int>(std::strlen(text.data()));
+    if (len == 0 || len >= 80 || width >= 80 || width < len + (len - 1) / 3) return text.data();
+    std::string s = text.data();
     while (!s.empty() && s.front() == ' ') s.erase(0, 1);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     int neg = 0;
@@ -103,16 +104,15 @@ char* inscomma(char* text, int width) {
         if ((d > 9 && i == d - 9) || (d > 6 && i == d - 6) || (d > 3 && i == d - 3)) out += sep;
         out += s[static_cast<size_t>(i)];
     }
-    padout(text, out.c_str(), neg, width);
-    return text;
+    return padout(text, out.c_str(), neg, width);
 }
 
-char* sprcomma(char* dst, unsigned long count, int width) {
-    std::sprintf(dst, "%lu", count);
+char* sprcomma(std::span<char> dst, unsigned long count, int width) {
+    copyz(dst, std::to_string(count));
     return inscomma(dst, width);
 }
 
-char* pluralstr(char* dst, double count, const char* singular, const char* rule) {
+char* pluralstr(std::span<char> dst, double count, const char* singular, const char* rule) {
     std::string s = singular;
     std::string r = rule ? rule : "+s";
     std::string out;
@@ -129,11 +129,11 @@ char* pluralstr(char* dst, double count, const char* singular, const char* rule)
     } else {
         out = r;
     }
-    std::memcpy(dst, out.c_str(), out.size() + 1);
-    return dst;
+    copyz(dst, out);
+    return dst.data();
 }
 
-char* pluralstrz(char* dst, const char* singular, const char* rule, double count) {
+char* pluralstrz(std::span<char> dst, const char* singular, const char* rule, double count) {
     return pluralstr(dst, (count == 1.0 || count == -1.0) ? 1 : 2, singular, rule);
 }
 

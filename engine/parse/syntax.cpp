@@ -771,7 +771,7 @@ static int donamelist() {
             end = t.empty() ? wheretok() : at;
             break;
         }
-        int rc = anything.local ? chklmname(nullptr, t.c_str()) : chkname(t.c_str(), 1);
+        int rc = anything.local ? chklmname({}, t.c_str()) : chkname(t.c_str(), 1);
         if (rc) return rc;
         count++;
     }
@@ -930,7 +930,7 @@ static int uopvalue(const uopdf& o, std::string* value, const std::string& skip1
             while (*e && *e != ' ') e++;
             if (e == p) break;
             std::string w(p, e);
-            rc = o.flags ? chklmname(nullptr, w.c_str()) : chkname(w.c_str(), 1);
+            rc = o.flags ? chklmname({}, w.c_str()) : chkname(w.c_str(), 1);
             count++;
             p = e;
         }
@@ -944,7 +944,7 @@ static int uopvalue(const uopdf& o, std::string* value, const std::string& skip1
     }
     case UOP_CILEVEL: {
         rc = findlevellike(o.name, o.minabbrev);
-        if (!rc) *value = cistrofz(buf, cilevel);
+        if (!rc) *value = cistrofz(macrobuf(buf), cilevel);
         break;
     }
     default:
@@ -1084,8 +1084,7 @@ static int stdfmt_u(uoplistdf* list) {
             sysflag = 1;
             wgtdflt(cw.wgtdefault);
             sysflag = save;
-            char word[16];
-            if (macset("weight", wgtkeyword(word, wgttype))) return 950;
+            if (macset("weight", wgtkeyword(wgttype))) return 950;
         }
     }
     if (int rc = setuops(*list, skip1, skip2)) return rc;
@@ -1102,7 +1101,7 @@ static int stdfmt_u(uoplistdf* list) {
     return 0;
 }
 
-int stdfmt(char*) {
+int stdfmt() {
     auto list = std::make_unique<uoplistdf>();
     return stdfmt_u(list.get());
 }

@@ -16,9 +16,8 @@ int stsyntax();
 // 197 after "invalid syntax".
 int parsesyntax();
 // Matches the caller's text at the tokenizer against the clause descriptions in the locals
-// varlist, if, in, exp, weight, using and options; buffer is a scratch buffer of macrolen
-// bytes. 0 or a return code (printed).
-int stdfmt(char* buffer);
+// varlist, if, in, exp, weight, using and options. 0 or a return code (printed).
+int stdfmt();
 // Stores local macro name (cut to 31 characters, 7 before version 7); an empty value stores
 // nothing. 0 or 950.
 int macset(const char* name, const char* value);

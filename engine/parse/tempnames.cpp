@@ -19,7 +19,7 @@ namespace dorir {
 
 static const char cachename[] = "symbol";
 
-static bool haskind(dmkind k) { return dmnext(nullptr, nullptr, k, nullptr) != nullptr; }
+static bool haskind(dmkind k) { return dmnext(nullptr, {}, k, nullptr) != nullptr; }
 
 void killtemporaries(int counter, int kind) {
     char name[40];

@@ -45,7 +45,7 @@ int gotok(const char* chars) {
     if (!buf) return 9710;
     int rc = 0;
     for (int k = 1;; k++) {
-        gettoklong(buf, chars, 0);
+        gettoklong(macrobuf(buf), chars, 0);
         if (!buf[0]) break;
         char name[16];
         std::snprintf(name, sizeof name, "%d", k);
@@ -133,9 +133,7 @@ int stparse() {
         if (chars[0]) {
             rc = gotok(chars);
         } else {
-            char* buf = allocmacro();
-            rc = buf ? stdfmt(buf) : 9710;
-            freechar(buf);
+            rc = stdfmt();
         }
     }
     freechar(text);

@@ -3,7 +3,9 @@
 // contents.
 #include "engine/parse/tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
@@ -165,20 +167,19 @@ static char* readtok(char* dst, int cap, const char* breakset, bool longform, in
 
 char* gettok(const char* breakset) { return readtok(token, TOKEN_MAX, breakset, false, 0); }
 
-char* gettoklong(char* dst, const char* breakset, int bind) {
-    return readtok(dst, macrolen - 1, breakset, true, bind);
+char* gettoklong(std::span<char> dst, const char* breakset, int bind) {
+    size_t cap = std::min(dst.size(), static_cast<size_t>(macrolen));
+    if (cap == 0) return dst.data();
+    return readtok(dst.data(), static_cast<int>(cap) - 1, breakset, true, bind);
 }
 
-int gettokfn(char* dst) {
+int gettokfn(std::span<char> dst) {
     gettok(prsefls);
-    if (token[0] == '"') {
-        std::strncpy(dst, token + 1, 498);
-        dst[498] = 0;
-        return dst[0] ? 0 : 7197;
-    }
-    std::strncpy(dst, token, 498);
-    dst[498] = 0;
-    if (!dst[0] || std::strcmp(dst, ")") == 0 || std::strcmp(dst, ",") == 0) return 7197;
+    bool quoted = token[0] == '"';
+    std::string_view name = std::string_view(quoted ? token + 1 : token).substr(0, 498);
+    copyz(dst, name);
+    if (quoted) return name.empty() ? 7197 : 0;
+    if (name.empty() || name == ")" || name == ",") return 7197;
     return 0;
 }
 

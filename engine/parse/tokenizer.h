@@ -2,6 +2,8 @@
 // pushed-back token, saved positions and whole saved states, break-character sets, and the
 // scanners of quoted and bracketed text.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -49,8 +51,12 @@ void borrow_gettok(tokstatedf* st);
 void return_gettok(const tokstatedf* st);
 
 char* gettok(const char* breakset);
-char* gettoklong(char* dst, const char* breakset, int bind);
-int gettokfn(char* dst);
+// The next token into dst, at most macrolen - 1 characters (and cut to fit dst), quoted strings
+// and (with bind) bracketed groups inside a word kept whole; returns dst.
+char* gettoklong(std::span<char> dst, const char* breakset, int bind);
+// The next file name (quotes taken off, cut to 498 characters and to fit dst) into dst; 0, or
+// 7197 for an empty name, ")" or ",".
+int gettokfn(std::span<char> dst);
 int gtokis(char c);
 
 void ungettok();

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
@@ -66,34 +67,21 @@ const char* getnextnumb(int* n, const char* text) {
     return p;
 }
 
-char* addnumb(char* buf, int n) {
-    if (n >= 2) buf += std::sprintf(buf, "%d", n);
-    *buf = 0;
-    return buf;
-}
+std::string addnumb(int n) { return n >= 2 ? std::to_string(n) : std::string(); }
 
 const char* rcpstr(const rcpdf* r, int dot) {
     static char buf[RCP_TEXTMAX];
-    char* p = buf;
-    *p = 0;
-    if (!r) return buf;
-    if (r->lag > 0) {
-        *p++ = 'L';
-        p = addnumb(p, r->lag);
-    } else if (r->lag < 0) {
-        *p++ = 'F';
-        p = addnumb(p, -r->lag);
+    std::string s;
+    if (r) {
+        if (r->lag > 0)
+            s += 'L' + addnumb(r->lag);
+        else if (r->lag < 0)
+            s += 'F' + addnumb(-r->lag);
+        if (r->dorder) s += 'D' + addnumb(r->dorder);
+        for (int i = 0; i < r->scount; i++) s += 'S' + addnumb(r->slags[i]);
+        if (dot) s += '.';
     }
-    if (r->dorder) {
-        *p++ = 'D';
-        p = addnumb(p, r->dorder);
-    }
-    for (int i = 0; i < r->scount; i++) {
-        *p++ = 'S';
-        p = addnumb(p, r->slags[i]);
-    }
-    if (dot) *p++ = '.';
-    *p = 0;
+    copyz(buf, s);
     return buf;
 }
 
@@ -372,17 +360,17 @@ static void splitop(const char* text, std::string* prefix, std::string* name) {
     *name = dot + 1;
 }
 
-int rcpparsevar(char* prefix, char* name, const char* text) {
+int rcpparsevar(std::span<char> prefix, std::span<char> name, const char* text) {
     std::string pre, nm;
     splitop(text, &pre, &nm);
     if (int rc = chkname(nm.c_str(), 1)) return rc;
-    std::strcpy(name, nm.c_str());
-    prefix[0] = 0;
+    copyz(name, nm);
+    copyz(prefix, "");
     if (!std::strchr(text, '.')) return 0;
     if (pre.size() >= RCP_TEXTMAX) return rcptoolong(pre.c_str());
     rcpdf r;
     if (int rc = rcpnormalize(&r, pre.c_str())) return rc;
-    std::strcpy(prefix, rcpstr(&r, 0));
+    copyz(prefix, rcpstr(&r, 0));
     return 0;
 }
 

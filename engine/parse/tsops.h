@@ -4,6 +4,9 @@
 // value within the panel and the observation frame), materialisation of operator entries into
 // work variables, display names, and the tsrevar command.
 #pragma once
+#include <span>
+#include <string>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -32,7 +35,8 @@ bool rcpempty(const rcpdf* r);
 int rcpnormalize(rcpdf* r, const char* text);
 const char* getnextnumb(int* n, const char* text);
 const char* rcpstr(const rcpdf* r, int dot);
-char* addnumb(char* buf, int n);
+// n as digits, or "" when n is below 2 (an operator's count of 1 is not written).
+std::string addnumb(int n);
 const char* rcpvarname(const rcpdf* r, int var);
 const char* realopvarname(int i);
 int rcptype(int type, const rcpdf* r);
@@ -52,7 +56,9 @@ int rcpfixvarlist();
 int rcpfixvarlistvar(int i);
 
 // ---- names given by other code ---------------------------------------------------------------
-int rcpparsevar(char* prefix, char* name, const char* text);
+// Splits text ("L2.x") into its operators in their normal spelling (into prefix) and the
+// variable name (into name), both cut to fit; 0 or a return code (printed).
+int rcpparsevar(std::span<char> prefix, std::span<char> name, const char* text);
 int rcpfindvar(rcpdf* r, int* var, const char* text);
 int sysrcpfindvar(rcpdf* r, int* var, const char* text);
 const char* tsabvar(const char* name, int w);

@@ -17,9 +17,11 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
@@ -244,18 +246,18 @@ int initextractrecipe(operelemdf* rec, const char* start, const char* split) {
     return 0;
 }
 
-int extractrecipe(char* dst, const operelemdf* rec, int i) {
+int extractrecipe(std::span<char> dst, const operelemdf* rec, int i) {
     if (rec->count == 0) {
         if (i != 0) return 0;
-        std::strcpy(dst, rec->before);
+        copyz(dst, rec->before);
         return 1;
     }
     if (i >= rec->count) return 0;
-    std::snprintf(dst, 2 * RCP_TEXTMAX + 16, "%s%d%s", rec->before, rec->numbers[i], rec->after);
+    std::snprintf(dst.data(), dst.size(), "%s%d%s", rec->before, rec->numbers[i], rec->after);
     return 1;
 }
 
-int extractvariable(int* var, char* innerop, const char* split, const char* end, int i) {
+int extractvariable(int* var, std::span<char> innerop, const char* split, const char* end, int i) {
     std::string part(split, end);
     tokstatedf saved;
     borrow_gettok(&saved);
@@ -273,7 +275,7 @@ int extractvariable(int* var, char* innerop, const char* split, const char* end,
     std::string inner = dot == std::string::npos ? "" : tok.substr(0, dot);
     std::string name = dot == std::string::npos ? tok : tok.substr(dot + 1);
     if (inner.size() >= RCP_TEXTMAX) return rcptoolong(inner.c_str());
-    std::memcpy(innerop, inner.c_str(), inner.size() + 1);
+    copyz(innerop, inner);
     int v = genfindvar(name.c_str());
     if (v < 0) return -v;
     if (is_strtype(typlist[v - 1])) return tsstringvar(v);
@@ -326,13 +328,12 @@ int opervlist() {
 
 // ---- elements of new variables ----------------------------------------------------------------
 
-int get_stub(char* dst, const char* name) {
+int get_stub(std::span<char> dst, const char* name) {
     size_t n = std::strlen(name);
     size_t k = n;
     while (k > 0 && std::isdigit(static_cast<unsigned char>(name[k - 1]))) k--;
     if (k == n) return 198;
-    std::memcpy(dst, name, k);
-    dst[k] = 0;
+    copyz(dst, std::string_view(name, k));
     return 0;
 }
 

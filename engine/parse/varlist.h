@@ -4,6 +4,7 @@
 // in options, single-variable lookup with ~ patterns, wildcard matching and the abbreviation of
 // names for display.
 #pragma once
+#include <span>
 #include <string>
 
 #include "engine/base/base.h"
@@ -48,8 +49,11 @@ int operelement(const char* start, const char** split, const char** varbeg, cons
 using operattachfn = int (*)(int var, const rcpdf* recipe, void* ctx);
 int operelement_each(operattachfn attach, void* ctx);
 int initextractrecipe(operelemdf* rec, const char* start, const char* split);
-int extractrecipe(char* dst, const operelemdf* rec, int i);
-int extractvariable(int* var, char* innerop, const char* split, const char* end, int i);
+// The i-th operator text of the element into dst (cut to fit); 0 after the last.
+int extractrecipe(std::span<char> dst, const operelemdf* rec, int i);
+// The i-th variable of the element's variable part into *var and its own operators into
+// innerop (cut to fit); 0, -1 after the last, or a return code (printed).
+int extractvariable(int* var, std::span<char> innerop, const char* split, const char* end, int i);
 
 // The variables a pattern (with *, ? or ~) names, into dst (at most max); 0 or a return code.
 int varlistpattern(const char* pattern, int* dst, int* count, int max);
@@ -58,7 +62,8 @@ int varlistoption1(int* dst, int* count, int max);
 int genfindvar(const char* name);
 bool wildmatch(const char* pattern, int plen, const char* name, int nlen);
 const char* abvar(const char* name, int w);
-int get_stub(char* dst, const char* name);
+// name without its trailing digits into dst (cut to fit); 198 when it has none.
+int get_stub(std::span<char> dst, const char* name);
 int chk_stub(const char* stub, const char* name);
 // Parses text as a list of existing variables (time-series operators allowed) or, with newlist,
 // of new variables (which it creates), with nothing else on it; the names (operator entries

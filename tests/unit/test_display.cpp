@@ -73,7 +73,7 @@ TEST(Display, ContinueJoinsLines) {
 TEST(Display, RefusedUnderBy) {
     exprkit::clear_data();
     dorir::byvar = 1;
-    EXPECT_EQ(dorir::displaycmd(nullptr), 190);
+    EXPECT_EQ(dorir::displaycmd({}), 190);
     dorir::byvar = 0;
 }
 
@@ -85,13 +85,19 @@ TEST(Display, IntoMacroBuffer) {
         static std::string line;
         line = rest;
         dorir::settok(line.c_str());
-        int rc = dorir::displaycmd(buf.data());
+        int rc = dorir::displaycmd(buf);
         return std::make_pair(rc, std::string(buf.data()));
     };
     EXPECT_EQ(collect("%9.2f 3.14159"), std::make_pair(0, std::string("     3.14")));
     EXPECT_EQ(collect("\"a\" _skip(2) \"b\""), std::make_pair(0, std::string("a  b")));
     // Screen-only directives are expressions here.
     EXPECT_EQ(collect("_newline").first, 111);
+    // In a buffer shorter than the output a text that does not fit is left out whole, blanks
+    // fill what room is left, and the buffer stays terminated.
+    char small[6];
+    dorir::settok("\"ab\" \"cdef\" _skip(3) \"g\"");
+    EXPECT_EQ(dorir::displaycmd(small), 0);
+    EXPECT_STREQ(small, "ab   ");
 }
 
 TEST(Display, RequestInBatchMode) {

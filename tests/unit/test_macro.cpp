@@ -316,10 +316,10 @@ TEST(MacroStore, IncrementStoresInPlaceOrAnew) {
     EXPECT_STREQ(dst, "41");
     EXPECT_STREQ(macptr("cnt"), "42");
     macresave("cnt", "-1");
-    EXPECT_EQ(macincr("cnt", "+", nullptr, 0), 0);
+    EXPECT_EQ(macincr("cnt", "+", {}, 0), 0);
     EXPECT_STREQ(macptr("cnt"), "0");
     macresave("cnt", "1.5");
-    EXPECT_EQ(macincr("cnt", "+", nullptr, 0), 0);
+    EXPECT_EQ(macincr("cnt", "+", {}, 0), 0);
     EXPECT_STREQ(macptr("cnt"), "2.5");
     testkit::printed();
     EXPECT_EQ(macincr("nosuch", "+", dst, 1), 111);

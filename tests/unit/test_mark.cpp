@@ -123,17 +123,17 @@ TEST(MarkCommands, MarksampleFromAProgramsLocals) {
     macsave("_in", "in 2/4");
     macsave("_varlist", " x s");
     char* line = allocmacro();
-    ASSERT_EQ(loadmac1(line, static_cast<size_t>(macrolen), "__000009", 0, 1), 0);
+    ASSERT_EQ(loadmac1(macrobuf(line), "__000009", 0, 1), 0);
     EXPECT_STREQ(line, "__000009 [fweight= 1] if 1 in 2/4");
-    ASSERT_EQ(loadmac2(line, static_cast<size_t>(macrolen), "__000009", 1), 0);
+    ASSERT_EQ(loadmac2(macrobuf(line), "__000009", 1), 0);
     EXPECT_STREQ(line, "__000009 x s, strok");
     macsave("_exp", "2");
     macsave("_if", "1");
-    ASSERT_EQ(loadmac1(line, static_cast<size_t>(macrolen), "__000009", 1, 0), 0);
+    ASSERT_EQ(loadmac1(macrobuf(line), "__000009", 1, 0), 0);
     EXPECT_STREQ(line, "__000009 [fweight=2] if 1 in 2/4, zeroweight noby");
     macerase("_weight");
     macerase("_in");
-    ASSERT_EQ(loadmac1(line, static_cast<size_t>(macrolen), "__000009", 0, 0), 0);
+    ASSERT_EQ(loadmac1(macrobuf(line), "__000009", 0, 0), 0);
     EXPECT_STREQ(line, "__000009 if 1,  noby");
     freechar(line);
 

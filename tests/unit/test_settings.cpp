@@ -504,7 +504,7 @@ TEST_F(Settings, SetMacroFunction) {
         settok(m.words);
         char dst[100] = "";
         testkit::capture().lines.clear();
-        EXPECT_EQ(macsetfcn(dst, sizeof dst), m.rc) << m.words;
+        EXPECT_EQ(macsetfcn(dst), m.rc) << m.words;
         if (!m.rc) {
             EXPECT_STREQ(dst, m.value) << m.words;
         }
@@ -512,14 +512,14 @@ TEST_F(Settings, SetMacroFunction) {
     vernum = 600;
     settok("log pagesize");
     char dst[100] = "";
-    EXPECT_EQ(macsetfcn(dst, sizeof dst), 0);
+    EXPECT_EQ(macsetfcn(dst), 0);
     EXPECT_STREQ(dst, "23");
     settok("on");
-    EXPECT_EQ(maclogfcn(dst, sizeof dst), 0);
+    EXPECT_EQ(maclogfcn(dst), 0);
     EXPECT_STREQ(dst, "off");
     vernum = 1010;
     settok("");
-    EXPECT_EQ(maclogfcn(dst, sizeof dst), 198);
+    EXPECT_EQ(maclogfcn(dst), 198);
 }
 
 TEST_F(Settings, CreturnList) {

@@ -163,6 +163,17 @@ TEST(Tokenizer, GtokisAndFileNames) {
     settok("dir/sub.x/f.dta");
     EXPECT_EQ(gettokfn(fn), 0);
     EXPECT_STREQ(fn, "dir/sub.x/f.dta");
+    // A longer name is cut to 498 characters, quoted or not; a smaller buffer cuts it further.
+    std::string longname(600, 'f');
+    for (const std::string& line : {longname, "\"" + longname + "\""}) {
+        settok(line.c_str());
+        EXPECT_EQ(gettokfn(fn), 0);
+        EXPECT_EQ(std::string(fn), std::string(498, 'f'));
+    }
+    char small[4];
+    settok("abcdef");
+    EXPECT_EQ(gettokfn(small), 0);
+    EXPECT_STREQ(small, "abc");
 }
 
 TEST(Tokenizer, Scanners) {

@@ -414,7 +414,7 @@ int postclos() {
 }
 
 void post_shutdown() {
-    while (void* p = dmnext(nullptr, nullptr, DM_POSTFILE, nullptr)) closehandle(p);
+    while (void* p = dmnext(nullptr, {}, DM_POSTFILE, nullptr)) closehandle(p);
 }
 
 // postutil clear | dir | describe handle

@@ -3,6 +3,7 @@
 // failed write leaves the old file, and the data in memory, as they were.
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ void wrfield(int fd, const char* text, int len) {
 // The expansion fields: every characteristic as a type-1 record, then the end record.
 void putgchar(int fd, std::vector<char>& buf) {
     char owner[33], name[33];
-    for (void* c = charnext(nullptr, nullptr, owner, name, buf.data() + 66); c;
-         c = charnext(c, nullptr, owner, name, buf.data() + 66)) {
+    std::span<char> text = std::span(buf).subspan(66);
+    for (void* c = charnext(nullptr, nullptr, owner, name, text); c; c = charnext(c, nullptr, owner, name, text)) {
         std::memset(buf.data(), 0, 66);
         std::strncpy(buf.data(), owner, 32);
         std::strncpy(buf.data() + 33, name, 32);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchkit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
@@ -19,25 +20,8 @@
 
 using namespace dorir;
 
-// Runs one command line; returns its code.
-static int command(const std::string& line) {
-    std::snprintf(console, static_cast<size_t>(conslen), "%s", line.c_str());
-    settok(console);
-    doreq();
-    kdmflush(kdm_reswin);
-    return globalrc;
-}
-
-static double timed(const std::string& line) {
-    auto t0 = std::chrono::steady_clock::now();
-    int rc = command(line);
-    auto t1 = std::chrono::steady_clock::now();
-    if (rc) {
-        std::fprintf(stderr, "%s: r(%d)\n", line.c_str(), rc);
-        std::exit(1);
-    }
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
+using benchkit::command;
+using benchkit::timed;
 
 // Removes the last variable (the one the benchmark made) so the next run makes it again.
 static void droplast() {
@@ -45,19 +29,10 @@ static void droplast() {
     i_nvar = nvar;
 }
 
-static int nullrtn(void*, const tpldf*, int) { return 0; }
-
 int main(int argc, char** argv) {
     long n = argc > 1 ? std::atol(argv[1]) : 10000000;
     int runs = argc > 2 ? std::atoi(argv[2]) : 7;
-    dorir_console = 1;
-    init_tmp();
-    kdm_reswin = kdmopen();
-    kdm_cur = kdm_reswin;
-    kdmset_user(kdm_reswin, nullrtn, nullptr);
-    startoptsdf opts{};
-    sinit(&opts);
-    if (news_alloc()) return 1;
+    if (!benchkit::boot()) return 1;
     // Memory for the data: x (double), y and u (float) and the observation map need 20 bytes
     // an observation; set memory gives them 24 and 16 MB more.
     if (news_realloc(static_cast<u64>(n) * 24 + (16u << 20))) {

@@ -95,3 +95,7 @@ while read -r name times; do
   rm=$(printf '%s' "$rt" | median)
   printf '%-12s %10s %10s %7s\n' "$name" "$dm" "$rm" "$(awk -v a="$dm" -v b="$rm" 'BEGIN {printf "%.2f", a / b}')"
 done <<< "$dorir"
+
+echo
+echo "matrices"
+"$top/bench/run_matrix.sh"

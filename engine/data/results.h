@@ -1,6 +1,9 @@
-// Stored results r(), e() and s() as the rest of the engine reads and writes them: r() scalars,
-// macros and matrices are named objects of kinds 20 to 24, e() of kinds 25 to 29, s() macros of
-// kind 30, and a program level's pending return values live under kinds tied to its level.
+// Stored results r(), e(), s() and the pending return() values of the running program level.
+// r() scalars, macros and matrices are named objects of kinds 20-24, e() of kinds 25-29, s()
+// macros of kind 30, and a level's pending return values live under the kinds L+64 (scalars),
+// L+128 (macros), L+192/256/320 (matrices and their stripes), L = typelmac. The first 20
+// scalars of r() and of e() sit in two internal tables instead, so that the common case costs
+// no store allocation. Every find leaves the found result behind for the get operations.
 #pragma once
 
 #include <span>
@@ -9,59 +12,91 @@
 
 namespace dorir {
 
-extern u8 retval_flag;       // 2 when r() results exist as named objects, else 0
+// Result family codes.
+enum : int { RF_R = 3, RF_RETURN = 4, RF_E = 5, RF_S = 6 };
+// Found-type codes of the finds.
+enum : int { RFOUND_NONE = 0, RFOUND_SCALAR = 15, RFOUND_MACRO = 3361, RFOUND_MATRIX = 9 };
+
+extern u8 retval_flag;       // bit 1: the internal r() table is in use; bit 2: r() objects may exist
 extern double usresult[21];  // old-style saved results
+constexpr int RV_TABLE = 20;  // slots of each internal table
+extern double local_retval[RV_TABLE];
+extern char local_retval_name[RV_TABLE][33];
+extern int local_retval_n;
+extern double local_estval[RV_TABLE];
+extern char local_estval_name[RV_TABLE][33];
+extern int local_estval_n;
 
-// Clears the stored r() results.
-void rclear();
-void retval_clear();
-void retval_zap();
-// Stores the r() macro name (an empty value is stored as defined but empty).
-int rmacsave(const char* name, const char* value);
-// The r() macro name, or null.
-const char* rmacfind(const char* name);
-// Sets the r() scalar name; 0 or 950.
-int retval_set_scalar(const char* name, double x);
-// Sets the r() macro name; an empty text stores nothing. 0 or 950.
-int retval_set_local(const char* name, const char* text);
-
-// Replaces the pending r() results of that name of the running program level (scalar, macro,
-// matrix) with the macro text; an empty text only removes them. 0 or 950.
-int myretval_reset_local(const char* name, const char* text);
-void myretval_erase(const char* name);
-// Replaces the e() result of that name with the macro text (an empty text only removes it).
-int estval_reset_local(const char* name, const char* text);
-void estval_erase(const char* name);
-// Removes every s() result.
-void sretval_clear();
-// Replaces the s() macro of that name with the text (an empty text only removes it). 0 or 950.
-int sretval_reset_local(const char* name, const char* text);
-
-
-// Lookups: the type code of what was found (15 a scalar, 2 a macro, 9 a matrix; 0 nothing),
-// remembered for retval_get_as_string.
+// ---- finding and getting ----------------------------------------------------------------------
+int val_find(const char* name, int scalarkind, int macrokind, int matrixkind);
 int retval_find(const char* name);
 int estval_find(const char* name);
 int sretval_find(const char* name);
 int myretval_find(const char* name);
+int gretval_find(int family, const char* name);
 void retval_not_found();
-// The result remembered by the last lookup as text (at most size - 1 characters).
-void retval_get_as_string(char* dst, int size);
+double retval_get_as_double();
+char* retval_get_as_string(char* dst, int size);
+int retval_get_as_double_any(double* x);
+const char* retval_get_strptr();
+double estval_get_double(const char* name);
+char* estuseshort(const char* name, char* buf, int buflen);
+bool retval_get_internal_scalar(int i, char* namebuf, double* x);
+bool estval_get_internal_scalar(int i, char* namebuf, double* x);
+bool lhs_get_internal_scalar(int family, int i, char* namebuf, double* x);
 
+// ---- setting ----------------------------------------------------------------------------------
+// Appends r(name) = x (no check for an existing name); 0 or 950 when the store refuses.
+int retval_set_scalar(const char* name, double x);
+void retval_reset_scalar(const char* name, double x);
+// Stores a non-empty text as r(name); 0 or 950.
+int retval_set_local(const char* name, const char* text);
+// Replaces the r() macro name with value, also when it is empty; and reads it (null: none).
+int rmacsave(const char* name, const char* value);
+const char* rmacfind(const char* name);
+int estval_set_scalar(const char* name, double x);
+int estval_reset_scalar(const char* name, double x);
+int estval_set_local(const char* name, const char* text);
+int estval_reset_local(const char* name, const char* text);
+int sretval_reset_local(const char* name, const char* text);
+int myretval_reset_scalar(const char* name, double x);
+int myretval_reset_local(const char* name, const char* text);
 
-// The names of the stored results of class cls (3 r, 5 e, 6 s) and kind (1 scalars, 2 macros,
-// 3 matrices, 4 functions), joined by blanks and kept below macrolen characters, into dst
-// (cut to fit); 0.
-int retvals_dir(int cls, int kind, std::span<char> dst);
+// ---- erasing, clearing, moving ----------------------------------------------------------------
+void retval_erase(const char* name);
+void estval_erase(const char* name);
+void myretval_erase(const char* name);
+void retval_clear();
+void rclear();
+void retval_zap();
+void estval_clear();
+void estval_partial_clear_for_post();
+void estval_partial_clear_for_huber();
+void sretval_clear();
+void myretval_clear();
+int retval_internal_to_dynamic();
+int estval_internal_to_dynamic();
+int myretval_add();
 
-// Scalars and matrices as expressions see them.
-// 0 and the value of the numeric scalar name; non-zero when there is none.
+// The estimation code of the last built-in estimation, 0 none, and its operator flag.
+extern int lastest;
+extern u8 lastest_op;
+
+// ---- listings -------------------------------------------------------------------------------------
+// The names of the results of family (3 r, 5 e, 6 s) and kind (1 scalars, 2 macros,
+// 3 matrices, 4 functions), joined by blanks, into dst (macrolen bytes); 0 or 1000.
+int retvals_dir(int family, int what, std::span<char> dst);
+// The "Retvals" section of the debug report: the internal r() table.
+void retval_debug();
+
+// ---- scalars (scalars.cpp) ----------------------------------------------------------------------
+int sclrsv(const char* name, const double* x);
+int ssclrsv(const char* name, const char* text);
+// 0 and the value of the numeric scalar name; 109 (a string scalar) or 111 (none), with the
+// message when print is set.
 int sclrld(const char* name, double* value, int print);
-// Stores the numeric scalar name (a kind-15 object of length 0 holding the double); 0 or 950.
-int sclrsv(const char* name, const double* value);
-// 0 and the text of the string scalar name in buf; non-zero when there is none.
 int ssclrld(const char* name, std::span<char> buf, int print);
-// True when a user matrix of that name exists.
+// True when name is a valid name and a user matrix of that name exists.
 bool ismatrixname(const char* name);
 
 }  // namespace dorir

@@ -462,12 +462,80 @@ int eqaprse(const char* begin, const char* end, int compile) {
 
 // ---- pieces --------------------------------------------------------------------------------
 
+static void matctxerror() {
+    errline("matrix operators that return matrices not allowed in this context\n");
+    abortout(509);
+}
+
+static void markmatrix() { ct.pgm->matflag = 1; }
+
+// A number on top becomes a 1 x 1 matrix (opcode 119); a string cannot.
+static void tomat() {
+    int k = ct_top();
+    if (k == CT_STR) aborterror(109);
+    if (k == CT_NUM) {
+        pop(CT_NUM, 1);
+        eqsavop(OP_NUM2MAT, -1, CT_MAT);
+    }
+}
+
+// An arithmetic operator with a matrix operand (matrix context): minus negates its right
+// operand and adds; plus turns a number into a 1 x 1 matrix; times multiplies two matrices or
+// scales a matrix by a number; divide needs a number on the right.
+static void compilematrixop(int numop) {
+    markmatrix();
+    int r = ct_at_below(0), l = ct_at_below(1);
+    if (r == CT_STR || l == CT_STR) aborterror(109);
+    switch (numop) {
+    case OP_SUB:
+        if (r == CT_MAT) {
+            pop(CT_MAT, 1);
+            eqsavop(OP_MATNEG, -1, CT_MAT);
+        } else {
+            pop(CT_NUM, 1);
+            eqsavop(OP_NEG, -1, CT_NUM);
+        }
+        [[fallthrough]];
+    case OP_ADD:
+        if (r == CT_NUM) {
+            pop(CT_NUM, 1);
+            eqsavop(OP_NUM2MAT, -1, CT_MAT);
+            pop(CT_MAT, 2);
+            eqsavop(OP_MATADD, -1, CT_MAT);
+        } else if (l == CT_NUM) {
+            pop(CT_MAT, 1);
+            pop(CT_NUM, 1);
+            eqsavop(OP_NUMADDMAT, -1, CT_MAT);
+        } else {
+            pop(CT_MAT, 2);
+            eqsavop(OP_MATADD, -1, CT_MAT);
+        }
+        return;
+    case OP_MUL:
+        if (r == CT_MAT && l == CT_MAT) {
+            pop(CT_MAT, 2);
+            eqsavop(OP_MATMUL, -1, CT_MAT);
+        } else {
+            pop(r, 1);
+            pop(l, 1);
+            eqsavop(OP_MATMULNUM, -1, CT_MAT);
+        }
+        return;
+    case OP_DIV:
+        if (r != CT_NUM) aborterror(109);
+        pop(CT_NUM, 1);
+        pop(CT_MAT, 1);
+        eqsavop(OP_MATDIVNUM, -1, CT_MAT);
+        return;
+    default: aborterror(109);
+    }
+}
+
 static void binop(int numop, int strop) {
     if (ct_at_below(0) == CT_MAT || ct_at_below(1) == CT_MAT) {
-        // Matrix algebra in expressions belongs to the matrix family; without it every
-        // matrix-valued operation is refused.
-        errline("matrix operators that return matrices not allowed in this context\n");
-        abortout(509);
+        if (!allowmatops) matctxerror();
+        compilematrixop(numop);
+        return;
     }
     if (strop >= 0 && ct_top() == CT_STR) {
         pop(CT_STR, 2);
@@ -483,8 +551,11 @@ static void unary(char c) {
         int k = ct_top();
         if (k == CT_STR) aborterror(109);
         if (k == CT_MAT) {
-            errline("matrix operators that return matrices not allowed in this context\n");
-            abortout(509);
+            if (!allowmatops) matctxerror();
+            pop(CT_MAT, 1);
+            eqsavop(OP_MATNEG, -1, CT_MAT);
+            markmatrix();
+            return;
         }
         pop(CT_NUM, 1);
         eqsavop(OP_NEG, -1, CT_NUM);
@@ -641,9 +712,83 @@ static void compilename(const std::string& name) {
     abortout(gnrnotfound(name.c_str()));
 }
 
-// name[subscript]: an explicitly subscripted variable.
+static std::vector<exprbrackethook>& brackethooks() {
+    static std::vector<exprbrackethook> hooks;
+    return hooks;
+}
+
+void expr_register_bracket(exprbrackethook hook) { brackethooks().push_back(hook); }
+
+static bool bracketform(const std::string& name, const char* begin, const char* end) {
+    for (exprbrackethook h : brackethooks())
+        if (h(name.c_str(), begin, end)) return true;
+    return false;
+}
+
+// One subscript part of M[rows, cols]: a range a..b (upper bound compiled first, then the
+// lower), a row or column name (the range it covers), or one number (duplicated). Leaves two
+// numbers on the stack; returns true when the part was a single number.
+static bool subpart(const std::string& mat, const char* b, const char* e, int which) {
+    while (b < e && *b == ' ') b++;
+    while (e > b && e[-1] == ' ') e--;
+    if (b >= e) aborterror(198);
+    auto bound = [&](const char* pb, const char* pe) {
+        eqparse(pb, pe);
+        if (ct_top() == CT_STR) {
+            eqsavop(OP_MATNAME, eqaddsl(mat.c_str()), CT_MAT);
+            pop(CT_MAT, 1);
+            pop(CT_STR, 1);
+            eqsavop(OP_MATINDEX, which, CT_NUM);
+        } else {
+            pop(CT_NUM, 1);
+            eqpush(CT_NUM);
+        }
+    };
+    if (const char* dd = findsplit(b, e, '.')) {
+        bound(dd + 2, e);
+        bound(b, dd);
+        return false;
+    }
+    eqparse(b, e);
+    if (ct_top() == CT_STR) {
+        eqsavop(OP_MATNAME, eqaddsl(mat.c_str()), CT_MAT);
+        pop(CT_MAT, 1);
+        pop(CT_STR, 1);
+        eqsavop(OP_MATRANGE, which, CT_NUM);
+        eqpush(CT_NUM);
+        return false;
+    }
+    pop(CT_NUM, 1);
+    eqpush(CT_NUM);
+    eqsavop(OP_DUP, -1, CT_NUM);
+    return true;
+}
+
+// M[rows, cols] of a user matrix: one element (any context) or a submatrix (matrix context).
+static void eqsubmat(const std::string& name, const char* begin, const char* end) {
+    std::vector<const char*> cuts = argsplit(begin, end);
+    if (cuts.size() != 1) aborterror(198);
+    bool c1 = subpart(name, cuts[0] + 1, end - 1, 2);
+    bool r1 = subpart(name, begin + 1, cuts[0], 1);
+    eqsavop(OP_MATNAME, eqaddsl(name.c_str()), CT_MAT);
+    pop(CT_MAT, 1);
+    pop(CT_NUM, 4);
+    if (c1 && r1) {
+        eqsavop(OP_MATELEM, -1, CT_NUM);
+        return;
+    }
+    if (!allowmatops) matctxerror();
+    eqsavop(OP_SUBMATRIX, -1, CT_MAT);
+    markmatrix();
+}
+
+// name[subscript]: an explicitly subscripted variable, a matrix element or submatrix, or a
+// bracketed form of another family.
 static void compilesubscript(const std::string& name, const char* begin, const char* end) {
-    if (!eqstrip(begin, end)) aborterror(198);
+    if (!eqstrip(begin, end)) {
+        if (bracketform(name, begin, end)) return;
+        aborterror(198);
+    }
     int n = static_cast<int>(argsplit(begin, end).size()) + 1;
     if (begin + 2 == end) n = 0;
     bool inscalar = allowvn_explicit && !allowvn;
@@ -659,7 +804,11 @@ static void compilesubscript(const std::string& name, const char* begin, const c
             return;
         }
     }
-    // Elements and submatrices of matrices belong to the matrix family.
+    if (bracketform(name, begin, end)) return;
+    if (n == 2 && ismatrixname(name.c_str())) {
+        eqsubmat(name, begin, end);
+        return;
+    }
     c_outlev = 3;
     abortout(gnrnotfound(name.c_str()));
 }
@@ -681,10 +830,16 @@ void eqparse(const char* begin, const char* end) {
         const char* p = eqsplr(begin, end, "\\");
         if (!p) p = eqsplr(begin, end, ",");
         if (p) {
+            bool below = *p == '\\';
             eqparse(begin, p);
+            tomat();
             eqparse(p + 1, end);
-            errline("matrix operators that return matrices not allowed in this context\n");
-            abortout(509);
+            tomat();
+            if (!allowmatops) matctxerror();
+            pop(CT_MAT, 2);
+            eqsavop(below ? OP_MATROWJOIN : OP_MATCOLJOIN, -1, CT_MAT);
+            markmatrix();
+            return;
         }
     }
     struct infixdf {
@@ -709,9 +864,10 @@ void eqparse(const char* begin, const char* end) {
         if (const char* p = eqsplr(begin, end, "#")) {
             eqparse(begin, p);
             eqparse(p + 1, end);
+            if (ct_at_below(0) != CT_MAT || ct_at_below(1) != CT_MAT) aborterror(109);
             pop(CT_MAT, 2);
             eqsavop(OP_KRONECKER, -1, CT_MAT);
-            ct.pgm->matflag = 1;
+            markmatrix();
             return;
         }
     }
@@ -728,7 +884,10 @@ void eqparse(const char* begin, const char* end) {
         eqparse(begin, end - 1);
         int k = ct_top();
         if (k == CT_STR) aborterror(109);
-        if (k == CT_MAT) eqsavop(OP_TRANSPOSE, -1, CT_NONE);
+        if (k == CT_MAT) {
+            eqsavop(OP_TRANSPOSE, -1, CT_NONE);
+            markmatrix();
+        }
         return;
     }
     if (quotestart(begin)) {
@@ -749,6 +908,10 @@ void eqparse(const char* begin, const char* end) {
     while (q < end && *q != '(' && *q != '[') q++;
     if (q - begin > 273) aborterror(198);
     std::string name(begin, q);
+    if (q == begin && *q == '[') {
+        if (bracketform("", begin, end)) return;
+        aborterror(198);
+    }
     if (q < end && *q == '(') {
         if (!eqstrip(q, end)) aborterror(198);
         keep comma(commaisop, 0);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/rc.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprfcn.h"
@@ -83,6 +84,10 @@ static double tsopvalue(const exppgmdf* pgm, const char* text, int v, int obs) {
     nobss2 = s2;
     return x;
 }
+
+static exprmatlookup matlookup_hook = nullptr;
+
+void expr_register_matlookup(exprmatlookup fn) { matlookup_hook = fn; }
 
 void genxeq(exppgmdf* pgm, int obs, std::span<char> dest) {
     if (obs == pgm->obs1)
@@ -420,6 +425,19 @@ void genxeq(exppgmdf* pgm, int obs, std::span<char> dest) {
             vs[++vt] = (!a || !*a || *a == ',') ? 1 : 0;
             break;
         }
+        // ---- matrix row and column names as indices ----
+        case OP_MATRANGE:
+        case OP_MATINDEX: {
+            int which = w[++i];
+            const char* name = ms[mt--];
+            const char* text = ss[st--];
+            double f = misval, l = misval;
+            if (!matlookup_hook) throwrc(111);
+            if (int rc = matlookup_hook(&f, op == OP_MATRANGE ? &l : nullptr, name, which, text)) throwrc(rc);
+            if (op == OP_MATRANGE) vs[++vt] = l;
+            vs[++vt] = f;
+            break;
+        }
         // ---- matrix names ----
         case OP_STR2MAT: {
             // A matrix name has at most 32 characters: a longer string is cut to its slot.
@@ -495,14 +513,22 @@ void xeq_setrange(exppgmdf* pgm) {
 double xeq(exppgmdf* pgm, int obs) {
     xeq_setrange(pgm);
     kv_fpeerror = 0;
-    genxeq(pgm, obs, {});
+    try {
+        genxeq(pgm, obs, {});
+    } catch (const rcerror&) {
+        return outz = misval;
+    }
     if (kv_fpeerror || !std::isfinite(outz)) outz = misval;
     return outz;
 }
 
 char* sxeq(exppgmdf* pgm, int obs, std::span<char> buf) {
     xeq_setrange(pgm);
-    genxeq(pgm, obs, buf);
+    try {
+        genxeq(pgm, obs, buf);
+    } catch (const rcerror&) {
+        if (!buf.empty()) buf[0] = 0;
+    }
     return buf.data();
 }
 

@@ -128,6 +128,22 @@ bool expr_register(int opcode, exprfcn fn);
 using exprcompilehook = bool (*)(const char* name, const char* begin, const char* end);
 void expr_register_compile(exprcompilehook hook);
 
+// A bracketed form compiled by another family: name[...] (coefficients _b[], _se[]) or, with
+// an empty name, a form that begins with a bracket ([eq]_b[x]); begin..end is the text from
+// the first bracket on. Returns false when it does not know the form.
+using exprbrackethook = bool (*)(const char* name, const char* begin, const char* end);
+void expr_register_bracket(exprbrackethook hook);
+
+// ---- matrices ---------------------------------------------------------------------------------
+// The matrix opcodes are CALL opcodes whose routines (installed by the matrix family) take the
+// operands' kind-prefixed names and leave a result name in their string buffer. A routine that
+// fails throws its return code (throwrc, its message printed); the evaluation ends and the
+// entry point that ran it turns the exception into the code.
+// The lookup behind MATRANGE and MATINDEX: the 1-based first (and, when last is not null, last)
+// index that row (which 1) or column (2) name text covers in matrix pname; 0 or a return code.
+using exprmatlookup = int (*)(double* first, double* last, const char* pname, int which, const char* text);
+void expr_register_matlookup(exprmatlookup fn);
+
 // True when the program has the same value in every observation: it reads no variable in
 // the current observation, no observation number and draws no random numbers.
 int conspgm(const exppgmdf* pgm);

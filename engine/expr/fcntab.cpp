@@ -13,7 +13,9 @@
 #include "engine/expr/exprfcn.h"
 #include "engine/base/errors.h"
 #include "engine/base/version.h"
+#include "engine/data/results.h"
 #include "engine/output/spout.h"
+#include "engine/data/checks.h"
 
 namespace dorir {
 
@@ -285,6 +287,21 @@ static void compile_switched(const char* b, const char* e, u8 vars) {
     allowvn_explicit = se;
 }
 
+// A plain name as a matrix operand of a scalar matrix function: its name, whether or not such
+// a matrix exists (the function then gives missing); any other text is compiled.
+static void matoperand(const char* b, const char* e) {
+    while (b < e && *b == ' ') b++;
+    while (e > b && e[-1] == ' ') e--;
+    std::string t(b, e);
+    double x;
+    char sbuf[EXP_STRLEN];
+    if (!t.empty() && chkname(t.c_str(), 0) == 0 && sclrld(t.c_str(), &x, 0) && ssclrld(t.c_str(), sbuf, 0)) {
+        eqsavop(OP_MATNAME, eqaddsl(t.c_str()), CT_MAT);
+        return;
+    }
+    compile_switched(b, e, 0);
+}
+
 static void str2mat() {
     if (ct_top() == CT_STR) {
         pop(CT_STR, 1);
@@ -494,6 +511,32 @@ static bool specialform(const char* name, const char* b, const char* e) {
             return true;
         }
     }
+    if (allowmatops && is(name, "sweep")) {
+        args(b, e, 2, 2);
+        if (ct_at_below(0) != CT_MAT) aborterror(109);
+        pop(CT_MAT, 1);
+        pop(CT_NUM, 1);
+        eqsavop(OP_SWEEP, -1, CT_MAT);
+        pgm->matflag = 1;
+        return true;
+    }
+    if (allowmatops && (is(name, "get") || is(name, "nullmat"))) {
+        // The text between the parentheses is the name, at most 32 characters.
+        std::string inner(b + 1, e - 1);
+        size_t a0 = inner.find_first_not_of(' ');
+        inner = a0 == std::string::npos ? "" : inner.substr(a0);
+        while (!inner.empty() && inner.back() == ' ') inner.pop_back();
+        if (inner.empty() || inner.size() > 32) aborterror(198);
+        eqsavop(OP_SLIT, eqaddsl(inner.c_str()), CT_STR);
+        pop(CT_STR, 1);
+        eqsavop(OP_STR2MAT, -1, CT_MAT);
+        if (is(name, "get")) {
+            pop(CT_MAT, 1);
+            eqsavop(OP_MATGET, -1, CT_MAT);
+        }
+        pgm->matflag = 1;
+        return true;
+    }
     if (is(name, "mreldif")) {
         u8 sv = allowvn, se = allowvn_explicit;
         allowvn = 0;
@@ -559,7 +602,7 @@ void compilefcn(const char* name, const char* b, const char* e) {
     for (const cl3df* r = cl3_f; r->op; r++) {
         if (!is(name, r->name)) continue;
         if (eqaprse(b, e, 0) != 1) aborterror(198);
-        compile_switched(b, e, 0);
+        matoperand(b + 1, e - 1);
         str2mat();
         pop(CT_MAT, 1);
         eqsavop(r->op, -1, CT_NUM);

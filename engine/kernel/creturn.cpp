@@ -5,6 +5,8 @@
 #include "engine/base/guards.h"
 #include "engine/kernel/creturn.h"
 
+#include "engine/expr/expr.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -303,6 +305,33 @@ int cfcn(const char* name, const char** text_out, double* number_out) {
     if ((where == 1 && dorir_console) || (where == 2 && !dorir_console)) return CFCN_NONE;
     return it->second.fn(text_out, number_out);
 }
+
+// c(name) in an expression: the system value as a literal.
+static bool c_cfcn(const char* fname, const char* b, const char* e) {
+    if (std::strcmp(fname, "c") != 0) return false;
+    std::string name(b + 1, e - 1);
+    size_t a = name.find_first_not_of(' ');
+    name = a == std::string::npos ? "" : name.substr(a);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (e[-1] != ')' || name.empty() || chkname(name.c_str(), 0)) abortout(133);
+    const char* text;
+    double x;
+    int kind = cfcn(name.c_str(), &text, &x);
+    if (kind == CFCN_NUMBER) {
+        eqsavop(OP_LIT, eqaddlt(x), CT_NUM);
+    } else if (kind == CFCN_STRING) {
+        std::string t = text;
+        if (t.size() > 244) t.resize(244);
+        eqsavop(OP_SLIT, eqaddsl(t.c_str()), CT_STR);
+    } else {
+        c_outlev = 3;
+        spout21(("c(" + name + ") undefined\n").c_str());
+        abortout(133);
+    }
+    return true;
+}
+
+void cfcn_register() { expr_register_compile(c_cfcn); }
 
 char* cfcnstr(const char* name, char* dst, int size) {
     const char* text;

@@ -16,6 +16,8 @@ extern char cret_area[512];
 
 int cfcn(const char* name, const char** text_out, double* number_out);
 char* cfcnstr(const char* name, char* dst, int size);
+// Installs c(name) in the expression compiler.
+void cfcn_register();
 
 int creturn();
 void cret_list_el(const char* name);

@@ -77,9 +77,7 @@ void stintvtimer_report(int n, double* seconds, double* starts) {
 }
 
 // Erases the r() scalar name.
-static void rscalerase(const char* name) {
-    while (void* p = dmfind0(name, DM_RSCALAR)) dmrm(p);
-}
+static void rscalerase(const char* name) { retval_erase(name); }
 
 static int listone(int n) {
     char name[16];

@@ -51,6 +51,7 @@
 #include "engine/base/version.h"
 #include "engine/data/results.h"
 #include "engine/files/urlpath.h"
+#include "engine/matrix/mstripe.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/parse/maclist.h"
@@ -650,25 +651,7 @@ int macexfcn(std::span<char> dst) {
     return notalow(w);
 }
 
-int matrownames(std::span<char> dst, int, int) {
-    copyz(dst, "");
-    std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
-    if ((name == "r" || name == "e") && std::strcmp(gettok(prsestd), "(") == 0) {
-        std::string inner = gettok(prsestd);
-        if (std::strcmp(gettok(prsestd), ")") != 0) return error(132);
-        name += "(" + inner + ")";
-    } else if (name == "r" || name == "e") {
-        ungettok();
-    }
-    std::string t = gettok(prsestd);
-    if (t == ",") {
-        if (std::strcmp(gettok(prsestd), "quoted") != 0) return error(198);
-        t = gettok(prsestd);
-    }
-    if (!t.empty()) return error(198);
-    return matnotfound(name.c_str());
-}
+int matrownames(std::span<char> dst, int columns, int mode) { return matrownames_u(dst, columns, mode); }
 
 int getcharspec(std::span<char> owner, std::span<char> name, int allow_none, int allow_empty) {
     copyz(owner, "");

@@ -16,6 +16,7 @@ int getmacroname(std::span<char> dst);
 // rowfullnames/colfullnames (2) of the matrix named at the tokenizer into dst; 0 or a code.
 int matrownames(std::span<char> dst, int columns, int mode);
 
+
 // Reads a reference owner[name] from the tokenizer: owner "_dta" or a variable (its full name),
 // name a valid name; with allow_none nothing at all is accepted, with allow_empty "owner[]".
 // 0 or a return code (printed). The owner and the name (cut to 32 characters) go into owner

@@ -32,6 +32,9 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/creturn.h"
+#include "engine/matrix/matexpr.h"
+#include "engine/matrix/matstore.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
@@ -90,6 +93,9 @@ int sinit(const startoptsdf* opts) {
         g = 0;
     }
     init_numeric_limits();
+    if (check_matrix_assumptions()) return 1;
+    matrix_register();
+    cfcn_register();
     rclear();
     const char* p = std::getenv("PATH");
     filepath = p ? p : "";

@@ -24,7 +24,6 @@ int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
 int tobit(int) { return notbuilt(); }
 int dialog_cmd() { return notbuilt(); }
-int estimate(int) { return notbuilt(); }
 int test() { return notbuilt(); }
 int usfindhlpalias() { return notbuilt(); }
 int _gedi() { return notbuilt(); }
@@ -128,8 +127,6 @@ int vuro_memory() { return notbuilt(); }
 int vuro_mosave() { return notbuilt(); }
 int vuro_rename() { return notbuilt(); }
 int vuro_which() { return notbuilt(); }
-int copymatrr() { return notbuilt(); }
-int matif2() { return notbuilt(); }
 int stmkdir() { return notbuilt(); }
 int mleval() { return notbuilt(); }
 int mlsum() { return notbuilt(); }
@@ -147,14 +144,11 @@ int outsheet() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int printer_cmd() { return notbuilt(); }
 int renam() { return notbuilt(); }
-int retcmd() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }
-int scalar() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int command() { return notbuilt(); }
 int stsleep() { return notbuilt(); }
-int sretcmd() { return notbuilt(); }
 int summariz() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 int sersetcmd() { return notbuilt(); }

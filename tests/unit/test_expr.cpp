@@ -10,6 +10,7 @@
 
 #include "engine/expr/exprfcn.h"
 #include "engine/base/version.h"
+#include "engine/matrix/matstore.h"
 #include "exprkit.h"
 
 using namespace exprkit;
@@ -320,11 +321,16 @@ TEST(ExprEval, StringTurnedIntoMatrixNameStaysInItsSlot) {
     using namespace dorir;
     clear_data();
     set_obs(1);
-    // rowsof() of a string: the routine gets the kind letter and at most 32 characters.
-    expr_register(47, [](const double*, const char* const* s, char*) { return static_cast<double>(std::strlen(s[0])); });
+    // rowsof() of a string names the matrix by at most 32 characters of it.
+    std::string a32(32, 'a');
+    dynmattype = DM_MATRIX;
+    matdf h;
+    ASSERT_NE(matdcl(&h, "abc", MAT_FULL, 4, 1), nullptr);
+    ASSERT_NE(matdcl(&h, a32.c_str(), MAT_FULL, 33, 1), nullptr);
     EXPECT_EQ(eval("rowsof(\"abc\")").num, 4);
     EXPECT_EQ(eval("rowsof(\"" + std::string(100, 'a') + "\")").num, 33);
-    expr_register(47, nullptr);
+    killusermat("abc");
+    killusermat(a32.c_str());
     clear_data();
 }
 

@@ -251,9 +251,8 @@ TEST(MemoryCommand, ResultsAndQuietly) {
         double value;
     } expect[] = {{"k", 2}, {"width", 16}, {"w_cur", 200}, {"N_cur", 51400}, {"M_total", 10485760}, {"size_ptr", 4}};
     for (auto& e : expect) {
-        void* p = dmfind(e.name, DM_RSCALAR, nullptr);
-        ASSERT_NE(p, nullptr) << e.name;
-        EXPECT_EQ(*static_cast<double*>(p), e.value) << e.name;
+        ASSERT_EQ(retval_find(e.name), RFOUND_SCALAR) << e.name;
+        EXPECT_EQ(retval_get_as_double(), e.value) << e.name;
     }
     Lines out = testkit::run("memory");
     ASSERT_GE(out.size(), 6u);

@@ -594,10 +594,7 @@ TEST_F(Settings, MemoryWords) {
     EXPECT_EQ(run("set maxvar 6000, permanently").back(), "(set maxvar preference recorded)");
     EXPECT_EQ(rcfile(), "mem_wx_w matsize 800\nmem_wx_w maxvar 6000\nmem_wx_w memory 10485760\n");
     run("query memory");
-    auto rs = [](const char* n) {
-        void* p = dmfind(n, DM_RSCALAR, nullptr);
-        return p ? *static_cast<double*>(p) : -1.0;
-    };
+    auto rs = [](const char* n) { return retval_find(n) ? retval_get_as_double() : -1.0; };
     EXPECT_EQ(rs("memory"), 10240);
     EXPECT_EQ(rs("m_memory"), 10485760);
     EXPECT_EQ(rs("maxvar"), 6000);
@@ -714,7 +711,7 @@ TEST_F(Settings, Assert) {
 }
 
 TEST_F(Settings, Timers) {
-    auto rs = [](const char* n) { return dmfind(n, DM_RSCALAR, nullptr) != nullptr; };
+    auto rs = [](const char* n) { return retval_find(n) != 0; };
     EXPECT_EQ(run("timer clear"), Lines{});
     EXPECT_EQ(run("timer list"), Lines{});
     EXPECT_FALSE(rs("t1"));

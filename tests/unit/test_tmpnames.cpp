@@ -187,7 +187,7 @@ TEST(LevelCleanup, RclassProgramPostsItsPendingResults) {
     dmsave("b", typelmac + 320, 1, "c", 2);
     rmtmpdyn(tmpvctr, 1);
     typelmac--;
-    EXPECT_EQ(dmfind("old", DM_RSCALAR, nullptr), nullptr);
+    EXPECT_EQ(retval_find("old"), 0);
     EXPECT_NE(dmfind("N", DM_RSCALAR, nullptr), nullptr);
     EXPECT_NE(dmfind("b", DM_RMATRIX, nullptr), nullptr);
     EXPECT_NE(dmfind("b", DM_RMATROWS, nullptr), nullptr);
@@ -204,7 +204,7 @@ TEST(LevelCleanup, RclassProgramPostsItsPendingResults) {
     typelmac++;
     dmsave("N", typelmac + 64, 1, &n, sizeof n);
     rmtmpdyn(tmpvctr, 0);
-    EXPECT_NE(dmfind("old", DM_RSCALAR, nullptr), nullptr);
+    EXPECT_NE(retval_find("old"), 0);
     dmzap(typelmac + 64);
     typelmac--;
     retval_clear();

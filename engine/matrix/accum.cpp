@@ -1,0 +1,216 @@
+// Cross-product accumulation (see accum.h). The used observations are gathered in blocks into
+// a dense array (one row per observation) and the cross products are accumulated by the BLAS:
+// dsyrk for unweighted data, dgemm of X' and WX with weights. Sums about the means take a
+// first pass for the means and then accumulate the centred block. The result equals the
+// observation-by-observation sums to rounding; zero values, which the element loop skips,
+// contribute exact zeros here.
+#include "engine/matrix/accum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/cellio.h"
+#include "engine/data/numfmt.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/matrix/estsvc.h"
+#include "engine/matrix/lapack.h"
+#include "engine/matrix/matlib.h"
+#include "engine/output/spout.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+// The value of variable v (of storage type t) in observation j.
+static inline double value(int v, int t, int j) { return cell_get(t, dtaptr(v, j)); }
+
+int buildraw(accumdf* acc, int deviations) {
+    const int k = acc->k;
+    const int K = k + 1;
+    acc->m.assign(static_cast<size_t>(K) * static_cast<size_t>(K), 0.0);
+    bool weighted = weclause != 0;
+    int wt = wgttype;
+    std::vector<int> used;
+    for (int j = nobs1; j <= nobs2; j++)
+        if (idata(fastaccess1, j) != 0) used.push_back(j);
+    acc->nused = static_cast<long>(used.size());
+    std::vector<double> w(used.size(), 1.0);
+    if (weighted)
+        for (size_t r = 0; r < used.size(); r++) w[r] = dorir_data(fastaccess2, used[r]);
+    if (weighted && wt == 1) {
+        double sum = 0;
+        for (double x : w) sum += x;
+        c_outlev = 1;
+        std::string s = sreforms("%12.4e", sum);
+        spout21(("(sum of wgt is " + s + ")\n").c_str());
+        if (sum == 0) return 0;
+        double mean = sum / static_cast<double>(used.size());
+        for (size_t r = 0; r < used.size(); r++) {
+            w[r] /= mean;
+            store(fastaccess2, used[r], w[r]);
+        }
+    }
+    std::vector<int> vars(static_cast<size_t>(k)), types(static_cast<size_t>(k));
+    for (int i = 0; i < k; i++) {
+        vars[static_cast<size_t>(i)] = varlist_vr[i];
+        types[static_cast<size_t>(i)] = typlist[varlist_vr[i] - 1];
+    }
+    // Count and sums: a pass of their own in deviation mode, which needs the means first;
+    // otherwise gathered with the blocks below.
+    double N = 0;
+    for (size_t r = 0; r < used.size(); r++) N += (weighted && wt != 1) ? w[r] : 1;
+    std::vector<double> sums(static_cast<size_t>(k), 0.0);
+    if (deviations)
+        for (size_t r = 0; r < used.size(); r++)
+            for (int i = 0; i < k; i++) sums[static_cast<size_t>(i)] += w[r] * value(vars[static_cast<size_t>(i)], types[static_cast<size_t>(i)], used[r]);
+    acc->at(0, 0) = N;
+    auto postsums = [&] {
+        for (int i = 0; i < k; i++) acc->at(i + 1, 0) = acc->at(0, i + 1) = sums[static_cast<size_t>(i)];
+    };
+    postsums();
+    if (deviations && !(N > 0)) return 0;
+    std::vector<double> mean(static_cast<size_t>(k), 0.0);
+    if (deviations) {
+        double wsum = 0;
+        for (double x : w) wsum += x;
+        for (int i = 0; i < k; i++) mean[static_cast<size_t>(i)] = sums[static_cast<size_t>(i)] / (weighted && wt != 1 ? N : wsum);
+    }
+    if (k == 0) return 0;
+    // The cross products, block by block, in the column-major lower triangle of c.
+    // Blocks of a few megabytes keep dsyrk at full speed.
+    const int B = k > 0 ? std::max(256, std::min(4096, (1 << 20) / k)) : 256;
+    std::vector<double> x(static_cast<size_t>(B) * static_cast<size_t>(k)), wx, c(static_cast<size_t>(k) * static_cast<size_t>(k), 0.0);
+    if (weighted) wx.resize(x.size());
+    const double one = 1;
+    for (size_t r0 = 0; r0 < used.size(); r0 += B) {
+        int nb = static_cast<int>(std::min<size_t>(B, used.size() - r0));
+        for (int r = 0; r < nb; r++) {
+            int j = used[r0 + static_cast<size_t>(r)];
+            double* row = &x[static_cast<size_t>(r) * k];
+            double wr = w[r0 + static_cast<size_t>(r)];
+            if (deviations) {
+                for (int i = 0; i < k; i++) row[i] = value(vars[static_cast<size_t>(i)], types[static_cast<size_t>(i)], j) - mean[static_cast<size_t>(i)];
+            } else {
+                for (int i = 0; i < k; i++) {
+                    row[i] = value(vars[static_cast<size_t>(i)], types[static_cast<size_t>(i)], j);
+                    sums[static_cast<size_t>(i)] += wr * row[i];
+                }
+            }
+            if (weighted) {
+                for (int i = 0; i < k; i++) wx[static_cast<size_t>(r) * k + i] = wr * row[i];
+            }
+        }
+        // Row-major X (nb x k) is the column-major k x nb matrix X'; C += X' X.
+        if (weighted)
+            dgemm_("N", "T", &k, &k, &nb, &one, wx.data(), &k, x.data(), &k, &one, c.data(), &k, 1, 1);
+        else
+            dsyrk_("L", "N", &k, &nb, &one, x.data(), &k, &one, c.data(), &k, 1, 1);
+        if (int rc = pollbreak()) return rc;
+    }
+    if (!deviations) postsums();
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j <= i; j++) {
+            double v = c[static_cast<size_t>(j) * k + i];
+            acc->at(i + 1, j + 1) = v;
+            acc->at(j + 1, i + 1) = v;
+        }
+    return stopflag;
+}
+
+int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_formats, int deviations, int extra_var) {
+    const int k = lnvar;
+    acc->k = k;
+    if (k + 1 > matsize) return error(908);
+    bool iw = weclause && wgttype == 8;
+    if (!(iw && !deviations)) anysumok = 0;
+    try {
+        if (!reuse || !fastaccess1)
+            if (int rc = setfa(0, 3, 0, extra_var, 0)) return rc;
+        if (int rc = buildraw(acc, deviations)) return rc;
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    double N = acc->at(0, 0);
+    if (!anysumok) {
+        if (iw ? !(N > 0) : !(N > 1)) return error(2000);
+        if (!iw && N > 2147483647.0) return error(1400);
+    }
+    if (show_obs || show_table) {
+        double shown = iw ? N : std::floor(N + 0.5);
+        c_outlev = 1;
+        spout21(("(obs=" + strtrim(sreforms("%12.0g", shown)) + ")\n").c_str());
+    }
+    if (show_table && !iw && !anysumok) {
+        c_outlev = 1;
+        newline();
+        spoutkdmf("    Variable {c |}%13s%13s%13s%13s\n", "Mean", "Std. Dev.", "Min", "Max");
+        spoutkdm("{hline 13}{c +}{hline 52}\n");
+        for (int i = 1; i <= k; i++) {
+            if (stopflag) return 1;
+            int v = varlist_vr[i - 1];
+            double mean = acc->at(0, i) / N;
+            double var = deviations ? acc->at(i, i) / (N - 1) : acc->at(i, i) / (N - 1) - mean * mean * N / (N - 1);
+            double sd = var < 0 ? misval : std::sqrt(var);
+            double lo = misval, hi = misval;
+            for (int j = nobs1; j <= nobs2; j++)
+                if (idata(fastaccess1, j)) {
+                    double x = dorir_data(v, j);
+                    if (lo >= misval || x < lo) lo = x;
+                    if (hi >= misval || x > hi) hi = x;
+                }
+            const char* fmt = use_formats ? fmtlist[v - 1] : "%9.0g";
+            c_outlev = 1;
+            spoutf("%12.12s ", varlist[v - 1]);
+            spoutkdm("{c |}");
+            c_outlev = 0;
+            std::string line = "    " + std::string(sreforms(fmt, mean)) + "    " + sreforms(fmt, sd) + "    " +
+                               sreforms(fmt, lo) + "    " + sreforms(fmt, hi);
+            spout21(line.c_str());
+            newline();
+        }
+        newline();
+    }
+    return stopflag;
+}
+
+int buildrc(accumdf* acc, int show_table, int use_formats, int centre, int covariance_only, int keep_sd) {
+    if (int rc = buildmtx(acc, 1, 1, show_table, use_formats, 0, 0)) return rc;
+    int k = acc->k;
+    double N = acc->at(0, 0);
+    std::vector<double> mean(static_cast<size_t>(k + 1), 0.0);
+    for (int i = 1; i <= k; i++) {
+        mean[static_cast<size_t>(i)] = centre ? acc->at(0, i) / N : 0;
+        acc->at(0, i) = mean[static_cast<size_t>(i)];
+    }
+    for (int i = 1; i <= k; i++)
+        for (int j = 1; j <= i; j++) {
+            double v = (acc->at(i, j) / N - mean[static_cast<size_t>(i)] * mean[static_cast<size_t>(j)]) * N / (N - 1);
+            acc->at(i, j) = acc->at(j, i) = v;
+        }
+    if (covariance_only) return 0;
+    for (int i = 1; i <= k; i++) {
+        double d = acc->at(i, i);
+        acc->at(i, i) = d < 0 ? misval : std::sqrt(d);
+    }
+    for (int i = 1; i <= k; i++)
+        for (int j = 1; j < i; j++) {
+            double p = acc->at(i, i) * acc->at(j, j);
+            double r = (p == 0 || p >= misval) ? misval : acc->at(i, j) / p;
+            acc->at(i, j) = acc->at(j, i) = r;
+        }
+    if (!keep_sd)
+        for (int i = 1; i <= k; i++)
+            if (acc->at(i, i) != 0) acc->at(i, i) = 1;
+    return 0;
+}
+
+}  // namespace dorir

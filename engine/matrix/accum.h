@@ -1,0 +1,30 @@
+// Cross-product accumulation: the matrix of sums of squares and cross products of the parsed
+// variable list, bordered by the observation count and the column sums, raw or about the
+// means, over the observations the sample marking keeps.
+#pragma once
+#include <vector>
+
+#include "engine/base/base.h"
+
+namespace dorir {
+
+// The accumulated matrix: (k + 1) x (k + 1), row-major. (0,0) holds N (the count, or the sum of
+// the weights for fweights, pweights and iweights), row and column 0 the (weighted) column sums,
+// (i, j) the sums of products of variables i and j (1-based columns of the variable list), raw
+// or about the means.
+struct accumdf {
+    int k = 0;               // columns of the variable list
+    std::vector<double> m;   // the matrix
+    double& at(int i, int j) { return m[static_cast<size_t>(i) * (k + 1) + j]; }
+    long nused = 0;          // observations used
+};
+
+// Marks the sample (reuse: keep the marker made before), accumulates and writes the
+// observation-count note (show_obs) and the summary table (show_table). 0 or a return code.
+int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_formats, int deviations, int extra_var);
+// The pass over the marked observations; deviations selects sums about the means.
+int buildraw(accumdf* acc, int deviations);
+// buildmtx in raw mode, then the covariance (covariance_only) or correlation matrix.
+int buildrc(accumdf* acc, int show_table, int use_formats, int centre, int covariance_only, int keep_sd);
+
+}  // namespace dorir

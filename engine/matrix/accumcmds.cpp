@@ -1,0 +1,365 @@
+// matrix accum, glsaccum, opaccum and vecaccum: matrices of sums of products built straight
+// from the dataset, named after the variables (with "_cons" for the constant, last), with the
+// observation count in r(N). Results are built as "<mat1>" and moved onto the target.
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/memory.h"
+#include "engine/data/sort.h"
+#include "engine/data/vartype.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/kernel/settings.h"
+#include "engine/matrix/accum.h"
+#include "engine/matrix/estsvc.h"
+#include "engine/matrix/matcmd.h"
+#include "engine/matrix/matlib.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/data/results.h"
+#include "engine/output/spout.h"
+#include "engine/data/checks.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/tsops.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+namespace {
+struct accumcmd {
+    std::string target;
+    std::vector<mstripedf> names;  // the variables' names (with operators), then "_cons"
+    bool cons = true;
+};
+}  // namespace
+
+// target = [varlist] [if] [in] [weight] [, options]: parses, materialises operators and
+// records the names. weights: the weight kinds allowed (0 none).
+static int accumstart(accumcmd* c, int weights) {
+    gettok(prsestd);
+    c->target = token;
+    if (int rc = chkname(c->target.c_str(), 1)) return rc;
+    if (int rc = chkreserved(c->target.c_str())) return rc;
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    vable = 0;
+    ifable = oable = 0;
+    opable = 0;
+    if (weights) {
+        wgtable = 0;
+        wgtallowt = static_cast<u8>(weights);
+    }
+    if (int rc = parse()) return rc;
+    if (!vrange) lnvar = 0;
+    if (weights) wgtdflt(1);
+    c->cons = !findopt("noconstant", 3, 0);
+    if (lnvar == 0 && !c->cons) return error(198);
+    c->names.assign(static_cast<size_t>(lnvar + 1), mstripedf{});
+    sysvarlist_to_mstripe(c->names.data(), "", 0, lnvar, 1);
+    if (!c->cons) c->names.pop_back();
+    return rcpfixvarlist();
+}
+
+// Stores the symmetric n x n values as "<mat1>" with the names on both sides.
+static int storenamed(const accumcmd& c, const std::vector<double>& v, int n, u32 type) {
+    killusermat(mattemp);
+    dynmattype = DM_MATRIX;
+    if (!matstorx(mattemp, type, v.data(), n, 0, n - 1, 0, n - 1)) return 950;
+    for (int k : {DM_MATROWS, DM_MATCOLS}) {
+        mstripedf* s = make_mstripe(mattemp, k, n);
+        if (!s) return 950;
+        std::memcpy(s, c.names.data(), sizeof(mstripedf) * static_cast<size_t>(n));
+    }
+    return 0;
+}
+
+static void postN(double N) {
+    retval_clear();
+    for (double& u : usresult) u = misval;
+    retval_set_scalar("N", N);
+    usresult[1] = N;
+}
+
+int mtxaccum() {
+    accumcmd c;
+    try {
+        if (int rc = accumstart(&c, 15)) return rc;
+        int dev = findopt("deviations", 1, 0);
+        char means[64];
+        findargn("means", 1, means, sizeof means, 1);
+        if (int rc = chkopt()) return rc;
+        if (means[0])
+            if (int rc = chkname(means, 1)) return rc;
+        anysumok = 1;
+        accumdf acc;
+        if (int rc = buildmtx(&acc, 0, 1, 0, 0, dev, 0)) return rc;
+        int k = acc.k, n = k + (c.cons ? 1 : 0);
+        auto idx = [&](int i) { return i < k ? i + 1 : 0; };
+        std::vector<double> v(static_cast<size_t>(n) * static_cast<size_t>(n));
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) v[static_cast<size_t>(i) * n + j] = acc.at(idx(i), idx(j));
+        double N = acc.at(0, 0);
+        if (int rc = storenamed(c, v, n, MAT_SYMMETRIC)) return rc;
+        postN(N);
+        if (means[0]) {
+            std::vector<double> mv(static_cast<size_t>(n));
+            for (int j = 0; j < n; j++) mv[static_cast<size_t>(j)] = N == 0 ? 0 : acc.at(0, idx(j)) / N;
+            if (c.cons) mv[static_cast<size_t>(n - 1)] = N == 0 ? 0 : 1;
+            killusermat(mattemp2);
+            dynmattype = DM_MATRIX;
+            if (!matstorx(mattemp2, MAT_FULL, mv.data(), n, 0, 0, 0, n - 1)) return 950;
+            mstripedf* cs = make_mstripe(mattemp2, DM_MATCOLS, n);
+            if (!cs) return 950;
+            std::memcpy(cs, c.names.data(), sizeof(mstripedf) * static_cast<size_t>(n));
+            mstripedf* rs = make_mstripe(mattemp2, DM_MATROWS, 1);
+            if (!rs) return 950;
+            put_simple_siname(rs, "_cons");
+        }
+        mtxfix(c.target.c_str(), mattemp);
+        if (means[0]) mtxfix(means, mattemp2);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+int vecaccum() {
+    accumcmd c;
+    try {
+        if (int rc = accumstart(&c, 15)) return rc;
+        if (int rc = chkopt()) return rc;
+        int k = lnvar;
+        if (k > matsize) return error(908);
+        if (k == 0) return error(102);
+        retval_clear();
+        if (int rc = setfa(0, 3, 0, 0, 0)) return rc;
+        int n = k - 1 + (c.cons ? 1 : 0);
+        std::vector<double> v(static_cast<size_t>(n > 0 ? n : 1), 0.0);
+        double sumw = 0, N = 0;
+        for (int j = nobs1; j <= nobs2; j++) {
+            if (!idata(fastaccess1, j)) continue;
+            if (int rc = pollbreak()) return rc;
+            double w = weclause ? dorir_data(fastaccess2, j) : 1;
+            double yw = dorir_data(varlist_vr[0], j) * w;
+            sumw += w;
+            N += 1;
+            for (int i = 1; i < k; i++) v[static_cast<size_t>(i - 1)] += dorir_data(varlist_vr[i], j) * yw;
+            if (c.cons) v[static_cast<size_t>(n - 1)] += yw;
+        }
+        if (weclause && wgttype == 1) {
+            if (sumw > 0)
+                for (double& x : v) x /= sumw / N;
+        } else if (weclause) {
+            N = sumw;
+        }
+        if (!weclause) sumw = N;
+        killusermat(mattemp);
+        dynmattype = DM_MATRIX;
+        if (!matstorx(mattemp, MAT_FULL, v.data(), n, 0, 0, 0, n - 1)) return 950;
+        mstripedf* cs = make_mstripe(mattemp, DM_MATCOLS, n);
+        if (!cs) return 950;
+        std::memcpy(cs, c.names.data() + 1, sizeof(mstripedf) * static_cast<size_t>(n));
+        mstripedf* rs = make_mstripe(mattemp, DM_MATROWS, 1);
+        if (!rs) return 950;
+        rs[0] = c.names[0];
+        retval_set_scalar("N", N);
+        retval_set_scalar("sum_w", sumw);
+        usresult[1] = N;
+        usresult[2] = sumw;
+        mtxfix(c.target.c_str(), mattemp);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+// The pass shared by glsaccum and opaccum: for each used observation j of a group and every l
+// from the group's first to j, L(j, l) times the cross products of the rows of j and l.
+template <class WeightF>
+static int grouppass(const accumcmd& c, int gvar, WeightF weight, std::vector<double>* out, double* nused) {
+    int k = lnvar, n = k + (c.cons ? 1 : 0);
+    out->assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
+    std::vector<int> group;
+    double last = misval;
+    std::string lasts;
+    bool str = typlist[gvar - 1] <= 244;
+    char sbuf[2048];
+    std::vector<double> xj(static_cast<size_t>(n)), xl(static_cast<size_t>(n));
+    auto row = [&](int obs, std::vector<double>& x) {
+        for (int i = 0; i < k; i++) x[static_cast<size_t>(i)] = dorir_data(varlist_vr[i], obs);
+        if (c.cons) x[static_cast<size_t>(n - 1)] = 1;
+    };
+    *nused = 0;
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (!idata(fastaccess1, j)) continue;
+        if (int rc = pollbreak()) return rc;
+        bool change;
+        if (str) {
+            std::string s = skorvi_data(gvar, j, sbuf);
+            change = group.empty() || s != lasts;
+            lasts = s;
+        } else {
+            double g = dorir_data(gvar, j);
+            change = group.empty() || g != last;
+            last = g;
+        }
+        if (change) group.clear();
+        group.push_back(j);
+        *nused += 1;
+        row(j, xj);
+        for (int l : group) {
+            double L = 0;
+            if (int rc = weight(j, l, group.front(), &L)) return rc;
+            row(l, xl);
+            for (int p = 0; p < n; p++)
+                for (int q = 0; q <= p; q++) {
+                    double add = l == j ? L * xj[static_cast<size_t>(p)] * xj[static_cast<size_t>(q)]
+                                        : L * (xj[static_cast<size_t>(p)] * xl[static_cast<size_t>(q)] +
+                                               xj[static_cast<size_t>(q)] * xl[static_cast<size_t>(p)]);
+                    (*out)[static_cast<size_t>(p) * n + q] += add;
+                }
+        }
+    }
+    for (int p = 0; p < n; p++)
+        for (int q = 0; q < p; q++) (*out)[static_cast<size_t>(q) * n + p] = (*out)[static_cast<size_t>(p) * n + q];
+    return 0;
+}
+
+static int groupvar(const char* option, int min, int* var) {
+    char buf[64];
+    findargn(option, min, buf, sizeof buf, 1);
+    if (!buf[0]) return required((std::string(option) + "()").c_str());
+    int v = dorir_findvar(buf, 1, !dorir_varabbrev);
+    if (v < 0) return -v;
+    *var = v;
+    return 0;
+}
+
+static int sortedby(int var) { return srtlist[0] == var ? 0 : error(5); }
+
+int opaccum() {
+    accumcmd c;
+    try {
+        if (int rc = accumstart(&c, 0)) return rc;
+        if (lnvar + 1 > matsize) return error(908);
+        int gvar = 0, evar = 0;
+        if (int rc = groupvar("group", 2, &gvar)) return rc;
+        if (int rc = sortedby(gvar)) return rc;
+        char buf[64];
+        findargn("opvar", 2, buf, sizeof buf, 1);
+        if (!buf[0]) {
+            c_outlev = 3;
+            spout21("option opvar() required\n");
+            return 100;
+        }
+        evar = dorir_findvar(buf, 1, !dorir_varabbrev);
+        if (evar < 0) return -evar;
+        if (int rc = chkopt()) return rc;
+        if (int rc = setfa(0, 3, evar, gvar, 0)) return rc;
+        retval_clear();
+        std::vector<double> v;
+        double N = 0;
+        int rc = grouppass(c, gvar, [&](int j, int l, int, double* L) {
+            *L = dorir_data(evar, j) * dorir_data(evar, l);
+            return 0;
+        }, &v, &N);
+        if (rc) {
+            retval_clear();
+            return rc;
+        }
+        int n = lnvar + (c.cons ? 1 : 0);
+        if (int r = storenamed(c, v, n, MAT_SYMMETRIC)) return r;
+        retval_set_scalar("N", N);
+        usresult[1] = N;
+        mtxfix(c.target.c_str(), mattemp);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+int glsaccum() {
+    accumcmd c;
+    try {
+        if (int rc = accumstart(&c, 15)) return rc;
+        if (lnvar + 1 > matsize) return error(908);
+        int gvar = 0, rvar = 0;
+        if (int rc = groupvar("group", 2, &gvar)) return rc;
+        if (int rc = sortedby(gvar)) return rc;
+        char wname[64];
+        findargn("glsmat", 2, wname, sizeof wname, 1);
+        if (!wname[0]) return required("glsmat()");
+        retval_clear();
+        int wvar = sysfindvar(wname);
+        if (wvar) {
+            if (typlist[wvar - 1] > 32) return error(198);
+        } else {
+            if (int rc = chkname(wname, 1)) return rc;
+            if (!dmfind0(wname, DM_MATRIX)) return matnotfound(wname);
+            if (!issymmatrix(wname, DM_MATRIX)) return error(505);
+        }
+        if (int rc = groupvar("row", 1, &rvar)) return rc;
+        if (int rc = chkopt()) return rc;
+        if (int rc = setfa(0, 3, 0, gvar, 0)) return rc;
+        double sumw = 0;
+        long nu = 0;
+        for (int j = nobs1; j <= nobs2; j++)
+            if (idata(fastaccess1, j)) {
+                sumw += weclause ? dorir_data(fastaccess2, j) : 1;
+                nu++;
+            }
+        double meanw = nu ? sumw / static_cast<double>(nu) : 1;
+        if (weclause)
+            for (int j = nobs1; j <= nobs2; j++)
+                if (idata(fastaccess1, j)) {
+                    double w = dorir_data(fastaccess2, j);
+                    store(fastaccess2, j, std::sqrt(wgttype == 1 ? w / meanw : w));
+                }
+        std::string current;
+        matdf W{};
+        char sbuf[2048];
+        auto rowindex = [&](int obs) {
+            double r = dorir_data(rvar, obs);
+            long ri = r >= misval ? 0 : static_cast<long>(r);
+            if (ri < 1) ri = 1;
+            if (ri > W.rows) ri = W.rows;
+            return static_cast<int>(ri - 1);
+        };
+        std::vector<double> v;
+        double N = 0;
+        int rc = grouppass(c, gvar, [&](int j, int l, int first, double* L) {
+            std::string want = wvar ? skorvi_data(wvar, first, sbuf) : wname;
+            if (want != current || !W.obj) {
+                dynmattype = DM_MATRIX;
+                if (!matset(want.c_str(), &W)) return matnotfound(want.c_str());
+                if (!issymhandle(&W)) return error(505);
+                current = want;
+            }
+            int rj = rowindex(j), rl = rowindex(l);
+            if (rl >= W.cols) rl = W.cols - 1;
+            *L = matel(&W, rj, rl);
+            if (weclause) *L *= dorir_data(fastaccess2, j) * dorir_data(fastaccess2, l);
+            return 0;
+        }, &v, &N);
+        if (rc) return rc;
+        int n = lnvar + (c.cons ? 1 : 0);
+        if (int r = storenamed(c, v, n, MAT_SYMMETRIC)) return r;
+        if (weclause && wgttype != 1) N = sumw;
+        if (weclause) retval_set_scalar("sum_w", sumw);
+        retval_set_scalar("N", N);
+        usresult[1] = N;
+        usresult[2] = weclause ? sumw : N;
+        mtxfix(c.target.c_str(), mattemp);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+}  // namespace dorir

@@ -1,0 +1,462 @@
+// Estimation results into e(): the sample marker "(e)", the sample-marking pass, abandoning
+// results, the standard postings, estimation classes and equations (see estsvc.h).
+#include "engine/base/guards.h"
+#include "engine/matrix/estsvc.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/varchange.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/expr.h"
+#include "engine/data/numfmt.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/matrix/matlib.h"
+#include "engine/matrix/matstore.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/data/results.h"
+#include "engine/output/spout.h"
+#include "engine/data/checks.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+int fastaccess0 = 0, fastaccess1 = 0, fastaccess2 = 0;
+u8 anysumok = 0;
+
+// ---- the estimation sample ------------------------------------------------------------------------
+
+int addesample(int* var) {
+    int rc;
+    {
+        keep<u8> sys(sysflag, 1);
+        rc = addvar(esamplename, ST_BYTE);
+    }
+    if (rc) return rc;
+    i_nvar = nvar;
+    *var = nvar;
+    return 0;
+}
+
+int dclestcmd() {
+    if (int v = sysfindvar(esamplename)) {
+        fastaccess0 = v;
+        return 0;
+    }
+    if (nvar == 0 && nobs == 0) return 0;
+    if (int rc = addesample(&fastaccess0)) return rc;
+    for (int j = 1; j <= nobs; j++) bstore(fastaccess0, j, 0);
+    return 0;
+}
+
+int createfa0(int have_e) {
+    if (have_e) return 0;
+    int v = addwrkvar(ST_BYTE, 1);
+    if (v < 0) return -v;
+    fastaccess0 = v;
+    return 0;
+}
+
+int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
+    bool str2 = mustvar2 > 0 && typlist[mustvar2 - 1] <= 244;
+    if (int rc = createfa0(have_e)) return rc;
+    if (have_e && !fastaccess0) fastaccess0 = sysfindvar(esamplename);
+    fastaccess1 = 0;
+    if (kind == 3) {
+        int v = addwrkvar(ST_LONG, 1);
+        if (v < 0) return -v;
+        fastaccess1 = v;
+    }
+    int w = addwrkvar(ST_DOUBLE, 1);
+    if (w < 0) return -w;
+    fastaccess2 = w;
+    for (int j = 1; j <= nobs; j++)
+        if (j < nobs1 || j > nobs2) {
+            bstore(fastaccess0, j, 0);
+            if (fastaccess1) istore(fastaccess1, j, 0);
+        }
+    long count = 0;
+    double isum = 0;
+    char sbuf[2048];
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (int rc = pollbreak()) return rc;
+        if (!selobs(j)) {
+            if (weclause) store(fastaccess2, j, 0);
+            bstore(fastaccess0, j, 0);
+            if (fastaccess1) istore(fastaccess1, j, 0);
+            continue;
+        }
+        bool in = true;
+        for (int k = 0; k < lnvar && in; k++) {
+            int v = varlist_vr[k];
+            if (v > 0 && dorir_data(v, j) >= misval) in = false;
+        }
+        if (in && mustvar1 > 0 && dorir_data(mustvar1, j) >= misval) in = false;
+        if (in && mustvar3 > 0 && dorir_data(mustvar3, j) >= misval) in = false;
+        if (in && mustvar2 > 0) {
+            if (str2)
+                in = skorvi_data(mustvar2, j, sbuf)[0] != 0;
+            else
+                in = dorir_data(mustvar2, j) < misval;
+        }
+        double wt = 1;
+        if (weclause) {
+            wt = xeq(wepgm, j);
+            bool bad = wt >= misval || (wgttype == 8 ? wt == 0 : !(wt > 0));
+            if (bad) {
+                store(fastaccess2, j, 0);
+                bstore(fastaccess0, j, 0);
+                if (fastaccess1) istore(fastaccess1, j, 0);
+                continue;
+            }
+            if (wgttype == 2 && wt != std::floor(wt)) return error(401);
+            if (wgttype == 8) isum += wt;
+            store(fastaccess2, j, wt);
+        }
+        if (in) {
+            bstore(fastaccess0, j, 1);
+            if (fastaccess1) istore(fastaccess1, j, (lnvar > 0 && varlist_vr[0] > 0 && dorir_data(varlist_vr[0], j) == 0) ? 1 : 2);
+            count++;
+        } else {
+            bstore(fastaccess0, j, 0);
+            if (fastaccess1) istore(fastaccess1, j, 0);
+        }
+    }
+    if (!anysumok) {
+        bool ok = (weclause && wgttype == 8) ? isum > 0 : count > 1;
+        if (!ok) return error(count == 0 ? 2000 : 2001);
+    }
+    return stopflag;
+}
+
+int ab_est(int dropsample) {
+    estval_clear();
+    if (dropsample) {
+        int v = sysfindvar(esamplename);
+        if (v && v <= i_nvar) {
+            mvvar(v, i_nvar, 0);
+            nvar = i_nvar - 1;
+            i_nvar = nvar;
+        }
+    }
+    return stopflag ? 1 : 950;
+}
+
+int ab_tmp() {
+    dmzap(DM_TMPMATRIX);
+    return stopflag ? 1 : 950;
+}
+
+// ---- the old-style globals kept in step with e() ----------------------------------------------
+
+int estval_save_clustvar(const char* text) {
+    if (int rc = macresave("S_E_cvn", text)) return rc;
+    return estval_set_local("clustvar", text);
+}
+
+int estval_save_vcetype(const char* text) {
+    if (int rc = macresave("S_E_vce", text)) return rc;
+    return estval_set_local("vcetype", text);
+}
+
+int estval_resave_vcetype(const char* text) {
+    if (int rc = macresave("S_E_vce", text)) return rc;
+    return estval_reset_local("vcetype", text);
+}
+
+int estval_save_N_clust(int n) {
+    if (int rc = estval_set_scalar("N_clust", n)) return rc;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%d", n);
+    return macresave("S_E_cn", buf);
+}
+
+void estval_erase_N_clust() {
+    estval_erase("N_clust");
+    macerase("S_E_cn");
+}
+
+void estval_erase_clustvar() {
+    macerase("S_E_cvn");
+    estval_erase("clustvar");
+}
+
+static char* globalor(const char* global, char* buf) {
+    buf[0] = 0;
+    if (const char* v = macptr(global)) std::snprintf(buf, 244, "%s", v);
+    return buf;
+}
+
+char* estval_use_N_clust(char* buf) {
+    if (estval_find("N_clust")) return retval_get_as_string(buf, 244);
+    return globalor("S_E_cn", buf);
+}
+
+char* estval_use_clustvar(char* buf) {
+    if (estval_find("clustvar") == RFOUND_MACRO) return retval_get_as_string(buf, 244);
+    return globalor("S_E_cvn", buf);
+}
+
+char* estval_use_vcetype(char* buf) {
+    if (estval_find("vcetype") == RFOUND_MACRO) return retval_get_as_string(buf, 244);
+    return globalor("S_E_vce", buf);
+}
+
+char* estval_use_prefix(char* buf) {
+    buf[0] = 0;
+    if (estval_find("prefix") == RFOUND_MACRO) retval_get_as_string(buf, 244);
+    return buf;
+}
+
+// ---- standard postings -----------------------------------------------------------------------------
+
+void post_weight() {
+    if (!weclause) return;
+    int t = origwgttype;
+    if (t != 1 && t != 2 && t != 4 && t != 8) return;
+    estval_set_local("wtype", wgtkeyword(t));
+    if (wepgm->textbeg && wepgm->textend) {
+        std::string text(wepgm->textbeg, wepgm->textend);
+        text = strtrim(text);
+        estval_set_local("wexp", ("= " + text).c_str());
+    }
+}
+
+int ml_post(int wald, double N, double df_m, double df_r, int offsetvar, double ll_0, double ll, double stat) {
+    post_weight();
+    bool h0 = ll_0 < misval, h1 = ll < misval;
+    int rc = estval_set_scalar("N", N);
+    if (!rc && h0) rc = estval_set_scalar("ll_0", ll_0);
+    if (!rc) rc = estval_set_scalar("ll", ll);
+    if (!rc) rc = estval_set_scalar("df_m", df_m);
+    const char* type = "LR";
+    if (!rc && df_r != -1) {
+        rc = estval_set_scalar("df_r", df_r);
+        if (!rc && stat < misval)
+            rc = estval_set_scalar("F", stat);
+        else if (!rc && h0 && h1)
+            rc = estval_set_scalar("F", 2 * (ll - ll_0));
+        if (wald) type = "Wald";
+    } else if (!rc && wald) {
+        rc = estval_set_scalar("chi2", stat);
+        type = "Wald";
+    } else if (!rc && h0 && h1) {
+        rc = estval_set_scalar("chi2", 2 * (ll - ll_0));
+    }
+    if (!rc) rc = estval_set_local("chi2type", type);
+    if (!rc && h0 && h1 && ll_0 != 0) rc = estval_set_scalar("r2_p", 1 - ll / ll_0);
+    if (!rc && offsetvar > 0) rc = estval_set_local("offset", varlist[offsetvar - 1]);
+    return rc;
+}
+
+int ml_repost_chi2(int wald, double df_m, double chi2) {
+    if (int rc = estval_reset_scalar("df_m", df_m)) return rc;
+    if (int rc = estval_reset_scalar("chi2", chi2)) return rc;
+    return estval_reset_local("chi2type", wald ? "Wald" : "LR");
+}
+
+void set_old_usresult() {
+    usresult[1] = estval_get_double("N");
+    usresult[2] = estval_get_double("ll");
+    usresult[3] = estval_get_double("df_m");
+    usresult[5] = estval_get_double("df_r");
+    double c = estval_get_double("chi2");
+    usresult[6] = c < misval ? c : estval_get_double("F");
+    usresult[7] = estval_get_double("r2_p");
+}
+
+int postcmds(const char* cmdname, const char* depvar) {
+    if (int rc = macresave("S_E_cmd", cmdname)) return rc;
+    if (int rc = macresave("S_E_depv", depvar)) return rc;
+    if (int rc = estval_set_local("cmd", cmdname)) return rc;
+    return estval_set_local("depvar", depvar);
+}
+
+int postcmd(const char* cmdname, int varno) { return postcmds(cmdname, varno > 0 ? varlist[varno - 1] : ""); }
+
+// ---- classes and equations ---------------------------------------------------------------------------
+
+int leclass() {
+    switch (lastest) {
+    case 1: case 11: case 12: return 1;
+    case 2: return 2;
+    case 3: case 4: case 5: case 6: case 8: case 9: case 13: case 14: case 23: return 3;
+    case 10: return 4;
+    case 15: return 5;
+    case 18: return 6;
+    case 19: case 24: return 7;
+    case 20: return 8;
+    case 25: return 9;
+    default: return 0;
+    }
+}
+
+int trystr(const char* text) {
+    std::string t = text;
+    if (!t.empty() && t[0] == '"') {
+        if (t.size() < 2 || t.back() != '"' || t.size() > 34) return -1;
+        t = t.substr(1, t.size() - 2);
+    } else if (t.size() > 32) {
+        return -2;
+    }
+    int n = 0;
+    mstripedf* bn = find_mstripe("_bn", DM_ECOLNAMES, &n);
+    if (!bn) return -2;
+    for (int i = 0; i < n; i++)
+        if (bn[i].type == 0 && t == bn[i].siname) return (i == n - 1 && leclass() != 7 && leclass() != 9) ? 32767 : i;
+    return -2;
+}
+
+int getereqno(const char* text) {
+    while (*text == ' ') text++;
+    int cls = leclass();
+    if (text[0] != '#') {
+        int r = trystr(text);
+        if (r != -2) return r;
+        double x;
+        if (cnvstoz(text, &x, 0) == 0) {
+            dynmattype = DM_ESTRESULT;
+            matdf bv;
+            if (matset("_bv", &bv))
+                for (int j = 0; j < bv.cols; j++)
+                    if (matel(&bv, 0, j) == x) return j == bv.cols - 1 ? 32767 : j;
+        }
+        return -1;
+    }
+    int k;
+    if (cnvstoi(text + 1, &k) || k < 1) return -1;
+    int neq;
+    if (cls == 6 || cls == 7 || cls == 9) {
+        int n = 0;
+        neq = find_mstripe("_bn", DM_ECOLNAMES, &n) ? n : 1;
+    } else {
+        dynmattype = DM_ESTRESULT;
+        matdf b;
+        matset("_b", &b);
+        neq = b.rows;
+    }
+    return k <= neq ? k - 1 : -1;
+}
+
+char* veqno(int col, char* buf) {
+    int n = 0;
+    mstripedf* bn = find_mstripe("_bn", DM_ECOLNAMES, &n);
+    if (bn && col >= 0 && col < n && bn[col].siname[0]) {
+        std::strcpy(buf, bn[col].siname);
+        return buf;
+    }
+    dynmattype = DM_ESTRESULT;
+    matdf bv;
+    if (matset("_bv", &bv) && col >= 0 && col < bv.cols) {
+        double x = matel(&bv, 0, col);
+        if (x < misval) {
+            std::snprintf(buf, 40, "%s", strtrim(sreforms("%8.0g", x)).c_str());
+            return buf;
+        }
+    }
+    std::snprintf(buf, 40, "#%d", col + 1);
+    return buf;
+}
+
+bool eqnamsam(const mstripedf* s, int a, int b, int n) {
+    if (b >= n) return false;
+    return cmp_mstripe(&s[a], &s[b], 0, 1) == 0;
+}
+
+int umlrange(int k, int* first, int* last) {
+    int n = 0;
+    mstripedf* s = find_mstripe("colnames", DM_ECOLNAMES, &n);
+    if (!s) return 1;
+    int eq = 0, start = 0;
+    for (int i = 0; i < n; i++) {
+        if (i > 0 && !eqnamsam(s, start, i, n)) {
+            eq++;
+            start = i;
+        }
+        if (eq == k) {
+            int j = i;
+            while (j < n && eqnamsam(s, start, j, n)) j++;
+            *first = start;
+            *last = j;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// ---- options and small helpers ------------------------------------------------------------------------
+
+int tolopt(const char* name, int minabbrev, double* value, int* given, double dflt) {
+    double v[1] = {dflt};
+    if (!findoptv(name, minabbrev, v, 1, 0)) {
+        *value = dflt;
+        *given = 0;
+        return 0;
+    }
+    if (v[0] < 0 || v[0] > 0.1) {
+        c_outlev = 3;
+        spout21((std::string(name) + " must be between 0 and .1\n").c_str());
+        return 198;
+    }
+    *value = v[0];
+    *given = 1;
+    return 0;
+}
+
+int e_val(const char* name, int dflt) {
+    if (!estval_find(name)) return dflt;
+    double x;
+    if (retval_get_as_double_any(&x)) return dflt;
+    if (x != std::floor(x) || x < -2147483648.0 || x > 2147483647.0) return dflt;
+    return static_cast<int>(x);
+}
+
+int findlong(const char* option, int minabbrev, int* out, int dflt) {
+    double v[1];
+    *out = dflt;
+    if (findoptv(option, minabbrev, v, 1, 0) && v[0] >= -2147483648.0 && v[0] <= 2147483647.0) *out = static_cast<int>(v[0]);
+    return 0;
+}
+
+int chknames(const char* text) {
+    std::string t = text;
+    size_t i = 0;
+    while (i < t.size()) {
+        while (i < t.size() && t[i] == ' ') i++;
+        size_t j = t.find(' ', i);
+        if (j == std::string::npos) j = t.size();
+        if (j > i)
+            if (int rc = chkname(t.substr(i, j - i).c_str(), 1)) return rc;
+        i = j;
+    }
+    return 0;
+}
+
+void chopsortlist(int var) {
+    for (int i = 0; srtlist[i]; i++)
+        if (srtlist[i] == var) {
+            srtlist[i] = 0;
+            return;
+        }
+}
+
+int mkwdate(char* buf, int month, int day, int year) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year < -999 || year > 9999) {
+        std::strcpy(buf, " invld date");
+        return 1;
+    }
+    std::snprintf(buf, 16, "%2d %s%5d", day, months[month - 1], year);
+    return 0;
+}
+
+}  // namespace dorir

@@ -1,0 +1,58 @@
+// The road of estimation results into e(): the estimation-sample variable "(e)" and the
+// sample-marking pass, the abandon steps, the standard e() postings, the estimation classes
+// and equation lookups, and small option helpers shared by estimators.
+#pragma once
+#include "engine/base/base.h"
+
+namespace dorir {
+
+extern int fastaccess0;  // sample marker of the estimation in progress ("(e)" or a work byte)
+extern int fastaccess1;  // long work variable: 1 the first variable is 0, 2 otherwise, 0 not used
+extern int fastaccess2;  // double work variable holding each observation's weight
+extern u8 anysumok;      // skip the minimum-observations test of setfa
+
+// Adds the sample marker "(e)" (a byte system variable, committed) and gives its number.
+int addesample(int* var);
+int dclestcmd();
+int createfa0(int have_e);
+int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3);
+int ab_est(int dropsample);
+int ab_tmp();
+
+int estval_save_clustvar(const char* text);
+int estval_save_vcetype(const char* text);
+int estval_resave_vcetype(const char* text);
+int estval_save_N_clust(int n);
+void estval_erase_N_clust();
+void estval_erase_clustvar();
+char* estval_use_N_clust(char* buf);
+char* estval_use_clustvar(char* buf);
+char* estval_use_vcetype(char* buf);
+char* estval_use_prefix(char* buf);
+
+void post_weight();
+int ml_post(int wald, double N, double df_m, double df_r, int offsetvar, double ll_0, double ll, double stat);
+int ml_repost_chi2(int wald, double df_m, double chi2);
+void set_old_usresult();
+int postcmds(const char* cmd, const char* depvar);
+int postcmd(const char* cmd, int varno);
+
+// The class of the current estimation (0 none or not supported).
+int leclass();
+int trystr(const char* text);
+int getereqno(const char* text);
+char* veqno(int col, char* buf);
+// Elements a and b (b < n) of a stripe carry the same equation name.
+struct mstripedf;
+bool eqnamsam(const mstripedf* s, int a, int b, int n);
+// The columns first..last-1 of equation k (0-based) in "colnames"; 1 when there is none.
+int umlrange(int k, int* first, int* last);
+
+int tolopt(const char* name, int minabbrev, double* value, int* given, double dflt);
+int e_val(const char* name, int dflt);
+int findlong(const char* option, int minabbrev, int* out, int dflt);
+int chknames(const char* text);
+void chopsortlist(int var);
+int mkwdate(char* buf, int month, int day, int year);
+
+}  // namespace dorir

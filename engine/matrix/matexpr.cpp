@@ -1,0 +1,455 @@
+// The matrix family inside expressions: the routine behind the evaluator's matrix opcodes
+// (each operation through the matrix library on evaluation temporaries "1<n>"), the two entry
+// points that run a matrix expression into a target, and the compile-time forms that reach
+// stored results (r(), return(), e(), s()) and coefficients (_b[], _coef[], _se[]).
+#include "engine/base/rc.h"
+#include "engine/matrix/matexpr.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/expr.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/parse/varlist.h"
+#include "engine/base/version.h"
+#include "engine/matrix/estsvc.h"
+#include "engine/matrix/matlib.h"
+#include "engine/matrix/msf.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/data/results.h"
+#include "engine/output/spout.h"
+#include "engine/data/checks.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+static int tmpmatctr = 0;  // evaluation temporaries made so far ("1" followed by the count)
+static bool xeqstom = false;  // a number was turned into a 1 x 1 matrix on the right
+
+static void newtmp(char* out) { std::snprintf(out, 34, "m1%d", ++tmpmatctr); }
+static bool istmp(const char* p) { return p[1] == '1'; }
+static void erasetmp(const char* p) {
+    if (istmp(p)) umaterase(p + 1, mxnmt(p));
+}
+
+void killtmpmats() {
+    char name[24];
+    for (int k = 1; k <= tmpmatctr; k++) {
+        std::snprintf(name, sizeof name, "1%d", k);
+        umaterase(name, DM_MATRIX);
+    }
+    tmpmatctr = 0;
+}
+
+// ---- the evaluator's matrix opcodes ----------------------------------------------------------
+// Each routine gets the operands' kind-prefixed names (the first argument first; of an infix
+// operator the right operand first, then the left) and writes its result's name into out: the
+// result overwrites the left (or only) operand when that is an evaluation temporary, else the
+// right one when that is a temporary, else a new temporary; a consumed temporary is erased.
+// A failure throws the operation's code (throwrc).
+
+static void fail(int rc) {
+    if (rc) throwrc(rc);
+}
+
+template <class F>
+static void unary(const char* a, char* out, F f) {
+    char res[34], op[34];
+    std::snprintf(op, sizeof op, "%s", a);
+    if (istmp(op))
+        std::strcpy(res, op);
+    else
+        newtmp(res);
+    fail(f(res, op));
+    std::strcpy(out, res);
+}
+
+template <class F>
+static void binary(const char* left, const char* right, char* out, F f) {
+    char res[34], a[34], b[34];
+    std::snprintf(a, sizeof a, "%s", left);
+    std::snprintf(b, sizeof b, "%s", right);
+    if (istmp(a))
+        std::strcpy(res, a);
+    else if (istmp(b))
+        std::strcpy(res, b);
+    else
+        newtmp(res);
+    fail(f(res, a, b));
+    if (istmp(a) && istmp(b) && std::strcmp(res, b) != 0) erasetmp(b);
+    std::strcpy(out, res);
+}
+
+template <class F>
+static void make(char* out, F f) {
+    char res[34];
+    newtmp(res);
+    fail(f(res));
+    std::strcpy(out, res);
+}
+
+// A scalar function's value; a temporary operand is erased afterwards.
+template <class F>
+static double scalar(const char* m, F f) {
+    char name[34];
+    std::snprintf(name, sizeof name, "%s", m);
+    double x = f(name);
+    erasetmp(name);
+    return x;
+}
+
+#define MATFN(fname) static double fname(const double* a, const char* const* s, char* out)
+
+MATFN(r_mati) { make(out, [&](const char* r) { return umatmkid(r, a[0]); }); return 0; }
+MATFN(r_matj) { make(out, [&](const char* r) { return umatmkj(r, a[0], a[1], a[2]); }); return 0; }
+MATFN(r_matunif) { make(out, [&](const char* r) { return umatunif(r, a[0], a[1]); }); return 0; }
+MATFN(r_num2mat) {
+    xeqstom = true;
+    make(out, [&](const char* r) { return umatmk1x1(r, 1, 1, a[0]); });
+    return 0;
+}
+MATFN(r_numaddmat) {
+    // The number is the left operand of the sum.
+    char t[34], b[34];
+    newtmp(t);
+    std::snprintf(b, sizeof b, "%s", s[0]);
+    fail(umatmk1x1(t, 0, 1, a[0]));
+    fail(umatsum(t, t, b, 1));
+    erasetmp(b);
+    std::strcpy(out, t);
+    return 0;
+}
+MATFN(r_matneg) { unary(s[0], out, [](const char* r, const char* x) { return umatmults(r, x, 1, -1); }); return 0; }
+MATFN(r_matdivnum) {
+    double d = a[0];
+    if (d == 0 || d >= misval) fail(error(504));
+    unary(s[0], out, [&](const char* r, const char* x) { return umatmults(r, x, 1, 1 / d); });
+    return 0;
+}
+MATFN(r_matmulnum) { unary(s[0], out, [&](const char* r, const char* x) { return umatmults(r, x, 1, a[0]); }); return 0; }
+MATFN(r_matadd) { binary(s[1], s[0], out, [](const char* r, const char* x, const char* y) { return umatsum(r, x, y, 1); }); return 0; }
+MATFN(r_matmul) { binary(s[1], s[0], out, [](const char* r, const char* x, const char* y) { return umatmult(r, x, y, 1); }); return 0; }
+MATFN(r_colj) { binary(s[1], s[0], out, [](const char* r, const char* x, const char* y) { return umatcomma(r, x, y, 1); }); return 0; }
+MATFN(r_rowj) { binary(s[1], s[0], out, [](const char* r, const char* x, const char* y) { return umatslash(r, x, y, 1); }); return 0; }
+MATFN(r_kron) { binary(s[1], s[0], out, [](const char* r, const char* x, const char* y) { return umatkron(r, x, y, 1); }); return 0; }
+MATFN(r_hadam) { binary(s[0], s[1], out, [](const char* r, const char* x, const char* y) { return umathadam(r, x, y, 1); }); return 0; }
+MATFN(r_trans) { unary(s[0], out, [](const char* r, const char* x) { return umattranspose(r, x, 1); }); return 0; }
+MATFN(r_syminv) { unary(s[0], out, [](const char* r, const char* x) { return umatsyminv(r, x); }); return 0; }
+MATFN(r_corr) { unary(s[0], out, [](const char* r, const char* x) { return umatcorr(r, x, 1); }); return 0; }
+MATFN(r_diag) { unary(s[0], out, [](const char* r, const char* x) { return umatdiag(r, x, 1); }); return 0; }
+MATFN(r_vecdiag) { unary(s[0], out, [](const char* r, const char* x) { return umatvecdiag(r, x, 1); }); return 0; }
+MATFN(r_chol) { unary(s[0], out, [](const char* r, const char* x) { return umatcholesky(r, x, 1); }); return 0; }
+MATFN(r_inv) { unary(s[0], out, [](const char* r, const char* x) { return umatnsinv(r, x, 1); }); return 0; }
+MATFN(r_vec) { unary(s[0], out, [](const char* r, const char* x) { return umatvec(r, x, 1); }); return 0; }
+MATFN(r_sweep) { unary(s[0], out, [&](const char* r, const char* x) { return umatsweep(r, x, 1, a[0]); }); return 0; }
+MATFN(r_get) { make(out, [&](const char* r) { return umatget(r, s[0]); }); return 0; }
+MATFN(r_submatrix) {
+    unary(s[0], out, [&](const char* r, const char* x) { return umatextract(r, x, a[0], a[1], a[2], a[3]); });
+    return 0;
+}
+MATFN(r_matelem) { return scalar(s[0], [&](const char* m) { return msfelement(m, a[0], a[2]); }); }
+MATFN(r_el) { return scalar(s[0], [&](const char* m) { return msfelement(m, a[0], a[1]); }); }
+MATFN(r_trace) { return scalar(s[0], [](const char* m) { return msftrace(m); }); }
+MATFN(r_det) { return scalar(s[0], [](const char* m) { return msfdet(m); }); }
+MATFN(r_rowsof) { return scalar(s[0], [](const char* m) { return msfrowsof(0, m); }); }
+MATFN(r_colsof) { return scalar(s[0], [](const char* m) { return msfrowsof(1, m); }); }
+MATFN(r_diag0) { return scalar(s[0], [](const char* m) { return msfdiag0(m); }); }
+MATFN(r_matmiss) { return scalar(s[0], [](const char* m) { return msfmatmiss(m); }); }
+MATFN(r_issym) { return scalar(s[0], [](const char* m) { return msfissym(m); }); }
+MATFN(r_rownumb) { return scalar(s[1], [&](const char* m) { return msfrownumb(0, m, s[0]); }); }
+MATFN(r_colnumb) { return scalar(s[1], [&](const char* m) { return msfrownumb(1, m, s[0]); }); }
+MATFN(r_mreldif) {
+    char b[34];
+    std::snprintf(b, sizeof b, "%s", s[1]);
+    double x = scalar(s[0], [&](const char* m) { return msfmreldif(m, b); });
+    erasetmp(b);
+    return x;
+}
+
+#undef MATFN
+
+static void matroutines() {
+    const struct {
+        int op;
+        exprfcn fn;
+    } table[] = {
+        {OP_MATI, r_mati}, {OP_MATJ, r_matj}, {OP_MATUNIFORM, r_matunif}, {OP_NUM2MAT, r_num2mat},
+        {OP_NUMADDMAT, r_numaddmat}, {OP_MATNEG, r_matneg}, {OP_MATDIVNUM, r_matdivnum}, {OP_MATMULNUM, r_matmulnum},
+        {OP_MATADD, r_matadd}, {OP_MATMUL, r_matmul}, {OP_MATCOLJOIN, r_colj}, {OP_MATROWJOIN, r_rowj},
+        {OP_KRONECKER, r_kron}, {OP_HADAMARD, r_hadam}, {OP_TRANSPOSE, r_trans}, {OP_SYMINV, r_syminv},
+        {OP_CORR, r_corr}, {OP_DIAG, r_diag}, {OP_VECDIAG, r_vecdiag}, {OP_CHOLESKY, r_chol}, {OP_INV, r_inv},
+        {OP_VEC, r_vec}, {OP_SWEEP, r_sweep}, {OP_MATGET, r_get}, {OP_SUBMATRIX, r_submatrix},
+        {OP_MATELEM, r_matelem}, {OP_EL, r_el}, {OP_TRACE, r_trace}, {OP_DET, r_det}, {OP_ROWSOF, r_rowsof},
+        {OP_COLSOF, r_colsof}, {OP_DIAG0CNT, r_diag0}, {OP_MATMISSING, r_matmiss}, {OP_ISSYM, r_issym},
+        {OP_ROWNUMB, r_rownumb}, {OP_COLNUMB, r_colnumb}, {OP_MRELDIF, r_mreldif},
+    };
+    for (const auto& t : table) expr_register(t.op, t.fn);
+}
+
+// ---- running a matrix expression ----------------------------------------------------------------
+
+int xeqmat_g(exppgmdf* pgm, const char* target, char letter, double* value) {
+    tmpmatctr = 0;
+    xeqstom = false;
+    kv_fpeerror = 0;
+    char dest[40] = "";
+    pgm->obs1 = pgm->obs2 = pgm->frame1 = pgm->frame2 = 1;
+    try {
+        genxeq(pgm, 1, dest);
+    } catch (const rcerror& a) {
+        killtmpmats();
+        return a.rc;
+    }
+    if (kv_fpeerror) {
+        killtmpmats();
+        return error(504);
+    }
+    if (pgm->restype == 0) {
+        *value = outz;
+        killtmpmats();
+        return 1000000;
+    }
+    char tp[40];
+    mxnmake(tp, target, letter);
+    int rc = istmp(dest) ? umatrename(tp, dest, 1) : umatcopy(tp, dest, 1);
+    if (!rc && xeqstom) rc = umatfixstripe(tp);
+    killtmpmats();
+    return rc;
+}
+
+int xeqmat_mat(exppgmdf* pgm, const char* target, char letter) {
+    double x = 0;
+    int rc = xeqmat_g(pgm, target, letter, &x);
+    if (rc != 1000000) return rc;
+    if (vernum < 800 && x >= misval) return error(504);
+    char tp[40];
+    return umatmk1x1(mxnmake(tp, target, letter), 0, 1, x);
+}
+
+// ---- stored results in expressions ---------------------------------------------------------------
+
+static std::string inner(const char* b, const char* e) { return strtrim(std::string(b + 1, e - 1)); }
+
+static bool procretval(const char* name, const char* b, const char* e) {
+    int family;
+    if (std::strcmp(name, "r") == 0)
+        family = RF_R;
+    else if (std::strcmp(name, "return") == 0)
+        family = RF_RETURN;
+    else if (std::strcmp(name, "e") == 0)
+        family = RF_E;
+    else if (std::strcmp(name, "s") == 0)
+        family = RF_S;
+    else
+        return false;
+    if (e[-1] != ')') aborterror(198);
+    std::string n = inner(b, e);
+    if (family == RF_E && n == "sample") {
+        int v = sysfindvar(esamplename);
+        if (lastest && v)
+            eqsavop(OP_VAR, v, CT_NUM);
+        else
+            eqsavop(OP_LIT, eqaddlt(0), CT_NUM);
+        return true;
+    }
+    if (family == RF_E && (n == "b" || n == "V")) {
+        if (!allowmatops) {
+            c_outlev = 3;
+            spout21("matrix operators that return matrices not allowed in this context\n");
+            abortout(509);
+        }
+        eqsavop(OP_SLIT, eqaddsl(n == "b" ? "_b" : "VCE"), CT_STR);
+        pop(CT_STR, 1);
+        eqsavop(OP_STR2MAT, -1, CT_MAT);
+        eqsavop(OP_MATGET, -1, CT_NONE);
+        compiling_program()->matflag = 1;
+        return true;
+    }
+    int found = gretval_find(family, n.c_str());
+    if (found == RFOUND_SCALAR) {
+        eqsavop(OP_LIT, eqaddlt(retval_get_as_double()), CT_NUM);
+    } else if (found == RFOUND_MACRO) {
+        char buf[244];
+        retval_get_as_string(buf, sizeof buf);
+        eqsavop(OP_SLIT, eqaddsl(buf), CT_STR);
+    } else if (found == RFOUND_MATRIX) {
+        if (family == RF_S) aborterror(198);
+        int op = family == RF_E ? OP_EMATNAME : family == RF_R ? OP_RMATNAME : OP_RRMATNAME;
+        eqsavop(op, eqaddsl(n.c_str()), CT_MAT);
+    } else {
+        if (int rc = chkname(n.c_str(), 1)) abortout(rc);
+        eqsavop(OP_LIT, eqaddlt(misval), CT_NUM);
+    }
+    return true;
+}
+
+static bool has_eprop(const char* name, const char* b, const char* e) {
+    if (std::strcmp(name, "has_eprop") != 0) return false;
+    if (e[-1] != ')') aborterror(198);
+    std::string w = inner(b, e);
+    if (w.size() >= 2 && w.front() == '"') {
+        if (w.back() != '"') aborterror(198);
+        w = w.substr(1, w.size() - 2);
+    } else if (w.size() >= 4 && w.compare(0, 2, "`\"") == 0) {
+        if (w.compare(w.size() - 2, 2, "\"'") != 0) aborterror(198);
+        w = w.substr(2, w.size() - 4);
+    }
+    bool has = false;
+    if (const char* props = static_cast<const char*>(dmfind("properties", DM_EMACRO, nullptr))) {
+        std::string p = std::string(" ") + props + " ";
+        has = p.find(" " + w + " ") != std::string::npos;
+        if (has && w == "b") has = dmfind0("_b", DM_ESTRESULT) != nullptr;
+        if (has && w == "V") has = dmfind0("VCE", DM_ESTRESULT) != nullptr;
+    }
+    eqsavop(OP_LIT, eqaddlt(has ? 1 : 0), CT_NUM);
+    return true;
+}
+
+// ---- coefficients -------------------------------------------------------------------------------
+
+static int nfmsg(const std::string& text) {
+    c_outlev = 3;
+    spout21(("_b" + text + " not found\n").c_str());
+    return 111;
+}
+
+// The value of coefficient col of equation row: kind 1 the coefficient, 2 its standard error.
+static int ldvalue(int kind, int cls, int row, int col, int* column, double* value) {
+    if (row == 32767) {
+        *value = 0;
+        *column = 32767;
+        return 0;
+    }
+    dynmattype = DM_ESTRESULT;
+    matdf b;
+    matset("_b", &b);
+    if (cls == 6 || cls == 7) row = 0;
+    if (row >= b.rows) {
+        char buf[64];
+        return veqnonf(veqno(row, buf));
+    }
+    *column = col + row * b.cols;
+    if (kind == 1) {
+        *value = matel(&b, row, col);
+        return 0;
+    }
+    matdf v;
+    matset("VCE", &v);
+    if (!v.obj || *column >= v.rows) {
+        *value = misval;
+        return 0;
+    }
+    double x = matel(&v, *column, *column);
+    *value = x < 0 || x >= misval ? misval : std::sqrt(x);
+    return 0;
+}
+
+// The coefficient named by the bracketed text [..] (begin..end); eq is the equation of a prefix
+// (-1 none).
+static int findusb(const char* begin, const char* end, int kind, int eq, double* value, int* column) {
+    std::string text(begin, end);
+    int cls = leclass();
+    if (cls == 0 || cls == 2 || cls == 4 || cls == 5 || cls == 9) return nfmsg(text);
+    if (text.size() < 3 || text.front() != '[' || text.back() != ']') return 198;
+    std::string in = text.substr(1, text.size() - 2);
+    if (in.find_first_of("[]") != std::string::npos || in.empty()) return 198;
+    mstripedf el;
+    if (int rc = parse_mstripe(in.c_str(), &el, 0, 0)) return rc;
+    int e = eq < 0 ? 0 : eq;
+    if (el.eqname[0]) {
+        if (eq >= 0) return 198;
+        std::string en = std::strcmp(el.eqname, "_") == 0 ? "" : el.eqname;
+        int k = getereqno(en.c_str());
+        if (k < 0 || k == 32767) return eqnotfound(el.eqname);
+        e = k;
+    }
+    char eqbuf[64];
+    veqno(e, eqbuf);
+    if (eqbuf[0] == '#')
+        el.eqname[0] = 0;
+    else
+        put_eqname(&el, eqbuf);
+    char full[200];
+    if (string_from_mstripe(&el, 1, 2, 0, 0, sizeof full, full)) return nfmsg(text);
+    int n = 0;
+    mstripedf* cn = find_mstripe("colnames", DM_ECOLNAMES, &n);
+    int idx = 0;
+    int mode = !dorir_varabbrev ? 0 : (el.eqname[0] ? 1 : 2);
+    if (!cn || idx_first_mstripe(cn, n, full, mode, 1, &idx)) {
+        c_outlev = 3;
+        spout21((text + " not found\n").c_str());
+        return 111;
+    }
+    return ldvalue(kind, cls, 0, idx, column, value);
+}
+
+static bool proccoef(const char* name, const char* begin, const char* end) {
+    int eq = -1;
+    std::string nm = name;
+    const char* b = begin;
+    if (nm.empty()) {
+        // [eq]_b[spec], [eq]_se[spec] or [eq]spec.
+        const char* close = std::strchr(begin, ']');
+        if (!close || close >= end) aborterror(198);
+        std::string eqtext(begin + 1, close);
+        eq = getereqno(eqtext.c_str());
+        if (eq < 0) {
+            c_outlev = 3;
+            abortout(veqnonf(eqtext.c_str()));
+        }
+        const char* rest = close + 1;
+        const char* q = rest;
+        while (q < end && *q != '[') q++;
+        nm.assign(rest, q);
+        if (q >= end) {
+            // [eq]spec: the coefficient spec.
+            std::string spec = "[" + nm + "]";
+            nm = "_b";
+            if (!dmfind0("_b", DM_ESTRESULT)) abortout(nfmsg(spec));
+            double v = 0;
+            int col = 0;
+            if (int rc = findusb(spec.c_str(), spec.c_str() + spec.size(), 1, eq, &v, &col)) aborterror(rc == 198 ? 198 : rc);
+            eqsavop(OP_COEF, col, CT_NONE);
+            eqsavop(OP_LIT, eqaddlt(compile_for_algebra_only ? 0 : v), CT_NUM);
+            return true;
+        }
+        b = q;
+    }
+    int kind;
+    if (nm == "_b" || nm == "_coef")
+        kind = 1;
+    else if (nm == "_se")
+        kind = 2;
+    else
+        return false;
+    std::string spec(b, end);
+    if (!dmfind0("_b", DM_ESTRESULT) || (kind == 2 && !dmfind0("VCE", DM_ESTRESULT))) abortout(nfmsg(spec));
+    double v = 0;
+    int col = 0;
+    if (int rc = findusb(b, end, kind, eq, &v, &col)) {
+        if (rc == 198) aborterror(198);
+        abortout(rc);
+    }
+    if (kind == 1) eqsavop(OP_COEF, col, CT_NONE);
+    eqsavop(OP_LIT, eqaddlt(compile_for_algebra_only && kind == 1 ? 0 : v), CT_NUM);
+    return true;
+}
+
+// ---- registration --------------------------------------------------------------------------------
+
+void matrix_register() {
+    matroutines();
+    expr_register_matlookup(umatlookup);
+    expr_register_compile(procretval);
+    expr_register_compile(has_eprop);
+    expr_register_bracket(proccoef);
+}
+
+}  // namespace dorir

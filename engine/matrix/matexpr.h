@@ -1,0 +1,21 @@
+// The matrix family inside expressions: running a compiled matrix expression into a target
+// and the registration of the family's opcodes and compile-time forms with the compiler.
+#pragma once
+#include "engine/base/base.h"
+#include "engine/expr/expr.h"
+
+namespace dorir {
+
+// Runs a compiled matrix expression once. A matrix result is stored under target in the family
+// of letter (replacing it); a numeric result is returned through value with the code 1000000.
+// Otherwise 0 or the return code of the failing operation; evaluation temporaries are erased
+// on every path and the target is changed only by the final move or copy.
+int xeqmat_g(exppgmdf* pgm, const char* target, char letter, double* value);
+// The same, storing a numeric result as a 1 x 1 matrix (missing refused before version 8).
+int xeqmat_mat(exppgmdf* pgm, const char* target, char letter);
+// Erases every evaluation temporary of the last evaluation.
+void killtmpmats();
+// Installs the matrix opcodes, r()/e()/s()/return() and coefficient references.
+void matrix_register();
+
+}  // namespace dorir

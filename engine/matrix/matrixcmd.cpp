@@ -1,0 +1,452 @@
+// The matrix command: the dispatcher of its subcommands, the assignments matrix name = exp and
+// matrix name[i,j] = exp, extended names r(), e() and return(), matrix rename, dir and drop,
+// mat_put_rr, and posting a user matrix as a result (return matrix, ereturn matrix).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/memory.h"
+#include "engine/data/objnames.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/expr.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/kernel/dofile.h"
+#include "engine/base/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/version.h"
+#include "engine/matrix/estsvc.h"
+#include "engine/matrix/matcmd.h"
+#include "engine/matrix/matexpr.h"
+#include "engine/matrix/matlib.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/data/results.h"
+#include "engine/output/spout.h"
+#include "engine/data/checks.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+// ---- extended names ----------------------------------------------------------------------------------
+
+int parseexmatname(char* out, int mode) {
+    tokposdf start;
+    stattok(&start);
+    std::string t = gettok(prsestdnp);
+    if (t.empty()) return error(198);
+    char letter = 0;
+    if (t.size() > 1 && t[1] == '(' && (t[0] == 'r' || t[0] == 'e'))
+        letter = t[0];
+    else if (t.compare(0, 7, "return(") == 0)
+        letter = 'R';
+    if (!letter) {
+        if (int rc = chkname(t.c_str(), 1)) return rc;
+        mxnmake(out, t.c_str(), 'm');
+        return 0;
+    }
+    if (mode == 0) return error(198);
+    if (mode == 2) {
+        if (letter == 'r') return error(198);
+        if (letter == 'e' && program_class != 3) return error(152);
+        if (letter == 'R' && program_class != 1) return error(151);
+    }
+    resettok(&start);
+    gettok(prsestd);
+    if (std::strcmp(gettok(prsestd), "(") != 0) return error(198);
+    std::string name = gettok(prsestd);
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    if (std::strcmp(gettok(prsestd), ")") != 0) return error(198);
+    mxnmake(out, name.c_str(), letter);
+    return 0;
+}
+
+char* exmatpname(char* buf, const char* word, const char* kname) {
+    const char* n = kname + 1;
+    switch (kname[0]) {
+    case 'r': std::snprintf(buf, 80, "%s r(%s)", word, n); break;
+    case 'e': std::snprintf(buf, 80, "%s e(%s)", word, n); break;
+    case 'R': std::snprintf(buf, 80, "%s return(%s)", word, n); break;
+    default: std::snprintf(buf, 80, "%s %s", word, n); break;
+    }
+    return buf;
+}
+
+char* sprexmatname(char* dst, const char* kname) {
+    const char* n = kname + 1;
+    switch (kname[0]) {
+    case 'r': std::snprintf(dst, 48, "r(%s)", n); break;
+    case 'e': std::snprintf(dst, 48, "e(%s)", n); break;
+    case 'R': std::snprintf(dst, 48, "return(%s)", n); break;
+    default: std::snprintf(dst, 48, "%s", n); break;
+    }
+    return dst;
+}
+
+int exmatnotfound(const char* kname) {
+    char buf[80];
+    c_outlev = 3;
+    return gnrnotfound(exmatpname(buf, "matrix", kname));
+}
+
+int exscanotfound(const char* kname) {
+    char buf[80];
+    c_outlev = 3;
+    return gnrnotfound(exmatpname(buf, "scalar", kname));
+}
+
+int exmatexists(const char* kname) {
+    char buf[80];
+    return error2(3, exmatpname(buf, "matrix", kname));
+}
+
+// ---- assignment ------------------------------------------------------------------------------------
+
+static exppgmdf& matpgm() {
+    static exppgmdf p{};
+    return p;
+}
+
+// Evaluates a compiled subscript once: its value less 1, rounded, within 0..10999.
+static int getrowcolnumb(exppgmdf* pgm, int* out) {
+    double x = xeq(pgm, 1);
+    if (x >= misval) return error(503);
+    int k = int4ofdouble(x) - 1;
+    if (k < 0 || k > 10999) return error(503);
+    *out = k;
+    return 0;
+}
+
+static int subin(const char* name, int row, int col, bool scalar, double value) {
+    matdf h;
+    if (int rc = umatmustset(name, DM_MATRIX, &h)) return rc;
+    if (scalar && row == col && h.type == MAT_SYMMETRIC) {
+        if (row >= h.cols) return error(503);
+        matstel(&h, row, col, value);
+        return 0;
+    }
+    if (h.type != MAT_FULL) {
+        if (int rc = umatcnvto(MAT_FULL, name, DM_MATRIX)) return rc;
+        umatmustset(name, DM_MATRIX, &h);
+    }
+    if (scalar) {
+        if (row >= h.rows || col >= h.cols) return error(503);
+        matstel(&h, row, col, value);
+        return 0;
+    }
+    dynmattype = DM_MATRIX;
+    matdf s;
+    matset("<matsub>", &s);
+    if (!s.obj || row + s.rows > h.rows || col + s.cols > h.cols) return error(503);
+    std::vector<double> v = matdense(&s);
+    dynmattype = DM_MATRIX;
+    matset(name, &h);
+    for (int i = 0; i < s.rows; i++)
+        for (int j = 0; j < s.cols; j++) matstel(&h, row + i, col + j, v[static_cast<size_t>(i) * s.cols + j]);
+    return 0;
+}
+
+// matrix name[i,j] = exp, the tokenizer after "[".
+static int newmatsub(const char* name) {
+    static exppgmdf rowp{}, colp{};
+    initialize_compexp_xeq();
+    if (int rc = compexp(&rowp, EXP_NUMERIC, 0, 0)) return rc;
+    if (std::strcmp(gettok(prsestd), ",") != 0) return error(198);
+    int row = 0, col = 0;
+    if (int rc = getrowcolnumb(&rowp, &row)) return rc;
+    if (int rc = compexp(&colp, EXP_NUMERIC, 1, 0)) return rc;
+    if (std::strcmp(gettok(prsestd), "]") != 0) return error(198);
+    if (int rc = getrowcolnumb(&colp, &col)) return rc;
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    exppgmdf& p = matpgm();
+    if (int rc = compmatexp(&p, EXP_NUMMAT, 0, 0, 1)) return rc;
+    if (*gettok(prsestd)) return error(198);
+    double x = 0;
+    int rc = xeqmat_g(&p, "<matsub>", 'm', &x);
+    bool scalar = rc == 1000000;
+    if (scalar) rc = 0;
+    if (!rc) rc = subin(name, row, col, scalar, x);
+    umaterase("<matsub>", DM_MATRIX);
+    return rc;
+}
+
+// Version 5 and earlier: "B, C" or "B\C" with B no matrix stands for C.
+static bool oldcatnull(std::string& text) {
+    size_t p = text.find_first_of(",\\");
+    if (p == std::string::npos) return false;
+    std::string a = strtrim(text.substr(0, p)), b = strtrim(text.substr(p + 1));
+    if (chkname(a.c_str(), 0) || chkname(b.c_str(), 0)) return false;
+    dynmattype = DM_MATRIX;
+    matdf h;
+    if (matset(a.c_str(), &h) && h.rows > 0 && h.cols > 0) return false;
+    text = b;
+    return true;
+}
+
+int gettargetname(char* name) {
+    gettok(prsestd);
+    if (!token[0]) return error(198);
+    std::snprintf(name, 40, "%.39s", token);
+    if (int rc = chkname(name, 1)) return rc;
+    return chkreserved(name);
+}
+
+static int newxeq() {
+    char name[40];
+    if (int rc = gettargetname(name)) return rc;
+    gettok(prsestd);
+    if (std::strcmp(token, "[") == 0) return newmatsub(name);
+    if (std::strcmp(token, "=") != 0) return error(198);
+    std::string rest;
+    if (vernum <= 500) {
+        const char* r = wheretok();
+        while (*r == ' ') r++;
+        const char* q = r;
+        while (*q && *q != '[' && *q != ' ' && *q != ',' && *q != '\\') q++;
+        if (*q == '[' && q > r && chkname(std::string(r, q).c_str(), 0) == 0) {
+            settok(console);
+            gettok(prsestd);  // the command word
+            return umat_extract();
+        }
+        rest = r;
+        if (oldcatnull(rest)) settok(rest.c_str());
+    }
+    initialize_compexp_xeq();
+    exppgmdf& p = matpgm();
+    if (int rc = compmatexp(&p, EXP_NUMMAT, 0, 0, 1)) return rc;
+    if (*gettok(prsestd)) return error(198);
+    return xeqmat_mat(&p, name, 'm');
+}
+
+// ---- rename, dir, drop ----------------------------------------------------------------------------
+
+int matrename() {
+    char oldn[40], newn[40];
+    if (int rc = parseexmatname(oldn, 1)) return rc;
+    if (int rc = parseexmatname(newn, 2)) return rc;
+    if (int rc = chkreserved(newn + 1)) return rc;
+    vable = ifable = oable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int replace = findopt("replace", 7, 0);
+    if (int rc = chkopt()) return rc;
+    if (!replace && dmfind0(newn + 1, mxnmt(newn))) return exmatexists(newn);
+    if (!dmfind0(oldn + 1, mxnmt(oldn))) return exmatnotfound(oldn);
+    return umatrename(newn, oldn, 1);
+}
+
+int matdir() {
+    if (int rc = gtokis(0)) return rc;
+    char name[40];
+    int len = 0;
+    for (void* p = dmnext(nullptr, name, DM_MATRIX, &len); p; p = dmnext(p, name, DM_MATRIX, &len)) {
+        if (stopflag) return stopflag;
+        matdf h;
+        matfromobj(p, static_cast<u32>(len), &h);
+        c_outlev = 0;
+        spoutf("    %9s[%d,%d]\n", name, h.rows, h.cols);
+    }
+    return stopflag;
+}
+
+int matdrop() {
+    int rc = chkdvlist(DM_MATRIX, 0, 0, "matrix");
+    if (rc > 0) return rc;
+    if (rc == -1) {
+        for (int k : {DM_MATRIX, DM_MATROWS, DM_MATCOLS}) dmzap(k);
+        return 0;
+    }
+    while (*gettok(prsestd)) killusermat(token);
+    return 0;
+}
+
+// ---- mat_put_rr --------------------------------------------------------------------------------------
+
+int copymatinternal(const char* src, const char* dst) {
+    matdf h;
+    dynmattype = DM_MATRIX;
+    if (!matset(src, &h)) return matnotfound(src);
+    if (int rc = umatnotmiss(&h, 0, nullptr)) return rc;
+    dynmattype = DM_ESTRESULT;
+    matdf b;
+    if (!matset("_b", &b)) return error(301);
+    if (h.cols != b.cols + 1) return error(503);
+    if (h.rows > matsize || h.cols > matsize) return error(908);
+    std::vector<double> v = matdense(&h);
+    dynmattype = DM_ESTRESULT;
+    if (!matstorx(dst, MAT_FULL, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1)) return 950;
+    return stopflag;
+}
+
+int copymatrr() {
+    std::string name = wheretok();
+    name = strtrim(name);
+    settok("");
+    return copymatinternal(name.c_str(), "Rr");
+}
+
+// ---- posting a user matrix as a result ---------------------------------------------------------
+
+int postmatrixcmd(char letter) {
+    gettok(prsestd);
+    if (!token[0]) return error(198);
+    char rname[40];
+    std::snprintf(rname, sizeof rname, "%.39s", token);
+    if (int rc = chkname(rname, 1)) return rc;
+    if (letter == 'e' && (std::strcmp(rname, "b") == 0 || std::strcmp(rname, "V") == 0)) return error(198);
+    gettok(prsestd);
+    if (!token[0]) return error(198);
+    if (std::strcmp(token, "=") == 0) {
+        gettok(prsestd);
+        if (!token[0]) return error(198);
+    }
+    char src[40];
+    std::snprintf(src, sizeof src, "%.39s", token);
+    if (int rc = chkname(src, 1)) return rc;
+    vable = ifable = oable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int copy = findopt("copy", 4, 0);
+    if (int rc = chkopt()) return rc;
+    if (!dmfind0(src, DM_MATRIX)) return gnrnotfound(src);
+    if (letter == 'R')
+        myretval_erase(rname);
+    else
+        estval_erase(rname);
+    char d[40], s[40];
+    mxnmake(d, rname, letter);
+    mxnmake(s, src, 'm');
+    return copy ? umatcopy(d, s, 1) : umatrename(d, s, 1);
+}
+
+// ---- result listings ----------------------------------------------------------------------------
+
+void display_name(const char* name, int family, char sep) {
+    const char* letter = family == RF_R ? "r" : family == RF_RETURN ? "R" : family == RF_E ? "e" : "s";
+    c_outlev = 1;
+    size_t n = std::strlen(name);
+    if (n <= 17) {
+        dupblnk(19 - static_cast<int>(n));
+        spoutf("%s(%s) %c ", letter, name, sep);
+        return;
+    }
+    spoutf("  %s(%.17s\n", letter, name);
+    std::string rest = name + 17;
+    spoutf("    %s)", rest.c_str());
+    dupblnk(20 - (2 + static_cast<int>(rest.size())));
+    spoutf("%c ", sep);
+}
+
+void mdfrv_u(int family, const char* name, int rows, int cols) {
+    display_name(name, family, ':');
+    c_outlev = 0;
+    spoutf(" %d x %d\n", rows, cols);
+}
+
+bool hasmatforretval(int kind, char letter) {
+    if (kind != DM_EMATRIX) return false;
+    if (letter == 'b') return dmfind0("_b", DM_ESTRESULT) != nullptr;
+    if (letter == 'V') return dmfind0("VCE", DM_ESTRESULT) != nullptr;
+    return false;
+}
+
+int matdirforretval(int level, int kind) {
+    char name[40];
+    int len = 0;
+    void* first = dmnext(nullptr, name, kind, &len);
+    matdf b{}, v{};
+    b.rows = b.cols = v.rows = v.cols = 0;
+    bool hb = false, hv = false;
+    if (kind == DM_EMATRIX) {
+        dynmattype = DM_ESTRESULT;
+        hv = matset("VCE", &v) != nullptr;
+        hb = matset("_b", &b) != nullptr;
+        if (hb && leclass() == 4) {
+            b.cols = b.rows * b.cols;
+            b.rows = 1;
+        }
+    }
+    if (!first && !hb && !hv) return 0;
+    c_outlev = 1;
+    newline();
+    spout21("matrices:\n");
+    if (hb) mdfrv_u(level, "b", b.rows, b.cols);
+    if (hv) mdfrv_u(level, "V", v.rows, v.cols);
+    for (void* p = first; p; p = dmnext(p, name, kind, &len)) {
+        if (stopflag) return stopflag;
+        matdf h;
+        matfromobj(p, static_cast<u32>(len), &h);
+        mdfrv_u(level, name, h.rows, h.cols);
+    }
+    return stopflag;
+}
+
+// ---- the dispatcher -----------------------------------------------------------------------------
+
+static int notbuiltsub(const char* word) {
+    c_outlev = 3;
+    spoutf("unrecognized command:  matrix %s\n", word);
+    return 199;
+}
+
+static int matif2_u() {
+    dynmattype = DM_MATRIX;
+    nobs1 = 1;
+    nobs2 = nobs;
+    tokposdf start;
+    stattok(&start);
+    std::string w = gettok(prsestd);
+    if (w.size() > 503) w.resize(503);
+    gettok(prsestd);
+    if (std::strcmp(token, "=") == 0 || std::strcmp(token, "[") == 0) {
+        resettok(&start);
+        return newxeq();
+    }
+    ungettok();
+    const char* s = w.c_str();
+    if (cmdcmp(s, "input", 2)) return umat_input();
+    if (cmdcmp(s, "define", 3)) return newxeq();
+    if (cmdcmp(s, "accum", 2)) return mtxaccum();
+    if (w == "cat") return matcat();
+    if (cmdcmp(s, "coleq", 4)) return matrcnam(1, 1);
+    if (cmdcmp(s, "colnames", 4)) return matrcnam(0, 1);
+    if (cmdcmp(s, "dir", 1)) return matdir();
+    if (cmdcmp(s, "dispCns", 7)) return notbuiltsub("dispCns");
+    if (cmdcmp(s, "dissimilarity", 3)) return notbuiltsub("dissimilarity");
+    if (cmdcmp(s, "drop", 4)) return matdrop();
+    if (cmdcmp(s, "eigenvalues", 8)) return geigen_v();
+    if (cmdcmp(s, "list", 1)) return matlist();
+    if (cmdcmp(s, "glsaccum", 4)) return glsaccum();
+    if (cmdcmp(s, "opaccum", 7)) return opaccum();
+    if (cmdcmp(s, "makeCns", 6)) return notbuiltsub("makeCns");
+    if (cmdcmp(s, "mlout", 4)) return notbuiltsub("mlout");
+    if (cmdcmp(s, "post", 4)) return mlpost();
+    if (cmdcmp(s, "roweq", 4)) return matrcnam(1, 0);
+    if (cmdcmp(s, "rownames", 4)) return matrcnam(0, 0);
+    if (cmdcmp(s, "score", 3)) return matscore();
+    if (cmdcmp(s, "substitute", 3)) return newxeq();
+    if (cmdcmp(s, "svd", 3)) return matsvd();
+    if (cmdcmp(s, "symeigen", 4)) return matceigen();
+    if (cmdcmp(s, "vecaccum", 4)) return vecaccum();
+    if (cmdcmp(s, "repost", 6)) return mlrepost();
+    if (cmdcmp(s, "rename", 3)) return matrename();
+    return error(501);
+}
+
+int matif2() {
+    int rc = matif2_u();
+    if (rc) {
+        killusermat(mattemp);
+        killusermat(mattemp2);
+        killusermat(mattemp3);
+    }
+    return rc;
+}
+
+}  // namespace dorir

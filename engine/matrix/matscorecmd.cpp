@@ -1,0 +1,133 @@
+// matrix score [type] newvar = b [if] [in] [, equation() missval() replace forcezero]: the linear
+// combination of the variables named by the columns of the row vector b ("_cons" a constant)
+// in every selected observation.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/guards.h"
+#include "engine/data/dataset.h"
+#include "engine/data/memory.h"
+#include "engine/data/varchange.h"
+#include "engine/data/vartype.h"
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/kernel/settings.h"
+#include "engine/parse/varlist.h"
+#include "engine/matrix/matcmd.h"
+#include "engine/matrix/matlib.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/output/spout.h"
+#include "engine/data/checks.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/tsops.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+int matscore() {
+    gettok(prsestd);
+    if (!token[0]) return error(198);
+    int type = 0;
+    if (int t = cvtype(token); t >= 246) {
+        type = t;
+        gettok(prsestd);
+        if (!token[0]) return error(198);
+    }
+    std::string newvar = token;
+    if (int rc = chkname(newvar.c_str(), 1)) return rc;
+    if (int rc = gtokis('=')) return rc;
+    char bname[40];
+    matdf b;
+    if (int rc = getmatname(bname, &b)) return rc;
+    dynmattype = 5;
+    vable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    char eq[64];
+    findargn("equation", 1, eq, 33, 1);
+    double mv[1];
+    bool hasmv = findoptv("missval", 1, mv, 1, 0) > 0;
+    int replace = findopt("replace", 7, 0);
+    int forcezero = findopt("forcezero", 9, 0);
+    if (int rc = chkopt()) return rc;
+    int v;
+    if (replace) {
+        if (type) {
+            c_outlev = 3;
+            spout21("may not set storage type of variable when using replace option\n");
+            return 101;
+        }
+        v = dorir_findvar(newvar.c_str(), 1, !dorir_varabbrev);
+        if (v < 0) return 110;
+    } else {
+        if (int rc = addvar(newvar.c_str(), type ? type : deftype)) return rc;
+        v = nvar;
+    }
+    dynmattype = DM_MATRIX;
+    matset(bname, &b);
+    if (b.rows != 1) return error(503);
+    if (b.cols > matsize) return error(908);
+    int n = 0;
+    mstripedf* cs = find_mstripe(bname, DM_MATCOLS, &n);
+    if (!cs) return error(111);
+    int first = 0, last = 0;
+    if (int rc = matfindeq(&first, &last, eq, n, cs)) return rc;
+    std::vector<double> coef(static_cast<size_t>(last - first + 1));
+    bool anymiss = false;
+    for (int j = first; j <= last; j++) {
+        coef[static_cast<size_t>(j - first)] = matel(&b, 0, j);
+        if (coef[static_cast<size_t>(j - first)] >= misval) anymiss = true;
+    }
+    lnvar = 0;
+    recipeheap_next = 0;
+    int has_ops = 0;
+    int rc;
+    {
+        keep<u8> quiet(s_outlev, forcezero ? 5 : s_outlev);
+        rc = sysvarlist_from_mstripe(find_mstripe(bname, DM_MATCOLS, &n) + first, last - first + 1, forcezero, &has_ops);
+    }
+    if (rc) return rc;
+    if (has_ops)
+        if (int r = rcpxeqinit()) return r;
+    if (!replace)
+        for (int j = 1; j <= nobs; j++)
+            if (j < nobs1 || j > nobs2) store(v, j, misval);
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (int r = pollbreak()) return r;
+        if (!selobs(j)) {
+            if (!replace) store(v, j, misval);
+            continue;
+        }
+        if (anymiss) {
+            store(v, j, misval);
+            continue;
+        }
+        double s = 0;
+        for (int k = 0; k < lnvar; k++) {
+            int var = varlist_vr[k];
+            if (var > 0) {
+                double x = rkorvi_data(k, j);
+                if (x >= misval) {
+                    if (!hasmv) {
+                        s = misval;
+                        break;
+                    }
+                    x = mv[0];
+                }
+                s += x * coef[static_cast<size_t>(k)];
+            } else if (var == 0) {
+                s += coef[static_cast<size_t>(k)];
+            }
+        }
+        store(v, j, s);
+    }
+    i_nvar = nvar;
+    s_updata(v);
+    return 0;
+}
+
+}  // namespace dorir

@@ -1,0 +1,115 @@
+// The scalar command: scalar [define] name = exp, scalar dir/list [names], scalar drop names.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/dm.h"
+#include "engine/data/objnames.h"
+#include "engine/expr/expr.h"
+#include "engine/data/numfmt.h"
+#include "engine/base/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/version.h"
+#include "engine/data/results.h"
+#include "engine/matrix/matcmd.h"
+#include "engine/output/spout.h"
+#include "engine/data/checks.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+// scalar [define] name = exp: the value at the first observation of the in range.
+static int scagen(bool skipword) {
+    if (skipword) gettok(prsestd);
+    char name[40];
+    if (int rc = gettargetname(name)) return rc;
+    initialize_compexp_shared();
+    vable = 3;
+    ifable = 3;
+    wable = 1;
+    wprogtype = vernum >= 820 ? EXP_ANY : EXP_NUMERIC;
+    if (int rc = parse()) return rc;
+    if (wepgm->restype == 0) {
+        double x = xeq(wepgm, nobs1);
+        return sclrsv(name, &x);
+    }
+    if (wepgm->restype == 1) {
+        char buf[EXP_STRLEN];
+        sxeq(wepgm, nobs1, buf);
+        return ssclrsv(name, buf);
+    }
+    return error(109);
+}
+
+static void scalist_u(const char* name, const void* p, int len) {
+    c_outlev = 1;
+    spoutf("%10s = ", name);
+    c_outlev = 0;
+    if (len > 0) {
+        spout21(static_cast<const char*>(p));
+    } else {
+        double x;
+        std::memcpy(&x, p, sizeof x);
+        spout21(sreforms("%10.0g", x));
+    }
+    newline();
+}
+
+static int scalist() {
+    int rc = chkdvlist(DM_SCALAR, 1, 0, "scalar");
+    if (rc > 0) return rc;
+    if (rc == -1 || rc == -2) {
+        char name[40];
+        int len = 0;
+        for (void* p = dmnext(nullptr, name, DM_SCALAR, &len); p; p = dmnext(p, name, DM_SCALAR, &len)) {
+            if (stopflag) return stopflag;
+            scalist_u(name, p, len);
+        }
+        return 0;
+    }
+    while (*gettok(prsestd)) {
+        int len = 0;
+        void* p = dmfind(token, DM_SCALAR, &len);
+        if (p) scalist_u(token, p, len);
+    }
+    return 0;
+}
+
+static int scadrop() {
+    int rc = chkdvlist(DM_SCALAR, 0, 0, "scalar");
+    if (rc > 0) return rc;
+    if (rc == -1) {
+        dmzap(DM_SCALAR);
+        return 0;
+    }
+    while (*gettok(prsestd))
+        if (void* p = dmfind0(token, DM_SCALAR)) dmrm(p);
+    return 0;
+}
+
+int scalar() {
+    tokposdf start;
+    stattok(&start);
+    std::string first = gettok(prsestd);
+    gettok(prsestd);
+    bool eq = token[0] == '=';
+    resettok(&start);
+    if (eq) return scagen(false);
+    auto is = [&](const char* word, size_t min) {
+        return first.size() >= min && first.size() <= std::strlen(word) && std::strncmp(word, first.c_str(), first.size()) == 0;
+    };
+    if (is("define", 2)) return scagen(true);
+    if (is("dir", 2) || is("list", 1)) {
+        gettok(prsestd);
+        return scalist();
+    }
+    if (is("drop", 4)) {
+        gettok(prsestd);
+        return scadrop();
+    }
+    return scagen(false);
+}
+
+}  // namespace dorir

@@ -13,6 +13,7 @@
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -29,6 +30,8 @@ static renditiondf ulmap[2];    // underline off, on
 static renditiondf resetmap;    // written before every change of rendition
 static int current_ren = 9999;
 static int current_ul = 0;
+
+static const resetter reset_here({cbuf, cbuflen, lastlen, fcmap, ulmap, resetmap, current_ren, current_ul});
 
 void consflushreal() {
     if (cbuflen > 0) {

@@ -14,10 +14,13 @@
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 char uncompress_path[499] = "uncompress";
+
+static const resetter reset_here({uncompress_path});
 
 // set odbcmgr iodbc|unixodbc [, permanently]
 int set_odbcmgr() {

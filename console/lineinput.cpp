@@ -16,6 +16,7 @@
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 #include "engine/output/cmdlogsvc.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -60,6 +61,8 @@ void tstop() { consflushreal(); }
 static char inbuf[4096];
 static int inlen = 0;
 static int inpos = 0;
+
+static const resetter reset_here({winresized, stdin_tty, inbuf, inlen, inpos});
 
 int eofgetc() {
     for (;;) {

@@ -34,6 +34,7 @@
 #include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -42,6 +43,8 @@ char swap_dir[499];
 const char* exec_name = "dorir-wx";
 u8 needs_execl = 0;
 u8 cmdline_editing = 0;
+
+static const resetter reset_here({updatekorvi, swap_dir, exec_name, needs_execl, cmdline_editing});
 
 // ---- options ----------------------------------------------------------------------------
 

@@ -6,9 +6,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# The floors from the bottom up (the README's Layout names the same order). engine/files/dta
-# (the dataset file and its commands) stands above matrix: its readers compile if conditions
-# and set stored results, while the rest of engine/files (opening files) stands low.
+# The floors from the bottom up (the README's Layout and engine/base/reset.cpp name the same
+# order). engine/files/dta (the dataset file and its commands) stands above matrix: its readers
+# compile if conditions and set stored results, while the rest of engine/files (opening files)
+# stands low.
 floors=(base output files data parse expr matrix files/dta dist estimation graphics oldgraph classes net kernel console)
 
 declare -A rank

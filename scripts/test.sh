@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every include keeps to its floor, builds everything with
-# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors) and runs every test (unit
-# tests and script tests). Any sanitizer report fails the run.
+# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors), checks that every file
+# with state registers its reset, and runs every test (unit tests and script tests), then the unit
+# tests once more in one process, shuffled and repeated, so that state one test leaves behind
+# cannot decide another. Any sanitizer report fails the run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
@@ -9,6 +11,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null
 cmake --build "$build"
+"$top/scripts/check-resets.sh" "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# DORIR_SHUFFLE_SEED repeats an order that failed.
+seed=${DORIR_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
+echo "unit tests in one process, shuffled with seed $seed and repeated (DORIR_SHUFFLE_SEED=$seed repeats it)"
+(cd "$build/tests" && "$build/bin/dorir_unit" --gtest_shuffle --gtest_repeat=3 --gtest_random_seed="$seed" --gtest_brief=1)

@@ -9,6 +9,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/base/textout.h"
 #include "engine/base/tmpnames.h"
 #include "engine/base/limits.h"
@@ -16,6 +17,8 @@
 namespace dorir {
 
 u8 newerror = 1;
+
+static const resetter reset_here({newerror});
 
 // ---- writers ---------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // The engine-wide command-line and loop state and its defaults.
 #include "engine/base/loopstate.h"
 
+#include "engine/base/reset.h"
+
 namespace dorir {
 
 char* console = nullptr;
@@ -59,6 +61,17 @@ u8 bydprogram = 0;
 int bynvaronexit = -1;
 int sortcounter = 0;
 u8 resort_on_exit = 0;
+
+static const resetter reset_here({console, cmd, globalrc, captrc, dorir_busy, realbusy, runprog, sys_pgmname,
+                                  sys_pgmclass, sys_is_cls, sys_pgmloc, sys_upline, my_nlines, procflg,
+                                  mac_expanded, exitflg, gexitflg, syselseflg, stopflag, altstopflag,
+                                  stopflag_val, altstopflag_val, dorir_adobycontext, byvar, lastby, dorir_rmsg,
+                                  dorir_trace_flg, dorir_trace_exp, rmsgtime, doeof, fe_mname, fe_loc, wprogtype,
+                                  ifable, oable, vable, opable, byable, wable, uable, wgtable, parinfo, allowskip,
+                                  lvxtra, v_or_o_req, vexists, wgtallowt, dynmattype, filesp, varlist_vr,
+                                  varlist_rcp, lnvar, maxvrl, nobs1, nobs2, nobss1, nobss2, pbs_sys, pbs_msg,
+                                  sysbylist, nby, bylevel, by_is_locked, bydprogram, bynvaronexit, sortcounter,
+                                  resort_on_exit});
 
 int bysys_mode() { return pbs_sys.mode; }
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/loopstate.h"
 #include "engine/base/textout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -86,6 +87,9 @@ i64 lkorvi_write(int fd, const void* buf, i64 n) {
 }
 
 void (*exit_hook)(int status) = nullptr;
+
+static const resetter reset_here({poll_counter, poll_rate, poll_rate_rarely, poll_time, disable_poll, dorir_console,
+                                  unix_pid, nokbrd, kv_fpeerror, frontend, last_pump_ms, exit_hook});
 
 void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
 

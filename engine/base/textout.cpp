@@ -1,9 +1,14 @@
 // The writers of the base floor's messages and the current output level.
 #include "engine/base/textout.h"
 
+#include "engine/base/reset.h"
+
 namespace dorir {
 
 u8 c_outlev = 0;
+
+// textout is filled by the output family when the program is loaded and stays so.
+static const resetter reset_here({c_outlev});
 
 static int droptext(const char*) { return 0; }
 static int dropline() { return 0; }

@@ -13,6 +13,7 @@
 
 #include "engine/base/platform.h"
 #include "engine/base/strutil.h"
+#include "engine/base/reset.h"
 #include "engine/base/textout.h"
 
 namespace dorir {
@@ -39,6 +40,9 @@ void rmtmpfdir() {
     privdir.clear();
     privdir_tried = false;
 }
+
+// The private directory goes with its files; the exit handler registered with it stays.
+static const resetter reset_here({tmpdir, tmpvctr, tmpfctr, privdir, privdir_pid, privdir_tried}, rmtmpfdir);
 
 const char* tmpfdir() {
     if (!privdir.empty() || privdir_tried) return privdir.c_str();

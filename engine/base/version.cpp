@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/reset.h"
 #include "engine/base/textout.h"
 
 namespace dorir {
@@ -14,6 +15,8 @@ namespace dorir {
 int vernum = DORIR_VERNUM;
 int caller_vernum = DORIR_VERNUM;
 u8 mvmodern = 1;
+
+static const resetter reset_here({vernum, caller_vernum, mvmodern});
 
 static const char purchase_url[] = "https://www.velmark.com/dorir/";
 static const char update_url[] = "https://www.velmark.com/dorir/update/";

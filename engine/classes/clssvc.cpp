@@ -2,10 +2,13 @@
 #include "engine/classes/clssvc.h"
 
 #include "engine/parse/macro.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 u8 dorir_clsrtn = 0;
+
+static const resetter reset_here({dorir_clsrtn});
 
 const char* cls_xpand(const char*) { return nullptr; }
 void clsrtn_clear() { dorir_clsrtn = 0; }

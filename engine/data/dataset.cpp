@@ -18,6 +18,7 @@
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -42,6 +43,13 @@ char datalbl[81];
 
 i32* mapj = nullptr;
 char* xtraptr = nullptr;
+
+static int wrkvar_failed = 0;  // the failure of the last work variable of this command
+
+// The tables and the data block belong to the memory manager, which frees them.
+static const resetter reset_here({nvar, i_nvar, nobs, updata, maxvar, maxobs, tmaxobs, syslrecl, sysflag, hastmp_vars,
+                                  varlist, typlist, fmtlist, lbllist, mapi, srtlist, datalbl, mapj, xtraptr,
+                                  wrkvar_failed});
 
 // ---- cell access -------------------------------------------------------------------------------
 
@@ -297,16 +305,15 @@ int addvar(const char* name, int type) {
 }
 
 int addwrkvar(int type, int keeperr) {
-    static int failed = 0;  // the failure of the last work variable of this command
     if (type == 0) {
-        failed = 0;
+        wrkvar_failed = 0;
         return 0;
     }
-    if (!keeperr && failed) return -failed;
+    if (!keeperr && wrkvar_failed) return -wrkvar_failed;
     sysflag = 1;
     int rc = addvar("_delete", type);
     sysflag = 0;
-    failed = rc;
+    wrkvar_failed = rc;
     return rc ? -rc : nvar;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -24,6 +25,9 @@ static dmentrydf* dm_dtyp[DM_KINDS];
 int typelmac = DM_LOCAL0;
 
 static u8 wrerr = 0;
+
+// Every object goes; the tables are left empty.
+static const resetter reset_here({typelmac, wrerr}, dmshutdown);
 
 dmentrydf* dmheader(void* payload) { return static_cast<dmentrydf*>(payload) - 1; }
 

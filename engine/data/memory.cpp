@@ -28,6 +28,7 @@
 #include "engine/base/tmpnames.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -484,6 +485,13 @@ void news_free() {
     free_data_area();
     qfree_fixed();
 }
+
+// The data block and the fixed tables (those of the other files too) are freed; the tables
+// registered while the program is loaded stay registered.
+static const resetter reset_here({totalmemory, cur_fixed, cur_matmem, space_for_macexp, begin_of_memory, cur_tm,
+                                  cddaptr, vlblptr, memorysize, repart_cnt, shift_cnt, orig_totalmemory,
+                                  orig_maxmaxvar, orig_matsize, trouble_at_startup, mtr, mtr_n},
+                                 news_free);
 
 int save_memory(std::span<char> path) {
     mktmpfn(path);

@@ -18,10 +18,13 @@
 #include "engine/data/vlabel.h"
 #include "engine/data/fmtinfo.h"
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 u8 dorir_dpc = 0;
+
+static const resetter reset_here({dorir_dpc});
 
 // ---- decoding ----------------------------------------------------------------------------
 

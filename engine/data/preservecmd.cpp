@@ -24,10 +24,14 @@
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 int psvfctr = -1;
+
+// The preserved copy lives in the store and among the temporary files, which go with theirs.
+static const resetter reset_here({psvfctr});
 
 namespace {
 

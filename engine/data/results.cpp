@@ -17,6 +17,7 @@
 #include "engine/data/numfmt.h"
 #include "engine/data/vartype.h"
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -35,6 +36,10 @@ u8 lastest_op = 0;
 static int found_class = 0;          // 0 none, 1 r() table, 2 e() table, 3 scalar, 4 macro, 5 matrix
 static int found_i = 0;              // table slot for classes 1 and 2
 static const void* found_loc = nullptr;  // payload for classes 3-5
+
+static const resetter reset_here({retval_flag, usresult, local_retval, local_retval_name, local_retval_n, local_estval,
+                                  local_estval_name, local_estval_n, lastest, lastest_op, found_class, found_i,
+                                  found_loc});
 
 static void dropname(const char* name, int kind) {
     while (void* p = dmfind0(name, kind)) dmrm(p);

@@ -19,6 +19,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/tmpnames.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -27,6 +28,8 @@ int sortvarm = 0;
 static i32 seed = 1001;     // the sort seed
 static int drawbase = 0;    // lowest observation number drawn
 static double drawdiff = 0; // width of the draw range
+
+static const resetter reset_here({sortvarm, seed, drawbase, drawdiff});
 
 int setsortseed(int s) {
     seed = s;

@@ -19,10 +19,13 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 u8 newdata = 0;
+
+static const resetter reset_here({newdata});
 
 static char* rowof(int j) { return xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl); }
 

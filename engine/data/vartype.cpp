@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/data/checks.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -46,6 +47,10 @@ void init_numeric_limits() {
 
 // The limits are needed before start-up runs (tests, static users): set them at load time.
 static const bool limits_ready = (init_numeric_limits(), true);
+
+static const resetter reset_here({misval, misval_z, max_stdouble, min_stdouble, min_realdouble, smallest_stdouble,
+                                  smallest_dndouble, eps_stdouble, misval_110, misval_107, fltmis, max_stfloat,
+                                  min_stfloat, eps_stfloat, fltmis_110, fltmis_107});
 
 static u64 bitsof(double x) {
     u64 b;

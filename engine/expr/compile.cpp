@@ -32,6 +32,7 @@
 #include "engine/data/checks.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/tsops.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -941,6 +942,10 @@ void eqparse(const char* begin, const char* end) {
 // ---- drivers -------------------------------------------------------------------------------
 
 static u8 compile_commaisop = 0;  // the comma flag of the compile being started
+
+static const resetter reset_here({ifpgm_rec, wepgm_rec, ifpgm, wepgm, systak, nsystak, ssystak, nssystak, allowvn,
+                                  allowvn_explicit, allowmatops, commaisop, inmissing, rcp_initialized,
+                                  compile_for_algebra_only, ct, compile_commaisop});
 
 // The invariant of a finished compile: run by the opcode list's stack effects, the program
 // leaves what the compile-time type stack holds.

@@ -33,6 +33,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -194,6 +195,8 @@ static int request(bool* lineend) {
 }
 
 static exppgmdf disppgm;
+
+static const resetter reset_here({dig_setting, dispmarkup, disppgm});
 
 int dispu(std::span<char> buffer) {
     dispoutdf o{buffer, 0};

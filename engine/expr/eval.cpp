@@ -24,10 +24,14 @@
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tsops.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 double outz = 0;
+
+// The matrix lookup below is registered while the program is loaded and stays.
+static const resetter reset_here({outz});
 
 static inline bool miss(double x) { return xmiss(x); }
 

@@ -19,6 +19,7 @@
 #include "engine/expr/listfn.h"
 #include "engine/expr/rng.h"
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -54,6 +55,9 @@ struct entdf {
 };
 
 double slots[EXP_MAXSTACK + 1][XEQ_BLOCK];
+
+// The slots are scratch, filled before each use.
+const resetter reset_here({});
 
 inline double at(const entdf& e, int i) { return e.v ? e.v[i] : e.c; }
 

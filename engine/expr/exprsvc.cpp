@@ -9,6 +9,7 @@
 #include "engine/data/exprhooks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -55,5 +56,8 @@ static const bool exprhooks_installed = [] {
     exprhooks.xpand = exp_xpand;
     return true;
 }();
+
+// Nothing here resets: the hooks installed above while the program is loaded stay.
+static const resetter reset_here({});
 
 }  // namespace dorir

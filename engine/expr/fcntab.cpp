@@ -16,6 +16,7 @@
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -244,6 +245,9 @@ int cl1_f_rows() {
 // ---- routines of the CALL opcodes -----------------------------------------------------------
 
 static exprfcn routines[OP_LAST + 1];
+
+// The routines are registered while the program is loaded and stay.
+static const resetter reset_here({});
 
 exprfcn oproutine(int op) { return op > 0 && op <= OP_LAST ? routines[op] : nullptr; }
 

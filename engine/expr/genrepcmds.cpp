@@ -24,6 +24,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -233,6 +234,8 @@ static int cntrc = 0;  // real changes
 static int cntm = 0;   // changes to missing
 static int cntt = 0;   // values truncated because of the storage type
 static int cntcm = 0;  // values changed to missing because of the storage type
+
+static const resetter reset_here({gen_explicit, gen_autostr, gencnt, cntrc, cntm, cntt, cntcm});
 
 int replace() {
     int rc = genrep_parse(0, 1);

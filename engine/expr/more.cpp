@@ -4,10 +4,13 @@
 
 #include "engine/base/platform.h"
 #include "engine/output/kdm.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 int moretime = 0;
+
+static const resetter reset_here({moretime});
 
 void sysinitmore(int n) {
     moretime = n;

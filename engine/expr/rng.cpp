@@ -16,6 +16,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -23,6 +24,8 @@ static constexpr u32 SEED_Y = 521288629u, SEED_Z = 362436069u, SEED_W = 2262615u
 
 urnstatedf urnstate = {123456789u, SEED_Y, SEED_Z, SEED_W};
 u32 rndseed = 1001;
+
+static const resetter reset_here({urnstate, rndseed});
 
 u32 iurnuni() {
     urnstatedf& s = urnstate;

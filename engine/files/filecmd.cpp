@@ -37,6 +37,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tempnames.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -88,6 +89,13 @@ int closehandle(fhandledf* h) {
     dmrm(h);
     return bad;
 }
+
+// Every open handle is written out and closed (file close _all, and the engine's reset).
+void closeallhandles() {
+    while (void* p = dmnext(nullptr, {}, DM_FILEHANDLE, nullptr)) closehandle(static_cast<fhandledf*>(p));
+}
+
+const resetter reset_here({}, closeallhandles);
 
 // ---- open, close, query, seek, set, debug --------------------------------------------------------
 
@@ -155,7 +163,7 @@ int stfile_close() {
     std::string name = gettok(prsestd);
     if (name == "_all") {
         if (int rc = nomore()) return rc;
-        while (void* p = dmnext(nullptr, {}, DM_FILEHANDLE, nullptr)) closehandle(static_cast<fhandledf*>(p));
+        closeallhandles();
         return 0;
     }
     fhandledf* h = lookup(name);

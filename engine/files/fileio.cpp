@@ -18,6 +18,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/base/tmpnames.h"
 #include "engine/files/kvcopy.h"
 #include "engine/files/paths.h"
@@ -226,5 +227,13 @@ int kv_close(int fd) {
         }
     return rc;
 }
+
+// Downloads still open are closed and their files removed.
+static void closedownloads() {
+    for (int fd : tmpfds)
+        if (fd >= 0) kv_close(fd);
+}
+
+static const resetter reset_here({tmpfds}, closedownloads);
 
 }  // namespace dorir

@@ -15,6 +15,7 @@
 #include "engine/base/platform.h"
 #include "engine/files/paths.h"
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -33,6 +34,9 @@ void erase(const char* path) { ::unlink(dorir2applefn(path).c_str()); }
 webclientdf webclient = {standin_get, standin_verify};
 int seriousweberror = 0;
 u8 dorir_checksum = 0;
+
+// webclient is the network subsystem's hook, installed while the program is loaded; it stays.
+static const resetter reset_here({seriousweberror, dorir_checksum});
 
 int rcofwc(int err, const char* url, int quiet) {
     if (err <= 0) return -err;

@@ -8,9 +8,24 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "engine/base/reset.h"
+
 namespace dorir {
 
 char filepf[500];
+
+// The working directory the program was started in; cd moves the process away from it.
+static const std::string startdir = [] {
+    char b[PATH_MAX];
+    return ::getcwd(b, sizeof b) ? std::string(b) : std::string();
+}();
+
+static void backtostartdir() {
+    // A start directory that has gone leaves the process where it is.
+    if (!startdir.empty() && ::chdir(startdir.c_str()) != 0) return;
+}
+
+static const resetter reset_here({filepf}, backtostartdir);
 
 bool ismacsep(char c) { return c == ':' || c == '\\' || c == '/'; }
 

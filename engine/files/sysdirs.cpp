@@ -12,6 +12,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/platform.h"
 #include "engine/base/strutil.h"
+#include "engine/base/reset.h"
 #include "engine/files/paths.h"
 #include "engine/output/spout.h"
 
@@ -26,6 +27,9 @@ char sysdir_personal[512];
 char sysdir_oldplace[512];
 std::string homedir;
 std::string filepath;
+
+static const resetter reset_here({sysdir_dorir, sysdir_updates, sysdir_base, sysdir_site, sysdir_plus, sysdir_personal,
+                                  sysdir_oldplace, homedir, filepath});
 
 // ---- file helpers --------------------------------------------------------------------------
 

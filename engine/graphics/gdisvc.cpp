@@ -8,6 +8,7 @@
 #include "engine/parse/macro.h"
 #include "engine/base/strutil.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -33,5 +34,8 @@ static const bool macrohooks_installed = [] {
     macrohooks.gedistring = _gedi_get_string;
     return true;
 }();
+
+// Nothing here resets: the hooks installed above while the program is loaded stay.
+static const resetter reset_here({});
 
 }  // namespace dorir

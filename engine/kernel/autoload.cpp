@@ -24,6 +24,7 @@
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -129,6 +130,16 @@ void discardal() {
             p = dmnext(p, name, DM_PROGRAM, &len);
     }
 }
+
+// Every plug-in is unloaded; the named-object store frees the programs.
+static void unloadplugins() {
+    while (void* p = dmnext(nullptr, {}, DM_PLUGIN, nullptr)) {
+        FreeLibrary(static_cast<plugindf*>(p)->handle);
+        dmrm(p);
+    }
+}
+
+static const resetter reset_here({sysldtime, allvl, not_autoload, adosize, adofound}, unloadplugins);
 
 // ---- the cache trimmer ------------------------------------------------------------------------
 

@@ -37,10 +37,13 @@
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 bsddf curbsd;
+
+static const resetter reset_here({curbsd});
 
 std::string bysysname(int kind) { return std::string(kind == 1 ? "!BY" : "!BYc") + std::to_string(bylevel); }
 

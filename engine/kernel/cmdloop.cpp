@@ -23,10 +23,13 @@
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 static u8 blocking_running = 0;
+
+static const resetter reset_here({blocking_running});
 
 // ---- parse controls ---------------------------------------------------------------------
 

@@ -24,12 +24,15 @@
 #include "engine/base/version.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 u8 breakallowed = 0;
 u8 breakdetail = 0;
 int runwhilelevel = 0;
+
+static const resetter reset_here({breakallowed, breakdetail, runwhilelevel});
 
 static const char* skipblanks(const char* p) {
     while (*p == ' ') p++;

@@ -40,10 +40,13 @@
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 char cret_area[512];
+
+static const resetter reset_here({cret_area});
 
 // ---- result setters ---------------------------------------------------------------------------
 

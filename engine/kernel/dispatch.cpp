@@ -24,10 +24,13 @@
 #include "engine/output/spout.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 int sysclock = 0;
+
+static const resetter reset_here({sysclock});
 
 // ---- the command table -------------------------------------------------------------------
 

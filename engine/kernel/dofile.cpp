@@ -38,6 +38,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tempnames.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -46,6 +47,8 @@ int dorir_level = 0;
 u8 program_class = 0;
 u8 hastmp_fhopened = 0;
 u8 hastmp_class = 0;
+
+static const resetter reset_here({dofilep, dorir_level, program_class, hastmp_fhopened, hastmp_class});
 
 // ---- the do-file reader --------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "engine/data/checks.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -29,6 +30,8 @@ struct intvtimerdf {
 
 u8 timers_not_inited = 1;
 static intvtimerdf timers[100];
+
+static const resetter reset_here({timers_not_inited, timers});
 
 static void initcheck() {
     if (!timers_not_inited) return;

@@ -24,6 +24,7 @@
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -37,6 +38,10 @@ int revloc = 0;
 int delimit = 0;
 const char* kv_inp_prompt = ". ";
 linereaderdf linereader = {nullptr, nullptr};
+
+// keybuf, revbuf and console are fixed tables, freed by the memory manager.
+static const resetter reset_here({keybuf, lenkeybuf, kbhead, kbtail, nkbhead, modifier, hardwait, morebtnpush,
+                                  dorir_waiting, wassilent, revbuf, revloc, delimit, kv_inp_prompt, linereader});
 
 // ---- allocation ----------------------------------------------------------------------
 

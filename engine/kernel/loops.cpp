@@ -24,10 +24,13 @@
 #include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 int foreachlevel = 0;
+
+static const resetter reset_here({foreachlevel});
 
 static const char* skipblanks(const char* p) {
     while (*p == ' ') p++;

@@ -60,6 +60,7 @@
 #include "engine/parse/strpool.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -280,6 +281,12 @@ std::unique_ptr<regexpdf> re_prog;  // the compiled pattern
 std::string re_last;                // the pattern it was compiled from
 bool re_have_last = false;          // re_last is set
 std::unique_ptr<std::string> s_last;  // the string the last regexmatch tested
+
+void forgetregex() {
+    re_prog.reset();
+    s_last.reset();
+}
+const resetter reset_here({re_last, re_have_last}, forgetregex);
 
 // Compiles pattern unless it is the kept one; false (re_last dropped) when it does not compile.
 bool regcompile(const std::string& pattern) {

@@ -27,6 +27,7 @@
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -648,6 +649,14 @@ void close_prefs() {
     prefclose(prefH);
     prefH = nullptr;
 }
+
+// The stores are closed without being written.
+static void closestores() {
+    close_prefs();
+    for (prefstoredf* s : indir) prefclose(s);
+}
+
+static const resetter reset_here({prefH, tmpficnt, indir}, closestores);
 
 void prefshutdown() {
     for (int i = 1; i <= tmpficnt; i++) ::unlink(tmpname(i).c_str());

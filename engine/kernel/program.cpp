@@ -31,6 +31,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -84,6 +85,8 @@ int bracecount(const char* text) {
 }
 
 static int bracerun = 0;  // running brace count of a body read in brace mode
+
+static const resetter reset_here({reading_cls_pgm, bracerun});
 
 // Stores a line: its indentation as one byte (at most 255), then the text with each run of
 // blanks outside double quotes reduced to one blank and a trailing blank removed, then a NUL.

@@ -37,6 +37,7 @@
 #include "engine/parse/strpool.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -553,6 +554,19 @@ static const setworddf settab[] = {
 #undef IRR
 
 static std::string typedword;  // the word as typed, for the not-recognized message
+
+static const resetter reset_here(
+    {beepflg,          bmatflg,         dorir_copycolor,     dorir_printcolor, dorir_curscm,
+     dorir_grscheme,   dorir_di_g,      dorir_dlgcert,      iswindowed_fastscroll, gsoison,        dorir_guixeqcmd,
+     helpcolorunix,    dorir_linewidth, dorir_pagesize,     dorir_maxdb,         maxiter,          vemosize,
+     m_lnumflg,        m_dbugflg,       m_strict,           m_mofirst,           m_optimise,       m_speed,
+     m_libpath,        notifyuser_flg,  playsnd_flg,        odbc_libpath,        dorir_odbcmgr,    plotispl,
+     rssmatflg,        maxreventries,   revwindow_float,    varwindow_float,     revkeyboard_flg,  varkeyboard_flg,
+     scrollbufsize,    vlblpos,         dorir_searchdefault, textsize,           hosttimeout,      readtimeout,
+     tol_0,            tol_1,           tol_2,              tol_r,               update_override,  update_query,
+     update_interval,  update_prompt,   dorir_trace_code,   dorir_trace_sep,     dorir_trace_ind,  dorir_trace_num,
+     dorir_trace_hilite, dorir_trace_word, dorir_trace_time, dorir_trace_l0,     dorir_trace_l1,   profiling_flg,
+     consoleset,       typedword});
 
 static int notrecognized(const std::string& t) {
     levout(3, ("-set " + t + "- not allowed; '" + t + "' not recognized\n").c_str());

@@ -29,6 +29,7 @@
 #include "engine/data/checks.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -149,5 +150,9 @@ static int linegap_value = 1;
 void set_maxreview(int) {}
 void setlinegap(int n) { linegap_value = n; }
 int getlinegap() { return linegap_value; }
+
+// The globals of every stand-in above; a stand-in's names leave this list with it.
+static const resetter reset_here({virtualflg, logthehelp, vuro_xeq_depth, usehttpproxy, usehttpproxyauth, httpproxyhost,
+                                  httpproxyport, httpproxyuser, httpproxypw, linegap_value});
 
 }  // namespace dorir

@@ -14,6 +14,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -26,6 +27,8 @@ int dispnum(int n) { return spoutf("%d", n); }
 static int assert_examined = 0;  // observations (or by-groups) examined
 static int assert_contra = 0;    // of those, where the expression was 0
 static bool assert_const = false;  // the expression has one value in every observation
+
+static const resetter reset_here({assert_examined, assert_contra, assert_const});
 
 int stassert() {
     if (byvar != 2) pushtok("=");

@@ -38,6 +38,7 @@
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -51,6 +52,20 @@ char batchlog[512];
 int batchfd = -1;
 
 static int init_guards[4] = {0x5a17, 0x1c3e, 0x7b21, 0x0d44};
+
+// The batch log leaves the results stream and is closed.
+static void closebatchlog() {
+    if (batchfd < 0) return;
+    if (kdm_reswin) {
+        kdmset_log_output(kdm_reswin, batchfd, 2);
+        kdmset_log_input(kdm_reswin, batchfd, 2);
+    }
+    ::close(batchfd);
+}
+
+static const resetter reset_here({sinit_state, batchmode, savewinpref, graphics, usermask, batchfn, batchlog, batchfd,
+                                  init_guards},
+                                 closebatchlog);
 
 void init_tmp() {
     const char* t = std::getenv("KORVITMP");

@@ -13,6 +13,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -167,6 +168,8 @@ void tracepgmdiv(int end, const char* cls, const char* name) {
 // ---- the profiler -------------------------------------------------------------------------
 
 static tpairdf profiler_clock;  // the profiler's last reading
+
+static const resetter reset_here({level_start, level_called, profiler_clock});
 
 int profiler_addtime(const char* cls, const char* name, int, double) {
     if (!cls || !*cls || !name || !*name || std::strcmp(cls, "profiler") == 0) return 0;

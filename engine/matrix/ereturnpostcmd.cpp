@@ -31,6 +31,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -251,6 +252,8 @@ static int checkv(const char* vname, int fatal, const char* caption) {
 }
 
 static std::string esname;  // the variable of esample(), looked up again after the clear
+
+static const resetter reset_here({esname});
 static int eslookup(int* var);
 
 static int esampleopt(int* var) {

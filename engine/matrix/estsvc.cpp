@@ -27,11 +27,14 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 int fastaccess0 = 0, fastaccess1 = 0, fastaccess2 = 0;
 u8 anysumok = 0;
+
+static const resetter reset_here({fastaccess0, fastaccess1, fastaccess2, anysumok});
 
 // ---- the estimation sample ------------------------------------------------------------------------
 

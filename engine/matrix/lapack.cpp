@@ -7,11 +7,14 @@
 #include <string>
 
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 int error_in_lib = 0;
 int lapack_test_info = 0;
+
+static const resetter reset_here({error_in_lib, lapack_test_info});
 
 void lapack_msg(const char* text) {
     if (!text) return;

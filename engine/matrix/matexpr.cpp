@@ -27,11 +27,14 @@
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 static int tmpmatctr = 0;  // evaluation temporaries made so far ("1" followed by the count)
 static bool xeqstom = false;  // a number was turned into a 1 x 1 matrix on the right
+
+static const resetter reset_here({tmpmatctr, xeqstom});
 
 static void newtmp(char* out) { std::snprintf(out, 34, "m1%d", ++tmpmatctr); }
 static bool istmp(const char* p) { return p[1] == '1'; }

@@ -25,6 +25,7 @@
 #include "engine/base/platform.h"
 #include "engine/matrix/lapack.h"
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -33,6 +34,8 @@ double matrintol = 1e-9;
 int matrinpivot = 1;
 double matrintol2 = 1e-8;
 u8 matrin3flg = 0;
+
+static const resetter reset_here({matrind, matrintol, matrinpivot, matrintol2, matrin3flg});
 
 // ---- the reference sweep -------------------------------------------------------------------
 

@@ -9,10 +9,13 @@
 #include "engine/base/loopstate.h"
 #include "engine/net/plugin.h"
 #include "engine/output/spout.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 void* stp[53] = {};
+
+static const resetter reset_here({stp});
 
 void* LoadLibrary(const char* path) {
     void* h = ::dlopen(path, RTLD_LAZY | RTLD_LOCAL);

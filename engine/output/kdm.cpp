@@ -10,6 +10,7 @@
 
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -116,6 +117,14 @@ void kdmclose(kdmdf* kdm) {
     delete kdm->outlbuf;
     delete kdm;
 }
+
+// The results stream, which the program opened at start-up, is closed; streams that others
+// opened are theirs to close.
+static void closereswin() { kdmclose(kdm_reswin); }
+
+static const resetter reset_here({kdm_cur, kdm_reswin, tpl_more_defined, tpl_more, tpl_empty, tpl_empty_len, eolchar,
+                                  szeolchar, kdmcharset, morerdrspot},
+                                 closereswin);
 
 // ---- sending ---------------------------------------------------------------------------
 

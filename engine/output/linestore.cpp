@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/base/tmpnames.h"
 
 namespace dorir {
@@ -184,6 +185,8 @@ const u8* circbuffind(circbufdf* s, int n, int* length_out) {
 // ---- viewer store ------------------------------------------------------------------------
 
 int ibseqno = 0;
+
+static const resetter reset_here({ibseqno});
 
 // The temporary file of store id (kind letter "i").
 static void storefile(std::span<char> out, int id) { gettmpfn(out, 'i', id); }

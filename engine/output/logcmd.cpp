@@ -19,6 +19,7 @@
 #include "engine/files/paths.h"
 #include "engine/base/platform.h"
 #include "engine/base/strutil.h"
+#include "engine/base/reset.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
 #include "engine/output/cmdlogsvc.h"
@@ -387,6 +388,21 @@ int cmdlog_logclose(int quiet) {
     cmdlog_on = 0;
     return 0;
 }
+
+// Every log and the command log are closed without a word.
+static void closelogs() {
+    if (log_m.open()) log_logclose(&log_m, 1);
+    while (void* obj = dmnext(nullptr, {}, DM_LOGHANDLE, nullptr)) {
+        loghdldf* h = static_cast<loghdldf*>(obj);
+        if (h->open()) log_logclose(h, 1);
+        dmrm(obj);
+    }
+    if (cmdlog_fd >= 0) cmdlog_logclose(1);
+}
+
+static const resetter reset_here({log_m, cmdlog_on, cmdlog_fd, cmdlog_finame, cmdlognoerr, dorir_log_default,
+                                  log_statushook, opts},
+                                 closelogs);
 
 int cmdlog_logonoff(int on, int quiet) {
     if (cmdlog_fd < 0) {

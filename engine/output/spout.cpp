@@ -10,6 +10,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/output/kdm.h"
 
 namespace dorir {
@@ -19,6 +20,8 @@ u8 ls_outlev = 0;
 char outbuf[512];
 u8 entertainflg = 0;
 u8 dorir_debug = 0;
+
+static const resetter reset_here({s_outlev, ls_outlev, outbuf, entertainflg, dorir_debug});
 
 static bool shown() { return c_outlev >= s_outlev; }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
@@ -64,6 +65,9 @@ void asclose() {
     setbreak(glas.breakarmed);
     stopflag = glas.breakflag;
 }
+
+// An alternate stream still open is closed.
+static const resetter reset_here({glasp, viewerhooks, clicksysbusy, glas}, asclose);
 
 int isasterm() { return kdm_cur == kdm_reswin ? 1 : 0; }
 

@@ -28,10 +28,13 @@
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 u8 use_fv = 0;
+
+static const resetter reset_here({use_fv});
 
 void fv_cleanup() {
     for (int k = FV_TOC; k <= FV_IVAR; k += 50) dmzap(k);

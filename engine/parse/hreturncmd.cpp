@@ -18,10 +18,13 @@
 #include "engine/data/checks.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 u8 hastmp_hreturn = 0;
+
+static const resetter reset_here({hastmp_hreturn});
 
 // The r() kinds and the first slot kind of each, in restore order.
 struct slotkinddf {

@@ -37,6 +37,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -183,6 +184,8 @@ int macincr(const char* name, const char* op, std::span<char> dst, int which) {
 // ---- expansion -----------------------------------------------------------------------------------
 
 static int linelen;  // length of the line in console while it is being expanded
+
+static const resetter reset_here({doold, xpand_depth, skip_len, shortstr, resultspace, linelen});
 
 static int xpand(char* pos);
 

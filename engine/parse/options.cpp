@@ -25,12 +25,15 @@
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 double dflt_cilevel = 95;
 
 double cilevel = 95;
+
+static const resetter reset_here({dflt_cilevel, cilevel});
 
 static int workopt_u(const char* name, int minabbrev, int wantarg, bool lc) {
     for (int i = 0; i < noptn; i++) {

@@ -23,6 +23,7 @@
 #include "engine/parse/tempnames.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -36,6 +37,9 @@ int noptn = 0;
 const char* optlist[MAXOPTS];
 u8 optavbl[MAXOPTS];
 int lastio = 0;
+
+static const resetter reset_here({orange, ifclause, weclause, wgttype, origwgttype, wgtold, noptn, optlist, optavbl,
+                                  lastio});
 
 constexpr int OBS_UNBOUNDED = 2147483646;  // the range end under oable 2
 
@@ -291,6 +295,7 @@ int parse_ifinopts() {
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
     orange = ifclause = weclause = vrange = 0;
+    wgtold = wgttype = origwgttype = 0;  // no weight: none of the command before either
     filesp[0] = 0;
     noptn = 0;
     exprhooks.clearpools();

@@ -15,12 +15,16 @@
 #include "engine/data/checks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
 char* allocchar_pool = nullptr;
 char* allocchar_s = nullptr;
 char* allocchar_t = nullptr;
+
+// The pool is a fixed table, freed by the memory manager.
+static const resetter reset_here({allocchar_pool, allocchar_s, allocchar_t});
 
 char* allocchar(long n) {
     if (!allocchar_s || n < 0 || allocchar_t - allocchar_s < n) return allocchar_error();

@@ -49,6 +49,7 @@
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -119,6 +120,8 @@ struct anythingdf {
     char macname[33] = {0};  // the local that receives the text
 };
 static anythingdf anything;
+
+static const resetter reset_here({issyntaxcmd, anything});
 
 static void lev3text(const std::string& text) {
     keep outlev(c_outlev, 3);

@@ -12,6 +12,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/strutil.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -20,6 +21,8 @@ const char* lc_ptr = nullptr;
 u8 ugetflg = 0;
 u8 ugotflg = 0;
 char token[TOKEN_MAX + 1];
+
+static const resetter reset_here({c_ptr, lc_ptr, ugetflg, ugotflg, token});
 
 #define PRSEHEAD " \\\"'`"
 const char prsestd[] = PRSEHEAD "~:;,<>/?!@|#$%^&*()-+=[]{}";

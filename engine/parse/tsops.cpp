@@ -28,6 +28,7 @@
 #include "engine/data/checks.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -42,6 +43,9 @@ static const rcpdf* therecipe = nullptr;  // the recipe of the difference being 
 static int thei = 0;                      // its variable
 static double desiredt = 0;               // the time findtime searches for
 static double desiredi = 0;               // and its panel value
+
+static const resetter reset_here({recipeheap, recipeheap_next, rcp_tvar, rcp_ivar, rcp_delta, tsabvarret, therecipe,
+                                  thei, desiredt, desiredi});
 
 bool rcpempty(const rcpdf* r) { return !r || (r->lag == 0 && r->dorder == 0 && r->scount == 0); }
 

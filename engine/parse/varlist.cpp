@@ -34,6 +34,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/tsops.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -45,6 +46,8 @@ int blist[6];
 u8 vrange = 0;
 const char esamplename[] = "(e)";
 char abvarret[64];
+
+static const resetter reset_here({deftype, dorir_varabbrev, nblist, blist, vrange, abvarret});
 
 bool isesample(int v) { return std::strcmp(varlist[v - 1], esamplename) == 0; }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/reset.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
 #include "engine/base/platform.h"
@@ -38,10 +39,15 @@ inline int collect(void* user, const dorir::tpldf* line, int code) {
     return 0;
 }
 
+// Set once the engine has been started. An engine reset stops the engine; the next boot starts
+// it again, with nothing captured yet.
+inline bool booted = false;
+inline const dorir::resetter harness_reset({booted});
+
 inline void boot() {
-    static bool booted = false;
     if (booted) return;
     booted = true;
+    capture() = Capture{};
     using namespace dorir;
     dorir_console = 1;
     init_tmp();

@@ -305,4 +305,16 @@ TEST(Parser, IfInAndOptionsOnly) {
             EXPECT_EQ(datakit::firstline(out), c.expect) << c.line;
         }
     }
+    // The weight of the command before, old-style or not, is not this command's.
+    for (const char* before : {"x = 2", "x [fw=1]"}) {
+        int saved = vernum;
+        vernum = 250;
+        EXPECT_EQ(parsewith(before, eqweight).rc, 0) << before;
+        vernum = saved;
+        cmdinit();
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", "if 1");
+        settok(console);
+        EXPECT_EQ(parse_ifinopts(), 0) << before;
+        EXPECT_EQ(summary(), "1/10 o0 i1 w0 t0 u'' n0") << before;
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -719,7 +720,10 @@ TEST_F(Settings, Timers) {
     EXPECT_EQ(run("timer on 1"), Lines{});
     EXPECT_EQ(run("timer on 1"), Lines{});
     EXPECT_EQ(run("timer off 1"), Lines{});
-    EXPECT_EQ(run("timer list 1"), Lines{"   1:      0.00 /        1 =       0.0000"});
+    // The time taken between on and off is the machine's; the layout of the line is fixed.
+    Lines listed = run("timer list 1");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(std::regex_match(listed[0], std::regex(R"(   1: +[0-9]+\.[0-9]{2} / +1 = +[0-9]+\.[0-9]{4})"))) << listed[0];
     EXPECT_TRUE(rs("t1"));
     double secs, starts;
     stintvtimer_report(1, &secs, &starts);

@@ -1,0 +1,19 @@
+// The unit tests' main: every test starts from the engine as a new process finds it, so a test
+// passes or fails alike whether it runs alone, first, or after any other in the same process.
+#include <gtest/gtest.h>
+
+#include "engine/base/reset.h"
+
+namespace {
+
+class FreshEngine : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { dorir::engine_reset(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshEngine);
+    return RUN_ALL_TESTS();
+}

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -204,6 +205,7 @@ TEST(FileLayer, Copying) {
 TEST(FileLayer, Directories) {
     testkit::boot();
     const std::string top = path("d1");
+    std::filesystem::remove_all(top);  // what a run before this one in the process left
     EXPECT_EQ(kv_r_mkdir((top + "/a/b").c_str(), 0), 0);
     EXPECT_EQ(kv_r_mkdir((top + "/a/b").c_str(), 0), 1);
     EXPECT_EQ(kv_mkdir((top + "/c/").c_str(), 1), 0);

@@ -25,7 +25,7 @@ enum rcode : int {
     RC_DEFINED = 110,         // already defined (no message)
     RC_NOTFOUND = 111,        // not found ("no variables defined")
     RC_TOOMANYVALUES = 134,   // "too many values"
-    RC_BADSPEC = 197,         // a program's own syntax specification is malformed ("invalid syntax")
+    RC_BADSPEC = 197,         // a program's own syntax pattern is malformed ("invalid syntax")
     RC_SYNTAX = 198,          // "invalid syntax"
     RC_UNRECOGNIZED = 199,    // "unrecognized command"
     RC_FILENOTFOUND = 601,    // file not found (fierr)

@@ -30,9 +30,6 @@
 
 namespace dorir {
 
-// The value of variable v (of storage type t) in observation j.
-static inline double value(int v, int t, int j) { return cell_get(t, dtaptr(v, j)); }
-
 int buildraw(accumdf* acc, int deviations) {
     const int k = acc->k;
     const int K = k + 1;
@@ -59,19 +56,36 @@ int buildraw(accumdf* acc, int deviations) {
             store(fastaccess2, used[r], w[r]);
         }
     }
-    std::vector<int> vars(static_cast<size_t>(k)), types(static_cast<size_t>(k));
+    std::vector<int> vars(static_cast<size_t>(k)), types(static_cast<size_t>(k)), offs(static_cast<size_t>(k));
+    bool alldouble = true;
     for (int i = 0; i < k; i++) {
         vars[static_cast<size_t>(i)] = varlist_vr[i];
         types[static_cast<size_t>(i)] = typlist[varlist_vr[i] - 1];
+        offs[static_cast<size_t>(i)] = mapi[varlist_vr[i] - 1];
+        alldouble = alldouble && types[static_cast<size_t>(i)] == ST_DOUBLE;
     }
+    // One observation's values into row: the observation's row is found once, each value at its
+    // variable's offset in it.
+    auto gather = [&](int j, double* row) {
+        const char* base = xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl);
+        if (alldouble) {
+            for (int i = 0; i < k; i++) std::memcpy(&row[i], base + offs[static_cast<size_t>(i)], 8);
+        } else {
+            for (int i = 0; i < k; i++) row[i] = cell_get(types[static_cast<size_t>(i)], base + offs[static_cast<size_t>(i)]);
+        }
+    };
     // Count and sums: a pass of their own in deviation mode, which needs the means first;
     // otherwise gathered with the blocks below.
     double N = 0;
     for (size_t r = 0; r < used.size(); r++) N += (weighted && wt != 1) ? w[r] : 1;
     std::vector<double> sums(static_cast<size_t>(k), 0.0);
-    if (deviations)
-        for (size_t r = 0; r < used.size(); r++)
-            for (int i = 0; i < k; i++) sums[static_cast<size_t>(i)] += w[r] * value(vars[static_cast<size_t>(i)], types[static_cast<size_t>(i)], used[r]);
+    if (deviations) {
+        std::vector<double> row(static_cast<size_t>(k));
+        for (size_t r = 0; r < used.size(); r++) {
+            gather(used[r], row.data());
+            for (int i = 0; i < k; i++) sums[static_cast<size_t>(i)] += w[r] * row[static_cast<size_t>(i)];
+        }
+    }
     acc->at(0, 0) = N;
     auto postsums = [&] {
         for (int i = 0; i < k; i++) acc->at(i + 1, 0) = acc->at(0, i + 1) = sums[static_cast<size_t>(i)];
@@ -97,13 +111,11 @@ int buildraw(accumdf* acc, int deviations) {
             int j = used[r0 + static_cast<size_t>(r)];
             double* row = &x[static_cast<size_t>(r) * k];
             double wr = w[r0 + static_cast<size_t>(r)];
+            gather(j, row);
             if (deviations) {
-                for (int i = 0; i < k; i++) row[i] = value(vars[static_cast<size_t>(i)], types[static_cast<size_t>(i)], j) - mean[static_cast<size_t>(i)];
+                for (int i = 0; i < k; i++) row[i] -= mean[static_cast<size_t>(i)];
             } else {
-                for (int i = 0; i < k; i++) {
-                    row[i] = value(vars[static_cast<size_t>(i)], types[static_cast<size_t>(i)], j);
-                    sums[static_cast<size_t>(i)] += wr * row[i];
-                }
+                for (int i = 0; i < k; i++) sums[static_cast<size_t>(i)] += wr * row[i];
             }
             if (weighted) {
                 for (int i = 0; i < k; i++) wx[static_cast<size_t>(r) * k + i] = wr * row[i];

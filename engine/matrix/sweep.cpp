@@ -124,6 +124,36 @@ int matrin_ld(double* values, int ld, int first, int last, const int* forced, in
         f.perm[static_cast<size_t>(k)] = k;
         f.d[static_cast<size_t>(k)] = akk;
     }
+    // When no pivot could be dropped in any order the result is the whole inverse, whatever the
+    // pivot order: a pivot's remaining variance, conditioned on any set of others, is at least
+    // 1 / (A^-1)kk. So a positive definite block whose every 1 / (A^-1)kk clears its tolerance
+    // a thousandfold is inverted by the unpivoted dpotrf and dpotri; any other goes on below.
+    if (!dorir_debug && n >= 2) {
+        std::vector<double> saved;
+        try {
+            saved.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
+        } catch (const std::bad_alloc&) {
+            return error(909);
+        }
+        for (int i = 0; i < n; i++)
+            std::memcpy(&saved[static_cast<size_t>(i) * n], f.a + static_cast<size_t>(i) * ld, sizeof(double) * static_cast<size_t>(n));
+        int info = 0;
+        dpotrf_("L", &n, f.a, &ld, &info, 1);
+        if (info == 0) dpotri_("L", &n, f.a, &ld, &info, 1);
+        bool clear = info == 0;
+        for (int k = 0; clear && k < n; k++) {
+            double d = f.at(k, k);
+            clear = d > 0 && 1 / d >= 1000 * f.tol[static_cast<size_t>(k)];
+        }
+        if (clear) {
+            for (int i = 0; i < n; i++)
+                for (int j = i + 1; j < n; j++) f.at(i, j) = f.at(j, i);
+            pollbreak();
+            return stopflag;
+        }
+        for (int i = 0; i < n; i++)
+            std::memcpy(f.a + static_cast<size_t>(i) * ld, &saved[static_cast<size_t>(i) * n], sizeof(double) * static_cast<size_t>(n));
+    }
     int nforced = 0;
     if (forced)
         while (forced[nforced] >= 0) nforced++;

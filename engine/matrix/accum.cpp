@@ -99,39 +99,43 @@ int buildraw(accumdf* acc, int deviations) {
         for (int i = 0; i < k; i++) mean[static_cast<size_t>(i)] = sums[static_cast<size_t>(i)] / (weighted && wt != 1 ? N : wsum);
     }
     if (k == 0) return 0;
-    // The cross products, block by block, in the column-major lower triangle of c.
+    // The cross products, block by block, in the column-major lower triangle of c. In raw mode
+    // each row ends in a 1, so that the same product gives the (weighted) column sums too.
+    const int kk = deviations ? k : k + 1;
     // Blocks of a few megabytes keep dsyrk at full speed.
-    const int B = k > 0 ? std::max(256, std::min(4096, (1 << 20) / k)) : 256;
-    std::vector<double> x(static_cast<size_t>(B) * static_cast<size_t>(k)), wx, c(static_cast<size_t>(k) * static_cast<size_t>(k), 0.0);
+    const int B = std::max(256, std::min(4096, (1 << 20) / kk));
+    std::vector<double> x(static_cast<size_t>(B) * static_cast<size_t>(kk)), wx,
+        c(static_cast<size_t>(kk) * static_cast<size_t>(kk), 0.0);
     if (weighted) wx.resize(x.size());
     const double one = 1;
     for (size_t r0 = 0; r0 < used.size(); r0 += B) {
         int nb = static_cast<int>(std::min<size_t>(B, used.size() - r0));
         for (int r = 0; r < nb; r++) {
-            int j = used[r0 + static_cast<size_t>(r)];
-            double* row = &x[static_cast<size_t>(r) * k];
-            double wr = w[r0 + static_cast<size_t>(r)];
-            gather(j, row);
-            if (deviations) {
+            double* row = &x[static_cast<size_t>(r) * kk];
+            gather(used[r0 + static_cast<size_t>(r)], row);
+            if (deviations)
                 for (int i = 0; i < k; i++) row[i] -= mean[static_cast<size_t>(i)];
-            } else {
-                for (int i = 0; i < k; i++) sums[static_cast<size_t>(i)] += wr * row[i];
-            }
+            else
+                row[k] = 1;
             if (weighted) {
-                for (int i = 0; i < k; i++) wx[static_cast<size_t>(r) * k + i] = wr * row[i];
+                double wr = w[r0 + static_cast<size_t>(r)];
+                for (int i = 0; i < kk; i++) wx[static_cast<size_t>(r) * kk + i] = wr * row[i];
             }
         }
-        // Row-major X (nb x k) is the column-major k x nb matrix X'; C += X' X.
+        // Row-major X (nb x kk) is the column-major kk x nb matrix X'; C += X' X.
         if (weighted)
-            dgemm_("N", "T", &k, &k, &nb, &one, wx.data(), &k, x.data(), &k, &one, c.data(), &k, 1, 1);
+            dgemm_("N", "T", &kk, &kk, &nb, &one, wx.data(), &kk, x.data(), &kk, &one, c.data(), &kk, 1, 1);
         else
-            dsyrk_("L", "N", &k, &nb, &one, x.data(), &k, &one, c.data(), &k, 1, 1);
+            dsyrk_("L", "N", &kk, &nb, &one, x.data(), &kk, &one, c.data(), &kk, 1, 1);
         if (int rc = pollbreak()) return rc;
     }
-    if (!deviations) postsums();
+    if (!deviations) {
+        for (int i = 0; i < k; i++) sums[static_cast<size_t>(i)] = c[static_cast<size_t>(i) * kk + k];
+        postsums();
+    }
     for (int i = 0; i < k; i++)
         for (int j = 0; j <= i; j++) {
-            double v = c[static_cast<size_t>(j) * k + i];
+            double v = c[static_cast<size_t>(j) * kk + i];
             acc->at(i + 1, j + 1) = v;
             acc->at(j + 1, i + 1) = v;
         }

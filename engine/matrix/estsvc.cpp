@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
+#include "engine/expr/cellio.h"
 #include "engine/expr/expr.h"
 #include "engine/data/numfmt.h"
 #include "engine/base/errors.h"
@@ -90,6 +92,13 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
     long count = 0;
     double isum = 0;
     char sbuf[2048];
+    // The list's variables are read from each observation's row at their offsets.
+    std::vector<int> offs, types;
+    for (int k = 0; k < lnvar; k++)
+        if (varlist_vr[k] > 0) {
+            offs.push_back(mapi[varlist_vr[k] - 1]);
+            types.push_back(typlist[varlist_vr[k] - 1]);
+        }
     for (int j = nobs1; j <= nobs2; j++) {
         if (int rc = pollbreak()) return rc;
         if (!selobs(j)) {
@@ -99,10 +108,9 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
             continue;
         }
         bool in = true;
-        for (int k = 0; k < lnvar && in; k++) {
-            int v = varlist_vr[k];
-            if (v > 0 && dorir_data(v, j) >= misval) in = false;
-        }
+        const char* base = xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl);
+        for (size_t k = 0; k < offs.size() && in; k++)
+            if (cell_get(types[k], base + offs[k]) >= misval) in = false;
         if (in && mustvar1 > 0 && dorir_data(mustvar1, j) >= misval) in = false;
         if (in && mustvar3 > 0 && dorir_data(mustvar3, j) >= misval) in = false;
         if (in && mustvar2 > 0) {

@@ -288,6 +288,18 @@ TEST(MatrixSweep, BlockedInversionAgreesWithTheElementSweep) {
         EXPECT_EQ(zeros, c.collinear ? 1 : 0) << c.n;
     }
     matrinpivot = savedpivot;
+    // The pivoted factorisation on a full-rank block (the debug trace takes it always), beside
+    // the unpivoted inverse that full-rank blocks normally take: both are the element sweep's.
+    for (int dbg : {0, 1}) {
+        std::vector<double> a = crossprod(120, 140, 99, false);
+        std::vector<double> want = refsweep(a, 120, {}, -1);
+        u8 saved = dorir_debug;
+        dorir_debug = static_cast<u8>(dbg);
+        ASSERT_EQ(matrin_ld(a.data(), 120, 0, 119, nullptr, -1), 0);
+        dorir_debug = saved;
+        testkit::printed();
+        EXPECT_LT(maxreldiff(a, want), 1e-8) << dbg;
+    }
     // A zero matrix drops every pivot; a negative diagonal is taken as 0 and dropped.
     std::vector<double> z(9, 0.0);
     ASSERT_EQ(matrin_ld(z.data(), 3, 0, 2, nullptr, -1), 0);

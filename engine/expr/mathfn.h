@@ -54,5 +54,8 @@ double p1evl(const double* coef, int n, double x);
 inline double dabs(double x) { return x < 0 ? -x : x; }
 inline double dsign(double a, double b) { return b >= 0 ? dabs(a) : -dabs(a); }
 void movelblk(const void* src, void* dst, long n);
+// One step of compensated (Neumaier) summation: after *newsum = *oldsum + x, adds the rounding
+// error of that addition to *err. The value of the sum is the running sum plus *err.
+void accumerr(double* err, const double* newsum, const double* oldsum, double x);
 
 }  // namespace dorir

@@ -29,6 +29,7 @@
 #include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/adopath.h"
+#include "engine/dist/dist.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
@@ -111,6 +112,7 @@ int sinit(const startoptsdf* opts) {
     if (check_matrix_assumptions()) return 1;
     matrix_register();
     cfcn_register();
+    dist_register();
     rclear();
     const char* p = std::getenv("PATH");
     filepath = p ? p : "";

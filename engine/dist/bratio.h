@@ -4,7 +4,7 @@
 // Accuracy: about 14 significant digits of the smaller of w and w1 (measured in
 // tests/unit/test_distacc.cpp against 30-digit references).
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

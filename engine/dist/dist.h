@@ -7,7 +7,7 @@
 // argument order is the routine's own (the t, chi-squared and F routines take the statistic
 // first); distfcn.cpp maps the user's order of each expression function onto it.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "engine/data/vartype.h"
-#include "engine/kernel/kernel.h"
-#include "engine/kernel/platform.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 
 namespace dorir {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cmath>
 
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -5,7 +5,7 @@
 // incomplete beta function ratios", ACM TOMS 18 (1992) 360-373, whose auxiliary routines these
 // are, with the published approximations; tests/unit/test_distkern.cpp measures them.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -4,7 +4,7 @@
 // with the gamma function of the same package. Accuracy at ind = 0: about 14 significant digits
 // of the smaller ratio (measured in tests/unit/test_distacc.cpp).
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

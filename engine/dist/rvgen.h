@@ -4,7 +4,7 @@
 // each algorithm between calls; the one-draw functions call it for a single element. All draws
 // come from the seeded uniform stream (engine/expr/rng.h), so a seed reproduces them.
 #pragma once
-#include "engine/base.h"
+#include "engine/base/base.h"
 
 namespace dorir {
 

@@ -1,12 +1,15 @@
 // Shared by the benchmarks: an engine started without a terminal whose output goes nowhere,
-// and command lines run through the command loop exactly as typed.
+// command lines run through the command loop exactly as typed, and a dataset of n observations
+// of a double x drawn from the uniform generator.
 #pragma once
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/base/platform.h"
+#include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/startup.h"
@@ -50,6 +53,36 @@ inline double timed(const std::string& line) {
         std::exit(1);
     }
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// Sets aside bytes_per_obs bytes an observation (and 16 MB more) and makes n observations of
+// x = runiform(); 0, or 1 after a message.
+inline int uniform_data(long n, long bytes_per_obs) {
+    using namespace dorir;
+    if (news_realloc(static_cast<u64>(n) * static_cast<u64>(bytes_per_obs) + (16u << 20))) {
+        std::fprintf(stderr, "could not set memory\n");
+        return 1;
+    }
+    if (command("generate double x = 0")) return 1;  // a variable, so rows have a width
+    if (repartobs(static_cast<int>(n) + 1)) {
+        std::fprintf(stderr, "could not make room for %ld observations\n", n);
+        return 1;
+    }
+    nobs = static_cast<int>(n);
+    return command("replace x = runiform()");
+}
+
+// Removes the last variable (the one a benchmark made) so the next run makes it again.
+inline void droplast() {
+    dorir::nvar--;
+    dorir::i_nvar = dorir::nvar;
+}
+
+// One line of times: name ms ms ...
+inline void show(const char* name, const std::vector<double>& t) {
+    std::printf("%s", name);
+    for (double x : t) std::printf(" %.2f", x);
+    std::printf("\n");
 }
 
 }  // namespace benchkit

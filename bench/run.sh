@@ -1,20 +1,41 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, runs generate and replace over a large dataset several
 # times, runs the same work in R on the same amount of data, and prints the median times and
-# their ratios (Dorir / R; below 1 means Dorir is faster). Then save and use of a dataset file
-# beside R's haven (write_dta version 10, read_dta) on the same data, and the other benchmarks.
-#   bench/run.sh            10 million observations, 7 runs (3 for the dataset file)
-#   N=1000000 RUNS=5 DTARUNS=3 bench/run.sh
+# their ratios (Dorir / R; below 1 means Dorir is faster). Then the distribution functions and
+# random variates beside R's, save and use of a dataset file beside R's haven (write_dta
+# version 10, read_dta) on the same data, and the other benchmarks.
+#   bench/run.sh            10 million observations, 7 runs (5 for the distributions, 3 for the
+#                           dataset file)
+#   N=1000000 RUNS=5 DISTRUNS=3 DTARUNS=3 bench/run.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 n=${N:-10000000}
 runs=${RUNS:-7}
+distruns=${DISTRUNS:-5}
 dtaruns=${DTARUNS:-3}
 
 "$top/scripts/deps.sh" --bench
 build="$top/build/bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
-cmake --build "$build" --target dorir_bench_expr dorir_bench dorir_bench_dta >/dev/null
+cmake --build "$build" --target dorir_bench_expr dorir_bench_dist dorir_bench dorir_bench_dta >/dev/null
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.1f", m}'; }
+
+# compare DORIR R DESCRIBE: both outputs hold lines "name ms ms ...", DESCRIBE prints the
+# Dorir expression and the R call of a name as "dorir|r"; one row per name with the medians and
+# their ratio.
+compare() {
+  local dorir=$1 r=$2 describe=$3 name times rt dm rm dc rc
+  printf '%-10s %-32s %-38s %10s %10s %7s\n' benchmark Dorir R "Dorir ms" "R ms" ratio
+  while read -r name times; do
+    rt=$(printf '%s\n' "$r" | awk -v k="$name" '$1 == k {$1 = ""; print}')
+    dm=$(printf '%s' "$times" | median)
+    rm=$(printf '%s' "$rt" | median)
+    IFS='|' read -r dc rc <<< "$($describe "$name")"
+    printf '%-10s %-32s %-38s %10s %10s %7s\n' "$name" "$dc" "$rc" "$dm" "$rm" "$(awk -v a="$dm" -v b="$rm" 'BEGIN {printf "%.2f", a / b}')"
+  done <<< "$dorir"
+}
+
 
 echo "generate and replace, $n observations, $runs runs (milliseconds)"
 dorir=$("$build/bin/dorir_bench_expr" "$n" "$runs")
@@ -37,20 +58,58 @@ cat("replace", sprintf("%.2f", r), "\n")
 cat("runiform", sprintf("%.2f", u), "\n")
 RCODE
 )
-
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.1f", m}'; }
-printf '%-10s %-34s %-32s %10s %10s %7s\n' benchmark Dorir R "Dorir ms" "R ms" ratio
-while read -r name times; do
-  rt=$(printf '%s\n' "$r" | awk -v k="$name" '$1 == k {$1 = ""; print}')
-  dm=$(printf '%s' "$times" | median)
-  rm=$(printf '%s' "$rt" | median)
-  case $name in
-    generate) dc="generate y = 2*x + 1"; rc='y <- 2*x + 1' ;;
-    replace) dc="replace y = y*y if x > .5"; rc='y[x > .5] <- y[x > .5]^2' ;;
-    runiform) dc="generate u = runiform()"; rc='runif(n)' ;;
+describe_expr() {
+  case $1 in
+    generate) echo "generate y = 2*x + 1|y <- 2*x + 1" ;;
+    replace) echo "replace y = y*y if x > .5|y[x > .5] <- y[x > .5]^2" ;;
+    runiform) echo "generate u = runiform()|runif(n)" ;;
   esac
-  printf '%-10s %-34s %-32s %10s %10s %7s\n' "$name" "$dc" "$rc" "$dm" "$rm" "$(awk -v a="$dm" -v b="$rm" 'BEGIN {printf "%.2f", a / b}')"
-done <<< "$dorir"
+}
+compare "$dorir" "$r" describe_expr
+
+echo
+echo "distribution functions and random variates, $n observations, $distruns runs (milliseconds)"
+dorir=$("$build/bin/dorir_bench_dist" "$n" "$distruns")
+# The same values in R over the same uniform x (the expressions of bench_dist.cpp).
+r=$(Rscript --vanilla - "$n" "$distruns" <<'RCODE'
+args <- commandArgs(trailingOnly = TRUE)
+n <- as.numeric(args[1]); runs <- as.integer(args[2])
+set.seed(1)
+x <- runif(n)
+ms <- function(f) { t0 <- Sys.time(); f(); as.numeric(difftime(Sys.time(), t0, units = "secs")) * 1000 }
+work <- list(
+  normal = function() pnorm(4*x - 2),
+  invnormal = function() qnorm(x),
+  chi2tail = function() pchisq(20*x, 3, lower.tail = FALSE),
+  ttail = function() pt(8*x - 4, 10, lower.tail = FALSE),
+  Fden = function() df(5*x, 4, 12),
+  binomial = function() pbinom(floor(60*x), 100, .3),
+  rnormal = function() rnorm(n),
+  rgamma = function() rgamma(n, shape = 3, scale = 2),
+  rbinomial = function() rbinom(n, 100, .3),
+  rpoisson = function() rpois(n, 4))
+for (name in names(work)) {
+  t <- numeric(0)
+  for (i in seq_len(runs)) t <- c(t, ms(function() y <<- work[[name]]()))
+  cat(name, sprintf("%.2f", t), "\n")
+}
+RCODE
+)
+describe_dist() {
+  case $1 in
+    normal) echo "normal(4*x - 2)|pnorm(4*x - 2)" ;;
+    invnormal) echo "invnormal(x)|qnorm(x)" ;;
+    chi2tail) echo "chi2tail(3, 20*x)|pchisq(20*x, 3, lower.tail = FALSE)" ;;
+    ttail) echo "ttail(10, 8*x - 4)|pt(8*x - 4, 10, lower.tail = FALSE)" ;;
+    Fden) echo "Fden(4, 12, 5*x)|df(5*x, 4, 12)" ;;
+    binomial) echo "binomial(100, floor(60*x), .3)|pbinom(floor(60*x), 100, .3)" ;;
+    rnormal) echo "rnormal()|rnorm(n)" ;;
+    rgamma) echo "rgamma(3, 2)|rgamma(n, shape = 3, scale = 2)" ;;
+    rbinomial) echo "rbinomial(100, .3)|rbinom(n, 100, .3)" ;;
+    rpoisson) echo "rpoisson(4)|rpois(n, 4)" ;;
+  esac
+}
+compare "$dorir" "$r" describe_dist
 
 echo
 echo "macro expansion"

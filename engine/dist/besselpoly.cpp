@@ -30,41 +30,24 @@ bool bessel(double x, int n, int order, double* y, double* y1, double* y2) {
     return true;
 }
 
-// The shared checks; the truncated n, or -1.
-int besseln(double x, double n) {
-    if (dbad(x, n) || x < 0 || n < 0 || n > 65536) return -1;
-    return static_cast<int>(n);
+// ln y, y'/y or the derivative of y'/y (order 0, 1, 2) of y = y_(n-1)(x), after the shared
+// checks; 0 for n below 2.
+double besselfn(double x, double n, int order) {
+    if (dbad(x, n) || x < 0 || n < 0 || n > 65536) return DMISS;
+    int m = static_cast<int>(n);
+    if (m < 2) return 0;
+    if (order == 2 && m == 2) return -1 / ((1 + x) * (1 + x));
+    double y, y1, y2;
+    if (!bessel(x, m, order, &y, &y1, &y2)) return DMISS;
+    if (order == 0) return stlog(y);
+    double r = y1 / y;
+    return dres(order == 1 ? r : y2 / y - r * r);
 }
 
 }  // namespace
 
-double lnbessk(double x, double n) {
-    int m = besseln(x, n);
-    if (m < 0) return DMISS;
-    if (m < 2) return 0;
-    double y, y1, y2;
-    if (!bessel(x, m, 0, &y, &y1, &y2)) return DMISS;
-    return stlog(y);
-}
-
-double dibessk(double x, double n) {
-    int m = besseln(x, n);
-    if (m < 0) return DMISS;
-    if (m < 2) return 0;
-    double y, y1, y2;
-    if (!bessel(x, m, 1, &y, &y1, &y2)) return DMISS;
-    return dres(y1 / y);
-}
-
-double tribessk(double x, double n) {
-    int m = besseln(x, n);
-    if (m < 0) return DMISS;
-    if (m < 2) return 0;
-    if (m == 2) return -1 / ((1 + x) * (1 + x));
-    double y, y1, y2;
-    if (!bessel(x, m, 2, &y, &y1, &y2)) return DMISS;
-    double r = y1 / y;
-    return dres(y2 / y - r * r);
-}
+double lnbessk(double x, double n) { return besselfn(x, n, 0); }
+double dibessk(double x, double n) { return besselfn(x, n, 1); }
+double tribessk(double x, double n) { return besselfn(x, n, 2); }
 
 }  // namespace dorir

@@ -1,12 +1,14 @@
 // The beta distribution: I_x(a, b) and its complement by one call of the incomplete beta ratio
 // (bratio.cpp, TOMS 708), each side computed directly; the inverses by the quantile search of
-// distcore.cpp on [0, 1]; and the density.
+// distcore.cpp on [0, 1]; and the density (for shapes above 2 in the saddle-point form of
+// saddle.cpp).
 #include <cmath>
 
 #include "engine/dist/bratio.h"
 #include "engine/dist/dist.h"
 #include "engine/dist/distcore.h"
 #include "engine/dist/elemfn.h"
+#include "engine/dist/saddle.h"
 
 namespace dorir {
 
@@ -69,7 +71,11 @@ double betaden(double a, double b, double x) {
     if (dbad(a, b, x) || a <= 0 || b <= 0) return DMISS;
     if (x < 0 || x > 1) return 0;
     double l = -betaln(a, b);
-    if (x > 0 && x < 1) return dres(std::exp((a - 1) * std::log(x) + l + (b - 1) * std::log1p(-x)));
+    if (x > 0 && x < 1) {
+        // Both shapes above 2: (a + b - 1) times a binomial probability in the saddle-point form.
+        if (a > 2 && b > 2) return dres((a + b - 1) * dbinom_raw(a - 1, a + b - 2, x, 1 - x));
+        return dres(std::exp((a - 1) * std::log(x) + l + (b - 1) * std::log1p(-x)));
+    }
     double s = x == 0 ? a : b;
     if (s < 1) return DMISS;
     return s == 1 ? dres(std::exp(l)) : 0;

@@ -448,22 +448,11 @@ void grat1(double a, double x, double r, double* p, double* q, double eps) {
         return;
     }
     // Continued fraction for Q(a, x)/r.
-    double a2nm1 = 1, a2n = 1, b2nm1 = x, b2n = x + (1 - a), c = 1, am0, an0;
-    int steps = 0;
-    do {
-        a2nm1 = x * a2n + c * a2nm1;
-        b2nm1 = x * b2n + c * b2nm1;
-        am0 = a2nm1 / b2nm1;
-        c += 1;
-        double cma = c - a;
-        a2n = a2nm1 + cma * a2n;
-        b2n = b2nm1 + cma * b2n;
-        an0 = a2n / b2n;
-        if (++steps > SERIES_LIMIT) {
-            *p = *q = NOCONV;
-            return;
-        }
-    } while (std::fabs(an0 - am0) >= eps * an0);
+    double an0 = gamcf(a, x, eps);
+    if (std::isnan(an0)) {
+        *p = *q = NOCONV;
+        return;
+    }
     *q = r * an0;
     *p = comp(*q);
 }

@@ -44,7 +44,8 @@ int ipmpar(int i) {
     return i >= 1 && i <= 10 ? table[i - 1] : 0;
 }
 
-double spmpar(int i) {
+namespace {
+double spmparof(int i) {
     double b = ipmpar(4);
     int m = ipmpar(8);
     if (i <= 1) return std::pow(b, 1 - m);
@@ -62,11 +63,23 @@ double spmpar(int i) {
     return w * z * b * b;
 }
 
-double exparg(int l) {
+double expargof(int l) {
     int b = ipmpar(4);
     double lnb = b == 2 ? .69314718055995 : b == 8 ? 2.0794415416798 : b == 16 ? 2.7725887222398 : std::log(b);
     if (l == 0) return ipmpar(10) * lnb * .99999;
     return (ipmpar(9) - 1) * lnb * .99999;
+}
+}  // namespace
+
+// The constants are formed once from the integer table; the kernels read them on every call.
+double spmpar(int i) {
+    static const double v[3] = {spmparof(1), spmparof(2), spmparof(3)};
+    return v[i <= 1 ? 0 : i == 2 ? 1 : 2];
+}
+
+double exparg(int l) {
+    static const double v[2] = {expargof(0), expargof(1)};
+    return v[l == 0 ? 0 : 1];
 }
 
 // erf and erfc: a rational function of x^2 on |x| <= 0.5 (EA without its constant term 1), of |x| on 0.5 < |x| <= 4, and of
@@ -320,6 +333,23 @@ double betaln(double a0, double b0) {
         z *= b / (a + b);
     }
     return w + std::log(z) + (gamln(a) + (gamln(b) - gsumln(a, b)));
+}
+
+double gamcf(double a, double x, double tol) {
+    double a2nm1 = 1, a2n = 1, b2nm1 = x, b2n = x + (1 - a), c = 1, am0, an0;
+    int steps = 0;
+    do {
+        a2nm1 = x * a2n + c * a2nm1;
+        b2nm1 = x * b2n + c * b2nm1;
+        am0 = a2nm1 / b2nm1;
+        c += 1;
+        double cma = c - a;
+        a2n = a2nm1 + cma * a2n;
+        b2n = b2nm1 + cma * b2n;
+        an0 = a2n / b2n;
+        if (++steps > 10000) return std::nan("");
+    } while (std::fabs(an0 - am0) >= tol * an0);
+    return an0;
 }
 
 double psi(double xx) {

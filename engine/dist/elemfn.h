@@ -41,5 +41,8 @@ double bcorr(double a, double b);    // del(a) + del(b) - del(a + b), Stirling r
 double gsumln(double a, double b);   // ln Gamma(a + b) for 1 <= a, b <= 2
 double betaln(double a, double b);   // ln Beta(a, b)
 double psi(double x);                // digamma; 0 where it is not defined
+// The continued fraction for Q(a, x) exp(x) x^-a Gamma(a), converged when two successive
+// approximants agree to tol (relative); NaN after 10000 steps.
+double gamcf(double a, double x, double tol);
 
 }  // namespace dorir

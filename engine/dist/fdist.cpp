@@ -8,6 +8,7 @@
 #include "engine/dist/dist.h"
 #include "engine/dist/distcore.h"
 #include "engine/dist/elemfn.h"
+#include "engine/dist/saddle.h"
 
 namespace dorir {
 
@@ -60,18 +61,20 @@ double invftail2(double df1, double df2, double q) {
     return qsearch({ft, par, false}, q, {0, 500, true, 0, true, qtol(q), 60, 200});
 }
 
-// c f^(a - 1) (1 + a f/g)^-(a + g) with a = n1/2, g = n2/2 and c = (a/g)^a / Beta(a, g); the
-// logarithm of the power through log1p.
+// c f^(a - 1) (1 + a f/g)^-(a + g) with a = n1/2, g = n2/2 and c = (a/g)^a / Beta(a, g).
 double fden(double n1, double n2, double f) {
     if (dbad(n1, n2, f) || n1 <= 0 || n2 <= 0) return DMISS;
     if (f < 0) return 0;
-    double a = n1 / 2, g = n2 / 2;
-    double lc = a * std::log(a / g) - betaln(a, g);
     if (f == 0) {
+        double a = n1 / 2, g = n2 / 2;
         if (a < 1) return DMISS;
-        return a == 1 ? dres(std::exp(lc)) : 0;
+        return a == 1 ? dres(std::exp(a * std::log(a / g) - betaln(a, g))) : 0;
     }
-    return dres(std::exp(lc + (a - 1) * std::log(f) - (a + g) * std::log1p(a * f / g)));
+    // A binomial probability in the saddle-point form at p = n1 f/(n2 + n1 f), which keeps full
+    // relative precision for large degrees of freedom.
+    double m = n1, n = n2, s = 1 / (n + f * m), q = n * s, p = f * m * s;
+    if (m >= 2) return dres(m * q / 2 * dbinom_raw((m - 2) / 2, (m + n - 2) / 2, p, q));
+    return dres(m * m * q / (2 * p * (m + n)) * dbinom_raw(m / 2, (m + n) / 2, p, q));
 }
 
 }  // namespace dorir

@@ -29,21 +29,17 @@ qsearchdf gammasearch(double p, int limit_small) {
 
 }  // namespace
 
-double gammap2(double a, double x) {
+// P(a, x) (tail 0) or Q(a, x) (tail 1) by one call of gratio at full accuracy.
+static double gammapq(double a, double x, int tail) {
     if (dbad(a, x) || badshape(a)) return DMISS;
-    if (x <= 0) return 0;
+    if (x <= 0) return tail;
     double p, q;
     gratio(a, x, &p, &q, 0);
-    return p == 2 ? DMISS : p;
+    return p == 2 ? DMISS : tail ? q : p;
 }
 
-double gammaptail2(double a, double x) {
-    if (dbad(a, x) || badshape(a)) return DMISS;
-    if (x <= 0) return 1;
-    double p, q;
-    gratio(a, x, &p, &q, 0);
-    return p == 2 ? DMISS : q;
-}
+double gammap2(double a, double x) { return gammapq(a, x, 0); }
+double gammaptail2(double a, double x) { return gammapq(a, x, 1); }
 
 double chi2cumm2(double x, double df) {
     if (dbad(x, df) || baddf(df)) return DMISS;

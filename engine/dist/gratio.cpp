@@ -189,20 +189,8 @@ void gratio(double a, double x, double* ans, double* qans, int ind) {
 
     // Continued fraction for Q/r.
     auto cfrac = [&](double r) {
-        double tol = fifdmax1(5 * e, acc);
-        double a2nm1 = 1, a2n = 1, b2nm1 = x, b2n = x + (1 - a), c = 1, am0, an0;
-        int steps = 0;
-        do {
-            a2nm1 = x * a2n + c * a2nm1;
-            b2nm1 = x * b2n + c * b2nm1;
-            am0 = a2nm1 / b2nm1;
-            c += 1;
-            double cma = c - a;
-            a2n = a2nm1 + cma * a2n;
-            b2n = b2nm1 + cma * b2n;
-            an0 = a2n / b2n;
-            if (++steps > SERIES_LIMIT) return error();
-        } while (std::fabs(an0 - am0) >= tol * an0);
+        double an0 = gamcf(a, x, fifdmax1(5 * e, acc));
+        if (std::isnan(an0)) return error();
         setq(r * an0);
     };
     // r = exp(-x) x^a / Gamma(a); then Taylor series for P/r, continued fraction or asymptotic

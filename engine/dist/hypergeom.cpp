@@ -1,7 +1,7 @@
 // The hypergeometric distribution (k successes in a sample of n drawn without replacement from
 // N holding K successes) and the expected reciprocal counts E(1/k | k > 0) of hypergeometric and
 // binomial k. The point probability is an exact product of ratios for N <= 10000 and otherwise
-// exp of a sum of log-gammas; the distribution function reduces the problem to its smaller
+// three binomial probabilities in the saddle-point form (saddle.cpp); the distribution function reduces the problem to its smaller
 // sample and sums only the shorter tail beside the point, by ratios of neighbours, scaled by
 // 1e300 and with compensated summation (the other tail only when cancellation threatens).
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include "engine/dist/dist.h"
 #include "engine/dist/distcore.h"
+#include "engine/dist/saddle.h"
 #include "engine/expr/mathfn.h"
 
 namespace dorir {
@@ -107,7 +108,11 @@ double hypergeometricp(double N, double K, double n, double k) {
         double p = hypergeometricpx(N, K, n, k);
         if (p != 0 && p < DMISS) return p;
     }
-    return expof(lgsum({N - K + 1, K + 1, N - n + 1, n + 1}, {N + 1, k + 1, K - k + 1, n - k + 1, N - K - n + k + 1}));
+    // C(K, k) C(N - K, n - k) / C(N, n) as three binomial probabilities at p = n/N in the
+    // saddle-point form, which keeps the digits that a sum of large log-gammas loses.
+    if (lgsum({N + 1}, {}) >= DMISS) return DMISS;
+    double p = n / N, q = (N - n) / N;
+    return dres(dbinom_raw(k, K, p, q) * dbinom_raw(n - k, N - K, p, q) / dbinom_raw(n, N, p, q));
 }
 
 double hypergeometric(double N, double K, double n, double k) {

@@ -3,11 +3,13 @@
 // recurrence, Stirling's series from 13 on and the reflection formula below -34; about 15
 // digits), the log factorial, the binomial coefficient by a running product, digamma and
 // trigamma (series about 1 with 11-12-digit zeta constants, the recurrence and the asymptotic
-// series beyond 10: 10-11 and 9-10 digits), and the gamma density.
+// series beyond 10: 10-11 and 9-10 digits), and the gamma density (in the saddle-point form of
+// saddle.cpp: 14-15 digits).
 #include <cmath>
 
 #include "engine/dist/dist.h"
 #include "engine/dist/distcore.h"
+#include "engine/dist/saddle.h"
 #include "engine/expr/mathfn.h"
 
 namespace dorir {
@@ -195,13 +197,12 @@ double gammaden(double a, double b, double g, double x) {
         return a == 1 ? 1 / b : 0;
     }
     double L = stlog(y), G = stlgma(a);
-    if (L >= DMISS || G >= DMISS) return DMISS;
-    if (b == 1) return stexp((a - 1) * L - G - y);
-    double M = stlog(b);
-    if (M >= DMISS) return DMISS;
-    double l = (a - 1) * (L - M) - M;
-    if (!std::isfinite(l) || !std::isfinite(y / b)) return DMISS;
-    return stexp(l - G - y / b);
+    if (L >= DMISS || G >= DMISS || !std::isfinite(y / b)) return DMISS;
+    // y^(a-1) e^(-y/b) / (b^a Gamma(a)) as a Poisson probability in the saddle-point form,
+    // which keeps full relative precision where (a - 1) ln y - ln Gamma(a) would cancel.
+    double lambda = y / b;
+    double r = a < 1 ? dpois_raw(a, lambda) * a / y : dpois_raw(a - 1, lambda) / b;
+    return dres(r);
 }
 
 }  // namespace dorir

@@ -298,9 +298,7 @@ void rbeta_(i64 count, double* out, i64 stride, double a, double b) {
 }
 
 double rbeta(double a, double b) {
-    double x;
-    rbeta_(1, &x, 1, a, b);
-    return x;
+    return onedraw(rbeta_, a, b);
 }
 
 }  // namespace dorir

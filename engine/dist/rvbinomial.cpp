@@ -189,9 +189,7 @@ void rbinomial_(i64 count, double* out, i64 stride, double n, double p) {
 }
 
 double rbinomial(double n, double p) {
-    double x;
-    rbinomial_(1, &x, 1, n, p);
-    return x;
+    return onedraw(rbinomial_, n, p);
 }
 
 }  // namespace dorir

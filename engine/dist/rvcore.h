@@ -50,6 +50,14 @@ inline double rvscale(double x, double b) {
     return dres(x);
 }
 
+// One draw of an array generator: count 1 at stride 1.
+template <class... P>
+double onedraw(void (*gen)(i64, double*, i64, P...), P... par) {
+    double x;
+    gen(1, &x, 1, par...);
+    return x;
+}
+
 // The Stirling remainder ln k! - ((k + 1/2) ln k - k + ln sqrt(2 pi)) for k >= 8, else ".".
 double randd_stirling(double k);
 // One Poisson draw by multiplying uniforms until the product is at most e = exp(-m).

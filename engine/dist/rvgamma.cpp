@@ -214,16 +214,12 @@ void rgamma_(i64 count, double* out, i64 stride, double a, double b) {
 }
 
 double rgamma(double a, double b) {
-    double x;
-    rgamma_(1, &x, 1, a, b);
-    return x;
+    return onedraw(rgamma_, a, b);
 }
 
 double rchi2(double df) {
-    double x;
     if (dbad(df)) return DMISS;
-    rgamma_(1, &x, 1, df / 2, 2);
-    return x;
+    return onedraw(rgamma_, df / 2, 2.0);
 }
 
 }  // namespace dorir

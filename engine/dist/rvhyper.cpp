@@ -151,9 +151,7 @@ void rhypergeometric_(i64 count, double* out, i64 stride, double N, double K, do
 }
 
 double rhypergeometric(double N, double K, double n) {
-    double x;
-    rhypergeometric_(1, &x, 1, N, K, n);
-    return x;
+    return onedraw(rhypergeometric_, N, K, n);
 }
 
 }  // namespace dorir

@@ -84,9 +84,7 @@ void rnbinomial_(i64 count, double* out, i64 stride, double n, double p) {
 }
 
 double rnbinomial(double n, double p) {
-    double x;
-    rnbinomial_(1, &x, 1, n, p);
-    return x;
+    return onedraw(rnbinomial_, n, p);
 }
 
 }  // namespace dorir

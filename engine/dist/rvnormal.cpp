@@ -81,9 +81,7 @@ void rnormal_(i64 count, double* out, i64 stride, double m, double s) {
 }
 
 double rnormal(double m, double s) {
-    double x;
-    rnormal_(1, &x, 1, m, s);
-    return x;
+    return onedraw(rnormal_, m, s);
 }
 
 }  // namespace dorir

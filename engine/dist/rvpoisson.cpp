@@ -7,6 +7,7 @@
 // means of the negative binomial mixture. Also the Stirling-series remainder that the rejection
 // methods share.
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/dist/dist.h"
 #include "engine/dist/rvcore.h"
@@ -48,37 +49,81 @@ constexpr double KA[30] = {
     0.17342318320673507, 0.1694664685505248, 0.16576876878293728, 0.1623030050545034, 0.15904590293613089,
     0.15597733170357596, 0.15307977866104325, 0.15033792705374735, 0.14773831427866985, 0.14526905294318299};
 
-// One draw of the modal method for a mean up to 15.
-double rpoisson_KPLOW_(double m) {
-    double M = std::floor(m);
-    if (M + 1 > 30) return DMISS;
-    int iM = static_cast<int>(M);
-    double q[64];  // weights proportional to p(0..2M+1)
-    q[iM] = KA[iM] * (M + 1) / (M + 1 + m);
+// The modal method's weights for one mean, kept for the next call with the same mean (they
+// depend on nothing else, so the draws are those of forming them afresh).
+struct kplowdf {
+    double m = -1;         // mean of the weights
+    int M;                 // floor(m)
+    double q[64];          // weights proportional to p(0..2M+1)
+    double pair;           // q(M) + q(M + 1)
+    int nv;                // values visited by stage 1
+    int val[64];           // the values in the order of stage 1: M-1, M+2, M-2, M+3, ...
+    double cum[64];        // the running sum after each
+    u8 guide[65];          // for u in [b/64, (b+1)/64): no entry before guide[b] reaches u
+    double H;              // p(x) / q(x)
+    double cum2[64];       // stage 2: s/(H - 1) plus the weights in the order M, M+1, M-1, M+2, ...
+    int val2[64];          // its values
+} kp;
+
+void kplowsetup(double m) {
+    kp.m = m;
+    kp.M = static_cast<int>(std::floor(m));
+    int iM = kp.M;
+    double* q = kp.q;
+    q[iM] = KA[iM] * (iM + 1) / (iM + 1 + m);
     q[iM + 1] = KA[iM] - q[iM];
     for (int x = iM; x > 0; x--) q[x - 1] = q[x] * x / m;
     for (int x = iM + 1; x < 2 * iM + 1; x++) q[x + 1] = q[x] * m / (x + 1);
+    kp.pair = q[iM] + q[iM + 1];
+    double s = kp.pair;
+    kp.nv = 0;
+    for (int i = 1; i <= iM; i++) {
+        for (int x : {iM - i, iM + 1 + i}) {
+            s += q[x];
+            kp.val[kp.nv] = x;
+            kp.cum[kp.nv++] = s;
+        }
+    }
+    for (int b = 0, k = 0; b <= 64; b++) {
+        while (k < kp.nv && kp.cum[k] < b / 64.0) k++;
+        kp.guide[b] = static_cast<u8>(k);
+    }
+    kp.H = std::exp(-m) / q[0];
+    double s1 = s / (kp.H - 1);
+    int k = 0;
+    for (int i = 0; i <= iM; i++) {
+        for (int x : {iM - i, iM + 1 + i}) {
+            s1 += q[x];
+            kp.val2[k] = x;
+            kp.cum2[k++] = s1;
+        }
+    }
+}
+
+// One draw of the modal method for a mean up to 15.
+double rpoisson_KPLOW_(double m) {
+    if (m != kp.m) {
+        if (std::floor(m) + 1 > 30) return DMISS;
+        kplowsetup(m);
+    }
+    const int iM = kp.M, last = 2 * iM + 1;
     for (int attempt = 0; attempt < 10; attempt++) {
-        double u = ru(), s = q[iM] + q[iM + 1];
-        if (u <= s) return u < q[iM] ? M : M + 1;
-        for (int i = 1; i <= iM; i++) {
-            s += q[iM - i];
-            if (u <= s) return iM - i;
-            s += q[iM + 1 + i];
-            if (u <= s) return iM + 1 + i;
-        }
-        double H = std::exp(-m) / q[0];
+        double u = ru();
+        if (u <= kp.pair) return u < kp.q[iM] ? iM : iM + 1;
+        // Stage 1: the first value of the visiting order whose running sum reaches u (the
+        // entries before the guide's start cannot).
+        for (int k = kp.guide[static_cast<int>(u * 64)]; k < kp.nv; k++)
+            if (u <= kp.cum[k]) return kp.val[k];
+        double s = kp.nv ? kp.cum[kp.nv - 1] : kp.pair, H = kp.H;
         if (u <= H * s) {
-            double u1 = u / (H - 1), s1 = s / (H - 1);
-            for (int i = 0; i <= iM; i++) {
-                s1 += q[iM - i];
-                if (u1 <= s1) return iM - i;
-                s1 += q[iM + 1 + i];
-                if (u1 <= s1) return iM + 1 + i;
-            }
+            // Stage 2: the weights fall short of the probabilities by the factor H.
+            double u1 = u / (H - 1);
+            for (int k = 0; k < 2 * (iM + 1); k++)
+                if (u1 <= kp.cum2[k]) return kp.val2[k];
         }
-        double P = H * q[2 * iM + 1], sum = H * s;
-        for (int x = 2 * iM + 2; x <= 500; x++) {
+        // Stage 3: the upper tail in true probabilities.
+        double P = H * kp.q[last], sum = H * s;
+        for (int x = last + 1; x <= 500; x++) {
             P *= m / x;
             sum += P;
             if (u <= sum) return x;
@@ -223,9 +268,9 @@ void rpoisson_(i64 count, double* out, i64 stride, double m) {
 }
 
 double rpoisson(double m) {
-    double x;
-    rpoisson_(1, &x, 1, m);
-    return x;
+    // One draw of a small mean goes straight to the modal method (a single draw never polls).
+    if (m >= 1e-6 && m <= 15) return rpoisson_KPLOW_(m);
+    return onedraw(rpoisson_, m);
 }
 
 }  // namespace dorir

@@ -46,9 +46,7 @@ void rt_(i64 count, double* out, i64 stride, double df) {
 }
 
 double rt(double df) {
-    double x;
-    rt_(1, &x, 1, df);
-    return x;
+    return onedraw(rt_, df);
 }
 
 }  // namespace dorir

@@ -2,7 +2,8 @@
 // once per observation: each stack entry is either one constant or a column of block values,
 // and each opcode runs a tight loop over the block. The value rules are the evaluator's own
 // (exprfcn.h), so results equal xeq's observation by observation. Qualifying programs hold
-// only the opcodes the opcode list marks BLOCK (opcodes.h); they read only the current
+// only the opcodes the opcode list marks BLOCK (opcodes.h) and CALL opcodes on numbers, whose
+// routines run element by element; they read only the current
 // observation's values, so evaluating a whole block before storing it gives the same values as
 // evaluating and storing one observation at a time; random draws happen in observation order.
 #include "engine/expr/evalvec.h"
@@ -23,6 +24,12 @@
 
 namespace dorir {
 
+// A CALL opcode that takes and leaves numbers only: its routine is called element by element.
+static bool blockable_call(const opdefdf* def) {
+    return (def->flags & OPF_CALL) && !def->pops.str && !def->pops.mat && def->pushes.num == 1 && !def->pushes.str &&
+           !def->pushes.mat;
+}
+
 vecplandf vecplan(const exppgmdf* pgm) {
     vecplandf r{true, 0, 0};
     if (pgm->restype != 0 || pgm->matflag) r.ok = false;
@@ -32,7 +39,7 @@ vecplandf vecplan(const exppgmdf* pgm) {
         // The accept set is the list's BLOCK entries, which take and leave numbers only.
         const int op = w[i];
         const opdefdf* def = opdef(op);
-        if (!def || !(def->flags & OPF_BLOCK) || i + opoperands(op) > pgm->lastword) {
+        if (!def || !(blockable_call(def) || (def->flags & OPF_BLOCK)) || i + opoperands(op) > pgm->lastword) {
             r.ok = false;
             break;
         }
@@ -243,7 +250,33 @@ __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgm
             t = base;
             break;
         }
-        default: assert(!"an opcode vecplan accepts has no block form"); break;
+        default: {
+            // A routine of another family, called for each element with its arguments in the
+            // user's order (the first on top); the result takes the deepest argument's place.
+            const opdefdf* def = opdef(op);
+            assert(def && blockable_call(def));
+            const int m = def->pops.num;
+            const exprfcn fn = oproutine(op);
+            const bool datecode = op == OP_DOW || op == OP_DAY || op == OP_MONTH || op == OP_YEAR;
+            const int base = t - m + 1;
+            bool allconst = !(def->flags & OPF_DRAW);
+            for (int k = base; k <= t; k++) allconst = allconst && !st[k].v;
+            const int cnt = allconst ? 1 : n;
+            double* dst = slots[base];
+            for (int k = 0; k < cnt; k++) {
+                double a[8];
+                for (int q = 0; q < m; q++) a[q] = at(st[t - q], k);
+                double r = fn ? fn(a, nullptr, nullptr) : misval;
+                if (datecode && r == -2147483647.0) r = misval;
+                if (allconst)
+                    st[base] = {nullptr, r};
+                else
+                    dst[k] = r;
+            }
+            if (!allconst) st[base] = {dst, 0};
+            t = base;
+            break;
+        }
         }
     }
     if (!rowsknown) block_rows(obs, n, rows);

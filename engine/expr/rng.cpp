@@ -27,17 +27,6 @@ u32 rndseed = 1001;
 
 static const resetter reset_here({urnstate, rndseed});
 
-u32 iurnuni() {
-    urnstatedf& s = urnstate;
-    s.x = 69069u * s.x + 1234567u;
-    s.y ^= s.y << 13;
-    s.y ^= s.y >> 17;
-    s.y ^= s.y << 5;
-    s.z = 65184u * (s.z & 65535u) + (s.z >> 16);
-    s.w = 63663u * (s.w & 65535u) + (s.w >> 16);
-    return s.x + s.y + s.z + (s.w << 16);
-}
-
 void seturnseed_i4(i32 seed) {
     u32 a = seed < 0 ? 0u - static_cast<u32>(seed) : static_cast<u32>(seed);
     urnstate = {a, SEED_Y, SEED_Z, SEED_W};

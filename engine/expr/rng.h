@@ -19,7 +19,17 @@ extern urnstatedf urnstate;
 extern u32 rndseed;  // state of the legacy generator: 31 bits, always odd
 
 // One step of the KISS generator: the 32-bit output, and the output as a double in [0, 1).
-u32 iurnuni();
+// Inline: the random-variate generators take several per draw.
+inline u32 iurnuni() {
+    urnstatedf& s = urnstate;
+    s.x = 69069u * s.x + 1234567u;
+    s.y ^= s.y << 13;
+    s.y ^= s.y >> 17;
+    s.y ^= s.y << 5;
+    s.z = 65184u * (s.z & 65535u) + (s.z >> 16);
+    s.w = 63663u * (s.w & 65535u) + (s.w >> 16);
+    return s.x + s.y + s.z + (s.w << 16);
+}
 inline double urnuni() { return iurnuni() * (1.0 / 4294967296.0); }
 
 // Seeds from an integer: x = |seed|, the fixed y, z and w, then 100 discarded steps unless

@@ -229,7 +229,8 @@ TEST(BlockEvaluation, SameValuesAsOneObservationAtATime) {
 }
 
 TEST(BlockEvaluation, EveryBlockOpcodeOfTheListAgreesWithOneObservationAtATime) {
-    // Each opcode the list marks BLOCK, run by hand-built programs over columns of every
+    // Each opcode the list marks BLOCK, and each CALL opcode on numbers (the distribution
+    // functions and random variates among them), run by hand-built programs over columns of every
     // numeric storage type and over literals in each argument place (so that the constant
     // forms of the block loops run too), with every argument count its operand allows up to 4:
     // the block evaluator must accept the program and give xeq's values bit for bit.
@@ -241,8 +242,9 @@ TEST(BlockEvaluation, EveryBlockOpcodeOfTheListAgreesWithOneObservationAtATime) 
         numvar("c", {1, -2, 0, 3, misval, 100, -32000, 7, ext('c'), 2, -1, 4}, ST_INT),
         numvar("d", {0, 1, -1, 100, -100, misval, 3, ext('b'), 2, 5, 0, 1}, ST_BYTE),
         numvar("e", {7, 70000, -1, misval, 0, 2, 3, 4, 5, 6, 8, ext('d')}, ST_LONG),
+        numvar("f", {0.25, 12, 0.5, 1, -7, 3, misval, 0.75, 40, 2, 1e-3, 9}),
     };
-    const double lits[] = {2.5, 0, misval, -3};
+    const double lits[] = {2.5, 0, misval, -3, 0.5, 1};
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
     static exppgmdf p;
@@ -276,7 +278,10 @@ TEST(BlockEvaluation, EveryBlockOpcodeOfTheListAgreesWithOneObservationAtATime) 
         p.matflag = 0;
     };
     for (const opdefdf& d : opcol::list) {
-        if (!(d.flags & OPF_BLOCK)) continue;
+        // CALL opcodes on numbers run in blocks too: their routines element by element.
+        const bool numcall = (d.flags & OPF_CALL) && !d.pops.str && !d.pops.mat && d.pushes.num == 1 &&
+                             !d.pushes.str && !d.pushes.mat;
+        if (!(d.flags & OPF_BLOCK) && !numcall) continue;
         if (d.pops.num == 0) {
             // A load: each column or literal its operand can name.
             const int forms = d.opnd.kind == OPND_VAR ? 5 : d.opnd.kind == OPND_LIT ? 4 : 1;

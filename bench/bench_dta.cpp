@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchkit.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/data/dataset.h"
@@ -20,27 +21,9 @@
 #include "engine/parse/tokenizer.h"
 
 using namespace dorir;
+using namespace benchkit;
 
 namespace {
-
-int command(const std::string& line) {
-    std::snprintf(console, static_cast<size_t>(conslen), "%s", line.c_str());
-    settok(console);
-    doreq();
-    kdmflush(kdm_reswin);
-    return globalrc;
-}
-
-double timed(const std::string& line) {
-    auto t0 = std::chrono::steady_clock::now();
-    int rc = command(line);
-    auto t1 = std::chrono::steady_clock::now();
-    if (rc) {
-        std::fprintf(stderr, "%s: r(%d)\n", line.c_str(), rc);
-        std::exit(1);
-    }
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
 
 void must(const std::string& line) {
     if (command(line)) {
@@ -48,8 +31,6 @@ void must(const std::string& line) {
         std::exit(1);
     }
 }
-
-int nullrtn(void*, const tpldf*, int) { return 0; }
 
 // Saves and uses the data in memory runs times; prints the two lines.
 void bench(const std::string& name, const std::string& file, int runs) {
@@ -75,14 +56,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const long n = argc > 2 ? std::atol(argv[2]) : 10000000;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-    dorir_console = 1;
-    init_tmp();
-    kdm_reswin = kdmopen();
-    kdm_cur = kdm_reswin;
-    kdmset_user(kdm_reswin, nullrtn, nullptr);
-    startoptsdf opts{};
-    sinit(&opts);
-    if (news_alloc()) return 1;
+    if (!boot()) return 1;
     // Ten doubles and the observation map: 84 bytes an observation, with room to spare.
     if (news_realloc(static_cast<u64>(n) * 100 + (64u << 20))) {
         std::fprintf(stderr, "could not set memory\n");

@@ -8,6 +8,7 @@
 // shapes above 1.
 #include <cmath>
 
+#include "engine/base/reset.h"
 #include "engine/dist/rvcore.h"
 #include "engine/dist/rvgen.h"
 #include "engine/expr/mathfn.h"
@@ -169,6 +170,9 @@ struct b4df {
     double ll, lr;                     // tail rates
     double p[11];                      // cumulative areas p[1]..p[10]
 } b4;
+
+// The set-up caches start empty again when the engine is reset.
+const resetter reset_here({inv, jk, aw, sy, b4});
 
 double b4lf(double x) { return b4.a1 * std::log(x / b4.a1) + b4.b1 * std::log((1 - x) / b4.b1) + b4.s * std::log(b4.s); }
 

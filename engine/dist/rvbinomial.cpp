@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/data/vartype.h"
+#include "engine/base/reset.h"
 #include "engine/dist/rvcore.h"
 #include "engine/dist/rvgen.h"
 
@@ -101,6 +102,9 @@ struct btpedf {
     bool tail = false;                    // dM and dnM computed
     double dM, dnM;                       // delta(M + 1) and delta(n - M + 1)
 } bt;
+
+// The set-up caches start empty again when the engine is reset.
+const resetter reset_here({bi, md, bt});
 
 void btpesetup(double n, double p) {
     if (n == bt.n && !changed(p, bt.p)) return;

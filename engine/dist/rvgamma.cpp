@@ -7,6 +7,7 @@
 // x3 = a - 1: f(x) = exp(x3 ln(x/x3) + x3 - x).
 #include <cmath>
 
+#include "engine/base/reset.h"
 #include "engine/dist/rvcore.h"
 #include "engine/dist/rvgen.h"
 #include "engine/expr/mathfn.h"
@@ -49,6 +50,9 @@ struct g4pedf {
     double p[11];                 // cumulative region areas p[1]..p[10]
 };
 g4pedf g4, g2;
+
+// The set-up caches start empty again when the engine is reset.
+const resetter reset_here({rgs, g4, g2});
 
 // The common right-hand points of both envelopes.
 void rightside(g4pedf& g, double a) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/dist/dist.h"
+#include "engine/base/reset.h"
 #include "engine/dist/rvcore.h"
 #include "engine/dist/rvgen.h"
 
@@ -66,6 +67,9 @@ struct h2pedf {
     double N1 = -1, N2 = -1, m = -1;    // parameters of the set-up
     double M, A, d, xl, xr, kl, kr, ll, lr, p1, p2, p3;
 } h2;
+
+// The set-up caches start empty again when the engine is reset.
+const resetter reset_here({hin, h2});
 
 void h2pesetup(double N1, double N2, double m) {
     if (N1 == h2.N1 && N2 == h2.N2 && m == h2.m) return;

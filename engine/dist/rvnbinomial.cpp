@@ -4,6 +4,7 @@
 // for means above 100 or a probability of no failure of 1e-4 or less.
 #include <cmath>
 
+#include "engine/base/reset.h"
 #include "engine/dist/rvcore.h"
 #include "engine/dist/rvgen.h"
 
@@ -32,6 +33,9 @@ struct nbinvdf {
     double n = 0, p = 0;   // parameters of the set-up
     double pn, q, n1;      // p^n, 1 - p, n - 1
 } nbi;
+
+// The set-up caches start empty again when the engine is reset.
+const resetter reset_here({nbg, nbi});
 
 void rnbinomial_inv(i64 count, double* out, i64 stride, double n, double p) {
     if (changed(n, nbi.n) || changed(p, nbi.p)) {

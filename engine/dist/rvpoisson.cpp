@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "engine/dist/dist.h"
+#include "engine/base/reset.h"
 #include "engine/dist/rvcore.h"
 #include "engine/dist/rvgen.h"
 #include "engine/expr/mathfn.h"
@@ -181,6 +182,9 @@ struct ptpedf {
     bool tail = false;                       // dM and lMm computed
     double dM, lMm;                          // delta(M) and ln(M/m)
 } pt;
+
+// The set-up caches start empty again when the engine is reset.
+const resetter reset_here({kp, pin, pt});
 
 void ptpesetup(double m) {
     if (!changed(m, pt.m)) return;

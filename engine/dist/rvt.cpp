@@ -5,6 +5,7 @@
 // Two uniforms per attempt.
 #include <cmath>
 
+#include "engine/base/reset.h"
 #include "engine/dist/rvcore.h"
 #include "engine/dist/rvgen.h"
 #include "engine/expr/mathfn.h"
@@ -18,6 +19,9 @@ struct tcachedf {
     double c, a4, e16, v;      // exponent -(df+1)/4, squeeze constants, width of the region
 };
 tcachedf tc;
+
+// The set-up caches start empty again when the engine is reset.
+const resetter reset_here({tc});
 
 void tsetup(double df) {
     if (!changed(df, tc.df)) return;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/termcap.h"
 #include "engine/files/fileio.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
@@ -89,7 +90,7 @@ int renlblmore() {
     if (nokbrd || moretime == 1) return 32;
     rdrsetren(6);
     consouti("--more--", 8);
-    int key = keywait_timed(moretime);
+    int key = keywait(moretime);
     backsp();
     consouti("        ", 8);
     backsp();
@@ -136,40 +137,7 @@ int unixlblrenderer(void*, const tpldf* line, int code) {
     return 0;
 }
 
-void conout_linedone() { lastlen = 0; }
-
 // ---- set conren -------------------------------------------------------------------------
-
-// Reads a byte sequence: each blank-separated key is one character or "<n>" (a byte code);
-// at most 19 bytes.
-static int getrenseq(renditiondf* out) {
-    out->length = 0;
-    out->bytes[0] = 0;
-    for (;;) {
-        const char* p = wheretok();
-        while (*p == ' ') p++;
-        if (!*p) return 0;
-        const char* q = p;
-        while (*q && *q != ' ') q++;
-        std::string key(p, q);
-        settok(q);
-        int byte;
-        if (key.size() > 2 && key.front() == '<' && key.back() == '>') {
-            // '<n>' gives the low byte of the integer n.
-            std::string digits = key.substr(1, key.size() - 2);
-            size_t i = (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
-            if (i == digits.size() || digits.find_first_not_of("0123456789", i) != std::string::npos) return 198;
-            byte = static_cast<int>(std::strtol(digits.c_str(), nullptr, 10)) & 0xff;
-        } else if (key.size() == 1) {
-            byte = static_cast<unsigned char>(key[0]);
-        } else {
-            return 198;
-        }
-        if (out->length >= 19) return 198;
-        out->bytes[out->length++] = static_cast<char>(byte);
-        out->bytes[out->length] = 0;
-    }
-}
 
 static void showren(const char* style, const char* name, const renditiondf& r) {
     c_outlev = 1;
@@ -254,7 +222,7 @@ int setrendition() {
     if (what < 0) return error(198);
     if (what >= 8 && style >= 0) return error(198);
     renditiondf seq;
-    if (getrenseq(&seq)) return error(198);
+    if (int rc = getrenseq(seq.bytes, &seq.length)) return rc;
     if (what == 0) return 0;
     if (what <= 7) {
         for (int s = 0; s < 3; s++)

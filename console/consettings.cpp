@@ -1,11 +1,13 @@
 // dorir-wx's own set words: set odbcmgr (the ODBC driver manager) and set uncompress (the
-// program that uncompresses downloaded updates); the set command reaches them through the
-// hooks installed at start-up.
+// program that uncompresses downloaded updates), the view command the terminal cannot serve,
+// and the hooks through which the set command and the kernel's handlers reach the console.
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 
 #include "console/console.h"
+#include "console/termcap.h"
+#include "engine/kernel/shell.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/strutil.h"
@@ -69,10 +71,20 @@ void load_console_prefs() {
     }
 }
 
+int noviewcmd() { return errret("the -view- command is not available under Dorir(console)\n", 199); }
+
 void install_console_set_words() {
     consoleset.conren = setrendition;
+    consoleset.inkey = setinkey;
+    consoleset.outkey = setoutkey;
+    consoleset.term = setkorviterm;
     consoleset.odbcmgr = set_odbcmgr;
     consoleset.uncompress = setuncompress;
+    consolecmd.printer = printer_cmd_console;
+    consolecmd.view = noviewcmd;
+    consolecmd.shell = ishell;
+    consolecmd.xshell = xtermshell;
+    consolecmd.flush = consflushreal;
 }
 
 }  // namespace dorir

@@ -1,5 +1,6 @@
 // dorir-wx's own layer: start-up, the terminal renderer, the line reader and signals.
 #pragma once
+#include <csignal>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,8 +45,6 @@ void backsp();
 int unixlblrenderer(void* user, const tpldf* line, int code);
 void rdrsetren(int code);
 int renlblmore();
-// The terminal itself ended the screen line (a terminal in line mode echoes the Return).
-void conout_linedone();
 int setrendition();
 void queryrendition();
 
@@ -57,19 +56,65 @@ int setuncompress_wrk(const char* path);
 void load_console_prefs();
 void install_console_set_words();
 
-// Input.
+// Input: the raw key read, the timed key wait and the line reader (console/lineedit.cpp).
 // Reads one line typed at the terminal into console (the prompt, the echo and the logs).
 int console_getcons(int capacity, int newline);
+// The next byte of standard input; end of input (or a terminal that has gone) ends the
+// session through the orderly exit; 3 when a Break interrupted the read.
 int eofgetc();
-int keywait_timed(int seconds);
+// One key; with seconds above 0 at most that long (0 when none came).
+int keywait(int seconds);
+void cs_init(char* buffer, int capacity);
+int cs_line(int v);
+int cs_col(int v);
+int cs_vc(int row, int col);
+int vc_get();
+int cs_rgt();
+int mv_cs_rgt(int c);
+int mv_cs_lft();
+int mv_cs_up();
+int mv_cs_dn();
+int mv_cs_hme();
+int mv_cs_end();
+int mv_cs_to(int row, int col);
+int cs_ins(int c);
+int cs_del();
+int cs_bs();
+int cs_hack();
+int cs_rinit();
+void loadmac(std::span<char> pending, int code);
+
+// The terminal (console/terminal.cpp).
+extern volatile sig_atomic_t winresized;  // the window-size signal came
+extern volatile sig_atomic_t hangup;      // the terminal hung up
+extern u8 termlost;                       // the terminal is gone: nothing is written to it
 // Takes the size of the terminal on fd for the page size and line width (and the results
 // stream's); 0 when fd is no terminal or tells no size.
 int termsize(int fd);
 // After a window-size signal: takes the terminal's new size from fd; 1 when it was taken.
 int apply_resize(int fd);
 void tinit();
-void tstop();
+int tstop();
+int binarykb(int on);
+void kbopen();
+void kbclose();
+int kbrdoff();
+void kbrdon(int fd);
+// The file type of a descriptor: 1 terminal, 2 block device, 3 pipe, 4 directory, 5 regular
+// file, 0 anything else.
 int qfd(int fd);
+int ishell(const char* command);
+std::string getxterm(bool has_command);
+int xtermshell(const char* command);
 
+// The printer command and its table (console/printercmd.cpp).
+int printer_cmd_console();
+// The print command of the last translator lookup with "@" replaced by file (quoted for the
+// shell when it needs it).
+std::string printer_get_cmd(const char* file);
+std::string printer_get(const std::string& translator);
+
+// view: the terminal cannot show anything.
+int noviewcmd();
 
 }  // namespace dorir

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/termcap.h"
 #include "engine/files/dta/dta.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
@@ -238,7 +239,9 @@ int initkeys() {
 
 int termsize(int fd) {
     struct winsize ws;
-    if (!qfd(fd) || ::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return 0;
+    if (qfd(fd) != 1 || ::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return 0;
+    stterm.lines = ws.ws_row;
+    stterm.columns = ws.ws_col;
     if (ws.ws_row > 4) dorir_pagesize = ws.ws_row - 2;
     dorir_linewidth = ws.ws_col - 1;
     if (kdm_reswin) {
@@ -246,12 +249,6 @@ int termsize(int fd) {
         kdmset_maxwidth(kdm_reswin, dorir_linewidth);
     }
     return 1;
-}
-
-// Reads the terminal size; returns the line-editing flag.
-static int qterm() {
-    if (qfd(0)) termsize(1);
-    return 0;
 }
 
 // ---- start-up ----------------------------------------------------------------------------
@@ -317,13 +314,14 @@ int sinit0(int argc, char** argv) {
     mode_t m = ::umask(022);
     ::umask(m);
     usermask = static_cast<u16>(m);
-    nokbrd = qfd(0) ? 0 : 1;
+    nokbrd = qfd(0) == 1 ? 0 : 1;
     batchmode = opts.batch;
     if (batchmode) {
         if (inibatch(first.c_str(), opts.kdmllog)) return -1;
         nokbrd = 1;
         if (!opts.logo) batchmode = 2;
     }
+    qterm0();
     if (get_dorir_dir()) {
         std::fputs("cannot find Dorir directory\n", stderr);
         return -1;
@@ -335,6 +333,8 @@ int sinit0(int argc, char** argv) {
     sinit_state = 8;
     tinit();
     cmdline_editing = static_cast<u8>(qterm());
+    // The size the terminal tells now wins over its entry's.
+    if (!nokbrd) termsize(1);
     sinit_state = 10;
     sinit_state = 12;
     if (news_alloc()) return sys0err(2);

@@ -28,6 +28,8 @@ int macserfcn(std::span<char> dst) {
 }
 void _gedi_get_string(const char*, std::span<char> dst) { copyz(dst, ""); }
 
+int _gedi() { return 0; }
+
 // Macro expansion reaches graph properties through its hooks.
 static const bool macrohooks_installed = [] {
     macrohooks.gdistring = gdi_get_string;

@@ -11,5 +11,8 @@ void gdi_get_string(const char* item, std::span<char> dst);
 int macserfcn(std::span<char> dst);
 // Writes the property item of the graph editor as text into dst; dorir-wx has no editor.
 void _gedi_get_string(const char* item, std::span<char> dst);
+// The graph-editor command: there is no graph editor in this build, so it does nothing and
+// returns 0 whatever its arguments.
+int _gedi();
 
 }  // namespace dorir

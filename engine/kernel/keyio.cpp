@@ -142,7 +142,7 @@ int gk() {
     return e & 0xff;
 }
 
-int keywait() {
+int keywait_ring() {
     u8 save = dorir_waiting;
     dorir_waiting = 1;
     int k = gk();
@@ -150,7 +150,7 @@ int keywait() {
     return k;
 }
 
-int getvkey() {
+int getvkey_ring() {
     for (;;) {
         int k = gk();
         switch (k) {
@@ -311,18 +311,18 @@ static int getcons_keys(int length, int nl) {
     wassilent = 0;
     dorir_busy = 0;
     int n = 0;
-    int k = getvkey();
+    int k = getvkey_ring();
     if (k < 0) {
         doeof = 1;
         return -1;
     }
     if (k == 255) {
         wassilent = 1;
-        k = getvkey();
+        k = getvkey_ring();
     }
     while (k >= 0 && k != 10 && k != 13) {
         if (k != 0 && k != 255 && k < 255 && n < length - 1) console[n++] = static_cast<char>(k);
-        k = getvkey();
+        k = getvkey_ring();
     }
     console[n] = 0;
     if (n > 0 && !wassilent) {

@@ -24,8 +24,10 @@ void pk(int key);
 void pktype(const char* text);
 bool keys_waiting();
 int gk();
-int keywait();
-int getvkey();
+// The key ring's own key reads (the window-system program's): a key, and the virtual key of
+// the ring's raw codes. The terminal program maps its keys itself (console/termcap.h).
+int keywait_ring();
+int getvkey_ring();
 
 int setstr(char* line, int fromdofile, int keephash);
 void rollin(const char* text, int expectrc);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/shell.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
@@ -26,7 +27,6 @@ int tobit(int) { return notbuilt(); }
 int dialog_cmd() { return notbuilt(); }
 int test() { return notbuilt(); }
 int usfindhlpalias() { return notbuilt(); }
-int _gedi() { return notbuilt(); }
 int geebeta() { return notbuilt(); }
 int geeucorr() { return notbuilt(); }
 int geercorr() { return notbuilt(); }
@@ -74,7 +74,6 @@ int stado() { return notbuilt(); }
 int anova() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
-int typecmd() { return notbuilt(); }
 int charcmd() { return notbuilt(); }
 int cksum() { return notbuilt(); }
 int help(int) { return notbuilt(); }
@@ -142,13 +141,10 @@ int storder() { return notbuilt(); }
 int outfile() { return notbuilt(); }
 int outsheet() { return notbuilt(); }
 int printgr() { return notbuilt(); }
-int printer_cmd() { return notbuilt(); }
 int renam() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
-int command() { return notbuilt(); }
-int stsleep() { return notbuilt(); }
 int summariz() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 int sersetcmd() { return notbuilt(); }
@@ -159,14 +155,15 @@ int translator_cmd() { return notbuilt(); }
 int transmap_cmd() { return notbuilt(); }
 int kv_unzipfile_cmd() { return notbuilt(); }
 int stupdate() { return notbuilt(); }
-int whelp(int) { return notbuilt(); }
-int verscmd() { return notbuilt(); }
-int xwinexec() { return notbuilt(); }
+// view in the terminal program answers that it cannot show anything.
+int whelp(int view) {
+    if (view && consolecmd.view) return consolecmd.view();
+    return notbuilt();
+}
 int window_cmd() { return notbuilt(); }
 int stcreatemenu() { return notbuilt(); }
 int xmlsave() { return notbuilt(); }
 int xmluse() { return notbuilt(); }
-int xcommand() { return notbuilt(); }
 int kv_zipfile_cmd() { return notbuilt(); }
 int cls_clscmd() { return notbuilt(); }
 int logtrans(int, int) { return notbuilt(); }

@@ -1,0 +1,98 @@
+// The shell escapes (shell and "!", xshell and "!!", winexec), sleep, and the commands the
+// terminal program takes over (view, printer).
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/checks.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/shell.h"
+#include "engine/output/spout.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+// The rest of the line after the command word, blanks skipped.
+static const char* rest_of_line() {
+    const char* p = wheretok();
+    while (*p == ' ') p++;
+    return p;
+}
+
+// shell [command], or a line beginning with "!": at the terminal a shell runs on the terminal
+// itself; without a keyboard the command's output is copied into the results.
+static int real_command() {
+    if (byvar) return error(190);
+    const char* rest = rest_of_line();
+    if (!dorir_console) {
+        if (!*rest) return errret("shell command requires an operating system command\n", 198);
+        c_outlev = 1;
+        return nishell(rest);
+    }
+    if (nokbrd || !consolecmd.shell) {
+        if (!*rest) return error(8002);
+        c_outlev = 1;
+        return nishell(rest);
+    }
+    c_outlev = 0;
+    newline();
+    return consolecmd.shell(rest);
+}
+
+int xcommand() {
+    if (!dorir_console || !consolecmd.xshell) {
+        keep outlev(c_outlev, 3);
+        spout21("xshell");
+        spout21(" command not available on Apple Macintosh\n");
+        return 198;
+    }
+    if (byvar) return error(190);
+    return consolecmd.xshell(rest_of_line());
+}
+
+int command() {
+    const char* t = gettok(prsestd);
+    if (std::strcmp(t, "!") == 0) return xcommand();
+    ungettok();
+    return real_command();
+}
+
+// winexec program [arguments]: starts the program detached.
+int xwinexec() {
+    if (byvar) return error(190);
+    const char* rest = rest_of_line();
+    if (!*rest) return error(198);
+    return newwinexec(rest);
+}
+
+// sleep #: waits # milliseconds; a Break ends the wait and is returned.
+int stsleep() {
+    const char* p = rest_of_line();
+    const char* q = p;
+    while (*q && *q != ' ') q++;
+    std::string word(p, q);
+    settok(q);
+    int ms = 0;
+    if (word.empty() || chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(5, word.c_str());
+    if (const char* more = gettok(prsestd); *more) return notalow(more);
+    if (ms < 0) return error(198);
+    struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (!stopflag && ::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+    return stopflag ? 1 : 0;
+}
+
+int printer_cmd() {
+    if (consolecmd.printer) return consolecmd.printer();
+    c_outlev = 3;
+    spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
+    return 199;
+}
+
+}  // namespace dorir

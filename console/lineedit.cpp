@@ -305,14 +305,8 @@ int cs_bs() {
 void loadmac(std::span<char> pending, int code) {
     char name[16];
     std::snprintf(name, sizeof name, "F%d", code - 350);
-    int len = 0;
-    const char* m = macfind(name, &len);
-    if (!m) {
-        copyz(pending, "");
-        return;
-    }
-    std::string t(m, static_cast<size_t>(len));
-    if (t.size() > pending.size() - 1) t.resize(pending.size() - 1);
+    const char* m = macptr(name);
+    std::string t = m ? std::string(m, strnlen(m, pending.size() - 1)) : "";
     if (!t.empty() && t.back() == ';') t.back() = '\n';
     copyz(pending, t);
 }

@@ -174,9 +174,8 @@ int ishell(const char* command) {
 // The terminal-window program: S_XSHELL2 with a command, S_XSHELL without; "xterm -e" or
 // "xterm" when that macro is empty.
 std::string getxterm(bool has_command) {
-    int len = 0;
-    const char* m = macfind(has_command ? "S_XSHELL2" : "S_XSHELL", &len);
-    std::string s = m && len > 0 ? std::string(m, static_cast<size_t>(std::min(len, 5000))) : "";
+    const char* m = macptr(has_command ? "S_XSHELL2" : "S_XSHELL");
+    std::string s = m ? std::string(m, strnlen(m, 5000)) : "";
     if (s.find_first_not_of(' ') == std::string::npos) s = has_command ? "xterm -e" : "xterm";
     return s;
 }

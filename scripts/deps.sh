@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
+  python3
   libncurses-dev
   zlib1g-dev libminizip-dev
   libopenblas-dev liblapack-dev

@@ -63,7 +63,12 @@ std::string dorir2applefn(const std::string& path) {
         get_apple_cd(buf, sizeof buf);
         return buf;
     }
-    return prochome(path);
+    // Do-files written on systems whose separator is '\\' keep working; ':' is an ordinary
+    // character of file names here.
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return prochome(p);
 }
 
 std::string dorir2fullpath(const std::string& path) {

@@ -18,7 +18,7 @@ std::string prochome(const std::string& path, bool keepdot = true);
 void get_apple_cd(char* dst, size_t size);
 // Changes the working directory to an engine path; 0 on success.
 int set_apple_cd(const char* path);
-// An engine path as a system path ("~" expanded).
+// An engine path as a system path: every '\\' becomes '/' and a leading "~" is expanded.
 std::string dorir2applefn(const std::string& path);
 // An engine path made absolute against the working directory.
 std::string dorir2fullpath(const std::string& path);

@@ -27,8 +27,7 @@ consolecmddf consolecmd = {nullptr, nullptr, nullptr, nullptr, nullptr};
 static const resetter reset_here({consolecmd});
 
 std::string getsh() {
-    int len = 0;
-    if (const char* m = macfind("S_SHELL", &len); m && len > 0) return std::string(m, static_cast<size_t>(len));
+    if (const char* m = macptr("S_SHELL"); m && *m) return m;
     if (const char* s = std::getenv("SHELL"); s && *s) return s;
     return "/bin/sh";
 }

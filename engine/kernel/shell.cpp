@@ -166,7 +166,6 @@ int nishell(const char* command) {
     pid_t pid;
     if (startprog({getsh(), "-c", command}, prep, false, &pid)) return error(702);
     wr.reset();
-    newline();
     pipe_to_results(rd.get());
     waitchild(pid);
     return stopflag;

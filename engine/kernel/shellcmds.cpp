@@ -79,7 +79,8 @@ int stsleep() {
     std::string word(p, q);
     settok(q);
     int ms = 0;
-    if (word.empty() || chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(5, word.c_str());
+    if (word.empty()) return error(198);
+    if (chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(5, word.c_str());
     if (const char* more = gettok(prsestd); *more) return notalow(more);
     if (ms < 0) return error(198);
     struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};

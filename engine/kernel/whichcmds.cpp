@@ -207,6 +207,7 @@ static int parse_file_clause() {
     pushtok("using");
     vable = ifable = oable = 3;
     uable = 1;
+    opable = 0;
     return parse();
 }
 

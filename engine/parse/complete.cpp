@@ -20,7 +20,7 @@ void expand_err(std::span<char> out) {
 std::string expand_variable(const std::string& word) {
     std::string cand;
     bool any = false;
-    for (int v = 0; v < i_nvar; v++) {
+    for (int v = 0; v < nvar; v++) {
         const char* name = varlist[v];
         if (std::strncmp(name, word.c_str(), word.size()) != 0) continue;
         if (!any) {
@@ -46,7 +46,7 @@ void expand_line(const char* line, std::span<char> out, int cursor) {
     std::string cand;
     if (!word.empty())
         cand = expand_variable(word);
-    else if (i_nvar == 1)
+    else if (nvar == 1)
         cand = varlist[0];
     if (cand.size() > word.size()) copyz(out, cand.substr(word.size()));
 }

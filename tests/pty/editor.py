@@ -201,6 +201,16 @@ class EditorTest(unittest.TestCase):
                 _, log = self.logged("recall%d" % i, three + [keys])
                 self.assertRan(log, ran)
 
+    def test_set_inkey(self):
+        """A key sequence given with set inkey replaces the terminal entry's."""
+        s = self.start("inkey")
+        s.run("display 5")
+        s.run("set inkey pgup <27> [ 9 9 ~")
+        s.send(b"\x1b[99~" * 2 + LEFT + b"6" + ENTER, 0)
+        s.prompt()
+        self.assertIn(b"\r\n6\r\n", s.out)
+        self.assertEqual(s.finish(), 0)
+
     def test_function_keys(self):
         s = self.start("fkeys")
         s.run("display 1")

@@ -85,3 +85,11 @@ expect_not("s3cret" "${reslog}" "the results log")
 expect_not("s3cret" "${cmdlog}" "the command log")
 set(out "${cmdlog}")
 expect("set httpproxypw *" "the command log")
+
+# Printer definitions are kept in the preference store: a command of 200 characters comes back
+# whole in the next run, and a removed printer stays removed.
+string(REPEAT "x" 198 long)
+session("printer define long ps \"${long} @\"\nprinter define prn\n" -q)
+session("set linesize 250\nprinter query\n" -q)
+expect("long           ps        ${long} @" "a long print command in the next run")
+expect_not("lpr < @" "${out}" "the removed default printer")

@@ -12,32 +12,13 @@
 #include "engine/parse/tokenizer.h"
 #include "harness.h"
 #include "render.h"
+#include "stdoutof.h"
 
 using namespace dorir;
 
 namespace {
 
-// Runs f with standard output going to a file and returns what was written.
-template <class F>
-std::string stdout_of(F f) {
-    char name[] = "/tmp/dorirconoutXXXXXX";
-    int fd = ::mkstemp(name);
-    std::fflush(stdout);
-    int saved = ::dup(1);
-    ::dup2(fd, 1);
-    f();
-    consflushreal();
-    ::dup2(saved, 1);
-    ::close(saved);
-    std::string out;
-    ::lseek(fd, 0, SEEK_SET);
-    char buf[4096];
-    long n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    ::unlink(name);
-    return out;
-}
+using testkit::stdout_of;
 
 int conren(const std::string& args) {
     settok(args.c_str());

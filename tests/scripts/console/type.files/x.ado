@@ -1,0 +1,4 @@
+*! version 2
+program x
+*! again
+end

@@ -1,0 +1,1 @@
+*! su as an ado-file

@@ -190,18 +190,7 @@ int xtermshell(const char* command) {
     if (has)
         for (std::string& w : splitwords(command)) argv.push_back(std::move(w));
     if (argv.size() > 99) return error(1004);
-    int p[2];
-    if (::pipe2(p, O_CLOEXEC) != 0) return error(703);
-    fdguard rd(p[0]), wr(p[1]);
-    childprepdf prep;
-    prep.devnull = true;
-    prep.out = wr.get();
-    pid_t pid;
-    if (startprog(argv, prep, false, &pid)) return error(702);
-    wr.reset();
-    pipe_to_results(rd.get());
-    waitchild(pid);
-    return stopflag;
+    return runtoresults(argv);
 }
 
 }  // namespace dorir

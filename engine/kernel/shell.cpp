@@ -153,10 +153,7 @@ void pipe_to_results(int fd) {
     }
 }
 
-int nishell(const char* command) {
-    if (!command || !*command) return 704;
-    spoutflush();
-    if (consolecmd.flush) consolecmd.flush();
+int runtoresults(const std::vector<std::string>& argv) {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) return error(703);
     fdguard rd(p[0]), wr(p[1]);
@@ -164,11 +161,18 @@ int nishell(const char* command) {
     prep.devnull = true;
     prep.out = wr.get();
     pid_t pid;
-    if (startprog({getsh(), "-c", command}, prep, false, &pid)) return error(702);
+    if (startprog(argv, prep, false, &pid)) return error(702);
     wr.reset();
     pipe_to_results(rd.get());
     waitchild(pid);
     return stopflag;
+}
+
+int nishell(const char* command) {
+    if (!command || !*command) return 704;
+    spoutflush();
+    if (consolecmd.flush) consolecmd.flush();
+    return runtoresults({getsh(), "-c", command});
 }
 
 int newwinexec(const char* line) {

@@ -35,6 +35,9 @@ void waitchild(pid_t pid);
 // end; after a Break the rest is read and dropped.
 void pipe_to_results(int fd);
 
+// Runs argv with standard input from "/dev/null" and copies what it writes (standard output
+// and error) into the results; returns the Break flag, or the code of a failure (printed).
+int runtoresults(const std::vector<std::string>& argv);
 // The shell escape without a terminal: runs command through the shell with standard input
 // from "/dev/null" and copies what it writes (standard output and error) into the results at
 // the current output level; returns the Break flag, or the code of a failure (printed).

@@ -36,6 +36,7 @@
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/base/reset.h"
+#include "vuro/compiler/vuro.h"
 
 namespace dorir {
 
@@ -391,6 +392,7 @@ void console_sexit(int status) {
     if (sinit_state >= 18) post_shutdown();
     if (sinit_state > 3 && kdm_reswin) kdmflush(kdm_reswin);
     if (sinit_state > 8) tstop();
+    if (sinit_state > 7) vemoshutdown();
     consflushreal();
     if (sinit_state > 0) {
         sprefs_save();

@@ -9,17 +9,19 @@ cd "$top"
 # The floors from the bottom up (the README's Layout and engine/base/reset.cpp name the same
 # order). engine/files/dta (the dataset file and its commands) stands above matrix: its readers
 # compile if conditions and set stored results, while the rest of engine/files (opening files)
-# stands low.
-floors=(base output files data parse expr matrix files/dta dist estimation graphics oldgraph classes net kernel console)
+# stands low. The Vuro language (vuro/...) stands above the engine floors it uses, below kernel.
+floors=(base output files data parse expr matrix files/dta dist estimation graphics oldgraph classes net
+        vuro/compiler vuro/ops vuro/builtins-numeric vuro/builtins-engine kernel console)
 
 declare -A rank
 for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
 
-# The floor of a path: engine/<floor>/..., or console/...
+# The floor of a path: engine/<floor>/..., vuro/<floor>/..., or console/...
 floor_of() {
     case "$1" in
         console/*) echo console ;;
         engine/files/dta/*) echo files/dta ;;
+        vuro/*/*) local rest=${1#vuro/}; echo "vuro/${rest%%/*}" ;;
         engine/*/*) local rest=${1#engine/}; echo "${rest%%/*}" ;;
         *) echo "" ;;
     esac
@@ -37,7 +39,7 @@ while IFS= read -r file; do
         *cmd.cpp|*cmds.cpp) continue ;;
     esac
     while IFS=: read -r line inc; do
-        case "$inc" in engine/*|console/*) ;; *) continue ;; esac
+        case "$inc" in engine/*|vuro/*|console/*) ;; *) continue ;; esac
         target=$(floor_of "$inc"); target=${target:-none}
         if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
             echo "$file:$line: includes $inc from floor '$target' above '$own'"
@@ -45,7 +47,7 @@ while IFS= read -r file; do
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
              sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
-done < <(find engine console -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
+done < <(find engine vuro console -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
 
 if [ "$bad" -ne 0 ]; then
     echo "check-layers: upward includes found (floors: ${floors[*]})" >&2

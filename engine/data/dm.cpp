@@ -372,6 +372,8 @@ static const char* kindword(dmkind k) {
 }
 
 void memerr(const char* name, dmkind kind) {
+    // Vuro reports a refused object in its own run-time messages.
+    if (kind >= DM_VUROMAT && kind <= DM_VUROLIBKEY) return;
     c_outlev = 3;
     std::string s = "insufficient memory for ";
     static const char* const opening[] = {"scalar r(",       "local macro r(", "matrix r(", "matrix r(",

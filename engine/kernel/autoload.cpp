@@ -25,6 +25,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/base/reset.h"
+#include "vuro/compiler/vuro.h"
 
 namespace dorir {
 
@@ -71,10 +72,7 @@ void* cls_pgmfind(const char* name, const char* cls, int* found) {
     return p;
 }
 
-void vemosubkill(const char*) {
-    // Private Vuro functions of ado-files are kept by the Vuro run time, which this build
-    // does not have; there is nothing to free.
-}
+void vemosubkill(const char* owner) { vuro_dropprivate(owner); }
 
 // Removes the first object of kind named name with an empty owner or owned by name; false
 // when there is none.

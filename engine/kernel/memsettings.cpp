@@ -26,6 +26,7 @@
 #include "engine/data/checks.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "vuro/compiler/vuro.h"
 
 namespace dorir {
 
@@ -45,7 +46,7 @@ int vuro_is_free() {
     if (vuro_xeq_depth) return errret("no; Vuro is running\n", 4);
     if (!vuro_has_any_memory()) return 0;
     if (preptoclearvemo()) {
-        vuro_clear_unused();
+        vuro_clear_u();
         if (!vuro_has_any_memory()) return 0;
     }
     keep outlev(c_outlev, 3);

@@ -9,6 +9,7 @@
 #include "engine/files/kvcopy.h"
 #include "engine/parse/options.h"
 #include "engine/parse/varlist.h"
+#include "vuro/compiler/vosettings.h"
 
 namespace dorir {
 
@@ -29,10 +30,6 @@ extern int dorir_linewidth;       // line size of the results stream (79)
 extern int dorir_pagesize;        // page size of the results stream (23)
 extern int dorir_maxdb;           // dialogs kept (50)
 extern int maxiter;               // iteration limit of estimators (16000)
-extern int vemosize;              // Vuro cache in kilobytes (400)
-extern u8 m_lnumflg, m_dbugflg, m_strict, m_mofirst, m_optimise;  // Vuro flags
-extern u8 m_speed;                // Vuro favours speed (1) or space (0)
-extern char m_libpath[255];       // Vuro library list
 extern u8 notifyuser_flg;         // window-system notification flag
 extern u8 playsnd_flg;            // window-system sound flag
 extern char odbc_libpath[499];    // path of the ODBC driver manager

@@ -97,14 +97,6 @@ u8 virtualflg = 0;
 
 u8 logthehelp = 0;
 
-// ======== Vuro ==================================================================================
-
-int vuro_xeq_depth = 0;
-void init_m_libpath() {}
-int vuro_has_any_memory() { return 0; }
-int preptoclearvemo() { return 1; }
-void vuro_clear_unused() {}
-
 // ======== class system and dialogs ============================================================
 
 int cls_keyofnm(const char*) { return 0; }

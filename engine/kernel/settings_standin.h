@@ -26,13 +26,6 @@ extern u8 virtualflg;        // set virtual
 // ---- help -----------------------------------------------------------------------------------
 extern u8 logthehelp;            // help output is also logged
 
-// ---- Vuro ----------------------------------------------------------------------------------
-extern int vuro_xeq_depth;   // non-zero while Vuro code is executing
-void init_m_libpath();
-int vuro_has_any_memory();
-int preptoclearvemo();
-void vuro_clear_unused();    // drops the Vuro matrices and functions not in use
-
 // ---- class system and dialogs -----------------------------------------------------------
 int cls_keyofnm(const char* name);
 int cls_new_instance(const void* parent, const char* name, const char* classname, int flags);

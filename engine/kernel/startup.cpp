@@ -40,6 +40,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/base/reset.h"
+#include "vuro/compiler/vuro.h"
 
 namespace dorir {
 
@@ -118,6 +119,7 @@ int sinit(const startoptsdf* opts) {
     filepath = p ? p : "";
     const char* h = std::getenv("HOME");
     homedir = h ? h : "";
+    vemoinit();
     return 0;
 }
 

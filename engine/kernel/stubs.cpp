@@ -117,15 +117,8 @@ int examine() { return notbuilt(); }
 int cmdlookup() { return notbuilt(); }
 int manova() { return notbuilt(); }
 int manovatest() { return notbuilt(); }
-int vemocmd() { return notbuilt(); }
-int vuro_clear() { return notbuilt(); }
-int vuro_describe() { return notbuilt(); }
-int vuro_drop() { return notbuilt(); }
 int vuro_vlib() { return notbuilt(); }
-int vuro_memory() { return notbuilt(); }
 int vuro_mosave() { return notbuilt(); }
-int vuro_rename() { return notbuilt(); }
-int vuro_which() { return notbuilt(); }
 int stmkdir() { return notbuilt(); }
 int mleval() { return notbuilt(); }
 int mlsum() { return notbuilt(); }

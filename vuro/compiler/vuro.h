@@ -1,0 +1,23 @@
+// What the rest of the engine reaches of Vuro: start-up and shut-down, the state the memory
+// settings test, clearing, and the private functions of ado-file programs.
+#pragma once
+#include "engine/base/base.h"
+
+namespace dorir {
+
+extern int vuro_xeq_depth;  // nesting depth of vuro commands; 0 outside Vuro
+
+void vemoinit();
+void vemoshutdown();
+// 1 when Vuro holds a matrix or a function not private to an ado-file.
+int vuro_has_any_memory();
+// 1 when Vuro may be cleared now (nothing running, no matrix, only autoloaded functions).
+int preptoclearvemo();
+// Drops the matrices and functions that nothing uses (the work of vuro_clear).
+void vuro_clear_u();
+// Frees the autoloaded functions that nothing else uses.
+void vuro_discard();
+// Frees the functions private to the ado-file program owner.
+void vuro_dropprivate(const char* owner);
+
+}  // namespace dorir

@@ -158,3 +158,6 @@ done <<< "$dorir"
 echo
 echo "matrices"
 "$top/bench/run_matrix.sh"
+
+echo
+"$top/bench/run_vuro.sh"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Keeps every file's state resettable (engine/base/reset.h): a source file of the engine or the
-# console whose object has writable variables of static storage at namespace scope must
+# Keeps every file's state resettable (engine/base/reset.h): a source file of the engine, Vuro or
+# the console whose object has writable variables of static storage at namespace scope must
 # register a resetter. Prints each file without one and its variables, and fails when there is
 # one. Function statics (scratch buffers, caches of constants) are left to the file's judgment.
 #
@@ -14,6 +14,7 @@ bad=0
 while IFS= read -r src; do
     case "$src" in
         engine/*) obj="$build/engine/CMakeFiles/dorirengine.dir/${src#engine/}.o" ;;
+        vuro/*) obj="$build/engine/CMakeFiles/dorirengine.dir/__/$src.o" ;;
         *) obj="$build/console/CMakeFiles/dorirconsole.dir/${src#console/}.o" ;;
     esac
     if [ ! -f "$obj" ]; then
@@ -30,5 +31,5 @@ while IFS= read -r src; do
     grep -q '_ZN5dorir8resetterC[12]E' <<<"$table" && continue
     echo "$src: variables of static storage without a resetter (engine/base/reset.h):" $(c++filt <<<"$vars")
     bad=1
-done < <(find engine console -name '*.cpp' ! -path console/main.cpp | sort)
+done < <(find engine vuro console -name '*.cpp' ! -path console/main.cpp | sort)
 exit $bad

@@ -11,9 +11,13 @@ namespace dorir {
 namespace {
 
 // The floors from the bottom up, as the README's Layout and scripts/check-layers.sh name them.
-constexpr std::string_view floors[] = {"base",     "output",   "files",      "data",     "parse",
-                                       "expr",     "matrix",   "files/dta",  "dist",     "estimation",
-                                       "graphics", "oldgraph", "classes",    "net",      "kernel"};
+constexpr std::string_view floors[] = {"base",          "output",        "files",
+                                       "data",          "parse",         "expr",
+                                       "matrix",        "files/dta",     "dist",
+                                       "estimation",    "graphics",      "oldgraph",
+                                       "classes",       "net",           "vuro/compiler",
+                                       "vuro/ops",      "vuro/builtins-numeric",
+                                       "vuro/builtins-engine",           "kernel"};
 constexpr int nfloors = static_cast<int>(std::size(floors));
 
 struct entrydf {
@@ -28,14 +32,18 @@ std::vector<entrydf>& registry() {
     return r;
 }
 
-// A file's rank: its floor (engine/<floor>/...; the longest that fits, files/dta before files);
-// command handlers (<name>cmd.cpp, <name>cmds.cpp) rank just above the kernel, the console
+// A file's rank: its floor (engine/<floor>/... or vuro/<floor>/...; the longest that fits,
+// files/dta before files); command handlers (<name>cmd.cpp, <name>cmds.cpp) rank just above the kernel, the console
 // above them and anything else (the tests' harness) above all.
 int rankof(std::string_view file) {
     std::string_view name = file.substr(file.rfind('/') + 1);
     if (name.ends_with("cmd.cpp") || name.ends_with("cmds.cpp")) return nfloors;
-    if (size_t e = file.rfind("/engine/"); e != std::string_view::npos) {
-        std::string_view rest = file.substr(e + 8);
+    std::string_view rest;
+    if (size_t e = file.rfind("/engine/"); e != std::string_view::npos)
+        rest = file.substr(e + 8);
+    else if (size_t v = file.rfind("/vuro/"); v != std::string_view::npos)
+        rest = file.substr(v + 1);
+    if (!rest.empty()) {
         int best = -1;
         for (int i = 0; i < nfloors; i++)
             if (rest.starts_with(floors[i]) && rest.substr(floors[i].size()).starts_with('/') &&

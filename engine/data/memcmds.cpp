@@ -16,6 +16,7 @@
 #include "engine/data/checks.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
+#include "vuro/compiler/vuro.h"
 
 namespace dorir {
 
@@ -56,7 +57,9 @@ int memrptcmd() {
     double mtotal = static_cast<double>(gettotalmemory());
     u64 dmcap = 0;
     dmmemory(&dmcap, nullptr);
-    double moh = static_cast<double>(cur_fixed), mmat = static_cast<double>(cur_matmem), mdm = static_cast<double>(dmcap);
+    // Vuro's data and code blocks lie outside the store's entries.
+    double moh = static_cast<double>(cur_fixed), mmat = static_cast<double>(cur_matmem),
+           mdm = static_cast<double>(dmcap) + static_cast<double>(vuro_extra());
     const struct {
         const char* name;
         double value;

@@ -554,9 +554,8 @@ static std::string typedword;  // the word as typed, for the not-recognized mess
 static const resetter reset_here(
     {beepflg,          bmatflg,         dorir_copycolor,     dorir_printcolor, dorir_curscm,
      dorir_grscheme,   dorir_di_g,      dorir_dlgcert,      iswindowed_fastscroll, gsoison,        dorir_guixeqcmd,
-     helpcolorunix,    dorir_linewidth, dorir_pagesize,     dorir_maxdb,         maxiter,          vemosize,
-     m_lnumflg,        m_dbugflg,       m_strict,           m_mofirst,           m_optimise,       m_speed,
-     m_libpath,        notifyuser_flg,  playsnd_flg,        odbc_libpath,        dorir_odbcmgr,    plotispl,
+     helpcolorunix,    dorir_linewidth, dorir_pagesize,     dorir_maxdb,         maxiter,
+     notifyuser_flg,   playsnd_flg,     odbc_libpath,       dorir_odbcmgr,       plotispl,
      rssmatflg,        maxreventries,   revwindow_float,    varwindow_float,     revkeyboard_flg,  varkeyboard_flg,
      scrollbufsize,    vlblpos,         dorir_searchdefault, textsize,           hosttimeout,      readtimeout,
      tol_0,            tol_1,           tol_2,              tol_r,               update_override,  update_query,

@@ -144,7 +144,7 @@ void setlinegap(int n) { linegap_value = n; }
 int getlinegap() { return linegap_value; }
 
 // The globals of every stand-in above; a stand-in's names leave this list with it.
-static const resetter reset_here({virtualflg, logthehelp, vuro_xeq_depth, usehttpproxy, usehttpproxyauth, httpproxyhost,
+static const resetter reset_here({virtualflg, logthehelp, usehttpproxy, usehttpproxyauth, httpproxyhost,
                                   httpproxyport, httpproxyuser, httpproxypw, linegap_value});
 
 }  // namespace dorir

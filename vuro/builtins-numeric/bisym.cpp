@@ -3,6 +3,7 @@
 // slots no built-in uses.
 #include <initializer_list>
 
+#include "engine/base/reset.h"
 #include "vuro/compiler/bitab.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/ops/opcmp.h"
@@ -50,5 +51,7 @@ const bool installed = [] {
 }();
 
 }  // namespace
+
+static const resetter reset_here({});
 
 }  // namespace dorir

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/base/reset.h"
 #include "engine/base/version.h"
 
 namespace dorir {
@@ -511,5 +512,7 @@ const char* m_biname(int slot) {
         if (bitable[i].slot == slot) return bitable[i].name;
     return "null";
 }
+
+static const resetter reset_here({bis});
 
 }  // namespace dorir

@@ -20,6 +20,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/rc.h"
+#include "engine/base/reset.h"
 #include "engine/base/version.h"
 #include "engine/output/spout.h"
 #include "vuro/compiler/bitab.h"
@@ -545,5 +546,7 @@ int cc_compile() {
         return 1;
     }
 }
+
+static const resetter reset_here({ccw, m_maxpgmsize, m_linenum});
 
 }  // namespace dorir

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
 #include "engine/data/vartype.h"
 #include "vuro/compiler/bitab.h"
 #include "vuro/compiler/cc.h"
@@ -757,5 +758,7 @@ void cc_exprtok(std::vector<etokdf>& toks, int first, int end, u8* noprint, int*
         postinc[i] = state.postinc[i];
     }
 }
+
+static const resetter reset_here({ex});
 
 }  // namespace dorir

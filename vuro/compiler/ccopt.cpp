@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/reset.h"
 #include "engine/output/spout.h"
 #include "vuro/compiler/cc.h"
 #include "vuro/compiler/vm.h"
@@ -297,5 +298,7 @@ void cc_optimize() {
         }
     }
 }
+
+static const resetter reset_here({hist});
 
 }  // namespace dorir

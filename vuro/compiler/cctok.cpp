@@ -11,6 +11,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/rc.h"
+#include "engine/base/reset.h"
 #include "engine/data/checks.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
@@ -447,5 +448,9 @@ static int lookahead(int count) {
 
 int m_nexttok() { return lookahead(1); }
 int m_nextnexttok() { return lookahead(2); }
+
+// The line readers are filled by the vuro command while the program is loaded and are not named.
+static const resetter reset_here({m_tokstr, m_token, m_lasttoken, m_lastlasttoken, m_toknum, m_tokkey, m_quoted,
+                                  m_mayreadcons, m_abort_on_end, m_exiting, m_line, m_cptr, m_lcptr, m_ugetflg, rw});
 
 }  // namespace dorir

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/base/reset.h"
 #include "vuro/compiler/cc.h"
 
 namespace dorir {
@@ -328,5 +329,7 @@ int osc_assignment(int target, int value) {
     if (!ok) abort_optypemismatch("=", target, value);
     return target;
 }
+
+static const resetter reset_here({m_typtab});
 
 }  // namespace dorir

@@ -17,6 +17,7 @@
 
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/base/version.h"
 #include "engine/expr/more.h"
 #include "engine/output/spout.h"
@@ -530,5 +531,15 @@ bool m_notinuse(const mmatdf* m) {
         if (*s == m) return false;
     return true;
 }
+
+static void release_machine() {
+    vemostakinit(0);
+    callstack.clear();
+}
+
+// The handler tables are filled while the program is loaded and are not named.
+static const resetter reset_here({m_rt, m_ops, m_xrc, m_xrc_first, m_condflag, m_xeqerrid, vuro_state, vuro_xeq_depth,
+                                  vuro_system_stak, m_stak, m_staktop, callstack},
+                                 release_machine);
 
 }  // namespace dorir

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
 #include "engine/data/vartype.h"
 #include "vuro/compiler/bitab.h"
 #include "vuro/compiler/vm.h"
@@ -556,5 +557,7 @@ static const bool installed = [] {
     m_setbi(BI_OPCOUNT, biopcount);
     return true;
 }();
+
+static const resetter reset_here({});
 
 }  // namespace dorir

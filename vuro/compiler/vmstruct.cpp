@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
 #include "engine/data/vartype.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vocopy.h"
@@ -161,5 +162,7 @@ void m_xeqstruct(mfcndf* def, int nargs) {
     }
     m_rt.fcn = running;
 }
+
+static const resetter reset_here({nesting});
 
 }  // namespace dorir

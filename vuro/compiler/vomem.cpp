@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/base/textout.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vocopy.h"
@@ -269,13 +270,13 @@ void m_freeunlinkedmats() {
 
 mmatdf* vo_nextmat(mmatdf* previous) {
     void* p = previous;
-    while ((p = dmnext(p, nullptr, DM_VUROMAT, nullptr)) != nullptr)
+    while ((p = dmnext(p, {}, DM_VUROMAT, nullptr)) != nullptr)
         if (static_cast<mmatdf*>(p)->inuse) return static_cast<mmatdf*>(p);
     return nullptr;
 }
 
 mfcndf* vo_nextfcn(mfcndf* previous) {
-    return static_cast<mfcndf*>(dmnext(previous, nullptr, DM_VUROFCN, nullptr));
+    return static_cast<mfcndf*>(dmnext(previous, {}, DM_VUROFCN, nullptr));
 }
 
 int vo_cnt() {
@@ -352,15 +353,22 @@ void m_dropoldfcns() {
 }
 
 void vuro_discard() {
-    for (bool again = true; again;) {
-        again = false;
-        for (mfcndf* f = vo_nextfcn(nullptr); f; f = vo_nextfcn(f)) {
-            if (f->view && f->refcnt == 1) {
-                vo_freefcn(f);
-                again = true;
-                break;
-            }
-        }
+    vo_freefcns([](const mfcndf* f) { return f->view && f->refcnt == 1; });
+}
+
+void vo_freeallmats() {
+    for (mmatdf* m = vo_nextmat(nullptr); m;) {
+        mmatdf* next = vo_nextmat(m);
+        vo_freemat_force(m);
+        m = next;
+    }
+}
+
+void vo_freefcns(bool (*drop)(const mfcndf*)) {
+    for (mfcndf* f = vo_nextfcn(nullptr); f;) {
+        mfcndf* next = vo_nextfcn(f);
+        if (drop(f)) vo_freefcn(f);
+        f = next;
     }
 }
 
@@ -457,5 +465,17 @@ int vo_dbug() {
     }
     return 0;
 }
+
+// Everything Vuro holds goes back: code and data blocks, the headers filed in the store and the
+// recycled buffers.
+static void release_objects() {
+    vo_freeallmats();
+    vo_freefcns([](const mfcndf*) { return true; });
+    m_albytes = 0;
+    while (nhdr > 0) dmrm(hdrstack[--nhdr]);
+    while (nscl > 0) std::free(sclstack[--nscl]);
+}
+
+static const resetter reset_here({m_sysclock, m_albytes, sclstack, nscl, hdrstack, nhdr, vo_failat}, release_objects);
 
 }  // namespace dorir

@@ -50,6 +50,10 @@ void vo_subptrfree(mmatdf* m);
 void vo_freefcn(mfcndf* f);
 void vo_freefcn_forado(mfcndf* f);
 void vo_reinit();
+// Frees every live matrix, its pointer targets not released (they go too).
+void vo_freeallmats();
+// Frees every function for which drop is true (freeing one never frees another).
+void vo_freefcns(bool (*drop)(const mfcndf*));
 void m_freeunlinkedmats();
 
 // Releases one reference: the object is freed when its count drops to 0 or below.

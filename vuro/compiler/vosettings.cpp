@@ -1,6 +1,8 @@
 // The settings of Vuro (declared in vosettings.h) and the library list.
 #include "vuro/compiler/vosettings.h"
 
+#include "engine/base/reset.h"
+
 #include <cstring>
 #include <string>
 
@@ -33,5 +35,8 @@ void m_setlibpath(const char* text) {
 }
 
 void init_m_libpath() { m_libpath_notinited = 0; }
+
+static const resetter reset_here({vemosize, m_lnumflg, m_dbugflg, m_strict, m_mofirst, m_optimise, m_speed, m_libpath,
+                                  m_libpath_notinited});
 
 }  // namespace dorir

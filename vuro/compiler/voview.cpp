@@ -45,7 +45,7 @@ char* v_sel(const mmatdf* v, int i, int j, char* buffer) {
     int var, obs;
     buffer[0] = 0;
     if (!cell(v, i, j, &var, &obs) || !is_strtype(typlist[var - 1])) return buffer;
-    return skorvi_data(var, obs, buffer);
+    return skorvi_data(var, obs, std::span<char>(buffer, VW_SBUF));
 }
 
 char* v_sel1(const mmatdf* v, i64 k, char* buffer) {
@@ -86,9 +86,10 @@ int viewtoarray(mmatdf* m) {
     } else if (m->eltype == MT_STRING) {
         char buf[VW_SBUF];
         for (int i = 0; i < m->rows && !rc; i++)
-            for (int j = 0; j < m->cols && !rc; j++)
-                rc = selreplace(m_str(m), static_cast<i64>(i) * m->cols + j, v_sel(t, i, j, buf),
-                                static_cast<i64>(std::strlen(buf)));
+            for (int j = 0; j < m->cols && !rc; j++) {
+                const char* text = v_sel(t, i, j, buf);
+                rc = selreplace(m_str(m), static_cast<i64>(i) * m->cols + j, text, static_cast<i64>(std::strlen(text)));
+            }
     } else {
         double* d = m_dbl(m);
         for (int i = 0; i < m->rows; i++)

@@ -15,6 +15,8 @@ int vuro_has_any_memory();
 int preptoclearvemo();
 // Drops the matrices and functions that nothing uses (the work of vuro_clear).
 void vuro_clear_u();
+// Bytes of Vuro's data and code blocks (they lie outside the named-object store's entries).
+i64 vuro_extra();
 // Frees the autoloaded functions that nothing else uses.
 void vuro_discard();
 // Frees the functions private to the ado-file program owner.

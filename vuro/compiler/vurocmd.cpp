@@ -20,6 +20,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/rc.h"
+#include "engine/base/reset.h"
 #include "engine/data/dataset.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
@@ -159,17 +160,18 @@ static bool blank(const char* s) {
     return *s == 0;
 }
 
-// Passes over the rest of a block, from a do-file or a program, through its end.
-static void skip_to_end() {
+// Passes over the rest of a block, from a do-file or a program, through its end; from a
+// do-file the number of lines passed over is noted unless quiet.
+static void skip_to_end(bool quiet = false) {
     const int src = kv_input_src();
     if (src <= 2) return;
     int n = 0;
     {
-        keep<u8> quiet(s_outlev);
+        keep<u8> silent(s_outlev);
         if (src == 3) s_outlev = 5;
         for (int r; (r = getaline(0)) == 0;) n++;
     }
-    if (src == 3) {
+    if (src == 3 && !quiet) {
         u8 save = c_outlev;
         c_outlev = 3;
         char b[64];
@@ -180,6 +182,7 @@ static void skip_to_end() {
 }
 
 static void close_msg() {
+    if (kdm_cur && kdm_cur->len > 0) newline();
     u8 save = c_outlev;
     c_outlev = 1;
     spoutkdm("{hline}\n");
@@ -455,7 +458,7 @@ int vemocmd() {
     if (!procflg) {
         if (form == 2 || form == 4) {
             m_abort_on_end = 1;
-            skip_to_end();
+            skip_to_end(true);
         }
     } else if (form == 1) {
         rc = vemocmd1(text);
@@ -489,5 +492,7 @@ static const bool readers_installed = [] {
     m_unreadline = unreadline;
     return true;
 }();
+
+static const resetter reset_here({vuro_cmdtype, remaining, pushedback});
 
 }  // namespace dorir

@@ -158,6 +158,7 @@ static int mparse(mparsedf* r) {
     }
     if (*p == ',') {
         settok(p + 1);
+        opable = 0;
         if (int rc = proption()) return rc;
         if (*peektok_chr()) return error(198);
     }
@@ -388,22 +389,10 @@ void vuro_clear_u() {
         }
         m = next;
     }
-    for (mfcndf* f = vo_nextfcn(nullptr); f;) {
-        mfcndf* next = vo_nextfcn(f);
-        if (f->refcnt == 1 && f->flags != 1) vo_freefcn(f);
-        f = next;
-    }
+    vo_freefcns([](const mfcndf* f) { return f->refcnt == 1 && f->flags != 1; });
     if (vuro_xeq_depth == 0) {
-        for (mmatdf* m = vo_nextmat(nullptr); m;) {
-            mmatdf* next = vo_nextmat(m);
-            vo_free_force(m);
-            m = next;
-        }
-        for (mfcndf* f = vo_nextfcn(nullptr); f;) {
-            mfcndf* next = vo_nextfcn(f);
-            if (f->flags != 1) vo_free(f);
-            f = next;
-        }
+        vo_freeallmats();
+        vo_freefcns([](const mfcndf* f) { return f->flags != 1; });
     }
     vo_reinit();
 }

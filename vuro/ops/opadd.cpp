@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/reset.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/voview.h"
 #include "vuro/ops/opframe.h"
@@ -181,5 +182,7 @@ const bool installed = [] {
 }();
 
 }  // namespace
+
+static const resetter reset_here({});
 
 }  // namespace dorir

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/expr/mathfn.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/voview.h"
@@ -300,5 +301,7 @@ static const bool installed = [] {
     m_setop(V_opor, opor);
     return true;
 }();
+
+static const resetter reset_here({});
 
 }  // namespace dorir

@@ -5,6 +5,7 @@
 // instances deeply, so the result never shares storage with an operand.
 #include <climits>
 
+#include "engine/base/reset.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/ops/opframe.h"
 
@@ -76,5 +77,7 @@ const bool installed = [] {
 }();
 
 }  // namespace
+
+static const resetter reset_here({});
 
 }  // namespace dorir

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/data/numfmt.h"
 #include "engine/output/kdm.h"
@@ -321,5 +322,7 @@ const bool installed = [] {
 }();
 
 }  // namespace
+
+static const resetter reset_here({});
 
 }  // namespace dorir

@@ -1,0 +1,50 @@
+* Structures
+vuro
+struct pt {
+    real scalar x, y
+    string scalar label
+    pointer scalar next
+    real matrix m
+}
+q = pt()
+r = pt(3)
+pt(2, 0)
+pt(-1)
+pt(1, 2, 3)
+pt("a")
+end
+* members are read and set in functions that declare the structure
+vuro
+real scalar usept() {
+    struct pt scalar v
+    v.x = 5
+    v.y = v.x + 1
+    v.label = "here"
+    return(v.y)
+}
+usept()
+real scalar samept() {
+    struct pt scalar u, v
+    if (u == v) v.x = 1
+    return(u == v)
+}
+samept()
+end
+* mistakes with members and definitions
+vuro: function b1() { struct pt scalar v; v.zz = 1 }
+vuro: function b2() { real scalar r; r.x = 1 }
+vuro: function b3() { struct nos scalar v; v.x = 1 }
+vuro: function b4(| struct pt scalar v) return(1)
+vuro: struct pt { real scalar a }
+* a structure with a scalar member of its own type cannot be made, and leaves nothing behind
+quietly vuro_memory
+local n = r(Nm)
+local m = r(Mm)
+vuro
+struct loop {
+    struct loop scalar me
+}
+loop()
+end
+quietly vuro_memory
+display r(Nm) == `n' & r(Mm) == `m'

@@ -394,3 +394,20 @@ TEST_F(VuroCompiler, BranchesToAReturnKeepTheirTest) {
         EXPECT_EQ(ccw->code[3], op == V_OP_JUMP ? V_OP_RETURN : op) << vop_name[op];
     }
 }
+
+// A library list longer than the path keeps the whole names that fit and nothing past them.
+TEST_F(VuroCompiler, LibraryListKeepsWholeNames) {
+    std::string list;
+    for (int i = 0; list.size() <= 300; i++) list += "library_number_" + std::to_string(i) + (i % 2 ? ";" : " : ");
+    m_setlibpath(list.c_str());
+    const std::string kept = m_libpath;
+    EXPECT_LE(kept.size(), static_cast<size_t>(M_LIBPATHLEN));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(list.compare(0, kept.size(), kept), 0) << "a prefix of the value";
+    EXPECT_TRUE(list[kept.size()] == ';' || list[kept.size()] == ' ') << "cut between names: " << kept;
+    EXPECT_NE(kept.back(), ';');
+    m_setlibpath("lmine;lyours");
+    EXPECT_STREQ(m_libpath, "lmine;lyours") << "a list that fits is kept whole";
+    m_setlibpath(std::string(300, 'x').c_str());
+    EXPECT_STREQ(m_libpath, "") << "a single name too long for the path is not cut";
+}

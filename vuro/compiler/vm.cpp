@@ -346,6 +346,13 @@ static void run() {
                 if (m_xrc) break;
             }
             pc += 2;
+            if (*pc == V_OP_JUMP) {  // the step of a loop and its jump back, in one go
+                if (jumppoll()) {
+                    m_xrc = MX_BREAK;
+                    break;
+                }
+                pc = m_ops + pc[1];
+            }
             continue;
         }
         case V_OP_BRFLAG:

@@ -40,6 +40,7 @@ vuro q extra
 vuro nonsense
 vuro set vemostrict on
 vuro set linesize 80
+vuro dorir display 1 + 1
 end
 query vuro
 set vemostrict off
@@ -48,6 +49,17 @@ vuro
 /* nothing here */
 c /* the value */
 end
+* the word end inside an unfinished statement ends the block
+vuro
+x = (1,
+end
+vuro: x
+* in a program
+program define tv
+    vuro: x = 41
+    m: x + 1
+end
+tv
 * a block in a false branch is passed over
 if 0 {
 vuro

@@ -2,22 +2,24 @@
 # Builds the benchmarks in Release, runs generate and replace over a large dataset several
 # times, runs the same work in R on the same amount of data, and prints the median times and
 # their ratios (Dorir / R; below 1 means Dorir is faster). Then the distribution functions and
-# random variates beside R's, save and use of a dataset file beside R's haven (write_dta
-# version 10, read_dta) on the same data, and the other benchmarks.
-#   bench/run.sh            10 million observations, 7 runs (5 for the distributions, 3 for the
-#                           dataset file)
-#   N=1000000 RUNS=5 DISTRUNS=3 DTARUNS=3 bench/run.sh
+# random variates beside R's, the string, date and regular-expression functions the same way,
+# save and use of a dataset file beside R's haven (write_dta version 10, read_dta) on the same
+# data, and the other benchmarks.
+#   bench/run.sh            10 million observations (1 million for dates), 7 runs (5 for the
+#                           distributions, 3 for the dataset file)
+#   N=1000000 ND=100000 RUNS=5 DISTRUNS=3 DTARUNS=3 bench/run.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 n=${N:-10000000}
 runs=${RUNS:-7}
 distruns=${DISTRUNS:-5}
 dtaruns=${DTARUNS:-3}
+nd=${ND:-1000000}
 
 "$top/scripts/deps.sh" --bench
 build="$top/build/bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
-cmake --build "$build" --target dorir_bench_expr dorir_bench_dist dorir_bench dorir_bench_dta >/dev/null
+cmake --build "$build" --target dorir_bench_expr dorir_bench_dist dorir_bench_strfn dorir_bench dorir_bench_dta >/dev/null
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.1f", m}'; }
 
@@ -110,6 +112,52 @@ describe_dist() {
   esac
 }
 compare "$dorir" "$r" describe_dist
+
+# The string, date and regular-expression functions: the same data in both (the formulas of
+# bench/bench_strfn.cpp), n strings of 20 letters and digits, nd dates such as 15feb2009.
+echo
+echo "string functions, $n observations; dates and regexm, $nd observations; $runs runs (milliseconds)"
+dorir=$("$build/bin/dorir_bench_strfn" strings "$n" "$runs"; "$build/bin/dorir_bench_strfn" dates "$nd" "$runs")
+r=$(Rscript --vanilla - "$n" "$nd" "$runs" <<'RCODE'
+args <- commandArgs(trailingOnly = TRUE)
+n <- as.numeric(args[1]); nd <- as.numeric(args[2]); runs <- as.integer(args[3])
+invisible(Sys.setlocale("LC_TIME", "C"))
+alpha <- strsplit("abcdefghijklmnopqrstuvwxyz0123456789", "")[[1]]
+P <- c(7919, 104729, 1299709, 15485863, 179424673, 2038074743, 31, 127, 8191, 131071, 524287,
+       6700417, 2147483647, 999983, 7368787, 86028121, 1000003, 3, 17, 257)
+M <- c(1000003, 1000033, 1000037, 1000039, 1000081, 1000099, 1000117, 1000121, 1000133, 1000151,
+       1000159, 1000171, 1000183, 1000187, 1000193, 1000199, 1000211, 1000213, 1000231, 1000249)
+strings <- function(n) {
+  i <- 0:(n - 1)
+  do.call(paste0, lapply(1:20, function(k) alpha[((i * (P[k] %% M[k]) + 7777 * k) %% M[k]) %% 36 + 1]))
+}
+ms <- function(f) { t0 <- Sys.time(); f(); as.numeric(difftime(Sys.time(), t0, units = "secs")) * 1000 }
+show <- function(name, t) cat(name, sprintf("%.2f", t), "\n")
+x <- strings(n)
+show("substr", replicate(runs, ms(function() y <<- substr(x, 3, 7))))
+show("upper", replicate(runs, ms(function() y <<- toupper(x))))
+show("strpos", replicate(runs, ms(function() y <<- regexpr("ab", x, fixed = TRUE))))
+rm(x, y); invisible(gc())
+i <- 0:(nd - 1)
+mons <- c("jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec")
+s <- sprintf("%02d%s%d", 1 + i %% 28, mons[(i %/% 28) %% 12 + 1], 1900 + (i %/% 336) %% 120)
+r <- strings(nd)
+show("date", replicate(runs, ms(function() d <<- as.Date(s, "%d%b%Y"))))
+show("string", replicate(runs, ms(function() y <<- format(d, "%d%b%Y"))))
+show("regexm", replicate(runs, ms(function() y <<- grepl("^[a-z]+[0-9]+$", r))))
+RCODE
+)
+describe_strfn() {
+  case $1 in
+    substr) echo 'generate t = substr(s,3,5)|substr(x,3,7)' ;;
+    upper) echo 'generate t = upper(s)|toupper(x)' ;;
+    strpos) echo 'generate p = strpos(s,"ab")|regexpr("ab",x,fixed=TRUE)' ;;
+    date) echo 'generate d = date(s,"DMY")|as.Date(x,"%d%b%Y")' ;;
+    string) echo 'generate t = string(d,"%td")|format(d,"%d%b%Y")' ;;
+    regexm) echo 'generate m = regexm(r,"^[a-z]+[0-9]+$")|grepl("^[a-z]+[0-9]+$",r)' ;;
+  esac
+}
+compare "$dorir" "$r" describe_strfn
 
 echo
 echo "macro expansion"

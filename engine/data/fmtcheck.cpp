@@ -7,6 +7,7 @@
 
 #include "engine/data/fmtinfo.h"
 #include "engine/base/strutil.h"
+#include "engine/output/spout.h"
 
 namespace dorir {
 
@@ -155,6 +156,29 @@ char* get113fmt(std::span<char> dst, const char* fmt) {
     default: r = "%10.0g"; break;
     }
     copyz(dst, r);
+    return dst.data();
+}
+
+int strfmtwid(const char* fmt) {
+    fmtinfodf f;
+    return chkfmt(fmt, 13, &f) ? 9 : f.width;
+}
+
+char* blanksoffmt(const char* fmt) {
+    int w = strfmtwid(fmt);
+    std::memset(outbuf, ' ', static_cast<size_t>(w));
+    outbuf[w] = 0;
+    return outbuf;
+}
+
+char* strfmt(const char* fmt, std::span<char> dst, int mode) {
+    fmtinfodf f;
+    if (chkfmt(fmt, 13, &f)) {
+        copyz(dst, "%9s");
+        return dst.data();
+    }
+    int w = mode == -1 ? -f.width : mode == 0 ? f.width * f.just : f.width;
+    std::snprintf(dst.data(), dst.size(), "%%%ds", w);
     return dst.data();
 }
 

@@ -1,10 +1,11 @@
-// Decoded display formats (a %fmt text taken apart by chkfmt) and compiled date
-// display formats.
+// Decoded display formats: a %fmt text taken apart by chkfmt (date formats by the date-format
+// compiler of datefmt.h).
 #pragma once
 
 #include <span>
 
 #include "engine/base/base.h"
+#include "engine/data/datefmt.h"
 
 namespace dorir {
 
@@ -19,13 +20,6 @@ struct fmtinfodf {
     char deccomma; // 1 when the comma was written as decimal point
 };
 
-// A compiled date-time display format.
-struct datefmtdf {
-    i32 just;       // -1 left, 0 centred, 1 right
-    i32 width;      // display width
-    char kind;      // 'c', 'C', 'd', 'w', 'm', 'q', 'h', 'y', 'g'
-};
-
 // Takes the format fmt apart into info; 0 when it is valid for mode.
 int chkfmt(const char* fmt, int mode, fmtinfodf* info);
 // The width of a valid format, or -1.
@@ -36,10 +30,13 @@ char* portablefmt(std::span<char> dst, const char* fmt);
 // The nearest format of the old releases into dst (cut to fit); returns dst.
 char* get113fmt(std::span<char> dst, const char* fmt);
 
-// Compiles a date display format ("%td", "%-tcDDmonCCYY", ...); 0 when valid.
-int compile_date_fmt(const char* fmt, datefmtdf* out);
-
-// Renders value by the date-time format fmt into dst (cut to fit; 512 bytes hold every text).
-void pctfmtdate(std::span<char> dst, const char* fmt, double value);
+// The width of a display format; 9 when fmt is not a valid format.
+int strfmtwid(const char* fmt);
+// As many blanks as the format is wide, in outbuf; returns outbuf.
+char* blanksoffmt(const char* fmt);
+// A printf string conversion of the format's width into dst (cut to fit; 16 bytes hold every
+// one): "%" and the width signed by mode (-1 left; 0 the format's justification, so that a
+// centred format gets 0; other modes right) and "s"; "%9s" for an invalid format. Returns dst.
+char* strfmt(const char* fmt, std::span<char> dst, int mode);
 
 }  // namespace dorir

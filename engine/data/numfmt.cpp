@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/strfns.h"
 #include "engine/base/strutil.h"
 #include "engine/data/vartype.h"
-#include "engine/data/vlabel.h"
 #include "engine/data/fmtinfo.h"
 #include "engine/output/spout.h"
 #include "engine/base/reset.h"
@@ -149,11 +149,6 @@ static void lrjustify(char* out, const char* text, int width, int just) {
 
 // Left-justifies text in place: blanks removed, then padded with trailing blanks to width.
 static void leftpad(char* s, int width) { lrjustify(s, s, width, -1); }
-
-static void rtrim(char* s) {
-    size_t n = std::strlen(s);
-    while (n > 0 && s[n - 1] == ' ') s[--n] = 0;
-}
 
 // Inserts thousands separators into the integer digits of a printed number; the text is kept
 // without them when the result would be longer than width.
@@ -520,16 +515,6 @@ static void render(char* out, const char* fmt, double value) {
 
 char* sreforms(const char* fmt, double value) {
     render(outbuf, fmt, value);
-    return outbuf;
-}
-
-char* sreforml(const char* fmt, void* labelset, double x) {
-    const char* label = vlfindzval(labelset, x);
-    if (!label) return sreforms(fmt, x);
-    int width = stfmtwidth(fmt);
-    if (width < 1) width = 9;
-    bool left = fmt[0] == '%' && fmt[1] == '-';
-    std::snprintf(outbuf, sizeof outbuf, left ? "%-*.*s" : "%*.*s", width, width, label);
     return outbuf;
 }
 

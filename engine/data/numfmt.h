@@ -40,9 +40,6 @@ char* safereforms(std::span<char> dst, const char* fmt, double value);
 char* private_sreforms(std::span<char> dst, const char* fmt, double value);
 // As safereforms, the text cut to len - 1 characters when len is at most 511.
 char* async_reforms(char* dst, int len, const char* fmt, double value);
-// x as its value label from the set (null: none) in the format's width when the set labels
-// it, else as sreforms; returns outbuf.
-char* sreforml(const char* fmt, void* labelset, double x);
 // sreforms, then writes outbuf at the current output level.
 int reforms(const char* fmt, double value);
 // Writes n as "%d" and p as "%lx" at the current output level.

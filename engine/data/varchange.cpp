@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
@@ -112,17 +111,18 @@ int change_vartype(int v, int t, int n) {
     if (rc) return rc;
     int twin = nvar;
     if (is_strtype(t)) {
-        std::vector<char> buf(static_cast<size_t>(t) + 246, 0);
+        // The old value's first bytes (none of a number), NUL-padded to the new width.
+        const size_t width = static_cast<size_t>(t);
+        const size_t keep = is_strtype(old) ? std::min(static_cast<size_t>(old), width) : 0;
         for (int j = 1; j <= n; j++) {
             if (!dorir_console && ++poll_counter >= poll_rate) search_event();
             if (stopflag) {
                 nvar--;
                 return 1;
             }
-            std::fill(buf.begin(), buf.end(), 0);
-            if (is_strtype(old)) skorvi_data(v, j, buf);
-            buf[static_cast<size_t>(t)] = 0;
-            sstore(twin, j, buf.data());
+            char* cell = dtaptr(twin, j);
+            if (keep) std::memcpy(cell, dtaptr(v, j), keep);
+            std::memset(cell + keep, 0, width - keep);
         }
     } else {
         for (int j = 1; j <= n; j++) {

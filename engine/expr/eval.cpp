@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "engine/base/rc.h"
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
+#include "engine/data/datefmt.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprfcn.h"
 #include "engine/expr/exprsvc.h"
@@ -35,16 +37,29 @@ static const resetter reset_here({outz});
 
 static inline bool miss(double x) { return xmiss(x); }
 
-// x formatted for string(): leading blanks removed, the decimal point a period.
-static void strofnum(char* dst, const char* fmt, double x) {
-    u8 dpc = dorir_dpc;
-    dorir_dpc = 0;
+// x formatted for string() by the display format in slot, into slot (EXP_STRLEN bytes):
+// leading blanks removed, the decimal point a period; "" when the format is not a valid
+// numeric or date format. A date shows through the date renderer directly, compiled once.
+static void strofnum(char* slot, double x) {
     char buf[512];
-    safereforms(buf, fmt, x);
-    dorir_dpc = dpc;
+    const char* f = slot + 1;
+    if (*f == '-' || *f == '~') f++;
+    datefmtdf d;
+    const bool date = slot[0] == '%' && (*f == 't' || *f == 'd');
+    if (date ? std::strlen(slot) > 48 || compile_date_fmt(slot, &d) : chkfmt(slot, 1, nullptr) != 0) {
+        slot[0] = 0;
+        return;
+    }
+    {
+        keep dpc(dorir_dpc, u8{0});
+        if (date && x < misval)
+            formatdate(buf, &d, x);
+        else
+            safereforms(buf, slot, x);
+    }
     const char* p = buf;
     while (*p == ' ') p++;
-    copyz(dst, EXP_STRLEN, p);
+    copyz(slot, EXP_STRLEN, p);
 }
 
 // The recipe of an operator text as the compiler spelled it. The few texts met lately are kept
@@ -189,15 +204,8 @@ void genxeq(exppgmdf* pgm, int obs, std::span<char> dest) {
         case OP_STRING: {
             int n = w[++i];
             double x = vs[vt--];
-            if (n == 1) {
-                strofnum(ss[++st], "%9.0g", x);
-            } else if (chkfmt(ss[st], 1, nullptr)) {
-                ss[st][0] = 0;
-            } else {
-                char fmt[EXP_STRLEN];
-                std::strcpy(fmt, ss[st]);
-                strofnum(ss[st], fmt, x);
-            }
+            if (n == 1) copyz(ss[++st], "%9.0g");
+            strofnum(ss[st], x);
             break;
         }
         case OP_CHAR: {

@@ -116,6 +116,16 @@ static void padded(char* dst, const char* text, int width) {
     std::memcpy(dst, text, n);
 }
 
+// Stores text of len characters into string variable v in observation j, cut to the
+// variable's width and NUL-padded to it (as sstore of padded() would).
+static void putcell(int v, int j, const char* text, int len) {
+    const int width = typlist[v - 1];
+    const size_t n = static_cast<size_t>(len < width ? len : width);
+    char* cell = dtaptr(v, j);
+    std::memcpy(cell, text, n);
+    std::memset(cell + n, 0, static_cast<size_t>(width) - n);
+}
+
 // ---- generate ------------------------------------------------------------------------------
 
 // [type] newvar (newvar set) or oldvar, then "= exp [if] [in]" (and options when opable) by the
@@ -200,7 +210,7 @@ int gen() {
         default: run(std::integral_constant<int, ST_BYTE>{}); break;
         }
     } else {
-        char buf[EXP_STRLEN], cell[EXP_STRLEN + 1];
+        char buf[EXP_STRLEN];
         for (int j = nobs1; j <= nobs2; j++) {
             poll(1);
             if (!selobs(j)) {
@@ -214,8 +224,7 @@ int gen() {
                 rc = doupstr(v, len, nobs);
                 if (rc > 0) return rc;
             }
-            padded(cell, buf, typlist[v - 1]);
-            sstore(v, j, cell);
+            putcell(v, j, buf, len);
         }
     }
     if (stopflag) return stopflag;

@@ -6,6 +6,10 @@
 //
 // Pattern syntax: ^ $ . [set] [^set] ( ) | * + ? and \c for a literal c; a run of other
 // characters is one literal, except that before * + ? its last character stands alone.
+//
+// Local change: backtracking takes exponential time on patterns such as ^(a|aa)*c, so each
+// call of stregexec has a budget of REG_BUDGET node visits and a recursion depth of at most
+// REG_MAXDEPTH; a match that needs more fails with "regexp: match too complex".
 #include "engine/expr/regexp.h"
 
 #include <cstring>
@@ -38,6 +42,8 @@ enum : unsigned char {
 };
 
 constexpr unsigned char MAGIC = 0x9C;
+constexpr long REG_BUDGET = 10000000;  // node visits of one stregexec call
+constexpr int REG_MAXDEPTH = 10000;    // nested calls of the matcher
 constexpr long MAXPROG = 32766;
 const char* const META = "^$.[()|?+*\\";
 
@@ -303,7 +309,17 @@ struct matcher {
     const char* input = nullptr;  // the string still to match
     const char* bol = nullptr;    // the start of the string
     regexpdf* prog = nullptr;
-    bool broken = false;          // a corrupt program was met
+    bool broken = false;          // a corrupt program was met, or the budget ran out
+    bool toocomplex = false;      // the budget or the depth ran out
+    long budget = REG_BUDGET;     // node visits left
+    int depth = 0;                // nested calls of match
+
+    // Ends the match when the budget or the depth runs out.
+    bool exhausted() {
+        if (budget > 0 && depth <= REG_MAXDEPTH) return false;
+        toocomplex = broken = true;
+        return true;
+    }
 
     int repeat(const char* p) {
         const char* scan = input;
@@ -342,8 +358,15 @@ struct matcher {
     }
 
     bool match(const char* p) {
+        struct nest {
+            int& d;
+            explicit nest(int& v) : d(v) { d++; }
+            ~nest() { d--; }
+        } level(depth);
         const char* scan = p;
         while (scan) {
+            budget--;
+            if (exhausted()) return false;
             const char* next = nextnode(scan);
             unsigned char o = op(scan);
             switch (o) {
@@ -383,6 +406,7 @@ struct matcher {
                     do {
                         const char* save = input;
                         if (match(operand(scan))) return true;
+                        if (broken) return false;
                         input = save;
                         scan = nextnode(scan);
                     } while (scan && op(scan) == BRANCH);
@@ -399,6 +423,7 @@ struct matcher {
                 if (broken) return false;
                 while (no >= min) {
                     if ((nextch == 0 || *input == nextch) && match(next)) return true;
+                    if (broken) return false;
                     no--;
                     input = save + no;
                 }
@@ -517,18 +542,20 @@ int stregexec(regexpdf* prog, const char* s) {
     matcher m;
     m.bol = s;
     m.prog = prog;
-    if (prog->anchored) return m.attempt(s) ? 1 : 0;
-    if (prog->first_char) {
-        for (const char* p = s; (p = std::strchr(p, prog->first_char)) != nullptr; p++)
-            if (m.attempt(p)) return 1;
-        return 0;
+    int found = 0;
+    if (prog->anchored) {
+        found = m.attempt(s);
+    } else if (prog->first_char) {
+        for (const char* p = s; !found && !m.broken && (p = std::strchr(p, prog->first_char)) != nullptr; p++)
+            found = m.attempt(p);
+    } else {
+        const char* p = s;
+        do {
+            found = m.attempt(p);
+        } while (!found && !m.broken && *p++);
     }
-    const char* p = s;
-    do {
-        if (m.attempt(p)) return 1;
-        if (m.broken) return 0;
-    } while (*p++);
-    return 0;
+    if (m.toocomplex) regerror("match too complex");
+    return found && !m.broken ? 1 : 0;
 }
 
 }  // namespace dorir

@@ -29,23 +29,29 @@ static const resetter reset_here({filepf}, backtostartdir);
 
 bool ismacsep(char c) { return c == ':' || c == '\\' || c == '/'; }
 
+std::string lclexpand(const std::string& head) {
+    if (head == "~") {
+        const char* h = std::getenv("HOME");
+        return h ? std::string(h) : head;
+    }
+    if (struct passwd* pw = ::getpwnam(head.c_str() + 1)) return pw->pw_dir;
+    return head;
+}
+
 std::string prochome(const std::string& path, bool keepdot) {
     std::string out = path;
     if (!path.empty() && path[0] == '~') {
         size_t slash = path.find('/');
-        std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-        std::string rest = slash == std::string::npos ? "" : path.substr(slash);
-        std::string home;
-        if (user.empty()) {
-            const char* h = std::getenv("HOME");
-            if (h) home = h;
-        } else if (struct passwd* pw = ::getpwnam(user.c_str())) {
-            home = pw->pw_dir;
-        }
-        if (!home.empty()) out = home + rest;
+        out = lclexpand(path.substr(0, slash)) + (slash == std::string::npos ? "" : path.substr(slash));
     }
-    if (!keepdot && out.size() > 1 && out.back() == '.') out.pop_back();
+    if (!keepdot && !out.empty() && out.back() == '.') out.pop_back();
     return out;
+}
+
+char* getusername(std::span<char> buf) {
+    struct passwd* pw = ::getpwuid(::getuid());
+    copyz(buf, pw ? std::string_view(pw->pw_name).substr(0, 31) : std::string_view());
+    return buf.data();
 }
 
 void get_apple_cd(char* dst, size_t size) {

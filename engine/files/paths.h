@@ -2,6 +2,7 @@
 // system paths, and changing and reading the working directory.
 #pragma once
 #include <cstddef>
+#include <span>
 #include <string>
 
 namespace dorir {
@@ -11,9 +12,16 @@ extern char filepf[500];  // the default file prefix (empty when none)
 // True for the path separators ':', '\\' and '/'.
 bool ismacsep(char c);
 
-// Expands a leading "~" (alone or followed by a user name); without keepdot a trailing "."
-// is removed.
+// Expands a leading "~" (alone or followed by a user name, up to the first "/"); without
+// keepdot one trailing "." is removed ("results." names results, "." becomes ""). Nothing is
+// cut, however long the path.
 std::string prochome(const std::string& path, bool keepdot = true);
+// The expansion of a head "~" (HOME; "~" itself when HOME is not set) or "~name" (the home
+// directory of that user; "~name" itself when there is no such user).
+std::string lclexpand(const std::string& head);
+// The login name of the user the program runs as (its real user id), cut to 31 characters
+// and to fit buf, into buf; "" when the user database has none. Returns buf.
+char* getusername(std::span<char> buf);
 // The working directory with a trailing '/'.
 void get_apple_cd(char* dst, size_t size);
 // Changes the working directory to an engine path; 0 on success.

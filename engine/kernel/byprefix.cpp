@@ -22,6 +22,7 @@
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
+#include "engine/data/labfmt.h"
 #include "engine/data/numfmt.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"

@@ -10,6 +10,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/data/sort.h"
+#include "engine/data/caldate.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/kernel/autoload.h"
@@ -310,7 +311,7 @@ int query_all() {
 }
 
 int query_born() {
-    double d = stdate(borndate, "dmy", 0);
+    double d = stdate(borndate, "dmy", misval);
     char b[32];
     std::snprintf(b, sizeof b, "%d", static_cast<int>(d));
     macresave("S_1", b);

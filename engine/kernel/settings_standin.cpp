@@ -33,62 +33,6 @@
 
 namespace dorir {
 
-// ======== expressions: dates and the user name ================================================
-
-static long days_from_civil(long y, long m, long d) {
-    y -= m <= 2;
-    long era = (y >= 0 ? y : y - 399) / 400;
-    long yoe = y - era * 400;
-    long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-double stdate(const char* text, const char* mask, int) {
-    static const char* const mons[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                       "jul", "aug", "sep", "oct", "nov", "dec"};
-    std::vector<std::string> parts;
-    std::string cur;
-    for (const char* p = text;; p++) {
-        char c = *p;
-        bool digit = std::isdigit(static_cast<unsigned char>(c));
-        bool alpha = std::isalpha(static_cast<unsigned char>(c));
-        if (!cur.empty() && (!(digit || alpha) || (digit != static_cast<bool>(std::isdigit(static_cast<unsigned char>(cur[0])))))) {
-            parts.push_back(cur);
-            cur.clear();
-        }
-        if (!c) break;
-        if (digit || alpha) cur += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (parts.size() != 3 || std::strlen(mask) != 3) return misval;
-    long d = 0, m = 0, y = 0;
-    for (int i = 0; i < 3; i++) {
-        const std::string& s = parts[static_cast<size_t>(i)];
-        long v = -1;
-        if (std::isdigit(static_cast<unsigned char>(s[0]))) {
-            v = std::atol(s.c_str());
-        } else if (mask[i] == 'm') {
-            for (int k = 0; k < 12; k++)
-                if (s.compare(0, 3, mons[k]) == 0) v = k + 1;
-        }
-        if (v < 0) return misval;
-        if (mask[i] == 'd') d = v;
-        if (mask[i] == 'm') m = v;
-        if (mask[i] == 'y') y = v;
-    }
-    static const int mdays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1 || d > mdays[m - 1]) return misval;
-    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (m == 2 && d == 29 && !leap) return misval;
-    return static_cast<double>(days_from_civil(y, m, d) - days_from_civil(1960, 1, 1));
-}
-
-char* getusername(std::span<char> buf) {
-    struct passwd* pw = ::getpwuid(::geteuid());
-    copyz(buf, pw ? std::string_view(pw->pw_name).substr(0, 31) : std::string_view());
-    return buf.data();
-}
-
 // ======== dataset ================================================================================
 
 u8 virtualflg = 0;

@@ -15,11 +15,6 @@
 
 namespace dorir {
 
-// ---- expressions: dates and the user name -----------------------------------------------------
-double stdate(const char* text, const char* mask, int topyear);
-// The user's login name (cut to 31 characters and to fit buf) into buf; returns buf.
-char* getusername(std::span<char> buf);
-
 // ---- dataset ------------------------------------------------------------------------------
 extern u8 virtualflg;        // set virtual
 

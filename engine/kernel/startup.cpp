@@ -20,12 +20,16 @@
 #include "engine/base/strutil.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/checks.h"
+#include "engine/data/clock.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/data/results.h"
 #include "engine/data/vartype.h"
 #include "engine/base/guards.h"
+#include "engine/expr/datefcn.h"
+#include "engine/expr/regexfcn.h"
+#include "engine/expr/strfcn.h"
 #include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/adopath.h"
@@ -114,6 +118,10 @@ int sinit(const startoptsdf* opts) {
     matrix_register();
     cfcn_register();
     dist_register();
+    strfcn_register();
+    datefcn_register();
+    regexfcn_register();
+    set_leapfinder([](std::string* path) { return srchado("leapseconds", "maint", 1, path); });
     rclear();
     const char* p = std::getenv("PATH");
     filepath = p ? p : "";

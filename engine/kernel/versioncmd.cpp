@@ -12,6 +12,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/strutil.h"
 #include "engine/base/version.h"
+#include "engine/data/caldate.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/handlers.h"
@@ -114,12 +115,12 @@ int vercmd() {
     char born[81];
     findargasis("born", 4, born, sizeof born);
     if (born[0]) {
-        double d = stdate(born, "dmy", 0);
+        double d = stdate(born, "dmy", misval);
         if (d >= misval) {
             levout(3, (std::string("\"") + born + "\" invalid date\n").c_str());
             return 198;
         }
-        if (d > stdate(borndate, "dmy", 0)) {
+        if (d > stdate(borndate, "dmy", misval)) {
             keep outlev(c_outlev, 3);
             spout21("you must update the Dorir executable to run this program\n");
             updatemsg(0);

@@ -306,6 +306,9 @@ TEST(ExprEval, UnassignedOpcodesAndDateMissingCode) {
         EXPECT_EQ(xeq(&p, 1), 14) << op;
     }
     // dow(), day(), month() and year() turn their routines' missing code into ".".
+    exprfcn keptdow = oproutine(OP_DOW), keptyear = oproutine(OP_YEAR);
+    expr_register(OP_DOW, nullptr);
+    expr_register(OP_YEAR, nullptr);
     expr_register(OP_DOW, [](const double*, const char* const*, char*) { return -2147483647.0; });
     expr_register(OP_YEAR, [](const double* a, const char* const*, char*) { return a[0] < 0 ? -2147483647.0 : 2000.0; });
     EXPECT_EQ(eval("dow(1)").num, misval);
@@ -314,6 +317,8 @@ TEST(ExprEval, UnassignedOpcodesAndDateMissingCode) {
     expr_register(OP_DOW, nullptr);
     expr_register(OP_YEAR, nullptr);
     EXPECT_EQ(eval("dow(1)").num, misval);
+    expr_register(OP_DOW, keptdow);
+    expr_register(OP_YEAR, keptyear);
     clear_data();
 }
 

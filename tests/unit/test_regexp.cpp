@@ -8,9 +8,11 @@
 
 #include "engine/estimation/tables/stringpiece.h"
 #include "engine/expr/matchfcn.h"
+#include "engine/expr/regexfcn.h"
 #include "engine/expr/regexp.h"
 #include "engine/graphics/pfont.h"
 #include "engine/output/kdm.h"
+#include "exprkit.h"
 #include "harness.h"
 
 using namespace dorir;
@@ -113,6 +115,142 @@ TEST(Regexp, CompileErrorsAreReported) {
     std::string big(32760, 'x');
     EXPECT_FALSE(stregcomp(big.c_str()));
     EXPECT_EQ(testkit::printed(), Lines{"regexp: regexp too big"});
+}
+
+TEST(Regexp, BacktrackingHasABudget) {
+    // Exponential backtracking and deep recursion end with a message and a failed match; a
+    // match inside the budget is untouched.
+    testkit::boot();
+    testkit::printed();
+    struct Case {
+        std::string pattern;
+        std::string subject;
+        int matches;
+        bool toocomplex;
+    };
+    const Case cases[] = {
+        {"^(a|aa)*c", std::string(60, 'a') + "b", 0, true},
+        {"^(a|aa)*b", std::string(60, 'a') + "b", 1, false},
+        {"^(a|b)*$", std::string(20000, 'a'), 0, true},  // recursion bounded
+        {"^(a|b)*$", std::string(2000, 'a'), 1, false},
+        {"(x+x+)+y", std::string(40, 'x') + "zy", 0, true},
+    };
+    for (const Case& c : cases) {
+        auto r = stregcomp(c.pattern.c_str());
+        ASSERT_TRUE(r) << c.pattern;
+        EXPECT_EQ(stregexec(r.get(), c.subject.c_str()), c.matches) << c.pattern;
+        EXPECT_EQ(testkit::printed(), c.toocomplex ? Lines{"regexp: match too complex"} : Lines{}) << c.pattern;
+    }
+    // Refused at compile time, not matched.
+    EXPECT_FALSE(stregcomp("(a*)*b"));
+    EXPECT_EQ(testkit::printed(), Lines{"regexp: *+ operand could be empty"});
+}
+
+TEST(Regexp, SetsAndRangesCompareBytesUnsigned) {
+    testkit::boot();
+    struct Case {
+        const char* pattern;
+        const char* subject;
+        int matches;
+    };
+    const Case cases[] = {
+        {"^[\xe0-\xff]+$", "\xe9\xff", 1},
+        {"^[a-\xff]$", "\x80", 1},
+        {"^[^\x80-\xff]+$", "abc", 1},
+        {"^[^\x80-\xff]+$", "a\xe9" "c", 0},
+        {"\xe9+", "x\xe9\xe9", 1},
+        {".\xc3\xa9", "\xc3\xa9\xc3\xa9", 1},
+    };
+    for (const Case& c : cases) {
+        auto r = stregcomp(c.pattern);
+        ASSERT_TRUE(r) << c.pattern;
+        EXPECT_EQ(stregexec(r.get(), c.subject), c.matches) << c.pattern;
+    }
+}
+
+TEST(RegexFunctions, MatchReplaceAndSubexpressions) {
+    using namespace exprkit;
+    testkit::boot();
+    clear_data();
+    testkit::printed();
+    regexfcn_reset();
+    // regexs() before any match: the two-line message, and "".
+    const std::string before = "a regular expression match function must be executed prior to retrieving a subexpression";
+    // The lines printed, a line the log wrapped ("> " going on) joined again.
+    auto joined = [] {
+        Lines out;
+        for (const std::string& l : testkit::printed())
+            if (l.rfind("> ", 0) == 0 && !out.empty())
+                out.back() += l.substr(2);
+            else
+                out.push_back(l);
+        return out;
+    };
+    Result r = eval("regexs(1)");
+    EXPECT_EQ(r.str, "");
+    EXPECT_EQ(joined(), (Lines{before, "regexm required"}));
+    struct Case {
+        const char* text;
+        const char* str;  // the string result, or null for a number
+        double num;
+        const char* printed;  // the message it prints, or null
+    };
+    const Case cases[] = {
+        {"regexm(\"abc\",\"b\")", nullptr, 1, nullptr},
+        {"regexm(\"abc\",\"^b\")", nullptr, 0, nullptr},
+        {"regexm(\"\",\"^$\")", nullptr, 1, nullptr},
+        {"regex(\"abc\",\"\")", nullptr, 1, nullptr},
+        {"regexm(\"ab12\",\"([a-z]+)([0-9]+)\")", nullptr, 1, nullptr},
+        {"regexs(1)", "ab", 0, nullptr},
+        {"regexs(2)", "12", 0, nullptr},
+        {"regexs(0)", "ab12", 0, nullptr},
+        {"regexs(2.9)", "12", 0, nullptr},
+        {"regexs(3)", "", 0, "invalid number, outside of allowed range"},
+        {"regexs(-1)", "", 0, "invalid number, outside of allowed range"},
+        {"regexs(1e300)", "", 0, "invalid number, outside of allowed range"},
+        {"regexs(.)", "", 0, "invalid number, outside of allowed range"},
+        {"regexm(\"aXbXc\",\"(.X)*c\")", nullptr, 1, nullptr},
+        {"regexs(1)", "bX", 0, nullptr},
+        {"regexr(\"a1b2\",\"[0-9]\",\"#\")", "a#b2", 0, nullptr},
+        {"regexs(1)", "", 0, before.c_str()},
+        {"regexr(\"abc\",\"x\",\"y\")", "abc", 0, nullptr},
+        {"regexr(\"abc\",\"x*\",\"-\")", "-abc", 0, nullptr},
+        {"regexr(\"abc\",\"(\",\"-\")", "abc", 0, "regexp: unterminated ()"},
+        {"regexm(\"aaa\",\"a**\")", nullptr, 0, "regexp: nested *?+"},
+        {"regexm(\"x\",\"(a*)*\")", nullptr, 0, "regexp: *+ operand could be empty"},
+        {"regexm(\"ABC\",\"b\")", nullptr, 0, nullptr},
+        {"regexm(\"a.c\",\"a\\.c\")", nullptr, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        r = eval(c.text);
+        ASSERT_EQ(r.rc, 0) << c.text;
+        if (c.str)
+            EXPECT_EQ(r.str, c.str) << c.text;
+        else
+            EXPECT_EQ(r.num, c.num) << c.text;
+        Lines p = joined();
+        if (c.printed) {
+            ASSERT_FALSE(p.empty()) << c.text;
+            EXPECT_EQ(p[0], c.printed) << c.text;
+        } else {
+            EXPECT_EQ(p, Lines{}) << c.text;
+        }
+    }
+    // The state the Vuro built-ins read: the groups set and the longest of them.
+    eval("regexm(\"ab12\",\"([a-z]+)([0-9]+)\")");
+    EXPECT_EQ(dregexfcn(nullptr, nullptr, nullptr, -101), 3);
+    EXPECT_EQ(dregexfcn(nullptr, nullptr, nullptr, -110), 4);
+    // A replacement is cut to 245 bytes; a match beginning 244 bytes in is left alone.
+    const std::string a200(200, 'a'), b44(44, 'b');
+    r = eval("regexr(\"" + a200 + "x" + b44 + "\",\"x\",\"yy\")");
+    EXPECT_EQ(r.str, a200 + "yy" + b44.substr(1));
+    r = eval("regexr(\"" + std::string(244, 'a') + "x\",\"x\",\"y\")");
+    EXPECT_EQ(r.str, std::string(244, 'a') + "x");
+    // The macro functions share the matcher's budget.
+    testkit::printed();
+    std::vector<std::string> out = testkit::run("local r : regexmatch \"" + std::string(40, 'a') + "b\" \"^(a|aa)*c\"");
+    EXPECT_EQ(out, Lines{"regexp: match too complex"});
+    regexfcn_reset();
 }
 
 TEST(Wildcards, StarsQuestionMarksAndEscapes) {

@@ -1,0 +1,126 @@
+// The regular-expression functions (regexfcn.h) on the engine's regular-expression compiler
+// and matcher (regexp.h). The compiled program stays while the pattern text does not change,
+// so regexm(var, "pattern") over many observations compiles once.
+#include "engine/expr/regexfcn.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/strutil.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/expr.h"
+#include "engine/expr/exprfcn.h"
+#include "engine/expr/regexp.h"
+#include "engine/output/spout.h"
+
+namespace dorir {
+
+namespace {
+
+// The kept state: the program of the last pattern, that pattern's text, and a copy of the last
+// subject regexm() matched (the group bounds point into it).
+struct regexkeptdf {
+    std::unique_ptr<regexpdf> prog;  // compiled program, or null
+    std::string pattern;             // the text it was compiled from
+    bool have_pattern = false;       // pattern is set (dropped after a failed compile)
+    std::string subject;             // copy of the last subject matched
+    bool have_subject = false;       // subject is set (dropped by a replacement)
+};
+regexkeptdf kept;
+
+// Compiles re unless it is the kept pattern; false when it does not compile.
+bool compile(const char* re) {
+    if (kept.prog && kept.have_pattern && kept.pattern == re) return true;
+    kept.prog = stregcomp(re);
+    if (!kept.prog) {
+        kept.have_pattern = false;
+        return false;
+    }
+    kept.pattern = re;
+    kept.have_pattern = true;
+    return true;
+}
+
+// 1 when re matches s; s is kept for the subexpressions.
+int regex_match(const char* s, const char* re) {
+    if (!compile(re)) return 0;
+    kept.subject = s;
+    kept.have_subject = true;
+    return stregexec(kept.prog.get(), kept.subject.c_str());
+}
+
+// The first match of re in s (a buffer of size bytes) replaced by repl; 1 when replaced.
+int regex_replace(char* s, const char* re, const char* repl, int size) {
+    kept.have_subject = false;
+    if (!compile(re) || !stregexec(kept.prog.get(), s)) return 0;
+    const size_t at = static_cast<size_t>(kept.prog->match_start[0] - s);
+    if (at >= 244) return 0;
+    std::string r(s, at);
+    r += repl;
+    r += kept.prog->match_end[0];
+    copyz(s, static_cast<size_t>(size), r);
+    return 1;
+}
+
+// Group n of the last match into out (246 bytes), "" after a message when there is none.
+int regex_subexp(char* out, int n) {
+    out[0] = 0;
+    if (!kept.prog || !kept.have_subject) {
+        keep lev(c_outlev);
+        spouterr("a regular expression match function must be executed prior to retrieving a subexpression\n");
+        required("regexm");
+        return 0;
+    }
+    if (n < 0 || n > 9 || !kept.prog->match_start[n] || !kept.prog->match_end[n]) {
+        errornumlist(125, 1);
+        return 0;
+    }
+    copyz(out, EXP_STRLEN,
+          std::string_view(kept.prog->match_start[n], static_cast<size_t>(kept.prog->match_end[n] - kept.prog->match_start[n])));
+    return 1;
+}
+
+}  // namespace
+
+void regexfcn_reset() { kept = regexkeptdf{}; }
+
+int dregexfcn(char* s, const char* re, const char* repl, int mode) {
+    if (s && re) return repl ? regex_replace(s, re, repl, mode) : regex_match(s, re);
+    if (s) return regex_subexp(s, -mode);
+    if (!kept.prog) return 0;
+    int set = 0, longest = 0;
+    while (set < REG_NSUB && kept.prog->match_start[set] && kept.prog->match_end[set]) set++;
+    for (int k = 0; k < REG_NSUB; k++)
+        if (kept.prog->match_start[k] && kept.prog->match_end[k]) {
+            int len = static_cast<int>(kept.prog->match_end[k] - kept.prog->match_start[k]);
+            if (len > longest) longest = len;
+        }
+    return mode == -101 ? set : mode == -110 ? longest : 0;
+}
+
+void regexfcn_register() {
+    if (!oproutine(OP_REGEXM))
+        expr_register(OP_REGEXM, [](const double*, const char* const* s, char*) {
+            return static_cast<double>(regex_match(s[0], s[1]));
+        });
+    if (!oproutine(OP_REGEXR))
+        expr_register(OP_REGEXR, [](const double*, const char* const* s, char* out) {
+            copyz(out, EXP_STRLEN, s[0]);
+            regex_replace(out, s[1], s[2], EXP_STRLEN);
+            return 0.0;
+        });
+    if (!oproutine(OP_REGEXS))
+        expr_register(OP_REGEXS, [](const double* a, const char* const*, char* out) {
+            // n truncated toward zero; a missing or huge n is out of range.
+            double n = std::trunc(a[0]);
+            regex_subexp(out, n >= 0 && n <= 9 ? static_cast<int>(n) : 10);
+            return 0.0;
+        });
+}
+
+}  // namespace dorir

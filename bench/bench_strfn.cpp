@@ -6,48 +6,20 @@
 //   strings: a str20 variable s of letters and digits; substr, upper and strpos over it
 //   dates:   s holds dates such as "15feb2009" and r the first strings of the set above;
 //            date(), string(, "%td") and regexm()
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/base/platform.h"
+#include "bench/benchkit.h"
 #include "engine/data/dataset.h"
-#include "engine/data/memory.h"
-#include "engine/kernel/kernel.h"
-#include "engine/kernel/startup.h"
-#include "engine/output/kdm.h"
-#include "engine/parse/tokenizer.h"
 
 using namespace dorir;
 
-static int command(const std::string& line) {
-    std::snprintf(console, static_cast<size_t>(conslen), "%s", line.c_str());
-    settok(console);
-    doreq();
-    kdmflush(kdm_reswin);
-    return globalrc;
-}
-
-static double timed(const std::string& line) {
-    auto t0 = std::chrono::steady_clock::now();
-    int rc = command(line);
-    auto t1 = std::chrono::steady_clock::now();
-    if (rc) {
-        std::fprintf(stderr, "%s: r(%d)\n", line.c_str(), rc);
-        std::exit(1);
-    }
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-static void droplast() {
-    nvar--;
-    i_nvar = nvar;
-}
-
-static int nullrtn(void*, const tpldf*, int) { return 0; }
+using benchkit::command;
+using benchkit::droplast;
+using benchkit::timed;
 
 // String i (0-based) of the set: character k is ((i (P_k mod M_k) + 7777 k) mod M_k) mod 36 of
 // "a".."z" "0".."9" (bench/run.sh builds the same strings in R).
@@ -94,14 +66,7 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "strings";
     long n = argc > 2 ? std::atol(argv[2]) : (mode == "strings" ? 10000000 : 1000000);
     int runs = argc > 3 ? std::atoi(argv[3]) : 7;
-    dorir_console = 1;
-    init_tmp();
-    kdm_reswin = kdmopen();
-    kdm_cur = kdm_reswin;
-    kdmset_user(kdm_reswin, nullrtn, nullptr);
-    startoptsdf opts{};
-    sinit(&opts);
-    if (news_alloc()) return 1;
+    if (!benchkit::boot()) return 1;
     // Rows of two str20 variables, a str20 result and the observation map, with room to spare.
     if (news_realloc(static_cast<u64>(n) * 72 + (16u << 20))) {
         std::fprintf(stderr, "could not set memory\n");
@@ -135,10 +100,6 @@ int main(int argc, char** argv) {
             if (mode != "strings" && b + 1 == benches.size()) droplast();
         }
     }
-    for (size_t b = 0; b < benches.size(); b++) {
-        std::printf("%s", benches[b].name);
-        for (double x : times[b]) std::printf(" %.2f", x);
-        std::printf("\n");
-    }
+    for (size_t b = 0; b < benches.size(); b++) benchkit::show(benches[b].name, times[b]);
     return 0;
 }

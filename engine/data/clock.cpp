@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/reset.h"
 #include "engine/base/strfns.h"
 #include "engine/base/strutil.h"
 #include "engine/data/caldate.h"
@@ -34,6 +35,7 @@ struct leaptabdf {
 };
 leaptabdf leap;
 leapfinder finder = nullptr;
+const resetter reset_here({leap, finder});
 
 void errmsg(const char* text) {
     keep lev(c_outlev);

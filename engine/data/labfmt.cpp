@@ -43,12 +43,7 @@ char* sreforml(const char* fmt, void* labelset, double x) {
 }
 
 char* safereforml(std::span<char> dst, const char* fmt, void* labelset, double x) {
-    char saved[sizeof outbuf];
-    std::memcpy(saved, outbuf, sizeof outbuf);
-    sreforml(fmt, labelset, x);
-    copyz(dst, outbuf);
-    if (dst.data() != outbuf) std::memcpy(outbuf, saved, sizeof outbuf);
-    return dst.data();
+    return viaoutbuf(dst, [&] { sreforml(fmt, labelset, x); });
 }
 
 int reforml(const char* fmt, void* labelset, double x) {

@@ -519,12 +519,7 @@ char* sreforms(const char* fmt, double value) {
 }
 
 char* safereforms(std::span<char> dst, const char* fmt, double value) {
-    char saved[sizeof outbuf];
-    std::memcpy(saved, outbuf, sizeof outbuf);
-    render(outbuf, fmt, value);
-    copyz(dst, outbuf);
-    if (dst.data() != outbuf) std::memcpy(outbuf, saved, sizeof outbuf);
-    return dst.data();
+    return viaoutbuf(dst, [&] { render(outbuf, fmt, value); });
 }
 
 char* private_sreforms(std::span<char> dst, const char* fmt, double value) {

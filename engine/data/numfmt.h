@@ -3,9 +3,12 @@
 // and memory amounts.
 #pragma once
 
+#include <cstring>
 #include <span>
 
 #include "engine/base/base.h"
+#include "engine/base/strutil.h"
+#include "engine/output/spout.h"
 
 namespace dorir {
 
@@ -30,6 +33,18 @@ struct digitsdf {
     char digits[20]; // 19 significant digits and a terminator
     u8 sign;         // 1 for a negative value
 };
+
+// Runs fill, which writes a text into outbuf, and copies that text into dst (cut to fit); what
+// outbuf held before is kept, unless dst is outbuf itself. Returns dst.
+template <class Fill>
+char* viaoutbuf(std::span<char> dst, Fill fill) {
+    char saved[sizeof outbuf];
+    std::memcpy(saved, outbuf, sizeof outbuf);
+    fill();
+    copyz(dst, outbuf);
+    if (dst.data() != outbuf) std::memcpy(outbuf, saved, sizeof outbuf);
+    return dst.data();
+}
 
 // Renders value by fmt into outbuf; returns outbuf. fmt must have passed chkfmt.
 char* sreforms(const char* fmt, double value);

@@ -37,25 +37,10 @@ double mdypart(double e) {
     return stmdy(e, P);
 }
 double dofy(double y) { return stedate(1, 1, y); }
-template <char K>
-double hhk(double c) {
-    return sthh(K, c);
-}
-template <char K>
-double mmk(double c) {
-    return stmm(K, c);
-}
-template <char K>
-double ssk(double c) {
-    return stss(K, c);
-}
-template <char K>
-double dofk(double c) {
-    return stdof_(K, c);
-}
-template <char K>
-double ofdk(double d) {
-    return kv_ofd(K, d);
+// A clock routine of kind K ('c' or 'C') as a routine of one number.
+template <double (*F)(char, double), char K>
+double ofkind(double x) {
+    return F(K, x);
 }
 template <char K>
 double ything(const double* a, const char* const*, char*) {
@@ -125,16 +110,16 @@ const routinedf routines[] = {
     {OP_HOURS, one<sthours>},
     {OP_MINUTES, one<stminutes>},
     {OP_SECONDS, one<stseconds>},
-    {OP_HH, one<hhk<'c'>>},
-    {OP_MM, one<mmk<'c'>>},
-    {OP_SS, one<ssk<'c'>>},
-    {OP_HHC, one<hhk<'C'>>},
-    {OP_MMC, one<mmk<'C'>>},
-    {OP_SSC, one<ssk<'C'>>},
-    {OP_DOFC, one<dofk<'c'>>},
-    {OP_DOFBIGC, one<dofk<'C'>>},
-    {OP_COFD, one<ofdk<'c'>>},
-    {OP_BIGCOFD, one<ofdk<'C'>>},
+    {OP_HH, one<ofkind<sthh, 'c'>>},
+    {OP_MM, one<ofkind<stmm, 'c'>>},
+    {OP_SS, one<ofkind<stss, 'c'>>},
+    {OP_HHC, one<ofkind<sthh, 'C'>>},
+    {OP_MMC, one<ofkind<stmm, 'C'>>},
+    {OP_SSC, one<ofkind<stss, 'C'>>},
+    {OP_DOFC, one<ofkind<stdof_, 'c'>>},
+    {OP_DOFBIGC, one<ofkind<stdof_, 'C'>>},
+    {OP_COFD, one<ofkind<kv_ofd, 'c'>>},
+    {OP_BIGCOFD, one<ofkind<kv_ofd, 'C'>>},
     {OP_MSOFHOURS, one<stmsofhours>},
     {OP_MSOFMINUTES, one<stmsofminutes>},
     {OP_MSOFSECONDS, one<stmsofseconds>},

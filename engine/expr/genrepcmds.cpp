@@ -211,6 +211,7 @@ int gen() {
         }
     } else {
         char buf[EXP_STRLEN];
+        bool texts = false;  // a value with text has been stored
         for (int j = nobs1; j <= nobs2; j++) {
             poll(1);
             if (!selobs(j)) {
@@ -221,10 +222,18 @@ int gen() {
             int len = static_cast<int>(std::strlen(buf));
             if (len == 0) gencnt++;
             if (gen_autostr && len > typlist[v - 1]) {
-                rc = doupstr(v, len, nobs);
+                // Until a text is stored every cell set so far holds "": the wider variable then
+                // takes no copy of the old cells, only "" again where they were set.
+                const bool copy = byvar || texts;
+                rc = doupstr(v, len, copy ? nobs : 0);
                 if (rc > 0) return rc;
+                if (!copy) {
+                    for (int k = 1; k < j; k++) putcell(v, k, "", 0);
+                    for (int k = nobs2 + 1; k <= nobs; k++) putcell(v, k, "", 0);
+                }
             }
             putcell(v, j, buf, len);
+            if (len) texts = true;
         }
     }
     if (stopflag) return stopflag;

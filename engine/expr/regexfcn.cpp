@@ -11,6 +11,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
+#include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
@@ -88,6 +89,8 @@ int regex_subexp(char* out, int n) {
 }  // namespace
 
 void regexfcn_reset() { kept = regexkeptdf{}; }
+
+static const resetter reset_here({}, regexfcn_reset);
 
 int dregexfcn(char* s, const char* re, const char* repl, int mode) {
     if (s && re) return repl ? regex_replace(s, re, repl, mode) : regex_match(s, re);

@@ -217,6 +217,37 @@ TEST(StringFunctions, BadInput) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
 }
 
+TEST(StringFunctions, GenerateWidensANewVariableWithoutOldBytes) {
+    // The bytes a dropped variable left in the rows never show in the cells of a new string
+    // variable that widens when its first text comes, before or after the observations given.
+    using namespace dorir;
+    clear_data();
+    set_obs(5);
+    struct Case {
+        const char* line;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"generate late = cond(_n > 2, \"abc\", \"\") in 2/4", {"", "", "abc", "abc", ""}},
+        {"generate late = \"x\" if _n == 5", {"", "", "", "", "x"}},
+        {"generate late = string(_n)", {"1", "2", "3", "4", "5"}},
+    };
+    for (const Case& c : cases) {
+        strvar("junk", 30, std::vector<std::string>(5, "left over"));
+        nvar--;  // dropped, its bytes still in the rows
+        i_nvar = nvar;
+        testkit::run(c.line);
+        ASSERT_EQ(std::string(varlist[nvar - 1]), "late") << c.line;
+        for (int j = 1; j <= 5; j++) {
+            char buf[EXP_STRLEN];
+            EXPECT_EQ(std::string(skorvi_data(nvar, j, buf)), c.values[static_cast<size_t>(j) - 1]) << c.line << " in " << j;
+        }
+        nvar--;
+        i_nvar = nvar;
+    }
+    clear_data();
+}
+
 TEST(StringFunctions, VariablesAndMissingArguments) {
     clear_data();
     set_obs(3);

@@ -30,6 +30,11 @@ replace s = subinstr(s, "`empty'", "x", .)
 assert s == "a ab a" in 3
 replace s = subinstr(s, "a", "", 1) in 3
 assert s == " ab a" in 3
+* a new string variable widened when its first text comes: every other cell stays ""
+generate late1 = cond(_n > 2, "abc", "") in 2/3
+assert late1 == cond(_n == 3, "abc", "")
+generate late2 = "xyz" if _n > 3
+assert late2 == cond(_n > 3, "xyz", "")
 * results shown
 display "[" substr("abcdef",2,3) "][" substr("abcdef",-2,.) "][" substr("abcdef",0,2) "]"
 display strpos("abc","") " " strpos("","") " " indexnot("aab","a")

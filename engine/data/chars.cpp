@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/errors.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/base/strutil.h"
@@ -15,7 +16,7 @@
 namespace dorir {
 
 // The characteristic owner[name], or null.
-static void* charfind(const char* owner, const char* name) {
+void* charfind(const char* owner, const char* name) {
     if (std::strlen(name) > 32) return nullptr;
     for (void* p = dmfind0(owner, DM_CHAR); p; p = dmnamenext(p, DM_CHAR))
         if (std::strncmp(static_cast<const char*>(p), name, 32) == 0) return p;
@@ -42,15 +43,47 @@ char* charload(const char* owner, const char* name, std::span<char> buf) {
 }
 
 int charsave(const char* owner, const char* name, const char* text) {
-    if (void* p = charfind(owner, name)) dmrm(p);
-    if (!text || !*text) return 0;
+    void* old = charfind(owner, name);
+    if (!text || !*text) {
+        if (old) dmrm(old);
+        return 0;
+    }
+    // The new text is stored before the old one goes, so a store without memory keeps the old.
     size_t n = strnlen(text, CHARLEN - 1);
-    char* p = static_cast<char*>(dmadd(owner, DM_CHAR, 0, 33 + n + 1));
+    char* p = static_cast<char*>(dmadd(owner, DM_CHAR, static_cast<int>(n + 1), 33 + n + 1));
     if (!p) return 950;
     std::memset(p, 0, 33);
     std::strncpy(p, name, 32);
     std::memcpy(p + 33, text, n);
     p[33 + n] = 0;
+    if (old) dmrm(old);
+    return 0;
+}
+
+void charrm(const char* owner) {
+    if (!owner) {
+        dmzap(DM_CHAR);
+        dmzap(DM_VARLABEL);
+        return;
+    }
+    while (void* p = dmfind0(owner, DM_CHAR)) dmrm(p);
+    while (void* p = dmfind0(owner, DM_VARLABEL)) dmrm(p);
+}
+
+int charrename(const char* from, const char* to, int replace) {
+    std::vector<void*> mine;
+    for (void* p = dmfind0(from, DM_CHAR); p; p = dmnamenext(p, DM_CHAR)) mine.push_back(p);
+    for (void* p : mine) {
+        void* theirs = charfind(to, static_cast<const char*>(p));
+        if (theirs && !replace) {
+            std::string n(static_cast<const char*>(p), strnlen(static_cast<const char*>(p), 32));
+            return errret(("characteristic " + std::string(to) + "[" + n + "] already exists\n").c_str(), 110);
+        }
+    }
+    for (void* p : mine) {
+        if (void* theirs = charfind(to, static_cast<const char*>(p))) dmrm(theirs);
+        dmrename(p, to);
+    }
     return 0;
 }
 

@@ -14,9 +14,17 @@ constexpr int CHARLEN = 67784;  // bytes of the longest characteristic text with
 char* charload(const char* owner, const char* name, std::span<char> buf);
 // Copies the text of owner[name] cut to size - 1 characters into buf; "" when absent.
 char* charloadshort(const char* owner, const char* name, char* buf, int size);
-// Sets owner[name] to text (an empty or null text removes it); 0, or 950 when the store has
-// no memory (the characteristic is then absent).
+// The object of owner[name], or null.
+void* charfind(const char* owner, const char* name);
+// Sets owner[name] to text, cut to 67,783 characters (an empty or null text removes it); 0, or
+// 950 when the store has no memory (its message printed; the old text is kept).
 int charsave(const char* owner, const char* name, const char* text);
+// Removes every characteristic and the variable label of owner; with null those of the whole
+// dataset.
+void charrm(const char* owner);
+// Moves every characteristic of variable from to variable to. A name to already has is 110
+// (message written, nothing moved) unless replace, which drops to's.
+int charrename(const char* from, const char* to, int replace);
 
 // Steps through the characteristics: with owner, those of that owner after cursor (the first
 // when cursor is null); with a null owner, every characteristic of the dataset. Copies the

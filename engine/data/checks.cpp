@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/loopstate.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
@@ -388,7 +389,7 @@ int mkfltno(const char* text, double* value, void** labelsets, int var, int auto
     m += "' cannot be read as a number";
     spoutkdm(m.c_str());
     if (obs != 0) {
-        std::snprintf(buf, sizeof buf, " for %s[%d]", var_name(var), obs);
+        std::snprintf(buf, sizeof buf, " for %s[%d]", var_name(varlist_vr[var]), obs);
         spout21(buf);
     }
     spoutkdm("}\n");

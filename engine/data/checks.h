@@ -30,8 +30,9 @@ int chkifdbl(const char* text, const char** expletter);
 int chkifdblx(const char* text, const char** expletter);
 int dorir_xtof(double* out, const char* text);
 int cnvstoz(const char* text, double* out, int allowmissing);
-// Reads text as a number, or as a value label of variable var (labelsets holds the label set of
-// each variable; with autolabel a missing label is added); 0, or -1 after a note.
+// Reads text typed for the i-th variable of the parsed list (var) as a number, or as a value label
+// of its set (labelsets holds the set of each element of the list; with autolabel a label the
+// set lacks is added under a new code); 0, or -1 after the cannot-be-read note.
 int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs);
 int ztol(int* out, double v);
 

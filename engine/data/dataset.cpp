@@ -281,19 +281,23 @@ static bool inwords(const char* const* list, const char* name) {
     return false;
 }
 
+int chknewvar(const char* name) {
+    if (std::strlen(name) > 32) return error2(2, name);
+    int r = dorir_findvar(name, 0, 0);
+    if (r < 0) return -r;
+    if (inwords(keyword, name) || inwords(resword, name) || std::strcmp(name, "_cons") == 0) return error2(2, name);
+    if (isstrtype(name)) {
+        keep outlev(c_outlev, 3);
+        spout21((std::string(name) + " invalid variable name\n").c_str());
+        return 198;
+    }
+    return 0;
+}
+
 int addvar(const char* name, int type) {
     if (std::strlen(name) > 32) return error2(2, name);
-    if (!sysflag) {
-        int r = dorir_findvar(name, 0, 0);
-        if (r < 0) return -r;
-        if (inwords(keyword, name) || inwords(resword, name) || std::strcmp(name, "_cons") == 0)
-            return error2(2, name);
-        if (isstrtype(name)) {
-            keep outlev(c_outlev, 3);
-            spout21((std::string(name) + " invalid variable name\n").c_str());
-            return 198;
-        }
-    }
+    if (!sysflag)
+        if (int rc = chknewvar(name)) return rc;
     int rc = alcvar(type);
     if (rc) return error(rc);
     if (!sysflag && name[0] == '_' && name[1] == '_') hastmp_vars = 1;

@@ -71,6 +71,9 @@ int bytlen(int first, int last);
 void setmap();
 int alcvar(int type);
 int addvar(const char* name, int type);
+// The checks of a new variable's name: at most 32 characters, no existing variable, keyword,
+// reserved word, storage-type word or "_cons"; 0 or a return code (message printed).
+int chknewvar(const char* name);
 int addwrkvar(int type, int keeperr);
 void remvar();
 int skipbk(int v, int mark);

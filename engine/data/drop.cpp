@@ -1,17 +1,33 @@
-// Dropping variables and clearing the dataset.
+// Removing parts of the dataset and renaming a variable. Variables are dropped through marks
+// written into the spare row after the last observation, which remvar reads while it compacts
+// the rows; observations are dropped by moving the kept ones to the front of the observation
+// map (the rows themselves stay where they are).
+#include "engine/base/reset.h"
 #include "engine/data/drop.h"
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
-#include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
+#include "engine/output/spout.h"
 
 namespace dorir {
 
-// Writes mark (0 keep, 1 drop) for variable v into the scratch observation.
+static int tokeep = 0;     // observations that remain, accumulated over by-groups
+static int ndeleted = 0;   // observations deleted, accumulated over by-groups
+
+static const resetter reset_here({tokeep, ndeleted});
+
+// Writes mark (0 keep, 1 drop) for variable v into observation obs.
 static void gstore(int v, int obs, int mark) {
     if (is_strtype(typlist[v - 1]))
         *dtaptr(v, obs) = static_cast<char>('0' + mark);
@@ -19,33 +35,45 @@ static void gstore(int v, int obs, int mark) {
         store(v, obs, mark);
 }
 
-// Whether variable v is marked for dropping in observation obs.
-static int markof_drop(int v, int obs) {
-    if (is_strtype(typlist[v - 1])) return *dtaptr(v, obs) == '1' ? 1 : 0;
-    return dorir_data(v, obs) == 1 ? 1 : 0;
-}
-
-int drop2(int keep) {
-    if (keep || lnvar == 0 || nvar == 0) return 0;
-    if (nobs >= maxobs) {
-        int rc = repartobs(1);
-        if (rc) return error(rc);
+int drop2(int keepthem) {
+    if (nvar == 0) return 0;
+    if (nobs >= maxobs)
+        if (int rc = repartobs(1)) return error(rc);
+    std::vector<u8> marks(static_cast<size_t>(nvar) + 1, 0);
+    if (keepthem) {
+        for (int i = 0; i < lnvar; i++)
+            if (varlist_vr[i] >= 1 && varlist_vr[i] <= nvar) marks[static_cast<size_t>(varlist_vr[i])] = 1;
+        for (int v = 1; v <= nvar; v++)
+            if (std::strcmp(varlist[v - 1], "(e)") == 0) marks[static_cast<size_t>(v)] = 1;
+        lnvar = 0;
+        for (int v = 1; v <= nvar; v++)
+            if (!marks[static_cast<size_t>(v)]) varlist_vr[lnvar++] = v;
+        std::fill(marks.begin(), marks.end(), 0);
     }
+    if (lnvar == 0) return 0;
     chksort();
-    int obs = nobs + 1;
-    for (int v = 1; v <= nvar; v++) gstore(v, obs, 0);
+    int dropped = 0, esample = 0;
     for (int i = 0; i < lnvar; i++) {
         int v = varlist_vr[i];
-        if (v < 1 || v > nvar) continue;
-        gstore(v, obs, 1);
+        if (v < 1 || v > nvar || marks[static_cast<size_t>(v)]) continue;
+        marks[static_cast<size_t>(v)] = 1;
+        dropped++;
+        s_updata(v);
         const char* name = varlist[v - 1];
-        while (void* p = dmfind0(name, DM_VARLABEL)) dmrm(p);
-        while (void* p = dmfind0(name, DM_CHAR)) dmrm(p);
+        if (name[0] == '_' && name[1] != '_') newdata = 1;
+    }
+    for (int v = 1; v <= nvar; v++)
+        if (std::strcmp(varlist[v - 1], "(e)") == 0) esample = v;
+    if (esample && !marks[static_cast<size_t>(esample)] && dropped == nvar - 1) marks[static_cast<size_t>(esample)] = 1;
+    const int obs = nobs + 1;
+    for (int v = 1; v <= nvar; v++) {
+        gstore(v, obs, marks[static_cast<size_t>(v)]);
+        if (marks[static_cast<size_t>(v)]) charrm(varlist[v - 1]);
     }
     // The sort variables that stay move to their new numbers.
     for (int i = 0; srtlist[i]; i++) {
         int v = srtlist[i], below = 0;
-        for (int u = 1; u < v; u++) below += markof_drop(u, obs);
+        for (int u = 1; u < v; u++) below += marks[static_cast<size_t>(u)];
         srtlist[i] = static_cast<i16>(v - below);
     }
     nobs++;
@@ -57,14 +85,113 @@ int drop2(int keep) {
 
 void drop_all(int labels) {
     if (labels) dmzap(DM_VLABEL);
-    dmzap(DM_CHAR);
-    dmzap(DM_VARLABEL);
+    charrm(nullptr);
     while (void* p = dmfind0("S_FN", DM_GLOBAL)) dmrm(p);
     while (void* p = dmfind0("S_FNDATE", DM_GLOBAL)) dmrm(p);
     nvar = i_nvar = nobs = 0;
     updata = 0;
+    newdata = 1;
     datalbl[0] = 0;
     if (srtlist) srtlist[0] = 0;
+}
+
+// ---- observations ----------------------------------------------------------------------------
+
+static void bumpupdata() { updata = updata >= 32766 ? 1 : updata + 1; }
+
+int stdelete(int mode, int var, int obs) {
+    int w;
+    if (byvar <= 1) {
+        w = addwrkvar(ST_LONG, 1);
+        if (w < 0) return -w;
+        if (byvar == 1) {
+            // The marks must outlive each group's command: the variable stays visible until
+            // the prefix ends, which then sets the count of variables back.
+            bynvaronexit = i_nvar;
+            i_nvar = nvar;
+        }
+        tokeep = 0;
+        ndeleted = 0;
+    } else {
+        w = nvar;
+    }
+    const i32 keepmark = mode == 1 ? 1 : 0;  // observations outside the range
+    const i32 inmark = mode == 1 ? 0 : 1;    // observations of the range that are selected
+    if (byvar == 0) {
+        for (int j = 1; j < nobs1; j++) istore(w, j, keepmark);
+        for (int j = nobs2 + 1; j <= nobs; j++) istore(w, j, keepmark);
+    }
+    int count = nobs2 - nobs1 + 1;
+    for (int j = nobs1; j <= nobs2; j++) {
+        bool hit = selobs(j);
+        if (hit && mode == 3) {
+            if (is_strtype(typlist[var - 1])) {
+                hit = std::memcmp(dtaptr(var, j), dtaptr(var, obs), static_cast<size_t>(typlist[var - 1])) == 0;
+            } else {
+                double a = dorir_data(var, j), b = dorir_data(var, obs);
+                hit = a == b;
+            }
+        }
+        istore(w, j, hit ? inmark : 1 - inmark);
+        if (!hit) count--;
+    }
+    const int span = byvar ? nobs2 - nobs1 + 1 : nobs;
+    if (mode == 1) count = span - count;
+    tokeep += span - count;
+    ndeleted += count;
+    if (byvar == 0 || lastby) {
+        if (tokeep != nobs) {
+            lclcmprs(w, tokeep);
+            nobs = tokeep;
+            bumpupdata();
+        }
+        if (s_outlev <= 2) {
+            keep lev(c_outlev, u8{1});
+            char b[64];
+            std::snprintf(b, sizeof b, "(%d observation%s deleted)\n", ndeleted, ndeleted == 1 ? "" : "s");
+            spout21(b);
+        }
+    }
+    return 0;
+}
+
+void lclcmprs(int markvar, int nkeep) {
+    int placed = 0, j = 1;
+    for (int i = 1; placed < nkeep && i <= nobs; i++) {
+        if (idata(markvar, i) == 0) {
+            placed++;
+            continue;
+        }
+        if (j <= i) j = i + 1;
+        while (j <= nobs && idata(markvar, j) != 0) j++;
+        if (j > nobs) break;
+        exch(i, j);
+        placed++;
+        j++;
+    }
+}
+
+void dropobsifmarked(int markvar) {
+    int count = 0;
+    for (int j = 1; j <= nobs; j++) count += idata(markvar, j) != 0;
+    if (count == 0) return;
+    tokeep = nobs - count;
+    lclcmprs(markvar, tokeep);
+    nobs = tokeep;
+    bumpupdata();
+}
+
+// ---- renaming --------------------------------------------------------------------------------
+
+int sysrenam(int var, const char* newname) {
+    if (int rc = chknewvar(newname)) return rc;
+    s_updata(var);
+    const char* old = varlist[var - 1];
+    while (void* p = dmfind0(old, DM_VARLABEL)) dmrename(p, newname);
+    while (void* p = dmfind0(old, DM_CHAR)) dmrename(p, newname);
+    std::snprintf(varlist[var - 1], sizeof(varname_t), "%s", newname);
+    newdata = 1;
+    return 0;
 }
 
 }  // namespace dorir

@@ -1,11 +1,27 @@
-// Dropping variables and clearing the dataset.
+// Removing parts of the dataset and renaming a variable: dropping or keeping variables (also
+// the temporary variables of a program level and the data editor's columns), clearing the
+// dataset, dropping or keeping observations through a mark variable, and renaming.
 #pragma once
 
 namespace dorir {
 
-// Drops the variables of the parsed variable list (keep 0); 0 or a return code.
-int drop2(int keep);
+// Drops (keep 0) or keeps (keep 1) the variables of the parsed variable list; with keep the
+// parsed list becomes the variables dropped. 0 or a return code (printed).
+int drop2(int keepthem);
 // Clears the dataset; with labels also every value-label set.
 void drop_all(int labels);
+// Drops (mode 0) or keeps (mode 1) the observations of the in range that the if condition
+// selects; mode 3 drops the observations of the range whose value of var equals the value in
+// observation obs. Under by the marks accumulate over the groups and the data are compacted
+// once, in the last group. Prints "(# observations deleted)" unless quietly. 0 or a code.
+int stdelete(int mode, int var, int obs);
+// Moves the observations whose long mark in markvar is 0 to the front, in their order, until
+// keep of them are in place.
+void lclcmprs(int markvar, int nkeep);
+// Removes every observation whose long mark in markvar is not 0.
+void dropobsifmarked(int markvar);
+// Renames variable var: the name must pass the checks of a new variable (message printed);
+// its label and characteristics follow. 0 or a return code.
+int sysrenam(int var, const char* newname);
 
 }  // namespace dorir

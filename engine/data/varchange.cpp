@@ -85,6 +85,38 @@ int mvvar(int a, int b, int fix) {
     return 0;
 }
 
+int vorder() {
+    // Each variable's first mention counts; the recipes leave with their repeats.
+    int n = 0;
+    for (int i = 0; i < lnvar; i++) {
+        bool seen = false;
+        for (int k = 0; k < n && !seen; k++) seen = varlist_vr[k] == varlist_vr[i];
+        if (seen) continue;
+        varlist_vr[n] = varlist_vr[i];
+        if (varlist_rcp) varlist_rcp[n] = varlist_rcp[i];
+        n++;
+    }
+    lnvar = n;
+    for (int i = 0; i < lnvar; i++)
+        if (mvvar(varlist_vr[i], i + 1, 1)) return 1;
+    return 0;
+}
+
+int mvesvartoend() {
+    for (int v = 1; v <= nvar; v++) {
+        if (std::strcmp(varlist[v - 1], "(e)") != 0) continue;
+        if (v != nvar) mvvar(v, nvar, 0);
+        return nvar - 1;
+    }
+    return nvar;
+}
+
+void i_nvar_eq(int k) {
+    if (updata == 0)
+        for (int v = i_nvar + 1; v <= k && v <= nvar; v++) s_updata(v);
+    i_nvar = k;
+}
+
 void s_updata(int v) {
     char c = varlist[v - 1][0];
     if (c == '_' || c == '(') return;

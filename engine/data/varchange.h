@@ -10,6 +10,15 @@ extern u8 newdata;  // the variables' layout or description changed (views refre
 // Moves variable from to position to, shifting the variables between by one place; with fix
 // the parsed variable list is renumbered the same way. 0, or 1 when no scratch row was had.
 int mvvar(int from, int to, int fix);
+// Moves the variables of the parsed variable list to the front in list order (repeats dropped
+// from the list first); 0, or 1 when a move found no scratch row.
+int vorder();
+// Moves "(e)", when present, to the last position; the number of variables before it, or nvar
+// when there is none.
+int mvesvartoend();
+// Makes the first k variables visible; on an unchanged dataset every newly shown variable that
+// is not internal marks it changed.
+void i_nvar_eq(int k);
 // Bumps the dataset-changed counter unless variable v is internal ("_" or "(" first).
 void s_updata(int v);
 // Drops the sort order from the first sort variable in the parsed variable list on.

@@ -1,95 +1,381 @@
-// Value-label sets and variable labels.
+// Value-label sets and variable labels (layout in vlabel.h). Lookup by value is a binary search
+// over the ascending values; lookup by text a linear scan. Each change copies the whole set
+// once into a new object of the exact new size.
+#include "engine/base/reset.h"
 #include "engine/data/vlabel.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/limits.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/base/strutil.h"
+#include "engine/base/version.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
+#include "engine/data/numfmt.h"
 #include "engine/data/objnames.h"
+#include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
 
-void* vlfind(const char* name) { return dmfind(name, DM_VLABEL, nullptr); }
+int vlrc = 0;
 
-// A set is n (int32), txtlen (int32), n text offsets, n values (int32, ascending) and the texts.
-double vlsearch(void* set, const char* text) {
-    if (!set) return misval;
-    const char* p = static_cast<const char*>(set);
-    i32 n, txtlen;
-    std::memcpy(&n, p, 4);
-    std::memcpy(&txtlen, p + 4, 4);
-    const char* txt = p + 8 + 8 * static_cast<size_t>(n);
-    for (i32 i = 0; i < n; i++) {
-        i32 off, val;
-        std::memcpy(&off, p + 8 + 4 * static_cast<size_t>(i), 4);
-        std::memcpy(&val, p + 8 + 4 * static_cast<size_t>(n + i), 4);
-        if (off >= 0 && off < txtlen && std::strcmp(txt + off, text) == 0) return stdouble_of_stlong(val);
+static const resetter reset_here({vlrc});
+
+namespace {
+
+// A read-only view of a set's fields.
+struct vlview {
+    const char* p;  // the payload, or null
+    i32 n = 0;      // entries
+    i32 txtlen = 0; // bytes of the text area
+    explicit vlview(const void* set) : p(static_cast<const char*>(set)) {
+        if (!p) return;
+        std::memcpy(&n, p, 4);
+        std::memcpy(&txtlen, p + 4, 4);
     }
-    return misval;
-}
-// Entry i of a set: its value (long encoding) and its text.
-static void vlentry(const char* p, i32 n, i32 i, i32* val, const char** text) {
-    i32 off;
-    std::memcpy(&off, p + 8 + 4 * static_cast<size_t>(i), 4);
-    std::memcpy(val, p + 8 + 4 * static_cast<size_t>(n + i), 4);
-    *text = p + 8 + 8 * static_cast<size_t>(n) + off;
+    i32 off(i32 i) const {
+        i32 o;
+        std::memcpy(&o, p + 8 + 4 * static_cast<size_t>(i), 4);
+        return o;
+    }
+    i32 val(i32 i) const {
+        i32 v;
+        std::memcpy(&v, p + 8 + 4 * (static_cast<size_t>(n) + static_cast<size_t>(i)), 4);
+        return v;
+    }
+    const char* texts() const { return p + 8 + 8 * static_cast<size_t>(n); }
+    const char* text(i32 i) const { return texts() + off(i); }
+};
+
+void put32(char* dst, i32 v) { std::memcpy(dst, &v, 4); }
+
+// The set's name (from its object header).
+std::string setname(const void* set) { return dmheader(const_cast<void*>(set))->name; }
+
+}  // namespace
+
+// ---- lookups ------------------------------------------------------------------------------
+
+void* vlfind(const char* name) { return name && *name ? dmfind(name, DM_VLABEL, nullptr) : nullptr; }
+
+int vlgetcount(const char* name) {
+    if (!name || !*name) return -1;
+    void* set = vlfind(name);
+    if (!set) return -1;
+    int n = vlview(set).n;
+    return n > VL_MAXN ? -1 : n;
 }
 
-const char* vlfindzval(void* set, double z) {
-    if (!set) return nullptr;
-    if (z != stdouble_of_stlong(stlong_of_stdouble(z))) return nullptr;
-    const i32 want = stlong_of_stdouble(z);
-    const char* p = static_cast<const char*>(set);
-    i32 n;
-    std::memcpy(&n, p, 4);
-    i32 lo = 0, hi = n - 1;
-    while (lo <= hi) {
-        i32 mid = lo + (hi - lo) / 2, val;
-        const char* text;
-        vlentry(p, n, mid, &val, &text);
-        if (val == want) return text;
-        if (val < want)
-            lo = mid + 1;
-        else
+int vlnmappings(const void* set) { return set ? vlview(set).n : 0; }
+
+int vlfindval(const void* set, char* buf, int len, double x) {
+    vlview s(set);
+    if (!set || s.n == 0) return -1;
+    const i32 v = stlong_of_stdouble(x);
+    i32 lo = 0, hi = s.n - 1, mid = 0;
+    while (hi >= lo) {
+        mid = lo + (hi - lo) / 2;
+        i32 here = s.val(mid);
+        if (v == here) {
+            if (buf) {
+                if (len > VL_MAXTEXT)
+                    std::strcpy(buf, s.text(mid));
+                else if (len > 0)
+                    copyz(buf, static_cast<size_t>(len), s.text(mid));
+            }
+            return mid;
+        }
+        if (v < here) {
             hi = mid - 1;
+        } else {
+            lo = mid + 1;
+            mid = lo;
+        }
     }
-    return nullptr;
+    return ~mid;
 }
 
-int vlmaxlen(void* set) {
-    if (!set) return 0;
-    const char* p = static_cast<const char*>(set);
-    i32 n;
-    std::memcpy(&n, p, 4);
-    int best = 0;
-    for (i32 i = 0; i < n; i++) {
-        i32 val;
-        const char* text;
-        vlentry(p, n, i, &val, &text);
-        int len = static_cast<int>(std::strlen(text));
-        if (len > best) best = len;
+const char* vlfindzval(const void* set, double z) {
+    if (!set || vlable(0, z)) return nullptr;
+    int i = vlfindval(set, nullptr, 0, z);
+    return i >= 0 ? vlview(set).text(i) : nullptr;
+}
+
+int vlfindtxt(const void* set, const char* text, double* x) {
+    vlview s(set);
+    for (i32 i = 0; set && i < s.n; i++) {
+        if (std::strcmp(s.text(i), text) == 0) {
+            *x = stdouble_of_stlong(s.val(i));
+            return 0;
+        }
     }
+    return 1;
+}
+
+double vlsearch(const void* set, const char* text) {
+    double x;
+    return vlfindtxt(set, text, &x) ? misval : x;
+}
+
+void vlgetofi(const void* set, int i, const char** text, i32* ival) {
+    if (!set) return;
+    vlview s(set);
+    *text = s.text(i);
+    *ival = s.val(i);
+}
+
+void vlgetmapping(const void* set, int i, double* x, std::string* text) {
+    vlview s(set);
+    if (!set || i < 0 || i >= s.n) {
+        *x = misval;
+        text->clear();
+        return;
+    }
+    *x = stdouble_of_stlong(s.val(i));
+    *text = s.text(i);
+}
+
+int vlmaxlen(const void* set) {
+    vlview s(set);
+    int best = 0;
+    for (i32 i = 0; set && i < s.n; i++) best = std::max(best, static_cast<int>(std::strlen(s.text(i))));
     return best;
 }
 
-int vladdcode_for_var(int, const char*) { return 0; }
-void refresh_labelsets(void**) {}
-
-bool vallabinuse(const char* name) {
-    if (!*name) return false;
-    for (int v = 0; v < nvar; v++)
-        if (std::strcmp(lbllist[v], name) == 0) return true;
-    char owner[33], cname[33];
-    std::string text(CHARLEN, '\0');
-    for (void* c = charnext(nullptr, nullptr, owner, cname, text); c; c = charnext(c, nullptr, owner, cname, text))
-        if (std::strncmp(cname, "_lang_l_", 8) == 0 && std::strcmp(text.c_str(), name) == 0) return true;
-    return false;
+void vlinfo(const void* set, double* min, double* max, int* hasemiss, int* k) {
+    vlview s(set);
+    *min = *max = misval;
+    *hasemiss = 0;
+    *k = 0;
+    if (!set || s.n == 0) return;
+    *k = s.n;
+    *min = stdouble_of_stlong(s.val(0));
+    if (*min >= misval) {
+        *min = *max = misval;
+        *hasemiss = 1;
+        return;
+    }
+    *max = stdouble_of_stlong(s.val(s.n - 1));
+    if (*max < misval) return;
+    *hasemiss = 1;
+    for (i32 i = s.n - 1; i >= 0; i--) {
+        double x = stdouble_of_stlong(s.val(i));
+        if (x < misval) {
+            *max = x;
+            break;
+        }
+    }
 }
+
+// ---- changes -------------------------------------------------------------------------------
+
+void* vlallocate(const char* name, int n, int txtlen) {
+    if (n > VL_MAXN || n < 0 || txtlen < 0) {
+        vlrc = 134;
+        return nullptr;
+    }
+    u64 size = 8 + 8 * static_cast<u64>(n) + static_cast<u64>(txtlen);
+    char* p = static_cast<char*>(dmadd(name, DM_VLABEL, static_cast<int>(size), size));
+    if (!p) {
+        vlrc = 950;
+        return nullptr;
+    }
+    put32(p, n);
+    put32(p + 4, txtlen);
+    vlrc = 0;
+    return p;
+}
+
+void* vladdlab(void* set, int p, const char* text, double x) {
+    if (!set) {
+        vlrc = 9270;
+        return nullptr;
+    }
+    vlview s(set);
+    const size_t len = std::strlen(text);
+    if (s.n >= VL_MAXN || static_cast<u64>(s.txtlen) + len > 2147483646u) {
+        vlrc = 134;
+        return nullptr;
+    }
+    std::string name = setname(set);
+    char* q = static_cast<char*>(vlallocate(name.c_str(), s.n + 1, s.txtlen + static_cast<int>(len) + 1));
+    if (!q) return nullptr;
+    const i32 n1 = s.n + 1;
+    for (i32 i = 0, j = 0; i < n1; i++) {
+        bool isnew = i == p;
+        put32(q + 8 + 4 * static_cast<size_t>(i), isnew ? s.txtlen : s.off(j));
+        put32(q + 8 + 4 * (static_cast<size_t>(n1) + static_cast<size_t>(i)), isnew ? stlong_of_stdouble(x) : s.val(j));
+        if (!isnew) j++;
+    }
+    char* t = q + 8 + 8 * static_cast<size_t>(n1);
+    if (s.txtlen) std::memcpy(t, s.texts(), static_cast<size_t>(s.txtlen));
+    std::memcpy(t + s.txtlen, text, len + 1);
+    dmrm(set);
+    vlrc = 0;
+    return q;
+}
+
+void* vlrmlab(void* set, int p) {
+    if (!set) {
+        vlrc = 9270;
+        return nullptr;
+    }
+    vlview s(set);
+    const i32 t = s.off(p);
+    const i32 L = static_cast<i32>(std::strlen(s.text(p))) + 1;
+    std::string name = setname(set);
+    char* q = static_cast<char*>(vlallocate(name.c_str(), s.n - 1, s.txtlen - L));
+    if (!q) return nullptr;
+    const i32 n1 = s.n - 1;
+    for (i32 i = 0, j = 0; i < s.n; i++) {
+        if (i == p) continue;
+        i32 o = s.off(i);
+        put32(q + 8 + 4 * static_cast<size_t>(j), o > t ? o - L : o);
+        put32(q + 8 + 4 * (static_cast<size_t>(n1) + static_cast<size_t>(j)), s.val(i));
+        j++;
+    }
+    char* dst = q + 8 + 8 * static_cast<size_t>(n1);
+    std::memcpy(dst, s.texts(), static_cast<size_t>(t));
+    std::memcpy(dst + t, s.texts() + t + L, static_cast<size_t>(s.txtlen - t - L));
+    dmrm(set);
+    vlrc = 0;
+    return q;
+}
+
+int vladdcode(const char* name, const char* text) {
+    vlrc = 0;
+    if (!name || !*name) return 0;
+    void* set = vlfind(name);
+    if (set) {
+        vlview s(set);
+        i32 code = 1;
+        if (s.n > 0) {
+            i32 top = s.val(s.n - 1);
+            // A code above the largest labelable value would break the ascending order (the
+            // codes of .a-.z follow) or wrap around: refuse it and leave the set unchanged.
+            if (top >= 2147483620) {
+                vlrc = 912;
+                return 0;
+            }
+            code = top + 1 > 0 ? top + 1 : 1;
+        }
+        return vladdlab(set, s.n, text, code) ? code : 0;
+    }
+    void* empty = vlallocate(name, 0, 0);
+    if (!empty) return 0;
+    if (!vladdlab(empty, 0, text, 1)) {
+        int rc = vlrc;
+        dmrm(empty);
+        vlrc = rc;
+        return 0;
+    }
+    return 1;
+}
+
+int vlable(int loud, double x) {
+    if ((x >= extmisval(1) && x <= extmisval(26) && x == stdouble_of_stlong(stlong_of_stdouble(x))) ||
+        (x < misval && stdouble_of_stlong(stlong_of_stdouble(x)) == x && stlong_of_stdouble(x) != 2147483621))
+        return 0;
+    if (loud & 1) {
+        char b[600];
+        safereforms(b, "%12.0g", x);
+        std::string s = "may not label ";
+        for (const char* c = b; *c; c++)
+            if (*c != ' ') s += *c;
+        errret((s + "\n").c_str(), 198);
+    }
+    return 198;
+}
+
+int vlwhy() {
+    if (vlrc == 134) error(134);
+    if (vlrc == 912) error(912);
+    return vlrc;
+}
+
+// ---- text forms ----------------------------------------------------------------------------
+
+// Whether a text reads back exactly from `"text"' on a line of a do-file: the line reader drops
+// control bytes and 255 and turns tabs into blanks, the macro expansion gives a backslash
+// before $, ` or another backslash its own meaning, and compound quotes must nest.
+static bool saveable(const char* t) {
+    int depth = 0;
+    for (const char* c = t; *c; c++) {
+        unsigned char u = static_cast<unsigned char>(*c);
+        if (u < 0x20 || u == 0xFF) return false;
+        if (u == '\\' && (c[1] == '$' || c[1] == '`' || c[1] == '\\')) return false;
+        if (c[0] == '`' && c[1] == '"') depth++;
+        if (c[0] == '"' && c[1] == '\'' && --depth < 0) return false;
+    }
+    return depth == 0;
+}
+
+int vlunsaveable(const void* set) {
+    vlview s(set);
+    for (i32 i = 0; set && i < s.n; i++)
+        if (!saveable(s.text(i))) return i;
+    return -1;
+}
+
+// The text with $ and ` escaped for the macro expansion.
+static std::string escaped(const char* t, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n && t[i]; i++) {
+        if (t[i] == '$' || t[i] == '`') out += '\\';
+        out += t[i];
+    }
+    return out;
+}
+
+int vlwrite(int fd, const void* set) {
+    vlview s(set);
+    if (!set || s.n == 0) return 0;
+    const std::string name = setname(set);
+    for (i32 i = 0; i < s.n; i++) {
+        char num[600];
+        safereforms(num, "%12.0g", stdouble_of_stlong(s.val(i)));
+        std::string line = "label define " + name + " ";
+        for (const char* c = num; *c; c++)
+            if (*c != ' ') line += *c;
+        const char* t = s.text(i);
+        if (vernum >= 600) {
+            line += " `\"" + escaped(t, std::strlen(t)) + "\"', modify\n";
+        } else {
+            std::string eight(t, strnlen(t, 8));
+            for (char& c : eight)
+                if (c == '"') c = '|';
+            line += " \"" + escaped(eight.c_str(), eight.size()) + "\", modify\n";
+        }
+        if (dorir_write(fd, line.data(), line.size()) != static_cast<long>(line.size())) return 693;
+        if (stopflag) return stopflag;
+    }
+    return 0;
+}
+
+int vllist(const void* set) {
+    vlview s(set);
+    for (i32 i = 0; set && i < s.n; i++) {
+        char num[600];
+        safereforms(num, "%12.0g", stdouble_of_stlong(s.val(i)));
+        spout21(num);
+        spout21(" ");
+        spout21(s.text(i));
+        if (int rc = newline()) return rc;
+    }
+    return 0;
+}
+
+// ---- the dataset file and the readers -------------------------------------------------------
 
 bool vlsetok(const char* set, long len) {
     if (len < 8) return false;
@@ -118,54 +404,111 @@ bool vlrevbytes(char* set, long len) {
 }
 
 int vloldvlab(const char* name, int n, const i16* values, const char* texts) {
-    std::map<i32, std::string> labels;
-    for (int i = 0; i < n; i++) labels.emplace(values[i], std::string(texts + 8 * i, strnlen(texts + 8 * i, 8)));
-    size_t t = 0;
-    for (const auto& [v, text] : labels) t += text.size() + 1;
-    i32 m = static_cast<i32>(labels.size());
-    size_t len = 8 + 8 * labels.size() + t;
-    char* p = static_cast<char*>(dmadd(name, DM_VLABEL, static_cast<int>(len), len));
-    if (!p) return 950;
-    i32 tt = static_cast<i32>(t);
-    std::memcpy(p, &m, 4);
-    std::memcpy(p + 4, &tt, 4);
-    i32 i = 0, off = 0;
-    for (const auto& [v, text] : labels) {
-        std::memcpy(p + 8 + 4 * static_cast<size_t>(i), &off, 4);
-        std::memcpy(p + 8 + 4 * static_cast<size_t>(m + i), &v, 4);
-        std::memcpy(p + 8 + 8 * static_cast<size_t>(m) + off, text.c_str(), text.size() + 1);
-        off += static_cast<i32>(text.size() + 1);
-        i++;
+    void* set = vlallocate(name, 0, 0);
+    if (!set) return 1;
+    for (int i = 0; i < n; i++) {
+        int p = vlfindval(set, nullptr, 0, values[i]);
+        if (p >= 0) continue;
+        std::string text(texts + 8 * static_cast<size_t>(i), strnlen(texts + 8 * static_cast<size_t>(i), 8));
+        void* grown = vladdlab(set, ~p, text.c_str(), values[i]);
+        if (!grown) {
+            int rc = vlrc;
+            dmrm(set);
+            vlrc = rc;
+            return 1;
+        }
+        set = grown;
     }
+    vlrc = 0;
     return 0;
 }
 
 int chklabisshort(void* set, const char* name) {
-    if (vlmaxlen(set) <= 32000) return 0;
-    u8 save = c_outlev;
-    c_outlev = 1;
+    if (vlmaxlen(set) <= VL_MAXTEXT) return 0;
+    keep lev(c_outlev, u8{1});
     spoutkdm((std::string("{p 0 13}value label ") + name + " contains labels longer than 32000 characters{p_end}\n").c_str());
-    c_outlev = save;
     dmrm(set);
     return 1;
 }
 
 void chklabisshortend(int removed) {
     if (!removed) return;
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, u8{1});
     std::string s = "{p 4 4}The maximum length of labels in this version of Dorir is 32000. The value label";
     s += removed > 1 ? "s mentioned were" : " mentioned was";
     s += " not loaded.{p_end}\n";
     spoutkdm(s.c_str());
-    c_outlev = save;
 }
+
+// ---- coding while reading typed values -------------------------------------------------------
+
+int vladdcode_for_var(int i, const char* text) {
+    if (i < 0 || i >= lnvar) return 0;
+    int v = varlist_vr[i];
+    if (v < 1 || v > nvar || is_strtype(typlist[v - 1])) return 0;
+    return vladdcode(lbllist[v - 1], text);
+}
+
+void refresh_labelsets(void** sets) {
+    if (!sets) return;
+    for (int i = 0; i < lnvar; i++) {
+        int v = varlist_vr[i];
+        if (sets[i] && v >= 1 && v <= nvar) sets[i] = vlfind(lbllist[v - 1]);
+    }
+}
+
+int deflaba(int labels, std::vector<void*>* table) {
+    table->clear();
+    if (lnvar == 0) return 0;
+    if (lnvar > maxmaxvar) return error(103);
+    table->assign(static_cast<size_t>(lnvar), nullptr);
+    if (!labels) return 0;
+    for (int i = 0; i < lnvar; i++) {
+        int v = varlist_rcp && varlist_rcp[i].recipe ? varlist_rcp[i].var : varlist_vr[i];
+        if (v >= 1 && v <= nvar && is_numtype(typlist[v - 1])) (*table)[static_cast<size_t>(i)] = vlfind(lbllist[v - 1]);
+    }
+    return 0;
+}
+
+bool vallabinuse(const char* name) {
+    if (!*name) return false;
+    for (int v = 0; v < nvar; v++)
+        if (std::strcmp(lbllist[v], name) == 0) return true;
+    std::string list(CHARLEN, '\0');
+    charload("_dta", "_lang_list", list);
+    int words = 0;
+    for (const char* c = list.c_str(); *c;) {
+        while (*c == ' ') c++;
+        if (!*c) break;
+        words++;
+        while (*c && *c != ' ') c++;
+    }
+    if (words < 2) return false;
+    char owner[33], cname[33];
+    std::string text(CHARLEN, '\0');
+    for (void* c = charnext(nullptr, nullptr, owner, cname, text); c;
+         c = charnext(c, nullptr, owner, cname, text)) {
+        if (std::strncmp(cname, "_lang_l_", 8) != 0) continue;
+        const char* w = text.c_str();
+        while (*w == ' ') w++;
+        size_t len = std::strcspn(w, " ");
+        if (len <= 32 && len == std::strlen(name) && std::strncmp(w, name, len) == 0) return true;
+    }
+    return false;
+}
+
+// ---- variable labels -----------------------------------------------------------------------
 
 int putvarlab(const char* varname, const char* label) {
     while (void* p = dmfind0(varname, DM_VARLABEL)) dmrm(p);
-    size_t n = std::strlen(label);
+    newdata = 1;
+    size_t n = strnlen(label, VARLAB_MAX);
     if (n == 0) return 0;
-    return dmsave(varname, DM_VARLABEL, static_cast<int>(n + 1), label, n + 1) ? 0 : 950;
+    char* p = static_cast<char*>(dmadd(varname, DM_VARLABEL, static_cast<int>(n + 1), n + 1));
+    if (!p) return 950;
+    std::memcpy(p, label, n);
+    p[n] = 0;
+    return 0;
 }
 
 const char* getvarlab(const char* varname) {

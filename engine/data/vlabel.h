@@ -1,42 +1,113 @@
-// Value-label sets and variable labels: lookups used by the readers of text data, and the
-// variable label kept as a named object under the variable's name.
+// Value-label sets and variable labels. A value-label set is the payload of a named object of
+// kind 1 under the set's name, laid out byte for byte as the dataset file stores it:
+//   n (int32, 0..65536)  txtlen (int32)  off[n] (int32)  val[n] (int32, strictly ascending,
+//   in the long encoding: .a-.z are 2147483622..2147483647, "." never appears)  text[txtlen]
+// with the texts NUL-terminated and packed in the order they were added. Every insertion or
+// removal makes a new object and removes the old one: a set pointer is invalid after any call
+// that changes the set; callers go on with the pointer the call returns. A variable label is a
+// named object of kind 6 under the variable's name holding its text (at most 80 characters).
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/base/base.h"
 
 namespace dorir {
 
-// The value-label set of that name, or null.
+constexpr int VL_MAXN = 65536;      // entries of one set
+constexpr int VL_MAXTEXT = 32000;   // characters of one text
+constexpr int VARLAB_MAX = 80;      // characters of a variable label or of the data label
+
+// The code of the last set operation that can fail: 0, 134 too many entries or texts, 912 no
+// code above the largest value is free, 950 no memory (the store printed its message), 9270 no
+// set was given.
+extern int vlrc;
+
+// ---- lookups ------------------------------------------------------------------------------
+// The set of that name, or null.
 void* vlfind(const char* name);
-// The value of a label in a value-label set; missing when absent.
-double vlsearch(void* set, const char* text);
-// Adds text as a label with a new code to the value-label set of variable var; the code
-// (positive) or 0 or less on failure.
-int vladdcode_for_var(int var, const char* text);
-// The label of value z in a value-label set (.a to .z can carry labels), or null.
-const char* vlfindzval(void* set, double z);
-// The length of the longest label of a set; 0 for none.
-int vlmaxlen(void* set);
-// Looks the value-label set of every variable of a list up again (sets may have moved).
-void refresh_labelsets(void** sets);
-// True when some variable uses the value-label set name, in the current label language or in
-// another one (the characteristics var[_lang_l_*]).
-bool vallabinuse(const char* name);
-// Checks the layout of a value-label set of len bytes (n, text length, offsets, values,
-// texts): the counts fit len, every offset lies inside the texts and the texts end with a NUL.
+// Entries of the set of that name; -1 when the name is empty or no such set exists.
+int vlgetcount(const char* name);
+// Entries of a set; 0 for null.
+int vlnmappings(const void* set);
+// Binary search for x (converted to the long encoding): its position, or ~p for the insertion
+// position p (-1 for a null or empty set). With buf the text is copied (len - 1 characters at
+// most unless len exceeds 32,000).
+int vlfindval(const void* set, char* buf, int len, double x);
+// The label of z (an integer or .a-.z), or null when z carries none or the set is null.
+const char* vlfindzval(const void* set, double z);
+// 0 and *x = the value of the first entry whose text equals text exactly; 1 when none.
+int vlfindtxt(const void* set, const char* text, double* x);
+// The value whose text equals text, or ".".
+double vlsearch(const void* set, const char* text);
+// Entry i: its text and its raw long value (no missing-value mapping).
+void vlgetofi(const void* set, int i, const char** text, i32* ival);
+// Entry i with the missing-value mapping: value and text; "." and "" outside 0..n-1.
+void vlgetmapping(const void* set, int i, double* x, std::string* text);
+// The length of the longest text; 0 for null or empty.
+int vlmaxlen(const void* set);
+// Smallest and largest labelled value (ignoring .a-.z), whether .a-.z are labelled, and the
+// number of entries.
+void vlinfo(const void* set, double* min, double* max, int* hasemiss, int* k);
+
+// ---- changes -------------------------------------------------------------------------------
+// Creates a set for n entries and txtlen text bytes, counts filled in; null with vlrc set.
+void* vlallocate(const char* name, int n, int txtlen);
+// Inserts (x, text) at position p, which must be x's sorted position; the new set, or null with
+// vlrc set and the old set unchanged.
+void* vladdlab(void* set, int p, const char* text, double x);
+// Removes the entry at position p; the new set, or null with vlrc set.
+void* vlrmlab(void* set, int p);
+// Appends text under the code after the set's largest value (1 for a new or empty set, or when
+// the largest is negative), creating the set when needed; the code, or 0 on failure (vlrc set;
+// a set created here is removed again). An empty set name labels nothing (0, vlrc 0).
+int vladdcode(const char* setname, const char* text);
+// 0 when x may carry a label (an integer from -2147483647 to 2147483620, or .a-.z); else 198,
+// with "may not label #" written when loud.
+int vlable(int loud, double x);
+// Returns vlrc, first printing the message of 134 or 912.
+int vlwhy();
+
+// ---- text forms ----------------------------------------------------------------------------
+// The first entry whose text cannot be written as a label define line that reads back exactly
+// (a byte below blank or 255, unbalanced compound quotes, a backslash before $, ` or \); -1
+// when every text can.
+int vlunsaveable(const void* set);
+// Writes the set as label define lines (one per entry, ascending); 0, the Break code, or 693
+// when a write fails.
+int vlwrite(int fd, const void* set);
+// Prints the entries (value in 12 columns, a blank, the text); 0 or the Break code.
+int vllist(const void* set);
+
+// ---- the dataset file and the readers -------------------------------------------------------
+// Checks the layout of a set of len bytes (counts, offsets, terminated texts).
 bool vlsetok(const char* set, long len);
-// Reverses the byte order of every integer of a set of len bytes in place (the counts are read
-// after their reversal); false when the counts do not fit len.
+// Reverses the byte order of every integer of a set of len bytes in place; false when the
+// counts do not fit len.
 bool vlrevbytes(char* set, long len);
-// Builds the set name from an old-style table of n values and n labels of 8 bytes (a label of
-// 8 characters has no NUL); 0, or 950 when the store has no room. Values are put in order and
-// a repeated value keeps its first label.
+// Builds the set name from an old-style table of n values and n labels of 8 bytes; the first
+// label of a repeated value wins. 0, or 1 with vlrc set (no set is left behind).
 int vloldvlab(const char* name, int n, const i16* values, const char* texts);
-// The length of the longest label of a set; a set whose longest label exceeds 32,000 characters
-// is removed again with a note, and 1 is returned (chklabisshortend prints the closing note).
+// A set whose longest label exceeds 32,000 characters is removed with a note (1); else 0.
 int chklabisshort(void* set, const char* name);
 void chklabisshortend(int removed);
 
-// Sets the variable label of the variable named varname; an empty label removes it. 0 or 950.
+// ---- coding while reading typed values -------------------------------------------------------
+// Adds text under a new code to the set attached to the i-th variable of the parsed list; the
+// code, or 0 when the variable has no set or the set is full.
+int vladdcode_for_var(int i, const char* text);
+// Looks the set of every variable of the parsed list up again (sets move when they grow).
+void refresh_labelsets(void** sets);
+// The label-set table of the parsed list: one set (or null) per element; with labels off every
+// entry is null. 0, or 103 when the list has more than maxmaxvar elements (error printed).
+int deflaba(int labels, std::vector<void*>* table);
+
+// True when some variable uses the set name, in the current label language or another one.
+bool vallabinuse(const char* name);
+
+// ---- variable labels -----------------------------------------------------------------------
+// Sets the variable label of the variable named varname (cut to 80 characters); an empty
+// label removes it. Marks the layout changed. 0 or 950.
 int putvarlab(const char* varname, const char* label);
 // The variable label of the variable named varname ("" when none).
 const char* getvarlab(const char* varname);

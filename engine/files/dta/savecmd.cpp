@@ -32,14 +32,6 @@ namespace dorir {
 
 namespace {
 
-// Moves the estimation-sample marker to the end; the number of variables before it.
-int mvesvartoend() {
-    int v = sysfindvar(esamplename);
-    if (!v) return nvar;
-    if (v != nvar) mvvar(v, nvar, 0);
-    return nvar - 1;
-}
-
 // Writes a text into a zero-filled field of len bytes.
 void wrfield(int fd, const char* text, int len) {
     char b[81];

@@ -1,0 +1,231 @@
+// clist [varlist] [if exp] [in range] [, nolabel noobs noheader doublespace [no]display]: one
+// line per observation with the values in their display formats separated by two blanks under
+// a header of names, or, when that line is too wide, a block of name and value items per
+// observation.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/platform.h"
+#include "engine/data/clist.h"
+#include "engine/data/dataset.h"
+#include "engine/data/fmtinfo.h"
+#include "engine/data/labfmt.h"
+#include "engine/data/numfmt.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/settings.h"
+#include "engine/output/spout.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tsops.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+namespace {
+
+int lastobs() { return nobs2; }
+
+// The width of the observation column of the header (4, 5 or 6).
+int hdrobswidth() { return lastobs() < 1000 ? 4 : lastobs() < 10000 ? 5 : 6; }
+
+// A text padded to width w, left-justified when left.
+std::string pad(const std::string& t, int w, bool left) {
+    if (static_cast<int>(t.size()) >= w) return t;
+    std::string b(static_cast<size_t>(w) - t.size(), ' ');
+    return left ? t + b : b + t;
+}
+
+bool fmtleft(const char* fmt) { return fmt[0] == '%' && fmt[1] == '-'; }
+
+// The display name of element i: the operated name, or the variable's name.
+std::string elemname(int i) {
+    const rcpdf* r = realrcp(i);
+    return r ? rcpvarname(r, realvarlist(i)) : varlist[realvarlist(i) - 1];
+}
+
+bool dohoriz() {
+    for (int i = 0; i < lnvar; i++) {
+        const rcpdf* r = realrcp(i);
+        if (!r) continue;
+        const int v = realvarlist(i);
+        fmtinfodf fi;
+        if (chkfmt(fmtlist[v - 1], 13, &fi)) return false;
+        if (static_cast<int>(std::strlen(varlist[v - 1]) + std::strlen(rcpstr(r, 1))) > stfmtwidth(fmtlist[v - 1]))
+            return false;
+    }
+    return true;
+}
+
+bool anyops() {
+    for (int i = 0; i < lnvar; i++)
+        if (realrcp(i)) return true;
+    return false;
+}
+
+// The text of element i at observation obs (a number by its format or label, a string as
+// stored), padded to the format's width.
+std::string cell(int i, int obs, void* set) {
+    const int v = realvarlist(i);
+    const char* fmt = fmtlist[v - 1];
+    if (is_strtype(typlist[v - 1])) {
+        char b[256];
+        return pad(skorvi_data(v, obs, b), strfmtwid(fmt), fmtleft(fmt));
+    }
+    return sreforml(fmt, set, rkorvi_data(i, obs));
+}
+
+int clisto(int obs, const std::vector<void*>& table, int numbered) {
+    if (numbered) {
+        c_outlev = 1;
+        spoutf(lastobs() < 1000 ? "%3d. " : lastobs() > 9999 ? "%5d. " : "%4d. ", obs);
+    }
+    c_outlev = 0;
+    for (int i = 0; i < lnvar; i++) {
+        if (i) spout21("  ");
+        spout21(cell(i, obs, table[static_cast<size_t>(i)]).c_str());
+    }
+    pollbreak();
+    return newline();
+}
+
+int c_displaylags(int first, int perline) {
+    if (!anyops()) return 0;
+    bool any = false;
+    for (int i = first; i < std::min(lnvar, first + perline); i++) any = any || realrcp(i);
+    if (!any) return 0;
+    c_outlev = 1;
+    for (int i = first; i < std::min(lnvar, first + perline); i++) {
+        const rcpdf* r = realrcp(i);
+        if (!r) {
+            dupblnk(21);
+            continue;
+        }
+        std::string op = rcpstr(r, 1);
+        dupblnk(4);
+        spoutf(op.size() <= 8 ? "%8s             " : "%-21s", op.c_str());
+    }
+    return newline();
+}
+
+int clistd(int obs, const std::vector<void*>& table, int titled) {
+    newline();
+    if (titled) {
+        c_outlev = 1;
+        spoutf("Observation %d", obs);
+        newline();
+    }
+    const int perline = std::max(1, dorir_linewidth / 25);
+    bool prevlong = false, open = false;
+    for (int i = 0; i < lnvar; i++) {
+        if (i % perline == 0)
+            if (int rc = c_displaylags(i, perline)) return rc;
+        const int v = realvarlist(i);
+        const int t = typlist[v - 1];
+        c_outlev = 1;
+        dupblnk(prevlong ? 2 : 4);
+        spoutf("%8s ", abvar(varlist[v - 1], 8));
+        c_outlev = 0;
+        prevlong = false;
+        void* set = table[static_cast<size_t>(i)];
+        if (is_strtype(t)) {
+            char b[256];
+            std::string s = skorvi_data(v, obs, b);
+            spoutf("%12s", s.substr(0, 12).c_str());
+            if (s.size() > 12) {
+                spout21("..");
+                prevlong = true;
+            }
+        } else {
+            const double x = rkorvi_data(i, obs);
+            const int w = t == ST_FLOAT ? 9 : 12;
+            if (w == 9) dupblnk(3);
+            char fmt[49];
+            suformd(w == 9 ? "%9.0g" : "%12.0g", fmtlist[v - 1], fmt);
+            const char* label = vlfindzval(set, x);
+            std::string text = label ? std::string(label).substr(0, static_cast<size_t>(w)) : sreforms(fmt, x);
+            spout21(pad(text, w, false).c_str());
+        }
+        open = true;
+        if ((i + 1) % perline == 0) {
+            if (int rc = newline()) return rc;
+            pollbreak();
+            open = false;
+        }
+    }
+    if (open && newline()) return 1;
+    pollbreak();
+    return newline();
+}
+
+}  // namespace
+
+int pr_hdr2(int numbered) {
+    keep lev(c_outlev, u8{1});
+    newline();
+    auto obsblanks = [&] {
+        if (numbered) dupblnk(hdrobswidth());
+    };
+    auto field = [](int i, const std::string& text) {
+        const int v = realvarlist(i);
+        const int w = strfmtwid(fmtlist[v - 1]);
+        return pad(abvar(text.c_str(), w), w, fmtleft(fmtlist[v - 1]));
+    };
+    const std::string sep0 = numbered ? " " : "";
+    if (anyops() && !dohoriz()) {
+        obsblanks();
+        for (int i = 0; i < lnvar; i++) {
+            const rcpdf* r = realrcp(i);
+            const int v = realvarlist(i);
+            const int w = strfmtwid(fmtlist[v - 1]);
+            spout21((i ? "  " : sep0).c_str());
+            spout21(pad(r ? rcpstr(r, 1) : "", w, fmtleft(fmtlist[v - 1])).c_str());
+        }
+        if (newline()) return 1;
+    }
+    obsblanks();
+    const bool horiz = anyops() && dohoriz();
+    for (int i = 0; i < lnvar; i++) {
+        spout21((i ? "  " : sep0).c_str());
+        spout21(field(i, horiz ? elemname(i) : std::string(varlist[realvarlist(i) - 1])).c_str());
+    }
+    return newline() ? 1 : 0;
+}
+
+int clistcmd() {
+    byable = 0;
+    parinfo.tsok = 0;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    if (recipeheap_next)
+        if (int rc = rcpxeqinit()) return rc;
+    const int labels = findopt("label", 1, 1), numbered = findopt("obs", 1, 1), header = findopt("header", 1, 1),
+              dbl = findopt("doublespace", 2, 0);
+    int W = numbered ? hdrobswidth() : 0;
+    for (int i = 0; i < lnvar; i++) W += strfmtwid(fmtlist[realvarlist(i) - 1]) + 2;
+    const int display = findopt("display", 1, dorir_linewidth < W - 1);
+    if (int rc = chkopt()) return rc;
+    std::vector<void*> table;
+    if (int rc = deflaba(labels, &table)) return rc;
+    if (lnvar == 0) return 0;
+    keep lev(c_outlev);
+    if (!display && header && pr_hdr2(numbered)) return 1;
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (!selobs(j)) continue;
+        if (display) {
+            if (clistd(j, table, header)) return 1;
+        } else {
+            if (dbl && newline()) return 1;
+            if (clisto(j, table, numbered)) return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace dorir

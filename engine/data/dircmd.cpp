@@ -1,0 +1,50 @@
+// dir [filespec] [, wide] (also ls): lists files through the system's ls program. The program is
+// started without a shell: the specification is one argument (its wildcards expanded here with
+// glob), so no character in it can start another command.
+#include <glob.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/files/paths.h"
+#include "engine/kernel/handlers.h"
+#include "engine/output/nishell.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+int stdircmd() {
+    pushtok("using");
+    vable = oable = ifable = 3;
+    uable = 2;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    const int wide = findopt("wide", 1, 0);
+    if (int rc = chkopt()) return rc;
+    std::string spec = std::strcmp(filesp, " ") == 0 ? "" : filesp;
+    if (!spec.empty() && spec[0] != '/' && filepf[0]) {
+        std::string pf = filepf;
+        if (pf.back() != '/') pf += '/';
+        spec = pf + spec;
+    } else if (spec.empty()) {
+        spec = filepf;
+    }
+    if (spec.size() > 498) return errret("file specification too long\n", 198);
+    std::vector<std::string> argv = {"ls", "-F", wide ? "-C" : "-l"};
+    if (!spec.empty()) {
+        glob_t g;
+        if (glob(prochome(spec).c_str(), GLOB_NOCHECK, nullptr, &g) == 0) {
+            for (size_t i = 0; i < g.gl_pathc; i++) argv.emplace_back(g.gl_pathv[i]);
+            globfree(&g);
+        } else {
+            argv.push_back(spec);
+        }
+    }
+    return nishellv(argv);
+}
+
+}  // namespace dorir

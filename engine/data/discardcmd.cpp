@@ -1,0 +1,30 @@
+// discard: drops what the engine loaded or kept automatically. The steps that belong to the
+// floors above the dataset store are registered here, where they can all be reached.
+#include "engine/base/reset.h"
+#include "engine/data/discard.h"
+#include "engine/kernel/autoload.h"
+#include "engine/kernel/handlers.h"
+#include "engine/matrix/estsvc.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+int discard() {
+    vable = oable = ifable = 3;
+    if (int rc = parse()) return rc;
+    discard_action();
+    return 0;
+}
+
+static const bool discard_steps_registered = [] {
+    register_discard(DISCARD_RESULTS, killus);
+    register_discard(DISCARD_PROGRAMS, discardal);
+    register_discard(DISCARD_ESTIMATION, [] { ab_est(1); });
+    return true;
+}();
+
+// The registrations are made while the program is loaded; nothing here changes later.
+static const resetter reset_here({});
+
+}  // namespace dorir

@@ -1,0 +1,78 @@
+// drop, keep, rename and count. Grammar:
+//   drop varlist | drop _all | drop if exp [in range] | drop in range
+//   keep varlist | keep if exp [in range] | keep in range        (by allowed for if and in)
+//   rename oldname newname
+//   count [if exp] [in range]                                    (by allowed)
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/data/dataset.h"
+#include "engine/data/drop.h"
+#include "engine/data/results.h"
+#include "engine/kernel/handlers.h"
+#include "engine/output/spout.h"
+#include "engine/data/checks.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+int drop(int keepthem) {
+    byable = 0;
+    tokposdf start;
+    stattok(&start);
+    if (int rc = parse()) return rc;
+    if (!vrange) {
+        if (orange || ifclause) return stdelete(keepthem, 0, 0);
+        return error(198);
+    }
+    if ((orange && !byvar) || ifclause) return error(198);
+    if (byvar) return error(190);
+    resettok(&start);
+    if (!keepthem && std::strcmp(gettok(prsestd), "_all") == 0) {
+        drop_all(0);
+        return 0;
+    }
+    return drop2(keepthem);
+}
+
+int renam() {
+    if (byvar) return error(190);
+    std::string old = gettok(prsevar);
+    if (old.empty()) return required("varname");
+    int v = genfindvar(old.c_str());
+    if (v < 0) return -v;
+    std::string nw = gettok(prsevar);
+    if (nw.empty()) return required("varname");
+    if (int rc = chkname(nw.c_str(), 1)) return rc;
+    const char* extra = gettok(prsevar);
+    if (*extra) return notalow(extra);
+    return sysrenam(v, nw.c_str());
+}
+
+int countcmd() {
+    byable = 0;
+    vable = 3;
+    if (int rc = parse()) return rc;
+    int n = 0;
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (pollbreak()) {
+            retval_clear();
+            return 1;
+        }
+        if (selobs(j)) n++;
+    }
+    retval_clear();
+    retval_set_scalar("N", n);
+    char b[32];
+    std::snprintf(b, sizeof b, "%5d", n);
+    spout21(b);
+    if (!byvar) newline();
+    return 0;
+}
+
+}  // namespace dorir

@@ -1,0 +1,161 @@
+// encode and decode: a string variable into a new labelled long variable and back. Grammar:
+//   encode varname [if exp] [in range], generate(newvar) [label(name) noextend]
+//   decode varname [if exp] [in range], generate(newvar) [maxlength(#)]
+// The new variable becomes visible only when the command succeeds; elsewhere than the selected
+// observations it is missing (encode) or empty (decode).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/platform.h"
+#include "engine/base/strutil.h"
+#include "engine/data/checks.h"
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/sort.h"
+#include "engine/data/varchange.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/kernel/handlers.h"
+#include "engine/output/spout.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+namespace {
+
+// Fills target from the strings of source and codes new strings into the set name; 0 or a code.
+int doit(int source, int target, const char* name, bool extend) {
+    int w = addwrkvar(ST_LONG, 1);
+    if (w < 0) return -w;
+    if (!vlfind(name) && !vlallocate(name, 0, 0)) return vlwhy();
+    const int width = typlist[source - 1];
+    for (int j = 1; j < nobs1; j++) store(target, j, misval);
+    for (int j = nobs2 + 1; j <= nobs; j++) store(target, j, misval);
+    int k = 0;
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (int rc = pollbreak()) return rc;
+        if (selobs(j) && *dtaptr(source, j))
+            istore(w, ++k, j);
+        else
+            store(target, j, misval);
+    }
+    if (k == 0) return 0;
+    if (int rc = sortvar0(source, w, 1, k)) return rc;
+    std::string prev;
+    double code = 0;
+    int longest = 8;
+    bool unexpected = false;
+    for (int i = 1; i <= k; i++) {
+        if (int rc = pollbreak()) return rc;
+        const int j = idata(w, i);
+        const char* cell = dtaptr(source, j);
+        const size_t len = strnlen(cell, static_cast<size_t>(width));
+        if (i == 1 || prev.size() != len || prev.compare(0, len, cell, len) != 0) {
+            prev.assign(cell, len);
+            longest = std::max(longest, static_cast<int>(len));
+            void* set = vlfind(name);
+            if (vlfindtxt(set, prev.c_str(), &code)) {
+                if (extend) {
+                    int c = vladdcode(name, prev.c_str());
+                    if (!c) return vlwhy();
+                    code = c;
+                } else {
+                    keep lev(c_outlev, u8{3});
+                    if (!unexpected) spout21("Unexpected values encountered:\n");
+                    spout21((prev + "\n").c_str());
+                    unexpected = true;
+                    code = 0;
+                }
+            }
+        }
+        store(target, j, code);
+    }
+    if (unexpected) return 459;
+    std::snprintf(fmtlist[target - 1], sizeof(fmt_t), "%%%d.0g", longest);
+    return 0;
+}
+
+// The one variable of the parsed list and the generate() name; 0 or a code.
+int onevar(int* v, std::string* gen) {
+    if (lnvar > 1) return error(103);
+    *v = varlist_vr[0];
+    char buf[64];
+    findargn("generate", 1, buf, 33, 1);
+    *gen = buf;
+    return 0;
+}
+
+}  // namespace
+
+int encode() {
+    vable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int source;
+    std::string gen;
+    if (int rc = onevar(&source, &gen)) return rc;
+    if (is_numtype(typlist[source - 1])) return error(107);
+    char lab[64];
+    findargn("label", 1, lab, 33, 1);
+    const bool extend = findopt("extend", 3, 1);
+    if (!extend && !lab[0]) return errret("noextend option not allowed without label() option\n", 198);
+    if (int rc = chkopt()) return rc;
+    if (gen.empty()) return error(198);
+    if (int rc = addvar(gen.c_str(), ST_LONG)) return rc;
+    const int target = nvar;
+    const std::string name = lab[0] ? lab : gen;
+    const bool existed = vlfind(name.c_str()) != nullptr;
+    if (int rc = doit(source, target, name.c_str(), extend)) {
+        if (!existed)
+            if (void* set = vlfind(name.c_str())) dmrm(set);
+        return rc;
+    }
+    i_nvar = target;
+    copyz(lbllist[target - 1], sizeof(varname_t), name);
+    putvarlab(varlist[target - 1], getvarlab(varlist[source - 1]));
+    s_updata(target);
+    return 0;
+}
+
+int decode() {
+    vable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int source;
+    std::string gen;
+    if (int rc = onevar(&source, &gen)) return rc;
+    if (is_strtype(typlist[source - 1])) return error(108);
+    const char* setname = lbllist[source - 1];
+    if (!setname[0]) return error2(6, varlist[source - 1]);
+    void* set = vlfind(setname);
+    if (!set) return errret(("value label " + std::string(setname) + " not found\n").c_str(), 111);
+    int maxl = findopta("maxlength", 4, 244);
+    if (int rc = chkopt()) return rc;
+    if (int rc = chkrange("maxlength", maxl, 1, 244)) return rc;
+    if (gen.empty()) return error(198);
+    const int n = std::clamp(std::min(maxl, vlmaxlen(set)), 1, 244);
+    if (int rc = addvar(gen.c_str(), n)) return rc;
+    const int target = nvar;
+    for (int j = 1; j <= nobs; j++) {
+        const char* text = "";
+        if (j >= nobs1 && j <= nobs2) {
+            if (pollbreak()) return 1;
+            double x = dorir_data(source, j);
+            if (selobs(j) && x != misval)
+                if (const char* l = vlfindzval(set, x)) text = l;
+        }
+        std::memset(dtaptr(target, j), 0, static_cast<size_t>(n));
+        safe_sstore(target, j, text);
+    }
+    putvarlab(varlist[target - 1], getvarlab(varlist[source - 1]));
+    s_updata(target);
+    i_nvar = target;
+    return 0;
+}
+
+}  // namespace dorir

@@ -35,8 +35,11 @@ namespace {
 // Makes the variables first..last the parsed list and prints their header.
 int pr_hdr(int first, int last) {
     lnvar = 0;
-    for (int v = first; v <= last; v++)
-        if (std::strcmp(varlist[v - 1], "(e)") != 0) varlist_vr[lnvar++] = v;
+    for (int v = first; v <= last; v++) {
+        if (std::strcmp(varlist[v - 1], "(e)") == 0) continue;
+        if (varlist_rcp) varlist_rcp[lnvar] = rcpvardf{nullptr, v};
+        varlist_vr[lnvar++] = v;
+    }
     return pr_hdr2(1);
 }
 

@@ -186,7 +186,9 @@ int report(int v, const inspectdf& r) {
     char b[600];
     std::string mn = skipblnk(safereforms(b, "%9.0g", r.min));
     if (mn.size() < 14) mn.append(14 - mn.size(), ' ');
-    std::string mx = r.max != r.min ? std::string(safereforms(b, "%9.0g", r.max)) : std::string(9, ' ');
+    // Without a non-missing value there is no largest value to show (the running maximum still
+    // holds its starting value).
+    std::string mx = r.max != r.min && nonmiss ? std::string(safereforms(b, "%9.0g", r.max)) : std::string(9, ' ');
     res(mn + mx + std::string(21, ' ') + field(nonmiss + r.missing));
     newline();
     c_outlev = 0;

@@ -467,14 +467,17 @@ int lablang_query() {
 }
 
 int lablang() {
-    tokposdf start;
-    stattok(&start);
-    std::string name = gettok(prsestd);
-    if (name.empty()) return lablang_query();
-    if (name == ",") {
-        resettok(&start);
-        return error(198);
+    // The name is the whole word before a blank or a comma.
+    const char* p = wheretok();
+    while (*p == ' ') p++;
+    const char* e = p;
+    while (*e && *e != ' ' && *e != ',') e++;
+    std::string name(p, e);
+    if (name.empty()) {
+        if (*e == ',') return error(198);
+        return lablang_query();
     }
+    settok(e);
     if (int rc = mll_chkname(name.c_str(), 1)) return rc;
     vable = ifable = oable = 3;
     opable = 0;

@@ -1,5 +1,5 @@
-*! describe: passes its line to the built-in _describe
+*! describe: passes its line, unexpanded, to the built-in _describe
 program describe
 	version 8
-	_describe `0'
+	_describe `macval(0)'
 end

@@ -1,5 +1,5 @@
-*! label: passes its line to the built-in _label
+*! label: passes its line, unexpanded, to the built-in _label
 program label
 	version 8
-	_label `0'
+	_label `macval(0)'
 end

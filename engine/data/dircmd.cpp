@@ -17,7 +17,22 @@
 
 namespace dorir {
 
+// The length of the specification typed (a quoted one without its quotes).
+static size_t speclength() {
+    const char* p = wheretok();
+    while (*p == ' ') p++;
+    if (*p == '"') {
+        const char* e = std::strchr(p + 1, '"');
+        return e ? static_cast<size_t>(e - p - 1) : std::strlen(p + 1);
+    }
+    size_t n = std::strcspn(p, ",");
+    while (n && p[n - 1] == ' ') n--;
+    return n;
+}
+
 int stdircmd() {
+    // A specification longer than a file name is refused rather than cut.
+    if (speclength() > 498) return errret("file specification too long\n", 198);
     pushtok("using");
     vable = oable = ifable = 3;
     uable = 2;

@@ -27,7 +27,9 @@ int typelmac = DM_LOCAL0;
 static u8 wrerr = 0;
 
 // Every object goes; the tables are left empty.
-static const resetter reset_here({typelmac, wrerr}, dmshutdown);
+long dm_failat = 0;
+
+static const resetter reset_here({typelmac, wrerr, dm_failat}, dmshutdown);
 
 dmentrydf* dmheader(void* payload) { return static_cast<dmentrydf*>(payload) - 1; }
 
@@ -82,7 +84,7 @@ static void kind_unlink(dmentrydf* e) {
 
 void* dmadd(const char* name, dmkind kind, int length, u64 size) {
     assert(kind >= 0 && kind < DM_KINDS);
-    void* block = std::malloc(sizeof(dmentrydf) + (size ? size : 1));
+    void* block = dm_failat > 0 && --dm_failat == 0 ? nullptr : std::malloc(sizeof(dmentrydf) + (size ? size : 1));
     if (!block) {
         memerr(name, kind);
         return nullptr;

@@ -87,6 +87,9 @@ struct dmentrydf {
 };
 static_assert(sizeof(dmentrydf) == 104, "dump record layout");
 
+// Tests: when set to n > 0, the n-th object stored from now finds no memory (once).
+extern long dm_failat;
+
 void dminit();
 int dmhash(const char* name);
 void* dmadd(const char* name, dmkind kind, int length, u64 size);

@@ -106,6 +106,12 @@ capture noisily dir "x;touch pwned", wide
 confirm new file pwned
 capture noisily dir "a b", wide
 confirm new file b
+local long = "a"
+forvalues i = 1/500 {
+    local long `long'b
+}
+capture noisily dir `long'
+display _rc
 * discard drops what was loaded automatically; debug lists internals
 program define loaded
     display "hi"

@@ -209,3 +209,7 @@ echo "matrices"
 
 echo
 "$top/bench/run_vuro.sh"
+
+echo
+echo "data commands"
+"$top/bench/run_datacmds.sh"

@@ -96,7 +96,7 @@ int encode() {
     vable = 1;
     opable = 0;
     if (int rc = parse()) return rc;
-    int source;
+    int source = 0;
     std::string gen;
     if (int rc = onevar(&source, &gen)) return rc;
     if (is_numtype(typlist[source - 1])) return error(107);
@@ -126,7 +126,7 @@ int decode() {
     vable = 1;
     opable = 0;
     if (int rc = parse()) return rc;
-    int source;
+    int source = 0;
     std::string gen;
     if (int rc = onevar(&source, &gen)) return rc;
     if (is_strtype(typlist[source - 1])) return error(108);

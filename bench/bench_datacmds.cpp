@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     // compress of a double holding 0-100 (made again before every run)
     ms.clear();
     fresh(big);
+    must("generate byte id = 1");  // keeps the observations when x is dropped
     for (int r = 0; r < runs; r++) {
         must("capture drop x");
         must("generate double x = floor(runiform() * 101)");
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     // encode of strings with 1,000 distinct values, made with decode
     ms.clear();
     fresh(nenc);
+    must("generate byte id = 1");
     must("generate long k = floor(runiform() * 1000) + 1");
     for (int i = 1; i <= 1000; i++) must("_label define kl " + std::to_string(i) + " v" + std::to_string(i) + ", add");
     must("_label values k kl");

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
@@ -15,7 +17,6 @@
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
-#include "engine/data/sort.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
@@ -29,59 +30,64 @@ namespace dorir {
 namespace {
 
 // Fills target from the strings of source and codes new strings into the set name; 0 or a code.
+// The distinct strings of the selected observations are gathered first and visited in ascending
+// byte order, so a new set gets the codes 1, 2, ... in that order and an existing set keeps its
+// codes, new strings following its largest one.
 int doit(int source, int target, const char* name, bool extend) {
-    int w = addwrkvar(ST_LONG, 1);
-    if (w < 0) return -w;
     if (!vlfind(name) && !vlallocate(name, 0, 0)) return vlwhy();
-    const int width = typlist[source - 1];
-    for (int j = 1; j < nobs1; j++) store(target, j, misval);
-    for (int j = nobs2 + 1; j <= nobs; j++) store(target, j, misval);
-    int k = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
-        if (int rc = pollbreak()) return rc;
-        if (selobs(j) && *dtaptr(source, j))
-            istore(w, ++k, j);
-        else
-            store(target, j, misval);
-    }
-    if (k == 0) return 0;
-    if (int rc = sortvar0(source, w, 1, k)) return rc;
-    std::string prev;
-    double code = 0;
-    int longest = 8;
-    bool unexpected = false;
-    for (int i = 1; i <= k; i++) {
-        if (int rc = pollbreak()) return rc;
-        const int j = idata(w, i);
-        const char* cell = dtaptr(source, j);
-        const size_t len = strnlen(cell, static_cast<size_t>(width));
-        if (i == 1 || prev.size() != len || prev.compare(0, len, cell, len) != 0) {
-            prev.assign(cell, len);
-            longest = std::max(longest, static_cast<int>(len));
-            void* set = vlfind(name);
-            if (vlfindtxt(set, prev.c_str(), &code)) {
-                if (extend) {
-                    int c = vladdcode(name, prev.c_str());
-                    if (!c) return vlwhy();
-                    code = c;
-                } else {
-                    keep lev(c_outlev, u8{3});
-                    if (!unexpected) spout21("Unexpected values encountered:\n");
-                    spout21((prev + "\n").c_str());
-                    unexpected = true;
-                    code = 0;
-                }
+    const size_t width = typlist[source - 1];
+    std::unordered_map<std::string, double> codes;
+    for (int j = 1; j <= nobs; j++) {
+        if (j >= nobs1 && j <= nobs2) {
+            if (int rc = pollbreak()) return rc;
+            const char* cell = dtaptr(source, j);
+            if (*cell && selobs(j)) {
+                codes.try_emplace(std::string(cell, strnlen(cell, width)), 0);
+                continue;
             }
         }
-        store(target, j, code);
+        store(target, j, misval);
+    }
+    if (codes.empty()) return 0;
+    std::vector<std::string> distinct;
+    distinct.reserve(codes.size());
+    for (const auto& [text, code] : codes) distinct.push_back(text);
+    std::sort(distinct.begin(), distinct.end());
+    int longest = 8;
+    bool unexpected = false;
+    for (const std::string& text : distinct) {
+        if (int rc = pollbreak()) return rc;
+        longest = std::max(longest, static_cast<int>(text.size()));
+        double code = 0;
+        if (vlfindtxt(vlfind(name), text.c_str(), &code)) {
+            if (extend) {
+                int c = vladdcode(name, text.c_str());
+                if (!c) return vlwhy();
+                code = c;
+            } else {
+                keep lev(c_outlev, u8{3});
+                if (!unexpected) spout21("Unexpected values encountered:\n");
+                spout21((text + "\n").c_str());
+                unexpected = true;
+                code = 0;
+            }
+        }
+        codes[text] = code;
     }
     if (unexpected) return 459;
+    for (int j = nobs1; j <= nobs2; j++) {
+        const char* cell = dtaptr(source, j);
+        if (*cell && selobs(j)) store(target, j, codes[std::string(cell, strnlen(cell, width))]);
+    }
     std::snprintf(fmtlist[target - 1], sizeof(fmt_t), "%%%d.0g", longest);
     return 0;
 }
 
-// The one variable of the parsed list and the generate() name; 0 or a code.
+// Parses the line: the one variable of the list and the generate() name; 0 or a code.
 int onevar(int* v, std::string* gen) {
+    vable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
     if (lnvar > 1) return error(103);
     *v = varlist_vr[0];
     char buf[64];
@@ -93,9 +99,6 @@ int onevar(int* v, std::string* gen) {
 }  // namespace
 
 int encode() {
-    vable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
     int source = 0;
     std::string gen;
     if (int rc = onevar(&source, &gen)) return rc;
@@ -123,9 +126,6 @@ int encode() {
 }
 
 int decode() {
-    vable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
     int source = 0;
     std::string gen;
     if (int rc = onevar(&source, &gen)) return rc;

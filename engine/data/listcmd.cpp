@@ -238,6 +238,22 @@ void obscolumn(const listsetdf& s, int j, int sumk) {
     }
 }
 
+// Writes the cell of column i: the value at observation j (> 0), the name (0), or summary row
+// -k (the row's name in the labvar column).
+void writecell(const listsetdf& s, size_t i, int j) {
+    const listcoldf& c = s.cols[i];
+    const int sumk = j < 0 ? -j : 0;
+    c_outlev = 1;
+    if (j == 0) {
+        spout21(getname(c).c_str());
+    } else if (sumk && static_cast<int>(i) == O->labvar) {
+        spout21(justify(sumname(sumk), c.width, false).c_str());
+    } else {
+        c_outlev = 0;
+        spout21((sumk ? fitcell(c, rawsum(s, static_cast<int>(i), sumk)) : getvalue(c, j)).c_str());
+    }
+}
+
 // ---- the table layout ----------------------------------------------------------------------
 
 enum { RULE_TOP, RULE_MID, RULE_BOT };
@@ -274,24 +290,9 @@ int line1(const listsetdf& s, int j) {
     spout21(" ");
     bar();
     for (size_t i = 0; i < s.cols.size(); i++) {
-        const listcoldf& c = s.cols[i];
         c_outlev = 1;
         spout21(" ");
-        if (j == 0) {
-            c_outlev = 1;
-            spout21(getname(c).c_str());
-        } else if (sumk) {
-            if (static_cast<int>(i) == O->labvar) {
-                c_outlev = 1;
-                spout21(justify(sumname(sumk), c.width, false).c_str());
-            } else {
-                c_outlev = 0;
-                spout21(fitcell(c, rawsum(s, static_cast<int>(i), sumk)).c_str());
-            }
-        } else {
-            c_outlev = 0;
-            spout21(getvalue(c, j).c_str());
-        }
+        writecell(s, i, j);
         c_outlev = 1;
         spout21(" ");
         if (i + 1 < s.cols.size()) {
@@ -570,21 +571,7 @@ int display2_obs(const dipgmdf& p, const listsetdf& s, int obs) {
         }
         case 'D': {
             if (int rc = pollbreak()) return rc;
-            const listcoldf& c = s.cols[dcol];
-            if (obs == 0) {
-                spout21(getname(c).c_str());
-            } else if (sumk) {
-                if (static_cast<int>(dcol) == O->labvar) {
-                    spout21(justify(sumname(sumk), c.width, false).c_str());
-                } else {
-                    c_outlev = 0;
-                    spout21(fitcell(c, rawsum(s, static_cast<int>(dcol), sumk)).c_str());
-                }
-            } else {
-                c_outlev = 0;
-                spout21(getvalue(c, obs).c_str());
-            }
-            dcol++;
+            writecell(s, dcol++, obs);
             break;
         }
         case 'a':

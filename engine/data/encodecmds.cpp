@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/errors.h"
@@ -17,6 +17,7 @@
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
+#include "engine/data/exprhooks.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
@@ -29,6 +30,49 @@ namespace dorir {
 
 namespace {
 
+// The distinct strings of a string variable: an open-addressing table of views into the rows
+// (which do not move while the command runs), each string numbered in the order first seen.
+struct distinctdf {
+    struct slot {
+        const char* p = nullptr;  // the string's first byte in its row; null for an empty slot
+        u32 len = 0;              // its length
+        u32 id = 0;               // its number
+    };
+    std::vector<slot> table = std::vector<slot>(1024);  // a power of two, at most half full
+    std::vector<std::string_view> strings;              // by number
+
+    static u64 hash(const char* p, u32 len) {
+        u64 h = 1469598103934665603ull;
+        for (u32 i = 0; i < len; i++) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+        return h;
+    }
+    // The number of the string at p (len bytes), numbering it when new.
+    u32 id(const char* p, u32 len) {
+        const size_t mask = table.size() - 1;
+        for (size_t i = hash(p, len) & mask;; i = (i + 1) & mask) {
+            slot& s = table[i];
+            if (!s.p) {
+                s = {p, len, static_cast<u32>(strings.size())};
+                strings.emplace_back(p, len);
+                if (strings.size() * 2 > table.size()) grow();
+                return static_cast<u32>(strings.size() - 1);
+            }
+            if (s.len == len && std::memcmp(s.p, p, len) == 0) return s.id;
+        }
+    }
+    void grow() {
+        std::vector<slot> old(table.size() * 2);
+        old.swap(table);
+        const size_t mask = table.size() - 1;
+        for (const slot& s : old) {
+            if (!s.p) continue;
+            size_t i = hash(s.p, s.len) & mask;
+            while (table[i].p) i = (i + 1) & mask;
+            table[i] = s;
+        }
+    }
+};
+
 // Fills target from the strings of source and codes new strings into the set name; 0 or a code.
 // The distinct strings of the selected observations are gathered first and visited in ascending
 // byte order, so a new set gets the codes 1, 2, ... in that order and an existing set keeps its
@@ -36,48 +80,48 @@ namespace {
 int doit(int source, int target, const char* name, bool extend) {
     if (!vlfind(name) && !vlallocate(name, 0, 0)) return vlwhy();
     const size_t width = typlist[source - 1];
-    std::unordered_map<std::string, double> codes;
+    distinctdf d;
+    constexpr u32 NONE = 0xffffffffu;
+    std::vector<u32> ids(static_cast<size_t>(std::max(0, nobs2 - nobs1 + 1)), NONE);
+    const bool hasif = !exprhooks.empty(exprhooks.ifpgm);
     for (int j = 1; j <= nobs; j++) {
         if (j >= nobs1 && j <= nobs2) {
             if (int rc = pollbreak()) return rc;
             const char* cell = dtaptr(source, j);
-            if (*cell && selobs(j)) {
-                codes.try_emplace(std::string(cell, strnlen(cell, width)), 0);
+            if (*cell && (!hasif || selobs(j))) {
+                ids[static_cast<size_t>(j - nobs1)] = d.id(cell, static_cast<u32>(strnlen(cell, width)));
                 continue;
             }
         }
         store(target, j, misval);
     }
-    if (codes.empty()) return 0;
-    std::vector<std::string> distinct;
-    distinct.reserve(codes.size());
-    for (const auto& [text, code] : codes) distinct.push_back(text);
-    std::sort(distinct.begin(), distinct.end());
+    if (d.strings.empty()) return 0;
+    std::vector<u32> order(d.strings.size());
+    for (u32 i = 0; i < order.size(); i++) order[i] = i;
+    std::sort(order.begin(), order.end(), [&d](u32 a, u32 b) { return d.strings[a] < d.strings[b]; });
+    std::vector<double> codes(d.strings.size(), 0);  // every code is an integer of the long range
     int longest = 8;
     bool unexpected = false;
-    for (const std::string& text : distinct) {
+    for (u32 k : order) {
         if (int rc = pollbreak()) return rc;
+        const std::string text(d.strings[k]);
         longest = std::max(longest, static_cast<int>(text.size()));
-        double code = 0;
-        if (vlfindtxt(vlfind(name), text.c_str(), &code)) {
-            if (extend) {
-                int c = vladdcode(name, text.c_str());
-                if (!c) return vlwhy();
-                code = c;
-            } else {
-                keep lev(c_outlev, u8{3});
-                if (!unexpected) spout21("Unexpected values encountered:\n");
-                spout21((text + "\n").c_str());
-                unexpected = true;
-                code = 0;
-            }
+        if (!vlfindtxt(vlfind(name), text.c_str(), &codes[k])) continue;
+        if (extend) {
+            int c = vladdcode(name, text.c_str());
+            if (!c) return vlwhy();
+            codes[k] = c;
+        } else {
+            keep lev(c_outlev, u8{3});
+            if (!unexpected) spout21("Unexpected values encountered:\n");
+            spout21((text + "\n").c_str());
+            unexpected = true;
         }
-        codes[text] = code;
     }
     if (unexpected) return 459;
     for (int j = nobs1; j <= nobs2; j++) {
-        const char* cell = dtaptr(source, j);
-        if (*cell && selobs(j)) store(target, j, codes[std::string(cell, strnlen(cell, width))]);
+        const u32 k = ids[static_cast<size_t>(j - nobs1)];
+        if (k != NONE) istore(target, j, static_cast<i32>(codes[k]));
     }
     std::snprintf(fmtlist[target - 1], sizeof(fmt_t), "%%%d.0g", longest);
     return 0;

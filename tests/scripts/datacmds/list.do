@@ -65,3 +65,6 @@ clist in 1/2
 clist in 1/2, noobs
 clist in 1, display
 clist, nodisplay noheader
+* too small a display-program area
+capture noisily list in 1, display ALLOC2(10)
+display _rc

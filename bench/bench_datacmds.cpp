@@ -36,10 +36,15 @@ void report(const char* name, const std::vector<double>& ms) {
     std::fflush(stdout);
 }
 
-// An empty dataset of n observations.
-void fresh(long n) {
+// An empty dataset of n observations in a data area sized for rows of about width bytes (as a
+// user sets memory for the data at hand), so that rows are not spread over a larger area.
+void fresh(long n, int width, long rows = 0) {
     must("drop _all");
     must("_label drop _all");
+    if (news_realloc(static_cast<u64>(rows ? rows : n) * static_cast<u64>(width + 8) + (32u << 20))) {
+        std::fprintf(stderr, "could not set memory\n");
+        std::exit(1);
+    }
     must("set obs " + std::to_string(n));
 }
 
@@ -57,15 +62,11 @@ int main(int argc, char** argv) {
     const long nexp = argc > 5 ? std::atol(argv[5]) : 1000000;
     const long nenc = argc > 6 ? std::atol(argv[6]) : 1000000;
     if (!benchkit::boot()) return 1;
-    if (news_realloc(static_cast<u64>(big) * 40 + (64u << 20))) {
-        std::fprintf(stderr, "could not set memory\n");
-        return 1;
-    }
     must("set seed 1");
     std::vector<double> ms;
 
     // list into a text log
-    fresh(nlist);
+    fresh(nlist, 40);
     for (const char* v : {"a", "b", "c", "d", "e"}) must(std::string("generate double ") + v + " = runiform()");
     for (int r = 0; r < runs; r++) {
         must("quietly log using \"" + dir + "/list.log\", text replace");
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
 
     // compress of a double holding 0-100 (made again before every run)
     ms.clear();
-    fresh(big);
+    fresh(big, 17);
     must("generate byte id = 1");  // keeps the observations when x is dropped
     for (int r = 0; r < runs; r++) {
         must("capture drop x");
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     // expand 2
     ms.clear();
     for (int r = 0; r < runs; r++) {
-        fresh(nexp);
+        fresh(nexp, 9, 2 * nexp);
         must("generate double x = runiform()");
         must("generate byte n = 2");
         ms.push_back(timed("quietly expand n"));
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     // drop if u > .5
     ms.clear();
     for (int r = 0; r < runs; r++) {
-        fresh(big);
+        fresh(big, 8);
         must("generate double u = runiform()");
         ms.push_back(timed("quietly drop if u > .5"));
     }
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
 
     // encode of strings with 1,000 distinct values, made with decode
     ms.clear();
-    fresh(nenc);
+    fresh(nenc, 14);
     must("generate byte id = 1");
     must("generate long k = floor(runiform() * 1000) + 1");
     for (int i = 1; i <= 1000; i++) must("_label define kl " + std::to_string(i) + " v" + std::to_string(i) + ", add");
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
 
     // inspect
     ms.clear();
-    fresh(big);
+    fresh(big, 8);
     must("generate double x = runiform() * 200 - 100");
     for (int r = 0; r < runs; r++) ms.push_back(timed("quietly inspect x"));
     report("inspect", ms);

@@ -24,9 +24,14 @@ namespace {
 int donum(int v) {
     const int type = typlist[v - 1];
     int cand = ST_BYTE;
+    const bool dbl = type == ST_DOUBLE;  // read directly: a double needs no conversion
     for (int j = 1; j <= nobs; j++) {
         if (pollbreak()) return 1;
-        double x = dorir_data(v, j);
+        double x;
+        if (dbl)
+            std::memcpy(&x, dtaptr(v, j), 8);
+        else
+            x = dorir_data(v, j);
         if (x >= misval) continue;
         if (x != std::floor(x) || std::fabs(x) >= 2147483648.0 || x > 2147483620.0) return 0;
         if (cand == ST_BYTE && (x < -127 || x > 100)) {

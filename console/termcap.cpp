@@ -14,8 +14,10 @@
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/data/checks.h"
+#include "engine/data/debughook.h"
 #include "engine/kernel/settings.h"
 #include "engine/output/kdm.h"
+#include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -354,5 +356,45 @@ int setkorviterm() {
         return error(198);
     return 0;
 }
+
+// ---- debug term ------------------------------------------------------------------------------
+
+// A byte string between bars, each byte followed by a blank, unprintable bytes as <n>.
+static int prstr(const char* bytes) {
+    std::string out = "|";
+    for (const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes); *b; b++) {
+        out += *b < ' ' || *b > '~' ? "<" + std::to_string(*b) + ">" : std::string(1, static_cast<char>(*b));
+        out += ' ';
+    }
+    return spout21((out + "|\n").c_str());
+}
+
+// The terminal description as debug term lists it.
+static int list_term() {
+    spoutf("nokbrd=%d\n", nokbrd);
+    spoutf("cols=%d lines=%d edit=%d\n", stterm.columns, stterm.lines, stterm.edit);
+    spoutf("inkeys = %d\n", stterm.ninkeys);
+    for (int i = 0; i < stterm.ninkeys; i++) {
+        spoutf("%3d ", stterm.keycodes[i]);
+        if (int rc = prstr(stterm.keyseqs[i])) return rc;
+    }
+    newline();
+    spout21("outkey\n");
+    const std::pair<const char*, const char*> out[] = {{"bs   ", stterm.backspace}, {"ceol ", stterm.ceol},
+                                                       {"ceod ", stterm.ceod},      {"delc ", stterm.delc},
+                                                       {"insc ", stterm.insc},      {"so   ", stterm.so},
+                                                       {"se   ", stterm.se},        {"cm   ", stterm.cm},
+                                                       {"up   ", stterm.up}};
+    for (const auto& [label, text] : out) {
+        spout21(label);
+        prstr(text);
+    }
+    return newline();
+}
+
+static const bool debug_term_installed = [] {
+    debug_term_hook = list_term;
+    return true;
+}();
 
 }  // namespace dorir

@@ -13,6 +13,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/data/dataset.h"
+#include "engine/data/debughook.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/data/numfmt.h"
@@ -69,19 +70,8 @@ int list_sizes() {
     return 0;
 }
 
-// The terminal program reads lines in the terminal's own line mode: it has no key table and
-// no output strings of its own.
-int list_term() {
-    if (!dorir_console) return 0;
-    spoutf("nokbrd=%d\n", nokbrd);
-    spoutf("cols=%d lines=%d edit=%d\n", dorir_linewidth + 1, dorir_pagesize + 1, 0);
-    spout21("inkeys = 0\n");
-    newline();
-    spout21("outkey\n");
-    for (const char* l : {"bs   ", "ceol ", "ceod ", "delc ", "insc ", "so   ", "se   ", "cm   ", "up   "})
-        spoutf("%s||\n", l);
-    return newline();
-}
+// The terminal description, where the front end has one.
+int list_term() { return debug_term_hook ? debug_term_hook() : 0; }
 
 int list_memory() {
     spoutf("maxmaxvar=%d maxlrecl=%d\n", maxmaxvar, maxlrecl);

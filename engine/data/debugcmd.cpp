@@ -24,6 +24,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "vuro/compiler/vomem.h"
 
 namespace dorir {
 
@@ -125,7 +126,7 @@ int group(const std::string& w) {
     if (w == "obstest") return group_header("Obstest") ? 1 : chk_obsptrs();
     if (w == "os") return group_header("OS") ? 1 : list_os();
     if (w == "retvals") return group_header("Retvals");
-    if (w == "vuro") return group_header("Vuro");
+    if (w == "vuro") return group_header("Vuro") ? 1 : vo_dbug();
     return -1;
 }
 

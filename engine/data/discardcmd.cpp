@@ -7,6 +7,7 @@
 #include "engine/matrix/estsvc.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
+#include "vuro/compiler/vomem.h"
 
 namespace dorir {
 
@@ -21,6 +22,7 @@ static const bool discard_steps_registered = [] {
     register_discard(DISCARD_RESULTS, killus);
     register_discard(DISCARD_PROGRAMS, discardal);
     register_discard(DISCARD_ESTIMATION, [] { ab_est(1); });
+    register_discard(DISCARD_VURO, vuro_discard);
     return true;
 }();
 

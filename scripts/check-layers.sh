@@ -9,9 +9,11 @@ cd "$top"
 # The floors from the bottom up (the README's Layout and engine/base/reset.cpp name the same
 # order). engine/files/dta (the dataset file and its commands) stands above matrix: its readers
 # compile if conditions and set stored results, while the rest of engine/files (opening files)
-# stands low. The Vuro language (vuro/...) stands above the engine floors it uses, below kernel.
-floors=(base output files data parse expr matrix files/dta dist estimation graphics oldgraph classes net
-        vuro/compiler vuro/ops vuro/builtins-numeric vuro/builtins-engine kernel console)
+# stands low. engine/files/text (the text readers and writers) stands beside it: its readers
+# compile if conditions and choose storage types by the promotion rule of generate and replace.
+# The Vuro language (vuro/...) stands above the engine floors it uses, below kernel.
+floors=(base output files data parse expr matrix files/dta files/text dist estimation graphics oldgraph
+        classes net vuro/compiler vuro/ops vuro/builtins-numeric vuro/builtins-engine kernel console)
 
 declare -A rank
 for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
@@ -22,6 +24,7 @@ floor_of() {
         console/*) echo console ;;
         engine/files/dta/*) echo files/dta ;;
         vuro/*/*) local rest=${1#vuro/}; echo "vuro/${rest%%/*}" ;;
+        engine/files/text/*) echo files/text ;;
         engine/*/*) local rest=${1#engine/}; echo "${rest%%/*}" ;;
         *) echo "" ;;
     esac

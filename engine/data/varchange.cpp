@@ -120,8 +120,10 @@ void i_nvar_eq(int k) {
 void s_updata(int v) {
     char c = varlist[v - 1][0];
     if (c == '_' || c == '(') return;
-    updata = updata >= 32766 ? 1 : updata + 1;
+    bumpupdata();
 }
+
+void bumpupdata() { updata = updata >= 32766 ? 1 : updata + 1; }
 
 void chksort() {
     for (int i = 0; srtlist[i]; i++) {

@@ -21,6 +21,8 @@ int mvesvartoend();
 void i_nvar_eq(int k);
 // Bumps the dataset-changed counter unless variable v is internal ("_" or "(" first).
 void s_updata(int v);
+// The data-changed counter goes up by one (wrapping from 32766 to 1).
+void bumpupdata();
 // Drops the sort order from the first sort variable in the parsed variable list on.
 void chksort();
 // Rebuilds variable v in storage type t, copying observations 1..n; 0, a re-partitioning

@@ -453,7 +453,8 @@ void refresh_labelsets(void** sets) {
     if (!sets) return;
     for (int i = 0; i < lnvar; i++) {
         int v = varlist_vr[i];
-        if (sets[i] && v >= 1 && v <= nvar) sets[i] = vlfind(lbllist[v - 1]);
+        // every numeric variable's set, also one that the coding has just made
+        if (v >= 1 && v <= nvar && is_numtype(typlist[v - 1])) sets[i] = vlfind(lbllist[v - 1]);
     }
 }
 

@@ -93,9 +93,6 @@ int gph() { return notbuilt(); }
 int splot(int) { return notbuilt(); }
 int graphics_cmd() { return notbuilt(); }
 int xdump() { return notbuilt(); }
-int infile() { return notbuilt(); }
-int infix() { return notbuilt(); }
-int insheet() { return notbuilt(); }
 int cmdlookup() { return notbuilt(); }
 int manova() { return notbuilt(); }
 int manovatest() { return notbuilt(); }
@@ -112,8 +109,6 @@ int stnews() { return notbuilt(); }
 int odbc_cmd() { return notbuilt(); }
 int oldgprefs() { return notbuilt(); }
 int tabulate(int) { return notbuilt(); }
-int outfile() { return notbuilt(); }
-int outsheet() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }

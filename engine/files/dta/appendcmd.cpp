@@ -347,7 +347,6 @@ void fixesvar(int first) {
     for (int j = v > i_nvar ? 1 : first; j <= nobs; j++) store(v, j, 0);
 }
 
-void bumpupdata() { updata = updata >= 32766 ? 1 : updata + 1; }
 
 // append using filename [, nolabel nonotes keep(varlist)]
 int append() {

@@ -67,7 +67,5 @@ int bump();
 // The estimation-sample marker is 0 in the added observations (from observation first), or
 // in every observation when it lies beyond the variables the user sees.
 void fixesvar(int first);
-// The data-changed counter goes up by one (wrapping from 32766 to 1).
-void bumpupdata();
 
 }  // namespace dorir

@@ -1,0 +1,240 @@
+// The infile command. With a list of new variables it reads free-format text: values separated
+// by blanks, tabs, line ends or commas, one value per listed variable for each observation
+// (or, with byvariable(#), # values for each variable in turn). With using first it reads
+// through a dictionary (dictionary.cpp).
+#include <cstring>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/checks.h"
+#include "engine/data/dataset.h"
+#include "engine/data/drop.h"
+#include "engine/data/memory.h"
+#include "engine/data/labfmt.h"
+#include "engine/data/numfmt.h"
+#include "engine/data/objnames.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/files/text/dictionary.h"
+#include "engine/files/text/freescan.h"
+#include "engine/files/text/records.h"
+#include "engine/files/text/textread.h"
+#include "engine/kernel/handlers.h"
+#include "engine/output/spout.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+namespace {
+
+// One free-format run.
+struct freerundf {
+    scbufdf sc;                 // the scanner over the file
+    std::vector<void*> sets;    // value-label set of each list entry (null for _skip)
+    bool automatic = false;     // unknown texts become new value labels
+};
+
+// Stores one value into observation obs of list entry k; numbers through the value-label
+// conversion.
+void storevalue(freerundf* r, int k, int obs, const scvaluedf& val) {
+    const int v = varlist_vr[k];
+    if (is_strtype(typlist[v - 1])) {
+        sstore(v, obs, val.quoted ? val.text.c_str() + 1 : val.text.c_str());
+        return;
+    }
+    double x;
+    mkfltno(val.text.empty() ? "." : val.text.c_str(), &x, r->sets.data(), k, r->automatic, obs);
+    store(v, obs, x);
+}
+
+// Sets variables from entry k on (a partly read observation) to missing or empty.
+void blankrest(int obs, int k) {
+    for (int i = k; i < lnvar; i++) {
+        const int v = varlist_vr[i];
+        if (v <= 0) continue;
+        if (is_strtype(typlist[v - 1]))
+            sstore(v, obs, "");
+        else
+            store(v, obs, misval);
+    }
+}
+
+// Reading by observation; the command's code.
+int infile1(freerundf* r) {
+    const int first = nobs1, last = nobs2;
+    int i = 1;  // the next observation
+    int rc = 0, brk = 0;
+    scvaluedf val;
+    for (int j = 1;; j++) {
+        if (j > last) break;
+        if (j < first) {
+            bool end = false;
+            for (int k = 0; k < lnvar && !end; k++) end = pollbreak() || !infile0(&r->sc, &val);
+            if (end) {
+                brk = stopflag;
+                break;
+            }
+            continue;
+        }
+        if ((rc = roomforobs(i)) != 0) break;
+        int k = 0, stored = 0;
+        bool end = false;
+        for (; k < lnvar; k++) {
+            if (pollbreak() || !infile0(&r->sc, &val)) {
+                end = true;
+                break;
+            }
+            if (varlist_vr[k] > 0) {
+                storevalue(r, k, i, val);
+                stored++;
+            }
+        }
+        if (end) {
+            brk = stopflag;
+            if (stored > 0) {
+                keep lev(c_outlev, u8{1});
+                spoutstr(84);
+                blankrest(i, k);
+                nobs = i;
+                if (!selobs(i)) nobs = i - 1;
+            }
+            break;
+        }
+        nobs = i;
+        if (selobs(i))
+            i++;
+        else
+            nobs = i - 1;
+    }
+    scclose(&r->sc);
+    return rc ? rc : brk;
+}
+
+// Reading by variable: n values for each list entry in turn; the command's code.
+int infile2(freerundf* r, int n) {
+    const int first = orange ? nobs1 : 1, last = orange ? nobs2 : n;
+    nobs = n;
+    for (int j = 1; j <= n; j++) blankrest(j, 0);
+    int top = 0;
+    scvaluedf val;
+    bool end = false;
+    for (int k = 0; k < lnvar && !end; k++) {
+        int row = 0;
+        for (int c = 1; c <= n; c++) {
+            if (pollbreak() || !infile0(&r->sc, &val)) {
+                keep lev(c_outlev, u8{1});
+                spoutstr(84);
+                end = true;
+                break;
+            }
+            if (!val.quoted && !val.text.empty() && val.text[0] == ';') break;
+            if (c < first || c > last) continue;
+            row++;
+            if (varlist_vr[k] > 0) storevalue(r, k, row, val);
+            if (row > top) top = row;
+        }
+    }
+    nobs = top;
+    scclose(&r->sc);
+    return stopflag;
+}
+
+// infile using dictionaryfile [if] [in] [, using(datafile) automatic clear]
+int infile3_u() {
+    if (byvar) return error(190);
+    gettok(prsestd);  // using
+    char name[500];
+    if (gettokfn(name)) return error(7197);
+    tokposdf after;
+    stattok(&after);
+    recbufdf b;
+    sreaddf m;
+    if (int rc = substfile(&b, name, "dct", false)) return rc;
+    {
+        keep lev(c_outlev, u8{1});
+        spout21("\n");
+    }
+    if (int rc = lclparse(&b, &m)) {
+        closefi(&b);
+        drop_all(0);
+        return error(rc);
+    }
+    resettok(&after);
+    vable = 3;
+    uable = 3;
+    oable = 2;
+    ifable = 0;
+    opable = 0;
+    if (int rc = parse()) {
+        closefi(&b);
+        drop_all(0);
+        return rc;
+    }
+    return dictload(&b, &m, true);
+}
+
+}  // namespace
+
+// infile newvarlist [if] [in] using filename [, automatic byvariable(#) clear]
+int infile() {
+    optionallyclear();
+    if (nvar || nobs) return error(18);
+    tokposdf start;
+    stattok(&start);
+    const bool dict = std::strcmp(gettok(prsestd), "using") == 0;
+    resettok(&start);
+    if (dict) return infile3_u();
+    vexists = 0;
+    allowskip = 1;
+    vable = 0;
+    oable = 2;
+    ifable = 0;
+    uable = 1;
+    opable = 0;
+    // Whatever fails from here on leaves the empty dataset the command started with.
+    struct undo {
+        bool armed = true;
+        ~undo() {
+            if (armed) drop_all(0);
+        }
+    } cleanup;
+    if (int rc = parse()) return rc;
+    if (nvar == 0) return error(102);
+    freerundf r;
+    r.automatic = findopt("automatic", 1, 0) != 0;
+    const int byv = findopta("byvariable", 1, 0);
+    const bool byvgiven = byv != 0 || lastio != 0;
+    findopt("clear", 5, 0);
+    if (byvgiven) {
+        const int most = reparmaxobs() - 1;
+        if (int rc = chkrange("byvariable", byv, 1, most)) return rc;
+        if (ifclause) {
+            keep lev(c_outlev, u8{3});
+            spout21("if not allowed\n");
+            return 101;
+        }
+        if (byv > maxobs) {
+            if (int rc = repartobs(byv - maxobs)) return error(rc);
+        }
+    }
+    if (int rc = chkopt()) return rc;
+    r.sets.assign(static_cast<size_t>(lnvar), nullptr);
+    refresh_labelsets(r.sets.data());
+    dflttype("raw");
+    if (int rc = scopen(&r.sc, filesp)) return rc;
+    cleanup.armed = false;
+    const int rc = byvgiven ? infile2(&r, byv) : infile1(&r);
+    const bool read = nobs > 0;
+    endread();
+    obsreadmsg(nobs);
+    if (read && r.automatic) fixfmts(1, nvar);
+    return rc;
+}
+
+}  // namespace dorir

@@ -1,0 +1,117 @@
+// The outsheet command: writes the data as delimited text with a line of names, for insheet
+// and other programs: values separated by tabs, commas or a chosen character, strings and value
+// labels in double quotes, the system missing value as an empty field.
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/dataset.h"
+#include "engine/data/fmtinfo.h"
+#include "engine/data/numfmt.h"
+#include "engine/data/objnames.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/files/text/textwrite.h"
+#include "engine/kernel/handlers.h"
+#include "engine/output/spout.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+namespace {
+
+// One value's text: the formatted number (empty for .), its label or the string, labels and
+// strings quoted when asked, without leading blanks.
+void lreforml(std::string* text, int v, int j, const char* pfmt, void* set, bool quote) {
+    text->clear();
+    if (is_numtype(typlist[v - 1])) {
+        const double x = dorir_data(v, j);
+        if (x == misval) return;
+        if (const char* label = vlfindzval(set, x)) {
+            if (quote) text->push_back('"');
+            text->append(label, strnlen(label, 245));
+            if (quote) text->push_back('"');
+        } else {
+            const char* s = sreforms(pfmt, x);
+            while (*s == ' ') s++;
+            text->assign(s);
+        }
+        return;
+    }
+    char buf[256];
+    const char* s = skorvi_data(v, j, buf);
+    if (quote) {
+        text->push_back('"');
+        text->append(s);
+        text->push_back('"');
+    } else {
+        while (*s == ' ') s++;
+        text->assign(s);
+    }
+}
+
+}  // namespace
+
+// outsheet [varlist] using filename [if] [in] [, comma delimiter("char") nonames noquote
+//     nolabel replace]
+int outsheet() {
+    vable = 2;
+    uable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    const bool comma = findopt("comma", 1, 0);
+    char dl[80];
+    findargn("delimiter", 5, dl, sizeof dl, 1);
+    if (comma && dl[0]) {
+        keep lev(c_outlev, u8{3});
+        spout21("both comma and delimiter() not allowed\n");
+        return 198;
+    }
+    const bool names = findopt("names", 1, 1);
+    const bool quote = findopt("quote", 1, 1);
+    const bool labels = findopt("label", 1, 1);
+    const bool replace = findopt("replace", 7, 0);
+    if (int rc = chkopt()) return rc;
+    const char sep = dl[0] ? dl[0] : comma ? ',' : '\t';
+    const std::vector<void*> sets = txt_labelsets(labels);
+    dflttype("out");
+    txtoutdf out;
+    if (int rc = txt_open(&out, filesp, replace ? 0x10 : 0)) return rc;
+    keep dp(dorir_dpc, u8{0});
+    std::vector<std::string> pfmts(static_cast<size_t>(lnvar));
+    for (int k = 0; k < lnvar; k++) {
+        char p[64];
+        pfmts[static_cast<size_t>(k)] = portablefmt(p, fmtlist[varlist_vr[k] - 1]);
+    }
+    std::string line, text;
+    if (names) {
+        for (int k = 0; k < lnvar; k++) {
+            if (k) line.push_back(sep);
+            line += var_name(varlist_vr[k]);
+        }
+        line.push_back('\n');
+        txt_put(&out, line);
+    }
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (pollbreak()) {
+            txt_discard(&out);
+            return 1;
+        }
+        if (!selobs(j)) continue;
+        line.clear();
+        for (int k = 0; k < lnvar; k++) {
+            lreforml(&text, varlist_vr[k], j, pfmts[static_cast<size_t>(k)].c_str(), sets[static_cast<size_t>(k)], quote);
+            if (k) line.push_back(sep);
+            line += text;
+        }
+        line.push_back('\n');
+        txt_put(&out, line);
+    }
+    return txt_close(&out, 699);
+}
+
+}  // namespace dorir

@@ -1,0 +1,37 @@
+// What the text writers (outfile, outsheet, filefilter) share: a buffered output file written
+// under a temporary name beside its target and renamed over it only once it is complete, so
+// that Break or a failed write leaves the old file as it was; and the value-label set of each
+// listed variable.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/files/kvnewfile.h"
+
+namespace dorir {
+
+struct txtoutdf {
+    kvnewfiledf f;        // the file being written
+    std::string pending;  // bytes not yet written
+    bool failed = false;  // a write failed; nothing more is written
+};
+
+// Creates the file (flags as kv_create: 0x10 replace); 0 or the code after its message.
+int txt_open(txtoutdf* o, const char* name, int flags);
+// Adds bytes to the file.
+void txt_put(txtoutdf* o, std::string_view s);
+// Completes the file: 0; or, after a failed write, writerc after the file message of that code
+// (the new file removed, an old one kept).
+int txt_close(txtoutdf* o, int writerc);
+// Drops the new file (Break); an old file stays.
+void txt_discard(txtoutdf* o);
+
+// The value-label set of each variable of the parsed list when labels are written (null for
+// strings, for variables without a set, and for all without labels).
+std::vector<void*> txt_labelsets(bool labels);
+
+// Removes trailing blanks.
+void txt_rtrim(std::string* s);
+
+}  // namespace dorir

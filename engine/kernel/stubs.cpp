@@ -86,7 +86,6 @@ int fdadescribe() { return notbuilt(); }
 int fdasave() { return notbuilt(); }
 int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
-int filefilter() { return notbuilt(); }
 int fvdescribe() { return notbuilt(); }
 int gdi() { return notbuilt(); }
 int gph() { return notbuilt(); }

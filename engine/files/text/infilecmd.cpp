@@ -45,7 +45,7 @@ struct freerundf {
 void storevalue(freerundf* r, int k, int obs, const scvaluedf& val) {
     const int v = varlist_vr[k];
     if (is_strtype(typlist[v - 1])) {
-        sstore(v, obs, val.quoted ? val.text.c_str() + 1 : val.text.c_str());
+        safe_sstore(v, obs, val.quoted ? val.text.c_str() + 1 : val.text.c_str());
         return;
     }
     double x;
@@ -59,7 +59,7 @@ void blankrest(int obs, int k) {
         const int v = varlist_vr[i];
         if (v <= 0) continue;
         if (is_strtype(typlist[v - 1]))
-            sstore(v, obs, "");
+            safe_sstore(v, obs, "");
         else
             store(v, obs, misval);
     }

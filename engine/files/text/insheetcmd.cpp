@@ -56,7 +56,7 @@ int setvarnames(iostrdf* s, const std::vector<std::string>& given) {
 // Stores one cell into variable v of observation o.
 void storecell(int v, int o, const std::string& cell) {
     if (is_strtype(typlist[v - 1])) {
-        sstore(v, o, cell.c_str());
+        safe_sstore(v, o, cell.c_str());
         return;
     }
     double x = misval;

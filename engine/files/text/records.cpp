@@ -229,7 +229,7 @@ void blankfrom(const sreaddf* m, size_t k, int o) {
     for (; k < m->ent.size(); k++) {
         const int v = m->ent[k].var;
         if (is_strtype(typlist[v - 1]))
-            sstore(v, o, "");
+            safe_sstore(v, o, "");
         else
             store(v, o, misval);
     }
@@ -266,7 +266,7 @@ int process(recbufdf* b, sreaddf* m) {
         }
         const int v = e.var;
         if (is_strtype(typlist[v - 1])) {
-            sstore(v, o, text.c_str() + (!text.empty() && text[0] == '"' ? 1 : 0));
+            safe_sstore(v, o, text.c_str() + (!text.empty() && text[0] == '"' ? 1 : 0));
             continue;
         }
         if (text.empty()) text = ".";

@@ -1,0 +1,258 @@
+// Text data: the paste reader against the stand-in pasteboard and data editor, the writers
+// under a failing disk, and every reader fed damaged and hostile files (cut at every byte,
+// random bytes, overlong lines and cells, unterminated quotes) without a crash, a hang or a
+// read past a buffer.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/data/dataset.h"
+#include "engine/data/drop.h"
+#include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
+#include "engine/files/text/paste.h"
+#include "engine/files/text/pastestandin.h"
+#include "files.h"
+#include "harness.h"
+
+using namespace dorir;
+using testkit::run;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+std::string path(const std::string& name) { return testkit::scratchdir() + "/" + name; }
+
+std::string slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int rcof(const Lines& out) {
+    if (out.empty()) return 0;
+    const std::string& l = out.back();
+    if (l.size() > 3 && l.compare(0, 2, "r(") == 0) return std::atoi(l.c_str() + 2);
+    return 0;
+}
+
+void fresh() {
+    testkit::boot();
+    ASSERT_EQ(::chdir(testkit::scratchdir().c_str()), 0);
+    drop_all(1);
+    testkit::printed();
+}
+
+std::string str(int v, int j) {
+    char b[256];
+    return skorvi_data(v, j, b);
+}
+
+// Pastes text into the stand-in editor at column col, row row; the code and the lines printed.
+int paste(const std::string& text, int col = 1, int row = 1, Lines* out = nullptr) {
+    pastestandin_install(text);
+    int rc = clippaste_u(nullptr, col, row);
+    Lines l = testkit::printed();
+    if (out) *out = l;
+    return rc;
+}
+
+}  // namespace
+
+// ---- paste --------------------------------------------------------------------------------------
+
+TEST(Paste, TabularTextIsRecognised) {
+    struct {
+        const char* text;
+        bool tabular;
+    } cases[] = {
+        {"a\tb", true},          // a tab
+        {"a\nb", true},          // a line end
+        {"a\rb", true},          // a carriage return
+        {"word", false},         // one word
+        {"", false},             // nothing on the pasteboard
+        {"   ", false},          // blanks only
+        {"\"a b\" c", true},     // a quote not closing the sample
+        {"  \"a b\"", false},    // one quoted text: the quote closes the sample
+    };
+    for (const auto& c : cases) {
+        pastestandin_install(c.text);
+        EXPECT_EQ(bypass_insheet(), c.tabular) << c.text;
+    }
+}
+
+TEST(Paste, CellsGoIntoTheEditorWithNamesAndTypes) {
+    fresh();
+    Lines out;
+    ASSERT_EQ(paste("First Name\tage\nAnn\t31\n\nBob\t\n", 1, 1, &out), 0);
+    // blank lines of pasted text are rows; the name line renames the columns' variables
+    ASSERT_EQ(nvar, 2);
+    EXPECT_STREQ(var_name(1), "firstname");
+    EXPECT_STREQ(var_name(2), "age");
+    EXPECT_STREQ(getvarlab("firstname"), "First Name");
+    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(str(1, 1), "Ann");
+    EXPECT_EQ(dorir_data(2, 1), 31);
+    EXPECT_EQ(str(1, 2), "");
+    EXPECT_EQ(str(1, 3), "Bob");
+    EXPECT_TRUE(ismissing(dorir_data(2, 3)));
+    EXPECT_TRUE(testkit::contains(out, "(2 vars, 3 obs pasted into editor)")) << out[0];
+}
+
+TEST(Paste, IntoExistingVariablesFromTheCurrentCell) {
+    fresh();
+    run("set obs 2");
+    run("generate x = _n");
+    run("generate str3 s = \"abc\"");
+    testkit::printed();
+    Lines out;
+    // a word for the numeric x leaves the cell unchanged and shows the alert once
+    ASSERT_EQ(paste("5,zz\nword,longer text\n", 1, 2, &out), 0);
+    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(dorir_data(1, 2), 5);
+    EXPECT_TRUE(ismissing(dorir_data(1, 3)));
+    EXPECT_EQ(str(2, 2), "zz");
+    EXPECT_EQ(str(2, 3), "longer text");
+    EXPECT_EQ(dorir_data(1, 1), 1);
+    EXPECT_NE(pastestandin_alerts().find("You attempted to paste one or more string"), std::string::npos);
+    // a pasted name already taken by another variable gives the first free var#
+    ASSERT_EQ(paste("s\tq\n1\tt\n", 1, 1, &out), 0);
+    EXPECT_STREQ(var_name(1), "var1");
+    EXPECT_STREQ(getvarlab("var1"), "s");
+    EXPECT_STREQ(var_name(2), "q");
+}
+
+TEST(Paste, FailuresAndEmptyPasteboard) {
+    fresh();
+    EXPECT_EQ(paste(""), 0);  // nothing to paste: nothing happens
+    EXPECT_EQ(nvar, 0);
+    Lines out;
+    EXPECT_EQ(paste("a,b\tc\nd,e\tf\n", 1, 1, &out), 615);
+    EXPECT_TRUE(testkit::contains(out, "error in line"));
+    EXPECT_TRUE(testkit::contains(out, "of clipboard data"));
+    EXPECT_EQ(nvar, 0);  // the data area was empty: everything dropped
+}
+
+// ---- writers under a failing disk -------------------------------------------------------------
+
+namespace {
+
+// A file-size limit that makes writes beyond limit bytes fail (the signal it raises ignored).
+struct sizelimit {
+    rlimit old{};
+    explicit sizelimit(rlim_t limit) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit l = old;
+        l.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~sizelimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+}  // namespace
+
+TEST(TextWrite, AFailedWriteKeepsTheOldFile) {
+    fresh();
+    run("set obs 20000");
+    run("generate double x = _n / 3");
+    const std::string big = path("big.txt");
+    struct {
+        const char* cmd;  // writes big.txt over its old contents
+        int rc;
+    } cases[] = {
+        {"outsheet using big.txt, replace", 699},
+        {"outfile using big.txt, replace", 699},
+        {"filefilter src.txt big.txt, from(a) to(bb) replace", 693},
+    };
+    testkit::writefile("src.txt", std::string(200000, 'a'));
+    for (const auto& c : cases) {
+        testkit::writefile("big.txt", "old contents\n");
+        Lines out;
+        {
+            sizelimit lim(8192);
+            out = run(c.cmd);
+        }
+        EXPECT_EQ(rcof(out), c.rc) << c.cmd;
+        EXPECT_EQ(slurp(big), "old contents\n") << c.cmd;
+        int left = std::system(("ls -a " + testkit::scratchdir() + " | grep -q '^\\.big\\.txt\\.'").c_str());
+        EXPECT_NE(left, 0) << "a temporary file was left by " << c.cmd;
+    }
+}
+
+// ---- hostile input ----------------------------------------------------------------------------
+
+namespace {
+
+// Runs every reader on the file f.raw; each must end with a return code of its own.
+void readall() {
+    static const char* cmds[] = {
+        "infile a b str5 c using f.raw, clear",
+        "infile a b using f.raw, clear byvariable(3)",
+        "infix a 1-3 str b 4-10 c 11-40 using f.raw, clear",
+        "infile using d.dct, clear",
+        "insheet using f.raw, clear",
+        "insheet a b using f.raw, clear comma",
+    };
+    for (const char* c : cmds) {
+        Lines out = run(c);
+        ASSERT_GE(nvar, 0);
+        ASSERT_GE(nobs, 0);
+        ASSERT_LE(nobs, maxobs);
+    }
+}
+
+}  // namespace
+
+TEST(TextRead, HostileFilesEndCleanly) {
+    fresh();
+    testkit::writefile("d.dct",
+                       "dictionary using f.raw {\n_lines(2)\n  a %3f\n str9 b %9s\n _line(2) c %5.2f\n d:lbl\n}\n");
+    const std::string good = "1 2 abc\n\"q r\",3,4\n12345 7\t8\r\nx,\"unterminated\n5,6,7";
+    // cut at every byte
+    for (size_t n = 0; n <= good.size(); n++) {
+        testkit::writefile("f.raw", good.substr(0, n));
+        readall();
+    }
+    // random bytes, NUL and 0xFF among them
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 40; trial++) {
+        std::string b(1 + rng() % 300, ' ');
+        for (char& c : b) c = static_cast<char>(rng() % 256);
+        testkit::writefile("f.raw", b);
+        readall();
+    }
+    // an overlong line, an overlong cell, an overlong quoted cell
+    testkit::writefile("f.raw", std::string(600000, '7') + "\n1 2 3\n");
+    readall();
+    testkit::writefile("f.raw", "\"" + std::string(5000, 'q') + "\n" + std::string(3000, 'z') + ",1\n");
+    readall();
+}
+
+TEST(TextRead, BinaryBytesAreDataAndLongLinesStop) {
+    fresh();
+    // NUL and 0xFF inside values neither end the file nor the value
+    testkit::writefile("f.raw", std::string("a\xff" "b 1\nc\0d 2\ne 3\n", 16));
+    ASSERT_EQ(rcof(run("infile str5 s x using f.raw, clear")), 0);
+    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(str(1, 1), "a\xff" "b");
+    EXPECT_EQ(dorir_data(2, 3), 3);
+    // a line over 524,277 characters: the 611 message, the observations before it kept
+    testkit::writefile("f.raw", "1\n2\n" + std::string(524300, '3') + "\n4\n");
+    Lines out = run("infix x 1-5 using f.raw, clear");
+    EXPECT_TRUE(testkit::contains(out, "record too long"));
+    EXPECT_EQ(nobs, 2);
+    // more columns than variables are allowed: 103
+    testkit::writefile("f.raw", "x" + std::string(20000, ',') + "\n");
+    EXPECT_EQ(rcof(run("insheet using f.raw, clear")), 103);
+    EXPECT_EQ(nvar, 0);
+}

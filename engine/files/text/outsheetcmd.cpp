@@ -1,7 +1,9 @@
 // The outsheet command: writes the data as delimited text with a line of names, for insheet
 // and other programs: values separated by tabs, commas or a chosen character, strings and value
-// labels in double quotes, the system missing value as an empty field.
+// labels in double quotes (a quote inside written twice), the system missing value as an empty
+// field.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/errors.h"
@@ -24,6 +26,17 @@ namespace dorir {
 
 namespace {
 
+// The text in double quotes, a double quote inside written twice (as readers of such files
+// expect).
+void putquoted(std::string* out, std::string_view t) {
+    out->push_back('"');
+    for (char c : t) {
+        if (c == '"') out->push_back('"');
+        out->push_back(c);
+    }
+    out->push_back('"');
+}
+
 // One value's text: the formatted number (empty for .), its label or the string, labels and
 // strings quoted when asked, without leading blanks.
 void lreforml(std::string* text, int v, int j, const char* pfmt, void* set, bool quote) {
@@ -32,9 +45,11 @@ void lreforml(std::string* text, int v, int j, const char* pfmt, void* set, bool
         const double x = dorir_data(v, j);
         if (x == misval) return;
         if (const char* label = vlfindzval(set, x)) {
-            if (quote) text->push_back('"');
-            text->append(label, strnlen(label, 245));
-            if (quote) text->push_back('"');
+            const std::string_view l(label, strnlen(label, 245));
+            if (quote)
+                putquoted(text, l);
+            else
+                text->assign(l);
         } else {
             const char* s = sreforms(pfmt, x);
             while (*s == ' ') s++;
@@ -45,9 +60,7 @@ void lreforml(std::string* text, int v, int j, const char* pfmt, void* set, bool
     char buf[256];
     const char* s = skorvi_data(v, j, buf);
     if (quote) {
-        text->push_back('"');
-        text->append(s);
-        text->push_back('"');
+        putquoted(text, s);
     } else {
         while (*s == ' ') s++;
         text->assign(s);

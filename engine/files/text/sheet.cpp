@@ -4,8 +4,9 @@
 // file, blanks and empty lines after a line end are passed over (so empty lines are not rows),
 // while pasted text keeps them.
 // Cells: a cell ends at the separator or a line end outside double quotes; a double quote
-// outside quotes starts a quoted cell (dropping what the cell held), inside it ends the quotes;
-// a line end inside quotes is a blank; an unquoted cell loses its outer blanks.
+// outside quotes starts a quoted cell (dropping what the cell held), inside it ends the quotes,
+// and two of them inside quotes stand for one; a line end inside quotes is a blank; an unquoted
+// cell loses its outer blanks.
 // Types: a column holding only numbers gets the smallest type that holds them all (byte, int,
 // long, float, or double with the double option); one cell that is no number makes it a string
 // as wide as its longest cell. Empty cells, "." and ".a" to ".z" do not count.
@@ -257,7 +258,7 @@ int readcell(iostrdf* s) {
         return 0;
     }
     if (pollbreak()) return 1;
-    bool inq = false, quoted = false, any = false;
+    bool inq = false, quoted = false, any = false, closed = false;
     const int sep = static_cast<unsigned char>(s->sep);
     for (;;) {
         int c = nextchar(s);
@@ -273,14 +274,21 @@ int readcell(iostrdf* s) {
         }
         any = true;
         if (c == '"') {
-            if (!inq) {
+            if (inq) {
+                inq = false;
+                closed = true;
+                continue;
+            }
+            if (closed) {
+                // a doubled quote inside a quoted cell stands for one quote
+                inq = true;
+            } else {
                 inq = quoted = true;
                 s->cell.clear();
-            } else {
-                inq = false;
+                continue;
             }
-            continue;
         }
+        closed = false;
         if (c == '\n') {
             if (inq) c = ' ';
             else {

@@ -12,6 +12,7 @@ packages=(
   libopenblas-dev liblapack-dev
   unixodbc-dev odbcinst libsqliteodbc
   readstat
+  python3
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(r-base-core r-cran-haven hyperfine)

@@ -8,6 +8,7 @@
 #include "engine/data/numfmt.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +74,11 @@ void unloadf(numfmtdf* fi, const char* fmt) {
 }
 
 void unloadz(digitsdf* z, double value) {
+    // The 19 correctly rounded significant digits, as printf's "%.18e" gives them (to_chars
+    // rounds the same way and is many times faster).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%25.18e", value);
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 18);
+    *res.ptr = 0;
     const char* p = buf;
     while (*p == ' ') p++;
     z->sign = 0;

@@ -20,6 +20,8 @@
 #include "engine/data/vlabel.h"
 #include "engine/files/text/paste.h"
 #include "engine/files/text/pastestandin.h"
+#include "engine/files/text/textwrite.h"
+#include "engine/data/numfmt.h"
 #include "files.h"
 #include "harness.h"
 
@@ -255,4 +257,30 @@ TEST(TextRead, BinaryBytesAreDataAndLongLinesStop) {
     testkit::writefile("f.raw", "x" + std::string(20000, ',') + "\n");
     EXPECT_EQ(rcof(run("insheet using f.raw, clear")), 103);
     EXPECT_EQ(nvar, 0);
+}
+
+// outsheet writes integers through a short path; it must give what the renderer gives for the
+// same "%W.0g" format, blanks aside, and leave to the renderer what it cannot show as digits.
+TEST(TextWrite, ShortPathForIntegersAgreesWithTheRenderer) {
+    testkit::boot();
+    std::vector<double> values = {0, 1, -1, 7, 99, -100, 12345, 1234567, -1234567, 12345678, 99999999,
+                                  100000000, 2147483620, -2147483647, 1e14, 999999999999999, 0.5, -2.5, 1e300};
+    for (double p = 1; p < 1e16; p *= 10) {
+        values.push_back(p - 1);
+        values.push_back(-(p + 1));
+    }
+    EXPECT_EQ(txt_gwidth("%3.0g"), 0);
+    for (int w = 4; w <= 26; w++) {
+        const std::string fmt = "%" + std::to_string(w) + ".0g";
+        ASSERT_EQ(txt_gwidth(fmt.c_str()), w);
+        for (double x : values) {
+            std::string fast;
+            if (!txt_fastint(w, x, &fast)) continue;
+            std::string slow = sreforms(fmt.c_str(), x);
+            slow.erase(0, slow.find_first_not_of(' '));
+            EXPECT_EQ(fast, slow) << fmt << " " << x;
+        }
+    }
+    EXPECT_EQ(txt_gwidth("%9.2f"), 0);
+    EXPECT_EQ(txt_gwidth("%9.0gc"), 0);
 }

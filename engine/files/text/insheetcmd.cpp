@@ -60,7 +60,7 @@ void storecell(int v, int o, const std::string& cell) {
         return;
     }
     double x = misval;
-    if (!cell.empty() && cnvstoz(cell.c_str(), &x, 1)) x = misval;
+    if (!cell.empty() && sheetnum(cell, &x, true)) x = misval;
     store(v, o, x);
 }
 

@@ -30,20 +30,22 @@ namespace {
 // expect).
 void putquoted(std::string* out, std::string_view t) {
     out->push_back('"');
-    for (char c : t) {
-        if (c == '"') out->push_back('"');
-        out->push_back(c);
+    for (size_t q; (q = t.find('"')) != std::string_view::npos; t.remove_prefix(q + 1)) {
+        out->append(t.data(), q + 1);
+        out->push_back('"');
     }
+    out->append(t);
     out->push_back('"');
 }
 
 // One value's text: the formatted number (empty for .), its label or the string, labels and
 // strings quoted when asked, without leading blanks.
-void lreforml(std::string* text, int v, int j, const char* pfmt, void* set, bool quote) {
+void lreforml(std::string* text, int v, int j, const char* pfmt, int gw, void* set, bool quote) {
     text->clear();
     if (is_numtype(typlist[v - 1])) {
         const double x = dorir_data(v, j);
         if (x == misval) return;
+        if (!set && gw && txt_fastint(gw, x, text)) return;
         if (const char* label = vlfindzval(set, x)) {
             const std::string_view l(label, strnlen(label, 245));
             if (quote)
@@ -57,12 +59,12 @@ void lreforml(std::string* text, int v, int j, const char* pfmt, void* set, bool
         }
         return;
     }
-    char buf[256];
-    const char* s = skorvi_data(v, j, buf);
+    const char* cell = dtaptr(v, j);
+    std::string_view s(cell, strnlen(cell, typlist[v - 1]));
     if (quote) {
         putquoted(text, s);
     } else {
-        while (*s == ' ') s++;
+        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
         text->assign(s);
     }
 }
@@ -96,9 +98,11 @@ int outsheet() {
     if (int rc = txt_open(&out, filesp, replace ? 0x10 : 0)) return rc;
     keep dp(dorir_dpc, u8{0});
     std::vector<std::string> pfmts(static_cast<size_t>(lnvar));
+    std::vector<int> gw(static_cast<size_t>(lnvar));
     for (int k = 0; k < lnvar; k++) {
         char p[64];
         pfmts[static_cast<size_t>(k)] = portablefmt(p, fmtlist[varlist_vr[k] - 1]);
+        gw[static_cast<size_t>(k)] = txt_gwidth(p);
     }
     std::string line, text;
     if (names) {
@@ -117,7 +121,8 @@ int outsheet() {
         if (!selobs(j)) continue;
         line.clear();
         for (int k = 0; k < lnvar; k++) {
-            lreforml(&text, varlist_vr[k], j, pfmts[static_cast<size_t>(k)].c_str(), sets[static_cast<size_t>(k)], quote);
+            lreforml(&text, varlist_vr[k], j, pfmts[static_cast<size_t>(k)].c_str(), gw[static_cast<size_t>(k)],
+                     sets[static_cast<size_t>(k)], quote);
             if (k) line.push_back(sep);
             line += text;
         }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -71,6 +72,26 @@ inline int nextchar(iostrdf* s) {
     return c;
 }
 
+// True for [-]digits[.digits][(e|E)[+|-]digits] with at least one digit before the exponent.
+bool plaindecimal(const char* p, const char* end) {
+    if (p < end && *p == '-') p++;
+    int digits = 0;
+    while (p < end && *p >= '0' && *p <= '9') p++, digits++;
+    if (p < end && *p == '.') {
+        p++;
+        while (p < end && *p >= '0' && *p <= '9') p++, digits++;
+    }
+    if (!digits) return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        p++;
+        if (p < end && (*p == '+' || *p == '-')) p++;
+        int e = 0;
+        while (p < end && *p >= '0' && *p <= '9') p++, e++;
+        if (!e) return false;
+    }
+    return p == end;
+}
+
 // Per-column statistics of a type pass: a string column's code is its longest cell + 6,
 // a numeric one's the largest code its numbers need.
 struct colstatdf {
@@ -97,7 +118,7 @@ void checktype(colstatdf* c, const std::string& cell, bool dbl) {
     if (n > c->len) c->len = static_cast<u8>(n);
     if (c->str) return;
     double x;
-    if (cnvstoz(cell.c_str(), &x, 0)) {
+    if (sheetnum(cell, &x, false)) {
         c->str = true;
         return;
     }
@@ -347,6 +368,17 @@ int checkfornames(iostrdf* s) {
     s->names = names ? 1 : 0;
     settypes(s, rest, names ? nullptr : &first);
     return 0;
+}
+
+int sheetnum(const std::string& cell, double* x, bool allowmissing) {
+    const char* p = cell.data();
+    const char* end = p + cell.size();
+    if (plaindecimal(p, end)) {
+        // from_chars rounds as strtod does; the engine's reader gives the same value
+        auto res = std::from_chars(p, end, *x);
+        if (res.ec == std::errc() && res.ptr == end) return 0;
+    }
+    return cnvstoz(cell.c_str(), x, allowmissing);
 }
 
 int convtype(int code) {

@@ -64,6 +64,10 @@ int readtypes(iostrdf* s, bool skipfirst);
 // Decides whether the first line holds names (s->names 1 or 0) and leaves the types that go with
 // it; 0 or a code.
 int checkfornames(iostrdf* s);
+// Reads a cell as a number (with the missing forms . and .a to .z when allowmissing): plain
+// decimal numbers directly, anything else through the engine's number reader. 0, or 1 when the
+// cell is no number.
+int sheetnum(const std::string& cell, double* x, bool allowmissing);
 // The storage type of a column type code.
 int convtype(int code);
 // The variable name made from a cell text: leading blanks and digits dropped, only letters,

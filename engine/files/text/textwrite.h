@@ -31,6 +31,13 @@ void txt_discard(txtoutdf* o);
 // strings, for variables without a set, and for all without labels).
 std::vector<void*> txt_labelsets(bool labels);
 
+// The width W of a portable format "%W.0g", or 0 for any other format.
+int txt_gwidth(const char* pfmt);
+// Writes an integer-valued x as the format "%W.0g" (w = W) shows it, without the blanks that
+// justify it, when that is its plain digits (at most W - 2 of them); false otherwise, when the
+// renderer must be asked.
+bool txt_fastint(int w, double x, std::string* out);
+
 // Removes trailing blanks.
 void txt_rtrim(std::string* s);
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
+#include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop.h"
@@ -19,6 +20,7 @@
 namespace dorir {
 
 pastehooksdf pastehooks{};
+static const resetter reset_here({pastehooks});
 
 bool bypass_insheet() {
     const pastehooksdf& h = pastehooks;

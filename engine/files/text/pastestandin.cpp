@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/reset.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
@@ -19,6 +20,7 @@ std::string board;       // the pasteboard's text
 size_t boardpos = 0;     // reading position
 bool boardopen = false;  // between clipopen and clipclose
 std::string alerts;      // texts shown by the message box
+const resetter reset_here({board, boardpos, boardopen, alerts});
 
 bool clipopen() {
     boardpos = 0;

@@ -15,7 +15,7 @@ packages=(
   python3
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(r-base-core r-cran-haven hyperfine)
+  packages+=(r-base-core r-cran-haven r-cran-data.table hyperfine)
 fi
 
 missing=()

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <cmath>
+#include <iomanip>
 #include <random>
 #include <sstream>
 #include <string>
@@ -283,4 +285,36 @@ TEST(TextWrite, ShortPathForIntegersAgreesWithTheRenderer) {
     }
     EXPECT_EQ(txt_gwidth("%9.2f"), 0);
     EXPECT_EQ(txt_gwidth("%9.0gc"), 0);
+}
+
+// The short path for other numbers under "%W.0g": over random values of every magnitude the
+// format shows, floats and doubles, ties and values next to powers of ten, it gives what the
+// renderer gives or leaves the value to the renderer.
+TEST(TextWrite, ShortPathForDecimalsAgreesWithTheRenderer) {
+    testkit::boot();
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<double> values = {1234567.5, 1234568.5, 0.5, 2.5, 999999.95, 0.0001, 0.00012345, 9.9999999,
+                                  99.999995, 1e-5, 123456.785, -0.4027, 265.5087};
+    for (int i = 0; i < 200000; i++) {
+        const double mag = std::pow(10.0, static_cast<int>(rng() % 17) - 6);
+        double v = unit(rng) * mag * (rng() & 1 ? 1 : -1);
+        if (rng() % 3 == 0) v = static_cast<float>(v);
+        if (rng() % 5 == 0) v = std::round(v * 10000) / 10000;
+        values.push_back(v);
+    }
+    long fast = 0;
+    for (int w : {4, 5, 6, 8, 9, 10, 12, 14, 18, 26}) {
+        const std::string fmt = "%" + std::to_string(w) + ".0g";
+        for (double x : values) {
+            std::string got;
+            if (!txt_fastg(w, x, &got)) continue;
+            fast++;
+            std::string want = sreforms(fmt.c_str(), x);
+            want.erase(0, want.find_first_not_of(' '));
+            want.erase(want.find_last_not_of(' ') + 1);
+            ASSERT_EQ(got, want) << fmt << " " << std::setprecision(20) << x;
+        }
+    }
+    EXPECT_GT(fast, 500000);  // the short path takes most values
 }

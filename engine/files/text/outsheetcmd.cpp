@@ -38,24 +38,23 @@ void putquoted(std::string* out, std::string_view t) {
     out->push_back('"');
 }
 
-// One value's text: the formatted number (empty for .), its label or the string, labels and
-// strings quoted when asked, without leading blanks.
+// Appends one value's text: the formatted number (nothing for .), its label or the string,
+// labels and strings quoted when asked, without leading blanks.
 void lreforml(std::string* text, int v, int j, const char* pfmt, int gw, void* set, bool quote) {
-    text->clear();
     if (is_numtype(typlist[v - 1])) {
         const double x = dorir_data(v, j);
         if (x == misval) return;
-        if (!set && gw && txt_fastint(gw, x, text)) return;
+        if (!set && gw && (txt_fastint(gw, x, text) || txt_fastg(gw, x, text))) return;
         if (const char* label = vlfindzval(set, x)) {
             const std::string_view l(label, strnlen(label, 245));
             if (quote)
                 putquoted(text, l);
             else
-                text->assign(l);
+                text->append(l);
         } else {
             const char* s = sreforms(pfmt, x);
             while (*s == ' ') s++;
-            text->assign(s);
+            text->append(s);
         }
         return;
     }
@@ -65,7 +64,7 @@ void lreforml(std::string* text, int v, int j, const char* pfmt, int gw, void* s
         putquoted(text, s);
     } else {
         while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-        text->assign(s);
+        text->append(s);
     }
 }
 
@@ -104,7 +103,7 @@ int outsheet() {
         pfmts[static_cast<size_t>(k)] = portablefmt(p, fmtlist[varlist_vr[k] - 1]);
         gw[static_cast<size_t>(k)] = txt_gwidth(p);
     }
-    std::string line, text;
+    std::string line;
     if (names) {
         for (int k = 0; k < lnvar; k++) {
             if (k) line.push_back(sep);
@@ -119,15 +118,15 @@ int outsheet() {
             return 1;
         }
         if (!selobs(j)) continue;
-        line.clear();
+        // the line is built where the file's bytes gather
+        std::string& row = out.pending;
         for (int k = 0; k < lnvar; k++) {
-            lreforml(&text, varlist_vr[k], j, pfmts[static_cast<size_t>(k)].c_str(), gw[static_cast<size_t>(k)],
+            if (k) row.push_back(sep);
+            lreforml(&row, varlist_vr[k], j, pfmts[static_cast<size_t>(k)].c_str(), gw[static_cast<size_t>(k)],
                      sets[static_cast<size_t>(k)], quote);
-            if (k) line.push_back(sep);
-            line += text;
         }
-        line.push_back('\n');
-        txt_put(&out, line);
+        row.push_back('\n');
+        txt_put(&out, {});
     }
     return txt_close(&out, 699);
 }

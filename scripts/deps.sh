@@ -12,7 +12,6 @@ packages=(
   libopenblas-dev liblapack-dev
   unixodbc-dev odbcinst libsqliteodbc
   readstat
-  python3
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(r-base-core r-cran-haven r-cran-data.table hyperfine)

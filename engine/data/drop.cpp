@@ -101,7 +101,6 @@ void drop_all(int labels) {
 
 // ---- observations ----------------------------------------------------------------------------
 
-static void bumpupdata() { updata = updata >= 32766 ? 1 : updata + 1; }
 
 int stdelete(int mode, int var, int obs) {
     int w;

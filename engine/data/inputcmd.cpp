@@ -81,7 +81,6 @@ int iline(int obs, std::vector<void*>* table, int automatic) {
     }
 }
 
-void bumpupdata() { updata = updata >= 32766 ? 1 : updata + 1; }
 
 // Missing or empty cells for the variables of the parsed list in observations from..to.
 void blankcells(int from, int to) {

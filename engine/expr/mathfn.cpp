@@ -490,19 +490,6 @@ double p1evl(const double* coef, int n, double x) {
     return r;
 }
 
-// The error of t = s + x by the two-sum step that subtracts the result from the operand with the
-// larger binary exponent (the biased exponent field; 0 and subnormals count as the smallest).
-void accumerr(double* err, const double* newsum, const double* oldsum, double x) {
-    double s = *oldsum, t = *newsum;
-    int es, ex;
-    std::frexp(s, &es);
-    std::frexp(x, &ex);
-    if (s == 0 || std::fabs(s) < 0x1p-1022) es = -1100;
-    if (x == 0 || std::fabs(x) < 0x1p-1022) ex = -1100;
-    double d = es >= ex ? (s - t) + x : (x - t) + s;
-    *err = d + *err;
-}
-
 void movelblk(const void* src, void* dst, long n) {
     const char* s = static_cast<const char*>(src);
     char* d = static_cast<char*>(dst);

@@ -2,6 +2,8 @@
 // subsystems call directly. Every routine takes and returns doubles; a value outside a
 // routine's domain gives the system missing value, and none prints or fails.
 #pragma once
+#include <cstring>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -55,7 +57,17 @@ inline double dabs(double x) { return x < 0 ? -x : x; }
 inline double dsign(double a, double b) { return b >= 0 ? dabs(a) : -dabs(a); }
 void movelblk(const void* src, void* dst, long n);
 // One step of compensated (Neumaier) summation: after *newsum = *oldsum + x, adds the rounding
-// error of that addition to *err. The value of the sum is the running sum plus *err.
-void accumerr(double* err, const double* newsum, const double* oldsum, double x);
+// error of that addition to *err. The value of the sum is the running sum plus *err. The error
+// is the two-sum step that subtracts the result from the operand with the larger biased
+// exponent field (0 and subnormals count as the smallest); inline, as the long sums of the
+// summaries call it once an observation.
+inline void accumerr(double* err, const double* newsum, const double* oldsum, double x) {
+    const double s = *oldsum, t = *newsum;
+    u64 bs, bx;
+    std::memcpy(&bs, &s, 8);
+    std::memcpy(&bx, &x, 8);
+    const double d = ((bs >> 52) & 0x7FF) >= ((bx >> 52) & 0x7FF) ? (s - t) + x : (x - t) + s;
+    *err = d + *err;
+}
 
 }  // namespace dorir

@@ -42,7 +42,6 @@ int mlogit() { return notbuilt(); }
 int natscalecmd() { return notbuilt(); }
 int ordpl(int) { return notbuilt(); }
 int predict() { return notbuilt(); }
-int pctile() { return notbuilt(); }
 int regress() { return notbuilt(); }
 int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
@@ -112,7 +111,6 @@ int printgr() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
-int summariz() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 int sersetcmd() { return notbuilt(); }
 int stypopcmd() { return notbuilt(); }

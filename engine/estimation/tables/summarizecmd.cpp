@@ -1,0 +1,33 @@
+// The summarize command: parses the line and hands each variable to the plain summary (stats1)
+// or, with detail, to the detailed one (univar).
+#include <cstring>
+
+#include "engine/base/loopstate.h"
+#include "engine/estimation/tables/sumstats.h"
+#include "engine/kernel/handlers.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+// summarize [varlist] [if] [in] [weight] [, detail meanonly format separator(#)]
+int summariz() {
+    vable = 0;
+    ifable = oable = 0;
+    wgtable = 0;
+    wgtallowt = 1 | 2 | 8;
+    opable = 0;
+    byable = 0;
+    parinfo.tsok = 0;
+    if (int rc = parse()) return rc;
+    if (byvar) resetopt();
+    const int fmtflag = findopt("format", 1, 0);
+    const int sep = findopta("separator", 3, 5);
+    findscal(1);
+    const int detail = findopt("detail", 1, 0);
+    const int meanonly = detail ? 0 : findopt("meanonly", 4, 0);
+    if (int rc = chkopt()) return rc;
+    return detail ? univar(fmtflag) : stats1(fmtflag, meanonly, sep);
+}
+
+}  // namespace dorir

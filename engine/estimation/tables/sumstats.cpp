@@ -1,0 +1,443 @@
+// Per-variable summaries (stats1, univar) and their weight rules (sumgetwgt). Sums of values,
+// weights and squared deviations are compensated (accumerr), and the squared deviations are
+// taken about the final mean in a second pass, so the mean and variance keep their last bits on
+// long data and on data with a large mean (NIST StRD NumAcc1-4: see the closing note of the
+// summaries). Any sum, mean or moment that overflows comes out missing, never as an infinity.
+#include "engine/estimation/tables/sumstats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/exprhooks.h"
+#include "engine/data/results.h"
+#include "engine/estimation/coefstub.h"
+#include "engine/estimation/tables/labfmt_standin.h"
+#include "engine/estimation/tables/pctile.h"
+#include "engine/estimation/tables/stringpiece.h"
+#include "engine/estimation/tables/tabout.h"
+#include "engine/expr/mathfn.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tsops.h"
+#include "engine/data/vlabel.h"
+
+namespace dorir {
+
+namespace {
+
+// A compensated sum: the running sum and the accumulated rounding error of its additions.
+struct csum {
+    double s = 0;  // running sum
+    double e = 0;  // accumulated rounding error
+    void add(double x) {
+        const double old = s;
+        s = old + x;
+        accumerr(&e, &s, &old, x);
+    }
+    double value() const { return s + e; }
+};
+
+// Posts r(name) and its old-style slot (0: none).
+void post(const char* name, double x, int slot) {
+    retval_set_scalar(name, x);
+    if (slot > 0) usresult[slot] = x;
+}
+
+bool quiet() { return s_outlev > 2; }
+
+// x by fmt followed by two blanks, as a result.
+void reformsb(const char* fmt, double x) {
+    tbnum(LEV_RESULT, fmt, x);
+    tbblanks(LEV_RESULT, 2);
+}
+
+// The divider before the row of variable i, when one is due; the Break flag.
+int divline(int sep, int i, bool wide) {
+    if ((sep != 0 && i % sep == 0) || (sep == 0 && i == 0))
+        tbkdm(LEV_TEXT, wide ? "{hline 13}{c +}{hline 65}\n" : "{hline 13}{c +}{hline 56}\n");
+    return stopflag;
+}
+
+// Every poll_rate-th observation of a long loop: the event pump's turn and the Break flag.
+struct poller {
+    int count = 0;
+    int operator()() { return (++count & 255) == 0 ? pollbreak() : 0; }
+};
+
+// The number format of the statistics of variable var.
+std::string statfmt(int var, int fmtflag) {
+    char f[sizeof(fmt_t)];
+    if (!fmtflag) return "%9.0g";
+    return suform("%9.0g", fmtlist[var - 1], f);
+}
+
+// One variable of the plain summary.
+int doavar(int i, int fmtflag, int meanonly, int sep) {
+    const int var = varlist_vr[i];
+    const colread rd(var);
+    const bool wtd = weclause != 0;
+    const bool sel = ifclause != 0;
+    const bool wide = wtd && (wgttype == 1 || wgttype == 8);
+    csum W, S, SS;
+    double xmin = misval, xmax = -misval;
+    int n = 0;
+    poller poll;
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (int rc = poll()) return rc;
+        if (sel && !selobs(j)) continue;
+        double w = 1;
+        if (wtd) {
+            const int r = sumgetwgt(&w, j);
+            if (r > 0) return r;
+            if (r < 0) continue;
+        }
+        const double x = rd(j);
+        if (x >= misval) continue;
+        if (wtd) W.add(w);
+        S.add(x * w);
+        if (x < xmin) xmin = x;
+        if (x > xmax) xmax = x;
+        n++;
+    }
+    double N = n;
+    if (!wtd)
+        W = csum{static_cast<double>(n), 0};
+    else if (wgttype == 2)
+        N = stround(W.value(), 1);
+    double mean = misval;
+    if (n > 0 && fixnan(S.value()) < misval) mean = fixnan(S.value() / W.value());
+    if (n > 0 && !meanonly && mean < misval) {
+        for (int j = nobs1; j <= nobs2; j++) {
+            if (int rc = poll()) return rc;
+            if (sel && !selobs(j)) continue;
+            const double x = rd(j);
+            if (x >= misval) continue;
+            double w = 1;
+            if (wtd) {
+                const int r = sumgetwgt(&w, j);
+                if (r > 0) return r;
+                if (r < 0) continue;
+            }
+            const double d = x - mean;
+            SS.add(w * d * d);
+        }
+    }
+    double var2 = misval;
+    if (N > 1 && mean < misval) {
+        const double D = SS.value(), V = W.value();
+        if (!wtd)
+            var2 = fixnan(D / (V - 1));
+        else if (wgttype == 1)
+            var2 = fixnan(N / (N - 1) * (D / V));
+        else
+            var2 = V - 1 == 0 ? misval : fixnan(D / (V - 1));
+    }
+    const double sd = var2 < misval ? stsqrt(var2) : misval;
+    const double sumw = fixnan(W.value()), sum = fixnan(S.value());
+    if (n == 0) xmin = xmax = misval;
+
+    killus();
+    post("N", N, 1);
+    post("sum_w", sumw, 2);
+    if (n > 0 && !meanonly) {
+        post("mean", mean, 3);
+        post("Var", var2, 4);
+        post("sd", sd, 0);
+        post("min", xmin, 5);
+        post("max", xmax, 6);
+        post("sum", sum, 18);
+    } else {
+        post("sum", sum, 18);
+        if (n > 0) {
+            post("mean", mean, 3);
+            post("min", xmin, 5);
+            post("max", xmax, 6);
+        }
+    }
+
+    if (meanonly || quiet()) return 0;
+    if (i == 0) {
+        tbendl();
+        tbkdm(LEV_TEXT, "    Variable {c |}     ");
+        tbtext(LEV_TEXT, wide ? "Obs      Weight        Mean   " : "  Obs        Mean    ");
+        tbtext(LEV_TEXT, "Std. Dev.       Min        Max\n");
+    }
+    if (int rc = divline(sep, i, wide)) return rc;
+    c_outlev = LEV_TEXT;
+    divarstub(nullptr, i, -1, 14);
+    if (wide) {
+        tbnum(LEV_RESULT, "%8.0g", N);
+        tbblanks(LEV_RESULT, 1);
+        tbnum(LEV_RESULT, "%11.0g", sumw);
+    } else {
+        tbnum(LEV_RESULT, "%10.0g", N);
+    }
+    if (n > 0) {
+        std::string F = statfmt(var, fmtflag);
+        std::string sdF = F;
+        int E = 0;
+        if (F.compare(0, 2, "%d") == 0) {
+            sdF = "%9.0g";
+            const int len = static_cast<int>(std::strlen(sreforms(F.c_str(), mean)));
+            if (len <= 9)
+                E = 9 - len;
+            else
+                F = "%d";
+        }
+        tbblanks(LEV_RESULT, 3 + E);
+        reformsb(F.c_str(), mean);
+        if (!wide) tbblanks(LEV_RESULT, 1);
+        reformsb(sdF.c_str(), sd);
+        tbblanks(LEV_RESULT, E);
+        reformsb(F.c_str(), xmin);
+        tbblanks(LEV_RESULT, E);
+        tbnum(LEV_RESULT, F.c_str(), xmax);
+    }
+    return tbendl();
+}
+
+// a blanks, the caption as text, b blanks; the level is left at results.
+void bspb(int a, const char* caption, int b) {
+    tbblanks(LEV_TEXT, a);
+    tbtext(LEV_TEXT, caption);
+    tbblanks(LEV_TEXT, b);
+    c_outlev = LEV_RESULT;
+}
+
+// The label, e + 4 blanks, p, e + 6 blanks and q (when given).
+void rptpcn(const char* label, const char* fmt, double p, const double* q, int e) {
+    tbtext(LEV_TEXT, label);
+    tbblanks(LEV_TEXT, e + 4);
+    tbnum(LEV_RESULT, fmt, p);
+    tbblanks(LEV_RESULT, e + 6);
+    if (q) tbnum(LEV_RESULT, fmt, *q);
+}
+
+// A text centred in 61 columns on a line of its own.
+void centre61(const std::string& text) {
+    const int pad = (61 - static_cast<int>(text.size())) / 2;
+    tbblanks(LEV_TEXT, pad);
+    tbtext(LEV_TEXT, text);
+    tbendl();
+}
+
+// The title block of the detailed summary of entry i.
+void dovartitle(int i) {
+    tbendl();
+    const int real = realvarlist(i);
+    std::string label;
+    if (const rcpdf* r = realrcp(i)) {
+        centre61(std::string(rcpstr(r, 1)) + var_name(real));
+        label = getvarlab(var_name(real));
+    } else {
+        label = getvarlab(var_name(real));
+        if (label.empty()) label = var_name(real);
+    }
+    for (int k = 1;; k++) {
+        std::string piece = stringpiece(k, 50, label, 1);
+        if (piece.empty()) break;
+        centre61(piece);
+    }
+    tbkdm(LEV_TEXT, "{hline 61}\n");
+}
+
+// One variable of the detailed summary.
+int dovar(int i, int fmtflag) {
+    const int var = varlist_vr[i];
+    const colread rd(var);
+    const bool wtd = weclause != 0;
+    const bool sel = ifclause != 0;
+    csum W, S, SS;
+    std::vector<double> xs, ws;
+    poller poll;
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (int rc = poll()) return rc;
+        if (sel && !selobs(j)) continue;
+        double w = 1;
+        if (wtd) {
+            const int r = sumgetwgt(&w, j);
+            if (r > 0) return r;
+            if (r < 0) continue;
+        }
+        const double x = rd(j);
+        if (x >= misval) continue;
+        if (wtd) {
+            W.add(w);
+            ws.push_back(w);
+        }
+        S.add(x * w);
+        xs.push_back(x);
+    }
+    const int n = static_cast<int>(xs.size());
+    double N = n;
+    if (!wtd)
+        W = csum{static_cast<double>(n), 0};
+    else if (wgttype == 2)
+        N = stround(W.value(), 1);
+    const bool show = !quiet();
+    if (show) dovartitle(i);
+    const std::string F0 = statfmt(var, fmtflag);
+    if (n == 0) {
+        killus();
+        post("N", N, 1);
+        post("sum_w", fixnan(W.value()), 2);
+        post("sum", fixnan(S.value()), 18);
+        if (show) noobsnoerr();
+        return 0;
+    }
+    const double V = W.value();
+    const double mean = fixnan(fixnan(S.value()) / V);
+    double M3 = 0, M4 = 0;
+    if (mean < misval) {
+        for (int k = 0; k < n; k++) {
+            if (int rc = poll()) return rc;
+            const double d = xs[static_cast<size_t>(k)] - mean;
+            const double t = d * (wtd ? ws[static_cast<size_t>(k)] : 1) * d;
+            SS.add(t);
+            M3 += t * d;
+            M4 += t * d * d;
+        }
+    }
+    double var2 = misval, sd = misval, skew = misval, kurt = misval;
+    if (N > 1 && mean < misval) {
+        const double m2 = fixnan(SS.value() / V);
+        if (m2 < misval) {
+            var2 = fixnan(N / (N - 1) * m2);
+            sd = var2 < misval ? stsqrt(var2) : misval;
+            if (m2 > 0) {
+                skew = fixnan((M3 / V) / fixnan(m2 * std::sqrt(m2)));
+                kurt = fixnan((M4 / V) / fixnan(m2 * m2));
+                if (fixnan(M3) >= misval) skew = misval;
+                if (fixnan(M4) >= misval) kurt = misval;
+            }
+        }
+    }
+    // Order the values (with their weights) and read the extremes and percentiles.
+    if (wtd) {
+        std::vector<int> idx(static_cast<size_t>(n));
+        for (int k = 0; k < n; k++) idx[static_cast<size_t>(k)] = k;
+        std::sort(idx.begin(), idx.end(), [&](int a, int b) { return xs[static_cast<size_t>(a)] < xs[static_cast<size_t>(b)]; });
+        std::vector<double> x2(static_cast<size_t>(n)), w2(static_cast<size_t>(n));
+        for (int k = 0; k < n; k++) {
+            x2[static_cast<size_t>(k)] = xs[static_cast<size_t>(idx[static_cast<size_t>(k)])];
+            w2[static_cast<size_t>(k)] = ws[static_cast<size_t>(idx[static_cast<size_t>(k)])];
+        }
+        xs.swap(x2);
+        ws.swap(w2);
+    } else {
+        std::sort(xs.begin(), xs.end());
+    }
+    if (stopflag) return stopflag;
+    double small[4], large[4];
+    for (int k = 0; k < 4; k++) {
+        small[k] = k < n ? xs[static_cast<size_t>(k)] : misval;
+        large[k] = n - k - 1 >= 0 ? xs[static_cast<size_t>(n - k - 1)] : misval;
+    }
+    double p[9] = {1, 5, 10, 25, 50, 75, 90, 95, 99};
+    if (int rc = setpctile(xs.data(), wtd ? ws.data() : nullptr, n, 0, 9, p, 100, V)) return rc;
+
+    if (show) {
+        std::string F = F0, rF = F0;
+        int E = 0;
+        if (F.compare(0, 2, "%d") == 0) {
+            rF = "%9.0g";
+            const int len = static_cast<int>(std::strlen(sreforms(F.c_str(), p[0])));
+            if (len <= 9)
+                E = 9 - len;
+            else
+                F = "%d";
+        }
+        const char* f = F.c_str();
+        const char* r = rF.c_str();
+        int rc = 0;
+        auto endl = [&] { if (!rc) rc = tbendl(); };
+        bspb(6, "Percentiles", 6);
+        tbtext(LEV_TEXT, "Smallest");
+        endl();
+        rptpcn(" 1%", f, p[0], &small[0], E), endl();
+        rptpcn(" 5%", f, p[1], &small[1], E), endl();
+        rptpcn("10%", f, p[2], &small[2], E), bspb(7, "Obs", 9), tbnum(LEV_RESULT, "%11.0g", N), endl();
+        rptpcn("25%", f, p[3], &small[3], E), bspb(7, "Sum of Wgt.", 1), tbnum(LEV_RESULT, "%11.0g", fixnan(V)), endl();
+        endl();
+        rptpcn("50%", f, p[4], nullptr, E), bspb(16 - E, "Mean", E + 10), tbnum(LEV_RESULT, f, mean), endl();
+        bspb(24, "Largest", 0), bspb(7, "Std. Dev.", 5), tbnum(LEV_RESULT, r, sd), endl();
+        rptpcn("75%", f, p[5], &large[3], E), endl();
+        rptpcn("90%", f, p[6], &large[2], E), bspb(7, "Variance", 6), tbnum(LEV_RESULT, r, var2), endl();
+        rptpcn("95%", f, p[7], &large[1], E), bspb(7, "Skewness", 6), tbnum(LEV_RESULT, r, skew), endl();
+        rptpcn("99%", f, p[8], &large[0], E), bspb(7, "Kurtosis", 6), tbnum(LEV_RESULT, r, kurt), endl();
+        if (rc) return rc;
+    }
+
+    killus();
+    post("N", N, 1);
+    post("sum_w", fixnan(V), 2);
+    post("mean", mean, 3);
+    post("Var", var2, 4);
+    post("sd", sd, 0);
+    post("skewness", skew, 14);
+    post("kurtosis", kurt, 15);
+    post("sum", fixnan(S.value()), 18);
+    post("min", small[0], 5);
+    post("max", large[0], 6);
+    static const char* const names[9] = {"p1", "p5", "p10", "p25", "p50", "p75", "p90", "p95", "p99"};
+    static const int slots[9] = {16, 7, 8, 9, 10, 11, 12, 13, 17};
+    for (int k = 0; k < 9; k++) post(names[k], p[k], slots[k]);
+    return stopflag;
+}
+
+}  // namespace
+
+double fixnan(double x) { return std::isfinite(x) && x < misval ? x : misval; }
+
+int sumgetwgt(double* w, int obs) {
+    const double v = exprhooks.eval(exprhooks.wepgm, obs);
+    *w = v;
+    if (v >= misval || v == 0) return -1;
+    if (wgttype == 8) return 0;
+    if (v < 0) return error(402);
+    if (wgttype == 2 && v != std::floor(v)) return error(401);
+    return 0;
+}
+
+int stats1(int fmtflag, int meanonly, int sep) {
+    for (int i = 0; i < lnvar; i++) {
+        const int keepnvar = nvar;
+        if (int rc = rcpfixvarlistvar(i)) {
+            nvar = keepnvar;
+            return rc;
+        }
+        const int rc = doavar(i, fmtflag, meanonly, sep);
+        nvar = keepnvar;
+        if (rc) {
+            killus();
+            return rc;
+        }
+    }
+    return 0;
+}
+
+int univar(int fmtflag) {
+    if (weclause && wgttype == 8) return notalow("iweights");
+    for (int i = 0; i < lnvar; i++) {
+        const int keepnvar = nvar;
+        if (int rc = rcpfixvarlistvar(i)) {
+            nvar = keepnvar;
+            return rc;
+        }
+        const int rc = dovar(i, fmtflag);
+        nvar = keepnvar;
+        if (rc) {
+            killus();
+            return rc;
+        }
+    }
+    return 0;
+}
+
+}  // namespace dorir

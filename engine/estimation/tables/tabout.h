@@ -1,0 +1,63 @@
+// What the summaries and tables share below their Parts: writing a piece of text or a number at
+// an output level, and reading the numeric cells of one variable in the per-observation loops
+// with the storage type decided once per variable.
+#pragma once
+#include <string>
+
+#include "engine/base/textout.h"
+#include "engine/data/dataset.h"
+#include "engine/data/numfmt.h"
+#include "engine/data/vartype.h"
+#include "engine/expr/cellio.h"
+#include "engine/output/spout.h"
+
+namespace dorir {
+
+// Output levels of the tables: numbers are results, captions and rules text.
+constexpr int LEV_RESULT = 0;
+constexpr int LEV_TEXT = 1;
+
+// Plain text (braces are not read: data and labels go this way) at level lev.
+inline void tbtext(int lev, const std::string& s) {
+    c_outlev = static_cast<u8>(lev);
+    spout21(s.c_str());
+}
+// zazi text (rules, bars, columns) at level lev.
+inline void tbkdm(int lev, const std::string& s) {
+    c_outlev = static_cast<u8>(lev);
+    spoutkdm(s.c_str());
+}
+// x in the display format fmt at level lev.
+inline void tbnum(int lev, const char* fmt, double x) {
+    c_outlev = static_cast<u8>(lev);
+    reforms(fmt, x);
+}
+// n blanks at level lev.
+inline void tbblanks(int lev, int n) {
+    c_outlev = static_cast<u8>(lev);
+    if (n > 0) dupblnk(n);
+}
+// Ends the line at the text level; the Break flag.
+inline int tbendl() {
+    c_outlev = LEV_TEXT;
+    newline();
+    return stopflag;
+}
+// The text of x by the display format fmt.
+inline std::string tbfmt(const char* fmt, double x) { return sreforms(fmt, x); }
+
+// The numeric cells of one variable; old-convention storage types go through dorir_data, and
+// a string variable reads as missing in every observation.
+struct colread {
+    int var;   // variable number
+    int type;  // storage type
+    int off;   // offset of the cell in a row
+    explicit colread(int v) : var(v), type(typlist[v - 1]), off(mapi[v - 1]) {}
+    double operator()(int j) const {
+        if (type >= ST_BYTE)
+            return cell_get(type, xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl) + off);
+        return is_strtype(type) ? misval : dorir_data(var, j);
+    }
+};
+
+}  // namespace dorir

@@ -35,7 +35,6 @@ int gllamm_ord() { return notbuilt(); }
 int gllamm_lnu() { return notbuilt(); }
 int gllamm_nom() { return notbuilt(); }
 int huber() { return notbuilt(); }
-int _ktau() { return notbuilt(); }
 int probit(int) { return notbuilt(); }
 int mlmatbysum() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
@@ -106,7 +105,6 @@ int stnet() { return notbuilt(); }
 int stnews() { return notbuilt(); }
 int odbc_cmd() { return notbuilt(); }
 int oldgprefs() { return notbuilt(); }
-int tabulate(int) { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }

@@ -39,4 +39,10 @@ std::string stringpiece(int n, int width, const std::string& text, int brk) {
     }
 }
 
+int nooflines(const std::string& text, int width) {
+    int n = 0;
+    while (!stringpiece(n + 1, width, text, 1).empty()) n++;
+    return n > 0 ? n : 1;
+}
+
 }  // namespace dorir

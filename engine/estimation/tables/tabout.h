@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "engine/base/loopstate.h"
 #include "engine/base/textout.h"
 #include "engine/data/dataset.h"
 #include "engine/data/numfmt.h"

@@ -1,0 +1,259 @@
+// The one-way frequency table (tab1): the distinct values of one variable with their
+// frequencies, percentages and cumulative percentages, or a bar plot; indicator variables,
+// a category variable and result matrices.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/data/checks.h"
+#include "engine/data/exprhooks.h"
+#include "engine/data/results.h"
+#include "engine/data/varchange.h"
+#include "engine/data/vlabel.h"
+#include "engine/estimation/tables/labfmt_standin.h"
+#include "engine/estimation/tables/tab.h"
+#include "engine/estimation/tables/tabmach.h"
+#include "engine/estimation/tables/tabout.h"
+#include "engine/matrix/matstore.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+namespace {
+
+constexpr int TAB1_MAX = 12000;  // distinct values of a one-way table
+
+struct tab1opts {
+    int plot, label, missing, freq, sort;
+    char gen[40] = "", cgen[40] = "", matcell[40] = "", matrow[40] = "";
+    int subpop = 0;  // variable, 0 none
+};
+
+// Labels the newest variable "name==value" for the value of var in obs.
+void tlabset(int var, int obs, void* set) {
+    std::string text = std::string(var_name(var)) + "==";
+    if (is_strtype(typlist[var - 1])) {
+        char buf[256];
+        text += skorvi_data(var, obs, buf);
+    } else {
+        const double x = dorir_data(var, obs);
+        const char* lab = set && x != misval ? vlfindzval(set, x) : nullptr;
+        if (x == misval)
+            text += "      .";
+        else if (lab)
+            text += lab;
+        else
+            text += sreforms("%11.4f", x);
+    }
+    if (text.size() > 80) text.resize(80);
+    putvarlab(var_name(nvar), text.c_str());
+}
+
+// The one-way rule.
+void drawl2(int plot, int h) {
+    tbkdm(LEV_TEXT, "{hline " + std::to_string(h) + "}{c +}" +
+                        (plot ? "{hline 12}{c +}{hline " + std::to_string(65 - h) + "}" : std::string("{hline 35}")) + "\n");
+}
+
+// The value of entry k in h - 1 columns.
+void tbvalue(const tbvals& vals, int k, const char* fmt, void* set, int width) {
+    c_outlev = LEV_TEXT;
+    if (vals.isstr())
+        tbreformstr(vals.var(), vals.obs(k), width);
+    else
+        reformld(fmt, set, width, vals.num(k));
+}
+
+int table(const tbvals& vals, const std::vector<int>& order, const std::vector<double>& counts, double total,
+          int used, const tab1opts& o, void* set) {
+    const int var = vals.var(), n = vals.size();
+    const int j = is_strtype(typlist[var - 1]) ? typlist[var - 1] : (o.label ? tblabmax(set) : 0);
+    const int h = std::min(std::max(j + 1, 12), 40);
+    char F[sizeof(fmt_t)];
+    suformd("%9.0g", fmtlist[var - 1], F);
+    tabstub(var, h, "", 10);
+    tbtext(LEV_TEXT, o.plot ? "      Freq.\n" : "      Freq.     Percent        Cum.\n");
+    drawl2(o.plot, h);
+    double maxc = 0;
+    for (int k = 0; k < n; k++) maxc = std::max(maxc, counts[static_cast<size_t>(k)]);
+    double cum = 0;
+    for (int p = 0; p < n; p++) {
+        const int k = order[static_cast<size_t>(p)];
+        const double cnt = counts[static_cast<size_t>(k)];
+        tbvalue(vals, k, F, o.label ? set : nullptr, h - 1);
+        tbtext(LEV_TEXT, " ");
+        tbkdm(LEV_TEXT, "{c |}");
+        c_outlev = LEV_RESULT;
+        tabcomma(11, cnt);
+        tbblanks(LEV_RESULT, 1);
+        if (!o.plot) {
+            cum += cnt;
+            tbnum(LEV_RESULT, "%11.2f", used ? 100 * cnt / total : misval);
+            tbblanks(LEV_RESULT, 1);
+            tbnum(LEV_RESULT, "%11.2f", used ? 100 * cum / total : misval);
+        } else {
+            const int room = 65 - h;
+            const double stars = maxc <= room ? std::trunc(cnt) : std::floor(cnt * room / maxc + 0.5);
+            tbkdm(LEV_TEXT, "{c |}");
+            c_outlev = LEV_RESULT;
+            if (stars > 0) dupch('*', static_cast<int>(stars));
+        }
+        if (int rc = tbendl()) return rc;
+    }
+    drawl2(o.plot, h);
+    tbblanks(LEV_TEXT, h - 6);
+    tbtext(LEV_TEXT, "Total ");
+    tbkdm(LEV_TEXT, "{c |}");
+    c_outlev = LEV_RESULT;
+    tabcomma(11, total);
+    tbblanks(LEV_RESULT, 1);
+    if (!o.plot && used) tbnum(LEV_RESULT, "%11.2f", 100);
+    return tbendl();
+}
+
+// The indicator variables and the category variable.
+int makevars(const tbvals& vals, const std::vector<int>& order, const tab1opts& o, void* set) {
+    const int n = vals.size(), var = vals.var();
+    const int firstnew = nvar + 1;
+    if (o.gen[0]) {
+        for (int k = 1; k <= n; k++) {
+            const std::string name = std::string(o.gen) + std::to_string(k);
+            if (int rc = addvar(name.c_str(), ST_BYTE)) return rc;
+            i_nvar = nvar;
+            tlabset(var, vals.obs(order[static_cast<size_t>(k - 1)]), set);
+        }
+        updata = updata >= 32766 ? 1 : updata + 1;
+    }
+    int cvar = 0;
+    if (o.cgen[0]) {
+        if (int rc = addvar(o.cgen, ST_INT)) return rc;
+        i_nvar = nvar;
+        cvar = nvar;
+        if (o.cgen[0] != '_') updata = updata >= 32766 ? 1 : updata + 1;
+    }
+    const int lastnew = nvar;
+    std::vector<int> pos(static_cast<size_t>(n));
+    for (int p = 0; p < n; p++) pos[static_cast<size_t>(order[static_cast<size_t>(p)])] = p + 1;
+    for (int j = 1; j <= nobs; j++) {
+        bool part = j >= nobs1 && j <= nobs2 && (!ifclause || selobs(j));
+        if (part && weclause) {
+            const double w = exprhooks.eval(exprhooks.wepgm, j);
+            part = w < misval && w > 0;
+        }
+        int k = -1;
+        if (part) {
+            k = vals.find(j);
+            if (!o.missing) {
+                const bool miss = vals.isstr() ? *dtaptr(var, j) == 0 : dorir_data(var, j) >= misval;
+                if (miss) k = -1;
+            }
+        }
+        for (int v = firstnew; v <= lastnew; v++) {
+            if (v == cvar)
+                store(v, j, k >= 0 ? pos[static_cast<size_t>(k)] : misval);
+            else
+                store(v, j, k >= 0 ? (pos[static_cast<size_t>(k)] == v - firstnew + 1 ? 1 : 0) : misval);
+        }
+    }
+    return 0;
+}
+
+int tab1_u(u8* flag) {
+    tab1opts o;
+    const int var = varlist_vr[0];
+    const bool isstr = is_strtype(typlist[var - 1]);
+    o.plot = findopt("plot", 1, 0);
+    o.label = findopt("label", 1, 1);
+    o.missing = findopt("missing", 1, 0);
+    o.freq = findopt("freq", 1, 1);
+    o.sort = findopt("sort", 4, 0);
+    findargn("generate", 1, o.gen, 33, 1);
+    if (o.gen[0] && byvar) return error(190);
+    findargn("cgen", 2, o.cgen, 33, 1);
+    if (o.cgen[0] && byvar) return error(190);
+    int sub[2];
+    if (findvlist("subpop", 3, sub, 1)) o.subpop = sub[0];
+    findargn("matcell", 7, o.matcell, 33, 1);
+    if (!isstr) findargn("matrow", 6, o.matrow, 33, 1);
+    if (int rc = chkopt()) return rc;
+    for (const char* name : {o.gen, o.cgen, o.matcell, o.matrow})
+        if (name[0])
+            if (int rc = chkname(name, 1)) return rc;
+
+    tbvals vals(var, TAB1_MAX);
+    std::vector<double> counts;
+    int used = 0;
+    const colread sub0(o.subpop ? o.subpop : var);
+    for (int j = nobs1; j <= nobs2; j++) {
+        double w;
+        const int r = tbuse(o.missing, j, &w);
+        if (r < 0) continue;
+        if (r > 0) return r;
+        const int k = vals.add(j);
+        if (k < 0) return -k;
+        if (k >= static_cast<int>(counts.size())) counts.push_back(0);
+        if (o.subpop && sub0(j) == 0) continue;
+        counts[static_cast<size_t>(k)] += w;
+        used++;
+    }
+    killus();
+    *flag = 0;
+    void* set = o.label && !isstr ? tblabset(var) : nullptr;
+    retval_set_scalar("N", 0);
+    retval_set_scalar("r", 0);
+    usresult[1] = usresult[2] = 0;
+    const int n = vals.size();
+    if (n == 0) return noobsnoerr();
+    const bool show = o.freq && s_outlev <= 2;
+    if (o.freq)
+        if (int rc = tbendl()) return rc;
+    const std::vector<int> order = o.sort ? tbsrtbycnt(vals, counts) : tbsrt(vals);
+    double total = 0;
+    for (double c : counts) total += c;
+    if (weclause && wgttype == 1) {
+        if (used > 0) {
+            for (double& c : counts) c *= used / total;
+            total = used;
+        } else {
+            total = 0;
+        }
+    }
+    retval_reset_scalar("N", total);
+    retval_reset_scalar("r", n);
+    usresult[1] = total;
+    usresult[2] = n;
+    if (show)
+        if (int rc = table(vals, order, counts, total, used, o, set)) return rc;
+    if (o.matcell[0] || o.matrow[0]) {
+        matdf h;
+        if (o.matcell[0]) {
+            if (int rc = makeusermat(&h, o.matcell, MAT_FULL, n, 1)) return rc;
+            for (int p = 0; p < n; p++) matstel(&h, p, 0, counts[static_cast<size_t>(order[static_cast<size_t>(p)])]);
+        }
+        if (o.matrow[0]) {
+            if (int rc = makeusermat(&h, o.matrow, MAT_FULL, n, 1)) return rc;
+            for (int p = 0; p < n; p++) matstel(&h, p, 0, vals.num(order[static_cast<size_t>(p)]));
+        }
+    }
+    if (o.gen[0] || o.cgen[0]) return makevars(vals, order, o, set);
+    return 0;
+}
+
+}  // namespace
+
+int tab1(u8* flag) {
+    try {
+        return tab1_u(flag);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+}  // namespace dorir

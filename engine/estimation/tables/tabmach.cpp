@@ -1,0 +1,207 @@
+// Table machinery of the tabulate family (tabmach.h). Value lists keep the values in the order
+// first met, as the tables number them; a hash of the values replaces the linear search, and
+// the orders are sorts of the distinct values, so a table of many categories costs one lookup
+// an observation.
+#include "engine/estimation/tables/tabmach.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/exprhooks.h"
+#include "engine/data/vlabel.h"
+#include "engine/estimation/tables/stringpiece.h"
+#include "engine/estimation/tables/tabout.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+namespace {
+
+std::string strval(int var, int obs) {
+    char buf[256];
+    return skorvi_data(var, obs, buf);
+}
+
+u64 bitsof(double x) {
+    if (x == 0) x = 0;  // -0 and 0 are one value
+    u64 b;
+    std::memcpy(&b, &x, 8);
+    return b;
+}
+
+}  // namespace
+
+int tbuse(int missing, int obs, double* w) {
+    *w = 0;
+    if (ifclause && !selobs(obs)) return -1;
+    if (!missing) {
+        for (int i = 0; i < lnvar; i++) {
+            const int v = varlist_vr[i];
+            if (is_strtype(typlist[v - 1])) {
+                if (*dtaptr(v, obs) == 0) return -1;
+            } else if (colread(v)(obs) >= misval) {
+                return -1;
+            }
+        }
+    }
+    if (weclause) {
+        const double v = exprhooks.eval(exprhooks.wepgm, obs);
+        if (v >= misval) return -1;
+        if (v < 0) return error(402);
+        if (v == 0) return -1;
+        if (wgttype == 2 && v != std::floor(v)) return error(401);
+        *w = v;
+    } else {
+        *w = 1;
+    }
+    return pollbreak();
+}
+
+// ---- value lists -----------------------------------------------------------------------------
+
+tbvals::tbvals(int var, int limit) : var_(var), limit_(limit), str_(is_strtype(typlist[var - 1])) {}
+
+double tbvals::num(int k) const { return nums_[static_cast<size_t>(k)]; }
+
+std::string tbvals::str(int k) const { return strval(var_, obs(k)); }
+
+int tbvals::find(int obs) const {
+    if (str_) {
+        auto it = stridx_.find(strval(var_, obs));
+        return it == stridx_.end() ? -1 : it->second;
+    }
+    auto it = numidx_.find(bitsof(colread(var_)(obs)));
+    return it == numidx_.end() ? -1 : it->second;
+}
+
+int tbvals::add(int obs) {
+    const int k = size();
+    if (str_) {
+        auto [it, isnew] = stridx_.try_emplace(strval(var_, obs), k);
+        if (!isnew) return it->second;
+        if (k >= limit_) {
+            stridx_.erase(it);
+            error(134);
+            return -134;
+        }
+        first_.push_back(obs);
+        return k;
+    }
+    const double x = colread(var_)(obs);
+    if (lastk_ >= 0 && x == lastx_) return lastk_;
+    auto [it, isnew] = numidx_.try_emplace(bitsof(x), k);
+    if (isnew) {
+        if (k >= limit_) {
+            numidx_.erase(it);
+            error(134);
+            return -134;
+        }
+        first_.push_back(obs);
+        nums_.push_back(x == 0 ? 0 : x);
+    }
+    lastx_ = x;
+    lastk_ = it->second;
+    return lastk_;
+}
+
+int tbcmp(const tbvals& v, int a, int b) {
+    if (v.isstr()) {
+        const int c = std::strcmp(v.str(a).c_str(), v.str(b).c_str());
+        return c;
+    }
+    const double x = v.num(a), y = v.num(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+std::vector<int> tbsrt(const tbvals& v) {
+    const int n = v.size();
+    std::vector<int> order(static_cast<size_t>(n) + 1);
+    std::iota(order.begin(), order.end(), 0);
+    if (v.isstr()) {
+        std::vector<std::string> s(static_cast<size_t>(n));
+        for (int k = 0; k < n; k++) s[static_cast<size_t>(k)] = v.str(k);
+        std::sort(order.begin(), order.begin() + n, [&](int a, int b) {
+            return std::strcmp(s[static_cast<size_t>(a)].c_str(), s[static_cast<size_t>(b)].c_str()) < 0;
+        });
+    } else {
+        std::sort(order.begin(), order.begin() + n, [&](int a, int b) { return v.num(a) < v.num(b); });
+    }
+    return order;
+}
+
+std::vector<int> tbsrtbycnt(const tbvals& v, const std::vector<double>& counts) {
+    std::vector<int> order = tbsrt(v);
+    const int n = v.size();
+    std::stable_sort(order.begin(), order.begin() + n,
+                     [&](int a, int b) { return counts[static_cast<size_t>(a)] > counts[static_cast<size_t>(b)]; });
+    return order;
+}
+
+// ---- writers ---------------------------------------------------------------------------------
+
+void tbreformstr(int var, int obs, int width) {
+    std::string s = strval(var, obs);
+    if (static_cast<int>(s.size()) > width) s.resize(static_cast<size_t>(width));
+    std::string line(static_cast<size_t>(width) - s.size(), ' ');
+    spout21((line + s).c_str());
+}
+
+void tabcomma(int width, double x) {
+    std::string s = sreforms(width == 11 ? "%13.0gc" : "%12.0gc", x);
+    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    if (static_cast<int>(s.size()) > width) {
+        reforms(width == 11 ? "%11.0gc" : "%10.0gc", x);
+        return;
+    }
+    spout21((std::string(static_cast<size_t>(width) - s.size(), ' ') + s).c_str());
+}
+
+std::string tblabel(int var) {
+    std::string s = getvarlab(var_name(var));
+    return s.empty() ? var_name(var) : s;
+}
+
+void* tblabset(int var) { return lbllist[var - 1][0] ? vlfind(lbllist[var - 1]) : nullptr; }
+
+int tblabmax(void* set) { return set ? vlmaxlen(set) : 0; }
+
+void tabstub(int var, int w, const std::string& title, int tw) {
+    const std::string text = tblabel(var);
+    auto right = [](const std::string& s, int width) {
+        return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(s.size()))), ' ') + s;
+    };
+    if (title.empty()) {
+        for (int k = 1;; k++) {
+            std::string piece = stringpiece(k, w - 1, text, 1);
+            if (piece.empty() && k > 1) break;
+            if (k > 1) tbendl();
+            tbtext(LEV_TEXT, right(piece, w - 1) + " ");
+            tbkdm(LEV_TEXT, "{c |}");
+        }
+        return;
+    }
+    const int nL = nooflines(text, w - 1), nT = nooflines(title, tw - 1);
+    const int lines = std::max(nT + 1, nL);
+    for (int k = 1; k <= lines; k++) {
+        const int piece = k - (lines - nL);
+        if (piece >= 1)
+            tbtext(LEV_TEXT, right(stringpiece(piece, w - 1, text, 1), w - 1) + " ");
+        else
+            tbblanks(LEV_TEXT, w);
+        tbkdm(LEV_TEXT, "{c |}");
+        const int j = k - (lines - nT - 1);
+        if (j >= 1 && j <= nT) {
+            const std::string t = stringpiece(j, tw - 1, title, 1);
+            tbblanks(LEV_TEXT, ((tw - 1) - static_cast<int>(t.size())) / 2 + 1);
+            tbtext(LEV_TEXT, t);
+        }
+        if (k < lines) tbendl();
+    }
+}
+
+}  // namespace dorir

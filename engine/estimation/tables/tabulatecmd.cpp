@@ -1,0 +1,47 @@
+// The tabulate and oneway commands: the common entry that parses the line and chooses the
+// one-way table, the two-way table or the tables of summary statistics. r() is left empty when
+// a table fails before it has posted its results.
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/estimation/tables/tab.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/settings.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+namespace {
+
+int tabulate_u(int oneway, u8* flag) {
+    vable = 1;
+    ifable = oable = 0;
+    byable = 0;
+    wgtable = 0;
+    wgtallowt = 1 | 2 | 8;
+    opable = 0;
+    if (byvar) resetopt();
+    if (int rc = parse()) return rc;
+    if (lnvar <= 0 || (oneway && lnvar == 1)) return error(102);
+    if (lnvar >= 3) return error(103);
+    if (oneway) return tas("", flag);
+    char name[40];
+    findargn("summarize", 1, name, 33, 1);
+    if (name[0]) return tas(name, flag);
+    wgtdflt(2);
+    return lnvar == 1 ? tab1(flag) : tab2(flag, dorir_linewidth);
+}
+
+}  // namespace
+
+// tabulate varname [varname] [if] [in] [weight] [, options] (oneway 0);
+// oneway response group [if] [in] [weight] [, options] (oneway 1).
+int tabulate(int oneway) {
+    u8 flag = 1;
+    const int rc = tabulate_u(oneway, &flag);
+    if (flag) killus();
+    return rc;
+}
+
+}  // namespace dorir

@@ -1,0 +1,580 @@
+// Tables of summary statistics (tas): the mean, standard deviation, frequency and number of
+// observations of a variable in each group of one or two group variables, behind tabulate with
+// summarize() and oneway. Cells are kept sorted by (row value, column value) and found by
+// bisection; each cell's squared deviations are summed about its own mean in a pass of their
+// own (compensated), and margins combine cells by the pairwise formula of Chan, Golub and
+// LeVeque (1983), "Algorithms for computing the sample variance", Am. Stat. 37, 242-247.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/exprhooks.h"
+#include "engine/data/results.h"
+#include "engine/estimation/tables/labfmt_standin.h"
+#include "engine/estimation/tables/sumstats.h"
+#include "engine/estimation/tables/tab.h"
+#include "engine/estimation/tables/tabmach.h"
+#include "engine/estimation/tables/tabout.h"
+#include "engine/estimation/tables/tas.h"
+#include "engine/expr/mathfn.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+namespace {
+
+constexpr int TAS_MAXCELLS = 375;  // group combinations of a summary table
+
+struct csum {
+    double s = 0, e = 0;
+    void add(double x) {
+        const double old = s;
+        s = old + x;
+        accumerr(&e, &s, &old, x);
+    }
+    double value() const { return s + e; }
+};
+
+// An accumulator: normalized weights, weighted values, squared deviations about its own mean.
+struct tasacc {
+    double w = 0;   // sum of normalized weights (observations when unweighted)
+    double x = 0;   // sum of weight × value
+    double ss = 0;  // sum of weight × squared deviation from the mean
+    int count = 0;  // observations
+    double mean() const { return w > 0 ? x / w : 0; }
+};
+
+// Combines b into a (pairwise update of the squared deviations).
+void addtorec(tasacc* a, const tasacc& b) {
+    if (b.w == 0 && b.count == 0) return;
+    const double w = a->w + b.w;
+    if (a->w > 0 && b.w > 0 && w != 0) {
+        const double d = b.mean() - a->mean();
+        a->ss += b.ss + a->w * b.w / w * d * d;
+    } else {
+        a->ss += b.ss;
+    }
+    a->w = w;
+    a->x += b.x;
+    a->count += b.count;
+}
+
+struct tascelldf {
+    csum w, x, ss;  // the cell's sums while it is built
+    int count = 0;  // observations
+    int first = 0;  // the observation that created the cell
+};
+
+// The group values of one observation.
+struct tasvals {
+    double r = 0, c = 0;  // numeric row and column values
+    std::string rs, cs;   // string row and column values
+};
+
+struct tastabdf {
+    double W = 0;      // total unnormalized weight
+    int used = 0;      // observations used
+    int rowvar = 0, colvar = 0, sumvar = 0;
+    bool rowstr = false, colstr = false;
+    bool missing = false, weighted = false, analytic = false;
+    std::vector<tascelldf> cells;  // sorted by (row value, column value)
+};
+
+struct tasoptdf {
+    tasanoopts ano;
+    int tabulate = 0, means = 0, standard = 0, freq = 0, obs = 0, wrap = 0, missing = 0, label = 1;
+    int anyano = 0;  // anova or a comparison
+    int show = 0;    // the table is shown
+};
+
+std::string sval(int var, int obs) {
+    char buf[256];
+    return skorvi_data(var, obs, buf);
+}
+
+void loadvals(const tastabdf& t, int obs, tasvals* v) {
+    if (t.rowstr)
+        v->rs = sval(t.rowvar, obs);
+    else
+        v->r = dorir_data(t.rowvar, obs);
+    if (!t.colvar)
+        v->c = misval;
+    else if (t.colstr)
+        v->cs = sval(t.colvar, obs);
+    else
+        v->c = dorir_data(t.colvar, obs);
+}
+
+int cmpnum(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+// The observation's group values against those of cell k: <0, 0, >0.
+int cmpcell(const tastabdf& t, const tasvals& v, int k) {
+    const int obs = t.cells[static_cast<size_t>(k)].first;
+    int c = t.rowstr ? std::strcmp(v.rs.c_str(), sval(t.rowvar, obs).c_str()) : cmpnum(v.r, dorir_data(t.rowvar, obs));
+    if (c || !t.colvar) return c;
+    return t.colstr ? std::strcmp(v.cs.c_str(), sval(t.colvar, obs).c_str()) : cmpnum(v.c, dorir_data(t.colvar, obs));
+}
+
+// The cell of v, or its insertion point as -1 - point.
+int tasfind(const tastabdf& t, const tasvals& v) {
+    const int n = static_cast<int>(t.cells.size());
+    if (n == 0) return -1;
+    int lo = 0, hi = n - 1;
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        const int c = cmpcell(t, v, mid);
+        if (c == 0) return mid;
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    int c = cmpcell(t, v, lo);
+    if (c == 0) return lo;
+    if (c < 0) return -1 - lo;
+    if (hi == lo) return -1 - (lo + 1);
+    c = cmpcell(t, v, hi);
+    if (c == 0) return hi;
+    return c < 0 ? -1 - hi : -1 - (hi + 1);
+}
+
+// Whether obs enters the table: its weight and value (0), -1 not used, or a code.
+int tasload(const tastabdf& t, int obs, const colread& sum, double* w, double* x, tasvals* v) {
+    if (ifclause && !selobs(obs)) return -1;
+    *w = 1;
+    if (t.weighted) {
+        *w = exprhooks.eval(exprhooks.wepgm, obs);
+        if (*w >= misval || *w == 0) return -1;
+        if (*w < 0) return error(402);
+    }
+    *x = sum(obs);
+    if (*x >= misval) return -1;
+    loadvals(t, obs, v);
+    if (!t.missing) {
+        if (t.rowstr ? v->rs.empty() : v->r >= misval) return -1;
+        if (t.colvar && (t.colstr ? v->cs.empty() : v->c >= misval)) return -1;
+    }
+    return 0;
+}
+
+int tasbuild(tastabdf* t) {
+    const colread sum(t->sumvar);
+    double wbar = 1;
+    double w, x;
+    tasvals v;
+    if (t->weighted) {
+        csum W;
+        int n = 0;
+        for (int j = nobs1; j <= nobs2; j++) {
+            if (int rc = pollbreak()) return rc;
+            const int r = tasload(*t, j, sum, &w, &x, &v);
+            if (r > 0) return r;
+            if (r < 0) continue;
+            if (!t->analytic && w != std::floor(w)) return error(401);
+            W.add(w);
+            n++;
+        }
+        t->W = W.value();
+        wbar = n > 0 ? t->W / n : 0;
+    }
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (int rc = pollbreak()) return rc;
+        if (tasload(*t, j, sum, &w, &x, &v)) continue;
+        int k = tasfind(*t, v);
+        if (k < 0) {
+            if (static_cast<int>(t->cells.size()) >= TAS_MAXCELLS) return error(134);
+            k = -1 - k;
+            tascelldf cell;
+            cell.first = j;
+            t->cells.insert(t->cells.begin() + k, cell);
+        }
+        tascelldf& c = t->cells[static_cast<size_t>(k)];
+        const double vw = t->weighted ? w / wbar : 1;
+        c.count++;
+        c.w.add(vw);
+        c.x.add(vw * x);
+    }
+    // The squared deviations of each cell about its own mean.
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (int rc = pollbreak()) return rc;
+        if (tasload(*t, j, sum, &w, &x, &v)) continue;
+        tascelldf& c = t->cells[static_cast<size_t>(tasfind(*t, v))];
+        const double vw = t->weighted ? w / wbar : 1;
+        const double d = x - c.x.value() / c.w.value();
+        c.ss.add(vw * d * d);
+    }
+    t->used = 0;
+    for (const tascelldf& c : t->cells) t->used += c.count;
+    if (!t->weighted) t->W = t->used;
+    return 0;
+}
+
+tasacc accof(const tascelldf& c) {
+    tasacc a;
+    a.w = c.w.value();
+    a.x = c.x.value();
+    a.ss = c.ss.value();
+    a.count = c.count;
+    return a;
+}
+
+tasstatdf fillstat(const tasacc& a, const tastabdf& t) {
+    tasstatdf s{misval, misval, 0, 0, 0};
+    if (a.w <= 0) return s;
+    s.mean = fixnan(a.x / a.w);
+    double var = a.ss / a.w;
+    s.ss = a.ss;
+    double c;
+    if (t.weighted) {
+        s.freq = a.w / t.used * t.W;
+        if (t.analytic) {
+            s.count = a.count;
+            c = a.count;
+        } else {
+            s.count = std::trunc(stround(s.freq, 1));
+            c = s.freq;
+            s.ss *= s.freq / a.w;
+        }
+    } else {
+        s.freq = s.count = a.count;
+        c = a.w;
+    }
+    if (c >= 2) var *= c / (c - 1);
+    s.sd = var >= 0 ? fixnan(std::sqrt(var)) : misval;
+    s.ss = fixnan(s.ss);
+    return s;
+}
+
+// ---- reports ---------------------------------------------------------------------------------
+
+struct tasfmt {
+    char stat[sizeof(fmt_t)];  // the statistics
+    char row[sizeof(fmt_t)];   // numeric row values
+    char col[sizeof(fmt_t)];   // numeric column values
+    void* rowset = nullptr;    // value labels of the group variables
+    void* colset = nullptr;
+};
+
+void setform(const tastabdf& t, const tasoptdf& o, tasfmt* f) {
+    suform("%10.0g", fmtlist[t.sumvar - 1], f->stat);
+    suformd("%9.0g", fmtlist[t.rowvar - 1], f->row);
+    if (t.colvar) suformd("%9.0g", fmtlist[t.colvar - 1], f->col);
+    if (o.label && !t.rowstr) f->rowset = tblabset(t.rowvar);
+    if (o.label && t.colvar && !t.colstr) f->colset = tblabset(t.colvar);
+}
+
+// A group value: a string cut and right-justified to width, a number in 9 columns after
+// width - 9 blanks.
+void groupvalue(int var, bool str, int obs, const char* fmt, void* set, int width) {
+    c_outlev = LEV_TEXT;
+    if (str) {
+        tbreformstr(var, obs, width);
+        return;
+    }
+    tbblanks(LEV_TEXT, width - 9);
+    c_outlev = LEV_TEXT;
+    reformld(fmt, set, 9, dorir_data(var, obs));
+}
+
+// The statistics of one line of the one-way report.
+void stats1line(const tasstatdf& s, const tasoptdf& o, const tasfmt& f) {
+    if (o.means) tbblanks(LEV_RESULT, 2), tbnum(LEV_RESULT, f.stat, s.mean);
+    if (o.standard) tbblanks(LEV_RESULT, 2), tbnum(LEV_RESULT, f.stat, s.sd);
+    if (o.freq) tbblanks(LEV_RESULT, 2), tbnum(LEV_RESULT, "%10.0g", s.freq);
+    if (o.obs) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%12d", static_cast<int>(s.count));
+        tbtext(LEV_RESULT, buf);
+    }
+}
+
+int nshown(const tasoptdf& o) { return o.means + o.standard + o.freq + o.obs; }
+
+// The one-way report; the cells' statistics and the within-group sum of squares are returned.
+int rpt1(const tastabdf& t, const tasoptdf& o, std::vector<tasstatdf>* cells, tasstatdf* whole, double* ssw) {
+    tasacc all;
+    *ssw = 0;
+    cells->clear();
+    for (const tascelldf& c : t.cells) {
+        const tasacc a = accof(c);
+        addtorec(&all, a);
+        cells->push_back(fillstat(a, t));
+        *ssw += cells->back().ss;
+    }
+    all.w = t.used;
+    all.count = t.used;
+    *whole = fillstat(all, t);
+    if (!o.show || s_outlev > 2) return 0;
+    tasfmt f;
+    setform(t, o, &f);
+    const int m = nshown(o);
+    int S = 12;
+    if (t.rowstr) {
+        S = std::min(static_cast<int>(typlist[t.rowvar - 1]), 70 - 12 * m);
+        if (S <= 11) S = 12;
+    }
+    tbendl();
+    tabstub(t.rowvar, S, "Summary of " + tblabel(t.sumvar), 12 * m);
+    if (o.means) tbtext(LEV_TEXT, "        Mean");
+    if (o.standard) tbtext(LEV_TEXT, "   Std. Dev.");
+    if (o.freq) tbtext(LEV_TEXT, "       Freq.");
+    if (o.obs) tbtext(LEV_TEXT, "        Obs.");
+    tbendl();
+    const std::string rule = "{hline " + std::to_string(S) + "}{c +}{hline " + std::to_string(12 * m) + "}\n";
+    tbkdm(LEV_TEXT, rule);
+    for (size_t k = 0; k < t.cells.size(); k++) {
+        groupvalue(t.rowvar, t.rowstr, t.cells[k].first, f.row, f.rowset, S - 1);
+        tbtext(LEV_TEXT, " ");
+        tbkdm(LEV_TEXT, "{c |}");
+        stats1line((*cells)[k], o, f);
+        if (tbendl()) return 1;
+    }
+    tbkdm(LEV_TEXT, rule);
+    tbblanks(LEV_TEXT, S - 6);
+    tbtext(LEV_TEXT, "Total ");
+    tbkdm(LEV_TEXT, "{c |}");
+    stats1line(*whole, o, f);
+    return tbendl() ? 1 : 0;
+}
+
+// The title of the two-way report, centred in 75 columns.
+void tabhead(const tastabdf& t, const tasoptdf& o) {
+    std::vector<const char*> names;
+    if (o.means) names.push_back("Means");
+    if (o.standard) names.push_back("Standard Deviations");
+    if (o.freq) names.push_back("Frequencies");
+    if (o.obs) names.push_back("Number of Observations");
+    std::string stats;
+    for (size_t k = 0; k < names.size(); k++) {
+        if (k > 0) stats += k + 1 == names.size() ? " and " : ", ";
+        stats += names[k];
+    }
+    const std::string of = "of " + tblabel(t.sumvar);
+    auto centred = [](const std::string& s) {
+        tbblanks(LEV_TEXT, (75 - static_cast<int>(s.size())) / 2);
+        tbtext(LEV_TEXT, s);
+        tbendl();
+    };
+    if (stats.size() + 1 + of.size() > 74) {
+        centred(stats);
+        centred(of);
+    } else {
+        centred(stats + " " + of);
+    }
+}
+
+// The two-way report.
+int rpt2(const tastabdf& t, const tasoptdf& o) {
+    tasfmt f;
+    setform(t, o, &f);
+    // The distinct column values in order, one observation each, and the index of each cell's.
+    std::vector<int> colobs;
+    std::vector<int> colof(t.cells.size());
+    {
+        std::vector<size_t> idx(t.cells.size());
+        for (size_t k = 0; k < idx.size(); k++) idx[k] = k;
+        auto cmpcol = [&](size_t a, size_t b) {
+            const int oa = t.cells[a].first, ob = t.cells[b].first;
+            return t.colstr ? std::strcmp(sval(t.colvar, oa).c_str(), sval(t.colvar, ob).c_str())
+                            : cmpnum(dorir_data(t.colvar, oa), dorir_data(t.colvar, ob));
+        };
+        std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return cmpcol(a, b) < 0; });
+        for (size_t k = 0; k < idx.size(); k++) {
+            if (k == 0 || cmpcol(idx[k - 1], idx[k]) != 0) colobs.push_back(t.cells[idx[k]].first);
+            colof[idx[k]] = static_cast<int>(colobs.size()) - 1;
+        }
+    }
+    const int nc = static_cast<int>(colobs.size());
+    // Rows: runs of consecutive cells sharing the row value.
+    std::vector<size_t> rowstart;
+    for (size_t k = 0; k < t.cells.size(); k++) {
+        if (k == 0) {
+            rowstart.push_back(0);
+            continue;
+        }
+        const int a = t.cells[k - 1].first, b = t.cells[k].first;
+        const bool same = t.rowstr ? sval(t.rowvar, a) == sval(t.rowvar, b) : dorir_data(t.rowvar, a) == dorir_data(t.rowvar, b);
+        if (!same) rowstart.push_back(k);
+    }
+    rowstart.push_back(t.cells.size());
+    const int nr = static_cast<int>(rowstart.size()) - 1;
+    // Statistics of every combination (empty ones included), of the margins and of the table.
+    std::vector<tasacc> grid(static_cast<size_t>(nr) * static_cast<size_t>(nc)), rowm(static_cast<size_t>(nr)),
+        colm(static_cast<size_t>(nc));
+    tasacc all;
+    for (int i = 0; i < nr; i++)
+        for (size_t k = rowstart[static_cast<size_t>(i)]; k < rowstart[static_cast<size_t>(i) + 1]; k++) {
+            const tasacc a = accof(t.cells[k]);
+            grid[static_cast<size_t>(i) * static_cast<size_t>(nc) + static_cast<size_t>(colof[k])] = a;
+            addtorec(&rowm[static_cast<size_t>(i)], a);
+            addtorec(&colm[static_cast<size_t>(colof[k])], a);
+            addtorec(&all, a);
+        }
+    all.w = t.used;
+    all.count = t.used;
+    int R = 10;
+    if (t.rowstr && typlist[t.rowvar - 1] > 9) R = std::min(static_cast<int>(typlist[t.rowvar - 1]), 40);
+    const int per = o.wrap ? 10 : (66 - R) / 11;
+    std::vector<int> lines;
+    if (o.means) lines.push_back(0);
+    if (o.standard) lines.push_back(1);
+    if (o.freq) lines.push_back(2);
+    if (o.obs) lines.push_back(3);
+    auto stat = [&](int which, const tasacc& a) {
+        const tasstatdf s = fillstat(a, t);
+        if (which == 0) tbnum(LEV_RESULT, f.stat, s.mean);
+        if (which == 1) tbnum(LEV_RESULT, f.stat, s.sd);
+        if (which == 2) tbnum(LEV_RESULT, "%10.0g", s.freq);
+        if (which == 3) tbnum(LEV_RESULT, "%10.0g", s.count);
+    };
+    tbendl();
+    tabhead(t, o);
+    for (int p0 = 0; p0 < nc; p0 += per) {
+        const int cp = std::min(per, nc - p0);
+        const std::string rule = "{hline " + std::to_string(R + 1) + "}{c +}{hline " + std::to_string(11 * cp) + "}{c +}{hline 10}\n";
+        if (tbendl()) return 1;
+        tabstub(t.rowvar, R + 1, tblabel(t.colvar), 10 * cp);
+        for (int q = p0; q < p0 + cp; q++) {
+            tbblanks(LEV_TEXT, 1);
+            if (t.colstr)
+                tbreformstr(t.colvar, colobs[static_cast<size_t>(q)], 9);
+            else
+                c_outlev = LEV_TEXT, reformld(f.col, f.colset, 9, dorir_data(t.colvar, colobs[static_cast<size_t>(q)]));
+            tbblanks(LEV_TEXT, 1);
+        }
+        tbkdm(LEV_TEXT, "{c |}");
+        tbtext(LEV_TEXT, "     Total");
+        if (tbendl()) return 1;
+        tbkdm(LEV_TEXT, rule);
+        for (int i = 0; i <= nr; i++) {
+            if (i == nr) {
+                tbkdm(LEV_TEXT, rule);
+                tbblanks(LEV_TEXT, R - 5);
+                tbtext(LEV_TEXT, "Total ");
+            } else {
+                if (lines.size() > 1 && i > 0) tbkdm(LEV_TEXT, rule);
+                groupvalue(t.rowvar, t.rowstr, t.cells[rowstart[static_cast<size_t>(i)]].first, f.row, f.rowset, R);
+                tbtext(LEV_TEXT, " ");
+            }
+            tbkdm(LEV_TEXT, "{c |}");
+            for (size_t l = 0; l < lines.size(); l++) {
+                if (l > 0) {
+                    tbblanks(LEV_TEXT, R + 1);
+                    tbkdm(LEV_TEXT, "{c |}");
+                }
+                for (int q = p0; q < p0 + cp; q++) {
+                    const tasacc& a = i == nr ? colm[static_cast<size_t>(q)]
+                                              : grid[static_cast<size_t>(i) * static_cast<size_t>(nc) + static_cast<size_t>(q)];
+                    stat(lines[l], a);
+                    tbblanks(LEV_RESULT, 1);
+                }
+                tbkdm(LEV_TEXT, "{c |}");
+                stat(lines[l], i == nr ? all : rowm[static_cast<size_t>(i)]);
+                if (tbendl()) return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// Reads the options into o; 0 or an error code.
+int tasopt(tasoptdf* o, bool oneway, bool twogroups) {
+    if (!twogroups) {
+        o->ano.anova = findopt("anova", 1, oneway ? 1 : 0);
+        o->ano.bonferroni = findopt("bonferroni", 1, 0);
+        o->ano.scheffe = findopt("scheffe", 2, 0);
+        o->ano.sidak = findopt("sidak", 2, 0);
+    }
+    o->tabulate = findopt("tabulate", 1, oneway ? 0 : 1);
+    int means = findopt("means", 2, -1);
+    int standard = findopt("standard", 2, -1);
+    int freq = findopt("freq", 1, -1);
+    const int obs = findopt("obs", 1, -1);
+    o->wrap = o->ano.wrap = findopt("wrap", 1, 0);
+    o->missing = findopt("missing", 2, 0);
+    o->label = o->ano.label = findopt("label", 1, 1);
+    findscal(1);
+    if (int rc = chkopt()) return rc;
+    if (means < 0 && standard < 0 && freq < 0) {
+        means = standard = freq = o->tabulate;
+    } else {
+        const bool anypos = means == 1 || standard == 1 || freq == 1;
+        const int fill = anypos ? 0 : 1;
+        if (means < 0) means = fill;
+        if (standard < 0) standard = fill;
+        if (freq < 0) freq = fill;
+    }
+    o->means = means;
+    o->standard = standard;
+    o->freq = freq;
+    o->show = means || standard || freq || obs == 1;
+    o->obs = obs < 0 ? (o->show && weclause ? 1 : 0) : obs;
+    o->anyano = o->ano.anova || o->ano.bonferroni || o->ano.scheffe || o->ano.sidak;
+    return 0;
+}
+
+int tas_u(const char* name, u8* flag) {
+    const bool oneway = name[0] == 0;
+    tastabdf t;
+    if (oneway) {
+        t.sumvar = varlist_vr[0];
+        t.rowvar = varlist_vr[1];
+        varlist_vr[0] = varlist_vr[1];
+        lnvar = 1;
+    } else {
+        const int v = dorir_findvar(name, 1, dorir_varabbrev ? 0 : 1);
+        if (v < 0) return -v;
+        t.sumvar = v;
+        t.rowvar = varlist_vr[0];
+        t.colvar = lnvar > 1 ? varlist_vr[1] : 0;
+    }
+    tasoptdf o;
+    if (int rc = tasopt(&o, oneway, t.colvar != 0)) return rc;
+    t.rowstr = is_strtype(typlist[t.rowvar - 1]);
+    t.colstr = t.colvar && is_strtype(typlist[t.colvar - 1]);
+    t.missing = o.missing;
+    t.weighted = weclause != 0;
+    t.analytic = t.weighted && wgttype == 1;
+    if (int rc = tasbuild(&t)) return rc;
+    if (t.cells.empty()) return noobsnoerr();
+    killus();
+    *flag = 0;
+    if (t.colvar) return o.show && s_outlev <= 2 ? rpt2(t, o) : 0;
+    std::vector<tasstatdf> cells;
+    tasstatdf whole;
+    double ssw;
+    if (int rc = rpt1(t, o, &cells, &whole, &ssw)) return rc;
+    if (!o.anyano) return 0;
+    std::vector<int> first;
+    for (const tascelldf& c : t.cells) first.push_back(c.first);
+    return tasano(cells, first, t.rowvar, t.sumvar, whole, ssw, o.ano);
+}
+
+}  // namespace
+
+int tas(const char* name, u8* flag) {
+    // The variable list that the one-way form rearranges comes back on every exit.
+    const int v0 = lnvar > 0 ? varlist_vr[0] : 0, v1 = lnvar > 1 ? varlist_vr[1] : 0, n = lnvar;
+    int rc;
+    try {
+        rc = tas_u(name, flag);
+    } catch (const std::bad_alloc&) {
+        rc = error(909);
+    }
+    if (n > 0) varlist_vr[0] = v0;
+    if (n > 1) varlist_vr[1] = v1;
+    lnvar = n;
+    return rc;
+}
+
+}  // namespace dorir

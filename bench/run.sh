@@ -213,3 +213,7 @@ echo
 echo
 echo "data commands"
 "$top/bench/run_datacmds.sh"
+
+echo
+echo "summaries and tables"
+"$top/bench/run_tables.sh"

@@ -2,8 +2,6 @@
 // subsystems call directly. Every routine takes and returns doubles; a value outside a
 // routine's domain gives the system missing value, and none prints or fails.
 #pragma once
-#include <cstring>
-
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -58,16 +56,14 @@ inline double dsign(double a, double b) { return b >= 0 ? dabs(a) : -dabs(a); }
 void movelblk(const void* src, void* dst, long n);
 // One step of compensated (Neumaier) summation: after *newsum = *oldsum + x, adds the rounding
 // error of that addition to *err. The value of the sum is the running sum plus *err. The error
-// is the two-sum step that subtracts the result from the operand with the larger biased
-// exponent field (0 and subnormals count as the smallest); inline, as the long sums of the
+// is exact: it is the value of the two-sum step that subtracts the result from the operand of
+// larger exponent (Dekker 1971), computed here by Knuth's branch-free two-sum (TAOCP vol. 2,
+// 4.2.2), which gives the same double for every finite sum; inline, as the long sums of the
 // summaries call it once an observation.
 inline void accumerr(double* err, const double* newsum, const double* oldsum, double x) {
     const double s = *oldsum, t = *newsum;
-    u64 bs, bx;
-    std::memcpy(&bs, &s, 8);
-    std::memcpy(&bx, &x, 8);
-    const double d = ((bs >> 52) & 0x7FF) >= ((bx >> 52) & 0x7FF) ? (s - t) + x : (x - t) + s;
-    *err = d + *err;
+    const double bp = t - s;
+    *err = ((s - (t - bp)) + (x - bp)) + *err;
 }
 
 }  // namespace dorir

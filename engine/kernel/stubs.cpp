@@ -112,7 +112,6 @@ int scorecmd() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 int sersetcmd() { return notbuilt(); }
 int stypopcmd() { return notbuilt(); }
-int sttable() { return notbuilt(); }
 int translate_cmd() { return notbuilt(); }
 int translator_cmd() { return notbuilt(); }
 int transmap_cmd() { return notbuilt(); }

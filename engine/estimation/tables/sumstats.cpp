@@ -70,6 +70,113 @@ struct poller {
     int operator()() { return (++count & 255) == 0 ? pollbreak() : 0; }
 };
 
+// The sums of the first pass of a summary.
+struct pass1df {
+    double W = 0, eW = 0;  // weights (compensated)
+    double S = 0, eS = 0;  // weight × value (compensated)
+    double min = misval, max = -misval;
+    int n = 0;             // observations used
+    std::vector<double>* xs = nullptr;  // when given, the values used
+    std::vector<double>* ws = nullptr;  // when given, their weights
+};
+
+// The first pass over the in range: 0, or the code of a bad weight or of Break. The sums live
+// in locals (registers) while the loop runs.
+template <bool sel, bool wtd, bool keep, class Col>
+int pass1t(const Col& col, pass1df* out) {
+    // Plain locals, and the event pump between chunks, keep the sums in registers.
+    double W = out->W, eW = out->eW, S = out->S, eS = out->eS, lo = out->min, hi = out->max;
+    int n = out->n, rc = 0;
+    for (int a = nobs1; a <= nobs2 && !rc; a += 4096) {
+        const int b = nobs2 - a < 4096 ? nobs2 : a + 4095;
+        for (int j = a; j <= b; j++) {
+            if (sel && !selobs(j)) continue;
+            double w = 1;
+            if (wtd) {
+                const int r = sumgetwgt(&w, j);
+                if (r > 0) {
+                    rc = r;
+                    break;
+                }
+                if (r < 0) continue;
+            }
+            const double x = col(j);
+            if (x >= misval) continue;
+            if (wtd) {
+                const double old = W;
+                W = old + w;
+                accumerr(&eW, &W, &old, w);
+                if (keep) out->ws->push_back(w);
+            }
+            const double xw = x * w, old = S;
+            S = old + xw;
+            accumerr(&eS, &S, &old, xw);
+            lo = x < lo ? x : lo;
+            hi = x > hi ? x : hi;
+            n++;
+            if (keep) out->xs->push_back(x);
+        }
+        if (!rc) rc = pollbreak();
+    }
+    out->W = W;
+    out->eW = eW;
+    out->S = S;
+    out->eS = eS;
+    out->min = lo;
+    out->max = hi;
+    out->n = n;
+    return rc;
+}
+
+// pass1t compiled for each case, so that the common one (no if, no weight, nothing kept) runs
+// a loop without calls.
+template <class Col>
+int pass1(const Col& col, bool sel, bool wtd, pass1df* out) {
+    const bool keep = out->xs != nullptr;
+    if (keep) {
+        if (sel) return wtd ? pass1t<true, true, true>(col, out) : pass1t<true, false, true>(col, out);
+        return wtd ? pass1t<false, true, true>(col, out) : pass1t<false, false, true>(col, out);
+    }
+    if (sel) return wtd ? pass1t<true, true, false>(col, out) : pass1t<true, false, false>(col, out);
+    return wtd ? pass1t<false, true, false>(col, out) : pass1t<false, false, false>(col, out);
+}
+
+// The second pass: the compensated sum of weight × squared deviation from mean into *ss.
+template <bool sel, bool wtd, class Col>
+int pass2t(const Col& col, double mean, double* ss) {
+    double s = 0, e = 0;
+    int rc = 0;
+    for (int a = nobs1; a <= nobs2 && !rc; a += 4096) {
+        const int b = nobs2 - a < 4096 ? nobs2 : a + 4095;
+        for (int j = a; j <= b; j++) {
+            if (sel && !selobs(j)) continue;
+            const double x = col(j);
+            if (x >= misval) continue;
+            double w = 1;
+            if (wtd) {
+                const int r = sumgetwgt(&w, j);
+                if (r > 0) {
+                    rc = r;
+                    break;
+                }
+                if (r < 0) continue;
+            }
+            const double d = x - mean, t = w * d * d, old = s;
+            s = old + t;
+            accumerr(&e, &s, &old, t);
+        }
+        if (!rc) rc = pollbreak();
+    }
+    *ss = s + e;
+    return rc;
+}
+
+template <class Col>
+int pass2(const Col& col, bool sel, bool wtd, double mean, double* ss) {
+    if (sel) return wtd ? pass2t<true, true>(col, mean, ss) : pass2t<true, false>(col, mean, ss);
+    return wtd ? pass2t<false, true>(col, mean, ss) : pass2t<false, false>(col, mean, ss);
+}
+
 // The number format of the statistics of variable var.
 std::string statfmt(int var, int fmtflag) {
     char f[sizeof(fmt_t)];
@@ -80,31 +187,18 @@ std::string statfmt(int var, int fmtflag) {
 // One variable of the plain summary.
 int doavar(int i, int fmtflag, int meanonly, int sep) {
     const int var = varlist_vr[i];
-    const colread rd(var);
     const bool wtd = weclause != 0;
     const bool sel = ifclause != 0;
     const bool wide = wtd && (wgttype == 1 || wgttype == 8);
     csum W, S, SS;
-    double xmin = misval, xmax = -misval;
-    int n = 0;
-    poller poll;
-    for (int j = nobs1; j <= nobs2; j++) {
-        if (int rc = poll()) return rc;
-        if (sel && !selobs(j)) continue;
-        double w = 1;
-        if (wtd) {
-            const int r = sumgetwgt(&w, j);
-            if (r > 0) return r;
-            if (r < 0) continue;
-        }
-        const double x = rd(j);
-        if (x >= misval) continue;
-        if (wtd) W.add(w);
-        S.add(x * w);
-        if (x < xmin) xmin = x;
-        if (x > xmax) xmax = x;
-        n++;
-    }
+    pass1df p1;
+    int rc = 0;
+    withcol(var, [&](const auto& col) { rc = pass1(col, sel, wtd, &p1); });
+    if (rc) return rc;
+    W = csum{p1.W, p1.eW};
+    S = csum{p1.S, p1.eS};
+    double xmin = p1.min, xmax = p1.max;
+    const int n = p1.n;
     double N = n;
     if (!wtd)
         W = csum{static_cast<double>(n), 0};
@@ -113,20 +207,10 @@ int doavar(int i, int fmtflag, int meanonly, int sep) {
     double mean = misval;
     if (n > 0 && fixnan(S.value()) < misval) mean = fixnan(S.value() / W.value());
     if (n > 0 && !meanonly && mean < misval) {
-        for (int j = nobs1; j <= nobs2; j++) {
-            if (int rc = poll()) return rc;
-            if (sel && !selobs(j)) continue;
-            const double x = rd(j);
-            if (x >= misval) continue;
-            double w = 1;
-            if (wtd) {
-                const int r = sumgetwgt(&w, j);
-                if (r > 0) return r;
-                if (r < 0) continue;
-            }
-            const double d = x - mean;
-            SS.add(w * d * d);
-        }
+        double ss = 0;
+        withcol(var, [&](const auto& col) { rc = pass2(col, sel, wtd, mean, &ss); });
+        if (rc) return rc;
+        SS = csum{ss, 0};
     }
     double var2 = misval;
     if (N > 1 && mean < misval) {
@@ -168,7 +252,7 @@ int doavar(int i, int fmtflag, int meanonly, int sep) {
         tbtext(LEV_TEXT, wide ? "Obs      Weight        Mean   " : "  Obs        Mean    ");
         tbtext(LEV_TEXT, "Std. Dev.       Min        Max\n");
     }
-    if (int rc = divline(sep, i, wide)) return rc;
+    if (divline(sep, i, wide)) return stopflag;
     c_outlev = LEV_TEXT;
     divarstub(nullptr, i, -1, 14);
     if (wide) {
@@ -250,30 +334,19 @@ void dovartitle(int i) {
 // One variable of the detailed summary.
 int dovar(int i, int fmtflag) {
     const int var = varlist_vr[i];
-    const colread rd(var);
     const bool wtd = weclause != 0;
     const bool sel = ifclause != 0;
     csum W, S, SS;
     std::vector<double> xs, ws;
+    pass1df p1;
+    p1.xs = &xs;
+    if (wtd) p1.ws = &ws;
+    int rc = 0;
+    withcol(var, [&](const auto& col) { rc = pass1(col, sel, wtd, &p1); });
+    if (rc) return rc;
+    W = csum{p1.W, p1.eW};
+    S = csum{p1.S, p1.eS};
     poller poll;
-    for (int j = nobs1; j <= nobs2; j++) {
-        if (int rc = poll()) return rc;
-        if (sel && !selobs(j)) continue;
-        double w = 1;
-        if (wtd) {
-            const int r = sumgetwgt(&w, j);
-            if (r > 0) return r;
-            if (r < 0) continue;
-        }
-        const double x = rd(j);
-        if (x >= misval) continue;
-        if (wtd) {
-            W.add(w);
-            ws.push_back(w);
-        }
-        S.add(x * w);
-        xs.push_back(x);
-    }
     const int n = static_cast<int>(xs.size());
     double N = n;
     if (!wtd)
@@ -296,7 +369,7 @@ int dovar(int i, int fmtflag) {
     double M3 = 0, M4 = 0;
     if (mean < misval) {
         for (int k = 0; k < n; k++) {
-            if (int rc = poll()) return rc;
+            if ((rc = poll())) return rc;
             const double d = xs[static_cast<size_t>(k)] - mean;
             const double t = d * (wtd ? ws[static_cast<size_t>(k)] : 1) * d;
             SS.add(t);
@@ -340,7 +413,7 @@ int dovar(int i, int fmtflag) {
         large[k] = n - k - 1 >= 0 ? xs[static_cast<size_t>(n - k - 1)] : misval;
     }
     double p[9] = {1, 5, 10, 25, 50, 75, 90, 95, 99};
-    if (int rc = setpctile(xs.data(), wtd ? ws.data() : nullptr, n, 0, 9, p, 100, V)) return rc;
+    if ((rc = setpctile(xs.data(), wtd ? ws.data() : nullptr, n, 0, 9, p, 100, V))) return rc;
 
     if (show) {
         std::string F = F0, rF = F0;
@@ -355,7 +428,6 @@ int dovar(int i, int fmtflag) {
         }
         const char* f = F.c_str();
         const char* r = rF.c_str();
-        int rc = 0;
         auto endl = [&] { if (!rc) rc = tbendl(); };
         bspb(6, "Percentiles", 6);
         tbtext(LEV_TEXT, "Smallest");

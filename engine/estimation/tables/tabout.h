@@ -61,4 +61,29 @@ struct colread {
     }
 };
 
+// A reader of the numeric cells of one variable of a known storage type: col(j) is the value
+// in observation j. withcol calls body with the reader of a variable's storage type, so that
+// the loops that read it are compiled once per type with the type test outside.
+template <int T>
+struct typedcol {
+    const char* base;  // the rows
+    const i32* map;    // the observation map
+    size_t w;          // row width
+    size_t off;        // offset of the cell in a row
+    double operator()(int j) const { return cell_get(T, base + static_cast<size_t>(map[j - 1]) * w + off); }
+};
+
+template <class Body>
+void withcol(int var, Body&& body) {
+    const size_t off = static_cast<size_t>(mapi[var - 1]), w = static_cast<size_t>(syslrecl);
+    switch (typlist[var - 1]) {
+    case ST_DOUBLE: body(typedcol<ST_DOUBLE>{xtraptr, mapj, w, off}); break;
+    case ST_FLOAT: body(typedcol<ST_FLOAT>{xtraptr, mapj, w, off}); break;
+    case ST_LONG: body(typedcol<ST_LONG>{xtraptr, mapj, w, off}); break;
+    case ST_INT: body(typedcol<ST_INT>{xtraptr, mapj, w, off}); break;
+    case ST_BYTE: body(typedcol<ST_BYTE>{xtraptr, mapj, w, off}); break;
+    default: body(colread(var)); break;
+    }
+}
+
 }  // namespace dorir

@@ -51,13 +51,13 @@ int _ktau() {
             if (std::fabs(dx) > ex && std::fabs(dy) > ey) score += dy * dx > 0 ? 1 : -1;
         }
     }
-    retval_set_scalar("score", score);
-    retval_set_scalar("xt", xt);
-    retval_set_scalar("yt", yt);
-    retval_set_scalar("xt2", xt2);
-    retval_set_scalar("yt2", yt2);
-    retval_set_scalar("xt3", xt3);
-    retval_set_scalar("yt3", yt3);
+    // Other results in r() stay; these replace those of an earlier call.
+    const char* const names[7] = {"score", "xt", "yt", "xt2", "yt2", "xt3", "yt3"};
+    const double vals[7] = {score, xt, yt, xt2, yt2, xt3, yt3};
+    for (int k = 0; k < 7; k++) {
+        retval_erase(names[k]);
+        retval_set_scalar(names[k], vals[k]);
+    }
     return 0;
 }
 

@@ -16,7 +16,7 @@
 #include "engine/base/platform.h"
 #include "engine/data/exprhooks.h"
 #include "engine/data/results.h"
-#include "engine/estimation/coefstub.h"
+#include "engine/estimation/framework/coeftab.h"
 #include "engine/data/datefmt.h"
 #include "engine/data/labfmt.h"
 #include "engine/estimation/tables/pctile.h"

@@ -1,7 +1,7 @@
 // Row stubs of the estimation framework's tables (divarstub, display_operator): a name
 // abbreviated to 12 characters and right-aligned before the bar; rows whose names carry
 // time-series operators share one name line and show each operator on a line of its own.
-#include "engine/estimation/coefstub.h"
+#include "engine/estimation/framework/coeftab.h"
 
 #include <cstring>
 #include <string>

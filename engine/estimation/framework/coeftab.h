@@ -1,5 +1,5 @@
-// The left stub of a row of the estimation framework's tables: a name right-aligned before the
-// bar, with time-series operators on lines of their own. Coefficient tables give the names from
+// The estimation framework's tables: the left stub of a row, a name right-aligned before the
+// bar with time-series operators on lines of their own. Coefficient tables give the names from
 // a column stripe; summaries give them from the parsed variable list.
 #pragma once
 

@@ -1,9 +1,9 @@
 // Tables of summary statistics (tas): the mean, standard deviation, frequency and number of
 // observations of a variable in each group of one or two group variables, behind tabulate with
 // summarize() and oneway. Cells are kept sorted by (row value, column value) and found by
-// bisection; each cell's squared deviations are summed about its own mean in a pass of their
-// own (compensated), and margins combine cells by the pairwise formula of Chan, Golub and
-// LeVeque (1983), "Algorithms for computing the sample variance", Am. Stat. 37, 242-247.
+// bisection. The squared deviations of every cell, row and column margin and of the whole
+// table are summed about their own means in a pass of their own (compensated), so a large
+// mean costs no digits: an error δ in a mean enters such a sum only as n·δ².
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -55,25 +55,17 @@ struct tasacc {
     double mean() const { return w > 0 ? x / w : 0; }
 };
 
-// Combines b into a (pairwise update of the squared deviations).
-void addtorec(tasacc* a, const tasacc& b) {
-    if (b.w == 0 && b.count == 0) return;
-    const double w = a->w + b.w;
-    if (a->w > 0 && b.w > 0 && w != 0) {
-        const double d = b.mean() - a->mean();
-        a->ss += b.ss + a->w * b.w / w * d * d;
-    } else {
-        a->ss += b.ss;
-    }
-    a->w = w;
-    a->x += b.x;
-    a->count += b.count;
-}
-
-struct tascelldf {
-    csum w, x, ss;  // the cell's sums while it is built
+// The sums of a cell or a margin while the table is built.
+struct tassums {
+    csum w, x, ss;  // normalized weights, weight × value, weight × squared deviation
     int count = 0;  // observations
+    double mean() const { return x.value() / w.value(); }
+};
+
+struct tascelldf : tassums {
     int first = 0;  // the observation that created the cell
+    int row = 0;    // its row value's index among the distinct row values
+    int col = 0;    // its column value's index among the distinct column values
 };
 
 // The group values of one observation.
@@ -89,6 +81,10 @@ struct tastabdf {
     bool rowstr = false, colstr = false;
     bool missing = false, weighted = false, analytic = false;
     std::vector<tascelldf> cells;  // sorted by (row value, column value)
+    std::vector<size_t> rowstart;  // first cell of each distinct row value, then the cell count
+    std::vector<int> colobs;       // an observation of each distinct column value, in order
+    std::vector<tassums> rowm, colm;  // the margins
+    tassums all;                   // the whole table
 };
 
 struct tasoptdf {
@@ -168,6 +164,49 @@ int tasload(const tastabdf& t, int obs, const colread& sum, double* w, double* x
     return 0;
 }
 
+// The rows (runs of cells sharing the row value), the distinct column values in order, and the
+// weights, weighted values and counts of the margins and of the whole table.
+void tasmargins(tastabdf* t) {
+    const size_t n = t->cells.size();
+    t->rowstart.clear();
+    for (size_t k = 0; k < n; k++) {
+        bool same = false;
+        if (k > 0) {
+            const int a = t->cells[k - 1].first, b = t->cells[k].first;
+            same = t->rowstr ? sval(t->rowvar, a) == sval(t->rowvar, b) : dorir_data(t->rowvar, a) == dorir_data(t->rowvar, b);
+        }
+        if (!same) t->rowstart.push_back(k);
+        t->cells[k].row = static_cast<int>(t->rowstart.size()) - 1;
+    }
+    t->rowstart.push_back(n);
+    t->colobs.clear();
+    if (t->colvar) {
+        auto cmpcol = [&](size_t a, size_t b) {
+            const int oa = t->cells[a].first, ob = t->cells[b].first;
+            return t->colstr ? std::strcmp(sval(t->colvar, oa).c_str(), sval(t->colvar, ob).c_str())
+                             : cmpnum(dorir_data(t->colvar, oa), dorir_data(t->colvar, ob));
+        };
+        std::vector<size_t> idx(n);
+        for (size_t k = 0; k < n; k++) idx[k] = k;
+        std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return cmpcol(a, b) < 0; });
+        for (size_t k = 0; k < n; k++) {
+            if (k == 0 || cmpcol(idx[k - 1], idx[k]) != 0) t->colobs.push_back(t->cells[idx[k]].first);
+            t->cells[idx[k]].col = static_cast<int>(t->colobs.size()) - 1;
+        }
+    }
+    t->rowm.assign(t->rowstart.size() - 1, tassums{});
+    t->colm.assign(t->colobs.size(), tassums{});
+    t->all = tassums{};
+    for (const tascelldf& c : t->cells) {
+        for (tassums* m : {&t->rowm[static_cast<size_t>(c.row)], t->colvar ? &t->colm[static_cast<size_t>(c.col)] : nullptr, &t->all}) {
+            if (!m) continue;
+            m->w.add(c.w.value());
+            m->x.add(c.x.value());
+            m->count += c.count;
+        }
+    }
+}
+
 int tasbuild(tastabdf* t) {
     const colread sum(t->sumvar);
     double wbar = 1;
@@ -205,22 +244,26 @@ int tasbuild(tastabdf* t) {
         c.w.add(vw);
         c.x.add(vw * x);
     }
-    // The squared deviations of each cell about its own mean.
+    tasmargins(t);
+    // The squared deviations of each cell, margin and of the table about their own means.
     for (int j = nobs1; j <= nobs2; j++) {
         if (int rc = pollbreak()) return rc;
         if (tasload(*t, j, sum, &w, &x, &v)) continue;
         tascelldf& c = t->cells[static_cast<size_t>(tasfind(*t, v))];
         const double vw = t->weighted ? w / wbar : 1;
-        const double d = x - c.x.value() / c.w.value();
-        c.ss.add(vw * d * d);
+        for (tassums* m : {static_cast<tassums*>(&c), &t->rowm[static_cast<size_t>(c.row)],
+                           t->colvar ? &t->colm[static_cast<size_t>(c.col)] : nullptr, &t->all}) {
+            if (!m) continue;
+            const double d = x - m->mean();
+            m->ss.add(vw * d * d);
+        }
     }
-    t->used = 0;
-    for (const tascelldf& c : t->cells) t->used += c.count;
+    t->used = t->all.count;
     if (!t->weighted) t->W = t->used;
     return 0;
 }
 
-tasacc accof(const tascelldf& c) {
+tasacc accof(const tassums& c) {
     tasacc a;
     a.w = c.w.value();
     a.x = c.x.value();
@@ -303,15 +346,13 @@ int nshown(const tasoptdf& o) { return o.means + o.standard + o.freq + o.obs; }
 
 // The one-way report; the cells' statistics and the within-group sum of squares are returned.
 int rpt1(const tastabdf& t, const tasoptdf& o, std::vector<tasstatdf>* cells, tasstatdf* whole, double* ssw) {
-    tasacc all;
     *ssw = 0;
     cells->clear();
     for (const tascelldf& c : t.cells) {
-        const tasacc a = accof(c);
-        addtorec(&all, a);
-        cells->push_back(fillstat(a, t));
+        cells->push_back(fillstat(accof(c), t));
         *ssw += cells->back().ss;
     }
+    tasacc all = accof(t.all);
     all.w = t.used;
     all.count = t.used;
     *whole = fillstat(all, t);
@@ -378,49 +419,14 @@ void tabhead(const tastabdf& t, const tasoptdf& o) {
 int rpt2(const tastabdf& t, const tasoptdf& o) {
     tasfmt f;
     setform(t, o, &f);
-    // The distinct column values in order, one observation each, and the index of each cell's.
-    std::vector<int> colobs;
-    std::vector<int> colof(t.cells.size());
-    {
-        std::vector<size_t> idx(t.cells.size());
-        for (size_t k = 0; k < idx.size(); k++) idx[k] = k;
-        auto cmpcol = [&](size_t a, size_t b) {
-            const int oa = t.cells[a].first, ob = t.cells[b].first;
-            return t.colstr ? std::strcmp(sval(t.colvar, oa).c_str(), sval(t.colvar, ob).c_str())
-                            : cmpnum(dorir_data(t.colvar, oa), dorir_data(t.colvar, ob));
-        };
-        std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return cmpcol(a, b) < 0; });
-        for (size_t k = 0; k < idx.size(); k++) {
-            if (k == 0 || cmpcol(idx[k - 1], idx[k]) != 0) colobs.push_back(t.cells[idx[k]].first);
-            colof[idx[k]] = static_cast<int>(colobs.size()) - 1;
-        }
-    }
-    const int nc = static_cast<int>(colobs.size());
-    // Rows: runs of consecutive cells sharing the row value.
-    std::vector<size_t> rowstart;
-    for (size_t k = 0; k < t.cells.size(); k++) {
-        if (k == 0) {
-            rowstart.push_back(0);
-            continue;
-        }
-        const int a = t.cells[k - 1].first, b = t.cells[k].first;
-        const bool same = t.rowstr ? sval(t.rowvar, a) == sval(t.rowvar, b) : dorir_data(t.rowvar, a) == dorir_data(t.rowvar, b);
-        if (!same) rowstart.push_back(k);
-    }
-    rowstart.push_back(t.cells.size());
-    const int nr = static_cast<int>(rowstart.size()) - 1;
-    // Statistics of every combination (empty ones included), of the margins and of the table.
-    std::vector<tasacc> grid(static_cast<size_t>(nr) * static_cast<size_t>(nc)), rowm(static_cast<size_t>(nr)),
-        colm(static_cast<size_t>(nc));
-    tasacc all;
-    for (int i = 0; i < nr; i++)
-        for (size_t k = rowstart[static_cast<size_t>(i)]; k < rowstart[static_cast<size_t>(i) + 1]; k++) {
-            const tasacc a = accof(t.cells[k]);
-            grid[static_cast<size_t>(i) * static_cast<size_t>(nc) + static_cast<size_t>(colof[k])] = a;
-            addtorec(&rowm[static_cast<size_t>(i)], a);
-            addtorec(&colm[static_cast<size_t>(colof[k])], a);
-            addtorec(&all, a);
-        }
+    const int nc = static_cast<int>(t.colobs.size()), nr = static_cast<int>(t.rowstart.size()) - 1;
+    // Every combination (empty ones included), the margins and the table.
+    std::vector<tasacc> grid(static_cast<size_t>(nr) * static_cast<size_t>(nc)), rowm, colm;
+    for (const tascelldf& c : t.cells)
+        grid[static_cast<size_t>(c.row) * static_cast<size_t>(nc) + static_cast<size_t>(c.col)] = accof(c);
+    for (const tassums& m : t.rowm) rowm.push_back(accof(m));
+    for (const tassums& m : t.colm) colm.push_back(accof(m));
+    tasacc all = accof(t.all);
     all.w = t.used;
     all.count = t.used;
     int R = 10;
@@ -448,9 +454,9 @@ int rpt2(const tastabdf& t, const tasoptdf& o) {
         for (int q = p0; q < p0 + cp; q++) {
             tbblanks(LEV_TEXT, 1);
             if (t.colstr)
-                tbreformstr(t.colvar, colobs[static_cast<size_t>(q)], 9);
+                tbreformstr(t.colvar, t.colobs[static_cast<size_t>(q)], 9);
             else
-                c_outlev = LEV_TEXT, reformld(f.col, f.colset, 9, dorir_data(t.colvar, colobs[static_cast<size_t>(q)]));
+                c_outlev = LEV_TEXT, reformld(f.col, f.colset, 9, dorir_data(t.colvar, t.colobs[static_cast<size_t>(q)]));
             tbblanks(LEV_TEXT, 1);
         }
         tbkdm(LEV_TEXT, "{c |}");
@@ -464,7 +470,7 @@ int rpt2(const tastabdf& t, const tasoptdf& o) {
                 tbtext(LEV_TEXT, "Total ");
             } else {
                 if (lines.size() > 1 && i > 0) tbkdm(LEV_TEXT, rule);
-                groupvalue(t.rowvar, t.rowstr, t.cells[rowstart[static_cast<size_t>(i)]].first, f.row, f.rowset, R);
+                groupvalue(t.rowvar, t.rowstr, t.cells[t.rowstart[static_cast<size_t>(i)]].first, f.row, f.rowset, R);
                 tbtext(LEV_TEXT, " ");
             }
             tbkdm(LEV_TEXT, "{c |}");

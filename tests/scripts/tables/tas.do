@@ -63,3 +63,9 @@ capture noisily oneway y
 assert _rc == 102
 capture noisily tabulate g, summarize(nosuch)
 assert _rc == 111
+* cell variances by deviations from each cell's mean: a large mean costs no digits
+replace g = mod(_n, 2)
+generate double big = 1e9 + mod(_n, 3)
+tabulate g in 1/9, summarize(big) means standard
+oneway big g in 1/9
+assert reldif(r(rss), 5.55) < 1e-14 & reldif(r(mss), .45) < 1e-14 & reldif(r(mss) + r(rss), 6) < 1e-15

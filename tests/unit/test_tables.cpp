@@ -435,6 +435,22 @@ TEST(Association, KnownTables) {
     EXPECT_NEAR(rv("chi2"), 3.75, 1e-12);
 }
 
+TEST(Association, WhatCannotBeComputedStaysMissing) {
+    // An empty row left in the table: no expected count, so no statistic and no p-value (not
+    // a p-value of 0).
+    testkit::boot();
+    killus();
+    testkit::printed();
+    tab2stats(table({{0, 0}, {1, 2}}), tbstatopts{1, 1, 0, 1, 0});
+    EXPECT_GE(rv("chi2"), misval);
+    EXPECT_GE(rv("p"), misval);
+    EXPECT_GE(rv("p_lr"), misval);
+    EXPECT_GE(rv("gamma"), misval);
+    const datakit::Lines out = testkit::printed();
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], "          Pearson chi2(1) =        .");
+}
+
 TEST(Association, EmptyRowsAndColumnsRemoved) {
     testkit::boot();
     tbcounts t = table({{3, 0, 2}, {0, 0, 0}, {1, 0, 4}});

@@ -32,24 +32,6 @@ namespace dorir {
 
 namespace {
 
-// A compensated sum: the running sum and the accumulated rounding error of its additions.
-struct csum {
-    double s = 0;  // running sum
-    double e = 0;  // accumulated rounding error
-    void add(double x) {
-        const double old = s;
-        s = old + x;
-        accumerr(&e, &s, &old, x);
-    }
-    double value() const { return s + e; }
-};
-
-// Posts r(name) and its old-style slot (0: none).
-void post(const char* name, double x, int slot) {
-    retval_set_scalar(name, x);
-    if (slot > 0) usresult[slot] = x;
-}
-
 bool quiet() { return s_outlev > 2; }
 
 // x by fmt followed by two blanks, as a result.
@@ -228,21 +210,21 @@ int doavar(int i, int fmtflag, int meanonly, int sep) {
     if (n == 0) xmin = xmax = misval;
 
     killus();
-    post("N", N, 1);
-    post("sum_w", sumw, 2);
+    tbpost("N", N, 1);
+    tbpost("sum_w", sumw, 2);
     if (n > 0 && !meanonly) {
-        post("mean", mean, 3);
-        post("Var", var2, 4);
-        post("sd", sd, 0);
-        post("min", xmin, 5);
-        post("max", xmax, 6);
-        post("sum", sum, 18);
+        tbpost("mean", mean, 3);
+        tbpost("Var", var2, 4);
+        tbpost("sd", sd, 0);
+        tbpost("min", xmin, 5);
+        tbpost("max", xmax, 6);
+        tbpost("sum", sum, 18);
     } else {
-        post("sum", sum, 18);
+        tbpost("sum", sum, 18);
         if (n > 0) {
-            post("mean", mean, 3);
-            post("min", xmin, 5);
-            post("max", xmax, 6);
+            tbpost("mean", mean, 3);
+            tbpost("min", xmin, 5);
+            tbpost("max", xmax, 6);
         }
     }
 
@@ -359,9 +341,9 @@ int dovar(int i, int fmtflag) {
     const std::string F0 = statfmt(var, fmtflag);
     if (n == 0) {
         killus();
-        post("N", N, 1);
-        post("sum_w", fixnan(W.value()), 2);
-        post("sum", fixnan(S.value()), 18);
+        tbpost("N", N, 1);
+        tbpost("sum_w", fixnan(W.value()), 2);
+        tbpost("sum", fixnan(S.value()), 18);
         if (show) noobsnoerr();
         return 0;
     }
@@ -448,19 +430,19 @@ int dovar(int i, int fmtflag) {
     }
 
     killus();
-    post("N", N, 1);
-    post("sum_w", fixnan(V), 2);
-    post("mean", mean, 3);
-    post("Var", var2, 4);
-    post("sd", sd, 0);
-    post("skewness", skew, 14);
-    post("kurtosis", kurt, 15);
-    post("sum", fixnan(S.value()), 18);
-    post("min", small[0], 5);
-    post("max", large[0], 6);
+    tbpost("N", N, 1);
+    tbpost("sum_w", fixnan(V), 2);
+    tbpost("mean", mean, 3);
+    tbpost("Var", var2, 4);
+    tbpost("sd", sd, 0);
+    tbpost("skewness", skew, 14);
+    tbpost("kurtosis", kurt, 15);
+    tbpost("sum", fixnan(S.value()), 18);
+    tbpost("min", small[0], 5);
+    tbpost("max", large[0], 6);
     static const char* const names[9] = {"p1", "p5", "p10", "p25", "p50", "p75", "p90", "p95", "p99"};
     static const int slots[9] = {16, 7, 8, 9, 10, 11, 12, 13, 17};
-    for (int k = 0; k < 9; k++) post(names[k], p[k], slots[k]);
+    for (int k = 0; k < 9; k++) tbpost(names[k], p[k], slots[k]);
     return stopflag;
 }
 

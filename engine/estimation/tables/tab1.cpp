@@ -63,15 +63,6 @@ void drawl2(int plot, int h) {
                         (plot ? "{hline 12}{c +}{hline " + std::to_string(65 - h) + "}" : std::string("{hline 35}")) + "\n");
 }
 
-// The value of entry k in h - 1 columns.
-void tbvalue(const tbvals& vals, int k, const char* fmt, void* set, int width) {
-    c_outlev = LEV_TEXT;
-    if (vals.isstr())
-        tbreformstr(vals.var(), vals.obs(k), width);
-    else
-        reformld(fmt, set, width, vals.num(k));
-}
-
 int table(const tbvals& vals, const std::vector<int>& order, const std::vector<double>& counts, double total,
           int used, const tab1opts& o, void* set) {
     const int var = vals.var(), n = vals.size();

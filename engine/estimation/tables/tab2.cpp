@@ -117,15 +117,6 @@ struct tab2grid {
     double at(int i, int j) const { return v[static_cast<size_t>(i) * static_cast<size_t>(c + 1) + static_cast<size_t>(j)]; }
 };
 
-// A value of a row or column list in width columns.
-void tbvalue(const tbvals& vals, int k, const char* fmt, void* set, int width) {
-    c_outlev = LEV_TEXT;
-    if (vals.isstr())
-        tbreformstr(vals.var(), vals.obs(k), width);
-    else
-        reformld(fmt, set, width, vals.num(k));
-}
-
 enum item { I_FREQ, I_EXP, I_CCHI2, I_CLR, I_ROW, I_COL, I_CELL };
 
 // The contribution sums of the margins (rows at j = c, columns at i = r, all at [r][c]).

@@ -32,11 +32,6 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-std::string sval(int var, int obs) {
-    char buf[256];
-    return skorvi_data(var, obs, buf);
-}
-
 bool isdatefmt(const char* fmt) {
     fmtinfodf f;
     return chkfmt(fmt, 3, &f) == 0 && f.letter == 't';
@@ -64,7 +59,7 @@ std::string makeformat(int var, int width, const std::string& override) {
 int cmpvals(const tblctxdf& t, int k, int a, int b) {
     const tblvardf& r = t.role[k];
     if (r.isstr) {
-        const std::string x = sval(r.var, a), y = sval(r.var, b);
+        const std::string x = tbstrval(r.var, a), y = tbstrval(r.var, b);
         if (x.empty() != y.empty()) return x.empty() ? 1 : -1;
         return std::strcmp(x.c_str(), y.c_str());
     }
@@ -258,7 +253,7 @@ tblvaluedf loadtvar(const tblctxdf& t, bool stub, int k, int obs) {
     v.isstr = r.isstr;
     if (!r.var) return v;
     if (r.isstr) {
-        v.text = sval(r.var, obs);
+        v.text = tbstrval(r.var, obs);
         v.missing = v.text.empty();
         return v;
     }

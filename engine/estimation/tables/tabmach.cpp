@@ -13,6 +13,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/data/exprhooks.h"
+#include "engine/data/labfmt.h"
 #include "engine/data/vlabel.h"
 #include "engine/estimation/tables/stringpiece.h"
 #include "engine/estimation/tables/tabout.h"
@@ -21,11 +22,6 @@
 namespace dorir {
 
 namespace {
-
-std::string strval(int var, int obs) {
-    char buf[256];
-    return skorvi_data(var, obs, buf);
-}
 
 u64 bitsof(double x) {
     if (x == 0) x = 0;  // -0 and 0 are one value
@@ -68,11 +64,11 @@ tbvals::tbvals(int var, int limit) : var_(var), limit_(limit), str_(is_strtype(t
 
 double tbvals::num(int k) const { return nums_[static_cast<size_t>(k)]; }
 
-std::string tbvals::str(int k) const { return strval(var_, obs(k)); }
+std::string tbvals::str(int k) const { return tbstrval(var_, obs(k)); }
 
 int tbvals::find(int obs) const {
     if (str_) {
-        auto it = stridx_.find(strval(var_, obs));
+        auto it = stridx_.find(tbstrval(var_, obs));
         return it == stridx_.end() ? -1 : it->second;
     }
     auto it = numidx_.find(bitsof(colread(var_)(obs)));
@@ -82,7 +78,7 @@ int tbvals::find(int obs) const {
 int tbvals::add(int obs) {
     const int k = size();
     if (str_) {
-        auto [it, isnew] = stridx_.try_emplace(strval(var_, obs), k);
+        auto [it, isnew] = stridx_.try_emplace(tbstrval(var_, obs), k);
         if (!isnew) return it->second;
         if (k >= limit_) {
             stridx_.erase(it);
@@ -145,10 +141,18 @@ std::vector<int> tbsrtbycnt(const tbvals& v, const std::vector<double>& counts) 
 // ---- writers ---------------------------------------------------------------------------------
 
 void tbreformstr(int var, int obs, int width) {
-    std::string s = strval(var, obs);
+    std::string s = tbstrval(var, obs);
     if (static_cast<int>(s.size()) > width) s.resize(static_cast<size_t>(width));
     std::string line(static_cast<size_t>(width) - s.size(), ' ');
     spout21((line + s).c_str());
+}
+
+void tbvalue(const tbvals& vals, int k, const char* fmt, void* set, int width) {
+    c_outlev = LEV_TEXT;
+    if (vals.isstr())
+        tbreformstr(vals.var(), vals.obs(k), width);
+    else
+        reformld(fmt, set, width, vals.num(k));
 }
 
 void tabcomma(int width, double x) {

@@ -59,6 +59,9 @@ int tbcmp(const tbvals& v, int a, int b);
 // The string value of var in obs cut to width characters, right-aligned in width columns, as
 // plain text.
 void tbreformstr(int var, int obs, int width);
+// The value of entry k of a list in width columns: a string cut and right-aligned, a number by
+// its label from set when it has one, else by fmt (text level).
+void tbvalue(const tbvals& vals, int k, const char* fmt, void* set, int width);
 // A count with thousands separators right-aligned in width (10 or 11) columns.
 void tabcomma(int width, double x);
 // The stub block of a table (text level): the variable's label (or name) at width w - 1 on the

@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 
+#include "engine/data/results.h"
+#include "engine/expr/mathfn.h"
+
 #include "engine/base/loopstate.h"
 #include "engine/base/textout.h"
 #include "engine/data/dataset.h"
@@ -44,6 +47,30 @@ inline int tbendl() {
     newline();
     return stopflag;
 }
+// A compensated sum: the running sum and the accumulated rounding error of its additions.
+struct csum {
+    double s = 0;  // running sum
+    double e = 0;  // accumulated rounding error
+    void add(double x) {
+        const double old = s;
+        s = old + x;
+        accumerr(&e, &s, &old, x);
+    }
+    double value() const { return s + e; }
+};
+
+// Posts r(name) = x and the old-style result slot (0: none).
+inline void tbpost(const char* name, double x, int slot) {
+    retval_set_scalar(name, x);
+    if (slot > 0) usresult[slot] = x;
+}
+
+// The value of string variable var in observation obs.
+inline std::string tbstrval(int var, int obs) {
+    char buf[256];
+    return skorvi_data(var, obs, buf);
+}
+
 // The text of x by the display format fmt.
 inline std::string tbfmt(const char* fmt, double x) { return sreforms(fmt, x); }
 

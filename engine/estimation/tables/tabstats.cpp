@@ -21,11 +21,6 @@ namespace dorir {
 
 namespace {
 
-void post(const char* name, double x, int slot) {
-    retval_set_scalar(name, x);
-    usresult[slot] = x;
-}
-
 // Exclusive prefix sums S[i][j] = Σ counts of rows < i and columns < j, (r+1) × (c+1).
 struct prefix {
     std::vector<i64> s;
@@ -67,8 +62,8 @@ void tab2chi(int lr, const tbcounts& t) {
     const double stat = getchi(lr, t);
     const int df = (t.r - 1) * (t.c - 1);
     const double p = stat < misval ? chi2tail2(stat, df) : misval;
-    post(lr ? "chi2_lr" : "chi2", stat, lr ? 6 : 4);
-    post(lr ? "p_lr" : "p", p, lr ? 7 : 5);
+    tbpost(lr ? "chi2_lr" : "chi2", stat, lr ? 6 : 4);
+    tbpost(lr ? "p_lr" : "p", p, lr ? 7 : 5);
     tab2prl(lr ? "likelihood-ratio chi2" : "Pearson chi2", 0, df, 1, stat, p);
 }
 
@@ -82,7 +77,7 @@ void tab2crv(const tbcounts& t) {
         const int m = t.r < t.c ? t.r : t.c;
         V = X2 < misval ? fixnan(std::sqrt(X2 / dbl(t.at(t.r, t.c)) / (m - 1))) : misval;
     }
-    post("CramersV", V, 9);
+    tbpost("CramersV", V, 9);
     tab2prl("Cram{c e'}r's V", 10, -1, 1, V, misval);
 }
 
@@ -97,8 +92,8 @@ void tab2gma(const tbcounts& t, const prefix& pf) {
             s += dbl(t.at(i, j)) * d * d;
         }
     const double ase = fixnan(4 * std::sqrt(s) / ((P + Q) * (P + Q)));
-    post("gamma", g, 10);
-    post("ase_gam", ase, 11);
+    tbpost("gamma", g, 10);
+    tbpost("ase_gam", ase, 11);
     tab2prl("gamma", 0, -1, 0, g, ase);
 }
 
@@ -124,8 +119,8 @@ void tab2taub(const tbcounts& t, const prefix& pf) {
         ase = fixnan(stsqrt(inner) / (wr * wc));
         if (stsqrt(inner) >= misval) ase = misval;
     }
-    post("taub", tau, 12);
-    post("ase_taub", ase, 13);
+    tbpost("taub", tau, 12);
+    tbpost("ase_taub", ase, 13);
     tab2prl("Kendall's tau-b", 0, -1, 0, tau, ase);
 }
 

@@ -36,16 +36,6 @@ namespace {
 
 constexpr int TAS_MAXCELLS = 375;  // group combinations of a summary table
 
-struct csum {
-    double s = 0, e = 0;
-    void add(double x) {
-        const double old = s;
-        s = old + x;
-        accumerr(&e, &s, &old, x);
-    }
-    double value() const { return s + e; }
-};
-
 // An accumulator: normalized weights, weighted values, squared deviations about its own mean.
 struct tasacc {
     double w = 0;   // sum of normalized weights (observations when unweighted)
@@ -94,20 +84,15 @@ struct tasoptdf {
     int show = 0;    // the table is shown
 };
 
-std::string sval(int var, int obs) {
-    char buf[256];
-    return skorvi_data(var, obs, buf);
-}
-
 void loadvals(const tastabdf& t, int obs, tasvals* v) {
     if (t.rowstr)
-        v->rs = sval(t.rowvar, obs);
+        v->rs = tbstrval(t.rowvar, obs);
     else
         v->r = dorir_data(t.rowvar, obs);
     if (!t.colvar)
         v->c = misval;
     else if (t.colstr)
-        v->cs = sval(t.colvar, obs);
+        v->cs = tbstrval(t.colvar, obs);
     else
         v->c = dorir_data(t.colvar, obs);
 }
@@ -117,9 +102,9 @@ int cmpnum(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
 // The observation's group values against those of cell k: <0, 0, >0.
 int cmpcell(const tastabdf& t, const tasvals& v, int k) {
     const int obs = t.cells[static_cast<size_t>(k)].first;
-    int c = t.rowstr ? std::strcmp(v.rs.c_str(), sval(t.rowvar, obs).c_str()) : cmpnum(v.r, dorir_data(t.rowvar, obs));
+    int c = t.rowstr ? std::strcmp(v.rs.c_str(), tbstrval(t.rowvar, obs).c_str()) : cmpnum(v.r, dorir_data(t.rowvar, obs));
     if (c || !t.colvar) return c;
-    return t.colstr ? std::strcmp(v.cs.c_str(), sval(t.colvar, obs).c_str()) : cmpnum(v.c, dorir_data(t.colvar, obs));
+    return t.colstr ? std::strcmp(v.cs.c_str(), tbstrval(t.colvar, obs).c_str()) : cmpnum(v.c, dorir_data(t.colvar, obs));
 }
 
 // The cell of v, or its insertion point as -1 - point.
@@ -173,7 +158,7 @@ void tasmargins(tastabdf* t) {
         bool same = false;
         if (k > 0) {
             const int a = t->cells[k - 1].first, b = t->cells[k].first;
-            same = t->rowstr ? sval(t->rowvar, a) == sval(t->rowvar, b) : dorir_data(t->rowvar, a) == dorir_data(t->rowvar, b);
+            same = t->rowstr ? tbstrval(t->rowvar, a) == tbstrval(t->rowvar, b) : dorir_data(t->rowvar, a) == dorir_data(t->rowvar, b);
         }
         if (!same) t->rowstart.push_back(k);
         t->cells[k].row = static_cast<int>(t->rowstart.size()) - 1;
@@ -183,7 +168,7 @@ void tasmargins(tastabdf* t) {
     if (t->colvar) {
         auto cmpcol = [&](size_t a, size_t b) {
             const int oa = t->cells[a].first, ob = t->cells[b].first;
-            return t->colstr ? std::strcmp(sval(t->colvar, oa).c_str(), sval(t->colvar, ob).c_str())
+            return t->colstr ? std::strcmp(tbstrval(t->colvar, oa).c_str(), tbstrval(t->colvar, ob).c_str())
                              : cmpnum(dorir_data(t->colvar, oa), dorir_data(t->colvar, ob));
         };
         std::vector<size_t> idx(n);

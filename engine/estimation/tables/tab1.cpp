@@ -118,17 +118,17 @@ int makevars(const tbvals& vals, const std::vector<int>& order, const tab1opts& 
         for (int k = 1; k <= n; k++) {
             const std::string name = std::string(o.gen) + std::to_string(k);
             if (int rc = addvar(name.c_str(), ST_BYTE)) return rc;
-            i_nvar = nvar;
+            i_nvar_eq(nvar);
             tlabset(var, vals.obs(order[static_cast<size_t>(k - 1)]), set);
         }
-        updata = updata >= 32766 ? 1 : updata + 1;
+        bumpupdata();
     }
     int cvar = 0;
     if (o.cgen[0]) {
         if (int rc = addvar(o.cgen, ST_INT)) return rc;
-        i_nvar = nvar;
+        i_nvar_eq(nvar);
         cvar = nvar;
-        if (o.cgen[0] != '_') updata = updata >= 32766 ? 1 : updata + 1;
+        if (o.cgen[0] != '_') bumpupdata();
     }
     const int lastnew = nvar;
     std::vector<int> pos(static_cast<size_t>(n));

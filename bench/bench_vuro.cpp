@@ -1,8 +1,10 @@
-// Speed of the Vuro virtual machine on a loop of scalar arithmetic: a compiled function
-// real scalar f(real scalar n) that sums i for i = 1 to n in a for loop, and the same loop
-// typed at the prompt (its names are globals). The statements run through the command loop as
-// typed. Each benchmark runs several times; the time of every run is printed in milliseconds,
-// one line per benchmark:  name ms ms ms ...
+// Speed of Vuro: the virtual machine on loops of scalar arithmetic (a compiled function
+// real scalar f(real scalar n) that sums i for i = 1 to n in a for loop, the same loop typed at
+// the prompt, where its names are globals, and a function summing i*i), and the operators on
+// large matrices (x :* x :+ 1 and x :/ 3 over x = 1::n, and the product of two 1000 x 1000
+// matrices). The statements run through the command loop as typed. Each benchmark runs several
+// times; the time of every run is printed in milliseconds, one line per benchmark:
+//   name ms ms ms ...
 // Usage: dorir_bench_vuro [n] [runs]
 #include <chrono>
 #include <cstdio>
@@ -54,15 +56,29 @@ int main(int argc, char** argv) {
     if (command("vuro: real scalar f(real scalar n) { real scalar s, i; s = 0; for (i = 1; i <= n; i++) s = s + i; "
                 "return(s) }"))
         return 1;
-    std::vector<double> fn, prompt;
-    for (int r = 0; r < runs; r++) {
-        fn.push_back(timed("vuro: r = f(" + n + ")"));
-        prompt.push_back(timed("vuro: s = 0; for (i = 1; i <= " + n + "; i++) s = s + i"));
+    if (command("vuro: real scalar g(real scalar n) { real scalar s, i; s = 0; for (i = 1; i <= n; i++) s = s + i*i; "
+                "return(s) }"))
+        return 1;
+    if (command("vuro: x = 1::" + n + "; A = ((1::1000) * (1..1000)) :/ 1e6; B = A'"))
+        return 1;
+    struct bench {
+        const char* name;
+        std::string statement;
+        std::vector<double> ms;
+    } benches[] = {
+        {"function", "vuro: r = f(" + n + ")", {}},
+        {"prompt", "vuro: s = 0; for (i = 1; i <= " + n + "; i++) s = s + i", {}},
+        {"squares", "vuro: r = g(" + n + ")", {}},
+        {"colonmuladd", "vuro: y = x :* x :+ 1", {}},
+        {"colondiv", "vuro: y = x :/ 3", {}},
+        {"product", "vuro: C = A * B", {}},
+    };
+    for (int r = 0; r < runs; r++)
+        for (bench& b : benches) b.ms.push_back(timed(b.statement));
+    for (const bench& b : benches) {
+        std::printf("%s", b.name);
+        for (double t : b.ms) std::printf(" %.2f", t);
+        std::printf("\n");
     }
-    std::printf("function");
-    for (double t : fn) std::printf(" %.2f", t);
-    std::printf("\nprompt");
-    for (double t : prompt) std::printf(" %.2f", t);
-    std::printf("\n");
     return 0;
 }

@@ -298,7 +298,8 @@ static inline bool pairstep(i32** ppc) {
 // Two pairs run as one step when their operands are real scalars (not views): a comparison
 // followed by the flag branch, which then needs no truth value on the stack, and + or -
 // followed by a store into a frame slot holding a real scalar, whose value is written in
-// place. Both leave the stack, the variables and m_condflag as the two instructions would.
+// place; so does the triple * then + or - then that store (s = s + a*b). Each leaves the
+// stack, the variables and m_condflag as the instructions one by one would.
 static void run() {
     i32* pc = m_rt.pc;
     // Every step that sets m_xrc leaves the loop at once, so the code is tested only on entry.
@@ -422,6 +423,24 @@ static void run() {
                 continue;
             }
             goto handler;
+        case V_opmult:
+            // y + a*b or y - a*b stored into a real scalar slot: no temporary is made.
+            if ((pc[1] == V_opplus || pc[1] == V_opsub) && pc[2] == V_OP_STOPOP && vo_isrealscalararray(m_stak[-2]) &&
+                vo_isrealscalararray(m_stak[-1]) && vo_isrealscalararray(m_stak[0]) &&
+                vo_isrealscalararray(m_rt.frame[pc[3]])) {
+                const double x = op_mul(*m_dbl(m_stak[-1]), *m_dbl(m_stak[0])), y = *m_dbl(m_stak[-2]);
+                *m_dbl(m_rt.frame[pc[3]]) = pc[1] == V_opplus ? op_add(y, x) : op_sub(y, x);
+                m_pop();
+                m_pop();
+                m_pop();
+                pc += 4;
+                continue;
+            }
+            goto handler;
+        case V_opdup:
+            if (!m_push(*m_stak)) break;
+            pc++;
+            continue;
         default:
         handler:
             if (op < 0 || op >= VOP_COUNT) {

@@ -2,13 +2,11 @@
 // element, and + joins strings element by element. Two real scalars take a shortcut; everything
 // else runs the shared driver byel with the operator's kernels. Operands must have the same
 // shape: there is no scalar expansion here (the colon operators expand).
-#include <cstring>
-#include <string>
-
 #include "engine/base/reset.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/voview.h"
 #include "vuro/ops/opframe.h"
+#include "vuro/ops/opstr.h"
 
 namespace dorir {
 
@@ -45,18 +43,6 @@ void realplane(const addopsdf& ops, double* r, const mmatdf* a, const mmatdf* b)
         viewkernel(ops, r, a, b, n);
 }
 
-// The text of string element k (a view's read into buf, up to its NUL).
-void elementtext(const mmatdf* m, i64 k, char* buf, const char** bytes, i64* n) {
-    if (m->view != VW_ARRAY) {
-        *bytes = v_sel1(m, k, buf);
-        *n = static_cast<i64>(std::strlen(*bytes));
-        return;
-    }
-    const char* blk = m_str(m)[k];
-    *bytes = blk ? sel_bytes(blk) : "";
-    *n = blk ? sel_length(blk) : 0;
-}
-
 // Element-wise concatenation of two string matrices of one shape.
 void oppluss(const mmatdf* a, const mmatdf* b) {
     mmatdf* r = m_mkmat(m_tname, MT_STRING, a->rows, a->cols);
@@ -64,23 +50,14 @@ void oppluss(const mmatdf* a, const mmatdf* b) {
     const i64 n = m_nel(a);
     char abuf[VW_SBUF], bbuf[VW_SBUF];
     for (i64 k = 0; k < n; k++) {
-        if (op_breakpoll()) {
-            vo_freemat(r);
-            return;
-        }
         const char *x, *y;
         i64 nx, ny;
-        elementtext(a, k, abuf, &x, &nx);
-        elementtext(b, k, bbuf, &y, &ny);
-        if (nx + ny == 0) continue;
-        if (selrecreate(m_str(r), k, nx + ny)) {
+        op_eltext(a, k, abuf, &x, &nx);
+        op_eltext(b, k, bbuf, &y, &ny);
+        if (op_breakpoll() || op_strjoin(m_str(r), k, x, nx, y, ny)) {
             vo_freemat(r);
             return;
         }
-        char* d = sel_bytes(m_str(r)[k]);
-        std::memcpy(d, x, static_cast<size_t>(nx));
-        std::memcpy(d + nx, y, static_cast<size_t>(ny));
-        d[nx + ny] = 0;
     }
     qppp(r);
 }

@@ -28,10 +28,29 @@ void ppp(mmatdf* result) {
     qppp(result);
 }
 
+void op_unary(mmatdf* result) {
+    mmatdf* old = *m_stak;
+    if (result == old) return;
+    result->refcnt++;
+    *m_stak = result;
+    m_release(old);
+}
+
+void op_replace(int n, mmatdf* result) {
+    for (int i = 1; i < n; i++) m_pop();
+    op_unary(result);
+}
+
 bool op_breakpoll() {
     if (!m_pollbreak()) return false;
     m_xrc = MX_BREAK;
     return true;
+}
+
+bool op_bothmats() {
+    if (vo_ismat(m_stak[-1]) && vo_ismat(m_stak[0])) return true;
+    m_xrc = 3102;
+    return false;
 }
 
 }  // namespace dorir

@@ -13,19 +13,13 @@
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/voview.h"
 #include "vuro/ops/opframe.h"
+#include "vuro/ops/opstr.h"
 
 namespace dorir {
 
 // ---- element access ------------------------------------------------------------------------------
 
 static double re_el(const mmatdf* m, i64 k) { return m->view == VW_ARRAY ? m_dbl(m)[k] : v_el1(m, k); }
-
-// String element k as a comparable block (a view's text copied into block).
-static const char* str_el(const mmatdf* m, i64 k, char* block) {
-    if (m->view == VW_ARRAY) return m_str(m)[k];
-    v_exsel1(m, k, block);
-    return block;
-}
 
 // |z| of element k; "." for a missing real part.
 static double modulus(const mmatdf* m, i64 k) {
@@ -81,7 +75,7 @@ int matricesequal(const mmatdf* a, const mmatdf* b) {
     case MT_STRING: {
         char ba[4 + VW_SBUF], bb[4 + VW_SBUF];
         for (i64 k = 0; k < n; k++)
-            if (exstrcmp(str_el(a, k, ba), str_el(b, k, bb)) != 0) return 0;
+            if (exstrcmp(op_strblock(a, k, ba), op_strblock(b, k, bb)) != 0) return 0;
         return 1;
     }
     case MT_POINTER:
@@ -112,7 +106,7 @@ int scomp(const mmatdf* a, const mmatdf* b, int opcode) {
     if (n == 0) return opcode == V_opee || opcode == V_opge || opcode == V_ople ? 1 : 0;
     char ba[4 + VW_SBUF], bb[4 + VW_SBUF];
     for (i64 k = 0; k < n; k++)
-        if (!holds(opcode, exstrcmp(str_el(a, k, ba), str_el(b, k, bb)))) return 0;
+        if (!holds(opcode, exstrcmp(op_strblock(a, k, ba), op_strblock(b, k, bb)))) return 0;
     return 1;
 }
 
@@ -251,7 +245,7 @@ static bool mirrorequal(const mmatdf* x, int i, int j) {
     case MT_REAL: return re_el(x, a) == re_el(x, b);
     case MT_STRING: {
         char ba[4 + VW_SBUF], bb[4 + VW_SBUF];
-        return exstrcmp(str_el(x, a, ba), str_el(x, b, bb)) == 0;
+        return exstrcmp(op_strblock(x, a, ba), op_strblock(x, b, bb)) == 0;
     }
     default: return m_ptr(x)[a] == m_ptr(x)[b];
     }

@@ -222,18 +222,7 @@ void opcolon() {
 
 // ---- the arithmetic driver --------------------------------------------------------------------
 
-inline bool isnumeric(int t) { return t == MT_REAL || t == MT_COMPLEX; }
 
-// Element k of a real or complex operand as a complex pair.
-inline void cxel(const mmatdf* m, i64 k, double* re, double* im) {
-    if (m->eltype == MT_COMPLEX) {
-        *re = m_dbl(m)[k];
-        *im = m_imag(m)[k];
-    } else {
-        *re = m_realel(m, k);
-        *im = 0;
-    }
-}
 
 template <class W, class CW>
 void copcolon() {
@@ -243,7 +232,7 @@ void copcolon() {
         opcolon<W>();
         return;
     }
-    if (!isnumeric(a->eltype) || !isnumeric(b->eltype)) {
+    if (!op_isnumeric(a->eltype) || !op_isnumeric(b->eltype)) {
         m_xrc = 3251;
         return;
     }
@@ -262,8 +251,8 @@ void copcolon() {
         }
         for (int j = 0; j < cols; j++) {
             double ar, ai, br, bi;
-            cxel(a, aidx(cs, a, i, j), &ar, &ai);
-            cxel(b, bidx(cs, b, i, j), &br, &bi);
+            op_cxel(a, aidx(cs, a, i, j), &ar, &ai);
+            op_cxel(b, bidx(cs, b, i, j), &br, &bi);
             const i64 k = static_cast<i64>(i) * cols + j;
             CW::f(&re[k], &im[k], ar, ai, br, bi);
         }
@@ -299,13 +288,6 @@ void eachelement(int eltype, EL el) {
     qppp(r);
 }
 
-// String element k of m as a comparable block (a view's text read into block).
-const char* strblock(const mmatdf* m, i64 k, char* block) {
-    if (m->view == VW_ARRAY) return m_str(m)[k];
-    v_exsel1(m, k, block);
-    return block;
-}
-
 // The comparisons: reals by W, strings by SW, any other pair 3253.
 template <class W, class SW>
 void opcolons() {
@@ -321,7 +303,7 @@ void opcolons() {
     }
     eachelement(MT_REAL, [a, b](mmatdf* r, i64 k, i64 ka, i64 kb) {
         char ba[4 + VW_SBUF], bb[4 + VW_SBUF];
-        m_dbl(r)[k] = SW::f(exstrcmp(strblock(a, ka, ba), strblock(b, kb, bb)));
+        m_dbl(r)[k] = SW::f(exstrcmp(op_strblock(a, ka, ba), op_strblock(b, kb, bb)));
         return true;
     });
 }
@@ -333,15 +315,15 @@ void equality() {
     const mmatdf* b = m_stak[0];
     const int ta = a->eltype, tb = b->eltype;
     if (ta == MT_COMPLEX || tb == MT_COMPLEX) {
-        if (!isnumeric(ta) || !isnumeric(tb)) {
+        if (!op_isnumeric(ta) || !op_isnumeric(tb)) {
             m_xrc = 3251;
             return;
         }
         // Equal real parts, and equal imaginary parts unless the real part is missing.
         eachelement(MT_REAL, [a, b](mmatdf* r, i64 k, i64 ka, i64 kb) {
             double ar, ai, br, bi;
-            cxel(a, ka, &ar, &ai);
-            cxel(b, kb, &br, &bi);
+            op_cxel(a, ka, &ar, &ai);
+            op_cxel(b, kb, &br, &bi);
             const bool eq = ar == br && (ai == bi || ar >= misval);
             m_dbl(r)[k] = eq != NEGATE;
             return true;

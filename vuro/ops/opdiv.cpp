@@ -18,18 +18,7 @@ namespace dorir {
 
 namespace {
 
-bool numeric(int t) { return t == MT_REAL || t == MT_COMPLEX; }
 
-// The complex pair of element k of a real or complex operand.
-inline void cxel(const mmatdf* m, i64 k, double* re, double* im) {
-    if (m->eltype == MT_COMPLEX) {
-        *re = m_dbl(m)[k];
-        *im = m_imag(m)[k];
-    } else {
-        *re = m_realel(m, k);
-        *im = 0;
-    }
-}
 
 // ---- Kronecker product ------------------------------------------------------------------------
 
@@ -41,7 +30,7 @@ void opdmult_u() {
         m_xrc = 3103;
         return;
     }
-    if (!numeric(a->eltype) || !numeric(b->eltype)) {
+    if (!op_isnumeric(a->eltype) || !op_isnumeric(b->eltype)) {
         m_xrc = 3251;
         return;
     }
@@ -70,8 +59,8 @@ void opdmult_u() {
                         continue;
                     }
                     double ar, ai, br, bi;
-                    cxel(a, ka, &ar, &ai);
-                    cxel(b, kb, &br, &bi);
+                    op_cxel(a, ka, &ar, &ai);
+                    op_cxel(b, kb, &br, &bi);
                     cxmult(&re[e], &im[e], ar, ai, br, bi);
                 }
             }
@@ -99,14 +88,14 @@ void scalarop(double (*realop)(double, double), void (*cxop)(double*, double*, d
         ppp(r);
         return;
     }
-    if (!numeric(a->eltype) || !numeric(b->eltype)) {
+    if (!op_isnumeric(a->eltype) || !op_isnumeric(b->eltype)) {
         m_xrc = 3251;
         return;
     }
     if (op_breakpoll()) return;
     double ar, ai, br, bi;
-    cxel(a, 0, &ar, &ai);
-    cxel(b, 0, &br, &bi);
+    op_cxel(a, 0, &ar, &ai);
+    op_cxel(b, 0, &br, &bi);
     mmatdf* r = m_mkmat(m_tname, MT_COMPLEX, 1, 1);
     if (!r) return;
     cxop(m_dbl(r), m_imag(r), ar, ai, br, bi);
@@ -125,7 +114,7 @@ void opdiv() {
         return;
     }
     if (a->rows != 1 || a->cols != 1) {
-        if (!numeric(a->eltype) || !numeric(b->eltype)) {
+        if (!op_isnumeric(a->eltype) || !op_isnumeric(b->eltype)) {
             m_xrc = 3251;
             return;
         }

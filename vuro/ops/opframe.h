@@ -10,6 +10,7 @@
 #include "engine/data/vartype.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vmarith.h"
+#include "vuro/compiler/voview.h"
 
 namespace dorir {
 
@@ -28,6 +29,21 @@ void op_replace(int n, mmatdf* result);
 bool op_breakpoll();
 // Both operands of a binary operator are matrices; else m_xrc 3102 and false.
 bool op_bothmats();
+
+// Real or complex: the element types arithmetic takes.
+inline bool op_isnumeric(int eltype) { return eltype == MT_REAL || eltype == MT_COMPLEX; }
+
+// Element k of a real or complex matrix (array, or real view) as a complex pair; a real element
+// has imaginary part 0.
+inline void op_cxel(const mmatdf* m, i64 k, double* re, double* im) {
+    if (m->eltype == MT_COMPLEX) {
+        *re = m_dbl(m)[k];
+        *im = m_imag(m)[k];
+    } else {
+        *re = m_realel(m, k);
+        *im = 0;
+    }
+}
 
 // Elements an operator handles between two Break polls where its loops poll by blocks of rows.
 constexpr i64 OP_POLLEVERY = 8192;

@@ -29,7 +29,6 @@ constexpr i64 SMALLPRODUCT = 32768;
 // Multiply-adds of one block of rows handed to dgemm between two Break polls.
 constexpr i64 GEMMBLOCK = i64{1} << 28;
 
-bool numeric(int t) { return t == MT_REAL || t == MT_COMPLEX; }
 
 // The real values of m: an array's own data, or a view read into work.
 const double* realplane(const mmatdf* m, opwork<double>& work) {
@@ -71,21 +70,11 @@ void multcons(mmatdf* s, mmatdf* m) {
     ppp(r);
 }
 
-// The complex pair of element k of a real or complex matrix (a real one has imaginary part 0).
-inline void cxel(const mmatdf* m, i64 k, double* re, double* im) {
-    if (m->eltype == MT_COMPLEX) {
-        *re = m_dbl(m)[k];
-        *im = m_imag(m)[k];
-    } else {
-        *re = m_realel(m, k);
-        *im = 0;
-    }
-}
 
 // 1 x 1 s times m, one of them complex: a new complex result.
 void cmultcons(const mmatdf* s, const mmatdf* m) {
     double sr, si;
-    cxel(s, 0, &sr, &si);
+    op_cxel(s, 0, &sr, &si);
     mmatdf* r = m_mkmat(m_tname, MT_COMPLEX, m->rows, m->cols);
     if (!r) return;
     const i64 n = m_nel(m);
@@ -99,7 +88,7 @@ void cmultcons(const mmatdf* s, const mmatdf* m) {
         const i64 k1 = k0 + OP_POLLEVERY < n ? k0 + OP_POLLEVERY : n;
         for (i64 k = k0; k < k1; k++) {
             double mr, mi;
-            cxel(m, k, &mr, &mi);
+            op_cxel(m, k, &mr, &mi);
             cxmult(&re[k], &im[k], sr, si, mr, mi);
         }
     }
@@ -292,7 +281,7 @@ void opmult_u() {
             m_xrc = 3251;
         return;
     }
-    if (!numeric(ta) || !numeric(tb)) {
+    if (!op_isnumeric(ta) || !op_isnumeric(tb)) {
         m_xrc = 3251;
         return;
     }

@@ -21,6 +21,12 @@ void op_eltext(const mmatdf* m, i64 k, char* buf, const char** bytes, i64* n) {
     *n = blk ? sel_length(blk) : 0;
 }
 
+const char* op_strblock(const mmatdf* m, i64 k, char* block) {
+    if (m->view == VW_ARRAY) return m_str(m)[k];
+    v_exsel1(m, k, block);
+    return block;
+}
+
 int op_strjoin(char** slots, i64 k, const char* x, i64 n1, const char* y, i64 n2) {
     if (static_cast<double>(n1) + static_cast<double>(n2) > STRMAX) {
         m_xrc = 3492;

@@ -12,6 +12,10 @@ namespace dorir {
 // empty text for an empty element.
 void op_eltext(const mmatdf* m, i64 k, char* buf, const char** bytes, i64* n);
 
+// String element k of m as a block that exstrcmp compares: an array's own element, or a view's
+// text read into block (4 + VW_SBUF bytes).
+const char* op_strblock(const mmatdf* m, i64 k, char* block);
+
 // Makes element k of slots the n1 bytes of x followed by the n2 bytes of y (empty when both
 // are empty). 0, or 1 with m_xrc 3492 when the result would pass 2147483647 bytes, 3900 when
 // memory is refused.

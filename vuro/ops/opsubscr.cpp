@@ -347,8 +347,21 @@ void opcastp() {
     }
     mmatdf* r = m_mkmat(m_tname, MT_POINTER, e->rows, e->cols);
     if (!r) return;
+    // Members are reached through a pointer to a structure scalar, so each element points at a
+    // structure scalar that holds the instance itself: a change through the pointer is a change
+    // of the instance in e.
     const i64 n = m_nel(e);
-    for (i64 k = 0; k < n; k++) pelreplace(m_ptr(r), k, m_ptr(e)[k]);
+    for (i64 k = 0; k < n; k++) {
+        mmatdf* inst = m_ptr(e)[k];
+        if (!inst) continue;
+        mmatdf* s = m_mkmat(m_tname, MT_STRUCT, 1, 1);
+        if (!s) {
+            vo_freemat(r);
+            return;
+        }
+        pelreplace(m_ptr(s), 0, inst);
+        pelreplace(m_ptr(r), k, s);
+    }
     op_unary(r);
 }
 

@@ -196,10 +196,11 @@ TEST_F(VuroMachine, OneStepPairsAgreeWithSingleSteps) {
             vuro("function pairs() { external real scalar x, y, s, d, t; s = x + y; d = x - y; t = 0; "
                  "if (x < y) t = t + 1; if (x <= y) t = t + 2; if (x > y) t = t + 4; if (x >= y) t = t + 8; "
                  "if (x == y) t = t + 16; if (x != y) t = t + 32 }");
-            vuro("function triples() { external real scalar x, y, s, d, p, q; p = s + x*y; q = d - x*y }");
+            vuro("function triples() { external real scalar x, y, s, d, p, q, w; p = s + x*y; q = d - x*x; "
+                 "w = s + x[1]*y }");
             vuro("pairs()");
             vuro("triples()");
-            for (const char* n : {"s", "d", "t", "p", "q"}) r.push_back(*m_dbl(findglobalmat(n)));
+            for (const char* n : {"s", "d", "t", "p", "q", "w"}) r.push_back(*m_dbl(findglobalmat(n)));
             testkit::run("vuro_drop pairs() triples()");
         }
         return r;
@@ -210,7 +211,7 @@ TEST_F(VuroMachine, OneStepPairsAgreeWithSingleSteps) {
     m_optimise = 1;
     ASSERT_EQ(fused.size(), single.size());
     for (size_t i = 0; i < fused.size(); i++)
-        EXPECT_EQ(std::memcmp(&fused[i], &single[i], sizeof(double)), 0) << "value " << i / 5 << " result " << i % 5;
+        EXPECT_EQ(std::memcmp(&fused[i], &single[i], sizeof(double)), 0) << "value " << i / 6 << " result " << i % 6;
 }
 
 // Strings that hold bytes outside the printable range show those bytes as hexadecimal digits.

@@ -291,6 +291,27 @@ static inline bool pairstep(i32** ppc) {
     return true;
 }
 
+// s + a*b or s - a*b stored into a real scalar slot, all four operands real scalars of frame
+// slots: load s, load a, then load b or a copy of a, then *, + or -, and the store, run as one
+// step. True when done (pc moved past the six instructions).
+static inline bool accstep(i32** ppc) {
+    i32* pc = *ppc;
+    const bool dup = pc[4] == V_opdup;
+    const i32* tail = dup ? pc + 5 : pc + 6;  // the multiplication
+    if (tail[0] != V_opmult || (tail[1] != V_opplus && tail[1] != V_opsub) || tail[2] != V_OP_STOPOP) return false;
+    mmatdf* s = m_rt.frame[pc[1]];
+    mmatdf* a = m_rt.frame[pc[3]];
+    mmatdf* b = dup ? a : m_rt.frame[pc[5]];
+    mmatdf* d = m_rt.frame[tail[3]];
+    if (m_stak + 3 >= m_staktop || !vo_isrealscalararray(s) || !vo_isrealscalararray(a) || !vo_isrealscalararray(b) ||
+        !vo_isrealscalararray(d))
+        return false;
+    const double x = op_mul(*m_dbl(a), *m_dbl(b)), y = *m_dbl(s);
+    *m_dbl(d) = tail[1] == V_opplus ? op_add(y, x) : op_sub(y, x);
+    *ppc = const_cast<i32*>(tail) + 4;
+    return true;
+}
+
 // Runs instructions of the running function (and of every function it calls) until m_xrc is
 // set; a call enters the callee in place. The program counter lives in a local between
 // instructions and in m_rt.pc while a handler runs.
@@ -298,8 +319,9 @@ static inline bool pairstep(i32** ppc) {
 // Two pairs run as one step when their operands are real scalars (not views): a comparison
 // followed by the flag branch, which then needs no truth value on the stack, and + or -
 // followed by a store into a frame slot holding a real scalar, whose value is written in
-// place; so does the triple * then + or - then that store (s = s + a*b). Each leaves the
-// stack, the variables and m_condflag as the instructions one by one would.
+// place; so do the loads of s = s + a*b with the arithmetic and the store, and the triple
+// * then + or - then that store when the operands come otherwise. Each leaves the stack, the
+// variables and m_condflag as the instructions one by one would.
 static void run() {
     i32* pc = m_rt.pc;
     // Every step that sets m_xrc leaves the loop at once, so the code is tested only on entry.
@@ -334,6 +356,7 @@ static void run() {
             continue;
         case V_OP_LOAD:
             if ((pc[2] == V_OP_LOAD || pc[2] == V_opldlit) && pairstep(&pc)) continue;
+            if (pc[2] == V_OP_LOAD && (pc[4] == V_OP_LOAD || pc[4] == V_opdup) && accstep(&pc)) continue;
             if (m_xrc || !m_push(m_rt.frame[pc[1]])) break;
             pc += 2;
             continue;

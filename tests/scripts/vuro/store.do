@@ -21,6 +21,9 @@ A[., .] = (1, 2 \ 3, 4)
 A[1, 1] = (1, 2)
 A[1, 1] = 1 + 2i
 A[1, 1] = "a"
+k = "1"; A[k, 1] = 0
+A[|k|] = 0
+v = (1, 2); v[k] = 0
 A
 end
 * vector subscripts: B must fit the positions; repeated positions store again, the last wins

@@ -33,6 +33,12 @@ A[(1, .), 1]
 A[(1, 2 \ 3, 4), 1]
 A[1, "a"]
 A[1, 1 + 0i]
+k = "1"; A[k, 1]
+A[1, k]
+A[|k|]
+v[k]
+q = (1, 1 + 0i); A[q, 1]
+A[|q|]
 end
 * V[i] keeps the orientation of V
 vuro
@@ -91,6 +97,8 @@ vuro
 3e9::1
 (1, 2)..3
 1.."a"
+1..k
+k::1
 end
 * (pointer) of a structure matrix points at its instances; a pointer matrix stays as it is
 vuro

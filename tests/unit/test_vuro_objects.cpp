@@ -186,6 +186,38 @@ TEST_F(VuroObjects, RecycleStacksKeepAtMost250BuffersAnd500Headers) {
     EXPECT_EQ(vo_headersfree(), 0);
 }
 
+// The last four large data blocks freed wait for a request of their size, whose object then
+// takes the block itself.
+TEST_F(VuroObjects, LargeBlocksWaitForTheNextRequestOfTheirSize) {
+    vo_reinit();
+    std::vector<void*> blocks;
+    for (int cols = 200000; cols < 200005; cols++) {  // 1.6 MB each, five sizes
+        mmatdf* m = m_mkmat("", MT_REAL, 1, cols);
+        blocks.push_back(m->data);
+        vo_free(m);
+    }
+    EXPECT_EQ(vo_bigblocksfree(), 4) << "the oldest of five goes back to the allocator";
+    mmatdf* newest = m_mkmat("", MT_REAL, 1, 200004);
+    EXPECT_EQ(newest->data, blocks[4]);
+    mmatdf* second = m_mkmat("", MT_COMPLEX, 1, 100001);  // 200002 doubles
+    EXPECT_EQ(second->data, blocks[2]) << "the size decides, not the element type";
+    EXPECT_EQ(vo_bigblocksfree(), 2);
+    mmatdf* other = m_mkmat("", MT_REAL, 1, 200005);
+    EXPECT_EQ(vo_bigblocksfree(), 2) << "no block of that size waits";
+    mmatdf* small = m_mkmat("", MT_REAL, 100, 100);
+    vo_free(small);
+    EXPECT_EQ(vo_bigblocksfree(), 2) << "blocks below 1 MB go back at once";
+    for (mmatdf* m : {newest, second, other}) vo_free(m);
+    EXPECT_EQ(vo_bigblocksfree(), 4);
+    vo_failat = 1;
+    EXPECT_EQ(m_mkmat("", MT_REAL, 1, 200005), nullptr) << "an armed failure is not met from the waiting blocks";
+    EXPECT_EQ(m_xrc_first, 3900);
+    m_xrc = m_xrc_first = 0;
+    testkit::printed();
+    vo_reinit();
+    EXPECT_EQ(vo_bigblocksfree(), 0);
+}
+
 TEST_F(VuroObjects, CyclesOfPointersAreFreedOnce) {
     mmatdf* p = m_mkmat("", MT_POINTER, 2, 1);
     p->refcnt = 1;  // the holder that will let it go

@@ -2,7 +2,10 @@
 // under the empty name, function objects payloads of kind DM_VUROFCN filed under their names.
 // Scalar temporaries are made and dropped by almost every operation, so freed headers and
 // 8-byte data blocks wait on two recycle stacks instead of going back to the store and the
-// allocator: a recycled header stays in the store with inuse 0 and every walk skips it.
+// allocator: a recycled header stays in the store with inuse 0 and every walk skips it. The
+// last few data blocks freed of at least VO_BIGBLOCK bytes wait too: y = f(x) over large
+// matrices frees the old y's block as the new one is made, and the next such statement takes it
+// back, its pages already mapped, instead of the allocator mapping and clearing fresh ones.
 #include "vuro/compiler/vomem.h"
 
 #include <climits>
@@ -26,6 +29,11 @@ static void* sclstack[VO_SCALARSLOTS];   // free 8-byte data blocks
 static int nscl = 0;
 static mmatdf* hdrstack[VO_HEADERSLOTS];  // free headers, still filed in the store
 static int nhdr = 0;
+constexpr u64 VO_BIGBLOCK = u64{1} << 20;  // data blocks from this size wait in bigblock[]
+constexpr int VO_BIGSLOTS = 4;             // large blocks kept
+static void* bigblock[VO_BIGSLOTS];        // the large blocks freed last, the newest first
+static u64 bigbytes[VO_BIGSLOTS];          // their sizes
+static int nbig = 0;
 
 void vo_init() {
     nscl = 0;
@@ -34,6 +42,7 @@ void vo_init() {
 
 int vo_scalarsfree() { return nscl; }
 int vo_headersfree() { return nhdr; }
+int vo_bigblocksfree() { return nbig; }
 
 // ---- blocks and headers ---------------------------------------------------------------------
 
@@ -57,15 +66,41 @@ static void copyname(char* dst, const char* name) {
 
 static void* takeblock(u64 nbytes) {
     if (nbytes == 8 && nscl > 0) return sclstack[--nscl];
+    if (nbytes >= VO_BIGBLOCK && vo_failat <= 0) {  // an armed failure counts every request
+        for (int k = 0; k < nbig; k++) {
+            if (bigbytes[k] != nbytes) continue;
+            void* p = bigblock[k];
+            for (; k + 1 < nbig; k++) {
+                bigblock[k] = bigblock[k + 1];
+                bigbytes[k] = bigbytes[k + 1];
+            }
+            nbig--;
+            return p;
+        }
+    }
     return vo_malloc(nbytes);
+}
+
+static void freebigblocks() {
+    while (nbig > 0) std::free(bigblock[--nbig]);
 }
 
 static void giveblock(void* p, u64 nbytes) {
     if (!p) return;
-    if (nbytes == 8 && nscl < VO_SCALARSLOTS)
+    if (nbytes == 8 && nscl < VO_SCALARSLOTS) {
         sclstack[nscl++] = p;
-    else
+    } else if (nbytes >= VO_BIGBLOCK) {
+        if (nbig == VO_BIGSLOTS) std::free(bigblock[--nbig]);
+        for (int k = nbig; k > 0; k--) {
+            bigblock[k] = bigblock[k - 1];
+            bigbytes[k] = bigbytes[k - 1];
+        }
+        bigblock[0] = p;
+        bigbytes[0] = nbytes;
+        nbig++;
+    } else {
         std::free(p);
+    }
 }
 
 static mmatdf* takeheader() {
@@ -250,6 +285,7 @@ void vo_reinit() {
     if (vuro_xeq_depth != 0) return;
     while (nhdr > 0) dmrm(hdrstack[--nhdr]);
     while (nscl > 0) std::free(sclstack[--nscl]);
+    freebigblocks();
 }
 
 void m_freeunlinkedmats() {
@@ -474,8 +510,10 @@ static void release_objects() {
     m_albytes = 0;
     while (nhdr > 0) dmrm(hdrstack[--nhdr]);
     while (nscl > 0) std::free(sclstack[--nscl]);
+    freebigblocks();
 }
 
-static const resetter reset_here({m_sysclock, m_albytes, sclstack, nscl, hdrstack, nhdr, vo_failat}, release_objects);
+static const resetter reset_here({m_sysclock, m_albytes, sclstack, nscl, hdrstack, nhdr, bigblock, bigbytes, nbig, vo_failat},
+                                  release_objects);
 
 }  // namespace dorir

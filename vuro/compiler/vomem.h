@@ -86,5 +86,6 @@ void vo_rpt(vorptdf* r);
 int vo_dbug();
 int vo_scalarsfree();
 int vo_headersfree();
+int vo_bigblocksfree();  // large data blocks waiting for a request of their size
 
 }  // namespace dorir

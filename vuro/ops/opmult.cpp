@@ -10,6 +10,7 @@
 // zero A(i, k), then the rows and columns that meet a missing value are set to "." and every
 // element that is not finite becomes ".". A view operand is read once into working memory, so
 // each dataset cell is read once whatever the loop order.
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/reset.h"
@@ -26,8 +27,9 @@ namespace {
 
 // Products of at most this many multiply-adds stay in the row kernel.
 constexpr i64 SMALLPRODUCT = 32768;
-// Multiply-adds of one block of rows handed to dgemm between two Break polls.
-constexpr i64 GEMMBLOCK = i64{1} << 28;
+// Multiply-adds of one block of rows handed to dgemm between two Break polls (each call packs
+// all of B again, so blocks are large).
+constexpr i64 GEMMBLOCK = i64{1} << 30;
 
 
 // The real values of m: an array's own data, or a view read into work.
@@ -105,11 +107,16 @@ bool rowmissing(const double* a, i64 i, i64 k) {
     return false;
 }
 
-// Whether any of n values is missing.
-bool anymissing(const double* a, i64 n) {
-    for (i64 l = 0; l < n; l++)
-        if (a[l] >= misval) return true;
-    return false;
+// The largest of n values (at least misval when one is missing) and the largest magnitude.
+void scan(const double* a, i64 n, double* largest, double* magnitude) {
+    double hi = 0, mag = 0;
+    for (i64 l = 0; l < n; l++) {
+        hi = a[l] > hi ? a[l] : hi;
+        const double x = std::fabs(a[l]);
+        mag = x > mag ? x : mag;
+    }
+    *largest = hi;
+    *magnitude = mag;
 }
 
 // Sets column j of r (rows x c) to "." for every column of b (k x c) holding a missing value.
@@ -150,8 +157,9 @@ bool multrc_ra_ra(double* r, const double* a, const double* b, i64 m, i64 k, i64
     return true;
 }
 
-// A real product without missing values through dgemm, in blocks of rows. false after a Break.
-bool multgemm(double* r, const double* a, const double* b, i64 m, i64 k, i64 c) {
+// A real product without missing values through dgemm, in blocks of rows; the overflow pass
+// runs unless every sum is known to stay finite. false after a Break.
+bool multgemm(double* r, const double* a, const double* b, i64 m, i64 k, i64 c, bool bounded) {
     const i64 per = k * c > 0 ? GEMMBLOCK / (k * c) : m;
     const i64 step = per < 16 ? 16 : per;
     for (i64 i0 = 0; i0 < m; i0 += step) {
@@ -160,6 +168,7 @@ bool multgemm(double* r, const double* a, const double* b, i64 m, i64 k, i64 c) 
         rm_gemm(static_cast<int>(rows), static_cast<int>(c), static_cast<int>(k), a + i0 * k, static_cast<int>(k),
                 b, static_cast<int>(c), r + i0 * c, static_cast<int>(c));
     }
+    if (bounded) return true;
     const i64 n = m * c;
     for (i64 e = 0; e < n; e++) r[e] = op_fix(r[e]);
     return true;
@@ -186,10 +195,17 @@ void realproduct(const mmatdf* a, const mmatdf* b) {
         }
         *out = miss ? misval : op_fix(s);
         done = true;
-    } else if (m * k * c <= SMALLPRODUCT || anymissing(x, m * k) || anymissing(y, k * c)) {
+    } else if (m * k * c <= SMALLPRODUCT) {
         done = multrc_ra_ra(out, x, y, m, k, c);
     } else {
-        done = multgemm(out, x, y, m, k, c);
+        // No missing value: the BLAS. |sum| <= k max|A| max|B| bounds every element.
+        double ha, ma, hb, mb;
+        scan(x, m * k, &ha, &ma);
+        scan(y, k * c, &hb, &mb);
+        if (ha >= misval || hb >= misval)
+            done = multrc_ra_ra(out, x, y, m, k, c);
+        else
+            done = multgemm(out, x, y, m, k, c, ma * mb * static_cast<double>(k) < misval / 2);
     }
     if (!done) {
         vo_freemat(r);

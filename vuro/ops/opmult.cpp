@@ -107,16 +107,29 @@ bool rowmissing(const double* a, i64 i, i64 k) {
     return false;
 }
 
-// The largest of n values (at least misval when one is missing) and the largest magnitude.
+// The largest of n values (at least misval when one is missing) and the largest magnitude, in
+// eight running maxima so that the loop vectorises.
 void scan(const double* a, i64 n, double* largest, double* magnitude) {
-    double hi = 0, mag = 0;
-    for (i64 l = 0; l < n; l++) {
-        hi = a[l] > hi ? a[l] : hi;
-        const double x = std::fabs(a[l]);
-        mag = x > mag ? x : mag;
+    constexpr int W = 8;
+    double hi[W] = {}, mag[W] = {};
+    i64 l = 0;
+    for (; l + W <= n; l += W)
+        for (int j = 0; j < W; j++) {
+            const double v = a[l + j], x = std::fabs(v);
+            hi[j] = v > hi[j] ? v : hi[j];
+            mag[j] = x > mag[j] ? x : mag[j];
+        }
+    for (; l < n; l++) {
+        const double v = a[l], x = std::fabs(v);
+        hi[0] = v > hi[0] ? v : hi[0];
+        mag[0] = x > mag[0] ? x : mag[0];
     }
-    *largest = hi;
-    *magnitude = mag;
+    for (int j = 1; j < W; j++) {
+        hi[0] = hi[j] > hi[0] ? hi[j] : hi[0];
+        mag[0] = mag[j] > mag[0] ? mag[j] : mag[0];
+    }
+    *largest = hi[0];
+    *magnitude = mag[0];
 }
 
 // Sets column j of r (rows x c) to "." for every column of b (k x c) holding a missing value.

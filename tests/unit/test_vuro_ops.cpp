@@ -14,6 +14,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
 #include "vuro/compiler/vm.h"
+#include "vuro/compiler/vmarith.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/vomem.h"
 #include "vuro/compiler/voview.h"
@@ -261,6 +262,21 @@ TEST_F(VuroOps, LogGammaAgainstReferences) {
     EXPECT_NEAR(re, 0, 32 * EPS);
     cxlgma(&re, &im, 2, 0);
     EXPECT_NEAR(re, 0, 32 * EPS);
+}
+
+// The branching and the branch-free forms of the element arithmetic agree bit for bit.
+TEST_F(VuroOps, BothFormsOfTheElementArithmeticAgree) {
+    const double vals[] = {0.0, -0.0, 1, -1, 3, 1e-308, 5e307, -5e307, 1e308, -1e308, 1.7976931348623157e308,
+                           misval, extmisval(1), extmisval(26)};
+    for (double a : vals)
+        for (double b : vals) {
+            const double pairs[][2] = {{op_add(a, b), opv_add(a, b)},
+                                       {op_sub(a, b), opv_sub(a, b)},
+                                       {op_mul(a, b), opv_mul(a, b)},
+                                       {op_div(a, b), opv_div(a, b)}};
+            for (int k = 0; k < 4; k++)
+                EXPECT_EQ(std::memcmp(&pairs[k][0], &pairs[k][1], sizeof(double)), 0) << "rule " << k << ": " << a << ", " << b;
+        }
 }
 
 // ---- operands consumed in place ------------------------------------------------------------------

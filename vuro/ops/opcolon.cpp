@@ -92,10 +92,10 @@ inline int pollrows(int cols) { return cols > 0 && cols < OP_POLLEVERY ? static_
 
 // ---- element rules ----------------------------------------------------------------------------
 
-struct addw { static double f(double a, double b) { return op_add(a, b); } };
-struct subw { static double f(double a, double b) { return op_sub(a, b); } };
-struct mulw { static double f(double a, double b) { return op_mul(a, b); } };
-struct divw { static double f(double a, double b) { return op_div(a, b); } };
+struct addw { static double f(double a, double b) { return opv_add(a, b); } };
+struct subw { static double f(double a, double b) { return opv_sub(a, b); } };
+struct mulw { static double f(double a, double b) { return opv_mul(a, b); } };
+struct divw { static double f(double a, double b) { return opv_div(a, b); } };
 struct poww { static double f(double a, double b) { return a >= misval || b >= misval ? misval : op_fix(stpow(a, b)); } };
 // Logic never gives a missing value; a missing value counts as non-zero.
 struct andw { static double f(double a, double b) { return a != 0 && b != 0; } };

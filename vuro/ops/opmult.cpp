@@ -64,7 +64,7 @@ void multcons(mmatdf* s, mmatdf* m) {
         const i64 k1 = k0 + OP_POLLEVERY < n ? k0 + OP_POLLEVERY : n;
         if (m->view == VW_ARRAY) {
             const double* e = m_dbl(m);
-            for (i64 k = k0; k < k1; k++) d[k] = op_mul(e[k], x);
+            for (i64 k = k0; k < k1; k++) d[k] = opv_mul(e[k], x);
         } else {
             for (i64 k = k0; k < k1; k++) d[k] = op_mul(v_el1(m, k), x);
         }

@@ -41,7 +41,6 @@ int mlogit() { return notbuilt(); }
 int natscalecmd() { return notbuilt(); }
 int ordpl(int) { return notbuilt(); }
 int predict() { return notbuilt(); }
-int regress() { return notbuilt(); }
 int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int rmcoll() { return notbuilt(); }

@@ -19,6 +19,7 @@
 #include "engine/expr/cellio.h"
 #include "engine/data/numfmt.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/matrix/estsvc.h"
@@ -27,8 +28,100 @@
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
+#include "engine/expr/ddreal.h"
 
 namespace dorir {
+
+// ---- the exact pass ---------------------------------------------------------------------------
+
+// Adds the sum over r < n of a[r] b[r] (times w[r] when w is given) to the double-double
+// (*hi, *lo): every product is split into its rounded value and its exact error (TwoProduct)
+// and both are summed in double-double, in eight lanes that the compiler keeps in vector
+// registers, merged at the end. The result carries the exact sum to about n 2^-106 of the sum
+// of the magnitudes.
+template <bool W>
+[[gnu::always_inline]] inline void dddot_body(const double* a, const double* b, const double* w, int n, double* hi, double* lo) {
+    constexpr int L = 8;
+    double h[L] = {}, l[L] = {};
+    int r = 0;
+    for (; r + L <= n; r += L)
+        for (int q = 0; q < L; q++) {
+            double x = a[r + q], y = b[r + q];
+            double p, e;
+            if (W) {
+                double wx = w[r + q] * x;
+                double we = __builtin_fma(w[r + q], x, -wx);
+                p = wx * y;
+                e = __builtin_fma(wx, y, -p) + we * y;
+            } else {
+                p = x * y;
+                e = __builtin_fma(x, y, -p);
+            }
+            double s = h[q] + p;
+            double bb = s - h[q];
+            double t = (h[q] - (s - bb)) + (p - bb) + (l[q] + e);
+            h[q] = s + t;
+            l[q] = t - (h[q] - s);
+        }
+    ddreal acc{*hi, *lo};
+    for (int q = 0; q < L; q++) acc = dd_add(acc, ddreal{h[q], l[q]});
+    for (; r < n; r++) {
+        double x = a[r], y = b[r];
+        ddreal p = W ? dd_mul(dd_twoprod(w[r], x), y) : dd_twoprod(x, y);
+        acc = dd_add(acc, p);
+    }
+    *hi = acc.hi;
+    *lo = acc.lo;
+}
+
+[[gnu::target("avx2,fma")]] static void dddot_fma(const double* a, const double* b, const double* w, int n, double* hi, double* lo) {
+    if (w)
+        dddot_body<true>(a, b, w, n, hi, lo);
+    else
+        dddot_body<false>(a, b, w, n, hi, lo);
+}
+static void dddot_plain(const double* a, const double* b, const double* w, int n, double* hi, double* lo) {
+    if (w)
+        dddot_body<true>(a, b, w, n, hi, lo);
+    else
+        dddot_body<false>(a, b, w, n, hi, lo);
+}
+using dddotfn = void (*)(const double*, const double*, const double*, int, double*, double*);
+static dddotfn dddot_pick() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? dddot_fma : dddot_plain;
+}
+
+// The raw sums of products of the k columns and a column of ones (index k) over the used
+// observations, in double-double: the lower triangle of (k + 1) x (k + 1) entries, row-major
+// packed (entry (i, j), j <= i, at i (i + 1) / 2 + j). gather fills one observation's k values.
+template <class G>
+static int exactsums(int k, const std::vector<int>& used, const std::vector<double>& w, bool weighted, G gather,
+                     std::vector<ddreal>* sums) {
+    static const dddotfn dddot = dddot_pick();
+    const int kk = k + 1;
+    const int B = 512;
+    std::vector<double> col(static_cast<size_t>(kk) * B), row(static_cast<size_t>(k) + 1), wb(B);
+    std::vector<double> hi(static_cast<size_t>(kk) * (kk + 1) / 2, 0.0), lo(hi.size(), 0.0);
+    for (size_t r0 = 0; r0 < used.size(); r0 += B) {
+        int nb = static_cast<int>(std::min<size_t>(B, used.size() - r0));
+        for (int r = 0; r < nb; r++) {
+            gather(used[r0 + static_cast<size_t>(r)], row.data());
+            for (int i = 0; i < k; i++) col[static_cast<size_t>(i) * B + r] = row[static_cast<size_t>(i)];
+            col[static_cast<size_t>(k) * B + r] = 1;
+            if (weighted) wb[static_cast<size_t>(r)] = w[r0 + static_cast<size_t>(r)];
+        }
+        size_t e = 0;
+        for (int i = 0; i < kk; i++)
+            for (int j = 0; j <= i; j++, e++)
+                dddot(&col[static_cast<size_t>(i) * B], &col[static_cast<size_t>(j) * B], weighted ? wb.data() : nullptr, nb,
+                      &hi[e], &lo[e]);
+        if (int rc = pollbreak()) return rc;
+    }
+    sums->resize(hi.size());
+    for (size_t e = 0; e < hi.size(); e++) (*sums)[e] = ddreal{hi[e], lo[e]};
+    return 0;
+}
 
 int buildraw(accumdf* acc, int deviations) {
     const int k = acc->k;
@@ -74,6 +167,29 @@ int buildraw(accumdf* acc, int deviations) {
             for (int i = 0; i < k; i++) row[i] = cell_get(types[static_cast<size_t>(i)], base + offs[static_cast<size_t>(i)]);
         }
     };
+    if (acc->exact) {
+        std::vector<ddreal> S;
+        if (int rc = exactsums(k, used, w, weighted, gather, &S)) return rc;
+        auto at = [&](int i, int j) -> ddreal { return i >= j ? S[static_cast<size_t>(i) * (i + 1) / 2 + j] : S[static_cast<size_t>(j) * (j + 1) / 2 + i]; };
+        // Index k of the packed sums is the column of ones: (k, k) the weight total, (k, i)
+        // the sums of column i. aweights count observations.
+        ddreal N = (weighted && wt != 1) ? at(k, k) : ddreal{static_cast<double>(used.size()), 0};
+        acc->lo.assign(acc->m.size(), 0.0);
+        auto put = [&](int i, int j, ddreal v) {
+            acc->at(i, j) = acc->at(j, i) = v.hi;
+            acc->lo[static_cast<size_t>(i) * K + j] = acc->lo[static_cast<size_t>(j) * K + i] = v.lo;
+        };
+        put(0, 0, N);
+        for (int i = 0; i < k; i++) put(i + 1, 0, at(k, i));
+        bool centre = deviations && N.hi > 0;
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j <= i; j++) {
+                ddreal v = at(i, j);
+                if (centre) v = dd_sub(v, dd_div(dd_mul(at(k, i), at(k, j)), N));
+                put(i + 1, j + 1, v);
+            }
+        return stopflag;
+    }
     // Count and sums: a pass of their own in deviation mode, which needs the means first;
     // otherwise gathered with the blocks below.
     double N = 0;
@@ -149,8 +265,12 @@ int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_form
     bool iw = weclause && wgttype == 8;
     if (!(iw && !deviations)) anysumok = 0;
     try {
-        if (!reuse || !fastaccess1)
-            if (int rc = setfa(0, 3, 0, extra_var, 0)) return rc;
+        if (!reuse || !fastaccess1) {
+            // one_is_none: the marking's own count test is skipped, the test on N below
+            // reports every too-small sample as "no observations".
+            keep<u8> sumok(anysumok, acc->one_is_none ? u8{1} : anysumok);
+            if (int rc = setfa(acc->have_e ? 1 : 0, 3, 0, extra_var, 0)) return rc;
+        }
         if (int rc = buildraw(acc, deviations)) return rc;
     } catch (const std::bad_alloc&) {
         return error(909);

@@ -17,6 +17,18 @@ struct accumdf {
     std::vector<double> m;   // the matrix
     double& at(int i, int j) { return m[static_cast<size_t>(i) * (k + 1) + j]; }
     long nused = 0;          // observations used
+    // Set by the caller: products without rounding error summed in double-double, so that the
+    // matrix (and lo) carry the sums to about 106 bits; deviations are then taken from the raw
+    // sums in double-double. Slower than the plain pass; for least squares.
+    bool exact = false;
+    std::vector<double> lo;  // exact mode: the low parts, m + lo = the sums (same layout as m)
+    double lowat(int i, int j) const { return lo.empty() ? 0 : lo[static_cast<size_t>(i) * (k + 1) + j]; }
+    // Set by the caller: one usable observation fails as "no observations" (2000) rather
+    // than as "insufficient observations" (2001).
+    bool one_is_none = false;
+    // Set by an estimator that declared its estimation (dclestcmd): the sample is marked in
+    // "(e)" rather than in a work variable.
+    bool have_e = false;
 };
 
 // Marks the sample (reuse: keep the marker made before), accumulates and writes the

@@ -23,6 +23,7 @@
 #include "engine/matrix/matcmd.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/mstripe.h"
+#include "engine/matrix/usbstate.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
@@ -34,17 +35,6 @@
 #include "engine/base/reset.h"
 
 namespace dorir {
-
-// The "gamma" record of results posted by a program (usb kind 5).
-struct s_uml {
-    i32 nobs;          // observations; 1000000 when no count was given
-    i32 ncoef;         // coefficients; -1 when no b was posted
-    u8 haseq;          // the coefficient names carry equation names
-    u8 bposted;        // b was posted
-    u8 vposted;        // V was posted
-    char depname[54];  // dependent-variable name(s)
-};
-static_assert(sizeof(s_uml) == 68, "gamma record layout");
 
 static int droparg(const char* name, int kind) {
     if (void* p = dmfind0(name, kind)) dmrm(p);
@@ -205,6 +195,12 @@ int mfget2(const char* name) {
     if (h.rows > matsize || h.cols > matsize) return error(908);
     std::vector<double> v = matdense(&h);
     int rows = h.rows, cols = h.cols;
+    if (isv) {
+        double scale;
+        if (vce_scale(&scale)) return error(301);
+        if (scale != 1)
+            for (double& x : v) x *= scale;
+    }
     if (isb && leclass() == 4 && vernum >= 600) {
         cols = rows * cols;
         rows = 1;
@@ -352,7 +348,7 @@ int mlpost() {
     g.bposted = b != nullptr;
     g.vposted = V != nullptr;
     std::snprintf(g.depname, sizeof g.depname, "%.53s", depname);
-    if (!dmsave2("gamma", DM_ESTRESULT, b ? hb.cols : -1, 5, &g, sizeof g)) return ab_est(1);
+    if (!dmsave2("gamma", DM_ESTRESULT, b ? hb.cols : -1, USB_UML, &g, sizeof g)) return ab_est(1);
     if (b) {
         droparg(b, DM_MATROWS);
         moveobj(b, DM_MATCOLS, "colnames", DM_ECOLNAMES);

@@ -22,6 +22,7 @@
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
+#include "engine/matrix/usbstate.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
@@ -293,6 +294,26 @@ int postcmds(const char* cmdname, const char* depvar) {
 }
 
 int postcmd(const char* cmdname, int varno) { return postcmds(cmdname, varno > 0 ? varlist[varno - 1] : ""); }
+
+// ---- saved states ---------------------------------------------------------------------------------
+
+s_pa* find_spa(int* k) {
+    int len = 0;
+    void* p = dmfind("regress", DM_ESTRESULT, &len);
+    if (!p || dmheader(p)->level != USB_SPA || dmheader(p)->size < sizeof(s_pa)) return nullptr;
+    if (k) *k = len;
+    return static_cast<s_pa*>(p);
+}
+
+int vce_scale(double* scale) {
+    *scale = 1;
+    int cls = leclass();
+    if (cls != 1 && cls != 2) return 0;
+    s_pa* st = find_spa(nullptr);
+    if (!st) return 301;
+    *scale = st->mse;
+    return 0;
+}
 
 // ---- classes and equations ---------------------------------------------------------------------------
 

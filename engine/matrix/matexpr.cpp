@@ -23,6 +23,7 @@
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/msf.h"
 #include "engine/matrix/mstripe.h"
+#include "engine/matrix/usbstate.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
@@ -350,6 +351,8 @@ static int ldvalue(int kind, int cls, int row, int col, int* column, double* val
         return 0;
     }
     double x = matel(&v, *column, *column);
+    double scale;
+    if (x < misval && vce_scale(&scale) == 0) x *= scale;
     *value = x < 0 || x >= misval ? misval : std::sqrt(x);
     return 0;
 }

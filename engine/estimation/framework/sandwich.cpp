@@ -1,0 +1,217 @@
+// The single-equation sandwich variance (see robust.h): V = F D M D, where D is the
+// model-based variance of the fit, M sums the outer products of the per-observation (or
+// per-cluster) score vectors s_i x_i, and F is the small-sample factor N/(N - kdf), or
+// M_c/(M_c - 1) for M_c clusters (times (N - 1)/(N - kdf) when dfadj is set). Huber (1967),
+// White (1980) and, for clusters, Rogers (1993). M is accumulated in its lower triangle and
+// mirrored once; the clustered route sorts an index list of the sample, not the data.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/vartype.h"
+#include "engine/estimation/framework/robust.h"
+#include "engine/matrix/estsvc.h"
+#include "engine/matrix/matstore.h"
+#include "engine/parse/parse.h"
+
+namespace dorir {
+
+namespace {
+// What one computation reads per observation.
+struct sandwichdf {
+    robustdf* rec;
+    int p;                   // k + cons
+    std::vector<int> xvars;  // the variables of x_0..x_{k-1}
+    std::vector<int> map;    // mapped route: the variables at positions mapfirst..mapend-1
+    matdf gam{};             // mapped route: the gamma matrix
+    std::vector<double> aux; // mapped route: one observation's mapped values
+};
+}  // namespace
+
+// u = x_i w (first) or u += x_i w; the constant's slot gets w.
+static void loadrow(sandwichdf& s, double* u, int j, double w, bool first) {
+    robustdf* r = s.rec;
+    int k = r->k;
+    if (r->mapped) {
+        size_t g = 0;
+        for (int v : s.map) s.aux[g++] = dorir_data(v, j) * w;
+        if (r->cons) s.aux[g++] = w;
+        for (int i = 0; i < k; i++) {
+            double t = first ? 0 : u[i];
+            for (size_t o = 0; o < g; o++) t += matel(&s.gam, i, static_cast<int>(o)) * s.aux[o];
+            u[i] = t;
+        }
+    } else {
+        for (int i = 0; i < k; i++) {
+            double x = dorir_data(s.xvars[static_cast<size_t>(i)], j) * w;
+            u[i] = first ? x : u[i] + x;
+        }
+    }
+    if (r->cons) u[k] = first ? w : u[k] + w;
+}
+
+static double scoreof(const robustdf* r, int j) { return r->scorevar ? dorir_data(r->scorevar, j) : 1.0; }
+
+// M += c u u' over the lower triangle.
+static void addouter(double* M, int ld, int p, const double* u, double c) {
+    for (int a = 0; a < p; a++) {
+        double ca = c * u[a];
+        double* row = M + static_cast<size_t>(a) * ld;
+        for (int b = 0; b <= a; b++) row[b] += ca * u[b];
+    }
+}
+
+static int dobs(sandwichdf& s, double* M, int ld, double* u, int j) {
+    robustdf* r = s.rec;
+    double f = (weclause && wgttype == 2) ? dorir_data(r->wvar, j) : 1.0;
+    loadrow(s, u, j, 1.0, true);
+    double si = scoreof(r, j);
+    addouter(M, ld, s.p, u, (si / f) * si);
+    return pollbreak();
+}
+
+// Rewrites the marker form of touse into the index form.
+static void convert_to_index(robustdf* r) {
+    int n = 0;
+    for (int j = nobs1; j <= nobs2; j++)
+        if (idata(r->touse, j)) istore(r->touse, ++n, j);
+    r->nindex = n;
+}
+
+static int docluster(sandwichdf& s, double* M, int ld, double* u) {
+    robustdf* r = s.rec;
+    if (r->nindex == 0) convert_to_index(r);
+    std::vector<int> obs(static_cast<size_t>(r->nindex));
+    for (int i = 0; i < r->nindex; i++) obs[static_cast<size_t>(i)] = idata(r->touse, i + 1);
+    int cv = r->clustvar;
+    bool isstr = typlist[cv - 1] <= ST_STRMAX;
+    std::vector<std::string> sv;
+    std::vector<double> nv;
+    // The cluster values of the sample; missing codes order after the numbers, each its own value.
+    auto value = [&](int j, std::string* t, double* x) {
+        if (isstr) {
+            char buf[260];
+            *t = skorvi_data(cv, j, buf);
+        } else {
+            *x = dorir_data(cv, j);
+        }
+    };
+    std::vector<size_t> order(obs.size());
+    for (size_t i = 0; i < order.size(); i++) order[i] = i;
+    if (isstr) {
+        sv.resize(obs.size());
+        for (size_t i = 0; i < obs.size(); i++) value(obs[i], &sv[i], nullptr);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sv[a] < sv[b]; });
+    } else {
+        nv.resize(obs.size());
+        for (size_t i = 0; i < obs.size(); i++) value(obs[i], nullptr, &nv[i]);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return nv[a] < nv[b]; });
+    }
+    if (int rc = pollbreak()) return rc;
+    auto same = [&](size_t a, size_t b) { return isstr ? sv[a] == sv[b] : !(nv[a] < nv[b]) && !(nv[a] > nv[b]); };
+    int clusters = order.empty() ? 0 : 1;
+    bool first = true;
+    for (size_t t = 0; t < order.size(); t++) {
+        int j = obs[order[t]];
+        loadrow(s, u, j, scoreof(r, j), first);
+        first = false;
+        if (t + 1 < order.size() && same(order[t], order[t + 1])) continue;
+        addouter(M, ld, s.p, u, 1.0);
+        if (t + 1 < order.size()) {
+            clusters++;
+            first = true;
+        }
+        if (int rc = pollbreak()) return rc;
+    }
+    r->nsamp = clusters;
+    return 0;
+}
+
+static int myrobust(sandwichdf& s, double* V, int ld, double* u) {
+    robustdf* r = s.rec;
+    const int p = s.p;
+    double N0 = r->nsamp;
+    // D is kept as the saved-state "VCE".
+    {
+        keep<int> kind(dynmattype, DM_ESTRESULT);
+        if (!matstorx("VCE", MAT_SYMMETRIC, V, ld, 0, p - 1, 0, p - 1)) return ab_est(0);
+    }
+    std::vector<double> D(static_cast<size_t>(p) * p);
+    for (int a = 0; a < p; a++)
+        for (int b = 0; b <= a; b++)
+            D[static_cast<size_t>(a) * p + b] = D[static_cast<size_t>(b) * p + a] = V[static_cast<size_t>(a) * ld + b];
+    for (int a = 0; a < p; a++)
+        for (int b = 0; b <= a; b++) V[static_cast<size_t>(a) * ld + b] = 0;
+    int rc = 0;
+    if (r->clustvar) {
+        rc = docluster(s, V, ld, u);
+    } else if (r->nindex) {
+        for (int i = 1; i <= r->nindex && !rc; i++) rc = dobs(s, V, ld, u, idata(r->touse, i));
+    } else {
+        for (int j = nobs1; j <= nobs2 && !rc; j++)
+            if (idata(r->touse, j)) rc = dobs(s, V, ld, u, j);
+    }
+    if (rc) return rc;
+    double g = r->clustvar ? 1 : r->kdf;
+    double h = r->clustvar ? r->nsamp : N0;
+    double F = h > g ? h / (h - g) : 0;
+    r->df_r = h - g < 0 ? 0 : static_cast<int>(h - g);
+    if (r->clustvar && r->dfadj) F *= (N0 - 1) / (N0 - r->kdf);
+    if (r->zerov)
+        F = 0;
+    else if (r->nofactor)
+        F = 1;
+    std::vector<double> M(static_cast<size_t>(p) * p);
+    for (int a = 0; a < p; a++)
+        for (int b = 0; b <= a; b++)
+            M[static_cast<size_t>(a) * p + b] = M[static_cast<size_t>(b) * p + a] = F * V[static_cast<size_t>(a) * ld + b];
+    // V = (D M) D, each product summed in ascending order.
+    std::vector<double> DM(static_cast<size_t>(p) * p);
+    for (int a = 0; a < p; a++)
+        for (int b = 0; b < p; b++) {
+            double t = 0;
+            for (int c = 0; c < p; c++) t += D[static_cast<size_t>(a) * p + c] * M[static_cast<size_t>(c) * p + b];
+            DM[static_cast<size_t>(a) * p + b] = t;
+        }
+    for (int a = 0; a < p; a++)
+        for (int b = 0; b < p; b++) {
+            double t = 0;
+            for (int c = 0; c < p; c++) t += DM[static_cast<size_t>(a) * p + c] * D[static_cast<size_t>(c) * p + b];
+            V[static_cast<size_t>(a) * ld + b] = t;
+        }
+    if (r->clustvar) {
+        if (int e = estval_save_clustvar(var_name(r->clustvar))) return e;
+        if (int e = estval_save_N_clust(static_cast<int>(r->nsamp))) return e;
+    }
+    if (int e = estval_save_vcetype("Robust")) return e;
+    return stopflag;
+}
+
+int robust(robustdf* rec, double* V, int ld, double* u) {
+    sandwichdf s;
+    s.rec = rec;
+    s.p = rec->k + rec->cons;
+    try {
+        if (rec->mapped) {
+            for (int i = rec->mapfirst; i < rec->mapend; i++) s.map.push_back(varlist_vr[i]);
+            s.aux.assign(s.map.size() + 1, 0.0);
+            keep<int> kind(dynmattype, DM_ESTRESULT);
+            if (!rec->gammaname || !matset(rec->gammaname, &s.gam)) return error(111);
+        } else {
+            for (int i = 0; i < rec->k; i++) s.xvars.push_back(rec->xfirst ? rec->xfirst + i : varlist_vr[i + 1]);
+        }
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    return myrobust(s, V, ld, u);
+}
+
+}  // namespace dorir

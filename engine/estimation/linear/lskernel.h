@@ -1,0 +1,65 @@
+// The least-squares kernel behind regress and the other linear estimators: the scaled
+// Cholesky solve of the normal equations with forward and back substitution, coefficients
+// from a stored inverse, the inverse from the Cholesky factor, the residual sum of squares by a
+// pass over the data, residual and leverage-adjusted scores, the Wald test that coefficients
+// are zero, the variances of the variables, the old-style results and the filter of "no
+// observations". The normal equations are held in double-double (ddreal.h): the cross
+// products come without rounding error from the accumulation, and every inner product of the
+// solve keeps about 106 bits, so that the coefficients are those of the exact least-squares
+// problem to the double's own precision on ill-conditioned designs as well.
+#pragma once
+#include "engine/base/base.h"
+#include "engine/expr/ddreal.h"
+
+namespace dorir {
+
+struct s_pa;
+struct robustdf;
+
+// Dense arrays are row-major with leading dimension ld: element (i, j) of A is A[i ld + j].
+// A diagonal element that is exactly 0 marks a dropped (collinear) index, which every routine
+// skips (its solution and inverse entries are 0).
+
+// Scales A (order n) to unit diagonal: scale_i = sqrt(A_ii) (1 for a zero diagonal).
+void scalemat(ddreal* scale, ddreal* A, int ld, int n);
+// In-place lower Cholesky factor of indexes first..last of the scaled A; a pivot not above
+// 1.176836507e-16 (j - first + 1) fails with 506 (no message). 0, 506 or 1 (Break).
+int cholesky(ddreal* A, int ld, int first, int last);
+// L x = r and L' x = r for the first n indexes; a zero pivot gives 0.
+int forwardsolve(ddreal* x, int n, const ddreal* L, int ld, const ddreal* r);
+int backsolve(ddreal* x, int n, const ddreal* L, int ld, const ddreal* r);
+// Solves A b = r over the first n indexes by the scaled Cholesky solve; A is overwritten by
+// its scaled factor and scale (n entries) receives the scales. 0, 506 or 1.
+int calcbetabs(ddreal* b, int n, ddreal* A, int ld, const ddreal* r, ddreal* scale);
+// V = A^-1 over the first n indexes from the factor and the scales calcbetabs left; rows and
+// columns of dropped indexes are 0.
+void cholinverse(ddreal* V, int ldv, int n, const ddreal* L, int ld, const ddreal* scale);
+// b = V r over the first n indexes.
+void calcbetamat(ddreal* b, int n, const ddreal* V, int ld, const ddreal* r);
+
+// Data passes over the sample (in-range observations whose marker fastaccess1 is non-zero;
+// weights in fastaccess2 when the command has weights; y is the first variable of the parsed
+// list, x_h the (h+1)-th). k coefficients, the last the constant when cons.
+// The (weighted) residual sum of squares; 0 or 1 (Break), 1400 when it overflows.
+int reg2ess(double* rss, const ddreal* b, int k, int cons);
+// The residuals (times the weight when weighted) into variable var.
+int reg2score(int var, const double* b, int k, int cons);
+// HC2 (rob->hc2) or HC3 scores: the weighted residual divided by sqrt(1 - h) or 1 - h, with h
+// the leverage from the unscaled inverse V; leverage one stores 0 and sets rob->zerov.
+int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int ld, int k, int cons);
+
+// The Wald statistic that the coefficients outside list (ended by -1) are zero, from b and the
+// variance V (k x k, leading dimension ld; both are changed: b is 0 at dropped and listed
+// indexes, V holds the generalised inverse). a is the expected degrees of freedom or -1.
+int tzero(int* rank, double* W, int a, int k, const int* list, double* b, double* V, int ld);
+int tzerocons(int* rank, double* W, int a, int k, int cons, double* b, double* V, int ld);
+
+// "s2": for j = 1..p, M_jj / N less (M_0j / N)^2 when not centred, floored at 0, stored as a
+// row vector (M of leading dimension ld, N = M_00). 0, 2000 (N not positive) or 950.
+int savevar(const double* M, int ld, int p, int centred);
+// Copies nine statistics of the fit into the old-style results; returns the root MSE.
+double regrslt(const s_pa* rec);
+// A negative code becomes 2000; 2000 and 2001 become 0 under the by prefix.
+int ret2000(int rc);
+
+}  // namespace dorir

@@ -1,0 +1,238 @@
+// The display of a regression's results (reg3, see reg.h), read from the saved state alone so
+// that the fit and its replay print the same: the analysis-of-variance header (Source, SS,
+// df, MS beside the fit statistics, 44 columns and a statistics column from column 56) or,
+// after a robust fit, a compact header of the statistics; then the coefficient table with t
+// statistics on e(df_r) degrees of freedom, the variance scaled by the mean squared error of
+// an ordinary fit, standardised coefficients on request, and "(dropped)" rows.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/numfmt.h"
+#include "engine/data/results.h"
+#include "engine/data/vartype.h"
+#include "engine/dist/dist.h"
+#include "engine/estimation/framework/coeftab.h"
+#include "engine/estimation/framework/robust.h"
+#include "engine/estimation/linear/lskernel.h"
+#include "engine/estimation/linear/reg.h"
+#include "engine/matrix/estsvc.h"
+#include "engine/matrix/matstore.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/matrix/usbstate.h"
+#include "engine/output/spout.h"
+#include "engine/parse/options.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+static void txt(const char* s) {
+    c_outlev = 1;
+    spoutkdm(s);
+}
+static void num(const char* fmt, double x) {
+    c_outlev = 0;
+    spout21(sreforms(fmt, x));
+}
+
+// The display's own rule: "{hline 13}", a joint ("-" straight, else "+"), width - 4 more.
+static void drawline(int width, int straight) {
+    char b[64];
+    std::snprintf(b, sizeof b, "{hline 13}{char %c}{hline %d}", straight ? '-' : '+', width - 4);
+    txt(b);
+}
+
+static void spanova(const char* label, double ss, int df) {
+    char b[64];
+    std::snprintf(b, sizeof b, "    %8s {char |} ", label);
+    txt(b);
+    num("%11.0g", ss);
+    c_outlev = 0;
+    spoutf("%6d ", df);
+    num("%11.0g", df == 0 ? misval : ss / df);
+}
+
+static void spprob(const char* label, double x) {
+    char b[64];
+    std::snprintf(b, sizeof b, "           %-14s= ", label);
+    txt(b);
+    num("%7.4f", x);
+    newline();
+}
+
+// "F(df_m,df_r) =" and F; a missing F under a robust fit links to the note on singular variances.
+static void fline(const s_pa* rec, bool robustlink) {
+    char b[64];
+    std::snprintf(b, sizeof b, "F(%3d,%6d) =", rec->df_m, rec->df_r);
+    bool link = robustlink && rec->F >= misval;
+    if (link) txt("{help j_robustsingular:");
+    txt(b);
+    if (link) txt("}");
+    num("%8.2f", rec->F > 99999 ? misval : rec->F);
+    newline();
+}
+
+static double ftailof(const s_pa* rec) { return ftail2(rec->F, rec->df_m, rec->df_r); }
+
+static void topstub(const s_pa* rec) {
+    c_outlev = 1;
+    if (rec->stepwise >= 0) {
+        dupblnk(68);
+        spout21("(stepwise)");
+    }
+    newline();
+    txt("      Source {c |}       SS       df       MS              Number of obs =");
+    c_outlev = 0;
+    spoutf("%8d\n", static_cast<int>(rec->N));
+    drawline(34, 0);
+    dupblnk(11);
+    fline(rec, false);
+    spanova("Model", rec->mss, rec->df_m);
+    spprob("Prob > F", ftailof(rec));
+    spanova("Residual", rec->rss, rec->df_r);
+    spprob("R-squared", rec->r2);
+    drawline(34, 0);
+    spprob("Adj R-squared", rec->r2_a);
+    spanova("Total", rec->tss, rec->df_t);
+    txt("           Root MSE      = ");
+    num("%7.0g", rec->mse < 0 ? misval : std::sqrt(rec->mse));
+    newline();
+    newline();
+}
+
+static void rtopstub(const s_pa* rec) {
+    c_outlev = 1;
+    newline();
+    spout21("Linear regression");
+    dupblnk(38);
+    spout21("Number of obs =");
+    c_outlev = 0;
+    spoutf("%8d\n", static_cast<int>(rec->N));
+    c_outlev = 1;
+    dupblnk(55);
+    fline(rec, true);
+    dupblnk(44);
+    spprob("Prob > F", ftailof(rec));
+    dupblnk(44);
+    spprob("R-squared", rec->r2);
+    dupblnk(55);
+    txt("Root MSE      = ");
+    num("%7.0g", rec->mse < 0 ? misval : std::sqrt(rec->mse));
+    newline();
+    newline();
+}
+
+// The stub of coefficient i; 1 when the row is not shown.
+static int leftstub(const char* eformlabel, int i, int k, const mstripedf* names) {
+    char nm[40];
+    nameel_mstripe(names, i, nm);
+    if (eformlabel && std::strcmp(nm, "_cons") == 0) return 1;
+    if (lastest_op) {
+        divarstub(names, i, k, 14);
+        txt("  ");
+    } else {
+        char b[64];
+        std::snprintf(b, sizeof b, "%12s {c |}  ", abvar(nm, 12));
+        txt(b);
+    }
+    return 0;
+}
+
+static void report(const char* eformlabel, const s_pa* rec, double b, double vii, double crit, int beta, double betai) {
+    coefrowdf r{};
+    r.crit = beta ? 0 : crit;
+    r.df = rec->df_r;
+    double var = lastest == 20 ? vii : rec->mse * vii;
+    fillcoef(eformlabel != nullptr, &r, b, var);
+    num("%9.0g", r.coef);
+    c_outlev = 0;
+    spout21("  ");
+    num("%9.0g", r.se == 0 ? misval : r.se);
+    spout21(" ");
+    num("%8.2f", r.stat);
+    spout21("   ");
+    num("%5.3f", r.pval);
+    if (beta) {
+        dupblnk(16);
+        num("%9.0g", betai);
+    } else {
+        dupblnk(4);
+        num("%9.0g", r.lower);
+        spout21("   ");
+        num("%9.0g", r.upper);
+    }
+}
+
+static int reg3wrk(int beta, int header, const char* eformlabel, int plus) {
+    int cls = leclass();
+    if (cls != 1 && cls != 8) return error(301);
+    keep<int> kind(dynmattype, DM_ESTRESULT);
+    int ncol = 0;
+    mstripedf* names = find_mstripe("colnames", DM_ECOLNAMES, &ncol);
+    int k = 0;
+    s_pa* stp = find_spa(&k);
+    if (!stp || !names) return error(301);
+    s_pa rec = *stp;
+    matdf V{}, b{}, aux{};
+    matset("VCE", &V);
+    matset("_b", &b);
+    if (!V.obj || !b.obj || !matset(beta ? "s2" : "mns", &aux)) return error(908);
+    if (rec.hascons) {
+        if (matel(&V, k - 1, k - 1) != 0) {
+            txt("(note: hascons false)\n");
+        } else {
+            k--;
+        }
+    }
+    regrslt(&rec);
+    if (s_outlev > 0) return stopflag;
+    if (header) {
+        if (cls == 8)
+            rtopstub(&rec);
+        else
+            topstub(&rec);
+        if (stopflag) return 1;
+    }
+    mentioncluster();
+    oo_init();
+    oo_rchdr(1, eformlabel ? eformlabel : "Coef.", rec.depvar, rec.depops[0] ? rec.depops : nullptr, 0, beta);
+    drawline(68, 0);
+    newline();
+    double crit = invttest2(cilevel / 100, rec.df_r);
+    for (int i = 0; i < k; i++) {
+        if (leftstub(eformlabel, i, k, names)) continue;
+        double bi = matel(&b, 0, i), vii = matel(&V, i, i);
+        if (vii != 0 || bi != 0) {
+            double betai = misval;
+            if (beta) {
+                double s0 = matel(&aux, 0, 0), si = matel(&aux, 0, i + 1);
+                if (s0 != 0 && si != 0) betai = bi * std::sqrt(si / s0);
+            }
+            report(eformlabel, &rec, bi, vii, crit, beta, betai);
+        } else {
+            c_outlev = 0;
+            spout21("(dropped)");
+        }
+        newline();
+        if (stopflag) return 1;
+    }
+    txt(plus ? "{hline 13}{c +}{hline 64}\n" : "{hline 13}{c BT}{hline 64}\n");
+    return stopflag;
+}
+
+int reg3(int beta, int header, const char* eformlabel, int plus) {
+    try {
+        return reg3wrk(beta, header, eformlabel, plus);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+}  // namespace dorir

@@ -40,7 +40,6 @@ int mlmatbysum() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
 int natscalecmd() { return notbuilt(); }
 int ordpl(int) { return notbuilt(); }
-int predict() { return notbuilt(); }
 int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int rmcoll() { return notbuilt(); }

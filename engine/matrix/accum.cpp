@@ -277,7 +277,10 @@ int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_form
     }
     double N = acc->at(0, 0);
     if (!anysumok) {
-        if (iw ? !(N > 0) : !(N > 1)) return error(2000);
+        if (iw ? !(N > 0) : !(N > 1)) {
+            error(2000);  // writes the message and returns 0: the code is the caller's
+            return 2000;
+        }
         if (!iw && N > 2147483647.0) return error(1400);
     }
     if (show_obs || show_table) {

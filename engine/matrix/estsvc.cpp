@@ -145,7 +145,11 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
     }
     if (!anysumok) {
         bool ok = (weclause && wgttype == 8) ? isum > 0 : count > 1;
-        if (!ok) return error(count == 0 ? 2000 : 2001);
+        if (!ok) {
+            int rc = count == 0 ? 2000 : 2001;
+            error(rc);  // 2000 writes its message and returns 0: the code is the caller's
+            return rc;
+        }
     }
     return stopflag;
 }

@@ -25,7 +25,6 @@ int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
 int tobit(int) { return notbuilt(); }
 int dialog_cmd() { return notbuilt(); }
-int test() { return notbuilt(); }
 int usfindhlpalias() { return notbuilt(); }
 int geebeta() { return notbuilt(); }
 int geeucorr() { return notbuilt(); }

@@ -41,7 +41,6 @@ int natscalecmd() { return notbuilt(); }
 int ordpl(int) { return notbuilt(); }
 int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
-int rmcoll() { return notbuilt(); }
 int svy() { return notbuilt(); }
 int tsnatscalecmd() { return notbuilt(); }
 int xtrenormal() { return notbuilt(); }
@@ -73,7 +72,6 @@ int stclass() { return notbuilt(); }
 int constr() { return notbuilt(); }
 int stcopyfile() { return notbuilt(); }
 int cox2() { return notbuilt(); }
-int correlat() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
 int doedit() { return notbuilt(); }
 int factorcmd() { return notbuilt(); }

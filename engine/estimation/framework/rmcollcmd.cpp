@@ -1,0 +1,60 @@
+// _rmcoll: removes the variables of a list that are collinear with the others, notes each one
+// dropped, and returns the rest in r(varlist) and the global S_1.
+//   _rmcoll varlist [if] [in] [weight] [, noconstant collinear]
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/limits.h"
+#include "engine/base/loopstate.h"
+#include "engine/data/results.h"
+#include "engine/estimation/framework/qdvredux.h"
+#include "engine/kernel/handlers.h"
+#include "engine/matrix/estsvc.h"
+#include "engine/matrix/usbstate.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tsops.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+int rmcoll() {
+    killus();
+    macerase("S_1");
+    byable = opable = wgtable = 0;
+    parinfo.tsok = 0;
+    wgtallowt = 15;
+    if (int rc = parse()) return rc;
+    s_qdv rec{};
+    rec.model = 1;
+    rec.cons = static_cast<u8>(findopt("constant", 3, 1));
+    rec.collinear = static_cast<u8>(findopt("collinear", 3, 0));
+    rec.log = 1;
+    if (int rc = chkopt()) return rc;
+    if (!vrange || lnvar == 0) return 0;
+    if (int rc = rcpfixvarlist()) return rc;
+    wgtdflt(2);
+    if (lnvar + 1 >= maxvrl) return error(103);
+    // A copy of the first variable in front stands for the outcome.
+    for (int i = lnvar; i > 0; i--) {
+        varlist_vr[i] = varlist_vr[i - 1];
+        varlist_rcp[i] = varlist_rcp[i - 1];
+    }
+    lnvar++;
+    if (int rc = setfa(0, 3, 0, 0, 0)) return rc;
+    int rc = qdvredux(0, &rec, 0);
+    if (rc < 0) return 0;
+    if (rc) return rc;
+    if (lnvar <= 1) return 0;
+    std::string list;
+    for (int i = 1; i < lnvar; i++) {
+        if (i > 1) list += ' ';
+        list += realopvarname(i);
+    }
+    if (static_cast<int>(list.size()) >= macrolen) return error(103);
+    if (int e = macresave("S_1", list.c_str())) return e;
+    return retval_set_local("varlist", list.c_str());
+}
+
+}  // namespace dorir

@@ -311,8 +311,11 @@ int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_form
             spoutf("%12.12s ", varlist[v - 1]);
             spoutkdm("{c |}");
             c_outlev = 0;
-            std::string line = "    " + std::string(sreforms(fmt, mean)) + "    " + sreforms(fmt, sd) + "    " +
-                               sreforms(fmt, lo) + "    " + sreforms(fmt, hi);
+            // sreforms renders into one shared buffer: each value is copied before the next.
+            std::string line = "    " + std::string(sreforms(fmt, mean));
+            line += "    " + std::string(sreforms(fmt, sd));
+            line += "    " + std::string(sreforms(fmt, lo));
+            line += "    " + std::string(sreforms(fmt, hi));
             spout21(line.c_str());
             newline();
         }

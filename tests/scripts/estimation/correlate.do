@@ -1,0 +1,22 @@
+* correlate: correlations, covariances, a constant variable, the coefficients' correlations.
+set obs 4
+generate x = _n
+generate y = cond(_n==1,1,cond(_n==2,3,cond(_n==3,2,4)))
+generate c = 5
+correlate x y
+assert r(N) == 4 & abs(r(rho) - .8) < 1e-15
+correlate x y, covariance
+assert abs(r(Var_1) - 5/3) < 1e-15 & abs(r(cov_12) - 4/3) < 1e-15 & abs(r(Var_2) - 5/3) < 1e-15
+correlate x y c
+matrix list r(C)
+assert el(r(C), 3, 1) == . & el(r(C), 3, 3) == .
+generate w = _n
+correlate x y [aweight = w]
+correlate x y, means
+quietly regress y x
+correlate, _coef
+correlate, _coef covariance
+capture noisily correlate x in 1
+assert _rc == 2001
+capture noisily correlate x if x > 10
+assert _rc == 2000

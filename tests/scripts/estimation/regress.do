@@ -1,0 +1,69 @@
+* regress over _regress: the analysis-of-variance header, the coefficient table, replay,
+* dropped regressors, the robust variances, weights and the refusals.
+set obs 4
+generate x = _n
+generate y = cond(_n==1,1,cond(_n==2,3,cond(_n==3,2,4)))
+capture noisily regress
+assert _rc == 301
+regress y x
+assert e(N) == 4 & e(df_m) == 1 & e(df_r) == 2
+assert reldif(e(mss), 3.2) < 1e-14 & reldif(e(rss), 1.8) < 1e-14
+assert reldif(e(r2), .64) < 1e-14 & reldif(e(r2_a), .46) < 1e-14
+assert reldif(e(F), 32/9) < 1e-14 & reldif(e(rmse), sqrt(.9)) < 1e-14
+assert reldif(_b[x], .8) < 1e-14 & reldif(_b[_cons], .5) < 1e-14
+assert reldif(_se[x], sqrt(.18)) < 1e-14
+assert reldif(e(ll), -4.078738740383147) < 1e-13 & reldif(e(ll_0), -6.12204123544711) < 1e-13
+assert "`e(cmd)'" == "regress" & "`e(model)'" == "ols" & "`e(depvar)'" == "y"
+* the level of the interval, a replay, and the display options
+regress y x, level(99.5)
+regress, noheader
+regress, beta
+* an exact duplicate is dropped, never a failure
+generate z = x
+regress y x z
+assert e(df_m) == 1 & e(df_r) == 2 & _b[z] == 0
+* a constant regressor with hascons takes the place of the automatic constant
+generate one = 1
+regress y x one, hascons
+regress y x, noconstant
+assert e(df_m) == 1 & e(df_r) == 3
+* two clusters; the leverage-adjusted variances
+generate g = cond(_n <= 2, 1, 2)
+regress y x, cluster(g)
+assert "`e(vcetype)'" == "Robust" & e(N_clust) == 2 & e(df_r) == 1 & "`e(clustvar)'" == "g"
+regress y x, hc2
+assert "`e(vcetype)'" == "Robust HC2"
+regress y x, hc3
+assert "`e(vcetype)'" == "Robust HC3"
+* weights
+generate w = _n
+regress y x [aweight = w]
+assert "`e(wtype)'" == "aweight"
+capture noisily regress y x [iweight = w], robust
+assert _rc == 101
+capture noisily regress y x [pweight = w], norobust
+assert _rc == 403
+capture noisily regress y x, cluster(g) beta
+assert _rc == 184
+capture noisily regress y x, dof(0)
+assert _rc == 198
+generate fw = 1.5
+capture noisily regress y x [fweight = fw]
+assert _rc == 401
+capture noisily regress y x (g)
+assert _rc == 198
+* too few observations, all missing, a constant dependent variable
+capture noisily regress y x in 1
+assert _rc == 2000
+generate m = .
+capture noisily regress y m
+assert _rc == 2000
+generate c = 3
+regress c x
+assert e(r2) == . & e(F) == 0 | e(F) == .
+* values near the largest doubles: the cross products overflow
+generate double big = cond(_n == 1, 1e300, _n)
+capture noisily regress y big
+assert _rc == 1400
+capture noisily regress
+assert _rc == 301

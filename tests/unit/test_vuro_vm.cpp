@@ -100,6 +100,12 @@ TEST_F(VuroMachine, AssembledPrograms) {
         {"the placeholder slot", {V_opbiltin, 4, 0, V_opstop}, 3995,
          {"                  null():  3995  unallocated function", "                 <istmt>:     -  function returned error"}},
     };
+    // Slot 1 (rows()) stands empty while the cases run, as a slot without its handler.
+    struct emptyslot {
+        bihandler kept = m_bihandler(1);
+        emptyslot() { m_setbi(1, nullptr); }
+        ~emptyslot() { m_setbi(1, kept); }
+    } slot1;
     for (const Case& c : cases) {
         Lines out;
         EXPECT_EQ(runbody(c.body, &out), c.rc) << c.what;

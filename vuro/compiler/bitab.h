@@ -25,6 +25,7 @@ enum : int {
     BI_ISSYMMETRIC = 295,      // issymmetric()
     BI_ISSYMMETRICONLY = 69,   // issymmetriconly()
     BI_DATE_MODERN = 368,      // date() from version 10
+    BI_DATE_OLD = 324,         // date() of code compiled under older versions
 };
 
 extern const birecdf* bis;  // the table, ended by a record with an empty name; null before init_bis

@@ -29,22 +29,7 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 constexpr double EPS = 2.220446049250313e-16;
 
-struct VuroOps : testing::Test {
-    mmatdf** base = nullptr;
-    void SetUp() override {
-        testkit::boot();
-        testkit::printed();
-        m_xrc = m_xrc_first = 0;
-        m_xeqerrid = nullptr;
-        m_rt.level = 0;
-        base = m_stak;
-    }
-    void TearDown() override {
-        clearstack(base);
-        m_xrc = 0;
-        m_xeqerrid = nullptr;
-    }
-};
+struct VuroOps : vurokit::StackTest {};
 
 // ---- building operands ------------------------------------------------------------------------
 

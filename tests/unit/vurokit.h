@@ -57,6 +57,28 @@ inline int runbody(const std::vector<i32>& body, Lines* out = nullptr) {
     return r;
 }
 
+// A fixture of tests that work the Vuro stack directly, as at the prompt: the engine booted, the
+// codes clear, and the stack left as it was found.
+struct StackTest : testing::Test {
+    dorir::mmatdf** base = nullptr;
+    void SetUp() override {
+        using namespace dorir;
+        testkit::boot();
+        testkit::printed();
+        m_xrc = m_xrc_first = 0;
+        m_xeqerrid = nullptr;
+        m_rt.level = 0;
+        base = m_stak;
+    }
+    void TearDown() override {
+        using namespace dorir;
+        clearstack(base);
+        m_xrc = m_xrc_first = 0;
+        m_xeqerrid = nullptr;
+        vo_failat = 0;
+    }
+};
+
 // The live matrices and the matrices of count 0 or less among them.
 struct census {
     int live = 0;

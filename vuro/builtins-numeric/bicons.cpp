@@ -175,6 +175,17 @@ bool fillwith(mmatdf* r, const mmatdf* v) {
     }
 }
 
+// Closes J and J2 with the rows x cols matrix filled with the 1 x 1 array v.
+void closefilled(int rows, int cols, const mmatdf* v) {
+    mmatdf* r = m_mkmat(m_tname, v->eltype, rows, cols);
+    if (!r) return;
+    if (!fillwith(r, v)) {
+        vo_freemat(r);
+        return;
+    }
+    bi_close(3, r);
+}
+
 // J(r, c, v) with v a view or not 1 x 1: r x c blocks, each a copy of v.
 void bifilmatmat(int nr, int nc, const mmatdf* v) {
     i64 rows, cols;
@@ -205,17 +216,10 @@ void bifilmat(int, int) {
     if (!bi_check(r, {B_ARRAY, B_SCALAR, B_REAL}) || !bi_check(c, {B_ARRAY, B_SCALAR, B_REAL})) return;
     const int nr = getidx0(bi_scalar(r)), nc = getidx0(bi_scalar(c));
     if (m_xrc) return;
-    if (v->view != VW_ARRAY || v->rows != 1 || v->cols != 1) {
+    if (v->view != VW_ARRAY || v->rows != 1 || v->cols != 1)
         bifilmatmat(nr, nc, v);
-        return;
-    }
-    mmatdf* res = m_mkmat(m_tname, v->eltype, nr, nc);
-    if (!res) return;
-    if (!fillwith(res, v)) {
-        vo_freemat(res);
-        return;
-    }
-    bi_close(3, res);
+    else
+        closefilled(nr, nc, v);
 }
 
 void bifilmat2(int, int) {
@@ -233,13 +237,7 @@ void bifilmat2(int, int) {
         m_xrc = 3999;
         return;
     }
-    mmatdf* res = m_mkmat(m_tname, v->eltype, nr, nc);
-    if (!res) return;
-    if (!fillwith(res, v)) {
-        vo_freemat(res);
-        return;
-    }
-    bi_close(3, res);
+    closefilled(nr, nc, v);
 }
 
 void bimissingof(int, int) {

@@ -48,8 +48,13 @@ void bi_diag(int, int) {
     bi_closevoid(2);
 }
 
-// The checks of the traces: A and B square real arrays of one order, v a real column of it.
-bool tracechecks(int* order) {
+// The arguments of a trace: A and B square real arrays of one order n, v a real column of n.
+struct traceargs {
+    const double *a, *b, *v;
+    int n;
+};
+
+bool tracechecks(traceargs* t) {
     const mmatdf* a = bi_arg(3, 0);
     const mmatdf* b = bi_arg(3, 1);
     const mmatdf* v = bi_arg(3, 2);
@@ -58,17 +63,16 @@ bool tracechecks(int* order) {
         return false;
     const int n = a->rows;
     if (a->cols != n || b->rows != n || b->cols != n || v->rows != n) return bi_fail(3200);
-    *order = n;
+    *t = {m_dbl(a), m_dbl(b), m_dbl(v), n};
     return true;
 }
 
 void bitrace_ABBAV(int, int) {
     m_xeqerrid = "trace_ABBAV()";
-    int n;
-    if (!tracechecks(&n)) return;
-    const double* a = m_dbl(bi_arg(3, 0));
-    const double* b = m_dbl(bi_arg(3, 1));
-    const double* v = m_dbl(bi_arg(3, 2));
+    traceargs t;
+    if (!tracechecks(&t)) return;
+    const double *a = t.a, *b = t.b, *v = t.v;
+    const int n = t.n;
     double total = 0;
     bool miss = false;
     for (int i = 0; i < n && !miss; i++) {
@@ -92,11 +96,10 @@ void bitrace_ABBAV(int, int) {
 
 void bitrace_AVBV(int, int) {
     m_xeqerrid = "trace_AVBV()";
-    int n;
-    if (!tracechecks(&n)) return;
-    const double* a = m_dbl(bi_arg(3, 0));
-    const double* b = m_dbl(bi_arg(3, 1));
-    const double* v = m_dbl(bi_arg(3, 2));
+    traceargs t;
+    if (!tracechecks(&t)) return;
+    const double *a = t.a, *b = t.b, *v = t.v;
+    const int n = t.n;
     double total = 0;
     for (int i = 0; i < n; i++)
         for (int j = i + 1; j < n; j++) {

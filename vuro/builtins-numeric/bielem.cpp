@@ -5,7 +5,8 @@
 // (real 3253, or string 3254 for the text arguments of the parsers); the result has the largest
 // row and column counts, and each argument must be c-conformable with it (3200): the full
 // shape, 1 x 1, a column of its rows or a row of its columns. A row and a column so combine
-// into the whole table of the function. Break is polled once per result row.
+// into the whole table of the function. A value that is not finite is "." (as the expression
+// language makes it). Break is polled once per result row.
 //
 // Each built-in reaches the very routine its expression function runs (the routine installed
 // for the expression opcode, or the evaluator's own rule for the opcodes it computes inline),
@@ -270,7 +271,7 @@ void elemwise(const elemdf& e, int nargs) {
         double* row = out + static_cast<i64>(i) * cols;
         if (fast) {
             const double* in = m_dbl(x) + static_cast<i64>(i) * cols;
-            for (int j = 0; j < cols; j++) row[j] = e.one(in[j]);
+            for (int j = 0; j < cols; j++) row[j] = finite_or_missing(e.one(in[j]));
             continue;
         }
         for (int j = 0; j < cols; j++) {
@@ -286,7 +287,7 @@ void elemwise(const elemdf& e, int nargs) {
                     a[na++] = m_realel(arg[k], at);
             }
             char sout[EXP_STRLEN];
-            row[j] = e.one ? e.one(a[0]) : fn ? fn(a, s, sout) : misval;
+            row[j] = finite_or_missing(e.one ? e.one(a[0]) : fn ? fn(a, s, sout) : misval);
         }
     }
     bi_close(nargs, r);

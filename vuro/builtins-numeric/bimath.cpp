@@ -45,9 +45,9 @@ void doeop(const char* id, cxfn g) {
         for (i64 k = 0; k < n; k++) g(&d[k], &di[k], re[k], im[k]);
     } else if (x->view == VW_ARRAY) {
         const double* s = m_dbl(x);
-        for (i64 k = 0; k < n; k++) d[k] = F(s[k]);
+        for (i64 k = 0; k < n; k++) d[k] = finite_or_missing(F(s[k]));
     } else {
-        for (i64 k = 0; k < n; k++) d[k] = F(v_el1(x, k));
+        for (i64 k = 0; k < n; k++) d[k] = finite_or_missing(F(v_el1(x, k)));
     }
     op_unary(r);
     m_xeqerrid = nullptr;

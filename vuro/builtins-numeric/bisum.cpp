@@ -36,9 +36,54 @@ inline double valid(double s) { return op_fix(s); }
 
 // ---- one sum -----------------------------------------------------------------------------
 
-// A plain or compensated sum of doubles, with the missing rule.
+constexpr double U = 0x1p-53;  // the unit roundoff of doubles
+
+// The exact sum of doubles as a list of non-overlapping partials, rounded correctly at the end
+// (J. R. Shewchuk, "Adaptive precision floating-point arithmetic and fast robust geometric
+// predicates", Discrete & Computational Geometry 18 (1997) 305-363; the rounding of the
+// partials as in R. Hettinger's msum). Used only when the compensated sum cannot vouch for its
+// last bit.
+struct exactsum {
+    std::vector<double> p;
+    void add(double x) {
+        size_t i = 0;
+        for (double y : p) {
+            if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
+            const double hi = x + y;
+            const double lo = y - (hi - x);
+            if (lo != 0) p[i++] = lo;
+            x = hi;
+        }
+        p.resize(i);
+        p.push_back(x);
+    }
+    double value() const {
+        size_t n = p.size();
+        if (n == 0) return 0;
+        double hi = p[--n], lo = 0;
+        while (n > 0) {
+            const double x = hi, y = p[--n];
+            hi = x + y;
+            lo = y - (hi - x);
+            if (lo != 0) break;
+        }
+        // Half-way cases: the rest of the partials decides which way hi rounds.
+        if (n > 0 && ((lo < 0 && p[n - 1] < 0) || (lo > 0 && p[n - 1] > 0))) {
+            const double y = lo * 2, x = hi + y;
+            if (y == x - hi) hi = x;
+        }
+        return hi;
+    }
+};
+
+// A plain or compensated sum of doubles, with the missing rule. The compensated form keeps,
+// besides s and e, the sum t of the magnitudes of the rounding errors added to e and their
+// number n: the error of e is then below 2 n u t, and when that is below a quarter of the unit
+// in the last place of s + e, s + e is the correctly rounded sum (or, when the exact sum falls
+// between doubles, one of its neighbours). Otherwise the sum is formed again exactly.
 struct summer {
-    double s = 0, e = 0;
+    double s = 0, e = 0, t = 0;
+    i64 n = 0;
     bool stopped = false;  // a missing element made the sum missing
     template <bool Quad>
     inline void add(double v, bool stopmiss) {
@@ -46,7 +91,11 @@ struct summer {
             if constexpr (Quad) {
                 const double old = s;
                 s = old + v;
-                accumerr(&e, &s, &old, v);
+                double err = 0;
+                accumerr(&err, &s, &old, v);
+                e += err;
+                t += std::fabs(err);
+                n++;
             } else {
                 s += v;
             }
@@ -54,40 +103,45 @@ struct summer {
             stopped = true;
         }
     }
-    template <bool Quad>
-    double value() const {
+    // The compensated value, or false when it cannot vouch for its last bit.
+    bool vouched(double* out) const {
+        const double r = s + e;
+        *out = r;
+        return 2.0 * static_cast<double>(n) * U * t <= 0.25 * U * std::fabs(r);
+    }
+    // The sum's value; each(f) calls f with the non-missing elements again, in their order,
+    // when the compensated sum must be formed exactly.
+    template <bool Quad, class Each>
+    double value(Each&& each) const {
         if (stopped || !std::isfinite(s)) return misval;
-        return valid(Quad ? s + e : s);
+        if (!Quad) return valid(s);
+        double r;
+        if (vouched(&r)) return valid(r);
+        exactsum x;
+        each([&x](double v) { x.add(v); });
+        return valid(x.value());
     }
 };
 
-// A sum over n doubles of an array at stride step (plain arrays: step 1).
-template <bool Quad>
-summer sumarray(const double* x, i64 n, i64 step, bool stopmiss) {
-    summer a;
-    if (!stopmiss && !Quad && step == 1) {
-        double s = 0;
+// Calls f with the non-missing elements of n doubles at stride step.
+inline auto strided(const double* x, i64 n, i64 step) {
+    return [=](auto&& f) {
         for (i64 k = 0; k < n; k++)
-            if (x[k] < misval) s += x[k];
-        a.s = s;
-        return a;
+            if (x[k * step] < misval) f(x[k * step]);
+    };
+}
+
+// A sum over n doubles of an array at stride step, with its value. Without the missing rule
+// the loop has no exit, and the accumulators stay in registers.
+template <bool Quad>
+double sumarray(const double* x, i64 n, i64 step, bool stopmiss) {
+    summer a;
+    if (!stopmiss) {
+        for (i64 k = 0; k < n; k++) a.add<Quad>(x[k * step], false);
+    } else {
+        for (i64 k = 0; k < n && !a.stopped; k++) a.add<Quad>(x[k * step], true);
     }
-    if (!stopmiss && Quad && step == 1) {
-        double s = 0, e = 0;
-        for (i64 k = 0; k < n; k++) {
-            const double v = x[k];
-            if (v < misval) {
-                const double old = s;
-                s = old + v;
-                accumerr(&e, &s, &old, v);
-            }
-        }
-        a.s = s;
-        a.e = e;
-        return a;
-    }
-    for (i64 k = 0; k < n && !a.stopped; k++) a.add<Quad>(x[k * step], stopmiss);
-    return a;
+    return a.value<Quad>(strided(x, n, step));
 }
 
 // The complex sum of the elements k0, k0 + step, ... (n of them) of a complex array: an element
@@ -95,19 +149,24 @@ summer sumarray(const double* x, i64 n, i64 step, bool stopmiss) {
 template <bool Quad>
 void sumcomplex(const mmatdf* x, i64 k0, i64 n, i64 step, bool stopmiss, double* re, double* im) {
     summer r, i;
-    const double* pr = m_dbl(x);
-    const double* pi = m_imag(x);
-    for (i64 k = 0, at = k0; k < n; k++, at += step) {
-        const double v = pr[at];
+    const double* pr = m_dbl(x) + k0;
+    const double* pi = m_imag(x) + k0;
+    for (i64 k = 0; k < n; k++) {
+        const double v = pr[k * step];
         if (v < misval) {
             r.add<Quad>(v, false);
-            i.add<Quad>(pi[at], false);
+            i.add<Quad>(pi[k * step], false);
         } else if (stopmiss) {
-            r.stopped = true;
+            r.stopped = i.stopped = true;
             break;
         }
     }
-    const double a = r.value<Quad>(), b = r.stopped ? misval : i.value<Quad>();
+    // The imaginary parts of the elements whose real part is not missing.
+    auto imags = [=](auto&& f) {
+        for (i64 k = 0; k < n; k++)
+            if (pr[k * step] < misval) f(pi[k * step]);
+    };
+    const double a = r.value<Quad>(strided(pr, n, step)), b = i.value<Quad>(imags);
     // Both parts are missing when either is.
     *re = a >= misval || b >= misval ? misval : a;
     *im = a >= misval || b >= misval ? misval : b;
@@ -122,7 +181,7 @@ void sumrealarray(const mmatdf* x, int by, bool stopmiss, double* out) {
     const int rows = x->rows, cols = x->cols;
     const double* d = m_dbl(x);
     if (by == BY_ALL) {
-        out[0] = sumarray<Quad>(d, m_nel(x), 1, stopmiss).template value<Quad>();
+        out[0] = sumarray<Quad>(d, m_nel(x), 1, stopmiss);
     } else if (by == BY_COL) {
         // One accumulator per column, over the rows from the top: each column in its order.
         std::vector<summer> acc(static_cast<size_t>(cols));
@@ -130,7 +189,7 @@ void sumrealarray(const mmatdf* x, int by, bool stopmiss, double* out) {
             const double* row = d + static_cast<i64>(i) * cols;
             for (int j = 0; j < cols; j++) acc[j].add<Quad>(row[j], stopmiss);
         }
-        for (int j = 0; j < cols; j++) out[j] = acc[j].template value<Quad>();
+        for (int j = 0; j < cols; j++) out[j] = acc[j].template value<Quad>(strided(d + j, rows, cols));
     } else {
         int i = 0;
         if (!stopmiss) {
@@ -140,10 +199,11 @@ void sumrealarray(const mmatdf* x, int by, bool stopmiss, double* out) {
                 const double* r0 = d + static_cast<i64>(i) * cols;
                 for (int j = 0; j < cols; j++)
                     for (int t = 0; t < 4; t++) a[t].add<Quad>(r0[static_cast<i64>(t) * cols + j], false);
-                for (int t = 0; t < 4; t++) out[i + t] = a[t].template value<Quad>();
+                for (int t = 0; t < 4; t++)
+                    out[i + t] = a[t].template value<Quad>(strided(r0 + static_cast<i64>(t) * cols, cols, 1));
             }
         }
-        for (; i < rows; i++) out[i] = sumarray<Quad>(d + static_cast<i64>(i) * cols, cols, 1, stopmiss).template value<Quad>();
+        for (; i < rows; i++) out[i] = sumarray<Quad>(d + static_cast<i64>(i) * cols, cols, 1, stopmiss);
     }
 }
 
@@ -151,15 +211,19 @@ template <bool Quad>
 void sumview(const mmatdf* x, int by, bool stopmiss, double* out) {
     const int rows = x->rows, cols = x->cols;
     const int nout = by == BY_ALL ? 1 : by == BY_COL ? cols : rows;
+    // Sum o runs over rows i0..i1 and columns j0..j1 of the view.
     for (int o = 0; o < nout; o++) {
+        const int i0 = by == BY_ROW ? o : 0, i1 = by == BY_ROW ? o + 1 : rows;
+        const int j0 = by == BY_COL ? o : 0, j1 = by == BY_COL ? o + 1 : cols;
+        auto each = [=](auto&& f) {
+            for (int i = i0; i < i1; i++)
+                for (int j = j0; j < j1; j++)
+                    if (const double v = v_el(x, i, j); v < misval) f(v);
+        };
         summer a;
-        const int n = by == BY_ALL ? rows : by == BY_COL ? rows : 1;
-        for (int i = 0; i < n && !a.stopped; i++) {
-            const int m = by == BY_ALL ? cols : by == BY_COL ? 1 : cols;
-            for (int j = 0; j < m && !a.stopped; j++)
-                a.add<Quad>(by == BY_ALL ? v_el(x, i, j) : by == BY_COL ? v_el(x, i, o) : v_el(x, o, j), stopmiss);
-        }
-        out[o] = a.value<Quad>();
+        for (int i = i0; i < i1 && !a.stopped; i++)
+            for (int j = j0; j < j1 && !a.stopped; j++) a.add<Quad>(v_el(x, i, j), stopmiss);
+        out[o] = a.value<Quad>(each);
     }
 }
 
@@ -224,21 +288,39 @@ void fixnans(double* y, i64 n, int planes, i64 from = 0) {
 }
 
 // The running sums of x (n elements, planes of them, read from the array or view) into y, an
-// array of the same layout.
+// array of the same layout that is not x's storage. A compensated prefix that cannot vouch for
+// its last bit turns its plane exact from there on.
 template <bool Quad>
 void runsum(const mmatdf* x, double* y, i64 n, int planes, bool stopmiss) {
     summer s[2];
+    exactsum ex[2];
+    bool exact[2] = {false, false};
+    auto el = [x](int p, i64 k) { return p ? m_imag(x)[k] : m_realel(x, k); };
     i64 stop = n;
     for (i64 k = 0; k < n; k++) {
-        const double v = m_realel(x, k);
-        if (v < misval) {
-            s[0].add<Quad>(v, false);
-            if (planes == 2) s[1].add<Quad>(m_imag(x)[k], false);
+        if (m_realel(x, k) < misval) {
+            for (int p = 0; p < planes; p++) {
+                if (exact[p])
+                    ex[p].add(el(p, k));
+                else
+                    s[p].add<Quad>(el(p, k), false);
+            }
         } else if (stopmiss) {
             stop = k;
             break;
         }
-        for (int p = 0; p < planes; p++) y[p * n + k] = Quad ? s[p].s + s[p].e : s[p].s;
+        for (int p = 0; p < planes; p++) {
+            double r = s[p].s;
+            if (Quad && exact[p]) {
+                r = ex[p].value();
+            } else if (Quad && !s[p].vouched(&r) && std::isfinite(s[p].s)) {
+                exact[p] = true;
+                for (i64 j = 0; j <= k; j++)
+                    if (m_realel(x, j) < misval) ex[p].add(el(p, j));
+                r = ex[p].value();
+            }
+            y[p * n + k] = r;
+        }
     }
     fixnans(y, n, planes, stop);
 }
@@ -283,13 +365,13 @@ void runningsum_u(const char* id, int nargs) {
     if (notpconform(y, x)) return;
     const i64 n = m_nel(x);
     const int planes = x->eltype == MT_COMPLEX ? 2 : 1;
-    if (y->view == VW_ARRAY) {
-        runsum<Quad>(x, m_dbl(y), n, planes, stopmiss);
-    } else {
-        std::vector<double> buf(static_cast<size_t>(n));
-        runsum<Quad>(x, buf.data(), n, 1, stopmiss);
+    // Into working storage first: y may be x itself.
+    std::vector<double> buf(static_cast<size_t>(n * planes));
+    runsum<Quad>(x, buf.data(), n, planes, stopmiss);
+    if (y->view == VW_ARRAY)
+        std::copy(buf.begin(), buf.end(), m_dbl(y));
+    else
         for (i64 k = 0; k < n; k++) v_sto_el1(y, k, buf[static_cast<size_t>(k)]);
-    }
     bi_closevoid(nargs);
 }
 

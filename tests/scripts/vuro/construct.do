@@ -27,7 +27,7 @@ vuro
 (isrealvalues(1), isrealvalues(C(1)), isrealvalues((1, 2i)), isrealvalues(C(.)))
 isrealvalues(S)
 (sizeof(1), sizeof(J(2, 3, 0)), sizeof(J(2, 2, 0i)), sizeof(("ab", "c")))
-(sys_linkcount(x), sys_linkcount(x + 1))
+y = 1; (sys_linkcount(y), sys_linkcount(y + 1))
 favorspeed()
 end
 set vemofavor speed
@@ -56,8 +56,9 @@ J(2, 3, "ab")
 J(0, 3, 1)
 (rows(J(0, 3, S)), cols(J(0, 3, S)), rows(J(2, 0, S)), cols(J(2, 0, S)))
 J(2, 1, S)
-q = J(2, 2, p); (*q[2, 1], sys_linkcount(x))
-J(1, 2, pt())
+before = sys_linkcount(y); q = J(2, 2, &y); sys_linkcount(y) - before
+*q[2, 1]
+u = J(1, 2, pt()); (eltype(u), orgtype(u))
 J(2.9, 1.5, .a)
 J(-1, 2, 0)
 J(1, (1, 2), 0)

@@ -85,6 +85,8 @@ void install_console_set_words() {
     consolecmd.shell = ishell;
     consolecmd.xshell = xtermshell;
     consolecmd.flush = consflushreal;
+    consolecmd.printer_get = printer_get;
+    consolecmd.printer_get_cmd = printer_get_cmd;
 }
 
 }  // namespace dorir

@@ -29,6 +29,7 @@
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "engine/files/sysdirs.h"
+#include "engine/graphics/gdisvc.h"
 #include "engine/base/version.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
@@ -391,6 +392,8 @@ void console_sexit(int status) {
     // Rows still buffered for open postfiles are written first.
     if (sinit_state >= 18) post_shutdown();
     if (sinit_state > 3 && kdm_reswin) kdmflush(kdm_reswin);
+    // An open drawing ends; the graph's display list and the sersets' files go.
+    if (sinit_state >= 8) graphics_shutdown();
     if (sinit_state > 8) tstop();
     if (sinit_state > 7) vemoshutdown();
     consflushreal();

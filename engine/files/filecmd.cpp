@@ -22,6 +22,7 @@
 #include "engine/data/numfmt.h"
 #include "engine/files/fhandle.h"
 #include "engine/files/fileio.h"
+#include "engine/graphics/serblock.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
 #include "engine/base/tmpnames.h"
@@ -759,8 +760,8 @@ int stfile_sersetwrite() {
     std::string name;
     if (int rc = writesetup(&h, &name)) return rc;
     if (int rc = noclauses()) return rc;
-    // There are no sersets in this build: nothing is written.
-    return 0;
+    int rc = serset_stwrite(h);
+    return rc == 1 ? 0 : rc;  // with no serset current nothing is written
 }
 
 int stfile_sersetread() {
@@ -768,7 +769,8 @@ int stfile_sersetread() {
     fhandledf* h;
     std::string name;
     if (int rc = readsetup(&h, &name)) return rc;
-    return errmsg("no serset could be read: this build has no sersets", 198);
+    if (int rc = noclauses()) return rc;
+    return serset_stread(h);
 }
 
 int stfile_classwrite() {

@@ -1,34 +1,36 @@
-// Graph properties (no graph is drawn yet, so every property is empty) and the serset macro
-// function (no serset is in use).
+// The graphics engine's entries from other floors (gdisvc.h).
 #include "engine/graphics/gdisvc.h"
 
-#include <string>
-
-#include "engine/base/errors.h"
-#include "engine/parse/macro.h"
-#include "engine/base/strutil.h"
-#include "engine/parse/tokenizer.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
+#include "engine/graphics/gdi.h"
+#include "engine/graphics/gi.h"
+#include "engine/graphics/gps.h"
+#include "engine/graphics/gschemes.h"
+#include "engine/graphics/serset.h"
+#include "engine/parse/macro.h"
 
 namespace dorir {
 
-void gdi_get_string(const char*, std::span<char> dst) { copyz(dst, ""); }
+void serset_register_functions();
 
-int macserfcn(std::span<char> dst) {
-    copyz(dst, "");
-    std::string word = gettok(prsestd);
-    static const char* const words[] = {"varnames", "min",    "max",     "N",         "k",      "id",
-                                        "varnum",   "type",   "format",  "onpoints",  "onlines", "onpclines",
-                                        "inarea",   "inrarea", "inpolyarea"};
-    bool known = false;
-    for (const char* w : words) known = known || word == w;
-    if (!known) return error(198);
-    if ((word == "varnames" || word == "N" || word == "k") && *gettok(prsestd)) return error(198);
-    return errret("no serset in use\n", 198);
-}
 void _gedi_get_string(const char*, std::span<char> dst) { copyz(dst, ""); }
 
 int _gedi() { return 0; }
+
+void graphics_register() {
+    serset_init();
+    gi_zap_wins();
+    if (gsch[GSCH_MONO].name[0] == 0) gsch_init_all();
+    init_tr_graph();
+    serset_register_functions();
+}
+
+void graphics_shutdown() {
+    gdiend();
+    close_gio(&gwnds.gio);
+    serset_discard();
+}
 
 // Macro expansion reaches graph properties through its hooks.
 static const bool macrohooks_installed = [] {

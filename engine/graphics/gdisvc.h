@@ -1,18 +1,23 @@
-// Properties of the current graph and of the graph editor, read as text by macro expansion.
+// The graphics engine's entries from other floors: the macro-function hooks (: gdi, : _gedi,
+// : serset), the graph-editor command of a build without graph windows, and the registration
+// made once at start-up.
 #pragma once
 #include <span>
 
 namespace dorir {
 
-// Writes the property item of the current graph as text into dst (cut to fit).
-void gdi_get_string(const char* item, std::span<char> dst);
-// The extended macro function ": serset" at the tokenizer into dst (cut to fit); 0 or a return
-// code (printed). No serset is in use in this build.
+// The extended macro function ": serset" at the tokenizer into dst (cut to fit); 0 or a
+// return code (printed).
 int macserfcn(std::span<char> dst);
-// Writes the property item of the graph editor as text into dst; dorir-wx has no editor.
+// The graph editor's property item: dorir-wx has no graph editor, so it is always empty.
 void _gedi_get_string(const char* item, std::span<char> dst);
-// The graph-editor command: there is no graph editor in this build, so it does nothing and
-// returns 0 whatever its arguments.
+// The graph-editor command: nothing to edit in dorir-wx; returns 0 whatever its arguments.
 int _gedi();
+
+// Start-up: the serset store, the base graph record, the pen schemes and preference records
+// when no preference group has set them, and the serset expression functions.
+void graphics_register();
+// Exit: ends an open drawing and drops the graph's display list and every serset.
+void graphics_shutdown();
 
 }  // namespace dorir

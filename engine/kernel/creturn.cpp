@@ -18,6 +18,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/platform.h"
 #include "engine/base/strutil.h"
+#include "engine/graphics/serdraw.h"
 #include "engine/base/tmpnames.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"

@@ -16,6 +16,7 @@
 #include "engine/data/vartype.h"
 #include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
+#include "engine/graphics/gi.h"
 #include "engine/kernel/adopath.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"

@@ -45,8 +45,6 @@ namespace dorir {
 
 u8 beepflg = 0;
 u8 bmatflg = 0;
-int dorir_copycolor = 0;
-int dorir_printcolor = 0;
 char dorir_curscm[33];
 char dorir_grscheme[33] = "s2color";
 u8 dorir_di_g = 0;
@@ -552,7 +550,7 @@ static const setworddf settab[] = {
 static std::string typedword;  // the word as typed, for the not-recognized message
 
 static const resetter reset_here(
-    {beepflg,          bmatflg,         dorir_copycolor,     dorir_printcolor, dorir_curscm,
+    {beepflg,          bmatflg,         dorir_curscm,
      dorir_grscheme,   dorir_di_g,      dorir_dlgcert,      iswindowed_fastscroll, gsoison,        dorir_guixeqcmd,
      helpcolorunix,    dorir_linewidth, dorir_pagesize,     dorir_maxdb,         maxiter,
      notifyuser_flg,   playsnd_flg,     odbc_libpath,       dorir_odbcmgr,       plotispl,

@@ -7,6 +7,7 @@
 
 #include "engine/base/base.h"
 #include "engine/files/kvcopy.h"
+#include "engine/graphics/gi.h"  // dorir_printcolor, dorir_copycolor
 #include "engine/parse/options.h"
 #include "engine/parse/varlist.h"
 #include "vuro/compiler/vosettings.h"
@@ -16,8 +17,6 @@ namespace dorir {
 // ---- setting globals (defaults as in the settings table) -----------------------------------
 extern u8 beepflg;                // the prompt beeps
 extern u8 bmatflg;                // read by regress
-extern int dorir_copycolor;       // colour mode of copied graphs (0 automatic .. 4 gs3)
-extern int dorir_printcolor;      // colour mode of printed graphs
 extern char dorir_curscm[33];     // current scheme name
 extern char dorir_grscheme[33];   // default graph scheme ("s2color")
 extern u8 dorir_di_g;             // read by the di_g command

@@ -47,11 +47,6 @@ int cls_keyofnm(const char*) { return 0; }
 int cls_new_instance(const void*, const char*, const char*, int) { return 0; }
 int ndialogs_exist() { return 0; }
 
-// ======== graphics ================================================================================
-
-void gi_closegraph(const char*) {}
-int jseed() { return static_cast<int>((std::rand() & 0x3fffffff) | 1); }
-
 // ======== network ==================================================================================
 
 u8 usehttpproxy = 0;

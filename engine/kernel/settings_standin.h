@@ -26,10 +26,6 @@ int cls_keyofnm(const char* name);
 int cls_new_instance(const void* parent, const char* name, const char* classname, int flags);
 int ndialogs_exist();
 
-// ---- graphics -------------------------------------------------------------------------------
-void gi_closegraph(const char* name);
-int jseed();
-
 // ---- network ------------------------------------------------------------------------------
 extern u8 usehttpproxy;
 extern u8 usehttpproxyauth;

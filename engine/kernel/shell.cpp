@@ -22,7 +22,7 @@
 
 namespace dorir {
 
-consolecmddf consolecmd = {nullptr, nullptr, nullptr, nullptr, nullptr};
+consolecmddf consolecmd = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 static const resetter reset_here({consolecmd});
 

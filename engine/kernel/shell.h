@@ -54,6 +54,11 @@ struct consolecmddf {
     int (*shell)(const char* command);   // a shell on the terminal ("" for an interactive one)
     int (*xshell)(const char* command);  // a command in a new terminal window
     void (*flush)();                     // writes out the terminal's output buffer
+    // The translator name as the printer definitions read it (the part after "2" replaced by a
+    // defined printer's output kind, whose command becomes the current print command).
+    std::string (*printer_get)(const std::string& translator);
+    // The current print command with "@" replaced by the file ("" when there is none).
+    std::string (*printer_get_cmd)(const char* file);
 };
 extern consolecmddf consolecmd;
 

@@ -34,6 +34,7 @@
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/adopath.h"
 #include "engine/dist/dist.h"
+#include "engine/graphics/gdisvc.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
@@ -51,7 +52,6 @@ namespace dorir {
 int sinit_state = 0;
 int batchmode = 0;
 u8 savewinpref = 0;
-u8 graphics = 0;
 u16 usermask = 022;
 char batchfn[512];
 char batchlog[512];
@@ -69,7 +69,7 @@ static void closebatchlog() {
     ::close(batchfd);
 }
 
-static const resetter reset_here({sinit_state, batchmode, savewinpref, graphics, usermask, batchfn, batchlog, batchfd,
+static const resetter reset_here({sinit_state, batchmode, savewinpref, usermask, batchfn, batchlog, batchfd,
                                   init_guards},
                                  closebatchlog);
 
@@ -122,6 +122,7 @@ int sinit(const startoptsdf* opts) {
     datefcn_register();
     regexfcn_register();
     set_leapfinder([](std::string* path) { return srchado("leapseconds", "maint", 1, path); });
+    graphics_register();
     rclear();
     const char* p = std::getenv("PATH");
     filepath = p ? p : "";

@@ -7,13 +7,13 @@
 
 #include "engine/base/base.h"
 #include "engine/base/platform.h"
+#include "engine/graphics/gi.h"  // the graphics setting
 
 namespace dorir {
 
 extern int sinit_state;       // the start-up stage reached (0 before start-up)
 extern int batchmode;         // 0 interactive, 1 batch, 2 batch without echo of the first command
 extern u8 savewinpref;        // exit writes the preference store back
-extern u8 graphics;           // graphs go to windows
 extern u16 usermask;          // file-creation mask read at start-up
 extern char batchfn[512];     // the do-file of the batch command, else the command
 extern char batchlog[512];    // path of the batch log

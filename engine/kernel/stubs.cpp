@@ -16,7 +16,6 @@ static int notbuilt() {
     return 199;
 }
 
-int _asis() { return notbuilt(); }
 int byobs() { return notbuilt(); }
 int pool() { return notbuilt(); }
 int clogit_lf() { return notbuilt(); }
@@ -37,12 +36,10 @@ int huber() { return notbuilt(); }
 int probit(int) { return notbuilt(); }
 int mlmatbysum() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
-int natscalecmd() { return notbuilt(); }
 int ordpl(int) { return notbuilt(); }
 int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int svy() { return notbuilt(); }
-int tsnatscalecmd() { return notbuilt(); }
 int xtrenormal() { return notbuilt(); }
 int xtllcalc() { return notbuilt(); }
 int getadap() { return notbuilt(); }
@@ -80,10 +77,8 @@ int fdasave() { return notbuilt(); }
 int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
 int fvdescribe() { return notbuilt(); }
-int gdi() { return notbuilt(); }
 int gph() { return notbuilt(); }
 int splot(int) { return notbuilt(); }
-int graphics_cmd() { return notbuilt(); }
 int xdump() { return notbuilt(); }
 int cmdlookup() { return notbuilt(); }
 int manova() { return notbuilt(); }
@@ -105,10 +100,7 @@ int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int subwin() { return notbuilt(); }
-int sersetcmd() { return notbuilt(); }
 int stypopcmd() { return notbuilt(); }
-int translate_cmd() { return notbuilt(); }
-int translator_cmd() { return notbuilt(); }
 int transmap_cmd() { return notbuilt(); }
 int kv_unzipfile_cmd() { return notbuilt(); }
 int stupdate() { return notbuilt(); }

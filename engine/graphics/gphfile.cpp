@@ -1,0 +1,130 @@
+// Graph files (gphfile.h): release checks, saving the current graph as an as-is file in 512-byte
+// blocks with every write checked (a failed write erases the file), the read-problem messages,
+// and the legacy player's file step.
+#include "engine/graphics/gphfile.h"
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/objnames.h"
+#include "engine/files/fileio.h"
+#include "engine/graphics/gdl.h"
+#include "engine/graphics/gi.h"
+#include "engine/output/spout.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+int gph_release_check(int rel, int who) {
+    if (rel >= 65) return GDL_NEWER;
+    if (who == GPH_DECODER) {
+        if (rel == 0 || rel == 8 || rel == 33) return 0;
+        return rel <= 32 ? GDL_LEGACY : GDL_UPDATED;
+    }
+    if (rel == 0 || (rel >= 5 && rel <= 7)) return 610;
+    if (rel <= 4 || rel == 8) return who == GPH_ASIS ? 6005 : 0;
+    if (rel <= 32) return GDL_UPDATED;
+    if (rel == 33) return who == GPH_ASIS ? 0 : 6004;
+    return who == GPH_ASIS ? 6004 : GDL_UPDATED;
+}
+
+int graphreaderr(int code, const char* name) {
+    if (code == 1) return 0;
+    keep lev(c_outlev, u8{3});
+    spout_setcoloroflev();
+    auto nm = [&](const char* dflt) { spout21(name && *name ? name : dflt); };
+    switch (code) {
+    case GDL_NOTLIST:
+        nm("graph");
+        spout21(" not Dorir gph as-is format\n");
+        return 610;
+    case GDL_LEGACY:
+        spoutkdm("{p}");
+        nm("file");
+        spoutkdm(" old gph format; type {cmd:graph using {it:oldfile}, saving({it:newfile})} to convert to modern "
+                 "format{p_end}\n");
+        return 610;
+    case GDL_UPDATED:
+        spoutkdm("{p}");
+        nm("gph file");
+        spoutkdm(" is from an updated version of Dorir 10; type {dorir update all} to obtain the latest "
+                 "updates{p_end}\n");
+        return 610;
+    case GDL_NEWER:
+        spoutkdm("{p}");
+        nm("gph file");
+        spoutkdm(" is from a newer release of Dorir{p_end}\n");
+        return 610;
+    case 6004:
+        spoutkdm("{p}");
+        nm("gph file");
+        spoutkdm(" is an as-is file; use -graph use- to open it{p_end}\n");
+        return 610;
+    case 6005:
+        spoutkdm("{p}");
+        nm("gph file");
+        spoutkdm(" is not an as-is file; use -graph7 using- to open it{p_end}\n");
+        return 610;
+    default: spout21("error reading gph file\n"); return 692;
+    }
+}
+
+int _asis_save_wrk(const char* filename, int replace) {
+    ginfodf* gi = topgi_or_base();
+    if (!gi->finished) return errret("no current graph\n", 601);
+    if (rewind_gio(&gi->gio)) return errret("could not access current graph to save\n", 601);
+    int fd = kv_open(filename, KV_WRITE | (replace ? KV_REPLACE : 0));
+    if (fd < 0) return -fd;
+    u8 block[512];
+    int n = 0;
+    bool ok = true;
+    for (int b; ok && (b = getgiob(&gi->gio)) >= 0;) {
+        block[n++] = static_cast<u8>(b);
+        if (n == 512) {
+            ok = dorir_write(fd, block, 512) == 512;
+            n = 0;
+        }
+    }
+    if (ok) {
+        block[n++] = 15;
+        ok = dorir_write(fd, block, static_cast<size_t>(n)) == n;
+    }
+    if (kv_close(fd) != 0) ok = false;
+    if (!ok) {
+        ::unlink(filename);
+        return fierr(699, filename);
+    }
+    fierr(697, filename);
+    return 0;
+}
+
+int getnxtfi(gphreplaydf* ctx) {
+    if (gettokfn(filesp)) {
+        ungettok();
+        return -1;
+    }
+    dflttype("gph");
+    int fd = kv_open(filesp, 0);
+    if (fd < 0) return -fd;
+    u8 head[4];
+    if (dorir_read(fd, head, 4) != 4 || head[0] != 0x81 || head[1] != 0x84) {
+        kv_close(fd);
+        return fierr(610, filesp);
+    }
+    int rc = gph_release_check(head[2], GPH_LEGACY);
+    if (rc) {
+        kv_close(fd);
+        return rc == 610 ? fierr(610, filesp) : graphreaderr(rc, filesp);
+    }
+    ctx->fd = fd;
+    ctx->release = head[2];
+    ctx->byteorder = head[3];
+    return 0;
+}
+
+}  // namespace dorir

@@ -1,0 +1,326 @@
+// The graph translators of the translate command and their settings in the translator command
+// (gphtrans.h). A translation reads its options before it opens the output, writes through
+// the renderer's checked buffer, and erases the output when the replay or a write fails.
+#include "engine/graphics/gphtrans.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/strutil.h"
+#include "engine/data/checks.h"
+#include "engine/data/results.h"
+#include "engine/files/fileio.h"
+#include "engine/graphics/gi.h"
+#include "engine/graphics/gphfile.h"
+#include "engine/graphics/gschemes.h"
+#include "engine/kernel/settings.h"
+#include "engine/kernel/transl.h"
+#include "engine/output/spout.h"
+#include "engine/parse/options.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// An on/off option: 0 (absent or taken), or 100 for another word.
+int onoffopt(const char* name, int min, u8* field, bool* given = nullptr) {
+    char b[40];
+    findargn(name, min, b, sizeof b, 1);
+    if (!b[0]) return 0;
+    if (std::strcmp(b, "on") == 0) *field = 1;
+    else if (std::strcmp(b, "off") == 0) *field = 0;
+    else return required("on or off");
+    if (given) *given = true;
+    return 0;
+}
+
+// A number option typed as it stands, within lo..hi.
+int numopt(const char* name, int min, double lo, double hi, double* field, bool* given = nullptr) {
+    char b[33];
+    findargasis(name, min, b, sizeof b);
+    if (!b[0]) return 0;
+    std::string t = b;
+    double v;
+    if (int rc = checkdbl(t.c_str(), &v)) return rc;
+    if (int rc = dchkrange(name, v, lo, hi)) return rc;
+    *field = v;
+    if (given) *given = true;
+    return 0;
+}
+
+int intopt(const char* name, int min, int* field) {
+    char b[33];
+    findargasis(name, min, b, sizeof b);
+    if (!b[0]) return 0;
+    int v;
+    if (chkifint(b) || cnvstoi(b, &v)) return invalidint(b);
+    *field = v;
+    return 0;
+}
+
+// "r g b" of a colour option into the pen, all three good or none.
+int set_rgb_color(winpendf* pen, const char* name, const char* text) {
+    std::string s = text;
+    size_t a = s.find(' ');
+    size_t b = a == std::string::npos ? std::string::npos : s.find(' ', a + 1);
+    int v[3];
+    std::string part[3];
+    bool ok = b != std::string::npos;
+    if (ok) {
+        part[0] = s.substr(0, a);
+        part[1] = s.substr(a + 1, b - a - 1);
+        part[2] = s.substr(b + 1);
+        for (int i = 0; i < 3 && ok; i++) ok = !chkifint(part[i].c_str()) && !cnvstoi(part[i].c_str(), &v[i]);
+    }
+    if (!ok) return errret((std::string("invalid rgb value in ") + name + "()\n").c_str(), 198);
+    for (int i = 0; i < 3; i++)
+        if (int rc = chkrange(name, v[i], 0, 255)) return rc;
+    pen->pred = static_cast<unsigned>(v[0]);
+    pen->pgreen = static_cast<unsigned>(v[1]);
+    pen->pblue = static_cast<unsigned>(v[2]);
+    return 0;
+}
+
+// The scheme and pen options, common to the graph readers.
+int scheme_pen_options(gpsstatedf* st) {
+    char b[40];
+    findargn("scheme", 5, b, 33, 1);
+    if (b[0]) {
+        std::string w = lower(b);
+        static const struct {
+            const char* word;
+            int min;
+        } words[] = {{"blackbg", 5}, {"whitebg", 5}, {"monochrome", 4}, {"custom1", 7}, {"custom2", 7}, {"custom3", 7}};
+        int k = -1;
+        for (int i = 0; i < 6 && k < 0; i++)
+            if (cmdcmp(w.c_str(), words[i].word, words[i].min)) k = i;
+        if (k < 0) return invalidopt2("scheme", b);
+        const gschemedf& s = gsch[k];
+        for (int i = 0; i < 10; i++) {
+            st->rpen[i].pred = static_cast<unsigned>(s.pen[i].red);
+            st->rpen[i].pgreen = static_cast<unsigned>(s.pen[i].green);
+            st->rpen[i].pblue = static_cast<unsigned>(s.pen[i].blue);
+            st->rpen[i].thick = static_cast<unsigned>(s.pen[i].thick);
+        }
+        int all = s.mag[MAG_ALL];
+        gphptscaledf& m = st->ptmag;
+        m.all = all;
+        m.O = axboc(all, s.mag[MAG_O], 100);
+        m.o = axboc(all, s.mag[MAG_o], 100);
+        m.S = axboc(all, s.mag[MAG_S], 100);
+        m.T = axboc(all, s.mag[MAG_T], 100);
+        m.d = axboc(all, s.mag[MAG_d], 100);
+        m.p = axboc(all, s.mag[MAG_p], 100);
+        m.x = axboc(all, s.mag[MAG_x], 100);
+        st->usepens = s.usepens;
+    }
+    gphptscaledf& m = st->ptmag;
+    int all = -1;
+    if (int rc = intopt("symmag_all", 10, &all)) return rc;
+    if (all != -1) {
+        m.all = all;
+        for (int* f : {&m.O, &m.o, &m.S, &m.T, &m.d, &m.p, &m.x}) *f = axboc(all, *f, 100);
+    }
+    static const char* const letters = "OSTodpx";
+    for (const char* l = letters; *l; l++) {
+        std::string name = std::string("symmag_") + *l;
+        int v = -1;
+        if (int rc = intopt(name.c_str(), 8, &v)) return rc;
+        if (v == -1) continue;
+        int* f = *l == 'O' ? &m.O : *l == 'S' ? &m.S : *l == 'T' ? &m.T : *l == 'o' ? &m.o : *l == 'd' ? &m.d
+               : *l == 'p' ? &m.p : &m.x;
+        *f = axboc(m.all, v, 100);
+    }
+    for (int pen = 1; pen <= 9; pen++) {
+        std::string name = "pen" + std::to_string(pen) + "_color";
+        findargn(name.c_str(), 6, b, 33, 3);
+        if (b[0])
+            if (int rc = set_rgb_color(&st->rpen[pen], name.c_str(), b)) return rc;
+    }
+    findargn("background_color", 12, b, 33, 3);
+    if (b[0])
+        if (int rc = set_rgb_color(&st->rpen[0], "background_color", b)) return rc;
+    for (int pen = 1; pen <= 9; pen++) {
+        std::string name = "pen" + std::to_string(pen) + "_thick";
+        findargn(name.c_str(), 6, b, 33, 1);
+        if (!b[0]) continue;
+        int v;
+        if (chkifint(b) || cnvstoi(b, &v)) return invalidint(b);
+        if (int rc = chkrange(name.c_str(), v, 1, 9)) return rc;
+        st->rpen[pen].thick = static_cast<unsigned>(v);
+    }
+    return 0;
+}
+
+int tr_gph2ps_getopt(gpsstatedf* st) {
+    if (int rc = onoffopt("logo", 4, &st->prlogo)) return rc;
+    if (int rc = onoffopt("cmyk", 4, &st->cmyk)) return rc;
+    if (int rc = onoffopt("korvifonts", 6, &st->korvifonts)) return rc;
+    if (int rc = onoffopt("usegphsize", 6, &st->usegphsize)) return rc;
+    char b[246];
+    findargn("fontface", 8, b, 246, 1);
+    if (b[0]) copyz(st->fontface, b);
+    if (!st->eps) {
+        findargn("pagesize", 8, b, 33, 1);
+        if (b[0] && !set_pagei(b, &st->pagesize, &st->pagewidth, &st->pageheight))
+            return invalidopt2("pagesize", b);
+        if (int rc = numopt("lmargin", 2, 0, 20, &st->lmargin)) return rc;
+        if (int rc = numopt("tmargin", 2, 0, 20, &st->tmargin)) return rc;
+    } else {
+        bool given = false;
+        u8 preview = 0;
+        if (int rc = onoffopt("preview", 3, &preview, &given)) return rc;
+        // dorir-wx has no graph window to draw a preview from.
+        if (given && preview) {
+            keep lev(c_outlev, u8{1});
+            spout21("(note: preview() option ignored in Dorir console)\n");
+        }
+    }
+    bool sized = false;
+    if (int rc = numopt("xsize", 2, 0.5, 20, &st->prefxsize, &sized)) return rc;
+    if (int rc = numopt("ysize", 2, 0.5, 20, &st->prefysize, &sized)) return rc;
+    if (sized) st->usegphsize = 0;
+    if (int rc = intopt("mag", 3, &st->scale)) return rc;
+    if (int rc = intopt("xmag", 3, &st->xscale)) return rc;
+    if (int rc = intopt("ymag", 3, &st->yscale)) return rc;
+    if (int rc = scheme_pen_options(st)) return rc;
+    findargn("orientation", 3, b, 33, 1);
+    if (b[0]) {
+        std::string w = lower(b);
+        if (cmdcmp(w.c_str(), "portrait", 1)) st->orientation = 0;
+        else if (cmdcmp(w.c_str(), "landscape", 1)) st->orientation = 1;
+        else return invalidopt2("orientation", b);
+    }
+    if (int rc = chkopt()) return rc;
+    // The font face goes into the page as a PostScript name.
+    if (!gps_fontname_ok(st->fontface)) return invalidopt2("fontface", st->fontface);
+    return 0;
+}
+
+// Plays the display list of gio through the renderer into a new output file.
+int translate_list(ginfodf* gi, giodf* gio, const char* outname, int mode, gpsstatedf* st, int quiet) {
+    int fd = kv_open(outname, mode);
+    if (fd < 0) return -fd;
+    st->fd = fd;
+    st->gi = gi;
+    st->out.clear();
+    st->failed = false;
+    int code = gdl_playback(gi, gio, gps_renderer, st);
+    int rc = graphreaderr(code, outname);
+    bool wrote = gps_flush(st) == 0;
+    if (kv_close(fd) != 0) wrote = false;
+    if (!rc && !wrote) rc = fierr(699, outname);
+    if (rc) {
+        ::unlink(outname);
+        return rc;
+    }
+    if (!quiet) filewritten(outname, st->eps ? "EPS" : "PostScript");
+    return 0;
+}
+
+}  // namespace
+
+int tr_gph2ps(int infd, const char* outname, int mode, gpsstatedf* st, int quiet) {
+    auto gio = std::make_unique<giodf>();
+    gio->fd = infd;
+    gio->readonly = 1;
+    if (open_gio(gio.get())) return transerr(1);
+    // The file plays on a record of its own, so that the graph in memory keeps its registers.
+    auto gi = std::make_unique<ginfodf>();
+    gi_zap_ginfo(gi.get());
+    gi->gipen = topgi_or_base()->gipen;
+    gi->gio.fd = -1;
+    gps_copyscheme(st);
+    if (int rc = tr_gph2ps_getopt(st)) return rc;
+    int rc = translate_list(gi.get(), gio.get(), outname, mode, st, quiet);
+    gio->gio_is_on = 0;  // the input file is the caller's to close
+    return rc;
+}
+
+int tr_Graph2ps(const char* gname, const char* outname, int mode, gpsstatedf* st, int quiet) {
+    ginfodf* gi = *gname ? gifromname(gname) : topgi_or_base();
+    if (!gi) return transerr(8);
+    if (!gi->finished) return transerr(2);
+    if (rewind_gio(&gi->gio)) return transerr(3);
+    gps_copyscheme(st);
+    if (int rc = tr_gph2ps_getopt(st)) return rc;
+    return translate_list(gi, &gi->gio, outname, mode, st, quiet);
+}
+
+// ---- the translator command ----------------------------------------------------------------------
+
+int translator_query_gph(int eps) {
+    const gprnprefdf& p = eps ? gsch_eps : gsch_ps;
+    retval_clear();
+    auto i = [](int v) { return std::to_string(v); };
+    if (query_rule(QRULE_TOP2)) return 1;
+    query_out("scheme", gsch_keyword(p.scheme), "cmyk", onoff(p.prcmyk));
+    query_out("fontface", p.fontface, "logo", onoff(p.prlogo));
+    if (query_rule(QRULE_MID2)) return 1;
+    query_out("usegphsize", onoff(p.usegphsize), "mag", i(p.mag).c_str());
+    query_out("xsize", fmt2f(p.xsize).c_str(), "xmag", i(p.xmag).c_str());
+    query_out("ysize", fmt2f(p.ysize).c_str(), "ymag", i(p.ymag).c_str());
+    if (query_rule(QRULE_MID2)) return 1;
+    const char* ort = p.orientation2 == 1 ? "landscape" : "portrait";
+    if (eps) {
+        query_out("orientation", ort, " ", " ");
+    } else {
+        query_out("lmargin", fmt2f(p.lmargin).c_str(), "tmargin", fmt2f(p.tmargin).c_str());
+        const char* ps = pagesize_word(p.pagesize);
+        query_out("orientation", ort, "pagesize", ps ? ps : "");
+        double w = p.pagewidth, h = p.pageheight;
+        get_page(p.pagesize, &w, &h);
+        query_out("pagewidth", fmt2f(w).c_str(), "pageheight", fmt2f(h).c_str());
+    }
+    if (query_rule(QRULE_BOT2)) return 1;
+    return 0;
+}
+
+int translator_set_gph(int eps) {
+    gprnprefdf& p = eps ? gsch_eps : gsch_ps;
+    std::string w = gettok(prsestd);
+    if (w.empty()) return error(198);
+    const char* c = w.c_str();
+    if (cmdcmp(c, "scheme", 5)) return set_scheme_gph(&p.scheme);
+    if (cmdcmp(c, "fontface", 8)) return set_text(p.fontface, sizeof p.fontface);
+    if (cmdcmp(c, "usegphsize", 7)) return set_onoff(&p.usegphsize);
+    if (cmdcmp(c, "logo", 4)) return set_onoff(&p.prlogo);
+    if (cmdcmp(c, "korvifonts", 6)) return set_onoff(&p.korvifonts);
+    if (!eps && cmdcmp(c, "lmargin", 2)) return set_dnum(&p.lmargin, "lmargin", 0, 20);
+    if (!eps && cmdcmp(c, "tmargin", 2)) return set_dnum(&p.tmargin, "tmargin", 0, 20);
+    if (cmdcmp(c, "xsize", 2)) return set_dnum(&p.xsize, "xsize", 0.5, 20);
+    if (cmdcmp(c, "ysize", 2)) return set_dnum(&p.ysize, "ysize", 0.5, 20);
+    if (cmdcmp(c, "mag", 3)) return set_inum(&p.mag);
+    if (cmdcmp(c, "xmag", 4)) return set_inum(&p.xmag);
+    if (cmdcmp(c, "ymag", 4)) return set_inum(&p.ymag);
+    if (cmdcmp(c, "cmyk", 4)) return set_onoff(&p.prcmyk);
+    if (cmdcmp(c, "orientation", 3)) return set_ort(&p.orientation2);
+    if (!eps && cmdcmp(c, "pagesize", 8)) return set_page(&p.pagesize, &p.pagewidth, &p.pageheight);
+    if (!eps && (cmdcmp(c, "pagewidth", 5) || cmdcmp(c, "pageheight", 5))) {
+        if (p.pagesize != 4) return errret("please set pagesize to custom first\n", 198);
+        bool width = cmdcmp(c, "pagewidth", 5);
+        return set_dnum(width ? &p.pagewidth : &p.pageheight, width ? "pagewidth" : "pageheight", 1, 20);
+    }
+    return invalidopt(c);
+}
+
+void translator_reset_gph(int eps) {
+    if (eps) {
+        gsch_init_eps_prefs(&gsch_eps);
+    } else {
+        gsch_init_ps_prefs(&gsch_ps);
+    }
+}
+
+}  // namespace dorir

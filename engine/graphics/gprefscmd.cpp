@@ -1,0 +1,363 @@
+// The gprefs command and the keeping of the pen schemes and graph preferences in the
+// preference store: defaults at start-up, loaded after them, saved at exit. dorir-wx has no
+// graph window: the screen record's settings are kept but gprefs answers that they are not
+// available, and there is no picture-export record.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
+#include "engine/base/strutil.h"
+#include "engine/data/checks.h"
+#include "engine/data/results.h"
+#include "engine/graphics/gschemes.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/prefs.h"
+#include "engine/kernel/settings.h"
+#include "engine/kernel/transl.h"
+#include "engine/output/spout.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+namespace {
+
+// ---- the preference store ---------------------------------------------------------------------
+
+std::string get(const char* sec, const char* key) {
+    char buf[80];
+    prefget(prefH, sec, key, "", buf, sizeof buf);
+    return buf;
+}
+
+void loadint(const char* sec, const char* key, int* field) {
+    std::string v = get(sec, key);
+    int n;
+    if (!v.empty() && !chkifint(v.c_str()) && !cnvstoi(v.c_str(), &n)) *field = n;
+}
+
+void loadflag(const char* sec, const char* key, u8* field) {
+    int n = -1;
+    std::string v = get(sec, key);
+    if (!v.empty() && !chkifint(v.c_str()) && !cnvstoi(v.c_str(), &n)) *field = n > 0 ? 1 : 0;
+}
+
+void loaddbl(const char* sec, const char* key, double* field) {
+    std::string v = get(sec, key);
+    double d;
+    if (!v.empty() && !cnvstoz(v.c_str(), &d, 0)) *field = d;
+}
+
+void loadtext(const char* sec, const char* key, char* field, size_t size) {
+    std::string v = get(sec, key);
+    if (!v.empty()) copyz(field, size, v);
+}
+
+void saveint(const char* sec, const char* key, int v) { prefsave(prefH, sec, key, std::to_string(v).c_str()); }
+
+void savedbl(const char* sec, const char* key, double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.3f", v);
+    prefsave(prefH, sec, key, b);
+}
+
+void load_screen() {
+    const char* s = "gscreen";
+    gscrprefdf& p = gsch_scr;
+    loadint(s, "scheme", &p.scheme);
+    loaddbl(s, "xsize", &p.xsize);
+    loaddbl(s, "ysize", &p.ysize);
+    loadflag(s, "usegphsize", &p.usegphsize);
+    loadflag(s, "dithick", &p.dithick);
+    loadflag(s, "korvifonts", &p.korvifonts);
+    loadtext(s, "fontface", p.fontface, sizeof p.fontface);
+}
+
+void save_screen() {
+    const char* s = "gscreen";
+    const gscrprefdf& p = gsch_scr;
+    saveint(s, "scheme", p.scheme);
+    savedbl(s, "xsize", p.xsize);
+    savedbl(s, "ysize", p.ysize);
+    saveint(s, "usegphsize", p.usegphsize);
+    saveint(s, "dithick", p.dithick);
+    saveint(s, "korvifonts", p.korvifonts);
+    prefsave(prefH, s, "fontface", p.fontface);
+}
+
+// kind 0 the printer, 1 EPS, 2 PostScript. dorir-wx's records have no preview and no printer
+// orientation; the EPS and PostScript "orientation" is the file's.
+void load_printer(gprnprefdf* p, const char* s, int kind) {
+    loadint(s, "scheme", &p->scheme);
+    loaddbl(s, "xsize", &p->xsize);
+    loaddbl(s, "ysize", &p->ysize);
+    loadflag(s, "usegphsize", &p->usegphsize);
+    loaddbl(s, "tmargin", &p->tmargin);
+    loaddbl(s, "lmargin", &p->lmargin);
+    loadint(s, "mag", &p->mag);
+    loadint(s, "xmag", &p->xmag);
+    loadint(s, "ymag", &p->ymag);
+    loadflag(s, "prlogo", &p->prlogo);
+    loadflag(s, "korvifonts", &p->korvifonts);
+    loadtext(s, "fontface", p->fontface, sizeof p->fontface);
+    if (kind == 0) return;
+    loadint(s, "orientation", &p->orientation2);
+    if (kind == 2) {
+        loadint(s, "pagesize", &p->pagesize);
+        loaddbl(s, "pageheight", &p->pageheight);
+        loaddbl(s, "pagewidth", &p->pagewidth);
+    }
+    loadflag(s, "prcmyk", &p->prcmyk);
+}
+
+void save_printer(const gprnprefdf& p, const char* s, int kind) {
+    saveint(s, "scheme", p.scheme);
+    savedbl(s, "xsize", p.xsize);
+    savedbl(s, "ysize", p.ysize);
+    saveint(s, "usegphsize", p.usegphsize);
+    savedbl(s, "tmargin", p.tmargin);
+    savedbl(s, "lmargin", p.lmargin);
+    saveint(s, "mag", p.mag);
+    saveint(s, "xmag", p.xmag);
+    saveint(s, "ymag", p.ymag);
+    saveint(s, "prlogo", p.prlogo);
+    saveint(s, "korvifonts", p.korvifonts);
+    prefsave(prefH, s, "fontface", p.fontface);
+    if (kind == 0) return;
+    saveint(s, "orientation", p.orientation2);
+    if (kind == 2) {
+        saveint(s, "pagesize", p.pagesize);
+        savedbl(s, "pageheight", p.pageheight);
+        savedbl(s, "pagewidth", p.pagewidth);
+    }
+    saveint(s, "prcmyk", p.prcmyk);
+}
+
+const char* const magkeys[8] = {"symmag_all", "symmag_O", "symmag_o", "symmag_S",
+                                "symmag_T",   "symmag_d", "symmag_p", "symmag_x"};
+
+std::string section_of(int scheme) { return "gschemecustom_" + std::to_string(scheme - 2); }
+
+// A list of up to ten numbers: the first to pen 0, each after a comma (with something after
+// it) to the next pen.
+void loadpens(const std::string& v, gschemedf* s, int gschpendf::*field) {
+    if (v.empty()) return;
+    const char* p = v.c_str();
+    for (int pen = 0; pen < 10; pen++) {
+        s->pen[pen].*field = std::atoi(p);
+        const char* comma = std::strchr(p, ',');
+        if (!comma || !comma[1]) break;
+        p = comma + 1;
+    }
+}
+
+void load_ascheme(gschemedf* s) {
+    std::string sec = section_of(s->type);
+    for (int m = 0; m < 8; m++) {
+        std::string v = get(sec.c_str(), magkeys[m]);
+        if (!v.empty()) s->mag[m] = std::atoi(v.c_str());
+    }
+    std::string v = get(sec.c_str(), "usepens");
+    if (!v.empty()) s->usepens = std::atoi(v.c_str()) > 0;
+    // A pen list is longer than a number: read it whole.
+    char buf[80];
+    prefget(prefH, sec.c_str(), "pen_red", "", buf, sizeof buf);
+    loadpens(buf, s, &gschpendf::red);
+    prefget(prefH, sec.c_str(), "pen_green", "", buf, sizeof buf);
+    loadpens(buf, s, &gschpendf::green);
+    prefget(prefH, sec.c_str(), "pen_blue", "", buf, sizeof buf);
+    loadpens(buf, s, &gschpendf::blue);
+    prefget(prefH, sec.c_str(), "pen_thick", "", buf, sizeof buf);
+    loadpens(buf, s, &gschpendf::thick);
+}
+
+void save_ascheme(const gschemedf& s) {
+    std::string sec = section_of(s.type);
+    for (int m = 0; m < 8; m++) saveint(sec.c_str(), magkeys[m], s.mag[m]);
+    saveint(sec.c_str(), "usepens", s.usepens);
+    auto list = [&](int gschpendf::*field) {
+        std::string r;
+        for (int pen = 0; pen < 10; pen++) r += (pen ? "," : "") + std::to_string(s.pen[pen].*field);
+        return r;
+    };
+    prefsave(prefH, sec.c_str(), "pen_red", list(&gschpendf::red).c_str());
+    prefsave(prefH, sec.c_str(), "pen_green", list(&gschpendf::green).c_str());
+    prefsave(prefH, sec.c_str(), "pen_blue", list(&gschpendf::blue).c_str());
+    prefsave(prefH, sec.c_str(), "pen_thick", list(&gschpendf::thick).c_str());
+}
+
+void gprefs_load() {
+    if (!prefH) return;
+    for (int i = GSCH_CUSTOM1; i <= GSCH_CUSTOM3; i++) load_ascheme(&gsch[i]);
+    load_screen();
+    load_printer(&gsch_prn, "gprinter", 0);
+    if (gsch_prn.orientation <= 0) gsch_prn.orientation = 1;
+    load_printer(&gsch_ps, "gpsprinter", 2);
+    load_printer(&gsch_eps, "gepsprinter", 1);
+}
+
+void gprefs_save() {
+    if (!prefH) return;
+    for (int i = GSCH_CUSTOM1; i <= GSCH_CUSTOM3; i++) save_ascheme(gsch[i]);
+    save_screen();
+    save_printer(gsch_prn, "gprinter", 0);
+    save_printer(gsch_ps, "gpsprinter", 2);
+    save_printer(gsch_eps, "gepsprinter", 1);
+}
+
+const bool group_registered = [] {
+    sprefs_register({gsch_init_all, gprefs_load, gprefs_save});
+    return true;
+}();
+
+// Nothing here resets: the preference group registered while the program is loaded stays.
+const resetter reset_here({});
+
+// ---- gprefs -------------------------------------------------------------------------------------
+
+int nogui() {
+    keep lev(c_outlev, u8{1});
+    spout21("not available in non-GUI version\n");
+    return 0;
+}
+
+// The custom scheme a word names (exact), or -1.
+int custom(const std::string& w) {
+    if (w == "custom1") return GSCH_CUSTOM1;
+    if (w == "custom2") return GSCH_CUSTOM2;
+    if (w == "custom3") return GSCH_CUSTOM3;
+    return -1;
+}
+
+std::string rgb3(const gschpendf& p) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%3d %3d %3d", p.red, p.green, p.blue);
+    return b;
+}
+
+std::string d3(int v) {
+    char b[24];
+    std::snprintf(b, sizeof b, "%3d", v);
+    return b;
+}
+
+int query_scheme(int k) {
+    retval_clear();
+    const gschemedf& s = gsch[k];
+    if (query_rule(QRULE_TOP2)) return 1;
+    query_out1("background_color", rgb3(s.pen[0]).c_str());
+    for (int pen = 1; pen <= 9; pen++) {
+        std::string c = "pen" + std::to_string(pen) + "_color", t = "pen" + std::to_string(pen) + "_thick";
+        query_out(c.c_str(), rgb3(s.pen[pen]).c_str(), t.c_str(), d3(s.pen[pen].thick).c_str());
+    }
+    if (query_rule(QRULE_MID2)) return 1;
+    query_out("symmag_all", d3(s.mag[MAG_ALL]).c_str(), "symmag_x", d3(s.mag[MAG_x]).c_str());
+    query_out("symmag_O", d3(s.mag[MAG_O]).c_str(), "symmag_o", d3(s.mag[MAG_o]).c_str());
+    query_out("symmag_S", d3(s.mag[MAG_S]).c_str(), "symmag_d", d3(s.mag[MAG_d]).c_str());
+    query_out("symmag_T", d3(s.mag[MAG_T]).c_str(), "symmag_p", d3(s.mag[MAG_p]).c_str());
+    if (query_rule(QRULE_BOT2)) return 1;
+    return 0;
+}
+
+int graphics_query() {
+    std::string w = gettok(prsestd);
+    if (w.empty()) {
+        keep lev(c_outlev, u8{1});
+        spout21("please query one of the following:\n");
+        spoutkdm("{p 4 4}{dorir gprefs query window:window}, {dorir gprefs query blackbg:blackbg}, "
+                 "{dorir gprefs query whitebg:whitebg}, {dorir gprefs query monochrome:monochrome}, "
+                 "{dorir gprefs query custom1:custom1}, {dorir gprefs query custom2:custom2}, "
+                 "{dorir gprefs query custom3:custom3}{p_end}\n");
+        return 0;
+    }
+    const char* c = w.c_str();
+    if (cmdcmp(c, "window", 3)) return nogui();
+    if (cmdcmp(c, "blackbg", 5)) return query_scheme(GSCH_BLACKBG);
+    if (cmdcmp(c, "whitebg", 5)) return query_scheme(GSCH_WHITEBG);
+    if (cmdcmp(c, "monochrome", 4)) return query_scheme(GSCH_MONO);
+    if (int k = custom(w); k >= 0) return query_scheme(k);
+    return notalow(c);
+}
+
+// An integer token of a scheme option.
+int schemeint(int* v) {
+    std::string t = gettok(prsenum);
+    if (t.empty()) return error(198);
+    if (chkifint(t.c_str()) || cnvstoi(t.c_str(), v)) return invalidint(t.c_str());
+    return 0;
+}
+
+int set_color(gschpendf* pen) {
+    int r, g, b;
+    if (int rc = schemeint(&r)) return rc;
+    if (int rc = schemeint(&g)) return rc;
+    if (int rc = schemeint(&b)) return rc;
+    if (int rc = vereol(1)) return rc;
+    pen->red = r, pen->green = g, pen->blue = b;
+    return 0;
+}
+
+int graphics_set_scheme(int k) {
+    gschemedf& s = gsch[k];
+    std::string w = gettok(prsestd);
+    if (w.empty() || w.size() > 39) return invalidopt(w.c_str());
+    const char* c = w.c_str();
+    if (cmdcmp(c, "background_color", 12)) return set_color(&s.pen[0]);
+    for (int pen = 1; pen <= 9; pen++) {
+        std::string col = "pen" + std::to_string(pen) + "_color", thick = "pen" + std::to_string(pen) + "_thick";
+        if (cmdcmp(c, col.c_str(), 6)) return set_color(&s.pen[pen]);
+        if (cmdcmp(c, thick.c_str(), 6)) {
+            int v;
+            if (int rc = schemeint(&v)) return rc;
+            if (int rc = vereol(1)) return rc;
+            s.pen[pen].thick = v;
+            return 0;
+        }
+    }
+    for (int m = 0; m < 8; m++)
+        if (w == magkeys[m]) {
+            int v;
+            if (int rc = schemeint(&v)) return rc;
+            if (int rc = vereol(1)) return rc;
+            s.mag[m] = v;
+            return 0;
+        }
+    if (w == "usepens") return set_onoff(&s.usepens);
+    return invalidopt(c);
+}
+
+int graphics_set() {
+    std::string w = gettok(prsestd);
+    if (cmdcmp(w.c_str(), "window", 3)) return nogui();
+    if (int k = custom(w); k >= 0) return graphics_set_scheme(k);
+    return notalow(w.c_str());
+}
+
+int graphics_reset() {
+    std::string w = gettok(prsestd);
+    if (w.empty()) return error(198);
+    if (cmdcmp(w.c_str(), "window", 3)) return nogui();
+    if (int k = custom(w); k >= 0) {
+        gsch_init_ascheme(&gsch[k]);
+        return 0;
+    }
+    return notalow(w.c_str());
+}
+
+}  // namespace
+
+// gprefs reset|query|set ...
+int graphics_cmd() {
+    std::string w = gettok(prsestd);
+    if (w.empty()) return error(198);
+    if (w == "reset") return graphics_reset();
+    if (cmdcmp(w.c_str(), "query", 1)) return graphics_query();
+    if (w == "set") return graphics_set();
+    return notalow(w.c_str());
+}
+
+}  // namespace dorir

@@ -217,3 +217,6 @@ echo "data commands"
 echo
 echo "summaries and tables"
 "$top/bench/run_tables.sh"
+
+echo
+"$top/bench/graph_scatter.sh"

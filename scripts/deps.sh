@@ -12,6 +12,7 @@ packages=(
   libopenblas-dev liblapack-dev
   unixodbc-dev odbcinst libsqliteodbc
   readstat
+  ghostscript fonts-urw-base35
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(r-base-core r-cran-haven r-cran-data.table hyperfine)

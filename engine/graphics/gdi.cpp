@@ -59,6 +59,9 @@ void gdiinit(int r, int g, int b, int usepens, int mode, double xsize, double ys
         copyz(gi->gname, name);
     }
     CurGi = gi;
+    // A graph being drawn is no finished graph: it can be neither saved nor translated until
+    // its drawing ends.
+    gi->finished = 0;
     gdlregsetrecord(gi, 1);
     gdlregsetmaybedraw(gi, 1);
     gdl_set_renderer(gi->ownrender, gi->ownrenderdata, gi);

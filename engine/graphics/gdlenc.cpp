@@ -92,6 +92,9 @@ void sendsh(ginfodf* gi, int v) {
 void sendlo(ginfodf* gi, i32 v) { send(gi, &v, 4); }
 void senddb(ginfodf* gi, double v) { send(gi, &v, 8); }
 
+// A coordinate or size held to the 16-bit range of the stream (never wrapped around).
+int clamp16(int v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+
 // The encoder's IO over the codec: writes the fields as they stand.
 struct writer {
     ginfodf* gi;
@@ -101,6 +104,8 @@ struct writer {
     void i32(int& v) { sendlo(gi, v); }
     void f64(double& v) { senddb(gi, v); }
     void pt(int& x, int& y) {
+        x = clamp16(x);
+        y = clamp16(y);
         sendsh(gi, x);
         sendsh(gi, y);
     }
@@ -108,7 +113,10 @@ struct writer {
         sendlo(gi, x);
         sendlo(gi, y);
     }
-    void xsize(int& v) { sendsh(gi, v); }
+    void xsize(int& v) {
+        v = clamp16(v);
+        sendsh(gi, v);
+    }
     void ysize(double& v) { senddb(gi, v); }
     void text(char* s, int max, int& len) {
         int n = static_cast<int>(strnlen(s, static_cast<size_t>(max)));

@@ -54,6 +54,7 @@ void gi_zap_wins() {
 }
 
 void gi_drawing_graph(ginfodf* gi) {
+    gi->finished = 0;
     gi->bounds[0] = 0;
     gi->bounds[1] = 0;
     gi->bounds[2] = gi->reg.y_metric;

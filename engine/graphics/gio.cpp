@@ -96,9 +96,10 @@ const u8* take(giodf* gio, int n, u8* scratch) {
     return scratch;
 }
 
-// Room for n more bytes in the write window.
+// Room for an n-byte value: the window is written out first when it holds more than
+// GIO_WINDOW - n - 1 bytes (16381 for 2, 16379 for 4, 16375 for 8).
 void makeroom(giodf* gio, int n) {
-    if (gio->gioend > GIO_WINDOW - n) writebuf(gio);
+    if (gio->gioend > GIO_WINDOW - n - 1) writebuf(gio);
 }
 
 }  // namespace

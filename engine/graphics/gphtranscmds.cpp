@@ -217,7 +217,7 @@ int translate_list(ginfodf* gi, giodf* gio, const char* outname, int mode, gpsst
     st->out.clear();
     st->failed = false;
     int code = gdl_playback(gi, gio, gps_renderer, st);
-    int rc = graphreaderr(code, outname);
+    int rc = graphreaderr(code, nullptr);
     bool wrote = gps_flush(st) == 0;
     if (kv_close(fd) != 0) wrote = false;
     if (!rc && !wrote) rc = fierr(699, outname);
@@ -236,6 +236,11 @@ int tr_gph2ps(int infd, const char* outname, int mode, gpsstatedf* st, int quiet
     gio->fd = infd;
     gio->readonly = 1;
     if (open_gio(gio.get())) return transerr(1);
+    // A graph file begins 0x81 0x84; anything else is no display list of this program.
+    if (gio->gioend < 4 || gio->giobuf[0] != 0x81 || gio->giobuf[1] != 0x84) {
+        gio->gio_is_on = 0;
+        return graphreaderr(GDL_NOTLIST, nullptr);
+    }
     // The file plays on a record of its own, so that the graph in memory keeps its registers.
     auto gi = std::make_unique<ginfodf>();
     gi_zap_ginfo(gi.get());

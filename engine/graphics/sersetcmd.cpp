@@ -99,10 +99,12 @@ int serset_create() {
     retval_clear();
     vable = 1;
     opable = 0;
+    parinfo.tsok = 0;
     if (int rc = parse()) return rc;
     if (lnvar > SER_MAXVARS) return error(103);
+    // omitall stands for omitallmiss (and omitany, omitdup for theirs): seven letters suffice.
     static const char* const words[] = {"omitanymiss", "omitallmiss", "omitdupmiss", "omitnothing"};
-    static const int mins[] = {8, 8, 8, 5};
+    static const int mins[] = {7, 7, 7, 5};
     int mode = 3, given = 0;
     for (int m = 0; m < 4; m++)
         if (findopt(words[m], mins[m], 0) == 1) {
@@ -122,10 +124,7 @@ int serset_create() {
     serinit_begin();
     for (int i = 0; i < lnvar; i++) {
         int v = vars[i];
-        std::string name = var_name(v);
-        if (varlist_rcp && varlist_rcp[i].recipe)
-            name = std::string(rcpstr(varlist_rcp[i].recipe, 1)) + var_name(varlist_rcp[i].var);
-        serinit_addvar(name.c_str(), fmtlist[v - 1], typlist[v - 1]);
+        serinit_addvar(realopvarname(i), fmtlist[v - 1], typlist[v - 1]);
         if (is_numtype(typlist[v - 1])) numvars.push_back(v);
     }
     if (int rc = serinit_finish_addvar()) return rc;

@@ -93,3 +93,18 @@ session("printer define long ps \"${long} @\"\nprinter define prn\n" -q)
 session("set linesize 250\nprinter query\n" -q)
 expect("long           ps        ${long} @" "a long print command in the next run")
 expect_not("lpr < @" "${out}" "the removed default printer")
+
+# Pen schemes and graph translator settings are kept in the preference store: a custom pen and
+# the EPS translator's size come back in the next run; a stored pen list of three numbers
+# changes only the first three pens.
+session("gprefs set custom1 pen3_c 10 20 30\ntranslator set gph2eps xsize 5\n" -q)
+session("gprefs query custom1\ntranslator query gph2eps\n" -q)
+expect("pen3_color |  10  20  30" "a custom pen in the next run")
+expect("xsize | 5.00" "the EPS translator's size in the next run")
+file(READ ${rc} stored)
+string(REGEX REPLACE "gschemecustom_1 pen_red [0-9,]*" "gschemecustom_1 pen_red 1,2,3" stored "${stored}")
+file(WRITE ${rc} "${stored}")
+session("gprefs query custom1\n" -q)
+expect("background_color |   1   0   0" "pen 0 from a short list")
+expect("pen2_color |   3 255   0" "pen 2 from a short list")
+expect("pen3_color | 255  20  30" "pen 3's red as the scheme starts, untouched by a short list")

@@ -1,0 +1,104 @@
+* Graphs written for Ghostscript to render (tests/interop/ghostscript.py checks the files).
+set obs 101
+generate x = _n - 1
+generate y = x
+serset create y x
+local id = r(id)
+program define diagonal
+    args id
+    gdi init 6 4 255 255 255
+    gdi xalpha = 1000
+    gdi xbeta = 300
+    gdi yalpha = 1000
+    gdi ybeta = 193.33
+    gdi linergb = 0 0 0
+    gdi penchange
+    gdi symbol = circle
+    gdi scatter `id' 2 1
+    gdi end
+end
+diagonal `id'
+translate @Graph d.eps
+translate @Graph d.ps
+translate @Graph dl.eps, orientation(landscape)
+translate @Graph dc.eps, cmyk(on)
+_asis save d
+translate d.gph dfile.eps
+_asis use d
+translate @Graph dreplay.eps
+* the same graph drawn twice gives the same file
+diagonal `id'
+translate @Graph dagain.eps
+* every marker, lines solid and dashed, shapes, text in both fonts
+gdi init 6 4 255 255 255
+gdi xbeta = 1000
+gdi ybeta = 1000
+gdi linergb = 0 0 0
+gdi shadergb = 200 0 0
+gdi shadepattern = pattern5
+gdi shadechange
+gdi textrgb = 0 0 200
+gdi textchange
+foreach s in point circle square diamond triangle plus x smdiamond smsquare smcircle smtriangle smplus smx lgx oldtriangle oldsmcircle olddiamond oldplus oldcross {
+    gdi symbol = `s'
+    gdi point 1 1
+}
+gdi penchange
+gdi line 2 2 30 2
+gdi linedash = 500 300
+gdi penchange
+gdi line 2 4 30 4
+gdi moveto 2 6
+gdi lineto 10 8
+gdi lineto 20 6
+gdi rectangle 2 10 8 14
+gdi pieslice 15 12 3 370.4 -30
+gdi polybegin
+gdi moveto 20 10
+gdi lineto 25 14
+gdi lineto 28 10
+gdi polyend
+gdi textsize = 14
+gdi texthalign = center
+gdi textvalign = middle
+gdi textchange
+set charset latin1
+gdi text 15 18 a(b)c\d ) show ( {c e'}t{c e'} {c -(}x{c )-}
+gdi end
+translate @Graph shapes.eps
+translate @Graph stroke.eps, korvifonts(on)
+* a serset of no observations: a blank page; huge values and logs of 0: a valid file
+generate z = . in 1
+serset create z z, omitanymiss
+local empty = r(id)
+replace y = 1e300 in 1
+replace y = 0 in 2
+serset create y x
+local huge = r(id)
+gdi init 6 4 255 255 255
+gdi linergb = 0 0 0
+gdi penchange
+gdi symbol = circle
+gdi scatter `empty' 1 1
+gdi end
+translate @Graph empty.eps
+gdi init 6 4 255 255 255
+gdi xbeta = 1e300
+gdi ytransform = ln
+gdi ybeta = 1e300
+gdi gm_linewidth = 100
+gdi gbeta = 1e300
+gdi linergb = 0 0 0
+gdi penchange
+gdi symbol = circle
+gdi symbolsize = 1e300
+gdi scatter `huge' 2 1
+gdi scatterline `huge' 2 1
+gdi line 0 0 1e300 1e300
+gdi textsize = 1e300
+gdi textangle = 45
+gdi textchange
+gdi text 1 1 huge
+gdi pieslice 1 1 1e300 1e300 -1e300
+gdi end
+translate @Graph huge.eps

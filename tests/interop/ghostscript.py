@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Graphs written by dorir-wx rendered by Ghostscript, an independent PostScript interpreter:
+every EPS and PostScript file renders without error (exit 0), the ink lies where the data are,
+a graph drawn twice and a graph file translated or replayed give the same pixels, and files
+made from empty and huge data are valid. Skipped when gs is not installed.
+
+usage: ghostscript.py DORIR-WX SCRIPT-DIR WORK-DIR"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+prog, srcdir, work = sys.argv[1:4]
+gs = shutil.which("gs")
+if not gs:
+    print("ghostscript not installed: test skipped")
+    sys.exit(0)
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(os.path.join(work, "home"))
+shutil.copy(os.path.join(srcdir, "ghostscript.do"), work)
+env = dict(os.environ, HOME=os.path.join(work, "home"), TERM="dumb")
+env.pop("S_ADO", None)
+run = subprocess.run([prog, "-q", "-b", "do", "ghostscript.do"], cwd=work, env=env,
+                     stdin=subprocess.DEVNULL, capture_output=True)
+log = open(os.path.join(work, "ghostscript.log")).read()
+failures = []
+
+
+def fail(msg):
+    failures.append(msg)
+
+
+if run.returncode != 0 or re.search(r"^r\(\d+\);", log, re.M):
+    fail("dorir-wx failed:\n" + log)
+
+
+def render(name, eps=True):
+    """Renders the file as a gray image at 72 dpi; (width, height, pixels) or None."""
+    out = os.path.join(work, name + ".pgm")
+    args = [gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r72", "-o", out]
+    if eps:
+        args.insert(4, "-dEPSCrop")
+    r = subprocess.run(args + [os.path.join(work, name)], capture_output=True)
+    if r.returncode != 0 or r.stderr:
+        fail(f"{name}: gs exit {r.returncode}: {r.stdout.decode()[-300:]} {r.stderr.decode()[-300:]}")
+        return None
+    data = open(out, "rb").read()
+    # The header: P5, width, height, maximum, with comment lines; the pixels after one blank.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, data[pos + 1:]
+
+
+def lines(name):
+    return open(os.path.join(work, name), encoding="latin-1").read().split("\n")
+
+
+def ink(img, x, y, r=2):
+    """True when some pixel within r of (x, y) (y counted up from the bottom) is dark."""
+    w, h, px = img
+    for yy in range(max(0, y - r), min(h, y + r + 1)):
+        for xx in range(max(0, x - r), min(w, x + r + 1)):
+            if px[(h - 1 - yy) * w + xx] < 128:
+                return True
+    return False
+
+
+# The example graph: markers at x = 0..100 on the diagonal of a 6 x 4 inch page.
+d = lines("d.eps")
+for want in ("%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 0 0 432 288",
+             "%%HiResBoundingBox: 0.000 0.000 432.000 288.000"):
+    if want not in d[:6]:
+        fail(f"d.eps: no line {want!r} in its header")
+if d[-3:] != ["S showpage", "%%EOF", ""]:
+    fail(f"d.eps ends {d[-3:]!r}")
+img = render("d.eps")
+if img:
+    w, h, _ = img
+    if (w, h) != (432, 288):
+        fail(f"d.eps renders {w} x {h}")
+    xr = 72 * 6 / 32000
+    for v in range(0, 101, 10):
+        x, y = round((1000 + 300 * v) * xr), round((1000 + 193.33 * v) * xr)
+        if not ink(img, x, y):
+            fail(f"d.eps: no ink at the marker of {v} ({x}, {y})")
+    for x, y in ((400, 30), (30, 250), (300, 40), (100, 200)):
+        if ink(img, x, y, 6):
+            fail(f"d.eps: ink away from the diagonal at ({x}, {y})")
+same = [("dagain.eps", "drawn twice"), ("dfile.eps", "translated from the graph file"),
+        ("dreplay.eps", "replayed from the graph file")]
+for name, how in same:
+    other = render(name)
+    if img and other and other[2] != img[2]:
+        fail(f"{name}: the graph {how} gives other pixels")
+
+ps = lines("d.ps")
+if ps[0] != "%!PS-Adobe-2.0" or "72.0000 432.0000 translate" not in ps:
+    fail("d.ps: header or placement")
+render("d.ps", eps=False)
+dl = lines("dl.eps")
+if "%%BoundingBox: 0 0 288 432" not in dl or "0.0000 432.0000 translate" not in dl or "-90 rotate" not in dl:
+    fail("dl.eps: landscape box or placement")
+land = render("dl.eps")
+if land and land[:2] != (288, 432):
+    fail(f"dl.eps renders {land[:2]}")
+if not any(l.endswith("setcmykcolor") for l in lines("dc.eps")):
+    fail("dc.eps: no CMYK colours")
+cmyk = render("dc.eps")
+if img and cmyk:
+    dark = lambda im: [p < 128 for p in im[2]]
+    if dark(cmyk) != dark(img):
+        fail("dc.eps: CMYK colours put the ink elsewhere")
+
+shapes = lines("shapes.eps")
+texts = [l for l in shapes if l.endswith("Stxtc")]
+if texts != [r"15000 17637 0.000 1037 (a\(b\)c\\d \) show \( \351t\351 {x}) Stxtc"]:
+    fail(f"shapes.eps: text line {texts!r}")
+if "15000 12000 3000 10.000 -30.000 1 Spie" not in shapes:
+    fail("shapes.eps: pie slice")
+for name in ("shapes.eps", "stroke.eps"):
+    if render(name) is None:
+        continue
+stroke = lines("stroke.eps")
+if any(l.endswith("Stxtc") for l in stroke) or not any(l.endswith(" Sl") for l in stroke):
+    fail("stroke.eps: text not drawn with strokes")
+
+empty = render("empty.eps")
+if empty and min(empty[2]) < 250:
+    fail("empty.eps is not blank")
+huge = render("huge.eps")
+for l in lines("huge.eps"):
+    for tok in l.split():
+        if tok.lower() in ("nan", "-nan", "inf", "-inf"):
+            fail(f"huge.eps: {l!r}")
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("ghostscript: all files render")

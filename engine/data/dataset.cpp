@@ -117,9 +117,8 @@ static void old_write(int type, char* p, double x) {
     }
 }
 
-double dorir_data(int v, int j) {
-    const char* p = dtaptr(v, j);
-    switch (typlist[v - 1]) {
+double cell_double(const char* p, int type) {
+    switch (type) {
     case ST_BYTE: return stdouble_of_stbyte(static_cast<signed char>(*p));
     case ST_INT: {
         i16 c;
@@ -150,10 +149,12 @@ double dorir_data(int v, int j) {
         return d;
     }
     default:
-        if (is_oldnumtype(typlist[v - 1])) return old_read(typlist[v - 1], p);
+        if (is_oldnumtype(type)) return old_read(type, p);
         return misval;
     }
 }
+
+double dorir_data(int v, int j) { return cell_double(dtaptr(v, j), typlist[v - 1]); }
 
 void store(int v, int j, double x) {
     char* p = dtaptr(v, j);

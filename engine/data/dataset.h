@@ -47,6 +47,9 @@ inline char* dtaptr(int v, int j) {
 }
 
 // ---- cell access (no range tests) ------------------------------------------------------------
+// The number a cell of the storage type holds at p, as dorir_data reads it (missing codes become
+// missing values); a serset record holds its cells the same way.
+double cell_double(const char* p, int type);
 double dorir_data(int v, int j);
 void store(int v, int j, double x);
 // The text of string variable v in observation j into buf ("" for a numeric variable; 245

@@ -581,4 +581,12 @@ int format_mem_amt(std::span<char> buf, u64 bytes) {
     return std::snprintf(buf.data(), buf.size(), "%luk", static_cast<unsigned long>(bytes / 1024));
 }
 
+std::string sendbackasstr(double value) {
+    char b[512];
+    safereforms(b, "%18.0g", value);
+    std::string s = b;
+    size_t a = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, e - a + 1);
+}
+
 }  // namespace dorir

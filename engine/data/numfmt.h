@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "engine/base/base.h"
 #include "engine/base/strutil.h"
@@ -46,6 +47,8 @@ char* viaoutbuf(std::span<char> dst, Fill fill) {
     return dst.data();
 }
 
+// The value in the display format %18.0g without its leading and trailing blanks.
+std::string sendbackasstr(double value);
 // Renders value by fmt into outbuf; returns outbuf. fmt must have passed chkfmt.
 char* sreforms(const char* fmt, double value);
 // The same, keeping what outbuf held: the text goes to dst (cut to fit; 512 bytes hold every

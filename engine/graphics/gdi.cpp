@@ -328,18 +328,6 @@ int gdinatscale(double min, double max, int n) {
 
 // ---- : gdi ------------------------------------------------------------------------------------
 
-namespace {
-
-std::string num18(double v) {
-    char b[512];
-    safereforms(b, "%18.0g", v);
-    const char* p = b;
-    while (*p == ' ') p++;
-    return p;
-}
-
-}  // namespace
-
 void gdi_get_string(const char* item, std::span<char> dst) {
     std::string it = item;
     if (it == "topwindow") {
@@ -354,23 +342,23 @@ void gdi_get_string(const char* item, std::span<char> dst) {
     const regdf& r = CurGi->reg;
     const goptdf& o = CurGi->opt;
     std::string v;
-    if (it == "xalpha") v = num18(r.xalpha);
-    else if (it == "xbeta") v = num18(r.xbeta);
-    else if (it == "yalpha") v = num18(r.yalpha);
-    else if (it == "ybeta") v = num18(r.ybeta);
-    else if (it == "gbeta") v = num18(r.gbeta);
-    else if (it == "jitterseed") v = num18(r.jitterseed);
-    else if (it == "xsize") v = num18(r.xsize);
-    else if (it == "ysize") v = num18(r.ysize);
-    else if (it == "xmetric") v = num18(r.x_metric);
-    else if (it == "ymetric") v = num18(r.y_metric);
-    else if (it == "xcur") v = num18(o.gcurx);
-    else if (it == "ycur") v = num18(o.gcury);
-    else if (it == "x0text") v = num18(o.x0text);
-    else if (it == "y0text") v = num18(o.y0text);
-    else if (it == "x1text") v = num18(o.x1text);
-    else if (it == "y1text") v = num18(o.y1text);
-    else if (it == "newjitterseed") v = num18(jseed());
+    if (it == "xalpha") v = sendbackasstr(r.xalpha);
+    else if (it == "xbeta") v = sendbackasstr(r.xbeta);
+    else if (it == "yalpha") v = sendbackasstr(r.yalpha);
+    else if (it == "ybeta") v = sendbackasstr(r.ybeta);
+    else if (it == "gbeta") v = sendbackasstr(r.gbeta);
+    else if (it == "jitterseed") v = sendbackasstr(r.jitterseed);
+    else if (it == "xsize") v = sendbackasstr(r.xsize);
+    else if (it == "ysize") v = sendbackasstr(r.ysize);
+    else if (it == "xmetric") v = sendbackasstr(r.x_metric);
+    else if (it == "ymetric") v = sendbackasstr(r.y_metric);
+    else if (it == "xcur") v = sendbackasstr(o.gcurx);
+    else if (it == "ycur") v = sendbackasstr(o.gcury);
+    else if (it == "x0text") v = sendbackasstr(o.x0text);
+    else if (it == "y0text") v = sendbackasstr(o.y0text);
+    else if (it == "x1text") v = sendbackasstr(o.x1text);
+    else if (it == "y1text") v = sendbackasstr(o.y1text);
+    else if (it == "newjitterseed") v = sendbackasstr(jseed());
     else if (it == "xtransform" || it == "ytransform") {
         int t = it[0] == 'x' ? r.xtransform : r.ytransform;
         v = t == 1 ? "linear" : t == 2 ? "ln" : "unknown";

@@ -3,6 +3,7 @@
 
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
+#include "engine/data/discard.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gps.h"
@@ -32,10 +33,16 @@ void graphics_shutdown() {
     serset_discard();
 }
 
-// Macro expansion reaches graph properties through its hooks.
-static const bool macrohooks_installed = [] {
+// Macro expansion reaches graph properties through its hooks; discard drops the sersets and
+// ends the graph's drawing and display list.
+static const bool hooks_installed = [] {
     macrohooks.gdistring = gdi_get_string;
     macrohooks.gedistring = _gedi_get_string;
+    register_discard(DISCARD_SERSETS, serset_discard);
+    register_discard(DISCARD_GRAPH, [] {
+        gdiend();
+        close_gio(&gwnds.gio);
+    });
     return true;
 }();
 

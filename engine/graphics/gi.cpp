@@ -137,21 +137,7 @@ void gi_copyscheme(ginfodf* gi) {
     }
     p.resx = p.resy = 300;
     const gschemedf& sch = gsch[scheme >= 0 && scheme < GSCH_N ? scheme : 0];
-    for (int i = 0; i < 10; i++) {
-        p.rpen[i].pred = static_cast<unsigned>(sch.pen[i].red);
-        p.rpen[i].pgreen = static_cast<unsigned>(sch.pen[i].green);
-        p.rpen[i].pblue = static_cast<unsigned>(sch.pen[i].blue);
-        p.rpen[i].thick = p.dithick ? static_cast<unsigned>(sch.pen[i].thick) : 1;
-    }
-    int all = sch.mag[MAG_ALL];
-    p.ptmag.all = all;
-    p.ptmag.O = axboc(all, sch.mag[MAG_O], 100);
-    p.ptmag.o = axboc(all, sch.mag[MAG_o], 100);
-    p.ptmag.S = axboc(all, sch.mag[MAG_S], 100);
-    p.ptmag.T = axboc(all, sch.mag[MAG_T], 100);
-    p.ptmag.d = axboc(all, sch.mag[MAG_d], 100);
-    p.ptmag.p = axboc(all, sch.mag[MAG_p], 100);
-    p.ptmag.x = axboc(all, sch.mag[MAG_x], 100);
+    gsch_topens(sch, p.rpen, &p.ptmag, p.dithick);
     p.usepens = sch.usepens;
 }
 

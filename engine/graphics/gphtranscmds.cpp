@@ -106,24 +106,8 @@ int scheme_pen_options(gpsstatedf* st) {
         for (int i = 0; i < 6 && k < 0; i++)
             if (cmdcmp(w.c_str(), words[i].word, words[i].min)) k = i;
         if (k < 0) return invalidopt2("scheme", b);
-        const gschemedf& s = gsch[k];
-        for (int i = 0; i < 10; i++) {
-            st->rpen[i].pred = static_cast<unsigned>(s.pen[i].red);
-            st->rpen[i].pgreen = static_cast<unsigned>(s.pen[i].green);
-            st->rpen[i].pblue = static_cast<unsigned>(s.pen[i].blue);
-            st->rpen[i].thick = static_cast<unsigned>(s.pen[i].thick);
-        }
-        int all = s.mag[MAG_ALL];
-        gphptscaledf& m = st->ptmag;
-        m.all = all;
-        m.O = axboc(all, s.mag[MAG_O], 100);
-        m.o = axboc(all, s.mag[MAG_o], 100);
-        m.S = axboc(all, s.mag[MAG_S], 100);
-        m.T = axboc(all, s.mag[MAG_T], 100);
-        m.d = axboc(all, s.mag[MAG_d], 100);
-        m.p = axboc(all, s.mag[MAG_p], 100);
-        m.x = axboc(all, s.mag[MAG_x], 100);
-        st->usepens = s.usepens;
+        gsch_topens(gsch[k], st->rpen, &st->ptmag, true);
+        st->usepens = gsch[k].usepens;
     }
     gphptscaledf& m = st->ptmag;
     int all = -1;

@@ -575,21 +575,7 @@ void gps_copyscheme(gpsstatedf* st) {
         st->pagewidth = p.pagewidth;
     }
     const gschemedf& s = gsch[p.scheme >= 0 && p.scheme < GSCH_N ? p.scheme : 0];
-    for (int i = 0; i < 10; i++) {
-        st->rpen[i].pred = static_cast<unsigned>(s.pen[i].red);
-        st->rpen[i].pgreen = static_cast<unsigned>(s.pen[i].green);
-        st->rpen[i].pblue = static_cast<unsigned>(s.pen[i].blue);
-        st->rpen[i].thick = static_cast<unsigned>(s.pen[i].thick);
-    }
-    int all = s.mag[MAG_ALL];
-    st->ptmag.all = all;
-    st->ptmag.O = axboc(all, s.mag[MAG_O], 100);
-    st->ptmag.o = axboc(all, s.mag[MAG_o], 100);
-    st->ptmag.S = axboc(all, s.mag[MAG_S], 100);
-    st->ptmag.T = axboc(all, s.mag[MAG_T], 100);
-    st->ptmag.d = axboc(all, s.mag[MAG_d], 100);
-    st->ptmag.p = axboc(all, s.mag[MAG_p], 100);
-    st->ptmag.x = axboc(all, s.mag[MAG_x], 100);
+    gsch_topens(s, st->rpen, &st->ptmag, true);
     st->usepens = s.usepens;
 }
 

@@ -52,6 +52,24 @@ int axboc(int a, int b, int c) {
     return static_cast<int>((v + 1) / 2);
 }
 
+void gsch_topens(const gschemedf& s, winpendf* pens, gphptscaledf* m, bool thick) {
+    for (int i = 0; i < 10; i++) {
+        pens[i].pred = static_cast<unsigned>(s.pen[i].red);
+        pens[i].pgreen = static_cast<unsigned>(s.pen[i].green);
+        pens[i].pblue = static_cast<unsigned>(s.pen[i].blue);
+        pens[i].thick = thick ? static_cast<unsigned>(s.pen[i].thick) : 1;
+    }
+    int all = s.mag[MAG_ALL];
+    m->all = all;
+    m->O = axboc(all, s.mag[MAG_O], 100);
+    m->o = axboc(all, s.mag[MAG_o], 100);
+    m->S = axboc(all, s.mag[MAG_S], 100);
+    m->T = axboc(all, s.mag[MAG_T], 100);
+    m->d = axboc(all, s.mag[MAG_d], 100);
+    m->p = axboc(all, s.mag[MAG_p], 100);
+    m->x = axboc(all, s.mag[MAG_x], 100);
+}
+
 const char* gsch_keyword(int scheme) { return scheme >= 0 && scheme < GSCH_N ? keywords[scheme] : ""; }
 
 void gsch_init_ascheme(gschemedf* s) {

@@ -5,6 +5,7 @@
 // picture-export record.
 #pragma once
 #include "engine/base/base.h"
+#include "engine/graphics/gdl.h"
 
 namespace dorir {
 
@@ -68,6 +69,10 @@ void gsch_init_eps_prefs(gprnprefdf* p);
 void gsch_init_ps_prefs(gprnprefdf* p);
 // All records and schemes to their defaults (start-up).
 void gsch_init_all();
+
+// A scheme into a graph's or a renderer's pens: the ten pens' colours and thicknesses (1 when
+// thick is off), the overall marker magnification, and each letter's times the overall one.
+void gsch_topens(const gschemedf& s, winpendf* pens, gphptscaledf* mag, bool thick);
 
 // round(a * b / c) in integers, halves up: ((2ab) / c + 1) / 2.
 int axboc(int a, int b, int c);

@@ -37,6 +37,16 @@ struct args {
         return x;
     }
     bool flag() { return num() != 0; }
+    // The two log flags, then the point on the axes' scales; false after a bad argument.
+    template <class Axis>
+    bool axes(Axis& U, Axis& V, double& pu, double& pv) {
+        U.log = flag();
+        V.log = flag();
+        if (rc) return false;
+        pu = U.map(pu);
+        pv = V.map(pv);
+        return true;
+    }
 };
 
 // The value of variable v of observation i with the log and scale of its axis; v = nv names
@@ -114,10 +124,7 @@ int geometric(const std::string& key, std::span<char> dst) {
     if (key == "onpoints") {
         int uv = a.var(), vv = a.var();
         double pu = a.num(), pv = a.num(), uw = a.num() / 2, vw = a.num() / 2;
-        U.log = a.flag();
-        V.log = a.flag();
-        if (a.rc) return error(a.rc);
-        pu = U.map(pu), pv = V.map(pv);
+        if (!a.axes(U, V, pu, pv)) return error(a.rc);
         int hit = 0;
         for (int i = 0; i < N && !hit; i++) {
             double v = val(vv, i, V);
@@ -137,7 +144,7 @@ int geometric(const std::string& key, std::span<char> dst) {
         int connect = static_cast<int>(a.num());
         if (a.rc) return error(a.rc);
         pu = U.map(pu), pv = V.map(pv);
-        auto near = [&](double a1, double b1, double a2, double b2) { return point_to_line(a1, b1, a2, b2, pu, pv) < w / 2; };
+        auto near = [&](double a1, double b1, double a2, double b2) { return point_to_line(a1, b1, a2, b2, pu, pv) < w; };
         int prev = 0, hit = 0;
         for (int i = 1; i < N && !hit; i++) {
             double u0 = val(uv, prev, U), v0 = val(vv, prev, V), u1 = val(uv, i, U), v1 = val(vv, i, V);
@@ -152,23 +159,17 @@ int geometric(const std::string& key, std::span<char> dst) {
         int u1v = a.var(), v1v = a.var(), u2v = a.var(), v2v = a.var();
         double pu = a.num(), pv = a.num(), w = a.num() / 2;
         U.scale = a.num();
-        U.log = a.flag();
-        V.log = a.flag();
-        if (a.rc) return error(a.rc);
-        pu = U.map(pu), pv = V.map(pv);
+        if (!a.axes(U, V, pu, pv)) return error(a.rc);
         int hit = 0;
         for (int i = 0; i < N && !hit; i++)
-            if (point_to_line(val(u1v, i, U), val(v1v, i, V), val(u2v, i, U), val(v2v, i, V), pu, pv) < w / 2) hit = i + 1;
+            if (point_to_line(val(u1v, i, U), val(v1v, i, V), val(u2v, i, U), val(v2v, i, V), pu, pv) < w) hit = i + 1;
         return done(a, dst, std::to_string(hit));
     }
     if (key == "inarea") {
         int uv = a.var(), vv = a.var();
         double pu = a.num(), pv = a.num(), base = a.num(true);
         bool skipmiss = a.flag();
-        U.log = a.flag();
-        V.log = a.flag();
-        if (a.rc) return error(a.rc);
-        pu = U.map(pu), pv = V.map(pv);
+        if (!a.axes(U, V, pu, pv)) return error(a.rc);
         auto u = [&](int i) { return val(uv, i, U); };
         auto v = [&](int i) { return val(vv, i, V); };
         bool in = inside(
@@ -185,37 +186,17 @@ int geometric(const std::string& key, std::span<char> dst) {
             });
         return done(a, dst, in ? "1" : "0");
     }
+    // inrarea is the area between two paths that share their v: inpolyarea with v for both.
+    int u1v = a.var(), v1v, u2v, v2v;
     if (key == "inrarea") {
-        int u1v = a.var(), u2v = a.var(), vv = a.var();
-        double pu = a.num(), pv = a.num();
-        bool skipmiss = a.flag();
-        U.log = a.flag();
-        V.log = a.flag();
-        if (a.rc) return error(a.rc);
-        pu = U.map(pu), pv = V.map(pv);
-        auto u1 = [&](int i) { return val(u1v, i, U); };
-        auto u2 = [&](int i) { return val(u2v, i, U); };
-        auto v = [&](int i) { return val(vv, i, V); };
-        bool in = inside(
-            pu, pv, skipmiss, [&](int i) { return !miss(u1(i)) && !miss(u2(i)) && !miss(v(i)); },
-            [&](int p, int i, parity& par) {
-                par.edge(u1(p), v(p), u1(i), v(i));
-                par.edge(u2(p), v(p), u2(i), v(i));
-            },
-            [&](int s, int l, parity& par) {
-                par.edge(u1(l), v(l), u2(l), v(l));
-                par.edge(u1(s), v(s), u2(s), v(s));
-            });
-        return done(a, dst, in ? "1" : "0");
+        u2v = a.var();
+        v1v = v2v = a.var();
+    } else {
+        v1v = a.var(), u2v = a.var(), v2v = a.var();
     }
-    // inpolyarea
-    int u1v = a.var(), v1v = a.var(), u2v = a.var(), v2v = a.var();
     double pu = a.num(), pv = a.num();
     bool skipmiss = a.flag();
-    U.log = a.flag();
-    V.log = a.flag();
-    if (a.rc) return error(a.rc);
-    pu = U.map(pu), pv = V.map(pv);
+    if (!a.axes(U, V, pu, pv)) return error(a.rc);
     auto u1 = [&](int i) { return val(u1v, i, U); };
     auto v1 = [&](int i) { return val(v1v, i, V); };
     auto u2 = [&](int i) { return val(u2v, i, U); };
@@ -231,14 +212,6 @@ int geometric(const std::string& key, std::span<char> dst) {
             par.edge(u1(s), v1(s), u2(s), v2(s));
         });
     return done(a, dst, in ? "1" : "0");
-}
-
-std::string fmt18(double v) {
-    char b[512];
-    safereforms(b, "%18.0g", v);
-    const char* p = b;
-    while (*p == ' ') p++;
-    return p;
 }
 
 }  // namespace
@@ -271,8 +244,8 @@ int macserfcn(std::span<char> dst) {
         if (v < 0) return v == -1 ? 1 : -v;
         if (*gettok(prsestd)) return error(198);
         std::string r;
-        if (key == "min") r = fmt18(serset_min(v));
-        else if (key == "max") r = fmt18(serset_max(v));
+        if (key == "min") r = sendbackasstr(serset_min(v));
+        else if (key == "max") r = sendbackasstr(serset_max(v));
         else if (key == "varnum") r = std::to_string(v + 1);
         else if (key == "type") r = exvtype(serset_vartype(v));
         else r = serhdr.format[v];

@@ -261,31 +261,7 @@ double serset_data(int v, int i) {
     if (!is_numtype(t)) return misval;
     const char* rec = findobs(i);
     if (!rec) return misval;
-    const char* p = rec + serstat.offsets[v];
-    switch (t) {
-    case ST_BYTE: return stdouble_of_stbyte(static_cast<signed char>(*p));
-    case ST_INT: {
-        i16 s;
-        std::memcpy(&s, p, 2);
-        return stdouble_of_stint(s);
-    }
-    case ST_LONG: {
-        i32 l;
-        std::memcpy(&l, p, 4);
-        return stdouble_of_stlong(l);
-    }
-    case ST_FLOAT: {
-        float f;
-        std::memcpy(&f, p, 4);
-        return stdouble_of_stfloatp(&f);
-    }
-    case ST_DOUBLE: {
-        double d;
-        std::memcpy(&d, p, 8);
-        return d;
-    }
-    default: return misval;
-    }
+    return cell_double(rec + serstat.offsets[v], t);
 }
 
 char* serset_sdata(int v, int i, std::span<char> buf) {

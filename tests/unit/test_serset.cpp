@@ -4,6 +4,7 @@
 // (at every cut of a real block, never a crash or a half-made serset taken for whole).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -311,4 +312,92 @@ TEST(SersetBlock, DamagedBlocksAreRefused) {
         }
     }
     serset_discard();
+}
+
+// ---- hit tests of the serset macro function ----------------------------------------------------
+
+namespace {
+
+// A serset of the columns given (rows of equal length; missing values as misval).
+void mkcolumns(const std::vector<std::vector<double>>& cols) {
+    serinit_begin();
+    for (size_t v = 0; v < cols.size(); v++) serinit_addvar(("c" + std::to_string(v)).c_str(), "%9.0g", ST_DOUBLE);
+    ASSERT_EQ(serinit_finish_addvar(), 0);
+    for (size_t i = 0; i < cols[0].size(); i++) {
+        char* rec = addobs();
+        for (size_t v = 0; v < cols.size(); v++) ser_store(rec, static_cast<int>(v), cols[v][i]);
+    }
+    ASSERT_EQ(serinit_finish(), 0);
+}
+
+std::string ask(const std::string& args) {
+    testkit::printed();
+    std::vector<std::string> out = testkit::run("display \"[`:serset " + args + "']\"");
+    return out.empty() ? "?" : out.front();
+}
+
+}  // namespace
+
+TEST(SersetMacro, HitTests) {
+    testkit::boot();
+    serset_discard();
+    const double M = misval;
+    // A line along v = 0 from u = 0 to 10, and a marker at u = 0 with one at 5.
+    mkcolumns({{0, 10}, {0, 0}});
+    struct Case {
+        const char* args;
+        const char* want;
+    } lines[] = {
+        {"onpoints 0 1 1 0 2 2 0 0", "[1]"},        // u exactly uwidth/2 away: found
+        {"onpoints 0 1 1.01 0 2 2 0 0", "[0]"},
+        {"onpoints 0 1 10 0.5 0 2 0 0", "[2]"},     // the v test first, bounds inclusive
+        {"onlines 0 1 5 1 2 1 0 0 0 1", "[0]"},     // a distance of exactly width/2 is not near
+        {"onlines 0 1 5 1 2.1 1 0 0 0 1", "[1]"},
+        {"onlines 0 1 11 0 4 1 0 0 0 1", "[0]"},    // beyond the end of the segment
+        {"onlines 0 1 5 1 4 1 0 0 0 4", "[0]"},     // connect 4 tests nothing
+        {"onpclines 0 1 0 1 5 1 2.1 1 0 0", "[0]"}, // each observation's segment (here a point)
+        {"onpclines 0 1 0 1 0.5 0 2 1 0 0", "[1]"},
+        {"onpclines 0 1 0 1 0.5 0 2 4 0 0", "[0]"}, // uscale stretches the u distances
+        {"onpoints 0 2 1 0 2 2 0 0", "[0]"},        // variable nv: all missing
+        {"onpoints 0 3 1 0 2 2 0 0", "invalid syntax"},
+        {"onpoints 0 1 1 0 2 2 0", "invalid syntax"},
+        {"onpoints 0 1 1 0 2 2 0 0 9", "invalid syntax"},
+    };
+    for (const Case& c : lines) EXPECT_EQ(ask(c.args), c.want) << c.args;
+    // Areas: the square run (0,0), (0,2), (2,2), (2,0); a missing observation breaks runs.
+    mkcolumns({{0, 0, 2, 2, M, 5, 5, 7, 7}, {0, 2, 2, 0, M, 0, 2, 2, 0}});
+    Case areas[] = {
+        {"inarea 0 1 1 1 . 0 0 0", "[1]"},
+        {"inarea 0 1 1 3 . 0 0 0", "[0]"},
+        {"inarea 0 1 0 1 . 0 0 0", "[0]"},   // u on a vertex: on neither side
+        {"inarea 0 1 6 1 . 0 0 0", "[1]"},   // the second run
+        {"inarea 0 1 4 1 . 0 0 0", "[0]"},   // between the runs
+        {"inarea 0 1 1 1 3 0 0 0", "[1]"},   // closed through the base u = 3
+        {"inarea 0 1 2.5 1 3 0 0 0", "[0]"},
+        {"inpolyarea 0 1 0 1 1 1 0 0 0", "[0]"},
+        {"inrarea 0 0 1 1 1 0 0 0", "[0]"},
+    };
+    for (const Case& c : areas) EXPECT_EQ(ask(c.args), c.want) << c.args;
+    // skipmiss joins the runs on both sides of a missing observation into one polygon.
+    mkcolumns({{0, 0, M, 2, 2}, {0, 2, M, 2, 0}});
+    EXPECT_EQ(ask("inarea 0 1 1 1 . 0 0 0"), "[0]");
+    EXPECT_EQ(ask("inarea 0 1 1 1 . 1 0 0"), "[1]");
+    // Under ulog the point's u is logged, the base is not.
+    mkcolumns({{1, 1, std::exp(2.0), std::exp(2.0)}, {0, 2, 2, 0}});
+    EXPECT_EQ(ask("inarea 0 1 " + std::to_string(std::exp(1.0)) + " 1 . 0 1 0"), "[1]");
+    EXPECT_EQ(ask("inarea 0 1 2.7 1 3 0 1 0"), "[1]") << "base 3 with log u: the area from 0..2 to 3";
+    // A serset of one observation never holds a point.
+    mkcolumns({{1}, {1}});
+    EXPECT_EQ(ask("inarea 0 1 1 1 . 0 0 0"), "[0]");
+    EXPECT_EQ(ask("onlines 0 1 1 1 9 1 0 0 0 1"), "[0]");
+    // The descriptive keywords.
+    mkcolumns({{1, 2, 3}, {4, 5, 6}});
+    EXPECT_EQ(ask("varnames"), "[c0 c1]");
+    EXPECT_EQ(ask("N"), "[3]");
+    EXPECT_EQ(ask("max c1"), "[6]");
+    EXPECT_EQ(ask("varnum 2"), "[2]");
+    EXPECT_EQ(ask("type c0"), "[double]");
+    EXPECT_EQ(ask("nosuch"), "invalid syntax");
+    serset_discard();
+    EXPECT_EQ(ask("N"), "no serset in use");
 }

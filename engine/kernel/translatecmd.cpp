@@ -104,11 +104,18 @@ int translate_cmd() {
         return errs("printer " + (two == std::string::npos ? std::string() : tname.substr(two + 1)) + " not found",
                     198);
     }
-    fdguard input;
+    // The input file is closed through the file layer, which also erases a downloaded copy.
+    struct inputfile {
+        int fd = -1;
+        ~inputfile() {
+            if (fd >= 0) kv_close(fd);
+        }
+        int get() const { return fd; }
+    } input;
     if (!window) {
         int fd = kv_open(in, 0);
         if (fd < 0) return -fd;
-        input.reset(fd);
+        input.fd = fd;
     }
     const trentrydf* e = tr_lookup(tname.c_str());
     if (!e) return errs("translator " + tname + " not found", 111);
@@ -118,7 +125,7 @@ int translate_cmd() {
     char tmp[TMPFN_LEN];
     mktmpfn(tmp);
     tmpguard gone(tmp);
-    if (int rc = run(*e, input.get(), tmp, KV_WRITE | KV_REPLACE, gname, 1)) return rc;
+    if (int rc = run(*e, input.get(), tmp, KV_WRITE, gname, 1)) return rc;
     return nishell(printer_command(tmp).c_str());
 }
 

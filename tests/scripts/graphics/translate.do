@@ -64,3 +64,24 @@ translator query gph2ps
 translator reset gph2ps
 translator query gph2ps
 translator nosuch
+* damaged graph files: a read error or the release's message, and no output file
+file open fh using cut.gph, write binary replace
+file write fh %1bu (129) %1bu (132) %1bu (33) %1bu (2) %1bu (148) %1bu (32)
+file close fh
+translate cut.gph cut.eps
+capture confirm new file cut.eps
+display _rc
+file open fh using old.gph, write binary replace
+file write fh %1bu (129) %1bu (132) %1bu (9) %1bu (2) %1bu (15)
+file close fh
+translate old.gph old.eps
+file open fh using junk.gph, write binary replace
+file write fh %1bu (1) %1bu (2) %1bu (3)
+file close fh
+translate junk.gph junk.eps
+file open fh using text.gph, write binary replace
+file write fh %1bu (129) %1bu (132) %1bu (33) %1bu (2) %1bu (150) %2bs (0) %2bs (0) %2bs (600)
+file close fh
+translate text.gph text.eps
+capture confirm new file text.eps
+display _rc

@@ -161,7 +161,8 @@ void init_write(giodf* gio) {
 }
 
 int rewind_gio(giodf* gio) {
-    if (gio->mode == GIO_IDLE) return 1;
+    // A buffer with no file (its temporary file could not be made) holds no stream.
+    if (!gio->gio_is_on || gio->mode == GIO_IDLE) return 1;
     if (gio->mode == GIO_WRITING) flushbuf(gio);
     if (gio->mode == GIO_IDLE) return 1;
     init_read(gio);

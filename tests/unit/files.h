@@ -1,11 +1,27 @@
 // Scratch files for tests: a fresh directory per process, files written into it by name.
 #pragma once
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace testkit {
+
+// A file-size limit that makes writes beyond limit bytes fail (the signal it raises ignored),
+// for the scope: a disk that fills up, on purpose.
+struct sizelimit {
+    rlimit old{};
+    explicit sizelimit(rlim_t limit) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit l = old;
+        l.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~sizelimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
+};
 
 inline const std::string& scratchdir() {
     static std::string dir = [] {

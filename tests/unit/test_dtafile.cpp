@@ -357,19 +357,6 @@ TEST(DtaLabels, LongDataLabelIsBrokenInPieces) {
 
 // ---- failed writes ---------------------------------------------------------------------------------
 
-// A file-size limit that makes writes beyond limit bytes fail (the signal it raises ignored).
-struct sizelimit {
-    rlimit old{};
-    explicit sizelimit(rlim_t limit) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit l = old;
-        l.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~sizelimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
-};
-
 TEST(DtaWrite, FailedSaveKeepsTheOldFileAndTheData) {
     fresh();
     run("set obs 2000");
@@ -379,7 +366,7 @@ TEST(DtaWrite, FailedSaveKeepsTheOldFileAndTheData) {
     run("replace x = -x");
     Lines out;
     {
-        sizelimit lim(4096);
+        testkit::sizelimit lim(4096);
         out = run("save " + path("big.dta") + ", replace");
     }
     EXPECT_EQ(rcof(out), 699);
@@ -397,7 +384,7 @@ TEST(DtaWrite, FailedSaveKeepsTheOldFileAndTheData) {
     EXPECT_EQ(others, 0);
     // preserve: a failed write leaves nothing preserved and the data untouched
     {
-        sizelimit lim(4096);
+        testkit::sizelimit lim(4096);
         EXPECT_EQ(runrc("preserve"), 699);
     }
     EXPECT_EQ(runrc("restore"), 622);
@@ -408,7 +395,7 @@ TEST(DtaWrite, FailedFileWriteIs691) {
     fresh();
     ASSERT_EQ(runrc("file open h using " + path("fw.txt") + ", write replace"), 0);
     {
-        sizelimit lim(100);
+        testkit::sizelimit lim(100);
         for (int i = 0; i < 40; i++) run("file write h \"0123456789\"");
         EXPECT_EQ(runrc("file close h"), 691);
     }

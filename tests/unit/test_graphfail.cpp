@@ -22,18 +22,6 @@ using datakit::joined;
 
 namespace {
 
-struct sizelimit {
-    rlimit old{};
-    explicit sizelimit(rlim_t limit) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit l = old;
-        l.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~sizelimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
-};
-
 std::string path(const std::string& name) { return testkit::scratchdir() + "/" + name; }
 
 bool exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
@@ -65,14 +53,14 @@ TEST(GraphFailures, FailedWritesEraseTheOutput) {
     drawn();
     std::vector<std::string> out;
     {
-        sizelimit lim(4096);
+        testkit::sizelimit lim(4096);
         out = testkit::run("translate @Graph " + path("big.eps") + ", replace");
     }
     EXPECT_TRUE(testkit::contains(out, "insufficient disk space")) << joined(out);
     EXPECT_EQ(out.back(), "r(699);");
     EXPECT_FALSE(exists(path("big.eps")));
     {
-        sizelimit lim(256);
+        testkit::sizelimit lim(256);
         out = testkit::run("_asis save " + path("big.gph") + ", replace");
     }
     EXPECT_TRUE(testkit::contains(out, "insufficient disk space")) << joined(out);
@@ -91,7 +79,7 @@ TEST(GraphFailures, ADisplayListThatCannotBeWritten) {
     data(5000);
     {
         // Markers beyond one 16 KB window of the display list: the window cannot be written.
-        sizelimit lim(8192);
+        testkit::sizelimit lim(8192);
         drawn();
     }
     EXPECT_EQ(joined(testkit::run("_asis save " + path("lost.gph"))),
@@ -111,7 +99,7 @@ TEST(GraphFailures, SersetFilesThatFail) {
     std::vector<std::string> out;
     {
         // 480000 bytes of records: the first full window cannot be written.
-        sizelimit lim(100000);
+        testkit::sizelimit lim(100000);
         out = testkit::run("serset create x");
     }
     EXPECT_EQ(joined(out), "serset temporary file could not be written or read|r(692);");

@@ -150,19 +150,6 @@ TEST(Paste, FailuresAndEmptyPasteboard) {
 
 namespace {
 
-// A file-size limit that makes writes beyond limit bytes fail (the signal it raises ignored).
-struct sizelimit {
-    rlimit old{};
-    explicit sizelimit(rlim_t limit) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit l = old;
-        l.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~sizelimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
-};
-
 }  // namespace
 
 TEST(TextWrite, AFailedWriteKeepsTheOldFile) {
@@ -183,7 +170,7 @@ TEST(TextWrite, AFailedWriteKeepsTheOldFile) {
         testkit::writefile("big.txt", "old contents\n");
         Lines out;
         {
-            sizelimit lim(8192);
+            testkit::sizelimit lim(8192);
             out = run(c.cmd);
         }
         EXPECT_EQ(rcof(out), c.rc) << c.cmd;

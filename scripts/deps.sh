@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
   python3
+  libcurl4-openssl-dev openssl
   libncurses-dev
   zlib1g-dev libminizip-dev
   libopenblas-dev liblapack-dev
@@ -15,7 +16,7 @@ packages=(
   ghostscript fonts-urw-base35
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(r-base-core r-cran-haven r-cran-data.table hyperfine)
+  packages+=(r-base-core r-cran-haven r-cran-data.table hyperfine curl)
 fi
 
 missing=()

@@ -16,6 +16,10 @@ static const resetter reset_here({});
 
 void register_discard(discardstep step, void (*fn)()) { steps[step] = fn; }
 
+void discard_step(discardstep step) {
+    if (steps[step]) steps[step]();
+}
+
 void discard_action() {
     for (int s = 0; s < NSTEPS; s++) {
         if (s == 5) {

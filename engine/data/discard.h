@@ -21,6 +21,9 @@ enum discardstep : int {
 // Registers the routine of one step (a later registration of the same step replaces it).
 void register_discard(discardstep step, void (*fn)());
 
+// Runs one registered step (nothing when none is registered).
+void discard_step(discardstep step);
+
 // Runs the steps in order; step 5 (cached variable lists, the last command, postfile handles)
 // is the store's own.
 void discard_action();

@@ -21,9 +21,6 @@ namespace dorir {
 
 namespace {
 
-int standin_get(const char*, int, const char*, int, int) { return 4; }
-int standin_verify(const char*, const char*, int) { return 0; }
-
 // The one outside archive server whose downloads are tried again after a broken transfer.
 constexpr const char* ARCHIVE_PREFIX = "http://archive.dorir.org";
 
@@ -31,57 +28,13 @@ void erase(const char* path) { ::unlink(dorir2applefn(path).c_str()); }
 
 }  // namespace
 
-webclientdf webclient = {standin_get, standin_verify};
+webclientdf webclient = {};
 int seriousweberror = 0;
 u8 dorir_checksum = 0;
+long long webmaxbytes = 0;
 
 // webclient is the network subsystem's hook, installed while the program is loaded; it stays.
-static const resetter reset_here({seriousweberror, dorir_checksum});
-
-int rcofwc(int err, const char* url, int quiet) {
-    if (err <= 0) return -err;
-    struct codedf {
-        int err, rc;
-    };
-    static const codedf table[] = {{1, 1},    {2, 631},   {3, 678},   {4, 677},   {5, 676},   {6, 612},
-                                   {7, 691},  {8, 691},   {9, 699},   {10, 674},  {11, 671},  {12, 670},
-                                   {13, 669}, {14, 668},  {15, 667},  {16, 665},  {18, 663},  {19, 662},
-                                   {20, 660}, {21, 2},    {301, 601}, {302, 601}, {400, 672}, {401, 673},
-                                   {404, 601}, {500, 675}};
-    int rc = 0;
-    for (const codedf& c : table)
-        if (c.err == err) rc = c.rc;
-    if (quiet) return rc ? rc : err;
-    u8 save = c_outlev;
-    c_outlev = 3;
-    if (err == 4) {
-        spoutkdm("remote connection failed -- see help {help r(677)} for troubleshooting\n");
-    } else if (err == 18) {
-        spoutkdm("remote connection to proxy failed -- see help {help r(663)} for troubleshooting\n");
-    } else if (err == 21) {
-        spoutkdm("connection timed out -- see help {help r(2)} for troubleshooting\n");
-    } else if (err == 8) {
-        spout21("line too long from server\n");
-    } else if (err == 9) {
-        fierr(699, nullptr);
-    } else if (err == 404) {
-        fierr(601, url);
-    } else if (err == 301 || err == 302) {
-        std::string s = std::string("file") + (url && *url ? std::string(" ") + url : "") + " not found\n";
-        s += std::string("server says file ") + (err == 301 ? "permanently" : "temporarily") +
-             " redirected but did not give new location\n";
-        spout21(s.c_str());
-    } else if (rc) {
-        error(rc);
-    } else {
-        char b[32];
-        std::snprintf(b, sizeof b, "web error %d\n", err);
-        spout21(b);
-        rc = err;
-    }
-    c_outlev = save;
-    return rc;
-}
+static const resetter reset_here({seriousweberror, dorir_checksum, webmaxbytes});
 
 int real_copyfile(const char* from, const char* to, int flags) {
     int in = kv_open(from, flags & ~(KV_WRITE | KV_APPEND));
@@ -127,12 +80,12 @@ int web1_copyfile(const char* url, const char* to, int flags) {
     if (i >= 10 || i >= u.size() || u[i] != ':' || u.compare(i + 1, 2, "//") != 0) return 11;
     std::string scheme = u.substr(0, i);
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http") return 11;
+    if (scheme != "http" && scheme != "https") return 11;
     size_t p = i + 3;
     size_t e = u.find_first_of("/:", p);
     const std::string host = u.substr(p, e == std::string::npos ? std::string::npos : e - p);
     p = e == std::string::npos ? u.size() : e;
-    long port = 80;
+    long port = scheme == "https" ? 443 : 80;
     if (p < u.size() && u[p] == ':') {
         size_t q = p + 1;
         port = 0;
@@ -148,7 +101,7 @@ int web1_copyfile(const char* url, const char* to, int flags) {
     if (path[0] != '/') return 13;
     int fd = kv_open2(to, flags | KV_WRITE);
     if (fd < 0) return fd;
-    int err = webclient.get(host.c_str(), static_cast<int>(port), path.c_str(), fd, !(flags & KV_NOMSG));
+    int err = webclient.get(scheme.c_str(), host.c_str(), static_cast<int>(port), path.c_str(), fd, !(flags & KV_NOMSG));
     kv_close(fd);
     if (err) erase(to);
     return err;
@@ -164,7 +117,7 @@ int kv_copyfile(const char* from, const char* to, int flags) {
         seriousweberror = 0;
         err = web1_copyfile(from, to, flags);
     }
-    return rcofwc(err, from, flags & KV_NOMSG);
+    return webclient.rcofwc(err, from, flags & KV_NOMSG);
 }
 
 int kv_usercopyfile(const char* from, const char* to, int flags) {

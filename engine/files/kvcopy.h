@@ -5,21 +5,21 @@
 
 namespace dorir {
 
-// The HTTP client: the network subsystem installs its functions here. Until it does, the
-// stand-ins report that no connection could be made (web error 4) and verify nothing.
+// The HTTP client (engine/net/webget.h): the network subsystem installs its functions here
+// while the program is loaded.
 struct webclientdf {
-    // Downloads http://host:port/path into the open file fd; 0 or a web error number
-    // (messages of its own only with loud).
-    int (*get)(const char* host, int port, const char* path, int fd, int loud);
+    // Downloads scheme://host:port/path (scheme "http" or "https") into the open file fd; 0 or
+    // a web error number (connection traces only with loud).
+    int (*get)(const char* scheme, const char* host, int port, const char* path, int fd, int loud);
     // Checks a downloaded file against the server's checksum file; 0 or a return code.
     int (*verify)(const char* url, const char* file, int loud);
+    // A web error number as a return code, with its message unless quiet.
+    int (*rcofwc)(int err, const char* url, int quiet);
 };
 extern webclientdf webclient;
-extern int seriousweberror;
-extern u8 dorir_checksum;    // the checksum setting: downloads are verified  // the client's sticky connection error; reset before each attempt
-
-// A web error number as a return code, with its message unless quiet.
-int rcofwc(int err, const char* url, int quiet);
+extern int seriousweberror;  // the client's sticky connection error; reset before each attempt
+extern u8 dorir_checksum;    // the checksum setting: downloads are verified
+extern long long webmaxbytes;  // a download stops after this many bytes of body (0: no limit)
 
 // Copies from (a local file or an http URL) to the local file to; flags are kv_open's (the
 // write bit is always added; KV_REPLACE replaces an existing target; KV_NOMSG quiets the
@@ -29,8 +29,8 @@ int kv_copyfile(const char* from, const char* to, int flags);
 // the copy against the server's checksum file.
 int kv_usercopyfile(const char* from, const char* to, int flags);
 int real_copyfile(const char* from, const char* to, int flags);
-// One download attempt of an http URL into to; 0 or a web error number (11 scheme, 12 port,
-// 13 path, or the client's).
+// One download attempt of an http or https URL into to; 0 or a web error number (11 scheme,
+// 12 port, 13 path, or the client's).
 int web1_copyfile(const char* url, const char* to, int flags);
 
 // Directories: 0 for success, 1 for failure, no message. kv_mkdir with open set makes the

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "engine/net/webget.h"  // the proxy and time-out settings
 #include "engine/base/base.h"
 #include "engine/files/kvcopy.h"
 #include "engine/graphics/gi.h"  // dorir_printcolor, dorir_copycolor
@@ -44,8 +45,6 @@ extern int scrollbufsize;         // Results scroll-back size used at the next l
 extern int vlblpos;               // column of variable labels (32)
 extern int dorir_searchdefault;   // 1 local, 2 net, 3 all
 extern int textsize;              // text size of the old graph commands, percent (100)
-extern int hosttimeout;           // connection time-out, seconds (120)
-extern int readtimeout;           // read time-out, seconds (300)
 extern double tol_0, tol_1, tol_2;  // matrix tolerances (debug)
 extern int tol_r;                 // integer tolerance (debug)
 extern u8 update_override;        // debug

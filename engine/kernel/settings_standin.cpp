@@ -47,33 +47,6 @@ int cls_keyofnm(const char*) { return 0; }
 int cls_new_instance(const void*, const char*, const char*, int) { return 0; }
 int ndialogs_exist() { return 0; }
 
-// ======== network ==================================================================================
-
-u8 usehttpproxy = 0;
-u8 usehttpproxyauth = 0;
-char httpproxyhost[499];
-int httpproxyport = 8080;
-char httpproxyuser[499];
-char httpproxypw[499];
-
-// Stores text (cut to 498 characters) in a proxy field, clearing the whole field first so that no
-// byte of a longer earlier value (a password) stays behind it.
-static void setproxyfield(char (&field)[499], const char* text) {
-    std::memset(field, 0, sizeof field);
-    copyz(field, sizeof field, text ? text : "");
-}
-void sethttpproxyhost(const char* text) { setproxyfield(httpproxyhost, text); }
-void sethttpproxyport(int n) { httpproxyport = n; }
-void sethttpproxyuser(const char* text) { setproxyfield(httpproxyuser, text); }
-void sethttpproxypw(const char* text) { setproxyfield(httpproxypw, text); }
-
-void inithttpproxy() {
-    usehttpproxy = 0;
-    usehttpproxyauth = 0;
-    httpproxyhost[0] = httpproxyuser[0] = 0;
-    std::memset(httpproxypw, 0, sizeof httpproxypw);
-    httpproxyport = 80;
-}
 
 // ======== window-system front end ===========================================================
 
@@ -83,7 +56,6 @@ void setlinegap(int n) { linegap_value = n; }
 int getlinegap() { return linegap_value; }
 
 // The globals of every stand-in above; a stand-in's names leave this list with it.
-static const resetter reset_here({virtualflg, logthehelp, usehttpproxy, usehttpproxyauth, httpproxyhost,
-                                  httpproxyport, httpproxyuser, httpproxypw, linegap_value});
+static const resetter reset_here({virtualflg, logthehelp, linegap_value});
 
 }  // namespace dorir

@@ -26,18 +26,6 @@ int cls_keyofnm(const char* name);
 int cls_new_instance(const void* parent, const char* name, const char* classname, int flags);
 int ndialogs_exist();
 
-// ---- network ------------------------------------------------------------------------------
-extern u8 usehttpproxy;
-extern u8 usehttpproxyauth;
-extern char httpproxyhost[499];
-extern int httpproxyport;
-extern char httpproxyuser[499];
-extern char httpproxypw[499];
-void sethttpproxyhost(const char* text);
-void sethttpproxyport(int n);
-void sethttpproxyuser(const char* text);
-void sethttpproxypw(const char* text);
-void inithttpproxy();
 
 // ---- window-system front end --------------------------------------------------------------
 void set_maxreview(int n);

@@ -63,7 +63,6 @@ int stado() { return notbuilt(); }
 int anova() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
-int cksum() { return notbuilt(); }
 int help(int) { return notbuilt(); }
 int stclass() { return notbuilt(); }
 int constr() { return notbuilt(); }
@@ -91,7 +90,6 @@ int mlsum() { return notbuilt(); }
 int mlvecsum() { return notbuilt(); }
 int mlmatsum() { return notbuilt(); }
 int mlmatbysum2() { return notbuilt(); }
-int stnet() { return notbuilt(); }
 int stnews() { return notbuilt(); }
 int odbc_cmd() { return notbuilt(); }
 int oldgprefs() { return notbuilt(); }

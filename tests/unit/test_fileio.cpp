@@ -1,4 +1,4 @@
-// The file layer: opening by the flag bits, URLs through a stand-in HTTP client, the chunked
+// The file layer: opening by the flag bits, URLs through a fake HTTP client, the chunked
 // reads, copying files and URLs, directories, and the handle buffer of the file command.
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ struct fakeweb {
     static std::string lastpath;
     static int lastport;
     static int answer;  // web error returned; 0 writes the body
-    static int get(const char*, int port, const char* p, int fd, int) {
+    static int get(const char*, const char*, int port, const char* p, int fd, int) {
         calls++;
         lastpath = p;
         lastport = port;
@@ -163,9 +163,9 @@ TEST(FileLayer, Urls) {
     EXPECT_EQ(kv_open("http://host/f", KV_NOMSG), -681);
     for (int fd : fds) kv_close(fd);
     EXPECT_GE(kv_open("http://host/f", KV_NOMSG), 0);
-    // the stand-in client of this build connects nowhere
+    // the real client: nothing listens on port 1 of this machine
     webclient = web.saved;
-    EXPECT_EQ(kv_open("http://host/f", KV_NOMSG), -677);
+    EXPECT_EQ(kv_open("http://127.0.0.1:1/f", KV_NOMSG), -677);
 }
 
 TEST(FileLayer, DownloadRetries) {

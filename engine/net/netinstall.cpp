@@ -1,0 +1,336 @@
+// net install and net get: download every file to a temporary file, give text files local line
+// ends, compare with what is installed, then copy and record under the directory lock.
+#include "engine/net/netinstall.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/base/reset.h"
+#include "engine/base/tmpnames.h"
+#include "engine/data/discard.h"
+#include "engine/files/fileio.h"
+#include "engine/files/kvcopy.h"
+#include "engine/files/paths.h"
+#include "engine/files/urlpath.h"
+#include "engine/net/netsite.h"
+#include "engine/net/stsio.h"
+#include "engine/net/trkfile.h"
+#include "engine/output/spout.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+static const resetter reset_here({});
+
+namespace {
+
+std::string tmpname(int n) {
+    char b[TMPFN_LEN];
+    remktmpfn(b, n);
+    return b;
+}
+
+std::string sys(const std::string& path) { return dorir2applefn(prochome(path)); }
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(sys(path).c_str(), &st) == 0;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string nopkg(const std::string& name) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pkg") == 0) return name.substr(0, name.size() - 4);
+    return name;
+}
+
+// The address of a package file on its site.
+std::string addressof(const pkgdescdf& pkg, int i) {
+    const size_t k = static_cast<size_t>(i);
+    const std::string& src = pkg.sources[k].empty() ? pkg.files[k] : pkg.sources[k];
+    return pathjoin(pkg.site.c_str(), src.c_str());
+}
+
+int maybefixnewlines(pkgdescdf& pkg, int i) {
+    const size_t k = static_cast<size_t>(i);
+    if (!pathasciisuffix(pkg.files[k].c_str())) return 0;
+    const std::string first = tmpname(pkg.status[k]);
+    char second[TMPFN_LEN];
+    mktmpfn(second);
+    int rc = copytextfile(first.c_str(), second, 1);
+    ::unlink(first.c_str());
+    pkg.status[k] = tmpfctr;
+    return rc;
+}
+
+void reportproblem(const std::string& target, int replace, bool first) {
+    if (first) {
+        spoutkdm("\n");
+        spoutkdm(replace ? "the following files will be replaced:\n" : "the following files already exist and are different:\n");
+    }
+    dupblnk(4);
+    if (replace) {
+        spouthi(2, target.c_str());
+    } else {
+        keep<u8> lev(c_outlev, 3);
+        spout21(target.c_str());
+    }
+    spoutkdm("\n");
+}
+
+int verifywriteability(const pkgdescdf& pkg, const std::string& adod, const std::string& other) {
+    bool first = true, othertested = false;
+    for (int i = 0; i < pkg.nfiles(); i++) {
+        const size_t k = static_cast<size_t>(i);
+        if (pkg.status[k] == -1) continue;
+        if (pkg.kinds[k]) {
+            if (first) {
+                std::string parent;
+                pathsplit(adod.c_str(), &parent, nullptr);
+                if (!parent.empty()) kv_mkdir(sys(parent).c_str(), 1);
+                kv_mkdir(sys(adod).c_str(), 1);
+                first = false;
+            }
+            const std::string sub = pathjoin(adod.c_str(), pathgetadosubdir(pkg.files[k].c_str()).c_str());
+            kv_mkdir(sys(sub).c_str(), 1);
+            if (int rc = dirwriteable(sub.c_str(), 1)) return rc;
+        } else if (!othertested) {
+            othertested = true;
+            if (int rc = dirwriteable(other.empty() ? "." : other.c_str(), 1)) return rc;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void editpkg(pkgdescdf& pkg, int keepinstall, int keepancillary) {
+    pkgdescdf out = pkg;
+    out.files.clear();
+    out.sources.clear();
+    out.kinds.clear();
+    out.status.clear();
+    for (int i = 0; i < pkg.nfiles(); i++) {
+        const size_t k = static_cast<size_t>(i);
+        if (pkg.kinds[k] ? !keepinstall : !keepancillary) continue;
+        out.files.push_back(pkg.files[k]);
+        out.sources.push_back(pkg.sources[k]);
+        out.kinds.push_back(pkg.kinds[k]);
+        out.status.push_back(pkg.status[k]);
+    }
+    pkg = out;
+}
+
+int loadcomponents(pkgdescdf& pkg) {
+    // Every address must stay on the package's site, and every installed name must be a file
+    // name, before anything is fetched.
+    for (int i = 0; i < pkg.nfiles(); i++) {
+        const std::string base = pathbasename(pkg.files[static_cast<size_t>(i)].c_str());
+        if (!sameorigin(pkg.site, addressof(pkg, i)) || base.empty() || base == "." || base == "..") return error(641);
+    }
+    for (int i = 0; i < pkg.nfiles(); i++) {
+        const size_t k = static_cast<size_t>(i);
+        if (pollbreak()) return 1;
+        char tmp[TMPFN_LEN];
+        mktmpfn(tmp);
+        pkg.status[k] = tmpfctr;
+        const std::string addr = addressof(pkg, i);
+        if (int rc = kv_usercopyfile(addr.c_str(), tmp, 0)) {
+            spoutkdm("could not copy ");
+            spouthi(2, addr.c_str());
+            spoutkdm("\n");
+            return rc;
+        }
+        if (int rc = maybefixnewlines(pkg, i)) return rc;
+        pkg.files[k] = lower(pathbasename(pkg.files[k].c_str()));
+    }
+    return 0;
+}
+
+std::string makerealpath(const std::string& adod, const std::string& other, const std::string& file, int kind) {
+    std::string p = kind ? pathjoin(pathjoin(adod.c_str(), pathgetadosubdir(file.c_str()).c_str()).c_str(), file.c_str())
+                         : pathjoin(other.c_str(), file.c_str());
+    fixdirectoryorurl(p);
+    return p;
+}
+
+int filesthesame(const std::string& a, const std::string& b, int force) {
+    if (force) return -1;
+    int fa = kv_open(a.c_str(), KV_NOURL);
+    if (fa < 0) return -fa;
+    int fb = kv_open(b.c_str(), KV_NOURL);
+    if (fb < 0) {
+        kv_close(fa);
+        return -fb;
+    }
+    int same = 0;
+    char x[1024], y[1024];
+    for (;;) {
+        long n = dorir_read(fa, x, sizeof x), m = dorir_read(fb, y, sizeof y);
+        if (n != m || n < 0 || std::memcmp(x, y, static_cast<size_t>(n)) != 0) {
+            same = -1;
+            break;
+        }
+        if (n == 0) break;
+    }
+    kv_close(fa);
+    kv_close(fb);
+    return same;
+}
+
+int verifynewcomponents(pkgdescdf& pkg, const std::string& adod, const std::string& other, int replace, int force) {
+    bool conflict = false;
+    for (int i = 0; i < pkg.nfiles(); i++) {
+        const size_t k = static_cast<size_t>(i);
+        if (pkg.status[k] == -1) continue;
+        if (pollbreak()) return 1;
+        const std::string target = makerealpath(adod, other, pkg.files[k], pkg.kinds[k]);
+        if (!exists(target)) continue;
+        int same = filesthesame(target, tmpname(pkg.status[k]), force);
+        if (same > 0) return same;
+        if (same == 0) {
+            ::unlink(tmpname(pkg.status[k]).c_str());
+            pkg.status[k] = -1;
+            continue;
+        }
+        reportproblem(target, replace, !conflict);
+        conflict = true;
+    }
+    if (!conflict) return 0;
+    spoutkdm("\n");
+    if (replace) return 0;
+    keep<u8> lev(c_outlev, 3);
+    spout21("no files installed or copied\n");
+    return 602;
+}
+
+int copycomponents(const std::string& dir, const pkgdescdf& pkg, int kind) {
+    for (int i = 0; i < pkg.nfiles(); i++) {
+        const size_t k = static_cast<size_t>(i);
+        if (pkg.kinds[k] != kind) continue;
+        const std::string& name = pkg.files[k];
+        if (pkg.status[k] == -1) {
+            if (!kind) {
+                spoutkdm("      skipping ");
+                spouthi(2, name.c_str());
+                spoutkdm(" (already exists and the same)\n");
+            }
+            continue;
+        }
+        std::string target;
+        if (kind) {
+            target = pathjoin(pathjoin(dir.c_str(), pathgetadosubdir(name.c_str()).c_str()).c_str(), name.c_str());
+        } else {
+            spoutkdm("      copying  ");
+            spouthi(2, name.c_str());
+            spoutkdm("\n");
+            spoutflush();
+            target = dir.empty() ? name : pathjoin(dir.c_str(), name.c_str());
+        }
+        ::unlink(sys(target).c_str());
+        const int exec = pathgetsuffix(name.c_str(), 10) == ".plugin" ? KV_EXEC : 0;
+        if (int rc = kv_copyfile(tmpname(pkg.status[k]).c_str(), target.c_str(), KV_ALLREAD | exec)) return rc;
+    }
+    return 0;
+}
+
+int xeqpkg(pkgdescdf& pkg, const std::string& adod, const std::string& other) {
+    spoutsetkdmlweak();
+    bool inst = false, anc = false;
+    for (int i = 0; i < pkg.nfiles(); i++) {
+        const size_t k = static_cast<size_t>(i);
+        if (pkg.status[k] == -1) continue;
+        (pkg.kinds[k] ? inst : anc) = true;
+    }
+    if (!inst && !anc) {
+        spoutkdm("all files already exist and are up to date.\n");
+        return 0;
+    }
+    if (int rc = verifywriteability(pkg, adod, other)) return rc;
+    discard_step(DISCARD_PROGRAMS);
+    if (inst) {
+        if (int rc = lockdir(adod.c_str(), 0)) return rc;
+        const int oldbreak = setbreak(0);
+        spoutkdm(("installing into " + adod + "...\n").c_str());
+        spoutflush();
+        // The files are copied first and the package recorded only when all arrived, so that a
+        // failed copy leaves no entry for files that are not there.
+        int rc = copycomponents(adod, pkg, 1);
+        if (!rc) rc = addtotrk(adod.c_str(), pkg);
+        unlockdir(adod.c_str());
+        setbreak(oldbreak);
+        if (rc) return rc;
+        spoutkdm("installation complete.\n");
+        spoutflush();
+    }
+    if (anc) {
+        spoutkdm("\ncopying into ");
+        spouthi(2, other.empty() ? "current directory" : other.c_str());
+        spoutkdm("...\n");
+        if (int rc = copycomponents(other, pkg, 0)) return rc;
+        spoutkdm("ancillary files successfully copied.\n");
+    }
+    return 0;
+}
+
+int stnet_get(int install) {
+    const std::string adod = installdir();
+    char word[500];
+    if (gettokfn(word)) return error(198);
+    std::string site, name;
+    const bool path = ismacsep(word[0]) || pathisurl(word);
+    if (path) {
+        if (int rc = mypathsplit(word, site, name)) return rc;
+    } else if (int rc = subnamecpy(name, word)) {
+        return rc;
+    }
+    suffixfilename(name, ".pkg");
+    vable = ifable = oable = uable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int all = findopt("all", 3, 0);
+    int replace = findopt("replace", 7, 0);
+    int force = findopt("force", 5, 0);
+    char from[500] = "";
+    if (!path) findargasis("from", 2, from, sizeof from);
+    if (int rc = chkopt()) return rc;
+    if (force) replace = 1;
+    if (!path) site = from[0] ? from : fromdir;
+    if (int rc = setfromdir(site, 0)) return rc;
+    std::string other = otherdir;
+    fixdirectoryorurl(other);
+    pkgdescdf pkg;
+    if (int rc = loadpkgfile(fromdir.c_str(), name.c_str(), pkg)) return rc;
+    editpkg(pkg, install || all, !install || all);
+    if (pkg.nfiles() == 0) {
+        spoutkdm(install ? "nothing to install\n" : "nothing to copy\n");
+        return 0;
+    }
+    spoutkdm("checking ");
+    spouthi(2, nopkg(pkg.name).c_str());
+    spoutkdm(" consistency and verifying not already installed...\n");
+    spoutflush();
+    int rc = loadcomponents(pkg);
+    if (!rc) rc = verifynewcomponents(pkg, adod, other, replace, force);
+    if (rc) {
+        spoutsetkdmlweak();
+        spoutkdm("(no action taken)\n");
+        return rc;
+    }
+    rc = xeqpkg(pkg, adod, other);
+    if (!rc) spoutsetkdmlweak();
+    return rc;
+}
+
+}  // namespace dorir

@@ -1,0 +1,195 @@
+// The current download site and its table of contents, navigation between sites, the
+// installation and "other" directories, and the name rules of the net commands.
+#include "engine/net/netsite.h"
+
+#include <unistd.h>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/reset.h"
+#include "engine/base/tmpnames.h"
+#include "engine/files/kvcopy.h"
+#include "engine/files/paths.h"
+#include "engine/files/sysdirs.h"
+#include "engine/files/urlpath.h"
+#include "engine/net/netlist.h"
+#include "engine/net/pkgfile.h"
+#include "engine/net/stsio.h"
+#include "engine/output/spout.h"
+
+namespace dorir {
+
+std::string fromdir = homesite();
+bool fromdirverified = false;
+std::string adodir;
+bool user_set_adodir = false;
+std::string otherdir;
+bool user_set_otherdir = false;
+bool isnetorado = false;
+
+static const resetter reset_here({fromdir, fromdirverified, adodir, user_set_adodir, otherdir, user_set_otherdir,
+                                  isnetorado});
+
+namespace {
+
+void errout(const std::string& text) {
+    keep<u8> lev(c_outlev, 3);
+    spout21(text.c_str());
+}
+
+std::string skipquote(const std::string& w) { return !w.empty() && w[0] == '"' ? w.substr(1) : w; }
+
+}  // namespace
+
+int fnamecpy(std::string& dst, const std::string& word) {
+    std::string w = skipquote(word);
+    if (!w.empty() && w.size() <= 498) {
+        dst = w;
+        return 0;
+    }
+    if (!isnetorado) return error(198);
+    std::string shown = w.empty() ? "<nothing>" : w.substr(0, 19) + "..." + w.substr(w.size() - 15);
+    errout("The file or URL specified, " + shown + ", is invalid\n");
+    return 198;
+}
+
+int subnamecpy(std::string& dst, const std::string& word) {
+    std::string w = skipquote(word);
+    if (w.empty() || w.size() > 79 || ismacsep(w[0])) return error(198);
+    dst = w;
+    return 0;
+}
+
+int mypathsplit(const std::string& path, std::string& dir, std::string& file) {
+    pathsplit(path.c_str(), &dir, &file);
+    if (file.size() <= 79) return 0;
+    errout(file + ": filename too long\n");
+    return 198;
+}
+
+void suffixfilename(std::string& name, const char* suffix) {
+    if (name.size() + std::string(suffix).size() >= 499) return;
+    if (!name.empty() && name.back() == '.') {
+        name.pop_back();
+        return;
+    }
+    for (size_t i = name.size(); i-- > 2;) {
+        if (ismacsep(name[i])) break;
+        if (name[i] == '.') return;
+    }
+    name += suffix;
+}
+
+void fixdirectoryorurl(std::string& dir) {
+    if (!dir.empty() && dir[0] == '~') dir = prochome(dir);
+}
+
+int mapsite(std::string& dir) {
+    subkorvi(dir);
+    if (int rc = subcd(dir, 0)) return rc;
+    if (int rc = subdiskette(dir, 0)) return rc;
+    if (!dir.empty()) dir = mapdirname(dir);
+    fixdirectoryorurl(dir);
+    return 0;
+}
+
+std::string installdir() {
+    std::string d = user_set_adodir ? adodir : mapdirname("PLUS");
+    fixdirectoryorurl(d);
+    return d;
+}
+
+int setfromdir(const std::string& dir, int list) {
+    if (!(dir == fromdir && fromdirverified)) {
+        std::string typed, site;
+        if (int rc = fnamecpy(typed, dir)) return rc;
+        site = typed;
+        if (int rc = mapsite(site)) return rc;
+        if (!pathisurl(site.c_str()) && (site.empty() || site[0] != '/')) {
+            errout(typed + " is not an absolute path or a URL\n");
+            return 198;
+        }
+        if (!(site == fromdir && fromdirverified)) {
+            char tmp[TMPFN_LEN];
+            mktmpfn(tmp);
+            int rc;
+            {
+                keep<long long> lim(webmaxbytes, NET_INDEXMAX);
+                rc = kv_usercopyfile(pathjoin(site.c_str(), "dorir.toc").c_str(), tmp, 0);
+            }
+            if (rc) {
+                spoutsetkdmlweak();
+                spouthi(2, site.c_str());
+                spoutkdm(" either\n");
+                if (pathisurl(site.c_str())) {
+                    spoutkdm("  1)  is not a valid URL, or\n");
+                    spoutkdm("  2)  could not be contacted, or\n");
+                    spoutkdm("  3)  is not a Dorir download site (has no dorir.toc file).\n");
+                } else {
+                    spoutkdm("  1)  does not exist or\n");
+                    spoutkdm("  2)  is not a Dorir download directory (has no dorir.toc file).\n");
+                }
+                if (fromdirverified) spoutkdm(("\ncurrent site is still " + fromdir + "\n").c_str());
+                return rc;
+            }
+            stsiodf s;
+            if (stsio_open(s, tmp, 1, 0)) return error(9610);
+            fromdirverified = false;
+            rc = loadtocfile_u(thetoc, s);
+            stsio_close(s);
+            ::unlink(tmp);
+            if (rc) return rc;
+            if (thetoc.off) {
+                errout(site + " is temporarily unavailable\n");
+                return 696;
+            }
+            fromdir = site;
+            fromdirverified = true;
+        }
+    }
+    return list ? listtoc(thetoc) : 0;
+}
+
+int stnet_cd_u(const std::string& given) {
+    std::string dir = given;
+    if (int rc = mapsite(dir)) return rc;
+    if (dir.empty()) return error(198);
+    std::string target;
+    if (pathisurl(dir.c_str()) || ismacsep(dir[0])) {
+        target = dir;
+    } else {
+        if (fromdir.empty()) {
+            errout("from not yet set\n");
+            return 198;
+        }
+        if (dir[0] == '.') {
+            if (ismacsep(dir.back())) dir.pop_back();
+            if (dir == ".") {
+                fromdirverified = false;
+                target = fromdir;
+            } else if (dir == "..") {
+                pathsplit(fromdir.c_str(), &target, nullptr);
+            } else {
+                return error(198);
+            }
+        } else {
+            target = pathjoin(fromdir.c_str(), dir.c_str());
+        }
+    }
+    return setfromdir(target, 1);
+}
+
+int stnet_link_u(std::string& target, const std::string& name) {
+    if (fromdirverified)
+        for (int i = 0; i < thetoc.nentries(); i++) {
+            const size_t k = static_cast<size_t>(i);
+            if (thetoc.kinds[k] != 2 || thetoc.linknames[k] != name) continue;
+            const std::string& t = thetoc.names[k];
+            target = pathisabs(t.c_str()) ? t : pathjoin(fromdir.c_str(), t.c_str());
+            return 0;
+        }
+    errout(name + " not found\n");
+    return 111;
+}
+
+}  // namespace dorir

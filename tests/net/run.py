@@ -1,0 +1,66 @@
+"""Runs one net test: starts the test servers on 127.0.0.1, runs NAME.do in batch mode with
+dorir-wx (nostop), and compares its log with NAME.out after the servers' ports and the working
+directory are replaced by $PORT, $TLSPORT, $BADPORT (after a colon) and $WORK.
+
+    run.py PROGRAM NAME.do WORKDIR
+
+The do-file reads the ports from the environment variables HTTP_PORT, TLS_PORT and BADTLS_PORT;
+CURL_CA_BUNDLE names the test certificates; http_proxy names a proxy that does not exist, so a
+client that used it would fail."""
+import difflib
+import os
+import shutil
+import subprocess
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+import server  # noqa: E402
+
+
+def main():
+    program, script, workdir = sys.argv[1:4]
+    name = os.path.splitext(os.path.basename(script))[0]
+    shutil.rmtree(workdir, ignore_errors=True)
+    os.makedirs(os.path.join(workdir, "home"))
+    shutil.copy(script, workdir)
+    files = os.path.join(os.path.dirname(script), name + ".files")
+    if os.path.isdir(files):
+        shutil.copytree(files, workdir, dirs_exist_ok=True)
+    st = server.start(os.path.join(here, "www"), workdir)
+    env = {k: v for k, v in os.environ.items() if k not in ("S_ADO", "SYSDIR_DORIR", "DORIR_HOME_SITE")}
+    env.update(HOME=os.path.join(workdir, "home"), TERM="dumb", CURL_CA_BUNDLE=st.bundle,
+               http_proxy="http://127.0.0.1:9/", HTTP_PROXY="http://127.0.0.1:9/",
+               https_proxy="http://127.0.0.1:9/", ALL_PROXY="http://127.0.0.1:9/",
+               HTTP_PORT=str(st.ports["http"]), TLS_PORT=str(st.ports["tls"]),
+               BADTLS_PORT=str(st.ports["badtls"]))
+    proc = subprocess.Popen([program, "-q", "-b", "do", name + ".do,", "nostop"], cwd=workdir, env=env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    st.child_pid = proc.pid
+    out, err = proc.communicate(timeout=600)
+    log = os.path.join(workdir, name + ".log")
+    text = open(log, encoding="latin-1").read() if os.path.exists(log) else out.decode("latin-1")
+    for key, word in (("badtls", "$BADPORT"), ("tls", "$TLSPORT"), ("http", "$PORT")):
+        text = text.replace(":%d" % st.ports[key], ":" + word)
+    text = text.replace(os.path.realpath(workdir), "$WORK").replace(workdir, "$WORK")
+    with open(os.path.join(workdir, "actual.out"), "w", encoding="latin-1") as f:
+        f.write(text)
+    expected_file = os.path.splitext(script)[0] + ".out"
+    expected = open(expected_file, encoding="latin-1").read() if os.path.exists(expected_file) else None
+    problems = []
+    if proc.returncode != 0:
+        problems.append("dorir-wx exited with status %d\n%s" % (proc.returncode, err.decode("latin-1")))
+    if err:
+        problems.append("standard error:\n" + err.decode("latin-1"))
+    if expected is None:
+        problems.append("no expected output %s; the output was:\n%s" % (expected_file, text))
+    elif text != expected:
+        diff = difflib.unified_diff(expected.splitlines(True), text.splitlines(True), expected_file, "actual.out")
+        problems.append("output differs:\n" + "".join(diff))
+    if problems:
+        print("\n".join(problems))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

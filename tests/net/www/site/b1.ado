@@ -1,0 +1,2 @@
+program b1
+end

@@ -1,0 +1,2 @@
+program b2
+end

@@ -1,0 +1,1 @@
+line oneline twoline three

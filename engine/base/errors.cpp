@@ -735,8 +735,10 @@ void missmsg(int n, int endline) {
 
 // ---- file errors ------------------------------------------------------------------------
 
-void fierr_std_msg(const char* name, const char* text) {
+// The paragraph of a file message; lead comes before "file" inside it.
+static void fierr_para(const char* lead, const char* name, const char* text) {
     textout.markup("{p 0 4}\n");
+    textout.text(lead);
     textout.text("file ");
     if (name && *name) textout.text(name);
     textout.text("\n");
@@ -744,6 +746,8 @@ void fierr_std_msg(const char* name, const char* text) {
     textout.text("\n");
     textout.markup("{p_end}\n");
 }
+
+void fierr_std_msg(const char* name, const char* text) { fierr_para("", name, text); }
 
 int fierr(int rc, const char* name) {
     keep outlev(c_outlev, 3);
@@ -755,10 +759,7 @@ int fierr(int rc, const char* name) {
     case 608: fierr_std_msg(name, "is read-only; cannot be modified or erased"); break;
     case 609: fierr_std_msg(name, "xp format"); break;
     case 610: fierr_std_msg(name, "not Dorir format"); break;
-    case 661:
-        textout.text("host or ");
-        fierr_std_msg(name, "not found");
-        break;
+    case 661: fierr_para("host or ", name, "not found"); break;
     case 688: fierr_std_msg(name, "is corrupt"); break;
     case 692: fierr_std_msg(name, "I/O error on read"); break;
     case 693: fierr_std_msg(name, "I/O error on write"); break;

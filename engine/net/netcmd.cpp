@@ -6,6 +6,7 @@
 //                install pkg [, all replace force from(site)] | get pkg [, ...]]
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
@@ -33,14 +34,15 @@ namespace {
 
 int endofline() { return *gettok(prsestd) ? error(198) : 0; }
 
-// One file-name word copied with the name rules; 198 when there is none.
+// One file-name word copied with the name rules (an over-long name is reported whole); 198
+// when there is none.
 int filenameword(std::string& out) {
-    char w[500];
-    if (gettokfn(w)) {
-        if (isnetorado) return fnamecpy(out, "");
-        return error(198);
-    }
-    return fnamecpy(out, w);
+    std::vector<char> w(8192);
+    gettoklong(w, prsefls, 0);
+    std::string word = w.data();
+    if (word == "," || word == ")") word.clear();
+    if (word.size() > 1 && word.front() == '"' && word.back() == '"') word = word.substr(0, word.size() - 1);
+    return fnamecpy(out, word);
 }
 
 int notbuilt(const char* word) {

@@ -140,7 +140,8 @@ int listtoc(const tocdf& toc) {
             if (stopflag) return 1;
         }
     }
-    spoutkdm("{.-}\n");
+    spoutsetkdmlweak();
+    spoutdiv(2);
     return stopflag ? 1 : 0;
 }
 
@@ -245,7 +246,7 @@ int listpkg(const pkgdescdf& pkg, int flags) {
         nl();
     }
     spoutsetkdmlweak();
-    spoutdiv(h);
+    spoutdiv(2);
     return stopflag ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@ openssl req. Nothing here follows the HTTP library's own reply logic: every byte
 written by hand."""
 import http.server
 import os
+import random
 import select
 import signal
 import socket
@@ -198,7 +199,14 @@ def start(sitedir, workdir):
     state.ports, the certificate bundle in state.bundle)."""
     st = State(os.path.realpath(sitedir), workdir)
     handler = type("H", (Handler,), {"state": st})
-    plain = Server(("127.0.0.1", 0), handler)
+    plain = None
+    # The plain server is also the proxy, whose port the settings take only up to 32000.
+    for port in random.sample(range(20000, 32000), 200):
+        try:
+            plain = Server(("127.0.0.1", port), handler)
+            break
+        except OSError:
+            continue
     st.ports["http"] = plain.server_address[1]
     certdir = os.path.join(workdir, "certs")
     os.makedirs(certdir, exist_ok=True)

@@ -259,7 +259,7 @@ std::string mkwdate_today() {
     std::tm tm{};
     ::localtime_r(&t, &tm);
     char b[32];
-    std::snprintf(b, sizeof b, "%2d %s %5d", tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900);
+    std::snprintf(b, sizeof b, "%2d %s%5d", tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900);
     return b;
 }
 

@@ -1,6 +1,8 @@
 """Runs one net test: starts the test servers on 127.0.0.1, runs NAME.do in batch mode with
 dorir-wx (nostop), and compares its log with NAME.out after the servers' ports and the working
-directory are replaced by $PORT, $TLSPORT, $BADPORT (after a colon) and $WORK.
+directory are replaced by $PORT, $TLSPORT, $BADPORT (after a colon) and $WORK, today's date as
+installations record it by $DATE. NAME.check.py, when present, then looks at the files the run
+left (arguments: the working directory and the site fixture's directory).
 
     run.py PROGRAM NAME.do WORKDIR
 
@@ -9,6 +11,7 @@ CURL_CA_BUNDLE names the test certificates; http_proxy names a proxy that does n
 client that used it would fail."""
 import difflib
 import os
+import time
 import shutil
 import subprocess
 import sys
@@ -43,6 +46,9 @@ def main():
     for key, word in (("badtls", "$BADPORT"), ("tls", "$TLSPORT"), ("http", "$PORT")):
         text = text.replace(":%d" % st.ports[key], ":" + word)
     text = text.replace(os.path.realpath(workdir), "$WORK").replace(workdir, "$WORK")
+    # installation dates: " 5 Dec 2026" as the tracking file writes them
+    now = time.localtime()
+    text = text.replace("%2d %s%5d" % (now.tm_mday, time.strftime("%b", now), now.tm_year), "$DATE")
     with open(os.path.join(workdir, "actual.out"), "w", encoding="latin-1") as f:
         f.write(text)
     expected_file = os.path.splitext(script)[0] + ".out"
@@ -57,6 +63,11 @@ def main():
     elif text != expected:
         diff = difflib.unified_diff(expected.splitlines(True), text.splitlines(True), expected_file, "actual.out")
         problems.append("output differs:\n" + "".join(diff))
+    check = os.path.splitext(script)[0] + ".check.py"
+    if os.path.exists(check):
+        r = subprocess.run([sys.executable, check, workdir, os.path.join(here, "www")], capture_output=True, text=True)
+        if r.returncode != 0:
+            problems.append("%s failed:\n%s%s" % (os.path.basename(check), r.stdout, r.stderr))
     if problems:
         print("\n".join(problems))
         sys.exit(1)

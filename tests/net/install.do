@@ -1,0 +1,71 @@
+* Installing packages into PLUS and copying their ancillary files: the tracking file, conflicts,
+* the lock, the names files are installed under, and packages the installer refuses.
+local P : env HTTP_PORT
+local U http://127.0.0.1:`P'
+local plus : sysdir PLUS
+local here : pwd
+
+net from `U'/site
+net install hello
+* the package's commands run: its own name and a name written with a directory and capitals
+hello
+mycmd
+net install hello
+* a file changed locally stops the installation; replace takes it over; force does not compare
+file open fh using `"`plus'h/hello.ado"', write replace
+file write fh "program hello" _n "display " `"""' "changed" `"""' _n "end" _n
+file close fh
+capture noisily net install hello
+assert _rc == 602
+discard
+hello
+net install hello, replace
+discard
+hello
+net install hello, force
+
+* ancillary files: into the current directory or the one net set other names
+net get hello
+net get hello
+net set other `here'/other
+net get hello
+net get onlyinst
+net set other
+
+* text files get this system's line ends; other files stay as they came; the plug-in is the only
+* executable file (the check script looks at the bytes and modes)
+net install lines, all
+net link mirror
+net install other
+type `"`plus'dorir.trk"'
+
+* the lock of the installation directory
+file open fh using `"`plus'locked"', write replace
+file close fh
+net from `U'/site
+capture noisily net install onlyinst
+assert _rc == 689
+erase `"`plus'locked"'
+
+* packages refused before anything is written: a file outside the site, a file that does not
+* download, a checksum that disagrees
+foreach c in "escape 641" "broken 601" "v4 610" "many 640" "plat 601" {
+    gettoken p want : c
+    display as text "-- `p'"
+    capture noisily net install `p'
+    assert _rc == `want'
+}
+set checksum on
+capture noisily net install sumbad
+assert _rc == 639
+set checksum off
+capture noisily net install
+assert _rc == 198
+capture noisily net install hello, nosuch
+assert _rc == 198
+
+* another installation directory
+net set ado `here'/myado
+net install onlyinst
+net query
+type `"`here'/myado/dorir.trk"'

@@ -1,0 +1,2 @@
+program sb
+end

@@ -215,7 +215,7 @@ int loadpkgfile_u(pkgdescdf& pkg, stsiodf& s, int fromtracking) {
             continue;
         }
         if ((c == 'f' || c == 'F') && blank) {
-            std::string name = fromtracking ? line.substr(2) : trim(line.substr(1));
+            std::string name = fromtracking ? (line.size() > 2 ? line.substr(2) : "") : trim(line.substr(1));
             if (name.empty()) continue;
             u8 kind = fromtracking || c == 'F' ? 1 : static_cast<u8>(filesuffixtype(name.c_str()));
             if (int e = addfile(pkg, name, "", kind)) return e;

@@ -220,3 +220,7 @@ echo "summaries and tables"
 
 echo
 "$top/bench/graph_scatter.sh"
+
+echo
+echo "network"
+"$top/bench/run_net.sh"

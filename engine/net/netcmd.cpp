@@ -60,23 +60,9 @@ int describe_and_list(const std::string& site, const std::string& name) {
 
 // net describe pkg [, from(site)]
 int stnet_desc() {
-    char word[500];
-    if (gettokfn(word)) return error(198);
     std::string site, name;
-    const bool path = ismacsep(word[0]) || pathisurl(word);
-    if (path) {
-        if (int rc = mypathsplit(word, site, name)) return rc;
-    } else if (int rc = subnamecpy(name, word)) {
-        return rc;
-    }
-    suffixfilename(name, ".pkg");
-    vable = ifable = oable = uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    char from[500] = "";
-    if (!path) findargasis("from", 2, from, sizeof from);
+    if (int rc = pkgword(site, name)) return rc;
     if (int rc = chkopt()) return rc;
-    if (!path) site = from[0] ? from : fromdir;
     return describe_and_list(site, name);
 }
 

@@ -286,27 +286,13 @@ int xeqpkg(pkgdescdf& pkg, const std::string& adod, const std::string& other) {
 
 int stnet_get(int install) {
     const std::string adod = installdir();
-    char word[500];
-    if (gettokfn(word)) return error(198);
     std::string site, name;
-    const bool path = ismacsep(word[0]) || pathisurl(word);
-    if (path) {
-        if (int rc = mypathsplit(word, site, name)) return rc;
-    } else if (int rc = subnamecpy(name, word)) {
-        return rc;
-    }
-    suffixfilename(name, ".pkg");
-    vable = ifable = oable = uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = pkgword(site, name)) return rc;
     int all = findopt("all", 3, 0);
     int replace = findopt("replace", 7, 0);
     int force = findopt("force", 5, 0);
-    char from[500] = "";
-    if (!path) findargasis("from", 2, from, sizeof from);
     if (int rc = chkopt()) return rc;
     if (force) replace = 1;
-    if (!path) site = from[0] ? from : fromdir;
     if (int rc = setfromdir(site, 0)) return rc;
     std::string other = otherdir;
     fixdirectoryorurl(other);

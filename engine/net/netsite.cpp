@@ -16,6 +16,10 @@
 #include "engine/net/pkgfile.h"
 #include "engine/net/stsio.h"
 #include "engine/output/spout.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/base/loopstate.h"
 
 namespace dorir {
 
@@ -97,6 +101,27 @@ std::string installdir() {
     std::string d = user_set_adodir ? adodir : mapdirname("PLUS");
     fixdirectoryorurl(d);
     return d;
+}
+
+int pkgword(std::string& site, std::string& name) {
+    char word[500];
+    if (gettokfn(word)) return error(198);
+    const bool path = ismacsep(word[0]) || pathisurl(word);
+    if (path) {
+        if (int rc = mypathsplit(word, site, name)) return rc;
+    } else if (int rc = subnamecpy(name, word)) {
+        return rc;
+    }
+    suffixfilename(name, ".pkg");
+    vable = ifable = oable = uable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    if (!path) {
+        char from[500] = "";
+        findargasis("from", 2, from, sizeof from);
+        site = from[0] ? from : fromdir;
+    }
+    return 0;
 }
 
 int setfromdir(const std::string& dir, int list) {

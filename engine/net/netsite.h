@@ -30,6 +30,12 @@ void fixdirectoryorurl(std::string& dir);
 // system-directory words, "~". 0 or 603.
 int mapsite(std::string& dir);
 
+// The package word of net describe, install and get (a name, or a path or URL with the name
+// last; ".pkg" added) and the standard parse of the options after it, with from(site) for a
+// plain name. site becomes the word's directory, the from() site or the current site; the
+// caller looks for its other options and checks them. 0 or 198.
+int pkgword(std::string& site, std::string& name);
+
 // Makes dir the current site, reading its dorir.toc unless it is current and verified; with
 // list, lists it. 0 or a return code after its message.
 int setfromdir(const std::string& dir, int list);

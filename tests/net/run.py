@@ -4,7 +4,7 @@ directory are replaced by $PORT, $TLSPORT, $BADPORT (after a colon) and $WORK, t
 installations record it by $DATE. NAME.check.py, when present, then looks at the files the run
 left (arguments: the working directory and the site fixture's directory).
 
-    run.py PROGRAM NAME.do WORKDIR
+    run.py PROGRAM NAME.do KEEPDIR
 
 The do-file reads the ports from the environment variables HTTP_PORT, TLS_PORT and BADTLS_PORT;
 CURL_CA_BUNDLE names the test certificates; http_proxy names a proxy that does not exist, so a
@@ -15,6 +15,7 @@ import time
 import shutil
 import subprocess
 import sys
+import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
@@ -22,9 +23,20 @@ import server  # noqa: E402
 
 
 def main():
-    program, script, workdir = sys.argv[1:4]
+    program, script, keepdir = sys.argv[1:4]
     name = os.path.splitext(os.path.basename(script))[0]
-    shutil.rmtree(workdir, ignore_errors=True)
+    # The run's folder has a name of fixed length, so that lines naming it wrap the same way
+    # in every run; KEEPDIR gets the actual output and a copy of the folder.
+    workdir = tempfile.mkdtemp(prefix="dnet", dir="/tmp")
+    try:
+        run(program, script, keepdir, name, workdir)
+    finally:
+        shutil.rmtree(keepdir, ignore_errors=True)
+        shutil.copytree(workdir, keepdir, symlinks=True)
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def run(program, script, keepdir, name, workdir):
     os.makedirs(os.path.join(workdir, "home"))
     shutil.copy(script, workdir)
     files = os.path.join(os.path.dirname(script), name + ".files")
@@ -70,7 +82,7 @@ def main():
             problems.append("%s failed:\n%s%s" % (os.path.basename(check), r.stdout, r.stderr))
     if problems:
         print("\n".join(problems))
-        sys.exit(1)
+        raise SystemExit(1)
 
 
 if __name__ == "__main__":

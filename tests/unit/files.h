@@ -45,6 +45,24 @@ inline std::string writefile(const std::string& name, const std::string& text) {
     return path;
 }
 
+// The whole content of a file ("" when it cannot be read).
+inline std::string readfile(const std::string& path) {
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+// True when something (a link included) stands at path.
+inline bool pathexists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
 inline bool contains(const std::vector<std::string>& lines, const std::string& text) {
     for (const std::string& l : lines)
         if (l.find(text) != std::string::npos) return true;

@@ -28,17 +28,8 @@ namespace {
 
 std::string path(const std::string& name) { return testkit::scratchdir() + "/" + name; }
 
-std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool exists(const std::string& p) {
-    struct stat st;
-    return ::lstat(p.c_str(), &st) == 0;
-}
+std::string slurp(const std::string& p) { return testkit::readfile(p); }
+bool exists(const std::string& p) { return testkit::pathexists(p); }
 
 // A stand-in HTTP client that records its requests and answers with a fixed body or error.
 struct fakeweb {

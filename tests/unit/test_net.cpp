@@ -39,17 +39,8 @@ using namespace dorir;
 
 namespace {
 
-std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool exists(const std::string& p) {
-    struct stat st;
-    return ::lstat(p.c_str(), &st) == 0;
-}
+std::string slurp(const std::string& p) { return testkit::readfile(p); }
+bool exists(const std::string& p) { return testkit::pathexists(p); }
 
 // A fresh directory under the scratch directory.
 std::string freshdir(const std::string& name) {

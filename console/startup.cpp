@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/termcap.h"
+#include "engine/classes/clssvc.h"
 #include "engine/files/dta/dta.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
@@ -391,6 +392,8 @@ void console_sexit(int status) {
     exit_hook = nullptr;
     // Rows still buffered for open postfiles are written first.
     if (sinit_state >= 18) post_shutdown();
+    // Objects of the class system go with their destructors while their programs can still run.
+    if (sinit_state > 7) cls_discard();
     if (sinit_state > 3 && kdm_reswin) kdmflush(kdm_reswin);
     // An open drawing ends; the graph's display list and the sersets' files go.
     if (sinit_state >= 8) graphics_shutdown();

@@ -1,22 +1,49 @@
-// Class-system references: no class objects exist yet, so a reference has no value.
+// Where the class system meets the floors below it: macro expansion reaches `.path' references
+// through its hooks, and the expression evaluator's class functions (cls(), scls() and class
+// references written directly in an expression) through the routines installed here. The
+// record of the class system's own hooks into the kernel is defined here as well.
 #include "engine/classes/clssvc.h"
 
-#include "engine/parse/macro.h"
+#include <string>
+
 #include "engine/base/reset.h"
+#include "engine/classes/clsexpr.h"
+#include "engine/classes/clshooks.h"
+#include "engine/classes/clspgm.h"
+#include "engine/expr/expr.h"
+#include "engine/parse/macro.h"
 
 namespace dorir {
 
-u8 dorir_clsrtn = 0;
+clshooksdf clshooks;
 
-static const resetter reset_here({dorir_clsrtn});
+// Nothing here resets: the hooks installed while the program is loaded stay.
+static const resetter reset_here({});
 
-const char* cls_xpand(const char*) { return nullptr; }
-void clsrtn_clear() { dorir_clsrtn = 0; }
+static double clsfcn(const double*, const char* const* s, char*) { return cls_runcmd_as_double_fcn(s[0]); }
 
-// Macro expansion reaches class-object references through its hooks.
-static const bool macrohooks_installed = [] {
+static double sclsfcn(const double*, const char* const* s, char* sout) {
+    cls_runcmd_as_str_fcn(s[0], sout, 245);
+    return 0;
+}
+
+// A class reference written in an expression (.a.b[2].c) compiles to the class function of its
+// kind: a string member to scls(), anything else to cls().
+static bool classref(const char* begin, const char* end) {
+    const std::string text(begin, end);
+    const int kind = cls_exprtype(text.c_str());
+    eqsavop(OP_SLIT, eqaddsl(text.c_str()), CT_STR);
+    pop(CT_STR, 1);
+    eqsavop(kind == 2 ? OP_SCLS : OP_CLS, -1, kind == 2 ? CT_STR : CT_NUM);
+    return true;
+}
+
+static const bool hooks_installed = [] {
     macrohooks.clsexpand = cls_xpand;
     macrohooks.clsclear = clsrtn_clear;
+    expr_register(OP_CLS, clsfcn);
+    expr_register(OP_SCLS, sclsfcn);
+    expr_register_classref(classref);
     return true;
 }();
 

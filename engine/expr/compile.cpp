@@ -720,6 +720,11 @@ static std::vector<exprbrackethook>& brackethooks() {
 
 void expr_register_bracket(exprbrackethook hook) { brackethooks().push_back(hook); }
 
+// The class family's compiler of class references; installed while the program is loaded.
+static exprclassrefhook classrefhook = nullptr;
+
+void expr_register_classref(exprclassrefhook hook) { classrefhook = hook; }
+
 static bool bracketform(const std::string& name, const char* begin, const char* end) {
     for (exprbrackethook h : brackethooks())
         if (h(name.c_str(), begin, end)) return true;
@@ -905,6 +910,9 @@ void eqparse(const char* begin, const char* end) {
             return;
         }
     }
+    if (*begin == '.' && end - begin > 1 && (std::isalpha(static_cast<unsigned char>(begin[1])) || begin[1] == '_') &&
+        classrefhook && classrefhook(begin, end))
+        return;
     const char* q = begin;
     while (q < end && *q != '(' && *q != '[') q++;
     if (q - begin > 273) aborterror(198);

@@ -134,6 +134,11 @@ void expr_register_compile(exprcompilehook hook);
 using exprbrackethook = bool (*)(const char* name, const char* begin, const char* end);
 void expr_register_bracket(exprbrackethook hook);
 
+// A class-object reference written in an expression (a piece beginning with "." and a letter
+// or underscore, as .a.b[2].c): compiled by the class family, which returns true when it did.
+using exprclassrefhook = bool (*)(const char* begin, const char* end);
+void expr_register_classref(exprclassrefhook hook);
+
 // ---- matrices ---------------------------------------------------------------------------------
 // The matrix opcodes are CALL opcodes whose routines (installed by the matrix family) take the
 // operands' kind-prefixed names and leave a result name in their string buffer. A routine that

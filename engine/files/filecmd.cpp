@@ -777,11 +777,14 @@ int stfile_classwrite() {
     fhandledf* h;
     std::string name;
     if (int rc = writesetup(&h, &name)) return rc;
-    std::string ref = gettok(prsestd);
-    const char* value = cls_xpand(ref.c_str()[0] == '.' ? ref.c_str() + 1 : ref.c_str());
-    if (!value) return error(4012);
+    int type = 0;
+    clskey k = cls_parsename(&type);
+    if (!k) return error(4012);
     if (int rc = noclauses()) return rc;
-    if (stfile_bufwrite(h, value, static_cast<int>(std::strlen(value)))) return error(691);
+    // A string is written as it is, any other value as the class system's text of it.
+    const char* s = type == 2 ? cls_get_str(k) : nullptr;
+    const std::string value = s ? std::string(s) : data_to_str(63, type, k);
+    if (stfile_bufwrite(h, value.c_str(), static_cast<int>(value.size()))) return error(691);
     return 0;
 }
 

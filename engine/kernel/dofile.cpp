@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/classes/clssvc.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
@@ -46,9 +47,8 @@ dofiledf* dofilep = nullptr;
 int dorir_level = 0;
 u8 program_class = 0;
 u8 hastmp_fhopened = 0;
-u8 hastmp_class = 0;
 
-static const resetter reset_here({dofilep, dorir_level, program_class, hastmp_fhopened, hastmp_class});
+static const resetter reset_here({dofilep, dorir_level, program_class, hastmp_fhopened});
 
 // ---- the do-file reader --------------------------------------------------------------------
 
@@ -535,6 +535,7 @@ void doepilog(levstatedf* rec, int kind, int) {
         hastmp_hreturn = rec->hastmp_hreturn;
         psvfctr = rec->psvfctr;
         if (hastmp_vars) rmtmpvn(rec->tmpvctr);
+        if (hastmp_class) rmtmpclass(rec->tmpvctr);
         rmtmpdyn(rec->tmpvctr, endingclass);
         tmpvctr = rec->tmpvctr;
         hastmp_vars = rec->hastmp_vars;

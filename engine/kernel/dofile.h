@@ -61,7 +61,6 @@ extern dofiledf* dofilep;    // reader of the current do-file; null at the keybo
 extern int dorir_level;      // nesting depth of levels, 0 at the keyboard
 extern u8 program_class;     // return class of the running program
 extern u8 hastmp_fhopened;   // the running level opened file handles under temporary names
-extern u8 hastmp_class;      // ... made temporary class objects
 
 dofiledf* dofopen(const char* name, int* rc);
 int getdofc(dofiledf* reader);

@@ -27,6 +27,7 @@
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/query.h"
 #include "engine/kernel/sethandlers.h"
+#include "engine/classes/clssvc.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
 #include "engine/base/version.h"
@@ -388,7 +389,7 @@ static int set_textsize() {
 
 static int set_profiling() {
     if (int rc = onoffwrk(&profiling_flg, 1)) return rc;
-    if (profiling_flg && cls_keyofnm("__profile") == 0) return cls_new_instance(nullptr, "__profile", "null", 0);
+    if (profiling_flg && !cls_keyofnm("__profile")) return cls_new_instance(nullptr, "__profile", "null", 0);
     return 0;
 }
 

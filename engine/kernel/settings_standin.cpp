@@ -41,10 +41,8 @@ u8 virtualflg = 0;
 
 u8 logthehelp = 0;
 
-// ======== class system and dialogs ============================================================
+// ======== dialogs ===============================================================================
 
-int cls_keyofnm(const char*) { return 0; }
-int cls_new_instance(const void*, const char*, const char*, int) { return 0; }
 int ndialogs_exist() { return 0; }
 
 

@@ -21,9 +21,7 @@ extern u8 virtualflg;        // set virtual
 // ---- help -----------------------------------------------------------------------------------
 extern u8 logthehelp;            // help output is also logged
 
-// ---- class system and dialogs -----------------------------------------------------------
-int cls_keyofnm(const char* name);
-int cls_new_instance(const void* parent, const char* name, const char* classname, int flags);
+// ---- dialogs --------------------------------------------------------------------------------
 int ndialogs_exist();
 
 

@@ -19,7 +19,6 @@ static int notbuilt() {
 int byobs() { return notbuilt(); }
 int pool() { return notbuilt(); }
 int clogit_lf() { return notbuilt(); }
-int cls() { return notbuilt(); }
 int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
 int tobit(int) { return notbuilt(); }
@@ -64,7 +63,6 @@ int anova() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
 int help(int) { return notbuilt(); }
-int stclass() { return notbuilt(); }
 int constr() { return notbuilt(); }
 int stcopyfile() { return notbuilt(); }
 int cox2() { return notbuilt(); }
@@ -98,7 +96,6 @@ int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int subwin() { return notbuilt(); }
-int stypopcmd() { return notbuilt(); }
 int transmap_cmd() { return notbuilt(); }
 int kv_unzipfile_cmd() { return notbuilt(); }
 int stupdate() { return notbuilt(); }
@@ -112,7 +109,6 @@ int stcreatemenu() { return notbuilt(); }
 int xmlsave() { return notbuilt(); }
 int xmluse() { return notbuilt(); }
 int kv_zipfile_cmd() { return notbuilt(); }
-int cls_clscmd() { return notbuilt(); }
 int logtrans(int, int) { return notbuilt(); }
 
 }  // namespace dorir

@@ -418,7 +418,9 @@ int cls_runcmd(const char* text, clsvaldf* out) {
         runcmd_container = reference_key;
         runcmd_dex = reference_dex;
         if (d && k) {
-            uncut();
+            // The arguments belong to a member named after the path; a path used as it
+            // stands takes none.
+            if (*rest) uncut();
             int rc = cls_runpgm(rest, &k, &t, out);
             if (rc >= 0) return rc;
             notfound = memberword(rest);
@@ -450,10 +452,10 @@ int cls_runcmd(const char* text, clsvaldf* out) {
             runcmd_dex = -1;
             if (cut != std::string::npos) member += " " + buf.substr(cut + 1);
             rest = member.c_str();
-        } else {
+        } else if (rest && *rest) {
             uncut();
         }
-        int rc = cls_runpgm(rest, &k, &t, out);
+        int rc = cls_runpgm(rest ? rest : "", &k, &t, out);
         if (rc >= 0) return rc;
         notfound = memberword(rest);
     }

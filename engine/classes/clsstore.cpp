@@ -47,6 +47,7 @@ static u64 keytag = 0;                             // last tag handed out
 static std::unordered_map<clskey, i64> extrarefs;  // counts added by ref_n
 static std::vector<clskey> dying;                  // nodes waiting to be removed
 static bool draining = false;                      // the dying list is being worked off
+static clskey removing = nullkey;                  // the dying node being removed now
 static bool discard_pending = false;               // a discard asked for while draining
 static char keytext[32];                           // key_to_str and key_to_Kstr write here
 
@@ -54,7 +55,7 @@ static void zapall();
 static const resetter reset_here({hslots, qadnodef, depth, active_class_key, active_clstype_key,
                                   target_clstype_key, log_key, stlog_level, oncopy_src_key, tnode,
                                   reference_key, reference_dex, hastmp_class, checkouts, keytag,
-                                  extrarefs, dying, draining, discard_pending, keytext},
+                                  extrarefs, dying, draining, removing, discard_pending, keytext},
                                  zapall);
 
 constexpr i32 QUEUED = INT32_MIN / 2;  // the count of a node on the dying list
@@ -209,7 +210,9 @@ void cls_dynrem(clskey k) {
         }
     }
     if (!extrarefs.empty()) extrarefs.erase(k);
-    if (k->refct <= QUEUED)
+    // A node freed while it waits on the dying list leaves the list (the node being removed has
+    // left it already).
+    if (k->refct <= QUEUED && k != removing)
         for (size_t i = 0; i < dying.size(); i++)
             if (dying[i] == k) dying.erase(dying.begin() + static_cast<long>(i--));
     if (k->packed & CLS_BIT_HASH) {
@@ -268,7 +271,9 @@ int cls_unlink0(clskey k) {
         while (!dying.empty()) {
             clskey n = dying.back();
             dying.pop_back();
+            removing = n;
             int rc = removeone(n);
+            removing = nullkey;
             if (rc && !first) first = rc;
         }
         draining = false;

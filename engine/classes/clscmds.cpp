@@ -525,9 +525,13 @@ int stclass() {
     while (*p == ' ' || *p == '.') p++;
     settok(p);
     std::string name = gettok(prsestd);
+    static const char* const subcommands[] = {"exit", "free", "inspect", "modify", "nameof", "nameoflocal", "new",
+                                              "set", "dorir", "toplevel", "try", "undo", "_dmm", "pgmdir"};
+    bool sub = false;
+    for (const char* w : subcommands) sub = sub || name == w;
     if (name != "{") {
         std::string brace = gettok(prsestd);
-        if (brace != "{" || cls_chkname(0, name.c_str(), 0)) {
+        if (brace != "{" || sub) {
             resettok(&start);
             return parse_command();
         }

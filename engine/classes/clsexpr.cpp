@@ -465,55 +465,48 @@ int cls_runcmd(const char* text, clsvaldf* out) {
 // ---- macro expansion and the expression evaluator -------------------------------------------------
 
 const char* cls_xpand(const char* text) {
-    xpandtext.clear();
     clsvaldf v;
     {
         quiet q;
         keep me(macro_expanding, u8{1});
         cls_rc = cls_runcmd(text, &v);
     }
-    if (cls_rc) return "";
-    char num[64];
-    if (v.key) {
+    // The text is built here and kept only at the end: the programs run on the way (macroexpand,
+    // destructors) expand references of their own.
+    std::string out;
+    if (cls_rc) {
+        out.clear();
+    } else if (v.key) {
         clskey k = v.key;
         int t = nodetype(k);
+        quiet q;
         if (t == CLS_CLASS || t == CLS_CLASSTYPE) {
             cls_incref(k);
             int rc;
             {
-                quiet q;
                 keep me(macro_expanding, u8{1});
                 rc = cls_run_memberpgm("macroexpand", k);
             }
-            if (rc > 0) {
-                cls_decref(k);
-                cls_rem_temp(k);
-                return "";
-            }
             if (rc == 0) {
-                if (dorir_clsrtn == CLSRTN_STR || dorir_clsrtn == CLSRTN_NUM) {
-                    xpandtext = clsrtn_str();
-                } else if (dorir_clsrtn == CLSRTN_KEY) {
-                    xpandtext = cls_node_str(clsrtn_ckey());
-                }
+                if (dorir_clsrtn == CLSRTN_STR || dorir_clsrtn == CLSRTN_NUM)
+                    out = clsrtn_str();
+                else if (dorir_clsrtn == CLSRTN_KEY)
+                    out = cls_node_str(clsrtn_ckey());
             }
             cls_decref(k);
             cls_rem_temp(k);
-            return xpandtext.c_str();
+        } else {
+            out = cls_node_str(k);
+            cls_rem_temp(k);
         }
-        clskey d = k;
-        cls_ptr_drill(&d, nullptr, nullptr, nullptr);
-        xpandtext = cls_node_str(d);
-        cls_rem_temp(k);
-        return xpandtext.c_str();
+    } else if (v.istext) {
+        out = v.text;
+    } else if (!ismissing(v.num) || v.fromnode) {
+        char num[64];
+        cls_numtext(num, sizeof num, v.num);
+        out = num;
     }
-    if (v.istext) {
-        xpandtext = v.text;
-        return xpandtext.c_str();
-    }
-    if (ismissing(v.num) && !v.fromnode && v.num == misval) return "";
-    cls_numtext(num, sizeof num, v.num);
-    xpandtext = num;
+    xpandtext = out;
     return xpandtext.c_str();
 }
 

@@ -491,13 +491,15 @@ int cls_rem_classtype(clskey t) {
     // The prototype goes first, while the class type and its programs are still there for its
     // destructor; it is removed here rather than later from the list of dying nodes.
     if (clskey p = tp->prototype) {
-        tp->prototype = nullkey;
         if (p->refct > 0) p->refct--;
-        if (p->refct <= 0)
+        if (p->refct <= 0 && p->refct > INT32_MIN / 2) {
+            p->refct = INT32_MIN / 2;  // its destructor cannot start its removal again
             first = cls_rem_class(p);
-        else if (clsinstdf* pi = instof(p))
+        } else if (clsinstdf* pi = instof(p)) {
             pi->clstype = nullkey;  // a prototype something still holds outlives its class
+        }
         tp = typeof_(t);
+        tp->prototype = nullkey;
     }
     clskey ca = tp->classarr, sa = tp->superarr;
     tp->classarr = tp->superarr = nullkey;

@@ -189,6 +189,25 @@ static const resetter reset_here({doold, xpand_depth, skip_len, shortstr, result
 
 static int xpand(char* pos);
 
+// The expansion in progress, kept around a class-object reference: evaluating one may run
+// class programs whose own lines are expanded in between.
+struct expandsaved {
+    int len = linelen, depth = xpand_depth, skip = skip_len;
+    u8 old = doold;
+    ~expandsaved() {
+        linelen = len;
+        xpand_depth = depth;
+        skip_len = skip;
+        doold = old;
+    }
+};
+
+// The value of the class-object reference ref (the text after the period).
+static const char* clsvalue(const char* ref) {
+    expandsaved saved;
+    return macrohooks.clsexpand(ref);
+}
+
 static inline bool isnamechar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 static inline bool isnamestart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -356,7 +375,7 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
                 macval = true;
                 const char* v;
                 if (arg[0] == '.') {
-                    v = macrohooks.clsexpand(arg + 1);
+                    v = clsvalue(arg + 1);
                     macrohooks.clsclear();
                 } else {
                     char lname[40];
@@ -438,7 +457,7 @@ static int quote(char* pos) {
         return r;
     }
     if (c == '.') {
-        const char* v = macrohooks.clsexpand(takeout(text + 1, len - 1));
+        const char* v = clsvalue(takeout(text + 1, len - 1));
         int r = subinstr(pos, reflen, v);
         macrohooks.clsclear();
         return r;

@@ -372,8 +372,12 @@ int parse_create_rvalue(clskey* out, int type, clskey clstype, int decl, char op
         if (r) return r;
         numeric = !hastext;
         clskey k;
-        if (hastext && parse_keytext(text.c_str(), &k, nullptr) == 0) {
-            // The text of a checked-out key stands for that key.
+        const char* tp = text.c_str();
+        while (*tp == ' ') tp++;
+        if (hastext && std::strncmp(tp, "__key(", 6) == 0) {
+            // The text of a checked-out key stands for that key; a key text that names no
+            // object (malformed, never handed out, or of an object now gone) is refused.
+            if (parse_keytext(text.c_str(), &k, nullptr)) return error(4009);
             *out = k;
             haskey = true;
             rvalue_keytext = 1;

@@ -445,6 +445,8 @@ int cls_runcmd(const char* text, clsvaldf* out) {
         runcmd_dex = reference_dex;
         std::string member;
         if (!d && (!rest || !*rest)) {
+            // A key text that names no object is no class name either.
+            if (std::strncmp(path, "__key(", 6) == 0) return error2part(path, 4012, 0);
             if (int rc = find_class_for_creator(path, &k, &member)) return rc;
             if (!k) return error2part(path, 4023, 0);
             t = CLS_CLASSTYPE;

@@ -194,6 +194,9 @@ void* find_below(const char* path, int* type, int* length, clskey* key, void* da
 
 void* cls_find_w_lastname(const char* path, int* type, int* length, clskey* key, const char** remaining) {
     *key = nullkey;
+    lookup_rc = 0;
+    lref_ended_subscript = 0;
+    lref_arr_target_key = nullkey;
     if (remaining) *remaining = path + std::strlen(path);
     while (*path == '.') path++;
     const char* lastparen = std::strrchr(path, '(');
@@ -246,6 +249,7 @@ void* cls_find_global(const char* path, int* type, clskey* key) {
 
 void* cls_find(const char* path, int* type, clskey* key) {
     *key = nullkey;
+    lookup_rc = 0;
     if (cls_prse_global(&path)) return cls_find_global(path, type, key);
     if (active_class_key) {
         clskey k = active_class_key;

@@ -212,12 +212,18 @@ int us_restyle_ic(int n) {
         cls_set_num(dex, n);
     else
         cls_declare_num(active_class_key, "styledex", n);
+    // The attributes the style sets: its dynamic members (each element names one, by the name
+    // of its reference, or by its text).
     clskey dyn = member(style, "dynamicmv");
     clsarraydf* a = arrayof(dyn);
     for (i64 i = 0; a && i <= a->highest; i++) {
-        const char* attrib = cls_get_str(cls_arr_key(dyn, i));
-        if (!attrib) continue;
-        const std::string name = attrib;
+        clskey el = *cls_array_valuekey(dyn, i);
+        std::string name;
+        if (el && nodetype(el) == CLS_KEY && nodenamed(el))
+            name = nodenm(el);
+        else if (const char* t = cls_get_str(el))
+            name = t;
+        if (name.empty()) continue;
         if (int rc = us_reset_attrib_ic(style, name.c_str())) return rc;
         a = arrayof(dyn);
     }

@@ -1,0 +1,108 @@
+* declarations, values and assignment
+* top-level declarations take their type from the value, or from a type word
+.n = 5
+.t = "5"
+display "`.n.isa' `.t.isa'"
+.double d
+_cls new string e
+.array f
+display "[`.d'] [`.e'] `.f.arrnels'"
+.string g = "typed"
+display "`.g'"
+.n = 6
+.double n
+.g2 = .string.new
+display "`.g2.isa'"
+.d2 = .double
+display "`.d2.isa' [`.d2']"
+* types are kept by assignment
+.p = .pt.new
+.p.x = "ab"
+.p.s = 12
+.p.s = .
+display "`.p.x' [`.p.s']"
+.p.x = 2+3
+display "`.p.x'"
+.p.inner = .other.new
+.p.inner = .box.new
+display "`.p.inner.w'"
+* initializers: a comma inside quotes, an empty element, an expression, brackets
+.a = {1, "x, y", , 2+3, [{4}]}
+display "`.a.arrnels' [`.a[3]'] `.a[2]' `.a[4]' `.a[5].arrnels' `.a[5][1]'"
+.b = {1, 2
+.c = {1, "unclosed}
+* subscripts
+.a[0] = 1
+.a[-1] = 1
+.a[1e300] = 1
+.a[.] = 1
+.a[2147483647] = 1
+.a[1.9] = 11
+.a[8] = 8
+display "`.a[1]' `.a.arrnels' [`.a[7]']"
+.x.y = 1
+.p.s[2] = 1
+display .a[1e300]
+* references: ":" re-points one reference, "=" gives the value to everyone who holds it
+.v = 10
+.r : .v.ref
+.v = 11
+display "`.r'"
+.r = 12
+display "`.v'"
+.r = .v.ref
+.w = 20
+.r : .w.ref
+display "`.r' `.v'"
+.r : NULLKEY
+display "[`.r']"
+.w = NULLKEY
+display "`.w'"
+* a node named by its key text is copied, never given away
+.src = {1, 2, 3}
+local k `.src.objkey'
+.dst = "`k'" + ""
+.dst[1] = 99
+display "`.src[1]' `.dst[1]' `.dst.arrnels'"
+.n = "`k'" + ""
+display "`.n'"
+.dst2 = .`k'
+.dst2[2] = 77
+display "`.src[2]' `.dst2[2]'"
+* keys that were never handed out, malformed, or whose object is gone
+.z = .__key(12345)
+.z = "__key(12345)" + ""
+.z = "__key(zz)" + ""
+display "[`.__key(12345).arrnels']"
+_cls free src
+.gone = .`k'
+.gone = "`k'" + ""
+display "`.dst[1]'"
+* declarations into arrays and of dynamic members
+.p.Declare double z = 3
+display "`r(name)'"
+.p.Declare double z = 4
+display "`r(name)' `.p.z.arrnels' `.p.z[2]'"
+.p.Declare double z = 5
+display "`r(name)'"
+.p.Declare x = 9
+.p.Declare box
+display "`.p.box.w'"
+.p.Declare nosuchclass q
+.p.Declare
+* deeply nested values are bounded, never a crash
+local s "1"
+forvalues i = 1/3000 {
+    local s "{[`s']}"
+}
+.deep = `s'
+.two = {[{[{1}]}]}
+display "`.two[1][1][1]'"
+* creators
+.e1 = .p.x.copy
+.e2 = .p.x._clone
+.p.x = 42
+display "`.e1' `.e2'"
+.e3 = .a._clone1
+display "`.e3.arrnels'"
+.e4 = .p.x.bogus

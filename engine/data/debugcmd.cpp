@@ -12,6 +12,7 @@
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/classes/clssvc.h"
 #include "engine/data/dataset.h"
 #include "engine/data/debughook.h"
 #include "engine/data/dm.h"
@@ -148,11 +149,12 @@ int debug() {
         vable = ifable = oable = 3;
         opable = 0;
         if (int rc = parse()) return rc;
-        findopt("top", 3, 0);
-        findopt("summary", 3, 0);
-        findopta("type", 4, 0);
+        int top = findopt("top", 3, 0);
+        int summary = findopt("summary", 3, 0);
+        int type = findopta("type", 4, 0);
         if (int rc = chkopt()) return rc;
-        return group_header("Class");
+        if (group_header("Class")) return 1;
+        return cls_debug(top, summary, type);
     }
     int rc = group(w);
     return rc == -1 ? 0 : rc;

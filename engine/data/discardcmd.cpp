@@ -1,6 +1,7 @@
 // discard: drops what the engine loaded or kept automatically. The steps that belong to the
 // floors above the dataset store are registered here, where they can all be reached.
 #include "engine/base/reset.h"
+#include "engine/classes/clssvc.h"
 #include "engine/data/discard.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/handlers.h"
@@ -19,6 +20,7 @@ int discard() {
 }
 
 static const bool discard_steps_registered = [] {
+    register_discard(DISCARD_CLASSES, cls_discard);
     register_discard(DISCARD_RESULTS, killus);
     register_discard(DISCARD_PROGRAMS, discardal);
     register_discard(DISCARD_ESTIMATION, [] { ab_est(1); });

@@ -3,6 +3,7 @@
 // uses, on tables of cases.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/classes/clspgm.h"
 #include "engine/classes/clsstore.h"
 #include "engine/classes/clstype.h"
+#include "engine/data/results.h"
 #include "engine/data/vartype.h"
 #include "files.h"
 #include "harness.h"
@@ -422,6 +424,120 @@ TEST(ClassInterface, CopiesAndClones) {
     cls_rem(copy);
     EXPECT_EQ(cls_keyofnm("upt"), nullkey);
     EXPECT_EQ(cls_newvalue(&copy, nullkey, 0), 4010);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys in a listing (hexadecimal addresses) as "K".
+std::string masked(const std::string& line) {
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        size_t j = i;
+        while (j < line.size() && std::isxdigit(static_cast<unsigned char>(line[j]))) j++;
+        bool word = (i == 0 || !std::isalnum(static_cast<unsigned char>(line[i - 1]))) &&
+                    (j == line.size() || !std::isalnum(static_cast<unsigned char>(line[j])));
+        if (j - i >= 8 && word) {
+            out += "K";
+            i = j;
+        } else {
+            out += line[i++];
+        }
+    }
+    return out;
+}
+
+void loadinspected() {
+    testkit::boot();
+    const std::string dir = testkit::scratchdir();
+    testkit::writefile("ipt.class",
+                       "class ipt {\n    double x = 10\n    string s = \"a string longer than fourteen\"\n"
+                       "    classwide:\n    double shared = 1\n}\n");
+    testkit::writefile("ipt.do", "global S_ADO \"" + dir + "\"\n.p = .ipt.new\n.p.Declare double dyn = 2\n");
+    testkit::run("do \"" + dir + "/ipt.do\"");
+}
+
+// A member line as the report writes it, its two keys masked.
+std::string memberline(const char* name, const char* type, const char* value) {
+    char b[160];
+    std::snprintf(b, sizeof b, "%32s K  K  %-9s %14s", name, type, value);
+    return b;
+}
+
+TEST(ClassInspect, ReportOfAnInstanceAndOfItsClass) {
+    loadinspected();
+    testkit::run("set linesize 120");  // keys of 64-bit addresses widen the member lines
+    std::vector<std::string> got;
+    for (const std::string& l : testkit::run("_cls inspect class p")) got.push_back(masked(l));
+    const std::string rule = "  " + std::string(30, '-') + " " + std::string(9, '-') + " " + std::string(9, '-') + " " +
+                             std::string(9, '-') + " " + std::string(14, '-');
+    const std::string head2 = std::string(28, ' ') + "name reference reference type" + std::string(15, ' ') + "value";
+    const std::vector<std::string> want = {
+        "Inspecting:      p",
+        "Object type:     class",
+        "Reference:       K",
+        "Attributes:      2     ",
+        "Dynamic Attribs: 1     ",
+        "Classtype:       ipt",
+        "Classtype reference:            K",
+        "Class attrib array reference:   K",
+        "Attribute array reference:      K",
+        "Dynamic attrib array reference: K",
+        "Prototype reference:            K",
+        "Prototype array reference:      K",
+        "Class attributes:",
+        std::string(36, ' ') + "key      value",
+        head2,
+        rule,
+        memberline("shared", "double", "1"),
+        "Instance attributes:",
+        std::string(33, ' ') + "prototype   value",
+        head2,
+        rule,
+        memberline("x", "double", "10"),
+        memberline("s", "string", "a string lo..."),
+        "Dynamic attributes:",
+        std::string(36, ' ') + "key      value",
+        head2,
+        rule,
+        memberline("dyn", "double", "2"),
+    };
+    EXPECT_EQ(got, want);
+    got.clear();
+    for (const std::string& l : testkit::run("_cls inspect class ipt")) got.push_back(masked(l));
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[1], "Object type:     classtype");
+    EXPECT_TRUE(testkit::contains(got, "Prototype attributes:"));
+    EXPECT_FALSE(testkit::contains(got, "Dynamic attributes:"));
+}
+
+TEST(ClassInspect, StoreListingTotals) {
+    loadinspected();
+    std::vector<std::string> out = testkit::run("debug class, summary");
+    EXPECT_TRUE(testkit::contains(out, "cls system summary:"));
+    EXPECT_FALSE(testkit::contains(out, " double "));  // no node lines with summary
+    testkit::run("return list");
+    double n = 0, memory = 0;
+    ASSERT_EQ(retval_find("N"), RFOUND_SCALAR);
+    n = retval_get_as_double();
+    ASSERT_EQ(retval_find("memory"), RFOUND_SCALAR);
+    memory = retval_get_as_double();
+    EXPECT_GT(n, 5);
+    // total = data + 24 bytes a node + 32 bytes a name
+    long data = 0, names = 0, count = 0;
+    cls_forall(false, [&](clskey k, int) {
+        count++;
+        data += nodelen(k);
+        names += nodenamed(k) ? 32 : 0;
+        return true;
+    });
+    EXPECT_EQ(n, count);
+    EXPECT_EQ(memory, data + 24 * count + names);
+    // Only the top-level names, and only one type.
+    out = testkit::run("debug class, top type(7)");
+    EXPECT_TRUE(testkit::contains(out, "classtype"));
+    EXPECT_FALSE(testkit::contains(out, " double "));
 }
 
 }  // namespace

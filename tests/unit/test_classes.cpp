@@ -541,3 +541,35 @@ TEST(ClassInspect, StoreListingTotals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pending return value: posting the pending text itself keeps it, posting a part of it
+// fails, and every kind reads back as text.
+TEST(ClassReturn, PendingValues) {
+    testkit::boot();
+    const std::string t = "returned text";
+    ASSERT_EQ(clsrtn_post_s(t.c_str(), t.c_str() + t.size()), 0);
+    EXPECT_EQ(dorir_clsrtn, CLSRTN_STR);
+    const char* p = clsrtn_str();
+    EXPECT_STREQ(p, "returned text");
+    EXPECT_EQ(clsrtn_post_s(p, p + std::strlen(p)), 0);
+    EXPECT_STREQ(clsrtn_str(), "returned text");
+    p = clsrtn_str();
+    EXPECT_EQ(clsrtn_post_s(p + 2, p + 6), 1);
+    EXPECT_STREQ(clsrtn_str(), "returned text");
+    clsrtn_post_z(2.5);
+    EXPECT_EQ(clsrtn_z(), 2.5);
+    EXPECT_STREQ(clsrtn_str(), "2.5");
+    clskey k = number(7);
+    clsrtn_post_ckey(k);
+    EXPECT_EQ(cls_refct(k), 1);  // counted while pending
+    EXPECT_EQ(clsrtn_ckey(), k);
+    EXPECT_STREQ(clsrtn_str(), "7");
+    EXPECT_EQ(clsrtn_z(), misval);
+    clsrtn_clear();
+    EXPECT_EQ(dorir_clsrtn, CLSRTN_NONE);
+    EXPECT_STREQ(clsrtn_str(), "");
+}
+
+}  // namespace

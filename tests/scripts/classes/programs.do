@@ -58,3 +58,15 @@ program proto.twice
 end
 .pr = .proto.new
 display .pr.twice
+* objects under temporary names die with the program that made them
+program maketemp
+    tempname t
+    .`t' = .A.new
+    .`t'.draw
+    .kept = .A.new
+    _cls toplevel
+    display "inside: `: word count `r(list)''"
+end
+maketemp
+_cls toplevel
+display "after: `: word count `r(list)''"

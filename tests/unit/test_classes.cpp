@@ -17,6 +17,7 @@
 #include "engine/classes/clspath.h"
 #include "engine/classes/clspgm.h"
 #include "engine/classes/clsstore.h"
+#include "engine/classes/clsstyle.h"
 #include "engine/classes/clstype.h"
 #include "engine/data/results.h"
 #include "engine/data/vartype.h"
@@ -570,6 +571,34 @@ TEST(ClassReturn, PendingValues) {
     clsrtn_clear();
     EXPECT_EQ(dorir_clsrtn, CLSRTN_NONE);
     EXPECT_STREQ(clsrtn_str(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The elements of a path list, as the style-file lists walk them.
+std::vector<std::string> elements(const std::string& list) {
+    std::vector<std::string> out;
+    std::string e;
+    for (const char* p = extrpath(&e, list.c_str(), nullptr); p; p = extrpath(&e, list.c_str(), p)) out.push_back(e);
+    return out;
+}
+
+TEST(StyleLists, PathElements) {
+    using v = std::vector<std::string>;
+    EXPECT_EQ(elements("a b;c"), (v{"a/", "b/", "c/"}));
+    EXPECT_EQ(elements("  ;; "), v{});
+    EXPECT_EQ(elements("\"x y\" z"), (v{"x y/", "z/"}));
+    EXPECT_EQ(elements("\"open"), (v{"open/"}));
+    EXPECT_EQ(elements("`\"a `\"b\"' c\"' d"), (v{"a `\"b\"' c/", "d/"}));
+    // A compound quote that is never closed runs to the end of the list.
+    EXPECT_EQ(elements("a `\"b `\"c\"' d"), (v{"a/", "b `\"c\"' d/"}));
+    // An element of more than 499 characters ends the list.
+    EXPECT_EQ(elements("a " + std::string(500, 'x') + " b"), (v{"a/"}));
+    EXPECT_EQ(elements(std::string(499, 'y')).size(), 1u);
+    EXPECT_EQ(derivelblname("abcdefghijklmnopqrstuvwxyz0123"), "abcdefghijklmnopqrstuvwxyz_LABEL");
+    EXPECT_EQ(derivelblname("L"), "L_LABEL");
 }
 
 }  // namespace

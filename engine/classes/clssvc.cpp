@@ -1,16 +1,19 @@
 // Where the class system meets the floors below it: macro expansion reaches `.path' references
-// through its hooks, and the expression evaluator's class functions (cls(), scls() and class
-// references written directly in an expression) through the routines installed here. The
+// through its hooks, the expression evaluator's class functions (cls(), scls() and class
+// references written directly in an expression) and the graph encoder's labels through the
+// routines installed here. The
 // record of the class system's own hooks into the kernel is defined here as well.
 #include "engine/classes/clssvc.h"
 
 #include <string>
 
 #include "engine/base/reset.h"
+#include "engine/classes/clsapi.h"
 #include "engine/classes/clsexpr.h"
 #include "engine/classes/clshooks.h"
 #include "engine/classes/clspgm.h"
 #include "engine/expr/expr.h"
+#include "engine/graphics/gdl.h"
 #include "engine/parse/macro.h"
 
 namespace dorir {
@@ -38,7 +41,13 @@ static bool classref(const char* begin, const char* end) {
     return true;
 }
 
+// The label drawn for a serset value: the text of the label object's member.
+static const char* labeltext(const void* obj, const char* member) {
+    return get_str(static_cast<clskey>(const_cast<void*>(obj)), member);
+}
+
 static const bool hooks_installed = [] {
+    gdl_labeltext = labeltext;
     macrohooks.clsexpand = cls_xpand;
     macrohooks.clsclear = clsrtn_clear;
     expr_register(OP_CLS, clsfcn);

@@ -307,6 +307,10 @@ int gdiscattervalue(int id, int xvar, int yvar, int vvar, const char* format) {
     return CurGi ? gdlscattervalue(CurGi, id, xvar, yvar, vvar, format) : 0;
 }
 
+int gdiscatterlabel(int id, int xvar, int yvar, int vvar, const void* labels) {
+    return CurGi ? gdlscatterlabel(CurGi, id, xvar, yvar, vvar, labels) : 0;
+}
+
 int gdinatscale(double min, double max, int n) {
     double delta;
     if (n > 1) {

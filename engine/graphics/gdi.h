@@ -84,6 +84,8 @@ int gdipointcloud(int id, int xvar, int yvar, double x0, double y0, double x1, d
 int gdiscatter(int id, int xvar, int yvar, int line);
 int gdiscatterweight(int id, int xvar, int yvar, int wvar, double scale);
 int gdiscattervalue(int id, int xvar, int yvar, int vvar, const char* format);
+// labels is a label object of the class system (see gdl_labeltext).
+int gdiscatterlabel(int id, int xvar, int yvar, int vvar, const void* labels);
 // The nice scale of min, max and n into r() (cleared first); n <= 1 gives two ticks.
 int gdinatscale(double min, double max, int n);
 

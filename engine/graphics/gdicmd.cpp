@@ -8,6 +8,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/classes/clsstore.h"
 #include "engine/data/checks.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/display.h"
@@ -444,9 +445,12 @@ int gdiscatterlabel_prs() {
     if (getints(v, 4)) return 198;
     const char* key = gettok(prsestdnp);
     if (!*key) return required("__key()");
-    // Labels name an object of the class system, which this build does not have: no reference
-    // names a valid object.
-    return error(4009);
+    clskey labels = nullkey;
+    const char* after = nullptr;
+    if (parse_keytext(key, &labels, &after) || *after) return error(4009);
+    if (int rc = ruleA()) return rc;
+    gdiscatterlabel(v[0], v[1] - 1, v[2] - 1, v[3] - 1, labels);
+    return 0;
 }
 
 int gdiscattervalue_prs() {

@@ -8,6 +8,8 @@
 // header). Every list begins 0x81 0x84 release byte-order, then register 32, register 33 and
 // opcode 0; it ends with opcode 15.
 #pragma once
+#include <string>
+
 #include "engine/base/base.h"
 #include "engine/graphics/gio.h"
 #include "engine/graphics/linesty.h"
@@ -249,6 +251,17 @@ int gdlscatter(ginfodf* gi, int id, int xvar, int yvar);
 int gdlscatterline(ginfodf* gi, int id, int xvar, int yvar);
 int gdlscatterweight(ginfodf* gi, int id, int xvar, int yvar, int wvar, double scale);
 int gdlscattervalue(ginfodf* gi, int id, int xvar, int yvar, int vvar, const char* format);
+// Labels: the value v of vvar names the member of the label object labels whose text is drawn
+// (gdl_labelname); a missing member or an empty text draws nothing.
+int gdlscatterlabel(ginfodf* gi, int id, int xvar, int yvar, int vvar, const void* labels);
+// The member of a label object that holds the label of value v: "__D_" and the integer part of
+// v, "__D_N" and the integer part of -v below 0, and for a missing value "__D_M" and the value's
+// "%2.0g" text without its first character, blanks trimmed ("__D_M." for the system missing
+// value).
+std::string gdl_labelname(double v);
+// The text of member `member` of the label object obj; the class system, a higher floor, fills
+// it when the program is loaded. Null or "" draws nothing; unfilled, no label is drawn.
+extern const char* (*gdl_labeltext)(const void* obj, const char* member);
 
 // ---- executor and decoder -------------------------------------------------------------------
 int gdl_exec_opcode(ginfodf* gi);

@@ -2,6 +2,7 @@
 // named by a serset are expanded into primitive opcodes here, so the display list never needs
 // the serset again; and the jitter generator with its seed maker.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -114,6 +115,31 @@ int gdlscattervalue(ginfodf* gi, int id, int xvar, int yvar, int vvar, const cha
     w.points(false, [&](int i, int X, int Y) {
         ser_valuetext(vvar, i, format, text);
         gdltextout(gi, X, Y, text);
+    });
+    return 0;
+}
+
+const char* (*gdl_labeltext)(const void* obj, const char* member) = nullptr;
+
+std::string gdl_labelname(double v) {
+    char buf[512];
+    if (v >= misval) {
+        safereforms(buf, "%2.0g", v);
+        return std::string("__D_M") + trimblnk(buf + (buf[0] ? 1 : 0));
+    }
+    // The integer part as text: the same digits as %d wherever an int holds it, and no overflow
+    // beyond (such a name is longer than any member's and so names nothing).
+    double t = std::trunc(v < 0 ? -v : v);
+    std::snprintf(buf, sizeof buf, "%.0f", t);
+    return std::string(v < 0 ? "__D_N" : "__D_") + buf;
+}
+
+int gdlscatterlabel(ginfodf* gi, int id, int xvar, int yvar, int vvar, const void* labels) {
+    if (!gdl_labeltext || !labels) return 0;
+    serwalk w{gi, id, xvar, yvar};
+    w.points(false, [&](int i, int X, int Y) {
+        const char* text = gdl_labeltext(labels, gdl_labelname(serset_data(vvar, i)).c_str());
+        if (text && *text) gdltextout(gi, X, Y, text);
     });
     return 0;
 }

@@ -67,6 +67,24 @@ gdi text 15 18 a(b)c\d ) show ( {c e'}t{c e'} {c -(}x{c )-}
 gdi end
 translate @Graph shapes.eps
 translate @Graph stroke.eps, korvifonts(on)
+* labels from a label object of the class system, drawn at the points of a serset
+generate lab = 1 + (x > 50)
+serset create y x lab
+local lid = r(id)
+.lbl = .null.new
+.lbl.Declare string __D_1 = "low"
+.lbl.Declare string __D_2 = "high"
+gdi init 6 4 255 255 255
+gdi xalpha = 1000
+gdi xbeta = 300
+gdi yalpha = 1000
+gdi ybeta = 193.33
+gdi textrgb = 0 0 0
+gdi textsize = 14
+gdi textchange
+gdi scatterlabel `lid' 2 1 3 `.lbl.objkey'
+gdi end
+translate @Graph labels.eps
 * a serset of no observations: a blank page; huge values and logs of 0: a valid file
 generate z = . in 1
 serset create z z, omitanymiss

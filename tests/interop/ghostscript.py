@@ -136,6 +136,21 @@ stroke = lines("stroke.eps")
 if any(l.endswith("Stxtc") for l in stroke) or not any(l.endswith(" Sl") for l in stroke):
     fail("stroke.eps: text not drawn with strokes")
 
+# Labels: one text per point, "low" up to x = 50 and "high" beyond, each starting at its point.
+labels = [l for l in lines("labels.eps") if l.endswith("Stxtl")]
+words = [l.split("(")[1].split(")")[0] for l in labels]
+if words != ["low"] * 51 + ["high"] * 50:
+    fail(f"labels.eps: label texts {words[:3]}... ({len(words)} in all)")
+img = render("labels.eps")
+if img:
+    xr = 72 * 6 / 32000
+    for v in (0, 30, 70, 100):
+        x, y = round((1000 + 300 * v) * xr), round((1000 + 193.33 * v) * xr)
+        if not ink(img, x + 3, y + 2, 3):
+            fail(f"labels.eps: no ink at the label of {v} ({x}, {y})")
+    if ink(img, 400, 30, 6) or ink(img, 30, 250, 6):
+        fail("labels.eps: ink away from the labels")
+
 empty = render("empty.eps")
 if empty and min(empty[2]) < 250:
     fail("empty.eps is not blank")

@@ -12,6 +12,7 @@
 #include "datakit.h"
 #include "engine/data/results.h"
 #include "engine/data/vartype.h"
+#include "engine/graphics/gdl.h"
 #include "engine/graphics/serset.h"
 #include "files.h"
 #include "harness.h"
@@ -400,4 +401,19 @@ TEST(SersetMacro, HitTests) {
     EXPECT_EQ(ask("nosuch"), "invalid syntax");
     serset_discard();
     EXPECT_EQ(ask("N"), "no serset in use");
+}
+
+// The member of a label object that labels a value: its integer part, negative values by their
+// magnitude after "N", missing values by their letter; values beyond the int range give names
+// too long for a member rather than a wrapped number.
+TEST(SersetLabels, MemberNames) {
+    struct {
+        double v;
+        const char* name;
+    } cases[] = {
+        {1, "__D_1"},          {0, "__D_0"},          {2.9, "__D_2"},           {-3.5, "__D_N3"},
+        {-0.5, "__D_N0"},      {misval, "__D_M."},    {extmisval(1), "__D_Ma"}, {extmisval(26), "__D_Mz"},
+        {2147483647, "__D_2147483647"}, {4294967296.0, "__D_4294967296"}, {-1e20, "__D_N100000000000000000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gdl_labelname(c.v), c.name) << c.v;
 }

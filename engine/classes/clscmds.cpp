@@ -161,17 +161,15 @@ static int cexitcmd_u(const char* p) {
         return 0;
     }
     settok(p);
-    auto pgm = std::make_unique<exppgmdf>();
-    initialize_compexp_shared();
-    if (int rc = compexp(pgm.get(), EXP_ANY, 0, 0)) return rc;
-    if (pgm->restype == 1) {
-        char s[EXP_STRLEN];
-        sxeq(pgm.get(), 1, s);
-        const std::string text = s;
+    bool istext = false;
+    std::string text;
+    double num = 0;
+    if (int rc = cls_evalclause(&istext, &text, &num)) return rc;
+    if (istext) {
         clsrtn_clear();
         return clsrtn_post_s(text.c_str(), text.c_str() + text.size()) ? error(950) : 0;
     }
-    clsrtn_post_z(xeq(pgm.get(), 1));
+    clsrtn_post_z(num);
     return 0;
 }
 

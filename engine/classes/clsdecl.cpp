@@ -178,9 +178,7 @@ const char* fndclose(const char* text) {
     return nullptr;
 }
 
-// The value of an expression clause at the tokenizer: a text or a number; 111 when there is
-// no expression.
-static int evalclause(bool* istext, std::string* text, double* num) {
+int cls_evalclause(bool* istext, std::string* text, double* num) {
     const char* p = wheretok();
     while (*p == ' ') p++;
     if (!*p) return 111;
@@ -367,7 +365,7 @@ int parse_create_rvalue(clskey* out, int type, clskey clstype, int decl, char op
     }
     {
         settok(p);
-        int r = evalclause(&hastext, &text, &num);
+        int r = cls_evalclause(&hastext, &text, &num);
         if (r == 111) return error(4026);
         if (r) return r;
         numeric = !hastext;

@@ -19,6 +19,9 @@ int cmd_new();
 int cls_prse_dynamic_declare(clskey inst, clskey* value);
 int parse_create_rvalue(clskey* out, int type, clskey clstype, int decl, char op);
 int cls_array_initializer(clskey* out);
+// The value of the expression at the tokenizer: a text (istext) or a number; 111 when there is
+// no expression.
+int cls_evalclause(bool* istext, std::string* text, double* num);
 int make_default(clskey* out, int type, clskey clstype);
 int chk_type(int type, clskey* k);
 const char* fndclose(const char* text);

@@ -31,6 +31,9 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
 #include "engine/base/reset.h"
+#include "engine/base/cvalue.h"
+#include "engine/base/strutil.h"
+#include <cstdlib>
 
 namespace dorir {
 
@@ -446,6 +449,52 @@ int tolopt(const char* name, int minabbrev, double* value, int* given, double df
     *value = v[0];
     *given = 1;
     return 0;
+}
+
+int mlopts(s_qdv* rec, int iter_min, int tol_min, int ltol_min, int trace_min, int log_min, int offset_min) {
+    char buf[40] = "";
+    cvalue("maxiter", buf, static_cast<int>(sizeof buf));
+    int dfltiter = buf[0] ? std::atoi(buf) : 16000;
+    rec->iterate = findopta("iterate", iter_min, dfltiter);
+    if (int rc = chkrange("iterate()", rec->iterate, 0, 16000)) return rc;
+    int given = 0;
+    if (int rc = tolopt("tolerance", tol_min, &rec->tol, &given, 1e-4)) return rc;
+    rec->tolgiven = static_cast<u8>(given);
+    if (int rc = tolopt("ltolerance", ltol_min, &rec->ltol, &given, 0)) return rc;
+    rec->ltolgiven = static_cast<u8>(given);
+    if (workopt("nonrtolerance", 7, 0)) {
+        rec->nrtol = -1;
+    } else if (int rc = tolopt("nrtolerance", 5, &rec->nrtol, &given, 1e-5)) {
+        return rc;
+    }
+    rec->trace = static_cast<u8>(findopt("trace", trace_min, 0));
+    rec->log = static_cast<u8>(findopt("log", log_min, rec->log) || rec->trace);
+    rec->offset = 0;
+    if (offset_min) {
+        int v[2] = {0, 0};
+        int n = findvlist("offset", offset_min, v, 1);
+        if (n < 0) return -n;
+        rec->offset = n > 0 ? v[0] : 0;
+    }
+    char crit[250] = "";
+    findargasis("crittype", 8, crit, sizeof crit);
+    rec->critgiven = crit[0] != 0;
+    copyz(rec->crittype, crit[0] ? crit : "log likelihood");
+    return 0;
+}
+
+void reset_ll_str(char* crittype, int robust, int given) {
+    if (robust && !given) std::strcpy(crittype, "log pseudolikelihood");
+}
+
+int ml_post_score(int firstvar, int count) {
+    if (firstvar <= 0 || firstvar > nvar || count <= 0) return 0;
+    std::string names;
+    for (int v = firstvar; v < firstvar + count && v <= nvar; v++) {
+        if (!names.empty()) names += ' ';
+        names += var_name(v);
+    }
+    return estval_set_local("scorevars", names.c_str());
 }
 
 int e_val(const char* name, int dflt) {

@@ -49,6 +49,16 @@ bool eqnamsam(const mstripedf* s, int a, int b, int n);
 int umlrange(int k, int* first, int* last);
 
 int tolopt(const char* name, int minabbrev, double* value, int* given, double dflt);
+// The maximum-likelihood options into rec, each with the caller's minimum abbreviation
+// (offset_min 0: no offset option): iterate(#) (default the maxiter setting, 0-16000),
+// tolerance(#), ltolerance(#), nrtolerance(#) or nonrtolerance, trace, log/nolog (default the
+// record's log flag; trace turns it on), offset(varname) and crittype(text). 0 or a code.
+struct s_qdv;
+int mlopts(s_qdv* rec, int iter_min, int tol_min, int ltol_min, int trace_min, int log_min, int offset_min);
+// With robust and no crittype() given, the criterion label becomes "log pseudolikelihood".
+void reset_ll_str(char* crittype, int robust, int given);
+// e(scorevars): the names of count variables from firstvar on; nothing when out of range.
+int ml_post_score(int firstvar, int count);
 int e_val(const char* name, int dflt);
 int findlong(const char* option, int minabbrev, int* out, int dflt);
 int chknames(const char* text);

@@ -7,7 +7,7 @@
 
 namespace dorir {
 
-enum : int { USB_SPA = 2, USB_UML = 5 };
+enum : int { USB_SPA = 2, USB_QDV = 3, USB_UML = 5, USB_TOB = 6, USB_ORD = 7, USB_RULES = 17 };
 
 // The regression state (object "regress"; its length field holds the number of coefficients).
 struct s_pa {
@@ -38,52 +38,90 @@ struct s_pa {
 static_assert(sizeof(s_pa) == 200, "regression state layout");
 
 // The control and result record of the built-in maximum-likelihood estimators (objects
-// "probit", "facml"; usb kind 3, length the number of coefficients). The Vuro vector form
-// carries the doubles from ll on, the int32 fields and the flags in this order.
+// "probit", "facml"; usb kind 3, length the number of coefficients): options filled by mlopts,
+// counts by the model reduction (qdvredux), results by the optimizer (doopt). The Vuro vector
+// form carries the doubles from ll on, the int32 fields and the flags in this order.
 struct s_qdv {
-    double ll;          // final log likelihood
-    double ll_0;        // log likelihood of the constant-only model
-    double tol;         // coefficient tolerance
-    double ltol;        // log-likelihood tolerance
-    double nrtol;       // scaled-gradient tolerance; negative when switched off
-    double ymean;       // outcome mean
+    double ll;          // final log likelihood (missing when the criterion was missing)
+    double ll_0;        // log likelihood of the constant-only model, or missing
+    double tol;         // coefficient tolerance (1e-4)
+    double ltol;        // log-likelihood tolerance (0)
+    double nrtol;       // scaled-gradient tolerance (1e-5); negative when switched off
+    double ybar;        // outcome mean over the sample
     double ysd;         // outcome standard deviation
-    double postot;      // sum of the outcome
-    double negtot;      // N less it
-    double wcls[4];     // weighted classification sums by 2 outcome + predicted
-    double wdet[2];     // weighted determined sums by predicted outcome
-    i32 model;          // model code: 3 probit, 4 logit; 1 no perfect-prediction checks
-    i32 nanc;           // ancillary parameters
-    i32 nreg;           // regressors (k less the constant)
-    i32 iters;          // iterations done
-    i32 N_cdf;          // determined observations predicted 0
-    i32 N_cds;          // determined observations predicted 1
+    double npos;        // positive outcomes (sum of weights when weighted)
+    double nneg;        // zero outcomes (the same)
+    double wcell[4];    // weight sums by cell: (0, eta<0), (0, eta>=0), (1, eta<0), (1, eta>=0)
+    double wcdf;        // weight sum of the completely determined failures
+    double wcds;        // weight sum of the completely determined successes
+    i32 ncell[4];       // observations by cell, order of wcell
+    i32 ncdf;           // completely determined failures
+    i32 ncds;           // completely determined successes
     i32 N;              // observations (sum of weights, to the nearest integer)
     i32 offset;         // offset variable; 0 none
-    i32 cls00;          // classification counts: outcome 0 predicted 0
+    i32 df_m;           // coefficients less the constant
     i32 k;              // coefficients
-    i32 cls01;          // outcome 0 predicted 1
-    i32 cls10;          // outcome 1 predicted 0
+    i32 kfull;          // parameters before constraints (unused by these estimators)
+    i32 nanc;           // trailing ancillary parameters shown apart in the table
     i32 iterate;        // iteration limit
-    i32 cls11;          // outcome 1 predicted 1
-    i32 lastest;        // the estimation code
+    i32 iter;           // iterations done
+    i32 model;          // model code, also lastest: 3 probit, 4 logit, 8 tobit, 9 cnreg, 13/14
+                        // ordered probit/logit; 21 and 22 probit and logit without the rules
     u8 cons;            // the model has a constant
-    u8 collinear;       // 1 skips the collinearity check
-    u8 trace;           // trace flag
-    u8 zerocrit;        // zero-criterion flag
-    u8 weighted;        // the command has weights
+    u8 keepcoll;        // 1 keeps collinear regressors in the reduction
+    u8 trace;           // show the coefficients at each iteration
+    u8 weighted;        // weights were in force
+    u8 nonfreq;         // weights were given and are not frequency weights
     u8 tolgiven;        // tolerance() was given
     u8 ltolgiven;       // ltolerance() was given
     u8 log;             // the iteration log is shown
-    u8 status;          // convergence status 1-4
-    u8 spareflag;       // zero
-    char depvar[33];    // dependent-variable name
-    char depops[20];    // its operator prefix
+    u8 stopzero;        // convergence as soon as the criterion is exactly 0
+    u8 conv;            // convergence status 1-4 (doopt)
+    char depvar[33];    // outcome name
+    char depop[20];     // its operator prefix
     char name2[33];     // a second name of the estimator's own
     char crittype[32];  // the criterion's name, default "log likelihood"
-    u8 critgiven;       // crittype was given
-    void* extra;        // the estimator's additional state while it runs
+    u8 critgiven;       // crittype() was given
+    void* estrec;       // the estimator's own record while it fits (meaningless once stored)
 };
+
+// The state of censored normal regression (object "tobit"; its length field holds the number
+// of coefficients).
+struct s_tob {
+    double ul;       // right-censoring limit (missing until set)
+    double ll;       // left-censoring limit (missing until set)
+    double nleft;    // left-censored observations (sum of weights under fweights and iweights)
+    double nunc;     // uncensored observations (the same)
+    double nright;   // right-censored observations (the same)
+    i32 censvar;     // the censoring variable of _cnreg; 0 for _tobit
+    u8 ulgiven;      // ul or ul(#) was given
+    u8 llgiven;      // ll or ll(#) was given
+};
+
+// The outcome table of the ordered models (object "oprobit").
+constexpr int ORD_MAXCAT = 50;
+struct s_ord {
+    double val[ORD_MAXCAT];   // the distinct outcome values, ascending
+    double prop[ORD_MAXCAT];  // the weighted share of each value in the sample
+    i32 ncat;                 // categories in use (at most ORD_MAXCAT)
+};
+
+// One perfect-prediction rule (the saved state "rules" holds up to matsize of them; its length
+// field is the number stored). Kinds: 1 variable != value predicts the outcome, 2 variable >
+// value and 3 variable < value predict the data except for the subsample variable == value,
+// 4 the variable was dropped because of collinearity.
+#pragma pack(push, 1)
+struct s_rule {
+    double value;   // the value in the rule
+    i32 nobs;       // observations the rule left out
+    char name[33];  // the variable ("_cons" for the constant)
+    char ops[20];   // its time-series operator prefix without the dot, "" when none
+    u8 kind;        // 1-4
+    u8 outcome;     // 1 success, 0 failure, 2 for kinds 2 and 3
+    u8 pad[5];      // zero
+};
+#pragma pack(pop)
+static_assert(sizeof(s_rule) == 72, "rule record layout");
 
 // The state of results posted by a program (object "gamma").
 struct s_uml {

@@ -474,7 +474,7 @@ void oo_ml1(const s_qdv* rec, const char* title) {
     c_outlev = 1;
     newline();
     int col = 0;
-    if (rec->status == 3 || rec->status == 4) {
+    if (rec->conv == 3 || rec->conv == 4) {
         if (title && title[0]) {
             spout21(title);
             newline();
@@ -504,7 +504,7 @@ void oo_ml2(const s_qdv* rec) {
     c_outlev = 1;
     int col = 0;
     char b[64];
-    switch (rec->status) {
+    switch (rec->conv) {
     case 1:
         if (rec->tolgiven) {
             spout21("(coefficient tolerance");
@@ -518,7 +518,7 @@ void oo_ml2(const s_qdv* rec) {
         }
         break;
     case 3:
-        std::snprintf(b, sizeof b, "(stopped after %d iterations)", rec->iters);
+        std::snprintf(b, sizeof b, "(stopped after %d iterations)", rec->iter);
         spout21(b);
         col = static_cast<int>(std::strlen(b));
         break;

@@ -29,7 +29,7 @@ int rmcoll() {
     s_qdv rec{};
     rec.model = 1;
     rec.cons = static_cast<u8>(findopt("constant", 3, 1));
-    rec.collinear = static_cast<u8>(findopt("collinear", 3, 0));
+    rec.keepcoll = static_cast<u8>(findopt("collinear", 3, 0));
     rec.log = 1;
     if (int rc = chkopt()) return rc;
     if (!vrange || lnvar == 0) return 0;

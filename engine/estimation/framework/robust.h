@@ -3,6 +3,8 @@
 // score variables estimators fill, the clustering note under a coefficient table, and the
 // sandwich V = F D M D itself (robust.cpp, sandwich.cpp).
 #pragma once
+#include <vector>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -58,6 +60,10 @@ int setsystemscore(int count);
 void makescorevarsreal(int count, const char* text);
 // Divides the stored scores of the sample by the weights (user scores of weighted fits).
 int resscore(robustdf* rec);
+// Orders the observations obs by the value of the cluster variable cv (number or string;
+// stable, so equal values keep their order): order lists positions of obs, ends[t] is 1 where
+// a cluster ends at order[t]. Returns the number of clusters.
+int clusterorder(int cv, const std::vector<int>& obs, std::vector<size_t>* order, std::vector<u8>* ends);
 // The note on clustered standard errors, its closing parenthesis in column 78.
 void mentioncluster();
 

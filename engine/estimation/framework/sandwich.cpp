@@ -86,49 +86,50 @@ static void convert_to_index(robustdf* r) {
     r->nindex = n;
 }
 
+int clusterorder(int cv, const std::vector<int>& obs, std::vector<size_t>* order, std::vector<u8>* ends) {
+    bool isstr = is_strtype(typlist[cv - 1]);
+    std::vector<std::string> sv;
+    std::vector<double> nv;
+    order->resize(obs.size());
+    for (size_t i = 0; i < order->size(); i++) (*order)[i] = i;
+    if (isstr) {
+        sv.resize(obs.size());
+        char buf[260];
+        for (size_t i = 0; i < obs.size(); i++) sv[i] = skorvi_data(cv, obs[i], buf);
+        std::stable_sort(order->begin(), order->end(), [&](size_t a, size_t b) { return sv[a] < sv[b]; });
+    } else {
+        nv.resize(obs.size());
+        for (size_t i = 0; i < obs.size(); i++) nv[i] = dorir_data(cv, obs[i]);
+        std::stable_sort(order->begin(), order->end(), [&](size_t a, size_t b) { return nv[a] < nv[b]; });
+    }
+    auto same = [&](size_t a, size_t b) { return isstr ? sv[a] == sv[b] : !(nv[a] < nv[b]) && !(nv[a] > nv[b]); };
+    ends->assign(obs.size(), 0);
+    int clusters = 0;
+    for (size_t t = 0; t < order->size(); t++)
+        if (t + 1 == order->size() || !same((*order)[t], (*order)[t + 1])) {
+            (*ends)[t] = 1;
+            clusters++;
+        }
+    return clusters;
+}
+
 static int docluster(sandwichdf& s, double* M, int ld, double* u) {
     robustdf* r = s.rec;
     if (r->nindex == 0) convert_to_index(r);
     std::vector<int> obs(static_cast<size_t>(r->nindex));
     for (int i = 0; i < r->nindex; i++) obs[static_cast<size_t>(i)] = idata(r->touse, i + 1);
-    int cv = r->clustvar;
-    bool isstr = typlist[cv - 1] <= ST_STRMAX;
-    std::vector<std::string> sv;
-    std::vector<double> nv;
-    // The cluster values of the sample; missing codes order after the numbers, each its own value.
-    auto value = [&](int j, std::string* t, double* x) {
-        if (isstr) {
-            char buf[260];
-            *t = skorvi_data(cv, j, buf);
-        } else {
-            *x = dorir_data(cv, j);
-        }
-    };
-    std::vector<size_t> order(obs.size());
-    for (size_t i = 0; i < order.size(); i++) order[i] = i;
-    if (isstr) {
-        sv.resize(obs.size());
-        for (size_t i = 0; i < obs.size(); i++) value(obs[i], &sv[i], nullptr);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sv[a] < sv[b]; });
-    } else {
-        nv.resize(obs.size());
-        for (size_t i = 0; i < obs.size(); i++) value(obs[i], nullptr, &nv[i]);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return nv[a] < nv[b]; });
-    }
+    std::vector<size_t> order;
+    std::vector<u8> ends;
+    int clusters = clusterorder(r->clustvar, obs, &order, &ends);
     if (int rc = pollbreak()) return rc;
-    auto same = [&](size_t a, size_t b) { return isstr ? sv[a] == sv[b] : !(nv[a] < nv[b]) && !(nv[a] > nv[b]); };
-    int clusters = order.empty() ? 0 : 1;
     bool first = true;
     for (size_t t = 0; t < order.size(); t++) {
         int j = obs[order[t]];
         loadrow(s, u, j, scoreof(r, j), first);
         first = false;
-        if (t + 1 < order.size() && same(order[t], order[t + 1])) continue;
+        if (!ends[t]) continue;
         addouter(M, ld, s.p, u, 1.0);
-        if (t + 1 < order.size()) {
-            clusters++;
-            first = true;
-        }
+        first = true;
         if (int rc = pollbreak()) return rc;
     }
     r->nsamp = clusters;

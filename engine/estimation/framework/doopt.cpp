@@ -1,0 +1,200 @@
+// The Newton-Raphson maximiser (see doopt.h). Each iteration takes the Newton step d = H^-1 g
+// from the inverse left by the last evaluation, halves it while the criterion gets worse (up
+// to 50 times), and decides convergence on the relative coefficient change, the criterion's
+// change and the scaled gradient g'H^-1 g. The step and the scaled gradient run over the rows
+// of the matsize-strided inverse in place; the two work vectors are allocated once per run.
+#include "engine/estimation/framework/doopt.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/limits.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/numfmt.h"
+#include "engine/data/vartype.h"
+#include "engine/matrix/sweep.h"
+#include "engine/matrix/usbstate.h"
+#include "engine/output/spout.h"
+
+namespace dorir {
+
+namespace {
+// The convergence state of one run.
+struct optconvdf {
+    double tol;       // coefficient tolerance
+    double ltol;      // criterion tolerance
+    double nrtol;     // scaled-gradient tolerance; negative: not tested
+    int k;            // coefficients
+    int iterate;      // iteration limit
+    int iter;         // iterations done
+    int status;       // 0 running; 1-4 as written to the record
+    int halvings;     // step halvings in the current iteration
+    u8 trace;         // print the coefficients after each iteration
+    u8 bysweep;       // 1 matrin, 0 matrin3
+    u8 stopzero;      // a criterion of exactly 0 ends the run
+};
+}  // namespace
+
+// A criterion at or above the missing value, infinite or not a number becomes missing.
+static double fixcrit(double f) { return (std::isfinite(f) && f < misval) ? f : misval; }
+
+static int lclinv(int bysweep, double* H, int k) {
+    if (k <= 0) return 0;
+    return bysweep ? matrin(H, 0, k - 1, -1) : matrin3(H, 0, k - 1, -1);
+}
+
+// 1 when |scale d_i| / (|b_i| + 0.001) is within the tolerance for every i.
+static int setconv1(const optconvdf& s, const double* d, const double* b, double scale) {
+    for (int i = 0; i < s.k; i++)
+        if (std::fabs(scale * d[i]) / (std::fabs(b[i]) + 0.001) > s.tol) return 0;
+    return 1;
+}
+
+static int setconv(const optconvdf& s, double f0, double f, const double* d, const double* b) {
+    if (s.stopzero && f == 0) return 2;
+    if (f0 >= f && std::fabs(f0) * s.ltol >= f0 - f) return 2;
+    if (s.iter >= s.iterate) return 3;
+    if (s.halvings >= 50) return 2;
+    return setconv1(s, d, b, 1);
+}
+
+// g' H g over the first k indexes of the matsize-strided H.
+static double quadform(const double* H, const double* g, int k) {
+    const int ld = matsize;
+    double s = 0;
+    for (int i = 0; i < k; i++) {
+        const double* row = H + static_cast<size_t>(i) * ld;
+        double t = 0;
+        for (int j = 0; j < k; j++) t += row[j] * g[j];
+        s += g[i] * t;
+    }
+    return s;
+}
+
+// One line of the iteration log, then the traced coefficients. 0, or the Break code when a
+// Break is pending after the traced coefficients.
+static int dispiter(const optconvdf& s, const double* b, const char* crittype, double f) {
+    keep<u8> lev(c_outlev, 1);
+    char head[40];
+    std::snprintf(head, sizeof head, "Iteration %d:", s.iter);
+    spout21(head);
+    int len = static_cast<int>(std::strlen(head));
+    dupblnk(len < 15 ? 15 - len : 1);
+    spout21(crittype);
+    spout21(" = ");
+    c_outlev = 0;
+    double ll = f >= misval ? misval : (f == 0 ? 0.0 : -f);
+    spout21(sreforms("%10.0g", ll));
+    c_outlev = 1;
+    if (s.halvings > 5) spout21("  (backed up)");
+    newline();
+    if (s.trace) {
+        for (int i = 0; i < s.k; i++) {
+            dupblnk(i % 5 == 0 ? 12 : 2);
+            c_outlev = 0;
+            spout21(sreforms("%9.0g", b[i]));
+            c_outlev = 1;
+            if (i % 5 == 4) newline();
+        }
+        pollbreak();
+        newline();
+        if (stopflag) return stopflag;
+    }
+    spoutflush();
+    return 0;
+}
+
+static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, double* H, double* d, double* bold) {
+    const int k = s.k;
+    double f = 0;
+    if (int rc = lf(q, b, &f, g, H, 1)) return rc;
+    f = fixcrit(f);
+    if (q->log)
+        if (int rc = dispiter(s, b, q->crittype, f)) return rc;
+    if (int rc = lclinv(s.bysweep, H, k)) return rc;
+    const int ld = matsize;
+    while (s.status == 0) {
+        const double f0 = f;
+        s.iter++;
+        s.halvings = 0;
+        for (int i = 0; i < k; i++) {
+            const double* row = H + static_cast<size_t>(i) * ld;
+            double t = 0;
+            for (int j = 0; j < k; j++) t += row[j] * g[j];
+            d[i] = t;
+        }
+        double sg = 0;
+        for (int i = 0; i < k; i++) sg += g[i] * d[i];
+        std::memcpy(bold, b, sizeof(double) * static_cast<size_t>(k));
+        for (int i = 0; i < k; i++) b[i] -= d[i];
+        if (setconv1(s, d, b, 1) && (s.nrtol < 0 || sg <= s.nrtol)) {
+            s.status = 1;
+            break;
+        }
+        if (int rc = lf(q, b, &f, g, H, 1)) return rc;
+        f = fixcrit(f);
+        const double margin = std::fabs(f0) * 1e-12;
+        if (f - f0 > margin) {
+            do {
+                if (++s.halvings > 50) return 430;
+                double lambda = std::ldexp(1.0, -s.halvings);
+                for (int i = 0; i < k; i++) b[i] = bold[i] - lambda * d[i];
+                if (int rc = lf(q, b, &f, g, H, 1)) return rc;
+                f = fixcrit(f);
+                s.status = setconv1(s, d, b, lambda);
+            } while (f - f0 > margin && s.status == 0);
+            for (int i = 0; i < k; i++) d[i] = b[i] - bold[i];
+        }
+        if (f >= misval) {
+            keep<u8> lev(c_outlev, 3);
+            spout21("flat region resulting in a missing ");
+            spout21("likelihood\n");
+            spoutflush();
+            return 430;
+        }
+        s.status = setconv(s, f0, f, d, b);
+        if (int rc = lclinv(s.bysweep, H, k)) return rc;
+        if ((s.status == 1 || s.status == 2) && s.nrtol >= 0 && quadform(H, g, k) > s.nrtol) s.status = 0;
+        if (q->log)
+            if (int rc = dispiter(s, b, q->crittype, f)) return rc;
+    }
+    if (!s.bysweep && matrin3flg) {
+        s.status = 4;
+        for (int i = 0; i < k; i++) H[static_cast<size_t>(i) * ld + i] = 0;
+    }
+    q->iter = s.iter;
+    q->conv = static_cast<u8>(s.status);
+    q->ll = f >= misval ? misval : (f == 0 ? 0.0 : -f);
+    pollbreak();
+    return stopflag;
+}
+
+int doopt(int bysweep, s_qdv* q, qdvlf lf, double* b, double* g, double* H) {
+    std::vector<double> d, bold;
+    try {
+        d.assign(static_cast<size_t>(matsize), 0.0);
+        bold.assign(static_cast<size_t>(matsize), 0.0);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+    optconvdf s{};
+    s.tol = q->tol;
+    s.ltol = q->ltol;
+    s.nrtol = q->nrtol;
+    s.k = q->k;
+    s.iterate = q->iterate;
+    s.iter = 0;
+    s.status = q->iterate < 1 ? 3 : 0;
+    s.trace = q->trace;
+    s.bysweep = static_cast<u8>(bysweep != 0);
+    s.stopzero = q->stopzero;
+    return dooptwrk(s, q, lf, b, g, H, d.data(), bold.data());
+}
+
+}  // namespace dorir

@@ -151,7 +151,8 @@ int erulesmat() {
     const s_rule* r = static_cast<const s_rule*>(dmfind("rules", DM_ESTRESULT, &n));
     if (!r || n <= 0) {
         const double zero[4] = {0, 0, 0, 0};
-        return matstorx("rules", MAT_FULL, zero, 4, 0, 0, 0, 3) ? 0 : 950;
+        if (!matstorx("rules", MAT_FULL, zero, 4, 0, 0, 0, 3)) return 950;
+        return make_std_mstripe("rules", DM_EMATRIX) ? 950 : 0;
     }
     std::vector<double> m(static_cast<size_t>(n) * 4);
     for (int i = 0; i < n; i++) {
@@ -162,6 +163,7 @@ int erulesmat() {
         row[3] = r[i].nobs;
     }
     if (!matstorx("rules", MAT_FULL, m.data(), 4, 0, n - 1, 0, 3)) return 950;
+    if (make_std_mstripe("rules", DM_EMATRIX)) return 950;
     if (void* old = dmfind("rules", static_cast<dmkind>(rowtype(DM_EMATRIX)), nullptr)) dmrm(old);
     mstripedf* s = make_mstripe("rules", rowtype(DM_EMATRIX), n);
     if (!s) return 950;
@@ -327,6 +329,13 @@ static bool storestate(const char* name, const double* src, int n) {
 
 static int qdvr2(int check, s_qdv* rec) {
     const bool binary = rec->model == 3 || rec->model == 4;
+    // The outcome's name before the marker takes its place in the list.
+    if (check) {
+        int v0 = realvarlist(0);
+        const rcpdf* r0 = realrcp(0);
+        copyz(rec->depvar, v0 > 0 ? var_name(v0) : "");
+        copyz(rec->depop, r0 ? rcpstr(r0, 0) : "");
+    }
     accumdf acc;
     acc.k = lnvar;
     // A binary outcome enters as 0/1: the marker (1 or 2) takes the outcome's place and the
@@ -406,10 +415,6 @@ static int qdvr2(int check, s_qdv* rec) {
     if (!names) return 950;
     sysvarlist_to_mstripe(names, "", 1, lnvar, rec->cons);
     if (kk > 0 && (!storestate("_b", coef.data(), kk) || !storestate("mns", mean.data(), kk))) return 950;
-    int v0 = realvarlist(0);
-    const rcpdf* r0 = realrcp(0);
-    copyz(rec->depvar, v0 > 0 ? var_name(v0) : "");
-    copyz(rec->depop, r0 ? rcpstr(r0, 0) : "");
     return 0;
 }
 

@@ -64,6 +64,28 @@ int resscore(robustdf* rec);
 // stable, so equal values keep their order): order lists positions of obs, ends[t] is 1 where
 // a cluster ends at order[t]. Returns the number of clusters.
 int clusterorder(int cv, const std::vector<int>& obs, std::vector<size_t>* order, std::vector<u8>* ends);
+// One equation of a multi-equation sandwich: the variable of its scores (d log L_i / d eta of
+// the equation, unweighted) and its regressors, then 1 when cons.
+struct robusteqdf {
+    i32 scorevar = 0;
+    std::vector<int> xvars;
+    u8 cons = 0;
+};
+// The control record of a multi-equation sandwich (callrobust).
+struct robustmeqdf {
+    std::vector<robusteqdf> eqs;  // the equations, their coefficients in this order
+    i32 touse = 0;                // long variable, non-zero in the sample
+    i32 wvar = 0;                 // weight variable; 0 without weights
+    i32 clustvar = 0;             // cluster variable; 0 none
+    double nsamp = 0;             // observations (N)
+};
+// The sandwich over all the equations' coefficients: V (leading dimension ld, the model-based
+// variance D, full and symmetric) becomes F D M D with M the sum of the outer products of the
+// observations' (or clusters') weighted score vectors (a frequency weight counts the
+// observation's term that many times) and F = n/(n - 1), n the observations or clusters.
+// Posts e(vcetype) "Robust" and, clustered, e(clustvar) and e(N_clust) (removed otherwise).
+// 0, 908 (more coefficients than matsize), 909 or the Break code.
+int callrobust(robustmeqdf* r, double* V, int ld);
 // The note on clustered standard errors, its closing parenthesis in column 78.
 void mentioncluster();
 

@@ -21,7 +21,6 @@ int pool() { return notbuilt(); }
 int clogit_lf() { return notbuilt(); }
 int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
-int tobit(int) { return notbuilt(); }
 int dialog_cmd() { return notbuilt(); }
 int usfindhlpalias() { return notbuilt(); }
 int geebeta() { return notbuilt(); }
@@ -32,10 +31,8 @@ int gllamm_ord() { return notbuilt(); }
 int gllamm_lnu() { return notbuilt(); }
 int gllamm_nom() { return notbuilt(); }
 int huber() { return notbuilt(); }
-int probit(int) { return notbuilt(); }
 int mlmatbysum() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
-int ordpl(int) { return notbuilt(); }
 int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int svy() { return notbuilt(); }

@@ -1,0 +1,76 @@
+* _logit and _probit: the fit on a small set, its e() results, redisplay, the option errors,
+* the perfect-prediction rules, collinearity, the iteration limit, the outcome table, scores
+* and robust variances.
+set obs 6
+generate x = _n > 3
+generate y = inlist(_n, 1, 4, 5)
+* Data S: the constant starts at logit(1/2) = 0; b = (ln 4, ln(1/2)).
+logit y x
+assert reldif(_b[x], ln(4)) < 1e-6 & reldif(_b[_cons], -ln(2)) < 1e-6
+assert reldif(e(ll), -3.819085) < 1e-6 & reldif(e(ll_0), -4.158883) < 1e-6
+assert reldif(e(chi2), .6795961) < 1e-6 & reldif(e(r2_p), .0817038) < 1e-5
+assert e(N) == 6 & e(df_m) == 1 & e(N_cdf) == 0 & e(N_cds) == 0
+assert "`e(chi2type)'" == "LR" & "`e(cmd)'" == "logit" & "`e(predict)'" == "logit_p" & "`e(depvar)'" == "y"
+matrix r = e(rules)
+assert rowsof(r) == 1 & colsof(r) == 4 & r[1,1] == 0 & r[1,4] == 0
+quietly probit y x
+assert reldif(e(ll), -3.819085) < 1e-6 & reldif(_b[_cons], invnormal(1/3)) < 1e-6
+assert reldif(_b[x], .8614546) < 1e-6 & "`e(cmd)'" == "probit" & "`e(predict)'" == "probit_p"
+_probit
+capture noisily _logit
+assert _rc == 301
+* Errors: each line and its return code.
+generate w = _n
+foreach c in "403 y x [pweight=w], norobust" "101 y x [iweight=w], robust" "102 y, noconstant" "198 y x, bogus" {
+	gettoken rc line : c
+	capture noisily _logit `line'
+	assert _rc == `rc'
+}
+* No constant: no null likelihood, no pseudo R2, no LR statistic.
+quietly logit y x, noconstant
+assert e(ll_0) == . & e(r2_p) == . & e(chi2) == . & e(df_m) == 1
+* The iteration limit: only iteration 0, the header says so, and _logit still succeeds.
+logit y x, iterate(0)
+assert _b[x] == 0 & _b[_cons] == 0
+* Odds ratios and the table of outcomes against predicted probabilities.
+_logit y x, or tabulate nolog
+_logit, tabulate nocoef
+* Robust, clustered and probability-weighted fits.
+generate c = ceil(_n / 2)
+quietly _probit y x, cluster(c)
+assert "`e(vcetype)'" == "Robust" & "`e(clustvar)'" == "c" & e(N_clust) == 3 & "`e(chi2type)'" == "Wald"
+quietly _logit y x [pweight=w]
+assert "`e(crittype)'" == "log pseudolikelihood" & "`e(wtype)'" == "pweight"
+* Scores: unweighted with weights (y - p for logit), the same under fweights as without.
+quietly _logit y x [fweight=w], score(s)
+generate double p = invlogit(_b[_cons] + _b[x] * x)
+assert reldif(s, y - p) < 1e-12
+assert "`e(scorevars)'" == "s"
+drop s p
+* x is 0 among all failures and ranges over 0..3 among the successes: x != 0 predicts success.
+drop _all
+set obs 7
+generate y = _n > 3
+generate x = max(_n - 4, 0)
+logit y x
+matrix r = e(rules)
+assert r[1,1] == 1 & r[1,2] == 0 & r[1,3] == 1 & r[1,4] == 3 & e(N) == 4
+* Failures up to 2 and successes from 4: the data are predicted, no fit.
+replace x = cond(y, _n, _n - 1)
+capture noisily _logit y x
+assert _rc == 2000 & "`e(cmd)'" == ""
+* The outcome does not vary: no fit; under by such a group is skipped.
+replace y = 1
+replace x = _n
+capture noisily _logit y x
+assert _rc == 2000
+generate g = _n > 3
+replace y = inlist(_n, 1, 3) if !g
+sort g
+capture quietly by g: _logit y x
+assert _rc == 0
+* A collinear pair: the second leaves the model with a note.
+generate x2 = 2 * x
+_logit y x x2 if !g, nolog nocoef
+matrix b = e(b)
+assert e(df_m) == 1 & colsof(b) == 2

@@ -1,0 +1,198 @@
+// The Newton-Raphson optimizer on criteria whose minimum and curvature are known: the final
+// coefficients and the inverse Hessian, step halving and its "(backed up)" mark, the iteration
+// limit, the zero-criterion stop, a missing criterion, and the layout of the iteration log and
+// of the traced coefficients.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/base/limits.h"
+#include "engine/data/vartype.h"
+#include "engine/estimation/framework/doopt.h"
+#include "engine/matrix/usbstate.h"
+#include "harness.h"
+
+using namespace dorir;
+
+namespace {
+
+// The control record as the estimators fill it by default.
+s_qdv record(int k) {
+    s_qdv q{};
+    q.k = k;
+    q.tol = 1e-4;
+    q.nrtol = 1e-5;
+    q.iterate = 16000;
+    q.log = 1;
+    std::snprintf(q.crittype, sizeof q.crittype, "%s", "log likelihood");
+    return q;
+}
+
+// f(b) = sum exp(b_i) - c_i b_i, minimum at b_i = log c_i, Hessian diag(exp(b_i)).
+const double C[7] = {1, 2, 3, 4, 5, 6, 7};
+int expcrit(s_qdv* q, double* b, double* f, double* g, double* H, int) {
+    *f = 0;
+    for (int i = 0; i < q->k; i++) {
+        *f += std::exp(b[i]) - C[i] * b[i];
+        g[i] = std::exp(b[i]) - C[i];
+        for (int j = i; j < q->k; j++) H[static_cast<size_t>(i) * matsize + j] = i == j ? std::exp(b[i]) : 0;
+    }
+    return 0;
+}
+
+// f(b) = sqrt(1 + b^2): the Newton step from b lands on -b^3, far worse for |b| > 1.
+int sqrtcrit(s_qdv*, double* b, double* f, double* g, double* H, int) {
+    const double s = std::sqrt(1 + b[0] * b[0]);
+    *f = s;
+    g[0] = b[0] / s;
+    H[0] = 1 / (s * s * s);
+    return 0;
+}
+
+// f(b) = (b - 1)^2 / 2: one Newton step from anywhere lands exactly on the zero minimum.
+int squarecrit(s_qdv*, double* b, double* f, double* g, double* H, int) {
+    *f = (b[0] - 1) * (b[0] - 1) / 2;
+    g[0] = b[0] - 1;
+    H[0] = 1;
+    return 0;
+}
+
+// f(b) = b^4: each Newton step keeps two thirds of b, so the run goes on as long as allowed.
+int quartcrit(s_qdv*, double* b, double* f, double* g, double* H, int) {
+    *f = std::pow(b[0], 4);
+    g[0] = 4 * std::pow(b[0], 3);
+    H[0] = 12 * b[0] * b[0];
+    return 0;
+}
+
+// Missing everywhere, with a gradient that asks for a step.
+int missingcrit(s_qdv*, double* b, double* f, double* g, double* H, int) {
+    *f = misval;
+    g[0] = 1;
+    H[0] = 1;
+    return 0;
+}
+
+struct run {
+    int rc;
+    std::vector<std::string> log;
+};
+
+run optimise(s_qdv* q, qdvlf lf, std::vector<double>& b, std::vector<double>& H) {
+    testkit::run("display 1");
+    testkit::printed();
+    std::vector<double> g(static_cast<size_t>(matsize), 0.0);
+    b.resize(static_cast<size_t>(matsize), 0.0);
+    H.assign(static_cast<size_t>(matsize) * matsize, 0.0);
+    int rc = doopt(1, q, lf, b.data(), g.data(), H.data());
+    return {rc, testkit::printed()};
+}
+
+}  // namespace
+
+TEST(Doopt, ConvergesToTheMinimumWithTheInverseHessian) {
+    s_qdv q = record(3);
+    q.tol = 1e-12;
+    q.nrtol = 1e-20;
+    std::vector<double> b(3, 0.0), H;
+    run r = optimise(&q, expcrit, b, H);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(q.conv, 1);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_NEAR(b[static_cast<size_t>(i)], std::log(C[i]), 1e-14 * (1 + std::log(C[i])));
+        // The variance is the inverse of the Hessian, here 1 / c_i.
+        EXPECT_NEAR(H[static_cast<size_t>(i) * matsize + i], 1 / C[i], 1e-12);
+        EXPECT_EQ(H[static_cast<size_t>(i) * matsize + (i + 1) % 3], 0);
+    }
+    double ll = 0;
+    for (int i = 0; i < 3; i++) ll -= C[i] - C[i] * std::log(C[i]);
+    EXPECT_NEAR(q.ll, ll, 1e-12);
+    EXPECT_EQ(r.log.front(), "Iteration 0:   log likelihood =         -3");
+    // The last iteration's step was within tolerance: it ends the run without a line of its own.
+    EXPECT_EQ(static_cast<int>(r.log.size()), q.iter);
+}
+
+TEST(Doopt, HalvesAWorseStepAndMarksLongBackups) {
+    // From b = 10 the full step reaches -1000; only a step of at most 1/64 improves, so the
+    // first iteration halves six times and is marked.
+    s_qdv q = record(1);
+    std::vector<double> b{10}, H;
+    run r = optimise(&q, sqrtcrit, b, H);
+    ASSERT_EQ(r.rc, 0);
+    ASSERT_GE(r.log.size(), 2u);
+    EXPECT_NE(r.log[1].find("  (backed up)"), std::string::npos) << r.log[1];
+    EXPECT_EQ(r.log[0].find("(backed up)"), std::string::npos);
+    EXPECT_NEAR(b[0], 0, 1e-3);
+}
+
+TEST(Doopt, IterationLimitZeroEvaluatesAndInvertsOnce) {
+    s_qdv q = record(2);
+    q.iterate = 0;
+    std::vector<double> b{0, 0}, H;
+    run r = optimise(&q, expcrit, b, H);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(q.conv, 3);
+    EXPECT_EQ(q.iter, 0);
+    EXPECT_EQ(r.log.size(), 1u);
+    EXPECT_EQ(b[0], 0);
+    EXPECT_NEAR(H[static_cast<size_t>(matsize) + 1], 1, 0);
+}
+
+TEST(Doopt, ZeroCriterionStopsWithStatusTwo) {
+    for (int stopzero : {0, 1}) {
+        s_qdv q = record(1);
+        q.stopzero = static_cast<u8>(stopzero);
+        q.nrtol = -1;
+        std::vector<double> b{5}, H;
+        run r = optimise(&q, squarecrit, b, H);
+        ASSERT_EQ(r.rc, 0);
+        EXPECT_EQ(b[0], 1);
+        EXPECT_EQ(q.conv, stopzero ? 2 : 1) << stopzero;
+        EXPECT_EQ(q.ll, 0);
+    }
+}
+
+TEST(Doopt, MissingCriterionIsAFlatRegion) {
+    s_qdv q = record(1);
+    std::vector<double> b{1}, H;
+    run r = optimise(&q, missingcrit, b, H);
+    EXPECT_EQ(r.rc, 430);
+    bool said = false;
+    for (const std::string& l : r.log) said = said || l == "flat region resulting in a missing likelihood";
+    EXPECT_TRUE(said);
+}
+
+TEST(Doopt, IterationLineAndTraceLayout) {
+    struct tracecase {
+        int k;
+        std::vector<size_t> widths;  // the lines after each iteration line: 12 + 9 + 11 per value
+    };
+    const tracecase cases[] = {
+        {7, {12 + 9 + 4 * 11, 12 + 9 + 11}},     // five values, then two
+        {5, {12 + 9 + 4 * 11, 0}},               // a multiple of five leaves an empty line
+    };
+    for (const tracecase& c : cases) {
+        s_qdv q = record(c.k);
+        q.trace = 1;
+        q.iterate = 0;
+        std::vector<double> b(static_cast<size_t>(c.k), 0.0), H;
+        run r = optimise(&q, expcrit, b, H);
+        ASSERT_EQ(r.rc, 0);
+        ASSERT_EQ(r.log.size(), 1 + c.widths.size()) << c.k;
+        for (size_t i = 0; i < c.widths.size(); i++) EXPECT_EQ(r.log[i + 1].size(), c.widths[i]) << c.k << " line " << i;
+        EXPECT_EQ(r.log[1].substr(0, 21), std::string(12, ' ') + "        0");
+    }
+    // The criterion's name starts in column 15 for one-digit and two-digit iteration counts.
+    s_qdv q = record(1);
+    std::vector<double> b{1}, H;
+    q.tol = 0;
+    q.nrtol = -1;
+    q.iterate = 12;
+    run r = optimise(&q, quartcrit, b, H);
+    ASSERT_EQ(r.log.size(), 13u);
+    EXPECT_EQ(q.conv, 3);
+    EXPECT_EQ(r.log[9].substr(0, 15), "Iteration 9:   ");
+    EXPECT_EQ(r.log[10].substr(0, 15), "Iteration 10:  ");
+}

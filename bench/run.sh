@@ -224,3 +224,7 @@ echo
 echo
 echo "network"
 "$top/bench/run_net.sh"
+
+echo
+echo "maximum-likelihood estimators"
+"$top/bench/run_ml.sh"

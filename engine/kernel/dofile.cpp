@@ -34,6 +34,7 @@
 #include "engine/kernel/trace.h"
 #include "engine/base/version.h"
 #include "engine/output/spout.h"
+#include "engine/matrix/estheld.h"
 #include "engine/parse/hreturn.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
@@ -421,6 +422,7 @@ int doprolog(levstatedf* rec, int kind) {
     rec->pbs_sys = pbs_sys;
     rec->resort_on_exit = resort_on_exit;
     rec->psvfctr = psvfctr;
+    rec->estrestore = estrestore;
     sys_pgmloc = nullptr;
     sys_upline = 0;
 
@@ -471,6 +473,7 @@ int doprolog(levstatedf* rec, int kind) {
     dorir_level++;
     if (kind != LEV_INCLUDE) {
         caller_vernum = vernum;
+        estrestore = 0;
         breakallowed = 0;
         breakdetail = 0;
     }
@@ -525,7 +528,11 @@ void doepilog(levstatedf* rec, int kind, int) {
     if (kind == LEV_INCLUDE) resort_on_exit = rec->resort_on_exit;
 
     if (kind != LEV_INCLUDE) {
-        // Temporaries of the ending level.
+        // Temporaries of the ending level: held estimates marked for restoring come back and
+        // those held under the level's temporary names go.
+        if (estrestore) estirestore(estrestore - 1);
+        estrestore = rec->estrestore;
+        if (hastmp_estheld) cleanesti(rec->tmpvctr);
         if (resort_on_exit) {
             int rc = sort_restore(1);
             if (rc && !globalrc) globalrc = rc;

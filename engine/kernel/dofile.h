@@ -55,6 +55,7 @@ struct levstatedf {
     bysysdf pbs_sys;         // outer by-prefix state
     u8 resort_on_exit;       // outer sort-preserve flag
     i32 psvfctr;             // outer preservation; -1 when the enclosing level preserved nothing
+    i32 estrestore;          // outer held-estimates slot to restore at its end (slot + 1; 0 none)
 };
 
 extern dofiledf* dofilep;    // reader of the current do-file; null at the keyboard or in a program

@@ -31,7 +31,6 @@ int gllamm_ord() { return notbuilt(); }
 int gllamm_lnu() { return notbuilt(); }
 int gllamm_nom() { return notbuilt(); }
 int huber() { return notbuilt(); }
-int mlmatbysum() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
 int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
@@ -80,11 +79,6 @@ int manovatest() { return notbuilt(); }
 int vuro_vlib() { return notbuilt(); }
 int vuro_mosave() { return notbuilt(); }
 int stmkdir() { return notbuilt(); }
-int mleval() { return notbuilt(); }
-int mlsum() { return notbuilt(); }
-int mlvecsum() { return notbuilt(); }
-int mlmatsum() { return notbuilt(); }
-int mlmatbysum2() { return notbuilt(); }
 int stnews() { return notbuilt(); }
 int odbc_cmd() { return notbuilt(); }
 int oldgprefs() { return notbuilt(); }

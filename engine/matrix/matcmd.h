@@ -43,6 +43,8 @@ int vecaccum();
 int mlpost();
 int mlrepost();
 int matscore();
+// matrix mlout and ereturn display: the coefficient table of posted results.
+int matout();
 int matrename();
 int matdir();
 int matdrop();

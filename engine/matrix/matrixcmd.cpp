@@ -425,7 +425,7 @@ static int matif2_u() {
     if (cmdcmp(s, "glsaccum", 4)) return glsaccum();
     if (cmdcmp(s, "opaccum", 7)) return opaccum();
     if (cmdcmp(s, "makeCns", 6)) return notbuiltsub("makeCns");
-    if (cmdcmp(s, "mlout", 4)) return notbuiltsub("mlout");
+    if (cmdcmp(s, "mlout", 4)) return matout();
     if (cmdcmp(s, "post", 4)) return mlpost();
     if (cmdcmp(s, "roweq", 4)) return matrcnam(1, 0);
     if (cmdcmp(s, "rownames", 4)) return matrcnam(0, 0);

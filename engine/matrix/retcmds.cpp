@@ -17,6 +17,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/settings.h"
+#include "engine/matrix/estheld.h"
 #include "engine/matrix/estsvc.h"
 #include "engine/matrix/matcmd.h"
 #include "engine/matrix/matlib.h"
@@ -229,23 +230,22 @@ int estimate(int form) {
     std::string w = gettok(prsestd);
     const char* s = w.c_str();
     bool eclass = program_class == 3;
-    if (cmdcmp(s, "local", 3)) return eclass ? macgen(5) : error(152);
-    if (cmdcmp(s, "scalar", 3)) return eclass ? setscalar(true) : error(152);
-    if (cmdcmp(s, "matrix", 3)) return eclass ? postmatrixcmd('e') : error(152);
-    if (cmdcmp(s, "list", 2)) return retval_parse_and_list(RF_E);
-    if (cmdcmp(s, "clear", 5)) {
-        if (*gettok(prsestd)) return error(198);
-        ab_est(1);
-        return stopflag;
+    if (form != 3) {
+        if (cmdcmp(s, "local", 3)) return eclass ? macgen(5) : error(152);
+        if (cmdcmp(s, "scalar", 3)) return eclass ? setscalar(true) : error(152);
+        if (cmdcmp(s, "matrix", 3)) return eclass ? postmatrixcmd('e') : error(152);
+        if (cmdcmp(s, "list", 2)) return retval_parse_and_list(RF_E);
+        if (cmdcmp(s, "clear", 5)) {
+            if (*gettok(prsestd)) return error(198);
+            ab_est(1);
+            return stopflag;
+        }
+        if (cmdcmp(s, "display", 2)) return matout();
+        if (cmdcmp(s, "post", 4)) return mlpost();
+        if (cmdcmp(s, "repost", 6)) return mlrepost();
     }
-    if (cmdcmp(s, "display", 2)) {
-        c_outlev = 3;
-        spout21("unrecognized command:  ereturn display\n");
-        return 199;
-    }
-    if (cmdcmp(s, "post", 4)) return mlpost();
-    if (cmdcmp(s, "repost", 6)) return mlrepost();
-    (void)form;
+    int rc = 0;
+    if (form != 2 && estiheldword(s, form, &rc)) return rc;
     return error(198);
 }
 

@@ -1,0 +1,525 @@
+// The sums a likelihood-evaluator program asks for over the estimation sample of the ML_ model:
+// mlsum (the log likelihood Σ w·f), mlvecsum (one equation's gradient row Σ w·f·x'), mlmatsum
+// (a Hessian block Σ w·f·x₁x₂') and the by-group blocks of _mlmatbysum and mlmatbysum
+// (Σ over groups of (Σ w·a)(Σ b·x₁)(Σ c·x₂)'). mlsum adds with Neumaier's compensated
+// summation (the error of each addition kept apart, exact for the sums the tests pin); the
+// matrix sums add an observation's terms in plain arithmetic into a block partial and move
+// each block of observations into the totals with the same compensation, so the rounding of
+// a long sum grows with the block length, not with the number of observations.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/limits.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/checks.h"
+#include "engine/data/dataset.h"
+#include "engine/data/results.h"
+#include "engine/data/vartype.h"
+#include "engine/estimation/framework/mlmodel.h"
+#include "engine/expr/evalvec.h"
+#include "engine/expr/expr.h"
+#include "engine/expr/mathfn.h"
+#include "engine/kernel/handlers.h"
+#include "engine/matrix/matstore.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/tsops.h"
+
+namespace dorir {
+
+namespace {
+
+// One call of a sum command: its names, equations and the model it read.
+struct mlcalldf {
+    std::string sname;  // the scalar: the sum (mlsum) or missing for an incomplete sum
+    std::string mname;  // the matrix result
+    int e1 = 1;         // row equation
+    int e2 = 1;         // column equation
+    int samp = 0;       // sample marker
+    int wvar = 0;       // weight variable; 0 none
+    int k1 = 0;         // entries of the first design row in the parsed list (from 0)
+    int k2 = 0;         // entries of the second (from k1); 0 for one equation
+};
+
+// Sums with compensated totals: terms add into part in plain arithmetic; flush() moves part
+// into the totals, keeping the rounding error of each such addition apart (Neumaier).
+struct compsum {
+    std::vector<double> part, sum, err;
+    explicit compsum(size_t n) : part(n), sum(n), err(n) {}
+    void flush() {
+        for (size_t i = 0; i < part.size(); i++) {
+            if (part[i] == 0) continue;
+            double t = sum[i] + part[i];
+            accumerr(&err[i], &t, &sum[i], part[i]);
+            sum[i] = t;
+            part[i] = 0;
+        }
+    }
+    std::vector<double> total() {
+        flush();
+        std::vector<double> r(sum.size());
+        for (size_t i = 0; i < r.size(); i++) r[i] = sum[i] + err[i];
+        return r;
+    }
+};
+
+}  // namespace
+
+// ---- parsing ------------------------------------------------------------------------------------
+
+// The next word as a valid name; 198 when the line ends.
+static int readname(std::string* out) {
+    gettok(prsestd);
+    if (!token[0]) return error(198);
+    if (int rc = chkname(token, 1)) return rc;
+    *out = token;
+    return 0;
+}
+
+// eq(# [#]): the equations rounded to integers, default 1; one number names both.
+static void readeqs(int most, mlcalldf* c) {
+    double v[2] = {1, 1};
+    int n = findoptv("equation", 2, v, most, 0);
+    c->e1 = static_cast<int>(std::lround(v[0]));
+    c->e2 = n >= 2 ? static_cast<int>(std::lround(v[1])) : c->e1;
+}
+
+// The model: the equations, sample, weight and the design rows (first equation, then the
+// second when it differs); time-series operators are prepared when the rows use them.
+static int readmodel(mlcalldf* c) {
+    if (int rc = chkeqnum(c->e1)) return rc;
+    if (c->e2 != c->e1)
+        if (int rc = chkeqnum(c->e2)) return rc;
+    if (int rc = findsample(&c->samp)) return rc;
+    if (int rc = findweight(&c->wvar)) return rc;
+    lnvar = 0;
+    recipeheap_next = 0;
+    if (int rc = setvarlist2(c->e1)) return rc;
+    c->k1 = lnvar;
+    if (c->k1 >= matsize) return error(908);
+    if (c->e2 != c->e1) {
+        if (int rc = setvarlist2(c->e2)) return rc;
+        c->k2 = lnvar - c->k1;
+        if (c->k2 >= matsize) return error(908);
+    }
+    if (recipeheap_next)
+        if (int rc = rcpxeqinit()) return rc;
+    return 0;
+}
+
+// ---- reading observations -----------------------------------------------------------------------
+
+// Entries from..from+n-1 of the design rows in observation j into x (the constant 1); false
+// when a covariate is missing.
+static bool readrow(int j, int from, int n, double* x) {
+    for (int i = 0; i < n; i++) {
+        int k = from + i;
+        if (varlist_vr[k] == 0) {
+            x[i] = 1;
+            continue;
+        }
+        double t = recipeheap_next ? rkorvi_data(k, j) : dorir_data(varlist_vr[k], j);
+        if (t >= misval) return false;
+        x[i] = t;
+    }
+    return true;
+}
+
+// Counts n observations towards the event poll; the Break flag.
+static int pollmany(int n) {
+    if (!dorir_console) {
+        poll_counter += n;
+        if (poll_counter >= poll_rate) search_event();
+    }
+    return stopflag;
+}
+
+// Runs use(obs, f, m) over the sample observations that satisfy the if condition (when
+// useif), in order, at most XEQ_BLOCK at a time, f holding the values of the =exp clause.
+// The expression and condition run a block at a time when both can; the Break code (tested
+// after each block when poll is set) or 0.
+template <class Use>
+static int samplepass(int samp, bool useif, bool poll, Use use) {
+    useif = useif && ifclause;
+    const bool blocks = vecplan(wepgm).ok && (!useif || vecplan(ifpgm).ok);
+    int obs[XEQ_BLOCK];
+    char* rows[XEQ_BLOCK] = {};
+    double f[XEQ_BLOCK], cond[XEQ_BLOCK];
+    for (int j0 = 1; j0 <= nobs; j0 += XEQ_BLOCK) {
+        const int j1 = std::min(nobs, j0 + XEQ_BLOCK - 1);
+        int m = 0;
+        for (int j = j0; j <= j1; j++)
+            if (bdata(samp, j) != 0) obs[m++] = j;
+        bool rowsknown = false;
+        if (m && useif) {
+            if (blocks) {
+                xeq_block(ifpgm, obs, rows, false, m, cond);
+                rowsknown = true;
+            } else {
+                for (int i = 0; i < m; i++) cond[i] = selobs(obs[i]) ? 1 : 0;
+            }
+            int n = 0;
+            for (int i = 0; i < m; i++) {
+                if (cond[i] == 0) continue;
+                obs[n] = obs[i];
+                rows[n++] = rows[i];
+            }
+            m = n;
+        }
+        if (m) {
+            if (blocks) {
+                xeq_block(wepgm, obs, rows, rowsknown, m, f);
+            } else {
+                for (int i = 0; i < m; i++) f[i] = xeq(wepgm, obs[i]);
+            }
+            use(obs, f, m);
+        }
+        if (poll)
+            if (int rc = pollmany(m)) return rc;
+    }
+    return 0;
+}
+
+// ---- storing results ------------------------------------------------------------------------------
+
+// Sets the caller's scalar to missing.
+static int setmissing(const std::string& name) {
+    double x = misval;
+    return sclrsv(name.c_str(), &x);
+}
+
+// Stores the rows x cols array src (leading dimension cols; for MAT_SYMMETRIC the lower
+// triangle is read) as user matrix name, replacing an earlier one; the columns are named by the
+// parsed list's entries colfirst.., the rows by rowfirst.. or, with rowfirst < 0, "r1".
+static int storeresult(const std::string& name, u32 type, const double* src, int rows, int cols, int rowfirst,
+                       int colfirst) {
+    killusermat(name.c_str());
+    dynmattype = DM_MATRIX;
+    if (!matstorx(name.c_str(), type, src, cols, 0, rows - 1, 0, cols - 1)) return 950;
+    mstripedf* cs = make_mstripe(name.c_str(), DM_MATCOLS, cols);
+    mstripedf* rs = cs ? make_mstripe(name.c_str(), DM_MATROWS, rows) : nullptr;
+    if (!rs) {
+        killusermat(name.c_str());
+        return 950;
+    }
+    sysvarlist_to_mstripe(cs, "", colfirst, colfirst + cols, 0);
+    if (rowfirst < 0)
+        put_simple_siname(rs, "r1");
+    else
+        sysvarlist_to_mstripe(rs, "", rowfirst, rowfirst + rows, 0);
+    return 0;
+}
+
+// ---- mlsum ------------------------------------------------------------------------------------------
+
+// mlsum scalarname = exp [if] [, noweight]
+int mlsum() {
+    mlcalldf c;
+    if (int rc = readname(&c.sname)) return rc;
+    vable = oable = 3;
+    opable = 0;
+    wable = 1;
+    wgtable = 3;
+    wprogtype = EXP_NUMERIC;
+    if (int rc = parse()) return rc;
+    const bool weighted = findopt("weight", 3, 1) != 0;
+    if (int rc = chkopt()) return rc;
+    if (int rc = findsample(&c.samp)) return rc;
+    bool useif = true;
+    if (weighted) {
+        if (int rc = findweight(&c.wvar)) return rc;
+        kv_fpeerror = 0;
+        if (ifclause && macptr("ML_wtyp")) {
+            for (int j = 1; j <= nobs; j++)
+                if (bdata(c.samp, j) != 0 && !selobs(j))
+                    return errret("mlsum must be over entire estimation sample when weights\nare specified\n", 499);
+        }
+        useif = false;
+    } else {
+        kv_fpeerror = 0;
+    }
+    double sum = 0, err = 0;
+    bool missing = false;
+    samplepass(c.samp, useif, false, [&](const int* obs, const double* f, int m) {
+        for (int i = 0; i < m && !missing; i++) {
+            double v = f[i];
+            if (v >= misval) {
+                missing = true;
+                break;
+            }
+            if (c.wvar) {
+                double w = dorir_data(c.wvar, obs[i]);
+                if (w >= misval) {
+                    missing = true;
+                    break;
+                }
+                v *= w;
+            }
+            double t = sum + v;
+            accumerr(&err, &t, &sum, v);
+            sum = t;
+        }
+    });
+    double result = sum + err;
+    if (missing || kv_fpeerror || !std::isfinite(result)) result = misval;
+    return sclrsv(c.sname.c_str(), &result);
+}
+
+// ---- mlvecsum and mlmatsum --------------------------------------------------------------------------
+
+// Reads "scalarname matname = exp [if] [, eq(...)]" and the model.
+static int sumsetup(mlcalldf* c, int most) {
+    if (int rc = readname(&c->sname)) return rc;
+    if (int rc = readname(&c->mname)) return rc;
+    vable = oable = 3;
+    opable = 0;
+    wable = 1;
+    wgtable = 3;
+    wprogtype = EXP_NUMERIC;
+    if (int rc = parse()) return rc;
+    readeqs(most, c);
+    if (int rc = chkopt()) return rc;
+    return readmodel(c);
+}
+
+static int mlvecsum_u() {
+    mlcalldf c;
+    if (int rc = sumsetup(&c, 1)) return rc;
+    const int k = c.k1;
+    compsum g(static_cast<size_t>(k));
+    std::vector<double> x(static_cast<size_t>(k));
+    bool incomplete = false;
+    int rc = samplepass(c.samp, true, true, [&](const int* obs, const double* f, int m) {
+        for (int i = 0; i < m; i++) {
+            double w = c.wvar ? dorir_data(c.wvar, obs[i]) : 1;
+            if (f[i] >= misval || w >= misval || !readrow(obs[i], 0, k, x.data())) {
+                incomplete = true;
+                continue;
+            }
+            const double z = w * f[i];
+            for (int a = 0; a < k; a++) g.part[static_cast<size_t>(a)] += z * x[static_cast<size_t>(a)];
+        }
+        g.flush();
+    });
+    if (rc) return rc;
+    std::vector<double> t = g.total();
+    if (int r = storeresult(c.mname, MAT_FULL, t.data(), 1, k, -1, 0)) return r;
+    return incomplete ? setmissing(c.sname) : 0;
+}
+
+int mlvecsum() {
+    try {
+        return mlvecsum_u();
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+static int mlmatsum_u() {
+    mlcalldf c;
+    if (int rc = sumsetup(&c, 2)) return rc;
+    const int k1 = c.k1, k2 = c.k2, k = k1 + k2;
+    const bool same = k2 == 0;
+    const int cols = same ? k1 : k2;
+    compsum h(static_cast<size_t>(k1) * static_cast<size_t>(cols));
+    std::vector<double> x(static_cast<size_t>(k));
+    bool incomplete = false;
+    int rc = samplepass(c.samp, true, true, [&](const int* obs, const double* f, int m) {
+        double* p = h.part.data();
+        const double* xv = x.data();
+        for (int i = 0; i < m; i++) {
+            double w = c.wvar ? dorir_data(c.wvar, obs[i]) : 1;
+            if (f[i] >= misval || w >= misval || !readrow(obs[i], 0, k, x.data())) {
+                incomplete = true;
+                continue;
+            }
+            const double z = w * f[i];
+            // One observation's x₁x₂' times z: the lower triangle for one equation.
+            for (int a = 0; a < k1; a++) {
+                const double za = z * xv[a];
+                double* row = p + static_cast<size_t>(a) * cols;
+                if (same) {
+                    for (int b = 0; b <= a; b++) row[b] += za * xv[b];
+                } else {
+                    for (int b = 0; b < k2; b++) row[b] += za * xv[k1 + b];
+                }
+            }
+        }
+        h.flush();
+    });
+    if (rc) return rc;
+    std::vector<double> t = h.total();
+    if (int r = storeresult(c.mname, same ? MAT_SYMMETRIC : MAT_FULL, t.data(), k1, cols, 0, same ? 0 : k1)) return r;
+    return incomplete ? setmissing(c.sname) : 0;
+}
+
+int mlmatsum() {
+    try {
+        return mlmatsum_u();
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+// ---- the by-group sums ------------------------------------------------------------------------------
+
+namespace {
+// The variables of a by-group sum.
+struct byvarsdf {
+    int by = 0;  // the grouping variable
+    int a = 0;   // Σ w·a per group (missing a counts as 0)
+    int b = 0;   // Σ b·x₁ per group
+    int c = 0;   // Σ c·x₂ per group (different equations)
+};
+}  // namespace
+
+// Whether observations j and j + 1 hold different values of the by() variable.
+static bool newgroup(int by, int j) {
+    const int t = typlist[by - 1];
+    if (is_strtype(t)) return strncmp(dtaptr(by, j), dtaptr(by, j + 1), static_cast<size_t>(t)) != 0;
+    return dorir_data(by, j) != dorir_data(by, j + 1);
+}
+
+// Walks the observations in their order, a group being a run of equal by() values, and
+// stores Σ_groups B·s₁s₂' (the lower triangle of B·s₁s₁' for one equation).
+static int bysum(mlcalldf* c, const byvarsdf& v) {
+    const int k1 = c->k1, k2 = c->k2;
+    const bool same = k2 == 0;
+    const int cols = same ? k1 : k2;
+    compsum h(static_cast<size_t>(k1) * static_cast<size_t>(cols));
+    std::vector<double> x1(static_cast<size_t>(k1)), x2(static_cast<size_t>(k2));
+    std::vector<double> s1(static_cast<size_t>(k1)), s2(static_cast<size_t>(k2));
+    double B = 0;
+    bool used = false, incomplete = false;
+    int groups = 0;
+    for (int j = 1; j <= nobs; j++) {
+        if (bdata(c->samp, j) != 0 && selobs(j)) {
+            if (int rc = pollbreak()) return rc;
+            double w = c->wvar ? dorir_data(c->wvar, j) : 1;
+            double a = dorir_data(v.a, j);
+            double b = dorir_data(v.b, j);
+            double cc = same ? 0 : dorir_data(v.c, j);
+            if (a >= misval) a = 0;
+            if (w < misval && b < misval && cc < misval && readrow(j, 0, k1, x1.data()) &&
+                (same || readrow(j, k1, k2, x2.data()))) {
+                B += w * a;
+                for (int i = 0; i < k1; i++) s1[static_cast<size_t>(i)] += b * x1[static_cast<size_t>(i)];
+                for (int i = 0; i < k2; i++) s2[static_cast<size_t>(i)] += cc * x2[static_cast<size_t>(i)];
+                used = true;
+            } else {
+                incomplete = true;
+            }
+        }
+        if (j < nobs && !newgroup(v.by, j)) continue;
+        if (used) {
+            const std::vector<double>& r = same ? s1 : s2;
+            for (int p = 0; p < k1; p++) {
+                const double bp = B * s1[static_cast<size_t>(p)];
+                double* row = h.part.data() + static_cast<size_t>(p) * cols;
+                const int last = same ? p + 1 : k2;
+                for (int q = 0; q < last; q++) row[q] += bp * r[static_cast<size_t>(q)];
+            }
+            if (++groups % XEQ_BLOCK == 0) h.flush();
+        }
+        B = 0;
+        std::fill(s1.begin(), s1.end(), 0.0);
+        std::fill(s2.begin(), s2.end(), 0.0);
+        used = false;
+    }
+    std::vector<double> t = h.total();
+    if (int r = storeresult(c->mname, same ? MAT_SYMMETRIC : MAT_FULL, t.data(), k1, cols, 0, same ? 0 : k1)) return r;
+    return incomplete ? setmissing(c->sname) : 0;
+}
+
+// Reads "scalarname matname" and the rest of the line: [varlist] [if] [, options]; no =exp.
+static int bysetup(mlcalldf* c, int withlist) {
+    if (int rc = readname(&c->sname)) return rc;
+    if (int rc = readname(&c->mname)) return rc;
+    vable = static_cast<u8>(withlist ? 1 : 3);
+    oable = 3;
+    opable = 0;
+    wable = wgtable = 3;
+    parinfo.tsok = 3;
+    return parse();
+}
+
+// The variable of option name(varname), or 0 when the option is absent.
+static int optvar(const char* name, int minabbrev) {
+    int v = 0;
+    return findvlist(name, minabbrev, &v, 1) == 1 ? v : 0;
+}
+
+// _mlmatbysum scalarname matname [if], by(varname) a(varname) b(varname) [c(varname)] [eq(# [#])]
+static int mlmatbysum_u() {
+    mlcalldf c;
+    if (int rc = bysetup(&c, 0)) return rc;
+    byvarsdf v;
+    v.by = optvar("by", 2);
+    v.a = optvar("a", 1);
+    v.b = optvar("b", 1);
+    v.c = optvar("c", 1);
+    readeqs(2, &c);
+    if (int rc = chkopt()) return rc;
+    if (!v.by) return errret("_mlmatbysum: option -by()- required\n", 198);
+    if (v.c && c.e1 == c.e2) return errret("_mlmatbysum: option c() not allowed when equation numbers equal\n", 198);
+    // Every sum needs its variable: refuse a call without one before reading anything.
+    if (!v.a) return errret("_mlmatbysum: option -a()- required\n", 198);
+    if (!v.b) return errret("_mlmatbysum: option -b()- required\n", 198);
+    if (!v.c && c.e1 != c.e2) return errret("_mlmatbysum: option -c()- required\n", 198);
+    if (int rc = readmodel(&c)) return rc;
+    return bysum(&c, v);
+}
+
+int mlmatbysum() {
+    try {
+        return mlmatbysum_u();
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+// mlmatbysum scalarname matname a b [c] [if], by(varname) [eq(# [#])]: the data must be sorted
+// by the by() variable.
+static int mlmatbysum2_u() {
+    mlcalldf c;
+    if (int rc = bysetup(&c, 1)) return rc;
+    const int nv = lnvar;
+    byvarsdf v;
+    v.a = nv > 0 ? varlist_vr[0] : 0;
+    v.b = nv > 1 ? varlist_vr[1] : 0;
+    v.c = nv > 2 ? varlist_vr[2] : 0;
+    v.by = optvar("by", 2);
+    readeqs(2, &c);
+    if (int rc = chkopt()) return rc;
+    if (!v.by) return errret("mlmatbysum: option -by()- required\n", 198);
+    if (is_strtype(typlist[v.by - 1])) return errret("mlmatbysum: string variable not allowed in -by()- option\n", 109);
+    if (srtlist[0] != v.by) return errret("mlmatbysum: data not sorted\n", 5);
+    if (nv > 3) return error(103);
+    if (nv < 2) return error(102);
+    if (c.e1 == c.e2 && nv == 3)
+        return errret("mlmatbysum: only two variables allowed when equation numbers are equal\n", 103);
+    if (c.e1 != c.e2 && nv == 2)
+        return errret("mlmatbysum: three variables required when equation numbers are not equal\n", 102);
+    if (int rc = readmodel(&c)) return rc;
+    return bysum(&c, v);
+}
+
+int mlmatbysum2() {
+    try {
+        return mlmatbysum2_u();
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+}  // namespace dorir

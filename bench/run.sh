@@ -222,6 +222,9 @@ echo
 "$top/bench/graph_scatter.sh"
 
 echo
+"$top/bench/run_mlsum.sh"
+
+echo
 echo "network"
 "$top/bench/run_net.sh"
 

@@ -1,11 +1,12 @@
 // The sums a likelihood-evaluator program asks for over the estimation sample of the ML_ model:
 // mlsum (the log likelihood Σ w·f), mlvecsum (one equation's gradient row Σ w·f·x'), mlmatsum
 // (a Hessian block Σ w·f·x₁x₂') and the by-group blocks of _mlmatbysum and mlmatbysum
-// (Σ over groups of (Σ w·a)(Σ b·x₁)(Σ c·x₂)'). mlsum adds with Neumaier's compensated
-// summation (the error of each addition kept apart, exact for the sums the tests pin); the
-// matrix sums add an observation's terms in plain arithmetic into a block partial and move
-// each block of observations into the totals with the same compensation, so the rounding of
-// a long sum grows with the block length, not with the number of observations.
+// (Σ over groups of (Σ w·a)(Σ b·x₁)(Σ c·x₂)'). Every total adds its terms with Neumaier's
+// compensated summation (Neumaier 1974, "Rundungsfehleranalyse einiger Verfahren zur Summation
+// endlicher Summen", ZAMM 54): the rounding error of each addition, found exactly by the
+// two-sum step, is summed apart and added at the end, so a total is within about 2u of the
+// sum of the rounded terms unless the terms cancel by a factor near 1/(n u). The tests pin
+// the exact cases (1e16 + 100 ones, 2^53 + 64 ones) and agreement with exact sums.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -51,27 +52,28 @@ struct mlcalldf {
     int k2 = 0;         // entries of the second (from k1); 0 for one equation
 };
 
-// Sums with compensated totals: terms add into part in plain arithmetic; flush() moves part
-// into the totals, keeping the rounding error of each such addition apart (Neumaier).
+// Totals with their compensation: the value of total i is sum[i] + err[i].
 struct compsum {
-    std::vector<double> part, sum, err;
-    explicit compsum(size_t n) : part(n), sum(n), err(n) {}
-    void flush() {
-        for (size_t i = 0; i < part.size(); i++) {
-            if (part[i] == 0) continue;
-            double t = sum[i] + part[i];
-            accumerr(&err[i], &t, &sum[i], part[i]);
-            sum[i] = t;
-            part[i] = 0;
-        }
-    }
-    std::vector<double> total() {
-        flush();
+    std::vector<double> sum, err;
+    explicit compsum(size_t n) : sum(n), err(n) {}
+    std::vector<double> total() const {
         std::vector<double> r(sum.size());
         for (size_t i = 0; i < r.size(); i++) r[i] = sum[i] + err[i];
         return r;
     }
 };
+
+// Adds the terms z·x[0..n-1]·y (y null: z·x[b]) to the totals s, e, each with its exact
+// rounding error (Knuth's branch-free two-sum) kept in e.
+inline void csaxpy(double* __restrict s, double* __restrict e, const double* __restrict x, double z, int n) {
+    for (int b = 0; b < n; b++) {
+        const double p = z * x[b];
+        const double t = s[b] + p;
+        const double bp = t - s[b];
+        e[b] += (s[b] - (t - bp)) + (p - bp);
+        s[b] = t;
+    }
+}
 
 }  // namespace
 
@@ -306,10 +308,8 @@ static int mlvecsum_u() {
                 incomplete = true;
                 continue;
             }
-            const double z = w * f[i];
-            for (int a = 0; a < k; a++) g.part[static_cast<size_t>(a)] += z * x[static_cast<size_t>(a)];
+            csaxpy(g.sum.data(), g.err.data(), x.data(), w * f[i], k);
         }
-        g.flush();
     });
     if (rc) return rc;
     std::vector<double> t = g.total();
@@ -335,7 +335,6 @@ static int mlmatsum_u() {
     std::vector<double> x(static_cast<size_t>(k));
     bool incomplete = false;
     int rc = samplepass(c.samp, true, true, [&](const int* obs, const double* f, int m) {
-        double* p = h.part.data();
         const double* xv = x.data();
         for (int i = 0; i < m; i++) {
             double w = c.wvar ? dorir_data(c.wvar, obs[i]) : 1;
@@ -346,16 +345,10 @@ static int mlmatsum_u() {
             const double z = w * f[i];
             // One observation's x₁x₂' times z: the lower triangle for one equation.
             for (int a = 0; a < k1; a++) {
-                const double za = z * xv[a];
-                double* row = p + static_cast<size_t>(a) * cols;
-                if (same) {
-                    for (int b = 0; b <= a; b++) row[b] += za * xv[b];
-                } else {
-                    for (int b = 0; b < k2; b++) row[b] += za * xv[k1 + b];
-                }
+                const size_t at = static_cast<size_t>(a) * static_cast<size_t>(cols);
+                csaxpy(h.sum.data() + at, h.err.data() + at, same ? xv : xv + k1, z * xv[a], same ? a + 1 : k2);
             }
         }
-        h.flush();
     });
     if (rc) return rc;
     std::vector<double> t = h.total();
@@ -401,7 +394,6 @@ static int bysum(mlcalldf* c, const byvarsdf& v) {
     std::vector<double> s1(static_cast<size_t>(k1)), s2(static_cast<size_t>(k2));
     double B = 0;
     bool used = false, incomplete = false;
-    int groups = 0;
     for (int j = 1; j <= nobs; j++) {
         if (bdata(c->samp, j) != 0 && selobs(j)) {
             if (int rc = pollbreak()) return rc;
@@ -424,12 +416,9 @@ static int bysum(mlcalldf* c, const byvarsdf& v) {
         if (used) {
             const std::vector<double>& r = same ? s1 : s2;
             for (int p = 0; p < k1; p++) {
-                const double bp = B * s1[static_cast<size_t>(p)];
-                double* row = h.part.data() + static_cast<size_t>(p) * cols;
-                const int last = same ? p + 1 : k2;
-                for (int q = 0; q < last; q++) row[q] += bp * r[static_cast<size_t>(q)];
+                const size_t at = static_cast<size_t>(p) * static_cast<size_t>(cols);
+                csaxpy(h.sum.data() + at, h.err.data() + at, r.data(), B * s1[static_cast<size_t>(p)], same ? p + 1 : k2);
             }
-            if (++groups % XEQ_BLOCK == 0) h.flush();
         }
         B = 0;
         std::fill(s1.begin(), s1.end(), 0.0);

@@ -70,8 +70,6 @@ int fdasave() { return notbuilt(); }
 int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
 int fvdescribe() { return notbuilt(); }
-int gph() { return notbuilt(); }
-int splot(int) { return notbuilt(); }
 int xdump() { return notbuilt(); }
 int cmdlookup() { return notbuilt(); }
 int manova() { return notbuilt(); }

@@ -31,7 +31,7 @@ constexpr int MAXC = 32000;
 // Reads n blank-separated numbers, truncated to integers; false when one is not a number.
 bool numbers(int n, int* out) {
     for (int i = 0; i < n; i++) {
-        const char* t = gettok(prsestd);
+        const char* t = gettok(prsenum);
         double v;
         if (!*t || cnvstoz(t, &v, 0) || !(std::fabs(v) < 2e9)) return false;
         out[i] = static_cast<int>(v);

@@ -298,6 +298,8 @@ int sp2scale(twowaydf* c, int first, int last) {
     if (int rc = spfinite({span(c->log[A_X], c->xmin, c->xmax), c->xmax - c->xmin})) return rc;
     for (int j = 0; j < c->ny; j++)
         if (int rc = spfinite({span(c->log[A_Y], c->ymin[j], c->ymax[j]), c->ymax[j] - c->ymin[j]})) return rc;
+    for (const axisoptdf& a : c->ax)
+        if (int rc = spaxfinite(a)) return rc;
     if (c->reverse[A_X]) std::swap(c->xmin, c->xmax);
     if (c->reverse[A_Y]) {
         const int n = c->nscales == 2 ? 1 : c->ny;

@@ -93,6 +93,7 @@ int clean(barboxdf* c) {
     if (c->ymin == c->ymax) c->ymax = 2 * c->ymin + 1;
     if (setnatl(&a, 0)) clean2(&a);
     dfltlbl(&a, 1);
+    if (int rc = spaxfinite(a)) return rc;
     return spfinite({1 / (c->ymax - c->ymin), c->ymax - c->ymin});
 }
 

@@ -129,7 +129,7 @@ void sphisrng(histdf* c, int first, int last) {
 }
 
 // The axis range of one direction made non-empty, widened and labelled.
-void sphiscal(histdf* c, bool xdir) {
+int sphiscal(histdf* c, bool xdir) {
     double* lo = xdir ? &c->xmin : &c->ymin;
     double* hi = xdir ? &c->xmax : &c->ymax;
     if (*lo == *hi) {
@@ -152,6 +152,8 @@ void sphiscal(histdf* c, bool xdir) {
         clean2(&a2);
     }
     dfltlbl(&a2, c->junk);
+    if (int rc = spaxfinite(a1)) return rc;
+    return spaxfinite(a2);
 }
 
 int sphihist(histdf* c, int first, int last) {
@@ -311,12 +313,12 @@ int sphi() {
     auto gfirst = [&](int k) { return c->accumulate ? g.first[0] : g.first[k]; };
     const double xmin0 = c->xmin, xmax0 = c->xmax;
     if (!c->Rescale) {
-        sphiscal(c, true);
+        if (int rc = sphiscal(c, true)) return rc;
         if (int rc = spfinite({1 / (zmap(c->logscale, c->xmax) - zmap(c->logscale, c->xmin))})) return rc;
         c->ymax = 0;
         for (int k = 0; k < n; k++)
             if (int rc = sphihist(c, gfirst(k), g.last[k])) return rc;
-        sphiscal(c, false);
+        if (int rc = sphiscal(c, false)) return rc;
         if (int rc = spfinite({1 / (c->ymax - c->ymin)})) return rc;
     }
     if (!given) boxset(&gbox, nullptr, SP_ROWS, SP_COLS);
@@ -350,10 +352,10 @@ int sphi() {
         if (c->Rescale) {
             sphisrng(c, first, lastobs);
             if (c->xmin >= misval) c->xmin = xmin0, c->xmax = xmax0;
-            sphiscal(c, true);
+            if (int rc = sphiscal(c, true)) return done(rc, wasopen);
             c->ymax = 0;
             if (int rc = sphihist(c, first, lastobs)) return done(rc, wasopen);
-            sphiscal(c, false);
+            if (int rc = sphiscal(c, false)) return done(rc, wasopen);
             if (int rc = spfinite({1 / (c->ymax - c->ymin), 1 / (c->xmax - c->xmin)})) return done(rc, wasopen);
         } else if (n > 1) {
             if (int rc = sphihist(c, first, lastobs)) return done(rc, wasopen);

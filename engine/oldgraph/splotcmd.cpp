@@ -60,7 +60,9 @@ void lastcmd(const char* name) {
     settok(console + std::strlen(name) + 1);
 }
 
-// The renderer of the graph type named by the first type option present.
+// The renderer of the graph type named by the first type option present. The other type words
+// are taken too, except those the chosen type reads as options of its own (the two-way graph's
+// oneway and box, the one-way graph's box).
 int (*graphtype())() {
     static const struct {
         const char* word;
@@ -68,9 +70,15 @@ int (*graphtype())() {
         int (*fn)();
     } types[] = {{"twoway", 1, sp2}, {"oneway", 1, sp1}, {"matrix", 1, spm}, {"box", 1, spbo},
                  {"bar", 2, spba},   {"pie", 1, sppi},    {"star", 2, spst},  {"histogram", 2, sphi}};
-    for (const auto& t : types)
-        if (workopt(t.word, t.min, 0)) return t.fn;
-    return lnvar == 1 ? sphi : sp2;
+    int chosen = -1;
+    for (int i = 0; i < 8 && chosen < 0; i++)
+        if (workopt(types[i].word, types[i].min, 0)) chosen = i;
+    int (*fn)() = chosen >= 0 ? types[chosen].fn : lnvar == 1 ? sphi : sp2;
+    for (int i = chosen + 1; i < 8; i++) {
+        const bool own = (fn == sp2 && (types[i].fn == sp1 || types[i].fn == spbo)) || (fn == sp1 && types[i].fn == spbo);
+        if (!own) workopt(types[i].word, types[i].min, 0);
+    }
+    return fn;
 }
 
 }  // namespace

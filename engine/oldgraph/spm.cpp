@@ -118,7 +118,7 @@ int spinit(matrixdf* c) {
             r.first = r.min;
             r.last = r.max;
         }
-        if (int rc = spfinite({1 / (r.max - r.min), r.max - r.min})) return rc;
+        if (int rc = spfinite({1 / (r.max - r.min), r.max - r.min, r.first, r.last, r.step})) return rc;
     }
     return 0;
 }

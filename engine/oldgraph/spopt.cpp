@@ -419,6 +419,17 @@ int spfinite(std::initializer_list<double> values) {
     return 0;
 }
 
+int spaxfinite(const axisoptdf& a) {
+    if (a.min && (!std::isfinite(*a.min) || !std::isfinite(*a.max))) return error(1400);
+    for (int i = 0; i < a.nlbl; i++)
+        if (!std::isfinite(a.lbl[i])) return error(1400);
+    for (int i = 0; i < a.ntick; i++)
+        if (!std::isfinite(a.tick[i])) return error(1400);
+    for (int i = 0; i < a.nline; i++)
+        if (!std::isfinite(a.line[i])) return error(1400);
+    return 0;
+}
+
 void spresults(std::initializer_list<const char*> names, std::initializer_list<double> values) {
     auto v = values.begin();
     int slot = 1;

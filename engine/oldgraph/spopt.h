@@ -89,6 +89,9 @@ void sptitleslots(spoptdf* req, const sptitlesdf& t);
 // Stops with "numerical overflow" (1400) unless every value is a finite number.
 int spfinite(std::initializer_list<double> values);
 
+// The same for the range and every value of an axis.
+int spaxfinite(const axisoptdf& a);
+
 // The legacy result slots and r() of a graph: names[i] = values[i], slots 1.. in order.
 void spresults(std::initializer_list<const char*> names, std::initializer_list<double> values);
 

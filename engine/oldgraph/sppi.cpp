@@ -88,7 +88,8 @@ int setsums(piedf* c, int first, int last) {
     }
     double total = 0;
     for (int i = 0; i < c->n; i++) total += c->share[i];
-    c->positive = total > 0 && std::isfinite(total);
+    if (int rc = spfinite({total})) return rc;
+    c->positive = total > 0;
     if (c->positive)
         for (int i = 0; i < c->n; i++) c->share[i] /= total;
     return 0;

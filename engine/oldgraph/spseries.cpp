@@ -108,7 +108,9 @@ int natscale1(int maxn, double* start, double* end, double* step, double min, do
     for (int n = 3; n <= maxn + 4; n++) {
         candidf c{0, 0, 0, 0, n};
         setsca(min, max, &c);
-        if (c.n <= maxn && !(c.slack > best.slack)) best = c;
+        const bool finite = std::isfinite(c.smin) && std::isfinite(c.smax) && std::isfinite(c.step) &&
+                            std::isfinite(c.smin + (c.n - 1) * c.step) && std::isfinite(c.slack);
+        if (finite && c.n <= maxn && !(c.slack > best.slack)) best = c;
     }
     *start = best.smin;
     *end = best.smax;

@@ -120,3 +120,55 @@ gdi text 1 1 huge
 gdi pieslice 1 1 1e300 1e300 -1e300
 gdi end
 translate @Graph huge.eps
+* The old graph commands: every type translated to EPS; the maps of each into og.txt
+drop _all
+set obs 10
+generate x = _n
+generate up = x
+generate down = 11 - x
+file open maps using og.txt, write text replace
+program define ogmap
+    args name
+    file write maps "`name' " %21.15g (r(ay)) " " %21.15g (r(by)) " " %21.15g (r(ax)) " " %21.15g (r(bx)) _n
+end
+graph7 up x, saving(ogup)
+ogmap up
+translate ogup.gph ogup.eps
+translate @Graph ogupmem.eps
+graph7 down x
+ogmap down
+translate @Graph ogdown.eps
+graph7 using ogup
+translate @Graph ogusing.eps
+graph7 x, freq
+ogmap hist
+translate @Graph oghist.eps
+generate a = cond(_n == 1, 1, 0)
+generate b = cond(_n == 1, 3, 0)
+graph7 a b, pie
+translate @Graph ogpie.eps
+generate s1 = cond(_n == 1, 2, 0)
+generate s2 = cond(_n == 1, 3, 0)
+generate s3 = cond(_n == 1, -1, 0)
+graph7 s1 s2 s3, bar stack
+ogmap bar
+translate @Graph ogbar.eps
+set obs 11
+replace x = 100 in 11
+graph7 x, box
+file write maps "box " %21.15g (r(ay)) " " %21.15g (r(by)) " 0 0" _n
+translate @Graph ogbox.eps
+drop in 11
+graph7 up down x, matrix
+translate @Graph ogmatrix.eps
+graph7 up down, star
+translate @Graph ogstar.eps
+graph7 up down, oneway
+translate @Graph ogoneway.eps
+* labels with braces, parentheses and backslashes reach the page as text
+label define lb 0 "a{b}c" 1 "p(q)\r"
+generate g = _n > 5
+label values g lb
+graph7 up x, by(g) saving(oglabels)
+translate oglabels.gph oglabels.eps
+file close maps

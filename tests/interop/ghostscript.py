@@ -160,6 +160,109 @@ for l in lines("huge.eps"):
         if tok.lower() in ("nan", "-nan", "inf", "-inf"):
             fail(f"huge.eps: {l!r}")
 
+# ---- the old graph commands -------------------------------------------------------------------
+# A point of the old space (rows from the top of 23063, columns of 32000) on the 6 x 4 inch page
+# at 72 dpi, y counted up from the bottom: columns begin 320 units in, and 23063 rows take the
+# page's height less one percent at the top.
+def oldpx(row, col):
+    return round((col + 320) * 432 / 32640), round(288 * (23063 - row) / (1.01 * 23063))
+
+
+maps = {}
+for l in lines("og.txt"):
+    if l.strip():
+        name, *vals = l.split()
+        maps[name] = [float(v) for v in vals]
+
+
+def markers(name, ys):
+    """Pixels of the points (x, y) = (k + 1, ys[k]) by the maps the graph stored."""
+    ay, by, ax, bx = maps[name]
+    return [oldpx(ay * y + by, ax * (k + 1) + bx) for k, y in enumerate(ys)]
+
+
+images = {n: render(n + ".eps") for n in ("ogup", "ogupmem", "ogdown", "ogusing", "oghist", "ogpie", "ogbar",
+                                          "ogbox", "ogmatrix", "ogstar", "ogoneway", "oglabels")}
+up, down = images["ogup"], images["ogdown"]
+if up and down:
+    rising, falling = markers("up", range(1, 11)), markers("down", range(10, 0, -1))
+    for (x, y), (fx, fy) in zip(rising, falling):
+        if not ink(up, x, y):
+            fail(f"ogup.eps: no marker at ({x}, {y})")
+        if not ink(down, fx, fy):
+            fail(f"ogdown.eps: no marker at ({fx}, {fy})")
+    # The rising series leaves no ink where the falling one has its second and last but one
+    # points, and the other way (the ends lie on the axis lines).
+    for (x, y), (fx, fy) in ((rising[1], falling[1]), (rising[-2], falling[-2])):
+        if ink(up, fx, fy, 1) or ink(down, x, y, 1):
+            fail("ogup.eps and ogdown.eps: a series drawn at the other's ends")
+    if not all(b[1] > a[1] for a, b in zip(rising, rising[1:])):
+        fail("ogup.eps: the markers do not rise")
+    if not all(b[1] < a[1] for a, b in zip(falling, falling[1:])):
+        fail("ogdown.eps: the markers do not fall")
+# The saving() file and the graph in memory give the same page.
+if up and images["ogupmem"] and up[2] != images["ogupmem"][2]:
+    fail("ogup.eps: the saving() file and the graph in memory give other pixels")
+# graph7 using of one file: the same page scaled into the plot box (640 units in on every side).
+using = images["ogusing"]
+if up and using:
+    w, h, px = up
+    missing = 0
+    for yy in range(0, h, 3):
+        for xx in range(0, w, 3):
+            if px[(h - 1 - yy) * w + xx] < 128:
+                ux = round(640 * 432 / 32000 + xx * 30720 / 32000)
+                uy = round(288 - 288 * (22423 - (yy / 288) * 21783) / 23063)
+                missing += not ink(using, ux, uy, 2)
+    if missing:
+        fail(f"ogusing.eps: {missing} inked places of the graph have no ink in its panel")
+# The histogram of 1..10 in 5 bins of 2: the top edge of every bar at the height of 2.
+if images["oghist"]:
+    ay, by, ax, bx = maps["hist"]
+    for k in range(5):
+        x, y = oldpx(ay * 2 + by, ax * (1 + (k + 0.5) * 1.8) + bx)
+        if not ink(images["oghist"], x, y):
+            fail(f"oghist.eps: no bar top at ({x}, {y})")
+# The stacked bar reaches 5, and no bar stands above it.
+if images["ogbar"]:
+    ay, by, ax, bx = maps["bar"]
+    x, top = oldpx(ay * 5 + by, ax * 0.5 + bx)
+    if not ink(images["ogbar"], x, top):
+        fail(f"ogbar.eps: no bar top at ({x}, {top})")
+    if ink(images["ogbar"], x, top + 12, 3):
+        fail("ogbar.eps: ink above the stacked bar")
+# The box of 1..10 and 100: 100 an outside value, the whisker ending at 10 and nothing between.
+if images["ogbox"]:
+    img = images["ogbox"]
+    ay, by = maps["box"][:2]
+    _, y100 = oldpx(ay * 100 + by, 0)
+    xs = [x for x in range(60, 432) if ink(img, x, y100, 0)]
+    if not xs:
+        fail("ogbox.eps: no outside value at 100")
+    else:
+        x = (xs[0] + xs[-1]) // 2
+        _, y10 = oldpx(ay * 10 + by, 0)
+        if not ink(img, x, y10, 1):
+            fail("ogbox.eps: no whisker cap at 10")
+        for v in range(20, 90, 10):
+            if ink(img, x, oldpx(ay * v + by, 0)[1], 1):
+                fail(f"ogbox.eps: ink at {v} between the whisker and the outside value")
+# Pie, matrix, star, one-way: ink on the page, in the pie's part and in the legend's.
+for name in ("ogpie", "ogmatrix", "ogstar", "ogoneway", "oglabels"):
+    img = images[name]
+    if img and min(img[2]) >= 128:
+        fail(f"{name}.eps: a blank page")
+if images["ogpie"]:
+    w, h, px = images["ogpie"]
+    left = any(px[(h - 1 - y) * w + x] < 128 for y in range(h) for x in range(0, 2 * w // 3))
+    right = any(px[(h - 1 - y) * w + x] < 128 for y in range(h) for x in range(2 * w // 3, w))
+    if not (left and right):
+        fail("ogpie.eps: no pie or no legend")
+texts = [l for l in lines("oglabels.eps") if l.endswith("Stxtl")]
+for want in (r"(a{b}c) Stxtl", r"(p\(q\)\\r) Stxtl"):
+    if not any(l.endswith(want) for l in texts):
+        fail(f"oglabels.eps: no text line ending {want!r}")
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

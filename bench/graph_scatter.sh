@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A scatter plot of N points (x uniform, y = x + noise) as markers to an EPS file: Dorir
-# (serset create, gdi scatter, translate) beside R's postscript device on the same amount of
-# data, both from the data in memory to the closed file; prints the median times of RUNS runs,
-# their ratio (Dorir / R; below 1 means Dorir is faster) and the sizes of both files.
+# (serset create, gdi scatter, translate; and the old graph command graph7 y x, translate)
+# beside R's postscript device and plot() on the same amount of data, both from the data in
+# memory to the closed file; prints the median times of RUNS runs, their ratio (Dorir / R;
+# below 1 means Dorir is faster) and the sizes of the files.
 #   bench/graph_scatter.sh            1,000,000 points, 5 runs
 #   N=100000 RUNS=3 bench/graph_scatter.sh
 set -euo pipefail
@@ -46,3 +47,7 @@ echo "scatter plot to EPS, $n points, $runs runs (milliseconds; file sizes in by
 printf '%-14s %10s %10s %7s %12s %12s\n' benchmark "Dorir ms" "R ms" ratio "Dorir bytes" "R bytes"
 printf '%-14s %10s %10s %7s %12s %12s\n' graph_scatter "$dm" "$rm" \
   "$(awk -v a="$dm" -v b="$rm" 'BEGIN {printf "%.2f", a / b}')" "$db" "$rb"
+om=$(printf '%s\n' "$dorir" | awk '$1 == "graph7_scatter" {$1 = ""; print}' | median)
+ob=$(printf '%s\n' "$dorir" | awk '$1 == "graph7_scatter_bytes" {print $2}')
+printf '%-14s %10s %10s %7s %12s %12s\n' graph7_scatter "$om" "$rm" \
+  "$(awk -v a="$om" -v b="$rm" 'BEGIN {printf "%.2f", a / b}')" "$ob" "$rb"

@@ -24,10 +24,10 @@ namespace dorir {
 
 namespace {
 
-char grid[81][134];  // rows 0 (bottom) .. R of columns + 1 characters
+using griddf = char[81][134];  // rows 0 (bottom) .. R of columns + 1 characters
 
 // One mark at (row, col).
-void goset(int row, int col, int ny, int k, bool encode) {
+void goset(griddf& grid, int row, int col, int ny, int k, bool encode) {
     char& g = grid[row][col];
     if (ny > 1) {
         const char me = static_cast<char>('A' + k);
@@ -76,6 +76,7 @@ int plotng() {
     const bool encode = findopt("encode", 1, 0) == 1 && ny == 1;
     if (int rc = chkopt()) return rc;
     const int R = lines - 3, C = columns - 11;
+    static griddf grid;
     for (int r = 0; r <= R; r++) {
         std::memset(grid[r], ' ', static_cast<size_t>(columns) + 1);
         grid[r][columns + 1] = 0;
@@ -97,7 +98,7 @@ int plotng() {
             const double yv = dorir_data(ys[k], j);
             if (yv >= misval) continue;
             const int row = sptrunc(ay[k] * yv + by[k]);
-            if (row >= 0 && row <= R && col >= 0 && col <= C) goset(row, col, ny, k, encode);
+            if (row >= 0 && row <= R && col >= 0 && col <= C) goset(grid, row, col, ny, k, encode);
         }
     }
     // Grid lines; 0 draws none.

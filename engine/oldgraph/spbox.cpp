@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/reset.h"
 #include "engine/data/vartype.h"
 #include "engine/graphics/fnt.h"
 #include "engine/graphics/gci.h"
@@ -16,6 +17,9 @@
 namespace dorir {
 
 oghooksdf oghooks{};
+
+// The graph command's handler fills the hooks while the program is loaded; they stay.
+static const resetter reset_here({});
 
 int sptextsize() { return oghooks.textsize && *oghooks.textsize > 0 ? *oghooks.textsize : 100; }
 

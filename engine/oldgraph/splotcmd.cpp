@@ -9,6 +9,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -40,6 +41,9 @@ const bool hooks_filled = [] {
     oghooks.textsize = &textsize;
     return true;
 }();
+
+// The hooks stay as the program loaded them.
+const resetter reset_here({});
 
 // Remembers the arguments of the graph command, or, when none follow, points the tokenizer at
 // the remembered ones.

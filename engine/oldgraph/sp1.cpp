@@ -150,12 +150,10 @@ int doit(onewaydf* c, int var, int grp, bool total, int first, int last, int pen
 int sp1() {
     auto cp = std::make_unique<onewaydf>();
     onewaydf* c = cp.get();
-    gphboxdf gbox, strip;
+    gphboxdf gbox;
     int given;
-    if (int rc = getbbox(&gbox, &strip, &given)) return rc;
+    if (int rc = spbegin(&gbox, &given, 1, 20)) return rc;
     const int nv = lnvar;
-    if (nv < 1) return error(102);
-    if (nv > 20) return error(103);
     if (int rc = scppen(1, 20, c->pens)) return rc;
     c->rescale = findopt("rescale", 1, 0) == 1 || findopt("Rescale", 1, 0) == 1;
     c->box = findopt("box", 1, 0);

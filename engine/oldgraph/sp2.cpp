@@ -118,8 +118,6 @@ int keyoption(twowaydf* c, int k) {
 
 int sp2prse(twowaydf* c) {
     c->ny = lnvar - 1;
-    if (lnvar < 2) return error(102);
-    if (lnvar > 21) return error(103);
     c->xvar = varlist_vr[lnvar - 1];
     for (int j = 0; j < c->ny; j++) c->yvars[j] = varlist_vr[j];
     c->junk = findopt("junk", 2, 1);
@@ -488,9 +486,9 @@ int sp2draw(twowaydf* c, const spoptdf& r, int first, int last) {
 int sp2() {
     auto cp = std::make_unique<twowaydf>();
     twowaydf* c = cp.get();
-    gphboxdf gbox, strip;
+    gphboxdf gbox;
     int given;
-    if (int rc = getbbox(&gbox, &strip, &given)) return rc;
+    if (int rc = spbegin(&gbox, &given, 2, 21)) return rc;
     if (int rc = sp2prse(c)) return rc;
     spgroupsdf g;
     if (int rc = spgroups(c->byvar, 400, c->totals, &g)) return rc;

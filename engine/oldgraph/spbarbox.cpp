@@ -52,8 +52,6 @@ struct barboxdf {
 
 int commonopts(barboxdf* c) {
     c->n = lnvar;
-    if (c->n < 1) return error(102);
-    if (c->n > 6) return error(103);
     if (int rc = scpbyvar(2, &c->byvar)) return rc;
     if (c->byvar) {
         c->accumulate = findopt("accumulate", 2, 0);
@@ -240,9 +238,9 @@ int spba() {
     auto cp = std::make_unique<barboxdf>();
     barboxdf* c = cp.get();
     c->isbar = true;
-    gphboxdf gbox, strip;
+    gphboxdf gbox;
     int given;
-    if (int rc = getbbox(&gbox, &strip, &given)) return rc;
+    if (int rc = spbegin(&gbox, &given, 1, 6)) return rc;
     if (int rc = commonopts(c)) return rc;
     c->means = findopt("means", 1, 0);
     c->stack = findopt("stack", 2, 0) && !c->means && c->n >= 2;
@@ -381,9 +379,9 @@ void plotout(barboxdf* c, seriesdf* s, const quartdf& q, int col) {
 int spbo() {
     auto cp = std::make_unique<barboxdf>();
     barboxdf* c = cp.get();
-    gphboxdf gbox, strip;
+    gphboxdf gbox;
     int given;
-    if (int rc = getbbox(&gbox, &strip, &given)) return rc;
+    if (int rc = spbegin(&gbox, &given, 1, 6)) return rc;
     if (int rc = commonopts(c)) return rc;
     c->vwidth = findopt("vwidth", 1, 0);
     c->root = c->vwidth && findopt("root", 1, 0);

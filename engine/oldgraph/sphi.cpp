@@ -43,8 +43,6 @@ struct histdf {
 };
 
 int sphiprse(histdf* c) {
-    if (lnvar < 1) return error(102);
-    if (lnvar > 1) return error(103);
     c->var = varlist_vr[0];
     c->junk = findopt("junk", 2, 1);
     c->logscale = findopt("log", 2, 0);
@@ -293,9 +291,9 @@ int sphiplot(histdf* c, const spoptdf& r) {
 int sphi() {
     auto cp = std::make_unique<histdf>();
     histdf* c = cp.get();
-    gphboxdf gbox, strip;
+    gphboxdf gbox;
     int given;
-    if (int rc = getbbox(&gbox, &strip, &given)) return rc;
+    if (int rc = spbegin(&gbox, &given, 1, 1)) return rc;
     if (int rc = sphiprse(c)) return rc;
     if (int rc = chkopt()) return rc;
     c->mark = spwrkx;

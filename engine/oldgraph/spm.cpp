@@ -42,8 +42,6 @@ struct matrixdf {
 
 int spmprse(matrixdf* c) {
     c->n = lnvar;
-    if (c->n < 2) return error(102);
-    if (c->n > 30) return error(103);
     if (int rc = ioption(&c->s.jitter, "jitter", 1, 0, 0, 30)) return rc;
     spsymdf sy[1] = {{4, nullptr, 0}};
     if (int rc = scpsym(1, 1, sy)) return rc;
@@ -182,9 +180,9 @@ void dispname(int var, const gphboxdf& inner) {
 int spm() {
     auto cp = std::make_unique<matrixdf>();
     matrixdf* c = cp.get();
-    gphboxdf gbox, strip;
+    gphboxdf gbox;
     int given;
-    if (int rc = getbbox(&gbox, &strip, &given)) return rc;
+    if (int rc = spbegin(&gbox, &given, 2, 30)) return rc;
     if (int rc = spmprse(c)) return rc;
     if (int rc = spinit(c)) return rc;
     c->s.wmin = misval;

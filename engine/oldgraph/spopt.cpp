@@ -388,6 +388,14 @@ int getbbox(gphboxdf* gbox, gphboxdf* strip, int* given) {
     return 0;
 }
 
+int spbegin(gphboxdf* gbox, int* given, int lo, int hi) {
+    gphboxdf strip;
+    if (int rc = getbbox(gbox, &strip, given)) return rc;
+    if (lnvar < lo) return error(102);
+    if (lnvar > hi) return error(103);
+    return 0;
+}
+
 void savegbox(const gphboxdf& b) {
     char t[120];
     std::snprintf(t, sizeof t, "%d,%d,%d,%d,%d,%d,%d", b.top, b.left, b.bottom, b.right, b.th, b.tw, b.vert);

@@ -78,6 +78,9 @@ int spgroups(int bv, int max, bool totals, spgroupsdf* g);
 // bbox(): 0 (the graph box and its bottom strip set and given = 1 when the option was typed)
 // or 198.
 int getbbox(gphboxdf* gbox, gphboxdf* strip, int* given);
+// The start every graph type shares: bbox() read, and a variable list of lo to hi variables
+// (102 fewer, 103 more).
+int spbegin(gphboxdf* gbox, int* given, int lo, int hi);
 void savegbox(const gphboxdf& box);
 void savedbox(const gphboxdf& box);
 

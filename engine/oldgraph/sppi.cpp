@@ -25,8 +25,6 @@ namespace dorir {
 
 namespace {
 
-int nvars() { return lnvar; }
-
 // The plot box split into the chart's box and the legend's (right third), as pie and star lay
 // them out; the titles' slots reserved.
 void chartbox(const gphboxdf& gbox, const sptitlesdf& t, spoptdf* r, gphboxdf* chart, gphboxdf* legend) {
@@ -115,12 +113,10 @@ int drawpie(const piedf* c, const gphboxdf& b) {
 int sppi() {
     auto cp = std::make_unique<piedf>();
     piedf* c = cp.get();
-    gphboxdf gbox, strip;
+    gphboxdf gbox;
     int given;
-    if (int rc = getbbox(&gbox, &strip, &given)) return rc;
-    c->n = nvars();
-    if (c->n < 2) return error(102);
-    if (c->n > 16) return error(103);
+    if (int rc = spbegin(&gbox, &given, 2, 16)) return rc;
+    c->n = lnvar;
     if (int rc = scpbyvar(2, &c->byvar)) return rc;
     if (c->byvar) {
         c->accumulate = findopt("accumulate", 2, 0);
@@ -221,12 +217,10 @@ void drawst0(const stardf* c, const gphboxdf& box, int glyph) {
 int spst() {
     auto cp = std::make_unique<stardf>();
     stardf* c = cp.get();
-    gphboxdf gbox, strip;
+    gphboxdf gbox;
     int given;
-    if (int rc = getbbox(&gbox, &strip, &given)) return rc;
-    c->n = nvars();
-    if (c->n < 2) return error(102);
-    if (c->n > 16) return error(103);
+    if (int rc = spbegin(&gbox, &given, 2, 16)) return rc;
+    c->n = lnvar;
     if (int rc = scpttl(&c->t)) return rc;
     int pens[1] = {2};
     if (int rc = scppen(1, 1, pens)) return rc;

@@ -8,6 +8,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "vuro/builtins-numeric/biframe.h"
 
 namespace dorir {
 
@@ -71,5 +72,8 @@ int errcmd() {
     if (parse()) return 197;
     return extended_error(xeq(wepgm, 1));
 }
+
+// Vuro's error() shows the same messages.
+static const bool filled = (bi_exterror = extended_error, true);
 
 }  // namespace dorir

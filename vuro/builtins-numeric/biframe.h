@@ -66,6 +66,10 @@ void bi_closedbl(int n, double value);
 // Closes with a new string 1 x 1 holding the n bytes of text.
 void bi_closestr(int n, const char* text, long length);
 
+// The error command's display of the standard message of a return code (it rounds rc and
+// gives the code, 0 for none); filled by the kernel while the program is loaded.
+extern int (*bi_exterror)(double rc);
+
 // Installs h in the handler slot of every built-in record named name.
 void bi_install(const char* name, bihandler h);
 

@@ -1,12 +1,17 @@
 // Vuro's numeric built-ins underneath the language: the compensated sums against exact sums,
 // the element-wise functions against the expression functions of the same names (bit for bit),
-// views read as the arrays holding their values, expression results consumed in place, and
-// refused memory reported with nothing left behind.
+// views read as the arrays holding their values, expression results consumed in place,
+// refused memory reported with nothing left behind, the complex functions and Chebyshev series
+// against values computed at 50 digits, and the random matrices' order of draws and
+// distributions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +19,10 @@
 #include "datakit.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
+#include "engine/dist/dist.h"
+#include "engine/dist/rvgen.h"
+#include "engine/expr/mathfn.h"
+#include "engine/expr/rng.h"
 #include "exprkit.h"
 #include "vuro/compiler/bitab.h"
 #include "vuro/compiler/vm.h"
@@ -174,6 +183,10 @@ TEST_F(VuroNumeric, ElementwiseFunctionsGiveTheExpressionFunctionsValues) {
     const std::vector<std::string> date = {"0", "1", "-1", "17943", "-3650", "2922", "40000", "100.5", ".", ".z"};
     const std::vector<std::string> clock = {"0", "1000", "3723000", "86399999", "1.54639e12", "-86400001", "1e15", ".", ".b"};
     const std::vector<std::string> period = {"0", "1", "-1", "100", "589", "2554", "-500", "7.5", "."};
+    // Counts and probabilities together, for the discrete distributions.
+    // Whole numbers: the hypergeometric functions floor their arguments, the expression's do not.
+    const std::vector<std::string> whole = {"0", "1", "2", "3", "4", "5", "10", "17", "-1", "."};
+    const std::vector<std::string> mixed = {"0", "1", "2", "3", "5", "12", "0.3", "0.5", "0.9", "1e-5", "-1", "."};
     const Fn fns[] = {
         {"trigamma", 1, real}, {"digamma", 1, real}, {"ceil", 1, real}, {"floor", 1, real}, {"trunc", 1, real},
         {"floatround", 1, real}, {"round", 1, real}, {"round", 2, real}, {"normal", 1, real}, {"lnnormal", 1, real},
@@ -201,6 +214,10 @@ TEST_F(VuroNumeric, ElementwiseFunctionsGiveTheExpressionFunctionsValues) {
         {"dhms", 4, real}, {"Cdhms", 4, real}, {"mdyhms", 6, count}, {"Cmdyhms", 6, count},
         {"exp", 1, real}, {"ln", 1, real}, {"sqrt", 1, real}, {"sin", 1, real}, {"cos", 1, real},
         {"tan", 1, real}, {"lngamma", 1, real},
+        {"poisson", 2, mixed}, {"poissonp", 2, mixed}, {"poissontail", 2, mixed}, {"invpoisson", 2, mixed},
+        {"invpoissontail", 2, mixed}, {"binomialp", 3, mixed}, {"nbinomial", 3, mixed}, {"nbinomialp", 3, mixed},
+        {"nbinomialtail", 3, mixed}, {"invnbinomial", 3, mixed}, {"invnbinomialtail", 3, mixed},
+        {"hypergeometric", 4, whole}, {"hypergeometricp", 4, whole},
     };
     int compared = 0;
     for (const Fn& f : fns) {
@@ -369,4 +386,281 @@ TEST_F(VuroNumeric, RefusedMemoryLeavesTheArgumentsAndNothingElse) {
         clearstack(base);
         m_xrc = m_xrc_first = 0;
     }
+}
+
+// ---- complex functions, Chebyshev series and random matrices ----------------------------------------
+
+namespace {
+
+// The words of a fixture's data lines (comment lines skipped).
+std::vector<std::vector<std::string>> fixturelines(const char* file) {
+    std::ifstream in(std::string(TEST_FIXTURES) + "/" + file);
+    EXPECT_TRUE(in.good()) << file;
+    std::vector<std::vector<std::string>> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream w(line);
+        std::vector<std::string> words;
+        for (std::string word; w >> word;) words.push_back(word);
+        lines.push_back(words);
+    }
+    return lines;
+}
+
+double hexd(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+// A complex row of the points z.
+mmatdf* complexrow(const std::vector<double>& re, const std::vector<double>& im) {
+    mmatdf* m = m_mkmat(m_tname, MT_COMPLEX, 1, static_cast<int>(re.size()));
+    std::copy(re.begin(), re.end(), m_dbl(m));
+    std::copy(im.begin(), im.end(), m_imag(m));
+    return m;
+}
+
+// The Kolmogorov-Smirnov statistic of draws against the continuous distribution function F.
+double ksstat(std::vector<double> x, double (*F)(double, const double*), const double* par) {
+    std::sort(x.begin(), x.end());
+    const double n = static_cast<double>(x.size());
+    double d = 0;
+    for (size_t i = 0; i < x.size(); i++) {
+        const double f = F(x[i], par);
+        d = std::max({d, std::fabs(f - static_cast<double>(i) / n), std::fabs(static_cast<double>(i + 1) / n - f)});
+    }
+    return d;
+}
+
+// The asymptotic probability that the Kolmogorov statistic of n draws exceeds d.
+double kspvalue(double d, double n) {
+    const double l = d * std::sqrt(n);
+    double p = 0;
+    for (int k = 1; k <= 100; k++) p += 2 * ((k % 2) ? 1 : -1) * std::exp(-2.0 * k * k * l * l);
+    return std::min(1.0, std::max(0.0, p));
+}
+
+// The chi-squared test of integer draws against the probabilities P(k), the tail beyond the
+// last cell with an expected count of at least 20 pooled in one cell; its p-value.
+double chi2pvalue(const std::vector<double>& x, double (*P)(double, const double*), const double* par) {
+    const double n = static_cast<double>(x.size());
+    int top = 0;
+    while (n * P(top + 1, par) >= 20 || top < 1 || n * P(top, par) < 20) {
+        top++;
+        if (top > 100000) break;
+    }
+    std::vector<double> seen(static_cast<size_t>(top) + 2, 0), expect(static_cast<size_t>(top) + 2, 0);
+    double cum = 0;
+    for (int k = 0; k <= top; k++) cum += expect[static_cast<size_t>(k)] = n * P(k, par);
+    expect[static_cast<size_t>(top) + 1] = n - cum;
+    for (double v : x) seen[static_cast<size_t>(std::min<double>(v, top + 1))]++;
+    double stat = 0;
+    int cells = 0;
+    for (size_t k = 0; k < seen.size(); k++) {
+        if (expect[k] <= 0) continue;
+        stat += (seen[k] - expect[k]) * (seen[k] - expect[k]) / expect[k];
+        cells++;
+    }
+    return chi2tail2(stat, cells - 1);
+}
+
+}  // namespace
+
+TEST_F(VuroNumeric, ComplexFunctionsAreWithinEightUlpsOfTheirValues) {
+    // The points of each function, with the values mpmath gives them.
+    std::map<std::string, std::vector<std::array<double, 4>>> points;
+    for (const auto& w : fixturelines("vurocx.txt")) points[w[0]].push_back({hexd(w[1]), hexd(w[2]), hexd(w[3]), hexd(w[4])});
+    ASSERT_EQ(points.size(), 7u);
+    for (const auto& [name, pts] : points) {
+        EXPECT_GT(pts.size(), 1900u) << name;
+        std::vector<double> re, im;
+        for (const auto& p : pts) re.push_back(p[0]), im.push_back(p[1]);
+        mmatdf* r = call(name.c_str(), {complexrow(re, im)});
+        ASSERT_NE(r, nullptr) << name;
+        ASSERT_EQ(r->eltype, MT_COMPLEX) << name;
+        int bad = 0;
+        for (size_t k = 0; k < pts.size(); k++) {
+            const double wr = pts[k][2], wi = pts[k][3];
+            const double gr = m_dbl(r)[k], gi = m_imag(r)[k];
+            // Each part within 8 units in the last place of the modulus.
+            const double tol = 8 * 0x1p-52 * std::hypot(wr, wi);
+            if (!(std::fabs(gr - wr) <= tol && std::fabs(gi - wi) <= tol) && bad++ < 5)
+                ADD_FAILURE() << name << "(" << re[k] << " + " << im[k] << "i) = " << gr << " + " << gi << "i, not " << wr << " + " << wi << "i";
+        }
+        EXPECT_EQ(bad, 0) << name;
+        m_pop();
+    }
+}
+
+TEST_F(VuroNumeric, ChebyshevSeriesAreWithinTheirErrorBound) {
+    int cases = 0;
+    for (const auto& w : fixturelines("vurocheby.txt")) {
+        const double a = hexd(w[0]), b = hexd(w[1]), x = hexd(w[2]), want = hexd(w[3]);
+        std::vector<double> c;
+        double mass = 0;
+        for (size_t k = 4; k < w.size(); k++) {
+            c.push_back(hexd(w[k]));
+            mass += std::fabs(c.back());
+        }
+        mmatdf* r = call("chebyeval", {reals(1, static_cast<int>(c.size()), c), num(a), num(b), num(x)});
+        ASSERT_NE(r, nullptr);
+        const double n = static_cast<double>(c.size());
+        EXPECT_LE(std::fabs(m_dbl(r)[0] - want), 4 * n * 0x1p-53 * mass) << "series " << cases << " at " << x << " on [" << a << ", " << b << "]";
+        m_pop();
+        cases++;
+    }
+    EXPECT_EQ(cases, 1000);
+}
+
+TEST_F(VuroNumeric, RandomMatricesDrawInTheOrderOfParametersAndBlocks) {
+    // rnormal(2, 3, means, sds): a 1 x 2 row of means and a 2 x 1 column of deviations give
+    // 2 x 2 parameters, each drawn for two row blocks of three draws.
+    const std::vector<double> means = {0, 100}, sds = {1, 10};
+    seturnseed_i4(4711);
+    mmatdf* r = call("rnormal", {num(2), num(3), reals(1, 2, means), reals(2, 1, sds)});
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->rows, 4);
+    ASSERT_EQ(r->cols, 6);
+    std::vector<double> want(24);
+    seturnseed_i4(4711);
+    for (int i = 0; i < 2; i++)
+        for (int j = 0; j < 2; j++)
+            for (int b = 0; b < 2; b++) rnormal_(3, want.data() + (b * 2 + i) * 6 + j, 2, means[j], sds[i]);
+    EXPECT_EQ(values(r), want);
+    m_pop();
+    // rhypergeometric floors its parameters.
+    seturnseed_i4(5);
+    r = call("rhypergeometric", {num(3), num(2), reals(1, 2, {20.7, 30.2}), num(10.9), num(5.5)});
+    ASSERT_NE(r, nullptr);
+    want.assign(12, 0);
+    seturnseed_i4(5);
+    for (int j = 0; j < 2; j++)
+        for (int b = 0; b < 3; b++) rhypergeometric_(2, want.data() + b * 4 + j, 2, j ? 30 : 20, 10, 5);
+    EXPECT_EQ(values(r), want);
+    m_pop();
+}
+
+TEST_F(VuroNumeric, RandomMatricesFollowTheirDistributions) {
+    // 1,000,000 draws of each generator, from fixed seeds; a Kolmogorov-Smirnov test against the
+    // distribution function for the continuous ones, a chi-squared test for the discrete ones.
+    constexpr int N = 1000000;
+    struct Cont {
+        const char* name;
+        std::vector<double> par;
+        double (*F)(double, const double*);
+    } const conts[] = {
+        {"rnormal", {1.5, 2}, [](double x, const double* p) { return stnormal((x - p[0]) / p[1]); }},
+        {"rgamma", {0.7, 2}, [](double x, const double* p) { return gammap(p[0], x / p[1]); }},
+        {"rgamma", {4.5, 1}, [](double x, const double* p) { return gammap(p[0], x / p[1]); }},
+        {"rbeta", {0.5, 0.7}, [](double x, const double* p) { return ibeta(p[0], p[1], x); }},
+        {"rbeta", {2.5, 6}, [](double x, const double* p) { return ibeta(p[0], p[1], x); }},
+        {"rt", {3}, [](double x, const double* p) { return 1 - ttail2(x, p[0]); }},
+    };
+    int seed = 100;
+    for (const Cont& c : conts) {
+        seturnseed_i4(seed++);
+        std::vector<mmatdf*> args = {num(N), num(1)};
+        for (double v : c.par) args.push_back(num(v));
+        mmatdf* r = call(c.name, args);
+        ASSERT_NE(r, nullptr) << c.name;
+        const double d = ksstat(values(r), c.F, c.par.data());
+        EXPECT_GT(kspvalue(d, N), 0.001) << c.name << " " << c.par[0] << ": D = " << d;
+        m_pop();
+    }
+    struct Disc {
+        const char* name;
+        std::vector<double> par;
+        double (*P)(double, const double*);
+    } const discs[] = {
+        {"rpoisson", {3.5}, [](double k, const double* p) { return poissonp(p[0], k); }},
+        {"rpoisson", {40}, [](double k, const double* p) { return poissonp(p[0], k); }},
+        {"rbinomial", {20, 0.3}, [](double k, const double* p) { return binomialp(p[0], k, p[1]); }},
+        {"rbinomial", {1000, 0.6}, [](double k, const double* p) { return binomialp(p[0], k, p[1]); }},
+    };
+    for (const Disc& c : discs) {
+        seturnseed_i4(seed++);
+        std::vector<mmatdf*> args = {num(N), num(1)};
+        for (double v : c.par) args.push_back(num(v));
+        mmatdf* r = call(c.name, args);
+        ASSERT_NE(r, nullptr) << c.name;
+        EXPECT_GT(chi2pvalue(values(r), c.P, c.par.data()), 0.001) << c.name << " " << c.par[0];
+        m_pop();
+    }
+    // rdiscrete: outcomes 1 to 5; each frequency within four standard errors of its probability.
+    const std::vector<double> p = {0.1, 0.25, 0.05, 0.35, 0.25};
+    seturnseed_i4(seed++);
+    mmatdf* r = call("rdiscrete", {num(N), num(1), reals(5, 1, p)});
+    ASSERT_NE(r, nullptr);
+    std::vector<double> freq(5, 0);
+    for (double v : values(r)) {
+        ASSERT_TRUE(v >= 1 && v <= 5 && v == std::floor(v)) << v;
+        freq[static_cast<size_t>(v) - 1] += 1.0 / N;
+    }
+    for (size_t k = 0; k < 5; k++) EXPECT_LE(std::fabs(freq[k] - p[k]), 4 * std::sqrt(p[k] * (1 - p[k]) / N)) << "outcome " << k + 1;
+    EXPECT_GT(chi2pvalue(values(r), [](double k, const double* q) { return k >= 1 && k <= 5 ? q[static_cast<int>(k) - 1] : 0; }, p.data()), 0.001);
+    m_pop();
+}
+
+TEST_F(VuroNumeric, CountsTestsAndHashesReadViewsAsArrays) {
+    datakit::cleardata();
+    const int x = datakit::mkvar("x", std::vector<double>{1, 0, misval, 4, 0.5, extmisval(1)});
+    const int y = datakit::mkvar("y", std::vector<double>{0.25, 0.5, 0.75, 1, 0, 0.5});
+    // Observations 2, 6, 3 and 9 (past the end: missing) of x and y, and the array of their values.
+    held v(listview({x, y}, {2, 6, 3, 9}));
+    held a(reals(4, 2, {0, 0.5, extmisval(1), 0.5, misval, 0.75, misval, misval}));
+    held c(listview({y}, {1, 2, 3}));  // a column of 0.25, 0.5, 0.75
+    held ca(reals(3, 1, {0.25, 0.5, 0.75}));
+    held rw(listview({x, y}, {1}));  // a row of 1 and 0.25
+    held ra(reals(1, 2, {1, 0.25}));
+    ASSERT_EQ(values(v.m), values(a.m));
+    struct Case {
+        const char* name;
+        std::vector<mmatdf*> (*args)(mmatdf* m, mmatdf* col, mmatdf* row);  // a matrix, a column, a row
+    } const cases[] = {
+        {"missing", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m}; }},
+        {"nonmissing", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m}; }},
+        {"colmissing", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m}; }},
+        {"rownonmissing", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m}; }},
+        {"all", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m}; }},
+        {"any", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m}; }},
+        {"anyof", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m, num(extmisval(1))}; }},
+        {"allof", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m, num(misval)}; }},
+        {"hash1", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m}; }},
+        {"hash1", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{m, num(1000), num(1)}; }},
+        {"chebyeval", [](mmatdf* m, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{reals(1, 3, {1, 2, 3}), num(0), num(1), m}; }},
+        {"chebyeval", [](mmatdf*, mmatdf*, mmatdf* row) { return std::vector<mmatdf*>{row, num(0), num(1), reals(1, 2, {0.1, 0.9})}; }},
+        {"rdiscrete", [](mmatdf*, mmatdf* col, mmatdf*) { return std::vector<mmatdf*>{num(3), num(4), col}; }},
+        {"rnormal", [](mmatdf*, mmatdf* col, mmatdf*) { return std::vector<mmatdf*>{num(2), num(2), col, num(1)}; }},
+        {"poisson", [](mmatdf*, mmatdf* col, mmatdf*) { return std::vector<mmatdf*>{col, reals(1, 3, {0, 1, 2})}; }},
+        {"binomialp", [](mmatdf*, mmatdf* col, mmatdf*) { return std::vector<mmatdf*>{num(10), num(3), col}; }},
+        {"_kmatrix_u", [](mmatdf*, mmatdf*, mmatdf*) { return std::vector<mmatdf*>{reals(2, 2, {0, 0, 0, 0}), num(1), num(2)}; }},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::vector<double>> got;
+        for (int as = 0; as < 2; as++) {
+            // A column view whose probabilities do not sum to 1 is fine for all but rdiscrete.
+            mmatdf* col = as == 0 ? c.m : ca.m;
+            if (std::strcmp(k.name, "rdiscrete") == 0) col = as == 0 ? listview({y}, {2, 5, 6}) : reals(3, 1, {0.5, 0, 0.5});
+            seturnseed_i4(77);
+            mmatdf* r = call(k.name, k.args(as == 0 ? v.m : a.m, col, as == 0 ? rw.m : ra.m));
+            ASSERT_NE(r, nullptr) << k.name << ": code " << m_xrc;
+            EXPECT_EQ(r->view, VW_ARRAY) << k.name;
+            got.push_back(values(r));
+            m_pop();
+        }
+        EXPECT_EQ(got[0], got[1]) << k.name;
+    }
+    // The masks and values of _replacevalues may be views.
+    held target(reals(4, 2, {9, 9, 9, 9, 9, 9, 9, 9}));
+    ASSERT_NE(call("_replacevalues", {target.m, v.m, listview({y}, {1, 2, 3, 4})}), nullptr);
+    m_pop();
+    EXPECT_EQ(values(target.m), (std::vector<double>{9, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1}));
+    // The filled and edited matrix of the in-place built-ins must be an array.
+    for (const char* name : {"_editmissing", "_kmatrix_u"}) {
+        std::vector<mmatdf*> args = {v.m, num(0)};
+        if (std::strcmp(name, "_kmatrix_u") == 0) args.push_back(num(1));
+        EXPECT_EQ(call(name, args), nullptr) << name;
+        EXPECT_EQ(m_xrc, 3103) << name;
+        clearstack(base);
+        m_xrc = 0;
+    }
+    datakit::cleardata();
 }

@@ -2,10 +2,13 @@
 // real scalar f(real scalar n) that sums i for i = 1 to n in a for loop, the same loop typed at
 // the prompt, where its names are globals, and a function summing i*i), and the operators on
 // large matrices (x :* x :+ 1 and x :/ 3 over x = 1::n, and the product of two 1000 x 1000
-// matrices). The statements run through the command loop as typed. Each benchmark runs several
-// times; the time of every run is printed in milliseconds, one line per benchmark:
+// matrices). With the word numeric, the numeric built-ins instead: element-wise functions,
+// sums and extremes of x = n uniforms, column and row sums of a 1000 x (n / 1000) matrix X, n
+// uniforms and normals, and a 5000 x 5000 matrix of zeros. The statements run through the
+// command loop as typed. Each benchmark runs several times; the time of every run is printed in
+// milliseconds, one line per benchmark:
 //   name ms ms ms ...
-// Usage: dorir_bench_vuro [n] [runs]
+// Usage: dorir_bench_vuro [n] [runs] [numeric]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,26 +56,46 @@ int main(int argc, char** argv) {
     startoptsdf opts{};
     sinit(&opts);
     if (news_alloc()) return 1;
-    if (command("vuro: real scalar f(real scalar n) { real scalar s, i; s = 0; for (i = 1; i <= n; i++) s = s + i; "
-                "return(s) }"))
-        return 1;
-    if (command("vuro: real scalar g(real scalar n) { real scalar s, i; s = 0; for (i = 1; i <= n; i++) s = s + i*i; "
-                "return(s) }"))
-        return 1;
-    if (command("vuro: x = 1::" + n + "; A = ((1::1000) * (1..1000)) :/ 1e6; B = A'"))
-        return 1;
     struct bench {
         const char* name;
         std::string statement;
         std::vector<double> ms;
-    } benches[] = {
-        {"function", "vuro: r = f(" + n + ")", {}},
-        {"prompt", "vuro: s = 0; for (i = 1; i <= " + n + "; i++) s = s + i", {}},
-        {"squares", "vuro: r = g(" + n + ")", {}},
-        {"colonmuladd", "vuro: y = x :* x :+ 1", {}},
-        {"colondiv", "vuro: y = x :/ 3", {}},
-        {"product", "vuro: C = A * B", {}},
     };
+    std::vector<bench> benches;
+    if (argc > 3 && std::string(argv[3]) == "numeric") {
+        if (command("vuro: x = uniform(" + n + ", 1); X = uniform(1000, " + n + " / 1000)")) return 1;
+        benches = {
+            {"sqrt", "vuro: y = sqrt(x)", {}},
+            {"exp", "vuro: y = exp(x)", {}},
+            {"ln", "vuro: y = ln(x)", {}},
+            {"normal", "vuro: y = normal(x)", {}},
+            {"sum", "vuro: s = sum(x)", {}},
+            {"quadsum", "vuro: s = quadsum(x)", {}},
+            {"colsum", "vuro: c = colsum(X)", {}},
+            {"rowsum", "vuro: c = rowsum(X)", {}},
+            {"minmax", "vuro: m = minmax(x)", {}},
+            {"uniform", "vuro: u = uniform(" + n + ", 1)", {}},
+            {"rnormal", "vuro: u = rnormal(" + n + ", 1, 0, 1)", {}},
+            {"zeros", "vuro: Z = J(5000, 5000, 0)", {}},
+        };
+    } else {
+        if (command("vuro: real scalar f(real scalar n) { real scalar s, i; s = 0; for (i = 1; i <= n; i++) s = s + i; "
+                    "return(s) }"))
+            return 1;
+        if (command("vuro: real scalar g(real scalar n) { real scalar s, i; s = 0; for (i = 1; i <= n; i++) s = s + i*i; "
+                    "return(s) }"))
+            return 1;
+        if (command("vuro: x = 1::" + n + "; A = ((1::1000) * (1..1000)) :/ 1e6; B = A'"))
+            return 1;
+        benches = {
+            {"function", "vuro: r = f(" + n + ")", {}},
+            {"prompt", "vuro: s = 0; for (i = 1; i <= " + n + "; i++) s = s + i", {}},
+            {"squares", "vuro: r = g(" + n + ")", {}},
+            {"colonmuladd", "vuro: y = x :* x :+ 1", {}},
+            {"colondiv", "vuro: y = x :/ 3", {}},
+            {"product", "vuro: C = A * B", {}},
+        };
+    }
     for (int r = 0; r < runs; r++)
         for (bench& b : benches) b.ms.push_back(timed(b.statement));
     for (const bench& b : benches) {

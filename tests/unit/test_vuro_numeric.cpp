@@ -132,7 +132,7 @@ std::vector<sumcase> readsums() {
 
 TEST_F(VuroNumeric, CompensatedSumsAreTheRoundedExactSums) {
     const std::vector<sumcase> cases = readsums();
-    ASSERT_EQ(cases.size(), 10000u);
+    ASSERT_EQ(cases.size(), 10040u);
     int representable = 0, prefixes = 0;
     for (size_t t = 0; t < cases.size(); t++) {
         const sumcase& c = cases[t];

@@ -2,6 +2,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
 #include "engine/kernel/handlers.h"
@@ -75,5 +76,8 @@ int errcmd() {
 
 // Vuro's error() shows the same messages.
 static const bool filled = (bi_exterror = extended_error, true);
+
+// The hook is filled while the program is loaded and stays.
+static const resetter reset_here({});
 
 }  // namespace dorir

@@ -55,7 +55,6 @@ int varfstd() { return notbuilt(); }
 int fevdstd() { return notbuilt(); }
 int _exact_msa() { return notbuilt(); }
 int stado() { return notbuilt(); }
-int anova() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
 int help(int) { return notbuilt(); }

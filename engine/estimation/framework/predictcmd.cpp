@@ -28,6 +28,7 @@
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
+#include "engine/estimation/linear/anova.h"
 #include "engine/expr/mathfn.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
@@ -408,6 +409,47 @@ static int regpred(preddf* w, int var, const mstripedf* names) {
     return 0;
 }
 
+// After anova: the covariates of each observation are its cells in the saved model.
+static int anopred(preddf* w, int var) {
+    keep<int> kind(dynmattype, DM_ESTRESULT);
+    matdf b;
+    matset("_b", &b);
+    if (b.cols > matsize) return error(908);
+    anova_struct m;
+    if (!malloc_and_load_anova_struct(&m)) return error(909);
+    std::vector<std::string> vn;
+    if (!loadvn(&vn)) return error(301);
+    std::vector<int> map;
+    for (const std::string& n : vn) {
+        int v = dorir_findvar(n.c_str(), 1, 0);
+        if (v <= 0) return v < 0 ? -v : varnotfound(n.c_str());
+        map.push_back(v);
+    }
+    w->b = matdense(&b);
+    w->nidx = w->ncols = b.cols;
+    w->x.assign(static_cast<size_t>(b.cols), 0.0);
+    for (int j = nobs1; j <= nobs2; j++) {
+        w->missing = true;
+        if (selobs(j)) {
+            double cons = w->consvar ? dorir_data(w->consvar, j) : 1;
+            bool ok = anoload(m, map, j, cons, &w->x);
+            if (ok && w->offvar) {
+                double o = dorir_data(w->offvar, j);
+                if (w->logoff) o = o > 0 && o < misval ? std::log(o) : misval;
+                ok = o < misval;
+                w->offset = o;
+            }
+            if (ok && w->needres) {
+                w->y = dorir_data(w->depvar, j);
+                ok = w->y < misval;
+            }
+            w->missing = !ok;
+        }
+        if (int rc = storeone(w, var, j, docalc(w, j))) return rc;
+    }
+    return 0;
+}
+
 // Block operations over x seen as neq equations of ncols columns.
 static void zapx(preddf* w, int from, int to) {
     for (int i = from; i < to; i++) w->x[static_cast<size_t>(i)] = 0;
@@ -531,7 +573,7 @@ static int predwrk() {
     }
     int label = findopt("label", 3, 1);
     w.cls = leclass();
-    if (w.cls == 0 || w.cls > 9 || w.cls == 2 || w.cls == 9) return error(301);
+    if (w.cls == 0 || w.cls > 9 || w.cls == 9) return error(301);
     const s_pa* st = nullptr;
     w.nidx = ncolnames;
     switch (w.cls) {
@@ -586,7 +628,9 @@ static int predwrk() {
             if (names[c].opname[0]) anyrcp = true;
     if (anyrcp)
         if (int rc = rcpxeqinit()) return rc;
-    int rc = (w.cls == 4 || w.cls == 7) ? ml2pred(&w, var, names, ncolnames) : regpred(&w, var, names);
+    int rc = w.cls == 2 ? anopred(&w, var)
+             : (w.cls == 4 || w.cls == 7) ? ml2pred(&w, var, names, ncolnames)
+                                          : regpred(&w, var, names);
     if (rc) return rc;
     for (int j = 1; j <= nobs; j++)
         if (j < nobs1 || j > nobs2) {

@@ -17,6 +17,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
 #include "engine/estimation/framework/testrows.h"
+#include "engine/estimation/linear/anova.h"
 #include "engine/expr/expr.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
@@ -54,16 +55,33 @@ static size_t topequals(const std::string& t) {
     return std::string::npos;
 }
 
+// The line is a comma followed by an abbreviation of notest (three letters at least).
+static bool notestword(const std::string& t) {
+    size_t i = t.find_first_not_of(' ');
+    if (i == std::string::npos || t[i] != ',') return false;
+    size_t a = t.find_first_not_of(' ', i + 1);
+    if (a == std::string::npos) return false;
+    size_t b = t.find_first_of(" ,", a);
+    std::string w = t.substr(a, b == std::string::npos ? std::string::npos : b - a);
+    return cmdcmp(w.c_str(), "notest", 3) != 0;
+}
+
 int test() {
     killus();
     int cls = leclass();
-    if (cls == 0 || cls == 5 || cls == 2) return error(301);
+    if (cls == 0 || cls == 5) return error(301);
     std::string text = wheretok();
     for (size_t i = text.find("=="); i != std::string::npos; i = text.find("==", i)) text[i + 1] = ' ';
     testdf rec;
     rec.cls = cls;
     rec.form = constrcl(text);
     if (rec.form == 0) return error(198);
+    if (cls == 2 && rec.form != 1 && !notestword(text)) {
+        // After anova the words name model terms.
+        int rc = refute();
+        if (rc != -1) return rc;
+        rec.form = 7;
+    }
     if (cls == 9 && rec.form != 1 && rec.form != 7) return error(198);
     if (!dmfind0("VCE", DM_ESTRESULT)) return error(321);
     size_t comma = topcomma(text);

@@ -21,6 +21,7 @@
 #include "engine/dist/dist.h"
 #include "engine/estimation/framework/coeftab.h"
 #include "engine/estimation/framework/robust.h"
+#include "engine/estimation/linear/anova.h"
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/estimation/linear/reg.h"
 #include "engine/matrix/estsvc.h"
@@ -130,7 +131,25 @@ static void rtopstub(const s_pa* rec) {
 }
 
 // The stub of coefficient i; 1 when the row is not shown.
-static int leftstub(const char* eformlabel, int i, int k, const mstripedf* names) {
+static int leftstub(const char* eformlabel, int i, int k, const mstripedf* names, const anova_struct* anova,
+                    const std::vector<std::string>* vn) {
+    if (anova) {
+        std::string l[3];
+        anohead(*anova, i, *vn, &l[0], &l[1], &l[2]);
+        int n = 1;
+        while (n < 3 && !l[n].empty()) n++;
+        for (int a = 0; a < n; a++) {
+            if (a) newline();
+            txt(l[a].c_str());
+        }
+        int len = static_cast<int>(l[n - 1].size());
+        if (len >= 16) {
+            newline();
+            len = 0;
+        }
+        dupblnk(16 - len);
+        return 0;
+    }
     char nm[40];
     nameel_mstripe(names, i, nm);
     if (eformlabel && std::strcmp(nm, "_cons") == 0) return 1;
@@ -170,12 +189,25 @@ static void report(const char* eformlabel, const s_pa* rec, double b, double vii
     }
 }
 
-static int reg3wrk(int beta, int header, const char* eformlabel, int plus) {
+static int reg3wrk(int beta, int header, const char* eformlabel, int plus, const anova_struct* anova) {
     int cls = leclass();
-    if (cls != 1 && cls != 8) return error(301);
+    if (cls != 1 && cls != 8 && cls != 2) return error(301);
     keep<int> kind(dynmattype, DM_ESTRESULT);
     int ncol = 0;
     mstripedf* names = find_mstripe("colnames", DM_ECOLNAMES, &ncol);
+    // An anova fit: its coefficients are labelled by their terms and levels.
+    anova_struct own;
+    std::vector<std::string> vn;
+    if (cls == 2) {
+        if (!anova) {
+            if (!malloc_and_load_anova_struct(&own)) return error(909);
+            anova = &own;
+        }
+        if (!loadvn(&vn)) return error(301);
+    } else {
+        anova = nullptr;
+    }
+    const int straight = anova ? 1 : 0;
     int k = 0;
     s_pa* stp = find_spa(&k);
     if (!stp || !names) return error(301);
@@ -201,13 +233,16 @@ static int reg3wrk(int beta, int header, const char* eformlabel, int plus) {
         if (stopflag) return 1;
     }
     mentioncluster();
-    oo_init();
-    oo_rchdr(1, eformlabel ? eformlabel : "Coef.", rec.depvar, rec.depops[0] ? rec.depops : nullptr, 0, beta);
-    drawline(68, 0);
+    if (straight)
+        oo_init_straightline();
+    else
+        oo_init();
+    oo_rchdr(1, eformlabel ? eformlabel : "Coef.", rec.depvar, rec.depops[0] ? rec.depops : nullptr, straight, beta);
+    drawline(68, straight);
     newline();
     double crit = invttest2(cilevel / 100, rec.df_r);
     for (int i = 0; i < k; i++) {
-        if (leftstub(eformlabel, i, k, names)) continue;
+        if (leftstub(eformlabel, i, k, names, anova, &vn)) continue;
         double bi = matel(&b, 0, i), vii = matel(&V, i, i);
         if (vii != 0 || bi != 0) {
             double betai = misval;
@@ -223,13 +258,24 @@ static int reg3wrk(int beta, int header, const char* eformlabel, int plus) {
         newline();
         if (stopflag) return 1;
     }
-    txt(plus ? "{hline 13}{c +}{hline 64}\n" : "{hline 13}{c BT}{hline 64}\n");
+    if (straight)
+        txt("{hline 78}\n");
+    else
+        txt(plus ? "{hline 13}{c +}{hline 64}\n" : "{hline 13}{c BT}{hline 64}\n");
     return stopflag;
+}
+
+int anoreg3(const anova_struct& m) {
+    try {
+        return reg3wrk(0, 1, nullptr, 0, &m);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
 }
 
 int reg3(int beta, int header, const char* eformlabel, int plus) {
     try {
-        return reg3wrk(beta, header, eformlabel, plus);
+        return reg3wrk(beta, header, eformlabel, plus, nullptr);
     } catch (const std::bad_alloc&) {
         return error(909);
     }

@@ -222,8 +222,8 @@ int anoreg2(double shift, const std::vector<double>* A) {
         for (int j = 0; j < k; j++) s = dd_add(s, dd_twoprod(V[static_cast<size_t>(i) * k + j], xty[static_cast<size_t>(j)]));
         b[static_cast<size_t>(i)] = s;
     }
-    if (A && A->size() == static_cast<size_t>(k) * k) {
-        // One step of refinement: b += V (X'y - X'X b), the residual in double-double.
+    for (int step = 0; step < 2 && A && A->size() == static_cast<size_t>(k) * k; step++) {
+        // Two steps of refinement: b += V (X'y - X'X b), the residual in double-double.
         std::vector<double> res(static_cast<size_t>(k));
         for (int i = 0; i < k; i++) {
             ddreal s{xty[static_cast<size_t>(i)], 0};

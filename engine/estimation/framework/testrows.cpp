@@ -7,6 +7,7 @@
 // as F = W / (q c) on the estimation's residual degrees of freedom, or as chi2 = W without
 // them.
 #include "engine/estimation/framework/testrows.h"
+#include "engine/estimation/linear/anova.h"
 
 #include <cmath>
 #include <cstdio>
@@ -91,6 +92,12 @@ static int storerows(const testdf* rec, const rowsdf& rows) {
 // ---- display ----------------------------------------------------------------------------------
 
 static std::string coefname(const testdf* rec, int j) {
+    if (rec->cls == 2) {
+        // After anova a coefficient is named by its term and levels.
+        anova_struct m;
+        std::vector<std::string> vn;
+        if (malloc_and_load_anova_struct(&m) && loadvn(&vn) && j < m.k()) return anoterm(m, j, vn);
+    }
     if (!rec->names || j >= rec->k) return "#" + std::to_string(j + 1);
     const mstripedf& e = rec->names[j];
     std::string s;

@@ -231,3 +231,7 @@ echo "network"
 echo
 echo "maximum-likelihood estimators"
 "$top/bench/run_ml.sh"
+
+echo
+echo "analysis of variance"
+"$top/bench/run_anova.sh"

@@ -9,6 +9,7 @@
 // 1.176836507e-16 times its position counts as singular, as for a double factorisation.
 #include "engine/estimation/linear/lskernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -195,9 +196,11 @@ int reg2score(int var, const double* b, int k, int cons) {
     return stopflag;
 }
 
-int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int ld, int k, int cons) {
+int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int ld, int k, int cons,
+               const ivmapdf* map) {
     const int nx = k - cons;
-    listreader rd(nx + 1);
+    listreader rd(map ? std::max(nx + 1, map->zfirst + map->nz) : nx + 1);
+    std::vector<double> xh(map ? static_cast<size_t>(k) : 0), z(map ? static_cast<size_t>(map->nz) + 1 : 0);
     for (int j = nobs1; j <= nobs2; j++) {
         if (!idata(fastaccess1, j)) continue;
         const char* row = rd.row(j);
@@ -205,14 +208,31 @@ int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int l
         if (cons) x[k - 1] = 1;
         double e = rd.get(row, 0);
         for (int h = 0; h < k; h++) e -= b[h] * x[h];
+        if (map) {
+            for (int o = 0; o < map->nz; o++) z[static_cast<size_t>(o)] = rd.get(row, map->zfirst + o);
+            z[static_cast<size_t>(map->nz)] = 1;
+            for (int a = 0; a < nx; a++) {
+                double s = 0;
+                for (int o = 0; o < map->nz + cons; o++) s += map->G[static_cast<size_t>(a) * map->ld + o] * z[static_cast<size_t>(o)];
+                xh[static_cast<size_t>(a)] = s;
+            }
+            if (cons) xh[static_cast<size_t>(k) - 1] = 1;
+        }
         double h = 0;
         for (int a = 0; a < k; a++) {
+            if (map) {
+                // the diagonal of the two-stage hat matrix X V X-hat'
+                double s = 0;
+                for (int m = 0; m < k; m++) s += V[static_cast<size_t>(a) * ld + m] * xh[static_cast<size_t>(m)];
+                h += x[a] * s;
+                continue;
+            }
             double s = x[a] * V[static_cast<size_t>(a) * ld + a];
             for (int m = 0; m < a; m++) s += 2 * x[m] * V[static_cast<size_t>(a) * ld + m];
             h += x[a] * s;
         }
         double score;
-        if (h == 1) {
+        if (h == 1 || (map && !(h < 1))) {
             rob->zerov = 1;
             score = 0;
         } else {
@@ -223,6 +243,23 @@ int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int l
         if (int rc = pollbreak()) return rc;
     }
     return stopflag;
+}
+
+void consfromcentred(ddreal* V, int k, const ddreal* xbar, ddreal ybar, ddreal N, ddreal* b) {
+    const int cc = k - 1;
+    auto v = [&](int i, int j) -> ddreal& { return V[static_cast<size_t>(i) * k + j]; };
+    for (int i = 0; i < cc; i++) {
+        ddreal s{};
+        for (int j = 0; j < cc; j++)
+            if (v(j, j).hi != 0) s = dd_add(s, dd_mul(xbar[j], v(i, j)));
+        v(i, cc) = v(cc, i) = dd_neg(s);
+    }
+    ddreal corner = dd_div(ddreal{1, 0}, N);
+    for (int i = 0; i < cc; i++) corner = dd_sub(corner, dd_mul(xbar[i], v(i, cc)));
+    v(cc, cc) = corner;
+    ddreal bc = ybar;
+    for (int j = 0; j < cc; j++) bc = dd_sub(bc, dd_mul(xbar[j], b[j]));
+    b[cc] = bc;
 }
 
 // ---- Wald test of zero coefficients -----------------------------------------------------------------

@@ -44,9 +44,25 @@ void calcbetamat(ddreal* b, int n, const ddreal* V, int ld, const ddreal* r);
 int reg2ess(double* rss, const ddreal* b, int k, int cons);
 // The residuals (times the weight when weighted) into variable var.
 int reg2score(int var, const double* b, int k, int cons);
+// The projection of the regressors on instruments: x-hat_a = sum over o of G[a ld + o] z_o, the
+// z_o the nz variables of the parsed list from position zfirst on, then 1 when the model has a
+// constant (column nz).
+struct ivmapdf {
+    const double* G = nullptr;
+    int ld = 0;
+    int zfirst = 0;
+    int nz = 0;
+};
 // HC2 (rob->hc2) or HC3 scores: the weighted residual divided by sqrt(1 - h) or 1 - h, with h
-// the leverage from the unscaled inverse V; leverage one stores 0 and sets rob->zerov.
-int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int ld, int k, int cons);
+// the leverage from the unscaled inverse V; leverage one stores 0 and sets rob->zerov. With map
+// the leverage is the diagonal of the two-stage hat matrix, h = x' V x-hat, and one or more
+// counts as one.
+int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int ld, int k, int cons,
+               const ivmapdf* map = nullptr);
+// Completes the inverse of a fit about the means: V (k x k, leading dimension k) holds the
+// inverse of the centred cross products of the n = k - 1 slopes; the constant's row and column
+// and its coefficient b[k - 1] come from the means xbar of the regressors and ybar.
+void consfromcentred(ddreal* V, int k, const ddreal* xbar, ddreal ybar, ddreal N, ddreal* b);
 
 // The Wald statistic that the coefficients outside list (ended by -1) are zero, from b and the
 // variance V (k x k, leading dimension ld; both are changed: b is 0 at dropped and listed

@@ -56,7 +56,7 @@ struct regworkdf {
 }  // namespace
 
 // The matrices of the saved state are written under the saved-state kind.
-static bool storestate(const char* name, u32 type, const double* src, int ld, int rows, int cols) {
+bool storeestmat(const char* name, u32 type, const double* src, int ld, int rows, int cols) {
     keep<int> kind(dynmattype, DM_ESTRESULT);
     return matstorx(name, type, src, ld, 0, rows - 1, 0, cols - 1) != nullptr;
 }
@@ -90,6 +90,33 @@ static int depnames(const regoptdf* o, s_pa* st) {
     return 0;
 }
 
+int regaccum(const regoptdf* o, const robustdf* rob, int centred, accumdf* acc) {
+    acc->exact = true;
+    acc->one_is_none = true;
+    acc->have_e = true;
+    int rc = buildmtx(acc, 0, o->means, o->means, o->format, centred, rob->clustvar);
+    if (rc && rc != 2000) return rc;
+    ab_est(0);
+    if (rc) return 2000;
+    for (double x : acc->m)
+        if (!std::isfinite(x)) return error(1400);
+    return 0;
+}
+
+int savespa(const regoptdf* o, s_pa* st, int k, int end) {
+    st->nonfreq = weclause && wgttype != 2;
+    st->cons = o->constant;
+    st->hascons = o->hascons;
+    st->stepwise = -1;
+    if (int e = depnames(o, st)) return e;
+    mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
+    if (!names) return ab_est(0);
+    if (!dmsave2("regress", DM_ESTRESULT, k, USB_SPA, st, sizeof *st)) return ab_est(0);
+    names = find_mstripe("colnames", DM_ECOLNAMES, nullptr);
+    sysvarlist_to_mstripe(names, nullptr, 1, end, o->constant);
+    return 0;
+}
+
 // Step 1: the cross products, the dropped regressors, the factor, the inverse and the
 // coefficients; the saved state but for "_b".
 static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
@@ -98,15 +125,8 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     w->centred = o->constant && !o->hascons;
     w->cons = o->constant;
     accumdf acc;
-    acc.exact = true;
-    acc.one_is_none = true;
-    acc.have_e = true;
-    int rc = buildmtx(&acc, 0, o->means, o->means, o->format, w->centred, rob->clustvar);
-    if (rc && rc != 2000) return rc;
-    ab_est(0);
-    if (rc) return 2000;
-    for (double x : acc.m)
-        if (!std::isfinite(x)) return error(1400);
+    int rc = regaccum(o, rob, w->centred, &acc);
+    if (rc) return rc;
     // The cross products with room for the constant's index: M rounded, D in double-double.
     const int ld = p + 2;
     std::vector<double> M(static_cast<size_t>(ld) * ld, 0.0);
@@ -169,49 +189,27 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     for (int q = 0; q < n; q++) w->b[static_cast<size_t>(q)] = bn[static_cast<size_t>(q)];
     if (w->centred) {
         // The constant's row and column of the inverse and its coefficient, from the means.
-        const int cc = k - 1;
         std::vector<ddreal> xbar(static_cast<size_t>(n));
         for (int j = 0; j < n; j++) xbar[static_cast<size_t>(j)] = dd_div(d(0, j + 2), w->N);
-        auto v = [&](int i, int j) -> ddreal& { return Vdd[static_cast<size_t>(i) * k + j]; };
-        ddreal corner = dd_div(ddreal{1, 0}, w->N);
-        for (int i = 0; i < n; i++) {
-            ddreal s{};
-            for (int j = 0; j < n; j++)
-                if (v(j, j).hi != 0) s = dd_add(s, dd_mul(xbar[static_cast<size_t>(j)], v(i, j)));
-            v(i, cc) = v(cc, i) = dd_neg(s);
-        }
-        for (int i = 0; i < n; i++) corner = dd_sub(corner, dd_mul(xbar[static_cast<size_t>(i)], v(i, cc)));
-        v(cc, cc) = corner;
-        ddreal bc = dd_div(w->ysum, w->N);
-        for (int j = 0; j < n; j++) bc = dd_sub(bc, dd_mul(xbar[static_cast<size_t>(j)], w->b[static_cast<size_t>(j)]));
-        w->b[static_cast<size_t>(cc)] = bc;
+        consfromcentred(Vdd.data(), k, xbar.data(), dd_div(w->ysum, w->N), w->N, w->b.data());
     }
     w->V.assign(Vdd.size(), 0.0);
     for (size_t i = 0; i < Vdd.size(); i++) w->V[i] = dd_val(Vdd[i]);
     // The saved state.
     s_pa st{};
-    st.nonfreq = weclause && wgttype != 2;
-    st.cons = o->constant;
-    st.hascons = o->hascons;
     st.centred = static_cast<u8>(w->centred);
     st.N = dd_val(w->N);
     st.ysum = dd_val(w->ysum);
     st.yss = dd_val(w->yss);
-    st.stepwise = -1;
-    if (int e = depnames(o, &st)) return e;
-    mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
-    if (!names) return ab_est(0);
-    if (!dmsave2("regress", DM_ESTRESULT, k, USB_SPA, &st, sizeof st)) return ab_est(0);
-    names = find_mstripe("colnames", DM_ECOLNAMES, nullptr);
-    sysvarlist_to_mstripe(names, nullptr, 1, lnvar, o->constant);
+    if (int e = savespa(o, &st, k, lnvar)) return e;
     std::vector<double> mns(static_cast<size_t>(k)), xty(static_cast<size_t>(k));
     for (int q = 0; q < k; q++) {
         int idx = q + 2 > p ? c : q + 2;
         mns[static_cast<size_t>(q)] = w->centred && q == k - 1 ? dd_val(w->N) : m(0, idx);
         xty[static_cast<size_t>(q)] = dd_val(w->xty[static_cast<size_t>(q)]);
     }
-    if (!storestate("mns", MAT_FULL, mns.data(), k, 1, k) || !storestate("xTy", MAT_FULL, xty.data(), k, 1, k) ||
-        !storestate("VCE", MAT_SYMMETRIC, w->V.data(), k, k, k))
+    if (!storeestmat("mns", MAT_FULL, mns.data(), k, 1, k) || !storeestmat("xTy", MAT_FULL, xty.data(), k, 1, k) ||
+        !storeestmat("VCE", MAT_SYMMETRIC, w->V.data(), k, k, k))
         return ab_est(0);
     return pollbreak();
 }
@@ -288,67 +286,77 @@ static int reg2(const regoptdf* o, robustdf* rob, regworkdf* w) {
     else
         st.F = (st.mse > 0 && st.df_m > 0) ? st.mss / st.df_m / st.mse : misval;
     if (st.F < 0) st.F = misval;
-    st.r2_a = (st.r2 < misval && st.df_r > 0) ? 1 - (1 - st.r2) * st.df_t / st.df_r : misval;
-    if (int rc = pollbreak()) {
-        ab_est(0);
-        return rc;
-    }
-    std::vector<double> b(static_cast<size_t>(k));
-    for (int q = 0; q < k; q++) b[static_cast<size_t>(q)] = dd_val(w->b[static_cast<size_t>(q)]);
-    std::vector<double> V = w->V;
+    return regfinish(&st, rob, w->b.data(), w->V, k, cons, nullptr);
+}
+
+static int regvariance(robustdf* rob, s_pa* st, double N, double* b, double* V, int k, int cons, const ivmapdf* map,
+                double Fnone) {
     if (rob->isrobust) {
         resetrobust(rob);
         std::vector<double> x(static_cast<size_t>(k) + 1);
         int rc;
         if (rob->hc2 || rob->hc3) {
             rob->nofactor = 1;
-            rc = reg2score2(rob, b.data(), x.data(), V.data(), k, k, cons);
+            rc = reg2score2(rob, b, x.data(), V, k, k, cons, map);
         } else {
-            rc = reg2score(rob->scorevar, b.data(), k, cons);
+            rc = reg2score(rob->scorevar, b, k, cons);
         }
         if (rc) {
             ab_est(0);
             return rc;
         }
         rob->dfadj = 1;
-        rob->kdf = st.rank;
+        rob->kdf = st->rank;
         rob->nsamp = std::floor(N + 0.5);
         rob->cons = static_cast<u8>(cons);
         rob->k = k - cons;
-        if ((rc = robust(rob, V.data(), k, x.data()))) {
+        if (map) {
+            // The score vectors go through the first-stage coefficients: x-hat_i = G z_i.
+            rob->mapped = 1;
+            rob->mapfirst = map->zfirst;
+            rob->mapend = map->zfirst + map->nz;
+            rob->gammaname = "z'z";
+        }
+        if ((rc = robust(rob, V, k, x.data()))) {
             ab_est(0);
             return rc;
         }
         if (rob->hc2) estval_resave_vcetype("Robust HC2");
         if (rob->hc3) estval_resave_vcetype("Robust HC3");
-        st.df_r = rob->df_r;
-        if (!storestate("VCE", MAT_SYMMETRIC, V.data(), k, k, k)) return ab_est(0);
+        st->df_r = rob->df_r;
+        if (map) {
+            if (void* g = dmfind0("z'z", DM_ESTRESULT)) dmrm(g);
+        }
+        if (!storeestmat("VCE", MAT_SYMMETRIC, V, k, k, k)) return ab_est(0);
     } else if (rob->userscore) {
-        if (int rc = reg2score(rob->scorevar, b.data(), k, cons)) {
+        if (int rc = reg2score(rob->scorevar, b, k, cons)) {
             ab_est(0);
             return rc;
         }
     }
-    if (!storestate("_b", MAT_FULL, b.data(), k, 1, k)) return ab_est(0);
+    if (!storeestmat("_b", MAT_FULL, b, k, 1, k)) return ab_est(0);
     if (rob->isrobust) {
-        if (st.df_m == 0) {
-            st.F = 0;
+        if (st->df_m == 0) {
+            st->F = Fnone;
         } else {
-            std::vector<double> bc(b), Vc(V);
+            std::vector<double> bc(b, b + k), Vc(V, V + static_cast<size_t>(k) * k);
             int r = 0;
             double W = misval;
             if (int rc = tzerocons(&r, &W, -1, k, cons, bc.data(), Vc.data(), k)) {
                 ab_est(0);
                 return rc;
             }
-            st.df_m = r;
-            st.F = (W < misval && st.df_m != 0) ? W / st.df_m : misval;
+            st->df_m = r;
+            st->F = (W < misval && st->df_m != 0) ? W / st->df_m : misval;
         }
     }
-    if ((stp = find_spa(nullptr))) *stp = st;
-    regrslt(&st);
+    return 0;
+}
+
+static int regpost(const s_pa* st, double N, const robustdf* rob, bool iv) {
+    regrslt(st);
     post_weight();
-    double rmse = st.mse < 0 ? misval : std::sqrt(st.mse);
+    double rmse = st->mse < 0 ? misval : std::sqrt(st->mse);
     int rc = 0;
     auto scalar = [&](const char* name, double x) {
         if (!rc) rc = estval_set_scalar(name, x);
@@ -357,28 +365,49 @@ static int reg2(const regoptdf* o, robustdf* rob, regworkdf* w) {
         if (!rc) rc = estval_set_local(name, text);
     };
     scalar("N", std::trunc(N));
-    scalar("df_m", st.df_m);
-    scalar("df_r", st.df_r);
-    scalar("F", st.F);
-    scalar("r2", st.r2);
+    scalar("df_m", st->df_m);
+    scalar("df_r", st->df_r);
+    scalar("F", st->F);
+    scalar("r2", st->r2);
     scalar("rmse", rmse);
-    scalar("mss", st.mss);
-    scalar("rss", st.rss);
-    scalar("r2_a", st.r2_a);
+    scalar("mss", st->mss);
+    scalar("rss", st->rss);
+    scalar("r2_a", st->r2_a);
     if (rob->userscore) local("scorevars", var_name(rob->scorevar));
+    if (iv) {
+        local("predict", "regriv_p");
+        local("model", "iv");
+        return rc;
+    }
     local("estat_cmd", "regress_estat");
     local("model", "ols");
     local("predict", "regres_p");
     double en = std::trunc(N);
     const double ln2pi = std::log(2 * M_PI);
-    if (st.rss < misval && st.rss > 0) scalar("ll", -0.5 * en * (ln2pi + std::log(st.rss / en) + 1));
-    if (cons && st.rss < misval && st.mss < misval && st.rss + st.mss > 0)
-        scalar("ll_0", -0.5 * en * (ln2pi + std::log((st.rss + st.mss) / en) + 1));
+    if (st->rss < misval && st->rss > 0) scalar("ll", -0.5 * en * (ln2pi + std::log(st->rss / en) + 1));
+    if (st->cons && st->rss < misval && st->mss < misval && st->rss + st->mss > 0)
+        scalar("ll_0", -0.5 * en * (ln2pi + std::log((st->rss + st->mss) / en) + 1));
     return rc;
+}
+
+int regfinish(s_pa* st, robustdf* rob, const ddreal* bdd, std::vector<double> V, int k, int cons, const ivmapdf* map) {
+    st->r2_a = (st->r2 < misval && st->df_r > 0) ? 1 - (1 - st->r2) * st->df_t / st->df_r : misval;
+    if (int rc = pollbreak()) {
+        ab_est(0);
+        return rc;
+    }
+    std::vector<double> b(static_cast<size_t>(k));
+    for (int q = 0; q < k; q++) b[static_cast<size_t>(q)] = dd_val(bdd[q]);
+    const double N = st->N;
+    // no slope left: an F of 0 for least squares, missing for instrumental variables
+    if (int rc = regvariance(rob, st, N, b.data(), V.data(), k, cons, map, map ? misval : 0)) return rc;
+    if (s_pa* stp = find_spa(nullptr)) *stp = *st;
+    return regpost(st, N, rob, map != nullptr);
 }
 
 int reg12(regoptdf* opts, robustdf* rob) {
     try {
+        if (nblist) return reg12iv(opts, rob);
         regworkdf w;
         if (int rc = reg1(opts, rob, &w)) return rc;
         return reg2(opts, rob, &w);

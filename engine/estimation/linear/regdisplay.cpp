@@ -82,11 +82,14 @@ static void fline(const s_pa* rec, bool robustlink) {
 
 static double ftailof(const s_pa* rec) { return ftail2(rec->F, rec->df_m, rec->df_r); }
 
-static void topstub(const s_pa* rec) {
+static void topstub(const s_pa* rec, bool iv) {
     c_outlev = 1;
     if (rec->stepwise >= 0) {
         dupblnk(68);
         spout21("(stepwise)");
+    } else if (iv) {
+        newline();
+        spout21("Instrumental variables (2SLS) regression\n");
     }
     newline();
     txt("      Source {c |}       SS       df       MS              Number of obs =");
@@ -108,11 +111,11 @@ static void topstub(const s_pa* rec) {
     newline();
 }
 
-static void rtopstub(const s_pa* rec) {
+static void rtopstub(const s_pa* rec, bool iv) {
     c_outlev = 1;
     newline();
-    spout21("Linear regression");
-    dupblnk(38);
+    spout21(iv ? "Instrumental variables (2SLS) regression" : "Linear regression");
+    dupblnk(iv ? 15 : 38);
     spout21("Number of obs =");
     c_outlev = 0;
     spoutf("%8d\n", static_cast<int>(rec->N));
@@ -226,10 +229,12 @@ static int reg3wrk(int beta, int header, const char* eformlabel, int plus, const
     regrslt(&rec);
     if (s_outlev > 0) return stopflag;
     if (header) {
+        matdf xrx{};
+        bool iv = !anova && matset("xrx", &xrx) != nullptr;  // the instrumental-variables fit leaves "xrx"
         if (cls == 8)
-            rtopstub(&rec);
+            rtopstub(&rec, iv);
         else
-            topstub(&rec);
+            topstub(&rec, iv);
         if (stopflag) return 1;
     }
     mentioncluster();

@@ -1,7 +1,7 @@
 // _regress: least squares with a constant or without, four weight kinds and a conventional,
-// robust, cluster, HC2 or HC3 variance; without a variable list it redisplays the last
-// regression. Syntax:
-//   _regress depvar [regressors] [if] [in] [weight] [, options]
+// robust, cluster, HC2 or HC3 variance, or two-stage least squares with one parenthesised
+// instrument list; without a variable list it redisplays the last regression. Syntax:
+//   _regress depvar [regressors] [(instruments)] [if] [in] [weight] [, options]
 // The word regress is a program of the system directory that hands its line to _regress.
 #include <cstdio>
 #include <cstring>
@@ -67,7 +67,7 @@ static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
     if (o->hascons) o->constant = 1;
     findargn("depname", 3, o->depname, sizeof o->depname, 1);
     if (int rc = robustopts(rob, 2, 1, 5, nullptr)) return rc;
-    if (nblist == 0 && !rob->clustvar) {
+    if (!rob->clustvar) {
         rob->hc2 = static_cast<u8>(findopt("hc2", 3, 0));
         rob->hc3 = static_cast<u8>(findopt("hc3", 3, 0));
         if (rob->hc2 || rob->hc3) rob->isrobust = 1;
@@ -97,9 +97,7 @@ int regress() {
         if (int rc = fitopts(&opts, &rob, show)) return rc;
     if (int rc = chkopt()) return rc;
     if (fit) {
-        // Instrumental variables are not fitted here; a parenthesised list is refused rather
-        // than read as something else.
-        if (nblist > 0) return error(198);
+        if (nblist > 0 && (nblist != 1 || blist[0] < 2)) return error(198);
         if (rob.isrobust && weclause && wgttype == 8) return error(5101);
         if (int rc = setrobust(&rob, 1)) return rc;
         if (int rc = rcpfixvarlist()) return rc;

@@ -50,7 +50,7 @@ assert _rc == 198
 generate fw = 1.5
 capture noisily regress y x [fweight = fw]
 assert _rc == 401
-capture noisily regress y x (g)
+capture noisily regress y x (g) (w)
 assert _rc == 198
 * too few observations, all missing, a constant dependent variable
 capture noisily regress y x in 1

@@ -1,4 +1,4 @@
-// Speed of regress and correlate over a large dataset: OBS observations (default 1,000,000)
+// Speed of regress, regress with instruments (plain and robust) and correlate over a large dataset: OBS observations (default 1,000,000)
 // of y and x, x2..x10 (uniform, y = x + sum of j xj plus uniform noise), each command run through
 // the command loop as typed, output discarded (_regress: the engine alone has no system
 // directory, where the program regress, which hands its line to _regress, lives). Prints one line per benchmark:
@@ -27,12 +27,18 @@ int main(int argc, char** argv) {
     }
     command("generate double y = " + ysum + " + runiform()");
     for (int j = 2; j <= 10; j++) xs += " x" + std::to_string(j);
-    std::vector<double> reg, cor;
+    // Two-stage least squares: x and x2 endogenous, x3 exogenous, x4..x6 excluded instruments.
+    const std::string iv = "_regress y x x2 x3 (x3 x4 x5 x6)";
+    std::vector<double> reg, cor, ivr, ivrob;
     for (int r = 0; r < runs; r++) {
         reg.push_back(timed("_regress y" + xs));
         cor.push_back(timed("correlate" + xs));
+        ivr.push_back(timed(iv));
+        ivrob.push_back(timed(iv + ", robust"));
     }
     show("regress", reg);
     show("correlate", cor);
+    show("ivregress", ivr);
+    show("ivrobust", ivrob);
     return 0;
 }

@@ -144,3 +144,24 @@ assert _rc == 198
 * test after the fit: one restriction, F = t squared
 test x
 assert reldif(r(F), (_b[x]/_se[x])^2) < 1e-12 & r(df_r) == 4
+* standardised coefficients on replay
+regress, beta
+* time-series operators: L.x in both lists is exogenous, x and L.x are different variables
+drop _all
+set obs 8
+generate t = _n
+char _dta[_TStvar] t
+sort t
+generate z = _n
+generate x = cond(_n==1,1.5,cond(_n==2,2.5,cond(_n==3,2,cond(_n==4,4.5,cond(_n==5,5,cond(_n==6,6.5,cond(_n==7,7,9)))))))
+generate y = x + mod(_n,3)
+regress y x L.x (L.x z)
+matrix b0 = e(b)
+generate lx = x[_n-1]
+quietly regress y x lx (lx z)
+matrix b = e(b)
+assert mreldif(b, b0) < 1e-14 & e(N) == 7
+* a list longer than matsize - 2
+quietly set matsize 10
+capture noisily regress y x (z z z z z z z z z z)
+assert _rc == 908

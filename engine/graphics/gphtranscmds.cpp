@@ -33,42 +33,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-// An on/off option: 0 (absent or taken), or 100 for another word.
-int onoffopt(const char* name, int min, u8* field, bool* given = nullptr) {
-    char b[40];
-    findargn(name, min, b, sizeof b, 1);
-    if (!b[0]) return 0;
-    if (std::strcmp(b, "on") == 0) *field = 1;
-    else if (std::strcmp(b, "off") == 0) *field = 0;
-    else return required("on or off");
-    if (given) *given = true;
-    return 0;
-}
-
-// A number option typed as it stands, within lo..hi.
-int numopt(const char* name, int min, double lo, double hi, double* field, bool* given = nullptr) {
-    char b[33];
-    findargasis(name, min, b, sizeof b);
-    if (!b[0]) return 0;
-    std::string t = b;
-    double v;
-    if (int rc = checkdbl(t.c_str(), &v)) return rc;
-    if (int rc = dchkrange(name, v, lo, hi)) return rc;
-    *field = v;
-    if (given) *given = true;
-    return 0;
-}
-
-int intopt(const char* name, int min, int* field) {
-    char b[33];
-    findargasis(name, min, b, sizeof b);
-    if (!b[0]) return 0;
-    int v;
-    if (chkifint(b) || cnvstoi(b, &v)) return invalidint(b);
-    *field = v;
-    return 0;
-}
-
 // "r g b" of a colour option into the pen, all three good or none.
 int set_rgb_color(winpendf* pen, const char* name, const char* text) {
     std::string s = text;
@@ -111,7 +75,7 @@ int scheme_pen_options(gpsstatedf* st) {
     }
     gphptscaledf& m = st->ptmag;
     int all = -1;
-    if (int rc = intopt("symmag_all", 10, &all)) return rc;
+    if (int rc = tropt_int("symmag_all", 10, &all)) return rc;
     if (all != -1) {
         m.all = all;
         for (int* f : {&m.O, &m.o, &m.S, &m.T, &m.d, &m.p, &m.x}) *f = axboc(all, *f, 100);
@@ -120,7 +84,7 @@ int scheme_pen_options(gpsstatedf* st) {
     for (const char* l = letters; *l; l++) {
         std::string name = std::string("symmag_") + *l;
         int v = -1;
-        if (int rc = intopt(name.c_str(), 8, &v)) return rc;
+        if (int rc = tropt_int(name.c_str(), 8, &v)) return rc;
         if (v == -1) continue;
         int* f = *l == 'O' ? &m.O : *l == 'S' ? &m.S : *l == 'T' ? &m.T : *l == 'o' ? &m.o : *l == 'd' ? &m.d
                : *l == 'p' ? &m.p : &m.x;
@@ -148,10 +112,10 @@ int scheme_pen_options(gpsstatedf* st) {
 }
 
 int tr_gph2ps_getopt(gpsstatedf* st) {
-    if (int rc = onoffopt("logo", 4, &st->prlogo)) return rc;
-    if (int rc = onoffopt("cmyk", 4, &st->cmyk)) return rc;
-    if (int rc = onoffopt("korvifonts", 6, &st->korvifonts)) return rc;
-    if (int rc = onoffopt("usegphsize", 6, &st->usegphsize)) return rc;
+    if (int rc = tropt_onoff("logo", 4, &st->prlogo)) return rc;
+    if (int rc = tropt_onoff("cmyk", 4, &st->cmyk)) return rc;
+    if (int rc = tropt_onoff("korvifonts", 6, &st->korvifonts)) return rc;
+    if (int rc = tropt_onoff("usegphsize", 6, &st->usegphsize)) return rc;
     char b[246];
     findargn("fontface", 8, b, 246, 1);
     if (b[0]) copyz(st->fontface, b);
@@ -159,12 +123,12 @@ int tr_gph2ps_getopt(gpsstatedf* st) {
         findargn("pagesize", 8, b, 33, 1);
         if (b[0] && !set_pagei(b, &st->pagesize, &st->pagewidth, &st->pageheight))
             return invalidopt2("pagesize", b);
-        if (int rc = numopt("lmargin", 2, 0, 20, &st->lmargin)) return rc;
-        if (int rc = numopt("tmargin", 2, 0, 20, &st->tmargin)) return rc;
+        if (int rc = tropt_num("lmargin", 2, 0, 20, &st->lmargin)) return rc;
+        if (int rc = tropt_num("tmargin", 2, 0, 20, &st->tmargin)) return rc;
     } else {
         bool given = false;
         u8 preview = 0;
-        if (int rc = onoffopt("preview", 3, &preview, &given)) return rc;
+        if (int rc = tropt_onoff("preview", 3, &preview, &given)) return rc;
         // dorir-wx has no graph window to draw a preview from.
         if (given && preview) {
             keep lev(c_outlev, u8{1});
@@ -172,12 +136,12 @@ int tr_gph2ps_getopt(gpsstatedf* st) {
         }
     }
     bool sized = false;
-    if (int rc = numopt("xsize", 2, 0.5, 20, &st->prefxsize, &sized)) return rc;
-    if (int rc = numopt("ysize", 2, 0.5, 20, &st->prefysize, &sized)) return rc;
+    if (int rc = tropt_num("xsize", 2, 0.5, 20, &st->prefxsize, &sized)) return rc;
+    if (int rc = tropt_num("ysize", 2, 0.5, 20, &st->prefysize, &sized)) return rc;
     if (sized) st->usegphsize = 0;
-    if (int rc = intopt("mag", 3, &st->scale)) return rc;
-    if (int rc = intopt("xmag", 3, &st->xscale)) return rc;
-    if (int rc = intopt("ymag", 3, &st->yscale)) return rc;
+    if (int rc = tropt_int("mag", 3, &st->scale)) return rc;
+    if (int rc = tropt_int("xmag", 3, &st->xscale)) return rc;
+    if (int rc = tropt_int("ymag", 3, &st->yscale)) return rc;
     if (int rc = scheme_pen_options(st)) return rc;
     findargn("orientation", 3, b, 33, 1);
     if (b[0]) {

@@ -34,6 +34,7 @@
 #include "engine/kernel/query.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
+#include "engine/output/help.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
 #include "engine/output/logs.h"

@@ -21,6 +21,7 @@
 #include "engine/base/platform.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
+#include "engine/output/help.h"
 #include "engine/kernel/startup.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"

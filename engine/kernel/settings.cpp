@@ -29,6 +29,7 @@
 #include "engine/kernel/sethandlers.h"
 #include "engine/classes/clssvc.h"
 #include "engine/kernel/settings_standin.h"
+#include "engine/output/help.h"
 #include "engine/kernel/startup.h"
 #include "engine/base/version.h"
 #include "engine/output/kdm.h"

@@ -39,7 +39,6 @@ u8 virtualflg = 0;
 
 // ======== help ==================================================================================
 
-u8 logthehelp = 0;
 
 // ======== dialogs ===============================================================================
 
@@ -54,6 +53,6 @@ void setlinegap(int n) { linegap_value = n; }
 int getlinegap() { return linegap_value; }
 
 // The globals of every stand-in above; a stand-in's names leave this list with it.
-static const resetter reset_here({virtualflg, logthehelp, linegap_value});
+static const resetter reset_here({virtualflg, linegap_value});
 
 }  // namespace dorir

@@ -22,7 +22,6 @@ int clogit_lf() { return notbuilt(); }
 int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
 int dialog_cmd() { return notbuilt(); }
-int usfindhlpalias() { return notbuilt(); }
 int geebeta() { return notbuilt(); }
 int geeucorr() { return notbuilt(); }
 int geercorr() { return notbuilt(); }
@@ -57,7 +56,6 @@ int _exact_msa() { return notbuilt(); }
 int stado() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
-int help(int) { return notbuilt(); }
 int constr() { return notbuilt(); }
 int stcopyfile() { return notbuilt(); }
 int cox2() { return notbuilt(); }
@@ -70,7 +68,6 @@ int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
 int fvdescribe() { return notbuilt(); }
 int xdump() { return notbuilt(); }
-int cmdlookup() { return notbuilt(); }
 int manova() { return notbuilt(); }
 int manovatest() { return notbuilt(); }
 int vuro_vlib() { return notbuilt(); }
@@ -84,7 +81,6 @@ int rotatecmd() { return notbuilt(); }
 int strmdir() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int subwin() { return notbuilt(); }
-int transmap_cmd() { return notbuilt(); }
 int kv_unzipfile_cmd() { return notbuilt(); }
 int stupdate() { return notbuilt(); }
 // view in the terminal program answers that it cannot show anything.

@@ -15,6 +15,7 @@
 #include "engine/graphics/gps.h"
 #include "engine/kernel/settings.h"
 #include "engine/output/spout.h"
+#include "engine/parse/options.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
@@ -83,6 +84,51 @@ std::string get_gname(const char* text) {
     const char *st, *en, *rest;
     if (!parse_quoted_string(s.c_str(), &st, &en, &rest) && st && en && en >= st) return std::string(st, en);
     return s;
+}
+
+// ---- options ----------------------------------------------------------------------------------
+
+int tropt_onoff(const char* name, int min, u8* field, bool* given) {
+    char b[40];
+    findargn(name, min, b, sizeof b, 1);
+    if (!b[0]) return 0;
+    if (std::strcmp(b, "on") == 0) *field = 1;
+    else if (std::strcmp(b, "off") == 0) *field = 0;
+    else return required("on or off");
+    if (given) *given = true;
+    return 0;
+}
+
+int tropt_num(const char* name, int min, double lo, double hi, double* field, bool* given) {
+    char b[33];
+    findargasis(name, min, b, sizeof b);
+    if (!b[0]) return 0;
+    std::string t = b;
+    double v;
+    if (int rc = checkdbl(t.c_str(), &v)) return rc;
+    if (int rc = dchkrange(name, v, lo, hi)) return rc;
+    *field = v;
+    if (given) *given = true;
+    return 0;
+}
+
+int tropt_int(const char* name, int min, int* field) {
+    char b[33];
+    findargasis(name, min, b, sizeof b);
+    if (!b[0]) return 0;
+    int v;
+    if (chkifint(b) || cnvstoi(b, &v)) return invalidint(b);
+    *field = v;
+    return 0;
+}
+
+void tropt_text(const char* name, int min, char* field, int size) {
+    char b[246];
+    findargn(name, min, b, sizeof b, 1);
+    if (!b[0]) return;
+    std::string t = b;
+    if (t.size() > 47) t.resize(47);
+    copyz(field, static_cast<size_t>(size), t);
 }
 
 // ---- rows --------------------------------------------------------------------------------------
@@ -192,6 +238,31 @@ int set_scheme_gph(int* field) {
             return 0;
         }
     return invalidopt2("scheme", t.c_str());
+}
+
+int scheme_code(const std::string& w) {
+    static const struct {
+        const char* word;
+        int min, code;
+    } schemes[] = {{"monochrome", 4, 0}, {"color", 5, 1}, {"custom1", 7, 2}, {"custom2", 7, 3}};
+    for (const auto& s : schemes)
+        if (cmdcmp(w.c_str(), s.word, s.min)) return s.code;
+    return -1;
+}
+
+const char* scheme_word(int scheme) {
+    static const char* const words[] = {"monochrome", "color", "custom1", "custom2"};
+    return scheme >= 0 && scheme <= 3 ? words[scheme] : nullptr;
+}
+
+int set_scheme(int* field) {
+    std::string t = gettok(prsestd);
+    if (t.empty()) return error(198);
+    if (int rc = vereol(1)) return rc;
+    int k = scheme_code(lowerword(t.c_str()));
+    if (k < 0) return invalidopt2("scheme", t.c_str());
+    *field = k;
+    return 0;
 }
 
 int set_ort(int* field) {

@@ -12,6 +12,8 @@ namespace dorir {
 
 // Families of translators: the routine that runs a code and the settings it shows.
 enum trfamily : int {
+    TRF_TEXT,     // a zazi file to plain text (zazi2txt, zazi2log)
+    TRF_PS,       // a zazi file, log or text file to PostScript (zazi2ps, log2ps, txt2ps)
     TRF_GPHPS,    // a graph file to PostScript or EPS (gph2ps, gph2eps)
     TRF_GRAPHPS,  // the graph in memory to PostScript or EPS (Graph2ps, Graph2eps)
 };
@@ -44,6 +46,22 @@ int transerr(int code);
 // The text trimmed of blanks, without the quotes of a quoted string.
 std::string get_gname(const char* text);
 
+// ---- options of the translate command (after parse) ---------------------------------------------
+// Each returns 0 (option absent, or taken into field) or the code of a bad argument; given, when
+// not null, is set when the option was taken.
+// An on/off option: exactly "on" or "off", else the on-or-off message (100).
+int tropt_onoff(const char* name, int min, u8* field, bool* given = nullptr);
+// A number typed as it stands, within lo..hi.
+int tropt_num(const char* name, int min, double lo, double hi, double* field, bool* given = nullptr);
+// An integer typed as it stands; no range.
+int tropt_int(const char* name, int min, int* field);
+// A text of at most 47 characters (the argument may be quoted) into a header field.
+void tropt_text(const char* name, int min, char* field, int size);
+
+// The extension map (transmap): replaces ext, in place, by its mapping; mappings chain in slot
+// order.
+void transmap_get(std::string* ext);
+
 // ---- the translator command's rows and readers ------------------------------------------------
 // One row of a settings table; r(name) = value (and r(name2) = value2 unless name2 is a single
 // blank); returns the Break flag.
@@ -73,6 +91,11 @@ int set_inum(int* field);
 int set_dnum(double* field, const char* name, double min, double max);
 // A graph scheme keyword (blackbg .. custom3), the end of the line.
 int set_scheme_gph(int* field);
+// A text scheme keyword (monochrome, color, custom1, custom2), the end of the line.
+int set_scheme(int* field);
+// The code of a text scheme word (already lower-cased), or -1.
+int scheme_code(const std::string& word);
+const char* scheme_word(int scheme);
 // portrait 0 / landscape 1, the end of the line.
 int set_ort(int* field);
 // A page-size word: letter, legal, executive, a4 set the size; custom keeps it.

@@ -17,6 +17,7 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/shell.h"
 #include "engine/kernel/transl.h"
+#include "engine/kernel/trtextps.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
@@ -53,6 +54,8 @@ std::string printer_command(const char* file) {
 int run(const trentrydf& e, int infd, const std::string& outname, int mode, const std::string& gname, int quiet) {
     gpsstatedf* st = e.eps ? &trgph2eps : &trgph2ps;
     switch (e.family) {
+    case TRF_TEXT: return tr_2text(infd, outname.c_str(), mode, trtext_record(e.code), e.code, quiet);
+    case TRF_PS: return tr_2ps(infd, outname.c_str(), mode, trps_record(e.code), e.code, quiet);
     case TRF_GPHPS: return tr_gph2ps(infd, outname.c_str(), mode, st, quiet);
     case TRF_GRAPHPS: return tr_Graph2ps(gname.c_str(), outname.c_str(), mode, st, quiet);
     }
@@ -95,6 +98,7 @@ int translate_cmd() {
             return errs("@" + inkind + " and translator " + tname + " do not match", 198);
     } else {
         if (inkind.empty() || outkind.empty()) return errs("translator option required", 198);
+        transmap_get(&inkind);
         tname = inkind + "2" + outkind;
     }
     tname = printer_name(tname);
@@ -184,16 +188,20 @@ int translator_cmd() {
     if (cmdcmp(w.c_str(), "query", 1)) {
         if (!*peektok_chr()) return translator_query_all();
         const trentrydf* e = lookup_noisy(&name, &rc);
-        return e ? translator_query_gph(e->eps) : rc;
+        if (!e) return rc;
+        return e->family == TRF_TEXT || e->family == TRF_PS ? translator_query_text(e->code)
+                                                            : translator_query_gph(e->eps);
     }
     if (w == "set") {
         const trentrydf* e = lookup_noisy(&name, &rc);
-        return e ? translator_set_gph(e->eps) : rc;
+        if (!e) return rc;
+        return e->family == TRF_TEXT || e->family == TRF_PS ? translator_set_text(e->code) : translator_set_gph(e->eps);
     }
     if (w == "reset") {
         const trentrydf* e = lookup_noisy(&name, &rc);
         if (!e) return rc;
-        translator_reset_gph(e->eps);
+        if (e->family == TRF_TEXT || e->family == TRF_PS) translator_reset_text(e->code);
+        else translator_reset_gph(e->eps);
         return 0;
     }
     return notalow(w.c_str());

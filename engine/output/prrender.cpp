@@ -1,0 +1,367 @@
+// The page renderers of the text and PostScript translators (prrender.h). Output is gathered
+// in a buffer written out in large pieces; a failed write marks the record, and the
+// translator then keeps its old target.
+#include "engine/output/prrender.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/base/platform.h"
+#include "engine/output/pslogo.h"
+
+namespace dorir {
+
+namespace {
+
+std::string eol() { return std::string(eolchar, static_cast<size_t>(szeolchar)); }
+
+// The pieces of a rendered line: [start, end) and attribute of each, in order.
+template <class F>
+void forpieces(const tpldf* line, F f) {
+    const u8* pieces = tpl_pieces(line);
+    int n = tpl_textlen(line);
+    int col = 0;
+    while (col < n) {
+        u8 attr;
+        int end = tpl_renpiece(pieces, col, &attr);
+        if (end <= col) end = n;
+        f(col, end, attr);
+        col = end;
+    }
+}
+
+// ---- text ------------------------------------------------------------------------------------------
+
+void textflush(trtextdf* r, std::string& s) {
+    if (s.empty() || r->fd < 0) return;
+    dorir_write(r->fd, s.data(), s.size());
+    s.clear();
+}
+
+char widechar(unsigned char c) {
+    if (c == 1 || c == 2 || c == '-') return '-';
+    if (c == 3 || c == 4 || c == '|') return '|';
+    if ((c >= 5 && c <= 8) || c == '+') return '+';
+    return 0;
+}
+
+}  // namespace
+
+int textrenderer(void* rec, const tpldf* line, int code) {
+    auto* r = static_cast<trtextdf*>(rec);
+    std::string s;
+    if (code == PREN_LINE && line) {
+        if (r->lmargin > 0 && !r->lineno) s.append(static_cast<size_t>(r->lmargin), ' ');
+        const char* text = tpl_text(line);
+        forpieces(line, [&](int a, int b, u8 attr) {
+            for (int i = a; i < b; i++) {
+                if (attr & ATTR_WIDE) {
+                    if (char c = widechar(static_cast<unsigned char>(text[i]))) s += c;
+                } else {
+                    s += text[i];
+                }
+            }
+        });
+        s += eol();
+        r->lineno = 0;
+    } else if (code == PREN_CMDNUM && line && r->cmdnumber) {
+        r->lineno = 1;
+        std::string num = tpl_text(line);
+        int n = static_cast<int>(num.size());
+        if (r->lmargin >= n + 1) s.append(static_cast<size_t>(r->lmargin - n), ' ');
+        s += num + " ";
+    }
+    textflush(r, s);
+    return 0;
+}
+
+// ---- PostScript ------------------------------------------------------------------------------------
+
+namespace {
+
+void prwr(trpsdf* r, const std::string& s);
+void prwrn(trpsdf* r, const std::string& s) { prwr(r, s + eol()); }
+
+void psflush(trpsdf* r) {
+    std::string& b = r->out;
+    if (!b.empty() && r->fd >= 0 && dorir_write(r->fd, b.data(), b.size()) != static_cast<long>(b.size()))
+        r->failed = true;
+    b.clear();
+}
+
+void prwr(trpsdf* r, const std::string& s) {
+    std::string& b = r->out;
+    b += s;
+    if (b.size() >= (1 << 16)) psflush(r);
+}
+
+// A number as "%f" writes it.
+std::string ff(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%f", v);
+    return b;
+}
+
+// A PostScript string's contents: parentheses and backslashes escaped, bytes of 128 and above
+// in octal.
+std::string psescape(const char* s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 128) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\%3o", c);
+            out += b;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void definefont(trpsdf* r, const char* font, const char* as) {
+    prwrn(r, std::string("/") + font + " findfont");
+    prwrn(r, "\t\tdup length dict begin");
+    prwrn(r, "\t\t{1 index /FID ne {def} {pop pop} ifelse} forall");
+    prwrn(r, "\t\t/Encoding ISOLatin1Encoding def");
+    prwrn(r, "\t\tcurrentdict");
+    prwrn(r, "end");
+    prwrn(r, std::string("/") + as + " exch definefont pop");
+    prwrn(r, "");
+}
+
+// A box-drawing procedure: its segments in the cell of the current point, as moveto/lineto
+// over x0 xm x1 and y0 ym y1.
+void boxproc(trpsdf* r, const char* name, const char* body) {
+    prwrn(r, std::string("/") + name + " {cp");
+    prwrn(r, "\t/y0 exch def /x0 exch def");
+    prwrn(r, "\t/fsize " + std::to_string(r->fontsize) + " def /fwidth " + ff(0.6) + " def");
+    prwrn(r, "\t/w fsize fwidth mul def");
+    prwrn(r, "\t/xm x0 w 2 div add def /x1 x0 w add def");
+    prwrn(r, "\t/ym y0 w 2 div add def /y1 y0 fsize add def");
+    prwrn(r, std::string("\t") + body);
+    prwrn(r, "\tx1 y0 moveto clear} def");
+    prwrn(r, "");
+}
+
+const char* boxname(unsigned char c) {
+    switch (c) {
+    case '-': return "dash";
+    case '|': return "bar";
+    case '+': return "plus";
+    case 1: return "topt";
+    case 2: return "bott";
+    case 3: return "lt";
+    case 4: return "rt";
+    case 5: return "brc";
+    case 6: return "blc";
+    case 7: return "trc";
+    case 8: return "tlc";
+    default: return nullptr;
+    }
+}
+
+std::string colourproc(const char* name, const winschemedf& p) {
+    return std::string("/") + name + " {" + ff(static_cast<float>(p.pred) / 255.0f) + " " +
+           ff(static_cast<float>(p.pgreen) / 255.0f) + " " + ff(static_cast<float>(p.pblue) / 255.0f) +
+           " setrgbcolor} def";
+}
+
+// The logo of the first page: the word mark two sizes high, the user and project texts ending
+// at the right edge of the text area, the tagline one line below. (The prolog's box procedure
+// "lt" hides the comparison operator of that name, so the larger of two widths is found by
+// subtraction.)
+void logoprocs(trpsdf* r) {
+    prwr(r, pslogo_procs());
+    int right = static_cast<int>(r->lmargin + r->cpl * 0.6 * r->fontsize);
+    std::string user = psescape(r->hdr.user, std::strlen(r->hdr.user));
+    std::string proj = psescape(r->hdr.project, std::strlen(r->hdr.project));
+    prwrn(r, "/Tlogo {");
+    prwrn(r, "\t/tsz exch def /ty exch def /tx exch def");
+    prwrn(r, "\ttx ty tsz Slogo");
+    prwrn(r, "\tgsave");
+    prwrn(r, "\t/Helvetica-Latin1 findfont tsz scalefont setfont 0 setgray");
+    prwrn(r, "\t/uw (User: " + user + ") stringwidth pop def");
+    prwrn(r, "\t/pw (Project: " + proj + ") stringwidth pop def");
+    prwrn(r, "\t/lw (User: ) stringwidth pop (Project: ) stringwidth pop 2 copy sub 0 gt {pop} {exch pop} ifelse def");
+    prwrn(r, "\t/vw (" + user + ") stringwidth pop (" + proj + ") stringwidth pop 2 copy sub 0 gt {pop} {exch pop} ifelse def");
+    prwrn(r, "\t/vx " + std::to_string(right) + " vw sub def");
+    if (r->hdr.user[0]) prwrn(r, "\tvx (User: ) stringwidth pop sub ty moveto (User: " + user + ") show");
+    if (r->hdr.project[0])
+        prwrn(r, "\tvx (Project: ) stringwidth pop sub ty tsz sub moveto (Project: " + proj + ") show");
+    prwrn(r, "\t/Helvetica-Bold findfont tsz scalefont setfont");
+    prwrn(r, std::string("\ttx ty tsz sub moveto (") + psescape(pren_logo_lines()[3], 31) + ") show");
+    prwrn(r, "\tgrestore");
+    prwrn(r, "} def");
+    prwrn(r, "");
+}
+
+void beginjob(trpsdf* r) {
+    r->pagenumber = 1;
+    r->begun = true;
+    prwrn(r, "%!PS-Adobe-2.0");
+    prwrn(r, "%% This is a Dorir generated postscript file");
+    prwrn(r, "%%Pages: (atend)");
+    prwrn(r, ff(r->linewidth) + " setlinewidth");
+    prwrn(r, "");
+    prwrn(r, "/cp {currentpoint} def");
+    prwrn(r, "");
+    definefont(r, "Helvetica", "Helvetica-Latin1");
+    definefont(r, "Courier", "Courier-Latin1");
+    definefont(r, "Courier-Oblique", "Courier-Oblique-Latin1");
+    definefont(r, "Courier-Bold", "Courier-Bold-Latin1");
+    definefont(r, "Courier-BoldOblique", "Courier-BoldOblique-Latin1");
+    std::string fs = std::to_string(r->fontsize);
+    prwrn(r, "/reg {/Courier-Latin1 findfont " + fs + " scalefont setfont } def");
+    prwrn(r, "/it {/Courier-Oblique-Latin1 findfont " + fs + " scalefont setfont } def");
+    prwrn(r, "/bf {/Courier-Bold-Latin1 findfont " + fs + " scalefont setfont} def");
+    prwrn(r, "/bfit {/Courier-BoldOblique-Latin1 findfont " + fs + " scalefont setfont} def");
+    prwrn(r, "");
+    prwrn(r, "/line {" + fs + " mul} def");
+    prwrn(r, "/nextline {cp exch pop 1 line sub " + std::to_string(static_cast<int>(r->lmargin)) +
+                 " exch moveto clear} def");
+    prwrn(r, "");
+    boxproc(r, "dash", "x0 ym moveto x1 ym lineto");
+    boxproc(r, "uldash", "x0 y0 fsize 0.08 mul sub moveto x1 y0 fsize 0.08 mul sub lineto");
+    prwrn(r, "/bs {clear cp exch " + fs + " " + ff(0.6) + " mul sub exch moveto clear} def");
+    prwrn(r, "");
+    boxproc(r, "plus", "x0 ym moveto x1 ym lineto xm y0 moveto xm y1 lineto");
+    boxproc(r, "lt", "xm y1 moveto xm y0 lineto xm ym moveto x1 ym lineto");
+    boxproc(r, "rt", "xm y0 moveto xm y1 lineto xm ym moveto x0 ym lineto");
+    boxproc(r, "bott", "x0 ym moveto x1 ym lineto xm ym moveto xm y1 lineto");
+    boxproc(r, "blc", "xm y1 moveto xm ym lineto x1 ym lineto");
+    boxproc(r, "brc", "xm y1 moveto xm ym lineto x0 ym lineto");
+    boxproc(r, "topt", "x0 ym moveto x1 ym lineto xm ym moveto xm y0 lineto");
+    boxproc(r, "tlc", "xm y0 moveto xm ym lineto x1 ym lineto");
+    boxproc(r, "trc", "x0 ym moveto xm ym lineto xm y0 lineto");
+    boxproc(r, "bar", "xm y0 moveto xm y1 lineto");
+    if (r->logo) logoprocs(r);
+    prwrn(r, colourproc("error", r->pens[4]));
+    prwrn(r, colourproc("standard", r->pens[2]));
+    prwrn(r, colourproc("link", r->pens[6]));
+    prwrn(r, colourproc("results", r->pens[1]));
+    prwrn(r, colourproc("input", r->pens[5]));
+    prwrn(r, colourproc("hilite", r->pens[7]));
+    prwrn(r, "");
+}
+
+void pagehead(trpsdf* r, const tpldf* header) {
+    if (!r->begun) beginjob(r);
+    prwrn(r, "newpath");
+    prwrn(r, "%%Page: Page " + std::to_string(r->pagenumber));
+    prwrn(r, ff(r->linewidth) + " setlinewidth");
+    int lm = static_cast<int>(r->lmargin);
+    prwrn(r, std::to_string(lm) + " " + std::to_string(static_cast<int>(r->fontsize * r->lpp + r->tmargin + r->bmargin)) +
+                 " 2 line sub moveto");
+    if (r->header && header)
+        prwrn(r, "reg (" + psescape(tpl_text(header), static_cast<size_t>(tpl_textlen(header))) + ") show");
+    prwrn(r, std::to_string(lm) + " " + std::to_string(static_cast<int>(r->fontsize * r->lpp + r->bmargin)) +
+                 " 1 line sub moveto");
+    if (r->logo) {
+        prwrn(r, "cp " + std::to_string(r->fontsize) + " Tlogo nextline nextline");
+        r->linecount += 3;
+        r->logo = 0;
+    }
+    r->inpage = true;
+}
+
+void endpage(trpsdf* r) {
+    prwrn(r, "stroke showpage");
+    r->pagenumber++;
+    r->inpage = false;
+    r->linecount = 0;
+}
+
+// The lines a page holds when the print job does not page: the page's own height.
+int physlines(const trpsdf* r) {
+    int n = r->fontsize > 0 ? static_cast<int>((r->pageheight * 72 - r->tmargin - r->bmargin) / r->fontsize) : 1;
+    return n > 0 ? n : 1;
+}
+
+// Without paging the renderer begins and ends its pages itself, so every line stands on a page.
+void ensurepage(trpsdf* r) {
+    if (!r->begun) beginjob(r);
+    if (!r->inpage) pagehead(r, nullptr);
+}
+
+void completejob(trpsdf* r, const tpldf* line) {
+    ensurepage(r);
+    const char* text = tpl_text(line);
+    std::string s;
+    forpieces(line, [&](int a, int b, u8 attr) {
+        if (attr & ATTR_WIDE) {
+            for (int i = a; i < b; i++)
+                if (const char* n = boxname(static_cast<unsigned char>(text[i]))) s += std::string(n) + " ";
+            return;
+        }
+        int colour = attr & ATTR_COLOR;
+        static const char* const cnames[8] = {nullptr, "results ", "standard ", nullptr,
+                                              "error ", "input ",   "link ",     "hilite "};
+        if (cnames[colour]) s += cnames[colour];
+        const winschemedf& pen = r->pens[colour == 0 || colour == 3 ? 3 : colour];
+        int font = attr & ATTR_FONT;
+        if (font == 0x08) s += pen.bold ? "bf " : "it ";
+        else if (font == 0x10) s += "bf ";
+        else s += pen.bold ? "bf " : "reg ";
+        s += "(" + psescape(text + a, static_cast<size_t>(b - a)) + ") show ";
+        if ((attr & ATTR_UL) || pen.ul) {
+            for (int i = a; i < b; i++) s += "bs ";
+            s += "clear cp stroke moveto cp newpath moveto clear cp " + std::to_string(r->fontsize) +
+                 " .05 mul setlinewidth moveto ";
+            for (int i = a; i < b; i++) s += "uldash ";
+            s += "clear cp stroke moveto clear cp newpath moveto cp " + ff(r->linewidth) +
+                 " setlinewidth stroke moveto ";
+        }
+    });
+    prwrn(r, s + " nextline");
+    if (r->lpp == 0 && ++r->linecount >= physlines(r)) endpage(r);
+}
+
+}  // namespace
+
+int psrenderer(void* rec, const tpldf* line, int code) {
+    auto* r = static_cast<trpsdf*>(rec);
+    r->linewidth = 0.5;
+    switch (code) {
+    case PREN_BEGINJOB: beginjob(r); break;
+    case PREN_PAGEHEAD: pagehead(r, line); break;
+    case PREN_LINE:
+        if (line) completejob(r, line);
+        break;
+    case PREN_CMDNUM:
+        if (r->cmdnumber && line) {
+            ensurepage(r);
+            prwrn(r, "cp cp exch " + std::to_string(static_cast<int>(r->fontsize * 0.6 * 2)) +
+                         " sub exch moveto standard reg (" + psescape(tpl_text(line), static_cast<size_t>(tpl_textlen(line))) +
+                         ") show moveto");
+        }
+        break;
+    case PREN_ENDPAGE:
+        if (r->inpage) endpage(r);
+        break;
+    case PREN_ENDJOB:
+        if (!r->begun) break;
+        if (r->inpage) endpage(r);
+        prwrn(r, "%%Trailer");
+        prwrn(r, "%%Pages: " + std::to_string(r->pagenumber - 1));
+        prwrn(r, "%%EOF");
+        psflush(r);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+void ps_emptydocument(trpsdf* r) {
+    if (r->begun) return;
+    psrenderer(r, nullptr, PREN_BEGINJOB);
+    pagehead(r, nullptr);
+    psrenderer(r, nullptr, PREN_ENDPAGE);
+    psrenderer(r, nullptr, PREN_ENDJOB);
+}
+
+}  // namespace dorir

@@ -67,7 +67,6 @@ int fdasave() { return notbuilt(); }
 int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
 int fvdescribe() { return notbuilt(); }
-int xdump() { return notbuilt(); }
 int manova() { return notbuilt(); }
 int manovatest() { return notbuilt(); }
 int vuro_vlib() { return notbuilt(); }
@@ -93,6 +92,5 @@ int stcreatemenu() { return notbuilt(); }
 int xmlsave() { return notbuilt(); }
 int xmluse() { return notbuilt(); }
 int kv_zipfile_cmd() { return notbuilt(); }
-int logtrans(int, int) { return notbuilt(); }
 
 }  // namespace dorir

@@ -314,21 +314,6 @@ int tr_2ps_getopt(trpsdf* c, int code) {
     return chkrange("fontsize", c->fontsize, 1, 255);
 }
 
-// Feeds the input through the stream in blocks of 512 bytes; 0, the Break flag, or 692.
-int feed(int infd, kdmdf* kdm, bool raw) {
-    char state;
-    kdmsend_genascii_begin(&state, kdm);
-    char block[512];
-    while (true) {
-        long n = dorir_read(infd, block, sizeof block);
-        if (n < 0) return error(692);
-        if (n == 0) return 0;
-        if (stopflag) return stopflag;
-        if (raw) kdmsend_genascii_raw(&state, kdm, block, static_cast<int>(n));
-        else kdmsend_genascii(&state, kdm, block, static_cast<int>(n));
-    }
-}
-
 }  // namespace
 
 // ---- the translations ----------------------------------------------------------------------------
@@ -346,7 +331,8 @@ int tr_2text(int infd, const char* outname, int mode, const trtextdf* rec, int c
     pinfodf job;
     job.hdr = copy.hdr;
     pren_setup(kdm, &job, textrenderer, &copy, copy.linesize, copy.pagelines, copy.lmargin, 0, copy.logo);
-    int rc = feed(infd, kdm, false);
+    int rc = kdm_feedfd(kdm, infd, false);
+    if (rc < 0) rc = error(692);
     kdmclose(kdm);
     pren_close(&job);
     if (rc) return rc;
@@ -380,7 +366,8 @@ int tr_2ps(int infd, const char* outname, int mode, const trpsdf* rec, int code,
     copy.cpl = job.llen;
     copy.lpp = job.plen;
     copy.hdr = job.hdr;
-    int rc = feed(infd, kdm, code != 3);
+    int rc = kdm_feedfd(kdm, infd, code != 3);
+    if (rc < 0) rc = error(692);
     kdmclose(kdm);
     pren_close(&job);
     if (rc) return rc;

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+
 namespace dorir {
 
 namespace {
@@ -200,6 +203,24 @@ void sendbufferedlines(pinfodf* job) {
 }  // namespace
 
 const char* const* pren_logo_lines() { return logo_lines; }
+
+int kdm_feedfd(kdmdf* kdm, int fd, bool raw) {
+    char state;
+    kdmsend_genascii_begin(&state, kdm);
+    char block[512];
+    char last = '\n';
+    while (true) {
+        if (stopflag) return stopflag;
+        long n = dorir_read(fd, block, sizeof block);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        last = block[n - 1];
+        if (raw) kdmsend_genascii_raw(&state, kdm, block, static_cast<int>(n));
+        else kdmsend_genascii(&state, kdm, block, static_cast<int>(n));
+    }
+    if (last != '\n' && last != '\r') kdmsend_genascii(&state, kdm, "\n", 1);
+    return 0;
+}
 
 void pren_setup(kdmdf* source, pinfodf* job, prenrtn rpren, void* user, int llen, int plen, int left, int top,
                 u8 dologo) {

@@ -67,6 +67,11 @@ int gen_pren(void* job, const tpldf* line, int code);
 // Puts the job to sleep and closes its private stream.
 void pren_close(pinfodf* job);
 
+// Feeds a file through the stream in blocks of 512 bytes as generic text (zazi, or shown as it
+// stands with raw), CR, LF and CR LF ending lines; a last line without its end is ended. 0, the
+// Break flag, or -1 when a read fails.
+int kdm_feedfd(kdmdf* kdm, int fd, bool raw);
+
 // The text logo block's four lines (31 characters each): three of word mark, the tagline.
 const char* const* pren_logo_lines();
 

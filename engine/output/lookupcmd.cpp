@@ -32,7 +32,7 @@ namespace {
 constexpr int LU_LINE = 383;      // characters of a keyword-file line
 constexpr int LU_FIELD = 78;      // characters kept of e, t, o, a and c
 constexpr int LU_WORDS = 20;      // words of a word list
-constexpr const char* FAQ_ADDRESS = "https://www.dorir.org/faqs/";
+constexpr const char* FAQ_ADDRESS = "https://www.dorir.org/faqs";
 
 struct luword {
     std::string text;  // the word, lower case
@@ -509,7 +509,10 @@ int mycmdlookup() {
         if (using_[0]) {
             std::string path;
             if (!std::strchr(using_, '/')) {
-                if (!srchado(using_, "key", 1, &path)) return fierr(601, (std::string(using_) + ".key").c_str());
+                // A name of the ado path's folders, with or without its suffix.
+                std::string base = using_;
+                if (base.size() > 4 && base.compare(base.size() - 4, 4, ".key") == 0) base.resize(base.size() - 4);
+                if (!srchado(base.c_str(), "key", 1, &path)) return fierr(601, (base + ".key").c_str());
             } else {
                 copyz(filesp, using_);
                 dflttype("key");
@@ -535,8 +538,8 @@ int mycmdlookup() {
     }
     keep lev(c_outlev, u8{1});
     spout21("\n(end of search)\n");
-    retval_set_scalar("matches", static_cast<double>(st.matches));
-    retval_set_scalar("entries", static_cast<double>(st.entries));
+    retval_reset_scalar("matches", static_cast<double>(st.matches));
+    retval_reset_scalar("entries", static_cast<double>(st.entries));
     return 0;
 }
 

@@ -343,6 +343,41 @@ class EditorTest(unittest.TestCase):
         self.assertNotIn(b"46\r\n", s.out)
         self.assertEqual(s.finish(), 0)
 
+    def test_help_backs_up(self):
+        """help shows its text page by page; b at --more-- shows the page before the one on the
+        screen again, then paging goes on forward from there; q stops."""
+        s = self.start("helpback")
+        with open(os.path.join(s.dir, "longhelp.kvhlp"), "w") as f:
+            f.write("{zazi}\n" + "".join("hl%d\n" % i for i in range(1, 121)))
+        s.run("set more on")
+
+        def page():
+            at = len(s.out)
+            self.assertTrue(s.read(rb"--more--"), s.out[-500:])
+            return [int(n) for n in re.findall(rb"hl(\d+)\r\n", s.out[at:])]
+
+        s.send(b"help longhelp" + ENTER, 0)
+        p1 = page()
+        s.send(b" ", 0)
+        p2 = page()
+        s.send(b" ", 0)
+        p3 = page()
+        self.assertEqual(p1 + p2 + p3, list(range(1, p3[-1] + 1)))
+        # b: two empty lines, then the page before the one on the screen.
+        s.send(b"b", 0)
+        back = page()
+        self.assertEqual(back, list(range(back[0], back[0] + len(back))))
+        self.assertLessEqual(back[0], p2[0])
+        self.assertGreater(back[0], 1)
+        self.assertLess(back[-1], p3[-1])
+        # Paging goes on forward from there; q stops the help.
+        s.send(b" ", 0)
+        self.assertEqual(page()[0], back[-1] + 1)
+        s.send(b"q", 0)
+        s.prompt()
+        self.assertNotIn(b"hl120\r\n", s.out)
+        self.assertEqual(s.finish(), 0)
+
     def test_terminal_restored(self):
         """Raw mode while the editor runs; the terminal's own settings and the keypad back at
         exit."""

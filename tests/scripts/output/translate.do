@@ -24,7 +24,7 @@ type topic.txt
 translate sample.zazi s1.ps, header(off)
 type s1.ps
 * the colour scheme, fonts and escapes; a log and a text file are shown as they stand
-translate sample.zazi s2.ps, header(off) logo(off) scheme(color) user(me (x)) projecttext(p\q)
+translate sample.zazi s2.ps, header(off) scheme(color) user("me (x)") projecttext(p\q)
 type s2.ps
 translate sample.log s3.ps, header(off)
 type s3.ps

@@ -235,3 +235,6 @@ echo "maximum-likelihood estimators"
 echo
 echo "analysis of variance"
 "$top/bench/run_anova.sh"
+
+echo
+"$top/bench/run_textout.sh"

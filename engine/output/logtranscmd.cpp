@@ -98,9 +98,7 @@ std::string bq(const ltstate* st, const std::string& macro) { return st->book ? 
 // One run of count line-drawing characters of one code.
 std::string sendchars(const ltstate* st, unsigned char code, int count) {
     if (st->kind != LT_TEXMAN) {
-        char c = code == 1 || code == 2 || code == '-' ? '-'
-               : code == 3 || code == 4 || code == '|' ? '|'
-               : (code >= 5 && code <= 8) || code == '+' ? '+' : 0;
+        char c = box_ascii(code);
         return c ? std::string(static_cast<size_t>(count), c) : "";
     }
     if (code == '-') return count == 1 ? bq(st, "{\\DASH}") : bq(st, "\\HLI{" + std::to_string(count) + "}");
@@ -135,19 +133,6 @@ std::string dowidechars(const ltstate* st, const char* s, int n) {
     return o;
 }
 
-template <class F>
-void forpieces(const tpldf* line, F f) {
-    const u8* pieces = tpl_pieces(line);
-    int n = tpl_textlen(line);
-    int col = 0;
-    while (col < n) {
-        u8 attr;
-        int end = tpl_renpiece(pieces, col, &attr);
-        if (end <= col) end = n;
-        f(col, end, attr);
-        col = end;
-    }
-}
 
 int texmanren(void* user, const tpldf* line, int code) {
     auto* st = static_cast<ltstate*>(user);
@@ -158,7 +143,7 @@ int texmanren(void* user, const tpldf* line, int code) {
     }
     const char* text = tpl_text(line);
     std::string o;
-    forpieces(line, [&](int a, int b, u8 attr) {
+    tpl_forpieces(line, [&](int a, int b, u8 attr) {
         if (attr & ATTR_WIDE) {
             o += dowidechars(st, text + a, b - a);
             return;
@@ -188,7 +173,7 @@ int htmlren(void* user, const tpldf* line, int code) {
         return 0;
     }
     const char* text = tpl_text(line);
-    forpieces(line, [&](int a, int b, u8 attr) {
+    tpl_forpieces(line, [&](int a, int b, u8 attr) {
         bool anchor = false;
         if (st->kind == LT_WEBHTML) {
             int idx, kind;

@@ -72,6 +72,29 @@ void pren_close(pinfodf* job);
 // Break flag, or -1 when a read fails.
 int kdm_feedfd(kdmdf* kdm, int fd, bool raw);
 
+// The plain character a line-drawing code is written as in text: - | or +; 0 for no code.
+inline char box_ascii(unsigned char c) {
+    if (c == 1 || c == 2 || c == '-') return '-';
+    if (c == 3 || c == 4 || c == '|') return '|';
+    if ((c >= 5 && c <= 8) || c == '+') return '+';
+    return 0;
+}
+
+// Calls f(start, end, attribute) for each piece of a rendered line, in order.
+template <class F>
+void tpl_forpieces(const tpldf* line, F f) {
+    const u8* pieces = tpl_pieces(line);
+    int n = tpl_textlen(line);
+    int col = 0;
+    while (col < n) {
+        u8 attr;
+        int end = tpl_renpiece(pieces, col, &attr);
+        if (end <= col) end = n;
+        f(col, end, attr);
+        col = end;
+    }
+}
+
 // The text logo block's four lines (31 characters each): three of word mark, the tagline.
 const char* const* pren_logo_lines();
 

@@ -16,20 +16,6 @@ namespace {
 
 std::string eol() { return std::string(eolchar, static_cast<size_t>(szeolchar)); }
 
-// The pieces of a rendered line: [start, end) and attribute of each, in order.
-template <class F>
-void forpieces(const tpldf* line, F f) {
-    const u8* pieces = tpl_pieces(line);
-    int n = tpl_textlen(line);
-    int col = 0;
-    while (col < n) {
-        u8 attr;
-        int end = tpl_renpiece(pieces, col, &attr);
-        if (end <= col) end = n;
-        f(col, end, attr);
-        col = end;
-    }
-}
 
 // ---- text ------------------------------------------------------------------------------------------
 
@@ -39,12 +25,6 @@ void textflush(trtextdf* r, std::string& s) {
     s.clear();
 }
 
-char widechar(unsigned char c) {
-    if (c == 1 || c == 2 || c == '-') return '-';
-    if (c == 3 || c == 4 || c == '|') return '|';
-    if ((c >= 5 && c <= 8) || c == '+') return '+';
-    return 0;
-}
 
 }  // namespace
 
@@ -54,10 +34,10 @@ int textrenderer(void* rec, const tpldf* line, int code) {
     if (code == PREN_LINE && line) {
         if (r->lmargin > 0 && !r->lineno) s.append(static_cast<size_t>(r->lmargin), ' ');
         const char* text = tpl_text(line);
-        forpieces(line, [&](int a, int b, u8 attr) {
+        tpl_forpieces(line, [&](int a, int b, u8 attr) {
             for (int i = a; i < b; i++) {
                 if (attr & ATTR_WIDE) {
-                    if (char c = widechar(static_cast<unsigned char>(text[i]))) s += c;
+                    if (char c = box_ascii(static_cast<unsigned char>(text[i]))) s += c;
                 } else {
                     s += text[i];
                 }
@@ -292,7 +272,7 @@ void completejob(trpsdf* r, const tpldf* line) {
     ensurepage(r);
     const char* text = tpl_text(line);
     std::string s;
-    forpieces(line, [&](int a, int b, u8 attr) {
+    tpl_forpieces(line, [&](int a, int b, u8 attr) {
         if (attr & ATTR_WIDE) {
             for (int i = a; i < b; i++)
                 if (const char* n = boxname(static_cast<unsigned char>(text[i]))) s += std::string(n) + " ";

@@ -304,6 +304,51 @@ cmd("natscale", "nice axis values", "{cmd:_natscale} {it:#min} {it:#max} {it:#n}
 cmd("tsnatscale", "nice time axis values", "{cmd:_tsnatscale} {it:#min} {it:#max} {it:#n}",
     "Returns round axis labels for a time axis.")
 cmd("repart", "split a string", "{cmd:_repart} {it:text}", "Splits a text into parts (used by programs).")
+cmd("probit", "probit regression",
+    "{cmd:probit} {it:depvar} [{it:indepvars}] " + IFIN + " [{it:weight}] [{cmd:,} {it:options}]",
+    "Fits a probit model of a binary outcome by maximum likelihood.",
+    [("{opt noconstant}", "fits no intercept."), ("{opt robust}", "robust standard errors."),
+     ("{opt level(#)}", "the confidence level of the intervals.")], "binary outcome maximum-likelihood")
+cmd("logit", "logistic regression",
+    "{cmd:logit} {it:depvar} [{it:indepvars}] " + IFIN + " [{it:weight}] [{cmd:,} {it:options}]",
+    "Fits a logistic model of a binary outcome by maximum likelihood.",
+    [("{opt noconstant}", "fits no intercept."), ("{opt robust}", "robust standard errors."),
+     ("{opt level(#)}", "the confidence level of the intervals.")], "logistic binary outcome maximum-likelihood")
+cmd("oprobit", "ordered probit regression",
+    "{cmd:oprobit} {it:depvar} [{it:indepvars}] " + IFIN + " [{it:weight}] [{cmd:,} {it:options}]",
+    "Fits an ordered probit model of an outcome with ordered categories, with its cut points.",
+    [("{opt robust}", "robust standard errors."), ("{opt level(#)}", "the confidence level of the intervals.")],
+    "ordered categories ordinal")
+cmd("ologit", "ordered logistic regression",
+    "{cmd:ologit} {it:depvar} [{it:indepvars}] " + IFIN + " [{it:weight}] [{cmd:,} {it:options}]",
+    "Fits an ordered logistic model of an outcome with ordered categories, with its cut points.",
+    [("{opt robust}", "robust standard errors."), ("{opt level(#)}", "the confidence level of the intervals.")],
+    "ordered categories ordinal logistic")
+cmd("tobit", "censored regression",
+    "{cmd:tobit} {it:depvar} [{it:indepvars}] " + IFIN + " [{it:weight}]{cmd:,} {opt ll(#)} {opt ul(#)} [{it:options}]",
+    "Fits a linear model of an outcome censored from below, above or both, by maximum likelihood.",
+    [("{opt ll(#)}", "the lower censoring limit."), ("{opt ul(#)}", "the upper censoring limit.")],
+    "censored limits")
+cmd("cnreg", "censored-normal regression",
+    "{cmd:cnreg} {it:depvar} [{it:indepvars}] " + IFIN + " [{it:weight}]{cmd:,} {opt c:ensored(varname)}",
+    "Fits a linear model whose observations are each censored as a variable tells: -1 from below, 1 from above, 0 not.",
+    [("{opt censored(varname)}", "the variable that tells the censoring; required.")], "censored")
+cmd("mleval", "maximum-likelihood evaluator utilities",
+    ["{cmd:mleval} {it:newvar} {cmd:=} {it:vecname} [{cmd:,} {opt eq(#)}]",
+     "{cmd:mlsum} {it:scalarname} {cmd:=} {it:exp} " + IFIN,
+     "{cmd:mlvecsum} {it:scalarname} {it:rowvecname} {cmd:=} {it:exp} [{cmd:,} {opt eq(#)}]",
+     "{cmd:mlmatsum} {it:scalarname} {it:matrixname} {cmd:=} {it:exp} [{cmd:,} {opt eq(#)}]",
+     "{cmd:mlmatbysum} {it:scalarname} {it:matrixname} {it:varname_a} {it:varname_b} [{cmd:,} {opt by(varname)}]"],
+    "Helpers of likelihood evaluators: the linear prediction of an equation, and sums of the "
+    "log likelihood, its gradient and its Hessian over the estimation sample.", keys="likelihood evaluator")
+cmd("probit_internal", "binary models (built-in)", "{cmd:_probit} ...", "The built-in part of {help probit}.")
+cmd("logit_internal", "logistic model (built-in)", "{cmd:_logit} ...", "The built-in part of {help logit}.")
+cmd("oprobit_internal", "ordered models (built-in)", "{cmd:_oprobit} ...", "The built-in part of {help oprobit}.")
+cmd("ologit_internal", "ordered logistic model (built-in)", "{cmd:_ologit} ...", "The built-in part of {help ologit}.")
+cmd("tobit_internal", "censored models (built-in)", "{cmd:_tobit} ...", "The built-in part of {help tobit}.")
+cmd("cnreg_internal", "censored-normal model (built-in)", "{cmd:_cnreg} ...", "The built-in part of {help cnreg}.")
+cmd("mlmatbysum_internal", "panel Hessian sums (built-in)", "{cmd:_mlmatbysum} ...",
+    "The built-in part of {help mleval:mlmatbysum}.")
 # ---- programming ----------------------------------------------------------------------------------
 cmd("program", "define programs",
     ["{cmd:program} [{cmd:define}] {it:name} [{cmd:,} {opt rclass} {opt eclass} {opt sclass} {opt byable(recall|onecall)}]",
@@ -543,7 +588,10 @@ ALIASES = {
     "_asis": "asis", "_gedi": "gedi", "_predict": "predict_internal", "_regress": "regress_internal",
     "_test": "test_internal", "_estimates": "estimates_internal", "_label": "label_internal",
     "_merge": "merge_internal", "_move": "move", "_return": "return_internal",
-    "_findhlpalias": "findhlpalias", "_parse": "parse_internal", "post": "post", "adopath": "sysdir",
+    "_findhlpalias": "findhlpalias", "mlsum": "mleval", "mlvecsum": "mleval", "mlmatsum": "mleval",
+    "mlmatbysum": "mleval", "_probit": "probit_internal", "_logit": "logit_internal",
+    "_oprobit": "oprobit_internal", "_ologit": "ologit_internal", "_tobit": "tobit_internal",
+    "_cnreg": "cnreg_internal", "_mlmatbysum": "mlmatbysum_internal", "_parse": "parse_internal", "post": "post", "adopath": "sysdir",
 }
 
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -195,4 +198,45 @@ TEST(HelpTopics, ConvertedToFileNames) {
     };
     for (const auto& c : cases) EXPECT_EQ(scpy(c.topic, 99), c.file) << c.topic;
     EXPECT_EQ(scpy("abcdefgh", 5), "abcd");
+}
+
+namespace {
+
+int keeptext(void* user, const tpldf* line, int code) {
+    if (code == KDMRTN_LINE) static_cast<std::vector<std::string>*>(user)->push_back(tpl_text(line));
+    return 0;
+}
+
+}  // namespace
+
+TEST(HelpFiles, EveryShippedFileIsZaziThatRenders) {
+    // Each help file of the system directory begins with the zazi header line, and rendered as
+    // help is rendered leaves no directive standing as text (a malformed one would).
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(std::string(DORIR_SYSDIR_DEFAULT) + "ado/base")) {
+        if (e.path().extension() != ".kvhlp") continue;
+        files++;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.compare(0, 7, "{zazi}\n"), 0) << e.path();
+        std::vector<std::string> lines;
+        kdmdf* k = kdmopen();
+        kdmset_user(k, keeptext, &lines);
+        kdmset_maxwidth(k, 79);
+        kdmsend(k, "{k6hlp}\n", 8);
+        std::string::size_type at = 0;
+        while (at < text.size()) {
+            auto nl = text.find('\n', at);
+            std::string l = text.substr(at, nl - at + 1);
+            kdmsend(k, l.c_str(), static_cast<int>(l.size()));
+            at = nl + 1;
+        }
+        kdmclose(k);
+        EXPECT_FALSE(lines.empty()) << e.path();
+        for (const std::string& l : lines)
+            for (const char* d : {"{p", "{cmd", "{it", "{opt", "{title", "{hline", "{help", "{res", "{txt", "{*"})
+                EXPECT_EQ(l.find(d), std::string::npos) << e.path() << ": " << l;
+    }
+    EXPECT_GT(files, 100);
 }

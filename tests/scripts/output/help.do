@@ -37,3 +37,6 @@ return list
 capture noisily _findhlpalias nosuch
 capture noisily _findhlpalias
 capture noisily _findhlpalias a b
+* the system's keyword file has a record for each help file
+search hexdump
+search reg, nodetail

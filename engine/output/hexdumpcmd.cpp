@@ -200,28 +200,32 @@ void setminmax(analysisdf* a, i64 len) {
 int analyze(bytesrc* s, i64 to, analysisdf* a) {
     i64 off = 0, len = 0;
     int p = -1;
-    long counter = 0;
     while (off < to) {
-        int b = bufgetc(s);
-        if (b == -2) return 691;
-        if (b < 0) break;
-        a->counts[b]++;
-        if (b == '\n') {
-            if (p == '\r') a->pairs++;
-            setminmax(a, len);
-            len = 0;
-        } else if (p == '\r') {
-            setminmax(a, len);
-            len = 1;
-        } else {
-            len++;
+        // Whole blocks at a time: the first byte through bufgetc, the rest straight from the block.
+        int first = bufgetc(s);
+        if (first == -2) return 691;
+        if (first < 0) break;
+        s->pos--;
+        i64 n = std::min<i64>(s->len - s->pos, to - off);
+        const u8* q = s->block + s->pos;
+        for (i64 i = 0; i < n; i++) {
+            int b = q[i];
+            a->counts[b]++;
+            if (b == '\n') {
+                if (p == '\r') a->pairs++;
+                setminmax(a, len);
+                len = 0;
+            } else if (p == '\r') {
+                setminmax(a, len);
+                len = 1;
+            } else {
+                len++;
+            }
+            p = b;
         }
-        p = b;
-        off++;
-        if (++counter >= 65536) {
-            counter = 0;
-            if (stopflag) return 1;
-        }
+        s->pos += static_cast<long>(n);
+        off += n;
+        if (stopflag) return 1;
     }
     if (p == '\r') {
         setminmax(a, len);

@@ -108,3 +108,21 @@ session("gprefs query custom1\n" -q)
 expect("background_color |   1   0   0" "pen 0 from a short list")
 expect("pen2_color |   3 255   0" "pen 2 from a short list")
 expect("pen3_color | 255  20  30" "pen 3's red as the scheme starts, untouched by a short list")
+
+# The text and PostScript translators and the extension map are kept too: settings, a custom
+# colour and a mapping come back in the next run; a short colour list changes only its first
+# pens, and a stored margin that is no number leaves the default.
+session("translator set zazi2ps lmargin 2.5\ntranslator set zazi2ps cust2_link_color 1 2 3\ntranslator set zazi2txt headertext \"My header\"\ntransmap define abc zazi\n" -q)
+session("translator query zazi2ps\ntranslator query zazi2txt\ntransmap query\n" -q)
+expect("lmargin | 2.50" "a PostScript margin in the next run")
+expect("cust2_link_color |   1   2   3" "a custom colour in the next run")
+expect("headertext | My header" "a header text in the next run")
+expect(".abc               .zazi" "a mapping in the next run")
+file(READ ${rc} stored)
+string(REGEX REPLACE "trkdml2ps cust2_red [0-9,]*" "trkdml2ps cust2_red 7,8," stored "${stored}")
+string(REGEX REPLACE "trkdml2ps lmargin [0-9.]*" "trkdml2ps lmargin abc" stored "${stored}")
+file(WRITE ${rc} "${stored}")
+session("translator query zazi2ps\n" -q)
+expect("cust2_result_color |   8   0   0" "pen 1's red from a short list")
+expect("cust2_error_color | 255   0   0" "pen 4 untouched by a short list")
+expect("lmargin | 1.00" "a margin that is no number")

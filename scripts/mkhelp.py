@@ -554,6 +554,22 @@ cmd("gprefs", "graph preferences", ["{cmd:gprefs query}", "{cmd:gprefs set} ..."
     "Shows and sets the preferences of graph output.", keys="graph preferences")
 cmd("serset", "data sets of graphs", "{cmd:serset} {it:subcommand} ...",
     "Creates and uses sersets: copies of variables kept for drawing graphs.", keys="graph")
+cmd("graph7", "the old graph command",
+    "{cmd:graph7} " + V + " " + IFIN + " [{cmd:,} {it:type} {it:options}]",
+    "Draws a graph of the older kind: a two-way scatter by default, or a one-way, matrix, box, "
+    "bar, pie, star or histogram graph; the graph goes into the graph record, from where "
+    "{cmd:translate} writes it. {cmd:graph} is the same under version control before 8.",
+    [("{opt saving(filename)}", "also saves the graph file."),
+     ("{opt twoway} {opt oneway} {opt matrix} {opt box} {opt bar} {opt pie} {opt star} {opt histogram}",
+      "the type of graph.")], "graph plot old scatter histogram")
+cmd("plot", "a text-mode plot",
+    "{cmd:plot} {it:yvar1} [{it:yvar2} [{it:yvar3}]] {it:xvar} " + IFIN + " [{cmd:,} {opt c:olumns(#)} {opt l:ines(#)}]",
+    "Draws a scatter plot of the variables with characters in the results.",
+    [("{opt columns(#)}", "the width of the plot."), ("{opt lines(#)}", "the height of the plot.")],
+    "plot scatter text")
+cmd("gph", "graph file primitives", "{cmd:gph} {it:subcommand} ...",
+    "Opens a graph file and draws into it with lines, text, boxes and points (under version "
+    "control before 8).", keys="graph")
 cmd("asis", "replay a graph file", "{cmd:_asis use} " + FN,
     "Replays an as-is graph file into the graph record.")
 cmd("gedi", "graph editor", "{cmd:_gedi} ...", "The graph editor's commands; without graph windows they do nothing.")
@@ -588,7 +604,7 @@ ALIASES = {
     "_asis": "asis", "_gedi": "gedi", "_predict": "predict_internal", "_regress": "regress_internal",
     "_test": "test_internal", "_estimates": "estimates_internal", "_label": "label_internal",
     "_merge": "merge_internal", "_move": "move", "_return": "return_internal",
-    "_findhlpalias": "findhlpalias", "mlsum": "mleval", "mlvecsum": "mleval", "mlmatsum": "mleval",
+    "_findhlpalias": "findhlpalias", "graph": "graph7", "gr7": "graph7", "mlsum": "mleval", "mlvecsum": "mleval", "mlmatsum": "mleval",
     "mlmatbysum": "mleval", "_probit": "probit_internal", "_logit": "logit_internal",
     "_oprobit": "oprobit_internal", "_ologit": "ologit_internal", "_tobit": "tobit_internal",
     "_cnreg": "cnreg_internal", "_mlmatbysum": "mlmatbysum_internal", "_parse": "parse_internal", "post": "post", "adopath": "sysdir",

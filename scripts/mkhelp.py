@@ -252,6 +252,14 @@ cmd("regress", "linear regression",
     "Fits a linear model by least squares and shows the coefficient table.",
     [("{opt noconstant}", "fits no intercept."), ("{opt robust}", "robust (sandwich) standard errors."),
      ("{opt level(#)}", "the confidence level of the intervals.")], "reg-ress linear least-squares ols")
+cmd("anova", "analysis of variance",
+    "{cmd:anova} {it:depvar} {it:termlist} " + IFIN + " [{it:weight}] [{cmd:,} {it:options}]",
+    "Fits an analysis-of-variance model of categorical terms, their interactions ({cmd:a*b}) and "
+    "nested terms ({cmd:a|b}), and shows the table of sums of squares with the F test of each term.",
+    [("{opt continuous(varlist)}", "terms that are continuous, not categorical."),
+     ("{opt repeated(varlist)}", "repeated-measures variables."),
+     ("{opt partial}", "partial sums of squares (the default)."), ("{opt sequential}", "sequential sums of squares."),
+     ("{opt regress}", "shows the regression table instead.")], "anova variance factorial")
 cmd("predict", "predictions after estimation",
     "{cmd:predict} [{it:type}] {it:newvar} " + IFIN + " [{cmd:,} {it:statistic}]",
     "Creates a variable of predictions or residuals from the last estimation.",

@@ -265,6 +265,10 @@ cmd("predict", "predictions after estimation",
     "Creates a variable of predictions or residuals from the last estimation.",
     [("{opt xb}", "the linear prediction (the default)."), ("{opt residuals}", "the residuals."),
      ("{opt stdp}", "the standard error of the prediction.")], "fitted residuals")
+cmd("regriv_p", "predictions after instrumental-variables regression",
+    "{cmd:predict} [{it:type}] {it:newvar} " + IFIN + " [{cmd:,} {it:statistic}]",
+    "The program {cmd:predict} runs after {cmd:regress} with an instrument list: the linear "
+    "prediction, residuals and standard errors of the two-stage fit.", keys="instrumental-variables predict")
 cmd("test", "tests of coefficients",
     "{cmd:test} {it:exp} {cmd:=} {it:exp} [{cmd:,} {opt accum}]",
     "Wald tests of linear hypotheses about the coefficients of the last estimation.",

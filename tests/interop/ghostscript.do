@@ -159,12 +159,19 @@ graph7 x, box
 file write maps "box " %21.15g (r(ay)) " " %21.15g (r(by)) " 0 0" _n
 translate @Graph ogbox.eps
 drop in 11
-graph7 up down x, matrix
+generate hundreds = 100 * x
+generate neg = -x
+graph7 up hundreds neg, matrix
 translate @Graph ogmatrix.eps
 graph7 up down, star
 translate @Graph ogstar.eps
 graph7 up down, oneway
 translate @Graph ogoneway.eps
+* three y variables and no key option: a key of three entries
+generate up2 = 2 * x
+generate up3 = 3 * x
+graph7 up up2 up3 x
+translate @Graph ogkey.eps
 * labels with braces, parentheses and backslashes reach the page as text
 label define lb 0 "a{b}c" 1 "p(q)\r"
 generate g = _n > 5

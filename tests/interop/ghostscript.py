@@ -182,7 +182,7 @@ def markers(name, ys):
 
 
 images = {n: render(n + ".eps") for n in ("ogup", "ogupmem", "ogdown", "ogusing", "oghist", "ogpie", "ogbar",
-                                          "ogbox", "ogmatrix", "ogstar", "ogoneway", "oglabels")}
+                                          "ogbox", "ogmatrix", "ogstar", "ogoneway", "oglabels", "ogkey")}
 up, down = images["ogup"], images["ogdown"]
 if up and down:
     rising, falling = markers("up", range(1, 11)), markers("down", range(10, 0, -1))
@@ -258,6 +258,26 @@ if images["ogpie"]:
     right = any(px[(h - 1 - y) * w + x] < 128 for y in range(h) for x in range(2 * w // 3, w))
     if not (left and right):
         fail("ogpie.eps: no pie or no legend")
+# The key of three y variables: two entries side by side on the top line, the third below the
+# first.
+def textat(name, text, kind="Stxt"):
+    """(x, y) of every text line of the file that shows text (kind: Stxtc centred only)."""
+    return [tuple(int(v) for v in l.split()[:2]) for l in lines(name) if f" ({text}) {kind}" in l]
+
+
+keys = [textat("ogkey.eps", f" {v}") for v in ("up", "up2", "up3")]
+if any(len(k) != 1 for k in keys):
+    fail(f"ogkey.eps: key entries {keys!r}")
+else:
+    (x1, y1), (x2, y2), (x3, y3) = (k[0] for k in keys)
+    if not (y1 == y2 and y3 < y1 and x3 == x1 and x2 > x1):
+        fail(f"ogkey.eps: key entries at {keys!r}")
+# The matrix of three variables: the labels of columns 0 and 2 at the bottom, of column 1 at
+# the top (hundreds runs from 100 to 1000, neg from -10 to -1; x labels are centred).
+lows = [y for t in ("1", "10", "-10", "-1") for _, y in textat("ogmatrix.eps", t, "Stxtc")]
+highs = [y for t in ("100", "1000") for _, y in textat("ogmatrix.eps", t, "Stxtc")]
+if len(lows) != 4 or len(highs) != 2 or max(lows) >= min(highs):
+    fail(f"ogmatrix.eps: column labels at {lows!r} and {highs!r}")
 texts = [l for l in lines("oglabels.eps") if l.endswith("Stxtl")]
 for want in (r"(a{b}c) Stxtl", r"(p\(q\)\\r) Stxtl"):
     if not any(l.endswith(want) for l in texts):

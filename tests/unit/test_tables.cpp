@@ -308,7 +308,18 @@ TEST(FisherExact, EnumerationAgreesWithAnIndependentOne) {
             ASSERT_EQ(fet(&t), 0);
             p = rv("p_exact");
         } else {
-            ASSERT_EQ(fexact(&t, &p), 0);
+            // The enumeration on any table; the network where no margin is 0.
+            tbcounts u = t;
+            double lower, upper;
+            int side;
+            ASSERT_EQ(fet_u(&u, &p, &lower, &upper, &side), 0);
+            bool zero = false;
+            for (int i = 0; i < t.r; i++) zero |= t.at(i, t.c) == 0;
+            for (int j = 0; j < t.c; j++) zero |= t.at(t.r, j) == 0;
+            if (!zero) {
+                ASSERT_EQ(fexact(&t, 1, 1), 0);
+                EXPECT_NEAR(rv("p_exact"), want, 1e-12 * want + 1e-15) << cells.size() << "x" << cells[0].size();
+            }
         }
         EXPECT_NEAR(p, want, 1e-12 * want + 1e-15) << cells.size() << "x" << cells[0].size();
     }
@@ -350,9 +361,8 @@ TEST(FisherExact, MoreThanEightyColumnsIs149) {
     t.v.assign(static_cast<size_t>(TB_MAXROWS + 1) * TB_STRIDE, 0);
     t.r = 81;
     t.c = 2;
-    double p = 0;
     testkit::printed();
-    EXPECT_EQ(fexact(&t, &p), 149);
+    EXPECT_EQ(fexact(&t, 1, 0), 149);
     const datakit::Lines out = testkit::printed();
     EXPECT_EQ(datakit::joined(out), "exceeded the maximum dimension, 80, for Fisher's exact test");
 }

@@ -5,8 +5,9 @@
 // A table's log score is Σ_j [ln c_j! − Σ_i ln n_ij!] (each column term at least 0) and its
 // probability exp(score − [ln N! − Σ_i ln r_i!]). Scores within a relative 2^-47 of the
 // observed one count as ties. For a 2 × 2 table the one-sided probability of the observed side
-// is kept too. Larger tables go through the same enumeration; their count of tables grows fast
-// with the margins, and Break stops it.
+// is kept too. tabulate sends only 2 × 2 tables here (larger ones go to the network algorithm,
+// fenet.cpp); the enumeration works for any table of at most 80 columns and is the tests'
+// oracle for the network.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -107,8 +108,8 @@ int tabenum(tbcounts* t, int k0, std::vector<i64>* remv, bool first) {
     return k;
 }
 
-// The enumeration: the two-sided probability and, for a 2 × 2 table, the two tail sums and the
-// side of the observed table (-1 lower, 1 upper, 0 both). 0 or the Break code.
+}  // namespace
+
 int fet_u(tbcounts* t, double* p, double* lower, double* upper, int* side) {
     const i64 a = t->at(0, 0);
     const double L0 = lclcomb(&t->v[static_cast<size_t>(t->c)], t->r, TB_STRIDE);
@@ -135,8 +136,6 @@ int fet_u(tbcounts* t, double* p, double* lower, double* upper, int* side) {
     return stopflag;
 }
 
-}  // namespace
-
 int fet(tbcounts* t) {
     double p, lower, upper;
     int side = 0;
@@ -148,32 +147,6 @@ int fet(tbcounts* t) {
     usresult[14] = p1;
     retval_set_scalar("p1_exact", p1);
     tab2prl("1-sided Fisher's exact", 0, -1, 3, misval, p1);
-    return stopflag;
-}
-
-int fexact(tbcounts* t, double* p) {
-    if (std::max(t->r, t->c) > TB_MAXCOLS) {
-        tbendl();
-        c_outlev = 3;
-        spout21("exceeded the maximum dimension, 80, for Fisher's exact test\n");
-        return 149;
-    }
-    if (t->r > t->c) {
-        // Transposed in place, margins included, so that no row holds more than 80 entries.
-        const int r = t->r, c = t->c;
-        tbcounts u;
-        u.v.assign(t->v.size(), 0);
-        u.r = c;
-        u.c = r;
-        for (int i = 0; i <= r; i++)
-            for (int j = 0; j <= c; j++) u.at(j, i) = t->at(i, j);
-        *t = std::move(u);
-    }
-    double lower, upper;
-    int side = 0;
-    if (int rc = fet_u(t, p, &lower, &upper, &side)) return rc;
-    usresult[8] = *p;
-    retval_set_scalar("p_exact", *p);
     return stopflag;
 }
 

@@ -284,7 +284,10 @@ int tab2_u(u8* flag, int linesize) {
     double pexact = misval;
     if (o.exact && g.r >= 2 && g.c >= 2 && !(g.r == 2 && g.c == 2)) {
         tbcounts t = whole();
-        if (t.r >= 2 && t.c >= 2 && !(t.r == 2 && t.c == 2)) exactrc = fexact(&t, &pexact);
+        if (t.r >= 2 && t.c >= 2 && !(t.r == 2 && t.c == 2)) {
+            exactrc = fexact(&t, o.exact, o.nolog);
+            pexact = usresult[8];
+        }
     }
     if (o.items)
         if (int rc = drawtable(g, rows, cols, ro, co, o, linesize)) return rc;

@@ -1,6 +1,7 @@
 // Tests and measures of association of a two-way table of whole counts: Pearson's and the
-// likelihood-ratio chi-squared, Cramér's V, gamma, Kendall's tau-b, and Fisher's exact test by
-// complete enumeration; and the statistic line they and the exact tests print.
+// likelihood-ratio chi-squared, Cramér's V, gamma, Kendall's tau-b, and Fisher's exact test (by
+// complete enumeration for 2 × 2 tables, by the network algorithm for larger ones); and the
+// statistic line they and the exact tests print.
 #pragma once
 #include <vector>
 
@@ -52,8 +53,16 @@ void tab2prl(const char* label, int len, int df, int kind, double value, double 
 // Fisher's exact test of a 2 × 2 table by enumeration: posts and prints the two-sided and the
 // one-sided probability. The cells are rewritten (the totals are not). 0 or the Break code.
 int fet(tbcounts* t);
-// Fisher's exact test of a larger table (at most 80 rows and columns, else 149 after its
-// message): the probability into *p. The table may be transposed. 0, 149 or the Break code.
-int fexact(tbcounts* t, double* p);
+// The enumeration behind fet, for any table of at most 80 columns: the two-sided probability
+// and, for a 2 × 2 table, the two tail sums and the side of the observed table (-1 lower,
+// 1 upper, 0 both). Nothing is posted or printed. 0 or the Break code.
+int fet_u(tbcounts* t, double* p, double* lower, double* upper, int* side);
+// Fisher's exact test of a table larger than 2 × 2 by the network algorithm (fenet.cpp), with
+// the workspace factor kmem of exact(#) and the stage log unless nolog: the probability into
+// r(p_exact) and old-style slot 8, nothing printed after the log. The table may be transposed
+// (the buffer must have room for max(r, c) + 1 rows). 0, or 149 (more than 80 rows or columns,
+// before anything is allocated), 909, 910, 1400 after their messages, 2001 (a zero margin) or
+// the Break code.
+int fexact(tbcounts* t, int kmem, int nolog);
 
 }  // namespace dorir

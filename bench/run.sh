@@ -4,7 +4,7 @@
 # their ratios (Dorir / R; below 1 means Dorir is faster). Then the distribution functions and
 # random variates beside R's, the string, date and regular-expression functions the same way,
 # save and use of a dataset file beside R's haven (write_dta version 10, read_dta) on the same
-# data, and the other benchmarks.
+# data, and the other benchmarks (Fisher's exact test on r x c tables beside fisher.test last).
 #   bench/run.sh            10 million observations (1 million for dates), 7 runs (5 for the
 #                           distributions, 3 for the dataset file)
 #   N=1000000 ND=100000 RUNS=5 DISTRUNS=3 DTARUNS=3 bench/run.sh
@@ -238,3 +238,6 @@ echo "analysis of variance"
 
 echo
 "$top/bench/run_textout.sh"
+
+echo
+"$top/bench/run_fexact.sh"

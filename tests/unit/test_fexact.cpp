@@ -167,9 +167,9 @@ TEST(FexactStore, KeysEncodeDigitsAndRefuseOverflow) {
 // Every record of a node's past-path tree: (value, count), in order of value.
 void inorder(const festpdf* p, std::vector<std::pair<double, u64>>* out) {
     if (!p) return;
-    inorder(p->smaller, out);
+    inorder(p->sub[FE_SMALLER], out);
     out->emplace_back(p->value, p->count);
-    inorder(p->greater, out);
+    inorder(p->sub[FE_GREATER], out);
 }
 
 std::vector<std::pair<double, u64>> records(fectx& x, u64 key) {
@@ -264,7 +264,7 @@ TEST(FexactStore, PoolsHoldTenBlocksPerUnitOfExact) {
         for (int i = 0; i < FE_PERSTP + 2; i++) {
             festpdf* rec;
             ASSERT_EQ(feNstp(&x, &rec), 0);
-            ASSERT_TRUE(rec->value == 0 && rec->count == 0 && !rec->greater && !rec->smaller);
+            ASSERT_TRUE(rec->value == 0 && rec->count == 0 && !rec->sub[0] && !rec->sub[1]);
         }
         EXPECT_EQ(x.memstp[0].curblk, 1);
         feFree(&x);

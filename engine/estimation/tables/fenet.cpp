@@ -14,6 +14,7 @@
 // exact rational p-values to LRE ≥ 12 on the reference tables of tests/unit/data/fisherref.txt.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <new>
 
 #include "engine/base/errors.h"
@@ -53,35 +54,59 @@ struct fenetdf {
     explicit fenetdf(fectx& x_) : x(x_) {}
 };
 
+// exp(x) as stexp gives it (0 below −709) for the terms of the p-value, inline: the walks call
+// it once per counted record.
+inline double feexp(double x) {
+    if (x > 709) return misval;
+    return x < -709 ? 0 : std::exp(x);
+}
+
+// One poll tick of a visited record: the event pump gets its turn every poll_rate ticks in the
+// window-system program; the terminal program only tests Break.
+inline int fetick() { return dorir_console ? stopflag : pollbreak(); }
+
 // Walks the mother's past-path tree for one daughter, in pre-order: the record, its greater
 // subtree, then its smaller subtree. An explicit stack keeps a long chain of records (lengths
-// met in order) from deepening the machine stack.
+// met in order) from deepening the machine stack; empty subtrees are never pushed.
 int feTraverse(fenetdf& s, int e, u64 key, int bounded, double arc, double weight, double lp, double sp) {
-    std::vector<festpdf*>& stack = s.x.walk;
-    stack.clear();
-    stack.push_back(s.tree);
-    while (!stack.empty()) {
-        festpdf* rec = stack.back();
-        stack.pop_back();
-        if (!rec) continue;
-        if (int rc = pollbreak()) return rc;
+    // The stack is the context's buffer, grown when full; its end is kept in a local.
+    std::vector<festpdf*>& buf = s.x.walk;
+    if (buf.empty()) buf.resize(64);
+    size_t n = 0;
+    fenodedf* node = nullptr;  // the daughter, once a length has been merged into it
+    const double obs = s.obs, dro = s.dro;
+    double sum = s.acc.s, err = s.acc.e;  // the compensated p-value, kept in registers here
+    int rc = 0;
+    auto push = [&](festpdf* p) {
+        if (!p) return;
+        if (n == buf.size()) buf.resize(2 * n);
+        buf[n++] = p;
+    };
+    push(s.tree);
+    while (n > 0) {
+        festpdf* rec = buf[--n];
+        if ((rc = fetick())) break;
         const double t = arc + rec->value;
-        if (s.obs > lp + t) {
+        if (obs > lp + t) {
             // Every completion is less probable than the observed table.
-            s.acc.add(stexp(t + weight - s.dro) * static_cast<double>(rec->count));
-            stack.push_back(rec->smaller);
-            stack.push_back(rec->greater);
+            const double x = feexp(t + weight - dro) * static_cast<double>(rec->count), old = sum;
+            sum = old + x;
+            accumerr(&err, &sum, &old, x);
+            push(rec->sub[FE_SMALLER]);
+            push(rec->sub[FE_GREATER]);
         } else if (e <= 1) {
             // A complete path no less probable: so are this record's greater lengths.
-            stack.push_back(rec->smaller);
+            push(rec->sub[FE_SMALLER]);
         } else {
-            if (!bounded || s.obs > sp + t)
-                if (int rc = feAdd(&s.x, key, rec->count, t)) return rc;
-            stack.push_back(rec->smaller);
-            stack.push_back(rec->greater);
+            if (!bounded || obs > sp + t)
+                if ((rc = feAddAt(&s.x, &node, key, rec->count, t))) break;
+            push(rec->sub[FE_SMALLER]);
+            push(rec->sub[FE_GREATER]);
         }
     }
-    return 0;
+    s.acc.s = sum;
+    s.acc.e = err;
+    return rc;
 }
 
 // Chooses the daughter's row total w[d] (its cell in the current column is v[d] − w[d]); arc

@@ -115,7 +115,7 @@ int feAlloc(fectx* x, int n) {
         x->lgma1.assign(static_cast<size_t>(n) + 10, 0.0);
         x->pathtab.assign(FE_BUCKETS, nullptr);
         for (int g = 0; g < 2; g++) x->nodetab[g].assign(FE_BUCKETS, nullptr);
-        x->walk.reserve(256);
+        x->walk.assign(256, nullptr);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
@@ -187,7 +187,7 @@ int feNnode(fectx* x, fenodedf** rec) {
 
 int feNstp(fectx* x, festpdf** rec) {
     if (int rc = take(x, &x->memstp[x->daughter()], rec)) return rc;
-    **rec = festpdf{0.0, 0, nullptr, nullptr};
+    **rec = festpdf{0.0, 0, {nullptr, nullptr}};
     return 0;
 }
 
@@ -238,8 +238,14 @@ int feLookupPath(fectx* x, u64 key, fepathdf** rec) {
 }
 
 int feAdd(fectx* x, u64 key, u64 count, double value) {
-    fenodedf* node;
-    if (int rc = feLookup(x, key, &node)) return rc;
+    fenodedf* node = nullptr;
+    return feAddAt(x, &node, key, count, value);
+}
+
+int feAddAt(fectx* x, fenodedf** at, u64 key, u64 count, double value) {
+    if (!*at)
+        if (int rc = feLookup(x, key, at)) return rc;
+    fenodedf* node = *at;
     if (node->key == FE_EMPTY) {
         festpdf* rec;
         if (int rc = feNstp(x, &rec)) return rc;
@@ -251,17 +257,21 @@ int feAdd(fectx* x, u64 key, u64 count, double value) {
         return 0;
     }
     festpdf* p = node->root;
+    const double eps = x->eps;
     for (;;) {
+        // One value when |diff| / |p->value| < eps (|diff| < eps near 0); multiplied out, so
+        // that the walk down a deep tree pays no division a step.
         const double diff = p->value - value;
         const double mag = std::fabs(p->value);
-        const double rel = mag > eps_stdouble ? std::fabs(diff) / mag : std::fabs(diff);
-        if (rel < x->eps) {
+        if (std::fabs(diff) < (mag > eps_stdouble ? eps * mag : eps)) {
             u64 sum;
             if (__builtin_add_overflow(p->count, count, &sum)) return femsg(1400, "integer overflow due to large frequencies\n");
             p->count = sum;
             return 0;
         }
-        festpdf** next = diff < 0 ? &p->greater : &p->smaller;
+        festpdf** next;
+        if (diff < 0) next = &p->sub[FE_GREATER];
+        else next = &p->sub[FE_SMALLER];
         if (!*next) {
             festpdf* rec;
             if (int rc = feNstp(x, &rec)) return rc;

@@ -29,9 +29,7 @@ int gllamm_fl() { return notbuilt(); }
 int gllamm_ord() { return notbuilt(); }
 int gllamm_lnu() { return notbuilt(); }
 int gllamm_nom() { return notbuilt(); }
-int huber() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
-int robustus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int svy() { return notbuilt(); }
 int xtrenormal() { return notbuilt(); }
@@ -56,7 +54,6 @@ int _exact_msa() { return notbuilt(); }
 int stado() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
-int constr() { return notbuilt(); }
 int stcopyfile() { return notbuilt(); }
 int cox2() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }

@@ -12,11 +12,13 @@
 #include "engine/data/memory.h"
 #include "engine/data/objnames.h"
 #include "engine/data/vartype.h"
+#include "engine/estimation/framework/constraint.h"
 #include "engine/expr/expr.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/version.h"
 #include "engine/matrix/estsvc.h"
@@ -389,6 +391,42 @@ int matdirforretval(int level, int kind) {
 
 // ---- the dispatcher -----------------------------------------------------------------------------
 
+// matrix dispCns [, r]: shows the constraint matrix of the last estimation, or with r returns
+// its rows as r(cns1), r(cns2), ... and their count as r(k).
+static int userdicns() {
+    std::string opts = wheretok();
+    noptn = 0;
+    opable = 0;
+    if (opts.find_first_not_of(' ') != std::string::npos) {
+        settok(opts.data());
+        gettok(prseopt);
+        if (std::strcmp(token, ",") != 0) return error(198);
+        if (int rc = proption()) return rc;
+    }
+    const int r = findopt("r", 1, 0);
+    if (int rc = chkopt()) return rc;
+    const int cls = leclass();
+    if (!(cls == 6 || cls == 7 || (cls != 0 && lastest == 10))) return error(301);
+    keep<int> kind(dynmattype, DM_ESTRESULT);
+    return diconstr(lastest, r != 0);
+}
+
+// matrix makeCns [list]: builds the constraint matrix of the last estimation from the numbered
+// constraints (or a user matrix); a failure leaves no constraint matrix.
+static int usermkcns() {
+    const int cls = leclass();
+    if (cls != 6 && cls != 7) return error(301);
+    std::string text = wheretok();
+    keep<int> est(lastest, lastest);
+    keep<u8> estop(lastest_op, lastest_op);
+    keep<int> kind(dynmattype, DM_ESTRESULT);
+    if (void* p = dmfind0("Cns", DM_ESTRESULT)) dmrm(p);
+    int rc = mkconstr(lastest, text);
+    if (rc)
+        if (void* p = dmfind0("Cns", DM_ESTRESULT)) dmrm(p);
+    return rc;
+}
+
 static int notbuiltsub(const char* word) {
     c_outlev = 3;
     spoutf("unrecognized command:  matrix %s\n", word);
@@ -417,14 +455,14 @@ static int matif2_u() {
     if (cmdcmp(s, "coleq", 4)) return matrcnam(1, 1);
     if (cmdcmp(s, "colnames", 4)) return matrcnam(0, 1);
     if (cmdcmp(s, "dir", 1)) return matdir();
-    if (cmdcmp(s, "dispCns", 7)) return notbuiltsub("dispCns");
+    if (cmdcmp(s, "dispCns", 7)) return userdicns();
     if (cmdcmp(s, "dissimilarity", 3)) return notbuiltsub("dissimilarity");
     if (cmdcmp(s, "drop", 4)) return matdrop();
     if (cmdcmp(s, "eigenvalues", 8)) return geigen_v();
     if (cmdcmp(s, "list", 1)) return matlist();
     if (cmdcmp(s, "glsaccum", 4)) return glsaccum();
     if (cmdcmp(s, "opaccum", 7)) return opaccum();
-    if (cmdcmp(s, "makeCns", 6)) return notbuiltsub("makeCns");
+    if (cmdcmp(s, "makeCns", 6)) return usermkcns();
     if (cmdcmp(s, "mlout", 4)) return matout();
     if (cmdcmp(s, "post", 4)) return mlpost();
     if (cmdcmp(s, "roweq", 4)) return matrcnam(1, 0);

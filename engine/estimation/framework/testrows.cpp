@@ -107,14 +107,16 @@ static std::string coefname(const testdf* rec, int j) {
 }
 
 static int dspconst(const testdf* rec, const rowsdf& rows) {
-    if (rec->blankline) {
+    if (rec->blankline && !rec->lines) {
         c_outlev = 1;
         newline();
     }
     for (size_t i = 0; i < rows.size(); i++) {
-        c_outlev = 1;
-        spoutf(" (%2d) ", static_cast<int>(i + 1));
-        c_outlev = 0;
+        if (!rec->lines) {
+            c_outlev = 1;
+            spoutf(" (%2d) ", static_cast<int>(i + 1));
+            c_outlev = 0;
+        }
         std::string line;
         bool first = true;
         for (int j = 0; j < rec->K; j++) {
@@ -130,6 +132,10 @@ static int dspconst(const testdf* rec, const rowsdf& rows) {
             first = false;
         }
         line += "= " + strtrim(sreforms("%9.0g", rows[i][static_cast<size_t>(rec->K)]));
+        if (rec->lines) {
+            rec->lines->push_back(strtrim(line));
+            continue;
+        }
         spout21(line.c_str());
         newline();
         if (int rc = pollbreak()) return rc;

@@ -4,6 +4,7 @@
 // columns ("Rr" for test); shown as readable equations; and the Wald test of the rows.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/base/base.h"
 
@@ -25,6 +26,7 @@ struct testdf {
     u8 common = 0;               // equations compared on their common names only
     u8 constant = 0;             // "_cons" takes part in the whole-equation forms
     u8 blankline = 1;            // a blank line before the display
+    std::vector<std::string>* lines = nullptr;  // when set, the shown rows go here, not to the screen
 };
 
 // The syntax form of a hypothesis text (after "==" became "="): 1 an equation, 2 a list, 3 a

@@ -1,0 +1,80 @@
+// Design-based robust variance of models with one or more equations: V = D M D from one score
+// variable per equation, with strata, primary sampling units (PSUs or clusters), a finite-
+// population correction (fpc), a subpopulation, the small-sample constant m ("minus") and
+// weights of every kind, and on request the variance under simple random sampling (SRS).
+// The accumulation routines, the change test of the walks over sorted observations and the
+// fpc checks serve every design-based variance.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/base/base.h"
+
+namespace dorir {
+
+// The control record of one computation.
+struct robsvydf {
+    int neq = 1;                  // equations, one score variable each
+    int k = 0;                    // coefficients: the order of D and V
+    int vkind = 5;                // where D lives: 5 e(V), 9 a user matrix
+    int minus = 1;                // the small-sample constant m
+    int strata = 0, psu = 0, fpc = 0, subpop = 0;  // design variables; 0 none
+    std::vector<int> scorevars;   // per equation
+    std::vector<int> eqrange;     // per equation: first and last coefficient (inclusive)
+    std::vector<int> xvars;       // per coefficient: the variable multiplying the score; 0 a constant
+    std::string vname;            // name of D ("VCE" or the user matrix)
+    std::string vsrsname;         // user matrix receiving the SRS variance
+    u8 fatal = 1;                 // too few observations and single units are errors (else V = 0)
+    u8 srssubpop = 0;             // SRS variance from the subpopulation's counts
+    u8 psunamed = 1;              // messages say "PSU" (0: "cluster")
+    u8 vsrs = 0;                  // also the SRS variance
+    u8 zeroweight = 0;            // keep zero weights (not frequency weights)
+    // Filled by the sample marking and the walks.
+    std::vector<int> index;       // observations in use (sorted by strata, PSU for the walks)
+    std::vector<double> w;        // their weights (1 without weights), by index position
+    int nused = 0;                // observations in use
+    int nsub = 0;                 // of them in the subpopulation
+    int nstrata = 1;              // out: strata
+    double n = 0;                 // observations, or the sum of frequency weights (rounded)
+    double nclust = 0;            // out: PSUs (observations without PSUs)
+    double sumw = 0, sumwsub = 0; // weight sums, all and in the subpopulation
+};
+
+// ---- accumulation on the lower triangle of an n x n block, row stride matsize -------------
+void scalar_mult_V(int n, double* V, double a);
+// u = a u - T in place, then V += b u u'.
+void addV(int n, double* u, const double* T, double* V, double a, double b);
+// V += a u u'.
+void addV0(int n, const double* u, double* V, double a);
+// u = a u in place, then V += b u u'.
+void addVnos(int n, double* u, double* V, double a, double b);
+// d_i += a u_i^2; V(c, i) += a u_i u_c for c < i (the strict upper triangle).
+void addVsrs(int n, const double* u, double* d, double* V, double a);
+
+// The change test of a walk over sorted observations: four slots, each remembering the last
+// value of a variable (a number, or a string for string variables).
+struct sameslots {
+    double num[4] = {0, 0, 0, 0};
+    std::string str[4];
+};
+// Observation given negated: remember its value in the slot and return true. Otherwise true
+// when the value equals the slot's, else remember it and return false.
+bool same(sameslots* s, int slot, int var, int obs);
+
+// Checks the fpc value of observation obs against the stratum's value so far (*last, -1 at
+// the start of each stratum); 0 or 462 with its message.
+int checkfpc1(double* last, int fpcvar, int obs);
+// Multiplies *factor by the stratum's correction for fpc f and count sampled units (a rate
+// when f <= 1, else a population total); *last is the previous stratum's fpc (-1 none).
+// 0 or 462 with its message.
+int checkfpc2(double* factor, double* last, double f, double count);
+// The weight of observation obs in *w: 0 use it, -1 leave the observation out (missing, or a
+// zero weight not kept), or 401/402 with its message.
+int getweight(double* w, int obs, int zeroweight);
+
+// Marks the sample (if, in, complete observations, weights) and computes the robust variance,
+// which replaces D (e(V) with e(vcetype), e(clustvar), e(N_clust); or the user matrix). No
+// observations: the note "no observations" and 0. 0 or a return code.
+int alloc_v(robsvydf* r);
+
+}  // namespace dorir

@@ -1,0 +1,166 @@
+// _robust: replaces a variance matrix D by its design-based robust version D M D, given one
+// score variable per equation.
+//   _robust scorevars [weight] [if] [in] [, strata(var) psu(var) cluster(var) fpc(var)
+//       subpop(var) minus(#) zeroweight variance(matname) vsrs(matname) srssubpop nofatal]
+// D is e(V) (the equations read from the equation names of e(b)'s columns) unless variance()
+// names a symmetric user matrix. r(): N, N_strata, N_clust, sum_w and, with subpop(), N_sub
+// and sum_wsub.
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/limits.h"
+#include "engine/base/loopstate.h"
+#include "engine/data/dm.h"
+#include "engine/data/checks.h"
+#include "engine/data/results.h"
+#include "engine/estimation/framework/robsvy.h"
+#include "engine/kernel/handlers.h"
+#include "engine/matrix/estsvc.h"
+#include "engine/matrix/matstore.h"
+#include "engine/matrix/mstripe.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+// Coefficient variables and equation ranges from the column names of D.
+static int robgetname(robsvydf* r, const mstripedf* s) {
+    r->eqrange.assign(static_cast<size_t>(2 * r->neq), 0);
+    const int last = 2 * r->neq - 1;
+    r->eqrange[static_cast<size_t>(last)] = r->k - 1;
+    r->xvars.assign(static_cast<size_t>(r->k), 0);
+    int hasops = 0;
+    if (int rc = varlist_from_mstripe(s, r->k, 0, 0, r->xvars.data(), &hasops)) return rc;
+    // Coefficients of operated variables cannot be evaluated here.
+    if (hasops) return error(101);
+    char first[40], eq[40];
+    get_eqname_mstripe(s, 0, first);
+    int pair = 1;
+    for (int i = 1; i < r->k; i++) {
+        get_eqname_mstripe(s, i, eq);
+        if (std::strcmp(eq, first) == 0) continue;
+        if (pair + 1 >= last) {
+            pair = -1;
+            break;
+        }
+        r->eqrange[static_cast<size_t>(pair)] = i - 1;
+        r->eqrange[static_cast<size_t>(pair + 1)] = i;
+        pair += 2;
+        std::strcpy(first, eq);
+    }
+    if (pair != last) {
+        errret("number of scores must equal number of equations\n", 198);
+        return error(198);
+    }
+    return 0;
+}
+
+static int var_from_post(robsvydf* r) {
+    const int cls = leclass();
+    if (cls != 6 && cls != 7) return error(301);
+    int n = 0;
+    const mstripedf* s = find_mstripe("colnames", DM_ECOLNAMES, &n);
+    if (!s) return 9000;
+    r->k = n;
+    if (n > matsize) return error(908);
+    return robgetname(r, s);
+}
+
+static int var_from_user(robsvydf* r) {
+    keep<int> kind(dynmattype, DM_MATRIX);
+    matdf h{};
+    if (int rc = ismatname(r->vname.c_str(), &h)) return rc;
+    r->k = h.rows;
+    if (h.rows > matsize) return error(908);
+    if (!issymmatrix(r->vname.c_str(), DM_MATRIX)) return error(505);
+    int n = 0;
+    const mstripedf* s = find_mstripe(r->vname.c_str(), DM_MATCOLS, &n);
+    if (!s) return 9000;
+    return robgetname(r, s);
+}
+
+static int robsetusres(const robsvydf* r) {
+    if (r->nused == 0) return retval_set_scalar("N", 0);
+    const bool freq = weclause && wgttype == 2;
+    const double N = freq ? r->sumw : r->nused;
+    int rc = retval_set_scalar("N", N);
+    if (!rc) rc = retval_set_scalar("N_strata", r->nstrata);
+    if (!rc) rc = retval_set_scalar("N_clust", r->nclust);
+    if (!rc) rc = retval_set_scalar("sum_w", weclause ? r->sumw : N);
+    if (!rc && r->subpop) {
+        const double nsub = freq ? r->sumwsub : r->nsub;
+        rc = retval_set_scalar("N_sub", nsub);
+        if (!rc) rc = retval_set_scalar("sum_wsub", weclause ? r->sumwsub : nsub);
+    }
+    return rc ? rc : stopflag;
+}
+
+static int optvar(const char* name, int minabbrev, int* v) {
+    int a[2] = {0, 0};
+    int n = findvlist(name, minabbrev, a, 1);
+    *v = n > 0 ? a[0] : 0;
+    return 0;
+}
+
+static int robustus_u() {
+    robsvydf r;
+    opable = wgtable = 0;
+    parinfo.tsok = 0;
+    wgtallowt = 15;
+    if (int rc = parse()) return rc;
+    if (!vrange || lnvar == 0) return error(100);
+    if (lnvar > 200) return error(103);
+    optvar("strata", 3, &r.strata);
+    optvar("psu", 3, &r.psu);
+    if (!r.psu) {
+        optvar("cluster", 2, &r.psu);
+        if (r.psu) r.psunamed = 0;
+    }
+    optvar("fpc", 3, &r.fpc);
+    optvar("subpop", 3, &r.subpop);
+    r.minus = findopta("minus", 5, 1);
+    r.zeroweight = static_cast<u8>(findopt("zeroweight", 4, 0));
+    char vname[40] = "", vsrs[40] = "";
+    findargn("variance", 1, vname, 33, 1);
+    findargn("vsrs", 4, vsrs, 33, 1);
+    if (vsrs[0] && r.subpop) r.srssubpop = static_cast<u8>(findopt("srssubpop", 3, 0));
+    r.fatal = static_cast<u8>(findopt("fatal", 5, 1));
+    if (int rc = chkopt()) return rc;
+    if (r.minus < 0) return errret("minus() must be >= 0\n", 198);
+    if (vsrs[0])
+        if (int rc = chkname(vsrs, 1)) return rc;
+    wgtdflt(4);
+    r.neq = lnvar;
+    r.scorevars.assign(varlist_vr, varlist_vr + lnvar);
+    r.vsrsname = vsrs;
+    r.vsrs = vsrs[0] != 0;
+    int rc;
+    if (vname[0]) {
+        r.vname = vname;
+        r.vkind = 9;
+        rc = var_from_user(&r);
+    } else {
+        r.vname = "VCE";
+        r.vkind = 5;
+        rc = var_from_post(&r);
+    }
+    if (rc) return rc;
+    killus();
+    if (int arc = alloc_v(&r)) return arc;
+    return robsetusres(&r);
+}
+
+int robustus() {
+    try {
+        return robustus_u();
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+}  // namespace dorir

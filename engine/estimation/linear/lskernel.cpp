@@ -232,7 +232,9 @@ int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int l
             h += x[a] * s;
         }
         double score;
-        if (h == 1 || (map && !(h < 1))) {
+        // A leverage of one can come out a rounding above one (a dummy marking one observation);
+        // either way the observation's residual is zero and it adds nothing to the sandwich.
+        if (!(h < 1)) {
             rob->zerov = 1;
             score = 0;
         } else {

@@ -35,6 +35,22 @@ regress y x, hc2
 assert "`e(vcetype)'" == "Robust HC2"
 regress y x, hc3
 assert "`e(vcetype)'" == "Robust HC3"
+* a regressor marking one observation gives it a leverage of one, which can come out a rounding
+* above one: the variance is zero either way, never missing
+preserve
+foreach k in 18 21 {
+    drop _all
+    quietly set obs 11
+    generate x = sin(_n*`k') * 3.7 + _n/7
+    generate z = cos(_n*`k'*.7) + _n/3
+    generate y = x * .3 + cos(_n * 1.3)
+    generate d1 = _n == mod(`k', 11) + 1
+    foreach v in hc2 hc3 {
+        quietly regress y x z d1, `v'
+        assert _se[x] == 0 & _se[_cons] == 0
+    }
+}
+restore
 * weights
 generate w = _n
 regress y x [aweight = w]

@@ -528,8 +528,39 @@ cmd("shell", "run an operating-system command",
     "Runs a command of the operating system, or starts a shell.", keys="shell system")
 cmd("net", "install packages from the web",
     ["{cmd:net from} {it:site}", "{cmd:net cd} {it:path}", "{cmd:net describe} {it:package}",
-     "{cmd:net install} {it:package} [{cmd:,} {opt replace}]", "{cmd:net get} {it:package}"],
-    "Browses download sites and installs packages of ado-files and help files.", keys="install package download")
+     "{cmd:net install} {it:package} [{cmd:,} {opt replace}]", "{cmd:net get} {it:package}",
+     "{cmd:net uninstall} {it:criterion}", "{cmd:net news}", "{cmd:net search} {it:words} [{cmd:,} {it:options}]"],
+    "Browses download sites and installs packages of ado-files and help files; {cmd:net search} "
+    "asks the search script of a site for packages that match the words.",
+    [("{opt or}", "{cmd:net search}: a package matches any of the words, not all of them."),
+     ("{opt errnone}", "{cmd:net search}: no match is error 111."),
+     ("{opt f:ilenames} {opt e:verywhere}", "{cmd:net search}: match file names only, or everything."),
+     ("{opt toc} {opt tocpkg} {opt pkg}", "{cmd:net search}: search tables of contents, both, or packages."),
+     ("{opt noqbn} {opt noqx}", "{cmd:net search}: leave out the bulletin and the journal."),
+     ("{opt eng:ine(address)}", "{cmd:net search}: the site whose search script answers.")],
+    keys="install package download search")
+cmd("ado", "list, describe and uninstall installed packages",
+    ["{cmd:ado} [{cmd:dir}] [{it:criterion}] [{cmd:,} {opt f:ind(text)} {opt fr:om(dir)}]",
+     "{cmd:ado} {cmdab:d:escribe} [{it:criterion}] [{cmd:,} {opt f:ind(text)} {opt fr:om(dir)}]",
+     "{cmd:ado uninstall} {it:criterion} [{cmd:,} {opt fr:om(dir)}]"],
+    "Lists the packages that {cmd:net install} recorded, describes them in full, or uninstalls one: its "
+    "files that no other package lists are erased. A criterion is {cmd:[}{it:#}{cmd:]} (a position in "
+    "the list), {cmd:[*}{it:#}{cmd:]} (an installation number), or a package name, optionally followed "
+    "by {cmd:from} and the site it came from.",
+    [("{opt find(text)}", "lists the packages whose name, site, files, description or date contain the text."),
+     ("{opt from(dir)}", "the installation directory; PLUS by default.")],
+    keys="install package uninstall")
+cmd("news", "the news of the home site", "{cmd:news}",
+    "Shows the news file of the home download site, or (no news).", keys="news")
+cmd("copy", "copy a file", "{cmd:copy} {it:from} {it:to} [{cmd:,} {opt replace} {opt append} {opt pub:lic} {opt t:ext}]",
+    "Copies a file, or downloads an address, to a new file.",
+    [("{opt replace}", "replaces an existing target."), ("{opt append}", "adds the copy to the end of the target."),
+     ("{opt public}", "makes a new target readable by everybody."),
+     ("{opt text}", "gives a text file this system's line ends.")], keys="file copy download")
+cmd("mkdir", "create a directory", "{cmd:mkdir} {it:directory} [{cmd:,} {opt pub:lic}]",
+    "Creates a directory; with {opt public} everybody may read it.", keys="directory folder")
+cmd("rmdir", "remove an empty directory", "{cmd:rmdir} {it:directory}",
+    "Removes a directory that holds no files.", keys="directory folder")
 cmd("plugin", "define a plug-in", "{cmd:program} {it:name}{cmd:, plugin} [{opt using(filename)}]",
     "Loads a compiled plug-in library and defines it as a command.", keys="plugin compiled")
 cmd("help", "show the help of a command",
@@ -605,7 +636,7 @@ cmd("parse_internal", "parse helper", "{cmd:_parse} {it:subcommand} ...",
 
 # Words that share a help file: word -> file.
 ALIASES = {
-    "cd": "chdir", "ls": "dir", "rm": "erase", "cat": "type", "lookup": "search",
+    "cd": "chdir", "cp": "copy", "ls": "dir", "rm": "erase", "cat": "type", "lookup": "search",
     "man": "help", "chelp": "help", "global": "macro", "local": "macro", "tempname": "tempvar",
     "tempfile": "tempvar", "marksample": "mark", "markout": "mark", "markin": "mark", "bysort": "by",
     "else": "if", "run": "do", "include": "do", "xshell": "shell", "winexec": "shell", "correlate": "correlate",

@@ -51,10 +51,8 @@ int sfevdstd() { return notbuilt(); }
 int varfstd() { return notbuilt(); }
 int fevdstd() { return notbuilt(); }
 int _exact_msa() { return notbuilt(); }
-int stado() { return notbuilt(); }
 int anovadef() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
-int stcopyfile() { return notbuilt(); }
 int cox2() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
 int doedit() { return notbuilt(); }
@@ -67,13 +65,10 @@ int manova() { return notbuilt(); }
 int manovatest() { return notbuilt(); }
 int vuro_vlib() { return notbuilt(); }
 int vuro_mosave() { return notbuilt(); }
-int stmkdir() { return notbuilt(); }
-int stnews() { return notbuilt(); }
 int odbc_cmd() { return notbuilt(); }
 int oldgprefs() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }
-int strmdir() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 int kv_unzipfile_cmd() { return notbuilt(); }

@@ -3,7 +3,8 @@
 //
 // Grammar:  net [cd dir | describe pkg [, from(site)] | from site | link name | query |
 //                set {from site | ado [dir] | other [dir]} | clear | qbn ... | qx ... |
-//                install pkg [, all replace force from(site)] | get pkg [, ...]]
+//                install pkg [, all replace force from(site)] | get pkg [, ...] |
+//                uninstall criterion [, from(dir)] | news | search words [, ...]]
 #include <cctype>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/files/sysdirs.h"
 #include "engine/files/urlpath.h"
 #include "engine/kernel/handlers.h"
+#include "engine/net/netcmds.h"
 #include "engine/net/netinstall.h"
 #include "engine/net/netlist.h"
 #include "engine/net/netsite.h"
@@ -33,23 +35,6 @@ namespace dorir {
 namespace {
 
 int endofline() { return *gettok(prsestd) ? error(198) : 0; }
-
-// One file-name word copied with the name rules (an over-long name is reported whole); 198
-// when there is none.
-int filenameword(std::string& out) {
-    std::vector<char> w(8192);
-    gettoklong(w, prsefls, 0);
-    std::string word = w.data();
-    if (word == "," || word == ")") word.clear();
-    if (word.size() > 1 && word.front() == '"' && word.back() == '"') word = word.substr(0, word.size() - 1);
-    return fnamecpy(out, word);
-}
-
-int notbuilt(const char* word) {
-    keep<u8> lev(c_outlev, 3);
-    spout21((std::string("unrecognized command:  net ") + word + "\n").c_str());
-    return 199;
-}
 
 int describe_and_list(const std::string& site, const std::string& name) {
     if (int rc = setfromdir(site, 0)) return rc;
@@ -185,7 +170,9 @@ int stnet_u() {
         forgethost();
         return 0;
     }
-    if (w == "uninstall" || w == "news" || cmdcmp(w.c_str(), "search", 3)) return notbuilt(w.c_str());
+    if (w == "uninstall") return stado_erase();
+    if (w == "news") return stnews_u();
+    if (cmdcmp(w.c_str(), "search", 3)) return netsearchcmd();
     return error(198);
 }
 

@@ -19,16 +19,8 @@ namespace {
 
 int hilev(int version) { return version > 1 ? 2 : 1; }
 
-// Writes text that came from a site: command links in it take the remote link kinds.
-void sitetext(const std::string& text) {
-    u8 dummy = 0;
-    keep<u8> kv(kdm_cur ? kdm_cur->kvkind : dummy, u8{22});
-    keep<u8> vemo(kdm_cur ? kdm_cur->vemokind : dummy, u8{24});
-    spoutkdm(text.c_str());
-}
-
 // Site text highlighted in the syntax of the file's version.
-void sitehi(int version, const std::string& text) { sitetext(version > 1 ? "{hilite:" + text + "}" : "^" + text + "^"); }
+void sitehi(int version, const std::string& text) { spoutsite(version > 1 ? "{hilite:" + text + "}" : "^" + text + "^"); }
 
 void blanks(int n) {
     if (n > 0) dupblnk(n);
@@ -45,7 +37,7 @@ void entry(int v, const char* sub, const std::string& name, const std::string& t
         myspoutcmdlnk(v, "net", std::string(sub) + " " + name, name);
         blanks(name.size() < 18 ? 18 - static_cast<int>(name.size()) : 1);
     }
-    sitetext(text);
+    spoutsite(text);
     nl();
 }
 
@@ -55,6 +47,13 @@ std::string shownname(const std::string& name) {
 }
 
 }  // namespace
+
+void spoutsite(const std::string& text) {
+    u8 dummy = 0;
+    keep<u8> kv(kdm_cur ? kdm_cur->kvkind : dummy, u8{22});
+    keep<u8> vemo(kdm_cur ? kdm_cur->vemokind : dummy, u8{24});
+    spoutkdm(text.c_str());
+}
 
 void myspoutsetver(int version) {
     spoutsetkdmlweak();
@@ -99,7 +98,7 @@ int listtoc(const tocdf& toc) {
     if (toc.desc.size() > 1) {
         nl();
         for (size_t i = 1; i < toc.desc.size(); i++) {
-            sitetext(toc.desc[i]);
+            spoutsite(toc.desc[i]);
             nl();
             if (stopflag) return 1;
         }
@@ -184,7 +183,7 @@ int listpkg(const pkgdescdf& pkg, int flags) {
     }
     nl();
     blanks(6);
-    sitetext(title.empty() ? "(none)" : title);
+    spoutsite(title.empty() ? "(none)" : title);
     nl();
     nl();
     spouthi(h, "DESCRIPTION/AUTHOR(S)");
@@ -195,7 +194,7 @@ int listpkg(const pkgdescdf& pkg, int flags) {
     }
     for (size_t i = 1; i < pkg.desc.size(); i++) {
         blanks(6);
-        sitetext(pkg.desc[i]);
+        spoutsite(pkg.desc[i]);
         nl();
         if (stopflag) return 1;
     }

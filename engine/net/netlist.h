@@ -16,6 +16,9 @@ constexpr int LP_NONUMBER = 8;   // leave out the entry number
 constexpr int LP_DESCLINK = 16;  // brief: the title is a link that describes the package
 constexpr int LP_RMLINK = 32;    // full: a link that uninstalls it
 
+// Writes text that came from a site: command links in it take the remote link kinds, so that
+// a site cannot plant a link that runs a command.
+void spoutsite(const std::string& text);
 void myspoutsetver(int version);
 void myspoutcmdlnk(int version, const char* command, const std::string& args, const std::string& text);
 void myspouthelptext(int version, const std::string& topic, const std::string& text);

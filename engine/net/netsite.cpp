@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <vector>
+
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/reset.h"
@@ -101,6 +103,17 @@ std::string installdir() {
     std::string d = user_set_adodir ? adodir : mapdirname("PLUS");
     fixdirectoryorurl(d);
     return d;
+}
+
+// One file-name word copied with the name rules (an over-long name is reported whole); 198
+// when there is none.
+int filenameword(std::string& out) {
+    std::vector<char> w(8192);
+    gettoklong(w, prsefls, 0);
+    std::string word = w.data();
+    if (word == "," || word == ")") word.clear();
+    if (word.size() > 1 && word.front() == '"' && word.back() == '"') word = word.substr(0, word.size() - 1);
+    return fnamecpy(out, word);
 }
 
 int pkgword(std::string& site, std::string& name) {

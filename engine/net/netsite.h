@@ -18,6 +18,9 @@ extern bool isnetorado;        // a net, ado or news command runs
 
 // A file name or URL (a leading quote skipped) of 1-498 characters into dst; else 198.
 int fnamecpy(std::string& dst, const std::string& word);
+// The next file-name word with the name rules (an over-long name is reported whole); 198
+// when there is none.
+int filenameword(std::string& out);
 // A package or link name of 1-79 characters not beginning with a separator; else 198.
 int subnamecpy(std::string& dst, const std::string& word);
 // pathsplit, with a last element of at most 79 characters; else 198.

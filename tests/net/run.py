@@ -6,6 +6,9 @@ left (arguments: the working directory and the site fixture's directory).
 
     run.py PROGRAM NAME.do KEEPDIR
 
+NAME.home, when present, holds the path on the
+plain server of the home download site (DORIR_HOME_SITE); otherwise the program has none.
+
 The do-file reads the ports from the environment variables HTTP_PORT, TLS_PORT and BADTLS_PORT;
 CURL_CA_BUNDLE names the test certificates; http_proxy names a proxy that does not exist, so a
 client that used it would fail."""
@@ -49,6 +52,9 @@ def run(program, script, keepdir, name, workdir):
                https_proxy="http://127.0.0.1:9/", ALL_PROXY="http://127.0.0.1:9/",
                HTTP_PORT=str(st.ports["http"]), TLS_PORT=str(st.ports["tls"]),
                BADTLS_PORT=str(st.ports["badtls"]))
+    home = os.path.splitext(script)[0] + ".home"
+    if os.path.exists(home):
+        env["DORIR_HOME_SITE"] = "http://127.0.0.1:%d%s" % (st.ports["http"], open(home).read().strip())
     proc = subprocess.Popen([program, "-q", "-b", "do", name + ".do,", "nostop"], cwd=workdir, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     st.child_pid = proc.pid

@@ -150,6 +150,19 @@ class Handler(socketserver.StreamRequestHandler):
         elif path == "/longline/dorir.toc":
             body = b"d " + b"L" * 100000 + b"\np after longline\n"
             reply(w, "HTTP/1.0 200 OK", ["Content-Length: %d" % len(body)], body)
+        elif "/websee.cgi?" in path:
+            # the search script: the reply held under search/ for the keywords, nothing for
+            # "none", else the request it received
+            query = path.split("?", 1)[1]
+            keys = dict(p.split("=", 1) for p in query.split("&") if "=" in p).get("k", "")
+            canned = os.path.join(st.sitedir, "search", keys.replace("/", "_"))
+            if os.path.isfile(canned):
+                body = open(canned, "rb").read()
+            elif keys == "none":
+                body = b""
+            else:
+                body = ("request " + query + "\n").encode("latin-1")
+            reply(w, "HTTP/1.0 200 OK", ["Content-Length: %d" % len(body)], body)
         elif path.startswith("/loop/"):
             reply(w, "HTTP/1.0 302 Found", ["Location: http://127.0.0.1:%d%s" % (st.ports["http"], path)], b"")
         else:

@@ -1,0 +1,119 @@
+// The copy, mkdir and rmdir commands, with the file and site name rules of the net commands.
+//
+// Grammar:  copy from to [, replace append public text]
+//           mkdir dir [, public]
+//           rmdir dir
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/tmpnames.h"
+#include "engine/files/fileio.h"
+#include "engine/files/kvcopy.h"
+#include "engine/files/paths.h"
+#include "engine/files/urlpath.h"
+#include "engine/kernel/handlers.h"
+#include "engine/net/netsite.h"
+#include "engine/net/stsio.h"
+#include "engine/output/spout.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+namespace {
+
+void errline(const std::string& text) {
+    keep<u8> lev(c_outlev, 3);
+    spout21(text.c_str());
+}
+
+// A local name that exists must be a plain file, not a directory, a device or a link: 0, or
+// the file error with its message (601 for a source that is a directory, else 603).
+int plainfile(const std::string& name, bool target) {
+    if (pathisurl(name.c_str())) return 0;
+    struct stat st;
+    if (::lstat(dorir2applefn(name).c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
+    return fierr(S_ISDIR(st.st_mode) && !target ? 601 : 603, name.c_str());
+}
+
+// Copies from to a new file beside to and renames it over to, so that to is never left
+// half written; the new file is removed on every failure.
+int copyreplace(const std::string& from, const std::string& to, int flags, bool user) {
+    std::string dir, file;
+    pathsplit(to.c_str(), &dir, &file);
+    char tmp[TMPFN_LEN];
+    mktmpfn(tmp);
+    const std::string part = pathjoin(dir.c_str(), (std::string(".") + pathbasename(tmp) + ".part").c_str());
+    tmpguard guard(part.c_str());
+    if (int rc = user ? kv_usercopyfile(from.c_str(), part.c_str(), flags) : kv_copyfile(from.c_str(), part.c_str(), flags))
+        return rc;
+    if (std::rename(dorir2applefn(part).c_str(), dorir2applefn(to).c_str()) != 0) return fierr(603, to.c_str());
+    return 0;
+}
+
+int copyto(const std::string& from, const std::string& to, int flags, int replace, bool user) {
+    if (replace) return copyreplace(from, to, flags, user);
+    return user ? kv_usercopyfile(from.c_str(), to.c_str(), flags) : kv_copyfile(from.c_str(), to.c_str(), flags);
+}
+
+}  // namespace
+
+int stcopyfile() {
+    std::string from, to;
+    if (int rc = filenameword(from)) return rc;
+    if (int rc = filenameword(to)) return rc;
+    vable = ifable = oable = uable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    const int replace = findopt("replace", 7, 0);
+    const int append = findopt("append", 6, 0);
+    const int pub = findopt("public", 3, 0);
+    const int text = findopt("text", 1, 0);
+    if (int rc = chkopt()) return rc;
+    if (int rc = plainfile(from, false)) return rc;
+    if (int rc = plainfile(to, true)) return rc;
+    const int flags = (pub ? KV_ALLREAD : 0) | (!replace && append ? KV_APPEND : 0);
+    if (!text) return copyto(from, to, flags, replace, true);
+    char tmp[TMPFN_LEN];
+    mktmpfn(tmp);
+    tmpguard guard(tmp);
+    if (int rc = copytextfile(from.c_str(), tmp, 1)) return rc;
+    return copyto(tmp, to, flags, replace, false);
+}
+
+int stmkdir() {
+    std::string dir;
+    if (int rc = filenameword(dir)) return rc;
+    vable = ifable = oable = uable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    const int pub = findopt("public", 3, 0);
+    if (int rc = chkopt()) return rc;
+    std::string path = dir;
+    fixdirectoryorurl(path);
+    if (kv_mkdir(path.c_str(), pub)) {
+        errline("could not create directory " + dir + "\n");
+        return 693;
+    }
+    return 0;
+}
+
+int strmdir() {
+    std::string dir;
+    if (int rc = filenameword(dir)) return rc;
+    if (*gettok(prsestd)) return error(198);
+    std::string path = dir;
+    fixdirectoryorurl(path);
+    if (kv_rmdir(path.c_str())) {
+        errline("could not remove directory " + dir + "\n");
+        return 693;
+    }
+    return 0;
+}
+
+}  // namespace dorir

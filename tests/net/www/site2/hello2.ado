@@ -1,0 +1,3 @@
+program hello2
+	display "hello two"
+end

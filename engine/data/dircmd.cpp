@@ -1,5 +1,5 @@
 // dir [filespec] [, wide] (also ls): lists files through the system's ls program. The program is
-// started without a shell: the specification is one argument (its wildcards expanded here with
+// started without a shell: the file pattern is one argument (its wildcards expanded here with
 // glob), so no character in it can start another command.
 #include <glob.h>
 
@@ -17,7 +17,7 @@
 
 namespace dorir {
 
-// The length of the specification typed (a quoted one without its quotes).
+// The length of the file pattern typed (a quoted one without its quotes).
 static size_t speclength() {
     const char* p = wheretok();
     while (*p == ' ') p++;

@@ -98,7 +98,7 @@ capture noisily erase made.txt
 display _rc
 capture noisily erase http://example.com/x.dta
 display _rc
-* dir passes its specification to ls as one argument, never to a shell
+* dir passes its file pattern to ls as one argument, never to a shell
 file open h using listed.txt, write
 file close h
 dir listed.txt, wide

@@ -35,6 +35,9 @@ namespace dorir {
 static int tmpmatctr = 0;  // evaluation temporaries made so far ("1" followed by the count)
 static bool xeqstom = false;  // a number was turned into a 1 x 1 matrix on the right
 
+// Filled when the program is loaded, so not among the values a reset restores.
+int (*anova_coef_hook)(const char* text, int* column) = nullptr;
+
 static const resetter reset_here({tmpmatctr, xeqstom});
 
 static void newtmp(char* out) { std::snprintf(out, 34, "m1%d", ++tmpmatctr); }
@@ -362,7 +365,17 @@ static int ldvalue(int kind, int cls, int row, int col, int* column, double* val
 static int findusb(const char* begin, const char* end, int kind, int eq, double* value, int* column) {
     std::string text(begin, end);
     int cls = leclass();
-    if (cls == 0 || cls == 2 || cls == 4 || cls == 5 || cls == 9) return nfmsg(text);
+    if (cls == 2) {
+        if (eq >= 0) {
+            char buf[64];
+            return veqnonf(veqno(eq, buf));
+        }
+        int col = 0;
+        if (!anova_coef_hook) return nfmsg(text);
+        if (int rc = anova_coef_hook(text.c_str(), &col)) return rc;
+        return ldvalue(kind, cls, 0, col, column, value);
+    }
+    if (cls == 0 || cls == 4 || cls == 5 || cls == 9) return nfmsg(text);
     if (text.size() < 3 || text.front() != '[' || text.back() != ']') return 198;
     std::string in = text.substr(1, text.size() - 2);
     if (in.find_first_of("[]") != std::string::npos || in.empty()) return 198;

@@ -15,6 +15,10 @@ int xeqmat_g(exppgmdf* pgm, const char* target, char letter, double* value);
 int xeqmat_mat(exppgmdf* pgm, const char* target, char letter);
 // Erases every evaluation temporary of the last evaluation.
 void killtmpmats();
+// The coefficient of an anova fit named by a bracketed reference ("[a[1]*b[2]]", "[_cons]"):
+// its column into *column, or a code after its message (111 not found, 198, 908, 909). The
+// estimation floor fills it when the program is loaded.
+extern int (*anova_coef_hook)(const char* text, int* column);
 // Installs the matrix opcodes, r()/e()/s()/return() and coefficient references.
 void matrix_register();
 

@@ -2,6 +2,7 @@
 // symbolic report of how the parameters enter a hypothesis (test a, symbolic; test,
 // symbolic), and the covariate vector of an observation for predict.
 //   test term [term ...] [/ term [term ...]] [, symbolic]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,12 +14,14 @@
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/numfmt.h"
 #include "engine/data/results.h"
 #include "engine/data/vartype.h"
 #include "engine/estimation/linear/anova.h"
+#include "engine/matrix/matexpr.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/usbstate.h"
 #include "engine/output/spout.h"
@@ -347,6 +350,112 @@ int refute() {
     if (r.noterms) return -1;
     return reftest(&r);
 }
+
+// ---- coefficient references -------------------------------------------------------------------
+
+// The coefficient named by "[name[level]*name[level]...]" in the saved model: a term of the
+// same variables (in any order) and its cell whose levels match (a stored level 0, that of a
+// continuous variable, matches any level; a variable given without a level matches only 0).
+static int anocoef(const char* text, int* column) {
+    auto notfound = [&]() {
+        keep<u8> lev(c_outlev, 3);
+        spout21(("_b" + std::string(text) + " not found\n").c_str());
+        return 111;
+    };
+    std::string t = text;
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']') return 198;
+    std::vector<std::string> names;
+    std::vector<int> levels;  // -1: none given
+    size_t i = 1;
+    const size_t end = t.size() - 1;
+    for (;;) {
+        size_t j = i;
+        while (j < end && t[j] != '[' && t[j] != '*') {
+            if (t[j] == ']') return 198;
+            j++;
+        }
+        std::string nm = t.substr(i, j - i);
+        if (nm.empty() || nm.size() > 32 || names.size() == 8) return 198;
+        int lev = -1;
+        if (j < end && t[j] == '[') {
+            size_t k = t.find(']', j);
+            if (k == std::string::npos || k >= end || k - j - 1 < 1 || k - j - 1 > 9) return 198;
+            std::string d = t.substr(j + 1, k - j - 1);
+            if (d.find_first_not_of("0123456789") != std::string::npos) return 198;
+            lev = std::stoi(d);
+            j = k + 1;
+        }
+        names.push_back(nm);
+        levels.push_back(lev);
+        if (j >= end) break;
+        if (t[j] != '*') return 198;
+        i = j + 1;
+    }
+    anova_struct m;
+    std::vector<std::string> vn;
+    if (!malloc_and_load_anova_struct(&m) || !loadvn(&vn)) return error(909);
+    if (m.hascons) vn.push_back("_cons");
+    if (static_cast<int>(vn.size()) > matsize) return error(908);
+    std::vector<int> idx;
+    for (const std::string& nm : names) {
+        int found = -1, n = 0;
+        for (int v = 0; v < static_cast<int>(vn.size()); v++) {
+            if (vn[static_cast<size_t>(v)] == nm) {
+                found = v;
+                n = 1;
+                break;
+            }
+            if (vn[static_cast<size_t>(v)].compare(0, nm.size(), nm) == 0) {
+                found = v;
+                n++;
+            }
+        }
+        if (n != 1) return notfound();
+        idx.push_back(found);
+    }
+    const int cons = m.hascons ? m.nvars() : -1;
+    if (idx.size() == 1 && idx[0] == cons) {
+        *column = 0;
+        return 0;
+    }
+    for (int v : idx)
+        if (v == cons) return notfound();
+    std::vector<i16> sorted(idx.begin(), idx.end());
+    std::sort(sorted.begin(), sorted.end());
+    int pos = interm(m, sorted.data(), static_cast<int>(sorted.size()));
+    if (pos < 0) return notfound();
+    const anotermdf& term = m.terms[static_cast<size_t>(pos)];
+    // The given levels in the term's variable order (a repeated variable takes its turns).
+    std::vector<int> given(static_cast<size_t>(term.nv()), -1);
+    std::vector<bool> used(idx.size(), false);
+    for (int a = 0; a < term.nv(); a++)
+        for (size_t b = 0; b < idx.size(); b++)
+            if (!used[b] && idx[b] == term.vidx[static_cast<size_t>(a)]) {
+                given[static_cast<size_t>(a)] = levels[b];
+                used[b] = true;
+                break;
+            }
+    for (const anorowdf& r : term.rows) {
+        bool ok = true;
+        for (int a = 0; a < term.nv() && ok; a++) {
+            int st = r.lev[static_cast<size_t>(a)];
+            int g = given[static_cast<size_t>(a)];
+            ok = st == 0 || st == g;
+        }
+        if (ok) {
+            *column = m.coefof(r.col);
+            return 0;
+        }
+    }
+    return notfound();
+}
+
+static const bool coef_hook_installed = [] {
+    anova_coef_hook = anocoef;
+    return true;
+}();
+// The hook is filled when the program is loaded; nothing here to restore.
+static const resetter reset_here({});
 
 // ---- predictions ------------------------------------------------------------------------------
 

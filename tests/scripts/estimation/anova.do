@@ -56,6 +56,15 @@ assert reldif(r(ss), 2) < 1e-13
 capture noisily test a*b*a
 assert _rc == 147
 test a, symbolic
+* coefficients named by term and level, in any order of the term's variables
+assert _b[b[1]*a[2]] == _b[a[2]*b[1]] & reldif(_b[_cons], 11) < 1e-14 & reldif(_b[a[1]], -3) < 1e-14
+assert reldif(_se[a[1]], sqrt(2)) < 1e-14
+capture noisily display _b[a[1]*_cons]
+assert _rc == 111
+capture noisily display _b[a[3]]
+assert _rc == 111
+test _b[a[1]] = _b[b[1]]
+assert reldif(r(F), 4.5) < 1e-13
 capture noisily test a / b, symbolic
 assert _rc == 198
 predict p

@@ -46,7 +46,7 @@ printf '%-22s %-30s %10s %10s %7s\n' Dorir R "Dorir ms" "R ms" ratio
 row() {
   local x y
   x=$(get "$dorir" "$3"); y=$(get "$r" "$4")
-  printf '%-22s %-30s %10s %10s %7s\n' "$1" "$2" "$x" "$y" "$(awk -v a="$x" -v b="$y" 'BEGIN {printf "%.2f", a / b}')"
+  printf '%-22s %-30s %10s %10s %7s\n' "$1" "$2" "$x" "$y" "$(awk -v a="$x" -v b="$y" 'BEGIN {printf "%.2g", a / b}')"
 }
 row "anova y a b a*b" "anova(lm(y ~ a * b))" anova2 lm2
 row "anova y a b a*b" "summary(aov(y ~ a * b))" anova2 aov2

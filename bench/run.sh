@@ -237,6 +237,10 @@ echo "analysis of variance"
 "$top/bench/run_anova.sh"
 
 echo
+echo "design-based robust variance"
+"$top/bench/run_robust.sh"
+
+echo
 "$top/bench/run_textout.sh"
 
 echo

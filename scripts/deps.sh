@@ -16,7 +16,7 @@ packages=(
   ghostscript fonts-urw-base35
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(r-base-core r-cran-haven r-cran-data.table r-cran-aer hyperfine curl)
+  packages+=(r-base-core r-cran-haven r-cran-data.table r-cran-aer r-cran-survey r-cran-sandwich hyperfine curl)
 fi
 
 missing=()

@@ -163,6 +163,28 @@ static int robmark(robsvydf* r) {
     return stopflag;
 }
 
+// The sample from the caller's marker: n is the caller's unless it is 0.
+static int robtouse(robsvydf* r) {
+    r->index.clear();
+    r->w.clear();
+    r->nused = r->nsub = 0;
+    r->sumw = r->sumwsub = 0;
+    for (int j = nobs1; j <= nobs2; j++) {
+        if (!idata(r->touse, j)) continue;
+        const double w = r->wvar ? dorir_data(r->wvar, j) : 1.0;
+        r->index.push_back(j);
+        r->w.push_back(w);
+        r->nused++;
+        r->sumw += w;
+        if (r->subpop && dorir_data(r->subpop, j) != 0) {
+            r->nsub++;
+            r->sumwsub += w;
+        }
+    }
+    if (r->n == 0) r->n = freqw() ? stround(r->sumw, 1) : r->nused;
+    return pollbreak();
+}
+
 // Sort keys of a design variable over the observations in use: the value, or for a string
 // variable the rank of its text.
 static void designkeys(const robsvydf* r, int v, std::vector<double>* key) {
@@ -524,7 +546,11 @@ static int makeDVD(robsvydf* r, robbufs& b) {
         scalar_mult_V(k, b.V.data(), a);
     }
     std::vector<double> D(static_cast<size_t>(k) * k), M(static_cast<size_t>(k) * k);
-    {
+    if (r->vkind == 19) {
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j <= i; j++)
+                D[static_cast<size_t>(i) * k + j] = D[static_cast<size_t>(j) * k + i] = r->dio[static_cast<size_t>(i) * r->dld + j];
+    } else {
         keep<int> kind(dynmattype, vkindof(r));
         matdf h{};
         if (!matset(r->vname.c_str(), &h)) return error(111);
@@ -564,7 +590,10 @@ static int makeDVD(robsvydf* r, robbufs& b) {
         }
     }
     std::vector<double> V = sandwich(D, M, k);
-    if (r->vkind == 5) {
+    if (r->vkind == 19) {
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j < k; j++) r->dio[static_cast<size_t>(i) * r->dld + j] = V[static_cast<size_t>(i) * k + j];
+    } else if (r->vkind == 5) {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         if (!matstorx("VCE", MAT_SYMMETRIC, V.data(), k, 0, k - 1, 0, k - 1)) return ab_est(0);
         if (int rc = estval_resave_vcetype("Robust")) return rc;
@@ -582,11 +611,14 @@ static int makeDVD(robsvydf* r, robbufs& b) {
 }
 
 static int robwork(robsvydf* r, robbufs& b) {
-    if (int rc = robmark(r)) return rc;
+    if (int rc = r->touse ? robtouse(r) : robmark(r)) return rc;
     if (r->nused == 0) {
         c_outlev = 1;
         spout21("no observations");
         newline();
+        if (r->vkind == 19)
+            for (int i = 0; i < r->k; i++)
+                for (int j = 0; j < r->k; j++) r->dio[static_cast<size_t>(i) * r->dld + j] = 0;
         return 0;
     }
     int rc;

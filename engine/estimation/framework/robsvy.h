@@ -16,7 +16,11 @@ namespace dorir {
 struct robsvydf {
     int neq = 1;                  // equations, one score variable each
     int k = 0;                    // coefficients: the order of D and V
-    int vkind = 5;                // where D lives: 5 e(V), 9 a user matrix
+    int vkind = 5;                // where D lives: 5 e(V), 9 a user matrix, 19 the array dio
+    double* dio = nullptr;        // vkind 19: D (lower triangle, leading dimension dld) in, V out
+    int dld = 0;
+    int touse = 0;                // the caller's sample marker (non-zero in use); 0: marked here
+    int wvar = 0;                 // with touse: the variable of the weights; 0 none
     int minus = 1;                // the small-sample constant m
     int strata = 0, psu = 0, fpc = 0, subpop = 0;  // design variables; 0 none
     std::vector<int> scorevars;   // per equation
@@ -72,9 +76,10 @@ int checkfpc2(double* factor, double* last, double f, double count);
 // zero weight not kept), or 401/402 with its message.
 int getweight(double* w, int obs, int zeroweight);
 
-// Marks the sample (if, in, complete observations, weights) and computes the robust variance,
-// which replaces D (e(V) with e(vcetype), e(clustvar), e(N_clust); or the user matrix). No
-// observations: the note "no observations" and 0. 0 or a return code.
+// Marks the sample (if, in, complete observations, weights; or takes the caller's marker) and
+// computes the robust variance, which replaces D (e(V) with e(vcetype), e(clustvar),
+// e(N_clust); the user matrix; or the array). No observations: the note "no observations" and
+// 0 (the array becomes zero). 0 or a return code.
 int alloc_v(robsvydf* r);
 
 }  // namespace dorir

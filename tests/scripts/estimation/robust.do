@@ -160,3 +160,12 @@ capture noisily _robust s
 assert _rc == 301
 matrix V2 = e(V)
 assert mreldif(V2, V0) == 0
+* the estimators' sandwich goes the same way: analytic weights scaled by a constant give the
+* same robust standard errors, clusters count as PSUs
+generate yo = 1 + (mod(_n*5,13) > 4) + (mod(_n*3,7) > 3)
+quietly _ologit yo x [aweight=w], robust
+scalar se1 = _se[x]
+quietly _ologit yo x [aweight=w3], robust
+assert reldif(_se[x], se1) < 1e-10 & "`e(vcetype)'" == "Robust"
+quietly _ologit yo x, cluster(p)
+assert e(N_clust) == 4 & "`e(clustvar)'" == "p"

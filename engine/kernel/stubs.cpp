@@ -51,7 +51,6 @@ int sfevdstd() { return notbuilt(); }
 int varfstd() { return notbuilt(); }
 int fevdstd() { return notbuilt(); }
 int _exact_msa() { return notbuilt(); }
-int anovadef() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
 int cox2() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
@@ -61,8 +60,6 @@ int fdadescribe() { return notbuilt(); }
 int fdasave() { return notbuilt(); }
 int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
-int manova() { return notbuilt(); }
-int manovatest() { return notbuilt(); }
 int vuro_vlib() { return notbuilt(); }
 int vuro_mosave() { return notbuilt(); }
 int odbc_cmd() { return notbuilt(); }

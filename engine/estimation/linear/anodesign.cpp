@@ -119,11 +119,13 @@ struct xxacc {
 };
 }  // namespace
 
-// The observation test: the dependent variable, the if condition, the model variables and a
-// positive weight; raw weight, y and the values.
-static bool touse(const anova_struct& m, int j, double* w, double* y, double* values) {
-    *y = dorir_data(m.depvar, j);
-    if (*y >= misval) return false;
+// The observation test: the dependent variables, the if condition, the model variables and a
+// positive weight; raw weight, the y values and the model values.
+static bool touse(const anova_struct& m, const std::vector<i16>& yv, int j, double* w, double* y, double* values) {
+    for (size_t i = 0; i < yv.size(); i++) {
+        y[i] = dorir_data(yv[i], j);
+        if (y[i] >= misval) return false;
+    }
     if (!selobs(j)) return false;
     for (int i = 0; i < m.nvars(); i++) {
         double x = dorir_data(m.vars[static_cast<size_t>(i)], j);
@@ -140,18 +142,30 @@ static bool touse(const anova_struct& m, int j, double* w, double* y, double* va
 
 int anobuild(anova_struct* m, const anooptdf& o, std::vector<double>* xxout, int* ldout, std::vector<int>* sample,
              std::vector<double>* wfac) {
-    if (m->nvars() >= matsize - 1 || m->nterms() >= matsize - 1) return error(146);
+    std::vector<double> ymeans;
+    m->ny = 1;
+    int rc = anodesign(m, {m->depvar}, &ymeans, xxout, ldout, o.nrep > 0, sample, wfac);
+    m->ymean = ymeans.empty() ? 0 : ymeans[0];
+    return rc;
+}
+
+int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* ymeans, std::vector<double>* xxout,
+              int* ldout, bool keepsample, std::vector<int>* sample, std::vector<double>* wfac) {
+    const int ny = static_cast<int>(yv.size());
+    m->ny = static_cast<i16>(ny);
+    ymeans->assign(static_cast<size_t>(ny), 0.0);
+    if (ny + m->nvars() >= matsize || ny + m->nterms() >= matsize) return error(146);
     const int nv = m->nvars();
-    std::vector<double> values(static_cast<size_t>(std::max(nv, 1)));
+    std::vector<double> values(static_cast<size_t>(std::max(nv, 1))), y(static_cast<size_t>(ny));
     const bool aw = weclause && m->scalewgt;
-    double w, y;
+    double w;
     double wmean = 1;
     if (aw) {
         ddreal sum{};
         long count = 0;
         for (int j = nobs1; j <= nobs2; j++) {
             if (int rc = pollbreak()) return rc;
-            if (!touse(*m, j, &w, &y, values.data())) continue;
+            if (!touse(*m, yv, j, &w, y.data(), values.data())) continue;
             sum = dd_add(sum, w);
             count++;
         }
@@ -162,18 +176,18 @@ int anobuild(anova_struct* m, const anooptdf& o, std::vector<double>* xxout, int
     }
     auto factor = [&](double raw) { return !weclause ? 1.0 : aw ? raw / wmean : raw; };
     if (!m->hascons) m->dev = 0;
-    m->ymean = 0;
     if (m->dev) {
-        ddreal sw{}, swy{};
+        ddreal sw{};
+        std::vector<ddreal> swy(static_cast<size_t>(ny));
         for (int j = nobs1; j <= nobs2; j++) {
             if (int rc = pollbreak()) return rc;
-            if (!touse(*m, j, &w, &y, values.data())) continue;
+            if (!touse(*m, yv, j, &w, y.data(), values.data())) continue;
             double f = factor(w);
             sw = dd_add(sw, f);
-            swy = dd_add(swy, dd_twoprod(f, y));
+            for (int i = 0; i < ny; i++) swy[static_cast<size_t>(i)] = dd_add(swy[static_cast<size_t>(i)], dd_twoprod(f, y[static_cast<size_t>(i)]));
         }
         if (dd_val(sw) == 0) return 2000;
-        m->ymean = dd_val(dd_div(swy, sw));
+        for (int i = 0; i < ny; i++) (*ymeans)[static_cast<size_t>(i)] = dd_val(dd_div(swy[static_cast<size_t>(i)], sw));
     }
     for (int j = 1; j <= nobs; j++)
         if (j < nobs1 || j > nobs2) bstore(fastaccess0, j, 0);
@@ -190,18 +204,19 @@ int anobuild(anova_struct* m, const anooptdf& o, std::vector<double>* xxout, int
     }
     m->ncols = 0;
     int bytes = termstotallength(*m);
+    const int cons = ny;  // the constant's column
     xxacc acc;
-    acc.grow(2);
+    acc.grow(ny + 1);
     sample->clear();
     wfac->clear();
     for (int j = nobs1; j <= nobs2; j++) {
         if (int rc = pollbreak()) return rc;
-        if (!touse(*m, j, &w, &y, values.data())) {
+        if (!touse(*m, yv, j, &w, y.data(), values.data())) {
             bstore(fastaccess0, j, 0);
             continue;
         }
         bstore(fastaccess0, j, 1);
-        y -= m->ymean;
+        for (int i = 0; i < ny; i++) y[static_cast<size_t>(i)] -= (*ymeans)[static_cast<size_t>(i)];
         for (int ti = 0; ti < nt; ti++) {
             anotermdf& t = m->terms[static_cast<size_t>(ti)];
             keydf key{};
@@ -223,10 +238,10 @@ int anobuild(anova_struct* m, const anooptdf& o, std::vector<double>* xxout, int
                 col = it->second;
             } else {
                 int grow = 2 + 6 * t.nv();
-                if (bytes + grow > m->termcap || m->ncols + 2 >= matsize) return error(146);
+                if (bytes + grow > m->termcap || m->ncols + ny + 1 >= matsize) return error(146);
                 bytes += grow;
                 anorowdf r;
-                r.col = static_cast<i16>(m->ncols + 2);
+                r.col = static_cast<i16>(m->ncols + ny + 1);
                 for (int i = 0; i < t.nv(); i++) {
                     float f;
                     std::memcpy(&f, &key.v[i], 4);
@@ -237,33 +252,36 @@ int anobuild(anova_struct* m, const anooptdf& o, std::vector<double>* xxout, int
                 m->ncols++;
                 col = r.col;
                 cells[static_cast<size_t>(ti)].emplace(key, col);
-                acc.grow(m->ncols + 2);
+                acc.grow(m->ncols + ny + 1);
             }
             cc[static_cast<size_t>(ti)] = col;
             cx[static_cast<size_t>(ti)] = x;
         }
         double f = factor(w);
-        acc.add(1, 1, weclause && !aw ? w : 1.0, 1.0);
-        if (o.nrep > 0) {
+        acc.add(cons, cons, weclause && !aw ? w : 1.0, 1.0);
+        if (keepsample) {
             sample->push_back(j);
             wfac->push_back(weclause ? f : 1.0);
         }
-        double wy = f * y;  // exact enough: f is 1 unless weighted
-        acc.add(0, 1, f, y);
-        acc.add(0, 0, wy, y);
+        for (int a = 0; a < ny; a++) {
+            double ya = y[static_cast<size_t>(a)];
+            double wy = f * ya;  // exact enough: f is 1 unless weighted
+            acc.add(a, cons, f, ya);
+            for (int b = a; b < ny; b++) acc.add(a, b, wy, y[static_cast<size_t>(b)]);
+        }
         for (int a = 0; a < nt; a++) {
             int ca = cc[static_cast<size_t>(a)];
             double xa = cx[static_cast<size_t>(a)];
             double wxa = f * xa;
-            acc.add(1, ca, f, xa);
-            acc.add(0, ca, wxa, y);
+            acc.add(cons, ca, f, xa);
+            for (int i = 0; i < ny; i++) acc.add(i, ca, wxa, y[static_cast<size_t>(i)]);
             for (int b = a; b < nt; b++) acc.add(ca, cc[static_cast<size_t>(b)], wxa, cx[static_cast<size_t>(b)]);
         }
     }
-    double n11 = acc.at(1, 1);
+    double n11 = acc.at(cons, cons);
     if (n11 == 0) return 2000;
     if (n11 == 1) return 2001;
-    const int n = m->ncols + 2;
+    const int n = m->ncols + ny + 1;
     xxout->assign(static_cast<size_t>(n) * n, 0.0);
     for (int i = 0; i < n; i++)
         for (int k = 0; k < n; k++) (*xxout)[static_cast<size_t>(i) * n + k] = acc.at(i, k);
@@ -351,9 +369,8 @@ int anorptlv(const anova_struct& m, const std::vector<std::string>& vn) {
 
 int anormat(anova_struct* m, std::vector<double>* xx, int ld) {
     std::vector<int> perm(static_cast<size_t>(ld));
-    perm[0] = 0;
-    if (ld > 1) perm[1] = 1;
-    int i = 2;
+    int i = 0;
+    for (; i <= m->ny && i < ld; i++) perm[static_cast<size_t>(i)] = i;
     for (int n = 0; n < m->nterms(); n++) {
         int pos = termfind(*m, n);
         if (pos < 0) continue;
@@ -443,13 +460,14 @@ int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector
     return 0;
 }
 
-int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<int>* labels) {
+int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<int>* labels, const char* lname,
+            const char* hname) {
     *ntest = 0;
     if (labels) labels->clear();
-    anodrop("H");
+    anodrop(hname);
     std::vector<double> L;
     int k, kc;
-    anofetch("L", &L, &k, &kc);
+    anofetch(lname, &L, &k, &kc);
     if (k > matsize) return error(908);
     std::vector<int> r1, r2;
     if (int rc = anosettv(m, set, &r1, &r2)) return rc;
@@ -496,7 +514,7 @@ int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<in
             }
         }
     }
-    if (!anostore("H", MAT_SPARSE, H.data(), k, n1, k)) return 950;
+    if (!anostore(hname, MAT_SPARSE, H.data(), k, n1, k)) return 950;
     *ntest = n1;
     return pollbreak();
 }

@@ -68,7 +68,7 @@ struct reader {
 };
 }  // namespace
 
-static std::vector<u8> termlist(const anova_struct& m) {
+std::vector<u8> anotermlist(const anova_struct& m) {
     std::vector<u8> b;
     for (const anotermdf& t : m.terms) {
         put<i32>(&b, termbytes(t));
@@ -92,12 +92,12 @@ static std::vector<u8> termlist(const anova_struct& m) {
 }
 
 // Reads nterms records from T bytes into m->terms, checking every field against the model.
-static bool readterms(const u8* p, int T, int nterms, bool swap, anova_struct* m) {
+bool anoreadterms(const u8* p, int T, int nterms, bool swap, anova_struct* m) {
     reader r{p, static_cast<size_t>(T)};
     r.swap = swap;
     m->terms.clear();
     std::vector<bool> numbered(static_cast<size_t>(nterms), false);
-    std::vector<bool> colseen(static_cast<size_t>(m->ncols) + 2, false);
+    std::vector<bool> colseen(static_cast<size_t>(m->ncols + m->ny) + 1, false);
     for (int i = 0; i < nterms; i++) {
         size_t start = r.at;
         i32 len = r.get<i32>();
@@ -126,7 +126,7 @@ static bool readterms(const u8* p, int T, int nterms, bool swap, anova_struct* m
         for (int l = 0; l < nlev; l++) {
             anorowdf row;
             row.col = r.get<i16>();
-            if (row.col < 2 || row.col > m->ncols + 1 || colseen[static_cast<size_t>(row.col)]) return false;
+            if (row.col < m->ny + 1 || row.col > m->ncols + m->ny || colseen[static_cast<size_t>(row.col)]) return false;
             colseen[static_cast<size_t>(row.col)] = true;
             for (int v = 0; v < nv; v++) {
                 row.lev.push_back(r.get<i16>());
@@ -155,7 +155,7 @@ static bool validvtypes(const anova_struct& m) {
 
 // Saves the model under name (saved-state kind 14, length field k). 0 or 950.
 static int savestate(const char* name, const anova_struct& m, int k) {
-    std::vector<u8> terms = termlist(m);
+    std::vector<u8> terms = anotermlist(m);
     anoblockdf blk{};
     blk.ymean = m.ymean;
     blk.depvar = m.depvar;
@@ -213,7 +213,7 @@ bool malloc_and_load_anova_struct(anova_struct* m, const void* payload, int leng
     if (nv) std::memcpy(m->vars.data(), q, 2 * static_cast<size_t>(nv));
     m->vtype.assign(q + 2 * nv, q + 3 * nv);
     if (blk.nvars != nv || !validfields(*m) || !validvtypes(*m) || m->hascons + m->ncols != length) return false;
-    return readterms(q + 3 * nv, T, blk.nterms, false, m);
+    return anoreadterms(q + 3 * nv, T, blk.nterms, false, m);
 }
 
 bool loadvn(std::vector<std::string>* vn) {
@@ -236,7 +236,7 @@ int get_usb_anova(const void* payload, std::vector<double>* real, std::vector<st
     dmentrydf* e = dmheader(const_cast<void*>(payload));
     anova_struct m;
     if (e->length < 0 || !malloc_and_load_anova_struct(&m, payload, e->length)) return 459;
-    std::vector<u8> terms = termlist(m);
+    std::vector<u8> terms = anotermlist(m);
     real->assign(20, 0.0);
     std::vector<double>& r = *real;
     r[0] = 1;
@@ -307,7 +307,7 @@ int put_usb_anova(const char* name, const std::vector<double>& r, const std::vec
     for (int i = 0; i < nv; i++) m.vars.push_back(vr.get<i16>());
     m.vtype.assign(s[2].begin(), s[2].end());
     if (!validvtypes(m)) return 459;
-    if (!readterms(reinterpret_cast<const u8*>(s[3].data()), T, static_cast<int>(r[11]), swap, &m)) return 459;
+    if (!anoreadterms(reinterpret_cast<const u8*>(s[3].data()), T, static_cast<int>(r[11]), swap, &m)) return 459;
     if (savestate(name, m, static_cast<int>(r[1]))) return 950;
     return pollbreak();
 }

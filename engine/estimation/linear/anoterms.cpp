@@ -3,6 +3,7 @@
 // stubs of terms and coefficients (see anova.h).
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "engine/base/limits.h"
 #include "engine/base/platform.h"
 #include "engine/estimation/linear/anova.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
 
 namespace dorir {
@@ -102,6 +106,124 @@ int termfind(const anova_struct& m, int number) {
     for (int i = 0; i < m.nterms(); i++)
         if (m.terms[static_cast<size_t>(i)].termno == number) return i;
     return -1;
+}
+
+// A variable named by the current token; 0 or the code of its failure (printed).
+int anofindv(const char* name, int* var) {
+    int v = genfindvar(name);
+    if (v < 0) return -v;
+    *var = v;
+    return 0;
+}
+
+// The words of an option into a list; 0 or a code.
+int anooptwords(const char* name, int minabbrev, int maxwords, int size, std::vector<std::string>* out) {
+    std::vector<char> buf(static_cast<size_t>(size) + 1);
+    findargn(name, minabbrev, buf.data(), size, maxwords);
+    out->clear();
+    std::string s = buf.data(), w;
+    for (char c : s + " ") {
+        if (c == ' ') {
+            if (!w.empty()) out->push_back(w);
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    return 0;
+}
+
+// category()/class() and continuous(): the classes of the model variables.
+int settype(anova_struct* m) {
+    std::vector<std::string> cat, cont;
+    anooptwords("category", 2, m->nvars(), macrolen, &cat);
+    bool hascat = lastio != 0;
+    if (!hascat) {
+        anooptwords("class", 2, m->nvars(), macrolen, &cat);
+        hascat = lastio != 0;
+    }
+    anooptwords("continuous", 4, m->nvars(), macrolen, &cont);
+    bool hascont = lastio != 0;
+    auto mark = [&](const std::vector<std::string>& words, u8 type) {
+        for (const std::string& w : words) {
+            int v;
+            if (int rc = anofindv(w.c_str(), &v)) return rc;
+            int i = ano_stvn(*m, v);
+            if (i < 0) return error(142);
+            u8& t = m->vtype[static_cast<size_t>(i)];
+            if (t != 2 && t != type) return error(144);
+            t = type;
+        }
+        return 0;
+    };
+    if (int rc = mark(cat, 0)) return rc;
+    if (int rc = mark(cont, 1)) return rc;
+    for (u8& t : m->vtype) {
+        if (t != 2) continue;
+        if (hascat && hascont) return error(143);
+        t = hascat ? 1 : 0;
+    }
+    return 0;
+}
+
+// The terms up to the first keyword: term [/ term ...] [/].
+int anoparseterms(anova_struct* m) {
+    for (;;) {
+        if (int rc = pollbreak()) return rc;
+        const char* t = gettok(prsevar);
+        if (iskeyorb(t)) {
+            ungettok();
+            break;
+        }
+        int afterslash = 0;
+        if (std::strcmp(t, "/") == 0) {
+            t = gettok(prsevar);
+            if (iskeyorb(t)) {
+                setlasterr(m, -1);
+                ungettok();
+                continue;
+            }
+            afterslash = 1;
+        }
+        int vars[9];
+        u8 ops[9] = {0};
+        int n = 0;
+        for (;;) {
+            if (n == 8) return error(145);
+            if (int rc = anofindv(t, &vars[n])) return rc;
+            n++;
+            const char* op = gettok(prsevar);
+            if (std::strcmp(op, "*") == 0 || std::strcmp(op, "|") == 0) {
+                ops[n - 1] = op[0] == '*' ? 1 : 2;
+                t = gettok(prsevar);
+                continue;
+            }
+            ungettok();
+            break;
+        }
+        for (int p = 0; p < m->nterms(); p++)
+            if (anosamevar(*m, p, vars, n)) return error(141);
+        if (int rc = postterm(m, vars, n, ops, afterslash)) return rc;
+    }
+    if (int rc = settype(m)) return rc;
+    return chkdup(m);
+}
+
+// hascont of every term; 140 when a categorical variable repeats within a term.
+int chkdup(anova_struct* m) {
+    for (anotermdf& t : m->terms) {
+        t.hascont = 0;
+        for (int i = 0; i < t.nv(); i++) {
+            int v = t.vidx[static_cast<size_t>(i)];
+            if (m->vtype[static_cast<size_t>(v)] == 1) {
+                t.hascont = 1;
+                continue;
+            }
+            for (int j = i + 1; j < t.nv(); j++)
+                if (t.vidx[static_cast<size_t>(j)] == v) return error(140);
+        }
+    }
+    return 0;
 }
 
 // ---- term sets -----------------------------------------------------------------------------
@@ -223,7 +345,7 @@ static std::string abv(const std::string& name, int w) { return std::string(abva
 std::string anoterm(const anova_struct& m, int coef, const std::vector<std::string>& vn) {
     if (coef == 0 && m.hascons) return "_cons";
     int pos, row;
-    if (!findterm2(m, m.hascons ? coef + 1 : coef + 2, &pos, &row)) return "";
+    if (!findterm2(m, m.colof(coef), &pos, &row)) return "";
     const anotermdf& t = m.terms[static_cast<size_t>(pos)];
     std::string s;
     for (int i = 0; i < t.nv(); i++) {
@@ -245,7 +367,7 @@ void anohead(const anova_struct& m, int coef, const std::vector<std::string>& vn
         return;
     }
     int pos, row;
-    if (!findterm2(m, m.hascons ? coef + 1 : coef + 2, &pos, &row)) return;
+    if (!findterm2(m, m.colof(coef), &pos, &row)) return;
     const anotermdf& t = m.terms[static_cast<size_t>(pos)];
     std::string* lines[3] = {l1, l2, l3};
     int at = 0;

@@ -4,10 +4,12 @@
 // coefficient labels, the saved state "anova" with its vector form, and the pieces that test
 // and predict use after an anova fit.
 //
-// Design columns are numbered 0 the dependent variable, 1 the constant, 2.. the cells. After
-// the column ordering the cells are numbered term by term in term-number order and, within a
-// term, in level order. Coefficient index a is design column a + 1 with a constant and a + 2
-// without.
+// Design columns are numbered 0..ny-1 the dependent variables (one for anova, several for
+// manova), ny the constant, ny+1.. the cells. After the column ordering the cells are numbered
+// term by term in term-number order and, within a term, in level order. Coefficient index a is
+// design column a + ny with a constant and a + ny + 1 without. manova keeps its model in the
+// same record (manova.h), so the terms, their parser, the design pass and the hypothesis rows
+// serve both commands.
 #pragma once
 #include <string>
 #include <vector>
@@ -42,6 +44,7 @@ struct anotermdf {
 struct anova_struct {
     double ymean = 0;       // the weighted mean taken off the dependent variable (dev)
     i16 depvar = 0;         // 1-based variable number of the dependent variable
+    i16 ny = 1;             // design columns before the constant (dependent variables)
     char depname[34] = "";  // its name
     std::vector<i16> vars;  // 1-based variable numbers of the model variables, first appearance
     std::vector<u8> vtype;  // per model variable: 0 categorical, 1 continuous, 2 unclassified
@@ -60,7 +63,9 @@ struct anova_struct {
     int nterms() const { return static_cast<int>(terms.size()); }
     int k() const { return ncols + hascons; }
     // Coefficient index of a design column.
-    int coefof(int col) const { return hascons ? col - 1 : col - 2; }
+    int coefof(int col) const { return hascons ? col - ny : col - ny - 1; }
+    // Design column of a coefficient index.
+    int colof(int coef) const { return hascons ? coef + ny : coef + ny + 1; }
 };
 
 // The options of one anova command.
@@ -90,6 +95,15 @@ int termbytes(const anotermdf& t);
 int termstotallength(const anova_struct& m);
 // Room for the term list of a new model: 88 x matsize within [40000, 4194304].
 int getmaxdtasiz();
+// The model's term list from the tokenizer (up to a keyword), the classes of its variables
+// (category() class() continuous()), the check of repeated categorical variables and the term
+// numbers. 0 or a code (the refusals printed).
+int anoparseterms(anova_struct* m);
+// A variable named by name (0 or the printed code); the words of an option into a list.
+int anofindv(const char* name, int* var);
+int anooptwords(const char* name, int minabbrev, int maxwords, int size, std::vector<std::string>* out);
+int settype(anova_struct* m);
+int chkdup(anova_struct* m);
 // A new model record (empty term list, matsize work size).
 void anonew(anova_struct* m);
 // Index of a variable number among the model variables, -1 when absent.
@@ -123,6 +137,10 @@ void anostub(const anova_struct& m, int pos, const std::vector<std::string>& vn,
 std::string termname(const anova_struct& m, int pos, const std::vector<std::string>& vn);
 
 // ---- the saved state (anostate.cpp) ---------------------------------------------------------
+// The stored term list (records and end word) and its reader: nterms records from T bytes,
+// each field checked against the model (its variables and columns); swap reverses the bytes.
+std::vector<u8> anotermlist(const anova_struct& m);
+bool anoreadterms(const u8* p, int T, int nterms, bool swap, anova_struct* m);
 constexpr int USB_ANOVA = 14;
 // Saves the model as "anova" (length field k). 0 or 950.
 int dynsave_anova_struct(const anova_struct& m, int k);
@@ -145,6 +163,11 @@ void anodrop(const char* name);
 // weight factors.
 int anobuild(anova_struct* m, const anooptdf& o, std::vector<double>* xx, int* ld, std::vector<int>* sample,
              std::vector<double>* wfac);
+// The same pass over several dependent variables yv (m->ny of them); ymeans receives the
+// weighted means taken off them (0 when not centred), nobs the observation count (the sum of
+// the scaled weights).
+int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* ymeans, std::vector<double>* xx,
+              int* ld, bool keepsample, std::vector<int>* sample, std::vector<double>* wfac);
 int anonumb(anova_struct* m);
 int anorptlv(const anova_struct& m, const std::vector<std::string>& vn);
 int anormat(anova_struct* m, std::vector<double>* xx, int ld);
@@ -154,7 +177,8 @@ int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector
 double anoclean(double x);
 // Stores "H" for the term set; ntest receives the number of its rows and labels, when given,
 // the coefficient index of each row. 0 or a code.
-int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<int>* labels = nullptr);
+int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<int>* labels = nullptr,
+            const char* lname = "L", const char* hname = "H");
 // The regression step: coefficients, sums of squares, statistics and e(); with X'X (k x k)
 // the coefficients get one step of refinement. 0 or a code.
 int anoreg2(double shift, const std::vector<double>* A = nullptr);

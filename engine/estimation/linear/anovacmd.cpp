@@ -40,72 +40,14 @@ static int errmsg(const char* text, int rc) {
     return rc;
 }
 
-// A variable named by the current token; 0 or the code of its failure (printed).
-static int findv(const char* name, int* var) {
-    int v = genfindvar(name);
-    if (v < 0) return -v;
-    *var = v;
-    return 0;
-}
-
-// The words of an option into a list; 0 or a code.
-static int optwords(const char* name, int minabbrev, int maxwords, int size, std::vector<std::string>* out) {
-    std::vector<char> buf(static_cast<size_t>(size) + 1);
-    findargn(name, minabbrev, buf.data(), size, maxwords);
-    out->clear();
-    std::string s = buf.data(), w;
-    for (char c : s + " ") {
-        if (c == ' ') {
-            if (!w.empty()) out->push_back(w);
-            w.clear();
-        } else {
-            w += c;
-        }
-    }
-    return 0;
-}
-
-// category()/class() and continuous(): the classes of the model variables.
-static int settype(anova_struct* m) {
-    std::vector<std::string> cat, cont;
-    optwords("category", 2, m->nvars(), macrolen, &cat);
-    bool hascat = lastio != 0;
-    if (!hascat) {
-        optwords("class", 2, m->nvars(), macrolen, &cat);
-        hascat = lastio != 0;
-    }
-    optwords("continuous", 4, m->nvars(), macrolen, &cont);
-    bool hascont = lastio != 0;
-    auto mark = [&](const std::vector<std::string>& words, u8 type) {
-        for (const std::string& w : words) {
-            int v;
-            if (int rc = findv(w.c_str(), &v)) return rc;
-            int i = ano_stvn(*m, v);
-            if (i < 0) return error(142);
-            u8& t = m->vtype[static_cast<size_t>(i)];
-            if (t != 2 && t != type) return error(144);
-            t = type;
-        }
-        return 0;
-    };
-    if (int rc = mark(cat, 0)) return rc;
-    if (int rc = mark(cont, 1)) return rc;
-    for (u8& t : m->vtype) {
-        if (t != 2) continue;
-        if (hascat && hascont) return error(143);
-        t = hascat ? 1 : 0;
-    }
-    return 0;
-}
-
 // repeated(): the repeated variables, categorical model variables.
 static int getrep(anova_struct* m, anooptdf* o) {
     std::vector<std::string> words;
-    optwords("repeated", 3, 4, 131, &words);
+    anooptwords("repeated", 3, 4, 131, &words);
     o->nrep = 0;
     for (const std::string& w : words) {
         int v;
-        if (int rc = findv(w.c_str(), &v)) return rc;
+        if (int rc = anofindv(w.c_str(), &v)) return rc;
         int i = ano_stvn(*m, v);
         if (i < 0) return error(147);
         if (m->vtype[static_cast<size_t>(i)] != 0) return error(144);
@@ -133,7 +75,7 @@ static int getbse(anova_struct* m, anooptdf* o) {
             const char* t = gettok(prsevar);
             if (!*t) break;
             int v;
-            if ((rc = findv(t, &v))) break;
+            if ((rc = anofindv(t, &v))) break;
             if (ano_stvn(*m, v) < 0) {
                 rc = error(147);
                 break;
@@ -167,7 +109,7 @@ static int getbse(anova_struct* m, anooptdf* o) {
         if (!lastio) continue;
         if (!o->nrep) return errmsg(x.msg, 198);
         int v;
-        if (int rc = findv(w, &v)) return rc;
+        if (int rc = anofindv(w, &v)) return rc;
         *x.dst = v;
     }
     return 0;
@@ -180,7 +122,7 @@ static int anop(anova_struct* m, anooptdf* o) {
     m->vtype.clear();
     m->ncols = 0;
     int dep;
-    if (int rc = findv(gettok(prsevar), &dep)) return rc;
+    if (int rc = anofindv(gettok(prsevar), &dep)) return rc;
     m->depvar = static_cast<i16>(dep);
     copyz(m->depname, var_name(dep));
     if (std::strcmp(gettok(prsevar), "/") == 0) {
@@ -188,56 +130,7 @@ static int anop(anova_struct* m, anooptdf* o) {
         return error(198);
     }
     ungettok();
-    for (;;) {
-        if (int rc = pollbreak()) return rc;
-        const char* t = gettok(prsevar);
-        if (iskeyorb(t)) {
-            ungettok();
-            break;
-        }
-        int afterslash = 0;
-        if (std::strcmp(t, "/") == 0) {
-            t = gettok(prsevar);
-            if (iskeyorb(t)) {
-                setlasterr(m, -1);
-                ungettok();
-                continue;
-            }
-            afterslash = 1;
-        }
-        int vars[9];
-        u8 ops[9] = {0};
-        int n = 0;
-        for (;;) {
-            if (n == 8) return error(145);
-            if (int rc = findv(t, &vars[n])) return rc;
-            n++;
-            const char* op = gettok(prsevar);
-            if (std::strcmp(op, "*") == 0 || std::strcmp(op, "|") == 0) {
-                ops[n - 1] = op[0] == '*' ? 1 : 2;
-                t = gettok(prsevar);
-                continue;
-            }
-            ungettok();
-            break;
-        }
-        for (int p = 0; p < m->nterms(); p++)
-            if (anosamevar(*m, p, vars, n)) return error(141);
-        if (int rc = postterm(m, vars, n, ops, afterslash)) return rc;
-    }
-    if (int rc = settype(m)) return rc;
-    for (anotermdf& t : m->terms) {
-        t.hascont = 0;
-        for (int i = 0; i < t.nv(); i++) {
-            int v = t.vidx[static_cast<size_t>(i)];
-            if (m->vtype[static_cast<size_t>(v)] == 1) {
-                t.hascont = 1;
-                continue;
-            }
-            for (int j = i + 1; j < t.nv(); j++)
-                if (t.vidx[static_cast<size_t>(j)] == v) return error(140);
-        }
-    }
+    if (int rc = anoparseterms(m)) return rc;
     if (int rc = getrep(m, o)) return rc;
     sortterm(m);
     if (int rc = getbse(m, o)) return rc;

@@ -235,6 +235,7 @@ echo "maximum-likelihood estimators"
 echo
 echo "analysis of variance"
 "$top/bench/run_anova.sh"
+"$top/bench/run_manova.sh"
 
 echo
 echo "design-based robust variance"

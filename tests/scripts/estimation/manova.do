@@ -42,7 +42,7 @@ assert e(df_m) == 3 & e(df_r) == 9
 manova y1 y2 = a [aweight=w]
 assert e(N) == 12
 manova y1 y2 = a [fweight=w]
-assert e(N) == 18 & e(df_r) == 15
+assert e(N) == 18 & e(df_r) == 15 & "`e(wtype)'" == "fweight" & "`e(wexp)'" == "= w"
 * the level report: own values kept, others ranked; nooutput prints nothing
 manova y1 y2 = a, detail nomanova
 replace a = a * 10

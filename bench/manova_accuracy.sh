@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Accuracy of manova and manovatest against R on 1,200 deterministic observations, both run here:
+# Accuracy of manova and manovatest against R on deterministic data (1,200 observations, every
+# seventh dropped so that the design is unbalanced), both run here:
 # R writes the data (17 significant digits), Dorir fits and prints every statistic, F, df1, df2
 # and p-value, and R computes the same from summary(manova()), car::Manova(type = "III") with
 # sum-to-zero contrasts (equal to the partial tests on a filled design) and

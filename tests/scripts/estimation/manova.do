@@ -175,6 +175,19 @@ foreach c in manova "manovatest a" anovadef {
     capture noisily `c'
     assert _rc == 301
 }
+* anovadef reads an anova fit as well
+quietly anova y1 a b x, continuous(x)
+anovadef
+assert "`r(tid1)'" == "1" & "`r(tid4)'" == "(a==3)" & "`r(tid7)'" == "x"
+anovadef, alt
+assert "`r(tn7)'" == "x" & "`r(tl7)'" == "c"
+* the tables of the model are bounded by matsize: columns, dependent variables
 set matsize 10
 capture noisily manova y1 y2 = a*b x
+assert _rc == 146
+gen z1 = y1
+foreach v in z2 z3 z4 z5 z6 z7 z8 z9 {
+    gen `v' = y1 + runiform()
+}
+capture noisily manova y1 y2 z1 z2 z3 z4 z5 z6 z7 z8 z9 = a
 assert _rc == 146

@@ -428,8 +428,8 @@ int console_getcons(int capacity, int nl) {
     int n = nokbrd ? getcons_piped(capacity) : getcons_edit(capacity);
     // The echo and the logs show a line that sets the proxy password with the password masked.
     std::string shown = console;
-    char masked[600];
-    if (secret_mask_line(console, masked, sizeof masked)) shown = masked;
+    std::string masked;
+    if (secret_mask(console, &masked)) shown = masked;
     if (nokbrd) consout(shown.data(), static_cast<int>(shown.size()));
     kdmuserrtn2(kdm_cur, 10);
     kdmsendraw(kdm_cur, shown.data(), static_cast<int>(shown.size()));

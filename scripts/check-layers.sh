@@ -11,9 +11,14 @@ cd "$top"
 # compile if conditions and set stored results, while the rest of engine/files (opening files)
 # stands low. engine/files/text (the text readers and writers) stands beside it: its readers
 # compile if conditions and choose storage types by the promotion rule of generate and replace.
-# The Vuro language (vuro/...) stands above the engine floors it uses, below kernel.
-floors=(base output files data parse expr matrix files/dta files/text dist estimation graphics oldgraph
-        classes net vuro/compiler vuro/ops vuro/builtins-numeric vuro/builtins-engine kernel console)
+# The other data-exchange folders stand beside them: files/zip (zip archives) just above the
+# file layer it uses, files/xml (XML documents and spreadsheets), files/odbc (ODBC data sources)
+# and files/xpt (transport files) above files/dta, whose readers fill the dataset, compile if
+# conditions and read the dataset file's time stamp. The Vuro language (vuro/...) stands above
+# the engine floors it uses, below kernel.
+floors=(base output files files/zip data parse expr matrix files/dta files/text files/xml files/odbc
+        files/xpt dist estimation graphics oldgraph classes net vuro/compiler vuro/ops
+        vuro/builtins-numeric vuro/builtins-engine kernel console)
 
 declare -A rank
 for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
@@ -22,9 +27,8 @@ for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
 floor_of() {
     case "$1" in
         console/*) echo console ;;
-        engine/files/dta/*) echo files/dta ;;
+        engine/files/*/*) local sub=${1#engine/files/}; echo "files/${sub%%/*}" ;;
         vuro/*/*) local rest=${1#vuro/}; echo "vuro/${rest%%/*}" ;;
-        engine/files/text/*) echo files/text ;;
         engine/*/*) local rest=${1#engine/}; echo "${rest%%/*}" ;;
         *) echo "" ;;
     esac

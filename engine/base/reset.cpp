@@ -12,12 +12,14 @@ namespace {
 
 // The floors from the bottom up, as the README's Layout and scripts/check-layers.sh name them.
 constexpr std::string_view floors[] = {"base",          "output",        "files",
-                                       "data",          "parse",         "expr",
-                                       "matrix",        "files/dta",     "files/text",
-                                       "dist",          "estimation",    "graphics",
-                                       "oldgraph",      "classes",       "net",
-                                       "vuro/compiler", "vuro/ops",      "vuro/builtins-numeric",
-                                       "vuro/builtins-engine",           "kernel"};
+                                       "files/zip",     "data",          "parse",
+                                       "expr",          "matrix",        "files/dta",
+                                       "files/text",    "files/xml",     "files/odbc",
+                                       "files/xpt",     "dist",          "estimation",
+                                       "graphics",      "oldgraph",      "classes",
+                                       "net",           "vuro/compiler", "vuro/ops",
+                                       "vuro/builtins-numeric",          "vuro/builtins-engine",
+                                       "kernel"};
 constexpr int nfloors = static_cast<int>(std::size(floors));
 
 struct entrydf {

@@ -4,6 +4,7 @@
 #include "engine/base/reset.h"
 #include "engine/data/vlabel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -401,6 +402,34 @@ bool vlrevbytes(char* set, long len) {
     if (n < 0 || (len - 8) / 8 < n) return false;
     for (i32 i = 0; i < 2 * n; i++) revbytes(set + 8 + 4 * static_cast<size_t>(i), 4);
     return true;
+}
+
+void* vlbuild(const char* name, const std::vector<std::pair<double, std::string>>& entries) {
+    std::vector<std::pair<i32, size_t>> order;  // (value in the long encoding, entry)
+    order.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); i++) order.emplace_back(stlong_of_stdouble(entries[i].first), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    order.erase(std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                order.end());
+    u64 txtlen = 0;
+    for (const auto& o : order) txtlen += entries[o.second].second.size() + 1;
+    if (order.size() > static_cast<size_t>(VL_MAXN) || txtlen > 2147483646u) {
+        vlrc = 134;
+        return nullptr;
+    }
+    const i32 n = static_cast<i32>(order.size());
+    char* set = static_cast<char*>(vlallocate(name, n, static_cast<int>(txtlen)));
+    if (!set) return nullptr;
+    char* texts = set + 8 + 8 * static_cast<size_t>(n);
+    i32 at = 0;
+    for (i32 i = 0; i < n; i++) {
+        const std::string& t = entries[order[static_cast<size_t>(i)].second].second;
+        put32(set + 8 + 4 * static_cast<size_t>(i), at);
+        put32(set + 8 + 4 * (static_cast<size_t>(n) + static_cast<size_t>(i)), order[static_cast<size_t>(i)].first);
+        std::memcpy(texts + at, t.c_str(), t.size() + 1);
+        at += static_cast<i32>(t.size() + 1);
+    }
+    return set;
 }
 
 int vloldvlab(const char* name, int n, const i16* values, const char* texts) {

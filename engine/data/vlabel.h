@@ -8,6 +8,7 @@
 // named object of kind 6 under the variable's name holding its text (at most 80 characters).
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/base.h"
@@ -56,6 +57,9 @@ void* vlallocate(const char* name, int n, int txtlen);
 // Inserts (x, text) at position p, which must be x's sorted position; the new set, or null with
 // vlrc set and the old set unchanged.
 void* vladdlab(void* set, int p, const char* text, double x);
+// Makes the set name from (value, text) pairs in any order, each value one that may carry a
+// label (vlable); the first text of a repeated value wins. The new set, or null with vlrc set.
+void* vlbuild(const char* name, const std::vector<std::pair<double, std::string>>& entries);
 // Removes the entry at position p; the new set, or null with vlrc set.
 void* vlrmlab(void* set, int p);
 // Appends text under the code after the set's largest value (1 for a new or empty set, or when

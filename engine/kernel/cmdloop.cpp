@@ -275,8 +275,9 @@ int kv_push() {
     if (dorir_console) return 0;
     const char* p = wheretok();
     while (*p == ' ') p++;
-    char masked[600];
-    if (*p && !secret_mask_line(p, masked, sizeof masked)) rollin(p, 0);
+    std::string masked;
+    const int secret = *p ? secret_mask(p, &masked) : 1;
+    if (secret != 1) rollin(secret ? masked.c_str() : p, 0);
     return 0;
 }
 

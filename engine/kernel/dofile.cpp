@@ -114,11 +114,19 @@ void dofclos(dofiledf* r) {
 int rddofile(char* out, dofiledf* reader, int maxlen, int semicolon, u8* eof) {
     const bool echoing = reader == dofilep;
     std::string echo;  // the physical line as read, shown at input level
+    bool firstpiece = true;  // echo holds the first physical line of the logical line
+    int pwmin = 0;           // the logical line's password() option is masked (its shortest form)
     auto flush_echo = [&](bool nl) {
         if (echoing) {
-            // A line that sets the proxy password is shown with the password masked.
-            char masked[600];
-            if (secret_mask_line(echo.c_str(), masked, sizeof masked)) echo = masked;
+            // A line with a secret is shown masked, its continuation lines too.
+            std::string masked;
+            if (firstpiece) {
+                if (secret_mask(echo.c_str(), &masked)) echo = masked;
+                pwmin = secret_pwcommand(echo.c_str());
+            } else if (pwmin) {
+                echo = secret_mask_options(echo.c_str(), pwmin);
+            }
+            firstpiece = false;
             if (nl) echo += '\n';
             spoutfordo(echo.c_str());
         }
@@ -151,7 +159,8 @@ int rddofile(char* out, dofiledf* reader, int maxlen, int semicolon, u8* eof) {
             *eof = 1;
             return 0;
         }
-        if (echo.size() > 500) flush_echo(false);
+        // A long physical line is shown in pieces, but not one whose password() could be cut.
+        if (echo.size() > 500 && !(firstpiece ? secret_pwcommand(echo.c_str()) : pwmin)) flush_echo(false);
 
         int ch;
         if (tabpend) {

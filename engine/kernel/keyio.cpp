@@ -326,12 +326,13 @@ static int getcons_keys(int length, int nl) {
     }
     console[n] = 0;
     if (n > 0 && !wassilent) {
-        // A line that sets the proxy password is neither kept nor shown in clear.
-        char masked[600];
-        bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
-        if (!secret) rollin(console, 1);
+        // A line that sets the proxy password is neither kept nor shown in clear; one with a
+        // password() option is kept and shown masked.
+        std::string masked;
+        const int secret = secret_mask(console, &masked);
+        if (secret != 1) rollin(secret ? masked.c_str() : console, 1);
         keep outlev(c_outlev, 4);
-        spout21(secret ? masked : console);
+        spout21(secret ? masked.c_str() : console);
         newline();
     }
     return n;
@@ -349,13 +350,13 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
         return linereader.getcons ? linereader.getcons(length, nl) : getcons_keys(length, nl);
     };
     int n;
-    char masked[600];
+    std::string masked;
     {
         keep outlev(c_outlev, dofilep ? 2 : 4);
         n = get();
-        // A line that sets the proxy password reaches the command log masked.
-        bool secret = secret_mask_line(console, masked, sizeof masked) != 0;
-        if (!fromfile && cmdlog_on) cmdlog_write(secret ? masked : console);
+        // A line with a secret reaches the command log masked.
+        const int secret = secret_mask(console, &masked);
+        if (!fromfile && cmdlog_on) cmdlog_write(secret ? masked.c_str() : console);
         while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
     }
     if (n < 1) {
@@ -365,8 +366,10 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
         while (n > 0 && console[n - 1] == ' ') console[--n] = 0;
     }
     // The terminal program records typed lines here; the key ring's reader did it as it read.
-    if (linereader.getcons && n > 0 && !fromfile && !secret_mask_line(console, masked, sizeof masked))
-        rollin(console, 1);
+    if (linereader.getcons && n > 0 && !fromfile) {
+        const int secret = secret_mask(console, &masked);
+        if (secret != 1) rollin(secret ? masked.c_str() : console, 1);
+    }
     if (linereader.afterline)
         linereader.afterline();
     else if (batchmode)

@@ -266,27 +266,105 @@ static void load_proxy_prefs() {
     std::fill(pw.begin(), pw.end(), '\0');
 }
 
-int secret_mask_line(const char* line, char* masked, int size) {
-    auto word = [](const char*& p) {
-        while (*p == ' ') p++;
-        const char* s = p;
-        while (*p && *p != ' ' && *p != ':' && *p != ',') p++;
-        return std::string(s, p);
+namespace {
+
+// The command word of a line after the prefixes capture, quietly and noisily; p is left after it.
+std::string cmdwordof(const char*& p) {
+    auto word = [](const char*& q) {
+        while (*q == ' ') q++;
+        const char* s = q;
+        while (*q && *q != ' ' && *q != ':' && *q != ',') q++;
+        return std::string(s, q);
     };
-    const char* p = line;
     std::string w = word(p);
     while (cmdcmp(w.c_str(), "capture", 3) || cmdcmp(w.c_str(), "quietly", 1) || cmdcmp(w.c_str(), "noisily", 1)) {
         while (*p == ' ') p++;
         if (*p == ':') p++;
         w = word(p);
     }
-    if (!cmdcmp(w.c_str(), "set", 2)) return 0;
-    if (word(p) != "httpproxypw") return 0;
-    std::string out(line, p);
-    while (*p == ' ') p++;
-    if (*p) out += " *";
-    std::snprintf(masked, static_cast<size_t>(size), "%s", out.c_str());
-    return 1;
+    return w;
+}
+
+bool isoptletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+int secret_pwcommand(const char* line) {
+    const char* p = line;
+    const std::string w = cmdwordof(p);
+    if (w == "zipfile" || w == "unzipfile") return 1;
+    if (w == "odbc") return 8;
+    return 0;
+}
+
+std::string secret_mask_options(const char* text, int minlen) {
+    std::string t = text;
+    for (size_t i = 0; i < t.size(); i++) {
+        if (!isoptletter(t[i]) || (i > 0 && t[i - 1] != ' ' && t[i - 1] != ',')) continue;
+        size_t j = i;
+        while (j < t.size() && isoptletter(t[j])) j++;
+        const std::string w = t.substr(i, j - i);
+        if (j >= t.size() || t[j] != '(' || static_cast<int>(w.size()) < minlen ||
+            std::string("password").compare(0, w.size(), w) != 0) {
+            i = j;
+            continue;
+        }
+        // The argument runs to the matching parenthesis outside quotes (or the end of the text).
+        size_t k = j + 1;
+        int depth = 1, cq = 0;
+        bool q = false;
+        for (; k < t.size(); k++) {
+            const char c = t[k];
+            if (c == '"' && k > 0 && t[k - 1] == '`' && !q) {
+                cq++;
+            } else if (c == '\'' && k > 0 && t[k - 1] == '"' && cq > 0 && !q) {
+                cq--;
+            } else if (c == '"' && cq == 0) {
+                q = !q;
+            } else if (!q && cq == 0 && c == '(') {
+                depth++;
+            } else if (!q && cq == 0 && c == ')' && --depth == 0) {
+                break;
+            }
+        }
+        t.replace(j + 1, k - j - 1, "****");
+        i = j + 5;
+    }
+    return t;
+}
+
+int secret_mask(const char* line, std::string* masked) {
+    const char* p = line;
+    const std::string w = cmdwordof(p);
+    if (cmdcmp(w.c_str(), "set", 2)) {
+        const char* q = p;
+        while (*q == ' ') q++;
+        const char* s = q;
+        while (*q && *q != ' ' && *q != ':' && *q != ',') q++;
+        if (std::string(s, q) != "httpproxypw") return 0;
+        *masked = std::string(line, q);
+        while (*q == ' ') q++;
+        if (*q) *masked += " *";
+        return 1;
+    }
+    const int minlen = secret_pwcommand(line);
+    if (!minlen) return 0;
+    // The options begin at the first comma outside quotes.
+    bool q = false;
+    for (; *p && (*p != ',' || q); p++)
+        if (*p == '"') q = !q;
+    if (!*p) return 0;
+    const std::string rest = secret_mask_options(p, minlen);
+    if (rest == p) return 0;
+    *masked = std::string(line, p) + rest;
+    return 2;
+}
+
+int secret_mask_line(const char* line, char* masked, int size) {
+    std::string m;
+    const int kind = secret_mask(line, &m);
+    if (kind) std::snprintf(masked, static_cast<size_t>(size), "%s", m.c_str());
+    return kind;
 }
 
 // ---- simple handlers of the table ----------------------------------------------------------

@@ -105,9 +105,20 @@ const char* printcolorvalue(int mode);
 // protected form. 0 on success.
 int save_proxy_prefs();
 
-// A command line that sets the proxy password, with the password replaced by "*", for every
-// place a typed line is shown or kept (echo, logs, review history). Returns 1 and fills
-// masked when line is such a command, else 0.
+// Secrets on command lines, masked for every place a typed line is shown or kept (echo, logs,
+// review history): a line that sets the proxy password gets "*" for the password (1: the
+// line is not kept in the review history at all); the password() option of zipfile,
+// unzipfile and odbc gets "****" for its argument (2: the masked line is kept). 0 and
+// masked untouched when the line holds no secret.
+int secret_mask(const char* line, std::string* masked);
+// The same into a buffer of size bytes (cut to fit).
 int secret_mask_line(const char* line, char* masked, int size);
+// The shortest abbreviation of the password option when line is a command whose password()
+// option is masked (zipfile and unzipfile 1, odbc 8), else 0.
+int secret_pwcommand(const char* line);
+// text with the argument of every password option (a word abbreviating "password", at least
+// minlen letters, right before "(") replaced by "****"; for the continuation lines of a
+// command that secret_pwcommand names.
+std::string secret_mask_options(const char* text, int minlen);
 
 }  // namespace dorir

@@ -62,13 +62,11 @@ int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
 int vuro_vlib() { return notbuilt(); }
 int vuro_mosave() { return notbuilt(); }
-int odbc_cmd() { return notbuilt(); }
 int oldgprefs() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int subwin() { return notbuilt(); }
-int kv_unzipfile_cmd() { return notbuilt(); }
 int stupdate() { return notbuilt(); }
 // view in the terminal program answers that it cannot show anything.
 int whelp(int view) {
@@ -77,8 +75,5 @@ int whelp(int view) {
 }
 int window_cmd() { return notbuilt(); }
 int stcreatemenu() { return notbuilt(); }
-int xmlsave() { return notbuilt(); }
-int xmluse() { return notbuilt(); }
-int kv_zipfile_cmd() { return notbuilt(); }
 
 }  // namespace dorir

@@ -74,8 +74,8 @@ void tracepgm(int expanded) {
     }
     if (dorir_trace_ind) dupblnk(2 * dorir_level - 2);
     spoutch(expanded ? '=' : (procflg ? '-' : ' '));
-    char masked[600];  // a line that sets the proxy password shows it masked
-    write_hilited(secret_mask_line(console, masked, sizeof masked) ? masked : console);
+    std::string masked;  // a line with a secret shows it masked
+    write_hilited(secret_mask(console, &masked) ? masked.c_str() : console);
     newline();
     spoutflush();
 }

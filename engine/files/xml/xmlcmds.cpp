@@ -1,0 +1,210 @@
+// The xmlsave and xmluse commands: their syntax (a file name alone, or a variable list and using),
+// the discovery of a document's type from its contents, and the hand-over to the writers and
+// readers of the two document types. xmlsave writes a temporary file beside the target and gives
+// it the target's name only when the document is complete, so a failure or replace leaves the
+// old file as it was.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/base/textout.h"
+#include "engine/data/dataset.h"
+#include "engine/data/drop.h"
+#include "engine/data/objnames.h"
+#include "engine/files/dta/dtafile.h"
+#include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
+#include "engine/files/sysdirs.h"
+#include "engine/files/xml/xmldoc.h"
+#include "engine/kernel/handlers.h"
+#include "engine/output/spout.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tokenizer.h"
+#include "engine/parse/varlist.h"
+
+namespace dorir {
+
+namespace {
+
+// True when the rest of the line begins with a keyword of the standard syntax or holds the
+// word using; the tokenizer is left where it was.
+bool hasusing() {
+    tokposdf pos;
+    stattok(&pos);
+    bool found = iskey(gettok(prsestd)) != 0;
+    while (!found && token[0]) {
+        if (std::strcmp(token, "using") == 0) found = true;
+        gettok(prsestd);
+    }
+    resettok(&pos);
+    return found;
+}
+
+// The text of option name(...), cut to 32 characters; "" when absent.
+std::string optarg32(const char* name, int minabbrev) {
+    char b[600];
+    findargn(name, minabbrev, b, sizeof b, 1);
+    std::string s = b;
+    if (s.size() > 32) s.resize(32);
+    return s;
+}
+
+// Checks a doctype() text: 0, or 198 after message 111.
+int chkdoctype(const std::string& d) {
+    if (d == "dta" || d == "excel") return 0;
+    return error_msg(111, d.c_str(), nullptr);
+}
+
+int xmlsave_u(const char* path, const xmloptsdf& opt, bool replace) {
+    kvnewfiledf f;
+    if (int rc = kv_create(&f, path, replace ? KV_REPLACE : 0)) return rc;
+    xmlwriterdf w;
+    w.fd = f.fd;
+    int rc = opt.doctype == "excel" ? xml_save_excel(&w, opt) : xml_save_dta(&w, opt);
+    if (rc) {
+        kv_discard(&f);
+        return rc;
+    }
+    if ((rc = kv_commit(&f))) return rc;
+    fierr(697, path);
+    char stamp[20];
+    getstamp(stamp);
+    macresave("S_FN", path);
+    macresave("S_FNDATE", stamp);
+    return 0;
+}
+
+// Finds the document type from the file's contents into *type: 0, 603 (cannot be opened) or
+// 198 (message 115).
+int xml_discover_doctype(const char* path, std::string* type) {
+    const int fd = kv_open(path, KV_SEARCH | KV_NOMSG);
+    if (fd < 0) return fierr(603, path);
+    fdguard guard(fd);
+    static const struct {
+        const char* pattern;
+        const char* type;
+    } marks[] = {{"progid=\"Excel.Sheet\"", "excel"},
+                 {"xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"", "excel"},
+                 {"<byteorder>", "dta"},
+                 {"<ds_format>", "dta"}};
+    constexpr size_t KEEP = 64;  // longer than every pattern: what a pattern may straddle
+    std::string held;
+    std::vector<char> chunk(65536);
+    for (;;) {
+        const long n = dorir_read(fd, chunk.data(), chunk.size());
+        if (n <= 0) break;
+        held.append(chunk.data(), static_cast<size_t>(n));
+        for (int excel = 1; excel >= 0; excel--)
+            for (const auto& m : marks)
+                if ((std::strcmp(m.type, "excel") == 0) == (excel == 1) && held.find(m.pattern) != std::string::npos) {
+                    *type = m.type;
+                    return 0;
+                }
+        if (held.size() > KEEP) held.erase(0, held.size() - KEEP);
+    }
+    return error_msg(115, nullptr, nullptr);
+}
+
+int xmluse_u(const char* path, xmloptsdf* opt, bool discover) {
+    if (!realfileexists(path)) return fierr(601, path);
+    std::string found;
+    if (int rc = xml_discover_doctype(path, &found)) return rc;
+    if (discover) {
+        keep lev(c_outlev, u8{1});
+        spout21(("(using doctype(" + found + ") for " + path + ")\n").c_str());
+        spoutflush();
+        opt->doctype = found;
+    } else if (found != opt->doctype) {
+        return error_msg(115, "incompatible", nullptr);
+    }
+    if (opt->doctype == "dta") return xml_read_dta(path, opt);
+    int rc = xml_read_excel_worksheet(path, opt);
+    if (rc || opt->nocompress || !opt->sheetseen || nvar == 0) return rc;
+    // compress every variable, its notes suppressed.
+    keep lev(s_outlev, s_outlev == 5 ? u8{5} : u8{3});
+    settok("");
+    resetparse();
+    return compress();
+}
+
+}  // namespace
+
+// xmlsave filename [if] [in] [, options] | xmlsave varlist using filename [if] [in] [, options]
+int xmlsave() {
+    tokposdf start;
+    stattok(&start);
+    const bool hu = hasusing();
+    const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
+    settok(line.c_str());
+    vable = hu ? 1 : 0;
+    uable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    xmloptsdf opt;
+    for (int i = 0; i < lnvar; i++)
+        if (varlist_vr[i] > 0 && !isesample(varlist_vr[i])) opt.vars.push_back(varlist_vr[i]);
+    if (opt.vars.empty()) return error(111);
+    if (nobs == 0) {
+        error(2000);
+        return 2000;
+    }
+    const bool replace = findopt("replace", 7, 0) != 0;
+    opt.legible = findopt("legible", 3, 0) != 0;
+    opt.dtd = findopt("dtd", 3, 0) != 0;
+    const std::string d = optarg32("doctype", 3);
+    opt.doctype = d.empty() ? "dta" : d;
+    if (int rc = chkdoctype(opt.doctype)) return rc;
+    if (int rc = chkopt()) return rc;
+    dflttype("xml");
+    const std::string path = filesp;
+    return xmlsave_u(path.c_str(), opt, replace);
+}
+
+// xmluse filename [, options] | xmluse varlist using filename [, options]
+int xmluse() {
+    optionallyclear();
+    tokposdf start;
+    stattok(&start);
+    const bool hu = hasusing();
+    const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
+    settok(line.c_str());
+    vable = hu ? 1 : 3;
+    uable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    if (nobs > 0 || nvar > 0) return error(18);
+    xmloptsdf opt;
+    findopt("clear", 5, 0);
+    opt.firstrow = findopt("firstrow", 5, 0) != 0;
+    opt.missing = findopt("missing", 4, 0) != 0;
+    opt.allstring = findopt("allstring", 3, 0) != 0;
+    opt.datestring = findopt("datestring", 4, 0) != 0;
+    opt.nocompress = findopt("nocompress", 6, 0) != 0;
+    opt.sheet = optarg32("sheet", 5);
+    opt.sheetgiven = !opt.sheet.empty();
+    opt.cells = optarg32("cells", 4);
+    const std::string d = optarg32("doctype", 3);
+    if (!d.empty()) {
+        if (int rc = chkdoctype(d)) return rc;
+        opt.doctype = d;
+    }
+    if (int rc = chkopt()) return rc;
+    dflttype("xml");
+    const std::string path = filesp;
+    int rc = xmluse_u(path.c_str(), &opt, d.empty());
+    if (rc) {
+        macresave("S_FN", "");
+        macresave("S_FNDATE", "");
+        drop_all(1);
+    }
+    return rc;
+}
+
+}  // namespace dorir

@@ -1,0 +1,499 @@
+// The streaming XML reader (xmlread.h): chunked input, the level parser, tag and attribute
+// classification, the tree upkeep, the handler calls, the searches, and the text encoder and
+// decoder. The reader works on indexes into its buffer, which moves when it is refilled.
+#include "engine/files/xml/xmlread.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/base/textout.h"
+#include "engine/files/fileio.h"
+#include "engine/output/spout.h"
+
+namespace dorir {
+
+namespace {
+
+constexpr size_t CHUNK = 65536;  // bytes asked of the file per read
+
+// The input of one parse: a file read in chunks, or a text held in memory.
+struct xmlreaderdf {
+    int fd = -1;                // the open file; -1 when reading from memory
+    std::string_view mem;       // the text when reading from memory
+    size_t memat = 0;           // bytes of mem handed out so far
+    int state = 1;              // 1 data available, 0 read failure, -1 end of input
+    size_t pos = 0;             // first unread byte of the buffer
+    size_t used = 0;            // bytes held in the buffer
+    std::vector<char> buf;      // the bytes held
+    int fail = 0;               // a return code that ended the input (its message written)
+};
+
+bool is_xml_letter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || c >= 0xF8;
+}
+bool is_xml_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_xml_namechar(unsigned char c) {
+    return is_xml_letter(c) || is_xml_digit(c) || c == '-' || c == '.' || c == '_' || c == ':' || c == 0xB7;
+}
+bool is_xml_whitespace(unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+// A message at the error level.
+int xmlfail(const char* text, int rc) {
+    keep lev(c_outlev, u8{3});
+    spout21(text);
+    return rc;
+}
+
+// Position of the first c at or after from in the bytes held, or npos.
+size_t findch(const xmlreaderdf& r, char c, size_t from) {
+    if (from >= r.used) return std::string::npos;
+    const void* p = std::memchr(r.buf.data() + from, c, r.used - from);
+    return p ? static_cast<size_t>(static_cast<const char*>(p) - r.buf.data()) : std::string::npos;
+}
+
+// Reads more input behind what is unread (the unread text moved to the front first) until a
+// ">" is held at or after the position, the input ends or fails; returns the new state.
+int refill(xmlreaderdf& r) {
+    if (r.pos > 0) {
+        std::memmove(r.buf.data(), r.buf.data() + r.pos, r.used - r.pos);
+        r.used -= r.pos;
+        r.pos = 0;
+    }
+    for (;;) {
+        if (r.used >= static_cast<size_t>(XML_MAXTOKEN)) {
+            r.fail = xmlfail("XML tag or text too long\n", 610);
+            return r.state = 0;
+        }
+        if (r.buf.size() - r.used < CHUNK + 1) r.buf.resize(std::max(r.buf.size() * 2, r.used + CHUNK + 1));
+        const size_t room = r.buf.size() - r.used - 1;
+        long n;
+        if (r.fd >= 0) {
+            n = dorir_read(r.fd, r.buf.data() + r.used, room);
+        } else {
+            n = static_cast<long>(std::min(room, r.mem.size() - r.memat));
+            std::memcpy(r.buf.data() + r.used, r.mem.data() + r.memat, static_cast<size_t>(n));
+            r.memat += static_cast<size_t>(n);
+        }
+        if (n < 0) return r.state = 0;
+        if (n == 0) return r.state = -1;
+        const size_t from = r.used;
+        r.used += static_cast<size_t>(n);
+        r.buf[r.used] = '\0';
+        if (std::memchr(r.buf.data() + from, '\0', static_cast<size_t>(n))) {
+            r.fail = xmlfail("XML document holds a NUL byte\n", 610);
+            return r.state = 0;
+        }
+        if (std::memchr(r.buf.data() + from, '>', static_cast<size_t>(n))) return r.state = 1;
+    }
+}
+
+// After a refill that did not bring data: the code that ends the level (the Break flag at the
+// end of the input).
+int refillend(xmlreaderdf& r) {
+    if (r.state == -1) return stopflag;
+    if (r.fail) return r.fail;
+    return error(692);
+}
+
+// ---- tree upkeep ------------------------------------------------------------------------------
+
+void link_parent(xmldocdf* doc, xmlnodedf* parent, xmlnodedf* node) {
+    node->parent = parent;
+    xmlnodedf*& first = parent ? parent->child : doc->first;
+    xmlnodedf*& last = parent ? parent->last : doc->last;
+    node->prev = last;
+    if (last)
+        last->next = node;
+    else
+        first = node;
+    last = node;
+    doc->live++;
+}
+
+void unlink_parent(xmldocdf* doc, xmlnodedf* node) {
+    xmlnodedf*& first = node->parent ? node->parent->child : doc->first;
+    xmlnodedf*& last = node->parent ? node->parent->last : doc->last;
+    if (node->prev)
+        node->prev->next = node->next;
+    else
+        first = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    else
+        last = node->prev;
+    node->next = node->prev = nullptr;
+    node->parent = nullptr;
+}
+
+// Counts the nodes of a subtree (node and its descendants).
+long countnodes(const xmlnodedf* node) {
+    long n = 0;
+    std::vector<const xmlnodedf*> stack{node};
+    while (!stack.empty()) {
+        const xmlnodedf* x = stack.back();
+        stack.pop_back();
+        n++;
+        for (const xmlnodedf* c = x->child; c; c = c->next) stack.push_back(c);
+    }
+    return n;
+}
+
+// Removes node from the tree and frees it with its subtree.
+void dropnode(xmldocdf* doc, xmlnodedf* node) {
+    unlink_parent(doc, node);
+    doc->live -= countnodes(node);
+    xml_free_node(node);
+}
+
+// ---- tags -------------------------------------------------------------------------------------
+
+void attrerror(const std::string& element, const std::string& attr, const char* what) {
+    keep lev(c_outlev, u8{3});
+    spout21(("element: " + element + "\n").c_str());
+    spout21(("attribute " + attr + what + "\n").c_str());
+}
+
+// Reads the attributes of tag (the whole tag text from "<" to ">") from position at.
+void parse_tag_attributes(xmlnodedf* node, const std::string& tag, size_t at) {
+    const size_t end = tag.size() - 1;  // the ">"
+    for (;;) {
+        while (at < end && is_xml_whitespace(static_cast<unsigned char>(tag[at]))) at++;
+        if (at >= end || tag[at] == '>' || tag[at] == '/') return;
+        if (!is_xml_letter(static_cast<unsigned char>(tag[at]))) return;
+        const size_t n0 = at;
+        while (at < end && is_xml_namechar(static_cast<unsigned char>(tag[at]))) at++;
+        xmlattrdf a;
+        a.name = tag.substr(n0, at - n0);
+        const size_t eq = tag.find('=', at);
+        if (eq == std::string::npos || eq >= end) {
+            attrerror(node->name, a.name, " name must be followed with equal sign");
+            return;
+        }
+        const size_t apos = tag.find('\'', eq + 1), quot = tag.find('"', eq + 1);
+        const size_t open = std::min(apos, quot);
+        if (open == std::string::npos || open >= end) {
+            attrerror(node->name, a.name, "'s value was not delimited with quotes");
+            return;
+        }
+        for (size_t k = eq + 1; k < open; k++)
+            if (!is_xml_whitespace(static_cast<unsigned char>(tag[k]))) {
+                attrerror(node->name, a.name, "'s value not delimited with quotes");
+                return;
+            }
+        const size_t close = tag.find(tag[open], open + 1);
+        if (close == std::string::npos || close >= end) {
+            attrerror(node->name, a.name, "'s value has no closing quote");
+            return;
+        }
+        a.value = tag.substr(open + 1, close - open - 1);
+        xml_xml2raw(&a.value);
+        node->attrs.push_back(std::move(a));
+        at = close + 1;
+    }
+}
+
+// Classifies the tag that begins at lt (its ">" is held): kind, name, attributes.
+void xml_parse_node(const xmlreaderdf& r, xmlnodedf* node, size_t lt, size_t gt) {
+    if (std::memchr(r.buf.data() + lt + 1, '<', gt - lt - 1)) return;  // left unparsed, kind 0
+    const std::string tag(r.buf.data() + lt, gt - lt + 1);
+    if (dorir_debug) {
+        keep lev(c_outlev, u8{1});
+        spout21(tag.c_str());
+        newline();
+    }
+    u32 kind = XK_OTHER;
+    if (tag.size() >= 2 && tag[tag.size() - 2] == '/') kind = XK_EMPTY;
+    if (tag.size() >= 2 && tag[tag.size() - 2] == '-') kind = XK_COMMENT;
+    size_t at = 1;
+    if (at < tag.size() && tag[at] == '/') at++;
+    if (at < tag.size() && is_xml_letter(static_cast<unsigned char>(tag[at]))) {
+        const size_t n0 = at;
+        while (at < tag.size() && is_xml_namechar(static_cast<unsigned char>(tag[at]))) at++;
+        node->name = tag.substr(n0, at - n0);
+        parse_tag_attributes(node, tag, at);
+    }
+    const char c = tag.size() > 1 ? tag[1] : '>';
+    if (c == '/')
+        kind = XK_END;
+    else if (c == '!' || c == '?')
+        node->decl = 1;
+    else if (kind != XK_EMPTY)
+        kind = XK_OPEN;
+    node->kind = kind;
+}
+
+int exec_callback(xmldocdf* doc, xmlnodedf* node) {
+    if (node->name.empty()) return stopflag;
+    for (xmlcbdf& cb : doc->handlers) {
+        if (cb.name != node->name) continue;
+        int rc = cb.fn(doc, node);
+        if (rc > 0) return rc;
+        if (rc == 0) dropnode(doc, node);
+        return stopflag;
+    }
+    return stopflag;
+}
+
+// Parses the content of parent (the top level when null) up to its end tag or the end of the
+// input.
+int xml_parse_doc_u(xmlreaderdf& r, xmldocdf* doc, int depth, xmlnodedf* parent) {
+    if (pollbreak()) return stopflag;
+    if (depth > XML_MAXDEPTH) return xmlfail("XML elements nested too deeply\n", 610);
+    while (r.state == 1) {
+        const size_t lt = findch(r, '<', r.pos);
+        if (lt == std::string::npos) {
+            if (refill(r) != 1) return refillend(r);
+            continue;
+        }
+        const size_t gt = findch(r, '>', r.pos);
+        if (gt != std::string::npos && gt < lt) {
+            size_t k = gt + 1;
+            while (k < lt && is_xml_whitespace(static_cast<unsigned char>(r.buf[k]))) k++;
+            if (k < lt) {
+                if (doc->live >= XML_MAXNODES) return xmlfail("XML document has too many elements\n", 610);
+                auto* t = new xmlnodedf;
+                t->kind = XK_TEXT;
+                t->text.assign(r.buf.data() + gt + 1, lt - gt - 1);
+                xml_xml2raw(&t->text);
+                link_parent(doc, parent, t);
+                r.pos = k + 1;
+            }
+        }
+        const size_t close = findch(r, '>', lt + 1);
+        if (close == std::string::npos) {
+            if (refill(r) != 1) return refillend(r);
+            continue;
+        }
+        if (doc->live >= XML_MAXNODES) return xmlfail("XML document has too many elements\n", 610);
+        auto* node = new xmlnodedf;
+        link_parent(doc, parent, node);
+        xml_parse_node(r, node, lt, close);
+        r.pos = lt + 1;
+        if (node->kind == XK_OPEN) {
+            if (int rc = xml_parse_doc_u(r, doc, depth + 1, node)) return rc;
+        } else if (node->kind == XK_COMMENT) {
+            dropnode(doc, node);
+            continue;
+        }
+        if (node->kind == XK_OPEN || node->kind == XK_EMPTY) {
+            if (int rc = exec_callback(doc, node)) return rc;
+        } else if (node->kind == XK_END) {
+            if (!parent || parent->name.empty() || node->name.empty() || parent->name != node->name)
+                return xmlfail("bad XML syntax\n", 610);
+            dropnode(doc, node);
+            return stopflag;
+        }
+    }
+    return r.state == 0 ? refillend(r) : stopflag;
+}
+
+int parse_from(xmlreaderdf& r, xmldocdf* doc) {
+    xml_free_node(doc->first);
+    doc->first = doc->last = nullptr;
+    doc->live = 0;
+    try {
+        if (refill(r) != 1) {
+            if (r.state == 0) return refillend(r);
+            return stopflag;
+        }
+        return xml_parse_doc_u(r, doc, 0, nullptr);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+}  // namespace
+
+xmldocdf::~xmldocdf() { xml_free_node(first); }
+
+int xml_add_callback(xmldocdf* doc, const char* name, xmlhandler fn) {
+    for (const xmlcbdf& cb : doc->handlers)
+        if (cb.name == name) return 9999;
+    doc->handlers.push_back({name, std::move(fn)});
+    return 0;
+}
+
+int xml_parse_doc(const char* path, xmldocdf* doc) {
+    int fd = kv_open(path, KV_SEARCH | KV_NOMSG);
+    if (fd < 0) return fierr(603, path);
+    xmlreaderdf r;
+    r.fd = fd;
+    int rc = parse_from(r, doc);
+    kv_close(fd);
+    return rc;
+}
+
+int xml_parse_text(std::string_view text, xmldocdf* doc) {
+    xmlreaderdf r;
+    r.mem = text;
+    return parse_from(r, doc);
+}
+
+int xml_free_doc(xmldocdf* doc) {
+    xml_free_node(doc->first);
+    doc->first = doc->last = nullptr;
+    doc->live = 0;
+    doc->handlers.clear();
+    return stopflag;
+}
+
+void xml_free_node(xmlnodedf* node) {
+    // Iteratively, so that long sibling lists and deep trees cannot exhaust the stack.
+    std::vector<xmlnodedf*> stack;
+    if (node) stack.push_back(node);
+    while (!stack.empty()) {
+        xmlnodedf* x = stack.back();
+        stack.pop_back();
+        if (x->next) stack.push_back(x->next);
+        if (x->child) stack.push_back(x->child);
+        delete x;
+    }
+}
+
+xmlnodedf* xml_find(xmlnodedf* node, const char* name, u32 kind) {
+    for (xmlnodedf* s = node; s; s = s->next) {
+        if (s->kind == kind && s->name == name) return s;
+        if (xmlnodedf* f = xml_find(s->child, name, kind)) return f;
+    }
+    return nullptr;
+}
+
+xmlnodedf* xml_find_child(xmlnodedf* node, const char* name, u32 kind) {
+    return node ? xml_find(node->child, name, kind) : nullptr;
+}
+
+const xmlattrdf* xml_find_attribute(const xmlnodedf* node, const char* name) {
+    if (!node) return nullptr;
+    for (const xmlattrdf& a : node->attrs)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+namespace {
+
+void gathertext(const xmlnodedf* node, size_t max, std::string* out) {
+    for (const xmlnodedf* c = node->child; c && out->size() < max; c = c->next) {
+        if (c->kind == XK_TEXT)
+            out->append(c->text, 0, max - out->size());
+        else if (c->kind == XK_OPEN)
+            gathertext(c, max, out);
+    }
+}
+
+}  // namespace
+
+std::string xml_get_tag_text(const xmlnodedf* node, size_t max) {
+    std::string s;
+    if (node) gathertext(node, max, &s);
+    return s;
+}
+
+size_t xml_get_tag_textlen(const xmlnodedf* node) {
+    size_t n = 0;
+    if (node)
+        for (const xmlnodedf* c = node->child; c; c = c->next)
+            if (c->kind == XK_TEXT) n += c->text.size();
+    return n;
+}
+
+int xml_raw2xml(std::string_view text, size_t capacity, std::string* out) {
+    out->clear();
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '&': out->append("&amp;"); break;
+        case '<': out->append("&lt;"); break;
+        case '>': out->append("&gt;"); break;
+        case '"': out->append("&quot;"); break;
+        case '\'': out->append("&apos;"); break;
+        default:
+            if (c > 127) {
+                char b[8];
+                std::snprintf(b, sizeof b, "&#%u;", static_cast<unsigned>(c));
+                out->append(b);
+            } else {
+                out->push_back(ch);
+            }
+        }
+        if (out->size() > capacity) return 950;
+    }
+    return 0;
+}
+
+namespace {
+
+// The code of the character reference at s (just past "&#"), its length through the ";" in
+// *len; -1 when s holds none (no digits, more than 32 digits, or no ";").
+int charref(const char* s, size_t avail, size_t* len) {
+    size_t k = 0;
+    const bool hex = avail > 0 && s[0] == 'x';
+    if (hex) k++;
+    const size_t d0 = k;
+    unsigned code = 0;
+    while (k < avail) {
+        const char c = s[k];
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            break;
+        code = (code * (hex ? 16u : 10u) + static_cast<unsigned>(v)) & 0xFFu;
+        k++;
+    }
+    if (k == d0 || k - d0 > 32 || k >= avail || s[k] != ';') return -1;
+    *len = k + 1;
+    return static_cast<int>(code);
+}
+
+}  // namespace
+
+void xml_xml2raw(std::string* text) {
+    std::string& t = *text;
+    if (t.find('&') == std::string::npos) return;
+    static const struct {
+        const char* ent;
+        char ch;
+    } ents[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+    std::string out;
+    out.reserve(t.size());
+    size_t i = 0;
+    while (i < t.size()) {
+        if (t[i] != '&') {
+            out.push_back(t[i++]);
+            continue;
+        }
+        bool done = false;
+        for (const auto& e : ents) {
+            const size_t n = std::strlen(e.ent);
+            if (t.compare(i, n, e.ent) == 0) {
+                out.push_back(e.ch);
+                i += n;
+                done = true;
+                break;
+            }
+        }
+        if (done) continue;
+        size_t len;
+        int code;
+        if (i + 1 < t.size() && t[i + 1] == '#' && (code = charref(t.data() + i + 2, t.size() - i - 2, &len)) >= 0) {
+            if (code == 0) break;
+            out.push_back(static_cast<char>(code));
+            i += 2 + len;
+            continue;
+        }
+        out.push_back(t[i++]);
+    }
+    t.swap(out);
+}
+
+}  // namespace dorir

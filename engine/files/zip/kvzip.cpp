@@ -1,0 +1,563 @@
+// Zip archives (kvzip.h): the folder walk, the archive writer, the confined extractor and the
+// traditional zip encryption. minizip reads and writes the archive structure; members with a
+// password are deflated and encrypted here and handed to minizip raw (and read back raw and
+// decrypted), so the encryption does not depend on how minizip was built.
+#include "engine/files/zip/kvzip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/base/textout.h"
+#include "engine/files/kvdir.h"
+#include "engine/files/paths.h"
+#include "engine/output/spout.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+namespace dorir {
+
+namespace {
+
+constexpr size_t WORK = 16384;  // bytes moved per step
+
+void msg(int level, const std::string& text) {
+    keep lev(c_outlev, static_cast<u8>(level));
+    spout21(text.c_str());
+}
+
+// The system's form of an engine path.
+std::string syspath(const std::string& path) { return dorir2applefn(path); }
+
+}  // namespace
+
+// ---- the traditional encryption ---------------------------------------------------------------
+
+zipcryptdf::zipcryptdf(const std::string& password) {
+    for (char c : password) update(static_cast<unsigned char>(c));
+}
+
+void zipcryptdf::update(unsigned char c) {
+    const z_crc_t* table = get_crc_table();
+    k0 = static_cast<u32>(table[(k0 ^ c) & 0xff]) ^ (k0 >> 8);
+    k1 = (k1 + (k0 & 0xff)) * 134775813u + 1;
+    k2 = static_cast<u32>(table[(k2 ^ (k1 >> 24)) & 0xff]) ^ (k2 >> 8);
+}
+
+unsigned char zipcryptdf::stream() const {
+    const u32 t = (k2 | 2) & 0xffff;
+    return static_cast<unsigned char>(((t * (t ^ 1)) >> 8) & 0xff);
+}
+
+unsigned char zipcryptdf::encrypt(unsigned char c) {
+    const unsigned char t = stream();
+    update(c);
+    return c ^ t;
+}
+
+unsigned char zipcryptdf::decrypt(unsigned char c) {
+    c ^= stream();
+    update(c);
+    return c;
+}
+
+// ---- the job record ---------------------------------------------------------------------------
+
+int setKvZipfileName(KvZipfile* job, const char* name) {
+    if (!job || !name) return 1000;
+    job->name = name;
+    return 0;
+}
+
+int setPassword(KvZipfile* job, const char* password) {
+    if (!job || !password) return 1000;
+    job->password = password;
+    return 0;
+}
+
+void setOverwrite(KvZipfile* job, int overwrite) {
+    if (job) job->overwrite = overwrite > 0 ? 1 : 0;
+}
+
+void setCompressionLevel(KvZipfile* job, u32 level) {
+    if (job) job->level = level >= 10 ? 6 : level;
+}
+
+int addFileToKvZipfile(KvZipfile* job, const char* path) {
+    if (!job || !path) return 1000;
+    job->files.emplace_front(path);
+    return 0;
+}
+
+int isFile(const char* path) {
+    struct stat st;
+    if (::stat(syspath(path).c_str(), &st) != 0) return -1;
+    return S_ISDIR(st.st_mode) ? 0 : 1;
+}
+
+int isDirectory(const char* path) {
+    struct stat st;
+    if (::stat(syspath(path).c_str(), &st) != 0) return -1;
+    return S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+namespace {
+
+// Walks folder, adding every file below it; ancestors holds the (device, inode) of the folders
+// being walked, so that a link back to one of them is not followed.
+int addDirToKvZipfile(KvZipfile* job, const std::string& folder, std::set<std::pair<dev_t, ino_t>>* ancestors) {
+    struct stat st;
+    if (::stat(syspath(folder).c_str(), &st) != 0) return 601;
+    const auto id = std::make_pair(st.st_dev, st.st_ino);
+    if (ancestors->count(id)) return 0;
+    kvdirdf it;
+    if (kv_dir_open(&it, folder.c_str(), 0)) return 601;
+    std::vector<std::string> names;
+    std::string entry;
+    while (kv_dir_next(&it, -1, &entry) == 0) names.push_back(entry);
+    kv_dir_close(&it);
+    std::sort(names.begin(), names.end());
+    ancestors->insert(id);
+    int rc = 0;
+    for (const std::string& n : names) {
+        const std::string path = folder + "/" + n;
+        const int dir = isDirectory(path.c_str());
+        if (dir == 1)
+            rc = addDirToKvZipfile(job, path, ancestors);
+        else if (dir == 0)
+            rc = addFileToKvZipfile(job, path.c_str());
+        if (rc) break;
+    }
+    ancestors->erase(id);
+    return rc;
+}
+
+}  // namespace
+
+int addEntryToKvZipfile(KvZipfile* job, const char* path) {
+    const int dir = isDirectory(path);
+    if (dir < 0) return 601;
+    if (dir == 0) return addFileToKvZipfile(job, path);
+    std::set<std::pair<dev_t, ino_t>> ancestors;
+    return addDirToKvZipfile(job, path, &ancestors);
+}
+
+// ---- writing ----------------------------------------------------------------------------------
+
+namespace {
+
+// The modification time of a file in local time (the start of 1970 when it cannot be read).
+void filetime(const std::string& path, zip_fileinfo* zi) {
+    std::memset(zi, 0, sizeof *zi);
+    struct stat st;
+    std::time_t t = 0;
+    if (::stat(syspath(path).c_str(), &st) == 0) t = st.st_mtime;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    zi->tmz_date.tm_sec = static_cast<uInt>(tm.tm_sec);
+    zi->tmz_date.tm_min = static_cast<uInt>(tm.tm_min);
+    zi->tmz_date.tm_hour = static_cast<uInt>(tm.tm_hour);
+    zi->tmz_date.tm_mday = static_cast<uInt>(tm.tm_mday);
+    zi->tmz_date.tm_mon = static_cast<uInt>(tm.tm_mon);
+    zi->tmz_date.tm_year = static_cast<uInt>(tm.tm_year + 1900);
+}
+
+// The CRC-32 of a file's contents; false when it cannot be read whole.
+bool getFileCrc(const std::string& path, uLong* crc, uLong* size) {
+    fdguard fd(::open(syspath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.open()) return false;
+    std::vector<char> buf(WORK);
+    *crc = crc32(0L, Z_NULL, 0);
+    *size = 0;
+    for (;;) {
+        const long n = dorir_read(fd.get(), buf.data(), buf.size());
+        if (n < 0) return false;
+        if (n == 0) return true;
+        *crc = crc32(*crc, reinterpret_cast<const Bytef*>(buf.data()), static_cast<uInt>(n));
+        *size += static_cast<uLong>(n);
+    }
+}
+
+// Writes the bytes of one encrypted member: the 12-byte header, then the file deflated (or
+// stored at level 0) and encrypted. 0, 1 after a read failure, 2 after a write failure.
+int writeencrypted(zipFile zf, int fd, const std::string& password, uLong crc, u32 level) {
+    zipcryptdf keys(password);
+    std::vector<unsigned char> out;
+    out.reserve(WORK + 64);
+    std::random_device rd;
+    for (int i = 0; i < 11; i++) out.push_back(keys.encrypt(static_cast<unsigned char>(rd() & 0xff)));
+    out.push_back(keys.encrypt(static_cast<unsigned char>((crc >> 24) & 0xff)));
+    auto flush = [&]() {
+        if (out.empty()) return 0;
+        const int rc = zipWriteInFileInZip(zf, out.data(), static_cast<unsigned>(out.size()));
+        out.clear();
+        return rc < 0 ? 2 : 0;
+    };
+    z_stream zs{};
+    const bool deflating = level > 0;
+    if (deflating && deflateInit2(&zs, static_cast<int>(level), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 2;
+    std::vector<unsigned char> in(WORK), packed(WORK);
+    int rc = 0;
+    bool end = false;
+    while (!end && !rc) {
+        const long n = dorir_read(fd, in.data(), in.size());
+        if (n < 0) {
+            rc = 1;
+            break;
+        }
+        end = n == 0;
+        if (!deflating) {
+            for (long i = 0; i < n; i++) out.push_back(keys.encrypt(in[static_cast<size_t>(i)]));
+            rc = flush();
+            continue;
+        }
+        zs.next_in = in.data();
+        zs.avail_in = static_cast<uInt>(n);
+        do {
+            zs.next_out = packed.data();
+            zs.avail_out = static_cast<uInt>(packed.size());
+            deflate(&zs, end ? Z_FINISH : Z_NO_FLUSH);
+            const size_t got = packed.size() - zs.avail_out;
+            for (size_t i = 0; i < got; i++) out.push_back(keys.encrypt(packed[i]));
+            if ((rc = flush())) break;
+        } while (zs.avail_out == 0);
+    }
+    if (deflating) deflateEnd(&zs);
+    if (!rc) rc = flush();
+    return rc;
+}
+
+}  // namespace
+
+int zip(KvZipfile* job, bool quiet) {
+    if (!job) return 909;
+    zipFile zf = zipOpen(syspath(job->name).c_str(), APPEND_STATUS_CREATE);
+    if (!zf) return quiet ? 691 : error(691);
+    std::vector<char> buf(WORK);
+    for (const std::string& path : job->files) {
+        zip_fileinfo zi;
+        filetime(path, &zi);
+        if (!quiet) msg(1, "    adding: " + path + "\n");
+        uLong crc = 0, size = 0;
+        const bool encrypted = job->password.has_value();
+        if (encrypted && !getFileCrc(path, &crc, &size)) {
+            if (!quiet) msg(3, "error reading " + path + " file; skipping\n");
+            continue;
+        }
+        const int method = job->level > 0 ? Z_DEFLATED : 0;
+        int zrc = encrypted ? zipOpenNewFileInZip4(zf, path.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, method,
+                                                   static_cast<int>(job->level), 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                                                   nullptr, 0, 0, 1)
+                            : zipOpenNewFileInZip3(zf, path.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, method,
+                                                   static_cast<int>(job->level), 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                                                   nullptr, 0);
+        if (zrc != ZIP_OK) {
+            if (!quiet) msg(3, "error writing " + path + " to zip file; skipping\n");
+            continue;
+        }
+        fdguard fd(::open(syspath(path).c_str(), O_RDONLY | O_CLOEXEC));
+        bool writefailed = false;
+        if (!fd.open()) {
+            if (!quiet) msg(3, "error reading " + path + " file; skipping\n");
+        } else if (encrypted) {
+            const int wrc = writeencrypted(zf, fd.get(), *job->password, crc, job->level);
+            if (wrc == 1 && !quiet) msg(3, "error reading " + path + " file; skipping\n");
+            if (wrc == 2) {
+                writefailed = true;
+                if (!quiet) msg(3, "error in writing " + path + " in zip file\n");
+            }
+        } else {
+            for (;;) {
+                const long n = dorir_read(fd.get(), buf.data(), buf.size());
+                if (n < 0) {
+                    if (!quiet) msg(3, "error reading " + path + " file; skipping\n");
+                    break;
+                }
+                if (n == 0) break;
+                if (zipWriteInFileInZip(zf, buf.data(), static_cast<unsigned>(n)) < 0) {
+                    writefailed = true;
+                    if (!quiet) msg(3, "error in writing " + path + " in zip file\n");
+                    break;
+                }
+            }
+        }
+        if (writefailed) continue;
+        const int crc_rc = encrypted ? zipCloseFileInZipRaw(zf, size, crc) : zipCloseFileInZip(zf);
+        if (crc_rc != ZIP_OK && !quiet) msg(3, "error while closing " + path + " in zip file\n");
+    }
+    if (zipClose(zf, nullptr) != ZIP_OK && !quiet) msg(3, "error while closing " + job->name + "\n");
+    return 0;
+}
+
+// ---- extracting -------------------------------------------------------------------------------
+
+namespace {
+
+// The components of a member name (either separator), leading separators, empty and "."
+// components dropped; false when a component is "..".
+bool splitname(const std::string& name, std::vector<std::string>* parts) {
+    parts->clear();
+    std::string cur;
+    auto take = [&]() {
+        if (cur == "..") return false;
+        if (!cur.empty() && cur != ".") parts->push_back(cur);
+        cur.clear();
+        return true;
+    };
+    for (char c : name) {
+        if (c == '/' || c == '\\') {
+            if (!take()) return false;
+        } else {
+            cur.push_back(c);
+        }
+    }
+    return take();
+}
+
+// Opens (creating as needed, mode 0775) the folders of parts[0 .. n) below the working
+// directory, never following a symbolic link; the descriptor of the last, or -1.
+int openfolders(const std::vector<std::string>& parts, size_t n) {
+    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; i < n && dir >= 0; i++) {
+        int next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && ::mkdirat(dir, parts[i].c_str(), 0775) == 0)
+            next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(dir);
+        dir = next;
+    }
+    return dir;
+}
+
+// The member's stored date and time as a time in local time.
+std::time_t membertime(const unz_file_info& info) {
+    std::tm tm{};
+    tm.tm_sec = static_cast<int>(info.tmu_date.tm_sec);
+    tm.tm_min = static_cast<int>(info.tmu_date.tm_min);
+    tm.tm_hour = static_cast<int>(info.tmu_date.tm_hour);
+    tm.tm_mday = static_cast<int>(info.tmu_date.tm_mday);
+    tm.tm_mon = static_cast<int>(info.tmu_date.tm_mon);
+    tm.tm_year = static_cast<int>(info.tmu_date.tm_year) - 1900;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+// Reads and checks the 12-byte header of an encrypted member (opened raw): 0 when the password
+// checks, 603 when it does not or the header cannot be read.
+int checkheader(unzFile uf, const unz_file_info& info, zipcryptdf* keys) {
+    unsigned char head[12];
+    if (unzReadCurrentFile(uf, head, 12) != 12) return 603;
+    for (unsigned char& c : head) c = keys->decrypt(c);
+    const unsigned char check = (info.flag & 8) ? static_cast<unsigned char>((info.dosDate >> 8) & 0xff)
+                                                : static_cast<unsigned char>((info.crc >> 24) & 0xff);
+    return head[11] == check ? 0 : 603;
+}
+
+// Reads the rest of an encrypted member through write, decrypting with keys (past the header)
+// and inflating; 0, 692 when its data cannot be read or inflated to the stored CRC, 693 when
+// write fails.
+template <class Write>
+int readencrypted(unzFile uf, const unz_file_info& info, zipcryptdf& keys, Write write) {
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) return 692;
+    const bool inflating = info.compression_method == Z_DEFLATED;
+    z_stream zs{};
+    if (inflating && inflateInit2(&zs, -MAX_WBITS) != Z_OK) return 692;
+    std::vector<unsigned char> in(WORK), plain(WORK);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    int rc = 0, zrc = Z_OK;
+    for (;;) {
+        const int n = unzReadCurrentFile(uf, in.data(), static_cast<unsigned>(in.size()));
+        if (n < 0) {
+            rc = 692;
+            break;
+        }
+        if (n == 0) break;
+        for (int i = 0; i < n; i++) in[static_cast<size_t>(i)] = keys.decrypt(in[static_cast<size_t>(i)]);
+        if (!inflating) {
+            crc = crc32(crc, in.data(), static_cast<uInt>(n));
+            if (!write(in.data(), static_cast<size_t>(n))) {
+                rc = 693;
+                break;
+            }
+            continue;
+        }
+        zs.next_in = in.data();
+        zs.avail_in = static_cast<uInt>(n);
+        while (zs.avail_in > 0 && zrc != Z_STREAM_END) {
+            zs.next_out = plain.data();
+            zs.avail_out = static_cast<uInt>(plain.size());
+            zrc = inflate(&zs, Z_NO_FLUSH);
+            if (zrc != Z_OK && zrc != Z_STREAM_END) {
+                rc = 692;
+                break;
+            }
+            const size_t got = plain.size() - zs.avail_out;
+            crc = crc32(crc, plain.data(), static_cast<uInt>(got));
+            if (!write(plain.data(), got)) {
+                rc = 693;
+                break;
+            }
+            if (got == 0 && zs.avail_in > 0 && zrc != Z_STREAM_END) {
+                rc = 692;  // no progress: damaged data
+                break;
+            }
+        }
+        if (rc) break;
+    }
+    if (inflating) inflateEnd(&zs);
+    if (!rc && ((inflating && zrc != Z_STREAM_END) || crc != info.crc)) rc = 692;
+    return rc;
+}
+
+// Extracts the member the archive is positioned at; 0 or a code.
+int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
+    unz_file_info info;
+    char stored[256];
+    if (unzGetCurrentFileInfo(uf, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        if (!quiet) {
+            msg(3, "error getting file information\n");
+            fierr(601, stored);
+        }
+        return 601;
+    }
+    const std::string name = stored;
+    std::vector<std::string> parts;
+    const bool folder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    if (!splitname(name, &parts) || (parts.empty() && !folder)) {
+        if (!quiet) fierr(603, name.c_str());
+        return 603;
+    }
+    if (folder) {
+        const int d = openfolders(parts, parts.size());
+        if (d < 0) {
+            if (!quiet) fierr(603, name.c_str());
+            return 603;
+        }
+        ::close(d);
+        return 0;
+    }
+    const bool encrypted = (info.flag & 1) != 0;
+    int orc = encrypted ? (job.password ? unzOpenCurrentFile3(uf, nullptr, nullptr, 1, nullptr) : UNZ_PARAMERROR)
+                        : unzOpenCurrentFile(uf);
+    zipcryptdf keys(job.password.value_or(""));
+    if (orc == UNZ_OK && encrypted && checkheader(uf, info, &keys)) {
+        unzCloseCurrentFile(uf);
+        orc = UNZ_BADZIPFILE;
+    }
+    if (orc != UNZ_OK) {
+        if (!quiet) {
+            msg(3, "    error unzipping file: " + name + "\n");
+            if (job.password) msg(3, "    password may be incorrect\n");
+            error(603);
+        }
+        return 603;
+    }
+    fdguard dir(openfolders(parts, parts.size() - 1));
+    const std::string& leaf = parts.back();
+    struct stat st;
+    if (!job.overwrite && dir.open() && ::fstatat(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!quiet) msg(1, "    can't overwrite \"" + name + "\"; skipping\n");
+        unzCloseCurrentFile(uf);
+        return 0;
+    }
+    fdguard out(dir.open() ? ::openat(dir.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666) : -1);
+    if (!out.open()) {
+        if (!quiet) fierr(603, name.c_str());
+        unzCloseCurrentFile(uf);
+        return 603;
+    }
+    if (!quiet) msg(1, "    inflating: " + name + "\n");
+    auto write = [&out](const void* p, size_t n) {
+        return n == 0 || dorir_write(out.get(), p, n) == static_cast<long>(n);
+    };
+    int rc = 0;
+    if (encrypted) {
+        rc = readencrypted(uf, info, keys, write);
+    } else {
+        std::vector<char> buf(WORK);
+        for (;;) {
+            const int n = unzReadCurrentFile(uf, buf.data(), static_cast<unsigned>(buf.size()));
+            if (n < 0) {
+                rc = 692;
+                break;
+            }
+            if (n == 0) break;
+            if (!write(buf.data(), static_cast<size_t>(n))) {
+                rc = 693;
+                break;
+            }
+        }
+    }
+    if (rc == 692 && !quiet) {
+        fierr(692, name.c_str());
+        msg(3, "error may be caused by incorrect password\n");
+    }
+    if (rc == 693 && !quiet) fierr(693, name.c_str());
+    const std::time_t t = membertime(info);
+    const struct timespec times[2] = {{t, 0}, {t, 0}};
+    ::futimens(out.get(), times);
+    if (out.close() != 0 && !rc) {
+        rc = 693;
+        if (!quiet) fierr(693, name.c_str());
+    }
+    const int crc = unzCloseCurrentFile(uf);
+    if (!rc && crc != UNZ_OK) rc = 692;
+    return rc;
+}
+
+}  // namespace
+
+int unzip(KvZipfile* job, const char* member, bool quiet) {
+    if (!job) return 1000;
+    unzFile uf = unzOpen(syspath(job->name).c_str());
+    if (!uf && !job->name.ends_with(".zip")) uf = unzOpen(syspath(job->name + ".zip").c_str());
+    if (!uf) {
+        if (!quiet) {
+            msg(3, "cannot open " + job->name + " or " + job->name + ".zip\n");
+            error(601);
+        }
+        return 601;
+    }
+    int rc = 0;
+    if (member) {
+        if (unzLocateFile(uf, member, 2) != UNZ_OK) {
+            if (!quiet) msg(3, std::string("file ") + member + " was not found in the zip file\n");
+            rc = 691;
+        } else {
+            rc = do_extract_currentfile(uf, *job, quiet);
+        }
+    } else {
+        unz_global_info gi;
+        if (unzGetGlobalInfo(uf, &gi) != UNZ_OK) {
+            rc = 691;
+        } else if (gi.number_entry > 0 && unzGoToFirstFile(uf) == UNZ_OK) {
+            for (uLong i = 0; i < gi.number_entry; i++) {
+                if (pollbreak()) {
+                    rc = stopflag;
+                    break;
+                }
+                if ((rc = do_extract_currentfile(uf, *job, quiet))) break;
+                if (i + 1 < gi.number_entry && unzGoToNextFile(uf) != UNZ_OK) break;
+            }
+        }
+    }
+    unzClose(uf);
+    if (rc == 0 || rc == 1) return rc;
+    return quiet ? 691 : error(691);
+}
+
+}  // namespace dorir

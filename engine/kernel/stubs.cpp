@@ -56,9 +56,6 @@ int cox2() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
 int doedit() { return notbuilt(); }
 int factorcmd() { return notbuilt(); }
-int fdadescribe() { return notbuilt(); }
-int fdasave() { return notbuilt(); }
-int fdause() { return notbuilt(); }
 int fft() { return notbuilt(); }
 int vuro_vlib() { return notbuilt(); }
 int vuro_mosave() { return notbuilt(); }

@@ -370,7 +370,7 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
             if (int rc = storecell(v, next, *list[static_cast<size_t>(v)])) return rc;
         if (!ifclause || selobs(next)) nobs = next;
     }
-    updata = updata >= 32766 ? 1 : updata + 1;
+    bumpupdata();
     i_nvar = nvar;
     return 0;
 }

@@ -461,19 +461,21 @@ int fdasave() {
     // The files: each written to a temporary file, all given their names at the end.
     const std::string dsname = getsasdsname(xptname);
     xptwriterdf data;
-    if (int rc = wrxpopen(&data, xptname.c_str(), replace)) return rc;
+    // replace where a file exists (no note for a file that does not).
+    auto replacing = [&](const std::string& n) { return replace && realfileexists(n); };
+    if (int rc = wrxpopen(&data, xptname.c_str(), replacing(xptname))) return rc;
     if (int rc = writedata(&data, vars, sasnames, labs, dsname)) return rc;
     if (wrxpflush(&data)) return fierr(693, xptname.c_str());
     const bool withlabs = !labs.empty();
     xptwriterdf xpf;
     if (withlabs && wantxpf) {
-        if (int rc = wrxpopen(&xpf, fmtname.c_str(), replace)) return rc;
+        if (int rc = wrxpopen(&xpf, fmtname.c_str(), replacing(fmtname))) return rc;
         writexpf(&xpf, labs);
         if (wrxpflush(&xpf)) return fierr(693, fmtname.c_str());
     }
     kvnewfiledf sas;
     if (withlabs && wantsas) {
-        if (int rc = kv_create(&sas, sasname.c_str(), replace ? KV_REPLACE : 0)) return rc;
+        if (int rc = kv_create(&sas, sasname.c_str(), replacing(sasname) ? KV_REPLACE : 0)) return rc;
         const std::string text = sasprogram(xptname, labs);
         if (dorir_write(sas.fd, text.data(), text.size()) != static_cast<long>(text.size())) return fierr(699, nullptr);
     }

@@ -4,6 +4,7 @@
 // formats.xpf file beside it; fdadescribe lists the members, or one, with their sizes and
 // variables and leaves the figures in r().
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -179,7 +180,10 @@ int loadvallabs(const std::string& name) {
         std::string s = start;
         const size_t a = s.find_first_not_of(' ');
         s = a == std::string::npos ? std::string() : s.substr(a);
-        if (cnvstoz(s.c_str(), &x, 1) || vlable(1, x)) return notlabelfile(file);
+        if (cnvstoz(s.c_str(), &x, 1)) return notlabelfile(file);
+        // fdasave writes the labels of .a to .z with the codes the label store keeps for them.
+        if (x >= 2147483622.0 && x <= 2147483647.0 && x == std::floor(x)) x = extmisval(static_cast<int>(x - 2147483621.0));
+        if (vlable(1, x)) return notlabelfile(file);
         entries.emplace_back(x, label);
         longest = std::max(longest, static_cast<int>(label.size()));
     }

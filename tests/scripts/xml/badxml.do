@@ -1,0 +1,64 @@
+* Damaged and hostile dataset documents: each ends with the message and code of its fault,
+* never beyond the counts the document declares, and leaves no partial dataset behind.
+program define isempty
+	if _N != 0 | c(k) != 0 {
+		display as error "data left behind"
+		exit 9
+	}
+end
+xmluse good
+list
+* an o element beyond the header's nobs, a v beyond the variables, a v naming no variable
+xmluse moreobs, clear
+isempty
+xmluse morev
+isempty
+xmluse badvname
+isempty
+* end tags that close nothing open, or the wrong element
+xmluse mismatch
+isempty
+xmluse topend
+isempty
+* nesting past the reader's bound, a NUL byte
+xmluse deep
+isempty
+xmluse nul
+isempty
+* the header: nobs missing, negative, or beyond what memory can hold; a second header
+xmluse nonobs
+isempty
+xmluse negnobs
+isempty
+xmluse hugenobs
+isempty
+xmluse twoheaders
+isempty
+* descriptors: a variable without varname (also when its value is not quoted), string types
+xmluse novarname
+isempty
+xmluse unquoted
+isempty
+xmluse str245
+isempty
+xmluse string
+isempty
+xmluse strneg
+isempty
+xmluse str244
+describe, short
+drop _all
+* a display format longer than 48 characters; one of 48 that is no format is kept as it is
+xmluse fmt49
+isempty
+xmluse fmt48
+display "`: format x'"
+drop _all
+* a label value that cannot carry a label
+xmluse badlabel
+isempty
+* a document cut short: its open elements are complete where it ends
+xmluse truncated
+list
+drop _all
+xmluse empty

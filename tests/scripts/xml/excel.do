@@ -1,0 +1,74 @@
+* XML spreadsheets: the workbook xmlsave writes, and xmluse's reading of worksheets: sheets,
+* cell ranges, names from the first row, the types of cells, skipped cells and rows, and the
+* messages and codes of damaged workbooks.
+program define showfile
+	file open sf using `0', read
+	file read sf line
+	while "`r(eof)'" == "0" {
+		display `"[`macval(line)']"'
+		file read sf line
+	}
+	file close sf
+end
+program define showvars
+	foreach v of varlist _all {
+		display "`v' `: type `v'' `: format `v'' [`: variable label `v'']"
+	}
+	display "N = " _N
+end
+input str18 make int price float weight
+"Model A" 4100 2930
+" B & <C> " . 1.25
+end
+format weight %9.2f
+xmlsave cars, doctype(excel)
+showfile cars.xml
+xmlsave cars, doctype(excel) legible replace
+showfile cars.xml
+* read back with names from the first row: the smallest storage types
+xmluse cars, clear firstrow
+showvars
+list
+* without firstrow the name row makes string variables, and a number cell is a mismatch
+xmluse cars, clear
+xmluse cars, clear missing
+showvars
+list
+xmluse cars, clear allstring
+showvars
+list
+* the first sheet by default, another by name, one that is not there
+xmluse book, clear
+list
+xmluse book, clear sheet("People") firstrow
+showvars
+list
+format born %td
+list born
+xmluse book, clear sheet("People") firstrow datestring nocompress
+showvars
+xmluse book, clear sheet("Budget")
+describe, short
+* cell ranges: names from the range's first row, the columns it covers, too large ranges
+xmluse grid, clear cells(B2:C3) firstrow
+list
+xmluse grid, clear cells(B2:C3)
+list
+xmluse grid, clear cells(A1:F9) firstrow
+list
+xmluse grid, clear cells(C3:B1)
+xmluse grid, clear cells(B2C3)
+* skipped cells are empty; a row's ss:Index leaves empty observations before it
+xmluse gaps, clear nocompress
+showvars
+list
+* a column whose type changes; DateTime texts that name no day, or in a column of numbers
+xmluse mixed, clear firstrow
+xmluse mixed, clear firstrow missing
+list
+* damaged workbooks
+xmluse morerows, clear
+xmluse morecells, clear
+xmluse reserved, clear firstrow
+xmluse norowcount, clear
+xmluse nosheetname, clear

@@ -1,0 +1,75 @@
+* zipfile and unzipfile: members and their order, folders walked (links to a folder being
+* walked not followed), levels, passwords (shown masked), overwriting, case-blind member names,
+* and archives whose member names would leave the folder they are unpacked into.
+program define showfile
+	file open sf using `0', read
+	file read sf line
+	while "`r(eof)'" == "0" {
+		display `"[`macval(line)']"'
+		file read sf line
+	}
+	file close sf
+end
+file open f using x.txt, write text
+file write f "the x file" _n
+file close f
+file open f using y.txt, write text
+file write f "the y file" _n
+file close f
+!mkdir -p data/sub data/empty && echo b > data/sub/b.txt && echo a > data/a.txt && ln -s .. data/sub/loop
+* members in the reverse of the order given; a second run needs overwrite
+zipfile a.zip x.txt y.txt
+zipfile a.zip x.txt y.txt
+zipfile a.zip y.txt, overwrite level(9)
+zipfile a.zip x.txt y.txt, overwrite
+* levels 1 to 9 only; at least one file; a file that is not there is reported and left out
+zipfile b.zip x.txt, level(0)
+zipfile b.zip x.txt, level(10)
+zipfile b.zip
+zipfile b.zip x.txt nosuch.txt
+* a folder: every file below it, a link back to a folder being walked not entered, empty
+* folders nothing; a folder given with a slash doubles it in the names
+zipfile d.zip data
+zipfile d2.zip data/, level(1)
+* a password: shown masked wherever the line is shown
+zipfile p.zip x.txt y.txt, password(s3cret)
+zipfile p2.zip x.txt, p("an other") level(1)
+!mkdir out
+quietly cd out
+unzipfile ../a.zip Y.TXT
+showfile y.txt
+unzipfile ../a.zip nosuch
+unzipfile ../a.zip
+unzipfile ../a.zip, overwrite
+unzipfile ../d.zip
+showfile data/sub/b.txt
+unzipfile ../d2.zip, overwrite
+* a wrong password, none, the right one
+unzipfile ../p.zip, password(wrong) overwrite
+unzipfile ../p.zip, overwrite
+unzipfile ../p.zip, password(s3cret) overwrite
+showfile x.txt
+unzipfile ../p2.zip, password("an other") overwrite
+unzipfile ../nosuch.zip
+unzipfile ../notazip.zip
+* an archive made by another program: folders, stored and deflated members, stored times
+unzipfile ../theirs.zip
+showfile dir/stored.txt
+!date -r deflated.txt "+%Y-%m-%d %H:%M:%S" > when.txt
+showfile when.txt
+* member names that would leave the folder are refused; leading separators are dropped; a link
+* standing in the folder is not followed
+!mkdir inner
+quietly cd inner
+unzipfile ../../dotdot.zip
+unzipfile ../../backdots.zip
+unzipfile ../../absolute.zip
+showfile abs/inside.txt
+showfile win/path.txt
+!ln -s .. up
+unzipfile ../../throughlink.zip
+quietly cd ..
+foreach f in escape.txt escape2.txt escape3.txt ../escape2.txt {
+	capture confirm file `f'
+	display "`f': " _rc
+}

@@ -1,0 +1,47 @@
+# The odbc command on a real ODBC stack: unixODBC's driver manager, loaded at run time, and the
+# SQLite ODBC driver over a database python's sqlite3 makes (scripts/deps.sh installs them).
+# The driver manager reads odbcinst.ini and odbc.ini from the scratch folder (ODBCSYSINI and
+# ODBCINI). The logs of odbc.do and odbclib.do are compared with odbc.out and odbclib.out (the
+# scratch folder shown as <work>), and python's sqlite3 checks what odbc insert and update wrote.
+find_program(PYTHON3 python3)
+find_file(SQLITEODBC libsqlite3odbc.so PATHS /usr/lib/x86_64-linux-gnu/odbc /usr/lib/odbc /usr/local/lib/odbc)
+if(NOT PYTHON3 OR NOT SQLITEODBC)
+  message(FATAL_ERROR "python3 or the SQLite ODBC driver is missing (scripts/deps.sh installs them)")
+endif()
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR}/home)
+file(COPY ${DIR}/odbc.do ${DIR}/odbclib.do ${DIR}/odbcdb.py ${DIR}/statements.sql DESTINATION ${WORKDIR})
+file(WRITE ${WORKDIR}/odbcinst.ini "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=${SQLITEODBC}\n")
+file(WRITE ${WORKDIR}/odbc.ini
+     "[d]\nDescription=the test database\nDriver=SQLite3\nDatabase=${WORKDIR}/test.db\n\n"
+     "[other]\nDescription=a second source whose description is longer than the list shows it\nDriver=SQLite3\nDatabase=${WORKDIR}/other.db\n")
+set(ENV{HOME} ${WORKDIR}/home)
+set(ENV{TERM} dumb)
+set(ENV{ODBCSYSINI} ${WORKDIR})
+set(ENV{ODBCINI} ${WORKDIR}/odbc.ini)
+# The SQLite driver loads and unloads unixODBC's installer library, whose caches are never
+# freed: the leak checker would report them against a library no longer loaded.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
+execute_process(COMMAND ${PYTHON3} odbcdb.py make WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "python could not make the database:\n${err}")
+endif()
+foreach(name odbc odbclib)
+  execute_process(COMMAND ${PROGRAM} -q -b do ${name}.do, nostop WORKING_DIRECTORY ${WORKDIR}
+                  INPUT_FILE /dev/null RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${WORKDIR}/${name}.log)
+    message(FATAL_ERROR "dorir-wx failed on ${name}.do (${rc}):\n${out}\n${err}")
+  endif()
+  file(READ ${WORKDIR}/${name}.log log)
+  string(REPLACE "${WORKDIR}" "<work>" log "${log}")
+  file(WRITE ${WORKDIR}/${name}.actual "${log}")
+  file(READ ${DIR}/${name}.out expected)
+  if(NOT log STREQUAL expected)
+    execute_process(COMMAND diff -u ${DIR}/${name}.out ${WORKDIR}/${name}.actual OUTPUT_VARIABLE d)
+    message(FATAL_ERROR "output differs from ${name}.out:\n${d}")
+  endif()
+endforeach()
+execute_process(COMMAND ${PYTHON3} odbcdb.py check WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "sqlite3 read different rows:\n${err}")
+endif()

@@ -11,12 +11,13 @@ packages=(
   libncurses-dev
   zlib1g-dev libminizip-dev
   libopenblas-dev liblapack-dev
-  unixodbc-dev odbcinst libsqliteodbc
+  unixodbc-dev odbcinst libsqliteodbc sqlite3
   readstat
   ghostscript fonts-urw-base35
+  unzip python3-pandas r-base-core r-cran-haven r-cran-foreign
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(r-base-core r-cran-haven r-cran-data.table r-cran-aer r-cran-survey r-cran-sandwich hyperfine curl)
+  packages+=(r-cran-data.table r-cran-aer r-cran-survey r-cran-sandwich r-cran-rsqlite hyperfine curl)
 fi
 
 missing=()

@@ -1,0 +1,30 @@
+# The transport files of the exchange test with R: "write" makes one with haven's write_xpt
+# (version 5); "check" reads dorir-wx's with haven's read_xpt and foreign's read.xport.
+suppressMessages({library(haven); library(foreign)})
+args <- commandArgs(trailingOnly = TRUE)
+if (args[1] == "write") {
+  df <- data.frame(id = c(1, 2, 3), name = c("first", "", "third"), stringsAsFactors = FALSE)
+  df$day <- as.Date(c("2006-03-15", NA, "1959-12-31"))
+  df$score <- c(2.5, tagged_na("C"), -1e-5)
+  attr(df$score, "label") <- "the score"
+  write_xpt(df, "theirs.xpt", version = 5, name = "THEIRS")
+} else {
+  h <- read_xpt("ours.xpt")
+  stopifnot(identical(names(h), c("MAKE", "PRICE", "WEIGHT", "X", "DAY", "RATED")))
+  stopifnot(identical(h$MAKE[c(1, 3)], c("a<b & \"c\"", "plain")))
+  stopifnot(identical(as.numeric(h$PRICE[c(1, 2, 4)]), c(4100, 4099, 1)))
+  stopifnot(is_tagged_na(h$PRICE[3], "b"), is_tagged_na(h$X[2], "z"), is_tagged_na(h$DAY[2], "a"))
+  stopifnot(abs(h$WEIGHT[1] - 0.100000001490116) < 1e-15, is.na(h$WEIGHT[4]), !is_tagged_na(h$WEIGHT[4]))
+  stopifnot(h$X[1] == -118.625, abs(h$X[3] / 1e70 - 1) < 1e-15, abs(h$X[4] / 1e-30 - 1) < 1e-15)
+  stopifnot(identical(as.Date(h$DAY[1]), as.Date("2006-03-15")))
+  stopifnot(identical(attr(h$PRICE, "label"), "the price"))
+  f <- read.xport("ours.xpt")
+  stopifnot(identical(as.numeric(f$PRICE[c(1, 2, 4)]), c(4100, 4099, 1)), is.na(f$PRICE[3]))
+  stopifnot(identical(f$MAKE[3], "plain"), f$X[1] == -118.625, is.na(f$X[2]))
+  stopifnot(f$DAY[1] == as.numeric(as.Date("2006-03-15") - as.Date("1960-01-01")))
+  # the value labels as a formats dataset
+  fm <- read.xport("formats.xpf")
+  stopifnot("FMTNAME" %in% names(fm), "LABEL" %in% names(fm))
+  stopifnot(identical(sort(trimws(as.character(fm$LABEL))), c("one star", "two stars")))
+  cat("haven and foreign read back what dorir-wx wrote\n")
+}

@@ -1,0 +1,37 @@
+# Data exchange with outside tools: python writes a zip archive and R's haven a transport file
+# that dorir-wx loads (exchange.do); then python (zipfile, ElementTree, pandas), unzip and R
+# (haven and foreign) read the archives, XML documents and transport file dorir-wx wrote.
+# scripts/deps.sh installs them all. pandas is Debian's, so Debian's python runs the checks.
+find_program(PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(RSCRIPT Rscript)
+find_program(UNZIP unzip)
+if(NOT PYTHON3 OR NOT RSCRIPT OR NOT UNZIP)
+  message(FATAL_ERROR "python3, Rscript or unzip is missing (scripts/deps.sh installs them)")
+endif()
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR}/home)
+file(COPY ${DIR}/exchange.do ${DIR}/exchange.py ${DIR}/exchange.R DESTINATION ${WORKDIR})
+set(ENV{HOME} ${WORKDIR}/home)
+function(run what)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+endfunction()
+run("python's archive" ${PYTHON3} exchange.py write)
+run("haven's transport file" ${RSCRIPT} --vanilla exchange.R write)
+execute_process(COMMAND ${PROGRAM} -q -b do exchange.do WORKING_DIRECTORY ${WORKDIR} INPUT_FILE /dev/null RESULT_VARIABLE rc)
+# batch mode ends at the first error with the code shown in the log
+file(READ ${WORKDIR}/exchange.log log)
+if(NOT rc EQUAL 0 OR log MATCHES "\nr\\([0-9]+\\);")
+  message(FATAL_ERROR "dorir-wx failed on exchange.do:\n${log}")
+endif()
+run("python's reading" ${PYTHON3} exchange.py check)
+run("R's reading" ${RSCRIPT} --vanilla exchange.R check)
+run("unzip -t" ${UNZIP} -tq ours.zip)
+run("unzip -t -P" ${UNZIP} -tq -P "pa ss" secret.zip)
+# a wrong password opens nothing
+execute_process(COMMAND ${UNZIP} -tq -P "pa sS" secret.zip WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "unzip opened secret.zip with a wrong password")
+endif()

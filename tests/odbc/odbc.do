@@ -106,6 +106,8 @@ input double a str10 s
 end
 odbc insert a s, table(made) dsn(d) create sqlshow
 odbc insert a s, table(renamed) dsn(d) create as(num txt)
+* a table name that is not a plain name is quoted
+odbc insert a s, table("two words") dsn(d) create sqlshow
 odbc insert a s, table(made) create overwrite dsn(d)
 odbc insert a s, table(made)
 odbc insert a s, dsn(d)

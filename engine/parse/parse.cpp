@@ -52,6 +52,18 @@ int iskey(const char* word) {
 
 int iskeyorb(const char* word) { return iskey(word) || word[0] == '['; }
 
+bool line_has_using() {
+    tokposdf pos;
+    stattok(&pos);
+    bool found = iskey(gettok(prsestd)) != 0;
+    while (!found && token[0]) {
+        if (std::strcmp(token, "using") == 0) found = true;
+        gettok(prsestd);
+    }
+    resettok(&pos);
+    return found;
+}
+
 int gettok_skipquote() {
     gettok(prsestd);
     if (token[0] != '"') return 0;

@@ -37,6 +37,9 @@ int prbexp();
 int isweight(const char* word);
 int setweightname(const char* word);
 int iskey(const char* word);
+// True when the rest of the line begins with a keyword of the standard syntax or holds the word
+// using (the "varlist using file" form of the saving commands); the tokenizer is left where it was.
+bool line_has_using();
 int iskeyorb(const char* word);
 int gettok_skipquote();
 int moveto_opt_arg_end();

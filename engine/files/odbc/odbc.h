@@ -114,6 +114,10 @@ private:
     bool connected_ = false;
 };
 
+// Connects and allocates the statement handle, reporting a failure from the connection's
+// diagnostics (exec, sqlfile, insert, update); 0 or 682.
+int odbc_connect_stmt(odbchandlesdf* h, odbcconndf* conn);
+
 // The connection string of copt (values that need it enclosed in braces); with mask the password
 // shown as "****".
 std::string odbc_connstring(bool mask);

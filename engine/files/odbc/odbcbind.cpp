@@ -249,6 +249,22 @@ SQLRETURN odbcconndf::allocstmt() {
     return sqlerr;
 }
 
+int odbc_connect_stmt(odbchandlesdf* h, odbcconndf* conn) {
+    const SQLRETURN r = conn->connect(false);
+    keep lev(c_outlev, u8{3});
+    if (!sqlok(r)) {
+        get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, r);
+        ODBC_Errors(h);
+        return 682;
+    }
+    if (!sqlok(conn->allocstmt())) {
+        get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
+        ODBC_Errors(h);
+        return 682;
+    }
+    return 0;
+}
+
 void odbcconndf::close() {
     if (h_->stmt != SQL_NULL_HSTMT) odbcfns.SQLFreeHandle(SQL_HANDLE_STMT, h_->stmt);
     h_->stmt = SQL_NULL_HSTMT;

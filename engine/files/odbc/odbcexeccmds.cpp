@@ -220,23 +220,6 @@ SQLRETURN execdirect(odbchandlesdf* h, const std::string& sql) {
     return sqlerr = odbcfns.SQLExecDirect(h->stmt, text.data(), SQL_NTS);
 }
 
-// Connects for exec and sqlfile; 0 or 682 after the reports.
-int connectexec(odbchandlesdf* h, odbcconndf* conn) {
-    const SQLRETURN r = conn->connect(false);
-    keep lev(c_outlev, u8{3});
-    if (!sqlok(r)) {
-        get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, r);
-        ODBC_Errors(h);
-        return 682;
-    }
-    if (!sqlok(conn->allocstmt())) {
-        get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
-        ODBC_Errors(h);
-        return 682;
-    }
-    return 0;
-}
-
 int stmtfail(odbchandlesdf* h, SQLRETURN r) {
     keep lev(c_outlev, u8{3});
     get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, r);
@@ -268,7 +251,7 @@ int odbc_exec(odbchandlesdf* h) {
     if (int rc = execoptions(nullptr)) return rc;
     killus();
     odbcconndf conn(h);
-    if (int rc = connectexec(h, &conn)) return rc;
+    if (int rc = odbc_connect_stmt(h, &conn)) return rc;
     if (dorir_debug) say(1, sql);
     const SQLRETURN r = execdirect(h, sql);
     if (r == SQL_NO_DATA) return 0;
@@ -301,7 +284,7 @@ int odbc_sqlfile(odbchandlesdf* h) {
     if (int rc = execoptions(&loud)) return rc;
     killus();
     odbcconndf conn(h);
-    if (int rc = connectexec(h, &conn)) return rc;
+    if (int rc = odbc_connect_stmt(h, &conn)) return rc;
     const int fd = kv_open(path.c_str(), KV_NOMSG | KV_SEARCH);
     if (fd < 0) return fierr(603, path.c_str());
     fdguard file(fd);

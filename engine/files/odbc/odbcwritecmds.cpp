@@ -170,23 +170,6 @@ int parsewrite() {
     return 0;
 }
 
-// Connects for insert or update; 0 or 682 after the reports.
-int connectwrite(odbchandlesdf* h, odbcconndf* conn) {
-    const SQLRETURN r = conn->connect(false);
-    keep lev(c_outlev, u8{3});
-    if (!sqlok(r)) {
-        get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, r);
-        ODBC_Errors(h);
-        return 682;
-    }
-    if (!sqlok(conn->allocstmt())) {
-        get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
-        ODBC_Errors(h);
-        return 682;
-    }
-    return 0;
-}
-
 // Reads table() and dsn(); false after the message when either is missing.
 bool tableanddsn(std::string* table) {
     char b[130];
@@ -230,7 +213,7 @@ int odbc_insert(odbchandlesdf* h) {
     if (int rc = chkopt()) return rc;
     const std::vector<int> vars = listed();
     odbcconndf conn(h);
-    if (int rc = connectwrite(h, &conn)) return rc;
+    if (int rc = odbc_connect_stmt(h, &conn)) return rc;
     const std::string dbl = useReal(h) ? " REAL" : useDouble(h) ? " DOUBLE" : " FLOAT(53)";
     const std::string tname = sql_name(table, false, true);
     auto colname = [&](size_t i) {
@@ -311,7 +294,7 @@ int odbc_update(odbchandlesdf* h) {
     if (int rc = chkopt()) return rc;
     const std::vector<int> vars = listed();
     odbcconndf conn(h);
-    if (int rc = connectwrite(h, &conn)) return rc;
+    if (int rc = odbc_connect_stmt(h, &conn)) return rc;
     const std::string head = "UPDATE " + sql_name(table, false, true) + " SET ";
     std::string sets;
     for (size_t i = 0; i < vars.size(); i++) sets += std::string(i ? ", " : "") + var_name(vars[i]) + " = ?";

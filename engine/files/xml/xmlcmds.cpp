@@ -33,19 +33,6 @@ namespace dorir {
 
 namespace {
 
-// True when the rest of the line begins with a keyword of the standard syntax or holds the
-// word using; the tokenizer is left where it was.
-bool hasusing() {
-    tokposdf pos;
-    stattok(&pos);
-    bool found = iskey(gettok(prsestd)) != 0;
-    while (!found && token[0]) {
-        if (std::strcmp(token, "using") == 0) found = true;
-        gettok(prsestd);
-    }
-    resettok(&pos);
-    return found;
-}
 
 // The text of option name(...), cut to 32 characters; "" when absent.
 std::string optarg32(const char* name, int minabbrev) {
@@ -140,7 +127,7 @@ int xmluse_u(const char* path, xmloptsdf* opt, bool discover) {
 int xmlsave() {
     tokposdf start;
     stattok(&start);
-    const bool hu = hasusing();
+    const bool hu = line_has_using();
     const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line.c_str());
     vable = hu ? 1 : 0;
@@ -172,7 +159,7 @@ int xmluse() {
     optionallyclear();
     tokposdf start;
     stattok(&start);
-    const bool hu = hasusing();
+    const bool hu = line_has_using();
     const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line.c_str());
     vable = hu ? 1 : 3;

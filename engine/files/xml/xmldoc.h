@@ -53,6 +53,10 @@ int xml_save_excel(xmlwriterdf* w, const xmloptsdf& opt);
 int xml_read_dta(const char* path, xmloptsdf* opt);
 int xml_read_excel_worksheet(const char* path, xmloptsdf* opt);
 
+// Fills the cells of variable v, just made, with missing values or empty strings (the readers
+// add variables to a dataset that already has observations).
+void xml_blankvar(int v);
+
 // The text of a numeric value written into a document: integers as they are, a float by
 // "%15.15f" and a double by "%25.25f" when that text reads back as the same value, otherwise
 // by "%.9g" and "%.17g".

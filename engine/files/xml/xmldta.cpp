@@ -286,6 +286,16 @@ int xml_save_dta(xmlwriterdf* w, const xmloptsdf& opt) {
 
 // ---- the reader -------------------------------------------------------------------------------
 
+void xml_blankvar(int v) {
+    const int t = typlist[v - 1];
+    for (int j = 1; j <= nobs; j++) {
+        if (is_strtype(t))
+            std::memset(dtaptr(v, j), 0, static_cast<size_t>(t));
+        else
+            store(v, j, misval);
+    }
+}
+
 namespace {
 
 // The state of one read.
@@ -388,17 +398,6 @@ int typeoftext(const std::string& text, int* rc) {
     return 0;
 }
 
-// Fills the cells of the new last variable with missing values or empty strings.
-void blankvar(int v) {
-    const int t = typlist[v - 1];
-    for (int j = 1; j <= nobs; j++) {
-        if (is_strtype(t))
-            std::memset(dtaptr(v, j), 0, static_cast<size_t>(t));
-        else
-            store(v, j, misval);
-    }
-}
-
 int dta_varlist_callback(xmldocdf* doc, xmlnodedf* node) {
     xmlnodedf* typelist = xml_find(doc->first, "typelist", XK_OPEN);
     if (!typelist) return error_msg(101, "no typelist element found", nullptr);
@@ -425,7 +424,7 @@ int dta_varlist_callback(xmldocdf* doc, xmlnodedf* node) {
         const int type = typeoftext(t->child->text, &rc);
         if (!type) return rc;
         if (int code = addvar(a->value.c_str(), type)) return code;
-        blankvar(nvar);
+        xml_blankvar(nvar);
     }
     return 0;
 }

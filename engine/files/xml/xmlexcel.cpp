@@ -278,16 +278,6 @@ int excelss_get_sheetname(const xmlnodedf* row, std::string* name) {
     return 0;
 }
 
-void blankvar(int v) {
-    const int t = typlist[v - 1];
-    for (int j = 1; j <= nobs; j++) {
-        if (is_strtype(t))
-            std::memset(dtaptr(v, j), 0, static_cast<size_t>(t));
-        else
-            store(v, j, misval);
-    }
-}
-
 void note(const std::string& text) {
     keep lev(c_outlev, u8{1});
     spout21(text.c_str());
@@ -383,7 +373,7 @@ int xmlexcelss_gen_vars(excelreader& x, xmlnodedf* row) {
         const int type = vartypeof(dc == data.end() ? nullptr : dc->second, *x.opt, &date, &rc);
         if (!type) return rc;
         if (int code = addvar(name.c_str(), type)) return code;
-        blankvar(nvar);
+        xml_blankvar(nvar);
         if (date) copyz(fmtlist[nvar - 1], "%td");
     }
     if (x.ranged && x.c2 - x.c1 + 1 > nvar) error_msg(116, "variables", nullptr);

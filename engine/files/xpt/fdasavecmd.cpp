@@ -376,19 +376,6 @@ std::string sasprogram(const std::string& xptname, const std::vector<labsetdf>& 
     return s;
 }
 
-// True when the line holds the word using, or begins with a keyword of the standard syntax.
-bool hasusing() {
-    tokposdf pos;
-    stattok(&pos);
-    bool found = iskey(gettok(prsestd)) != 0;
-    while (!found && token[0]) {
-        if (std::strcmp(token, "using") == 0) found = true;
-        gettok(prsestd);
-    }
-    resettok(&pos);
-    return found;
-}
-
 }  // namespace
 
 // fdasave filename [if] [in] [, replace rename vallabfile(xpf|sascode|both|none)]
@@ -396,7 +383,7 @@ bool hasusing() {
 int fdasave() {
     tokposdf start;
     stattok(&start);
-    const bool hu = hasusing();
+    const bool hu = line_has_using();
     const std::string rest = start.c_ptr ? start.c_ptr : "";
     const std::string line = hu ? rest : "using " + rest;
     settok(line.c_str());

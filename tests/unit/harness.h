@@ -74,6 +74,14 @@ inline std::vector<std::string> run(const std::string& line) {
     return out;
 }
 
+// The return code a command line ended with ("r(#);" as its last line), 0 when none.
+inline int rcof(const std::vector<std::string>& out) {
+    if (out.empty()) return 0;
+    const std::string& l = out.back();
+    if (l.size() > 3 && l.compare(0, 2, "r(") == 0) return std::atoi(l.c_str() + 2);
+    return 0;
+}
+
 // The lines printed since the last call (the unfinished line included), and forgets them.
 inline std::vector<std::string> printed() {
     using namespace dorir;

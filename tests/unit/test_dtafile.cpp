@@ -50,13 +50,7 @@ void spit(const std::string& p, const std::string& bytes) {
     out << bytes;
 }
 
-// The return code a command line ended with ("r(#);" as its last line), 0 when none.
-int rcof(const Lines& out) {
-    if (out.empty()) return 0;
-    const std::string& l = out.back();
-    if (l.size() > 3 && l.compare(0, 2, "r(") == 0) return std::atoi(l.c_str() + 2);
-    return 0;
-}
+using testkit::rcof;
 
 int runrc(const std::string& line) { return rcof(run(line)); }
 

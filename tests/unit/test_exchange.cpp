@@ -64,12 +64,7 @@ int parse(const std::string& text, std::string* tree = nullptr) {
     return rc;
 }
 
-int rcof(const Lines& out) {
-    if (out.empty()) return 0;
-    const std::string& l = out.back();
-    if (l.size() > 3 && l.compare(0, 2, "r(") == 0) return std::atoi(l.c_str() + 2);
-    return 0;
-}
+using testkit::rcof;
 
 void fresh() {
     testkit::boot();

@@ -42,12 +42,7 @@ std::string slurp(const std::string& p) {
     return ss.str();
 }
 
-int rcof(const Lines& out) {
-    if (out.empty()) return 0;
-    const std::string& l = out.back();
-    if (l.size() > 3 && l.compare(0, 2, "r(") == 0) return std::atoi(l.c_str() + 2);
-    return 0;
-}
+using testkit::rcof;
 
 void fresh() {
     testkit::boot();

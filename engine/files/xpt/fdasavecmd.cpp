@@ -39,15 +39,6 @@ namespace dorir {
 
 namespace {
 
-void say(int level, const std::string& text) {
-    keep lev(c_outlev, static_cast<u8>(level));
-    spout21(text.c_str());
-}
-
-void sayk(int level, const std::string& text) {
-    keep lev(c_outlev, static_cast<u8>(level));
-    spoutkdm(text.c_str());
-}
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -127,9 +118,9 @@ void renamelines(const std::vector<std::pair<std::string, std::string>>& changed
     for (const auto& [from, to] : changed) {
         std::string f = from;
         if (f.size() < 32) f.insert(0, 32 - f.size(), ' ');
-        say(atresult ? 0 : 3, f);
-        say(atresult ? 1 : 3, " -> ");
-        say(atresult ? 0 : 3, upper(to) + "\n");
+        xpt_say(atresult ? 0 : 3, f);
+        xpt_say(atresult ? 1 : 3, " -> ");
+        xpt_say(atresult ? 0 : 3, upper(to) + "\n");
     }
 }
 
@@ -137,17 +128,17 @@ void renamelines(const std::vector<std::pair<std::string, std::string>>& changed
 int reportrenames(const std::vector<std::pair<std::string, std::string>>& changed, bool rename, const char* what) {
     if (changed.empty()) return 0;
     if (rename) {
-        say(1, std::string("the following ") + what + " were renamed in the output file:\n\n");
+        xpt_say(1, std::string("the following ") + what + " were renamed in the output file:\n\n");
         renamelines(changed, true);
-        say(1, "\n");
+        xpt_say(1, "\n");
         return 0;
     }
-    sayk(3, std::string("{p}the following ") + what +
+    xpt_sayk(3, std::string("{p}the following ") + what +
                 " have names that must be changed to fit into .xpt format: (suggested renamings shown):{p_end}\n");
-    say(3, "\n");
+    xpt_say(3, "\n");
     renamelines(changed, false);
-    say(3, "\n");
-    say(3, "specify option rename to save .xpt file with suggested names\n");
+    xpt_say(3, "\n");
+    xpt_say(3, "specify option rename to save .xpt file with suggested names\n");
     return 110;
 }
 
@@ -155,14 +146,14 @@ int reportrenames(const std::vector<std::pair<std::string, std::string>>& change
 int offenders(const std::vector<int>& vars, const std::string& text, int code) {
     std::string s = "{p 0 4}";
     for (size_t i = 0; i < vars.size(); i++) s += (i ? ", " : "") + std::string(var_name(vars[i]));
-    sayk(3, s + text + "{p_end}\n");
+    xpt_sayk(3, s + text + "{p_end}\n");
     return code;
 }
 
 // The checks of the limits of the format.
 int verify_wrassump(const std::vector<int>& vars) {
     if (vars.size() > 9999) {
-        say(3, "too many variables for .xpt format\n");
+        xpt_say(3, "too many variables for .xpt format\n");
         return 103;
     }
     bool any = false;
@@ -306,7 +297,7 @@ int writedata(xptwriterdf* w, const std::vector<int>& vars, const std::vector<st
     }
     wrxppad80(w);
     if (allstr && strwidth <= 80 && lastblank)
-        sayk(1, "{p 0 10}warning: because of limitations of the .xpt format, this dataset may read back into Dorir and "
+        xpt_sayk(1, "{p 0 10}warning: because of limitations of the .xpt format, this dataset may read back into Dorir and "
                 "other systems with fewer observations because all variables are string and the last observation "
                 "contains all blanks.  One solution would be to add another variable to the dataset by typing "
                 "\"{cmd:gen x=0}\" and then resaving the dataset.{p_end}\n");

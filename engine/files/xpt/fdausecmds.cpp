@@ -40,15 +40,6 @@ namespace dorir {
 
 namespace {
 
-void say(int level, const std::string& text) {
-    keep lev(c_outlev, static_cast<u8>(level));
-    spout21(text.c_str());
-}
-
-void sayk(int level, const std::string& text) {
-    keep lev(c_outlev, static_cast<u8>(level));
-    spoutkdm(text.c_str());
-}
 
 // Parses "filename [, options]" (the word using pushed in front); line holds the text parsed,
 // which the option finders read afterwards.
@@ -90,7 +81,7 @@ void widen(const std::string& set, int longest) {
 }
 
 int notlabelfile(const std::string& file) {
-    sayk(3, "{p}" + file + " is not a valid value label file{p_end}\n");
+    xpt_sayk(3, "{p}" + file + " is not a valid value label file{p_end}\n");
     return 610;
 }
 
@@ -105,7 +96,7 @@ int loadvallabs(const std::string& name) {
     xptreaderdf r;
     std::string file = first;
     if (inopen(&r, first.c_str(), true) && inopen(&r, second.c_str(), true)) {
-        sayk(1, "{p 0 10}\nWarning:  file " + name + " contains variables with value\nlabels, but value label file\n" + first +
+        xpt_sayk(1, "{p 0 10}\nWarning:  file " + name + " contains variables with value\nlabels, but value label file\n" + first +
                     " or " + second + " could not be opened\n{p_end}\n");
         return 0;
     }
@@ -156,7 +147,7 @@ int loadvallabs(const std::string& name) {
         for (char& c : fmt) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const std::string start = col(cstart), label = col(clabel);
         if (cend >= 0 && col(cend) != start) {
-            sayk(3, "{p}start and end variables are not identical in " + file + " for " + fmt +
+            xpt_sayk(3, "{p}start and end variables are not identical in " + file + " for " + fmt +
                         " format; value label ranges not allowed{p_end}\n");
             return 610;
         }
@@ -164,7 +155,7 @@ int loadvallabs(const std::string& name) {
             std::string t = col(ctype);
             for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (t != "n") {
-                sayk(3, "{p}\"type\" variable not equal to \"N\" in " + file + " for " + fmt +
+                xpt_sayk(3, "{p}\"type\" variable not equal to \"N\" in " + file + " for " + fmt +
                             " format; value labels only allowed for numeric variables{p_end}\n");
                 return 610;
             }
@@ -203,7 +194,7 @@ int fdause_u(xptreaderdf* r, const std::string& member, bool vallabels) {
         if (v.type == 0) {
             type = std::min<int>(v.length, ST_STRMAX);
             if (v.length > ST_STRMAX)
-                say(1, "note: " + v.name + " was str" + std::to_string(v.length) + ", now truncated to str244\n");
+                xpt_say(1, "note: " + v.name + " was str" + std::to_string(v.length) + ", now truncated to str244\n");
         }
         if (int rc = addvar(v.name.c_str(), type)) return rc;
         if (!v.label.empty())
@@ -373,7 +364,7 @@ int fdadescribe() {
             if ((rc = describemember(&r, &m))) break;
         }
         if (!rc && count == 0) {
-            say(3, ".xpt library contains no members\n");
+            xpt_say(3, ".xpt library contains no members\n");
             rc = 612;
         }
         if (!rc) {

@@ -31,12 +31,18 @@ const char XPT_OBSHDR[] = "HEADER RECORD*******OBS     HEADER RECORD!!!!!!!00000
 static_assert(sizeof XPT_LIBHDR == 79 && sizeof XPT_MEMHDR == 76 && sizeof XPT_DSCHDR == 79 &&
               sizeof XPT_NAMHDR == 55 && sizeof XPT_OBSHDR == 79);
 
-namespace {
-
-void say(int level, const std::string& text) {
+void xpt_say(int level, const std::string& text) {
     keep lev(c_outlev, static_cast<u8>(level));
     spout21(text.c_str());
 }
+
+void xpt_sayk(int level, const std::string& text) {
+    keep lev(c_outlev, static_cast<u8>(level));
+    spoutkdm(text.c_str());
+}
+
+namespace {
+
 
 // The text of a field: cut at a NUL, trailing blanks removed, lower-cased when lower.
 std::string field(const u8* p, int n, bool lower) {
@@ -107,7 +113,7 @@ bool deliver(xptreaderdf* r, bool datamode) {
 }
 
 int readerror() {
-    say(3, "invalid .xpt file or I/O error\n");
+    xpt_say(3, "invalid .xpt file or I/O error\n");
     return 459;
 }
 
@@ -178,7 +184,7 @@ int inmustread(xptreaderdf* r, bool datamode, void* dst, int n) {
 }
 
 int badfile(int point) {
-    say(3, ".xpt file appears to be corrupted at point " + std::to_string(point) + "\n");
+    xpt_say(3, ".xpt file appears to be corrupted at point " + std::to_string(point) + "\n");
     return 610;
 }
 
@@ -186,7 +192,7 @@ int verify_xpt_lib(xptreaderdf* r) {
     u8 card[XPT_CARD];
     if (int rc = inmustread(r, false, card, XPT_CARD)) return rc;
     if (std::memcmp(card, XPT_LIBHDR, 78) != 0) {
-        say(3, "file " + r->filename + " not .xpt format\n");
+        xpt_say(3, "file " + r->filename + " not .xpt format\n");
         return 610;
     }
     return 0;
@@ -211,7 +217,7 @@ int find_next_member(xptreaderdf* r, xptmemberdf* m) {
 int find_first_member(xptreaderdf* r, xptmemberdf* m) {
     const int rc = find_next_member(r, m);
     if (rc < 0) {
-        say(3, ".xpt library contains no members\n");
+        xpt_say(3, ".xpt library contains no members\n");
         return 612;
     }
     return rc;
@@ -220,7 +226,7 @@ int find_first_member(xptreaderdf* r, xptmemberdf* m) {
 int find_named_member(xptreaderdf* r, const std::string& name, xptmemberdf* m) {
     if (name.empty()) return find_first_member(r, m);
     if (name.size() > 8) {
-        say(3, "member " + name + " too long\n");
+        xpt_say(3, "member " + name + " too long\n");
         return 198;
     }
     std::string want = name;
@@ -248,7 +254,7 @@ int readnhr(xptreaderdf* r, xptmemberdf* m) {
     }
     if (n < 1 || n > 9999) return badfile(8);
     if (n >= maxmaxvar) {
-        say(3, "xpt member " + m->name + " contains " + std::to_string(n) + " variables;\n");
+        xpt_say(3, "xpt member " + m->name + " contains " + std::to_string(n) + " variables;\n");
         return error(900);
     }
     m->nvar = n;

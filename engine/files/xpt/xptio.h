@@ -21,6 +21,10 @@ namespace dorir {
 
 constexpr int XPT_CARD = 80;
 
+// A message at an output level: as plain text, or (sayk) as zazi.
+void xpt_say(int level, const std::string& text);
+void xpt_sayk(int level, const std::string& text);
+
 // The literal header records (the first 78 characters of each card, 75 of the member header,
 // 54 of the namestr header).
 extern const char XPT_LIBHDR[];   // library header

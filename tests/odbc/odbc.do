@@ -23,12 +23,19 @@ display r(sqlerror)
 * ---- list, query, describe (the database's path, however long, on one line) ----
 set linesize 255
 odbc list
+* the dialog's lists
+display `.__ODBC_INFO.DS.arrnels' " [`.__ODBC_INFO.DS[1]'] `.__ODBC_INFO.DS[2]' `.__ODBC_INFO.DS[3]'"
+display "`.__ODBC_INFO.DSLABEL[1]'"
+display "`.__ODBC_INFO.DSLABEL[3]'"
 odbc query d
+display "`.__ODBC_INFO.TABLE.arrnels'"
 odbc query d, verbose
 odbc query
 set linesize 79
 odbc describe
 odbc describe t
+display `.__ODBC_INFO.VARIABLES.arrnels' " `.__ODBC_INFO.VARIABLES[4]'"
+display `"`.__ODBC_INFO.VARLABELS[4]' `.__ODBC_INFO.VARLABELS[12]'"'
 * the data source named by query is remembered by describe
 odbc describe keys
 odbc describe nosuchtable

@@ -9,15 +9,54 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/textout.h"
+#include "engine/classes/clsapi.h"
+#include "engine/classes/clsarray.h"
 #include "engine/data/checks.h"
 #include "engine/files/odbc/odbc.h"
-#include "engine/files/odbc/odbcinfo_standin.h"
 #include "engine/files/odbc/odbcsub.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
+
+// ---- the dialog's object ----------------------------------------------------------------------
+
+namespace {
+
+const char ODBCINFO[] = "__ODBC_INFO";
+
+// The array member of the object (references followed), or nullkey.
+clskey infoarray(const char* array) {
+    const clskey obj = cls_keyofnm(ODBCINFO);
+    clskey a = obj ? cls_keyofnm_inclass(obj, array) : nullkey;
+    cls_ptr_drill(&a, nullptr, nullptr, nullptr);
+    return a;
+}
+
+}  // namespace
+
+void odbcinfo_ensure() { cls_get_instance(nullptr, ODBCINFO, "odbc__info", 1); }
+
+int odbcinfo_prepare(const char* array) {
+    clskey a = infoarray(array);
+    if (!a) {
+        const clskey obj = cls_keyofnm(ODBCINFO);
+        return obj ? cls_declare_array(obj, array) : 4010;
+    }
+    while (cls_arr_nels(a) > 0) cls_array_pop(a);
+    return 0;
+}
+
+int odbcinfo_push(const char* array, const std::string& text) {
+    const clskey a = infoarray(array);
+    return a ? cls_arr_push_str(a, text.c_str()) : 4010;
+}
+
+int odbcinfo_setstr(const char* array, int index, const std::string& text) {
+    const clskey a = infoarray(array);
+    return a ? cls_arr_setstr(a, index - 1, text.c_str()) : 4010;
+}
 
 namespace {
 

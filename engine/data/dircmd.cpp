@@ -31,7 +31,7 @@ static size_t speclength() {
 }
 
 int stdircmd() {
-    // A specification longer than a file name is refused rather than cut.
+    // A file pattern longer than a file name is refused rather than cut.
     if (speclength() > 498) return errret("file specification too long\n", 198);
     pushtok("using");
     vable = oable = ifable = 3;

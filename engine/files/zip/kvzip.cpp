@@ -468,8 +468,8 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     }
     fdguard dir(openfolders(parts, parts.size() - 1));
     const std::string& leaf = parts.back();
-    struct stat st;
-    if (!job.overwrite && dir.open() && ::fstatat(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    // Anything already there, a link included (never followed), is kept.
+    if (!job.overwrite && dir.open() && ::faccessat(dir.get(), leaf.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!quiet) msg(1, "    can't overwrite \"" + name + "\"; skipping\n");
         unzCloseCurrentFile(uf);
         return 0;

@@ -7,9 +7,13 @@
 //          | exp "^" exp                    (rightmost first: 2^3^2 is (2^3)^2)
 //          | "(" exp ")" | string [":" lblname] | number | name [ "(" args ")" | "[" exp "]" ]
 // The compiler works on the captured text by splitting: for a piece it finds the loosest
-// operator outside quotes and brackets (scanning from the right), compiles the two sides and
-// emits the operator, so the program comes out in postfix order. Errors leave through an
-// exception caught by the compile driver, which returns the code.
+// operator outside quotes and brackets (the rightmost of its kind), compiles the two sides and
+// emits the operator, so the program comes out in postfix order. The split map built once per
+// compile answers where that operator is, where a bracket's partner is and where an argument
+// list's commas are, so a compile costs n log n in the length of the text; pieces nest at most
+// EXP_MAXDEPTH deep. Errors leave through an exception caught by the compile driver, which
+// returns the code.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -204,9 +208,10 @@ static const char* copyquoted(const char* p, std::string& out) {
 
 static bool quotestart(const char* p) { return p[0] == '"' || (p[0] == '`' && p[1] == '"'); }
 
-int cpyexp(std::span<char> dst, int bracketends, int comma) {
+// Captures the expression at the tokenizer into out; see cpyexp.
+static int capturexp(std::string& out, int bracketends, int comma) {
     const char* p = c_ptr;
-    std::string out;
+    out.clear();
     int par = 0, brk = 0;
     char last = '+';
     for (;;) {
@@ -281,14 +286,181 @@ int cpyexp(std::span<char> dst, int bracketends, int comma) {
     }
     c_ptr = p;
     lc_ptr = nullptr;
+    return 0;
+}
+
+int cpyexp(std::span<char> dst, int bracketends, int comma) {
+    std::string out;
+    if (int rc = capturexp(out, bracketends, comma)) return rc;
     copyz(dst, out);
     return 0;
+}
+
+// ---- the split map ---------------------------------------------------------------------------
+// One pass over the text being compiled records, for every character, whether it lies in a
+// quoted string and its bracket depth (parentheses and brackets alike), the partner of every
+// bracket, and the positions of every operator and comma, sorted by (operator, depth,
+// position). A piece of the text is balanced, so its top level is the depth before its first
+// character; the splitter's questions become binary searches. Texts the map does not hold
+// (or pieces that do not start where a split can start them) are scanned as before.
+
+static bool isalnum_(char c);
+static bool nefmt(const char* begin, const char* end, const char* p);
+
+namespace {
+
+// The operators the splitter looks for, in the order of their codes in the map.
+const char* const mapops[] = {"|", "&", "==", ">=", "<=", "<", ">", "!=", "~=", "+", "-", "*", "/", "#", "^", "\\", ","};
+constexpr int NMAPOPS = sizeof mapops / sizeof mapops[0];
+
+int mapop(const char* op) {
+    for (int i = 0; i < NMAPOPS; i++)
+        if (std::strcmp(op, mapops[i]) == 0) return i;
+    return -1;
+}
+
+struct splitmapdf {
+    const char* base = nullptr;   // the text mapped; null while none is
+    const char* limit = nullptr;  // its end
+    std::vector<int> depth;       // bracket depth before each character
+    std::vector<u8> quoted;       // 1 inside a quoted string, its quotes included
+    std::vector<int> partner;     // an unquoted bracket's partner; -1 for other characters
+    std::vector<u64> ops;         // key(operator, depth, position) of every operator, sorted
+
+    // Positions and depths stay below 2^24 (the command line is shorter).
+    static u64 key(int op, int d, long pos) {
+        return (static_cast<u64>(op) << 48) | (static_cast<u64>(d) << 24) | static_cast<u64>(pos);
+    }
+
+    void clear() {
+        base = limit = nullptr;
+        ops.clear();
+    }
+
+    // Maps text; leaves nothing mapped when the text is too long or not balanced.
+    void build(const char* text, const char* end) {
+        clear();
+        long n = end - text;
+        if (n <= 0 || n >= (1L << 23)) return;
+        depth.assign(static_cast<size_t>(n) + 1, 0);
+        quoted.assign(static_cast<size_t>(n), 0);
+        partner.assign(static_cast<size_t>(n), -1);
+        std::vector<int> open;
+        for (long i = 0; i < n;) {
+            depth[static_cast<size_t>(i)] = static_cast<int>(open.size());
+            char c = text[i];
+            if (c == '"' || (c == '`' && i + 1 < n && text[i + 1] == '"')) {
+                long j = i;
+                if (c == '"') {
+                    j++;
+                    while (j < n && text[j] != '"') j++;
+                    if (j == n) return;
+                    j++;
+                } else {
+                    int d = 0;
+                    for (;;) {
+                        if (j >= n) return;
+                        if (text[j] == '`' && j + 1 < n && text[j + 1] == '"') {
+                            d++;
+                            j += 2;
+                        } else if (text[j] == '"' && j + 1 < n && text[j + 1] == '\'') {
+                            j += 2;
+                            if (--d == 0) break;
+                        } else {
+                            j++;
+                        }
+                    }
+                }
+                for (long k = i; k < j; k++) {
+                    quoted[static_cast<size_t>(k)] = 1;
+                    depth[static_cast<size_t>(k)] = static_cast<int>(open.size());
+                }
+                i = j;
+                continue;
+            }
+            if (c == '(' || c == '[') {
+                open.push_back(static_cast<int>(i));
+            } else if (c == ')' || c == ']') {
+                if (open.empty()) return;
+                partner[static_cast<size_t>(open.back())] = static_cast<int>(i);
+                partner[static_cast<size_t>(i)] = open.back();
+                open.pop_back();
+            } else {
+                for (int k = 0; k < NMAPOPS; k++) {
+                    size_t len = std::strlen(mapops[k]);
+                    if (static_cast<long>(len) > n - i || std::memcmp(text + i, mapops[k], len) != 0) continue;
+                    // A sign that belongs to a number is no operator wherever the piece
+                    // begins, except as the piece's last character (asked about apart).
+                    if ((k == 9 || k == 10) && (i == 0 || !nefmt(text, end, text + i))) continue;
+                    ops.push_back(key(k, static_cast<int>(open.size()), i));
+                }
+            }
+            i++;
+        }
+        if (!open.empty()) {
+            ops.clear();
+            return;
+        }
+        depth[static_cast<size_t>(n)] = 0;
+        std::sort(ops.begin(), ops.end());
+        base = text;
+        limit = end;
+    }
+
+    // The map holds a piece that lies in the text and does not start inside a quoted string.
+    bool holds(const char* b, const char* e) const {
+        return base && b >= base && e <= limit && b < e && !quoted[static_cast<size_t>(b - base)];
+    }
+
+    // Operators of a piece are looked up in the map when it also starts where pieces start: at
+    // the text's start or after a character that cannot continue a number or a name (so that
+    // whether a sign belongs to a number does not depend on where the piece begins).
+    bool serves(const char* b, const char* e) const {
+        if (!holds(b, e)) return false;
+        if (b == base) return true;
+        char before = b[-1];
+        return !isalnum_(before) && before != '.';
+    }
+
+    // The rightmost operator op at depth d at a position in (lo, hi]; null when none.
+    const char* rightmost(int op, int d, long lo, long hi) const {
+        if (hi <= lo) return nullptr;
+        auto it = std::upper_bound(ops.begin(), ops.end(), key(op, d, hi));
+        if (it == ops.begin()) return nullptr;
+        --it;
+        if ((*it >> 24) != (key(op, d, 0) >> 24)) return nullptr;
+        long pos = static_cast<long>(*it & 0xFFFFFF);
+        return pos > lo ? base + pos : nullptr;
+    }
+};
+
+const splitmapdf nomap;                 // maps nothing
+const splitmapdf* splitmapp = &nomap;   // the map of the compile that runs
+
+}  // namespace
+
+// The first operator op from the right at the top level of the piece: the mapped search.
+static const char* mappedsplit(const char* begin, const char* end, int op, int oplen) {
+    const splitmapdf& m = *splitmapp;
+    long b = begin - m.base, e = end - m.base;
+    int d = m.depth[static_cast<size_t>(b)];
+    long hi = e - oplen;
+    if (op == 9 || op == 10) {
+        // The piece's last character is a sign only when nefmt says so for this piece.
+        long last = e - 1;
+        if (last > b && *(m.base + last) == *mapops[op] && !m.quoted[static_cast<size_t>(last)] &&
+            m.depth[static_cast<size_t>(last)] == d && nefmt(begin, end, m.base + last))
+            return m.base + last;
+        hi = e - 2;
+    }
+    return m.rightmost(op, d, b, hi);
 }
 
 // ---- splitting -----------------------------------------------------------------------------
 
 int eqstrip(const char* begin, const char* end) {
     if (end - begin < 2 || (*begin != '(' && *begin != '[')) return 0;
+    if (splitmapp->holds(begin, end)) return splitmapp->partner[static_cast<size_t>(begin - splitmapp->base)] == end - 1 - splitmapp->base;
     int depth = 0;
     const char* p = begin;
     while (p < end) {
@@ -359,6 +531,10 @@ static bool nefmt(const char* begin, const char* end, const char* p) {
 
 const char* eqsplr(const char* begin, const char* end, const char* op) {
     int oplen = static_cast<int>(std::strlen(op));
+    if (splitmapp->serves(begin, end)) {
+        int k = mapop(op);
+        if (k >= 0) return mappedsplit(begin, end, k, oplen);
+    }
     int depth = 0, compound = 0;
     bool simple = false;
     for (const char* p = end - 1; p > begin; p--) {
@@ -424,6 +600,15 @@ static std::vector<const char*> argsplit(const char* begin, const char* end) {
     std::vector<const char*> cuts;
     const char* b = begin + 1;
     const char* e = end - 1;
+    if (splitmapp->holds(begin, end)) {
+        const splitmapdf& m = *splitmapp;
+        int d = m.depth[static_cast<size_t>(b - m.base)];
+        u64 lo = splitmapdf::key(NMAPOPS - 1, d, b - m.base);
+        u64 hi = splitmapdf::key(NMAPOPS - 1, d, e - m.base);
+        for (auto it = std::lower_bound(m.ops.begin(), m.ops.end(), lo); it != m.ops.end() && *it < hi; ++it)
+            cuts.push_back(m.base + (*it & 0xFFFFFF));
+        return cuts;
+    }
     int depth = 0;
     const char* p = b;
     while (p < e) {
@@ -819,7 +1004,11 @@ static void compilesubscript(const std::string& name, const char* begin, const c
     abortout(gnrnotfound(name.c_str()));
 }
 
+static int eqdepth = 0;  // pieces being compiled inside one another
+
 void eqparse(const char* begin, const char* end) {
+    keep nest(eqdepth, eqdepth + 1);
+    if (eqdepth > EXP_MAXDEPTH) aborterror(130);
     bool stripped_paren = false;
     while (end - begin >= 2 && eqstrip(begin, end)) {
         if (*begin == '(') stripped_paren = true;
@@ -983,8 +1172,12 @@ int compexp_u(const char* text, exppgmdf* pgm, int mode) {
         ct.pgm = nullptr;
     };
     int rc = 0;
+    const char* end = text + std::strlen(text);
+    splitmapdf map;
+    keep mapped(splitmapp, &map);
     try {
-        eqparse(text, text + std::strlen(text));
+        map.build(text, end);
+        eqparse(text, end);
     } catch (const rcerror& a) {
         rc = a.rc;
     } catch (...) {
@@ -1009,14 +1202,14 @@ int compexp_u(const char* text, exppgmdf* pgm, int mode) {
 int compmatexp(exppgmdf* pgm, int mode, int bracketends, int skip, int comma) {
     while (*c_ptr == ' ') c_ptr++;
     const char* beg = c_ptr;
-    std::vector<char> buf(std::strlen(c_ptr) + 1);
-    int rc = cpyexp(buf, bracketends, comma);
+    std::string buf;
+    int rc = capturexp(buf, bracketends, comma);
     if (rc) return rc;
     pgm->textbeg = beg;
     pgm->textend = c_ptr;
     if (skip) return 0;
     compile_commaisop = comma ? 1 : 0;
-    return compexp_u(buf.data(), pgm, mode);
+    return compexp_u(buf.c_str(), pgm, mode);
 }
 
 int compexp(exppgmdf* pgm, int mode, int bracketends, int skip) {

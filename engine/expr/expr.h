@@ -12,6 +12,7 @@ namespace dorir {
 
 constexpr int EXP_MAXWORDS = 2400;  // words of a program
 constexpr int EXP_MAXSTACK = 250;   // stacked values of any kind
+constexpr int EXP_MAXDEPTH = 1000;  // pieces of an expression compiled inside one another
 constexpr int EXP_MAXSTR = 10;      // stacked strings
 constexpr int EXP_MAXMAT = 20;      // stacked matrix names
 constexpr int EXP_STRLEN = 246;     // a string slot: 245 characters and a NUL

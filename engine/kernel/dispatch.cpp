@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
@@ -176,9 +177,18 @@ int cmdguard(int (*step)()) {
     }
 }
 
+// Commands run inside commands (prefixes, blocks, loops, do-files, programs) nest at most this
+// deep: each level takes stack, and a line of thousands of prefixes or a do-file of thousands of
+// nested blocks would otherwise run out of it.
+constexpr int MAXNESTEDCMDS = 1000;
+static int nestedcmds = 0;  // commands being dispatched inside one another
+
 int selreq() {
     cmdinit();
     sysclock = sysclock >= 2147483646 ? 1 : sysclock + 1;
+    keep nest(nestedcmds, nestedcmds + 1);
+    // Blocks passed over still nest; only the first refusal, where commands run, is reported.
+    if (nestedcmds > MAXNESTEDCMDS) return procflg ? error(RC_SYSLIMIT) : RC_SYSLIMIT;
     if (!dorir_console) search_event();
     // Whatever a command throws ends that command with a return code; the session and the data
     // in memory go on.

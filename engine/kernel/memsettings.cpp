@@ -176,16 +176,18 @@ int set_obs() {
 
 int setsiz(int maxvar_, int maxobs_, int width) {
     if (int rc = dorir_is_free()) return rc;
-    if (width == 0) {
+    // The sizes are figured in 64 bits: maxvar and width may be as large as an int holds.
+    i64 w = width;
+    if (w == 0) {
         if (maxvar_ == 0) return 0;
-        width = 2 * maxvar_;
-        if (width == 4 || width < 3) width = 6;
-        if (width > maxlrecl) width = maxlrecl;
-        if (width == 0) return 0;
+        w = 2 * static_cast<i64>(maxvar_);
+        if (w == 4 || w < 3) w = 6;
+        if (w > maxlrecl) w = maxlrecl;
+        if (w == 0) return 0;
     }
     if (maxobs_ == 0) return 0;
     u64 chars = static_cast<u64>(vlblptr - cddaptr);  // characteristics and value labels
-    u64 bytes = chars + static_cast<u64>(width + 4) * static_cast<u64>(maxobs_) + 16;
+    u64 bytes = chars + static_cast<u64>(w + 4) * static_cast<u64>(maxobs_) + 16;
     return resetmemory(bytes);
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
@@ -169,7 +171,57 @@ void kdmsend2(kdmdf* kdm, const char* text, int n) {
     kdmsend2(kdm, text, n);
 }
 
+// Directives inside directives render by recursion; beyond this depth a directive is taken as
+// text, as one that fails is.
+constexpr int KDM_MAXNEST = 200;
+static int sendnest = 0;  // kdmsend_i calls inside one another
+
+// The partner of every "{" of a long send, found by one pass with a stack, serves the send and
+// every directive inside it (they render pieces of the same text): a send of many braces is
+// scanned once instead of once per brace. Short sends are scanned as they come.
+namespace {
+struct bracemapdf {
+    const char* base = nullptr;  // the send mapped; null while none is
+    const char* end = nullptr;   // its end
+    std::vector<int> partner;    // offset of each "{"'s partner; -1 for none and other characters
+};
+bracemapdf bracemap;
+constexpr long BRACEMAP_MIN = 512;
+
+// Maps a long send for as long as the outermost call that sends it runs.
+struct bracemapguard {
+    bool mine = false;
+    bracemapguard(const char* text, int n) {
+        if (bracemap.base || n < BRACEMAP_MIN) return;
+        mine = true;
+        bracemap.base = text;
+        bracemap.end = text + n;
+        bracemap.partner.assign(static_cast<size_t>(n), -1);
+        std::vector<int> open;
+        for (int i = 0; i < n; i++) {
+            if (text[i] == '{') {
+                open.push_back(i);
+            } else if (text[i] == '}' && !open.empty()) {
+                bracemap.partner[static_cast<size_t>(open.back())] = i;
+                open.pop_back();
+            }
+        }
+    }
+    ~bracemapguard() {
+        if (!mine) return;
+        bracemap.base = bracemap.end = nullptr;
+        bracemap.partner.clear();
+    }
+    bracemapguard(const bracemapguard&) = delete;
+    bracemapguard& operator=(const bracemapguard&) = delete;
+};
+}  // namespace
+
 const char* findmatchingbrace(const char* start, const char* end) {
+    if (bracemap.base && start >= bracemap.base && end <= bracemap.end) {
+        int m = bracemap.partner[static_cast<size_t>(start - bracemap.base)];
+        return m >= 0 && bracemap.base + m < end ? bracemap.base + m : nullptr;
+    }
     int depth = 0;
     for (const char* p = start; p < end; p++) {
         if (*p == '{') {
@@ -213,6 +265,8 @@ static void leave(kdmdf* kdm) {
 void kdmsend_i(kdmdf* kdm, const char* text, int n) {
     const char* p = text;
     const char* end = text + n;
+    keep nest(sendnest, sendnest + 1);
+    bracemapguard map(text, n);
     const bool endsnl = n > 0 && end[-1] == '\n';
     while (p < end) {
         if (kdm->mode == KDM_ASIS) {
@@ -257,6 +311,11 @@ void kdmsend_i(kdmdf* kdm, const char* text, int n) {
                 return;
             }
             add_with_tabs(kdm, p, brace);
+            if (sendnest > KDM_MAXNEST) {
+                addonechar(kdm, '{');
+                p = brace + 1;
+                continue;
+            }
             const char* close = findmatchingbrace(brace, end);
             if (close) {
                 unsigned seq = kdm->modeseq;

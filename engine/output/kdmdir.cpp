@@ -560,7 +560,7 @@ int execcmd(kdmdf* kdm, const char* start, const char* end) {
     const char* p = start;
     while (p < end && *p == ' ') p++;
     const char* name = p;
-    while (p < end && *p != ':' && *p != ' ') p++;
+    while (p < end && *p != ':' && *p != ' ' && p - name <= 13) p++;  // a longer name is none
     int n = static_cast<int>(p - name);
     if (n == 0 || n > 13) return 1;
     bool optional = false;

@@ -18,7 +18,9 @@ const u8* tpl_links(const tpldf* t) { return t->b + 10; }
 const char* tpl_tags(const tpldf* t) { return reinterpret_cast<const char*>(t->b + rd16(t->b + 2)); }
 const u8* tpl_pieces(const tpldf* t) { return t->b + rd16(t->b + 4); }
 const char* tpl_text(const tpldf* t) { return reinterpret_cast<const char*>(t->b + rd16(t->b + 6)); }
-int tpl_textlen(const tpldf* t) { return t->b[9] - 1; }
+// From the offsets, not from the length byte at 9: a line of 255 characters (line size 255)
+// stores 256 there, which the byte cannot hold.
+int tpl_textlen(const tpldf* t) { return rd16(t->b) - rd16(t->b + 6) - 1; }
 int tpl_cont(const tpldf* t) { return t->b[8]; }
 
 // ---- links of the current line -------------------------------------------------------
@@ -148,7 +150,7 @@ void packageline(kdmdf* kdm, tpldf* out) {
     wr16(b + 4, 10 + L + T);
     wr16(b + 6, 10 + L + T + P);
     b[8] = (kdm->mode == KDM_PARA && kdm->plineno > 1) ? 1 : 0;
-    b[9] = static_cast<u8>(c + 1);
+    b[9] = static_cast<u8>(c + 1);  // 0 for a line of 255 characters; readers use the offsets
     std::memcpy(b + 10, kdm->links, static_cast<size_t>(L));
     std::memcpy(b + 10 + L, kdm->tags, static_cast<size_t>(T));
     std::memcpy(b + 10 + L + T, kdm->pieces, static_cast<size_t>(P));

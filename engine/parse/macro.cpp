@@ -11,17 +11,21 @@
 //       =exp              an expression    :fcn              an extended macro function
 //       .ref              a class reference
 // A backslash before $ or ` keeps it literal. A substituted value is rescanned in place; at
-// most 20 successive substitutions may happen at one position. Substitution moves only the
-// tail of the line and allocates nothing; lines without $, ` or \ are scanned once.
+// most 20 successive substitutions may happen at one position, and references nest at most
+// MACRO_MAXNEST deep (both "too many macros"). Substitution moves only the tail of the line;
+// lines without $, ` or \ are scanned once, the partner of every grave accent is found from one
+// table per change of the line, and Break is polled at every substitution.
 #include "engine/parse/macro.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/cvalue.h"
 #include "engine/base/errors.h"
+#include "engine/base/platform.h"
 #include "engine/base/version.h"
 #include "engine/base/strutil.h"
 #include "engine/data/chars.h"
@@ -185,7 +189,18 @@ int macincr(const char* name, const char* op, std::span<char> dst, int which) {
 
 static int linelen;  // length of the line in console while it is being expanded
 
-static const resetter reset_here({doold, xpand_depth, skip_len, shortstr, resultspace, linelen});
+// References nested inside references (`a`b`c''' or $$$a) are expanded by recursion, one level
+// per reference; deeper nesting is refused as too many macros.
+constexpr int MACRO_MAXNEST = 1000;
+
+static bool broke = false;  // Break stopped the expansion (it unwinds as 920, reported as Break)
+
+// The partners of the grave accents of the line from qfrom on (-1 for none), or qfrom -1 when
+// the table is stale; every change of the line makes it stale.
+static std::vector<int> qmatch;
+static long qfrom = -1;
+
+static const resetter reset_here({doold, xpand_depth, skip_len, shortstr, resultspace, linelen, broke, qmatch, qfrom});
 
 static int xpand(char* pos);
 
@@ -214,8 +229,13 @@ static inline bool isnamestart(char c) { return std::isalpha(static_cast<unsigne
 // Replaces the reflen characters at pos by the vlen characters of value: 1, or 920 when the line
 // would reach conslen (nothing changed).
 static int subin(char* pos, int reflen, const char* value, int vlen) {
+    if (pollbreak()) {
+        broke = true;
+        return 920;
+    }
     long newlen = static_cast<long>(linelen) - reflen + vlen;
     if (newlen >= conslen) return 920;
+    qfrom = -1;
     size_t tail = static_cast<size_t>(linelen - (pos - console) - reflen);
     if (vlen != reflen) std::memmove(pos + vlen, pos + reflen, tail + 1);
     if (vlen) std::memcpy(pos, value, static_cast<size_t>(vlen));
@@ -322,15 +342,26 @@ static int dlr(char* pos) {
 }
 
 // The matching apostrophe of the grave accent at pos, nested pairs counted; null when none.
+// One pass with a stack pairs every accent from pos to the end of the line; the table serves
+// the following calls until the line changes, so a line of many unmatched accents is scanned
+// once instead of once per accent.
 static char* matchquote(char* pos) {
-    int depth = 0;
-    for (char* q = pos; *q; q++) {
-        if (*q == '`')
-            depth++;
-        else if (*q == '\'' && --depth == 0)
-            return q;
+    long at = pos - console;
+    if (qfrom < 0 || at < qfrom) {
+        qmatch.assign(static_cast<size_t>(linelen + 1), -1);
+        std::vector<int> open;
+        for (long i = at; i < linelen; i++) {
+            if (console[i] == '`') {
+                open.push_back(static_cast<int>(i));
+            } else if (console[i] == '\'' && !open.empty()) {
+                qmatch[static_cast<size_t>(open.back())] = static_cast<int>(i);
+                open.pop_back();
+            }
+        }
+        qfrom = at;
     }
-    return nullptr;
+    int m = qmatch[static_cast<size_t>(at)];
+    return m < 0 ? nullptr : console + m;
 }
 
 // Copies the n characters at text into space_for_macexp (cut to macrolen - 1) and returns it.
@@ -505,6 +536,7 @@ static int quote(char* pos) {
 
 // Expands the reference at pos repeatedly: 0 nothing substituted, 1 substituted, 920.
 static int xpand(char* pos) {
+    if (xpand_depth >= MACRO_MAXNEST) return 920;
     int n = 0;
     while (*pos == '$' || *pos == '`') {
         xpand_depth++;
@@ -522,6 +554,7 @@ static int xpand(char* pos) {
 static void dropchar(char* p) {
     std::memmove(p, p + 1, static_cast<size_t>(linelen - (p - console)));
     linelen--;
+    qfrom = -1;
 }
 
 // The rules before version 3.2: `%name' is a macro, grave accents are deleted.
@@ -543,7 +576,7 @@ static int oldmacexp() {
             }
             name[n] = 0;
             const char* v = macptr(name);
-            if (subinstr(p, n + 1, v) == 920) return error(920);
+            if (subinstr(p, n + 1, v) == 920) return broke ? 1 : error(920);
             // A value that starts with a reference to itself would never end.
             long at = p - console;
             samepos = at == lastpos ? samepos + 1 : 0;
@@ -561,6 +594,8 @@ int macexp() {
     if (!procflg) return 0;
     xpand_depth = 0;
     skip_len = 0;
+    broke = false;
+    qfrom = -1;
     doold = vernum < 320;
     linelen = static_cast<int>(std::strlen(console));
     int rc = 0;
@@ -600,6 +635,7 @@ int macexp() {
         }
     }
     settok(console);
+    if (broke) return 1;
     if (rc) return error(920);
     if (doold) return oldmacexp();
     return 0;

@@ -95,6 +95,10 @@ int termsize(int fd);
 int apply_resize(int fd);
 void tinit();
 int tstop();
+// Installs the handlers of Break (SIGINT), SIGTERM and SIGHUP, in batch mode too; the first thing
+// the program does, so that no signal finds the start-up unguarded. SIGTERM and SIGHUP end the
+// session in order once the running command has stopped (termexit).
+void termsignals();
 int binarykb(int on);
 void kbopen();
 void kbclose();

@@ -61,6 +61,7 @@ int eofgetc() {
     for (;;) {
         if (inpos < inlen) return static_cast<unsigned char>(inbuf[inpos++]);
         if (hangup) endofinput(true);
+        termexit();
         ssize_t r = ::read(0, inbuf, sizeof inbuf);
         if (r > 0) {
             inlen = static_cast<int>(r);
@@ -69,6 +70,7 @@ int eofgetc() {
         }
         if (r < 0 && errno == EINTR) {
             if (hangup) endofinput(true);
+            termexit();
             if (stopflag) return 3;
             apply_resize(1);
             continue;

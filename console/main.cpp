@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     linereader.afterline = consflushreal;
     int status = 0;
     try {
+        termsignals();
         init_tmp();
         open_prefs();
         sprefs_init();

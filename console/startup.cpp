@@ -355,7 +355,7 @@ int sinit0(int argc, char** argv) {
         note(&counter, b);
         if (nokbrd) note(&counter, "Dorir running in batch mode");
         std::string msgfile = std::string(sysdir_dorir) + "dorir.msg";
-        if (fdguard msg(::open(msgfile.c_str(), O_RDONLY | O_CLOEXEC)); msg.open()) {
+        if (fdguard msg(::open(msgfile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)); msg.open()) {
             newline();
             char state = 0;
             kdmsend_genascii_begin(&state, kdm_cur);
@@ -374,6 +374,7 @@ int sinit0(int argc, char** argv) {
     sinit_state = 17;
     sinit_state = 18;
     trouble_at_startup_msg();
+    pref_startup_note();
     copyz(console, static_cast<size_t>(conslen), first);
     settok(console);
     savewinpref = 1;

@@ -47,9 +47,27 @@ int qfd(int fd) {
 
 // ---- signals ---------------------------------------------------------------------------
 
-static void setbrk(int) {
-    stopflag = stopflag_val;
-    altstopflag = altstopflag_val;
+static void setbrk(int) { pressbreak(); }
+
+// SIGTERM and SIGHUP (while no terminal is in raw mode, as in batch mode) end the session in
+// order: a Break stops the running command and the command loop then runs the exit sequence
+// (logs flushed and closed, preferences written, temporary files removed). A second such
+// signal ends the program at once.
+static void onterm(int sig) {
+    termsignal = sig;
+    pressbreak();
+}
+
+void termsignals() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = setbrk;
+    ::sigaction(SIGINT, &sa, nullptr);
+    sa.sa_handler = onterm;
+    sa.sa_flags = SA_RESETHAND;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
 }
 
 // The window-size handler only notes the change; the reader takes the new size before it reads
@@ -59,8 +77,7 @@ static void settermsize(int) { winresized = 1; }
 // A hang-up stops the running command like a Break; the next read of a key ends the session.
 static void onhangup(int) {
     hangup = 1;
-    stopflag = stopflag_val;
-    altstopflag = altstopflag_val;
+    pressbreak();
 }
 
 int apply_resize(int fd) {

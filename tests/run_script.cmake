@@ -6,6 +6,10 @@
 #   NAME.status  the expected exit status (default: 0)
 #   NAME.err     the expected standard error (default: nothing)
 #   NAME.files/  files copied into the working directory first (ado-files, nested do-files)
+#   NAME.prep.cmake  a script run next, with WORKDIR set, that makes what the repository should
+#                not hold: very long inputs, symbolic links, FIFOs
+#   NAME.check.cmake a script run after the comparison, with WORKDIR set, that checks the files
+#                the run left (a failure is a message(FATAL_ERROR))
 # A run that writes no log (a start-up failure) is compared by its standard output instead;
 # a run that writes a log must print nothing on standard output.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
@@ -30,6 +34,9 @@ file(MAKE_DIRECTORY ${WORKDIR}/home)
 file(COPY ${SCRIPT} DESTINATION ${WORKDIR})
 if(IS_DIRECTORY ${dir}/${name}.files)
   file(COPY ${dir}/${name}.files/ DESTINATION ${WORKDIR})
+endif()
+if(EXISTS ${dir}/${name}.prep.cmake)
+  include(${dir}/${name}.prep.cmake)
 endif()
 set(ENV{HOME} ${WORKDIR}/home)
 set(ENV{TERM} dumb)
@@ -64,4 +71,7 @@ file(READ ${dir}/${name}.out expected)
 if(NOT out STREQUAL expected)
   execute_process(COMMAND diff -u ${dir}/${name}.out ${WORKDIR}/actual.out OUTPUT_VARIABLE d)
   message(FATAL_ERROR "output differs from ${name}.out:\n${d}")
+endif()
+if(EXISTS ${dir}/${name}.check.cmake)
+  include(${dir}/${name}.check.cmake)
 endif()

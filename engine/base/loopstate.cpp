@@ -27,6 +27,7 @@ int stopflag = 0;
 int altstopflag = 0;
 int stopflag_val = 1;
 int altstopflag_val = 0;
+volatile sig_atomic_t termsignal = 0;
 u8 dorir_adobycontext = 0;
 int byvar = 0;
 u8 lastby = 1;

@@ -2,6 +2,8 @@
 // program, the control-flow and Break flags, and the parse controls every command starts from.
 // The command loop (engine/kernel) sets them; every floor reads them.
 #pragma once
+#include <csignal>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -29,6 +31,10 @@ extern int stopflag;       // the Break request
 extern int altstopflag;    // a Break parked while Break checking is off
 extern int stopflag_val;   // values a Break stores into the two flags (armed by setbreak)
 extern int altstopflag_val;
+// The signal (SIGTERM, SIGHUP) that asked the program to end, 0 for none: the front end's
+// handler sets it with a Break, and the command loop ends the session in order (termexit) as
+// soon as the running command has stopped.
+extern volatile sig_atomic_t termsignal;
 extern u8 dorir_adobycontext;   // a byable(recall) program runs
 extern int byvar;          // non-zero while a command runs under the by prefix
 extern u8 lastby;          // the by prefix's last-group flag

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/loopstate.h"
@@ -53,25 +55,44 @@ void makeabeep() {
 // Chunked input and output: a request below 32,768 bytes is one read or write call, whose
 // result is returned; a larger one is moved in calls of at most 16,384 bytes until all is moved
 // (n returned), a call returns 0 (the bytes moved so far) or a call fails (its negative result).
-// Interrupted calls are repeated.
+// Interrupted calls are repeated unless Break was pressed (then they fail with EINTR). A read
+// first waits until the descriptor has something to give, looking at Break every tenth of a
+// second, so that a pipe or device that never delivers (a FIFO without a writer) cannot hold
+// the engine beyond Break; a regular file is always ready.
 namespace {
 
 constexpr i64 CHUNK_LIMIT = 32768;  // requests from this size on are split
 constexpr i64 CHUNK = 16384;        // bytes of one call of a split request
+constexpr int WAIT_MS = 100;        // how long a read waits between looks at Break
+
+// false (errno EINTR) when Break was pressed before fd (not a regular file) became readable.
+bool readable(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    struct pollfd p = {fd, POLLIN, 0};
+    for (;;) {
+        if (stopflag) {
+            errno = EINTR;
+            return false;
+        }
+        int r = ::poll(&p, 1, WAIT_MS);
+        if (r > 0 || (r < 0 && errno != EINTR)) return true;  // ready, or let the read report
+    }
+}
 
 template <typename IO>
 i64 chunked(IO io, i64 n) {
     if (n < CHUNK_LIMIT) {
         for (;;) {
             i64 r = io(0, n);
-            if (r >= 0 || errno != EINTR) return r;
+            if (r >= 0 || errno != EINTR || stopflag) return r;
         }
     }
     i64 done = 0;
     while (done < n) {
         i64 want = n - done < CHUNK ? n - done : CHUNK;
         i64 r = io(done, want);
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EINTR && !stopflag) continue;
         if (r < 0) return r;
         if (r == 0) break;
         done += r;
@@ -99,9 +120,18 @@ void sexit(int status) {
     std::exit(status);
 }
 
+void termexit() {
+    if (termsignal) sexit(128 + termsignal);
+}
+
 i64 lkorvi_read(int fd, void* buf, i64 n) {
     char* p = static_cast<char*>(buf);
-    return chunked([&](i64 at, i64 k) { return static_cast<i64>(::read(fd, p + at, static_cast<size_t>(k))); }, n);
+    return chunked(
+        [&](i64 at, i64 k) {
+            if (!readable(fd)) return i64{-1};
+            return static_cast<i64>(::read(fd, p + at, static_cast<size_t>(k)));
+        },
+        n);
 }
 
 long dorir_write(int fd, const void* buf, size_t n) { return static_cast<long>(lkorvi_write(fd, buf, static_cast<i64>(n))); }

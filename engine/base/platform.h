@@ -47,7 +47,9 @@ int pollbreak();
 // Chunked reads and writes of the file layer: a request below 32,768 bytes is one read or
 // write call, whose result is returned; a larger one is moved in calls of at most 16,384 bytes
 // until all is moved (n returned), a call returns 0 (the bytes moved so far) or a call fails
-// (its negative result). Interrupted calls are repeated. lkorvi_* take 64-bit counts.
+// (its negative result). Interrupted calls are repeated; Break (stopflag) ends them with -1 and
+// errno EINTR, also while a read waits for a pipe or device to deliver. lkorvi_* take 64-bit
+// counts.
 long dorir_write(int fd, const void* buf, size_t n);
 long dorir_read(int fd, void* buf, size_t n);
 i64 lkorvi_write(int fd, const void* buf, i64 n);
@@ -60,5 +62,8 @@ void* safemalloc(size_t size);
 // flushed and the process ends with status; never returns.
 extern void (*exit_hook)(int status);
 [[noreturn]] void sexit(int status);
+// After a termination signal (termsignal): the exit sequence, with the status 128 + the
+// signal's number; otherwise nothing.
+void termexit();
 
 }  // namespace dorir

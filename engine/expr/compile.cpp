@@ -572,16 +572,35 @@ const char* eqsplr(const char* begin, const char* end, const char* op) {
     return nullptr;
 }
 
+// The position after the quoted string that starts at p (as copyquoted reads it), not looking
+// at or beyond end; null when it does not end before end.
+static const char* skipquoted(const char* p, const char* end) {
+    if (p[0] == '"') {
+        const char* q = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+        return q ? q + 1 : nullptr;
+    }
+    int depth = 0;
+    while (p < end) {
+        if (p[0] == '`' && p + 1 < end && p[1] == '"') {
+            depth++;
+            p += 2;
+        } else if (p[0] == '"' && p + 1 < end && p[1] == '\'') {
+            p += 2;
+            if (--depth == 0) return p;
+        } else {
+            p++;
+        }
+    }
+    return nullptr;
+}
+
 const char* findsplit(const char* begin, const char* end, char c) {
     int depth = 0;
     const char* p = begin;
     while (p < end) {
         if (quotestart(p)) {
-            std::string dummy;
-            std::string piece(p, end);
-            const char* q = copyquoted(piece.c_str(), dummy);
-            if (!q) return nullptr;
-            p += q - piece.c_str();
+            p = skipquoted(p, end);
+            if (!p) return nullptr;
             continue;
         }
         if (*p == '(' || *p == '[') depth++;
@@ -613,11 +632,8 @@ static std::vector<const char*> argsplit(const char* begin, const char* end) {
     const char* p = b;
     while (p < e) {
         if (quotestart(p)) {
-            std::string dummy;
-            std::string piece(p, e);
-            const char* q = copyquoted(piece.c_str(), dummy);
-            if (!q) break;
-            p += q - piece.c_str();
+            p = skipquoted(p, e);
+            if (!p) break;
             continue;
         }
         if (*p == '(' || *p == '[') depth++;

@@ -62,9 +62,22 @@ std::string stripquote(const char* name) {
     return n;
 }
 
+// Opening never waits: a FIFO opened for reading before it has a writer, or for writing before
+// it has a reader, would block the open itself, beyond the reach of Break. Files are opened
+// without waiting and then switched back to ordinary (blocking) input and output; reads of a
+// pipe or device then wait in the chunked reads, which look at Break (engine/base/platform.h).
+int openwait(const char* path, int how, mode_t mode = 0) {
+    int fd = ::open(path, how | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd >= 0) {
+        int fl = ::fcntl(fd, F_GETFL);
+        if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
 // Opens a path for reading (acc O_RDONLY or O_RDWR); a directory is no file (EISDIR).
 int openread(const std::string& path, int acc, int* err) {
-    int fd = ::open(path.c_str(), acc | O_CLOEXEC);
+    int fd = openwait(path.c_str(), acc);
     if (fd < 0) {
         *err = errno;
         return -1;
@@ -82,7 +95,7 @@ int openread(const std::string& path, int acc, int* err) {
 // symbolic link, so a link standing where the new file is to be makes the open fail.
 int createfile(const std::string& path, int flags, bool device) {
     const int acc = ((flags & KV_RDWR) ? O_RDWR : O_WRONLY) | O_CLOEXEC;
-    if (device) return ::open(path.c_str(), acc | O_CREAT | O_TRUNC, 0600);
+    if (device) return openwait(path.c_str(), acc | O_CREAT | O_TRUNC, 0600);
     mode_t mode = (flags & KV_EXEC) ? 0777 : 0666;
     if (!(flags & KV_ALLREAD)) return ::open(path.c_str(), acc | O_CREAT | O_EXCL, mode);
     mode_t old = ::umask(0);
@@ -105,7 +118,8 @@ int kv_reopen(const std::string& name, int flags) {
     if (device) {
         fd = createfile(path, flags, true);
     } else {
-        fd = ::open(path.c_str(), ((flags & KV_RDWR) ? O_RDWR : O_WRONLY) | O_APPEND | O_CLOEXEC);
+        // Appending goes to the file named, never through a symbolic link to another one.
+        fd = openwait(path.c_str(), ((flags & KV_RDWR) ? O_RDWR : O_WRONLY) | O_APPEND | O_NOFOLLOW);
         if (fd < 0 && errno == ENOENT) {
             if (!(flags & KV_NOMSG)) fierr(698, clean);
             fd = createfile(path, flags, false);
@@ -181,8 +195,9 @@ int kv_open2(const char* name, int flags) {
     const std::string path = dorir2applefn(clean);
     if (flags & KV_WRITE) {
         if (!device) {
+            // The name itself: replacing a symbolic link replaces the link, not its target.
             struct stat st;
-            const bool exists = ::stat(path.c_str(), &st) == 0;
+            const bool exists = ::lstat(path.c_str(), &st) == 0;
             if (flags & KV_REPLACE) {
                 if (exists) {
                     if (int rc = realfileerase(clean, !(flags & KV_NOMSG))) return -rc;

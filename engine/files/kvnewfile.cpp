@@ -28,9 +28,11 @@ int kv_create(kvnewfiledf* f, const char* name, int flags) {
     const bool exists = ::lstat(f->path.c_str(), &st) == 0;
     if (exists && !(flags & 0x10)) return quiet ? 602 : fierr(602, n.c_str());
     if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        // A device or other special file is written in place.
-        f->fd = ::open(f->path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        // A device or other special file is written in place; the open does not wait for a
+        // FIFO's reader (without one it fails).
+        f->fd = ::open(f->path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
         if (f->fd < 0) return quiet ? 603 : fierr(603, n.c_str());
+        if (int fl = ::fcntl(f->fd, F_GETFL); fl != -1) ::fcntl(f->fd, F_SETFL, fl & ~O_NONBLOCK);
         return 0;
     }
     if (exists && ::access(f->path.c_str(), W_OK) != 0) return quiet ? 608 : fierr(608, n.c_str());

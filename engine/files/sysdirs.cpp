@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/errors.h"
@@ -33,15 +34,23 @@ static const resetter reset_here({sysdir_dorir, sysdir_updates, sysdir_base, sys
 
 // ---- file helpers --------------------------------------------------------------------------
 
+// The two probes open without waiting: opening a FIFO that has no writer (or reader) would
+// otherwise block.
 bool realfileexists(const std::string& name) {
-    int fd = ::open(dorir2applefn(name).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(dorir2applefn(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
+// A symbolic link, a FIFO or a socket is an entry of its directory, erased as such (not
+// through it), so only a file or device is asked whether it may be written.
 bool realfilenotro(const std::string& name) {
-    int fd = ::open(dorir2applefn(name).c_str(), O_WRONLY | O_CLOEXEC);
+    const std::string path = dorir2applefn(name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;

@@ -20,6 +20,7 @@
 #include "engine/kernel/startup.h"
 #include "engine/base/version.h"
 #include "engine/output/kdm.h"
+#include "engine/output/logs.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
@@ -141,8 +142,12 @@ u8 is_while() {
 static int expand() { return cmdguard(macexp); }
 
 int doreq() {
+    termexit();
+    // A Break pending from before is forgotten when a command line starts at the top. Lines
+    // that run inside a command (a do-file's, a loop's, a program's) keep it: a Break that came
+    // between two of them, when no command was there to see it, still stops what runs them.
+    if (!dorir_busy) altstopflag = stopflag = 0;
     keep busy(dorir_busy, 1);
-    altstopflag = stopflag = 0;
     byvar = 0;
     exitflg = 0;
     lastby = 1;
@@ -176,6 +181,9 @@ int doreq() {
         take_cmd_word();
         globalrc = selreq();
         nvar = i_nvar;
+        // A log that could not take what the command wrote is closed and reported here, once;
+        // the line fails with that code unless it failed already.
+        if (int rc = log_checkwrites(); rc && !globalrc) globalrc = rc;
         if (exitflg) {
             if (gexitflg) sexit(0);
             exitflg = 0;
@@ -183,6 +191,7 @@ int doreq() {
         }
     }
     present(start);
+    termexit();
     return 1;
 }
 

@@ -394,7 +394,6 @@ int runwhile(int) {
     runwhilelevel++;
     bool exited = false;
     for (;;) {
-        altstopflag = stopflag = 0;
         if (getreq(1, 0)) {
             globalrc = 0;
             break;

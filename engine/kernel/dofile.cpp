@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/platform.h"
 #include "engine/classes/clssvc.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -149,9 +150,13 @@ int rddofile(char* out, dofiledf* reader, int maxlen, int semicolon, u8* eof) {
     bool cont = false;       // the line comment is a continuation ("///")
     bool nonblank = false;   // something non-blank has been stored
     int tabpend = 0;         // blanks still owed for a tab
+    long physical = 0;       // characters read since the last line end, dropped ones included
+    long steps = 0;          // characters read, for the Break polls
 
     for (;;) {
-        if (outlen >= maxlen - 1) {
+        // A physical line longer than the limit is as long a line as a logical one, also when
+        // its characters are dropped (a device that gives NULs and never a line end).
+        if (outlen >= maxlen - 1 || physical >= maxlen) {
             flush_echo(true);
             errret("input too long\n", 0);
             out[0] = 0;
@@ -168,11 +173,14 @@ int rddofile(char* out, dofiledf* reader, int maxlen, int semicolon, u8* eof) {
             ch = ' ';
         } else {
             ch = getdofcm(reader);
-            if (ch < 0) {
+            // End of the file, or Break while a long line (or comment) is read: the caller
+            // ends the level and sees the Break.
+            if (ch < 0 || ((++steps & 0xFFFF) == 0 && pollbreak())) {
                 out[0] = 0;
                 *eof = 1;
                 return 0;
             }
+            physical = ch == '\n' || ch == '\r' ? 0 : physical + 1;
             if (ch == '\r') ch = '\n';
             if (ch == '\t') {
                 tabpend = 8 - col % 8 - 1;
@@ -588,14 +596,14 @@ int godo(int kind, int keepclsret) {
     levstatedf rec;
     if (int rc = doprolog(&rec, kind)) return rc;
     for (;;) {
-        stopflag = altstopflag = 0;
         if (kind != LEV_PROGRAM) {
             keep outlev(c_outlev, 1);
             newline();
         }
         if (getreq(1, 0)) {
-            // An over-long line ended the file early: the level failed.
-            globalrc = (rec.reader && rec.reader->toolong) ? 1004 : 0;
+            // An over-long line ended the file early: the level failed; Break while a line
+            // was read ends it as Break does.
+            globalrc = (rec.reader && rec.reader->toolong) ? 1004 : stopflag ? 1 : 0;
             break;
         }
         if (stopflag) {

@@ -208,7 +208,7 @@ static int masterkey(u8 key[32]) {
     ::mkdir(d.substr(0, d.size() - std::strlen("console/")).c_str(), 0700);
     ::mkdir(d.c_str(), 0700);
     std::string path = d + "dorir10.key";
-    if (fdguard in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)); in.open()) {
+    if (fdguard in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)); in.open()) {
         struct stat st;
         bool ok = ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 32 &&
                   st.st_uid == ::geteuid() && readall(in.get(), key, 32) == 0;

@@ -22,6 +22,7 @@
 #include "engine/base/guards.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/prefprotect.h"
+#include "engine/kernel/settings.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
@@ -284,13 +285,37 @@ static bool certifytmpfile(prefstoredf* s) {
     return true;
 }
 
-static void eliminate_bad_pref_file(const std::string& path) {
+// What start-up says about a preference file it had to set aside; empty when nothing.
+static std::string setasidenote;
+
+// Sets the file at path aside under its ".bad" name (the name is renamed, never anything it
+// points to); fd, when not -1, is the file opened, whose copy is made private through it.
+static bool eliminate_bad_pref_file(const std::string& path, int fd) {
     std::string bad = path + ".bad";
     ::unlink(bad.c_str());
-    if (::rename(path.c_str(), bad.c_str()) != 0)
+    if (::rename(path.c_str(), bad.c_str()) != 0) {
         ::unlink(path.c_str());
+        return false;
+    }
+    if (fd >= 0) ::fchmod(fd, 0600);
+    return true;
+}
+
+// A preference file that is no regular file (a symbolic link, a FIFO, a device, a directory) is
+// neither read nor followed: it is set aside with a note and the store starts empty, so that
+// the next write makes a fresh file.
+static void setaside_special(prefstoredf* s, const std::string& path) {
+    std::string name = s->basefile;
+    if (eliminate_bad_pref_file(path, -1))
+        setasidenote = "(preference file " + name + " is not a regular file; set aside as " + name + ".bad)\n";
     else
-        ::chmod(bad.c_str(), 0600);
+        setasidenote = "(preference file " + name + " is not a regular file and cannot be set aside)\n";
+}
+
+void pref_startup_note() {
+    if (setasidenote.empty()) return;
+    levout(1, setasidenote.c_str());
+    setasidenote.clear();
 }
 
 static int initfile(prefstoredf* s) {
@@ -302,24 +327,35 @@ static int initfile(prefstoredf* s) {
     s->fileexists = s->updated = s->t_exists = 0;
     s->tmpfd = -1;
     std::string path = realpath_of(s);
-    fdguard real(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!real.open()) return 0;
+    // Neither a symbolic link followed nor a FIFO waited for: the open does not follow a link
+    // and does not block, and only a regular file is read.
+    fdguard real(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!real.open()) {
+        if (errno == ELOOP) setaside_special(s, path);
+        return 0;
+    }
+    struct stat st;
+    if (::fstat(real.get(), &st) != 0) return 0;
+    if (!S_ISREG(st.st_mode)) {
+        real.close();
+        setaside_special(s, path);
+        return 0;
+    }
     int r = copyrealtotmp(s, real.get());
-    real.close();
     if (r == 1) return 1;
     if (r == 3) {
         ::unlink(path.c_str());
         return 0;
     }
     if (r == 2) {
-        eliminate_bad_pref_file(path);
+        eliminate_bad_pref_file(path, real.get());
         return 0;
     }
     s->t_exists = s->fileexists = 1;
     if (!certifytmpfile(s)) {
         s->fileexists = 0;
         forget_tmp(s);
-        eliminate_bad_pref_file(path);
+        eliminate_bad_pref_file(path, real.get());
     }
     return 0;
 }
@@ -615,7 +651,13 @@ static int posttoreal(prefstoredf* s) {
         if (errno != ENOENT) return 1;
         exists = false;
     }
-    if (exists) ::chmod(bak.c_str(), 0600);  // the copy keeps the file's contents private too
+    if (exists) {
+        // The copy keeps the file's contents private too; through a descriptor of the copy
+        // itself, so that a link standing there meanwhile changes nothing.
+        fdguard copy(::open(bak.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st;
+        if (copy.open() && ::fstat(copy.get(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(copy.get(), 0600);
+    }
     if (::rename(next.name.path().c_str(), path.c_str()) != 0) {
         if (exists) ::rename(bak.c_str(), path.c_str());
         return 1;

@@ -73,6 +73,9 @@ void prefclose(prefstoredf* store);
 void close_prefs();
 void prefshutdown();
 void open_prefs();
+// Shows, once, the note of a preference file that start-up set aside because it was no regular
+// file (a symbolic link, a FIFO, a device or a directory); nothing otherwise.
+void pref_startup_note();
 // The directory of the preference files ("$HOME/.dorir10/console/"); "" without a home
 // directory or when the path would pass 498 characters.
 std::string get_prefs_path();

@@ -542,8 +542,19 @@ void dispatchpartialline(kdmdf* kdm) {
 
 void kdmflush(kdmdf* kdm) {
     dispatchpartialline(kdm);
+    kdmflushlogs(kdm);
+}
+
+void kdmflushlogs(kdmdf* kdm) {
     buf_flush(&kdm->inlog, kdm->inlbuf);
     buf_flush(&kdm->outlog, kdm->outlbuf);
+}
+
+int kdmlog_failed(const kdmdf* kdm, int fd) {
+    for (const logstakdf* set : {&kdm->inlog, &kdm->outlog})
+        for (int i = 0; i < set->count; i++)
+            if (set->fd[i] == fd && !set->ok[i]) return 1;
+    return 0;
 }
 
 int kdmmore(kdmdf* kdm) {

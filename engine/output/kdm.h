@@ -168,6 +168,11 @@ void kdmpromptset(kdmdf* kdm);
 void kdmcolorset(kdmdf* kdm, int colour);
 int kdmset_log_output(kdmdf* kdm, int fd, int op);
 int kdmset_log_input(kdmdf* kdm, int fd, int op);
+// Writes what the stream's log buffers hold to their files.
+void kdmflushlogs(kdmdf* kdm);
+// 1 when a write to the log file fd, attached to the stream, has failed (the file is written no
+// more from then on); 0 otherwise and for a file not attached.
+int kdmlog_failed(const kdmdf* kdm, int fd);
 
 // ---- inside the renderer (used by the directive and layout code) ------------------------
 void initmode(kdmdf* kdm, int m);

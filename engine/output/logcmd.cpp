@@ -246,18 +246,47 @@ int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, i
     return 0;
 }
 
+// Whether a write to the log has failed since it was attached (what the stream holds for it is
+// written first).
+static bool writesfailed(const loghdldf* h) {
+    if (!kdm_reswin || !h->open() || !h->on) return false;
+    kdmflushlogs(kdm_reswin);
+    return kdmlog_failed(kdm_reswin, h->fd) != 0;
+}
+
 int log_logclose(loghdldf* h, int quiet) {
     if (!h->open()) {
         if (!quiet) error(606);
         return 606;
     }
+    bool lost = writesfailed(h);
     turnlogonoff(h, 0);
     if (!h->name[0]) statustext("", 1);
-    kv_close(h->fd);
+    lost = kv_close(h->fd) != 0 || lost;
     h->fd = -1;
     h->on = 0;
     h->kind = 0;
-    return 0;
+    if (!lost) return 0;
+    return quiet ? 693 : fierr(693, h->finame);
+}
+
+// A log or command log whose writes failed is closed and the file error reported, once.
+int log_checkwrites() {
+    int rc = 0;
+    if (writesfailed(&log_m)) rc = log_logclose(&log_m, 0);
+    std::vector<std::string> lost;
+    char name[33];
+    for (void* p = dmnext(nullptr, name, DM_LOGHANDLE, nullptr); p; p = dmnext(p, name, DM_LOGHANDLE, nullptr))
+        if (writesfailed(static_cast<loghdldf*>(p))) lost.emplace_back(name);
+    for (const std::string& n : lost) {
+        void* p = dmfind(n.c_str(), DM_LOGHANDLE, nullptr);
+        if (!p) continue;
+        loghdldf h = *static_cast<loghdldf*>(p);
+        dmrm(p);
+        rc = log_logclose(&h, 0);
+    }
+    if (cmdlog_fd >= 0 && !cmdlognoerr) rc = cmdlog_logclose(0);
+    return rc;
 }
 
 int log_logonoff(loghdldf* h, int on, int quiet) {
@@ -382,11 +411,12 @@ int cmdlog_logclose(int quiet) {
         if (!quiet) error(607);
         return 607;
     }
-    kv_close(cmdlog_fd);
+    bool lost = kv_close(cmdlog_fd) != 0 || !cmdlognoerr;
     statustext("", 2);
     cmdlog_fd = -1;
     cmdlog_on = 0;
-    return 0;
+    if (!lost) return 0;
+    return quiet ? 693 : fierr(693, cmdlog_finame);
 }
 
 // Every log and the command log are closed without a word.
@@ -555,6 +585,8 @@ int logmanip(int cmdlog) {
     if (cmdlog) {
         int rc = checkopen(nullptr, 1);
         if (rc) return rc;
+        // A command log that lost writes is closed with the file error whatever was asked.
+        if (!cmdlognoerr) return cmdlog_logclose(0);
         if (what == 0) {
             if (cmdlog_on) cmdlogmsg("paused");
             cmdlog_logonoff(0, 0);
@@ -564,7 +596,7 @@ int logmanip(int cmdlog) {
             if (wasoff) cmdlogmsg("resumed");
         } else {
             cmdlogmsg("closed");
-            cmdlog_logclose(0);
+            if ((rc = cmdlog_logclose(0))) return rc;
         }
         setretvals(nullptr, 1);
         return stopflag;
@@ -575,6 +607,16 @@ int logmanip(int cmdlog) {
     if (rc) return rc;
     loghdldf* h = isnamed ? &named : &log_m;
     if ((rc = checkopen(h, 0))) return rc;
+    auto forget = [&] {
+        if (!isnamed) return;
+        if (void* obj = dmfind(h->name, DM_LOGHANDLE, nullptr)) dmrm(obj);
+    };
+    // A log that lost writes is closed with the file error whatever was asked.
+    if (writesfailed(h)) {
+        rc = log_logclose(h, 0);
+        forget();
+        return rc;
+    }
     if (what == 0) {
         if (h->on) logmsg(h, "paused", 1);
         log_logonoff(h, 0, 0);
@@ -586,11 +628,9 @@ int logmanip(int cmdlog) {
         if (wasoff) logmsg(h, "resumed", -1);
     } else {
         logmsg(h, "closed", 1);
-        log_logclose(h, 0);
-        if (isnamed) {
-            void* obj = dmfind(h->name, DM_LOGHANDLE, nullptr);
-            if (obj) dmrm(obj);
-        }
+        rc = log_logclose(h, 0);
+        forget();
+        if (rc) return rc;
     }
     setretvals(h, 0);
     return stopflag;

@@ -27,10 +27,17 @@ extern int dorir_log_default;   // the log type: 1 text, 2 zazi
 extern void (*log_statushook)(const char* text, int field);
 
 int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, int quiet);
+// Closes a log: 0, 606 when none is open, or 693 (after the file error unless quiet) when a
+// write to it or its closing failed.
 int log_logclose(loghdldf* h, int quiet);
 int log_logonoff(loghdldf* h, int on, int quiet);
 int cmdlog_logusing(const char* name, int mode, int quiet);
+// Closes the command log: 0, 607 when none is open, or 693 as log_logclose.
 int cmdlog_logclose(int quiet);
+// Closes every log and the command log whose writes have failed (a full disk, a device that
+// takes nothing) and reports the file error 693 for each; 0 when none failed, else 693. The
+// command loop calls it after every command.
+int log_checkwrites();
 int cmdlog_logonoff(int on, int quiet);
 int turnlogonoff(loghdldf* h, int on);
 int checkopen(const loghdldf* h, int cmdlog);

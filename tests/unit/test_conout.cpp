@@ -146,3 +146,21 @@ TEST(TerminalRenderer, QueryListsEveryRendition) {
     EXPECT_EQ(lines[30], "See help conren for information on the -set conren- command.");
     EXPECT_EQ(lines[31], "");
 }
+
+// A rule across the whole line at every line size up to the widest, 255, where the line's text
+// is one character longer than its record's length byte can count.
+TEST(TerminalRenderer, RulesFillTheWidestLines) {
+    Renditions r;
+    for (int width : {79, 254, 255}) {
+        std::string out = stdout_of([&] {
+            kdmdf* k = kdmopen();
+            kdmset_user(k, unixlblrenderer, nullptr);
+            kdmset_maxwidth(k, width);
+            const std::string text = "{hline}\n{c TLC}{hline}\n";
+            kdmsend(k, text.data(), static_cast<int>(text.size()));
+            kdmflush(k);
+            kdmclose(k);
+        });
+        EXPECT_EQ(out, std::string(width, '-') + "\n+" + std::string(width - 1, '-') + "\n") << width;
+    }
+}

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
+#include "engine/data/dm.h"
 #include "engine/data/results.h"
 #include "engine/output/cmdlogsvc.h"
 #include "engine/output/logs.h"
@@ -248,34 +250,56 @@ TEST(LogCommand, FilesAreCreatedSafely) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat((d / "shared.log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
-    // A symbolic link planted where a new log is to be created is not followed.
+    // A symbolic link planted where a log is to be is never followed: a new log is refused
+    // because the name exists, append refuses the link, and replace replaces the link itself
+    // with a file of its own.
     std::string target = d / "elsewhere";
+    auto isfile = [](const std::string& p) {
+        struct stat ls;
+        return ::lstat(p.c_str(), &ls) == 0 && S_ISREG(ls.st_mode);
+    };
     for (const char* opt : {"", ", replace", ", append"}) {
-        // A new file is refused because the name exists; replace and append cannot open it.
+        const bool replace = std::string(opt) == ", replace";
         std::string rc = *opt ? "r(603);" : "r(602);";
         std::string link = d / "planted.log";
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
         Lines out = run("log using " + link + opt);
-        EXPECT_EQ(out.back(), rc) << opt;
+        EXPECT_EQ(dorir::log_m.open(), replace) << opt;
+        if (replace) {
+            run("quietly log close");
+            EXPECT_TRUE(isfile(link));
+        } else {
+            EXPECT_EQ(out.back(), rc) << opt;
+        }
         EXPECT_FALSE(exists(target)) << opt;
-        EXPECT_FALSE(dorir::log_m.open());
         ::unlink(link.c_str());
         run("capture cmdlog close");
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
         out = run("cmdlog using " + link + opt);
-        EXPECT_EQ(out.back(), rc) << opt;
+        EXPECT_EQ(dorir::cmdlog_fd >= 0, replace) << opt;
+        if (replace) {
+            run("quietly cmdlog close");
+            EXPECT_TRUE(isfile(link));
+        } else {
+            EXPECT_EQ(out.back(), rc) << opt;
+        }
         EXPECT_FALSE(exists(target)) << opt;
         ::unlink(link.c_str());
     }
-    // A link to a file that exists is an existing file: replace and append use it.
+    // A link to a file that exists: append refuses the link, a new log the existing name, and
+    // replace replaces the link; the file it points to keeps its contents.
     std::string real = d / "real.log";
     std::string link = d / "link.log";
     { std::ofstream(real) << "old\n"; }
     ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
-    run("quietly log using " + link + ", append text");
+    EXPECT_EQ(run("log using " + link + ", append text").back(), "r(603);");
+    EXPECT_EQ(run("log using " + link).back(), "r(602);");
+    run("quietly log using " + link + ", replace text");
+    run("display \"new\"");
     run("quietly log close");
     EXPECT_EQ(slurp(real), "old\n");
-    EXPECT_EQ(run("log using " + link).back(), "r(602);");
+    EXPECT_TRUE(isfile(link));
+    EXPECT_NE(slurp(link).find("new"), std::string::npos);
 }
 
 // Descriptor 0 is a descriptor like any other: with standard input closed a log file may get it,
@@ -308,4 +332,49 @@ TEST(LogCommand, LogsOnDescriptorZero) {
     EXPECT_EQ(cmdquery, Lines{"    cmdlog:  " + c1 + ", on"});
     EXPECT_EQ(cmdclosed, Lines{"(cmdlog " + c1 + " closed)"});
     EXPECT_EQ(dorir::cmdlog_fd, -1);
+}
+
+// Writes that fail (a full disk; here /dev/full, a device that takes nothing): after the
+// command whose output was lost the file error is reported once, the log is closed and the
+// line fails with 693; later commands run as before. So for the main log, a named log and the
+// command log, text and zazi alike, and when the log is closed or paused first.
+TEST(LogCommand, LostWritesAreReportedOnceAndCloseTheLog) {
+    using namespace dorir;
+    testkit::boot();
+    Cleanup c;
+    const Lines lost = {"file /dev/full I/O error on write", "r(693);"};
+    for (int kind : {0, 1}) {
+        ASSERT_EQ(log_logusing("/dev/full", 2, &log_m, kind, 1, 1), 0);
+        Lines out = run("display \"lost\"");
+        ASSERT_GE(out.size(), 3u);
+        EXPECT_EQ(Lines(out.end() - 2, out.end()), lost) << kind;
+        EXPECT_EQ(globalrc, 693);
+        EXPECT_FALSE(log_m.open());
+        EXPECT_EQ(run("display \"next\""), Lines{"next"});
+    }
+    // A named log beside a main log that works: only the failing one is closed.
+    TmpDir d;
+    run("quietly log using " + (d / "fine.log") + ", text");
+    loghdldf named{};
+    copyz(named.name, "broken");
+    ASSERT_EQ(log_logusing("/dev/full", 2, &named, 0, 1, 1), 0);
+    Lines out = run("display \"only one\"");
+    EXPECT_EQ(Lines(out.end() - 2, out.end()), lost);
+    EXPECT_EQ(dmfind("broken", DM_LOGHANDLE, nullptr), nullptr);
+    EXPECT_TRUE(log_m.open());
+    run("quietly log close");
+    EXPECT_NE(slurp(d / "fine.log").find("file /dev/full I/O error on write"), std::string::npos);
+    // The command log: a line recorded and lost.
+    ASSERT_EQ(cmdlog_logusing("/dev/full", 2, 1), 0);
+    cmdlog_write("display 1");
+    EXPECT_EQ(Lines(run("display 2")), (Lines{"2", "file /dev/full I/O error on write", "r(693);"}));
+    EXPECT_LT(cmdlog_fd, 0);
+    // Closing or pausing a log that lost writes reports the error instead.
+    for (const char* cmd : {"log close", "log off"}) {
+        ASSERT_EQ(log_logusing("/dev/full", 2, &log_m, 0, 1, 1), 0);
+        spout21("lost on the way\n");
+        out = run(cmd);
+        EXPECT_EQ(Lines(out.end() - 2, out.end()), lost) << cmd;
+        EXPECT_FALSE(log_m.open()) << cmd;
+    }
 }

@@ -1,0 +1,10 @@
+# Inputs too long for the repository: thousands of prefixes on one line, blocks nested 1,500 deep.
+string(REPEAT "capture " 9000 caps)
+file(WRITE ${WORKDIR}/capture.do "${caps}display 1\n")
+string(REPEAT "quietly " 9000 quiets)
+file(WRITE ${WORKDIR}/quietly.do "${quiets}display 1\n")
+string(REPEAT "capture noisily " 9000 noisy)
+file(WRITE ${WORKDIR}/noisily.do "${noisy}display 1\n")
+string(REPEAT "if 1 {\n" 1500 open)
+string(REPEAT "}\n" 1500 close)
+file(WRITE ${WORKDIR}/blocks.do "${open}display \"deepest\"\n${close}")

@@ -1,0 +1,18 @@
+* References nest inside references at most 1,000 deep: deeper nesting is "too many macros"
+* (920), not a crash.
+run dollars.do
+run dropdollars.do
+run quotes.do
+
+* 100,000 left quotes without partners are scanned once, not once each.
+run tempfile.do
+display "after"
+
+* Nesting that is not deep still expands.
+local a 1
+local b a
+local c b
+display "`a' $S_OS ``b'' ```c'''"
+global g1 "$"
+global g2 "g1"
+display "${$g2}"

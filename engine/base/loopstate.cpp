@@ -28,6 +28,13 @@ int altstopflag = 0;
 int stopflag_val = 1;
 int altstopflag_val = 0;
 volatile sig_atomic_t termsignal = 0;
+volatile sig_atomic_t breakpresses = 0;
+
+void pressbreak() {
+    stopflag = stopflag_val;
+    altstopflag = altstopflag_val;
+    breakpresses = breakpresses + 1;
+}
 u8 dorir_adobycontext = 0;
 int byvar = 0;
 u8 lastby = 1;

@@ -31,6 +31,13 @@ extern int stopflag;       // the Break request
 extern int altstopflag;    // a Break parked while Break checking is off
 extern int stopflag_val;   // values a Break stores into the two flags (armed by setbreak)
 extern int altstopflag_val;
+// Breaks pressed since the command line at the top began. One Break inside a captured command
+// is the command's own (capture forgets it); a second one stops everything that runs, captured
+// or not, so that no loop around captured commands outlasts a user who insists.
+extern volatile sig_atomic_t breakpresses;
+// Presses Break: the flags take their armed values (setbreak) and the press is counted. Safe in
+// a signal handler.
+void pressbreak();
 // The signal (SIGTERM, SIGHUP) that asked the program to end, 0 for none: the front end's
 // handler sets it with a Break, and the command loop ends the session in order (termexit) as
 // soon as the running command has stopped.

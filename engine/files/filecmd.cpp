@@ -3,6 +3,7 @@
 // (integers of 1, 2 or 4 bytes, floats, doubles, fixed-width strings in the handle's byte
 // order), read lines or binary values, move in the file and close it. Handles are named
 // objects of kind 36 whose payload is the record of fhandle.h.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -336,15 +337,29 @@ int isspec(itemsdf* it, const std::string& word, const char* full, int min, int 
     return 1;
 }
 
+// Repeat counts multiply (_dup(#) before an item); the product stops at the largest long
+// instead of overflowing.
+long timesz(long a, long b) {
+    if (a <= 0 || b <= 0) return 0;
+    return a > LONG_MAX / b ? LONG_MAX : a * b;
+}
+
+// Writes n bytes times times; a long run stops at Break (code 1).
 int putbytes(fhandledf* h, const char* s, long n, long times) {
-    for (long k = 0; k < times; k++)
+    for (long k = 0; k < times; k++) {
+        if ((k & 0x3FF) == 0x3FF && pollbreak()) return 1;
         if (stfile_bufwrite(h, s, static_cast<int>(n))) return error(691);
+    }
     return 0;
 }
 
+// n copies of c, written in pieces: a huge count takes no memory of its size.
 int repch(fhandledf* h, char c, long n) {
-    std::string s(static_cast<size_t>(n > 0 ? n : 0), c);
-    return s.empty() ? 0 : putbytes(h, s.data(), static_cast<long>(s.size()), 1);
+    constexpr long PIECE = 4096;
+    const std::string piece(static_cast<size_t>(PIECE), c);
+    for (; n > 0; n -= PIECE)
+        if (int rc = putbytes(h, piece.data(), n < PIECE ? n : PIECE, 1)) return rc;
+    return 0;
 }
 
 // A quoted string literal at the items' position: its text; false when malformed.
@@ -423,7 +438,7 @@ int stfile_write_txt(fhandledf* h, itemsdf* it) {
         int r;
         if ((r = isspec(it, w, "_dup", 4, 1, &v))) {
             if (r < 0 || v < 0) return r < 0 ? 198 : error(198);
-            dup *= v;
+            dup = timesz(dup, v);
             continue;
         }
         if ((r = isspec(it, w, "_char", 5, 1, &v))) {
@@ -432,20 +447,20 @@ int stfile_write_txt(fhandledf* h, itemsdf* it) {
             if (int rc = putbytes(h, &c, 1, dup)) return rc;
         } else if ((r = isspec(it, w, "_newline", 2, 0, &v))) {
             if (r < 0) return 198;
-            if (int rc = putbytes(h, eolchar, szeolchar, dup * (v > 0 ? v : 0))) return rc;
+            if (int rc = putbytes(h, eolchar, szeolchar, timesz(dup, v))) return rc;
             h->txt_col = 0;
         } else if ((r = isspec(it, w, "_tab", 4, 0, &v))) {
             if (r < 0) return 198;
-            if (int rc = repch(h, '\t', dup * v)) return rc;
+            if (int rc = repch(h, '\t', timesz(dup, v))) return rc;
         } else if ((r = isspec(it, w, "_skip", 5, 1, &v))) {
             if (r < 0) return 198;
-            if (int rc = repch(h, ' ', dup * v)) return rc;
+            if (int rc = repch(h, ' ', timesz(dup, v))) return rc;
         } else if ((r = isspec(it, w, "_column", 4, 1, &v))) {
             if (r < 0) return 198;
             if (int rc = repch(h, ' ', v - h->txt_col - 1)) return rc;
         } else if ((r = isspec(it, w, "_page", 5, 0, &v))) {
             if (r < 0) return 198;
-            if (int rc = repch(h, '\f', dup * v)) return rc;
+            if (int rc = repch(h, '\f', timesz(dup, v))) return rc;
             h->txt_col = 0;
         } else {
             return error(198);
@@ -567,7 +582,7 @@ int stfile_write_bin(fhandledf* h, itemsdf* it) {
             int v, r;
             if ((r = isspec(it, w, "_dup", 4, 1, &v))) {
                 if (r < 0 || v < 0) return r < 0 ? 198 : error(198);
-                dup *= v;
+                dup = timesz(dup, v);
                 continue;
             }
             return error(198);

@@ -146,7 +146,10 @@ int doreq() {
     // A Break pending from before is forgotten when a command line starts at the top. Lines
     // that run inside a command (a do-file's, a loop's, a program's) keep it: a Break that came
     // between two of them, when no command was there to see it, still stops what runs them.
-    if (!dorir_busy) altstopflag = stopflag = 0;
+    if (!dorir_busy) {
+        altstopflag = stopflag = 0;
+        breakpresses = 0;
+    }
     keep busy(dorir_busy, 1);
     byvar = 0;
     exitflg = 0;
@@ -252,8 +255,12 @@ int capture() {
     }
     if (procflg) {
         captrc = rc;
-        stopflag = 0;
-        altstopflag = 0;
+        // A Break pressed once stopped the captured command only; pressed again it stops what
+        // runs the capture too.
+        if (breakpresses < 2) {
+            stopflag = 0;
+            altstopflag = 0;
+        }
     }
     return 0;
 }

@@ -564,8 +564,7 @@ int kdmmore(kdmdf* kdm) {
     int key = kdm->userrtn(kdm->user, &tpl_more, KDMRTN_MORE);
     kdm->inmore = 0;
     if (key == 3 || key == 'q') {
-        stopflag = stopflag_val;
-        altstopflag = altstopflag_val;
+        pressbreak();
         kdm->linesince = 0;
         return 113;
     }

@@ -196,7 +196,7 @@ void removeoption(std::string* s, size_t start, size_t end) {
 
 // Appends an item after a blank.
 void appendopt(std::string* s, const std::string& item) {
-    *s = trimright(*s);
+    while (!s->empty() && s->back() == ' ') s->pop_back();
     *s += " " + item;
 }
 
@@ -533,7 +533,12 @@ void usp_factordot() {
             std::string head = a.substr(0, sp);
             if (cnvstoi(head.c_str(), &k)) failerr(198);
             std::string rest = sp == std::string::npos ? "" : trim(a.substr(sp));
-            for (int i = k; i <= n; i++) appendopt(&text, "p" + std::to_string(i) + "(" + rest + ")");
+            // A count beyond what a macro holds ends as the other results too long for it do,
+            // before it takes the memory (and the time) of billions of options.
+            for (long i = k; i <= n; i++) {
+                appendopt(&text, "p" + std::to_string(i) + "(" + rest + ")");
+                if (static_cast<long>(text.size()) >= macrolen) failmsg("command too long\n", 198);
+            }
         }
     }
     put(dest, trimright(text));

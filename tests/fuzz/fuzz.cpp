@@ -180,8 +180,7 @@ void onalarm(int) {
         ::setitimer(ITIMER_REAL, &t, nullptr);
     }
     if (breaks_left-- > 0) {
-        stopflag = stopflag_val;
-        altstopflag = altstopflag_val;
+        pressbreak();
         return;
     }
     shared->parked = stopflag_val == 0;

@@ -79,7 +79,7 @@ static const resetter reset_here({console, cmd, globalrc, captrc, dorir_busy, re
                                   lvxtra, v_or_o_req, vexists, wgtallowt, dynmattype, filesp, varlist_vr,
                                   varlist_rcp, lnvar, maxvrl, nobs1, nobs2, nobss1, nobss2, pbs_sys, pbs_msg,
                                   sysbylist, nby, bylevel, by_is_locked, bydprogram, bynvaronexit, sortcounter,
-                                  resort_on_exit});
+                                  resort_on_exit, termsignal, breakpresses});
 
 int bysys_mode() { return pbs_sys.mode; }
 

@@ -68,7 +68,7 @@ constexpr int WAIT_MS = 100;        // how long a read waits between looks at Br
 // false (errno EINTR) when Break was pressed before fd (not a regular file) became readable.
 bool readable(int fd) {
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) return true;  // a bad descriptor: the read reports it
     struct pollfd p = {fd, POLLIN, 0};
     for (;;) {
         if (stopflag) {

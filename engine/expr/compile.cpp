@@ -304,7 +304,8 @@ int cpyexp(std::span<char> dst, int bracketends, int comma) {
 // character; the splitter's questions become binary searches. Texts the map does not hold
 // (or pieces that do not start where a split can start them) are scanned as before.
 
-static bool isalnum_(char c);
+static bool isdig(char c);
+static bool ishexd(char c);
 static bool nefmt(const char* begin, const char* end, const char* p);
 
 namespace {
@@ -323,9 +324,11 @@ struct splitmapdf {
     const char* base = nullptr;   // the text mapped; null while none is
     const char* limit = nullptr;  // its end
     std::vector<int> depth;       // bracket depth before each character
-    std::vector<u8> quoted;       // 1 inside a quoted string, its quotes included
+    std::vector<u8> quoted;       // 1 inside a quoted string and on its closing quote
     std::vector<int> partner;     // an unquoted bracket's partner; -1 for other characters
     std::vector<u64> ops;         // key(operator, depth, position) of every operator, sorted
+    std::vector<int> digrun;      // digits and periods in a row from each position
+    std::vector<int> hexrun;      // hexadecimal digits in a row from each position
 
     // Positions and depths stay below 2^24 (the command line is shorter).
     static u64 key(int op, int d, long pos) {
@@ -345,6 +348,13 @@ struct splitmapdf {
         depth.assign(static_cast<size_t>(n) + 1, 0);
         quoted.assign(static_cast<size_t>(n), 0);
         partner.assign(static_cast<size_t>(n), -1);
+        digrun.assign(static_cast<size_t>(n) + 1, 0);
+        hexrun.assign(static_cast<size_t>(n) + 1, 0);
+        for (long i = n - 1; i >= 0; i--) {
+            const size_t k = static_cast<size_t>(i);
+            if (isdig(text[i]) || text[i] == '.') digrun[k] = digrun[k + 1] + 1;
+            if (ishexd(text[i])) hexrun[k] = hexrun[k + 1] + 1;
+        }
         std::vector<int> open;
         for (long i = 0; i < n;) {
             depth[static_cast<size_t>(i)] = static_cast<int>(open.size());
@@ -372,7 +382,7 @@ struct splitmapdf {
                     }
                 }
                 for (long k = i; k < j; k++) {
-                    quoted[static_cast<size_t>(k)] = 1;
+                    quoted[static_cast<size_t>(k)] = k > i;  // a piece may start at the opening quote
                     depth[static_cast<size_t>(k)] = static_cast<int>(open.size());
                 }
                 i = j;
@@ -389,8 +399,9 @@ struct splitmapdf {
                 for (int k = 0; k < NMAPOPS; k++) {
                     size_t len = std::strlen(mapops[k]);
                     if (static_cast<long>(len) > n - i || std::memcmp(text + i, mapops[k], len) != 0) continue;
-                    // A sign that belongs to a number is no operator wherever the piece
-                    // begins, except as the piece's last character (asked about apart).
+                    // Whether a sign belongs to a number depends on the piece only when the
+                    // number's digits run back to the piece's start or the sign ends the piece;
+                    // those two are asked about apart (mappedsplit).
                     if ((k == 9 || k == 10) && (i == 0 || !nefmt(text, end, text + i))) continue;
                     ops.push_back(key(k, static_cast<int>(open.size()), i));
                 }
@@ -410,16 +421,6 @@ struct splitmapdf {
     // The map holds a piece that lies in the text and does not start inside a quoted string.
     bool holds(const char* b, const char* e) const {
         return base && b >= base && e <= limit && b < e && !quoted[static_cast<size_t>(b - base)];
-    }
-
-    // Operators of a piece are looked up in the map when it also starts where pieces start: at
-    // the text's start or after a character that cannot continue a number or a name (so that
-    // whether a sign belongs to a number does not depend on where the piece begins).
-    bool serves(const char* b, const char* e) const {
-        if (!holds(b, e)) return false;
-        if (b == base) return true;
-        char before = b[-1];
-        return !isalnum_(before) && before != '.';
     }
 
     // The rightmost operator op at depth d at a position in (lo, hi]; null when none.
@@ -445,15 +446,39 @@ static const char* mappedsplit(const char* begin, const char* end, int op, int o
     long b = begin - m.base, e = end - m.base;
     int d = m.depth[static_cast<size_t>(b)];
     long hi = e - oplen;
-    if (op == 9 || op == 10) {
-        // The piece's last character is a sign only when nefmt says so for this piece.
-        long last = e - 1;
-        if (last > b && *(m.base + last) == *mapops[op] && !m.quoted[static_cast<size_t>(last)] &&
-            m.depth[static_cast<size_t>(last)] == d && nefmt(begin, end, m.base + last))
-            return m.base + last;
-        hi = e - 2;
+    if (op != 9 && op != 10) return m.rightmost(op, d, b, hi);
+    const char sign = *mapops[op];
+    const char* t = m.base;
+    // The piece's last character is a sign only when nefmt says so for this piece.
+    long last = e - 1;
+    if (last > b && t[last] == sign && !m.quoted[static_cast<size_t>(last)] && m.depth[static_cast<size_t>(last)] == d &&
+        nefmt(begin, end, t + last))
+        return t + last;
+    hi = e - 2;
+    // A sign after an exponent letter whose digits run back to the piece's start (1e-5, 0x1p-3
+    // at the start of the piece) is judged for this piece; the map judged it for the whole
+    // text. There is at most one of each kind, found from the runs of digits.
+    long amb[2] = {-1, -1};
+    bool ambop[2] = {false, false};
+    long le = b + m.digrun[static_cast<size_t>(b)];
+    if (le < hi + 1 && std::strchr("eEdD", t[le]) && t[le + 1] == sign) {
+        amb[0] = le + 1;
+        bool follow = le + 2 == e || isdig(t[le + 2]);
+        ambop[0] = !(le > b && follow);
     }
-    return m.rightmost(op, d, b, hi);
+    long lx = b + m.hexrun[static_cast<size_t>(b)];
+    if (lx < e && t[lx] == '.') lx += 1 + m.hexrun[static_cast<size_t>(lx) + 1];
+    if (lx < hi + 1 && (t[lx] == 'x' || t[lx] == 'X') && t[lx + 1] == sign) {
+        amb[1] = lx + 1;
+        bool follow = lx + 2 < e && ishexd(t[lx + 2]);
+        ambop[1] = !(lx > b && (t[b] == '0' || t[b] == '1') && follow);
+    }
+    auto judged = [&](long q) { return q == amb[0] || q == amb[1]; };
+    const char* r = m.rightmost(op, d, b, hi);
+    while (r && judged(r - t) && !ambop[r - t == amb[0] ? 0 : 1]) r = m.rightmost(op, d, b, r - t - 1);
+    for (int k = 0; k < 2; k++)
+        if (ambop[k] && amb[k] > b && amb[k] <= hi && (!r || t + amb[k] > r)) r = t + amb[k];
+    return r;
 }
 
 // ---- splitting -----------------------------------------------------------------------------
@@ -531,7 +556,7 @@ static bool nefmt(const char* begin, const char* end, const char* p) {
 
 const char* eqsplr(const char* begin, const char* end, const char* op) {
     int oplen = static_cast<int>(std::strlen(op));
-    if (splitmapp->serves(begin, end)) {
+    if (splitmapp->holds(begin, end)) {
         int k = mapop(op);
         if (k >= 0) return mappedsplit(begin, end, k, oplen);
     }
@@ -1158,7 +1183,7 @@ static u8 compile_commaisop = 0;  // the comma flag of the compile being started
 
 static const resetter reset_here({ifpgm_rec, wepgm_rec, ifpgm, wepgm, systak, nsystak, ssystak, nssystak, allowvn,
                                   allowvn_explicit, allowmatops, commaisop, inmissing, rcp_initialized,
-                                  compile_for_algebra_only, ct, compile_commaisop});
+                                  compile_for_algebra_only, ct, compile_commaisop, splitmapp, eqdepth});
 
 // The invariant of a finished compile: run by the opcode list's stack effects, the program
 // leaves what the compile-time type stack holds.

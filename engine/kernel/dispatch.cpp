@@ -31,7 +31,13 @@ namespace dorir {
 
 int sysclock = 0;
 
-static const resetter reset_here({sysclock});
+// Commands run inside commands (prefixes, blocks, loops, do-files, programs) nest at most this
+// deep: each level takes stack, and a line of thousands of prefixes or a do-file of thousands of
+// nested blocks would otherwise run out of it.
+constexpr int MAXNESTEDCMDS = 1000;
+static int nestedcmds = 0;  // commands being dispatched inside one another
+
+static const resetter reset_here({sysclock, nestedcmds});
 
 // ---- the command table -------------------------------------------------------------------
 
@@ -176,12 +182,6 @@ int cmdguard(int (*step)()) {
         return rc_caught();
     }
 }
-
-// Commands run inside commands (prefixes, blocks, loops, do-files, programs) nest at most this
-// deep: each level takes stack, and a line of thousands of prefixes or a do-file of thousands of
-// nested blocks would otherwise run out of it.
-constexpr int MAXNESTEDCMDS = 1000;
-static int nestedcmds = 0;  // commands being dispatched inside one another
 
 int selreq() {
     cmdinit();

@@ -698,7 +698,7 @@ static void closestores() {
     for (prefstoredf* s : indir) prefclose(s);
 }
 
-static const resetter reset_here({prefH, tmpficnt, indir}, closestores);
+static const resetter reset_here({prefH, tmpficnt, indir, setasidenote}, closestores);
 
 void prefshutdown() {
     for (int i = 1; i <= tmpficnt; i++) ::unlink(tmpname(i).c_str());

@@ -122,10 +122,28 @@ void kdmclose(kdmdf* kdm) {
 
 // The results stream, which the program opened at start-up, is closed; streams that others
 // opened are theirs to close.
+// Directives inside directives render by recursion; beyond this depth a directive is taken as
+// text, as one that fails is.
+constexpr int KDM_MAXNEST = 200;
+static int sendnest = 0;  // kdmsend_i calls inside one another
+
+// The partner of every "{" of a long send, found by one pass with a stack, serves the send and
+// every directive inside it (they render pieces of the same text): a send of many braces is
+// scanned once instead of once per brace. Short sends are scanned as they come.
+namespace {
+struct bracemapdf {
+    const char* base = nullptr;  // the send mapped; null while none is
+    const char* end = nullptr;   // its end
+    std::vector<int> partner;    // offset of each "{"'s partner; -1 for none and other characters
+};
+constexpr long BRACEMAP_MIN = 512;
+}  // namespace
+static bracemapdf bracemap;
+
 static void closereswin() { kdmclose(kdm_reswin); }
 
 static const resetter reset_here({kdm_cur, kdm_reswin, tpl_more_defined, tpl_more, tpl_empty, tpl_empty_len, eolchar,
-                                  szeolchar, kdmcharset, morerdrspot},
+                                  szeolchar, kdmcharset, morerdrspot, sendnest, bracemap},
                                  closereswin);
 
 // ---- sending ---------------------------------------------------------------------------
@@ -171,22 +189,7 @@ void kdmsend2(kdmdf* kdm, const char* text, int n) {
     kdmsend2(kdm, text, n);
 }
 
-// Directives inside directives render by recursion; beyond this depth a directive is taken as
-// text, as one that fails is.
-constexpr int KDM_MAXNEST = 200;
-static int sendnest = 0;  // kdmsend_i calls inside one another
-
-// The partner of every "{" of a long send, found by one pass with a stack, serves the send and
-// every directive inside it (they render pieces of the same text): a send of many braces is
-// scanned once instead of once per brace. Short sends are scanned as they come.
 namespace {
-struct bracemapdf {
-    const char* base = nullptr;  // the send mapped; null while none is
-    const char* end = nullptr;   // its end
-    std::vector<int> partner;    // offset of each "{"'s partner; -1 for none and other characters
-};
-bracemapdf bracemap;
-constexpr long BRACEMAP_MIN = 512;
 
 // Maps a long send for as long as the outermost call that sends it runs.
 struct bracemapguard {

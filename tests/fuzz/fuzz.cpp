@@ -1,14 +1,16 @@
 // The fuzz driver: runs the engine in this process on do-files made by mutating the script
-// tests' do-files, each in a child forked from an engine started once (so every input starts
-// from the same fresh state), under a time limit after which Break is sent. An input fails when
-// the child dies of a signal, writes a sanitizer report, or is still running a while after
-// Break (pressed every 50 ms from the time limit on, as a user would), unless Break was switched
-// off by nobreak, which is allowed to hold it back.
+// tests' do-files, each from a fresh engine (engine_reset, then the start-up again), under a
+// time limit after which Break is pressed every 50 ms, as a user would. An input fails when the
+// engine crashes, a sanitizer reports, or it is still running a while after Break, unless Break
+// was switched off by nobreak, which is allowed to hold it back; a failure ends the process
+// with its report, and the input is left in OUT/current.do. With --fork every input runs in a
+// child forked from an engine started once instead, so that a failure ends only the child:
+// slower, but the run goes on and the failing input is saved with its report (--keep-going).
 //
-//   dorir_fuzz --corpus DIR [--seed S] [--inputs N] [--seconds T] [--limit MS] [--out DIR]
-//              [--keep-going]                 generate, run and report failing inputs
-//   dorir_fuzz --replay FILE                  run one input and print its outcome
-//   dorir_fuzz --minimize FILE                shrink a failing input, keeping its outcome
+//   dorir_fuzz --corpus DIR [--seed S] [--inputs N] [--skip K] [--seconds T] [--limit MS]
+//              [--out DIR] [--fork [--keep-going]]   generate, run and report failing inputs
+//   dorir_fuzz --replay FILE                         run one input (forked), print its outcome
+//   dorir_fuzz --minimize FILE                       shrink a failing input, keeping its outcome
 //
 // The exit status is 0 when no input failed. tests/fuzz/run.sh runs it for longer.
 #include <fcntl.h>
@@ -37,6 +39,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/rc.h"
+#include "engine/base/reset.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/startup.h"
@@ -60,6 +63,8 @@ struct optionsdf {
     std::vector<std::string> corpora;  // directories of do-files
     unsigned long seed = 1;
     long inputs = 1000;      // inputs to generate (0: no limit but the time)
+    long skip = 0;           // inputs generated and not run first (to go on after a failure)
+    bool fork = false;       // every input in a child of its own
     double seconds = 0;      // wall-clock limit of the generation (0: none)
     int limit_ms = 1000;     // time an input may run before Break is sent
     int grace_ms = 3000;     // time Break has to stop it
@@ -70,8 +75,8 @@ struct optionsdf {
 };
 
 [[noreturn]] void usage() {
-    std::fputs("usage: dorir_fuzz --corpus DIR [--seed S] [--inputs N] [--seconds T] [--limit MS]\n"
-               "                  [--out DIR] [--keep-going] [--verbose]\n"
+    std::fputs("usage: dorir_fuzz --corpus DIR [--seed S] [--inputs N] [--skip K] [--seconds T]\n"
+               "                  [--limit MS] [--out DIR] [--fork [--keep-going]] [--verbose]\n"
                "       dorir_fuzz --replay FILE | --minimize FILE\n",
                stderr);
     std::exit(2);
@@ -88,6 +93,8 @@ optionsdf parseargs(int argc, char** argv) {
         if (a == "--corpus") o.corpora.push_back(next());
         else if (a == "--seed") o.seed = std::stoul(next());
         else if (a == "--inputs") o.inputs = std::stol(next());
+        else if (a == "--skip") o.skip = std::stol(next());
+        else if (a == "--fork") o.fork = true;
         else if (a == "--seconds") o.seconds = std::stod(next());
         else if (a == "--limit") o.limit_ms = std::stoi(next());
         else if (a == "--out") o.out = next();
@@ -109,6 +116,24 @@ struct childstatedf;
 extern childstatedf* shared;
 int discard(void*, const tpldf*, int code);
 
+// The end of a session (the exit command, the end of the keys): back to the driver.
+void endsession(int) { throwrc(RC_ENDINPUT); }
+
+// Starts the engine as dorir-wx starts it (-q), with the results going nowhere.
+void startengine() {
+    dorir_console = 1;
+    init_tmp();
+    char arg0[] = "dorir_fuzz", arg1[] = "-q";
+    char* argv[] = {arg0, arg1, nullptr};
+    if (sinit0(2, argv) < 0) {
+        std::fputs("dorir_fuzz: the engine did not start\n", stderr);
+        std::exit(2);
+    }
+    kdmset_user(kdm_reswin, discard, nullptr);
+    nokbrd = 1;
+    exit_hook = endsession;
+}
+
 void boot() {
     scratch = (fs::temp_directory_path() / ("dorir-fuzz-" + std::to_string(::getpid()))).string();
     fs::remove_all(scratch);
@@ -124,16 +149,10 @@ void boot() {
     int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
     ::close(null);
-    dorir_console = 1;
-    init_tmp();
-    char arg0[] = "dorir_fuzz", arg1[] = "-q";
-    char* argv[] = {arg0, arg1, nullptr};
-    if (sinit0(2, argv) < 0) {
-        std::fputs("dorir_fuzz: the engine did not start\n", stderr);
-        std::exit(2);
-    }
-    kdmset_user(kdm_reswin, discard, nullptr);
-    nokbrd = 1;
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit fsize = {256L << 20, 256L << 20};  // no file beyond 256 MB
+    ::setrlimit(RLIMIT_FSIZE, &fsize);
+    startengine();
 }
 
 // ---- running one input in a child ----------------------------------------------------------
@@ -153,10 +172,9 @@ const char* outcomename(outcome o) {
 
 bool failing(outcome o) { return o == outcome::crash || o == outcome::sanitizer || o == outcome::hang; }
 
-// Shared with the child: how far it got.
+// Shared with a forked child (or kept by this process): how far the input got.
 struct childstatedf {
-    volatile sig_atomic_t phase;   // 1 running, 2 Break sent, 3 still running after the grace
-    volatile sig_atomic_t parked;  // Break was held back by nobreak when the grace ended
+    volatile sig_atomic_t phase;   // 1 running, 2 Break pressed, 3 still running after the grace
     volatile long lines;           // lines of results the input wrote
 };
 childstatedf* shared = nullptr;
@@ -168,30 +186,53 @@ int discard(void*, const tpldf*, int code) {
     return 0;
 }
 
-int grace_ms_child = 3000;
 constexpr int BREAK_EVERY_MS = 50;  // Break is pressed again and again, as a user would
+int grace_ms = 3000;
+bool forked = false;  // the input runs in a child of its own
 int breaks_left = 0;
 
+// The time limit: from then on Break is pressed every 50 ms. In the second half of the grace
+// the driver's Break passes nobreak too (which may hold back the user's Break for good); when
+// the grace has ended the input is taken to hang: its place is written out and the run ends.
 void onalarm(int) {
     if (shared->phase == 1) {
         shared->phase = 2;
-        breaks_left = grace_ms_child / BREAK_EVERY_MS;
+        breaks_left = grace_ms / BREAK_EVERY_MS;
         struct itimerval t = {{0, BREAK_EVERY_MS * 1000}, {0, BREAK_EVERY_MS * 1000}};
         ::setitimer(ITIMER_REAL, &t, nullptr);
     }
     if (breaks_left-- > 0) {
         pressbreak();
+        if (breaks_left < grace_ms / BREAK_EVERY_MS / 2) stopflag = 1;
         return;
     }
-    shared->parked = stopflag_val == 0;
     shared->phase = 3;
-    if (!shared->parked && __sanitizer_print_stack_trace) {
-        static const char msg[] = "dorir_fuzz: still running after Break; it was here:\n";
-        ssize_t w = ::write(2, msg, sizeof msg - 1);
-        (void)w;
-        __sanitizer_print_stack_trace();
+    static const char msg[] = "dorir_fuzz: still running after Break; it was here:\n";
+    ssize_t w = ::write(2, msg, sizeof msg - 1);
+    (void)w;
+    if (__sanitizer_print_stack_trace) __sanitizer_print_stack_trace();
+    if (forked) _exit(0);
+    std::abort();
+}
+
+// Runs in.do of the working directory under the time limit.
+void runone(int limit_ms) {
+    struct sigaction sa {};
+    sa.sa_handler = onalarm;
+    ::sigaction(SIGALRM, &sa, nullptr);
+    shared->phase = 1;
+    struct itimerval t = {{0, 0}, {limit_ms / 1000, (limit_ms % 1000) * 1000}};
+    ::setitimer(ITIMER_REAL, &t, nullptr);
+    try {
+        std::snprintf(console, static_cast<size_t>(conslen), "do in.do, nostop");
+        settok(console);
+        doreq();
+        kdmflush(kdm_reswin);
+    } catch (const rcerror&) {
+        // The exit command, or a command that waits for keys: the session ends.
     }
-    _exit(0);
+    struct itimerval off {};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
 }
 
 struct resultdf {
@@ -219,11 +260,26 @@ resultdf runinput(const std::string& input, const optionsdf& o) {
         std::ofstream f(run + "/in.do", std::ios::binary);
         f << input;
     }
-    const std::string errfile = scratch + "/stderr.txt";
     shared->phase = 0;
-    shared->parked = 0;
     shared->lines = 0;
+    grace_ms = o.grace_ms;
     auto start = std::chrono::steady_clock::now();
+    resultdf res;
+    if (!o.fork) {
+        // In this process, from the engine as a new process finds it. A crash or a hang ends
+        // the process; the input is in OUT/current.do.
+        fs::create_directories(o.out);
+        std::ofstream(fs::path(o.out) / "current.do", std::ios::binary) << input;
+        engine_reset();
+        if (::chdir(run.c_str()) != 0) std::exit(2);
+        startengine();
+        runone(o.limit_ms);
+        res.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        res.lines = shared->lines;
+        res.what = shared->phase >= 2 ? outcome::stopped : outcome::ok;
+        return res;
+    }
+    const std::string errfile = scratch + "/stderr.txt";
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid < 0) {
@@ -235,24 +291,8 @@ resultdf runinput(const std::string& input, const optionsdf& o) {
         int null = ::open("/dev/null", O_WRONLY);
         ::dup2(err, 2);
         ::dup2(null, 1);
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit fsize = {256L << 20, 256L << 20};  // no file beyond 256 MB
-        ::setrlimit(RLIMIT_FSIZE, &fsize);
-        grace_ms_child = o.grace_ms;
-        struct sigaction sa {};
-        sa.sa_handler = onalarm;
-        ::sigaction(SIGALRM, &sa, nullptr);
-        shared->phase = 1;
-        struct itimerval t = {{0, 0}, {o.limit_ms / 1000, (o.limit_ms % 1000) * 1000}};
-        ::setitimer(ITIMER_REAL, &t, nullptr);
-        try {
-            std::snprintf(console, static_cast<size_t>(conslen), "do in.do, nostop");
-            settok(console);
-            doreq();
-            kdmflush(kdm_reswin);
-        } catch (const rcerror&) {
-            // End of standard input (a command that waits for keys): the session ends.
-        }
+        forked = true;
+        runone(o.limit_ms);
         _exit(0);
     }
     int status = 0;
@@ -268,7 +308,6 @@ resultdf runinput(const std::string& input, const optionsdf& o) {
         }
         ::usleep(500);
     }
-    resultdf res;
     res.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     res.report = readfile(errfile);
     res.lines = shared->lines;
@@ -277,7 +316,7 @@ resultdf runinput(const std::string& input, const optionsdf& o) {
                            res.report.find("ERROR: LeakSanitizer") != std::string::npos;
     if (sanitizer)
         res.what = outcome::sanitizer;
-    else if (killed || (shared->phase == 3 && !shared->parked))
+    else if (killed || shared->phase == 3)
         res.what = outcome::hang;
     else if (WIFSIGNALED(status))
         res.what = outcome::crash;
@@ -592,6 +631,7 @@ int main(int argc, char** argv) {
     boot();
     int status = 0;
     if (!o.replay.empty() || !o.minimize.empty()) {
+        o.fork = true;  // a failure must not end the replay or the minimising
         const std::string file = o.replay.empty() ? o.minimize : o.replay;
         const std::string input = readfile(file);
         resultdf r = runinput(input, o);
@@ -605,12 +645,18 @@ int main(int argc, char** argv) {
         status = failing(r.what) ? 1 : 0;
     } else {
         mutatordf m(o.seed);
+        if (!o.fork) fs::create_directories(o.out);
         auto start = std::chrono::steady_clock::now();
         long n = 0, stopped = 0, failed = 0;
         for (; o.inputs == 0 || n < o.inputs; n++) {
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (o.seconds > 0 && s >= o.seconds) break;
             std::string input = sandboxed(m.make());
+            if (n < o.skip) continue;
+            if (!o.fork) {
+                // What run.sh reads when this process ends on a failure: the input's number.
+                std::ofstream(fs::path(o.out) / "current.n") << n << "\n";
+            }
             resultdf r = runinput(input, o);
             if (r.what == outcome::stopped) stopped++;
             if (o.verbose)
@@ -629,9 +675,12 @@ int main(int argc, char** argv) {
             }
         }
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("dorir_fuzz: seed %lu, %ld inputs in %.0f s, %ld stopped by Break, %ld failed\n", o.seed, n, s,
-                    stopped, failed);
+        std::printf("dorir_fuzz: seed %lu, %ld inputs (%ld run) in %.0f s, %ld stopped by Break, %ld failed\n", o.seed,
+                    n, n - std::min(n, o.skip), s, stopped, failed);
         status = failed ? 1 : 0;
+        std::error_code ec;
+        fs::remove(fs::path(o.out) / "current.do", ec);
+        fs::remove(fs::path(o.out) / "current.n", ec);
     }
     std::error_code ec;
     fs::remove_all(scratch, ec);

@@ -3,11 +3,12 @@
 #
 #   tests/fuzz/run.sh --seconds N --seed S [--seed S2 ...] [--limit MS]
 #
-# Each seed runs for N seconds (default 600), the seeds side by side. The driver is built with
-# the sanitizers in build/test, as scripts/test.sh builds it. Every failing input is saved in
-# build/test/fuzz-findings/ as NAME.do with its report NAME.txt, and minimised into NAME.do.min.
-# The exit status is 0 when nothing was found.
-set -euo pipefail
+# Each seed runs for N seconds (default 600), the seeds side by side, with the driver built with
+# the sanitizers in build/test as scripts/test.sh builds it. A failing input ends the driver's
+# process; it is saved in build/test/fuzz-findings/ as seedS-inputN.do with the report in
+# seedS-inputN.txt, the seed goes on after it, and at the end every finding is minimised into
+# seedS-inputN.do.min. The exit status is 0 when nothing was found.
+set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=600
 seeds=()
@@ -23,28 +24,45 @@ done
 [ ${#seeds[@]} -gt 0 ] || seeds=(1)
 
 build="$top/build/test"
-"$top/scripts/deps.sh"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null
-cmake --build "$build" --target dorir_fuzz
+"$top/scripts/deps.sh" || exit 2
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null || exit 2
+cmake --build "$build" --target dorir_fuzz || exit 2
 export ASAN_OPTIONS=abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
+fuzz="$build/bin/dorir_fuzz"
 out="$build/fuzz-findings"
 mkdir -p "$out"
-pids=()
-for s in "${seeds[@]}"; do
-    "$build/bin/dorir_fuzz" --corpus "$top/tests/scripts" --seed "$s" --inputs 0 --seconds "$seconds" \
-        --limit "$limit" --keep-going --out "$out" > "$out/seed$s.log" 2>&1 &
-    pids+=($!)
-done
-status=0
-for p in "${pids[@]}"; do wait "$p" || status=1; done
-for s in "${seeds[@]}"; do tail -n 1 "$out/seed$s.log"; done
 
+# One seed for the given seconds; after a failure it goes on with the next input.
+runseed() {
+    local s=$1 work="$out/work$1" next=0 end=$((SECONDS + seconds)) total=0
+    mkdir -p "$work"
+    while [ $SECONDS -lt $end ]; do
+        "$fuzz" --corpus "$top/tests/scripts" --seed "$s" --inputs 0 --skip "$next" --seconds $((end - SECONDS)) \
+            --limit "$limit" --out "$work" > "$work/run.log" 2>&1
+        local st=$?
+        if [ $st -eq 0 ] || [ ! -f "$work/current.n" ]; then
+            tail -n 1 "$work/run.log"
+            break
+        fi
+        local n
+        n=$(cat "$work/current.n")
+        cp "$work/current.do" "$out/seed$s-input$n.do"
+        cp "$work/run.log" "$out/seed$s-input$n.txt"
+        echo "seed $s, input $n: failed (see $out/seed$s-input$n.txt)"
+        next=$((n + 1))
+    done
+}
+
+for s in "${seeds[@]}"; do runseed "$s" & done
+wait
+
+status=0
 shopt -s nullglob
 for f in "$out"/seed*-input*.do; do
+    status=1
     [ -e "$f.min" ] && continue
     echo "minimising $f"
-    "$build/bin/dorir_fuzz" --minimize "$f" --limit "$limit" | tail -n 1 || true
+    "$fuzz" --minimize "$f" --limit "$limit" | tail -n 1
 done
 exit $status

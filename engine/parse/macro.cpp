@@ -601,7 +601,9 @@ int macexp() {
     int rc = 0;
     char* p = console;
     for (;;) {
-        p += std::strcspn(p, "$`\\");
+        // The next character that can start a reference or an escape (by hand: a string search
+        // would look at the whole rest of the line each time where it is checked).
+        while (*p && *p != '$' && *p != '`' && *p != '\\') p++;
         if (!*p) break;
         if (*p == '\\') {
             if (p[1] == '$' || p[1] == '`') {

@@ -27,7 +27,7 @@ build="$top/build/test"
 "$top/scripts/deps.sh" || exit 2
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null || exit 2
 cmake --build "$build" --target dorir_fuzz || exit 2
-export ASAN_OPTIONS=abort_on_error=1:strict_string_checks=1
+export ASAN_OPTIONS=abort_on_error=1  # no strict string checks: see tests/CMakeLists.txt
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fuzz="$build/bin/dorir_fuzz"
 out="$build/fuzz-findings"

@@ -49,10 +49,6 @@
 namespace fs = std::filesystem;
 using namespace dorir;
 
-// The sanitizers' defaults for this program: a refused allocation is the engine's to report
-// (909), not the allocator's, and the children end without a leak check (the parent's state
-// is theirs). Options in the environment still take precedence.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:detect_leaks=0"; }
 extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
 namespace {

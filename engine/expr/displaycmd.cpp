@@ -20,6 +20,7 @@
 #include "engine/data/numfmt.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
+#include "engine/base/limits.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/base/loopstate.h"
@@ -69,15 +70,34 @@ static void outstr(dispoutdf& o, const char* text) {
     }
 }
 
-static void outblnk(dispoutdf& o, int n) {
+static void outblnk(dispoutdf& o, long n) {
     if (!o.buf.empty()) {
-        for (int i = 0; i < n && o.len < o.room() - 1; i++) {
+        for (long i = 0; i < n && o.len < o.room() - 1; i++) {
             o.buf[o.len++] = ' ';
             o.buf[o.len] = 0;
         }
         return;
     }
-    dupblnk(n);
+    // In pieces: a long run of blanks stops at Break.
+    constexpr long PIECE = 4096;
+    for (; n > 0 && !pollbreak(); n -= PIECE) dupblnk(static_cast<int>(std::min(n, PIECE)));
+}
+
+// Runs each() rep times (repeat counts of _dup can be huge); a long run stops at Break.
+template <typename F>
+static void repeat(long rep, F each) {
+    for (long r = 0; r < rep; r++) {
+        if ((r & 0xFF) == 0xFF && pollbreak()) return;
+        each();
+    }
+}
+
+// The column after rep times width more characters; it stops growing far beyond any line
+// instead of overflowing.
+static void advance(long* col, long width, long rep) {
+    constexpr long FAR = 1L << 30;
+    long k = timesz(width, rep);
+    *col = k >= FAR ? FAR : std::min(*col + k, FAR);
 }
 
 int getarg(int* n, int dflt) {
@@ -107,26 +127,26 @@ int getfmt(std::span<char> buf, int kind) {
 }
 
 // Writes text in the format's width (string formats only; strings are never cut).
-static void dispstr(dispoutdf& o, const char* text, const char* fmt, int rep, int* col) {
+static void dispstr(dispoutdf& o, const char* text, const char* fmt, long rep, long* col) {
     int len = static_cast<int>(std::strlen(text));
     fmtinfodf fi;
     if (fmt == deffmt || chkfmt(fmt, 12, &fi) || fi.width <= len) {
-        for (int r = 0; r < rep; r++) outstr(o, text);
-        *col += len * rep;
+        repeat(rep, [&] { outstr(o, text); });
+        advance(col, len, rep);
         return;
     }
     int pad = fi.width - len;
     int before = fi.just > 0 ? pad : (fi.just == 0 ? pad / 2 : 0);
-    for (int r = 0; r < rep; r++) {
+    repeat(rep, [&] {
         outblnk(o, before);
         outstr(o, text);
         outblnk(o, pad - before);
-    }
-    *col += fi.width * rep;
+    });
+    advance(col, fi.width, rep);
 }
 
 // The quoted string that starts at the last token; tokenizing resumes after it.
-static void getanddispstr(dispoutdf& o, const char* fmt, int rep, int* col) {
+static void getanddispstr(dispoutdf& o, const char* fmt, long rep, long* col) {
     const char* p = lwheretok();
     while (*p == ' ') p++;
     std::string text;
@@ -207,7 +227,8 @@ int dispu(std::span<char> buffer) {
     c_outlev = 0;
     const char* fmt = deffmt;
     char userfmt[64];
-    int fmtkind = 1, col = 1, rep = 1;
+    int fmtkind = 1;
+    long col = 1, rep = 1;
     bool endnl = true, styled = false;
     auto reset = [&]() {
         fmt = deffmt;
@@ -259,9 +280,8 @@ int dispu(std::span<char> buffer) {
         int n, rc;
         if (cmdcmp(t, "_skip", 2)) {
             if ((rc = getarg(&n, 1))) return rc;
-            int k = (n > 0 ? n : 0) * rep;
-            outblnk(o, k);
-            col += k;
+            outblnk(o, timesz(n, rep));
+            advance(&col, n, rep);
             rep = 1;
             continue;
         }
@@ -269,8 +289,8 @@ int dispu(std::span<char> buffer) {
             if ((rc = getarg(&n, -1))) return rc;
             if (n < 1 || n > 255) return error(198);
             char c[2] = {static_cast<char>(n), 0};
-            for (int r = 0; r < rep; r++) outstr(o, c);
-            col += rep;
+            repeat(rep, [&] { outstr(o, c); });
+            advance(&col, 1, rep);
             rep = 1;
             continue;
         }
@@ -291,13 +311,13 @@ int dispu(std::span<char> buffer) {
         if (cmdcmp(t, "_dup", 2)) {
             if ((rc = getarg(&n, -1))) return rc;
             if (n < 0) return error(198);
-            rep *= n;
+            rep = timesz(rep, n);
             continue;
         }
         if (screen && cmdcmp(t, "_newline", 2)) {
             if ((rc = getarg(&n, 1))) return rc;
             if (n < 0) return error(198);
-            for (int k = 0; k < n * rep; k++) {
+            for (long k = 0, times = timesz(n, rep); k < times; k++) {
                 if (!dorir_console && ++poll_counter >= poll_rate) search_event();
                 if (newline()) return stopflag;
             }
@@ -306,7 +326,7 @@ int dispu(std::span<char> buffer) {
             continue;
         }
         if (screen && cmdcmp(t, "_quote", 6)) {
-            for (int r = 0; r < rep; r++) outstr(o, "\"");
+            repeat(rep, [&] { outstr(o, "\""); });
             rep = 1;
             continue;
         }
@@ -354,8 +374,8 @@ int dispu(std::span<char> buffer) {
                 char* e = text + std::strlen(text);
                 while (e > p && e[-1] == ' ') *--e = 0;
             }
-            for (int r = 0; r < rep; r++) outstr(o, p);
-            col += static_cast<int>(std::strlen(p)) * rep;
+            repeat(rep, [&] { outstr(o, p); });
+            advance(&col, static_cast<long>(std::strlen(p)), rep);
         }
         reset();
     }

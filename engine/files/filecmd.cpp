@@ -3,7 +3,6 @@
 // (integers of 1, 2 or 4 bytes, floats, doubles, fixed-width strings in the handle's byte
 // order), read lines or binary values, move in the file and close it. Handles are named
 // objects of kind 36 whose payload is the record of fhandle.h.
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +27,7 @@
 #include "engine/kernel/dofile.h"
 #include "engine/base/tmpnames.h"
 #include "engine/base/errors.h"
+#include "engine/base/limits.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/data/results.h"
@@ -335,13 +335,6 @@ int isspec(itemsdf* it, const std::string& word, const char* full, int min, int 
     }
     *value = n;
     return 1;
-}
-
-// Repeat counts multiply (_dup(#) before an item); the product stops at the largest long
-// instead of overflowing.
-long timesz(long a, long b) {
-    if (a <= 0 || b <= 0) return 0;
-    return a > LONG_MAX / b ? LONG_MAX : a * b;
 }
 
 // Writes n bytes times times; a long run stops at Break (code 1).

@@ -13,6 +13,9 @@ display mod(-1,3) _skip(1) max(.,3,.a) _skip(1) irecode(20,1,4,9) _skip(1) cond(
 * strings and layout
 display "a",,"b" _skip(2) "a","b" _skip(2) %~9s "ab" "|"
 display _dup(3) "x" _column(8) "y" _char(33) _quote
+* repeat counts beyond any number multiply without overflowing; a count of 0 then shows nothing
+local big _dup(400) _dup(400) _dup(400) _dup(400) _dup(400) _dup(400) _dup(400) _dup(400)
+display "[" `big' _dup(0) "x" `big' _dup(0) 1 `big' _dup(0) _char(65) `big' _dup(0) _quote `big' _dup(0) _skip(3) `big' _dup(0) _newline "]"
 display as text "text " as result "result " as error "error"
 display length("hello") _skip(1) string(3.5, "%9.2f") _skip(1) real(" 12 ")
 * failures

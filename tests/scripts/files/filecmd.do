@@ -8,6 +8,9 @@ file write h %9.2f (1/3) _n (1/3) _n
 file write h %~10s ("abc") "|" %-5s ("ab") "|" %5s ("ab") "|" _n
 file write h "last"
 file write h _skip(abc)
+* repeat counts beyond any number multiply without overflowing; a count of 0 then writes nothing
+local big _dup(2000000000) _dup(2000000000) _dup(2000000000)
+file write h `big' _dup(0) "never" `big' _dup(0) _char(65) `big' _dup(0) _n `big' _dup(0) _skip(9)
 file close h
 file open h using out.txt, read text
 forvalues k = 1/8 {

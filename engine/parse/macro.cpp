@@ -193,6 +193,11 @@ static int linelen;  // length of the line in console while it is being expanded
 // per reference; deeper nesting is refused as too many macros.
 constexpr int MACRO_MAXNEST = 1000;
 
+// What dlr and xpand return for a ${ whose closing brace the line does not hold (nothing
+// substituted, like 0). A ${ around it cannot be closed either: its scan stops there instead
+// of going over the rest of the line once more, which for ${ nested n deep took 2^n scans.
+constexpr int NOCLOSE = 2;
+
 static bool broke = false;  // Break stopped the expansion (it unwinds as 920, reported as Break)
 
 // The partners of the grave accents of the line from qfrom on (-1 for none), or qfrom -1 when
@@ -312,12 +317,12 @@ static int dlr(char* pos) {
                 if (--depth == 0) break;
             } else if (*q == '$' || *q == '`') {
                 int r = xpand(q);
-                if (r == 920) return 920;
+                if (r == 920 || r == NOCLOSE) return r;
                 if (r) continue;  // look at the inserted text
             }
             q++;
         }
-        if (!*q) return 0;
+        if (!*q) return NOCLOSE;
         int n = 0;
         const char* s = p + 1;
         if (s[0] == '_' && s[1] == '*') {
@@ -465,7 +470,7 @@ static int quote(char* pos) {
             int r = xpand(q);
             if (r == 920) return 920;
             e = console + (linelen - tailkeep);
-            if (r) continue;
+            if (r == 1) continue;
         }
         q++;
     }
@@ -534,7 +539,8 @@ static int quote(char* pos) {
     return subname(pos, reflen, lname);
 }
 
-// Expands the reference at pos repeatedly: 0 nothing substituted, 1 substituted, 920.
+// Expands the reference at pos repeatedly: 0 nothing substituted, 1 substituted, 920, or
+// NOCLOSE (nothing substituted, a ${ without its closing brace).
 static int xpand(char* pos) {
     if (xpand_depth >= MACRO_MAXNEST) return 920;
     int n = 0;
@@ -543,6 +549,7 @@ static int xpand(char* pos) {
         int r = *pos == '$' ? dlr(pos) : quote(pos);
         xpand_depth--;
         if (r == 920) return 920;
+        if (r == NOCLOSE && !n) return NOCLOSE;
         if (r != 1) break;
         if (++n > 20) return 920;
         if (skip_len) break;

@@ -6,6 +6,10 @@ run quotes.do
 
 * 100,000 left quotes without partners are scanned once, not once each.
 run tempfile.do
+
+* 900 ${ nested without closing braces: the line is scanned once per level, not once per way
+* through the levels; what cannot close stays as typed.
+run unclosed.do
 display "after"
 
 * Nesting that is not deep still expands.

@@ -7,7 +7,9 @@
 # the sanitizers in build/test as scripts/test.sh builds it. A failing input ends the driver's
 # process; it is saved in build/test/fuzz-findings/ as seedS-inputN.do with the report in
 # seedS-inputN.txt, the seed goes on after it, and at the end every finding is minimised into
-# seedS-inputN.do.min. The exit status is 0 when nothing was found.
+# seedS-inputN.do.min. The exit status is 0 when nothing was found. Once mended, a finding
+# (minimised, or a small input that shows the same fault) goes into tests/fuzz/found/, whose
+# inputs the test command replays.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=600
@@ -27,7 +29,8 @@ build="$top/build/test"
 "$top/scripts/deps.sh" || exit 2
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null || exit 2
 cmake --build "$build" --target dorir_fuzz || exit 2
-export ASAN_OPTIONS=abort_on_error=1  # no strict string checks: see tests/CMakeLists.txt
+# No strict string checks, no allocation beyond 1 GB: see tests/CMakeLists.txt.
+export ASAN_OPTIONS=abort_on_error=1:max_allocation_size_mb=1024
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fuzz="$build/bin/dorir_fuzz"
 out="$build/fuzz-findings"

@@ -140,8 +140,11 @@ static void xeqstruct_u(mfcndf* def, int nargs) {
     if (!s) return;
     const i64 n = m_nel(s);
     for (i64 k = 0; k < n; k++) {
-        mmatdf* inst = m_mkstruct(def);
+        // Millions of instances take a while: Break is looked at every 4,096.
+        const bool broken = (k & 0xFFF) == 0xFFF && m_pollbreak();
+        mmatdf* inst = broken ? nullptr : m_mkstruct(def);
         if (!inst) {
+            if (broken) m_xrc = MX_BREAK;
             vo_freemat(s);
             return;
         }

@@ -235,11 +235,17 @@ void list_matrix(const mmatdf* m) {
     }
     const int label = widthofint(m->rows) + 2;
     int b = widthofint(m->cols);
-    for (int i = 0; i < m->rows; i++)
+    // The widest element; a large matrix takes a while, so Break is looked at once per row.
+    for (int i = 0; i < m->rows; i++) {
+        if (m_pollbreak()) {
+            m_xrc = MX_BREAK;
+            return;
+        }
         for (int j = 0; j < (lower ? i + 1 : m->cols); j++) {
             const int w = prel(-1, m, i, j);
             if (w > b) b = w;
         }
+    }
     const int linesize = kdm_cur ? kdm_cur->llen : 79;
     const int f = (linesize - label - 4) / (b + 3);
     if (f <= 0) {

@@ -9,13 +9,15 @@
 //
 // Local change: backtracking takes exponential time on patterns such as ^(a|aa)*c, so each
 // call of stregexec has a budget of REG_BUDGET node visits and a recursion depth of at most
-// REG_MAXDEPTH; a match that needs more fails with "regexp: match too complex".
+// REG_MAXDEPTH; a match that needs more fails with "regexp: match too complex". Break is
+// looked at every 65,536 visits and ends the match (no match, no message).
 #include "engine/expr/regexp.h"
 
 #include <cstring>
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/platform.h"
 #include "engine/base/rc.h"
 #include "engine/output/spout.h"
 
@@ -314,8 +316,10 @@ struct matcher {
     long budget = REG_BUDGET;     // node visits left
     int depth = 0;                // nested calls of match
 
-    // Ends the match when the budget or the depth runs out.
+    // Ends the match when the budget or the depth runs out, or Break was pressed.
     bool exhausted() {
+        if ((budget & 0xFFFF) == 0 && pollbreak()) broken = true;
+        if (broken) return true;
         if (budget > 0 && depth <= REG_MAXDEPTH) return false;
         toocomplex = broken = true;
         return true;

@@ -146,7 +146,8 @@ void* matstorx(const char* name, u32 type, const double* src, int ld, int r0, in
     puthead(p, count, rows, cols);
     double* d = reinterpret_cast<double*>(static_cast<char*>(p) + 8);
     if (type == MAT_FULL) {
-        for (int i = 0; i < rows; i++)
+        // A matrix without columns copies nothing (its source may be no array at all).
+        for (int i = 0; i < rows && cols > 0; i++)
             std::memcpy(d + static_cast<size_t>(i) * cols, src + static_cast<size_t>(r0 + i) * ld + c0,
                         sizeof(double) * static_cast<size_t>(cols));
     } else if (type == MAT_SYMMETRIC) {

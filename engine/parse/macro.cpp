@@ -470,6 +470,13 @@ static int quote(char* pos) {
             int r = xpand(q);
             if (r == 920) return 920;
             e = console + (linelen - tailkeep);
+            if (r == 1 && (e < q || *e != '\'')) {
+                // The reference inside ran past the partner and took it away (a ${ closed by
+                // a brace after it): the partner is looked for again.
+                e = matchquote(pos);
+                if (!e) return 1;
+                tailkeep = linelen - static_cast<int>(e - console);
+            }
             if (r == 1) continue;
         }
         q++;

@@ -27,6 +27,9 @@ generate one = 1
 regress y x one, hascons
 regress y x, noconstant
 assert e(df_m) == 1 & e(df_r) == 3
+* no regressors and no constant: nothing is fitted, the residual is all of y
+regress y, noconstant
+assert e(df_m) == 0 & e(df_r) == 4
 * two clusters; the leverage-adjusted variances
 generate g = cond(_n <= 2, 1, 2)
 regress y x, cluster(g)

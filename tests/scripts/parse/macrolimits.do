@@ -20,3 +20,8 @@ display "`a' $S_OS ``b'' ```c'''"
 global g1 "$"
 global g2 "g1"
 display "${$g2}"
+
+* A ${ inside a quote closed by a brace after the quote's partner takes the partner away with
+* it: the partner is looked for again, with values empty and not.
+global five 5
+display "[`=${nosuch'}1'] [`=${five'}+1'] [`${nosuch'}']"

@@ -155,6 +155,20 @@ static int anorp(anova_struct* m, anooptdf* o) {
     return chkopt();
 }
 
+// The parser settings anova and manova share: varlists and by (replay only under by), options,
+// aweights and fweights for a new fit; then the line is parsed.
+int anoparseline(bool replay) {
+    vable = 3;
+    byable = replay ? 3 : 1;
+    opable = 1;
+    wgtable = replay ? 0 : 1;
+    wgtallowt = 3;
+    if (int rc = parse()) return rc;
+    if (byvar) resetopt();
+    if (!replay && weclause) findscal(1);
+    return 0;
+}
+
 static int anoprse(anova_struct* m, anooptdf* o, int* replay) {
     const char* start = wheretok();
     const char* t = gettok(prsevar);
@@ -173,14 +187,7 @@ static int anoprse(anova_struct* m, anooptdf* o, int* replay) {
         }
         ungettok();
     }
-    vable = 3;
-    byable = *replay ? 3 : 1;
-    opable = 1;
-    wgtable = *replay ? 0 : 1;
-    wgtallowt = 3;
-    if (int rc = parse()) return rc;
-    if (byvar) resetopt();
-    if (!*replay && weclause) findscal(1);
+    if (int rc = anoparseline(*replay != 0)) return rc;
     settok(start);
     if (!*replay)
         if (int rc = anop(m, o)) return rc;

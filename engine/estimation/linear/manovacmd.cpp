@@ -110,14 +110,7 @@ static int manoprse(manova_struct* m, manoptdf* o, int* replay) {
         }
         ungettok();
     }
-    vable = 3;
-    byable = *replay ? 3 : 1;
-    opable = 1;
-    wgtable = *replay ? 0 : 1;
-    wgtallowt = 3;
-    if (int rc = parse()) return rc;
-    if (byvar) resetopt();
-    if (!*replay && weclause) findscal(1);
+    if (int rc = anoparseline(*replay != 0)) return rc;
     settok(start);
     if (!*replay)
         if (int rc = manop(m)) return rc;

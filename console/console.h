@@ -35,6 +35,10 @@ int getunixpathel(std::span<char> dst, const char** rest);
 // path (a directory ending in "/") without its last directory.
 std::string removeadir(const char* path);
 [[noreturn]] void console_sexit(int status);
+// The whole session of a program on the terminal layer (console/session.cpp): start-up,
+// profiles, the first command, then command lines until exit or the end of standard input.
+// Installs console_getcons as the line reader unless one is installed already. Never returns.
+[[noreturn]] void console_session(int argc, char** argv);
 
 // Output.
 void consout(const char* bytes, int n);

@@ -226,7 +226,7 @@ int initkeys() {
     macsave("S_MACH", "Macintosh (Intel 64-bit)");
     macsave("S_OS", "Unix");
     macsave("S_FLAVOR", "Dorvane");
-    macsave("S_CONSOLE", "console");
+    if (dorir_console) macsave("S_CONSOLE", "console");
     macsave("S_DorirWX", "WX");
     const char* ado = std::getenv("S_ADO");
     macsave("S_ADO", ado && *ado ? ado : defaultado());

@@ -15,18 +15,27 @@ cd "$top"
 # file layer it uses, files/xml (XML documents and spreadsheets), files/odbc (ODBC data sources)
 # and files/xpt (transport files) above files/dta, whose readers fill the dataset, compile if
 # conditions and read the dataset file's time stamp. The Vuro language (vuro/...) stands above
-# the engine floors it uses, below kernel.
+# the engine floors it uses, below kernel. The dialog language (engine/dialog) stands on the
+# kernel, whose do-file reader, ado-path search and command runner it uses. Above the engine:
+# the window-system layer (winsys, toolkit-free) and its headless backend (winsys/headless),
+# the terminal layer (console), and the window-system program (dorirwx), which runs its
+# session on the terminal layer's start-up.
 floors=(base output files files/zip data parse expr matrix files/dta files/text files/xml files/odbc
         files/xpt dist estimation graphics oldgraph classes net vuro/compiler vuro/ops
-        vuro/builtins-numeric vuro/builtins-engine kernel console)
+        vuro/builtins-numeric vuro/builtins-engine kernel dialog winsys winsys/headless console
+        dorirwx)
 
 declare -A rank
 for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
 
-# The floor of a path: engine/<floor>/..., vuro/<floor>/..., or console/...
+# The floor of a path: engine/<floor>/..., vuro/<floor>/..., winsys/..., winsys/headless/...,
+# console/... or dorirwx/...
 floor_of() {
     case "$1" in
         console/*) echo console ;;
+        dorirwx/*) echo dorirwx ;;
+        winsys/headless/*) echo winsys/headless ;;
+        winsys/*) echo winsys ;;
         engine/files/*/*) local sub=${1#engine/files/}; echo "files/${sub%%/*}" ;;
         vuro/*/*) local rest=${1#vuro/}; echo "vuro/${rest%%/*}" ;;
         engine/*/*) local rest=${1#engine/}; echo "${rest%%/*}" ;;
@@ -46,7 +55,7 @@ while IFS= read -r file; do
         *cmd.cpp|*cmds.cpp) continue ;;
     esac
     while IFS=: read -r line inc; do
-        case "$inc" in engine/*|vuro/*|console/*) ;; *) continue ;; esac
+        case "$inc" in engine/*|vuro/*|console/*|winsys/*|dorirwx/*) ;; *) continue ;; esac
         target=$(floor_of "$inc"); target=${target:-none}
         if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
             echo "$file:$line: includes $inc from floor '$target' above '$own'"
@@ -54,7 +63,7 @@ while IFS= read -r file; do
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
              sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
-done < <(find engine vuro console -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
+done < <(find engine vuro winsys console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
 
 if [ "$bad" -ne 0 ]; then
     echo "check-layers: upward includes found (floors: ${floors[*]})" >&2

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keeps every file's state resettable (engine/base/reset.h): a source file of the engine, Vuro or
 # the console whose object has writable variables of static storage at namespace scope must
-# register a resetter. Prints each file without one and its variables, and fails when there is
+# register a resetter (the window-system layer's files too). Prints each file without one and its variables, and fails when there is
 # one. Function statics (scratch buffers, caches of constants) are left to the file's judgment.
 #
 # Usage: scripts/check-resets.sh BUILD_DIR (a built tree, e.g. build/test).
@@ -15,6 +15,7 @@ while IFS= read -r src; do
     case "$src" in
         engine/*) obj="$build/engine/CMakeFiles/dorirengine.dir/${src#engine/}.o" ;;
         vuro/*) obj="$build/engine/CMakeFiles/dorirengine.dir/__/$src.o" ;;
+        winsys/*) obj="$build/winsys/CMakeFiles/dorirwinsys.dir/${src#winsys/}.o" ;;
         *) obj="$build/console/CMakeFiles/dorirconsole.dir/${src#console/}.o" ;;
     esac
     if [ ! -f "$obj" ]; then
@@ -31,5 +32,5 @@ while IFS= read -r src; do
     grep -q '_ZN5dorir8resetterC[12]E' <<<"$table" && continue
     echo "$src: variables of static storage without a resetter (engine/base/reset.h):" $(c++filt <<<"$vars")
     bad=1
-done < <(find engine vuro console -name '*.cpp' ! -path console/main.cpp | sort)
+done < <(find engine vuro winsys console -name '*.cpp' ! -path console/main.cpp | sort)
 exit $bad

@@ -12,10 +12,17 @@
 #                the run left (a failure is a message(FATAL_ERROR))
 # A run that writes no log (a start-up failure) is compared by its standard output instead;
 # a run that writes a log must print nothing on standard output.
+# With STDIN set (the tests of DorirWX) the program runs as DorirWX -q with NAME.do on its
+# standard input, and what it prints on standard output is compared with NAME.out.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 
 set(args -q -b do ${name}.do, nostop)
+set(input /dev/null)
+if(STDIN)
+  set(args -q)
+  set(input ${WORKDIR}/${name}.do)
+endif()
 if(EXISTS ${dir}/${name}.args)
   file(STRINGS ${dir}/${name}.args argline LIMIT_COUNT 1)
   separate_arguments(args UNIX_COMMAND "${argline}")
@@ -44,14 +51,14 @@ unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})
 
 execute_process(COMMAND ${PROGRAM} ${args}
-                INPUT_FILE /dev/null
+                INPUT_FILE ${input}
                 WORKING_DIRECTORY ${WORKDIR}
                 OUTPUT_VARIABLE out
                 ERROR_VARIABLE err
                 RESULT_VARIABLE status)
 
 set(log ${WORKDIR}/${name}.log)
-if(EXISTS ${log})
+if(EXISTS ${log} AND NOT STDIN)
   if(NOT out STREQUAL "")
     message(FATAL_ERROR "batch mode printed on standard output:\n${out}")
   endif()

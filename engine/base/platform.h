@@ -35,6 +35,11 @@ struct frontenddf {
     void (*beep)();                 // the system beep
     void (*drawstatus)(const char*);  // status field of the main toolbar
     int (*playsound)();             // plays the system sound: 0, or 691 when it cannot be loaded
+    // A command word of the front end's own, in no program's command table (the headless
+    // backend's test words): asked after the built-in words with the word in cmd and the rest
+    // of the line in the tokenizer; returns 1 with the command's code in *rc when the word is
+    // its own, 0 otherwise.
+    int (*command)(int* rc);
 };
 extern frontenddf frontend;
 

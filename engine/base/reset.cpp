@@ -19,7 +19,7 @@ constexpr std::string_view floors[] = {"base",          "output",        "files"
                                        "graphics",      "oldgraph",      "classes",
                                        "net",           "vuro/compiler", "vuro/ops",
                                        "vuro/builtins-numeric",          "vuro/builtins-engine",
-                                       "kernel"};
+                                       "kernel",        "dialog"};
 constexpr int nfloors = static_cast<int>(std::size(floors));
 
 struct entrydf {

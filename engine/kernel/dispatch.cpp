@@ -161,6 +161,7 @@ static int dispatch() {
     if (cmd[0] == '!') return command();
     if (cmd[0] == '{') return opbrace();
     if (const cmdentrydf* e = lookup(cmd)) return e->handler();
+    if (int rc = 0; frontend.command && frontend.command(&rc)) return rc;
     if (cmd[0] == '.') return cls_clscmd();
     if (void* obj = pgmfind(cmd, sys_pgmclass, 3)) {
         if (dmheader(obj)->kind == DM_PLUGIN) {

@@ -305,7 +305,7 @@ void prompt(int nl) {
     kdmflush(kdm_cur);
 }
 
-static int getcons_keys(int length, int nl) {
+int getcons_ring(int length, int nl) {
     keep busy(dorir_busy);
     if (!wassilent) prompt(console[0] ? nl : 0);
     wassilent = 0;
@@ -347,7 +347,7 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
     const int fromfile = dofilep && fromdofile ? 1 : 0;
     auto get = [&]() {
         if (fromfile) return getcons_dofile(length, nl);
-        return linereader.getcons ? linereader.getcons(length, nl) : getcons_keys(length, nl);
+        return linereader.getcons ? linereader.getcons(length, nl) : getcons_ring(length, nl);
     };
     int n;
     std::string masked;

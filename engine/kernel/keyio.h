@@ -54,6 +54,9 @@ struct linereaderdf {
 extern linereaderdf linereader;
 
 void prompt(int newline);
+// Reads one line from the key ring into console: the prompt, then the keys up to Return; a
+// line not marked silent is echoed and kept in the review buffer. Its length (-1 at the end).
+int getcons_ring(int length, int newline);
 // The do-file part of reading a command line, shared by both programs' line readers: the
 // prompt, then one logical line of the current do-file into console.
 int getcons_dofile(int length, int newline);

@@ -33,3 +33,6 @@ set term cols 1001
 set term rows 40
 set term cols 132 extra
 set term cols
+* the window-system program's own words are no commands of the terminal program
+_dialog create regress
+_headless answer yes

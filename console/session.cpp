@@ -1,0 +1,57 @@
+// The session of a program built on the terminal layer: starts the engine, runs the profile
+// do-files and the first command, then reads and runs command lines until exit or the end of
+// standard input. dorir-wx runs it as it is; DorirWX runs it over the headless window system,
+// with its own line reader installed first.
+#include "console/console.h"
+#include "engine/base/platform.h"
+#include "engine/kernel/keyio.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/prefs.h"
+#include "engine/kernel/startup.h"
+#include "engine/output/spout.h"
+
+namespace dorir {
+
+void console_session(int argc, char** argv) {
+    exit_hook = console_sexit;
+    if (!linereader.getcons) linereader.getcons = console_getcons;
+    linereader.afterline = consflushreal;
+    int status = 0;
+    try {
+        termsignals();
+        init_tmp();
+        open_prefs();
+        sprefs_init();
+        sprefs_load();
+        install_console_set_words();
+        int r = sinit0(argc, argv);
+        if (r < 0) console_sexit(1);  // a failed start-up is a failure for the caller
+        if (updatekorvi) console_sexit(1);
+        runsysprofile(r);
+        runprofile(r);
+        if (r) {
+            if (batchmode != 2) {
+                spout21(". ");
+                spout21(console);
+                newline();
+            }
+            doreq();
+            // A batch job tells its caller whether its command (normally a do-file) failed.
+            if (batchmode) status = globalrc ? 1 : 0;
+        }
+        if (batchmode == 0) {
+            newline();
+            do {
+                realbusy = 0;
+                if (getreq(0, 1)) break;
+                realbusy = 1;
+            } while (doreq());
+        }
+    } catch (const rcerror& e) {
+        // End of standard input ends the session in order.
+        if (e.rc != RC_ENDINPUT) throw;
+    }
+    console_sexit(status);
+}
+
+}  // namespace dorir

@@ -32,11 +32,6 @@ int gllamm_nom() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int svy() { return notbuilt(); }
-int xtrenormal() { return notbuilt(); }
-int xtllcalc() { return notbuilt(); }
-int getadap() { return notbuilt(); }
-int getrho() { return notbuilt(); }
-int quadpts() { return notbuilt(); }
 int kdensity() { return notbuilt(); }
 int kdensity2() { return notbuilt(); }
 int lowess() { return notbuilt(); }

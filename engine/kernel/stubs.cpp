@@ -25,10 +25,6 @@ int dialog_cmd() { return notbuilt(); }
 int geebeta() { return notbuilt(); }
 int geeucorr() { return notbuilt(); }
 int geercorr() { return notbuilt(); }
-int gllamm_fl() { return notbuilt(); }
-int gllamm_ord() { return notbuilt(); }
-int gllamm_lnu() { return notbuilt(); }
-int gllamm_nom() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int svy() { return notbuilt(); }

@@ -52,8 +52,7 @@ static int invalidopt(const char* name) { return remsg(198, std::string("invalid
 
 // One variable of option name; 0 when absent or not one variable.
 static int optvar(const char* name, int minabbrev) {
-    int v[2] = {0, 0};
-    return findvlist(name, minabbrev, v, 1) == 1 ? v[0] : 0;
+    return reonevar(name, minabbrev);
 }
 
 // The variable named by the global macro name; 0 with *var, or 198 or the lookup's code.
@@ -137,10 +136,9 @@ static std::string matopt(const char* name, int minabbrev) {
 }
 
 int gllamm_ord() {
-    vable = 1;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (lnvar < 1) return error(102);
+    if (!vrange || lnvar < 1) return error(102);
     if (lnvar > 1) return error(103);
     const int out = varlist_vr[0];
     const int y = optvar("y", 1);
@@ -339,10 +337,9 @@ static int dofamily(const fldf& o) {
 }
 
 int gllamm_fl() {
-    vable = 1;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (lnvar < 2) return error(102);
+    if (!vrange || lnvar < 2) return error(102);
     if (lnvar > 2) return error(103);
     fldf o;
     o.out = varlist_vr[0];

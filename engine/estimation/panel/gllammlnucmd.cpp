@@ -310,10 +310,8 @@ int gllamm_lnu() {
     lnudf o;
     auto invalid = [](const char* name) { return remsg(198, std::string("invalid ") + name + "()"); };
     auto onevar = [](const char* name, int minabbrev, int* var) {
-        int v[2] = {0, 0};
-        if (findvlist(name, minabbrev, v, 1) != 1) return false;
-        *var = v[0];
-        return true;
+        *var = reonevar(name, minabbrev);
+        return *var != 0;
     };
     if ((o.levno = findopta("levno", 5, -1)) < 0) return invalid("levno");
     if (!onevar("lintlv", 6, &o.lintlv)) return invalid("lintlv");

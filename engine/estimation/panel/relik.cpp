@@ -34,6 +34,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/output/spout.h"
+#include "engine/parse/options.h"
 
 namespace dorir {
 
@@ -629,6 +630,15 @@ int rerule(redfdf* r, int n, int avar, int wvar) {
         return 0;
     }
     return getquad(n, r->node, r->wt);
+}
+
+}  // namespace dorir
+
+namespace dorir {
+
+int reonevar(const char* name, int minabbrev, int none) {
+    std::vector<int> v(static_cast<size_t>(nvar) + 2, 0);
+    return findvlist(name, minabbrev, v.data(), nvar + 1) == 1 ? v[0] : none;
 }
 
 }  // namespace dorir

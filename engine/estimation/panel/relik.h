@@ -134,3 +134,12 @@ void reterm(const redatadf& d, int model, int t, double z, double sige, double* 
 int rerule(redfdf* r, int n, int avar, int wvar);
 
 }  // namespace dorir
+
+namespace dorir {
+
+// The one variable of option name(varname); none when the option is absent or names no variable
+// or more than one (a list of several is not reported by the parser: the caller's message says
+// it).
+int reonevar(const char* name, int minabbrev, int none = 0);
+
+}  // namespace dorir

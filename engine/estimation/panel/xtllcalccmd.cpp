@@ -86,25 +86,24 @@ static int xtllcalc_u(xtllworkdf* w) {
     keep<int> kind(dynmattype, DM_MATRIX);
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
-    int v[2] = {0, 0};
-    if (findvlist("xbeta", 5, v, 1) != 1) return 101;
-    const int xbvar = v[0];
-    if (findvlist("w", 1, v, 1) != 1) return 101;
-    const int wvar = v[0];
-    if (findvlist("lnf", 3, v, 1) != 1) return 101;
-    const int lnfvar = v[0];
-    const int logfvar = findvlist("logF", 4, v, 1) == 1 ? v[0] : -1;
+    const int xbvar = reonevar("xbeta", 5);
+    if (!xbvar) return 101;
+    const int wvar = reonevar("w", 1);
+    if (!wvar) return 101;
+    const int lnfvar = reonevar("lnf", 3);
+    if (!lnfvar) return 101;
+    const int logfvar = reonevar("logF", 4, -1);
     const bool noadapt = findopt("noadapt", 4, 0) == 1;
     int shatvar = 0, hhvar = 0;
     if (!noadapt) {
-        if (findvlist("shat", 4, v, 1) != 1) return remsg(100, "shat() required");
-        shatvar = v[0];
-        if (findvlist("hh", 2, v, 1) != 1) return remsg(100, "hh() required");
-        hhvar = v[0];
+        shatvar = reonevar("shat", 4);
+        if (!shatvar) return remsg(100, "shat() required");
+        hhvar = reonevar("hh", 2);
+        if (!hhvar) return remsg(100, "hh() required");
     }
-    findvlist("offset", 3, v, 1);
-    const int avar = findvlist("avar", 3, v, 1) == 1 ? v[0] : 0;
-    const int wvvar = findvlist("wvar", 3, v, 1) == 1 ? v[0] : 0;
+    reonevar("offset", 3);
+    const int avar = reonevar("avar", 3);
+    const int wvvar = reonevar("wvar", 3);
     char bname[33] = "", gname[33] = "", hname[33] = "";
     findargn("b", 1, bname, sizeof bname, 1);
     if (!bname[0]) return remsg(100, "b() required");
@@ -124,8 +123,8 @@ static int xtllcalc_u(xtllworkdf* w) {
     }
     const int n = findopta("quad", 4, 12);
     const int todo = findopta("todo", 4, 1);
-    if (findvlist("ivar", 4, v, 1) != 1) return remsg(100, "ivar() required and must contain 1 variable");
-    const int ivar = v[0];
+    const int ivar = reonevar("ivar", 4);
+    if (!ivar) return remsg(100, "ivar() required and must contain 1 variable");
     r.cons = static_cast<u8>(findopt("constant", 3, 1));
     if (int rc = dclestcmd()) return rc;
     double ll0 = 0;
@@ -143,8 +142,8 @@ static int xtllcalc_u(xtllworkdf* w) {
     const bool madapt = findopt("madapt", 3, 0) == 1;
     int cvar = 0;
     if (count >= 1 && r.model == RE_INTREG) {
-        if (findvlist("cvar", 4, v, 1) != 1) return 101;
-        cvar = v[0];
+        cvar = reonevar("cvar", 4);
+        if (!cvar) return 101;
     }
     if (count > 1) return 198;
     if (count == 0) return 197;

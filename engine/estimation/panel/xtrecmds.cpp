@@ -47,11 +47,12 @@ int quadpts() {
     const int n = findopta("quad", 4, 12);
     if (n > nobs) return remsg(459, "number of quadrature points must be less than or equal to number of obs");
     if (n > 195) return remsg(459, "number of quadrature points must be less than or equal to 195");
-    int a[2] = {0, 0}, w[2] = {0, 0};
-    if (findvlist("avar", 4, a, 1) != 1) return remsg(100, "avar() required and must contain 1 variable");
-    if (findvlist("wvar", 4, w, 1) != 1) return remsg(100, "wvar() required and must contain 1 variable");
+    const int a = reonevar("avar", 4);
+    if (!a) return remsg(100, "avar() required and must contain 1 variable");
+    const int w = reonevar("wvar", 4);
+    if (!w) return remsg(100, "wvar() required and must contain 1 variable");
     if (int rc = chkopt()) return rc;
-    if (int rc = getquadvars(n, a[0], w[0])) return rc;
+    if (int rc = getquadvars(n, a, w)) return rc;
     return stopflag;
 }
 
@@ -87,10 +88,9 @@ static int getrho_u(double* b) {
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
     r.cons = static_cast<u8>(findopt("constant", 3, 1));
-    int v[2] = {0, 0};
-    if (findvlist("w", 1, v, 1) != 1) return remsg(100, "w() required ");
-    const int wvar = v[0];
-    const int logfvar = findvlist("logF", 4, v, 1) == 1 ? v[0] : -1;
+    const int wvar = reonevar("w", 1);
+    if (!wvar) return remsg(100, "w() required ");
+    const int logfvar = reonevar("logF", 4, -1);
     char bname[33] = "", rhoname[33] = "";
     findargn("b", 1, bname, sizeof bname, 1);
     if (!bname[0]) return remsg(100, "b() required");
@@ -101,10 +101,10 @@ static int getrho_u(double* b) {
     r.model = relink(false, &count);
     findargn("rho", 3, rhoname, sizeof rhoname, 1);
     if (!rhoname[0]) return remsg(100, "rho() required");
-    if (findvlist("ivar", 4, v, 1) != 1) return remsg(100, "ivar() required and must contain 1 variable");
-    const int ivar = v[0];
-    const int avar = findvlist("avar", 3, v, 1) == 1 ? v[0] : 0;
-    const int wvvar = findvlist("wvar", 3, v, 1) == 1 ? v[0] : 0;
+    const int ivar = reonevar("ivar", 4);
+    if (!ivar) return remsg(100, "ivar() required and must contain 1 variable");
+    const int avar = reonevar("avar", 3);
+    const int wvvar = reonevar("wvar", 3);
     const int n = findopta("quad", 4, 12);
     if (count > 1) {
         remsg(198, "too many type options");
@@ -158,22 +158,21 @@ static int getadap_u(double* b) {
     opable = 0;
     if (int rc = parse()) return rc;
     keep<int> kind(dynmattype, DM_MATRIX);
-    int v[2] = {0, 0};
-    if (findvlist("shat", 4, v, 1) != 1) return remsg(100, "shat() required");
-    const int shatvar = v[0];
-    if (findvlist("hh", 2, v, 1) != 1) return remsg(100, "hh() required");
-    const int hhvar = v[0];
-    if (findvlist("ivar", 1, v, 1) != 1) return remsg(100, "ivar() required");
-    const int ivar = v[0];
-    const int logfvar = findvlist("logF", 4, v, 1) == 1 ? v[0] : -1;
+    const int shatvar = reonevar("shat", 4);
+    if (!shatvar) return remsg(100, "shat() required");
+    const int hhvar = reonevar("hh", 2);
+    if (!hhvar) return remsg(100, "hh() required");
+    const int ivar = reonevar("ivar", 1);
+    if (!ivar) return remsg(100, "ivar() required");
+    const int logfvar = reonevar("logF", 4, -1);
     const int cons = findopt("constant", 3, 1);
-    const int offvar = findvlist("offset", 3, v, 1) == 1 ? v[0] : 0;
+    const int offvar = reonevar("offset", 3);
     int count = 0;
     const int model = relink(true, &count);
     int cvar = 0;
     if (model == RE_INTREG) {
-        if (findvlist("cvar", 4, v, 1) != 1) return remsg(101, "cvar() required ");
-        cvar = v[0];
+        cvar = reonevar("cvar", 4);
+        if (!cvar) return remsg(101, "cvar() required ");
     }
     char bname[33] = "";
     findargn("b", 1, bname, sizeof bname, 1);

@@ -199,11 +199,10 @@ int xtrenormal() {
         if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 3)) return rc;
         r.cons = static_cast<u8>(findopt("constant", 3, 1));
         q.cons = r.cons;
-        int v[2] = {0, 0};
-        if (findvlist("i", 1, v, 1) != 1) return 101;
-        o.ivar = v[0];
-        if (findvlist("w", 1, v, 1) != 1) return 101;
-        o.wvar = v[0];
+        o.ivar = reonevar("i", 1);
+        if (!o.ivar) return 101;
+        o.wvar = reonevar("w", 1);
+        if (!o.wvar) return 101;
         findargn("b", 1, o.bname, sizeof o.bname, 1);
         if (!o.bname[0]) return 110;
         r.nquad = findopta("quad", 4, 8);
@@ -226,8 +225,8 @@ int xtrenormal() {
             }
         r.refine = static_cast<u8>(findopt("refine", 6, 1));
         if (count == 1 && r.model == RE_INTREG) {
-            if (findvlist("cvar", 4, v, 1) != 1) return 101;
-            o.cvar = v[0];
+            o.cvar = reonevar("cvar", 4);
+            if (!o.cvar) return 101;
         }
         if (count > 1) return 198;
         if (count == 0) return 197;

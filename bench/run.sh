@@ -242,6 +242,10 @@ echo "design-based robust variance"
 "$top/bench/run_robust.sh"
 
 echo
+echo "survey estimation"
+"$top/bench/run_svy.sh"
+
+echo
 "$top/bench/run_textout.sh"
 
 echo

@@ -27,7 +27,6 @@ int geeucorr() { return notbuilt(); }
 int geercorr() { return notbuilt(); }
 int mlogit() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
-int svy() { return notbuilt(); }
 int kdensity() { return notbuilt(); }
 int kdensity2() { return notbuilt(); }
 int lowess() { return notbuilt(); }

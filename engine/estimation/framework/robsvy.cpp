@@ -112,7 +112,7 @@ int getweight(double* w, int obs, int zeroweight) {
 
 // ---- the sample --------------------------------------------------------------------------------
 
-static bool tousevar(int v, int obs) {
+bool designpresent(int v, int obs) {
     if (!v) return true;
     if (isstrvar(v)) {
         char buf[2048];
@@ -134,7 +134,7 @@ static int robmark(robsvydf* r) {
         if ((j & 1023) == 0)
             if (int rc = pollbreak()) return rc;
         if (!selobs(j)) continue;
-        bool complete = tousevar(r->strata, j) && tousevar(r->psu, j);
+        bool complete = designpresent(r->strata, j) && designpresent(r->psu, j);
         for (int v : r->scorevars) complete = complete && dorir_data(v, j) < misval;
         for (int v : r->xvars) complete = complete && (v == 0 || dorir_data(v, j) < misval);
         complete = complete && (!r->fpc || dorir_data(r->fpc, j) < misval) && (!r->subpop || dorir_data(r->subpop, j) < misval);
@@ -185,19 +185,19 @@ static int robtouse(robsvydf* r) {
     return pollbreak();
 }
 
-// Sort keys of a design variable over the observations in use: the value, or for a string
-// variable the rank of its text.
-static void designkeys(const robsvydf* r, int v, std::vector<double>* key) {
-    const size_t n = r->index.size();
+// Sort keys of a design variable over the sample: the value, or for a string variable the rank
+// of its text.
+static void designkeys(const std::vector<int>& index, int v, std::vector<double>* key) {
+    const size_t n = index.size();
     key->assign(n, 0.0);
     if (!v) return;
     if (!isstrvar(v)) {
-        for (size_t p = 0; p < n; p++) (*key)[p] = dorir_data(v, r->index[p]);
+        for (size_t p = 0; p < n; p++) (*key)[p] = dorir_data(v, index[p]);
         return;
     }
     std::vector<std::string> text(n);
     char buf[2048];
-    for (size_t p = 0; p < n; p++) text[p] = skorvi_data(v, r->index[p], buf);
+    for (size_t p = 0; p < n; p++) text[p] = skorvi_data(v, index[p], buf);
     std::vector<size_t> ord(n);
     std::iota(ord.begin(), ord.end(), size_t{0});
     std::stable_sort(ord.begin(), ord.end(), [&](size_t a, size_t b) { return text[a] < text[b]; });
@@ -208,12 +208,11 @@ static void designkeys(const robsvydf* r, int v, std::vector<double>* key) {
     }
 }
 
-// Orders the observations in use by stratum, then PSU (stable: ties keep their order).
-static void sortdesign(robsvydf* r) {
+void designsort(std::vector<int>* index, std::vector<double>* w, int strata, int psu) {
     std::vector<double> ks, kp;
-    designkeys(r, r->strata, &ks);
-    designkeys(r, r->psu, &kp);
-    const size_t n = r->index.size();
+    designkeys(*index, strata, &ks);
+    designkeys(*index, psu, &kp);
+    const size_t n = index->size();
     auto less = [&](size_t a, size_t b) { return ks[a] < ks[b] || (ks[a] == ks[b] && kp[a] < kp[b]); };
     bool sorted = true;
     for (size_t p = 1; p < n && sorted; p++) sorted = !less(p, p - 1);
@@ -222,13 +221,13 @@ static void sortdesign(robsvydf* r) {
     std::iota(ord.begin(), ord.end(), size_t{0});
     std::stable_sort(ord.begin(), ord.end(), less);
     std::vector<int> idx(n);
-    std::vector<double> w(n);
+    std::vector<double> wt(n);
     for (size_t t = 0; t < n; t++) {
-        idx[t] = r->index[ord[t]];
-        w[t] = r->w[ord[t]];
+        idx[t] = (*index)[ord[t]];
+        wt[t] = (*w)[ord[t]];
     }
-    r->index.swap(idx);
-    r->w.swap(w);
+    index->swap(idx);
+    w->swap(wt);
 }
 
 // ---- the four designs ------------------------------------------------------------------------
@@ -625,7 +624,7 @@ static int robwork(robsvydf* r, robbufs& b) {
     if (!r->strata && !r->psu) {
         rc = rob_nostrata_nopsu(r, b);
     } else {
-        sortdesign(r);
+        designsort(&r->index, &r->w, r->strata, r->psu);
         if (r->strata && r->psu)
             rc = rob_strata_psu(r, b);
         else if (r->psu)

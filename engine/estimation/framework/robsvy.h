@@ -76,6 +76,14 @@ int checkfpc2(double* factor, double* last, double f, double count);
 // zero weight not kept), or 401/402 with its message.
 int getweight(double* w, int obs, int zeroweight);
 
+// True when design variable v (0: none) has a value in observation obs: non-missing, or for a
+// string variable not empty.
+bool designpresent(int v, int obs);
+// Orders a sample (observation numbers, with one weight each) by stratum, then PSU (variables,
+// 0 for none); stable, so ties keep their order, and nothing moves when the sample is already in
+// that order. String values order by their text.
+void designsort(std::vector<int>* index, std::vector<double>* w, int strata, int psu);
+
 // Marks the sample (if, in, complete observations, weights; or takes the caller's marker) and
 // computes the robust variance, which replaces D (e(V) with e(vcetype), e(clustvar),
 // e(N_clust); the user matrix; or the array). No observations: the note "no observations" and

@@ -238,12 +238,8 @@ echo "analysis of variance"
 "$top/bench/run_manova.sh"
 
 echo
-echo "design-based robust variance"
+echo "design-based robust variance and survey estimation"
 "$top/bench/run_robust.sh"
-
-echo
-echo "survey estimation"
-"$top/bench/run_svy.sh"
 
 echo
 "$top/bench/run_textout.sh"

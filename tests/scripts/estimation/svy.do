@@ -193,6 +193,17 @@ set matsize 10
 capture noisily _svy y x, by(g) nby(6)
 assert _rc == 908
 _svy y x, by(g) nby(5)
-set matsize 400
+quietly set matsize 400
 capture noisily _sv y
 assert _rc == 199
+* the design order is found whatever the order of the data; ties keep the data's order, so
+* a stratum's jackknife multiplier is that of its first observation as the data stand
+generate key = mod(_n*5,12)
+sort key
+_svy y [pw=w], strata(st) psu(p)
+near r(Var) .8355555555555555
+_svy y x [pw=w], type(r) strata(sst) psu(p)
+near r(Var) .23095345714173396
+generate jw3 = cond(_n == 1, .25, 1)
+_svy y [pw=jw3], jknife strata(st)
+near r(Var) `ss1'+.25*`ss2'

@@ -234,6 +234,34 @@ static int onepsu(bool strata) {
     return errret(strata ? "stratum with only one PSU detected\n" : "only one PSU detected\n", 460);
 }
 
+// One past the last sample position of the PSU that starts at p (at most limit): the run of
+// equal psu() values, found with change-test slot, or without psu() the one observation.
+static int psuend(const svydf* s, sameslots* ss, int slot, int p, int limit) {
+    if (!s->psuvar) return p + 1;
+    same(ss, slot, s->psuvar, -s->index[static_cast<size_t>(p)]);
+    int q = p + 1;
+    while (q < limit && same(ss, slot, s->psuvar, s->index[static_cast<size_t>(q)])) q++;
+    return q;
+}
+
+// The score sums of the PSU at sample positions [p, e) into d: each observation with its
+// weight, or under the jackknife with weight 1 and its SRS scores with the stratum factor f;
+// with lastfpc non-null each fpc value checked. 0 or a return code.
+static int psusum(svywork& b, int p, int e, bool jack, double f, double* lastfpc) {
+    const svydf* s = b.s;
+    zerod(b);
+    for (int q = p; q < e; q++) {
+        if (int rc = pollbreak()) return rc;
+        const int obs = s->index[static_cast<size_t>(q)];
+        if (lastfpc)
+            if (int rc = checkfpc1(lastfpc, s->fpcvar, obs)) return rc;
+        const double w = s->w[static_cast<size_t>(q)];
+        psuobs(b, obs, jack ? 1 : w, jack ? f : w, !jack);
+    }
+    cfold(b.d.data(), b.de.data(), b.n);
+    return 0;
+}
+
 enum stratkind { WALK_STRATA, WALK_JACKKNIFE, WALK_COUNT };
 
 // Strata (or the whole sample as one stratum) and PSUs (or observations) in index order: the
@@ -281,81 +309,36 @@ static int stratwalk(svywork& b, stratkind how) {
         cfold(b.r.data(), b.re.data(), b.n);
         // Second pass, PSU by PSU.
         for (p = p0; p < p1;) {
-            zerod(b);
-            if (s->psuvar) same(&ss, 3, s->psuvar, -s->index[static_cast<size_t>(p)]);
-            int q = p;
-            for (; q < p1 && (q == p || (s->psuvar && same(&ss, 3, s->psuvar, s->index[static_cast<size_t>(q)]))); q++) {
-                if (int rc = pollbreak()) return rc;
-                const double w = s->w[static_cast<size_t>(q)];
-                psuobs(b, s->index[static_cast<size_t>(q)], jack ? 1 : w, jack ? f : w, !jack);
-            }
-            cfold(b.d.data(), b.de.data(), b.n);
+            const int e = psuend(s, &ss, 3, p, p1);
+            if (int rc = psusum(b, p, e, jack, f, nullptr)) return rc;
             addV(b.n, b.d.data(), b.r.data(), b.V.data(), a, f);
-            p = q;
+            p = e;
         }
         p0 = p1;
     }
     return 0;
 }
 
-// Neither strata() nor psu(): every observation is a PSU of the one stratum.
-static int obswalk(svywork& b) {
+// Without strata(): one stratum of PSUs, psu() runs or without psu() the observations. With
+// totals the PSU sums are centred on the totals (m PSUs); without, every score sums to zero
+// over the sample and needs no centring.
+static int onestratum(svywork& b) {
     svydf* s = b.s;
     const int N = s->nsample;
-    if (N <= 1) return errret("only one observation detected\n", 460);
-    loadtotal0(b);
-    double lastfpc = -1;
-    for (int p = 0; p < N; p++) {
-        if (int rc = pollbreak()) return rc;
-        const int obs = s->index[static_cast<size_t>(p)];
-        zerod(b);
-        if (s->fpcvar)
-            if (int rc = checkfpc1(&lastfpc, s->fpcvar, obs)) return rc;
-        const double w = s->w[static_cast<size_t>(p)];
-        psuobs(b, obs, w, w, true);
-        cfold(b.d.data(), b.de.data(), b.n);
-        addV(b.n, b.d.data(), b.r.data(), b.V.data(), N, 1);
-    }
-    double f = 1 / ((N - 1.0) * N), prev = -1;
-    if (s->fpcvar)
-        if (int rc = checkfpc2(&f, &prev, lastfpc, N)) return rc;
-    scalar_mult_V(b.n, b.V.data(), f);
-    s->npsu = N;
-    s->nstrata = 1;
-    return 0;
-}
-
-// psu() without strata(): one stratum of PSUs.
-static int psuwalk(svywork& b) {
-    svydf* s = b.s;
-    const int N = s->nsample;
+    if (!s->psuvar && N <= 1) return errret("only one observation detected\n", 460);
+    sameslots ss;
     double m = 1;
-    if (b.hastotals) {
-        sameslots ss;
-        same(&ss, 0, s->psuvar, -s->index[0]);
-        for (int p = 1; p < N; p++)
-            if (!same(&ss, 0, s->psuvar, s->index[static_cast<size_t>(p)])) m++;
-    }
+    if (b.hastotals)
+        for (int p = psuend(s, &ss, 0, 0, N); p < N; p = psuend(s, &ss, 0, p, N)) m++;
     loadtotal0(b);
     double lastfpc = -1;
     int npsu = 0;
-    sameslots ss;
     for (int p = 0; p < N;) {
-        zerod(b);
-        same(&ss, 0, s->psuvar, -s->index[static_cast<size_t>(p)]);
-        int q = p;
-        for (; q < N && (q == p || same(&ss, 0, s->psuvar, s->index[static_cast<size_t>(q)])); q++) {
-            if (int rc = pollbreak()) return rc;
-            const int obs = s->index[static_cast<size_t>(q)];
-            if (s->fpcvar)
-                if (int rc = checkfpc1(&lastfpc, s->fpcvar, obs)) return rc;
-            const double w = s->w[static_cast<size_t>(q)];
-            psuobs(b, obs, w, w, true);
-        }
-        cfold(b.d.data(), b.de.data(), b.n);
+        const int e = psuend(s, &ss, 0, p, N);
+        if (int rc = psusum(b, p, e, false, 0, s->fpcvar ? &lastfpc : nullptr)) return rc;
         addV(b.n, b.d.data(), b.r.data(), b.V.data(), m, 1);
         npsu++;
-        p = q;
+        p = e;
     }
     if (npsu <= 1) return onepsu(false);
     const double a = npsu;
@@ -465,14 +448,20 @@ static int storegroupvec(svywork& b, const std::string& name, double (*val)(cons
     if (name.empty()) return 0;
     std::vector<double> v(static_cast<size_t>(b.n));
     for (int a = 0; a < b.n; a++) v[static_cast<size_t>(a)] = val(b, a % b.G + 1);
-    keep<int> kind(dynmattype, DM_MATRIX);
-    killusermat(name.c_str());
-    if (!matstorx(name.c_str(), MAT_FULL, v.data(), b.n, 0, 0, 0, b.n - 1)) return ab_tmp();
-    if (int rc = make_std_mstripe(name.c_str(), DM_MATRIX)) {
-        killusermat(name.c_str());
-        return rc;
+    return storemat(name, MAT_FULL, v.data(), 1, b.n);  // one row: the stride is never used
+}
+
+// Slot a's total divided by o and its variance row and column scaled by t; o = 0 leaves the
+// estimate 1e99 with zero variance and sets the error code.
+static void divideslot(svywork& b, int a, double o, double t, int errcode) {
+    if (o == 0) {
+        b.s->errcode = errcode;
+        b.Y[static_cast<size_t>(a)] = 1e99;
+        adjV(b, a, 0);
+    } else {
+        b.Y[static_cast<size_t>(a)] /= o;
+        adjV(b, a, t);
     }
-    return 0;
 }
 
 static int svyfinish(svywork& b) {
@@ -480,31 +469,14 @@ static int svyfinish(svywork& b) {
     s->errcode = 0;
     for (int g = 1; g <= b.G; g++) {
         const double o = groupw(b, g);
-        for (int j = s->meanfirst; j <= s->meanlast; j++) {
-            const int a = slot(b, j, g);
-            if (o == 0) {
-                s->errcode = 3;
-                b.Y[static_cast<size_t>(a)] = 1e99;
-                adjV(b, a, 0);
-            } else {
-                b.Y[static_cast<size_t>(a)] /= o;
-                adjV(b, a, s->jknife ? 1 / o : 1 / (o * o));
-            }
-        }
+        for (int j = s->meanfirst; j <= s->meanlast; j++)
+            divideslot(b, slot(b, j, g), o, s->jknife ? 1 / o : 1 / (o * o), 3);
     }
     if (s->ratfirst <= s->ratlast) {
         for (int g = 1; g <= b.G; g++)
             for (int j = s->ratfirst; j < s->ratlast; j += 2) {
-                const int a = slot(b, j, g);
                 const double X = b.Y[static_cast<size_t>(slot(b, j + 1, g))];
-                if (X == 0) {
-                    s->errcode = 4;
-                    b.Y[static_cast<size_t>(a)] = 1e99;
-                    adjV(b, a, 0);
-                } else {
-                    b.Y[static_cast<size_t>(a)] /= X;
-                    adjV(b, a, 1 / (X * X));
-                }
+                divideslot(b, slot(b, j, g), X, 1 / (X * X), 4);
             }
         compress(b);
     }
@@ -535,10 +507,8 @@ static int svywork_u(svywork& b) {
         rc = stratwalk(b, WALK_COUNT);
     else if (s->stratavar)
         rc = stratwalk(b, WALK_STRATA);
-    else if (s->psuvar)
-        rc = psuwalk(b);
     else
-        rc = obswalk(b);
+        rc = onestratum(b);
     if (rc) return rc;
     return svyfinish(b);
 }

@@ -443,12 +443,12 @@ static int srsvariance(svywork& b) {
     return storemat(s->vsrsname, MAT_SYMMETRIC, b.V.data(), b.n, b.n);
 }
 
-// A 1 x n vector holding per slot the value of its group.
+// Stores a 1 x n vector holding per slot the value of its group.
 static int storegroupvec(svywork& b, const std::string& name, double (*val)(const svywork&, int)) {
     if (name.empty()) return 0;
-    std::vector<double> v(static_cast<size_t>(b.n));
-    for (int a = 0; a < b.n; a++) v[static_cast<size_t>(a)] = val(b, a % b.G + 1);
-    return storemat(name, MAT_FULL, v.data(), 1, b.n);  // one row: the stride is never used
+    // In the PSU sums' buffer, free by now: the finishing step allocates nothing of its own.
+    for (int a = 0; a < b.n; a++) b.d[static_cast<size_t>(a)] = val(b, a % b.G + 1);
+    return storemat(name, MAT_FULL, b.d.data(), 1, b.n);
 }
 
 // Slot a's total divided by o and its variance row and column scaled by t; o = 0 leaves the

@@ -17,21 +17,17 @@ static int notbuilt() {
 }
 
 int byobs() { return notbuilt(); }
-int pool() { return notbuilt(); }
-int clogit_lf() { return notbuilt(); }
 int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
 int dialog_cmd() { return notbuilt(); }
 int geebeta() { return notbuilt(); }
 int geeucorr() { return notbuilt(); }
 int geercorr() { return notbuilt(); }
-int mlogit() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int kdensity() { return notbuilt(); }
 int kdensity2() { return notbuilt(); }
 int lowess() { return notbuilt(); }
 int kalman1() { return notbuilt(); }
-int quant() { return notbuilt(); }
 int old_xtarm() { return notbuilt(); }
 int xtzw() { return notbuilt(); }
 int xtzv() { return notbuilt(); }

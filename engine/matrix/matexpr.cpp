@@ -375,7 +375,7 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
         if (int rc = anova_coef_hook(text.c_str(), &col)) return rc;
         return ldvalue(kind, cls, 0, col, column, value);
     }
-    if (cls == 0 || cls == 4 || cls == 5 || cls == 9) return nfmsg(text);
+    if (cls == 0 || cls == 5 || cls == 9) return nfmsg(text);
     if (text.size() < 3 || text.front() != '[' || text.back() != ']') return 198;
     std::string in = text.substr(1, text.size() - 2);
     if (in.find_first_of("[]") != std::string::npos || in.empty()) return 198;
@@ -386,8 +386,33 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
         if (eq >= 0) return 198;
         std::string en = std::strcmp(el.eqname, "_") == 0 ? "" : el.eqname;
         int k = getereqno(en.c_str());
-        if (k < 0 || k == 32767) return eqnotfound(el.eqname);
+        if (k < 0 || (k == 32767 && cls != 4)) return eqnotfound(el.eqname);
         e = k;
+    }
+    if (cls == 4) {
+        // One row of "_b" per equation, each over the same coefficient names: the name is
+        // looked up among the first row's columns (the base outcome's coefficients are 0).
+        dynmattype = DM_ESTRESULT;
+        matdf b;
+        matset("_b", &b);
+        int n = 0, idx = -1, hits = 0;
+        mstripedf* cn = find_mstripe("colnames", DM_ECOLNAMES, &n);
+        const int cols = cn ? (n < b.cols ? n : b.cols) : 0;
+        const size_t len = std::strlen(el.siname);
+        for (int i = 0; i < cols && idx < 0; i++)
+            if (std::strcmp(cn[i].opname, el.opname) == 0 && std::strcmp(cn[i].siname, el.siname) == 0) idx = i;
+        if (idx < 0 && dorir_varabbrev) {
+            int first = -1;
+            for (int i = 0; i < cols; i++)
+                if (std::strcmp(cn[i].opname, el.opname) == 0 && std::strncmp(cn[i].siname, el.siname, len) == 0 && ++hits == 1) first = i;
+            if (hits == 1) idx = first;
+        }
+        if (idx < 0) {
+            c_outlev = 3;
+            spout21((text + " not found\n").c_str());
+            return 111;
+        }
+        return ldvalue(kind, cls, e, idx, column, value);
     }
     char eqbuf[64];
     veqno(e, eqbuf);

@@ -7,7 +7,7 @@
 
 namespace dorir {
 
-enum : int { USB_SPA = 2, USB_QDV = 3, USB_UML = 5, USB_TOB = 6, USB_ORD = 7, USB_RULES = 17 };
+enum : int { USB_SPA = 2, USB_QDV = 3, USB_MU = 4, USB_UML = 5, USB_TOB = 6, USB_ORD = 7, USB_RULES = 17 };
 
 // The regression state (object "regress"; its length field holds the number of coefficients).
 struct s_pa {
@@ -96,6 +96,20 @@ struct s_tob {
     i32 censvar;     // the censoring variable of _cnreg; 0 for _tobit
     u8 ulgiven;      // ul or ul(#) was given
     u8 llgiven;      // ll or ll(#) was given
+};
+
+// The state of multinomial logit (object "mlogit"; its length field holds the number of
+// outcomes). The two pointers serve the fit only and mean nothing once the record is saved.
+constexpr int MU_MAXOUT = 50;
+struct s_mu {
+    double base;               // the base outcome's value (missing: none given, before the choice)
+    double val[MU_MAXOUT];     // the outcome values, ascending
+    double freq[MU_MAXOUT];    // the weighted frequency of each
+    i32 ibase;                 // position of the base outcome among the values
+    i32 nout;                  // outcomes J
+    i32* map;                  // constrained fit: per parameter -(f+1) free number f, or the constraint row
+    const char* cnslist;       // the constraints() text
+    u8 cnsgiven;               // constraints() had a non-empty argument
 };
 
 // The outcome table of the ordered models (object "oprobit").

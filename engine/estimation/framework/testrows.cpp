@@ -98,7 +98,10 @@ static std::string coefname(const testdf* rec, int j) {
         std::vector<std::string> vn;
         if (malloc_and_load_anova_struct(&m) && loadvn(&vn) && j < m.k()) return anoterm(m, j, vn);
     }
-    if (!rec->names || j >= rec->k) return "#" + std::to_string(j + 1);
+    // After a multi-equation fit the names cover every equation's coefficients.
+    int n = rec->k;
+    if (rec->cls == 4 && rec->names && !find_mstripe("colnames", DM_ECOLNAMES, &n)) n = rec->k;
+    if (!rec->names || j >= n) return "#" + std::to_string(j + 1);
     const mstripedf& e = rec->names[j];
     std::string s;
     if (e.eqname[0]) s = std::string(e.eqname) + ":";

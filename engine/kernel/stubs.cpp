@@ -20,9 +20,6 @@ int byobs() { return notbuilt(); }
 int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
 int dialog_cmd() { return notbuilt(); }
-int geebeta() { return notbuilt(); }
-int geeucorr() { return notbuilt(); }
-int geercorr() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int kdensity() { return notbuilt(); }
 int kdensity2() { return notbuilt(); }

@@ -24,7 +24,6 @@ int rotmat() { return notbuilt(); }
 int kdensity() { return notbuilt(); }
 int kdensity2() { return notbuilt(); }
 int lowess() { return notbuilt(); }
-int kalman1() { return notbuilt(); }
 int old_xtarm() { return notbuilt(); }
 int xtzw() { return notbuilt(); }
 int xtzv() { return notbuilt(); }

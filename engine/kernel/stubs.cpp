@@ -16,7 +16,6 @@ static int notbuilt() {
     return 199;
 }
 
-int byobs() { return notbuilt(); }
 int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
 int dialog_cmd() { return notbuilt(); }

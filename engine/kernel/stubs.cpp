@@ -31,7 +31,6 @@ int xta2() { return notbuilt(); }
 int sfevdstd() { return notbuilt(); }
 int varfstd() { return notbuilt(); }
 int fevdstd() { return notbuilt(); }
-int _exact_msa() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
 int cox2() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }

@@ -17,7 +17,8 @@ packages=(
   unzip python3-pandas r-base-core r-cran-haven r-cran-foreign
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(r-cran-data.table r-cran-aer r-cran-survey r-cran-sandwich r-cran-rsqlite hyperfine curl)
+  packages+=(r-cran-data.table r-cran-aer r-cran-survey r-cran-sandwich r-cran-rsqlite hyperfine curl
+    r-cran-survival r-cran-nnet r-cran-quantreg r-cran-gee)
 fi
 
 missing=()

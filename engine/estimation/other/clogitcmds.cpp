@@ -293,6 +293,8 @@ int clogit_lf() {
     findargn("lnf", 3, o.lnf, 33, 1);
     o.sorted = findopt("sorted", 4, 0);
     const int k = lnvar - 1;
+    // The coefficient, gradient and second-derivative arrays hold matsize columns.
+    if (k > matsize) return error(908);
     if (k > 0) {
         findargn("beta", 4, o.beta, 33, 1);
         if (!o.beta[0]) return invalid("beta()");

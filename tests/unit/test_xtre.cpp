@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/limits.h"
 #include "engine/estimation/panel/ghquad.h"
 #include "engine/estimation/panel/reinteg.h"
 #include "engine/estimation/panel/relik.h"
+#include "datakit.h"
+#include "engine/data/dm.h"
+#include "engine/data/results.h"
+#include "engine/matrix/matstore.h"
 #include "harness.h"
 
 using namespace dorir;
@@ -217,5 +222,271 @@ TEST(XtreLik, DerivativesEqualDifferences) {
                 }
             }
         }
+    }
+}
+
+// ---- accuracy against the same quadrature sum in 64-bit mantissa arithmetic -------------------
+
+namespace {
+
+using LD = long double;
+
+// The quadrature log likelihood of the panels in long double: the engine's rule, the ordinary
+// or the adaptive nodes, the same model; nothing of the engine's likelihood code is used.
+struct ldsum {
+    const redatadf* d;
+    int model;
+    std::vector<LD> node, wt;
+    bool adaptive = false;
+    LD s = 1, mu = 0;
+
+    static LD lnPhi(LD z) { return std::log(0.5L * std::erfc(-z / std::sqrt(2.0L))); }
+    LD logp(size_t t, LD z) const {
+        const LD q = d->q[t];
+        switch (model) {
+        case RE_PROBIT:
+            return lnPhi(q * z);
+        case RE_LOGIT:
+            return -std::log1p(std::exp(-q * z));
+        case RE_CLOGLOG:
+            return q > 0 ? std::log(-std::expm1(-std::exp(z))) : -std::exp(z);
+        default: {
+            const LD y = d->y[t];
+            return y * z - std::exp(z) - std::lgamma(y + 1);
+        }
+        }
+    }
+    LD operator()(const std::vector<LD>& b) const {
+        const size_t nb = static_cast<size_t>(d->nb);
+        const LD sigu = std::exp(b[nb] / 2), pi = 3.14159265358979323846264338327950288L;
+        LD total = 0;
+        for (int p = 0; p < d->npanels(); p++) {
+            LD S = 0;
+            for (size_t k = 0; k < node.size(); k++) {
+                const LD x = adaptive ? mu + std::sqrt(2.0L) * s * node[k] : std::sqrt(2.0L) * sigu * node[k];
+                LD l = 0;
+                for (int t = d->pstart[static_cast<size_t>(p)]; t < d->pstart[static_cast<size_t>(p) + 1]; t++) {
+                    LD eta = 0;
+                    for (size_t j = 0; j < nb; j++) eta += b[j] * static_cast<LD>(d->Z[static_cast<size_t>(t) * nb + j]);
+                    l += logp(static_cast<size_t>(t), eta + x);
+                }
+                LD term = wt[k] * std::exp(l);
+                if (adaptive) term *= s * std::exp(node[k] * node[k]) * std::exp(-x * x / (2 * sigu * sigu)) / sigu;
+                S += term;
+            }
+            total += static_cast<LD>(d->pw[static_cast<size_t>(p)]) * std::log(S / std::sqrt(pi));
+        }
+        return total;
+    }
+};
+
+// Richardson's table over central differences of steps h = 1/32 ... 1/256: error of order h^8,
+// with rounding of order 1e-19 |f| / h^2.
+template <typename F>
+LD rich(F d) {
+    LD t[4];
+    for (int i = 0; i < 4; i++) t[i] = d(std::ldexp(1.0L, -5 - i));
+    for (int level = 1; level < 4; level++) {
+        const LD m = std::ldexp(1.0L, 2 * level);
+        for (int i = 3; i >= level; i--) t[i] = (m * t[i] - t[i - 1]) / (m - 1);
+    }
+    return t[3];
+}
+
+// Central differences of f at b, extrapolated: the gradient and the Hessian.
+void lddiff(const ldsum& f, const std::vector<LD>& b, std::vector<LD>* g, std::vector<LD>* H) {
+    const size_t n = b.size();
+    g->assign(n, 0);
+    H->assign(n * n, 0);
+    auto at = [&](size_t i, LD hi, size_t j, LD hj) {
+        std::vector<LD> c = b;
+        c[i] += hi;
+        c[j] += hj;
+        return f(c);
+    };
+    for (size_t i = 0; i < n; i++) {
+        auto d1 = [&](LD h) { return (at(i, h, i, 0) - at(i, -h, i, 0)) / (2 * h); };
+        (*g)[i] = rich(d1);
+        for (size_t j = i; j < n; j++) {
+            auto d2 = [&](LD h) { return (at(i, h, j, h) - at(i, h, j, -h) - at(i, -h, j, h) + at(i, -h, j, -h)) / (4 * h * h); };
+            (*H)[i * n + j] = (*H)[j * n + i] = rich(d2);
+        }
+    }
+}
+
+// The LRE of x against ref, an element of a vector or matrix of the given scale (so that an
+// element near 0 is judged by its absolute error against the scale).
+double lrescaled(double x, LD ref, LD scale) {
+    const LD den = std::max(std::fabs(ref), scale * 1e-3L);
+    const LD d = std::fabs(static_cast<LD>(x) - ref);
+    return d == 0 ? 17.0 : std::min(17.0, static_cast<double>(-std::log10(d / den)));
+}
+
+// Fifty panels of four observations with two covariates and the constant.
+redatadf accdata(int model) {
+    redatadf d;
+    d.nb = 3;
+    d.n = 200;
+    for (int t = 0; t < d.n; t++) {
+        const double i = t + 1, x1 = std::fmod(i * std::sqrt(2.0), 1) - .5, x2 = std::fmod(i * std::sqrt(3.0), 1) - .5;
+        const double u = std::fmod(std::ceil(i / 4) * std::sqrt(31.0), 1) - .5, e = std::fmod(i * i * std::sqrt(37.0), 1);
+        double y;
+        if (model == RE_POISSON)
+            y = std::floor(3 * e * std::exp(.4 * x1 + u));
+        else
+            y = .3 + x1 - .6 * x2 + 1.5 * u + (e - .5) * 3 > 0;
+        d.y.push_back(y);
+        d.lgy.push_back(std::lgamma(y + 1));
+        d.q.push_back(y == 0 ? -1 : 1);
+        d.Z.insert(d.Z.end(), {x1, x2, 1});
+        if (t % 4 == 0) {
+            d.pstart.push_back(t);
+            d.pw.push_back(1 + (t % 3));
+            d.plogf.push_back(0);
+        }
+    }
+    d.pstart.push_back(d.n);
+    d.eta.assign(static_cast<size_t>(d.n), 0);
+    return d;
+}
+
+}  // namespace
+
+// _XTLLCalc's log likelihood, gradient and negative Hessian against the same quadrature sum in
+// long double, differentiated numerically: LRE >= 10, for four links, both rules.
+TEST(XtreAccuracy, EvaluatorsAgreeWithExtendedPrecision) {
+    testkit::boot();
+    double worst = 17;
+    for (int model : {RE_PROBIT, RE_LOGIT, RE_CLOGLOG, RE_POISSON}) {
+        for (int adaptive : {0, 1}) {
+            SCOPED_TRACE("model " + std::to_string(model) + " adaptive " + std::to_string(adaptive));
+            redatadf d = accdata(model);
+            redfdf r;
+            r.model = model;
+            r.anc = 3;
+            r.nquad = 12;
+            ASSERT_EQ(getquad(12, r.node, r.wt), 0);
+            r.data = &d;
+            keep<redfdf*> cur(redf_p, &r);
+            renodedf nd;
+            ldsum f{&d, model, {}, {}};
+            f.node.assign(r.node.begin(), r.node.end());
+            f.wt.assign(r.wt.begin(), r.wt.end());
+            if (adaptive) {
+                nd.adaptive = 1;
+                nd.s = 0.6;
+                nd.mu = 0.1;
+                f.adaptive = true;
+                f.s = 0.6L;
+                f.mu = 0.1L;
+            }
+            const std::vector<double> b = {0.4, -0.3, 0.2, -0.5};
+            const total t = evaluate(r, b, nd, 0);
+            ASSERT_EQ(t.status, 0);
+            const std::vector<LD> bl(b.begin(), b.end());
+            std::vector<LD> g, H;
+            lddiff(f, bl, &g, &H);
+            LD gs = 0, hs = 0;
+            for (LD x : g) gs = std::max(gs, std::fabs(x));
+            for (LD x : H) hs = std::max(hs, std::fabs(x));
+            double w = lre(t.ll, static_cast<double>(f(bl)));
+            double wl = w, wg = 17, wh = 17;
+            for (size_t i = 0; i < g.size(); i++) wg = std::min(wg, lrescaled(t.g[i], g[i], gs));
+            for (size_t i = 0; i < H.size(); i++) wh = std::min(wh, lrescaled(t.H[i], H[i], hs));
+            w = std::min({w, wg, wh});
+            RecordProperty("lre_model" + std::to_string(model) + (adaptive ? "_adaptive" : "_ordinary"), std::to_string(wl) + " " + std::to_string(wg) + " " + std::to_string(wh));
+            EXPECT_GE(w, 10);
+            worst = std::min(worst, w);
+        }
+    }
+    RecordProperty("worst_lre", std::to_string(worst));
+}
+
+// _XTRENORM at quad(12) with tight tolerances against a Newton maximisation of the same
+// likelihood in long double: coefficients, standard errors and log likelihood to LRE >= 9.
+TEST(XtreAccuracy, FitsAgreeWithExtendedPrecisionNewton) {
+    for (int model : {RE_PROBIT, RE_LOGIT, RE_POISSON}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        const redatadf d = accdata(model);
+        datakit::cleardata();
+        std::vector<double> y, x1, x2, id, w;
+        for (int t = 0; t < d.n; t++) {
+            y.push_back(d.y[static_cast<size_t>(t)]);
+            x1.push_back(d.Z[static_cast<size_t>(t) * 3]);
+            x2.push_back(d.Z[static_cast<size_t>(t) * 3 + 1]);
+            id.push_back(t / 4);
+            w.push_back(d.pw[static_cast<size_t>(t / 4)]);
+        }
+        datakit::mkvar("y", y);
+        datakit::mkvar("x1", x1);
+        datakit::mkvar("x2", x2);
+        datakit::mkvar("id", id);
+        datakit::mkvar("w", w);
+        const char* word = model == RE_PROBIT ? "probit" : model == RE_LOGIT ? "logit" : "poisson";
+        testkit::run("matrix b0 = (0, 0, 0, 0)");
+        const auto out = testkit::run(std::string("quietly _XTRENORM y x1 x2, i(id) w(w) b(b0) quad(12) tolerance(1e-12) nrtolerance(1e-18) ") + word);
+        ASSERT_EQ(testkit::rcof(out), 0) << datakit::joined(out);
+        testkit::run("matrix eb = e(b)");
+        testkit::run("matrix eV = e(V)");
+        testkit::run("scalar ell = e(ll)");
+        std::vector<double> b(4), se(4);
+        {
+            keep<int> kind(dynmattype, DM_MATRIX);
+            for (int j = 0; j < 4; j++) {
+                b[static_cast<size_t>(j)] = matij("eb", 0, j);
+                se[static_cast<size_t>(j)] = std::sqrt(matij("eV", j, j));
+            }
+        }
+        double ll = 0;
+        ASSERT_EQ(sclrld("ell", &ll, 0), 0);
+        // Newton in long double from the fit.
+        std::vector<double> node, wt;
+        ASSERT_EQ(getquad(12, node, wt), 0);
+        ldsum f{&d, model, {node.begin(), node.end()}, {wt.begin(), wt.end()}};
+        std::vector<LD> bl(b.begin(), b.end()), g, H;
+        for (int it = 0; it < 6; it++) {
+            lddiff(f, bl, &g, &H);
+            // Solve H d = g by Gauss-Jordan on the 4 x 4 system.
+            std::vector<LD> A = H, rhs = g;
+            const int n = 4;
+            for (int c = 0; c < n; c++) {
+                const LD piv = A[static_cast<size_t>(c * n + c)];
+                for (int j = 0; j < n; j++) A[static_cast<size_t>(c * n + j)] /= piv;
+                rhs[static_cast<size_t>(c)] /= piv;
+                for (int r2 = 0; r2 < n; r2++) {
+                    if (r2 == c) continue;
+                    const LD m = A[static_cast<size_t>(r2 * n + c)];
+                    for (int j = 0; j < n; j++) A[static_cast<size_t>(r2 * n + j)] -= m * A[static_cast<size_t>(c * n + j)];
+                    rhs[static_cast<size_t>(r2)] -= m * rhs[static_cast<size_t>(c)];
+                }
+            }
+            for (int j = 0; j < n; j++) bl[static_cast<size_t>(j)] -= rhs[static_cast<size_t>(j)];
+        }
+        lddiff(f, bl, &g, &H);
+        // The variance: the inverse of minus the Hessian.
+        std::vector<LD> A = H, inv(16, 0);
+        for (int j = 0; j < 4; j++) inv[static_cast<size_t>(j * 4 + j)] = 1;
+        for (int c = 0; c < 4; c++) {
+            const LD piv = A[static_cast<size_t>(c * 4 + c)];
+            for (int j = 0; j < 4; j++) {
+                A[static_cast<size_t>(c * 4 + j)] /= piv;
+                inv[static_cast<size_t>(c * 4 + j)] /= piv;
+            }
+            for (int r2 = 0; r2 < 4; r2++) {
+                if (r2 == c) continue;
+                const LD m = A[static_cast<size_t>(r2 * 4 + c)];
+                for (int j = 0; j < 4; j++) {
+                    A[static_cast<size_t>(r2 * 4 + j)] -= m * A[static_cast<size_t>(c * 4 + j)];
+                    inv[static_cast<size_t>(r2 * 4 + j)] -= m * inv[static_cast<size_t>(c * 4 + j)];
+                }
+            }
+        }
+        double worst = lre(ll, static_cast<double>(f(bl)));
+        for (int j = 0; j < 4; j++) {
+            worst = std::min(worst, lre(b[static_cast<size_t>(j)], static_cast<double>(bl[static_cast<size_t>(j)])));
+            worst = std::min(worst, lre(se[static_cast<size_t>(j)], static_cast<double>(std::sqrt(-inv[static_cast<size_t>(j * 4 + j)]))));
+        }
+        EXPECT_GE(worst, 9);
+        RecordProperty(std::string("worst_lre_") + word, std::to_string(worst));
     }
 }

@@ -114,6 +114,46 @@ assert LNF == .
 replace lintprv = 2
 _gllamm_lnu, levno(3) `opts' first(1) what(0)
 assert lintprv[1] == 0 & lfacprv[1] == 0 & reldif(lprodlv[2], 2 * ln(2)) < 1e-14
+* what(2): the posterior probability of the point is 1 at a first point of one point.
+generate double p1 = 5
+generate double p2 = 5
+global HG_p1 p1
+global HG_p2 p2
+matrix M_ip = (2, 1)
+_gllamm_lnu, levno(2) `opts' first(1) what(2)
+assert reldif(p1[1], 1) < 1e-14 & reldif(p1[4], 1) < 1e-14
+* A later point (the second, log prior weight -2): the first scaled by exp(extra), the second
+* the point's term.
+matrix M_ip = (2, 2)
+replace lintprv = ln(_n)
+_gllamm_lnu, levno(2) `opts' first(0) what(2)
+assert reldif(p2[2], exp(-2 + lprodlv[2] + lfaclv[2])) < 1e-14 & reldif(p1[1], exp(extra[2])) < 1e-14
+* what(1): the moments of the level below, weighted by the point's term, added to this level's.
+generate double e1 = 2
+generate double e2 = 10
+generate double v1 = 3
+generate double v2 = 20
+global HG_tprf 1
+global HG_E11 e1
+global HG_E12 e2
+global HG_V111 v1
+global HG_V112 v2
+matrix M_nrfc = (1, 1, 1 \ 2, 2, 2)
+matrix M_ip = (2, 1)
+_gllamm_lnu, levno(2) `opts' first(1) what(1)
+assert e2[1] == 12 & v2[4] == 23
+* lzprobg with the adaptive correction (z^2 - e^2)/2 + ln s of each latent variable.
+global HG_lzpr lzprobg
+global HG_adapt 1
+global HG_SD1 st
+matrix M_nrfc = (1, 2, 2 \ 1, 1, 1)
+matrix M_znow = (.5)
+matrix M_nip = (1, 1 \ 1, 1)
+_gllamm_lnu, levno(2) `opts' first(1) what(0)
+assert reldif(lfaclv[2], -(lprodlv[2] - 1 + (.25 - 4) / 2)) < 1e-14
+global HG_lzpr lzprobf
+global HG_adapt 0
+matrix M_nrfc = (1, 1, 1 \ 1, 1, 1)
 * Errors of _gllamm_lnu: the first missing option, the macros, the matrices, the routine.
 foreach c in "198 lintlv(lintlv)" "198 levno(2) lintlv(lintlv) lintprv(lintprv)" {
 	gettoken rc line : c

@@ -231,6 +231,7 @@ echo "network"
 echo
 echo "maximum-likelihood estimators"
 "$top/bench/run_ml.sh"
+"$top/bench/run_otherml.sh"
 
 echo
 echo "analysis of variance"

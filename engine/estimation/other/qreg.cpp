@@ -1,7 +1,9 @@
 // The exchange iterations of quantile regression (see qreg.h).
 #include "engine/estimation/other/qreg.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/base/errors.h"
@@ -135,8 +137,9 @@ int qregfit(qregdf* f) {
         d(static_cast<size_t>(K) + 1, 0.0), u(static_cast<size_t>(K) + 1, 0.0);
     std::vector<float>& R = f->R;
     R.assign(static_cast<size_t>(n), 0.0f);
-    std::vector<float> D(static_cast<size_t>(n), 0.0f), L(static_cast<size_t>(n) + 1, 0.0f);
-    std::vector<int> S(static_cast<size_t>(n), 0), P(static_cast<size_t>(n) + 1, 0);
+    std::vector<float> D(static_cast<size_t>(n), 0.0f);
+    std::vector<int> S(static_cast<size_t>(n), 0);
+    std::vector<std::pair<float, int>> heap;  // the crossings below the candidate: ratio, observation
     f->conv = 0;
     auto xrow = [&](int i) { return &f->X[static_cast<size_t>(i - 1) * K]; };
     auto W = [&](int i) { return f->w[static_cast<size_t>(i - 1)]; };
@@ -212,10 +215,13 @@ int qregfit(qregdf* f) {
             for (int c = 1; c <= K; c++) s += x[c - 1] * d[static_cast<size_t>(c)];
             D[static_cast<size_t>(i - 1)] = static_cast<float>(sigma * W(i) * s);
         }
-        // The ratio test: the weighted median of the crossings along the direction.
+        // The ratio test: the weighted median of the crossings along the direction. The
+        // crossings below the current candidate are kept in a heap on their ratio, so that the
+        // largest is dropped (or exchanged) as the accumulated slope passes half.
         const double half = best / 2;
         double acc = tol, prev = 0, tstar = 1e38, tmin = 1e38;
-        int m = 0, enter = 0, smallest = 0;
+        int enter = 0, smallest = 0;
+        heap.clear();
         for (int i = 1; i <= n; i++) {
             if (int rc = pollbreak()) return rc;
             const double hs = static_cast<double>(D[static_cast<size_t>(i - 1)]) * S[static_cast<size_t>(i - 1)];
@@ -230,37 +236,30 @@ int qregfit(qregdf* f) {
             acc += hs;
             double e = acc - prev;
             if (e < half) {
-                m++;
-                L[static_cast<size_t>(m)] = static_cast<float>(ratio);
-                P[static_cast<size_t>(m)] = i;
+                heap.emplace_back(static_cast<float>(ratio), i);
+                std::push_heap(heap.begin(), heap.end());
                 continue;
             }
             for (;;) {
                 acc = e;
                 tstar = ratio;
-                int o = 0;
-                for (int l = 1; l <= m; l++)
-                    if (L[static_cast<size_t>(l)] > tstar) {
-                        tstar = L[static_cast<size_t>(l)];
-                        o = l;
-                    }
-                if (!o) {
+                if (heap.empty() || !(heap.front().first > tstar)) {
                     enter = i;
                     prev = hs;
                     break;
                 }
-                const int po = P[static_cast<size_t>(o)];
+                tstar = heap.front().first;
+                const int po = heap.front().second;
                 prev = static_cast<double>(D[static_cast<size_t>(po - 1)]) * S[static_cast<size_t>(po - 1)];
                 e -= prev;
+                std::pop_heap(heap.begin(), heap.end());
                 if (e < half) {
                     enter = po;
-                    L[static_cast<size_t>(o)] = static_cast<float>(ratio);
-                    P[static_cast<size_t>(o)] = i;
+                    heap.back() = {static_cast<float>(ratio), i};
+                    std::push_heap(heap.begin(), heap.end());
                     break;
                 }
-                L[static_cast<size_t>(o)] = L[static_cast<size_t>(m)];
-                P[static_cast<size_t>(o)] = P[static_cast<size_t>(m)];
-                m--;
+                heap.pop_back();
             }
         }
         if (!smallest) break;
@@ -274,10 +273,9 @@ int qregfit(qregdf* f) {
                 spout21("(small step)\n");
             }
             enter = smallest;
-            m = 0;
+            heap.clear();
         }
-        for (int l = 1; l <= m; l++) {
-            const int h = P[static_cast<size_t>(l)];
+        for (const auto& [ratio, h] : heap) {
             const double c = 2.0 * S[static_cast<size_t>(h - 1)] * W(h);
             const double* x = xrow(h);
             for (int cc = 1; cc <= K; cc++) g[static_cast<size_t>(cc)] -= c * x[cc - 1];

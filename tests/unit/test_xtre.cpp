@@ -2,7 +2,8 @@
 // mantissa arithmetic; the panel likelihoods' analytic gradient and Hessian against
 // Richardson-extrapolated central differences of the log likelihood, for the six models, the
 // ordinary and the adaptive rule, one and eight points; the Mills ratio's tail series; the
-// integrands' derivatives; the floor and the unusable-panel rules.
+// accuracy of the evaluators and the fits against the same quadrature sum in long double; Break
+// and refused memory in the commands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,8 @@
 
 #include "engine/base/guards.h"
 #include "engine/base/limits.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/estimation/panel/ghquad.h"
 #include "engine/estimation/panel/reinteg.h"
 #include "engine/estimation/panel/relik.h"
@@ -488,5 +491,105 @@ TEST(XtreAccuracy, FitsAgreeWithExtendedPrecisionNewton) {
         }
         EXPECT_GE(worst, 9);
         RecordProperty(std::string("worst_lre_") + word, std::to_string(worst));
+    }
+}
+
+// ---- Break and refused memory ------------------------------------------------------------------
+
+namespace {
+
+int pumps_left = 0;
+void pump_then_break() {
+    if (--pumps_left == 0) stopflag = 1;
+}
+
+// The 40-observation set of the Poisson example, its binary outcome and a coefficient vector.
+void fortyobs() {
+    datakit::cleardata();
+    std::vector<double> id, x, cnt, y, w;
+    for (int i = 1; i <= 40; i++) {
+        const int p = (i + 3) / 4;
+        const double xx = std::fmod(i * 7.0, 11) / 5 - 1, u = std::fmod(p * 5.0, 7) / 3 - 1;
+        id.push_back(p);
+        x.push_back(xx);
+        cnt.push_back(std::floor(std::fmod(i * 13.0, 17) / 17 * 4 * std::exp(.3 * xx + .5 * u)));
+        y.push_back(std::fmod(i * 13.0, 17) / 17 + .6 * u + .3 * xx > .55);
+        w.push_back(1);
+    }
+    datakit::mkvar("id", id);
+    datakit::mkvar("x", x);
+    datakit::mkvar("cnt", cnt);
+    datakit::mkvar("y", y);
+    datakit::mkvar("w", w);
+    testkit::run("generate double xb = .3*x - .2");
+    testkit::run("generate double L = .");
+    testkit::run("matrix b0 = (0, 0, 0)");
+}
+
+}  // namespace
+
+// A Break anywhere in a fit (the grid search, the quadrature, the optimizer) ends it with code 1
+// and no e() results; in _XTLLCalc no g() or negH() is stored; in _GetRho b and the scalar stay.
+TEST(XtreFailures, BreakLeavesNothingHalfDone) {
+    fortyobs();
+    const std::vector<std::string> lines = {"_XTRENORM cnt x, i(id) w(w) b(b0) poisson nolog",
+                                            "_XTLLCalc y x, xbeta(xb) w(w) lnf(L) b(b0) g(G) negH(NH) ivar(id) probit noadapt",
+                                            "_GetRho y x, w(w) b(b0) rho(r0) ivar(id) logit nolog"};
+    int broken = 0;
+    for (const std::string& line : lines) {
+        for (int pumps : {1, 7, 60, 400}) {
+            SCOPED_TRACE(line + " after " + std::to_string(pumps));
+            testkit::run("ereturn clear");
+            testkit::run("capture matrix drop G NH");
+            testkit::run("capture scalar drop r0");
+            {
+                keep<u8> console(dorir_console);
+                keep<int> rate(poll_rate), time(poll_time);
+                keep<frontenddf> front(frontend);
+                dorir_console = 0;
+                poll_rate = 1;
+                poll_time = 0;
+                frontend.pump_events = pump_then_break;
+                pumps_left = pumps;
+                const auto out = testkit::run(line);
+                stopflag = 0;
+                if (pumps_left > 0) continue;  // finished before the Break
+                broken++;
+                EXPECT_EQ(testkit::rcof(out), 1) << datakit::joined(out);
+            }
+            EXPECT_EQ(datakit::joined(testkit::run("display \"`e(cmd)'\" e(N)")), ".");
+            EXPECT_EQ(testkit::rcof(testkit::run("matrix list G")), 111);
+            EXPECT_EQ(testkit::rcof(testkit::run("display r0")), 111);
+            keep<int> kind(dynmattype, DM_MATRIX);
+            EXPECT_EQ(matij("b0", 0, 2), 0);
+        }
+    }
+    EXPECT_GE(broken, 10);
+}
+
+// Memory refused at each allocation in turn: the command reports 909 (or, past its last
+// allocation, succeeds) and a failed fit leaves no e() results.
+TEST(XtreFailures, RefusedMemoryIsReported) {
+    fortyobs();
+    for (const char* line : {"_XTRENORM cnt x, i(id) w(w) b(b0) poisson nolog", "_XTLLCalc y x, xbeta(xb) w(w) lnf(L) b(b0) g(G) negH(NH) ivar(id) probit shat(x) hh(w) madapt quad(4)",
+                             "_GetAdap y x, shat(L) hh(xb) ivar(id) b(b0) logit"}) {
+        for (long n = 1;; n++) {
+            SCOPED_TRACE(std::string(line) + " allocation " + std::to_string(n));
+            testkit::run("ereturn clear");
+            std::snprintf(console, static_cast<size_t>(conslen), "%s", line);
+            settok(console);
+            testkit::fail_allocation(n);
+            doreq();
+            const bool failed = testkit::allocation_failed();
+            const int rc = globalrc;
+            const auto out = testkit::printed();
+            if (!failed) {
+                EXPECT_EQ(rc, 0) << datakit::joined(out);
+                break;
+            }
+            EXPECT_EQ(rc, 909) << datakit::joined(out);
+            EXPECT_EQ(datakit::joined(testkit::run("display \"`e(cmd)'\"")), "");
+            ASSERT_LT(n, 2000);
+        }
     }
 }

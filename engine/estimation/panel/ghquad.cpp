@@ -21,7 +21,11 @@
 namespace dorir {
 
 int hermite(int n, double* z, double* w, std::vector<double>& p) {
-    p.assign(static_cast<size_t>(n) + 2, 0.0);
+    try {
+        p.assign(static_cast<size_t>(n) + 2, 0.0);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
     const double s = std::sqrt(2.0 * n);
     double x = *z;
     // The recurrence at x; p_n' = s p_(n-1) and p_n are left in p[n] and p[n + 1].

@@ -11,11 +11,13 @@ namespace dorir {
 
 // Refines the root of the degree-n Hermite polynomial nearest *z by Newton steps on the
 // orthonormal recurrence (held in p, n + 2 doubles). 0 with the root in *z and its weight in
-// *w; the Break code; 801 after 20 steps without convergence (*z and *w untouched then).
+// *w; the Break code; 801 after 20 steps without convergence (*z and *w untouched then); 909
+// without memory.
 int hermite(int n, double* z, double* w, std::vector<double>& p);
 
-// The n-point rule into x and w (resized to n; n <= 0 gives empty vectors). 0, the Break code
-// or 801; on failure the roots found so far are in place and the mirrored half is not written.
+// The n-point rule into x and w (resized to n; n <= 0 gives empty vectors). 0, the Break code,
+// 801 or 909; on failure the roots found so far are in place and the mirrored half is not
+// written.
 int getquad(int n, std::vector<double>& x, std::vector<double>& w);
 
 // The n-point rule into observations 1..n of the variables nodevar and weightvar (store, so a

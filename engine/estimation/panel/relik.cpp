@@ -256,16 +256,29 @@ int repanel(const redfdf& r, int p, const double* b, const renodedf& nd, int req
     }
     const double logF = floormode ? 0 : d.plogf[static_cast<size_t>(p)];
     const size_t NT = static_cast<size_t>(nq) * static_cast<size_t>(T);
-    o->lk.assign(static_cast<size_t>(nq), 0.0);
-    o->tk.assign(static_cast<size_t>(nq), 0.0);
-    if (deriv) {
-        o->d1.resize(NT);
-        o->d2.resize(NT);
-        if (intreg) {
-            o->ds.resize(NT);
-            o->dss.resize(NT);
-            o->dns.resize(NT);
+    try {
+        o->lk.assign(static_cast<size_t>(nq), 0.0);
+        o->tk.assign(static_cast<size_t>(nq), 0.0);
+        if (deriv) {
+            o->d1.resize(NT);
+            o->d2.resize(NT);
+            if (intreg) {
+                o->ds.resize(NT);
+                o->dss.resize(NT);
+                o->dns.resize(NT);
+            }
+            o->g.assign(static_cast<size_t>(npar), 0.0);
+            o->H.assign(static_cast<size_t>(npar) * static_cast<size_t>(npar), 0.0);
+            o->rowG.assign(static_cast<size_t>(T), 0.0);
+            o->rowK.assign(static_cast<size_t>(T), 0.0);
+            if (intreg) o->rowN.assign(static_cast<size_t>(T), 0.0);
+            o->a.assign(static_cast<size_t>(npar), 0.0);
+        } else if (thetaonly) {
+            o->g.assign(static_cast<size_t>(npar), 0.0);
+            o->H.assign(static_cast<size_t>(npar) * static_cast<size_t>(npar), 0.0);
         }
+    } catch (const std::bad_alloc&) {
+        return error(909);
     }
     o->status = 0;
     // Pass 1: the log likelihood of the panel at each node, and the observation derivatives.
@@ -334,8 +347,6 @@ int repanel(const redfdf& r, int p, const double* b, const renodedf& nd, int req
     o->lnS = nd.adaptive ? std::log(S) : std::log(S / SQRTPI);
     if (!terms) return 0;
     // Pass 2: the derivatives of ln S.
-    o->g.assign(static_cast<size_t>(npar), 0.0);
-    o->H.assign(static_cast<size_t>(npar) * static_cast<size_t>(npar), 0.0);
     double* g = o->g.data();
     double* H = o->H.data();
     const size_t np = static_cast<size_t>(npar);
@@ -356,10 +367,6 @@ int repanel(const redfdf& r, int p, const double* b, const renodedf& nd, int req
         H[static_cast<size_t>(v0) * np + static_cast<size_t>(v0)] = ht - gt * gt;
         return 0;
     }
-    o->rowG.assign(static_cast<size_t>(T), 0.0);
-    o->rowK.assign(static_cast<size_t>(T), 0.0);
-    if (intreg) o->rowN.assign(static_cast<size_t>(T), 0.0);
-    o->a.assign(np, 0.0);
     double* av = o->a.data();
     const size_t nbz = static_cast<size_t>(d.nb);
     for (int k = 0; k < nq; k++) {

@@ -16,6 +16,11 @@ assert "`e(crittype)'" == "log likelihood" & "`e(properties)'" == "b V" & b0[1,3
 * The standard errors at the exact optimum.
 quietly _XTRENORM cnt x, i(id) w(w) b(b0) poisson tolerance(1e-12) nrtolerance(1e-18)
 assert reldif(_se[x], .2087703) < 1e-6 & reldif(_se[_cons], .1743341) < 1e-6 & reldif(_se[_atanrho], 1.006941) < 1e-6
+* A constant offset moves the constant alone.
+scalar cons = _b[_cons]
+generate double o = .5
+quietly _XTRENORM cnt x, i(id) w(w) b(b0) poisson tolerance(1e-12) nrtolerance(1e-18) offset(o)
+assert reldif(_b[_cons], cons - .5) < 1e-9 & reldif(e(ll), -66.611356) < 1e-7 & "`e(offset)'" == "o"
 * The binary models; norefine starts from b's own variance parameter; nolog prints nothing.
 generate y = mod(_n*13,17)/17 + .6*u + .3*x > .55
 foreach c in "probit -23.915424 xtprobit" "logit -23.959033 xtlogit" "cloglog -24.02125 xtclog" {

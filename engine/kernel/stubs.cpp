@@ -32,7 +32,6 @@ int sfevdstd() { return notbuilt(); }
 int varfstd() { return notbuilt(); }
 int fevdstd() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
-int cox2() { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
 int doedit() { return notbuilt(); }
 int factorcmd() { return notbuilt(); }

@@ -234,6 +234,10 @@ echo "maximum-likelihood estimators"
 "$top/bench/run_otherml.sh"
 
 echo
+echo "Cox regression"
+"$top/bench/run_cox.sh"
+
+echo
 echo "analysis of variance"
 "$top/bench/run_anova.sh"
 "$top/bench/run_manova.sh"

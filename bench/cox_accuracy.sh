@@ -62,7 +62,7 @@ X <- sapply(1:3, function(j) (i * sqrt(p[j])) %% 1 - 0.5); colnames(X) <- paste0
 u <- (i * sqrt(31)) %% 1
 eta <- drop(X %*% ((1:3) - 2))
 t <- ceiling(-10 * log(u) * exp(-eta)); d <- as.numeric((i * sqrt(37)) %% 1 > 0.2)
-ctl <- coxph.control(eps = 1e-15, iter.max = 200, toler.chol = 1e-15)
+ctl <- coxph.control(eps = 1e-14, iter.max = 200, toler.chol = 1e-15)
 put <- function(m, what, names, v) for (k in seq_along(names)) cat(m, what, names[k], sprintf("%.17e", v[k]), "\n")
 for (m in c("breslow", "efron", "exactp")) {
   f <- coxph(Surv(t, d) ~ X, ties = if (m == "exactp") "exact" else m, control = ctl)

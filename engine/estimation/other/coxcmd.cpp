@@ -262,6 +262,9 @@ static int doestwrk(coxdf& c, s_qdv* q, mlworkdf& wk) {
             if (!c.fail[static_cast<size_t>(p)])
                 for (int l = 0; l < k; l++) store(c.schfirst + l, c.obs[static_cast<size_t>(p)], misval);
     if (int rc = coxnames(c)) return error(rc);
+    // The reduction's starting values and means are no estimates: without parameters nothing
+    // takes their place.
+    for (const char* nm : {"_b", "VCE", "mns"}) umaterase(nm, DM_ESTRESULT);
     if (int rc = mlstorebv(b, H, K)) return error(rc);
     double W = misval;
     int df = K;

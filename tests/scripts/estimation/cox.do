@@ -33,6 +33,25 @@ assert reldif(H[7], .048965) < 1e-5 & reldif(H[3], .163238) < 1e-5 & reldif(H[4]
 * One failure at t = 1: S = (1 - r/S0)^(1/exp(xb)); a censored observation carries the values
 * of the last failure time at or before its exit; basehc is missing when censored.
 assert reldif(S[7], .948531) < 1e-5 & S[8] == S[1] & H[8] == H[1] & h[8] == . & h[7] < .
+* TESTB: the survivor from the bisection agrees with the closed form of a single failure.
+quietly cox t x z, dead(d) basesurv(Sb) TESTB
+assert reldif(S, Sb) < 1e-6
+* Efron: Schoenfeld residuals sum to 0; without ties the martingale residuals equal Breslow's.
+quietly cox t x z, dead(d) efron schoenfeld(sf1 sf2)
+summarize sf1, meanonly
+assert abs(r(sum)) < 1e-6
+preserve
+replace t = _n + mod(_n, 3) / 10
+quietly cox t x z, dead(d) efron mgale(m1)
+quietly cox t x z, dead(d) mgale(m2)
+assert reldif(m1, m2) < 1e-9
+restore
+* noadjust drops the factor N/(N - 1) of the robust variance.
+quietly cox t x z, dead(d) robust
+matrix V1 = e(V)
+quietly cox t x z, dead(d) robust noadjust
+matrix V2 = e(V) * 12 / 11
+assert mreldif(V1, V2) < 1e-12
 * Without ties every method gives the same estimates and e(ties) is "none".
 preserve
 replace t = _n + mod(_n, 3) / 10
@@ -201,6 +220,10 @@ replace t0 = 0 in 3
 replace t = t[1] if id == 1
 capture noisily cox t x, dead(d) id(id)
 assert _rc == 498
+* More parameters (covariates and frailty groups) than matsize.
+quietly set matsize 10
+capture noisily cox t x z, dead(d) theta(1) gampen(n0)
+assert _rc == 908
 regress t x
 capture noisily cox
 assert _rc == 301

@@ -126,6 +126,8 @@ struct coxaccdf {
     std::vector<double> x, X;  // one observation's covariates; a run's weighted sum of them
     std::vector<double> F1, F2;  // a run's own sums (Efron) and the exact methods' scratch
     std::vector<double> E, E1, E2;  // exact partial likelihood recursion arrays
+    std::vector<double> xbs, abar, dk, C;  // the exact methods' per-run scratch
+    std::vector<int> members;  // the pool in position order (exact partial likelihood)
     bool bad = false;          // a risk score overflowed
     double XB = 0, d = 0;      // a run's weighted sum of linear predictors and of weights
     // The risk pool of the exact partial likelihood: positions at risk, doubly linked.

@@ -24,13 +24,15 @@ int exactp(coxaccdf& acc, int a, int end, const double* b, bool deriv, double* g
     const int K = acc.K, m = end - a;
     const size_t kk = static_cast<size_t>(K) * (K + 1) / 2;
     // The pool: positions at risk (the run's failures included).
-    std::vector<int> members;
+    std::vector<int>& members = acc.members;
+    members.clear();
     for (int p = acc.head; p >= 0; p = acc.next[static_cast<size_t>(p)]) members.push_back(p);
     const int np = static_cast<int>(members.size());
     if (m < np) {
         // Members in position order, so the sums do not depend on the pool's history.
         std::sort(members.begin(), members.end());
-        std::vector<double> xbs(static_cast<size_t>(np));
+        std::vector<double>& xbs = acc.xbs;
+        xbs.resize(static_cast<size_t>(np));
         double top = -misval;
         for (int j = 0; j < np; j++) {
             xbs[static_cast<size_t>(j)] = setindex(members[static_cast<size_t>(j)], b, 0);
@@ -164,7 +166,12 @@ int exactm(coxaccdf& acc, int a, int end, const double* b, bool deriv, double* g
     std::vector<double>& F1 = acc.F1;
     std::vector<double>& F2 = acc.F2;
     std::vector<double>& A = acc.X;  // per node: the first-derivative sum
-    std::vector<double> abar(static_cast<size_t>(K)), C(kk), dk(static_cast<size_t>(K));
+    std::vector<double>& abar = acc.abar;
+    std::vector<double>& C = acc.C;
+    std::vector<double>& dk = acc.dk;
+    abar.resize(static_cast<size_t>(K));
+    dk.resize(static_cast<size_t>(K));
+    C.resize(kk);
     if (deriv) {
         std::fill(F1.begin(), F1.end(), 0.0);
         std::fill(F2.begin(), F2.end(), 0.0);

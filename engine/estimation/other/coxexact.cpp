@@ -3,7 +3,7 @@
 // m-subset of the p observations at risk: the elementary symmetric polynomial e_m(r_1..r_p),
 // its gradient and Hessian carried through the recursion e_k(j) = e_k(j-1) + r_j e_{k-1}(j-1)
 // (Gail, Lubin and Rubinstein 1981), trimmed to the degrees that can still reach m and scaled
-// by the largest risk score. exactm: the exact marginal likelihood (Kalbfleisch and Prentice
+// so that e_m stays near 1. exactm: the exact marginal likelihood (Kalbfleisch and Prentice
 // 1973), the integral over t of prod_i (1 - exp(-r_i t / S))^w_i exp(-t), S the risk of those
 // at risk that do not fail, by the 15-point Gauss-Laguerre rule with its exact derivatives.
 #include <algorithm>
@@ -38,6 +38,11 @@ int exactp(coxaccdf& acc, int a, int end, const double* b, bool deriv, double* g
             xbs[static_cast<size_t>(j)] = setindex(members[static_cast<size_t>(j)], b, 0);
             top = std::max(top, xbs[static_cast<size_t>(j)]);
         }
+        // The risk scores are divided by exp(top) times their mean times C(p, m)^(1/m), so that
+        // e_m is near 1 however many subsets a large tie group has.
+        double mean = 0;
+        for (int j = 0; j < np; j++) mean += std::exp(xbs[static_cast<size_t>(j)] - top);
+        top += std::log(mean / np) + (std::lgamma(np + 1.0) - std::lgamma(m + 1.0) - std::lgamma(np - m + 1.0)) / m;
         std::vector<double>& E = acc.E;
         std::vector<double>& E1 = acc.E1;
         std::vector<double>& E2 = acc.E2;

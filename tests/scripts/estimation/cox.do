@@ -163,6 +163,21 @@ foreach m in breslow efron exactp exactm {
 	quietly cox t x z, dead(d) `m' matfrom(B1) gradient(G1)
 	assert reldif((G1[1,1] - G[1,1]) / 1e-6, HH[1,2]) < 1e-4 & reldif((G1[1,2] - G[1,2]) / 1e-6, HH[2,2]) < 1e-4
 }
+* A large tie group (600 observations, 3 times): the exact partial likelihood stays in range and a
+* constant offset of 300 (risk scores near exp(300)) changes nothing.
+preserve
+drop _all
+set obs 600
+generate t = 1 + mod(_n, 3)
+generate x = mod(_n * sqrt(2), 1)
+generate d = mod(_n * sqrt(5), 1) > .3
+generate o = 300
+quietly cox t x, dead(d) exactp
+assert reldif(e(ll), -700.362420816) < 1e-10 & reldif(_b[x], .09671879301) < 1e-8
+local ll = e(ll)
+quietly cox t x, dead(d) exactp offset(o)
+assert reldif(e(ll), `ll') < 1e-12
+restore
 * The Hessian at the estimates inverts to e(V); a matfrom() of the wrong width is ignored.
 quietly cox t x z, dead(d)
 matrix B = e(b)

@@ -149,18 +149,19 @@ assert reldif(L1, L0 - `pen') < 1e-12
 quietly cox t x z, dead(d) theta(.5) gampen(g)
 matrix eb = e(b)
 assert reldif(_b[x], -.3144671) < 1e-6 & reldif(_b[__w_3], -.3668745) < 1e-6 & colsof(eb) == 5
-* Gradient and Hessian against differences of lnf(), for each method at b = (.3, -.4).
+* Gradient and Hessian against differences of lnf(), for each method (and time-varying
+* covariates under Breslow and Efron) at b = (.3, -.4).
 matrix B = (.3, -.4)
-foreach m in breslow efron exactp exactm {
-	cox t x z, dead(d) `m' matfrom(B) lnf(f0) gradient(G) hessian(HH)
+foreach m in "z, breslow" "z, efron" "z, exactp" "z, exactm" ", tvc(z)" ", efron tvc(z) texp(ln(t))" {
+	cox t x `m' dead(d) matfrom(B) lnf(f0) gradient(G) hessian(HH)
 	assert issymmetric(HH)
 	matrix B1 = B
 	matrix B1[1,1] = .3 + 1e-6
-	quietly cox t x z, dead(d) `m' matfrom(B1) lnf(f1)
+	quietly cox t x `m' dead(d) matfrom(B1) lnf(f1)
 	assert reldif((f1 - f0) / 1e-6, G[1,1]) < 1e-4
 	matrix B1 = B
 	matrix B1[1,2] = -.4 + 1e-6
-	quietly cox t x z, dead(d) `m' matfrom(B1) gradient(G1)
+	quietly cox t x `m' dead(d) matfrom(B1) gradient(G1)
 	assert reldif((G1[1,1] - G[1,1]) / 1e-6, HH[1,2]) < 1e-4 & reldif((G1[1,2] - G[1,2]) / 1e-6, HH[2,2]) < 1e-4
 }
 * A large tie group (600 observations, 3 times): the exact partial likelihood stays in range and a

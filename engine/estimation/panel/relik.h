@@ -43,7 +43,6 @@ struct redfdf {
     std::vector<double> wt;         // ... and weights
     redatadf* data = nullptr;       // the in-range data
     int ncd = 0;                    // panels floored in the latest evaluation (_XTRENORM)
-    u8 recalc = 0;                  // the evaluator recomputes the linear predictor
     u8 cons = 1;                    // the linear predictor has a constant
     u8 refine = 1;                  // search a starting variance (binary and count models)
     u8 hasll0 = 0;                  // ll_0() was given

@@ -97,6 +97,15 @@ sort z t
 by z: assert H2 <= H2[_n+1] if _n < _N
 assert S2[1] < 1 & S2[7] < 1 & H2[7] < H2[6]
 sort n0
+* Exit times at or below 0 under strata: every entry precedes the exits of its stratum, so a
+* shift of the time axis changes nothing.
+preserve
+quietly cox t x, dead(d) strata(z)
+local ll = e(ll)
+replace t = t - 10
+quietly cox t x, dead(d) strata(z)
+assert reldif(e(ll), `ll') < 1e-12
+restore
 * A time at which every observation at risk fails: the survivor drops to 0 and stays there.
 preserve
 replace d = 1 if t == 7

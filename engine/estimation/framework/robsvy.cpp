@@ -36,17 +36,18 @@ void scalar_mult_V(int n, double* V, double a) {
     }
 }
 
-void addV0(int n, const double* u, double* V, double a) {
+void addV0(int n, const double* u, double* V, double a, int ld) {
+    const size_t stride = ld ? ld : matsize;
     for (int i = 0; i < n; i++) {
         const double ai = a * u[i];
-        double* row = V + static_cast<size_t>(i) * matsize;
+        double* row = V + i * stride;
         for (int j = 0; j <= i; j++) row[j] += ai * u[j];
     }
 }
 
-void addV(int n, double* u, const double* T, double* V, double a, double b) {
+void addV(int n, double* u, const double* T, double* V, double a, double b, int ld) {
     for (int i = 0; i < n; i++) u[i] = a * u[i] - T[i];
-    addV0(n, u, V, b);
+    addV0(n, u, V, b, ld);
 }
 
 void addVnos(int n, double* u, double* V, double a, double b) {

@@ -45,11 +45,12 @@ struct robsvydf {
 };
 
 // ---- accumulation on the lower triangle of an n x n block, row stride matsize -------------
+// (addV and addV0 take another row stride in ld; 0 is matsize.)
 void scalar_mult_V(int n, double* V, double a);
 // u = a u - T in place, then V += b u u'.
-void addV(int n, double* u, const double* T, double* V, double a, double b);
+void addV(int n, double* u, const double* T, double* V, double a, double b, int ld = 0);
 // V += a u u'.
-void addV0(int n, const double* u, double* V, double a);
+void addV0(int n, const double* u, double* V, double a, int ld = 0);
 // u = a u in place, then V += b u u'.
 void addVnos(int n, double* u, double* V, double a, double b);
 // d_i += a u_i^2; V(c, i) += a u_i u_c for c < i (the strict upper triangle).

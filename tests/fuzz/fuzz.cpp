@@ -8,8 +8,9 @@
 // slower, but the run goes on and the failing input is saved with its report (--keep-going).
 //
 //   dorir_fuzz --corpus DIR [--seed S] [--inputs N] [--skip K] [--seconds T] [--limit MS]
-//              [--out DIR] [--fork [--keep-going]]   generate, run and report failing inputs
-//   dorir_fuzz --replay FILE                         run one input (forked), print its outcome
+//              [--grace MS] [--out DIR] [--fork [--keep-going]]
+//                                                    generate, run and report failing inputs
+//   dorir_fuzz --replay FILE [--grace MS]            run one input (forked), print its outcome
 //   dorir_fuzz --minimize FILE                       shrink a failing input, keeping its outcome
 //
 // The exit status is 0 when no input failed. tests/fuzz/run.sh runs it for longer.
@@ -72,7 +73,7 @@ struct optionsdf {
 
 [[noreturn]] void usage() {
     std::fputs("usage: dorir_fuzz --corpus DIR [--seed S] [--inputs N] [--skip K] [--seconds T]\n"
-               "                  [--limit MS] [--out DIR] [--fork [--keep-going]] [--verbose]\n"
+               "                  [--limit MS] [--grace MS] [--out DIR] [--fork [--keep-going]] [--verbose]\n"
                "       dorir_fuzz --replay FILE | --minimize FILE\n",
                stderr);
     std::exit(2);
@@ -93,6 +94,7 @@ optionsdf parseargs(int argc, char** argv) {
         else if (a == "--fork") o.fork = true;
         else if (a == "--seconds") o.seconds = std::stod(next());
         else if (a == "--limit") o.limit_ms = std::stoi(next());
+        else if (a == "--grace") o.grace_ms = std::stoi(next());
         else if (a == "--out") o.out = next();
         else if (a == "--keep-going") o.keepgoing = true;
         else if (a == "--replay") o.replay = next();

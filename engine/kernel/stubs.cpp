@@ -36,8 +36,6 @@ int dbcmd(const char*) { return notbuilt(); }
 int doedit() { return notbuilt(); }
 int factorcmd() { return notbuilt(); }
 int fft() { return notbuilt(); }
-int vuro_vlib() { return notbuilt(); }
-int vuro_mosave() { return notbuilt(); }
 int oldgprefs() { return notbuilt(); }
 int printgr() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }

@@ -23,6 +23,7 @@
 #include "engine/output/spout.h"
 #include "vuro/compiler/bitab.h"
 #include "vuro/compiler/cc.h"
+#include "vuro/compiler/rtf.h"
 #include "vuro/compiler/vmarith.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/vomem.h"
@@ -562,6 +563,7 @@ int ixeq() {
     clearstack(s_top);
     f->refcnt--;
     vo_freefcn(f);
+    m_rtfidx_autoclosexeq();
     setbreak(s_break);
     m_xrc_first = s_first;
     m_xrc = s_xrc;

@@ -11,6 +11,7 @@
 #include "engine/base/reset.h"
 #include "engine/data/vartype.h"
 #include "vuro/compiler/bitab.h"
+#include "vuro/compiler/vlibpath.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/vomem.h"
@@ -435,7 +436,11 @@ static void optst0() {
 // ---- run-time lookup ------------------------------------------------------------------------
 
 mmatdf* emo_find(const char* name, int kind) {
-    if (kind == DM_VUROFCN) return vo_findfcn(name, m_rt.privlookup ? sys_pgmclass : "");
+    if (kind == DM_VUROFCN) {
+        // A function neither in memory nor built in may be in a library or an object file.
+        mfcndf* f = vo_findfcn(name, m_rt.privlookup ? sys_pgmclass : "");
+        return f || stopflag ? f : m_autoload(name);
+    }
     return m_rt.level == 0 ? findlvl0mat(name) : findglobalmat(name);
 }
 

@@ -2,6 +2,7 @@
 #include "vuro/compiler/vosettings.h"
 
 #include "engine/base/reset.h"
+#include "vuro/compiler/vlibpath.h"
 
 #include <cstring>
 #include <string>
@@ -34,7 +35,12 @@ void m_setlibpath(const char* text) {
     m_libpath[keep] = 0;
 }
 
-void init_m_libpath() { m_libpath_notinited = 0; }
+// The path is rebuilt from the ado path once, before its first use.
+void init_m_libpath() {
+    if (!m_libpath_notinited) return;
+    m_libpath_notinited = 0;
+    vemorehash();
+}
 
 static const resetter reset_here({vemosize, m_lnumflg, m_dbugflg, m_strict, m_mofirst, m_optimise, m_speed, m_libpath,
                                   m_libpath_notinited});

@@ -19,7 +19,7 @@ extern u8 m_libpath_notinited;            // 1 until the first vuro command
 // Copies the library list text into m_libpath: the whole element names (separated by blanks,
 // colons or semicolons) that fit in M_LIBPATHLEN characters, never cutting a name.
 void m_setlibpath(const char* text);
-// The first vuro command (or the library setting) marks the list as set up.
+// The first vuro command (or the library setting) builds the list from the ado path, once.
 void init_m_libpath();
 
 }  // namespace dorir

@@ -1,10 +1,14 @@
 // The housekeeping commands of Vuro, each a built-in command of its own (vuro turns its words
-// drop, rename, describe, which, clear and memory into these): vuro_drop, vuro_rename,
-// vuro_describe, vuro_which, vuro_clear and vuro_memory, with the shared parser of object lists;
-// and what the engine's memory settings and program removal ask of Vuro.
+// drop, rename, describe, which, mosave, vlib, clear and memory into these): vuro_drop,
+// vuro_rename, vuro_describe (also of a library's members), vuro_which, vuro_mosave, vuro_vlib,
+// vuro_clear and vuro_memory, with the shared parser of object lists; and what the engine's
+// memory settings and program removal ask of Vuro.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,15 +17,25 @@
 #include "engine/data/checks.h"
 #include "engine/data/numfmt.h"
 #include "engine/data/results.h"
+#include "engine/files/fileio.h"
+#include "engine/files/paths.h"
+#include "engine/files/sysdirs.h"
+#include "engine/files/urlpath.h"
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/reset.h"
 #include "vuro/compiler/bitab.h"
+#include "vuro/compiler/rtf.h"
+#include "vuro/compiler/vlib.h"
+#include "vuro/compiler/vlibpath.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vomem.h"
+#include "vuro/compiler/vosettings.h"
 #include "vuro/compiler/vuro.h"
 
 namespace dorir {
@@ -262,12 +276,14 @@ static const char* orgword(int org) {
     }
 }
 
+// The type of a function: its result element type and organisation.
+static std::string fgettype2(int kind, int org) {
+    if (org == 5) return "void";
+    return std::string(fcneltypestr(kind)) + " " + orgword(org);
+}
+
 static std::string gettype(const mmatdf* m) {
-    if (vo_isfcn(m)) {
-        std::string s = m->view ? "auto " : "";
-        if (m->eltype == 5) return s + "void";
-        return s + fcneltypestr(m->cols) + " " + orgword(m->eltype);
-    }
+    if (vo_isfcn(m)) return (m->view ? "auto " : "") + fgettype2(m->cols, m->eltype);
     std::string s = m->level != -1 ? "local " : "";
     s += mateltypestr(m->eltype);
     s += " ";
@@ -295,6 +311,18 @@ static std::string extent(const mmatdf* m) {
     return b;
 }
 
+static void deschdr(bool linkcount) {
+    outlev(1, "\n");
+    outkdm(1, std::string("      ") + (linkcount ? "linkcnt" : "# bytes") + "   type" + std::string(24, ' ') +
+                  "name and extent\n");
+    outkdm(1, "{hline 79}\n");
+}
+
+static std::string padtype(std::string type) {
+    if (type.size() < 28) type.resize(28, ' ');
+    return type;
+}
+
 static int vemodesc_u() {
     mparsedf r;
     mparseinit(&r, false, false, false);
@@ -303,10 +331,7 @@ static int vemodesc_u() {
     const bool all = findopt("all", 1, 0) == 1;
     const bool linkcount = findopt("linkcount", 4, 0) == 1;
     if (int rc = chkopt()) return rc;
-    outlev(1, "\n");
-    outkdm(1, std::string("      ") + (linkcount ? "linkcnt" : "# bytes") + "   type" + std::string(24, ' ') +
-                  "name and extent\n");
-    outkdm(1, "{hline 79}\n");
+    deschdr(linkcount);
     std::vector<mmatdf*> fcns, mats;
     for (mmatdf* m : r.list) {
         if (vo_isfcn(m)) {
@@ -327,9 +352,7 @@ static int vemodesc_u() {
             else
                 std::snprintf(num, sizeof num, "%s", commas(static_cast<double>(m_objsize(m)), 13).c_str());
             outlev(0, num);
-            std::string type = gettype(m);
-            if (type.size() < 28) type.resize(28, ' ');
-            outlev(1, "   " + type);
+            outlev(1, "   " + padtype(gettype(m)));
             outlev(0, m->name);
             outlev(1, extent(m) + "\n");
         }
@@ -349,11 +372,50 @@ static int vemodesc_u() {
     return stopflag ? 1 : 0;
 }
 
+// The members of a library: using libname.
+static int vemodescusing() {
+    std::string name = gettok(prsestd);
+    if (name.empty()) return experr("", 0, "filename", 1);
+    if (name[0] == '"') name.erase(0, 1);
+    if (*peektok_chr()) return experr(gettok(prsestd), 1, "nothing", 0);
+    auto idx = std::make_unique<vlibidxdf>();
+    const int fd = vlib_init(idx.get(), name.c_str(), VLIB_READ, true, nullptr);
+    if (fd < 0) return -fd;
+    std::vector<vlibmbrdf> mbrs(static_cast<size_t>(idx->count));
+    for (int i = 0; i < idx->count; i++) {
+        if (stopflag) {
+            kv_close(fd);
+            return 1;
+        }
+        if (vlib_nmbr(fd, idx.get(), i, &mbrs[static_cast<size_t>(i)])) {
+            kv_close(fd);
+            return 610;
+        }
+    }
+    kv_close(fd);
+    const size_t n = mbrs.size();
+    outlev(1, "(library contains " + std::to_string(n) + " member" + (n == 1 ? "" : "s") + ")\n\n");
+    if (n == 0) return 0;
+    std::sort(mbrs.begin(), mbrs.end(),
+              [](const vlibmbrdf& a, const vlibmbrdf& b) { return std::strcmp(a.name, b.name) < 0; });
+    deschdr(false);
+    for (const vlibmbrdf& m : mbrs) {
+        if (stopflag) return 1;
+        outlev(0, commas(static_cast<double>(m.nbytes), 13));
+        outlev(1, "   " + padtype("auto " + fgettype2(m.kind, m.org)));
+        outlev(0, m.name);
+        outlev(1, "()");
+        outlev(0, m.codever < VLIB_OLDEST ? "*" : m.codever > VLIB_NEWEST ? "**" : "");
+        outlev(1, "\n");
+    }
+    outkdm(1, "{hline 79}\n");
+    return 0;
+}
+
 int vuro_describe() {
     tokposdf pos;
     stattok(&pos);
-    // Libraries are not part of this build: the using form is not recognized.
-    if (std::string(gettok(prsestd)) == "using") return error(199);
+    if (std::string(gettok(prsestd)) == "using") return vemodescusing();
     resettok(&pos);
     return vemodesc_u();
 }
@@ -373,9 +435,191 @@ int vuro_which() {
         outlev(1, "  " + name + "():  built-in\n");
         return 0;
     }
-    // Functions are found only along the library path, which this build does not search.
+    std::string path;
+    if (m_autosearch(name.c_str(), &path)) {
+        outlev(1, "  " + name + "():  " + path + "\n");
+        return 0;
+    }
+    if (stopflag) return 1;
     outlev(3, "function " + name + "()" + " not found\n");
     return 111;
+}
+
+// ---- vuro_mosave and vuro_vlib ------------------------------------------------------------------
+
+static u8 vlib_official_mode = 0;  // library names may begin with the reserved prefix
+
+// Options after a name: a comma and the options, or nothing.
+static int nameoptions() {
+    noptn = 0;
+    const char* p = wheretok();
+    while (*p == ' ') p++;
+    if (!*p) return 0;
+    if (*p != ',') return error(198);
+    settok(p + 1);
+    opable = 0;
+    if (int rc = proption()) return rc;
+    if (*peektok_chr()) return error(198);
+    return 0;
+}
+
+// The dir(path) option: the path without quotes, "" when absent; 198 when too long.
+static int diroption(std::string* dir) {
+    char buf[1024];
+    findargasis("dir", 3, buf, sizeof buf);
+    std::string d = buf;
+    if (!d.empty() && d.front() == '"') d.erase(0, 1);
+    if (!d.empty() && d.back() == '"') d.pop_back();
+    if (d.size() > 499) return error(198);
+    *dir = d;
+    return 0;
+}
+
+// The file of a new object file or library: name (joined with dir), suffix, "~" expanded.
+static std::string newfilename(const std::string& dir, const std::string& name, const char* suffix) {
+    std::string f = dir.empty() ? name : pathjoin(mapdirname(dir).c_str(), name.c_str());
+    return prochome(f + suffix);
+}
+
+// An existing file is refused (602) unless replace, which erases it first; replace of a file
+// that does not exist prints the note and goes on.
+static int clearthefile(const std::string& file, bool replace) {
+    if (realfileexists(file)) {
+        if (!replace) return fierr(602, file.c_str());
+        return realfileerase(file, 1);
+    }
+    if (replace) fierr(698, file.c_str());
+    return 0;
+}
+
+static void filecreated(const std::string& file) { outkdm(1, "{p 0 4}\n(file " + file + " created)\n{p_end}\n"); }
+
+int vuro_mosave() {
+    std::string name = gettok(prsestd);
+    if (name.empty()) return error(198);
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    if (*peektok_chr() == '(') {
+        gettok(prsestd);
+        if (std::string(gettok(prsestd)) != ")") return error(198);
+    }
+    if (int rc = nameoptions()) return rc;
+    const bool replace = findopt("replace", 7, 0) == 1;
+    std::string dir;
+    if (int rc = diroption(&dir)) return rc;
+    if (int rc = chkopt()) return rc;
+    mfcndf* f = vo_findfcn(name.c_str(), "");
+    if (!f) {
+        outlev(3, name + "()" + " not found\n");
+        return 111;
+    }
+    const std::string file = newfilename(dir, name, ".vo");
+    if (int rc = clearthefile(file, replace)) return rc;
+    if (int rc = vlib_create(file.c_str(), true)) return rc;
+    auto idx = std::make_unique<vlibidxdf>();
+    const int fd = vlib_init(idx.get(), file.c_str(), VLIB_READ | VLIB_RDWR, false, nullptr);
+    int rc = fd < 0 ? -fd : vlib_add(fd, idx.get(), f);
+    if (fd >= 0 && kv_close(fd) != 0 && !rc) rc = 693;
+    if (rc) {
+        realfileerase(file, 0);
+        return rc;
+    }
+    filecreated(file);
+    return 0;
+}
+
+static int chklibname(const std::string& name) {
+    const char* base = pathbasename(name.c_str());
+    const bool lowl = base[0] == 'l';
+    if (lowl && (vlib_official_mode || std::strncmp(base, "lvemo", 5) != 0)) return 0;
+    outlev(3, std::string(base) + " invalid .vlib library name;\n");
+    outlev(3, lowl ? "prefix lvemo reserved for official libraries\n" : "library names must start with letter lowercase l\n");
+    return 198;
+}
+
+static int vlibcreate() {
+    const std::string name = gettok(prsestd);
+    if (name.empty()) return error(198);
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    if (int rc = nameoptions()) return rc;
+    const bool replace = findopt("replace", 7, 0) == 1;
+    std::string dir;
+    if (int rc = diroption(&dir)) return rc;
+    if (int rc = chkopt()) return rc;
+    if (int rc = chklibname(name)) return rc;
+    const std::string file = newfilename(dir, name, ".vlib");
+    if (int rc = clearthefile(file, replace)) return rc;
+    if (int rc = vlib_create(file.c_str(), false)) return rc;
+    filecreated(file);
+    return 0;
+}
+
+// Adds the listed functions; on any failure the library is put back as it was.
+static int madd_u() {
+    const std::string name = gettok(prsestd);
+    if (name.empty()) return error(198);
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    mparsedf r;
+    mparseinit(&r, true, false, false);
+    if (int rc = mparse(&r)) return rc;
+    std::string dir;
+    if (int rc = diroption(&dir)) return rc;
+    if (int rc = chkopt()) return rc;
+    for (const mmatdf* m : r.list) {
+        if (!vo_isfcn(m)) {
+            outlev(3, std::string(m->name) + ":  only functions may be written in libraries\n");
+            outlev(3, "nothing added; library unchanged\n");
+            return 198;
+        }
+    }
+    if (int rc = chklibname(name)) return rc;
+    auto idx = std::make_unique<vlibidxdf>();
+    const std::string target = dir.empty() ? name : pathjoin(mapdirname(dir).c_str(), name.c_str()) + ".vlib";
+    const int fd = vlib_init(idx.get(), target.c_str(), VLIB_READ | VLIB_RDWR, dir.empty(), nullptr);
+    if (fd < 0) return -fd;
+    for (const mmatdf* m : r.list) {
+        if (vlib_search(idx.get(), m->name)) {
+            kv_close(fd);
+            outlev(3, std::string(m->name) + "() already in library\n");
+            return 110;
+        }
+    }
+    const auto before = std::make_unique<vlibidxdf>(*idx);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    int rc = end < 0 ? 693 : 0;
+    for (mmatdf* m : r.list) {
+        if (rc) break;
+        rc = vlib_add(fd, idx.get(), m);
+    }
+    if (rc && end >= 0) {
+        if (::ftruncate(fd, end) != 0 || rewriteheader(fd, before.get())) outlev(3, "error writing file; library corrupt\n");
+    }
+    if (kv_close(fd) != 0 && !rc) rc = 693;
+    if (rc) return rc;
+    const size_t n = r.list.size();
+    outlev(1, "(" + std::to_string(n) + " function" + (n == 1 ? "" : "s") + " added)\n");
+    return 0;
+}
+
+int vuro_vlib() {
+    const std::string sub = gettok(prsestd);
+    if (sub.empty()) return error(198);
+    if (sub == "create") return vlibcreate();
+    if (sub == "add") return madd_u();
+    const bool query = sub.size() <= 5 && std::string("query").compare(0, sub.size(), sub) == 0;
+    if (sub == "index" || query || sub == "OFFICIAL" || sub == "USER") {
+        if (*peektok_chr()) return error(198);
+        if (sub == "OFFICIAL" || sub == "USER") {
+            vlib_official_mode = sub == "OFFICIAL";
+            return 0;
+        }
+        init_m_libpath();
+        if (!query) vemorehash();
+        outlev(1, std::string(".vlib libraries to be searched are") + (query ? "" : " now") + "\n");
+        outlev(1, std::string("    ") + m_libpath + "\n");
+        return 0;
+    }
+    outlev(3, sub + ":  invalid vlib subcommand\n");
+    return 198;
 }
 
 // ---- vuro_clear ---------------------------------------------------------------------------------
@@ -394,6 +638,7 @@ void vuro_clear_u() {
         vo_freeallmats();
         vo_freefcns([](const mfcndf* f) { return f->flags != 1; });
     }
+    m_rtfidx_reset();
     vo_reinit();
 }
 
@@ -466,5 +711,13 @@ void vuro_dropprivate(const char* owner) {
         }
     }
 }
+
+// Libraries and object files are found along the ado path.
+static const bool srchlib_installed = [] {
+    m_srchlib = [](const char* name, const char* ext, std::string* out) { return srchado(name, ext, 1, out); };
+    return true;
+}();
+
+static const resetter reset_here({vlib_official_mode});
 
 }  // namespace dorir

@@ -145,6 +145,7 @@ std::string pathjoin(const char* dir, const char* file) {
         f += 3;
     }
     if (d.empty()) return f;
+    if (!*f) return d;  // the steps used the file name up: the shortened directory
     const char last = d.back();
     const bool ends = pathisurl(dir) || dorir_console ? last == '/' : issep(last);
     if (!ends) d += '/';

@@ -367,9 +367,11 @@ void m_rtfidx_autoclosexeq() {
         if (rtf_idx[h] && rtf_idx[h]->depth == vuro_xeq_depth && rtf_idx[h]->autoclose) m_rtf_close(h);
 }
 
+// vuro clear runs one level below the vuro command that typed it: the files of that command
+// and of every deeper one go; those of the commands around it stay.
 void m_rtfidx_reset() {
     for (int h = 0; h < RTF_SLOTS; h++)
-        if (rtf_idx[h] && rtf_idx[h]->depth == vuro_xeq_depth) m_rtf_close(h);
+        if (rtf_idx[h] && rtf_idx[h]->depth > vuro_xeq_depth) m_rtf_close(h);
 }
 
 static const resetter reset_here({}, m_rtfidx_init);

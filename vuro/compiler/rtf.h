@@ -1,8 +1,8 @@
 // The run-time file table of Vuro programs: 50 slots, the handle being the slot number. Each
 // open file has a 512-byte read-ahead buffer, its mode, a status (the result of its last
 // operation: a count, a position or a negative code), and the vuro depth that opened it; files
-// flagged auto-close go when the statement at that depth ends, and vuro clear closes every file
-// of its depth. Every failure is a negative code (the run-time code negated), never an error:
+// flagged auto-close go when the statement at that depth ends, and vuro clear closes the files
+// of the vuro command that typed it and of the commands it runs. Every failure is a negative code (the run-time code negated), never an error:
 //   -1 end of file, -2 buffer state, -3601 invalid handle, -3603 invalid mode, -3611 too many
 //   open files, -3612 too large, -3621 not open for writing, -3622 not open for reading, -3623
 //   seek in an append-only file, -3698 seek or truncation failed, -3250 type mismatch, -3900

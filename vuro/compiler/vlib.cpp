@@ -199,10 +199,12 @@ int vlib_nmbr(int fd, const vlibidxdf* idx, int i, vlibmbrdf* out) {
         errout("unable to read; library is corrupt\n");
         return 610;
     }
-    // A copy written by a machine of the other order: its header reads reversed.
-    if (out->nbytes != 4 * static_cast<i64>(out->nwords)) {
+    // A copy written by a machine of the other order reads reversed: the other copy is then in
+    // this machine's order.
+    auto native = [](const vlibmbrdf& h) { return h.objkind == 2 && h.nbytes == 4 * static_cast<i64>(h.nwords); };
+    if (!native(*out)) {
         vlibmbrdf r;
-        if (readelhdr(fd, idx->off1[i], &r) && r.nbytes == 4 * static_cast<i64>(r.nwords)) *out = r;
+        if (readelhdr(fd, idx->off1[i], &r) && native(r)) *out = r;
     }
     std::memcpy(out->name, idx->names[i], 33);
     return 0;

@@ -47,6 +47,6 @@ vuro: t = 1
 vuro_clear
 vuro_memory
 vuro_clear extra
-* words for object files and libraries are not part of this build
+* saving a function that does not exist; the library path (no libraries along the ado path)
 vuro_mosave h
 vuro_vlib query

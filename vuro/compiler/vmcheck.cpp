@@ -51,12 +51,6 @@ bool isframeop(i32 op) {
     }
 }
 
-// Instructions that add a slot to the frame.
-bool makesslot(i32 op) {
-    return op == V_opalc_rm || (op >= V_opalc_cm && op <= V_opalc_ps) || (op >= V_opalc_stcm && op <= V_opalc_stcs) ||
-           op == V_opfind || op == V_opextern || op == V_opfindf;
-}
-
 bool isoptional(i32 op) { return (op >= V_opolc_rm && op <= V_opolc_ps) || (op >= V_opolc_stcm && op <= V_opolc_stcc); }
 
 // A built-in slot of the table called with n arguments it accepts.
@@ -67,17 +61,122 @@ bool builtinok(i32 slot, i32 n) {
     return false;
 }
 
+// The stack effect of an instruction: values taken and left, and how control goes on.
+enum flowkind : u8 {
+    F_NEXT,      // on to the next instruction
+    F_END,       // returns (RETURN needs a value; stop pushes its own)
+    F_JUMP,      // to its target only
+    F_BRANCH,    // to the next instruction or its target
+    F_NARGS,     // pins the argument count
+    F_ARG2,      // pins the least argument count; the defaults of the optional ones follow
+    F_OPTIONAL,  // a default of an optional argument: only in the run after F_ARG2
+    F_LOCAL,     // pushes a new frame slot
+};
+
+struct effectdf {
+    i32 pops, pushes;
+    flowkind flow;
+};
+
+effectdf effect(const i32* ins) {
+    const i32 op = ins[0];
+    switch (op) {
+    case V_OP_JUMP: return {0, 0, F_JUMP};
+    case V_OP_BRFLAG:
+    case V_optst0: return {1, 0, F_BRANCH};
+    case V_OP_RETURN: return {1, 0, F_END};
+    case V_opstop: return {0, 0, F_END};
+    case V_OP_NARGS: return {0, 0, F_NARGS};
+    case V_oparg2: return {0, 0, F_ARG2};
+    case V_OP_POP:
+    case V_OP_STOPOP: return {1, 0, F_NEXT};
+    case V_OP_LOAD:
+    case V_opldmat:
+    case V_opldlit:
+    case V_opldilit:
+    case V_opldstr:
+    case V_opldvoid:
+    case V_opld0:
+    case V_opld1:
+    case V_opldmiss:
+    case V_opldnull:
+    case V_opldmatd:
+    case V_opldmatdd: return {0, 1, F_NEXT};
+    case V_OP_INCR:
+    case V_OP_DECR:
+    case V_opelim:
+    case V_oplinum:
+    case V_oplibver: return {0, 0, F_NEXT};
+    case V_opdup: return {1, 2, F_NEXT};
+    case V_opcall: return {ins[2], 1, F_NEXT};
+    case V_opbiltin: return {ins[2], 1, F_NEXT};
+    case V_opcallind: return {ins[1] + 1, 1, F_NEXT};
+    case V_oprstosmatp:
+    case V_oplstosmat1p: return {2, 0, F_NEXT};
+    case V_oplstosmat2p: return {3, 0, F_NEXT};
+    case V_oprstosmat:
+    case V_oplstosmat1:
+    case V_opsstomat: return {2, 1, F_NEXT};
+    case V_oplsubscr:
+    case V_oplstosmat2:
+    case V_oplsstosmat1:
+    case V_oprsstosmat: return {3, 1, F_NEXT};
+    case V_oplsstosmat2: return {4, 1, F_NEXT};
+    case V_opfind:
+    case V_opextern:
+    case V_opfindf: return {0, 1, F_LOCAL};
+    default: break;
+    }
+    if (op == V_opalc_rm || (op >= V_opalc_cm && op <= V_opalc_ps) || (op >= V_opalc_stcm && op <= V_opalc_stcs))
+        return {0, 1, F_LOCAL};
+    if (isoptional(op)) return {0, 0, F_OPTIONAL};
+    // The rest take their operands from the top and leave one result: the binary operators
+    // and subscripts two, the unary operators and the assertions one.
+    switch (op) {
+    case V_opand:
+    case V_opee:
+    case V_opge:
+    case V_ople:
+    case V_opgt:
+    case V_oplt:
+    case V_opne:
+    case V_opmult:
+    case V_oprsubscr:
+    case V_oppower:
+    case V_opplus:
+    case V_opsub:
+    case V_opor:
+    case V_opdiv:
+    case V_opaddr:
+    case V_opcpower:
+    case V_opdmult:
+    case V_oprowto:
+    case V_opcolto:
+    case V_oplsubscr1: return {2, 1, F_NEXT};
+    default: break;
+    }
+    if (op >= V_opaddc && op <= V_opcadd) return {2, 1, F_NEXT};
+    return {1, 1, F_NEXT};
+}
+
+// What is known of the stack at an instruction: the argument count (once an instruction pins
+// it), the values pushed since entry less those taken, and the frame slots made so far. Code
+// from the compiler reaches every instruction with one shape, so the shapes met on two paths
+// must agree.
+struct shapedf {
+    i32 args = -1;   // the argument count; -1 not known yet (then at least 0)
+    i32 net = 0;     // pushes less pops since entry
+    i32 frame = -1;  // frame slots: the arguments and the locals made (-1 before the count)
+    bool operator==(const shapedf&) const = default;
+    i32 depth() const { return (args > 0 ? args : 0) + net; }  // values certainly on the stack
+};
+
 }  // namespace
 
 int m_checkpgm(const i32* code, int n) {
     if (n < 4) return 1;
     std::vector<u8> start(static_cast<size_t>(n), 0);  // 1 instruction start, 2 real literal, 3 string literal
-    struct refdf {
-        i32 kind;   // 1 jump target, 2 frame slot, 3 real literal, 4 string literal, 5 optional position
-        i32 value;
-    };
-    std::vector<refdf> refs;
-    i32 maxargs = 0, nslots = 0, last = 0;
+    i32 last = 0;
     i32 i = 2;
     while (i < n) {
         const i32 op = code[i];
@@ -99,39 +198,10 @@ int m_checkpgm(const i32* code, int n) {
         }
         if (len > n - i) return 1;
         start[static_cast<size_t>(i)] = 1;
-        const i32 a = len > 1 ? code[i + 1] : 0;
-        if (op == V_OP_JUMP || op == V_OP_BRFLAG || op == V_optst0) refs.push_back({1, a});
-        if (isframeop(op)) refs.push_back({2, a});
-        if (op == V_opldlit || op == V_opldilit) refs.push_back({3, a});
-        if (op == V_opldstr) refs.push_back({4, a});
-        if (isoptional(op)) refs.push_back({5, a});
-        if (makesslot(op)) nslots++;
-        switch (op) {
-        case V_OP_NARGS:
-            if (a < 0) return 1;
-            maxargs = a > maxargs ? a : maxargs;
-            break;
-        case V_oparg2:
-            if (a < 0 || code[i + 2] < a) return 1;
-            maxargs = code[i + 2] > maxargs ? code[i + 2] : maxargs;
-            break;
-        case V_opcall:
-            if (code[i + 2] < 0) return 1;
-            break;
-        case V_opcallind:
-            if (a < 0) return 1;
-            break;
-        case V_opbiltin:
-            if (!builtinok(a, code[i + 2])) return 1;
-            break;
-        case V_opldmatdd:
-            if (code[i + 2] < 0 || code[i + 3] < 0) return 1;
-            break;
-        default: break;
-        }
         last = op;
         i += len;
     }
+    const i32 codeend = i;
     // The executable part ends in a transfer: control never runs into the pools or past the end.
     if (last != V_OP_JUMP && last != V_OP_RETURN && last != V_opstop) return 1;
     while (i < n && code[i] == V_OP_PAD) i++;
@@ -156,24 +226,77 @@ int m_checkpgm(const i32* code, int n) {
         }
     }
     if (i != n) return 1;
-    const i32 frame = maxargs + nslots;
-    for (const refdf& r : refs) {
-        const bool inside = r.value >= 2 && r.value < n;
-        switch (r.kind) {
-        case 1:
-            if (!inside || start[static_cast<size_t>(r.value)] != 1) return 1;
+    auto at = [&](i32 w, u8 kind) { return w >= 2 && w < n && start[static_cast<size_t>(w)] == kind; };
+
+    // Every instruction reachable from word 2, each with the one shape of the stack it meets.
+    std::vector<shapedf> shape(static_cast<size_t>(codeend));
+    std::vector<u8> seen(static_cast<size_t>(codeend), 0);
+    std::vector<i32> work;
+    auto reach = [&](i32 w, const shapedf& s) {
+        if (w < 2 || w >= codeend || start[static_cast<size_t>(w)] != 1) return false;
+        const u8 was = seen[static_cast<size_t>(w)];
+        if (was) return was == 1 && shape[static_cast<size_t>(w)] == s;  // never into a run of defaults
+        seen[static_cast<size_t>(w)] = 1;
+        shape[static_cast<size_t>(w)] = s;
+        work.push_back(w);
+        return true;
+    };
+    if (!reach(2, shapedf{})) return 1;
+    while (!work.empty()) {
+        const i32 w = work.back();
+        work.pop_back();
+        const i32* ins = code + w;
+        const i32 op = ins[0];
+        shapedf s = shape[static_cast<size_t>(w)];
+        const effectdf e = effect(ins);
+        if (e.pops < 0 || e.pops > s.depth()) return 1;
+        // A frame slot lies among the slots made so far, below every value pushed above them.
+        if (isframeop(op) && (ins[1] < 0 || ins[1] >= s.frame || s.frame > s.depth())) return 1;
+        if ((op == V_opldlit || op == V_opldilit) && !at(ins[1], 2)) return 1;
+        if (op == V_opldstr && !at(ins[1], 3)) return 1;
+        if (op == V_opbiltin && !builtinok(ins[1], ins[2])) return 1;
+        if (op == V_opldmatdd && (ins[2] < 0 || ins[3] < 0)) return 1;
+        if (s.net + e.pushes > VM_STACKSLOTS) return 1;
+        const i32 next = w + m_lofmop(ins);
+        s.net += e.pushes - e.pops;
+        switch (e.flow) {
+        case F_END: break;
+        case F_JUMP:
+            if (!reach(ins[1], s)) return 1;
             break;
-        case 2:
-            if (r.value < 0 || r.value >= frame) return 1;
+        case F_BRANCH:
+            if (!reach(ins[1], s) || !reach(next, s)) return 1;
             break;
-        case 3:
-            if (!inside || start[static_cast<size_t>(r.value)] != 2) return 1;
+        case F_NARGS:
+            if (ins[1] < 0 || s.net != 0 || s.args >= 0) return 1;
+            s.args = s.frame = ins[1];
+            if (!reach(next, s)) return 1;
             break;
-        case 4:
-            if (!inside || start[static_cast<size_t>(r.value)] != 3) return 1;
+        case F_ARG2: {
+            // min max, then the defaults of arguments min + 1 .. max in order: afterwards max
+            // arguments are on the stack, whatever was passed.
+            const i32 lo = ins[1], hi = ins[2];
+            if (lo < 0 || hi < lo || hi > VM_STACKSLOTS || s.net != 0 || s.args >= 0) return 1;
+            i32 v = next;
+            for (i32 p = lo + 1; p <= hi; p++) {
+                if (v >= codeend || start[static_cast<size_t>(v)] != 1 || !isoptional(code[v]) || code[v + 1] != p) return 1;
+                if (seen[static_cast<size_t>(v)]) return 1;
+                seen[static_cast<size_t>(v)] = 2;
+                v += m_lofmop(code + v);
+            }
+            s.args = s.frame = hi;
+            if (!reach(v, s)) return 1;
             break;
-        case 5:
-            if (r.value < 1 || r.value > maxargs) return 1;
+        }
+        case F_OPTIONAL: return 1;  // a default outside the run after its argument counts
+        case F_LOCAL:
+            if (s.frame < 0) s.frame = 0;
+            if (s.frame != s.depth() - 1) return 1;  // locals are made on top of the frame
+            s.frame++;
+            if (!reach(next, s)) return 1;
+            break;
+        case F_NEXT:
+            if (!reach(next, s)) return 1;
             break;
         }
     }

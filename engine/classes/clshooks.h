@@ -6,6 +6,7 @@
 #pragma once
 #include "engine/base/base.h"
 #include "engine/base/loopstate.h"
+#include "engine/classes/clspgm.h"
 
 namespace dorir {
 
@@ -35,6 +36,11 @@ struct clshooksdf {
     bool (*loading)();
     // The current graph scheme's key text (set curscm).
     const char* (*curscm)();
+    // The built-in classes of the dialog language (engine/dialog), which stands above: makes
+    // the class type of a built-in class name (0 no such class, -1 made, else a code) and
+    // finds the C member program of such a class's own table. Unset: there are none.
+    int (*internalclass)(const char* name);
+    clsintfn (*internalmember)(const char* member, const char* cls);
 };
 extern clshooksdf clshooks;
 

@@ -58,7 +58,7 @@ clsintfn cls_intpgmfind(const char* member, const char* cls) {
     if (std::strcmp(cls, "grid") == 0) return cls_grid(member);
     if (std::strcmp(cls, "null") == 0) return cls_null(member);
     if (std::strcmp(cls, "style") == 0) return cls_style(member);
-    return nullptr;
+    return clshooks.internalmember ? clshooks.internalmember(member, cls) : nullptr;
 }
 
 // ---- searching and running ---------------------------------------------------------------------

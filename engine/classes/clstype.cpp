@@ -549,7 +549,7 @@ void rmtmpclass(int counter) {
 
 // ---- finding and loading class types ---------------------------------------------------------------
 
-int cls_createinternalclass(const char*) { return 0; }
+int cls_createinternalclass(const char* name) { return clshooks.internalclass ? clshooks.internalclass(name) : 0; }
 
 static clskey toptype(const char* name) {
     int type = CLS_CLASSTYPE;

@@ -47,7 +47,8 @@ void rmtmpclass(int counter);
 
 int cls_findclasstype(clskey* out, const char* name);
 int cls_autoload(const char* name);
-// Internal classes of the dialog language; dorir-wx has none (0 for every name).
+// Internal classes of the dialog language (through clshooks); dorir-wx has none (0 for every
+// name).
 int cls_createinternalclass(const char* name);
 
 }  // namespace dorir

@@ -8,6 +8,7 @@ namespace dorir {
 
 // The steps of discard, in the order they run.
 enum discardstep : int {
+    DISCARD_DIALOGS = 1,     // the open dialogs' windows and the open-dialog table
     DISCARD_CLASSES = 2,     // class objects
     DISCARD_SERSETS = 3,     // sersets
     DISCARD_ESTIMATION = 4,  // the current estimation

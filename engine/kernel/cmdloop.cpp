@@ -305,6 +305,12 @@ void kv_exec_cmd(const char* text, int echo) {
     pk(13);
 }
 
+void kv_exec_cmd_secret(const char* text) {
+    pk(254);
+    pktype(text);
+    pk(13);
+}
+
 int kv_exec_cmd_blocking(const char* text, int* rcout, int echo) {
     if (dorir_busy || realbusy || blocking_running) return 0;
     if (echo) {

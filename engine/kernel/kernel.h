@@ -23,6 +23,9 @@ void save_cmd_state(cmdstatedf* s);
 void restore_cmd_state(const cmdstatedf* s);
 u32 cmdhash(const char* text);
 void kv_exec_cmd(const char* text, int echo);
+// Queues a command that holds a secret (a password typed into a dialog): it runs as a silent
+// command does, and is neither kept in the review buffer nor written to the command log.
+void kv_exec_cmd_secret(const char* text);
 int kv_exec_cmd_blocking(const char* text, int* rcout, int echo);
 
 

@@ -33,6 +33,7 @@ int lenkeybuf = 0;
 int kbhead = 0, kbtail = 0, nkbhead = 0;
 int modifier = 0;
 u8 hardwait = 0, morebtnpush = 0, dorir_waiting = 0, wassilent = 0;
+static u8 ringsecret = 0;  // the line just read from the key ring holds a secret
 char* revbuf = nullptr;
 int revloc = 0;
 int delimit = 0;
@@ -41,7 +42,7 @@ linereaderdf linereader = {nullptr, nullptr};
 
 // keybuf, revbuf and console are fixed tables, freed by the memory manager.
 static const resetter reset_here({keybuf, lenkeybuf, kbhead, kbtail, nkbhead, modifier, hardwait, morebtnpush,
-                                  dorir_waiting, wassilent, revbuf, revloc, delimit, kv_inp_prompt, linereader});
+                                  dorir_waiting, wassilent, ringsecret, revbuf, revloc, delimit, kv_inp_prompt, linereader});
 
 // ---- allocation ----------------------------------------------------------------------
 
@@ -307,7 +308,9 @@ void prompt(int nl) {
 
 int getcons_ring(int length, int nl) {
     keep busy(dorir_busy);
-    if (!wassilent) prompt(console[0] ? nl : 0);
+    // A silent line gets no prompt, and neither does the line after one.
+    const bool silent = keys_waiting() && (keybuf[kbtail] & 0xff) >= 254;
+    if (!wassilent && !silent) prompt(console[0] ? nl : 0);
     wassilent = 0;
     dorir_busy = 0;
     int n = 0;
@@ -316,8 +319,11 @@ int getcons_ring(int length, int nl) {
         doeof = 1;
         return -1;
     }
-    if (k == 255) {
+    ringsecret = 0;
+    if (k == 255 || k == 254) {
+        // 255 marks a silent command; 254 one that holds a secret, which no log sees either.
         wassilent = 1;
+        ringsecret = k == 254;
         k = getvkey_ring();
     }
     while (k >= 0 && k != 10 && k != 13) {
@@ -353,10 +359,11 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
     std::string masked;
     {
         keep outlev(c_outlev, dofilep ? 2 : 4);
+        ringsecret = 0;
         n = get();
         // A line with a secret reaches the command log masked.
         const int secret = secret_mask(console, &masked);
-        if (!fromfile && cmdlog_on) cmdlog_write(secret ? masked.c_str() : console);
+        if (!fromfile && cmdlog_on && !ringsecret) cmdlog_write(secret ? masked.c_str() : console);
         while (n > 0 && strip(console)[0] == '#' && setstr(console, fromfile, keephash) == 0) n = get();
     }
     if (n < 1) {

@@ -369,7 +369,7 @@ int set_maxdb() {
     int perm = 0;
     if (int rc = permoption(&perm)) return rc;
     if (int rc = chkrange("maxdb", n, 5, 500)) return rc;
-    if (ndialogs_exist() > 0)
+    if (ndialogs_exist_hook && ndialogs_exist_hook() > 0)
         return errline("all dialogs must be cleared before using -set maxdb-; type -discard-", 110);
     dorir_maxdb = n;
     return setpref_nint(perm, "maxdb", n);

@@ -42,7 +42,8 @@ u8 virtualflg = 0;
 
 // ======== dialogs ===============================================================================
 
-int ndialogs_exist() { return 0; }
+// Filled when the program is loaded; never reset.
+int (*ndialogs_exist_hook)() = nullptr;
 
 
 // ======== window-system front end ===========================================================

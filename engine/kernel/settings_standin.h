@@ -19,7 +19,9 @@ namespace dorir {
 extern u8 virtualflg;        // set virtual
 
 // ---- dialogs --------------------------------------------------------------------------------
-int ndialogs_exist();
+// ndialogs_exist, the number of names in the open-dialog table: the dialog language
+// (engine/dialog), which stands above the kernel, fills the hook when the program is loaded.
+extern int (*ndialogs_exist_hook)();
 
 
 // ---- window-system front end --------------------------------------------------------------

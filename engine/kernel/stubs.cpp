@@ -18,7 +18,6 @@ static int notbuilt() {
 
 int clusterus() { return notbuilt(); }
 int clustermatus() { return notbuilt(); }
-int dialog_cmd() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int kdensity() { return notbuilt(); }
 int kdensity2() { return notbuilt(); }

@@ -4,9 +4,18 @@
 // answers it through the engine's front-end command hook. Each word is a row of the table
 // below; later work adds rows.
 #include <cstring>
+#include <string>
 
 #include "engine/base/loopstate.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/classes/clsapi.h"
+#include "engine/classes/clsstore.h"
+#include "engine/classes/clstype.h"
+#include "engine/data/results.h"
+#include "engine/dialog/dlgdefaults.h"
+#include "engine/dialog/dlgmsg.h"
+#include "engine/dialog/dlgpgm.h"
 #include "engine/base/textout.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
@@ -29,6 +38,72 @@ static int hl_answer() {
     return 0;
 }
 
+// The dialog object named by the next token, or null (with 111 reported).
+static clskey dialogarg(std::string* name) {
+    *name = gettok(prseclsvar);
+    clskey k = name->empty() ? nullkey : cls_keyofnm(name->c_str());
+    cls_ptr_drill(&k, nullptr, nullptr, nullptr);
+    return k;
+}
+
+// The engine as a window-system event finds it: idle, waiting for a command line.
+struct idle {
+    keep<u8> busy{dorir_busy, u8{0}};
+    keep<u8> real{realbusy, u8{0}};
+};
+
+// _headless program OBJ NAME: the dialog's PROGRAM NAME runs as a program call runs it (as
+// when a button asks for the command); the command is shown between bars and left, with the
+// code and the object blamed, in r(rc), r(cmd) and r(errobj).
+static int hl_program() {
+    std::string obj;
+    clskey dialog = dialogarg(&obj);
+    const std::string name = gettok(prsestd);
+    if (!dialog || name.empty()) return errret(dialog ? "program name required\n" : "dialog object not found\n", dialog ? 198 : 111);
+    std::string command, errobj;
+    int rc;
+    {
+        idle now;
+        rc = run_program(dialog, name.c_str(), &command, &errobj);
+    }
+    command = mask_passwords(dialog, command);
+    spout21(("|" + command + "|").c_str());
+    newline();
+    retval_clear();
+    retval_set_scalar("rc", rc);
+    retval_set_local("cmd", command.c_str());
+    retval_set_local("errobj", errobj.c_str());
+    return 0;
+}
+
+// _headless message OBJ TEXT: the on-event message TEXT arrives for OBJ (a dialog object, or a
+// control, whose dialog then runs it); r(result) is 1 when it was carried out.
+static int hl_message() {
+    std::string obj;
+    clskey k = dialogarg(&obj);
+    if (!k) return errret("dialog object not found\n", 111);
+    ctrlinfodf ci;
+    ci_init(&ci);
+    if (classnameof(k) == "d_resource") {
+        ci.rck = k;
+    } else {
+        ci.cck = k;
+        ci.rck = cls_keyofnm(get_text(k, "_dlg_rsrcname").c_str());
+        cls_ptr_drill(&ci.rck, nullptr, nullptr, nullptr);
+    }
+    ci_resolve_wrk(&ci, 0);
+    const std::string text = wheretok();
+    settok("");
+    int result;
+    {
+        idle now;
+        result = handle_message(&ci, text.c_str());
+    }
+    retval_clear();
+    retval_set_scalar("result", result);
+    return 0;
+}
+
 struct hlworddf {
     const char* word;  // compared exactly
     int (*run)();      // reads the rest of the line; its code
@@ -36,6 +111,8 @@ struct hlworddf {
 
 static const hlworddf words[] = {
     {"answer", hl_answer},
+    {"program", hl_program},
+    {"message", hl_message},
 };
 
 int headless_command(int* rc) {

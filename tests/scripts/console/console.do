@@ -36,3 +36,5 @@ set term cols
 * the window-system program's own words are no commands of the terminal program
 _dialog create regress
 _headless answer yes
+* nor the dialog classes: d_edit is looked for as a class file, and there is none
+.e = .d_edit.new

@@ -178,9 +178,11 @@ int getctrltypefromkey(clskey k) {
                  {"d_spinner", 11}, {"d_browse", 12},  {"d_exp", 13},      {"d_frame", 14},   {"d_boolean", 15},
                  {"d_pboolean", 15}, {"d_string", 16}, {"d_pstring", 16},  {"d_double", 17},  {"d_pdouble", 17},
                  {"d_textbox", 18}};
-    const std::string c = classnameof(k);
+    clskey t = classtypeof(k);
+    if (!t) return 0;
+    const char* c = nodename(t);  // 32 bytes, unterminated when full
     for (const auto& x : codes)
-        if (c == x.cls) return x.code;
+        if (std::strncmp(c, x.cls, CLS_NAMELEN) == 0) return x.code;
     return 0;
 }
 

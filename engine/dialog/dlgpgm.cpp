@@ -32,9 +32,10 @@ static const resetter reset_here({});
 static const char prsepgm[] = " \\\"'`|&()[]{}";
 
 std::string p_gettok() {
-    std::vector<char> b(PGM_CAPACITY + 1);
+    // Scratch for one token; its text is copied out at once.
+    static char b[PGM_CAPACITY + 1];
     gettoklong(b, prsepgm, 0);
-    return b.data();
+    return b;
 }
 
 int p_geteol() { return p_gettok().empty() ? 0 : 9002; }
@@ -63,11 +64,18 @@ static bool isone(clskey k, const char* name) {
 
 int findobj(pgmctxdf* ctx, pgmobjdf* ref, const std::string& name, bool allow_valueless, bool quiet) {
     ref->name = name;
-    clskey k = cls_keyofnm_findbelow(ctx->dialog, name.c_str());
-    cls_ptr_drill(&k, nullptr, nullptr, nullptr);
+    // The objects a run names are looked up once; statements that run commands or messages may
+    // change the dialog's objects, and forget what was found.
+    auto hit = ctx->found.find(name);
+    if (hit == ctx->found.end()) {
+        clskey k = cls_keyofnm_findbelow(ctx->dialog, name.c_str());
+        cls_ptr_drill(&k, nullptr, nullptr, nullptr);
+        hit = ctx->found.emplace(name, std::make_pair(k, k ? getctrltypefromkey(k) : 0)).first;
+    }
+    clskey k = hit->second.first;
     if (!k) return quiet ? 9016 : pgmmsg(9016, "object " + name + " not found");
     ref->key = k;
-    ref->ctrltype = getctrltypefromkey(k);
+    ref->ctrltype = hit->second.second;
     switch (ref->ctrltype) {
     case 1: case 4: case 11: case 15: case 17: ref->kind = OBJ_NUM; break;
     case 3: case 6: case 7: case 8: case 9: case 10: case 12: case 13: case 16: ref->kind = OBJ_STR; break;
@@ -332,6 +340,7 @@ static int c_call(pgmctxdf* ctx) {
     ci_init(&ci);
     ci.rck = ctx->dialog;
     ci_resolve_wrk(&ci, 0);
+    ctx->found.clear();
     return handle_message(&ci, rest.c_str()) ? 0 : 9997;
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/base/base.h"
 
@@ -34,6 +36,9 @@ struct pgmctxdf {
     u8 xi = 0, allowxi = 0;    // "xi:" prefix wanted; varlists scanned for "i." terms
     u8 lenientradio = 0;       // radio() skips members that do not exist ("weight")
     u8 blockrecorded = 0;      // the code an if block returns was recorded by the block
+    // The objects named so far, with their control type codes (dropped by statements that run
+    // commands or messages, which may change the dialog).
+    std::unordered_map<std::string, std::pair<clskey, int>> found;
     std::string& buf() { return inopt ? opt : cmd; }
 };
 

@@ -238,6 +238,7 @@ int c_put(pgmctxdf* ctx) {
         if (t == "/program") {
             std::string built, err;
             int rc = run_program(ctx->dialog, p_gettok().c_str(), &built, &err);
+            ctx->found.clear();
             if (int r = addtocmd(ctx, false, built, false)) return r;
             if (rc) {
                 ctx->errobj = err;
@@ -444,6 +445,7 @@ static void assemble(pgmctxdf* ctx) {
 }
 
 static void submitted(pgmctxdf* ctx) {
+    ctx->found.clear();
     ctx->cmd.clear();
     ctx->opt.clear();
     ctx->xi = ctx->allowxi = 0;
@@ -529,14 +531,14 @@ int c_dorir(pgmctxdf* ctx) {
 
 void runguipgm_errorbox(clskey dialog, const std::string& errobj) {
     constexpr size_t BOXMAX = 1183;  // characters of the box's text
-    std::string msg, sep = "\n";
+    std::string msg;
+    const char* sep = "\n";
     void* w = dialog_window(dialog);
     const bool key = w && dlgseam.is_key_window && dlgseam.is_key_window(w);
     if (!key) {
         const std::string title = kv_dlg_getTitle(dialog).substr(0, 129);
-        msg = "An error exists on";
-        msg += title.empty() ? " another" : " the \"" + title + "\"";
-        msg += " dialog. Return to that dialog and resolve the issue before proceeding.\n\nDetails:  ";
+        msg = std::string("An error exists on") + (title.empty() ? " another" : " the \"" + title + "\"") +
+              " dialog. Return to that dialog and resolve the issue before proceeding.\n\nDetails:  ";
         sep = " ";
     }
     std::string tab;

@@ -51,15 +51,10 @@ int pgmmsg(int rc, const std::string& text, bool always) {
 
 // ---- objects ---------------------------------------------------------------------------------
 
-static clskey member(clskey k, const char* name) {
-    clskey m = cls_keyofnm_inclass(k, name);
-    cls_ptr_drill(&m, nullptr, nullptr, nullptr);
-    return m;
-}
-
-static bool isone(clskey k, const char* name) {
-    clskey m = member(k, name);
-    return m && nodetype(m) == CLS_DOUBLE && cls_get_num(m) == 1;
+// True when the member slot holds the number 1.
+static bool isone(clskey slot) {
+    cls_ptr_drill(&slot, nullptr, nullptr, nullptr);
+    return slot && nodetype(slot) == CLS_DOUBLE && cls_get_num(slot) == 1;
 }
 
 int findobj(pgmctxdf* ctx, pgmobjdf* ref, const std::string& name, bool allow_valueless, bool quiet) {
@@ -70,12 +65,25 @@ int findobj(pgmctxdf* ctx, pgmobjdf* ref, const std::string& name, bool allow_va
     if (hit == ctx->found.end()) {
         clskey k = cls_keyofnm_findbelow(ctx->dialog, name.c_str());
         cls_ptr_drill(&k, nullptr, nullptr, nullptr);
-        hit = ctx->found.emplace(name, std::make_pair(k, k ? getctrltypefromkey(k) : 0)).first;
+        pgmctxdf::foundobjdf f{k, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+        if (k) {
+            f.ctrltype = getctrltypefromkey(k);
+            f.value = cls_keyofnm_inclass(k, "value");
+            f.altvalue = cls_keyofnm_inclass(k, "altvalue");
+            f.defaultval = cls_keyofnm_inclass(k, "defaultval");
+            f.hidden = cls_keyofnm_inclass(k, "hidden");
+            f.disabled = cls_keyofnm_inclass(k, "disabled");
+        }
+        hit = ctx->found.emplace(name, f).first;
     }
-    clskey k = hit->second.first;
+    const pgmctxdf::foundobjdf& f = hit->second;
+    clskey k = f.key;
     if (!k) return quiet ? 9016 : pgmmsg(9016, "object " + name + " not found");
     ref->key = k;
-    ref->ctrltype = hit->second.second;
+    ref->ctrltype = f.ctrltype;
+    ref->value = f.value;
+    ref->altvalue = f.altvalue;
+    ref->defaultval = f.defaultval;
     switch (ref->ctrltype) {
     case 1: case 4: case 11: case 15: case 17: ref->kind = OBJ_NUM; break;
     case 3: case 6: case 7: case 8: case 9: case 10: case 12: case 13: case 16: ref->kind = OBJ_STR; break;
@@ -84,8 +92,8 @@ int findobj(pgmctxdf* ctx, pgmobjdf* ref, const std::string& name, bool allow_va
     }
     if (!allow_valueless && (ref->ctrltype == 2 || ref->ctrltype == 5 || ref->ctrltype == 14))
         return pgmmsg(9013, "object " + name + " unable to be used in this context");
-    ref->disabled = isone(k, "disabled");
-    ref->inactive = ref->disabled || isone(k, "hidden");
+    ref->disabled = isone(f.disabled);
+    ref->inactive = ref->disabled || isone(f.hidden);
     return 0;
 }
 
@@ -95,19 +103,20 @@ int verobjtype(const pgmobjdf& ref, int kind) {
 }
 
 std::string objsval(const pgmobjdf& ref) {
-    const char* s = cls_get_str(member(ref.key, "value"));
+    const char* s = cls_get_str(ref.value);
     return s ? s : "";
 }
 
-double objzval(const pgmobjdf& ref) { return cls_get_num(member(ref.key, "value")); }
+double objzval(const pgmobjdf& ref) { return cls_get_num(ref.value); }
 
 std::string objaltsval(const pgmobjdf& ref) {
-    const char* s = cls_get_str(member(ref.key, "altvalue"));
+    const char* s = cls_get_str(ref.altvalue);
     return s ? s : "";
 }
 
 bool isdefault(const pgmobjdf& ref) {
-    clskey d = member(ref.key, "defaultval");
+    clskey d = ref.defaultval;
+    cls_ptr_drill(&d, nullptr, nullptr, nullptr);
     if (!d) return false;
     if (ref.kind == OBJ_STR) {
         const char* a = cls_get_str(d);

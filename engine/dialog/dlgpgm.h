@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 
 #include "engine/base/base.h"
 
@@ -36,9 +35,15 @@ struct pgmctxdf {
     u8 xi = 0, allowxi = 0;    // "xi:" prefix wanted; varlists scanned for "i." terms
     u8 lenientradio = 0;       // radio() skips members that do not exist ("weight")
     u8 blockrecorded = 0;      // the code an if block returns was recorded by the block
-    // The objects named so far, with their control type codes (dropped by statements that run
-    // commands or messages, which may change the dialog).
-    std::unordered_map<std::string, std::pair<clskey, int>> found;
+    // The objects named so far: each one's key, control type code and the slots of the
+    // members statements read (dropped by statements that run commands or messages, which may
+    // change the dialog).
+    struct foundobjdf {
+        clskey key;
+        int ctrltype;
+        clskey value, altvalue, defaultval, hidden, disabled;  // member slots, or null
+    };
+    std::unordered_map<std::string, foundobjdf> found;
     std::string& buf() { return inopt ? opt : cmd; }
 };
 
@@ -50,6 +55,7 @@ struct pgmobjdf {
     int kind = 0;          // OBJ_STR, OBJ_NUM or OBJ_VALUELESS
     int ctrltype = 0;      // the control type code of the object's class
     clskey key = nullptr;  // the object
+    clskey value = nullptr, altvalue = nullptr, defaultval = nullptr;  // its member slots, or null
     std::string name;      // as written in the statement
     u8 inactive = 0;       // hidden or disabled
     u8 disabled = 0;       // "disabled" is 1

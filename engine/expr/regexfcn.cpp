@@ -55,22 +55,45 @@ int regex_match(const char* s, const char* re) {
     return stregexec(kept.prog.get(), kept.subject.c_str());
 }
 
+// The first match of re in s: its start and end offsets, or false (the kept subject is dropped).
+bool regex_find(const char* s, const char* re, size_t* at, size_t* end) {
+    kept.have_subject = false;
+    if (!compile(re) || !stregexec(kept.prog.get(), s)) return false;
+    *at = static_cast<size_t>(kept.prog->match_start[0] - s);
+    *end = static_cast<size_t>(kept.prog->match_end[0] - s);
+    return true;
+}
+
 // The first match of re in s (a buffer of size bytes) replaced by repl; 1 when replaced.
 int regex_replace(char* s, const char* re, const char* repl, int size) {
-    kept.have_subject = false;
-    if (!compile(re) || !stregexec(kept.prog.get(), s)) return 0;
-    const size_t at = static_cast<size_t>(kept.prog->match_start[0] - s);
-    if (at >= 244) return 0;
+    size_t at, end;
+    if (!regex_find(s, re, &at, &end) || at >= 244) return 0;
     std::string r(s, at);
     r += repl;
-    r += kept.prog->match_end[0];
+    r += s + end;
     copyz(s, static_cast<size_t>(size), r);
     return 1;
 }
 
 // Group n of the last match into out (246 bytes), "" after a message when there is none.
 int regex_subexp(char* out, int n) {
-    out[0] = 0;
+    std::string g;
+    const int ok = regex_group(&g, n);
+    copyz(out, EXP_STRLEN, g);
+    return ok;
+}
+
+}  // namespace
+
+int regex_replace_str(std::string* s, const char* re, const char* repl) {
+    size_t at, end;
+    if (!regex_find(s->c_str(), re, &at, &end)) return 0;
+    s->replace(at, end - at, repl);
+    return 1;
+}
+
+int regex_group(std::string* out, int n) {
+    out->clear();
     if (!kept.prog || !kept.have_subject) {
         keep lev(c_outlev);
         spouterr("a regular expression match function must be executed prior to retrieving a subexpression\n");
@@ -81,12 +104,9 @@ int regex_subexp(char* out, int n) {
         errornumlist(125, 1);
         return 0;
     }
-    copyz(out, EXP_STRLEN,
-          std::string_view(kept.prog->match_start[n], static_cast<size_t>(kept.prog->match_end[n] - kept.prog->match_start[n])));
+    out->assign(kept.prog->match_start[n], static_cast<size_t>(kept.prog->match_end[n] - kept.prog->match_start[n]));
     return 1;
 }
-
-}  // namespace
 
 void regexfcn_reset() { kept = regexkeptdf{}; }
 

@@ -41,16 +41,6 @@ static int revarlist_u(char* out, long* len) {
     return 0;
 }
 
-// The variable that an earlier tsrevar made for the spelled operator name, or 0.
-static int revarfind(const char* opname) {
-    char buf[64];
-    for (int v = 1; v <= nvar; v++) {
-        charloadshort(varlist[v - 1], "tsrevar", buf, sizeof buf);
-        if (std::strlen(buf) <= 53 && std::strcmp(buf, opname) == 0) return v;
-    }
-    return 0;
-}
-
 static void revarabort() {
     for (int v = i_nvar + 1; v <= nvar; v++) charsave(varlist[v - 1], "tsrevar", nullptr);
 }

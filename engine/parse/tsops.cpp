@@ -399,6 +399,15 @@ static int findvar_u(rcpdf* r, int* var, const char* text, bool quiet) {
 int rcpfindvar(rcpdf* r, int* var, const char* text) { return findvar_u(r, var, text, false); }
 int sysrcpfindvar(rcpdf* r, int* var, const char* text) { return findvar_u(r, var, text, true); }
 
+int revarfind(const char* opname) {
+    char buf[64];
+    for (int v = 1; v <= nvar; v++) {
+        charloadshort(varlist[v - 1], "tsrevar", buf, sizeof buf);
+        if (std::strlen(buf) <= 53 && std::strcmp(buf, opname) == 0) return v;
+    }
+    return 0;
+}
+
 int tsstringvar(int var) {
     return errret((std::string(varlist[var - 1]) + ":  may not use time-series operators on string variables\n").c_str(), 109);
 }

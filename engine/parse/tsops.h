@@ -63,6 +63,9 @@ int rcpfindvar(rcpdf* r, int* var, const char* text);
 int sysrcpfindvar(rcpdf* r, int* var, const char* text);
 const char* tsabvar(const char* name, int w);
 // Refuses operators on string variable var: its name and the message; 109.
+// The variable that an earlier tsrevar made for the spelled operator name (its characteristic
+// tsrevar holds exactly that text), or 0.
+int revarfind(const char* opname);
 int tsstringvar(int var);
 
 }  // namespace dorir

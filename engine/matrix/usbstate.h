@@ -7,7 +7,23 @@
 
 namespace dorir {
 
-enum : int { USB_SPA = 2, USB_QDV = 3, USB_MU = 4, USB_UML = 5, USB_TOB = 6, USB_ORD = 7, USB_RULES = 17 };
+enum : int {
+    USB_MATRIX = 1,
+    USB_SPA = 2,
+    USB_QDV = 3,
+    USB_MU = 4,
+    USB_UML = 5,
+    USB_TOB = 6,
+    USB_ORD = 7,
+    USB_PCMP = 8,
+    USB_NLIST = 9,
+    USB_STRING = 10,
+    USB_ANOVNS = 11,
+    USB_ANODBLS = 12,
+    USB_NINT = 13,
+    USB_MSTRIPE = 15,
+    USB_RULES = 17,
+};
 
 // The regression state (object "regress"; its length field holds the number of coefficients).
 struct s_pa {
@@ -147,6 +163,18 @@ struct s_uml {
     char depname[54];  // dependent-variable name(s)
 };
 static_assert(sizeof(s_uml) == 68, "gamma record layout");
+
+// The state of factor and principal-component analysis (object "factor").
+struct s_pcmp {
+    double d[4];    // the fourth is ll_0 of the maximum-likelihood method
+    i32 nobs;       // observations
+    void* work;     // used while the analysis runs; null once stored from a vector
+    i32 ints[11];   // the first is the count kept as the object's length, the fourth the method
+                    // (3 maximum likelihood), the eleventh a count that makes r(protect_multiple)
+    u8 flags[12];   // flags of the analysis
+    char name[33];  // a name
+};
+static_assert(sizeof(s_pcmp) == 144, "factor state layout");
 
 // The saved regression state, or null; *k receives its length (the coefficient count).
 s_pa* find_spa(int* k);

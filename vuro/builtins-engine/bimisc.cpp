@@ -217,10 +217,7 @@ void bisetmoreonexit(int nargs, int) {
     m_xeqerrid = "setmoreonexit()";
     bool on;
     if (!moreswitch(bi_arg(nargs, 0), &on)) return;
-    if (!m_rt.moreset) {
-        m_rt.moreset = 1;
-        m_rt.savedmore = on ? 0 : 1;
-    }
+    if (!m_moreonexit.set) m_moreonexit = mmoredf{1, static_cast<u8>(on ? 0 : 1)};
     bi_closevoid(nargs);
 }
 

@@ -180,6 +180,11 @@ bool checksel(const mmatdf* i, const mmatdf* j, const mmatdf* s) {
 
 // ---- views --------------------------------------------------------------------------------------
 
+// Copies the numbers of v to dst (nothing for an empty list).
+void putints(i32* dst, const std::vector<i32>& v) {
+    if (!v.empty()) std::memcpy(dst, v.data(), v.size() * sizeof(i32));
+}
+
 void viewwrk(int nargs, bool strings) {
     m_xeqerrid = strings ? "kv_sview()" : "kv_view()";
     mmatdf* V = bi_arg(nargs, 0);
@@ -204,9 +209,9 @@ void viewwrk(int nargs, bool strings) {
                   static_cast<int>(vars.size())))
         return;
     i32* w = m_vw(V);
-    std::memcpy(w, vars.data(), vars.size() * sizeof(i32));
+    putints(w, vars);
     if (list)
-        std::memcpy(w + vars.size(), obs.data(), obs.size() * sizeof(i32));
+        putints(w + vars.size(), obs);
     else
         w[vars.size()] = first;
     bi_closevoid(nargs);
@@ -282,11 +287,11 @@ void bisubview(int nargs, int) {
         const i32 first = range ? w[V->cols] + rp[0].first - 1 : 0;
         if (m_remkmat(X, V->eltype, range ? VW_RANGE : VW_LIST, static_cast<int>(rows), static_cast<int>(cols))) return;
         i32* x = m_vw(X);
-        std::memcpy(x, vars.data(), vars.size() * sizeof(i32));
+        putints(x, vars);
         if (range)
             x[vars.size()] = first;
         else
-            std::memcpy(x + vars.size(), obs.data(), obs.size() * sizeof(i32));
+            putints(x + vars.size(), obs);
         return bi_closevoid(nargs);
     }
     if (m_remkmat(X, V->eltype, VW_ARRAY, static_cast<int>(rows), static_cast<int>(cols))) return;
@@ -713,8 +718,8 @@ void bikvselect(int nargs, int) {
     }
     if (m_remkmat(Y, V->eltype, kind, rows, cols)) return;
     i32* y = m_vw(Y);
-    std::memcpy(y, vars.data(), vars.size() * sizeof(i32));
-    std::memcpy(y + vars.size(), obs.data(), obs.size() * sizeof(i32));
+    putints(y, vars);
+    putints(y + vars.size(), obs);
     bi_closevoid(nargs);
 }
 

@@ -32,6 +32,7 @@
 namespace dorir {
 
 mrtdf m_rt{};
+mmoredf m_moreonexit{};
 i32* m_ops = nullptr;
 int m_xrc = 0;
 int m_xrc_first = 0;
@@ -521,7 +522,7 @@ int ixeq_u(mfcndf* f) {
     m_xeqerrid = nullptr;
     m_rt.level = -1;
     m_rt.privlookup = 1;
-    m_rt.moreset = 0;
+    m_moreonexit = mmoredf{};
     m_rt.version = m_rt.callerversion = vernum < 890 ? 890 : vernum;
     if (m_dbugflg) {
         newline();
@@ -531,7 +532,7 @@ int ixeq_u(mfcndf* f) {
     vuro_state = 3;
     m_xeq(f, 0);
     vuro_state = -1;
-    if (m_rt.moreset) syssetmore(m_rt.savedmore);
+    if (m_moreonexit.set) syssetmore(m_moreonexit.value);
     int rc = 0;
     if (m_xrc != 0 && m_xrc_first != 0 && m_xrc_first != MX_EXIT) {
         m_freeunlinkedmats();
@@ -554,6 +555,7 @@ int ixeq() {
     const int s_first = m_xrc_first, s_xrc = m_xrc, s_cond = m_condflag;
     const char* s_id = m_xeqerrid;
     const mrtdf s_rt = m_rt;
+    const mmoredf s_more = m_moreonexit;
     i32* s_ops = m_ops;
     const int s_break = stopflag_val ? 1 : 0;
     mmatdf** s_top = m_stak;
@@ -570,6 +572,7 @@ int ixeq() {
     m_condflag = s_cond;
     m_xeqerrid = s_id;
     m_rt = s_rt;
+    m_moreonexit = s_more;
     m_ops = s_ops;
     return rc;
 }
@@ -589,7 +592,7 @@ static void release_machine() {
 }
 
 // The handler tables are filled while the program is loaded and are not named.
-static const resetter reset_here({m_rt, m_ops, m_xrc, m_xrc_first, m_condflag, m_xeqerrid, vuro_state, vuro_xeq_depth,
+static const resetter reset_here({m_rt, m_moreonexit, m_ops, m_xrc, m_xrc_first, m_condflag, m_xeqerrid, vuro_state, vuro_xeq_depth,
                                   vuro_system_stak, m_stak, m_staktop, callstack},
                                  release_machine);
 

@@ -21,8 +21,6 @@ struct mrtdf {
     i32 line;          // source line (oplinum), 0 before the first
     i32 version;       // version of the running code
     i32 callerversion; // version of the caller
-    u8 moreset;        // setmoreonexit() recorded a --more-- setting
-    u8 savedmore;      // the setting recorded
     u8 privlookup;     // functions are looked up among the running ado-file's private ones
 };
 
@@ -39,6 +37,14 @@ constexpr int VM_STACKSLOTS = 65536;  // slot 0 is never used
 constexpr int CBI_SLOTS = 472;        // entries of the built-in handler table
 
 extern mrtdf m_rt;
+// The --more-- setting that setmoreonexit() recorded for the end of the running top-level
+// statement. It lives outside m_rt, which every call saves and restores, so that a record made
+// inside a function reaches the statement's end.
+struct mmoredf {
+    u8 set;    // a setting was recorded during the statement
+    u8 value;  // the setting: 1 paging off, 0 on
+};
+extern mmoredf m_moreonexit;
 extern i32* m_ops;            // word 0 of the running program
 extern int m_xrc;             // the run-time code: 0 while running
 extern int m_xrc_first;       // the first code raised in the statement

@@ -4,7 +4,10 @@
 // large matrices (x :* x :+ 1 and x :/ 3 over x = 1::n, and the product of two 1000 x 1000
 // matrices). With the word numeric, the numeric built-ins instead: element-wise functions,
 // sums and extremes of x = n uniforms, column and row sums of a 1000 x (n / 1000) matrix X, n
-// uniforms and normals, and a 5000 x 5000 matrix of zeros. The statements run through the
+// uniforms and normals, and a 5000 x 5000 matrix of zeros. With the word engine, the engine and
+// string built-ins: copies of n observations of ten doubles out of and into the dataset and
+// the column sums of a view onto them, strupper, substr, subinstr, strpos and regexm over n
+// strings of 20 bytes, order of an n x 2 matrix, and sprintf in a loop of 100,000 values. The statements run through the
 // command loop as typed. Each benchmark runs several times; the time of every run is printed in
 // milliseconds, one line per benchmark:
 //   name ms ms ms ...
@@ -62,7 +65,29 @@ int main(int argc, char** argv) {
         std::vector<double> ms;
     };
     std::vector<bench> benches;
-    if (argc > 3 && std::string(argv[3]) == "numeric") {
+    if (argc > 3 && std::string(argv[3]) == "engine") {
+        // n observations of ten doubles; n strings of 20 bytes; n x 2 keys with ties; 1e5 values.
+        const long obs = static_cast<long>(std::atof(n.c_str()));
+        if (news_realloc(static_cast<u64>(obs) * 88u + (32u << 20))) return 1;
+        if (command("set obs " + std::to_string(obs))) return 1;
+        for (int v = 1; v <= 10; v++)
+            if (command("generate double x" + std::to_string(v) + " = runiform()")) return 1;
+        if (command("vuro: D = kv_data(., .); S = subinstr(strofreal(uniform(" + n + ", 1), \"%20.18f\"), \"1\", \"a\")"))
+            return 1;
+        if (command("vuro: K = floor(uniform(" + n + ", 2) :* 100); y = uniform(100000, 1)")) return 1;
+        benches = {
+            {"data", "vuro: D = kv_data(., .)", {}},
+            {"store", "vuro: kv_store(., ., D)", {}},
+            {"viewsum", "vuro: V = .; kv_view(V, ., .); c = colsum(V)", {}},
+            {"strupper", "vuro: T = strupper(S)", {}},
+            {"substr", "vuro: T = substr(S, 3, 5)", {}},
+            {"subinstr", "vuro: T = subinstr(S, \"a\", \"b\")", {}},
+            {"strpos", "vuro: p = strpos(S, \"a2\")", {}},
+            {"regexm", "vuro: p = regexm(S, \"a2\")", {}},
+            {"order", "vuro: p = order(K, (1, -2))", {}},
+            {"sprintf", "vuro: for (i = 1; i <= 100000; i++) t = sprintf(\"%9.2f\", y[i])", {}},
+        };
+    } else if (argc > 3 && std::string(argv[3]) == "numeric") {
         if (command("vuro: x = uniform(" + n + ", 1); X = uniform(1000, " + n + " / 1000)")) return 1;
         benches = {
             {"sqrt", "vuro: y = sqrt(x)", {}},

@@ -12,9 +12,16 @@
 #   bench/run_vuro.sh              N = 1e7, 7 runs
 #   N=1e6 RUNS=5 bench/run_vuro.sh
 #   bench/run_vuro.sh numeric
+# With the word engine (N = 1e6 unless given) the engine and string built-ins: kv_data(., .) of
+# N observations of ten doubles, kv_store of it back and colsum of a view onto it, against R's
+# as.matrix(df), df[] <- m and colSums(df); strupper, substr(s, 3, 5), subinstr(s, "a", "b"),
+# strpos and regexm over N strings of 20 bytes against toupper, substr, gsub, regexpr and grepl
+# (fixed patterns); order of N x 2 values by (1, -2) against order(a, -b); sprintf("%9.2f", x)
+# for 100,000 values in a loop at the prompt against R's vectorised sprintf.
+#   bench/run_vuro.sh engine
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-n=${N:-1e7}
+n=${N:-$([ "${1:-}" = engine ] && echo 1e6 || echo 1e7)}
 runs=${RUNS:-7}
 export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 
@@ -31,6 +38,22 @@ args <- commandArgs(trailingOnly = TRUE)
 n <- as.numeric(args[1]); runs <- as.integer(args[2])
 ms <- function(h) { t0 <- proc.time()[["elapsed"]]; h(); (proc.time()[["elapsed"]] - t0) * 1000 }
 line <- function(name, h) cat(name, sprintf("%.1f", replicate(runs, ms(h))), "\n")
+if (length(args) > 2 && args[3] == "engine") {
+  df <- as.data.frame(matrix(runif(n * 10), n)); m <- as.matrix(df)
+  s <- gsub("1", "a", sprintf("%20.18f", runif(n)), fixed = TRUE)
+  K <- floor(matrix(runif(2 * n), n) * 100); a <- K[, 1]; b <- K[, 2]; y <- runif(1e5)
+  line("data", function() m <- as.matrix(df))
+  line("store", function() df[] <- m)
+  line("viewsum", function() cs <- colSums(df))
+  line("strupper", function() t <- toupper(s))
+  line("substr", function() t <- substr(s, 3, 7))
+  line("subinstr", function() t <- gsub("a", "b", s, fixed = TRUE))
+  line("strpos", function() p <- regexpr("a2", s, fixed = TRUE))
+  line("regexm", function() p <- grepl("a2", s))
+  line("order", function() p <- order(a, -b))
+  line("sprintf", function() t <- sprintf("%9.2f", y))
+  quit(save = "no")
+}
 if (length(args) > 2 && args[3] == "numeric") {
   x <- runif(n); X <- matrix(runif(n), 1000)
   line("sqrt", function() y <- sqrt(x))
@@ -80,6 +103,16 @@ while read -r name times; do
     uniform) dc="uniform(N, 1)"; rn=uniform; rc="runif(N)" ;;
     rnormal) dc="rnormal(N, 1, 0, 1)"; rn=rnormal; rc="rnorm(N)" ;;
     zeros) dc="J(5000, 5000, 0)"; rn=zeros; rc="matrix(0, 5000, 5000)" ;;
+    data) dc="D = kv_data(., .), N x 10"; rn=data; rc="as.matrix(df)" ;;
+    store) dc="kv_store(., ., D)"; rn=store; rc="df[] <- m" ;;
+    viewsum) dc="colsum of kv_view(V, ., .)"; rn=viewsum; rc="colSums(df)" ;;
+    strupper) dc="strupper(S), N strings of 20 bytes"; rn=strupper; rc="toupper(s)" ;;
+    substr) dc="substr(S, 3, 5)"; rn=substr; rc="substr(s, 3, 7)" ;;
+    subinstr) dc="subinstr(S, \"a\", \"b\")"; rn=subinstr; rc="gsub(fixed = TRUE)" ;;
+    strpos) dc="strpos(S, \"a2\")"; rn=strpos; rc="regexpr(fixed = TRUE)" ;;
+    regexm) dc="regexm(S, \"a2\")"; rn=regexm; rc="grepl(\"a2\", s)" ;;
+    order) dc="order(K, (1, -2)), N x 2"; rn=order; rc="order(a, -b)" ;;
+    sprintf) dc="sprintf(\"%9.2f\") in a loop, 1e5"; rn=sprintf; rc="sprintf, vectorised" ;;
   esac
   dm=$(printf '%s' "$times" | median)
   rm=$(printf '%s\n' "$r" | awk -v k="$rn" '$1 == k {$1 = ""; print}' | median)

@@ -324,7 +324,20 @@ static bool inffmt(char* out, const digitsdf& z, const numfmtdf& fi, double valu
     } else if (fi.zeros) {
         std::snprintf(out, 512, "%0*.*f", w, d, value);
     } else {
-        std::snprintf(out, 512, "%*.*f", fi.just < 0 ? -w : w, d, value);
+        // What "%*.*f" writes, through to_chars (the same correctly rounded digits, without the
+        // format parsing of snprintf), padded with blanks to the width.
+        char digits[600];
+        const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, d);
+        const size_t n = std::min(r.ec == std::errc() ? static_cast<size_t>(r.ptr - digits) : 0, size_t{511});
+        const size_t pad = n < static_cast<size_t>(w) ? std::min(static_cast<size_t>(w) - n, size_t{511} - n) : 0;
+        if (fi.just < 0) {
+            std::memcpy(out, digits, n);
+            std::memset(out + n, ' ', pad);
+        } else {
+            std::memset(out, ' ', pad);
+            std::memcpy(out + pad, digits, n);
+        }
+        out[n + pad] = 0;
     }
     return false;
 }
@@ -532,6 +545,12 @@ char* private_sreforms(std::span<char> dst, const char* fmt, double value) {
         return outbuf;
     }
     return safereforms(dst, fmt, value);
+}
+
+char* reformsinto(std::span<char> dst, const char* fmt, double value) {
+    if (dst.size() < sizeof outbuf) return safereforms(dst, fmt, value);
+    render(dst.data(), fmt, value);
+    return dst.data();
 }
 
 char* async_reforms(char* dst, int len, const char* fmt, double value) {

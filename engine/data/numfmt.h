@@ -56,6 +56,9 @@ char* sreforms(const char* fmt, double value);
 char* safereforms(std::span<char> dst, const char* fmt, double value);
 // As safereforms; when dst is outbuf itself the text is rendered in place.
 char* private_sreforms(std::span<char> dst, const char* fmt, double value);
+// As safereforms, rendered straight into dst when it holds at least sizeof outbuf bytes (outbuf
+// is then neither used nor saved); through safereforms otherwise.
+char* reformsinto(std::span<char> dst, const char* fmt, double value);
 // As safereforms, the text cut to len - 1 characters when len is at most 511.
 char* async_reforms(char* dst, int len, const char* fmt, double value);
 // sreforms, then writes outbuf at the current output level.

@@ -79,19 +79,21 @@ size_t setifmt(const char* f, bool* str) {
 }
 
 // A numeric directive applied to argument a.
-bool prreal(printsink& sink, const std::string& dir, const mmatdf* a) {
+bool prreal(printsink& sink, std::string_view dir, const mmatdf* a) {
     if (!bi_check(a, {B_REAL, B_SCALAR})) return false;
     const double x = m_realel(a, 0);
-    std::string fmt = dir;
     const bool loose = dir == "%f" || dir == "%g" || dir == "%e";
+    char fmt[DIRECTIVE_MAX + 1];
+    std::memcpy(fmt, dir.data(), dir.size());
+    fmt[dir.size()] = 0;
     if (dir == "%f" || dir == "%g")
-        fmt = "%11.0g";
+        std::strcpy(fmt, "%11.0g");
     else if (dir == "%e")
-        fmt = "%11.8e";
-    else if (chkfmt(fmt.c_str(), 1, nullptr))
+        std::strcpy(fmt, "%11.8e");
+    else if (chkfmt(fmt, 1, nullptr))
         return bi_fail(3302);
-    char buf[512];
-    safereforms(buf, fmt.c_str(), x);
+    char buf[sizeof outbuf];
+    reformsinto(buf, fmt, x);
     const char* p = buf;
     size_t n = std::strlen(buf);
     if (loose) {
@@ -102,13 +104,13 @@ bool prreal(printsink& sink, const std::string& dir, const mmatdf* a) {
 }
 
 // A string directive applied to argument a.
-bool prstr(printsink& sink, const std::string& dir, const mmatdf* a) {
+bool prstr(printsink& sink, std::string_view dir, const mmatdf* a) {
     if (!bi_check(a, {B_STRING, B_SCALAR})) return false;
     int just = 1;
     size_t at = 1;
     if (dir[at] == '-' || dir[at] == '~') just = dir[at++] == '-' ? -1 : 0;
     int width = 0;
-    const std::string w = dir.substr(at, dir.size() - 1 - at);
+    const std::string w(dir.substr(at, dir.size() - 1 - at));
     if (!w.empty() && cnvstoi(w.c_str(), &width)) return bi_fail(3302);
     bitext t;
     const std::string_view s = t.text(a, 0);
@@ -123,15 +125,15 @@ bool biprintf_u(int nargs, std::string* out) {
     const mmatdf* fa = bi_arg(nargs, 0);
     if (!bi_check(fa, {B_MAT, B_STRING, B_SCALAR, B_ARRAY})) return false;
     const char* blk = m_str(fa)[0];
-    const std::string fmt = blk ? std::string(sel_bytes(blk)) : std::string();
+    const std::string_view fmt = blk ? std::string_view(sel_bytes(blk)) : std::string_view();
     printsink sink{out};
     int used = 1;
     size_t p = 0;
     for (;;) {
         const size_t q = fmt.find_first_of("\n%\\", p);
-        const size_t stop = q == std::string::npos ? fmt.size() : q;
+        const size_t stop = q == std::string_view::npos ? fmt.size() : q;
         if (stop > p && !sink.put(fmt.data() + p, stop - p)) return false;
-        if (q == std::string::npos) return used == nargs || bi_fail(3001);
+        if (q == std::string_view::npos) return used == nargs || bi_fail(3001);
         const char c = fmt[q];
         if (c == '\n') {
             if (!sink.put("\n", 1)) return false;
@@ -152,9 +154,9 @@ bool biprintf_u(int nargs, std::string* out) {
         }
         if (used == nargs) return bi_fail(3001);
         bool str;
-        const size_t len = setifmt(fmt.c_str() + q + 1, &str);
+        const size_t len = setifmt(fmt.data() + q + 1, &str);
         if (len == 0 || len + 1 > DIRECTIVE_MAX) return bi_fail(3302);
-        const std::string dir = fmt.substr(q, len + 1);
+        const std::string_view dir = fmt.substr(q, len + 1);
         const mmatdf* a = bi_arg(nargs, used++);
         if (!(str ? prstr(sink, dir, a) : prreal(sink, dir, a))) return false;
         p = q + 1 + len;

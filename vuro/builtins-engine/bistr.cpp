@@ -222,7 +222,7 @@ void bistrofreal(int nargs, int) {
             std::string fmt = "%9.0g";
             if (f) fmt.assign(t.text(f, cconformidx(rows, cols, i, j, f)));
             if (chkfmt(fmt.c_str(), 1, nullptr)) continue;
-            safereforms(buf, fmt.c_str(), x);
+            reformsinto(buf, fmt.c_str(), x);
             const char* p = buf;
             while (*p == ' ') p++;
             if (bi_setstr(res, k, p)) return vo_freemat(res);

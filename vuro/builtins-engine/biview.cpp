@@ -231,44 +231,27 @@ void bisubview(int nargs, int) {
     if (!bi_check(j, {B_MAT, B_REAL})) return;
     if (j->rows != 1 && j->rows != 2) return static_cast<void>(bi_fail(3200));
     if (X == V) return static_cast<void>(bi_fail(3002));
+    // One (start, end) pair over n rows or columns: a single element (missing meaning all),
+    // or a range whose missing ends mean the first and the last; both rounded.
+    auto pairof = [](double a, const double* b, int n, std::vector<rangedf>* out) {
+        if (!b && a >= misval) {
+            out->push_back({1, n});
+            return true;
+        }
+        const int s = a >= misval ? 1 : int4ofdouble(a);
+        const int e = !b ? s : *b >= misval ? n : int4ofdouble(*b);
+        if (!(s >= 1 && s <= e + 1 && e <= n) || (!b && s > n)) return bi_fail(3300);
+        out->push_back({s, e});
+        return true;
+    };
     std::vector<rangedf> rp, cp;
-    // Rows: one pair per row of i, read as (row, 0) and (row, 1).
     for (int r = 0; r < i->rows; r++) {
-        std::vector<rangedf> one;
-        if (i->cols == 1) {
-            const double a = m_realel(i, r);
-            if (a >= misval)
-                one.push_back({1, V->rows});
-            else {
-                const int v = int4ofdouble(a);
-                if (v < 1 || v > V->rows) return static_cast<void>(bi_fail(3300));
-                one.push_back({v, v});
-            }
-        } else {
-            const double a = m_realel(i, static_cast<i64>(r) * 2), b = m_realel(i, static_cast<i64>(r) * 2 + 1);
-            const int s = a >= misval ? 1 : int4ofdouble(a), e = b >= misval ? V->rows : int4ofdouble(b);
-            if (!(s >= 1 && s <= e + 1 && e <= V->rows)) return static_cast<void>(bi_fail(3300));
-            one.push_back({s, e});
-        }
-        rp.push_back(one[0]);
+        const double b = i->cols == 2 ? m_realel(i, static_cast<i64>(r) * 2 + 1) : 0;
+        if (!pairof(m_realel(i, static_cast<i64>(r) * i->cols), i->cols == 2 ? &b : nullptr, V->rows, &rp)) return;
     }
-    // Columns: one pair per column of j, the start in row 1 and the end in row 2.
     for (int c = 0; c < j->cols; c++) {
-        if (j->rows == 1) {
-            const double a = m_realel(j, c);
-            if (a >= misval) {
-                cp.push_back({1, V->cols});
-                continue;
-            }
-            const int v = int4ofdouble(a);
-            if (v < 1 || v > V->cols) return static_cast<void>(bi_fail(3300));
-            cp.push_back({v, v});
-        } else {
-            const double a = m_realel(j, c), b = m_realel(j, j->cols + c);
-            const int s = a >= misval ? 1 : int4ofdouble(a), e = b >= misval ? V->cols : int4ofdouble(b);
-            if (!(s >= 1 && s <= e + 1 && e <= V->cols)) return static_cast<void>(bi_fail(3300));
-            cp.push_back({s, e});
-        }
+        const double b = j->rows == 2 ? m_realel(j, j->cols + c) : 0;
+        if (!pairof(m_realel(j, c), j->rows == 2 ? &b : nullptr, V->cols, &cp)) return;
     }
     i64 rows = 0, cols = 0;
     for (const rangedf& p : rp) rows += p.last - p.first + 1;

@@ -210,19 +210,39 @@ void sumrealarray(const mmatdf* x, int by, bool stopmiss, double* out) {
 template <bool Quad>
 void sumview(const mmatdf* x, int by, bool stopmiss, double* out) {
     const int rows = x->rows, cols = x->cols;
-    const int nout = by == BY_ALL ? 1 : by == BY_COL ? cols : rows;
+    if (by == BY_COL) {
+        // One accumulator per column, fed a block of rows at a time read column by column: the
+        // rows of a block stay in cache while their columns are read.
+        constexpr int BLOCK = 512;
+        std::vector<summer> acc(static_cast<size_t>(cols));
+        double buf[BLOCK];
+        for (int i0 = 0; i0 < rows; i0 += BLOCK) {
+            const int n = rows - i0 < BLOCK ? rows - i0 : BLOCK;
+            for (int j = 0; j < cols; j++) {
+                if (acc[j].stopped) continue;
+                v_readcol(x, j, i0, n, buf);
+                for (int k = 0; k < n && !acc[j].stopped; k++) acc[j].add<Quad>(buf[k], stopmiss);
+            }
+        }
+        for (int j = 0; j < cols; j++)
+            out[j] = acc[j].template value<Quad>([=](auto&& f) {
+                for (int i = 0; i < rows; i++)
+                    if (const double v = v_el(x, i, j); v < misval) f(v);
+            });
+        return;
+    }
+    const int nout = by == BY_ALL ? 1 : rows;
     // Sum o runs over rows i0..i1 and columns j0..j1 of the view.
     for (int o = 0; o < nout; o++) {
         const int i0 = by == BY_ROW ? o : 0, i1 = by == BY_ROW ? o + 1 : rows;
-        const int j0 = by == BY_COL ? o : 0, j1 = by == BY_COL ? o + 1 : cols;
         auto each = [=](auto&& f) {
             for (int i = i0; i < i1; i++)
-                for (int j = j0; j < j1; j++)
+                for (int j = 0; j < cols; j++)
                     if (const double v = v_el(x, i, j); v < misval) f(v);
         };
         summer a;
         for (int i = i0; i < i1 && !a.stopped; i++)
-            for (int j = j0; j < j1 && !a.stopped; j++) a.add<Quad>(v_el(x, i, j), stopmiss);
+            for (int j = 0; j < cols && !a.stopped; j++) a.add<Quad>(v_el(x, i, j), stopmiss);
         out[o] = a.value<Quad>(each);
     }
 }

@@ -31,6 +31,29 @@ double v_el(const mmatdf* v, int i, int j) {
 
 double v_el1(const mmatdf* v, i64 k) { return v_el(v, static_cast<int>(k / v->cols), static_cast<int>(k % v->cols)); }
 
+void v_readcol(const mmatdf* v, int j, int i0, int n, double* out) {
+    const i32* w = m_vw(v);
+    const int var = w[j];
+    const int type = var >= 1 && var <= nvar ? typlist[var - 1] : 0;
+    if (!is_numtype(type)) {
+        for (int k = 0; k < n; k++) out[k] = misval;
+        return;
+    }
+    const i32* obs = v->view == VW_RANGE ? nullptr : w + v->cols + i0;
+    const i64 first = v->view == VW_RANGE ? static_cast<i64>(w[v->cols]) + i0 : 0;
+    const bool modern = is_modnumtype(type);
+    const size_t off = static_cast<size_t>(mapi[var - 1]);
+    for (int k = 0; k < n; k++) {
+        const i64 o = obs ? obs[k] : first + k;
+        if (o < 1 || o > nobs)
+            out[k] = misval;
+        else if (modern)
+            out[k] = cell_double(xtraptr + static_cast<size_t>(mapj[o - 1]) * static_cast<size_t>(syslrecl) + off, type);
+        else
+            out[k] = dorir_data(var, static_cast<int>(o));
+    }
+}
+
 void v_sto_el(const mmatdf* v, int i, int j, double value) {
     int var, obs;
     if (!cell(v, i, j, &var, &obs) || is_strtype(typlist[var - 1])) return;

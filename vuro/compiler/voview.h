@@ -13,6 +13,9 @@ constexpr int VW_SBUF = 256;  // a buffer that holds the widest string variable 
 
 double v_el(const mmatdf* v, int i, int j);
 double v_el1(const mmatdf* v, i64 k);
+// Elements (i0, j) to (i0 + n - 1, j) of a real view into out, as v_el reads them one by one,
+// with the variable's lookups made once: the column-wise block read of long loops.
+void v_readcol(const mmatdf* v, int j, int i0, int n, double* out);
 void v_sto_el(const mmatdf* v, int i, int j, double value);
 void v_sto_el1(const mmatdf* v, i64 k, double value);
 char* v_sel(const mmatdf* v, int i, int j, char* buffer);

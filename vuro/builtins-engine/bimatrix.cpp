@@ -25,6 +25,7 @@
 #include "engine/matrix/usbstate.h"
 #include "engine/parse/macro.h"
 #include "vuro/builtins-engine/bieng.h"
+#include "vuro/ops/opcmp.h"
 
 namespace dorir {
 
@@ -188,16 +189,6 @@ void getmatrix_u1(const bvcecasedf& c, double* d) {
     }
     if (c.scale != 1)
         for (i64 k = 0; k < static_cast<i64>(c.rows) * c.cols; k++) d[k] *= c.scale;
-}
-
-bool issymonly(const mmatdf* X) {
-    if (X->rows != X->cols) return false;
-    const double* d = m_dbl(X);
-    for (int i = 0; i < X->rows; i++)
-        for (int j = 0; j < i; j++)
-            if (std::memcmp(d + static_cast<i64>(i) * X->cols + j, d + static_cast<i64>(j) * X->cols + i, sizeof(double)))
-                return false;
-    return true;
 }
 
 // The default name of row or column i (0-based): the letter and i + 1.

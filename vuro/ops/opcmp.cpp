@@ -258,7 +258,9 @@ static int symtest(const mmatdf* x, bool conjugate) {
     if (t != MT_REAL && t != MT_STRING && t != MT_POINTER && t != MT_STRUCT && t != MT_COMPLEX) return 0;
     const int n = x->rows;
     for (int i = 0; i < n; i++) {
-        pollbreak();
+        // On Break the answer is no: the caller's own poll, or the machine's after the built-in,
+        // then ends the run.
+        if (pollbreak()) return 0;
         if (t == MT_COMPLEX) {
             const double* re = m_dbl(x);
             const double* im = m_imag(x);

@@ -15,7 +15,7 @@ struct dlgctxdf;
 // object).
 int cr_rsrc_cls(dlgctxdf* ctx, int from_window_system, const char* message);
 
-// The arrays of a list specification in the resource object: contents and values are the
+// The arrays of a list's contents() setting in the resource object: contents and values are the
 // control's contents() and values() texts, rewritten to the arrays' names.
 int cr_lists(clskey resource, std::string* contents, std::string* values);
 // Refills the two named arrays from the specifications (each cut to 65 characters).

@@ -1,4 +1,4 @@
-// The lists of list boxes and combo boxes: a contents() specification names a LIST block of the
+// The lists of list boxes and combo boxes: a contents() setting names a LIST block of the
 // dialog file, or asks for a list drawn from the engine's state when the dialog is built
 // (matrices, scalars, globals, constraints, held estimates, value labels, graph styles and
 // schemes, graph names, a characteristic, an e() macro). The items (and for some kinds the

@@ -319,7 +319,7 @@ static const plainmsgdf plainmsgs[] = {
     {4099, "system failure in .class files\n"},
 };
 
-static const char* plainmsg(int rc) {
+const char* plainmsg(int rc) {
     size_t lo = 0, hi = sizeof plainmsgs / sizeof plainmsgs[0];
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;

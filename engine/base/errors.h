@@ -14,6 +14,8 @@ int error(int rc);
 // Writes the standard message of rc at the output level in force (error() sets the error level
 // first); returns the code the message stands for.
 int errmsg(int rc);
+// The one-line standard message of rc (ending in a newline) when it has one, else null.
+const char* plainmsg(int rc);
 void errors(int n);
 int error2s(const char* name, int n, int rc);
 int required(const char* what);

@@ -77,9 +77,9 @@ result call(const char* name, const std::vector<arg>& args) {
     const int slot = bi_record(m_findbuiltin(name)).slot;
     m_bihandler(slot)(static_cast<int>(args.size()), slot);
     result r;
-    r.rc = m_xrc;
+    r.rc = m_xrc == MX_CUSTOM ? m_xrc_first : m_xrc;  // a code shown with its own message
     clearstack(base);
-    m_xrc = 0;
+    m_xrc = m_xrc_first = 0;
     m_xeqerrid = nullptr;
     for (mmatdf* x : m) {
         vec v(static_cast<size_t>(m_nel(x)));
@@ -393,7 +393,7 @@ TEST_F(VuroDesign, RobustRefusesBadInputBeforeTouchingOutputs) {
         {"poststratum not n x 2", [](robargs& a) { a.post = col({1, 1, 1, 1}); }, 3200},
         {"marker rows", [](robargs& a) { a.mark = col({1}); }, 3200},
         {"a view for V", [](robargs& a) { a.V = view({1}); }, 3103},
-        {"output is an input", [](robargs&) {}, 3300},
+        {"output is an input", [](robargs&) {}, 0},
     };
     datakit::cleardata();
     datakit::mkvar("v1", {1, 2, 3, 4});
@@ -402,7 +402,8 @@ TEST_F(VuroDesign, RobustRefusesBadInputBeforeTouchingOutputs) {
         c.spoil(a);
         std::vector<arg> l = a.list();
         if (std::string(c.what) == "output is an input") {
-            // The same object as V and as the scores: made here, passed twice.
+            // The same object as V and as the equation ends: the ends are read before V is
+            // written, so V is the variance of the scores 1..4 without a design, 4/3 x 30.
             std::vector<mmatdf*> m;
             for (const arg& x : l) m.push_back(x.make()), m.back()->refcnt++;
             m_release(m[0]);
@@ -413,7 +414,7 @@ TEST_F(VuroDesign, RobustRefusesBadInputBeforeTouchingOutputs) {
             const int slot = bi_record(m_findbuiltin("_robust")).slot;
             m_bihandler(slot)(23, slot);
             EXPECT_EQ(m_xrc, c.rc) << c.what;
-            EXPECT_EQ(m[3]->rows, 1) << c.what;
+            EXPECT_EQ(m_dbl(m[0])[0], 40) << c.what;
             clearstack(top);
             m_xrc = 0;
             for (mmatdf* x : m) m_release(x);

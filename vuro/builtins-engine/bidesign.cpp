@@ -2,6 +2,9 @@
 #include "vuro/builtins-engine/bidesign.h"
 
 #include <cmath>
+#include <string>
+
+#include "engine/base/errors.h"
 
 #include "engine/estimation/framework/robsvy.h"
 #include "vuro/compiler/vomat.h"
@@ -24,23 +27,33 @@ int bd_maxid(const mmatdf* m, int j) {
     return mx < 0 ? static_cast<int>(std::max(mx, -1.0)) : static_cast<int>(mx);
 }
 
-bool bd_zeros(mmatdf* m, int rows, int cols) {
+bool bd_put(mmatdf* m, int rows, int cols, const std::vector<double>& v) {
     if (m_remkmat(m, MT_REAL, VW_ARRAY, rows, cols)) return false;
-    std::fill(m_dbl(m), m_dbl(m) + m_nel(m), 0.0);
+    std::copy(v.begin(), v.begin() + m_nel(m), m_dbl(m));
     return true;
+}
+
+std::vector<double> bd_full(const std::vector<double>& L, int k) {
+    std::vector<double> f(L.size());
+    for (size_t i = 0; i < static_cast<size_t>(k); i++)
+        for (size_t j = 0; j <= i; j++) f[i * k + j] = f[j * k + i] = L[i * k + j];
+    return f;
+}
+
+void bd_report() {
+    const int code = m_xrc;
+    if (code <= 1 || code >= 3000) return;
+    const char* text = plainmsg(code);
+    if (!text) return;
+    std::string line(text);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    m_custom_xeqerr(code, line.c_str());
 }
 
 bool bd_tmpok(i64 rows, i64 cols) {
     // A gigabyte of doubles at most, as for any single allocation of the machine.
     if (rows < 0 || cols < 0 || (cols && rows > (i64{1} << 27) / cols)) return bi_fail(3996);
     return true;
-}
-
-bool bd_aliased(std::initializer_list<const mmatdf*> outs, std::initializer_list<const mmatdf*> ins) {
-    for (const mmatdf* o : outs)
-        for (const mmatdf* i : ins)
-            if (o == i) return !bi_fail(3300);
-    return false;
 }
 
 bool designwalk::start() {

@@ -29,15 +29,20 @@ int bd_maxid(const mmatdf* m, int j);
 // below 1 (no table entry).
 inline int bd_id(double x) { return x >= 1 ? static_cast<int>(x) : 0; }
 
-// Re-makes an output argument as a real rows x cols array of zeros; false with m_xrc set.
-bool bd_zeros(mmatdf* m, int rows, int cols);
+// Re-makes an output argument as a real rows x cols array holding v (row-major); false with
+// m_xrc set.
+bool bd_put(mmatdf* m, int rows, int cols, const std::vector<double>& v);
+
+// The full k x k matrix of a lower triangle (row stride k).
+std::vector<double> bd_full(const std::vector<double>& L, int k);
+
+// Reports the failure of a design built-in: an engine code with a one-line message of its own
+// (the fpc, poststratum and standardization codes) shows that message with the built-in's
+// name; any other code is left to the machine's report.
+void bd_report();
 
 // The tests of a temporary's size: false with m_xrc 3996 when rows x cols doubles cannot be had.
 bool bd_tmpok(i64 rows, i64 cols);
-
-// True when any of the outputs is the same object as any of the inputs; then m_xrc is 3300 (an
-// output re-made would take away an input the walk still reads).
-bool bd_aliased(std::initializer_list<const mmatdf*> outs, std::initializer_list<const mmatdf*> ins);
 
 // The rule for strata with one sampling unit.
 enum loneunitrule { LONE_ZERO = 0, LONE_SKIP = 1, LONE_SCALE = 2, LONE_CENTRE = 3 };

@@ -101,13 +101,6 @@ bool kinds() {
 // A whole number from lo to hi, else -1.
 int wholein(double x, int lo, int hi) { return x == std::trunc(x) && x >= lo && x <= hi ? static_cast<int>(x) : -1; }
 
-// Copies the lower triangle held in L (order k) into the full k x k output.
-void fullout(mmatdf* out, const std::vector<double>& L, int k) {
-    double* d = m_dbl(out);
-    for (int i = 0; i < k; i++)
-        for (int j = 0; j <= i; j++) d[i * k + j] = d[j * k + i] = L[static_cast<size_t>(i) * k + j];
-}
-
 void robust(robustwk& r) {
     auto a = [](int k) { return bi_arg(NARGS, k - 1); };
     if (!kinds()) return;
@@ -161,16 +154,12 @@ void robust(robustwk& r) {
             if (!(bd_el(post, i, 0) >= 1)) return void(bi_fail(3300));
     }
     mmatdf *V = a(1), *Vsrs = a(2), *Vsrssub = a(3), *counts = a(4);
-    if (bd_aliased({V, Vsrs, Vsrssub, counts, a(5), a(6), a(7), a(8), a(9)},
-                   {r.sc, r.X, eqend, mark, r.sub, r.wt, fpc, strata, unit, post}))
-        return;
     if (!bd_tmpok(r.npost, r.k)) return;
 
-    // The checks are done: the outputs and the work vectors.
+    // The checks are done: the work vectors. The outputs are written at the end, when every
+    // input has been read (an output may be the same object as an input or another output).
     const bool wantsrs = Vsrs->rows > 0, wantv = V->rows > 0;
     r.wantsrs = wantsrs && wantv;
-    if (wantsrs && (!bd_zeros(Vsrs, r.k, r.k) || !bd_zeros(Vsrssub, r.k, r.k))) return;
-    if (wantv && !bd_zeros(V, r.k, r.k)) return;
     r.fpc = fpc->rows ? fpc : nullptr;
     r.strata = strata->rows ? strata : nullptr;
     r.unit = unit->rows ? unit : nullptr;
@@ -182,19 +171,15 @@ void robust(robustwk& r) {
         for (int i = 0; i < r.n && census1; i++) census1 = bd_el(fpc, i, 0) == 1;
     }
     if (wantv) {
-        for (int k : {7, 8, 9})
-            if (!bd_zeros(a(k), 1, r.L)) return;
         if (!r.start()) return;
         if (r.loneunit == LONE_CENTRE || !r.strata) r.meanscore.assign(r.k, 0);
     }
     r.totscore.assign(r.k, 0);
     if (r.post) {
-        if (!bd_zeros(a(5), 1, r.npost) || !bd_zeros(a(6), 1, r.npost)) return;
         r.postsize.assign(r.npost, 0);
         r.postwsum.assign(r.npost, 0);
         r.posttot.assign(static_cast<size_t>(r.npost) * r.k, 0);
     }
-    if (!bd_zeros(counts, 1, 9)) return;
     r.Vsrs.assign(wantsrs ? static_cast<size_t>(r.k) * r.k : 0, 0);
     r.Vsrssub = r.Vsrs;
     r.N = r.n;
@@ -269,7 +254,6 @@ void robust(robustwk& r) {
         }
         if (int rc = r.run()) return void(bi_fail(rc));
         // Finishing: the small-sample and weight scales, or zeros after a lone unit under rule 0.
-        const int k = r.k;
         if (r.loneunit == LONE_ZERO && r.singleton) {
             std::fill(r.V.begin(), r.V.end(), 0.0);
             std::fill(r.Vsrs.begin(), r.Vsrs.end(), 0.0);
@@ -287,25 +271,19 @@ void robust(robustwk& r) {
             for (double& x : r.Vsrs) x /= srsdiv;
             for (double& x : r.Vsrssub) x = r.nsub - 1 == 0 ? 0 : x / subdiv;
         }
-        fullout(V, r.V, k);
-        for (int s = 0; s < r.L; s++) {
-            m_dbl(a(7))[s] = r.nstrata[s];
-            m_dbl(a(8))[s] = r.nsingle[s];
-            m_dbl(a(9))[s] = r.ncensus[s];
-        }
-    }
-    if (wantsrs) {
-        fullout(Vsrs, r.Vsrs, r.k);
-        fullout(Vsrssub, r.Vsrssub, r.k);
-    }
-    if (r.post) {
-        std::copy(r.postsize.begin(), r.postsize.end(), m_dbl(a(5)));
-        std::copy(r.postwsum.begin(), r.postwsum.end(), m_dbl(a(6)));
     }
     if (r.wtype == 1) r.omitobs = std::trunc(r.omitwt);
-    const double c[9] = {r.N - r.omitobs, r.strata1, r.units1, r.sumw - r.omitwt, r.nsub, r.sumwsub,
-                         census1, static_cast<double>(r.singleton), r.omitted};
-    std::copy(c, c + 9, m_dbl(counts));
+    const std::vector<double> c = {r.N - r.omitobs, r.strata1, r.units1, r.sumw - r.omitwt, r.nsub, r.sumwsub,
+                                   census1, static_cast<double>(r.singleton), r.omitted};
+    const std::vector<double> zero(static_cast<size_t>(r.k) * r.k, 0.0);
+    const int k = r.k;
+    if ((wantv && (!bd_put(V, k, k, bd_full(r.V, k)) || !bd_put(a(7), 1, r.L, r.nstrata) ||
+                   !bd_put(a(8), 1, r.L, r.nsingle) || !bd_put(a(9), 1, r.L, r.ncensus))) ||
+        (wantsrs && (!bd_put(Vsrs, k, k, wantv ? bd_full(r.Vsrs, k) : zero) ||
+                     !bd_put(Vsrssub, k, k, wantv ? bd_full(r.Vsrssub, k) : zero))) ||
+        (r.post && (!bd_put(a(5), 1, r.npost, r.postsize) || !bd_put(a(6), 1, r.npost, r.postwsum))) ||
+        !bd_put(counts, 1, 9, c))
+        return;
 }
 
 void birobust(int n, int) {
@@ -317,7 +295,7 @@ void birobust(int n, int) {
     } catch (const std::bad_alloc&) {
         m_xrc = 3996;
     }
-    if (m_xrc) return;
+    if (m_xrc) return bd_report();
     bi_closevoid(n);
 }
 

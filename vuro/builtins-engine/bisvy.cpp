@@ -208,8 +208,9 @@ bool kinds() {
 bool differs(double x, double v) { return std::fabs(x - v) / (x + 1) > 1e-7; }
 
 // The finished matrix of a lower triangle L (order K), with the invalid estimates' entries.
-void finish(vec& L, int K, const std::vector<bool>& invalid, mmatdf* out) {
-    double* d = m_dbl(out);
+vec finish(const vec& L, int K, const std::vector<bool>& invalid) {
+    vec out(L.size());
+    double* d = out.data();
     for (int i = 0; i < K; i++) {
         for (int J = 0; J < i; J++) {
             const double v = invalid[i] ? 0 : L[static_cast<size_t>(i) * K + J];
@@ -218,6 +219,7 @@ void finish(vec& L, int K, const std::vector<bool>& invalid, mmatdf* out) {
         }
         d[i * K + i] = invalid[i] ? 0 : L[static_cast<size_t>(i) * K + i];
     }
+    return out;
 }
 
 void svy(svywk& r) {
@@ -279,24 +281,17 @@ void svy(svywk& r) {
     r.multmode = mm != 0 && mm < misval;
     if (r.multmode && r.type != TOTAL) return void(bi_fail(198));
     mmatdf *b = a(1), *V = a(2), *Vsrs = a(3), *Vsrssub = a(4), *counts = a(5);
-    if (bd_aliased({b, V, Vsrs, Vsrssub, counts, a(6), a(7), a(8), a(9), a(10), a(11), a(12), a(13), a(14), a(15)},
-                   {r.Y, mark, r.group, stdarg, r.wt, fpc, strata, unit, post}))
-        return;
     if (!bd_tmpok(r.K, r.K)) return;
 
-    // The checks are done: the outputs and the work tables.
+    // The checks are done: the work tables. The outputs are written at the end, when every
+    // input has been read (an output may be the same object as an input or another output).
     const bool wantsrs = Vsrs->rows > 0, wantv = V->rows > 0 || wantsrs;
-    for (int k : {1, 6, 7, 8})
-        if (!bd_zeros(a(k), 1, r.K)) return;
-    if (wantsrs && (!bd_zeros(Vsrs, r.K, r.K) || !bd_zeros(Vsrssub, r.K, r.K))) return;
-    if (wantv && !bd_zeros(V, r.K, r.K)) return;
     r.T.assign(r.gk(), 0);
     r.status.assign(r.K, 0);
     r.nobs.assign(r.K, 0);
     r.wsum.assign(r.K, 0);
     if (stdarg->rows) {
         r.stdm = stdarg;
-        if (!bd_zeros(a(11), r.S, r.G) || !bd_zeros(a(12), r.S, r.G)) return;
         r.DT.assign(static_cast<size_t>(r.S) * r.gk(), 0);
         r.stdw.assign(static_cast<size_t>(r.S) * r.G, 0);
         r.stdW = r.stdw;
@@ -311,22 +306,18 @@ void svy(svywk& r) {
         for (int i = 0; i < r.n && census1; i++) census1 = bd_el(fpc, i, 0) == 1;
     }
     if (wantv) {
-        for (int k : {13, 14, 15})
-            if (!bd_zeros(a(k), 1, r.L)) return;
         if (!r.start()) return;
         if (r.loneunit == LONE_CENTRE || !r.strata) r.meanscore.assign(r.K, 0);
         r.wantsrs = wantsrs;
     }
     if (post->rows) {
         r.post = post;
-        if (!bd_zeros(a(9), 1, r.P) || !bd_zeros(a(10), 1, r.P)) return;
         const size_t rows = static_cast<size_t>(r.P) * std::max(r.S, 1);
         r.PT.assign(rows * r.gk(), 0);
         r.PG.assign(rows * r.G, 0);
         r.postsize.assign(r.P, 0);
         r.postwsum.assign(r.P, 0);
     }
-    if (!bd_zeros(counts, 1, 10)) return;
     r.Vsrs.assign(wantsrs ? static_cast<size_t>(r.K) * r.K : 0, 0);
     r.Vsrssub = r.Vsrs;
 
@@ -461,19 +452,14 @@ void svy(svywk& r) {
                 }
             }
         }
-        finish(r.V, K, invalid, V);
+        r.V = finish(r.V, K, invalid);
         if (wantsrs) {
-            finish(r.Vsrs, K, invalid, Vsrs);
-            finish(r.Vsrssub, K, invalid, Vsrssub);
-        }
-        for (int s = 0; s < r.L; s++) {
-            m_dbl(a(13))[s] = r.nstrata[s];
-            m_dbl(a(14))[s] = r.nsingle[s];
-            m_dbl(a(15))[s] = r.ncensus[s];
+            r.Vsrs = finish(r.Vsrs, K, invalid);
+            r.Vsrssub = finish(r.Vsrssub, K, invalid);
         }
     }
     // The point estimates.
-    double* est = m_dbl(b);
+    vec est(r.K, 0.0);
     for (int e = 0; e < r.K; e++) {
         const int h = e % r.G, v = e / r.G;
         if (r.type == TOTAL) {
@@ -504,20 +490,17 @@ void svy(svywk& r) {
             }
         }
     }
-    std::copy(r.status.begin(), r.status.end(), m_dbl(a(6)));
-    std::copy(r.nobs.begin(), r.nobs.end(), m_dbl(a(7)));
-    std::copy(r.wsum.begin(), r.wsum.end(), m_dbl(a(8)));
-    if (r.post) {
-        std::copy(r.postsize.begin(), r.postsize.end(), m_dbl(a(9)));
-        std::copy(r.postwsum.begin(), r.postwsum.end(), m_dbl(a(10)));
-    }
-    if (r.stdm) {
-        std::copy(r.stdw.begin(), r.stdw.end(), m_dbl(a(11)));
-        std::copy(r.stdW.begin(), r.stdW.end(), m_dbl(a(12)));
-    }
-    const double cnt[10] = {r.n - r.omitobs, static_cast<double>(r.G), r.strata1, r.units1, r.Ttot - r.omitwt,
-                            r.ingroupnz, r.ingroupwt, census1, static_cast<double>(r.singleton), r.omitted};
-    std::copy(cnt, cnt + 10, m_dbl(counts));
+    const vec cnt = {r.n - r.omitobs, static_cast<double>(r.G), r.strata1, r.units1, r.Ttot - r.omitwt,
+                     r.ingroupnz, r.ingroupwt, census1, static_cast<double>(r.singleton), r.omitted};
+    const int K = r.K;
+    if (!bd_put(b, 1, K, est) || !bd_put(a(6), 1, K, r.status) || !bd_put(a(7), 1, K, r.nobs) ||
+        !bd_put(a(8), 1, K, r.wsum) ||
+        (wantv && (!bd_put(V, K, K, r.V) || !bd_put(a(13), 1, r.L, r.nstrata) || !bd_put(a(14), 1, r.L, r.nsingle) ||
+                   !bd_put(a(15), 1, r.L, r.ncensus))) ||
+        (wantsrs && (!bd_put(Vsrs, K, K, r.Vsrs) || !bd_put(Vsrssub, K, K, r.Vsrssub))) ||
+        (r.post && (!bd_put(a(9), 1, r.P, r.postsize) || !bd_put(a(10), 1, r.P, r.postwsum))) ||
+        (r.stdm && (!bd_put(a(11), r.S, r.G, r.stdw) || !bd_put(a(12), r.S, r.G, r.stdW))) || !bd_put(counts, 1, 10, cnt))
+        return;
 }
 
 void bisvy(int n, int) {
@@ -529,7 +512,7 @@ void bisvy(int n, int) {
     } catch (const std::bad_alloc&) {
         m_xrc = 3996;
     }
-    if (m_xrc) return;
+    if (m_xrc) return bd_report();
     bi_closevoid(n);
 }
 

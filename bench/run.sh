@@ -245,6 +245,7 @@ echo "analysis of variance"
 echo
 echo "design-based robust variance and survey estimation"
 "$top/bench/run_robust.sh"
+"$top/bench/run_vurosvy.sh"
 
 echo
 "$top/bench/run_textout.sh"

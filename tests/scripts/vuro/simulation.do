@@ -1,7 +1,7 @@
 * ghalton: the radical-inverse sequence of a base after u; the argument faults
 vuro
 ghalton(4, 2, 0)'
-ghalton(2, 3, 0)' :- (1/3, 2/3)
+mreldif(ghalton(2, 3, 0)', (1/3, 2/3)) < 1e-15
 ghalton(3, 2, .75)'
 ghalton(2, 10, .3)'
 ghalton(2.9, 5, 0)'
@@ -21,13 +21,13 @@ end
 vuro
 r = _ghk((0, 0), (1, .3 \ .3, 1), (1, 2, 100, 0, 0, 1))
 cols(r)
-abs((*r[1])[1] - (1/4 + asin(.3)/(2*pi()))) < 1e-4, (*r[1])[2]
+*r[1]
 *r[2]
-*r[3], *r[4]
-rows(*r[5]), cols(*r[5]), cols(*r[6])
+(*r[3], *r[4])
+(rows(*r[5]), cols(*r[5]), cols(*r[6]))
 r = _ghk((0, 0), (1, .3 \ .3, 1), J(1, 0, .))
-cols(r), (*r[1])[2]
-cols(_ghk((0, 0), (1, .3 \ .3, 1), (0))), cols(_ghk((0, 0), (1, .3 \ .3, 1), (2, 2, 5)))
+(cols(r), (*r[1])[2])
+(cols(_ghk((0, 0), (1, .3 \ .3, 1), (0))), cols(_ghk((0, 0), (1, .3 \ .3, 1), (2, 2, 5))))
 r = _ghk((0, 0, 0), (1, .3, 0 \ .3, 1, 0 \ 0, 0, 1), (2, 2, 4, 0, 1))
 *r[7]
 end
@@ -36,7 +36,7 @@ vuro
 *_ghk((-60, 0), (1, 0 \ 0, 1), J(1, 0, .))[1]
 *_ghk((1, 2), (0, 0 \ 0, 0), (1, 2, 10, 0, 0, 2))[1]
 r = _ghk((.5, 1), (1, 0 \ 0, 0), (1, 2, 10, 0, 0, 2))
-*r[1], *r[3], *r[4]
+(*r[1], *r[3], *r[4])
 abs((*r[1])[1] - normal(.5)) < 1e-15
 *_ghk((.5, 1), (1, 0 \ 0, 0), (1, 2, 10, 0, 0, 1))[5]
 end
@@ -72,10 +72,10 @@ vuro
 T = (10, 1 \ 20, 2 \ 30, 3)
 idx = (1, 3); A = (0, 0); B = (0, 0)
 i_xtgm_increment_index(idx, 2, 3, &A, &B, T)
-idx, A, B
+(idx, A, B)
 idx = (3, 3)
 i_xtgm_increment_index(idx, 2, 3, &A, &B, T)
-idx, A, B
+(idx, A, B)
 i_xtgm_increment_index(idx, 0, 3, &A, &B, T)
 i_xtgm_increment_index(idx, 3, 3, &A, &B, T)
 i_xtgm_increment_index(idx, 2, 4, &A, &B, T)
@@ -84,5 +84,5 @@ i_xtgm_increment_index(idx, 2, 3, &A, &B, T[., 1])
 idx = (-2, 1)
 i_xtgm_increment_index(idx, 2, 3, &A, &B, T)
 i_xtgm_increment_index(idx, 1, 3, &A, &B, T)
-idx, A, B
+(idx, A, B)
 end

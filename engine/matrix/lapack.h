@@ -33,6 +33,50 @@ void dgesdd_(const char* jobz, const int* m, const int* n, double* a, const int*
 void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* wr, double* wi,
             double* vl, const int* ldvl, double* vr, const int* ldvr, double* work, const int* lwork, int* info,
             std::size_t, std::size_t);
+// Complex routines take complex*16 arrays as interleaved (real, imaginary) pairs of doubles.
+void zgesdd_(const char* jobz, const int* m, const int* n, double* a, const int* lda, double* s, double* u,
+             const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, double* rwork, int* iwork,
+             int* info, std::size_t);
+void dsyevx_(const char* jobz, const char* range, const char* uplo, const int* n, double* a, const int* lda,
+             const double* vl, const double* vu, const int* il, const int* iu, const double* abstol, int* m,
+             double* w, double* z, const int* ldz, double* work, const int* lwork, int* iwork, int* ifail, int* info,
+             std::size_t, std::size_t, std::size_t);
+void zheevx_(const char* jobz, const char* range, const char* uplo, const int* n, double* a, const int* lda,
+             const double* vl, const double* vu, const int* il, const int* iu, const double* abstol, int* m,
+             double* w, double* z, const int* ldz, double* work, const int* lwork, double* rwork, int* iwork,
+             int* ifail, int* info, std::size_t, std::size_t, std::size_t);
+void dgeevx_(const char* balanc, const char* jobvl, const char* jobvr, const char* sense, const int* n, double* a,
+             const int* lda, double* wr, double* wi, double* vl, const int* ldvl, double* vr, const int* ldvr, int* ilo,
+             int* ihi, double* scale, double* abnrm, double* rconde, double* rcondv, double* work, const int* lwork,
+             int* iwork, int* info, std::size_t, std::size_t, std::size_t, std::size_t);
+void zgeevx_(const char* balanc, const char* jobvl, const char* jobvr, const char* sense, const int* n, double* a,
+             const int* lda, double* w, double* vl, const int* ldvl, double* vr, const int* ldvr, int* ilo, int* ihi,
+             double* scale, double* abnrm, double* rconde, double* rcondv, double* work, const int* lwork,
+             double* rwork, int* info, std::size_t, std::size_t, std::size_t, std::size_t);
+void dgeqp3_(const int* m, const int* n, double* a, const int* lda, int* jpvt, double* tau, double* work,
+             const int* lwork, int* info);
+void zgeqp3_(const int* m, const int* n, double* a, const int* lda, int* jpvt, double* tau, double* work,
+             const int* lwork, double* rwork, int* info);
+void dormqr_(const char* side, const char* trans, const int* m, const int* n, const int* k, const double* a,
+             const int* lda, const double* tau, double* c, const int* ldc, double* work, const int* lwork, int* info,
+             std::size_t, std::size_t);
+void zunmqr_(const char* side, const char* trans, const int* m, const int* n, const int* k, const double* a,
+             const int* lda, const double* tau, double* c, const int* ldc, double* work, const int* lwork, int* info,
+             std::size_t, std::size_t);
+void dorgqr_(const int* m, const int* n, const int* k, double* a, const int* lda, const double* tau, double* work,
+             const int* lwork, int* info);
+void zungqr_(const int* m, const int* n, const int* k, double* a, const int* lda, const double* tau, double* work,
+             const int* lwork, int* info);
+void zgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void zgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work, const int* lwork, int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda, const int* ipiv,
+             double* b, const int* ldb, int* info, std::size_t);
+void zgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda, const int* ipiv,
+             double* b, const int* ldb, int* info, std::size_t);
+void zpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t);
+int ilaenv_(const int* ispec, const char* name, const char* opts, const int* n1, const int* n2, const int* n3,
+            const int* n4, std::size_t, std::size_t);
+double dlamch_(const char* cmach, std::size_t);
 // The illegal-parameter hook the library calls.
 void xerbla_(const char* name, const int* index, std::size_t len);
 }

@@ -7,6 +7,7 @@
 // engine/matrix/sweep.cpp), which reads the upper triangle as the sweep does and agrees with
 // the row-by-row sweep to rounding.
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "engine/base/loopstate.h"
@@ -89,6 +90,17 @@ bool setupfswp(std::vector<int>& list, const mmatdf* order, int n) {
     return true;
 }
 
+// The sweep of the n x n array w with the order list; 0, 3900 when working memory is refused, or
+// 1 after Break.
+int sweepinv(mmatdf* w, const std::vector<int>& list) {
+    try {
+        const int rc = matrin_ld(m_dbl(w), w->rows, 0, w->rows - 1, list.data(), -1);
+        return rc == 0 ? 0 : rc == 909 ? 3900 : MX_BREAK;
+    } catch (const std::bad_alloc&) {
+        return 3900;
+    }
+}
+
 // invsym(A [, order]) returns the generalised inverse of the real symmetric A (read from its
 // upper triangle); _invsym puts it in A's place.
 void bi_syminv_work(int nargs, bool copy) {
@@ -112,8 +124,8 @@ void bi_syminv_work(int nargs, bool copy) {
     if (!w) return;
     if (miss) {
         fillwithmissing(w);
-    } else if (int rc = matrin_ld(m_dbl(w), n, 0, n - 1, list.data(), -1)) {
-        m_xrc = rc == 909 ? 3900 : MX_BREAK;
+    } else if (int rc = sweepinv(w, list)) {
+        m_xrc = rc;
         if (copy) vo_freemat(w);
         return;
     }

@@ -58,7 +58,8 @@ bool getflag(const mmatdf* m) { return m && m_realel(m, 0) != 0; }
 bool init_touse(std::vector<u8>& mask, const crossargs& a) {
     if (a.x1 && m_realel(a.x, 0) >= misval) return true;
     if (a.w && !a.wvec && m_realel(a.w, 0) >= misval) return true;
-    std::vector<double> buf(static_cast<size_t>(std::max(a.x->cols, a.z->cols)) + 1);
+    std::vector<double> buf;
+    if (!la_alloc(buf, std::max(a.x->cols, a.z->cols) + 1)) return false;
     for (i64 i = 0; i < a.N; i++) {
         if (bi_break()) return false;
         bool use = nomissings(a.z, i, buf);

@@ -27,15 +27,13 @@ bool worklen(i64 n, int* out) { return la_lwork(static_cast<double>(n), out); }
 
 // Converts each matrix in turn to LAPACK order; on a failure the ones converted are put back.
 bool flopall(std::initializer_list<mmatdf*> ms) {
-    std::vector<mmatdf*> done;
-    for (mmatdf* m : ms) {
-        if (flopin(m)) {
+    for (auto m = ms.begin(); m != ms.end(); ++m) {
+        if (flopin(*m)) {
             const int rc = m_xrc;
-            for (mmatdf* d : done) flopout(d);
+            for (auto d = ms.begin(); d != m; ++d) flopout(*d);
             m_xrc = rc;
             return false;
         }
-        done.push_back(m);
     }
     return true;
 }
@@ -232,16 +230,15 @@ bool la_lu(mmatdf* a, std::vector<int>& ipiv) {
 bool issingular(const mmatdf* a, double tol) {
     const int n = a->cols;
     const double* d = m_dbl(a);
-    std::vector<double> mag(static_cast<size_t>(n));
-    double sum = 0;
-    for (int i = 0; i < n; i++) {
+    auto mag = [&](int i) {
         const i64 p = static_cast<i64>(i) * n + i;
-        mag[i] = a->eltype == MT_COMPLEX ? pythag(d[2 * p], d[2 * p + 1]) : std::fabs(d[p]);
-        sum += mag[i];
-    }
+        return a->eltype == MT_COMPLEX ? pythag(d[2 * p], d[2 * p + 1]) : std::fabs(d[p]);
+    };
+    double sum = 0;
+    for (int i = 0; i < n; i++) sum += mag(i);
     const double threshold = tol > 0 ? sum / n * tol * 1e-13 : -tol;
     for (int i = 0; i < n; i++)
-        if (mag[i] < threshold) return true;
+        if (mag(i) < threshold) return true;
     return false;
 }
 

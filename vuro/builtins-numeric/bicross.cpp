@@ -7,6 +7,7 @@
 // exactly symmetric. Without missing values, vector weights or views, cross of arrays goes to
 // the BLAS (dsyrk for X'X, dgemm for X'Z).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -45,10 +46,15 @@ void getrow(const mmatdf* m, i64 i, double* buf) {
 }
 
 bool nomissings(const mmatdf* m, i64 i, std::vector<double>& buf) {
-    getrow(m, i, buf.data());
-    for (int j = 0; j < m->cols; j++)
-        if (buf[j] >= misval) return false;
-    return true;
+    const int c = m->cols;
+    const double* row = m_dbl(m) + i * c;
+    if (m->view != VW_ARRAY) {
+        getrow(m, i, buf.data());
+        row = buf.data();
+    }
+    bool ok = true;
+    for (int j = 0; j < c; j++) ok &= row[j] < misval;
+    return ok;
 }
 
 // Whether a flag argument is on: its first element non-zero (a missing value counts as on).
@@ -94,41 +100,68 @@ void fillrow(const crossargs& a, i64 i, const mmatdf* m, const mmatdf* mean, int
         for (int j = 0; j < k; j++) buf[j] -= m_realel(mean, j);
 }
 
-// The BLAS forms of cross (no missing values, no vector weights, arrays): false when they do
-// not apply.
-bool blascross(const crossargs& a, const std::vector<u8>& mask, bool sym, std::vector<double>& r, int rc) {
-    if (a.quad || a.dev || a.wvec || a.x1 || a.x->view != VW_ARRAY || a.z->view != VW_ARRAY || a.N > 2147483647)
-        return false;
-    for (i64 i = 0; i < a.N; i++)
-        if (!mask[i]) return false;
-    const int N = static_cast<int>(a.N);
-    const double alpha = a.wone, zero = 0;
-    if (N == 0) return true;
-    if (a.kx > 0 && a.kz > 0) {
-        if (sym)
-            dsyrk_("U", "N", &a.kx, &N, &alpha, m_dbl(a.x), &a.kx, &zero, r.data(), &rc, 1, 1);
-        else
-            dgemm_("N", "T", &a.kz, &a.kx, &N, &alpha, m_dbl(a.z), &a.kz, m_dbl(a.x), &a.kx, &zero, r.data(), &rc, 1, 1);
-    }
-    // The constants: column sums and the count.
-    auto colsums = [&](const mmatdf* m, int k, double* out, i64 stride) {
-        for (int j = 0; j < k; j++) out[j * stride] = 0;
-        const double* d = m_dbl(m);
-        for (i64 i = 0; i < a.N; i++)
-            for (int j = 0; j < k; j++) out[j * stride] += d[i * k + j];
-        for (int j = 0; j < k; j++) out[j * stride] *= alpha;
+// The BLAS forms of cross of arrays without vector weights: the rows go in panels that are
+// scanned for missing values (and summed for the constants) and then handed to dsyrk (X'X) or
+// dgemm (X'Z) while they are still in the cache. 1 done, 0 not applicable (a missing value or
+// a form the BLAS does not cover: the caller starts over row by row), -1 after Break.
+int blascross(const crossargs& a, bool sym, std::vector<double>& r, int rc) {
+    if (a.quad || a.dev || a.wvec || a.x1 || a.x->view != VW_ARRAY || a.z->view != VW_ARRAY || a.wone >= misval ||
+        a.N > 2147483647)
+        return 0;
+    // Panels of about 4 MB of X.
+    const i64 PANEL = std::max<i64>(256, (i64{1} << 19) / std::max(1, a.kx + (sym ? 0 : a.kz)));
+    const double alpha = a.wone, zero = 0, one = 1;
+    std::vector<double> xsum, zsum;
+    if (!la_alloc(xsum, a.kx) || !la_alloc(zsum, a.kz)) return -1;
+    // Scans rows [i0, i1) of m (k columns): false at a missing value; adds the rows to sum when
+    // a constant asks for the column sums.
+    const bool sums = a.cx || a.cz;
+    auto scan = [sums](const mmatdf* m, int k, i64 i0, i64 i1, double* __restrict sum) {
+        const double* __restrict d = m_dbl(m) + i0 * k;
+        const i64 n = (i1 - i0) * k;
+        bool ok = true;
+        for (i64 t = 0; t < n; t++) ok &= d[t] < misval;
+        if (ok && sums)
+            for (i64 i = i0; i < i1; i++, d += k)
+                for (int j = 0; j < k; j++) sum[j] += d[j];
+        return ok;
     };
-    if (a.cz) colsums(a.x, a.kx, r.data() + a.kz, rc);                    // R(j, kz)
-    if (a.cx) colsums(a.z, a.kz, r.data() + static_cast<i64>(a.kx) * rc, 1);  // R(kx, m)
-    if (a.cx && a.cz) r[static_cast<i64>(a.kx) * rc + a.kz] = alpha * a.N;
-    return true;
+    if (sym && !sums && a.kx > 0 && a.N > 0) {
+        // X'X in one call, with no scan before it: a missing value (at least 8.98e307) in column
+        // j makes the diagonal element j, a sum of squares, infinite, so a diagonal that is not
+        // finite sends the call to the rows (as does a sum that overflows without one).
+        const int N = static_cast<int>(a.N);
+        dsyrk_("U", "N", &a.kx, &N, &alpha, m_dbl(a.x), &a.kx, &zero, r.data(), &rc, 1, 1);
+        for (int j = 0; j < a.kx; j++)
+            if (!std::isfinite(r[static_cast<i64>(j) * rc + j])) return 0;
+        return bi_break() ? -1 : 1;
+    }
+    for (i64 i0 = 0; i0 < a.N; i0 += PANEL) {
+        if (bi_break()) return -1;
+        const i64 i1 = std::min(a.N, i0 + PANEL);
+        const int rows = static_cast<int>(i1 - i0);
+        if (!scan(a.x, a.kx, i0, i1, xsum.data()) || (!sym && !scan(a.z, a.kz, i0, i1, zsum.data()))) return 0;
+        if (a.kx == 0 || a.kz == 0) continue;
+        const double* xp = m_dbl(a.x) + i0 * a.kx;
+        const double* beta = i0 == 0 ? &zero : &one;
+        if (sym)
+            dsyrk_("U", "N", &a.kx, &rows, &alpha, xp, &a.kx, beta, r.data(), &rc, 1, 1);
+        else
+            dgemm_("N", "T", &a.kz, &a.kx, &rows, &alpha, m_dbl(a.z) + i0 * a.kz, &a.kz, xp, &a.kx, beta, r.data(), &rc, 1, 1);
+    }
+    const double* zs = sym ? xsum.data() : zsum.data();
+    // The constants: R(j, kz) the sums of X's columns, R(kx, m) those of Z's, and the count.
+    if (a.cz)
+        for (int j = 0; j < a.kx; j++) r[static_cast<i64>(j) * rc + a.kz] = alpha * xsum[j];
+    if (a.cx)
+        for (int m = 0; m < a.kz; m++) r[static_cast<i64>(a.kx) * rc + m] = alpha * zs[m];
+    if (a.cx && a.cz) r[static_cast<i64>(a.kx) * rc + a.kz] = alpha * static_cast<double>(a.N);
+    return 1;
 }
 
 // The result of a checked call, or null with m_xrc set.
 mmatdf* crosswork(crossargs& a, bool sym) {
     const int rr = a.kx + a.cx, rc = a.kz + a.cz;
-    std::vector<u8> mask;
-    if (!la_alloc(mask, a.N) || !init_touse(mask, a)) return nullptr;
     std::vector<double> r, err, xb, zb;
     if (!la_alloc(r, static_cast<i64>(rr) * rc) || !la_alloc(xb, rr + 1) || !la_alloc(zb, rc + 1)) return nullptr;
     if (a.quad && !la_alloc(err, static_cast<i64>(rr) * rc)) return nullptr;
@@ -141,7 +174,12 @@ mmatdf* crosswork(crossargs& a, bool sym) {
         }
         zero = hasmissing(a.xm, 1) || hasmissing(a.zm, 1);
     }
-    if (!zero && !blascross(a, mask, sym, r, rc)) {
+    int blas = 0;
+    if (!zero && (blas = blascross(a, sym, r, rc)) < 0) return nullptr;
+    if (!zero && blas == 0) {
+        std::vector<u8> mask;
+        if (!la_alloc(mask, a.N) || !init_touse(mask, a)) return nullptr;
+        std::fill(r.begin(), r.end(), 0.0);
         accum acc{r, a.quad ? &err : nullptr};
         // The constants' entries (their deviation when the mean vector has an extra element).
         xb[a.kx] = a.dev && a.xm->cols > a.kx ? 1 - m_realel(a.xm, a.kx) : 1;

@@ -3,10 +3,12 @@
 // exponent, divided by n, with parts that are tiny beside the vector set to 0). The iterative
 // radix-2 transform of Cooley and Tukey (1965), "An algorithm for the machine calculation of
 // complex Fourier series", Math. Comp. 19, 297-301: bit-reversal permutation, then
-// Danielson-Lanczos butterflies. The twiddle factors of a stage come from the trigonometric
+// Danielson-Lanczos butterflies, without any allocation. The twiddle factors of a stage come from the trigonometric
 // recurrence w <- w + w (cos t - 1 + i sin t), restarted from an exact sine and cosine every 16
 // steps, so that the recurrence's drift stays within a few ulps whatever the length (measured
 // against numpy's transform up to 2^20: within 5 log2(n) u ||h||).
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +23,7 @@ namespace dorir {
 namespace {
 
 constexpr i64 RESTART = 16;  // twiddle steps between exact restarts
+constexpr i64 CHUNK = 512;   // twiddle factors made at a time
 
 // Transforms the top slot in place; m_xrc set on failure (the argument unchanged).
 void lcl_fft(int isign) {
@@ -54,7 +57,10 @@ void lcl_fft(int isign) {
         }
         j |= m;
     }
-    // Butterflies, stage by stage.
+    // Butterflies, stage by stage. The twiddle factors of a stage are made CHUNK at a time into
+    // a table on the stack and each group of the stage is then swept over that chunk, so that
+    // the butterflies run through contiguous memory however long the stage's stride.
+    std::array<double, CHUNK> twr, twi;
     for (i64 l = 2; l <= n; l <<= 1) {
         if (bi_break()) return;
         const i64 half = l / 2;
@@ -62,23 +68,34 @@ void lcl_fft(int isign) {
         const double s = std::sin(theta / 2);
         const double wpr = -2 * s * s, wpi = std::sin(theta);
         double wr = 1, wi = 0;
-        for (i64 m = 0; m < half; m++) {
-            if (m % RESTART == 0 && m) {
-                wr = std::cos(theta * static_cast<double>(m));
-                wi = std::sin(theta * static_cast<double>(m));
+        for (i64 m0 = 0; m0 < half; m0 += CHUNK) {
+            const i64 m1 = std::min(half, m0 + CHUNK);
+            for (i64 m = m0; m < m1; m++) {
+                if (m % RESTART == 0 && m) {
+                    wr = std::cos(theta * static_cast<double>(m));
+                    wi = std::sin(theta * static_cast<double>(m));
+                }
+                twr[m - m0] = wr;
+                twi[m - m0] = wi;
+                const double t = wr;
+                wr = wr + (wr * wpr - wi * wpi);
+                wi = wi + (wi * wpr + t * wpi);
             }
-            for (i64 g = m; g < n; g += l) {
-                const i64 b = g + half;
-                const double tr = wr * re[b] - wi * im[b];
-                const double ti = wr * im[b] + wi * re[b];
-                re[b] = re[g] - tr;
-                im[b] = im[g] - ti;
-                re[g] += tr;
-                im[g] += ti;
+            for (i64 g0 = 0; g0 < n; g0 += l) {
+                double* ar = re + g0;
+                double* ai = im + g0;
+                double* br = ar + half;
+                double* bi = ai + half;
+                for (i64 m = m0; m < m1; m++) {
+                    const double cr = twr[m - m0], ci = twi[m - m0];
+                    const double tr = cr * br[m] - ci * bi[m];
+                    const double ti = cr * bi[m] + ci * br[m];
+                    br[m] = ar[m] - tr;
+                    bi[m] = ai[m] - ti;
+                    ar[m] += tr;
+                    ai[m] += ti;
+                }
             }
-            const double t = wr;
-            wr = wr + (wr * wpr - wi * wpi);
-            wi = wi + (wi * wpr + t * wpi);
         }
     }
     if (isign > 0) return;

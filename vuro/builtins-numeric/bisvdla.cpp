@@ -1,5 +1,5 @@
 // The LAPACK decompositions of singular values and eigenvalues: _svd_la (xGESDD, divide and
-// conquer), _symeigen_la (xSYEVX / ZHEEVX, all eigenvalues of a symmetric or Hermitian matrix)
+// conquer), _symeigen_la (xSYEVD / ZHEEVD, all eigenvalues of a symmetric or Hermitian matrix)
 // and _eigen_la (xGEEVX, eigenvalues, right or left eigenvectors and the condition numbers of
 // the eigenvalues of a general matrix). Every one follows one protocol: the arguments are
 // checked before anything is written; a missing value in the input calls no routine and gives
@@ -121,35 +121,37 @@ void bi_svd_la(int nargs, int) {
 // ---- _symeigen_la ------------------------------------------------------------------------------
 
 // The decomposition of a checked n x n A (n > 0, no missing values) with L (and X) shaped.
-// 0 computed, 1 not converged, -1 with m_xrc set. A is in LAPACK's hands on return.
+// 0 computed, 1 not converged, -1 with m_xrc set. A is in LAPACK's hands on return. The divide
+// and conquer drivers xSYEVD / ZHEEVD compute the eigenvectors in A's own storage (they then
+// move to X with the block) several times faster than the expert drivers' inverse iteration,
+// and orthogonal to working precision.
 int seigen_work(bool vec, mmatdf* a, mmatdf* x, mmatdf* l) {
     const int n = a->cols;
     const bool cx = a->eltype == MT_COMPLEX;
     const char jobz = vec ? 'V' : 'N';
-    const double vl = 0, vu = 0, abstol = 2 * dlamch_("S", 1);
-    const int il = 0, iu = 0;
-    int found = 0, info = 0, lwork = -1;
-    double dummy[2] = {0, 0};
-    double* z = vec ? m_dbl(x) : dummy;
-    std::vector<int> iwork, ifail;
+    int info = 0, lwork = -1, lrwork = -1, liwork = -1;
+    std::vector<int> iwork;
     std::vector<double> rwork, work;
-    if (!la_alloc(iwork, 5 * static_cast<i64>(n)) || !la_alloc(ifail, n)) return -1;
-    if (cx && (!la_alloc(rwork, 8 * static_cast<i64>(n)) || flopin(a))) return -1;
-    double q[2] = {0, 0};
-    auto call = [&](double* w) {
+    if (cx && flopin(a)) return -1;
+    double q[2] = {0, 0}, rq = 0;
+    int iq = 0;
+    auto call = [&](double* w, double* rw, int* iw) {
         if (cx)
-            zheevx_(&jobz, "A", "L", &n, m_dbl(a), &n, &vl, &vu, &il, &iu, &abstol, &found, m_dbl(l), z, &n, w, &lwork,
-                    rwork.data(), iwork.data(), ifail.data(), &info, 1, 1, 1);
+            zheevd_(&jobz, "L", &n, m_dbl(a), &n, m_dbl(l), w, &lwork, rw, &lrwork, iw, &liwork, &info, 1, 1);
         else
-            dsyevx_(&jobz, "A", "L", &n, m_dbl(a), &n, &vl, &vu, &il, &iu, &abstol, &found, m_dbl(l), z, &n, w, &lwork,
-                    iwork.data(), ifail.data(), &info, 1, 1, 1);
+            dsyevd_(&jobz, "L", &n, m_dbl(a), &n, m_dbl(l), w, &lwork, iw, &liwork, &info, 1, 1);
     };
-    call(q);
+    call(q, &rq, &iq);
     if (info != 0) return bi_fail(3930), -1;
-    if (!la_lwork(q[0], &lwork) || !la_alloc(work, static_cast<i64>(lwork) * (cx ? 2 : 1))) return -1;
-    call(work.data());
+    if (!la_lwork(q[0], &lwork) || !la_lwork(iq, &liwork) || (cx && !la_lwork(rq, &lrwork))) return -1;
+    if (!la_alloc(work, static_cast<i64>(lwork) * (cx ? 2 : 1)) || !la_alloc(iwork, liwork) ||
+        (cx && !la_alloc(rwork, lrwork)))
+        return -1;
+    call(work.data(), cx ? rwork.data() : nullptr, iwork.data());
     if (info < 0) return bi_fail(3930), -1;
-    return info > 0 ? 1 : 0;
+    if (info > 0) return 1;
+    if (vec) m_swapmat(a, x);
+    return 0;
 }
 
 // _symeigen_la(v, A, X, L): the eigenvalues of the symmetric (Hermitian) A ascending in the
@@ -175,7 +177,7 @@ void bi_seigen_work_la(int nargs, int) {
     } else if (n == 0) {
         if ((vec && m_remkmat(x, et, VW_ARRAY, 0, 0)) || m_remkmat(l, MT_REAL, VW_ARRAY, 1, 0)) return;
     } else {
-        if ((vec && m_remkmat(x, et, VW_ARRAY, n, n)) || m_remkmat(l, MT_REAL, VW_ARRAY, 1, n)) return;
+        if (m_remkmat(l, MT_REAL, VW_ARRAY, 1, n)) return;
         status = seigen_work(vec, a, x, l);
         if (status < 0) return;
         if (m_remkmat(a, et, VW_ARRAY, 0, 0)) return;

@@ -1,8 +1,10 @@
 # The odbc command on a real ODBC stack: unixODBC's driver manager, loaded at run time, and the
 # SQLite ODBC driver over a database python's sqlite3 makes (scripts/deps.sh installs them).
 # The driver manager reads odbcinst.ini and odbc.ini from the scratch folder (ODBCSYSINI and
-# ODBCINI). The logs of odbc.do and odbclib.do are compared with odbc.out and odbclib.out (the
-# scratch folder shown as <work>), and python's sqlite3 checks what odbc insert and update wrote.
+# ODBCINI); the databases are named relative to the scratch folder, where the programs run, so
+# that no line of the logs grows with the checkout's path. The logs of odbc.do and odbclib.do
+# are compared with odbc.out and odbclib.out (the scratch folder shown as <work>), and python's
+# sqlite3 checks what odbc insert and update wrote.
 find_program(PYTHON3 python3)
 find_file(SQLITEODBC libsqlite3odbc.so PATHS /usr/lib/x86_64-linux-gnu/odbc /usr/lib/odbc /usr/local/lib/odbc)
 if(NOT PYTHON3 OR NOT SQLITEODBC)
@@ -13,8 +15,8 @@ file(MAKE_DIRECTORY ${WORKDIR}/home)
 file(COPY ${DIR}/odbc.do ${DIR}/odbclib.do ${DIR}/odbcdb.py ${DIR}/statements.sql DESTINATION ${WORKDIR})
 file(WRITE ${WORKDIR}/odbcinst.ini "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=${SQLITEODBC}\n")
 file(WRITE ${WORKDIR}/odbc.ini
-     "[d]\nDescription=the test database\nDriver=SQLite3\nDatabase=${WORKDIR}/test.db\n\n"
-     "[other]\nDescription=a second source whose description is longer than the list shows it\nDriver=SQLite3\nDatabase=${WORKDIR}/other.db\n")
+     "[d]\nDescription=the test database\nDriver=SQLite3\nDatabase=test.db\n\n"
+     "[other]\nDescription=a second source whose description is longer than the list shows it\nDriver=SQLite3\nDatabase=other.db\n")
 set(ENV{HOME} ${WORKDIR}/home)
 set(ENV{TERM} dumb)
 set(ENV{ODBCSYSINI} ${WORKDIR})

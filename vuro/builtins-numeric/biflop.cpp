@@ -31,53 +31,48 @@ bool copyof(std::vector<double>& out, const double* src, i64 n) {
     return true;
 }
 
-// dst[j*r + i] = src[i*c + j] for an r x c row-major src: the column-major form of src, in tiles.
-void scatter_cm(double* dst, const double* src, i64 r, i64 c) {
+// Calls f(i, j) for every i < r, j < c, tile by tile, so that both a row-major and a
+// column-major walk of the r x c positions stay within a few cache lines.
+template <class F>
+void tiled(i64 r, i64 c, F&& f) {
     for (i64 i0 = 0; i0 < r; i0 += TILE)
         for (i64 j0 = 0; j0 < c; j0 += TILE) {
             const i64 i1 = std::min(r, i0 + TILE), j1 = std::min(c, j0 + TILE);
-            for (i64 j = j0; j < j1; j++)
-                for (i64 i = i0; i < i1; i++) dst[j * r + i] = src[i * c + j];
+            for (i64 i = i0; i < i1; i++)
+                for (i64 j = j0; j < j1; j++) f(i, j);
         }
+}
+
+// dst[j*r + i] = src[i*c + j] for an r x c row-major src: the column-major form of src.
+void scatter_cm(double* dst, const double* src, i64 r, i64 c) {
+    tiled(r, c, [&](i64 i, i64 j) { dst[j * r + i] = src[i * c + j]; });
 }
 
 // The complex forms: two planes (re, im) of r x c row-major <-> pairs in column-major order.
 void scatter_cx_in(double* dst, const double* re, const double* im, i64 r, i64 c) {
-    for (i64 i0 = 0; i0 < r; i0 += TILE)
-        for (i64 j0 = 0; j0 < c; j0 += TILE) {
-            const i64 i1 = std::min(r, i0 + TILE), j1 = std::min(c, j0 + TILE);
-            for (i64 j = j0; j < j1; j++)
-                for (i64 i = i0; i < i1; i++) {
-                    const i64 p = 2 * (j * r + i);
-                    dst[p] = re[i * c + j];
-                    dst[p + 1] = im[i * c + j];
-                }
-        }
+    tiled(r, c, [&](i64 i, i64 j) {
+        const i64 p = 2 * (j * r + i);
+        dst[p] = re[i * c + j];
+        dst[p + 1] = im[i * c + j];
+    });
 }
 // conj flips the sign bit of every imaginary part; tr writes element (i, j) at (j, i) (the
 // source then being square).
 void scatter_cx_out(double* re, double* im, const double* src, i64 r, i64 c, bool tr, bool conj) {
-    for (i64 i0 = 0; i0 < r; i0 += TILE)
-        for (i64 j0 = 0; j0 < c; j0 += TILE) {
-            const i64 i1 = std::min(r, i0 + TILE), j1 = std::min(c, j0 + TILE);
-            for (i64 i = i0; i < i1; i++)
-                for (i64 j = j0; j < j1; j++) {
-                    const i64 p = 2 * (j * r + i);
-                    const i64 at = tr ? j * r + i : i * c + j;
-                    re[at] = src[p];
-                    im[at] = conj ? -src[p + 1] : src[p + 1];
-                }
-        }
+    tiled(r, c, [&](i64 i, i64 j) {
+        const i64 p = 2 * (j * r + i);
+        const i64 at = tr ? j * r + i : i * c + j;
+        re[at] = src[p];
+        im[at] = conj ? -src[p + 1] : src[p + 1];
+    });
 }
 
-// The square transposition of an n x n plane in place, tile pair by tile pair.
+// The square transposition of an n x n plane in place: the pairs across the diagonal swapped
+// tile by tile.
 void transpose_sq(double* a, i64 n) {
-    for (i64 i0 = 0; i0 < n; i0 += TILE)
-        for (i64 j0 = 0; j0 <= i0; j0 += TILE) {
-            const i64 i1 = std::min(n, i0 + TILE), j1 = std::min(n, j0 + TILE);
-            for (i64 i = i0; i < i1; i++)
-                for (i64 j = j0; j < std::min(j1, i); j++) std::swap(a[i * n + j], a[j * n + i]);
-        }
+    tiled(n, n, [&](i64 i, i64 j) {
+        if (j < i) std::swap(a[i * n + j], a[j * n + i]);
+    });
 }
 
 // The general transposition of a rows x cols array (both above 1) by cycles; 0, or 1 with

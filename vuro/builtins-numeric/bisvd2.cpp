@@ -22,6 +22,26 @@ namespace dorir {
 
 namespace {
 
+// The Householder step on count elements x[0], x[stride], ...: scale is the sum of their
+// magnitudes; when it is not 0 they are divided by it, g = -sign(sqrt(s), x[0]) and
+// h = x[0] g - s for s the sum of their squares, and x[0] becomes x[0] - g. False (g and h
+// untouched) when scale is 0.
+bool house(double* x, i64 stride, int count, double& scale, double& g, double& h) {
+    scale = 0;
+    for (int k = 0; k < count; k++) scale += std::fabs(x[k * stride]);
+    if (scale == 0) return false;
+    double s = 0;
+    for (int k = 0; k < count; k++) {
+        x[k * stride] /= scale;
+        s += x[k * stride] * x[k * stride];
+    }
+    const double f = x[0];
+    g = -dsign(std::sqrt(s), f);
+    h = f * g - s;
+    x[0] = f - g;
+    return true;
+}
+
 // A = U diag(w) V' for the real m x n A (m >= n): A becomes U, w a 1 x n row of the singular
 // values (not sorted), V n x n. m_xrc set on failure: 3002, 3200, 3253, 3351, 3900, 3360 (no
 // convergence; partial results), 1 (Break).
@@ -56,17 +76,7 @@ void svdutil(mmatdf* am, mmatdf* wm, mmatdf* vm) {
         const int l = i + 1;
         rv1[i] = scale * g;
         g = s = scale = 0;
-        for (int k = i; k < m; k++) scale += std::fabs(A(k, i));
-        if (scale != 0) {
-            s = 0;
-            for (int k = i; k < m; k++) {
-                A(k, i) /= scale;
-                s += A(k, i) * A(k, i);
-            }
-            f = A(i, i);
-            g = -dsign(std::sqrt(s), f);
-            h = f * g - s;
-            A(i, i) = f - g;
+        if (house(&A(i, i), n, m - i, scale, g, h)) {
             if (i != n - 1)
                 for (int j = l; j < n; j++) {
                     s = 0;
@@ -79,17 +89,7 @@ void svdutil(mmatdf* am, mmatdf* wm, mmatdf* vm) {
         w[i] = scale * g;
         g = s = scale = 0;
         if (i != n - 1) {
-            for (int k = l; k < n; k++) scale += std::fabs(A(i, k));
-            if (scale != 0) {
-                s = 0;
-                for (int k = l; k < n; k++) {
-                    A(i, k) /= scale;
-                    s += A(i, k) * A(i, k);
-                }
-                f = A(i, l);
-                g = -dsign(std::sqrt(s), f);
-                h = f * g - s;
-                A(i, l) = f - g;
+            if (house(&A(i, l), 1, n - l, scale, g, h)) {
                 for (int k = l; k < n; k++) rv1[k] = A(i, k) / h;
                 if (i != m - 1)
                     for (int j = l; j < m; j++) {

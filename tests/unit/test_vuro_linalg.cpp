@@ -337,6 +337,40 @@ TEST_F(VuroLinalg, RefusedWorkArraysGive3900AndFreeEverything) {
     }
 }
 
+// ---- Break ---------------------------------------------------------------------------------
+
+TEST_F(VuroLinalg, BreakStopsTheLongLoopsWithCode1) {
+    struct Case {
+        const char* name;
+        std::vector<mmatdf*> (*args)();
+    } const cases[] = {
+        {"_fft", [] { return std::vector<mmatdf*>{complexm(1, 8, std::vector<cx>(8, cx(1, 1)))}; }},
+        {"cross", [] { return std::vector<mmatdf*>{real(3, 2, gen(1, 6)), real(3, 1, {1, 2, 3}), real(3, 2, gen(1, 6))}; }},
+        {"crossdev", [] { return std::vector<mmatdf*>{real(3, 2, gen(1, 6)), real(1, 2, {0, 0}), real(3, 2, gen(2, 6)), real(1, 2, {0, 0})}; }},
+        {"invsym", [] { return std::vector<mmatdf*>{real(2, 2, {1, 1, 1, 1})}; }},
+        {"_svd_2", [] { return std::vector<mmatdf*>{real(3, 2, gen(3, 6)), num(0), num(0)}; }},
+        {"ginvr", [] { return std::vector<mmatdf*>{real(3, 2, gen(3, 6))}; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<mmatdf*> args = c.args();
+        std::vector<obj> hold;
+        for (mmatdf* a : args) hold.emplace_back(a);
+        mmatdf** mark = m_stak;
+        for (mmatdf* a : args) ASSERT_TRUE(m_push(a));
+        const int slot = bi_record(m_findbuiltin(c.name)).slot;
+        const int live = vurokit::count().live;
+        stopflag = 1;
+        m_bihandler(slot)(static_cast<int>(args.size()), slot);
+        stopflag = 0;
+        EXPECT_EQ(m_xrc, 1) << c.name;
+        EXPECT_EQ(m_stak - mark, static_cast<long>(args.size())) << c.name << ": the arguments stay";
+        EXPECT_EQ(vurokit::count().live, live) << c.name << ": no partial result";
+        clearstack(mark);
+        m_xrc = m_xrc_first = 0;
+        m_xeqerrid = nullptr;
+    }
+}
+
 // ---- accuracy ------------------------------------------------------------------------------------
 
 TEST_F(VuroLinalg, SingularValuesAndVectorsMatchTheReference) {

@@ -22,11 +22,6 @@ int rotmat() { return notbuilt(); }
 int kdensity() { return notbuilt(); }
 int kdensity2() { return notbuilt(); }
 int lowess() { return notbuilt(); }
-int old_xtarm() { return notbuilt(); }
-int xtzw() { return notbuilt(); }
-int xtzv() { return notbuilt(); }
-int xtwhw() { return notbuilt(); }
-int xta2() { return notbuilt(); }
 int sfevdstd() { return notbuilt(); }
 int varfstd() { return notbuilt(); }
 int fevdstd() { return notbuilt(); }

@@ -80,6 +80,7 @@ void install_console_set_words() {
     consoleset.term = setkorviterm;
     consoleset.odbcmgr = set_odbcmgr;
     consoleset.uncompress = setuncompress;
+    consoleset.update_swap = console_update_swap;
     consolecmd.printer = printer_cmd_console;
     consolecmd.view = noviewcmd;
     consolecmd.shell = ishell;

@@ -58,6 +58,16 @@ int set_odbcmgr();
 int setuncompress();
 int setuncompress_wrk(const char* path);
 void load_console_prefs();
+
+// The update of the program itself (console/updswap.cpp). update swap in dir (ending in "/"):
+// returns only on failure, with its code.
+int console_update_swap(const char* dir);
+// At exit after update swap: replaces the process by swap_dir's "<program>.old -u swap_dir";
+// returns only when that fails.
+void perform_execl();
+// Started with -u: moves swap_dir's "<program>.bin" to "<program>", makes it executable and
+// replaces the process by it; 1 when that start failed, 0 when the move failed (with a message).
+int perform_update();
 void install_console_set_words();
 
 // Input: the raw key read, the timed key wait and the line reader (console/lineedit.cpp).

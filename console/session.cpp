@@ -26,7 +26,10 @@ void console_session(int argc, char** argv) {
         install_console_set_words();
         int r = sinit0(argc, argv);
         if (r < 0) console_sexit(1);  // a failed start-up is a failure for the caller
-        if (updatekorvi) console_sexit(1);
+        if (updatekorvi) {
+            perform_update();
+            console_sexit(1);
+        }
         runsysprofile(r);
         runprofile(r);
         if (r) {

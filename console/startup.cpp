@@ -408,6 +408,7 @@ void console_sexit(int status) {
         prefshutdown();
     }
     if (batchfd >= 0) ::close(batchfd);
+    if (needs_execl) perform_execl();
     std::exit(status);
 }
 

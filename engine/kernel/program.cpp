@@ -407,12 +407,20 @@ int plugingen(const char* name, int retclass, const char* file) {
     return 0;
 }
 
-// plugin xeq ... | plugin call ...
+// plugin xeq NAME ... | plugin call NAME ...: the name is looked up among plug-ins only, and the
+// call works on a copy of its program object.
 int plugin() {
     std::string w = gettok(prsestd);
-    if (cmdcmp(w.c_str(), "xeq", 3)) return pluginxeq();
-    if (cmdcmp(w.c_str(), "call", 4)) return plugincall();
-    return error(198);
+    const bool xeq = cmdcmp(w.c_str(), "xeq", 3), call = cmdcmp(w.c_str(), "call", 4);
+    if (!xeq && !call) return error(198);
+    std::string name = gettok(prsestd);
+    void* obj = name.empty() ? nullptr : pgmfind(name.c_str(), sys_pgmclass, 2);
+    if (!obj) {
+        errtext("unrecognized command:  " + name + "\n");
+        return 199;
+    }
+    plugindf copy = *static_cast<plugindf*>(obj);
+    return xeq ? pluginxeq(&copy) : plugincall(&copy);
 }
 
 // ---- names and lists ---------------------------------------------------------------------------

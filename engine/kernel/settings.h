@@ -71,6 +71,9 @@ struct consolesetdf {
     int (*term)();        // set term: columns or lines of the terminal
     int (*odbcmgr)();     // set odbcmgr: the ODBC driver manager
     int (*uncompress)();  // set uncompress: the program that uncompresses updates
+    // update swap: replaces the terminal program by the compressed one staged in dir and
+    // relaunches; returns only on failure, with its code.
+    int (*update_swap)(const char* dir);
 };
 extern consolesetdf consoleset;
 

@@ -35,7 +35,6 @@ int printgr() { return notbuilt(); }
 int rotatecmd() { return notbuilt(); }
 int scorecmd() { return notbuilt(); }
 int subwin() { return notbuilt(); }
-int stupdate() { return notbuilt(); }
 // view in the terminal program answers that it cannot show anything.
 int whelp(int view) {
     if (view && consolecmd.view) return consolecmd.view();

@@ -2,12 +2,8 @@
 #include "engine/net/plugin.h"
 
 #include <dlfcn.h>
-#include <string>
 
 #include "engine/base/guards.h"
-#include "engine/base/errors.h"
-#include "engine/base/loopstate.h"
-#include "engine/net/plugin.h"
 #include "engine/output/spout.h"
 #include "engine/base/reset.h"
 
@@ -33,26 +29,5 @@ void* GetProcAddress(void* handle, const char* name) { return handle ? ::dlsym(h
 void FreeLibrary(void* handle) {
     if (handle) ::dlclose(handle);
 }
-
-int pluginxeq_wrk(plugindf* record, int kind, int, char**) {
-    if (record->major != 1 && record->major != 2) return 9997;
-    if (!record->handle) return 9999;
-    if (kind != 1) return 198;
-    using entrydf = int (*)();
-    auto entry = reinterpret_cast<entrydf>(GetProcAddress(record->handle, "dorir_entry"));
-    if (!entry) return 9998;
-    return entry();
-}
-
-// The subcommands that pass arguments and variables to a plug-in need the callback table's
-// services, which this build does not have yet.
-static int notavailable() {
-    keep outlev(c_outlev, 3);
-    spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
-    return 199;
-}
-
-int pluginxeq() { return notavailable(); }
-int plugincall() { return notavailable(); }
 
 }  // namespace dorir

@@ -521,6 +521,35 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
 
 }  // namespace
 
+int zipconfined(const char* archive) {
+    unzFile uf = unzOpen(syspath(archive).c_str());
+    if (!uf) return 601;
+    int rc = 0;
+    unz_global_info gi;
+    if (unzGetGlobalInfo(uf, &gi) != UNZ_OK) {
+        rc = 691;
+    } else if (gi.number_entry > 0) {
+        int step = unzGoToFirstFile(uf);
+        for (uLong i = 0; i < gi.number_entry && rc == 0; i++) {
+            unz_file_info info;
+            char stored[1024];
+            std::vector<std::string> parts;
+            if (step != UNZ_OK || unzGetCurrentFileInfo(uf, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK) {
+                rc = 691;
+                break;
+            }
+            const std::string name = stored;
+            const unsigned mode = static_cast<unsigned>(info.external_fa >> 16);
+            if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':') ||
+                !splitname(name, &parts) || (mode & S_IFMT) == S_IFLNK)
+                rc = 691;
+            if (i + 1 < gi.number_entry) step = unzGoToNextFile(uf);
+        }
+    }
+    unzClose(uf);
+    return rc;
+}
+
 int unzip(KvZipfile* job, const char* member, bool quiet) {
     if (!job) return 1000;
     unzFile uf = unzOpen(syspath(job->name).c_str());

@@ -44,6 +44,11 @@ int zip(KvZipfile* job, bool quiet);
 // member failed (each reported by error unless quiet).
 int unzip(KvZipfile* job, const char* member, bool quiet);
 
+// Checks an archive before it is unpacked where nothing may land outside the folder: 0 when
+// every member name is relative (no leading separator, no drive) with no ".." element and no
+// member is a symbolic link; 691 otherwise; 601 when the archive cannot be opened.
+int zipconfined(const char* archive);
+
 // 1 when path is a folder / not a folder, 0 otherwise, -1 when it cannot be examined.
 int isFile(const char* path);
 int isDirectory(const char* path);

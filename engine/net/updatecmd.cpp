@@ -563,7 +563,9 @@ int update_swap() {
     if (updata && !clear) return error(4);
     updstatedf& st = updstate();
     if (st.swap_dir.empty()) st.swap_dir = sysdir_dorir;
-    return consoleset.update_swap(st.swap_dir.c_str());
+    std::string dir = st.swap_dir;
+    if (dir.back() != '/') dir += '/';
+    return consoleset.update_swap(dir.c_str());
 }
 
 int stupdate_u() {

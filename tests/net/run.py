@@ -1,8 +1,9 @@
 """Runs one net test: starts the test servers on 127.0.0.1, runs NAME.do in batch mode with
 dorir-wx (nostop), and compares its log with NAME.out after the servers' ports and the working
-directory are replaced by $PORT, $TLSPORT, $BADPORT (after a colon) and $WORK, today's date as
-installations record it by $DATE. NAME.check.py, when present, then looks at the files the run
-left (arguments: the working directory and the site fixture's directory).
+directory are replaced by $PORT, $TLSPORT, $BADPORT (after a colon) and $WORK, the system
+directory of the checkout by $SYSDIR, today's date as installations record it by $DATE.
+NAME.check.py, when present, then looks at the files the run left (arguments: the working
+directory and the site fixture's directory).
 
     run.py PROGRAM NAME.do KEEPDIR
 
@@ -64,6 +65,8 @@ def run(program, script, keepdir, name, workdir):
     for key, word in (("badtls", "$BADPORT"), ("tls", "$TLSPORT"), ("http", "$PORT")):
         text = text.replace(":%d" % st.ports[key], ":" + word)
     text = text.replace(os.path.realpath(workdir), "$WORK").replace(workdir, "$WORK")
+    # the system directory of the checkout the program was built from
+    text = text.replace(os.path.realpath(os.path.join(here, "..", "..", "sysdir")) + "/", "$SYSDIR/")
     # installation dates: " 5 Dec 2026" as the tracking file writes them
     now = time.localtime()
     text = text.replace("%2d %s%5d" % (now.tm_mday, time.strftime("%b", now), now.tm_year), "$DATE")

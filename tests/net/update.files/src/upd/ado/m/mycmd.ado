@@ -1,0 +1,3 @@
+program mycmd
+	display "mycmd from the update"
+end

@@ -1,0 +1,3 @@
+program xcmd
+	display "xcmd"
+end

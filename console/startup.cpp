@@ -351,6 +351,7 @@ int sinit0(int argc, char** argv) {
         note(&counter, b);
         std::snprintf(b, sizeof b, "(-v# option or -set maxvar-) %d maximum variables", maxmaxvar);
         note(&counter, b);
+        if (need_update_swap()) note(&counter, "New executable previously downloaded; type -{dorir update swap}- to install");
         std::snprintf(b, sizeof b, "Command line editing %sabled", cmdline_editing ? "en" : "dis");
         note(&counter, b);
         if (nokbrd) note(&counter, "Dorir running in batch mode");

@@ -15,6 +15,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/strutil.h"
 #include "engine/base/textout.h"
+#include "engine/files/sysdirs.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
@@ -86,6 +87,10 @@ int console_update_swap(const char* dir) {
     copyz(swap_dir, dir);
     needs_execl = 1;
     sexit(1);
+}
+
+bool need_update_swap() {
+    return exists(std::string(sysdir_dorir) + exec_name + ".bin.Z");
 }
 
 void perform_execl() {

@@ -134,7 +134,13 @@ char* cb_next_token(char* buf, int size, int kind) {
 }
 
 // ---- macros and scalars --------------------------------------------------------------------
-bool badname(const char* name) { return !name || chkname(name, 0) != 0; }
+// A name from a plug-in: the engine's name rules, and no blank, control or 8-bit character.
+bool badname(const char* name) {
+    if (!name || chkname(name, 0) != 0) return true;
+    for (const char* p = name; *p; p++)
+        if (static_cast<unsigned char>(*p) <= ' ' || static_cast<unsigned char>(*p) >= 127) return true;
+    return false;
+}
 
 int cb_macro_save(const char* name, const char* value) {
     if (badname(name)) return 198;

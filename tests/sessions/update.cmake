@@ -4,6 +4,7 @@
 #     (an argument vector, no shell), keeps the copy as dorir-wx.old and ends;
 #   - the exit starts dorir-wx.old -u FOLDER, which moves dorir-wx.bin to dorir-wx, makes it
 #     executable and starts it: here a shell script that records how it was started.
+#   - a start-up whose system directory holds a staged dorir-wx.bin.Z says so in its notes.
 # Uses the system's gzip (and its uncompress) and sh.
 file(REMOVE_RECURSE ${WORKDIR})
 set(sw ${WORKDIR}/sw)
@@ -63,3 +64,23 @@ file(READ ${WORKDIR}/new.sh new)
 if(NOT installed STREQUAL new)
   message(FATAL_ERROR "dorir-wx is not the staged program")
 endif()
+
+# The start-up notes announce a staged program in the system directory.
+file(MAKE_DIRECTORY ${WORKDIR}/sys)
+get_filename_component(repo ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+file(COPY ${repo}/sysdir/rorivir.100 DESTINATION ${WORKDIR}/sys)
+file(WRITE ${WORKDIR}/note.do "display \"started\"\n")
+foreach(staged OFF ON)
+  if(staged)
+    file(WRITE ${WORKDIR}/sys/dorir-wx.bin.Z "staged")
+  endif()
+  set(ENV{SYSDIR_DORIR} ${WORKDIR}/sys/)
+  execute_process(COMMAND timeout -s KILL 60 ${PROGRAM} -b do note.do
+                  WORKING_DIRECTORY ${WORKDIR} OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE status)
+  unset(ENV{SYSDIR_DORIR})
+  file(READ ${WORKDIR}/note.log log)
+  string(FIND "${log}" "New executable previously downloaded; type -update swap- to install" at)
+  if(NOT status EQUAL 0 OR (staged AND at LESS 0) OR (NOT staged AND NOT at LESS 0))
+    message(FATAL_ERROR "start-up with staged=${staged}: status ${status}\n${e}\n${log}")
+  endif()
+endforeach()

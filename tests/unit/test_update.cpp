@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/net/update.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "include/dorir_plugin.h"
 #include "files.h"
 #include "harness.h"
 
@@ -238,5 +240,78 @@ TEST(PluginArguments, CreateOptions) {
     for (int i = 1; i <= 49; i++) many += " o" + std::to_string(i);
     EXPECT_EQ(arguments(many).size(), 49u);
     EXPECT_EQ(arguments(many + " o50"), V{"rc 1003"});
+    testkit::printed();
+}
+
+TEST(PluginTable, CheckedSlotsAnswerAnyIndex) {
+    testkit::boot();
+    testkit::run("clear");
+    testkit::run("set obs 3");
+    testkit::run("generate x = _n");
+    testkit::run("generate str3 s = \"abc\"");
+    testkit::run("matrix A = (1,2\\3,4)");
+    void* table[53];
+    initpluginstruct(table);
+    dorir_table t;
+    std::memcpy(&t, table, sizeof t);
+    const int extremes[] = {-2147483647 - 1, -1, 0, 4, 99, 2147483647};
+    double x = 0;
+    for (int a : extremes) {
+        // outside a call there are no call variables: every variable index is out of range
+        EXPECT_EQ(t.safe_vdata(1, a, &x), 498);
+        EXPECT_EQ(t.safe_store(a, 1, 1.0), 498);
+        EXPECT_EQ(t.safe_vdata(a, 1, &x), 498);
+        EXPECT_GE(t.safe_data(a, 1), t.missing.value);
+        EXPECT_GE(t.safe_data(1, a), t.missing.value);
+        EXPECT_EQ(t.is_string(a), 0);
+        EXPECT_EQ(t.selected(a), 0);
+        EXPECT_EQ(t.safe_matrix_el("A", a, 1, &x), 503);
+        EXPECT_EQ(t.safe_matrix_store("A", 1, a, 5.0), 503);
+        if (a != 0) {  // 0 is a first row, column or output level of these
+            EXPECT_EQ(t.matrix_el0("A", a, 0, &x), 503);
+            EXPECT_EQ(t.matrix_el0("A", 0, a, &x), 503);
+            EXPECT_EQ(t.set_level(a), 198);
+        }
+    }
+    EXPECT_EQ(t.safe_data(1, 2), 2.0);
+    EXPECT_GE(t.safe_data(2, 1), t.missing.value);  // a string variable reads as missing
+    EXPECT_EQ(t.is_string(2), 1);
+    EXPECT_EQ(t.selected(3), 1);
+    // names are checked before they are used
+    for (const char* bad : {static_cast<const char*>(nullptr), "", "1x", "a b", "x\ty", "x-y", "\xe9t\xe9", "averyveryveryveryverylongname_over_32"}) {
+        EXPECT_EQ(t.safe_matrix_el(bad, 1, 1, &x), 198);
+        EXPECT_EQ(t.macro_save(bad, "v"), 198);
+        EXPECT_EQ(t.scalar_save(bad, 1.0), 198);
+        EXPECT_EQ(t.scalar_use(bad, &x), 198);
+        EXPECT_EQ(t.rowsof(bad), 0);
+        EXPECT_EQ(t.find_var(bad, 1), 0);
+        EXPECT_EQ(t.matrix_store(bad, 0, &x, 1, 0, 0, 0, 0), 198);
+    }
+    EXPECT_EQ(t.safe_matrix_el("Nosuch", 1, 1, &x), 111);
+    EXPECT_EQ(t.safe_matrix_el("A", 2, 2, &x), 0);
+    EXPECT_EQ(x, 4.0);
+    int info[4];
+    EXPECT_EQ(t.matrix_info("A", info), 1);  // storage type 1: full
+    EXPECT_EQ(info[0], 0);
+    EXPECT_EQ(info[2], 2);
+    EXPECT_EQ(t.matrix_info("Nosuch", info), 1);
+    EXPECT_EQ(info[2], 0);
+    double block[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(t.matrix_store("B", 0, block, 3, 0, 1, 1, 2), 0);
+    EXPECT_EQ(t.safe_matrix_el("B", 2, 2, &x), 0);
+    EXPECT_EQ(x, 6.0);
+    EXPECT_EQ(t.matrix_store("B", 2, block, 3, 0, 1, 0, 1), 9997);   // no such shape
+    EXPECT_EQ(t.matrix_store("B", 0, block, 2, 0, 1, 0, 2), 9999);   // ld below the columns
+    EXPECT_EQ(t.matrix_store("B", 0, block, 3, -1, 1, 0, 1), 9999);
+    double dense[4];
+    EXPECT_EQ(t.matrix_load("A", dense, 1), 9999);
+    EXPECT_EQ(t.matrix_load("A", dense, 2), 0);
+    EXPECT_EQ(dense[3], 4.0);
+    char buf[DORIR_FORMAT_LEN];
+    EXPECT_STREQ(t.format(buf, "%9.2f", 3.14159), "     3.14");
+    EXPECT_STREQ(t.format(buf, "%zz", 1), "");
+    EXPECT_EQ(t.format(nullptr, "%9.2f", 1), nullptr);
+    testkit::run("clear");
+    testkit::run("matrix drop _all");
     testkit::printed();
 }

@@ -39,6 +39,14 @@ std::string removeadir(const char* path);
 // profiles, the first command, then command lines until exit or the end of standard input.
 // Installs console_getcons as the line reader unless one is installed already. Never returns.
 [[noreturn]] void console_session(int argc, char** argv);
+// Steps a program adds to the session (the window-system program's windows): started runs once
+// the engine has started, before the profiles; before_loop just before the first interactive
+// command line. Unset steps do nothing.
+struct sessionhooksdf {
+    void (*started)();
+    void (*before_loop)();
+};
+extern sessionhooksdf session_hooks;
 
 // Output.
 void consout(const char* bytes, int n);

@@ -3,6 +3,7 @@
 // standard input. dorir-wx runs it as it is; DorirWX runs it over the headless window system,
 // with its own line reader installed first.
 #include "console/console.h"
+#include "engine/base/reset.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
@@ -11,6 +12,11 @@
 #include "engine/output/spout.h"
 
 namespace dorir {
+
+// Filled by the program before the session starts; like the other hooks filled while the
+// program is loaded, not reset.
+sessionhooksdf session_hooks = {nullptr, nullptr};
+static const resetter reset_here({});
 
 void console_session(int argc, char** argv) {
     exit_hook = console_sexit;
@@ -30,6 +36,7 @@ void console_session(int argc, char** argv) {
             perform_update();
             console_sexit(1);
         }
+        if (session_hooks.started) session_hooks.started();
         runsysprofile(r);
         runprofile(r);
         if (r) {
@@ -43,6 +50,7 @@ void console_session(int argc, char** argv) {
             if (batchmode) status = globalrc ? 1 : 0;
         }
         if (batchmode == 0) {
+            if (session_hooks.before_loop) session_hooks.before_loop();
             newline();
             do {
                 realbusy = 0;

@@ -1,24 +1,75 @@
-// DorirWX: the window-system program. Until a toolkit backend exists it runs over the headless
-// backend of winsys/: the engine and its window-system side with no display, commands read
-// from standard input as dorir-wx reads them (DorirWX -q < commands).
+// DorirWX: the window-system program. It runs the engine's session on the terminal layer's
+// start-up with a window system in place of the terminal: the Qt backend where a display is
+// there, else (or with DORIRWX_BACKEND=headless) the headless backend, whose session types
+// each line of standard input into the key ring when the engine waits for a line
+// (DorirWX -q < commands). The engine pumps the window system's events itself.
+#include <cstdlib>
+#include <cstring>
+
 #include "console/console.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/keyio.h"
+#include "engine/base/rc.h"
+#include "engine/kernel/prefs.h"
+#include "engine/kernel/startup.h"
+#include "shell/appglue.h"
+#include "shell/guiprefs.h"
+#include "shell/hlwords.h"
+#include "shell/mainwindows.h"
 #include "winsys/headless/headless.h"
+#ifdef DORIR_WITH_QT
+#include "winsys/qt/qtapp.h"
+#endif
 
 using namespace dorir;
 
-// Lines the window system queued (a dialog's command, a command placed in the Command window)
-// run before the next line of standard input.
-static int wx_getcons(int length, int newline) {
-    if (keys_waiting()) return getcons_ring(length, newline);
-    return console_getcons(length, newline);
+// The backend: DORIRWX_BACKEND names it (qt or headless); unset, Qt where a display is there.
+static bool start_backend() {
+    const char* want = std::getenv("DORIRWX_BACKEND");
+#ifdef DORIR_WITH_QT
+    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+    bool qt = want ? std::strcmp(want, "qt") == 0 : display;
+    if (qt) {
+        if (winsys::App* a = winsys::start_qt_backend()) {
+            winsys::set_app(a);
+            frontend.beep = [] { winsys::app()->beep(); };
+            return false;
+        }
+    }
+#else
+    (void)want;
+#endif
+    winsys::install_headless();
+    return true;
 }
+
+// The engine has started: the windows come up where they were last left; a session that is no
+// batch job has a keyboard, so --more-- pauses.
+static void started() {
+    shell::gprefs_read();
+    shell::run_application();
+    shell::setup_main_windows();
+    if (!batchmode) {
+        nokbrd = 0;
+        shell::ShowWindows();
+    }
+}
+
+static void end_of_input() { throw rcerror{RC_ENDINPUT}; }
 
 int main(int argc, char** argv) {
     dorir_console = 0;
     exec_name = "DorirWX";
-    winsys::install_headless();
-    linereader.getcons = wx_getcons;
+    bool headless = start_backend();
+    if (headless) {
+        shell::headless_session(true);
+        shell::on_end_of_input = end_of_input;
+    }
+    frontend.pump_events = shell::EventLoop;
+    linereader.getcons = getcons_ring;
+    session_hooks.started = started;
+    // The GUI settings and every window's frame are saved with the engine's own settings.
+    sprefs_register({nullptr, nullptr, shell::apple_exit});
+    session_hooks.before_loop = shell::open_startup_files;
     console_session(argc, argv);
 }

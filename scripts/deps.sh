@@ -15,6 +15,8 @@ packages=(
   readstat
   ghostscript fonts-urw-base35
   unzip python3-pandas r-base-core r-cran-haven r-cran-foreign
+  qt6-base-dev libcairo2-dev libpango1.0-dev libcups2-dev fonts-dejavu-core fonts-liberation2
+  xvfb xauth
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(r-cran-data.table r-cran-aer r-cran-survey r-cran-sandwich r-cran-rsqlite hyperfine curl

@@ -1,37 +1,260 @@
-// The window-system layer: what the programs ask of a window system, in terms of no toolkit.
-// A backend implements App (the headless backend in winsys/headless; a toolkit backend later);
-// DorirWX installs one before the engine starts and the engine reaches it through its
-// front-end hooks. Methods are added when a caller needs them, each with its headless form.
+// The window-system layer of DorirWX: the interfaces every backend (headless, Qt) implements.
+// No toolkit type appears here: text is UTF-8 std::string, geometry our own Rect and Point with
+// the origin at the top left of the desktop. The engine reaches the layer only through these
+// interfaces; the shell's logic (shell/) is written once over them.
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace dorir::winsys {
 
-// Rectangles and points in pixels, origin at the top left.
 struct Point {
-    int x = 0, y = 0;
-};
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
+    double x = 0, y = 0;
 };
 
-// The kinds of alert: a critical and an informational box answer 0 when dismissed; a question
-// answers 0 for Yes and 1 for No.
+// A rectangle: x, y its top-left corner (layer coordinates grow down), w and h its size.
+struct Rect {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+bool intersects(const Rect& a, const Rect& b);
+
+// ---- keys ------------------------------------------------------------------------------------
+
+// Keys the views see besides plain characters.
+enum class Key : int {
+    none = 0,     // a character key: see KeyEvent::ch
+    ret, enter, tab, backtab, escape, backspace, del,
+    up, down, left, right, home, end, pgup, pgdn,
+    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10,
+};
+enum : unsigned { MOD_SHIFT = 1, MOD_CTRL = 2, MOD_ALT = 4, MOD_CMD = 8 };
+
+struct KeyEvent {
+    Key key = Key::none;
+    char32_t ch = 0;       // the character of a character key (a control character for Ctrl-letter)
+    unsigned mods = 0;     // MOD_ bits
+    std::string text;      // the UTF-8 text the key would insert ("" for none)
+};
+
+// ---- the painter's surface is declared in painter.h; views only hand it over ------------------
+class Painter;
+
+// ---- windows ---------------------------------------------------------------------------------
+
+enum class WindowKind { document, panel, floating, borderless };
+
+class Window {
+public:
+    virtual ~Window();
+    WindowKind kind() const { return kind_; }
+    int id() const { return id_; }
+
+    virtual std::string title() const = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    // The outer frame (decorations included), in layer coordinates.
+    virtual Rect frame() const = 0;
+    virtual void setFrame(const Rect& frame) = 0;
+    // Height of the title bar the window manager adds (0 for a borderless window).
+    virtual double titlebarHeight() const = 0;
+    virtual bool visible() const = 0;
+    virtual void show() = 0;       // ordered front, not made key
+    virtual void hide() = 0;       // ordered out, not closed
+    virtual double alpha() const = 0;
+    virtual void setAlpha(double a) = 0;
+    // Raises the window and gives it the keyboard (the backend's own activation).
+    virtual void raiseAndFocus() = 0;
+
+    // Closes the window: the application's close observer runs first (key and main move on),
+    // then willClose, then the window is gone from the application's list and deleted by the
+    // next pump.
+    void close();
+
+    bool canBecomeKey() const { return can_key_; }
+    bool canBecomeMain() const { return can_main_; }
+    void setCanBecome(bool key, bool main) { can_key_ = key, can_main_ = main; }
+
+    // Hooks: the frame changed (moved or resized); the window is about to close.
+    std::function<void(const Rect&)> didMoveOrResize;
+    std::function<void()> willClose;
+
+protected:
+    explicit Window(WindowKind kind);
+    void notifyFrame();
+
+private:
+    friend class App;
+    WindowKind kind_;
+    int id_;
+    bool can_key_ = true, can_main_ = true;
+    bool closed_ = false;
+};
+
+// An editable text of one paragraph or more: the Command window's view.
+class TextView {
+public:
+    virtual ~TextView();
+    virtual std::string text() const = 0;
+    virtual void setText(const std::string& text) = 0;  // caret at the end, no hooks run
+    // The selection as byte offsets into text() (start <= end; equal for a bare caret).
+    virtual size_t selStart() const = 0;
+    virtual size_t selEnd() const = 0;
+    virtual void setSelection(size_t start, size_t end) = 0;
+    // Replaces the selection with text as typed (no hooks), caret after it.
+    virtual void insert(const std::string& text) = 0;
+    virtual void beep();
+    virtual Window* window() const = 0;
+    virtual void focus() = 0;
+
+    // Runs every key first: true means handled (the view does nothing more).
+    std::function<bool(const KeyEvent&)> onKey;
+    // Asked before an edit of the user's (typing, paste, delete) replaces the selection with
+    // replacement; false refuses the edit.
+    std::function<bool(const std::string& replacement)> shouldChange;
+};
+
+// A custom-drawn surface. The draw callback paints the whole view; it must never pump events.
+class Canvas {
+public:
+    virtual ~Canvas();
+    virtual void invalidate() = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual Window* window() const = 0;
+    std::function<void(Painter&)> draw;
+    std::function<void(const KeyEvent&)> onKey;
+};
+
+// ---- alerts ----------------------------------------------------------------------------------
+
+enum class AlertStyle { warning, informational, critical };
+
+struct AlertSpec {
+    AlertStyle style = AlertStyle::warning;
+    std::string message;                 // the bold title
+    std::string info;                    // the informative text (may be empty)
+    std::vector<std::string> buttons;    // in order; the first is the default
+    int escape = -1;                     // button the Escape key answers (-1: the last)
+    bool suppression = false;            // show a "do not ask again" box
+    std::string suppression_title;       // its text ("" the layer's default)
+    bool suppression_state = false;      // its state on entry
+};
+// The kinds of the simple alert: a critical and an informational box answer 0 when dismissed;
+// a question answers 0 for Yes and 1 for No (also Escape).
 enum class AlertKind { critical, informational, question };
+
+struct AlertAnswer {
+    int button = -1;                     // index into buttons
+    bool suppressed = false;             // the state of the box at the end
+};
+
+// ---- the application -------------------------------------------------------------------------
 
 class App {
 public:
-    virtual ~App() = default;
-    // Runs the events that are pending; when there are none, waits at most wait_ms for one.
-    virtual void pump(int wait_ms) = 0;
+    virtual ~App();
+
+    // Milliseconds of the backend's clock (the fake clock of the headless backend).
+    virtual long long nowMs() = 0;
+    // Dispatches at most one queued event (timers count as events), waiting up to wait_ms for one
+    // to arrive; true when one was dispatched. Refused (false) inside a paint callback.
+    bool pumpOnce(int wait_ms);
+
+    // Timers fire only inside pumpOnce. The id is never 0.
+    int addTimer(int ms, bool repeat, std::function<void()> fn);
+    void cancelTimer(int id);
+
+    // Screens, the first being the one with the menu bar (layer coordinates).
+    virtual std::vector<Rect> screens() const = 0;
     virtual void beep() = 0;
-    // Shows an alert with its message and informative text and returns its answer. A blocking
-    // question loops on the pump until it is answered.
-    virtual int alert(AlertKind kind, const std::string& message, const std::string& informative) = 0;
+    virtual std::string clipboardText() const = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
+
+    // Windows and views. The application owns them; close() releases a window.
+    virtual Window* createWindow(const std::string& title, WindowKind kind, const Rect& frame) = 0;
+    virtual TextView* createTextView(Window* w) = 0;
+    virtual Canvas* createCanvas(Window* w) = 0;
+    const std::vector<Window*>& windows() const { return windows_; }
+    Window* findWindow(const std::string& title) const;
+
+    // Key and main window: the shell decides them (the backend only raises and focuses).
+    Window* keyWindow() const { return key_; }
+    Window* mainWindow() const { return main_; }
+    void makeKey(Window* w);            // also raises and focuses it
+    void makeMain(Window* w);
+    void makeKeyAndFront(Window* w);    // shows, raises, makes key (and main when it can be)
+    void resignKey(Window* w) { if (key_ == w) key_ = nullptr; }
+    void resignMain(Window* w) { if (main_ == w) main_ = nullptr; }
+    // Asks for the user's attention (the window manager's urgency hint); cancel ends the request.
+    virtual void requestAttention(bool cancel) {}
+    // Runs when a window is about to close, before its own willClose (the shell's choice of
+    // the next key and main window).
+    std::function<void(Window*)> windowWillClose;
+
+    // Modal sessions: a window whose session runs blocks nothing of the engine. runModalOnce
+    // answers -1002 while the session continues, else the code given to stopModal.
+    void beginModal(Window* w);
+    void endModal();
+    Window* modalWindow() const { return modal_; }
+    void stopModal(int code) { modal_code_ = code; }
+    int runModalOnce() const { return modal_code_; }
+
+    // Runs an alert and loops on pumpOnce until it is answered.
+    virtual AlertAnswer runAlert(const AlertSpec& spec) = 0;
+    // The simple alert (see AlertKind).
+    int alert(AlertKind kind, const std::string& message, const std::string& informative);
+    // Runs the pending events; when there are none, waits at most wait_ms for one.
+    void pump(int wait_ms);
+
+    // Paint guard: views call enterPaint/leavePaint around their draw callback.
+    void enterPaint() { paint_depth_++; }
+    void leavePaint() { paint_depth_--; }
+    int paintDepth() const { return paint_depth_; }
+
+    bool running = false;   // the shell's run has finished launching
+
+protected:
+    App() = default;
+    // The backend's wait for one event: dispatch at most one native event within wait_ms.
+    virtual bool dispatchNative(int wait_ms) = 0;
+    // A window the backend made joins the list (called by createWindow).
+    void adopt(Window* w);
+    void forget(Window* w);
+    // Fires the earliest timer due at now; true when one fired.
+    bool fireDueTimer(long long now);
+    // The time the earliest timer is due (-1 when none).
+    long long nextTimerDue() const;
+    std::vector<std::unique_ptr<Window>> owned_;
+    std::vector<Window*> dead_;   // closed windows, deleted by the next pump
+
+private:
+    friend class Window;
+    struct timerdf {
+        int id;
+        long long due;
+        int period;   // 0 single shot
+        std::function<void()> fn;
+    };
+    std::vector<timerdf> timers_;
+    int next_timer_ = 1;
+    std::vector<Window*> windows_;
+    Window* key_ = nullptr;
+    Window* main_ = nullptr;
+    Window* modal_ = nullptr;
+    int modal_code_ = -1002;
+    int paint_depth_ = 0;
 };
 
-// The backend in use (null before one is installed).
+// The running application (null before a backend was installed). The backend owns it and
+// keeps it for the life of the program (or of a test).
 App* app();
 void set_app(App* a);
+
+// What the paint guard does when a draw callback pumps: the test build aborts with a message,
+// a release build refuses the pump.
+void paint_pump_refused();
 
 }  // namespace dorir::winsys

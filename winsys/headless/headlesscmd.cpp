@@ -23,18 +23,18 @@
 
 namespace dorir::winsys {
 
-// _headless answer yes|no: the answer of the next question an alert asks.
+// _headless answer yes|no|ok|save|cancel|dontsave: the answer of the next alert that asks (by
+// the button's name); an alert with no answer queued takes its cancel-like button.
 static int hl_answer() {
     char* t = gettok(prsestd);
-    int a;
-    if (std::strcmp(t, "yes") == 0)
-        a = 0;
-    else if (std::strcmp(t, "no") == 0)
-        a = 1;
-    else
-        return errret(t[0] ? "answer must be yes or no\n" : "answer required\n", 198);
+    static const char* const names[] = {"yes", "no", "ok", "save", "cancel", "dontsave"};
+    bool known = false;
+    for (const char* n : names) known = known || std::strcmp(t, n) == 0;
+    if (!known)
+        return errret(t[0] ? "answer must be yes, no, ok, save, cancel or dontsave\n" : "answer required\n", 198);
+    std::string word = t;
     if (char* extra = gettok(prsestd); extra[0]) return invalid(extra);
-    headless_queue_answer(a);
+    if (HeadlessApp* app = headless_app()) app->queueAnswer(word);
     return 0;
 }
 
@@ -123,6 +123,7 @@ int headless_command(int* rc) {
             *rc = h.run();
             return 1;
         }
+    if (headless_words && headless_words(w, rc)) return 1;
     c_outlev = 3;
     spout21(w[0] ? "_headless: unknown word " : "_headless: word required");
     if (w[0]) spout21(w);

@@ -1,0 +1,220 @@
+// The application's side of DorirWX that faces the engine (see appglue.h).
+#include "shell/appglue.h"
+
+#include <cstdio>
+#include <cstring>
+#include <pwd.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/base/reset.h"
+#include "engine/data/dataset.h"
+#include "engine/files/paths.h"
+#include "engine/kernel/keyio.h"
+#include "engine/kernel/startup.h"
+#include "engine/parse/macro.h"
+#include "shell/alerts.h"
+#include "shell/cmdview.h"
+#include "shell/guiprefs.h"
+#include "vuro/compiler/vm.h"
+
+namespace dorir::shell {
+
+using winsys::App;
+using winsys::Window;
+
+int sstate = 0;
+int ge_level = 0;
+u8 bInBackground = 0;
+bool (*should_terminate_after_last_window)() = nullptr;
+bool (*save_dataset_hook)(bool as) = nullptr;
+int break_after_pumps = 0;
+static std::vector<std::string> startup_files;
+
+static void release() { startup_files.clear(); }
+static const resetter reset_here({sstate, ge_level, bInBackground, break_after_pumps}, release);
+
+int is_dorir_modal() { return sstate != 0 && ge_level == 0 ? 1 : 0; }
+
+// ---- the pump --------------------------------------------------------------------------------
+
+// One pass: at most one event; a Dorir-modal session then runs once.
+static bool single_pass(App* a, int wait_ms) {
+    bool got = a->pumpOnce(wait_ms);
+    if (got && a->modalWindow() && a->runModalOnce() != -1002) make_dorir_modal_window(nullptr);
+    return got;
+}
+
+void EventLoop() {
+    App* a = winsys::app();
+    if (!a) return;
+    if (break_after_pumps > 0 && --break_after_pumps == 0) stopflag = 1;
+    for (;;) {
+        int wait = dorir_busy && !dorir_waiting ? 0 : 10;
+        if (!single_pass(a, wait)) break;
+    }
+}
+
+void run_application() {
+    App* a = winsys::app();
+    if (!a) return;
+    a->running = true;
+    a->windowWillClose = window_will_close;
+    EventLoop();
+}
+
+void make_dorir_modal_window(Window* w) {
+    App* a = winsys::app();
+    if (!a) return;
+    if (w && w == a->modalWindow()) return;
+    if (a->modalWindow()) a->endModal();
+    if (w) a->beginModal(w);
+}
+
+void window_will_close(Window* w) {
+    App* a = winsys::app();
+    if (!a) return;
+    std::vector<Window*> cand;
+    for (Window* x : a->windows())
+        if (x != w && x->canBecomeMain() && x->visible()) cand.push_back(x);
+    bool was_key = a->keyWindow() == w, was_main = a->mainWindow() == w;
+    if (was_main) {
+        if (cand.empty() && a->running && should_terminate_after_last_window && should_terminate_after_last_window()) {
+            quit_dorir();
+        }
+        a->resignMain(w);
+    }
+    if (was_key) a->resignKey(w);
+    if (!a->running) return;
+    if (!was_key || a->keyWindow()) {
+        if (a->mainWindow()) return;
+        Window* k = a->keyWindow();
+        if (!k || !k->canBecomeMain()) k = cand.empty() ? nullptr : cand[0];
+        if (k) a->makeMain(k);
+        return;
+    }
+    Window* m = a->mainWindow();
+    auto first = [&](bool key, bool main) -> Window* {
+        for (Window* x : cand)
+            if ((!key || x->canBecomeKey()) && (!main || x->canBecomeMain())) return x;
+        return nullptr;
+    };
+    if (m) {
+        a->makeKeyAndFront(m->canBecomeKey() ? m : first(true, false));
+        return;
+    }
+    if (Window* both = first(true, true)) {
+        a->makeMain(both);
+        a->makeKeyAndFront(both);
+        return;
+    }
+    if (Window* mm = first(false, true)) a->makeMain(mm);
+    if (Window* kk = first(true, false)) a->makeKeyAndFront(kk);
+}
+
+// ---- files handed over -----------------------------------------------------------------------
+
+bool open_file(const std::string& path) {
+    if (sstate == 1) {
+        show_alert(0, "Unable to open file!", "You must exit the data editor first.");
+        return false;
+    }
+    if (!output_filename(path, nullptr, nullptr)) return true;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        std::string dir = path.substr(0, slash);
+        if (dir.size() <= 498) stchdir_wrk(dir.c_str(), 1);
+    }
+    if (frontend.drawstatus) frontend.drawstatus(nullptr);
+    return true;
+}
+
+void application_open_files(const std::vector<std::string>& paths) {
+    if (sinit_state < 19) {
+        startup_files.insert(startup_files.end(), paths.begin(), paths.end());
+        return;
+    }
+    for (const std::string& p : paths) open_file(p);
+}
+
+void open_startup_files() {
+    std::vector<std::string> files;
+    files.swap(startup_files);
+    for (const std::string& p : files) open_file(p);
+}
+
+// ---- quitting --------------------------------------------------------------------------------
+
+// Without a File menu the dataset is saved under its own name, when it has one.
+static bool save_under_own_name(bool) {
+    const char* fn = macptr("S_FN");
+    if (!fn || !*fn) return false;
+    std::string f = fn;
+    if (f.find('"') != std::string::npos || f.find('`') != std::string::npos || f.find('$') != std::string::npos)
+        return false;
+    if (CommandView* v = command_view()) v->submitCommand("save \"" + f + "\", replace");
+    return true;
+}
+
+bool save_dataset(bool as) { return save_dataset_hook ? save_dataset_hook(as) : save_under_own_name(as); }
+
+void quit_dorir() {
+    if (sstate == 1 || sstate == 3) {
+        char info[96];
+        std::snprintf(info, sizeof info, "You must close the %s Editor before exiting Dorir.", sstate == 1 ? "Data" : "Graph");
+        show_alert(0, "Unable to exit Dorir.", info);
+        return;
+    }
+    int answer = -2;
+    if (updata) {
+        answer = ask_save_changes("Do you want to save the changes you made to your data?");
+        if (answer == 0) return;
+    }
+    // The running command is broken only once the quit is sure: after a successful save, or
+    // when the changes are to be dropped.
+    if (answer == 1 && !save_dataset(true)) return;
+    altstopflag = 1;
+    stopflag = 1;
+    CommandView* v = command_view();
+    if (!v) return;
+    if (vuro_state > 0) v->submitCommand("end");
+    v->submitCommand(updata ? "exit, clear" : "exit");
+}
+
+// ---- exit and notices ------------------------------------------------------------------------
+
+void apple_exit() {
+    if (sinit_state >= 19 && !nokbrd && !gprefs_saving_set()) gprefs_save();
+}
+
+void NotifyUser() {
+    if (!bInBackground || sstate == 3 || !gPrefs.notifyuser) return;
+    if (gPrefs.playsnd && frontend.playsound) frontend.playsound();
+    if (App* a = winsys::app()) {
+        a->requestAttention(false);
+        if (!gPrefs.multiBounce) a->requestAttention(true);
+    }
+}
+
+int apple_sysver() {
+    utsname u;
+    if (uname(&u) != 0) return 0;
+    int major = 0, minor = 0;
+    std::sscanf(u.release, "%d.%d", &major, &minor);
+    return major * 100 + minor;
+}
+
+void get_username(char* buf, size_t size) {
+    if (!buf || size == 0) return;
+    buf[0] = 0;
+    const passwd* pw = getpwuid(getuid());
+    if (!pw) return;
+    std::string name = pw->pw_gecos ? pw->pw_gecos : "";
+    name = name.substr(0, name.find(','));
+    if (name.empty() && pw->pw_name) name = pw->pw_name;
+    std::snprintf(buf, std::min<size_t>(size, 256), "%s", name.c_str());
+}
+
+}  // namespace dorir::shell

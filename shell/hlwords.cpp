@@ -1,0 +1,384 @@
+// The words of `_headless`, the headless backend's one test command: what a user does on the
+// windows (typing, keys, answers to alerts and --more--, moving and closing windows, opening
+// files, quitting) and what a test reads back (the Command window, the window list, the
+// preference store). Also the session of `DorirWX -q` over the headless backend: each line of
+// standard input is typed into the key ring, with a Return, when the engine waits for a line
+// and the ring is empty; --more-- takes the queued answers.
+#include "shell/hlwords.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <unistd.h>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/limits.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
+#include "engine/base/textout.h"
+#include "engine/data/results.h"
+#include "engine/kernel/keyio.h"
+#include "engine/kernel/prefs.h"
+#include "engine/output/spout.h"
+#include "engine/parse/tokenizer.h"
+#include "shell/alerts.h"
+#include "shell/appglue.h"
+#include "shell/cmdview.h"
+#include "shell/guiprefs.h"
+#include "shell/kvutil.h"
+#include "shell/mainwindows.h"
+#include "winsys/headless/headless.h"
+#include "winsys/headless/hlapp.h"
+
+namespace dorir::shell {
+
+using winsys::HeadlessApp;
+using winsys::Key;
+using winsys::KeyEvent;
+
+static std::deque<int> more_answers;   // key codes for the next --more-- pauses
+static bool stdin_session = false;     // lines come from standard input
+void (*on_end_of_input)() = nullptr;
+
+static void release() { more_answers.clear(); }
+static const resetter reset_here({stdin_session}, release);
+
+// A refusal: the text at error level, code 198.
+static int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+
+static void say(const std::string& line) {
+    spout21(line.c_str());
+    newline();
+}
+
+// ---- the session's idle source ---------------------------------------------------------------
+
+// One line of standard input without its line end; false at the end of input.
+static bool read_line(std::string& line) {
+    line.clear();
+    for (;;) {
+        char c;
+        ssize_t r = ::read(0, &c, 1);
+        if (r == 1) {
+            if (c == '\n') return true;
+            line += c;
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        return !line.empty();
+    }
+}
+
+static bool idle() {
+    if (!hardwait || keys_waiting()) return false;
+    if (dorir_waiting) {
+        int k = 'q';
+        if (more_answers.empty()) {
+            say("more: no answer queued");
+        } else {
+            k = more_answers.front();
+            more_answers.pop_front();
+        }
+        pk(k);
+        return true;
+    }
+    if (!stdin_session) return false;
+    std::string line;
+    if (!read_line(line)) {
+        stdin_session = false;
+        if (on_end_of_input) on_end_of_input();
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (static_cast<long>(line.size()) > conslen - 1) line.resize(static_cast<size_t>(conslen) - 1);
+    pktype(line.c_str());
+    pk(13);
+    return true;
+}
+
+void headless_session(bool from_stdin) {
+    stdin_session = from_stdin;
+    if (HeadlessApp* a = winsys::headless_app()) {
+        a->idle = idle;
+        a->print = [](const std::string& l) {
+            keep lev(c_outlev, u8{3});
+            say(l);
+        };
+    }
+}
+
+// ---- the words -------------------------------------------------------------------------------
+
+// The rest of the line after one blank.
+static std::string rest_of_line() {
+    const char* p = wheretok();
+    if (!p) return "";
+    if (*p == ' ') p++;
+    std::string s = p;
+    settok("");
+    return s;
+}
+
+static CommandView* need_view() { return command_view(); }
+
+static int hl_type() {
+    CommandView* v = need_view();
+    if (!v) return fail("_headless: no Command window");
+    auto* tv = static_cast<winsys::HlTextView*>(v->view());
+    tv->typeText(rest_of_line());
+    return 0;
+}
+
+struct keynamedf {
+    const char* name;
+    Key key;
+    char32_t ch;
+};
+static const keynamedf keynames[] = {
+    {"return", Key::ret, 0},  {"tab", Key::tab, 0},     {"backtab", Key::backtab, 0}, {"escape", Key::escape, 0},
+    {"pgup", Key::pgup, 0},   {"pgdn", Key::pgdn, 0},   {"ctrl-b", Key::none, 2},    {"ctrl-r", Key::none, 18},
+    {"up", Key::up, 0},       {"down", Key::down, 0},   {"home", Key::home, 0},      {"end", Key::end, 0},
+    {"cmd-up", Key::up, 0},   {"cmd-down", Key::down, 0}, {"backspace", Key::backspace, 0},
+};
+
+static bool keyevent_of(const std::string& name, KeyEvent* k) {
+    *k = KeyEvent{};
+    for (const keynamedf& n : keynames)
+        if (name == n.name) {
+            k->key = n.key;
+            k->ch = n.ch;
+            if (name.starts_with("cmd-")) k->mods = winsys::MOD_CMD;
+            return true;
+        }
+    if (name.size() >= 2 && name[0] == 'f') {
+        int n = std::atoi(name.c_str() + 1);
+        if (n >= 1 && n <= 10 && name == "f" + std::to_string(n)) {
+            k->key = static_cast<Key>(static_cast<int>(Key::f1) + n - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+static int hl_key() {
+    CommandView* v = need_view();
+    if (!v) return fail("_headless: no Command window");
+    auto* tv = static_cast<winsys::HlTextView*>(v->view());
+    std::vector<KeyEvent> keys;
+    for (std::string w = gettok(prsestd); !w.empty(); w = gettok(prsestd)) {
+        KeyEvent k;
+        if (!keyevent_of(w, &k)) return fail("_headless: unknown key " + w);
+        keys.push_back(k);
+    }
+    if (keys.empty()) return fail("_headless: key name required");
+    // Typed anywhere, keys go to the Command window (unless a modal editor runs).
+    if (is_dorir_modal()) return 0;
+    for (const KeyEvent& k : keys) tv->typeKey(k);
+    return 0;
+}
+
+static winsys::Window* window_named(const std::string& title) {
+    winsys::App* a = winsys::app();
+    return a ? a->findWindow(title) : nullptr;
+}
+
+static int hl_focus() {
+    std::string w = gettok(prsestd);
+    const char* title = w == "results" ? RESULTS_TITLE : w == "command" ? COMMAND_TITLE : nullptr;
+    if (!title) return fail("_headless: focus results or command");
+    winsys::Window* win = window_named(title);
+    if (!win) return fail("_headless: no such window");
+    winsys::app()->makeKeyAndFront(win);
+    return 0;
+}
+
+static std::string num(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+}
+
+static int hl_show() {
+    std::string w = gettok(prsestd);
+    if (w == "command") {
+        CommandView* v = need_view();
+        if (!v) return fail("_headless: no Command window");
+        say("cmd: |" + v->view()->text() + "| roc=" + std::to_string(v->roc()));
+        return 0;
+    }
+    if (w == "windows") {
+        winsys::App* a = winsys::app();
+        for (winsys::Window* win : a->windows()) {
+            Rect r = from_layer(win->frame());
+            std::string line = "window: " + win->title() + " " + num(r.x) + " " + num(r.y) + " " + num(r.w) + " " +
+                               num(r.h) + (win->visible() ? " visible" : " hidden");
+            if (a->keyWindow() == win) line += " key";
+            if (a->mainWindow() == win) line += " main";
+            say(line);
+        }
+        return 0;
+    }
+    return fail("_headless: show command or windows");
+}
+
+static int hl_more() {
+    std::vector<int> keys;
+    for (std::string w = gettok(prsestd); !w.empty(); w = gettok(prsestd)) {
+        if (w == "space")
+            keys.push_back(' ');
+        else if (w == "return")
+            keys.push_back(13);
+        else if (w.size() == 1)
+            keys.push_back(static_cast<unsigned char>(w[0]));
+        else
+            return fail("_headless: unknown key " + w);
+    }
+    if (keys.empty()) return fail("_headless: key required");
+    more_answers.insert(more_answers.end(), keys.begin(), keys.end());
+    return 0;
+}
+
+static int hl_break() {
+    if (std::strcmp(gettok(prsestd), "after") != 0) return fail("_headless: break after N");
+    int n = std::atoi(gettok(prsestd));
+    if (n < 1) return fail("_headless: break after N, N at least 1");
+    break_after_pumps = n;
+    return 0;
+}
+
+// A file name: a quoted string or a word.
+static std::string path_arg() {
+    char b[500];
+    if (gettokfn(b) != 0) return "";
+    return b;
+}
+
+static int hl_open() {
+    std::string p = path_arg();
+    if (p.empty()) return fail("_headless: open PATH");
+    open_file(p);
+    return 0;
+}
+
+static int hl_quit() {
+    quit_dorir();
+    return 0;
+}
+
+static int hl_close() {
+    std::string t = path_arg();
+    winsys::Window* w = window_named(t);
+    if (!w) return fail("_headless: no window " + t);
+    w->close();
+    return 0;
+}
+
+static int hl_move() {
+    std::string t = path_arg();
+    winsys::Window* w = window_named(t);
+    if (!w) return fail("_headless: no window " + t);
+    double v[4];
+    for (double& x : v) {
+        char* end = nullptr;
+        std::string tok = gettok(prsestd);
+        x = std::strtod(tok.c_str(), &end);
+        if (tok.empty() || *end) return fail("_headless: move TITLE X Y W H");
+    }
+    w->setFrame(to_layer({v[0], v[1], v[2], v[3]}));
+    return 0;
+}
+
+static int hl_wait() {
+    int ms = std::atoi(gettok(prsestd));
+    winsys::App* a = winsys::app();
+    if (!a || ms < 0) return fail("_headless: wait MS");
+    long long until = a->nowMs() + ms;
+    while (a->nowMs() < until) a->pumpOnce(static_cast<int>(std::min<long long>(10, until - a->nowMs())));
+    return 0;
+}
+
+static int hl_bigalert() {
+    int kind = std::atoi(gettok(prsestd));
+    std::string t[4];
+    int n = 0;
+    for (; n < 4; n++) {
+        char b[1024];
+        gettoklong(b, prsestd, 0);
+        if (!b[0]) break;
+        std::string s = b;
+        if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+        t[n] = s;
+    }
+    int r = bigalert(kind, n > 0 ? t[0].c_str() : nullptr, n > 1 ? t[1].c_str() : nullptr,
+                     n > 2 ? t[2].c_str() : nullptr, n > 3 ? t[3].c_str() : nullptr);
+    retval_clear();
+    return retval_set_scalar("answer", r);
+}
+
+static int hl_pref() {
+    std::string sec = gettok(prsestd), key = gettok(prsestd);
+    if (sec.empty() || key.empty()) return fail("_headless: pref SECTION KEY [= TEXT]");
+    if (gtokis('=')) {
+        std::string text = rest_of_line();
+        if (prefsave(prefH, sec.c_str(), key.c_str(), text.c_str())) return fail("_headless: pref not saved");
+    }
+    char b[PREF_TEXT_MAX + 1];
+    prefget(prefH, sec.c_str(), key.c_str(), "", b, sizeof b);
+    say("|" + std::string(b) + "|");
+    return 0;
+}
+
+static int hl_prefs() {
+    std::string w = gettok(prsestd);
+    int r;
+    if (w == "read") {
+        gprefs_read();
+        for (WindowController* c : WindowController::all()) c->readPreferences();
+        reset_windows_using_defaults(false);
+        r = 0;
+    } else if (w == "save") {
+        gprefs_save();
+        r = write_prefs();
+    } else if (w == "defaults") {
+        restore_defaults();
+        r = 0;
+    } else if (w == "saveset" || w == "loadset") {
+        std::string name = path_arg();
+        r = w == "saveset" ? save_prefs(nullptr, name.c_str()) : load_prefs(name.c_str());
+    } else {
+        return fail("_headless: prefs read, save, defaults, saveset NAME or loadset NAME");
+    }
+    say("prefs: " + std::to_string(r));
+    return 0;
+}
+
+struct hlworddf {
+    const char* word;  // compared exactly
+    int (*run)();      // reads the rest of the line; its code
+};
+
+static const hlworddf words[] = {
+    {"type", hl_type},       {"key", hl_key},     {"focus", hl_focus}, {"show", hl_show},
+    {"more", hl_more},   {"break", hl_break}, {"open", hl_open},
+    {"quit", hl_quit},       {"close", hl_close}, {"move", hl_move},   {"wait", hl_wait},
+    {"bigalert", hl_bigalert}, {"pref", hl_pref}, {"prefs", hl_prefs},
+};
+
+static const bool words_registered = [] {
+    winsys::headless_words = headless_word;
+    return true;
+}();
+
+int headless_word(const char* word, int* rc) {
+    for (const hlworddf& h : words)
+        if (std::strcmp(word, h.word) == 0) {
+            *rc = h.run();
+            return 1;
+        }
+    return 0;
+}
+
+}  // namespace dorir::shell

@@ -1,0 +1,59 @@
+// The Results and Command windows of DorirWX (see mainwindows.h).
+#include "shell/mainwindows.h"
+
+#include <memory>
+
+#include "shell/kvutil.h"
+
+namespace dorir::shell {
+
+// The windows live as long as the application; the controllers and the view with them.
+static std::unique_ptr<ResultsWindowController> results;
+static std::unique_ptr<CommandWindowController> command;
+static std::unique_ptr<CommandView> cmdview;
+
+ResultsWindowController* results_controller() { return results.get(); }
+CommandWindowController* command_controller() { return command.get(); }
+
+// Default frames are written from the top of the menu-bar screen (to the frame's bottom edge)
+// and flipped into stored coordinates.
+void ResultsWindowController::setupDefaults() {
+    Rect scr = menubar_screen();
+    location_ = flip_rect({10, 40 + 460, 720, 460}, scr.h);
+    visibility_ = -1;
+}
+
+void CommandWindowController::setupDefaults() {
+    Rect scr = menubar_screen();
+    location_ = flip_rect({10, 530 + 130, 720, 130}, scr.h);
+    visibility_ = -1;
+}
+
+void setup_main_windows() {
+    winsys::App* a = winsys::app();
+    if (!a || results) return;
+    winsys::Window* rw = a->createWindow(RESULTS_TITLE, winsys::WindowKind::document, {10, 40, 720, 460});
+    results = std::make_unique<ResultsWindowController>(rw);
+    results->canvas = a->createCanvas(rw);
+    results->setupWindow();
+    winsys::Window* cw = a->createWindow(COMMAND_TITLE, winsys::WindowKind::document, {10, 530, 720, 130});
+    command = std::make_unique<CommandWindowController>(cw);
+    cmdview = std::make_unique<CommandView>(a->createTextView(cw));
+    command->setupWindow();
+}
+
+void close_main_windows() {
+    cmdview.reset();
+    command.reset();
+    results.reset();
+}
+
+void ShowWindows() {
+    if (results) results->showWindow(true);
+    if (command) {
+        command->showWindow(true);
+        cmdview->view()->focus();
+    }
+}
+
+}  // namespace dorir::shell

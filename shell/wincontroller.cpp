@@ -1,0 +1,100 @@
+// The window controller base (see wincontroller.h).
+#include "shell/wincontroller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/kernel/prefs.h"
+
+namespace dorir::shell {
+
+static std::vector<WindowController*> controllers;
+
+const char* defaultCFixedFontName() { return WindowController::defaultFixedFontName(); }
+
+const std::vector<WindowController*>& WindowController::all() { return controllers; }
+
+WindowController::WindowController(winsys::Window* w) : win_(w) { controllers.push_back(this); }
+
+WindowController::~WindowController() {
+    controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
+    if (win_) win_->didMoveOrResize = nullptr;
+}
+
+// An integer of the store from a double: truncated toward zero, kept inside int's range.
+static int trunc_int(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+}
+
+void WindowController::setupWindow() {
+    if (!win_) return;
+    std::string t = win_->title();
+    // A title that does not fit 255 bytes, or is no valid text, leaves the section as it was.
+    if (t.size() <= 255 && valid_utf8(t) && t.find('\0') == std::string::npos) win_name_ = t;
+    visibility_ = 0;
+    readPreferences();
+    win_->didMoveOrResize = [this](const winsys::Rect& layer) { followFrame(layer); };
+    applyWindowSettings();
+}
+
+void WindowController::followFrame(const winsys::Rect& layer) { location_ = from_layer(layer); }
+
+void WindowController::setupDefaults() { location_ = {0, 0, -1, -1}; }
+
+void WindowController::readPreferences() {
+    setupDefaults();
+    dflt_ = location_;
+    if (location_.w == -1) {
+        has_prefs_ = false;
+        return;
+    }
+    has_prefs_ = true;
+    const char* s = win_name_.c_str();
+    Rect r;
+    r.x = prefgetnint(s, "x", trunc_int(location_.x));
+    r.y = prefgetnint(s, "y", trunc_int(location_.y));
+    r.w = prefgetnint(s, "width", trunc_int(location_.w));
+    r.h = prefgetnint(s, "height", trunc_int(location_.h));
+    location_ = sane_frame(r, dflt_);
+    if (visibility_ != -1) visibility_ = prefgetnint(s, "visible", visibility_) ? 1 : 0;
+}
+
+void WindowController::savePreferences() {
+    if (!has_prefs_) return;
+    const char* s = win_name_.c_str();
+    prefsavenint(s, "x", trunc_int(location_.x));
+    prefsavenint(s, "y", trunc_int(location_.y));
+    prefsavenint(s, "width", trunc_int(location_.w));
+    prefsavenint(s, "height", trunc_int(location_.h));
+    if (visibility_ != -1) prefsavenint(s, "visible", win_ && win_->visible() ? 1 : 0);
+}
+
+void WindowController::applyWindowSettings() {
+    if (!win_) return;
+    bool was_visible = win_->visible();
+    win_->hide();
+    if (location_.w != -1) {
+        // Placing the window must not feed back into location through the move hook.
+        Rect keep = location_;
+        win_->setFrame(to_layer(location_));
+        location_ = keep;
+    }
+    if (was_visible)
+        if (winsys::App* a = winsys::app()) a->makeKeyAndFront(win_);
+}
+
+void WindowController::showWindow(bool show) {
+    if (!win_) return;
+    if (show) {
+        if (winsys::App* a = winsys::app()) a->makeKeyAndFront(win_);
+    } else {
+        win_->hide();
+    }
+}
+
+void WindowController::erasePreferencesForWindowName(const char* name) {
+    for (const char* key : {"x", "y", "width", "height", "visible"}) prefsave(prefH, name, key, nullptr);
+}
+
+}  // namespace dorir::shell

@@ -1,0 +1,189 @@
+// The headless backend's application (see hlapp.h).
+#include "winsys/headless/hlapp.h"
+
+#include "winsys/headless/headless.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/base/reset.h"
+
+namespace dorir::winsys {
+
+HlWindow::HlWindow(const std::string& title, WindowKind kind, const Rect& frame)
+    : Window(kind), title_(title), frame_(frame) {}
+
+void HlWindow::setFrame(const Rect& f) {
+    frame_ = f;
+    notifyFrame();
+}
+
+// ---- text views ------------------------------------------------------------------------------
+
+void HlTextView::setText(const std::string& t) {
+    text_ = t;
+    a_ = b_ = text_.size();
+}
+
+void HlTextView::setSelection(size_t start, size_t end) {
+    a_ = std::min(start, text_.size());
+    b_ = std::min(std::max(end, a_), text_.size());
+}
+
+void HlTextView::insert(const std::string& t) {
+    text_.replace(a_, b_ - a_, t);
+    a_ = b_ = a_ + t.size();
+}
+
+void HlTextView::edit(const std::string& replacement) {
+    if (shouldChange && !shouldChange(replacement)) return;
+    insert(replacement);
+}
+
+// The start of the UTF-8 character before byte offset pos.
+static size_t prev_char(const std::string& s, size_t pos) {
+    if (pos == 0) return 0;
+    pos--;
+    while (pos > 0 && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) pos--;
+    return pos;
+}
+
+void HlTextView::typeKey(const KeyEvent& k) {
+    if (onKey && onKey(k)) return;
+    switch (k.key) {
+    case Key::none:
+        if (!k.text.empty()) edit(k.text);
+        return;
+    case Key::backspace:
+        if (a_ == b_) a_ = prev_char(text_, a_);
+        edit("");
+        return;
+    case Key::left: a_ = b_ = prev_char(text_, a_); return;
+    case Key::right:
+        while (b_ < text_.size() && (static_cast<unsigned char>(text_[++b_]) & 0xC0) == 0x80) {}
+        a_ = b_ = std::min(b_, text_.size());
+        return;
+    case Key::home: a_ = b_ = 0; return;
+    case Key::end: a_ = b_ = text_.size(); return;
+    default: return;
+    }
+}
+
+void HlTextView::typeText(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        size_t n = 1;
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        KeyEvent k;
+        k.text = utf8.substr(i, n);
+        k.ch = c < 0x80 ? c : 0xFFFD;
+        typeKey(k);
+        i += n;
+    }
+}
+
+void HlTextView::paste(const std::string& utf8) { edit(utf8); }
+
+// ---- canvases --------------------------------------------------------------------------------
+
+int HlCanvas::width() const { return static_cast<int>(std::max(1.0, win_->frame().w)); }
+int HlCanvas::height() const {
+    return static_cast<int>(std::max(1.0, win_->frame().h - win_->titlebarHeight()));
+}
+
+std::unique_ptr<Painter> HlCanvas::render() {
+    std::unique_ptr<Painter> p = Painter::forImage(width(), height());
+    dirty_ = false;
+    if (draw) {
+        App* a = app();
+        if (a) a->enterPaint();
+        draw(*p);
+        if (a) a->leavePaint();
+    }
+    return p;
+}
+
+// ---- the application -------------------------------------------------------------------------
+
+// Filled by the shell when the program is loaded (not reset).
+int (*headless_words)(const char* word, int* rc) = nullptr;
+
+static HeadlessApp* the_headless = nullptr;
+static const resetter reset_here({the_headless});
+HeadlessApp* headless_app() { return the_headless; }
+
+HeadlessApp::HeadlessApp() : screens_{{0, 0, 1440, 900}} { the_headless = this; }
+HeadlessApp::~HeadlessApp() {
+    if (the_headless == this) the_headless = nullptr;
+}
+
+Window* HeadlessApp::createWindow(const std::string& title, WindowKind kind, const Rect& frame) {
+    owned_.push_back(std::make_unique<HlWindow>(title, kind, frame));
+    adopt(owned_.back().get());
+    return owned_.back().get();
+}
+
+TextView* HeadlessApp::createTextView(Window* w) {
+    auto v = std::make_unique<HlTextView>(w);
+    textViews.push_back(v.get());
+    views_.push_back(std::move(v));
+    return views_.back().get();
+}
+
+Canvas* HeadlessApp::createCanvas(Window* w) {
+    auto c = std::make_unique<HlCanvas>(w);
+    canvases.push_back(c.get());
+    canvas_owned_.push_back(std::move(c));
+    return canvas_owned_.back().get();
+}
+
+bool HeadlessApp::dispatchNative(int wait_ms) {
+    if (!queue_.empty()) {
+        std::function<void()> ev = std::move(queue_.front());
+        queue_.pop_front();
+        ev();
+        return true;
+    }
+    if (idle && idle()) return true;
+    waits.push_back(wait_ms);
+    clock_ += wait_ms;
+    return false;
+}
+
+static std::string answer_word(const std::string& button) {
+    std::string w;
+    for (char c : button)
+        if (std::isalpha(static_cast<unsigned char>(c))) w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return w;
+}
+
+AlertAnswer HeadlessApp::runAlert(const AlertSpec& spec) {
+    auto say = [this](const std::string& line) {
+        if (print) print(line);
+    };
+    say("alert: " + spec.message);
+    if (!spec.info.empty()) say("  info: " + spec.info);
+    AlertAnswer ans;
+    int cancel = spec.escape >= 0 ? spec.escape : static_cast<int>(spec.buttons.size()) - 1;
+    // A single-button alert needs no answer.
+    if (spec.buttons.size() <= 1) {
+        ans.button = 0;
+        return ans;
+    }
+    if (answers_.empty()) {
+        say("alert: no answer queued");
+        ans.button = cancel;
+        return ans;
+    }
+    std::string word = answers_.front();
+    answers_.pop_front();
+    ans.button = cancel;
+    for (size_t i = 0; i < spec.buttons.size(); i++)
+        if (answer_word(spec.buttons[i]) == word) ans.button = static_cast<int>(i);
+    ans.suppressed = spec.suppression_state;
+    return ans;
+}
+
+}  // namespace dorir::winsys

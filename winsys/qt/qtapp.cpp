@@ -1,0 +1,394 @@
+// The Qt 6 backend (see qtapp.h).
+#include "winsys/qt/qtapp.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cstdlib>
+
+#include "winsys/painter.h"
+
+namespace dorir::winsys {
+
+namespace {
+
+std::string utf8(const QString& s) {
+    QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+class QtWindow;
+
+// The top-level widget of a window: reports moves, resizes and the close box to its owner.
+class TopLevel : public QWidget {
+public:
+    explicit TopLevel(QtWindow* owner) : owner_(owner) {}
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    QtWindow* owner_;
+};
+
+class QtWindow : public Window {
+public:
+    QtWindow(const std::string& title, WindowKind kind, const Rect& frame) : Window(kind) {
+        w_ = new TopLevel(this);
+        w_->setWindowTitle(qs(title));
+        auto* lay = new QVBoxLayout(w_);
+        lay->setContentsMargins(0, 0, 0, 0);
+        Qt::WindowFlags f = Qt::Window;
+        if (kind == WindowKind::floating || kind == WindowKind::panel) f = Qt::Tool;
+        if (kind == WindowKind::borderless) f = Qt::Window | Qt::FramelessWindowHint;
+        w_->setWindowFlags(f);
+        setFrame(frame);
+    }
+    ~QtWindow() override {
+        w_->owner_ = nullptr;
+        delete w_;
+    }
+    std::string title() const override { return utf8(w_->windowTitle()); }
+    void setTitle(const std::string& t) override { w_->setWindowTitle(qs(t)); }
+    Rect frame() const override {
+        QRect f = w_->frameGeometry();
+        return {double(f.x()), double(f.y()), double(f.width()), double(f.height())};
+    }
+    void setFrame(const Rect& f) override {
+        double tb = titlebarHeight();
+        w_->move(int(f.x), int(f.y));
+        w_->resize(std::max(1, int(f.w)), std::max(1, int(f.h - tb)));
+        frameChanged();
+    }
+    double titlebarHeight() const override {
+        return double(w_->frameGeometry().height() - w_->geometry().height());
+    }
+    bool visible() const override { return w_->isVisible(); }
+    void show() override { w_->show(); }
+    void hide() override { w_->hide(); }
+    double alpha() const override { return w_->windowOpacity(); }
+    void setAlpha(double a) override { w_->setWindowOpacity(a); }
+    void raiseAndFocus() override {
+        w_->show();
+        w_->raise();
+        w_->activateWindow();
+    }
+    void frameChanged() { notifyFrame(); }
+    void closeBox() { close(); }
+    TopLevel* widget() const { return w_; }
+
+private:
+    TopLevel* w_;
+};
+
+void TopLevel::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (owner_) owner_->frameChanged();
+}
+void TopLevel::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (owner_) owner_->frameChanged();
+}
+void TopLevel::closeEvent(QCloseEvent* e) {
+    // The close box: the shell's close path decides; the widget only hides.
+    e->ignore();
+    if (owner_) owner_->closeBox();
+}
+
+KeyEvent translate(QKeyEvent* e) {
+    KeyEvent k;
+    Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ShiftModifier) k.mods |= MOD_SHIFT;
+    if (m & Qt::ControlModifier) k.mods |= MOD_CTRL;
+    if (m & Qt::AltModifier) k.mods |= MOD_ALT;
+    if (m & Qt::MetaModifier) k.mods |= MOD_CMD;
+    switch (e->key()) {
+    case Qt::Key_Return: k.key = Key::ret; break;
+    case Qt::Key_Enter: k.key = Key::enter; break;
+    case Qt::Key_Tab: k.key = Key::tab; break;
+    case Qt::Key_Backtab: k.key = Key::backtab; break;
+    case Qt::Key_Escape: k.key = Key::escape; break;
+    case Qt::Key_Backspace: k.key = Key::backspace; break;
+    case Qt::Key_Delete: k.key = Key::del; break;
+    case Qt::Key_Up: k.key = Key::up; break;
+    case Qt::Key_Down: k.key = Key::down; break;
+    case Qt::Key_Left: k.key = Key::left; break;
+    case Qt::Key_Right: k.key = Key::right; break;
+    case Qt::Key_Home: k.key = Key::home; break;
+    case Qt::Key_End: k.key = Key::end; break;
+    case Qt::Key_PageUp: k.key = Key::pgup; break;
+    case Qt::Key_PageDown: k.key = Key::pgdn; break;
+    default:
+        if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F10) {
+            k.key = static_cast<Key>(static_cast<int>(Key::f1) + (e->key() - Qt::Key_F1));
+        } else if ((m & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
+            k.ch = static_cast<char32_t>(e->key() - Qt::Key_A + 1);
+        } else {
+            k.text = utf8(e->text());
+            QString t = e->text();
+            k.ch = t.isEmpty() ? 0 : t.at(0).unicode();
+        }
+    }
+    return k;
+}
+
+// The editor of a text view: every key goes to the view's key hook first, every edit of the
+// user's is asked of shouldChange, and only plain text is pasted.
+class Editor : public QPlainTextEdit {
+public:
+    explicit Editor(TextView* owner) : owner_(owner) {
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        setTabChangesFocus(false);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        KeyEvent k = translate(e);
+        if (owner_->onKey && owner_->onKey(k)) {
+            e->accept();
+            return;
+        }
+        // The standard shortcuts (copy, paste, select all, undo) keep their meaning.
+        if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) ||
+            e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)) {
+            if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)) {
+                if (!ask(e->matches(QKeySequence::Cut) ? std::string() : utf8(QGuiApplication::clipboard()->text())))
+                    return;
+            }
+            QPlainTextEdit::keyPressEvent(e);
+            return;
+        }
+        std::string text = utf8(e->text());
+        bool edits = (!text.empty() && static_cast<unsigned char>(text[0]) >= 0x20) || k.key == Key::backspace ||
+                     k.key == Key::del;
+        if (edits && !ask(k.key == Key::backspace || k.key == Key::del ? std::string() : text)) {
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    bool canInsertFromMimeData(const QMimeData* src) const override { return src->hasText(); }
+    void insertFromMimeData(const QMimeData* src) override {
+        if (!src->hasText()) return;
+        QString t = src->text();
+        if (!ask(utf8(t))) return;
+        textCursor().insertText(t);
+    }
+    bool ask(const std::string& replacement) { return !owner_->shouldChange || owner_->shouldChange(replacement); }
+    TextView* owner_;
+};
+
+// Byte offsets of UTF-8 text and character positions of the editor, both ways.
+size_t byte_offset(const QString& s, int pos) { return utf8(s.left(pos)).size(); }
+int char_pos(const std::string& u, size_t off) { return static_cast<int>(qs(u.substr(0, std::min(off, u.size()))).size()); }
+
+class QtTextView : public TextView {
+public:
+    QtTextView(QtWindow* w) : win_(w), ed_(new Editor(this)) { w->widget()->layout()->addWidget(ed_); }
+    std::string text() const override { return utf8(ed_->toPlainText()); }
+    void setText(const std::string& t) override {
+        ed_->setPlainText(qs(t));
+        ed_->moveCursor(QTextCursor::End);
+    }
+    size_t selStart() const override {
+        return byte_offset(ed_->toPlainText(), ed_->textCursor().selectionStart());
+    }
+    size_t selEnd() const override { return byte_offset(ed_->toPlainText(), ed_->textCursor().selectionEnd()); }
+    void setSelection(size_t a, size_t b) override {
+        std::string t = text();
+        QTextCursor c = ed_->textCursor();
+        c.setPosition(char_pos(t, a));
+        c.setPosition(char_pos(t, b), QTextCursor::KeepAnchor);
+        ed_->setTextCursor(c);
+    }
+    void insert(const std::string& t) override { ed_->textCursor().insertText(qs(t)); }
+    Window* window() const override { return win_; }
+    void focus() override { ed_->setFocus(); }
+    Editor* editor() const { return ed_; }
+
+private:
+    QtWindow* win_;
+    Editor* ed_;
+};
+
+// A canvas: the draw callback paints into the painter's image, which the widget blits.
+class CanvasWidget : public QWidget {
+public:
+    explicit CanvasWidget(Canvas* owner) : owner_(owner) { setFocusPolicy(Qt::StrongFocus); }
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override {
+        if (owner_->onKey) owner_->onKey(translate(e));
+    }
+    Canvas* owner_;
+};
+
+class QtCanvas : public Canvas {
+public:
+    QtCanvas(QtWindow* w) : win_(w), cw_(new CanvasWidget(this)) { w->widget()->layout()->addWidget(cw_); }
+    void invalidate() override { cw_->update(); }
+    int width() const override { return cw_->width(); }
+    int height() const override { return cw_->height(); }
+    Window* window() const override { return win_; }
+    CanvasWidget* widget() const { return cw_; }
+
+private:
+    QtWindow* win_;
+    CanvasWidget* cw_;
+};
+
+void CanvasWidget::paintEvent(QPaintEvent*) {
+    std::unique_ptr<Painter> p = Painter::forImage(width(), height());
+    if (owner_->draw) {
+        App* a = app();
+        if (a) a->enterPaint();
+        owner_->draw(*p);
+        if (a) a->leavePaint();
+    }
+    QImage img(reinterpret_cast<const uchar*>(p->data()), p->width(), p->height(), p->stride(),
+               QImage::Format_ARGB32_Premultiplied);
+    QPainter qp(this);
+    qp.drawImage(0, 0, img);
+}
+
+class QtApp : public App {
+public:
+    QtApp() {
+        static int argc = 1;
+        static char name[] = "DorirWX";
+        static char* argv[] = {name, nullptr};
+        qapp_ = std::make_unique<QApplication>(argc, argv);
+        qapp_->setQuitOnLastWindowClosed(false);
+        clock_.start();
+    }
+    ~QtApp() override {
+        // Views live in their windows' widgets, and every widget goes before Qt itself.
+        views_.clear();
+        canvases_.clear();
+        owned_.clear();
+        dead_.clear();
+        qapp_.reset();
+    }
+    long long nowMs() override { return clock_.elapsed(); }
+    std::vector<Rect> screens() const override {
+        std::vector<Rect> out;
+        QList<QScreen*> list = QGuiApplication::screens();
+        QScreen* primary = QGuiApplication::primaryScreen();
+        auto add = [&](QScreen* s) {
+            QRect g = s->geometry();
+            out.push_back({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+        };
+        if (primary) add(primary);
+        for (QScreen* s : list)
+            if (s != primary) add(s);
+        return out;
+    }
+    void beep() override { QApplication::beep(); }
+    std::string clipboardText() const override { return utf8(QGuiApplication::clipboard()->text()); }
+    void setClipboardText(const std::string& t) override { QGuiApplication::clipboard()->setText(qs(t)); }
+    Window* createWindow(const std::string& title, WindowKind kind, const Rect& frame) override {
+        owned_.push_back(std::make_unique<QtWindow>(title, kind, frame));
+        adopt(owned_.back().get());
+        return owned_.back().get();
+    }
+    TextView* createTextView(Window* w) override {
+        views_.push_back(std::make_unique<QtTextView>(static_cast<QtWindow*>(w)));
+        return views_.back().get();
+    }
+    Canvas* createCanvas(Window* w) override {
+        canvases_.push_back(std::make_unique<QtCanvas>(static_cast<QtWindow*>(w)));
+        return canvases_.back().get();
+    }
+    void requestAttention(bool cancel) override {
+        if (cancel) return;
+        if (Window* k = keyWindow() ? keyWindow() : (windows().empty() ? nullptr : windows().front()))
+            QApplication::alert(static_cast<QtWindow*>(k)->widget(), 0);
+    }
+    AlertAnswer runAlert(const AlertSpec& spec) override {
+        QMessageBox box;
+        box.setIcon(spec.style == AlertStyle::critical        ? QMessageBox::Critical
+                    : spec.style == AlertStyle::informational ? QMessageBox::Information
+                                                              : QMessageBox::Warning);
+        box.setWindowTitle(QStringLiteral("Dorir"));
+        box.setText(qs(spec.message));
+        box.setTextFormat(Qt::PlainText);
+        if (!spec.info.empty()) box.setInformativeText(qs(spec.info));
+        std::vector<QPushButton*> buttons;
+        for (size_t i = 0; i < spec.buttons.size(); i++)
+            buttons.push_back(box.addButton(qs(spec.buttons[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        if (!buttons.empty()) {
+            box.setDefaultButton(buttons[0]);
+            int esc = spec.escape >= 0 ? spec.escape : static_cast<int>(buttons.size()) - 1;
+            box.setEscapeButton(buttons[static_cast<size_t>(esc)]);
+        }
+        QCheckBox* cb = nullptr;
+        if (spec.suppression) {
+            cb = new QCheckBox(spec.suppression_title.empty() ? QStringLiteral("Do not ask again")
+                                                               : qs(spec.suppression_title));
+            cb->setChecked(spec.suppression_state);
+            box.setCheckBox(cb);
+        }
+        // Opened, not executed: the answer arrives inside our own pump.
+        box.setWindowModality(Qt::ApplicationModal);
+        box.open();
+        while (box.isVisible()) pumpOnce(10);
+        AlertAnswer ans;
+        QAbstractButton* clicked = box.clickedButton();
+        int esc = spec.escape >= 0 ? spec.escape : static_cast<int>(buttons.size()) - 1;
+        ans.button = esc;
+        for (size_t i = 0; i < buttons.size(); i++)
+            if (buttons[i] == clicked) ans.button = static_cast<int>(i);
+        if (cb) ans.suppressed = cb->isChecked();
+        return ans;
+    }
+
+protected:
+    bool dispatchNative(int wait_ms) override {
+        QCoreApplication::sendPostedEvents();
+        QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+        if (!d) return false;
+        if (d->processEvents(QEventLoop::AllEvents)) return true;
+        if (wait_ms <= 0) return false;
+        bool timed_out = false;
+        QTimer t;
+        t.setSingleShot(true);
+        QObject::connect(&t, &QTimer::timeout, [&] { timed_out = true; });
+        t.start(wait_ms);
+        d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return !timed_out;
+    }
+
+private:
+    std::unique_ptr<QApplication> qapp_;
+    QElapsedTimer clock_;
+    std::vector<std::unique_ptr<TextView>> views_;
+    std::vector<std::unique_ptr<Canvas>> canvases_;
+};
+
+}  // namespace
+
+App* start_qt_backend() {
+    // Positions hold under X11 (also through XWayland), so X11 is preferred.
+    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static std::unique_ptr<QtApp> the_app;
+    if (!the_app) the_app = std::make_unique<QtApp>();
+    return the_app.get();
+}
+
+void* qt_widget_of(Window* w) { return static_cast<QtWindow*>(w)->widget(); }
+void* qt_widget_of(TextView* v) { return static_cast<QtTextView*>(v)->editor(); }
+void* qt_widget_of(Canvas* c) { return static_cast<QtCanvas*>(c)->widget(); }
+
+}  // namespace dorir::winsys

@@ -1,0 +1,21 @@
+// The Qt 6 backend of the window-system layer: top-level QWidgets for windows, a plain-text
+// editor for text views, widgets that blit the painter's image for canvases, Qt-drawn message
+// boxes opened without a nested event loop. Only this folder includes Qt.
+#pragma once
+#include <memory>
+
+#include "winsys/winsys.h"
+
+namespace dorir::winsys {
+
+// Starts Qt (preferring X11 where a display is there) and installs the backend; null when Qt
+// cannot start. The object lives until the program ends.
+App* start_qt_backend();
+
+// For the tests of this backend: the widget behind a window, a text view or a canvas (a
+// QWidget*, returned untyped so that no Qt type leaves this folder's headers).
+void* qt_widget_of(Window* w);
+void* qt_widget_of(TextView* v);
+void* qt_widget_of(Canvas* c);
+
+}  // namespace dorir::winsys

@@ -1,0 +1,184 @@
+// The parts of the window-system layer every backend shares: the window list with the key and
+// main window, timers, modal sessions, the paint guard and the pump's one pass.
+#include "winsys/winsys.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/base/reset.h"
+
+namespace dorir::winsys {
+
+bool intersects(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Installed by the program before the engine starts; like the engine's other hooks filled at
+// load time it is not reset.
+static App* current = nullptr;
+static int next_window_id = 1;
+
+// The backend stays installed across an engine reset, like the engine's other loaded hooks;
+// window numbers start again.
+static const resetter reset_here({next_window_id});
+
+App* app() { return current; }
+void set_app(App* a) { current = a; }
+
+void paint_pump_refused() {
+#ifndef NDEBUG
+    std::fputs("winsys: a paint callback pumped events\n", stderr);
+    std::abort();
+#endif
+}
+
+// ---- windows ---------------------------------------------------------------------------------
+
+Window::Window(WindowKind kind) : kind_(kind), id_(next_window_id++) {}
+Window::~Window() = default;
+TextView::~TextView() = default;
+void TextView::beep() {
+    if (App* a = app()) a->beep();
+}
+Canvas::~Canvas() = default;
+
+void Window::notifyFrame() {
+    if (didMoveOrResize) didMoveOrResize(frame());
+}
+
+void Window::close() {
+    if (closed_) return;
+    App* a = app();
+    if (a && a->windowWillClose) a->windowWillClose(this);
+    if (willClose) willClose();
+    closed_ = true;
+    hide();
+    if (a) a->forget(this);
+}
+
+// ---- the application -------------------------------------------------------------------------
+
+App::~App() = default;
+
+void App::adopt(Window* w) { windows_.push_back(w); }
+
+void App::forget(Window* w) {
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
+    if (key_ == w) key_ = nullptr;
+    if (main_ == w) main_ = nullptr;
+    if (modal_ == w) modal_ = nullptr;
+    dead_.push_back(w);
+}
+
+Window* App::findWindow(const std::string& title) const {
+    for (Window* w : windows_)
+        if (w->title() == title) return w;
+    return nullptr;
+}
+
+void App::makeKey(Window* w) {
+    if (!w || !w->canBecomeKey()) return;
+    key_ = w;
+    w->raiseAndFocus();
+}
+
+void App::makeMain(Window* w) {
+    if (w && w->canBecomeMain()) main_ = w;
+}
+
+void App::makeKeyAndFront(Window* w) {
+    if (!w) return;
+    w->show();
+    // The window moves to the front of the list, which is kept front to back.
+    auto it = std::find(windows_.begin(), windows_.end(), w);
+    if (it != windows_.end()) std::rotate(windows_.begin(), it, it + 1);
+    makeKey(w);
+    if (w->canBecomeMain()) main_ = w;
+}
+
+void App::beginModal(Window* w) {
+    modal_ = w;
+    modal_code_ = -1002;
+}
+
+void App::endModal() {
+    modal_ = nullptr;
+    modal_code_ = -1002;
+}
+
+int App::addTimer(int ms, bool repeat, std::function<void()> fn) {
+    int id = next_timer_++;
+    timers_.push_back({id, nowMs() + std::max(ms, 0), repeat ? std::max(ms, 1) : 0, std::move(fn)});
+    return id;
+}
+
+void App::cancelTimer(int id) {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [id](const timerdf& t) { return t.id == id; }),
+                  timers_.end());
+}
+
+long long App::nextTimerDue() const {
+    long long due = -1;
+    for (const timerdf& t : timers_)
+        if (due < 0 || t.due < due) due = t.due;
+    return due;
+}
+
+bool App::fireDueTimer(long long now) {
+    auto it = std::min_element(timers_.begin(), timers_.end(),
+                               [](const timerdf& a, const timerdf& b) { return a.due < b.due; });
+    if (it == timers_.end() || it->due > now) return false;
+    std::function<void()> fn = it->fn;
+    if (it->period > 0) {
+        it->due = now + it->period;
+    } else {
+        timers_.erase(it);
+    }
+    fn();
+    return true;
+}
+
+int App::alert(AlertKind kind, const std::string& message, const std::string& informative) {
+    AlertSpec spec;
+    spec.message = message;
+    spec.info = informative;
+    if (kind == AlertKind::question) {
+        spec.style = AlertStyle::critical;
+        spec.buttons = {"Yes", "No"};
+        spec.escape = 1;
+        return runAlert(spec).button == 0 ? 0 : 1;
+    }
+    spec.style = kind == AlertKind::critical ? AlertStyle::critical : AlertStyle::informational;
+    spec.buttons = {"OK"};
+    runAlert(spec);
+    return 0;
+}
+
+void App::pump(int wait_ms) {
+    while (pumpOnce(wait_ms)) wait_ms = 0;
+}
+
+bool App::pumpOnce(int wait_ms) {
+    if (paint_depth_ > 0) {
+        paint_pump_refused();
+        return false;
+    }
+    // Windows closed during the last pass go now, outside any of their own callbacks.
+    if (!dead_.empty()) {
+        std::vector<Window*> gone;
+        gone.swap(dead_);
+        for (Window* w : gone)
+            owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
+                                        [w](const std::unique_ptr<Window>& p) { return p.get() == w; }),
+                         owned_.end());
+    }
+    if (fireDueTimer(nowMs())) return true;
+    long long due = nextTimerDue();
+    int wait = wait_ms;
+    if (due >= 0) wait = static_cast<int>(std::clamp<long long>(due - nowMs(), 0, wait_ms));
+    if (dispatchNative(wait)) return true;
+    return fireDueTimer(nowMs());
+}
+
+}  // namespace dorir::winsys

@@ -11,6 +11,8 @@
 #include "engine/files/fileio.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/kernel/keyio.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
@@ -90,7 +92,8 @@ int renlblmore() {
     if (nokbrd || moretime == 1) return 32;
     rdrsetren(6);
     consouti("--more--", 8);
-    int key = keywait(moretime);
+    // The window-system program answers the pause from its key ring (its Command window).
+    int key = dorir_console ? keywait(moretime) : keywait_ring();
     backsp();
     consouti("        ", 8);
     backsp();

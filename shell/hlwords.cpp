@@ -22,6 +22,7 @@
 #include "engine/data/results.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
+#include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "shell/alerts.h"
@@ -77,6 +78,8 @@ static bool idle() {
     if (dorir_waiting) {
         int k = 'q';
         if (more_answers.empty()) {
+            // Said inside the pause: the notice itself must not pause again.
+            keep nomore(kdm_cur->moreon, decltype(kdm_cur->moreon){0});
             say("more: no answer queued");
         } else {
             k = more_answers.front();
@@ -99,8 +102,12 @@ static bool idle() {
     return true;
 }
 
+// Until the Viewer has windows, a file opened in it is named in the results.
+static void view_in_results(const char* quoted_path) { say(std::string("viewer: view ") + quoted_path); }
+
 void headless_session(bool from_stdin) {
     stdin_session = from_stdin;
+    if (!open_in_viewer) open_in_viewer = view_in_results;
     if (HeadlessApp* a = winsys::headless_app()) {
         a->idle = idle;
         a->print = [](const std::string& l) {
@@ -250,11 +257,7 @@ static int hl_break() {
 }
 
 // A file name: a quoted string or a word.
-static std::string path_arg() {
-    char b[500];
-    if (gettokfn(b) != 0) return "";
-    return b;
-}
+static std::string path_arg();
 
 static int hl_open() {
     std::string p = path_arg();
@@ -300,19 +303,41 @@ static int hl_wait() {
     return 0;
 }
 
+// The next argument as text: a quoted string (plain or compound quotes, taken off) or a word;
+// false when the line has ended.
+static bool next_text(std::string* out) {
+    const char* p = wheretok();
+    if (!p) return false;
+    while (*p == ' ') p++;
+    if (!*p) return false;
+    const char *s, *e, *r;
+    if ((p[0] == '"' || (p[0] == '`' && p[1] == '"')) && parse_quoted_string(p, &s, &e, &r) == 0) {
+        *out = std::string(s, e);
+        settok(r);
+        return true;
+    }
+    const char* q = p;
+    while (*q && *q != ' ') q++;
+    *out = std::string(p, q);
+    settok(q);
+    return true;
+}
+
+static std::string path_arg() {
+    std::string p;
+    return next_text(&p) ? p : "";
+}
+
 static int hl_bigalert() {
-    int kind = std::atoi(gettok(prsestd));
+    std::string k;
+    char* end = nullptr;
+    if (!next_text(&k)) return fail("_headless: bigalert KIND T1 [T2 [T3 [T4]]]");
+    long kind = std::strtol(k.c_str(), &end, 10);
+    if (*end) return fail("_headless: bigalert KIND T1 [T2 [T3 [T4]]]");
     std::string t[4];
     int n = 0;
-    for (; n < 4; n++) {
-        char b[1024];
-        gettoklong(b, prsestd, 0);
-        if (!b[0]) break;
-        std::string s = b;
-        if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
-        t[n] = s;
-    }
-    int r = bigalert(kind, n > 0 ? t[0].c_str() : nullptr, n > 1 ? t[1].c_str() : nullptr,
+    while (n < 4 && next_text(&t[n])) n++;
+    int r = bigalert(static_cast<int>(kind), n > 0 ? t[0].c_str() : nullptr, n > 1 ? t[1].c_str() : nullptr,
                      n > 2 ? t[2].c_str() : nullptr, n > 3 ? t[3].c_str() : nullptr);
     retval_clear();
     return retval_set_scalar("answer", r);
@@ -321,7 +346,8 @@ static int hl_bigalert() {
 static int hl_pref() {
     std::string sec = gettok(prsestd), key = gettok(prsestd);
     if (sec.empty() || key.empty()) return fail("_headless: pref SECTION KEY [= TEXT]");
-    if (gtokis('=')) {
+    if (*peektok_chr() == '=') {
+        gettok(prsestd);
         std::string text = rest_of_line();
         if (prefsave(prefH, sec.c_str(), key.c_str(), text.c_str())) return fail("_headless: pref not saved");
     }

@@ -7,13 +7,20 @@
 
 namespace dorir::shell {
 
-// The windows live as long as the application; the controllers and the view with them.
-static std::unique_ptr<ResultsWindowController> results;
-static std::unique_ptr<CommandWindowController> command;
-static std::unique_ptr<CommandView> cmdview;
+// The windows live as long as the application; the controllers and the view with them. They
+// are made after the application (setup_main_windows), so that they go before it at exit.
+struct mainwindowsdf {
+    std::unique_ptr<ResultsWindowController> results;
+    std::unique_ptr<CommandWindowController> command;
+    std::unique_ptr<CommandView> cmdview;
+};
+static mainwindowsdf& mw() {
+    static mainwindowsdf m;
+    return m;
+}
 
-ResultsWindowController* results_controller() { return results.get(); }
-CommandWindowController* command_controller() { return command.get(); }
+ResultsWindowController* results_controller() { return mw().results.get(); }
+CommandWindowController* command_controller() { return mw().command.get(); }
 
 // Default frames are written from the top of the menu-bar screen (to the frame's bottom edge)
 // and flipped into stored coordinates.
@@ -30,6 +37,7 @@ void CommandWindowController::setupDefaults() {
 }
 
 void setup_main_windows() {
+    auto& [results, command, cmdview] = mw();
     winsys::App* a = winsys::app();
     if (!a || results) return;
     winsys::Window* rw = a->createWindow(RESULTS_TITLE, winsys::WindowKind::document, {10, 40, 720, 460});
@@ -43,12 +51,14 @@ void setup_main_windows() {
 }
 
 void close_main_windows() {
+    auto& [results, command, cmdview] = mw();
     cmdview.reset();
     command.reset();
     results.reset();
 }
 
 void ShowWindows() {
+    auto& [results, command, cmdview] = mw();
     if (results) results->showWindow(true);
     if (command) {
         command->showWindow(true);

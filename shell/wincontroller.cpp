@@ -18,7 +18,15 @@ WindowController::WindowController(winsys::Window* w) : win_(w) { controllers.pu
 
 WindowController::~WindowController() {
     controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
-    if (win_) win_->didMoveOrResize = nullptr;
+    if (winsys::Window* w = window()) w->didMoveOrResize = nullptr;
+}
+
+winsys::Window* WindowController::window() const {
+    winsys::App* a = winsys::app();
+    if (!a || !win_) return nullptr;
+    for (winsys::Window* w : a->windows())
+        if (w == win_) return win_;
+    return nullptr;
 }
 
 // An integer of the store from a double: truncated toward zero, kept inside int's range.
@@ -28,13 +36,14 @@ static int trunc_int(double v) {
 }
 
 void WindowController::setupWindow() {
-    if (!win_) return;
-    std::string t = win_->title();
+    winsys::Window* w = window();
+    if (!w) return;
+    std::string t = w->title();
     // A title that does not fit 255 bytes, or is no valid text, leaves the section as it was.
     if (t.size() <= 255 && valid_utf8(t) && t.find('\0') == std::string::npos) win_name_ = t;
     visibility_ = 0;
     readPreferences();
-    win_->didMoveOrResize = [this](const winsys::Rect& layer) { followFrame(layer); };
+    w->didMoveOrResize = [this](const winsys::Rect& layer) { followFrame(layer); };
     applyWindowSettings();
 }
 
@@ -61,35 +70,38 @@ void WindowController::readPreferences() {
 }
 
 void WindowController::savePreferences() {
+    winsys::Window* w = window();
     if (!has_prefs_) return;
     const char* s = win_name_.c_str();
     prefsavenint(s, "x", trunc_int(location_.x));
     prefsavenint(s, "y", trunc_int(location_.y));
     prefsavenint(s, "width", trunc_int(location_.w));
     prefsavenint(s, "height", trunc_int(location_.h));
-    if (visibility_ != -1) prefsavenint(s, "visible", win_ && win_->visible() ? 1 : 0);
+    if (visibility_ != -1) prefsavenint(s, "visible", w && w->visible() ? 1 : 0);
 }
 
 void WindowController::applyWindowSettings() {
-    if (!win_) return;
-    bool was_visible = win_->visible();
-    win_->hide();
+    winsys::Window* w = window();
+    if (!w) return;
+    bool was_visible = w->visible();
+    w->hide();
     if (location_.w != -1) {
         // Placing the window must not feed back into location through the move hook.
         Rect keep = location_;
-        win_->setFrame(to_layer(location_));
+        w->setFrame(to_layer(location_));
         location_ = keep;
     }
     if (was_visible)
-        if (winsys::App* a = winsys::app()) a->makeKeyAndFront(win_);
+        if (winsys::App* a = winsys::app()) a->makeKeyAndFront(w);
 }
 
 void WindowController::showWindow(bool show) {
-    if (!win_) return;
+    winsys::Window* w = window();
+    if (!w) return;
     if (show) {
-        if (winsys::App* a = winsys::app()) a->makeKeyAndFront(win_);
+        if (winsys::App* a = winsys::app()) a->makeKeyAndFront(w);
     } else {
-        win_->hide();
+        w->hide();
     }
 }
 

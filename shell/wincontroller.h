@@ -18,7 +18,8 @@ public:
     WindowController(const WindowController&) = delete;
     WindowController& operator=(const WindowController&) = delete;
 
-    winsys::Window* window() const { return win_; }
+    // The window, or null once it has been closed.
+    winsys::Window* window() const;
     // Title taken, preferences read, move and resize followed, settings applied.
     void setupWindow();
     virtual void setupDefaults();

@@ -18,12 +18,13 @@ cd "$top"
 # the engine floors it uses, below kernel. The dialog language (engine/dialog) stands on the
 # kernel, whose do-file reader, ado-path search and command runner it uses. Above the engine:
 # the window-system layer (winsys, toolkit-free) and its headless backend (winsys/headless),
-# the terminal layer (console), and the window-system program (dorirwx), which runs its
-# session on the terminal layer's start-up.
+# the Qt backend (winsys/qt), the GUI shell written once over the layer (shell), the terminal
+# layer (console), and the window-system program (dorirwx), which runs its session on the
+# terminal layer's start-up.
 floors=(base output files files/zip data parse expr matrix files/dta files/text files/xml files/odbc
         files/xpt dist estimation graphics oldgraph classes net vuro/compiler vuro/ops
-        vuro/builtins-numeric vuro/builtins-engine kernel dialog winsys winsys/headless console
-        dorirwx)
+        vuro/builtins-numeric vuro/builtins-engine kernel dialog winsys winsys/headless winsys/qt shell
+        console dorirwx)
 
 declare -A rank
 for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
@@ -35,6 +36,8 @@ floor_of() {
         console/*) echo console ;;
         dorirwx/*) echo dorirwx ;;
         winsys/headless/*) echo winsys/headless ;;
+        winsys/qt/*) echo winsys/qt ;;
+        shell/*) echo shell ;;
         winsys/*) echo winsys ;;
         engine/files/*/*) local sub=${1#engine/files/}; echo "files/${sub%%/*}" ;;
         vuro/*/*) local rest=${1#vuro/}; echo "vuro/${rest%%/*}" ;;
@@ -55,7 +58,7 @@ while IFS= read -r file; do
         *cmd.cpp|*cmds.cpp) continue ;;
     esac
     while IFS=: read -r line inc; do
-        case "$inc" in engine/*|vuro/*|console/*|winsys/*|dorirwx/*) ;; *) continue ;; esac
+        case "$inc" in engine/*|vuro/*|console/*|winsys/*|shell/*|dorirwx/*) ;; *) continue ;; esac
         target=$(floor_of "$inc"); target=${target:-none}
         if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
             echo "$file:$line: includes $inc from floor '$target' above '$own'"
@@ -63,7 +66,31 @@ while IFS= read -r file; do
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
              sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
-done < <(find engine vuro winsys console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
+done < <(find engine vuro winsys shell console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
+
+# The toolkits stay behind the window-system layer: only winsys/qt includes Qt or runs AUTOMOC,
+# only the painter (winsys/painter.cpp) includes Cairo or Pango, and no header anywhere names a
+# toolkit.
+while IFS=: read -r file line text; do
+    case "$file" in winsys/qt/*.cpp) continue ;; esac
+    echo "$file:$line: includes Qt outside winsys/qt: $text"
+    bad=1
+done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' engine vuro winsys shell console dorirwx tests/unit || true)
+while IFS=: read -r file line text; do
+    case "$file" in winsys/painter.cpp) continue ;; esac
+    echo "$file:$line: includes Cairo or Pango outside the painter: $text"
+    bad=1
+done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(cairo|pango|glib)' engine vuro winsys shell console dorirwx || true)
+while IFS=: read -r file line text; do
+    case "$file" in winsys/qt/CMakeLists.txt) continue ;; esac
+    echo "$file:$line: AUTOMOC outside winsys/qt"
+    bad=1
+done < <(grep -rn -E 'AUTOMOC[[:space:]]+ON|CMAKE_AUTOMOC' --include=CMakeLists.txt . 2>/dev/null | grep -v '^./build' | sed 's|^\./||' || true)
+while IFS=: read -r file line text; do
+    echo "$file:$line: a toolkit type in a header: $text"
+    bad=1
+done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro winsys shell console dorirwx |
+         grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' || true)
 
 if [ "$bad" -ne 0 ]; then
     echo "check-layers: upward includes found (floors: ${floors[*]})" >&2

@@ -50,7 +50,8 @@ static bool single_pass(App* a, int wait_ms) {
 void EventLoop() {
     App* a = winsys::app();
     if (!a) return;
-    if (break_after_pumps > 0 && --break_after_pumps == 0) stopflag = 1;
+    // Only the pumps of a running command count (not the waits for a line or a key).
+    if (break_after_pumps > 0 && !hardwait && --break_after_pumps == 0) stopflag = 1;
     for (;;) {
         int wait = dorir_busy && !dorir_waiting ? 0 : 10;
         if (!single_pass(a, wait)) break;
@@ -121,10 +122,16 @@ bool open_file(const std::string& path) {
         show_alert(0, "Unable to open file!", "You must exit the data editor first.");
         return false;
     }
-    if (!output_filename(path, nullptr, nullptr)) return true;
-    size_t slash = path.rfind('/');
+    // A relative path would lose its folder once the working directory follows the file.
+    std::string p = path;
+    if (!p.empty() && p[0] != '/' && p.find('/') != std::string::npos) {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) p = std::string(cwd) + "/" + p;
+    }
+    if (!output_filename(p, nullptr, nullptr)) return true;
+    size_t slash = p.rfind('/');
     if (slash != std::string::npos && slash > 0) {
-        std::string dir = path.substr(0, slash);
+        std::string dir = p.substr(0, slash);
         if (dir.size() <= 498) stchdir_wrk(dir.c_str(), 1);
     }
     if (frontend.drawstatus) frontend.drawstatus(nullptr);

@@ -42,10 +42,11 @@ using winsys::KeyEvent;
 
 static std::deque<int> more_answers;   // key codes for the next --more-- pauses
 static bool stdin_session = false;     // lines come from standard input
+static bool more_unanswered = false;   // a pause found no answer: said at the next line wait
 void (*on_end_of_input)() = nullptr;
 
 static void release() { more_answers.clear(); }
-static const resetter reset_here({stdin_session}, release);
+static const resetter reset_here({stdin_session, more_unanswered}, release);
 
 // A refusal: the text at error level, code 198.
 static int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
@@ -78,15 +79,19 @@ static bool idle() {
     if (dorir_waiting) {
         int k = 'q';
         if (more_answers.empty()) {
-            // Said inside the pause: the notice itself must not pause again.
-            keep nomore(kdm_cur->moreon, decltype(kdm_cur->moreon){0});
-            say("more: no answer queued");
+            // Said once the pause is over, so that it neither breaks into the paused output
+            // nor pauses again itself.
+            more_unanswered = true;
         } else {
             k = more_answers.front();
             more_answers.pop_front();
         }
         pk(k);
         return true;
+    }
+    if (more_unanswered) {
+        more_unanswered = false;
+        say("more: no answer queued");
     }
     if (!stdin_session) return false;
     std::string line;
@@ -127,6 +132,26 @@ static std::string rest_of_line() {
     std::string s = p;
     settok("");
     return s;
+}
+
+// The next argument as text: a quoted string (plain or compound quotes, taken off) or a word;
+// false when the line has ended.
+static bool next_text(std::string* out) {
+    const char* p = wheretok();
+    if (!p) return false;
+    while (*p == ' ') p++;
+    if (!*p) return false;
+    const char *s, *e, *r;
+    if ((p[0] == '"' || (p[0] == '`' && p[1] == '"')) && parse_quoted_string(p, &s, &e, &r) == 0) {
+        *out = std::string(s, e);
+        settok(r);
+        return true;
+    }
+    const char* q = p;
+    while (*q && *q != ' ') q++;
+    *out = std::string(p, q);
+    settok(q);
+    return true;
 }
 
 static CommandView* need_view() { return command_view(); }
@@ -175,7 +200,7 @@ static int hl_key() {
     if (!v) return fail("_headless: no Command window");
     auto* tv = static_cast<winsys::HlTextView*>(v->view());
     std::vector<KeyEvent> keys;
-    for (std::string w = gettok(prsestd); !w.empty(); w = gettok(prsestd)) {
+    for (std::string w; next_text(&w);) {
         KeyEvent k;
         if (!keyevent_of(w, &k)) return fail("_headless: unknown key " + w);
         keys.push_back(k);
@@ -233,7 +258,7 @@ static int hl_show() {
 
 static int hl_more() {
     std::vector<int> keys;
-    for (std::string w = gettok(prsestd); !w.empty(); w = gettok(prsestd)) {
+    for (std::string w; next_text(&w);) {
         if (w == "space")
             keys.push_back(' ');
         else if (w == "return")
@@ -301,26 +326,6 @@ static int hl_wait() {
     long long until = a->nowMs() + ms;
     while (a->nowMs() < until) a->pumpOnce(static_cast<int>(std::min<long long>(10, until - a->nowMs())));
     return 0;
-}
-
-// The next argument as text: a quoted string (plain or compound quotes, taken off) or a word;
-// false when the line has ended.
-static bool next_text(std::string* out) {
-    const char* p = wheretok();
-    if (!p) return false;
-    while (*p == ' ') p++;
-    if (!*p) return false;
-    const char *s, *e, *r;
-    if ((p[0] == '"' || (p[0] == '`' && p[1] == '"')) && parse_quoted_string(p, &s, &e, &r) == 0) {
-        *out = std::string(s, e);
-        settok(r);
-        return true;
-    }
-    const char* q = p;
-    while (*q && *q != ' ') q++;
-    *out = std::string(p, q);
-    settok(q);
-    return true;
 }
 
 static std::string path_arg() {

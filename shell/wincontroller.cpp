@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/reset.h"
 #include "engine/kernel/prefs.h"
 
 namespace dorir::shell {
 
-static std::vector<WindowController*> controllers;
+static std::vector<WindowController*> controllers;  // live controllers, in creation order
+static const resetter reset_here({controllers});
 
 const char* defaultCFixedFontName() { return WindowController::defaultFixedFontName(); }
 

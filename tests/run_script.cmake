@@ -47,6 +47,10 @@ if(EXISTS ${dir}/${name}.prep.cmake)
 endif()
 set(ENV{HOME} ${WORKDIR}/home)
 set(ENV{TERM} dumb)
+# DorirWX always runs headless here, whatever display the machine has.
+if(STDIN)
+  set(ENV{DORIRWX_BACKEND} headless)
+endif()
 unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})
 

@@ -1,5 +1,6 @@
 // The shell escapes (shell and "!", xshell and "!!", winexec), sleep, and the commands the
 // terminal program takes over (view, printer).
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -83,6 +84,16 @@ int stsleep() {
     if (chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(5, word.c_str());
     if (const char* more = gettok(prsestd); *more) return notalow(more);
     if (ms < 0) return error(198);
+    if (!dorir_console && frontend.pump_events) {
+        // The window-system program keeps its windows live: 1 ms sleeps, each followed by a pump.
+        using clock = std::chrono::steady_clock;
+        clock::time_point until = clock::now() + std::chrono::milliseconds(ms);
+        while (!stopflag && clock::now() < until) {
+            ::usleep(1000);
+            search_event_now();
+        }
+        return stopflag ? 1 : 0;
+    }
     struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (!stopflag && ::nanosleep(&left, &left) != 0 && errno == EINTR) {
     }

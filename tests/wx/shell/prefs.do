@@ -1,0 +1,37 @@
+* frames: a moved window keeps its frame in its section, truncated to whole numbers
+_headless move Results 100.7 200.2 500 300
+_headless show windows
+_headless prefs save
+_headless pref Results x
+_headless pref Results y
+_headless pref Results width
+* GUI settings: only what is valid is taken
+_headless pref general tabcopy = 4
+_headless pref internet httpproxyport = -5
+_headless pref internet usehttpproxy = 1
+_headless pref set_w update_interval = 200
+_headless prefs read
+_headless prefs save
+_headless pref general tabcopy
+_headless pref internet httpproxyport
+_headless pref internet usehttpproxy
+_headless pref set_w update_interval
+_headless pref general tabcopy = 2
+_headless prefs read
+_headless prefs save
+_headless pref general tabcopy
+* named sets: one plain file name; loading one puts its values back
+_headless prefs saveset Lab
+_headless pref general tabcopy = 3
+_headless prefs read
+_headless prefs loadset Lab
+_headless prefs save
+_headless pref general tabcopy
+_headless prefs saveset ../outside
+_headless prefs saveset .hidden
+_headless prefs loadset nosuchset
+* factory settings put the windows back
+_headless prefs defaults
+_headless show windows
+_headless close Nosuch
+_headless move Results a b c d

@@ -65,19 +65,20 @@ public:
     }
     std::string title() const override { return utf8(w_->windowTitle()); }
     void setTitle(const std::string& t) override { w_->setWindowTitle(qs(t)); }
+    // The frame is the client area with a title bar of a fixed height above it: what window
+    // managers really add differs, and a frame read back must be the frame that was set, or it
+    // would drift from one run to the next.
     Rect frame() const override {
-        QRect f = w_->frameGeometry();
-        return {double(f.x()), double(f.y()), double(f.width()), double(f.height())};
+        QRect g = w_->geometry();
+        double tb = titlebarHeight();
+        return {double(g.x()), double(g.y()) - tb, double(g.width()), double(g.height()) + tb};
     }
     void setFrame(const Rect& f) override {
         double tb = titlebarHeight();
-        w_->move(int(f.x), int(f.y));
-        w_->resize(std::max(1, int(f.w)), std::max(1, int(f.h - tb)));
+        w_->setGeometry(int(f.x), int(f.y + tb), std::max(1, int(f.w)), std::max(1, int(f.h - tb)));
         frameChanged();
     }
-    double titlebarHeight() const override {
-        return double(w_->frameGeometry().height() - w_->geometry().height());
-    }
+    double titlebarHeight() const override { return kind() == WindowKind::borderless ? 0 : 22; }
     bool visible() const override { return w_->isVisible(); }
     void show() override { w_->show(); }
     void hide() override { w_->hide(); }
@@ -382,9 +383,10 @@ private:
 App* start_qt_backend() {
     // Positions hold under X11 (also through XWayland), so X11 is preferred.
     if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static std::unique_ptr<QtApp> the_app;
-    if (!the_app) the_app = std::make_unique<QtApp>();
-    return the_app.get();
+    // Kept for the whole process: Qt's own state goes at exit, and windows must not outlive it.
+    static QtApp* the_app = nullptr;
+    if (!the_app) the_app = new QtApp();
+    return the_app;
 }
 
 void* qt_widget_of(Window* w) { return static_cast<QtWindow*>(w)->widget(); }

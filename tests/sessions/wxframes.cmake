@@ -1,0 +1,44 @@
+# DorirWX (headless) puts its windows back where they were left: a window moved in one run
+# opens there in the next, both runs sharing one HOME; a damaged frame in the store gives the
+# default of that key, and a frame off every screen comes back onto the screen.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR}/home)
+set(ENV{HOME} ${WORKDIR}/home)
+set(ENV{TERM} dumb)
+set(ENV{DORIRWX_BACKEND} headless)
+unset(ENV{S_ADO})
+unset(ENV{SYSDIR_DORIR})
+
+function(session input)
+  file(WRITE ${WORKDIR}/input.do "${input}")
+  execute_process(COMMAND ${PROGRAM} -q
+                  INPUT_FILE ${WORKDIR}/input.do
+                  WORKING_DIRECTORY ${WORKDIR}
+                  OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT e STREQUAL "")
+    message(FATAL_ERROR "DorirWX failed (${status}): ${e}\n${o}")
+  endif()
+  set(out "${o}" PARENT_SCOPE)
+endfunction()
+
+function(expect text what)
+  string(FIND "${out}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${what}: \"${text}\" not in the output:\n${out}")
+  endif()
+endfunction()
+
+session("_headless move Results 100.7 200.2 500 300\n_headless move Command 30 40 600 90\n")
+session("_headless show windows\n")
+expect("window: Results 100 200 500 300 visible" "the moved Results window opens where it was left")
+expect("window: Command 30 40 600 90 visible" "the moved Command window opens where it was left")
+
+# The store damaged between runs, as another program or an old version could leave it.
+set(rc ${WORKDIR}/home/.dorir10/console/dorir10.rc)
+file(READ ${rc} store)
+string(REPLACE "Results width 500" "Results width abc" store "${store}")
+string(REPLACE "Command x 30" "Command x 99999" store "${store}")
+file(WRITE ${rc} "${store}")
+session("_headless show windows\n")
+expect("window: Results 100 200 720 300" "a non-numeric key gives its default")
+expect("window: Command 840 40 600 90" "a frame off every screen comes back onto the nearest screen")

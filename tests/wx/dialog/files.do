@@ -1,4 +1,6 @@
 * dialog files: the VERSION line, positions, DEFINE, buttons, blocks, include files
+* the window application pages its results; these runs read on without pausing
+set more off
 * each try writes a two-line dialog file with the given VERSION line and builds it
 program vtry
     file open f using v.dlg, write replace text

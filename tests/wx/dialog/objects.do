@@ -1,4 +1,6 @@
 * the dialog classes: class types made on first use, property objects and their members
+* the window application pages its results; these runs read on without pausing
+set more off
 .s = .d_spinner.new
 display "`.s.value' `.s.disabled' `.s.hidden' `.s.isa' `.s.isofclass d_control'"
 .v = .d_psvector.new

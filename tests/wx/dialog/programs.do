@@ -1,4 +1,6 @@
 * dialog programs: the statements that build a command, conditions, submitting
+* the window application pages its results; these runs read on without pausing
+set more off
 _dialog create p
 program try
     args name

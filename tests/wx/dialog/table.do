@@ -1,4 +1,6 @@
 * the _dialog command and the open-dialog table; lists from the engine's state
+* the window application pages its results; these runs read on without pausing
+set more off
 * names: "_dlg" is appended to names of at most 28 characters; an object name of one's own
 _dialog create t, __NAME(mine)
 display "`.mine_dlg._dlg_rsrcname' `.mine_dlg._dlg_rsrcfname'"

@@ -7,11 +7,16 @@
 // uniforms and normals, and a 5000 x 5000 matrix of zeros. With the word engine, the engine and
 // string built-ins: copies of n observations of ten doubles out of and into the dataset and
 // the column sums of a view onto them, strupper, substr, subinstr, strpos and regexm over n
-// strings of 20 bytes, order of an n x 2 matrix, and sprintf in a loop of 100,000 values. The statements run through the
-// command loop as typed. Each benchmark runs several times; the time of every run is printed in
+// strings of 20 bytes, order of an n x 2 matrix, and sprintf in a loop of 100,000 values.
+// With the word files, the file built-ins: fputmatrix and fgetmatrix of a 2000 x 2000 real
+// matrix, fput and fget of n lines of 40 bytes (a function looping over the lines), and
+// fputmatrix and fgetmatrix of a string column of n elements, in a temporary directory. The
+// statements run through the command loop as typed. Each benchmark runs several times; the time of every run is printed in
 // milliseconds, one line per benchmark:
 //   name ms ms ms ...
-// Usage: dorir_bench_vuro [n] [runs] [numeric]
+// Usage: dorir_bench_vuro [n] [runs] [numeric | engine | files]
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +70,8 @@ int main(int argc, char** argv) {
         std::vector<double> ms;
     };
     std::vector<bench> benches;
-    if (argc > 3 && std::string(argv[3]) == "engine") {
+    const std::string set = argc > 3 ? argv[3] : "";
+    if (set == "engine") {
         // n observations of ten doubles; n strings of 20 bytes; n x 2 keys with ties; 1e5 values.
         const long obs = static_cast<long>(std::atof(n.c_str()));
         if (news_realloc(static_cast<u64>(obs) * 88u + (32u << 20))) return 1;
@@ -87,7 +93,31 @@ int main(int argc, char** argv) {
             {"order", "vuro: p = order(K, (1, -2))", {}},
             {"sprintf", "vuro: for (i = 1; i <= 100000; i++) t = sprintf(\"%9.2f\", y[i])", {}},
         };
-    } else if (argc > 3 && std::string(argv[3]) == "numeric") {
+    } else if (set == "files") {
+        char dir[] = "/tmp/dorir_bench_filesXXXXXX";
+        if (!::mkdtemp(dir) || ::chdir(dir) != 0) return 1;
+        if (command("vuro: X = uniform(2000, 2000); L = J(" + n + ", 1, \"x\" * 40); S = J(" + n +
+                    ", 1, \"abcdefghij\")"))
+            return 1;
+        if (command("vuro: void putlines(string colvector L) { fh = fopen(\"lines.txt\", \"w\"); "
+                    "for (i = 1; i <= rows(L); i++) fput(fh, L[i]); fclose(fh) }"))
+            return 1;
+        if (command("vuro: string colvector getlines(real scalar n) { fh = fopen(\"lines.txt\", \"r\"); "
+                    "L = J(n, 1, \"\"); for (i = 1; i <= n; i++) L[i] = fget(fh); fclose(fh); return(L) }"))
+            return 1;
+        benches = {
+            {"putmatrix", "vuro: _unlink(\"X.bin\"); fh = fopen(\"X.bin\", \"w\"); fputmatrix(fh, X); fclose(fh)", {}},
+            {"getmatrix", "vuro: fh = fopen(\"X.bin\", \"r\"); Y = fgetmatrix(fh); fclose(fh)", {}},
+            {"putlines", "vuro: _unlink(\"lines.txt\"); putlines(L)", {}},
+            {"getlines", "vuro: M = getlines(" + n + ")", {}},
+            {"putstrings", "vuro: _unlink(\"S.bin\"); fh = fopen(\"S.bin\", \"w\"); fputmatrix(fh, S); fclose(fh)", {}},
+            {"getstrings", "vuro: fh = fopen(\"S.bin\", \"r\"); T = fgetmatrix(fh); fclose(fh)", {}},
+        };
+        for (int r = 0; r < runs; r++)
+            for (bench& b : benches) b.ms.push_back(timed(b.statement));
+        command("vuro: _unlink(\"X.bin\"); _unlink(\"lines.txt\"); _unlink(\"S.bin\")");
+        if (::chdir("/") != 0 || ::rmdir(dir) != 0) return 1;
+    } else if (set == "numeric") {
         if (command("vuro: x = uniform(" + n + ", 1); X = uniform(1000, " + n + " / 1000)")) return 1;
         benches = {
             {"sqrt", "vuro: y = sqrt(x)", {}},
@@ -121,8 +151,9 @@ int main(int argc, char** argv) {
             {"product", "vuro: C = A * B", {}},
         };
     }
-    for (int r = 0; r < runs; r++)
-        for (bench& b : benches) b.ms.push_back(timed(b.statement));
+    if (set != "files")
+        for (int r = 0; r < runs; r++)
+            for (bench& b : benches) b.ms.push_back(timed(b.statement));
     for (const bench& b : benches) {
         std::printf("%s", b.name);
         for (double t : b.ms) std::printf(" %.2f", t);

@@ -211,6 +211,9 @@ echo
 "$top/bench/run_vuro.sh"
 
 echo
+"$top/bench/run_vuro.sh" files
+
+echo
 echo "data commands"
 "$top/bench/run_datacmds.sh"
 

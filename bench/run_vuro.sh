@@ -8,7 +8,10 @@
 # instead: sqrt, exp, ln, normal, sum, quadsum and minmax of x = N uniforms, colsum and rowsum
 # of a 1000 x N/1000 matrix X, N uniforms and normals, and J(5000, 5000, 0), against R's sqrt,
 # exp, log, pnorm, sum (in long double; again for quadsum), range, colSums, rowSums, runif,
-# rnorm and matrix(0, 5000, 5000).
+# rnorm and matrix(0, 5000, 5000). With the word files it runs the file built-ins: fputmatrix
+# and fgetmatrix of a 2000 x 2000 real against writeBin and readBin of the same doubles, fput
+# and fget of N lines of 40 bytes against writeLines and readLines, and a string matrix of N
+# elements written and read back against saveRDS and readRDS, uncompressed (N = 1e6 there).
 #   bench/run_vuro.sh              N = 1e7, 7 runs
 #   N=1e6 RUNS=5 bench/run_vuro.sh
 #   bench/run_vuro.sh numeric
@@ -19,6 +22,7 @@
 # (fixed patterns); order of N x 2 values by (1, -2) against order(a, -b); sprintf("%9.2f", x)
 # for 100,000 values in a loop at the prompt against R's vectorised sprintf.
 #   bench/run_vuro.sh engine
+#   bench/run_vuro.sh files
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 n=${N:-$([ "${1:-}" = engine ] && echo 1e6 || echo 1e7)}
@@ -31,6 +35,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OF
 cmake --build "$build" --target dorir_bench_vuro >/dev/null
 
 set=${1:-}
+if [ "$set" = files ]; then n=${N:-1e6}; fi
 dorir=$("$build/bin/dorir_bench_vuro" "$n" "$runs" $set)
 
 r=$(Rscript --vanilla - "$n" "$runs" "$set" <<'RCODE'
@@ -52,6 +57,19 @@ if (length(args) > 2 && args[3] == "engine") {
   line("regexm", function() p <- grepl("a2", s))
   line("order", function() p <- order(a, -b))
   line("sprintf", function() t <- sprintf("%9.2f", y))
+  quit(save = "no")
+}
+if (length(args) > 2 && args[3] == "files") {
+  setwd(tempdir())
+  X <- matrix(runif(4e6), 2000)
+  L <- rep(strrep("x", 40), n)
+  S <- rep("abcdefghij", n)
+  line("putmatrix", function() { con <- file("X.bin", "wb"); writeBin(as.vector(X), con); close(con) })
+  line("getmatrix", function() { con <- file("X.bin", "rb"); Y <- matrix(readBin(con, "double", 4e6), 2000); close(con) })
+  line("putlines", function() writeLines(L, "lines.txt"))
+  line("getlines", function() M <- readLines("lines.txt"))
+  line("putstrings", function() saveRDS(S, "S.rds", compress = FALSE))
+  line("getstrings", function() T <- readRDS("S.rds"))
   quit(save = "no")
 }
 if (length(args) > 2 && args[3] == "numeric") {
@@ -113,6 +131,12 @@ while read -r name times; do
     regexm) dc="regexm(S, \"a2\")"; rn=regexm; rc="grepl(\"a2\", s)" ;;
     order) dc="order(K, (1, -2)), N x 2"; rn=order; rc="order(a, -b)" ;;
     sprintf) dc="sprintf(\"%9.2f\") in a loop, 1e5"; rn=sprintf; rc="sprintf, vectorised" ;;
+    putmatrix) dc="fputmatrix of a 2000 x 2000 real"; rn=$name; rc="writeBin of its doubles" ;;
+    getmatrix) dc="fgetmatrix of it"; rn=$name; rc="readBin" ;;
+    putlines) dc="fput of N lines of 40 bytes"; rn=$name; rc="writeLines" ;;
+    getlines) dc="fget of them"; rn=$name; rc="readLines" ;;
+    putstrings) dc="fputmatrix of N strings"; rn=$name; rc="saveRDS, uncompressed" ;;
+    getstrings) dc="fgetmatrix of them"; rn=$name; rc="readRDS" ;;
   esac
   dm=$(printf '%s' "$times" | median)
   rm=$(printf '%s\n' "$r" | awk -v k="$rn" '$1 == k {$1 = ""; print}' | median)

@@ -12,6 +12,7 @@
 // into V under the rule for strata with one unit. The matrices are kept in their lower
 // triangles (row stride K) by the kernels of engine/estimation/framework/robsvy.h.
 #pragma once
+#include <new>
 #include <vector>
 
 #include "vuro/builtins-numeric/biframe.h"
@@ -40,6 +41,23 @@ std::vector<double> bd_full(const std::vector<double>& L, int k);
 // (the fpc, poststratum and standardization codes) shows that message with the built-in's
 // name; any other code is left to the machine's report.
 void bd_report();
+
+// Runs a design built-in named id (as the machine reports it) over a fresh work record: Break
+// stops it before it starts, running out of memory is 3996, a failure is reported by
+// bd_report, and success closes the call's n arguments.
+template <class Work>
+void bd_run(const char* id, int n, void (*fn)(Work&)) {
+    m_xeqerrid = id;
+    if (bi_break()) return;
+    try {
+        Work w;
+        fn(w);
+    } catch (const std::bad_alloc&) {
+        m_xrc = 3996;
+    }
+    if (m_xrc) return bd_report();
+    bi_closevoid(n);
+}
 
 // The tests of a temporary's size: false with m_xrc 3996 when rows x cols doubles cannot be had.
 bool bd_tmpok(i64 rows, i64 cols);

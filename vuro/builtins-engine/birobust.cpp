@@ -286,18 +286,7 @@ void robust(robustwk& r) {
         return;
 }
 
-void birobust(int n, int) {
-    m_xeqerrid = "_robust()";
-    if (bi_break()) return;
-    try {
-        robustwk r;
-        robust(r);
-    } catch (const std::bad_alloc&) {
-        m_xrc = 3996;
-    }
-    if (m_xrc) return bd_report();
-    bi_closevoid(n);
-}
+void birobust(int n, int) { bd_run<robustwk>("_robust()", n, robust); }
 
 const bool installed = [] {
     bi_install("_robust", birobust);

@@ -503,18 +503,7 @@ void svy(svywk& r) {
         return;
 }
 
-void bisvy(int n, int) {
-    m_xeqerrid = "_svy()";
-    if (bi_break()) return;
-    try {
-        svywk r;
-        svy(r);
-    } catch (const std::bad_alloc&) {
-        m_xrc = 3996;
-    }
-    if (m_xrc) return bd_report();
-    bi_closevoid(n);
-}
+void bisvy(int n, int) { bd_run<svywk>("_svy()", n, svy); }
 
 const bool installed = [] {
     bi_install("_svy", bisvy);

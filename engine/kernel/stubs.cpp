@@ -16,8 +16,6 @@ static int notbuilt() {
     return 199;
 }
 
-int clusterus() { return notbuilt(); }
-int clustermatus() { return notbuilt(); }
 int rotmat() { return notbuilt(); }
 int kdensity() { return notbuilt(); }
 int kdensity2() { return notbuilt(); }

@@ -12,6 +12,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/objnames.h"
 #include "engine/data/vartype.h"
+#include "engine/estimation/cluster/cluster.h"
 #include "engine/estimation/framework/constraint.h"
 #include "engine/expr/expr.h"
 #include "engine/kernel/dispatch.h"
@@ -427,12 +428,6 @@ static int usermkcns() {
     return rc;
 }
 
-static int notbuiltsub(const char* word) {
-    c_outlev = 3;
-    spoutf("unrecognized command:  matrix %s\n", word);
-    return 199;
-}
-
 static int matif2_u() {
     dynmattype = DM_MATRIX;
     nobs1 = 1;
@@ -456,7 +451,7 @@ static int matif2_u() {
     if (cmdcmp(s, "colnames", 4)) return matrcnam(0, 1);
     if (cmdcmp(s, "dir", 1)) return matdir();
     if (cmdcmp(s, "dispCns", 7)) return userdicns();
-    if (cmdcmp(s, "dissimilarity", 3)) return notbuiltsub("dissimilarity");
+    if (cmdcmp(s, "dissimilarity", 3)) return matdissim();
     if (cmdcmp(s, "drop", 4)) return matdrop();
     if (cmdcmp(s, "eigenvalues", 8)) return geigen_v();
     if (cmdcmp(s, "list", 1)) return matlist();

@@ -4,12 +4,14 @@
 // heights back into similarities, the comparison stores S, single linkage and k-means keep zero
 // rules of their own, and only matrix dissimilarity leaves out missing values (Gower).
 #pragma once
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/base/base.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/data/vartype.h"
 
 namespace dorir {
 
@@ -78,6 +80,8 @@ void cls_nameopt(const char* opt, int minabbrev, std::string* name);
 void cls_writevar(int v, const std::vector<int>& rows, const std::vector<double>& value);
 // "no observations" and 2000.
 int cls_noobs();
+// stsqrt inline, for the distance loops: missing for a negative argument.
+inline double cls_sqrt(double x) { return x < 0 ? misval : std::sqrt(x); }
 // One poll of a fast inner loop: the pump gets its turn every poll_rate_rarely steps.
 inline int cls_pollrare() {
     if (!dorir_console && ++poll_counter >= poll_rate_rarely) search_event();
@@ -117,10 +121,10 @@ struct dissimdf {
     int len = 0;            // values per item (variables, or sample members)
     std::vector<double> V;  // N x len: the values of item i at V[i * len ...]
 };
-// Fills W (rows and columns 1..N, element (r, c) at r * ld + c) with the measure between every
-// pair of items and on the diagonal, turns similarities into dissimilarities when asked
-// (oneminus, standard) and copies the upper triangle onto the lower one. 0, 198 (L() argument
-// below 1) or the Break flag.
+// Fills the lower triangle and the diagonal of W (rows and columns 1..N, element (r, c) at
+// r * ld + c; the upper triangle is not written) with the measure between every pair of items
+// and of each item with itself, and turns similarities into dissimilarities when asked
+// (oneminus, standard). 0, 198 (L() argument below 1) or the Break flag.
 int builddis(const dissimdf& d, double* W, int ld, bool oneminus, bool standard);
 
 }  // namespace dorir

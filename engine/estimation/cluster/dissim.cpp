@@ -18,10 +18,14 @@
 namespace dorir {
 
 namespace {
+// The work array: rows and columns 1..N, element (r, c) at r * ld + c. The kernels fill the
+// lower triangle row by row, the pair of items j < i (0-based) at row i + 1 and column j + 1,
+// and the diagonal; the symmetric store reads nothing else.
 struct dsw {
     double* W;
     int ld;
     double& at(int r, int c) const { return W[static_cast<size_t>(r) * static_cast<size_t>(ld) + static_cast<size_t>(c)]; }
+    double& pair(int i, int j) const { return at(i + 1, j + 1); }
 };
 }  // namespace
 
@@ -60,8 +64,8 @@ static int ds_gower(const dissimdf& d, const dsw& w) {
         }
         if (any) range[static_cast<size_t>(k)] = big - sml;
     }
-    for (int r = 0; r < N; r++)
-        for (int c = r + 1; c < N; c++) {
+    for (int c = 1; c < N; c++)
+        for (int r = 0; r < c; r++) {
             const bool pairbin = !d.obsmode && bin[static_cast<size_t>(r)] && bin[static_cast<size_t>(c)];
             double sum = 0, count = 0;
             for (int k = 0; k < L; k++) {
@@ -74,7 +78,7 @@ static int ds_gower(const dissimdf& d, const dsw& w) {
                     sum += std::fabs(x - y) / range[static_cast<size_t>(k)];
                 }
             }
-            w.at(r + 1, c + 1) = count == 0 ? misval : sum / count;
+            w.pair(c, r) = count == 0 ? misval : sum / count;
             if (int rc = pollbreak()) return rc;
         }
     return 0;
@@ -87,20 +91,20 @@ static int ds_kernel(const dissimdf& d, const dsw& w) {
     const bool binary = ms_isbinary(code);
     const double diag = binary && d.prop ? 0 : (binary && code != MS_RUSSELL) || code == MS_CORR || code == MS_ANGLE ? 1 : 0;
     for (int r = 1; r <= N; r++) {
-        for (int c = 1; c <= N; c++) w.at(r, c) = r == c ? diag : 0;
+        for (int c = 1; c <= r; c++) w.at(r, c) = r == c ? diag : 0;
         if (int rc = pollbreak()) return rc;
     }
     if (binary) {
         const int kcode = code == MS_HAMANN ? MS_MATCH : code;
         const bool withdiag = d.prop || code == MS_RUSSELL;
-        for (int r = 0; r < N; r++)
-            for (int c = withdiag ? r : r + 1; c < N; c++) {
-                w.at(r + 1, c + 1) = ms_binsim(kcode, ms_counts(item(r), item(c), L, d.prop, d.prop));
+        for (int c = 0; c < N; c++)
+            for (int r = 0; r < (withdiag ? c + 1 : c); r++) {
+                w.pair(c, r) = ms_binsim(kcode, ms_counts(item(r), item(c), L, d.prop, d.prop));
                 if (int rc = pollbreak()) return rc;
             }
         if (code == MS_HAMANN)
             for (int r = 1; r <= N; r++)
-                for (int c = r; c <= N; c++) w.at(r, c) = 2 * w.at(r, c) - 1;
+                for (int c = 1; c <= r; c++) w.at(r, c) = 2 * w.at(r, c) - 1;
         return 0;
     }
     if (code == MS_CORR || code == MS_ANGLE) {
@@ -115,28 +119,28 @@ static int ds_kernel(const dissimdf& d, const dsw& w) {
             ss[static_cast<size_t>(i)] = s;
             if (int rc = pollbreak()) return rc;
         }
-        for (int r = 0; r < N; r++)
-            for (int c = r + 1; c < N; c++) {
+        for (int c = 1; c < N; c++)
+            for (int r = 0; r < c; r++) {
                 const double *x = item(r), *y = item(c), mx = mean[static_cast<size_t>(r)], my = mean[static_cast<size_t>(c)];
                 double cross = 0;
                 for (int k = 0; k < L; k++) cross += (x[k] - mx) * (y[k] - my);
-                w.at(r + 1, c + 1) = ds_guarded(cross, ss[static_cast<size_t>(r)], ss[static_cast<size_t>(c)]);
+                w.pair(c, r) = ds_guarded(cross, ss[static_cast<size_t>(r)], ss[static_cast<size_t>(c)]);
                 if (int rc = pollbreak()) return rc;
             }
         return 0;
     }
     if (code == MS_GOWER) return ds_gower(d, w);
     if ((code == MS_LROOT || code == MS_LPOWER) && d.param < 1) return errret("L() argument must be >= 1\n", 198);
-    for (int r = 0; r < N; r++) {
-        const double* x = item(r);
-        for (int c = r + 1; c < N; c++) {
-            const double* y = item(c);
+    for (int c = 1; c < N; c++) {
+        const double* y = item(c);
+        for (int r = 0; r < c; r++) {
+            const double* x = item(r);
             double s = 0;
             switch (code) {
             case MS_L2:
             case MS_L2SQ:
                 for (int k = 0; k < L; k++) s += (x[k] - y[k]) * (x[k] - y[k]);
-                if (code == MS_L2) s = stsqrt(s);
+                if (code == MS_L2) s = cls_sqrt(s);
                 break;
             case MS_LROOT:
             case MS_LPOWER:
@@ -154,7 +158,7 @@ static int ds_kernel(const dissimdf& d, const dsw& w) {
                     if (x[k] != y[k]) s += std::fabs(x[k] - y[k]) / (std::fabs(x[k]) + std::fabs(y[k]));
                 break;
             }
-            w.at(r + 1, c + 1) = s;
+            w.pair(c, r) = s;
         }
         if (int rc = pollbreak()) return rc;
     }
@@ -167,15 +171,11 @@ int builddis(const dissimdf& d, double* W, int ld, bool oneminus, bool standard)
     const int N = d.N;
     if (ms_issim(d.code) && oneminus)
         for (int r = 1; r <= N; r++)
-            for (int c = r; c <= N; c++) w.at(r, c) = 1 - w.at(r, c);
+            for (int c = 1; c <= r; c++) w.at(r, c) = 1 - w.at(r, c);
     if (ms_issim(d.code) && standard) {
         for (int r = 1; r <= N; r++)
-            for (int c = r + 1; c <= N; c++) w.at(r, c) = stsqrt(w.at(r, r) + w.at(c, c) - 2 * w.at(r, c));
+            for (int c = 1; c < r; c++) w.at(r, c) = stsqrt(w.at(r, r) + w.at(c, c) - 2 * w.at(r, c));
         for (int r = 1; r <= N; r++) w.at(r, r) = 0;
-    }
-    for (int r = 1; r <= N; r++) {
-        for (int c = r + 1; c <= N; c++) w.at(c, r) = w.at(r, c);
-        if (int rc = pollbreak()) return rc;
     }
     return 0;
 }

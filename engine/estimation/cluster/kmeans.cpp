@@ -159,33 +159,46 @@ static int km_assign(kmdf& s, bool* changed) {
     const int k = s.k, n = s.n, p = s.p;
     std::vector<int> count(static_cast<size_t>(k) + 1), far(static_cast<size_t>(k) + 1);
     std::vector<double> fardist(static_cast<size_t>(k) + 1);
+    // Squared Euclidean distances take every centre at once from the centres stored by
+    // variable (ct[v * k + g]); each distance still sums its variables in order.
+    const bool sq = s.measure == MS_L2 || s.measure == MS_L2SQ;
+    std::vector<double> ct, dist(static_cast<size_t>(k));
     for (;;) {
         std::fill(count.begin(), count.end(), 0);
         std::fill(far.begin(), far.end(), 0);
         std::fill(fardist.begin(), fardist.end(), -misval);
+        if (sq) {
+            ct.resize(static_cast<size_t>(k) * static_cast<size_t>(p));
+            for (int g = 0; g < k; g++)
+                for (int v = 0; v < p; v++) ct[static_cast<size_t>(v) * k + g] = s.ctr(g)[v];
+        }
         for (int i = 0; i < n; i++) {
             const int cur = s.grp[static_cast<size_t>(i)];
             const double* x = s.pt(i);
+            double* D = dist.data();
+            if (sq) {
+                std::fill(dist.begin(), dist.end(), 0.0);
+                for (int v = 0; v < p; v++) {
+                    const double xv = x[v];
+                    const double* cv = &ct[static_cast<size_t>(v) * k];
+                    for (int g = 0; g < k; g++) {
+                        const double e = cv[g] - xv;
+                        D[g] += e * e;
+                    }
+                }
+            } else {
+                for (int g = 0; g < k; g++) D[g] = km_dist(s, x, s.ctr(g));
+            }
             double best = misval;
             int chosen = 0;
-            const bool sq = s.measure == MS_L2 || s.measure == MS_L2SQ;
             for (int g = 1; g <= k; g++) {
-                const double* z = s.ctr(g - 1);
-                double D = 0;
-                if (sq) {  // the common case without the dispatch
-                    for (int v = 0; v < p; v++) {
-                        const double e = z[v] - x[v];
-                        D += e * e;
-                    }
-                } else {
-                    D = km_dist(s, x, z);
-                }
-                if (D < best || (D == best && (g == cur || km_same(x, z, p)))) {
+                const double d = D[g - 1];
+                if (d < best || (d == best && (g == cur || km_same(x, s.ctr(g - 1), p)))) {
                     chosen = g;
-                    best = D;
+                    best = d;
                 }
-                if (int rc = cls_pollrare()) return rc;
             }
+            if (int rc = cls_pollrare()) return rc;
             if (!chosen) return errret("an observation has no nonmissing distance to any cluster center\n", 459);
             if (chosen != cur) {
                 s.grp[static_cast<size_t>(i)] = chosen;
@@ -223,25 +236,30 @@ static int km_assign(kmdf& s, bool* changed) {
 // The binary exponent field of a double.
 static inline int km_expo(double x) { return static_cast<int>((std::bit_cast<u64>(x) >> 52) & 0x7ff); }
 
-// Centres as group means, each sum compensated: 0 or 9399 (a group without members).
+// Centres as group means, each sum compensated: 0 or 9399 (a group without members). One walk
+// over the points updates every variable's sum; each sum still takes its points in order.
 static int km_means(kmdf& s) {
     const int k = s.k, n = s.n, p = s.p;
-    std::vector<double> S(static_cast<size_t>(k)), E(static_cast<size_t>(k)), cnt(static_cast<size_t>(k));
-    for (int v = 0; v < p; v++) {
-        std::fill(S.begin(), S.end(), 0.0);
-        std::fill(E.begin(), E.end(), 0.0);
-        std::fill(cnt.begin(), cnt.end(), 0.0);
-        for (int i = 0; i < n; i++) {
-            const size_t g = static_cast<size_t>(s.grp[static_cast<size_t>(i)] - 1);
-            const double x = s.X[static_cast<size_t>(i) * p + v], sg = S[g], t = sg + x;
-            S[g] = t;
-            E[g] = km_expo(sg) >= km_expo(x) ? ((sg - t) + E[g]) + x : ((x - t) + E[g]) + sg;
-            cnt[g] += 1;
+    const size_t kp = static_cast<size_t>(k) * static_cast<size_t>(p);
+    std::vector<double> S(kp, 0.0), E(kp, 0.0), cnt(static_cast<size_t>(k), 0.0);
+    for (int i = 0; i < n; i++) {
+        const size_t g = static_cast<size_t>(s.grp[static_cast<size_t>(i)] - 1);
+        const double* x = s.pt(i);
+        double* sg = &S[g * static_cast<size_t>(p)];
+        double* eg = &E[g * static_cast<size_t>(p)];
+        for (int v = 0; v < p; v++) {
+            const double a = sg[v], t = a + x[v];
+            sg[v] = t;
+            eg[v] = km_expo(a) >= km_expo(x[v]) ? ((a - t) + eg[v]) + x[v] : ((x[v] - t) + eg[v]) + a;
         }
-        if (int rc = pollbreak()) return rc;
-        for (int g = 0; g < k; g++) {
-            if (cnt[static_cast<size_t>(g)] == 0) return 9399;
-            s.ctr(g)[v] = (S[static_cast<size_t>(g)] + E[static_cast<size_t>(g)]) / cnt[static_cast<size_t>(g)];
+        cnt[g] += 1;
+        if (int rc = cls_pollrare()) return rc;
+    }
+    for (int g = 0; g < k; g++) {
+        if (cnt[static_cast<size_t>(g)] == 0) return 9399;
+        for (int v = 0; v < p; v++) {
+            const size_t c = static_cast<size_t>(g) * static_cast<size_t>(p) + static_cast<size_t>(v);
+            s.ctr(g)[v] = (S[c] + E[c]) / cnt[static_cast<size_t>(g)];
         }
     }
     return 0;
@@ -250,20 +268,19 @@ static int km_means(kmdf& s) {
 // Centres as the shares of nonzero values (binary measures): 0 or 9386.
 static int km_props(kmdf& s) {
     const int k = s.k, n = s.n, p = s.p;
-    std::vector<double> cnt(static_cast<size_t>(k)), on(static_cast<size_t>(k));
-    for (int v = 0; v < p; v++) {
-        std::fill(cnt.begin(), cnt.end(), 0.0);
-        std::fill(on.begin(), on.end(), 0.0);
-        for (int i = 0; i < n; i++) {
-            const size_t g = static_cast<size_t>(s.grp[static_cast<size_t>(i)] - 1);
-            cnt[g] += 1;
-            if (s.X[static_cast<size_t>(i) * p + v] != 0) on[g] += 1;
-        }
-        if (int rc = pollbreak()) return rc;
-        for (int g = 0; g < k; g++) {
-            if (cnt[static_cast<size_t>(g)] == 0) return 9386;
-            s.ctr(g)[v] = on[static_cast<size_t>(g)] / cnt[static_cast<size_t>(g)];
-        }
+    std::vector<double> on(static_cast<size_t>(k) * static_cast<size_t>(p), 0.0), cnt(static_cast<size_t>(k), 0.0);
+    for (int i = 0; i < n; i++) {
+        const size_t g = static_cast<size_t>(s.grp[static_cast<size_t>(i)] - 1);
+        const double* x = s.pt(i);
+        for (int v = 0; v < p; v++)
+            if (x[v] != 0) on[g * static_cast<size_t>(p) + static_cast<size_t>(v)] += 1;
+        cnt[g] += 1;
+        if (int rc = cls_pollrare()) return rc;
+    }
+    for (int g = 0; g < k; g++) {
+        if (cnt[static_cast<size_t>(g)] == 0) return 9386;
+        for (int v = 0; v < p; v++)
+            s.ctr(g)[v] = on[static_cast<size_t>(g) * static_cast<size_t>(p) + static_cast<size_t>(v)] / cnt[static_cast<size_t>(g)];
     }
     return 0;
 }

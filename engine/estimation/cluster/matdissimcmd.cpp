@@ -6,6 +6,7 @@
 // earlier matrix of that name as it was.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -151,10 +152,11 @@ int matdissim() {
                 d.V[d.obsmode ? static_cast<size_t>(i) * p + k : static_cast<size_t>(k) * n + i] = x;
             }
         const int N = d.N, ld = N + 1;
-        std::vector<double> W(static_cast<size_t>(ld) * static_cast<size_t>(ld));
-        if (int rc = builddis(d, W.data(), ld, transform == 1, transform == 2)) return rc;
+        // Only the lower triangle is written and read: the rest of the block is never touched.
+        std::unique_ptr<double[]> W(new double[static_cast<size_t>(ld) * static_cast<size_t>(ld)]);
+        if (int rc = builddis(d, W.get(), ld, transform == 1, transform == 2)) return rc;
         killusermat(mattemp);
-        if (!matstorx(mattemp, MAT_SYMMETRIC, W.data(), ld, 1, N, 1, N)) return 950;
+        if (!matstorx(mattemp, MAT_SYMMETRIC, W.get(), ld, 1, N, 1, N)) return 950;
     } catch (const std::bad_alloc&) {
         return error(909);
     }

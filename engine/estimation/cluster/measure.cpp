@@ -187,7 +187,7 @@ double ms_pair(const msctx& c, const double* x, const double* y, double mx, doub
     case MS_L2:
     case MS_L2SQ:
         for (int v = 0; v < p; v++) s += (x[v] - y[v]) * (x[v] - y[v]);
-        return c.code == MS_L2 ? stsqrt(s) : s;
+        return c.code == MS_L2 ? cls_sqrt(s) : s;
     case MS_LINF:
         for (int v = 0; v < p; v++) s = std::max(s, std::fabs(x[v] - y[v]));
         return s;

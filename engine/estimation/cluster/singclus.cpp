@@ -221,7 +221,7 @@ int singclus(int measure, double power) {
     }
     for (int i = 1; i < n; i++) {
         double& l = lam[static_cast<size_t>(i)];
-        if (measure == MS_L2) l = stsqrt(l);
+        if (measure == MS_L2) l = cls_sqrt(l);
         else if (measure == MS_LROOT) l = stpow(l, 1.0 / power);
     }
     // The leaf order: ids 1..n-1 by ascending height, equal heights in descending id order;

@@ -221,6 +221,7 @@ int singclus(int measure, double power) {
     }
     for (int i = 1; i < n; i++) {
         double& l = lam[static_cast<size_t>(i)];
+        if (!(l < misval)) continue;  // a join no distance below missing could measure
         if (measure == MS_L2) l = cls_sqrt(l);
         else if (measure == MS_LROOT) l = stpow(l, 1.0 / power);
     }

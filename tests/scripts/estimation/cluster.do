@@ -324,3 +324,27 @@ replace x = 9 in 242
 generate byte seed = _n > 240
 _cluster x if !seed, L1 kmeans(2) means generate(g)
 assert g[1] == 1 & g[120] == 1 & g[121] == 2 & g[240] == 2 & x[241] == 0 & x[242] == 10
+
+drop _all
+input double(x y) seed
+1 1 0
+2 1 0
+4 . 0
+7 2 0
+1 1 1
+7 2 1
+end
+* missing values among the points: single linkage puts the join it cannot measure last (its
+* leaf goes first, at a missing height); the general linkage and k-means stop instead of
+* joining or assigning an undefined pair
+_cluster x y if !seed, L2 single idvar(id) ordvar(ord) hgtvar(hgt) pivar(pi) lamvar(lam)
+list id ord hgt pi lam, noobs
+assert ord[1] == 3 & ord[2] == 1 & ord[3] == 2 & ord[4] == 4 & lam[3] == . & lam[4] == .
+assert hgt[1] == . & hgt[2] == 1 & reldif(hgt[3], sqrt(26)) < 1e-15 & hgt[4] == .
+drop id ord hgt pi lam
+capture noisily _cluster x y if !seed, L2 average idvar(id) ordvar(ord) hgtvar(hgt) phtvar(pht)
+assert _rc == 459
+capture noisily _cluster x y if !seed, L2 kmeans(2) means generate(g)
+assert _rc == 459
+capture confirm variable g
+assert _rc == 111

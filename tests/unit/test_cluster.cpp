@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "harness.h"
+#include "engine/base/guards.h"
+#include "engine/base/platform.h"
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
 #include "engine/data/vartype.h"
 #include "engine/estimation/cluster/cluster.h"
+#include "engine/matrix/matstore.h"
 
 using namespace dorir;
 
@@ -99,4 +104,57 @@ TEST(Cluster, AgglomerationRefusals) {
     EXPECT_EQ(cls_agglomerate(D.data(), 3, LK_AVERAGE, &ord, &hgt, &pht), 459);
     std::vector<double> E = {0, 1, 2, 3};
     EXPECT_EQ(cls_agglomerate(E.data(), 3, 8, &ord, &hgt, &pht), 9400);
+}
+
+namespace {
+// Arms a Break after a number of pumps of the window system.
+int pumps_left = 0;
+void pump_then_break() {
+    if (--pumps_left == 0) stopflag = 1;
+}
+}  // namespace
+
+// Break in the middle of each worker: code 1, no new variable, no distance matrix left in the
+// object store, and the earlier matrix of a requested name unchanged.
+TEST(Cluster, BreakLeavesNothingBehind) {
+    testkit::boot();
+    testkit::run("drop _all");
+    testkit::run("set obs 80");
+    testkit::run("generate double x = mod(_n * 7, 13)");
+    testkit::run("generate double y = mod(_n * 5, 11)");
+    testkit::run("generate byte b = mod(_n, 3) == 0");
+    testkit::run("generate byte seed = _n > 76");
+    testkit::run("matrix T = (1, 2 \\ 2, 1)");
+    const int vars = nvar;
+    const char* lines[] = {
+        "_cluster x y, L2 average idvar(id) ordvar(ord) hgtvar(hgt) phtvar(pht)",
+        "_cluster x y b, Gower wards idvar(id) ordvar(ord) hgtvar(hgt) phtvar(pht)",
+        "_cluster x y, L1 single idvar(id) ordvar(ord) hgtvar(hgt) pivar(pi) lamvar(lam)",
+        "_cluster x y if !seed, L2 kmeans(4) means generate(g)",
+        "_cluster x y if !seed, L1 kmeans(4) medians generate(g)",
+        "_cluster x y, correlation computemeasures compare(3) generate(s)",
+        "matrix dissimilarity T = x y",
+        "matrix dissimilarity T = x y b, variables Gower",
+    };
+    for (const char* line : lines) {
+        keep<u8> console(dorir_console);
+        keep<int> rate(poll_rate), rarely(poll_rate_rarely), time(poll_time);
+        keep<frontenddf> front(frontend);
+        dorir_console = 0;
+        poll_rate = poll_rate_rarely = 1;
+        poll_time = 0;
+        frontend.pump_events = pump_then_break;
+        pumps_left = 25;
+        const int rc = testkit::rcof(testkit::run(line));
+        stopflag = 0;
+        EXPECT_EQ(rc, 1) << line;
+        EXPECT_EQ(pumps_left, 0) << line;
+        EXPECT_EQ(nvar, vars) << line;
+        EXPECT_EQ(dmfind0("ClusterMatrix", DM_CLUSTERMAT), nullptr) << line;
+        keep<int> kind(dynmattype, DM_MATRIX);
+        matdf h;
+        ASSERT_NE(matset("T", &h), nullptr) << line;
+        EXPECT_EQ(h.rows, 2) << line;
+        EXPECT_EQ(matel(&h, 1, 0), 2) << line;
+    }
 }

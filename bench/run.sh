@@ -255,3 +255,7 @@ echo
 
 echo
 "$top/bench/run_fexact.sh"
+
+echo
+echo "simulation and dynamic panels"
+"$top/bench/run_dynpanel.sh"

@@ -20,7 +20,7 @@ packages=(
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(r-cran-data.table r-cran-aer r-cran-survey r-cran-sandwich r-cran-rsqlite hyperfine curl
-    r-cran-survival r-cran-nnet r-cran-quantreg r-cran-gee r-cran-lme4)
+    r-cran-survival r-cran-nnet r-cran-quantreg r-cran-gee r-cran-lme4 r-cran-mvtnorm)
 fi
 
 missing=()

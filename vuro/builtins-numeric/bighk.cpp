@@ -199,47 +199,61 @@ struct ghkstep {
         tl = std::clamp(tl / L(l, l), -30.0, 30.0);
         t[static_cast<size_t>(l)] = tl;
         *phi = stnormal(tl);
-        lambda[static_cast<size_t>(l)] = normald(tl) / *phi;
+        const double dens = normald(tl);
+        lambda[static_cast<size_t>(l)] = dens / *phi;
         if (l < D - 1) {
             const double zl = inormal(u * *phi);
             z[static_cast<size_t>(l)] = zl;
-            zeta[static_cast<size_t>(l)] = normald(tl) * u / normald(zl);
+            zeta[static_cast<size_t>(l)] = dens * u / normald(zl);
         }
         return 0;
     }
 
-    // dt_r/dx_c.
-    double d1riva(int r, int c) const {
-        if (c > r) return 0;
-        if (c == r) return 1 / L(r, r);
-        double s = 0;
-        for (int k = c; k < r; k++) s += L(r, k) * zeta[static_cast<size_t>(k)] * d1riva(k, c);
-        return -s / L(r, r);
-    }
-
-    // dt_r/dL_ab, a >= b.
-    double d1rivs(int r, int a, int b) const {
-        if (r < a) return 0;
-        if (r == a) return b == r ? -t[static_cast<size_t>(r)] / L(r, r) : -z[static_cast<size_t>(b)] / L(r, r);
-        double s = 0;
-        for (int k = a; k < r; k++) s += L(r, k) * zeta[static_cast<size_t>(k)] * d1rivs(k, a, b);
-        return -s / L(r, r);
-    }
+    // The derivatives of the standardised bounds follow the conditioning order: with
+    // w_k = L(r, k) zeta_k, dt_r/dx_c = -(sum over k = c..r-1 of w_k dt_k/dx_c) / L(r, r) from
+    // 1 / L(c, c) at r = c, and dt_r/dL_ab = -(sum over k = a..r-1 of w_k dt_k/dL_ab) / L(r, r)
+    // from -t_a / L(a, a) (b = a) or -z_b / L(a, a) at r = a. Each is formed once per draw, in
+    // increasing r, and the terms are added in increasing k.
+    std::vector<double> dt;  // D entries: dt_r for the derivative in hand
 
     // The gradients of log prod in x (D entries) and in L (column by column).
-    void deriva(std::vector<double>* g) const {
+    void deriva(std::vector<double>* g) {
+        dt.resize(static_cast<size_t>(D));
         for (int c = 0; c < D; c++) {
             double s = 0;
-            for (int r = c; r < D; r++) s += lambda[static_cast<size_t>(r)] * d1riva(r, c);
+            for (int r = c; r < D; r++) {
+                double v;
+                if (r == c) {
+                    v = 1 / L(r, r);
+                } else {
+                    double q = 0;
+                    for (int k = c; k < r; k++) q += L(r, k) * zeta[static_cast<size_t>(k)] * dt[static_cast<size_t>(k)];
+                    v = -q / L(r, r);
+                }
+                dt[static_cast<size_t>(r)] = v;
+                s += lambda[static_cast<size_t>(r)] * v;
+            }
             (*g)[static_cast<size_t>(c)] = s;
         }
     }
-    void derivs(std::vector<double>* g) const {
+    void derivs(std::vector<double>* g) {
+        dt.resize(static_cast<size_t>(D));
         size_t e = 0;
         for (int b = 0; b < D; b++)
             for (int a = b; a < D; a++) {
                 double s = 0;
-                for (int r = a; r < D; r++) s += lambda[static_cast<size_t>(r)] * d1rivs(r, a, b);
+                for (int r = a; r < D; r++) {
+                    double v;
+                    if (r == a) {
+                        v = b == r ? -t[static_cast<size_t>(r)] / L(r, r) : -z[static_cast<size_t>(b)] / L(r, r);
+                    } else {
+                        double q = 0;
+                        for (int k = a; k < r; k++) q += L(r, k) * zeta[static_cast<size_t>(k)] * dt[static_cast<size_t>(k)];
+                        v = -q / L(r, r);
+                    }
+                    dt[static_cast<size_t>(r)] = v;
+                    s += lambda[static_cast<size_t>(r)] * v;
+                }
                 (*g)[e++] = s;
             }
     }

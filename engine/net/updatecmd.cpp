@@ -53,6 +53,8 @@ namespace dorir {
 
 namespace {
 
+constexpr long long ZIPSHORTCUT_MAX = 1LL << 28;  // bytes fetched of the zip shortcut (256 MB)
+
 void errline(const std::string& text) {
     keep<u8> lev(c_outlev, 3);
     spout21(text.c_str());
@@ -283,7 +285,11 @@ int tryzipshortcut(const std::string& base, const std::string& date, scratchdf& 
     if (!::mkdtemp(buf.data())) return 0;
     scratch.path = buf.data();
     const std::string zipfile = scratch.path + "/" + name;
-    if (kv_usercopyfile(pathjoin(base.c_str(), name.c_str()).c_str(), zipfile.c_str(), KV_NOMSG)) return 0;
+    {
+        // An archive that never ends is cut here and then fails as a broken archive.
+        keep<long long> lim(webmaxbytes, ZIPSHORTCUT_MAX);
+        if (kv_usercopyfile(pathjoin(base.c_str(), name.c_str()).c_str(), zipfile.c_str(), KV_NOMSG)) return 0;
+    }
     int rc = zipconfined(zipfile.c_str());
     if (rc == 0) {
         chdirguard here(scratch.path);

@@ -126,6 +126,10 @@ int dorir_call(int argc, char **argv) {
         free(line);
         return 0;
     }
+    /* slots 52 and 37 take indexes the plug-in has checked */
+    if ((!strcmp(argv[0], "sdata") || !strcmp(argv[0], "sstore")) && argc >= 3 &&
+        (num(argv[1]) < 1 || num(argv[1]) > t->nvars() || num(argv[2]) < 1 || num(argv[2]) > t->nobs()))
+        return 498;
     if (!strcmp(argv[0], "sdata") && argc == 3) {
         char buf[DORIR_STRING_LEN];
         t->sdata(num(argv[1]), num(argv[2]), buf);

@@ -17,6 +17,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/textout.h"
 #include "engine/data/results.h"
@@ -69,7 +70,10 @@ static bool read_line(std::string& line) {
             line += c;
             continue;
         }
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EINTR) {
+            termexit();  // a termination signal ends the session in order
+            continue;
+        }
         return !line.empty();
     }
 }

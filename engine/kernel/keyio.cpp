@@ -115,6 +115,12 @@ int gk() {
         hardwait = 1;
         for (;;) {
             search_event_now();
+            // A termination signal that came while the session waits for a key ends it in
+            // order, as a line wait of the terminal does.
+            if (termsignal) {
+                hardwait = save;
+                termexit();
+            }
             if (stopflag) {
                 hardwait = save;
                 return 300;

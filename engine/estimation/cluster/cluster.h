@@ -121,10 +121,10 @@ struct dissimdf {
     int len = 0;            // values per item (variables, or sample members)
     std::vector<double> V;  // N x len: the values of item i at V[i * len ...]
 };
-// Fills the lower triangle and the diagonal of W (rows and columns 1..N, element (r, c) at
-// r * ld + c; the upper triangle is not written) with the measure between every pair of items
-// and of each item with itself, and turns similarities into dissimilarities when asked
-// (oneminus, standard). 0, 198 (L() argument below 1) or the Break flag.
-int builddis(const dissimdf& d, double* W, int ld, bool oneminus, bool standard);
+// Fills L, the lower triangle with the diagonal of the N x N result row by row (the matrix
+// store's symmetric form), with the measure between every pair of items and of each item with
+// itself, and turns similarities into dissimilarities when asked (oneminus, standard). 0, 198
+// (L() argument below 1) or the Break flag.
+int builddis(const dissimdf& d, double* L, bool oneminus, bool standard);
 
 }  // namespace dorir

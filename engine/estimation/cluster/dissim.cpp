@@ -18,13 +18,14 @@
 namespace dorir {
 
 namespace {
-// The work array: rows and columns 1..N, element (r, c) at r * ld + c. The kernels fill the
-// lower triangle row by row, the pair of items j < i (0-based) at row i + 1 and column j + 1,
-// and the diagonal; the symmetric store reads nothing else.
+// The result in the matrix store's symmetric form: the lower triangle with the diagonal, row by
+// row; element (r, c), c <= r, rows and columns from 1. The pair of items j < i (0-based) is
+// element (i + 1, j + 1).
 struct dsw {
-    double* W;
-    int ld;
-    double& at(int r, int c) const { return W[static_cast<size_t>(r) * static_cast<size_t>(ld) + static_cast<size_t>(c)]; }
+    double* L;
+    double& at(int r, int c) const {
+        return L[static_cast<size_t>(r - 1) * static_cast<size_t>(r) / 2 + static_cast<size_t>(c - 1)];
+    }
     double& pair(int i, int j) const { return at(i + 1, j + 1); }
 };
 }  // namespace
@@ -165,8 +166,8 @@ static int ds_kernel(const dissimdf& d, const dsw& w) {
     return 0;
 }
 
-int builddis(const dissimdf& d, double* W, int ld, bool oneminus, bool standard) {
-    const dsw w{W, ld};
+int builddis(const dissimdf& d, double* L, bool oneminus, bool standard) {
+    const dsw w{L};
     if (int rc = ds_kernel(d, w)) return rc;
     const int N = d.N;
     if (ms_issim(d.code) && oneminus)

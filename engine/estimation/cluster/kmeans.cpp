@@ -34,6 +34,10 @@ struct kmdf {
     std::vector<int> grp;      // per point: its group 1..k, 0 after it gave its values to an empty group, -1 none yet
     std::vector<u8> binvar;    // Gower: 1 when every point's value of the variable is 0 or 1
     std::vector<double> bdiff; // Gower: 1 for a binary variable, else the range over the points
+    // The mean update's running sums, taken while the points are assigned (k x p each, and
+    // the counts): S the sums, E their compensation terms.
+    bool sums = false;
+    std::vector<double> S, E, cnt;
     const double* pt(int i) const { return &X[static_cast<size_t>(i) * p]; }
     double* ctr(int g) { return &C[static_cast<size_t>(g) * p]; }
 };
@@ -154,7 +158,25 @@ static bool km_same(const double* x, const double* z, int p) {
     return true;
 }
 
-// One assignment pass, repeated after each repair of an empty group; sets *changed.
+// The binary exponent field of a double.
+static inline int km_expo(double x) { return static_cast<int>((std::bit_cast<u64>(x) >> 52) & 0x7ff); }
+
+// Adds point x to the compensated sums of group g (0-based): the exponent test picks the
+// order in which the rounding error of each addition is recovered exactly.
+static inline void km_addsum(kmdf& s, int g, const double* x) {
+    const size_t o = static_cast<size_t>(g) * static_cast<size_t>(s.p);
+    double* sg = &s.S[o];
+    double* eg = &s.E[o];
+    for (int v = 0; v < s.p; v++) {
+        const double a = sg[v], t = a + x[v];
+        sg[v] = t;
+        eg[v] = km_expo(a) >= km_expo(x[v]) ? ((a - t) + eg[v]) + x[v] : ((x[v] - t) + eg[v]) + a;
+    }
+    s.cnt[static_cast<size_t>(g)] += 1;
+}
+
+// One assignment pass, repeated after each repair of an empty group; sets *changed. With
+// s.sums the points are added to their groups' sums as they are assigned, in point order.
 static int km_assign(kmdf& s, bool* changed) {
     const int k = s.k, n = s.n, p = s.p;
     std::vector<int> count(static_cast<size_t>(k) + 1), far(static_cast<size_t>(k) + 1);
@@ -167,6 +189,11 @@ static int km_assign(kmdf& s, bool* changed) {
         std::fill(count.begin(), count.end(), 0);
         std::fill(far.begin(), far.end(), 0);
         std::fill(fardist.begin(), fardist.end(), -misval);
+        if (s.sums) {
+            s.S.assign(static_cast<size_t>(k) * static_cast<size_t>(p), 0.0);
+            s.E.assign(static_cast<size_t>(k) * static_cast<size_t>(p), 0.0);
+            s.cnt.assign(static_cast<size_t>(k), 0.0);
+        }
         if (sq) {
             ct.resize(static_cast<size_t>(k) * static_cast<size_t>(p));
             for (int g = 0; g < k; g++)
@@ -177,27 +204,45 @@ static int km_assign(kmdf& s, bool* changed) {
             const double* x = s.pt(i);
             double* D = dist.data();
             if (sq) {
-                std::fill(dist.begin(), dist.end(), 0.0);
-                for (int v = 0; v < p; v++) {
-                    const double xv = x[v];
-                    const double* cv = &ct[static_cast<size_t>(v) * k];
-                    for (int g = 0; g < k; g++) {
-                        const double e = cv[g] - xv;
-                        D[g] += e * e;
+                // Four centres at a time keep their sums in registers.
+                int g0 = 0;
+                for (; g0 + 4 <= k; g0 += 4) {
+                    double a[4] = {0, 0, 0, 0};
+                    for (int v = 0; v < p; v++) {
+                        const double xv = x[v];
+                        const double* cv = &ct[static_cast<size_t>(v) * k + static_cast<size_t>(g0)];
+                        for (int j = 0; j < 4; j++) {
+                            const double e = cv[j] - xv;
+                            a[j] += e * e;
+                        }
                     }
+                    for (int j = 0; j < 4; j++) D[g0 + j] = a[j];
+                }
+                for (int g = g0; g < k; g++) {
+                    double a = 0;
+                    for (int v = 0; v < p; v++) {
+                        const double e = ct[static_cast<size_t>(v) * k + static_cast<size_t>(g)] - x[v];
+                        a += e * e;
+                    }
+                    D[g] = a;
                 }
             } else {
                 for (int g = 0; g < k; g++) D[g] = km_dist(s, x, s.ctr(g));
             }
+            // The first smallest distance below missing, without branches; then a later
+            // centre at the same distance takes the point when it is the point's present
+            // group or equals the point (with no distance below missing, only such a centre
+            // at the missing value itself can).
             double best = misval;
             int chosen = 0;
-            for (int g = 1; g <= k; g++) {
-                const double d = D[g - 1];
-                if (d < best || (d == best && (g == cur || km_same(x, s.ctr(g - 1), p)))) {
-                    chosen = g;
-                    best = d;
-                }
+            for (int g = 0; g < k; g++) {
+                const double d = D[g];
+                const bool lt = d < best;
+                best = lt ? d : best;
+                chosen = lt ? g + 1 : chosen;
             }
+            for (int g = chosen + 1; g <= k; g++)
+                if (D[g - 1] == best && (g == cur || km_same(x, s.ctr(g - 1), p))) chosen = g;
             if (int rc = cls_pollrare()) return rc;
             if (!chosen) return errret("an observation has no nonmissing distance to any cluster center\n", 459);
             if (chosen != cur) {
@@ -205,6 +250,7 @@ static int km_assign(kmdf& s, bool* changed) {
                 *changed = true;
             }
             count[static_cast<size_t>(chosen)]++;
+            if (s.sums) km_addsum(s, chosen - 1, x);
             if (best > fardist[static_cast<size_t>(chosen)]) {
                 fardist[static_cast<size_t>(chosen)] = best;
                 far[static_cast<size_t>(chosen)] = i;
@@ -233,33 +279,16 @@ static int km_assign(kmdf& s, bool* changed) {
     }
 }
 
-// The binary exponent field of a double.
-static inline int km_expo(double x) { return static_cast<int>((std::bit_cast<u64>(x) >> 52) & 0x7ff); }
-
-// Centres as group means, each sum compensated: 0 or 9399 (a group without members). One walk
-// over the points updates every variable's sum; each sum still takes its points in order.
+// Centres as group means from the sums the assignment took: 0 or 9399 (a group without
+// members).
 static int km_means(kmdf& s) {
-    const int k = s.k, n = s.n, p = s.p;
-    const size_t kp = static_cast<size_t>(k) * static_cast<size_t>(p);
-    std::vector<double> S(kp, 0.0), E(kp, 0.0), cnt(static_cast<size_t>(k), 0.0);
-    for (int i = 0; i < n; i++) {
-        const size_t g = static_cast<size_t>(s.grp[static_cast<size_t>(i)] - 1);
-        const double* x = s.pt(i);
-        double* sg = &S[g * static_cast<size_t>(p)];
-        double* eg = &E[g * static_cast<size_t>(p)];
-        for (int v = 0; v < p; v++) {
-            const double a = sg[v], t = a + x[v];
-            sg[v] = t;
-            eg[v] = km_expo(a) >= km_expo(x[v]) ? ((a - t) + eg[v]) + x[v] : ((x[v] - t) + eg[v]) + a;
-        }
-        cnt[g] += 1;
-        if (int rc = cls_pollrare()) return rc;
-    }
+    const int k = s.k, p = s.p;
     for (int g = 0; g < k; g++) {
-        if (cnt[static_cast<size_t>(g)] == 0) return 9399;
+        const double c = s.cnt[static_cast<size_t>(g)];
+        if (c == 0) return 9399;
         for (int v = 0; v < p; v++) {
-            const size_t c = static_cast<size_t>(g) * static_cast<size_t>(p) + static_cast<size_t>(v);
-            s.ctr(g)[v] = (S[c] + E[c]) / cnt[static_cast<size_t>(g)];
+            const size_t o = static_cast<size_t>(g) * static_cast<size_t>(p) + static_cast<size_t>(v);
+            s.ctr(g)[v] = (s.S[o] + s.E[o]) / c;
         }
     }
     return 0;
@@ -340,6 +369,7 @@ static int kmeans_wrk(kmdf& s, int k, int measure, double power) {
     s.measure = measure;
     s.power = power;
     s.binary = ms_isbinary(measure);
+    s.sums = means && !s.binary;
     if (s.n < k) return errret("k must be <= to the number of selected observations\n", 198);
     std::vector<int> centres;
     for (int g = 1; g <= k; g++) centres.push_back(nobs - k + g);

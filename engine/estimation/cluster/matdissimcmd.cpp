@@ -6,7 +6,6 @@
 // earlier matrix of that name as it was.
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -151,12 +150,12 @@ int matdissim() {
                 const double x = dorir_data(list[static_cast<size_t>(k)], sample[static_cast<size_t>(i)]);
                 d.V[d.obsmode ? static_cast<size_t>(i) * p + k : static_cast<size_t>(k) * n + i] = x;
             }
-        const int N = d.N, ld = N + 1;
-        // Only the lower triangle is written and read: the rest of the block is never touched.
-        std::unique_ptr<double[]> W(new double[static_cast<size_t>(ld) * static_cast<size_t>(ld)]);
-        if (int rc = builddis(d, W.get(), ld, transform == 1, transform == 2)) return rc;
+        // The kernels write straight into "<mat1>", which the matrix command drops when this
+        // fails.
         killusermat(mattemp);
-        if (!matstorx(mattemp, MAT_SYMMETRIC, W.get(), ld, 1, N, 1, N)) return 950;
+        matdf h;
+        if (!matdcl(&h, mattemp, MAT_SYMMETRIC, d.N, d.N)) return 950;
+        if (int rc = builddis(d, h.data, transform == 1, transform == 2)) return rc;
     } catch (const std::bad_alloc&) {
         return error(909);
     }

@@ -17,21 +17,15 @@ static int notbuilt() {
 }
 
 int rotmat() { return notbuilt(); }
-int kdensity() { return notbuilt(); }
-int kdensity2() { return notbuilt(); }
-int lowess() { return notbuilt(); }
-int sfevdstd() { return notbuilt(); }
-int varfstd() { return notbuilt(); }
-int fevdstd() { return notbuilt(); }
+int factorcmd() { return notbuilt(); }
+int rotatecmd() { return notbuilt(); }
+int scorecmd() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
 int doedit() { return notbuilt(); }
-int factorcmd() { return notbuilt(); }
 int fft() { return notbuilt(); }
 int oldgprefs() { return notbuilt(); }
 int printgr() { return notbuilt(); }
-int rotatecmd() { return notbuilt(); }
-int scorecmd() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 // view in the terminal program answers that it cannot show anything.
 int whelp(int view) {

@@ -164,15 +164,39 @@ struct s_uml {
 };
 static_assert(sizeof(s_uml) == 68, "gamma record layout");
 
-// The state of factor and principal-component analysis (object "factor").
+// The state of factor and principal-component analysis (object "factor", usb kind 8, its
+// length the number of variables kept). One state at a time; rotation and scoring update it.
 struct s_pcmp {
-    double d[4];    // the fourth is ll_0 of the maximum-likelihood method
-    i32 nobs;       // observations
-    void* work;     // used while the analysis runs; null once stored from a vector
-    i32 ints[11];   // the first is the count kept as the object's length, the fourth the method
-                    // (3 maximum likelihood), the eleventh a count that makes r(protect_multiple)
-    u8 flags[12];   // flags of the analysis
-    char name[33];  // a name
+    double mineigen;    // eigenvalue threshold for retaining factors (5e-6; 1 for pcf)
+    double ltol;        // rotation: relative convergence tolerance of the criterion
+    double power;       // ml: the smallest fit value seen; after promax rotation: the power
+    double ll0;         // ml: log likelihood of the independence model
+    i32 nobs;           // observations used
+    void* work;         // scratch vector while a run lasts; null in every saved record
+    i32 nvars;          // p, variables kept after dropping zero-variance ones
+    i32 nfactors;       // k, factors or components retained
+    i32 nrotfactors;    // factors taking part in rotation
+    i32 method;         // 0 pc, 1 pcf, 2 pf, 3 ml, 4 ipf
+    i32 rotmethod;      // 0 none, 1 varimax, 2 promax
+    i32 bartlett;       // scoring by Bartlett's method
+    i32 nscore;         // factors scored
+    i32 rotscore;       // scoring uses the rotated loadings
+    i32 nevals;         // ml: evaluations of the fit in the current optimisation
+    i32 ipfiter;        // ipf: citerate(#); -1 until convergence
+    i32 protect;        // ml: protect(#); -1 random
+    u8 covariance;      // pc: the covariance matrix is analysed
+    u8 wscale;          // the weight was the scaled kind (kept, not read)
+    u8 format;          // means table in the variables' formats
+    u8 constant;        // pc: variables centred
+    u8 means;           // print the means table
+    u8 coinv;           // "Co" holds the inverse correlation matrix
+    u8 rotated;         // a rotation has been stored
+    u8 generate;        // scoring generates variables
+    u8 heywood;         // ml: a uniqueness reached its bound in the last step
+    u8 trace;           // rotation trace
+    u8 autofactors;     // factors() was not given
+    u8 horst;           // Horst row normalisation in rotation
+    char tag[33];       // text slot, neither read nor written by the factor commands
 };
 static_assert(sizeof(s_pcmp) == 144, "factor state layout");
 

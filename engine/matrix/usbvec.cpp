@@ -231,11 +231,16 @@ void map_ord(s_ord& x, recmap& m) {
 }
 
 void map_pcmp(s_pcmp& x, recmap& m) {
-    for (size_t i = 0; i < 4; i++) m.dbl(x.d[i], 4 + i);
+    double* d[4] = {&x.mineigen, &x.ltol, &x.power, &x.ll0};
+    for (size_t i = 0; i < 4; i++) m.dbl(*d[i], 4 + i);
     m.i32f(x.nobs, 8);
-    for (size_t i = 0; i < 11; i++) m.i32f(x.ints[i], 9 + i);
-    for (size_t i = 0; i < 12; i++) m.u8f(x.flags[i], 20 + i);
-    m.text(x.name, 0);
+    i32* n[11] = {&x.nvars, &x.nfactors, &x.nrotfactors, &x.method, &x.rotmethod, &x.bartlett,
+                  &x.nscore, &x.rotscore, &x.nevals, &x.ipfiter, &x.protect};
+    for (size_t i = 0; i < 11; i++) m.i32f(*n[i], 9 + i);
+    u8* f[12] = {&x.covariance, &x.wscale, &x.format, &x.constant, &x.means, &x.coinv,
+                 &x.rotated, &x.generate, &x.heywood, &x.trace, &x.autofactors, &x.horst};
+    for (size_t i = 0; i < 12; i++) m.u8f(*f[i], 20 + i);
+    m.text(x.tag, 0);
 }
 
 template <class T, class Map>

@@ -1,0 +1,421 @@
+// The VAR standard-error commands that ado-file programs call with names of matrices they
+// prepared and scratch names of their own: _varfstd (the parameter-uncertainty term of the
+// forecast MSE), _fevdstd (one horizon of the forecast-error variance decomposition and its
+// delta-method variance) and _sfevdstd (the variances of the structural decomposition). The
+// algebra goes through the checked operations of varops.h; every scratch matrix a run created
+// is dropped when it ends, whatever the outcome.
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/vartype.h"
+#include "engine/estimation/tables/varops.h"
+#include "engine/kernel/handlers.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/tsops.h"
+
+namespace dorir {
+
+namespace {
+
+// The scratch matrices of one run: each is made as a new user matrix with standard names and
+// remembered, so that exactly these are dropped when the run ends.
+struct scratchset {
+    std::vector<std::string> made;
+    ~scratchset() {
+        for (const auto& n : made) killusermat(n.c_str());
+        dynmattype = DM_MATRIX;
+    }
+    int make(const std::string& name, int rows, int cols) {
+        matdf h;
+        if (int rc = makeusermat(&h, name.c_str(), MAT_FULL, rows, cols)) return rc;
+        made.push_back(name);
+        initm(&h, 0);
+        return 0;
+    }
+};
+
+// Option readers: a matrix name (one word of at most 32 characters) and an integer with a
+// lower bound; both fail with 198 when the option is missing or invalid.
+int optname(const char* opt, int minabbrev, std::string* out) {
+    char buf[33];
+    findargn(opt, minabbrev, buf, sizeof buf, 1);
+    if (!buf[0]) return error(198);
+    *out = buf;
+    return 0;
+}
+
+int optint(const char* opt, int minabbrev, int lo, int* out) {
+    const int v = findopta(opt, minabbrev, INT_MIN);
+    if (v == INT_MIN || v < lo) return error(198);
+    *out = v;
+    return 0;
+}
+
+// An existing user matrix; 111 with the not-found message otherwise.
+int openmat(const std::string& name, matdf* h) {
+    dynmattype = DM_MATRIX;
+    if (!matset(name.c_str(), h)) return matnotfound(name.c_str());
+    return 0;
+}
+
+std::string num(const std::string& prefix, int k) { return prefix + std::to_string(k); }
+
+// ---- _varfstd ----------------------------------------------------------------------------------
+
+struct varfopts {
+    std::string qt, zt, btp, theta, omh, v2, tempa, tempb, tempc, work;
+    int touse = 0, constant = 0, step = 0, eqs = 0, vcols = 0;
+};
+
+int varfstd_w(const varfopts& o, const std::vector<int>& xv) {
+    const int K = o.eqs, c = o.vcols, h = o.step;
+    const int a = static_cast<int>(xv.size()) + (o.constant == 1 ? 1 : 0);
+    scratchset s;
+    if (int rc = s.make(o.tempa, 1, a)) return rc;
+    if (int rc = s.make(o.tempb, K, c)) return rc;
+    if (int rc = s.make(o.tempc, K, K)) return rc;
+    if (int rc = s.make(o.work, c, K)) return rc;
+    if (int rc = s.make(o.zt, 1, a)) return rc;
+    if (int rc = s.make(o.qt, K, c)) return rc;
+    matdf tempa, tempb, tempc, work, zt, qt, v2, omh;
+    for (auto [n, hd] : {std::pair{&o.tempa, &tempa}, {&o.tempb, &tempb}, {&o.tempc, &tempc}, {&o.work, &work},
+                         {&o.zt, &zt}, {&o.qt, &qt}, {&o.v2, &v2}, {&o.omh, &omh}})
+        if (int rc = openmat(*n, hd)) return rc;
+    if (omh.type != MAT_FULL && omh.type != MAT_SYMMETRIC) return notgmat_error("(internal _varfstd error) matrix OMh");
+    initm(&omh, 0);
+    for (int t = 1; t <= nobs; t++) {
+        if (int rc = pollbreak()) return rc;
+        if (dorir_data(o.touse, t) == 0) continue;
+        initm(&qt, 0);
+        int col = 0;
+        if (o.constant == 1) matstel(&zt, 0, col++, 1.0);
+        for (int v : xv) {
+            const double x = dorir_data(v, t);
+            matstel(&zt, 0, col++, x >= misval ? 0.0 : x);
+        }
+        for (int l = 0; l < h; l++) {
+            matdf B, Th;
+            if (int rc = openmat(num(o.btp, h - 1 - l), &B)) return rc;
+            if (int rc = openmat(num(o.theta, l), &Th)) return rc;
+            if (int rc = mprod(&zt, &B, &tempa)) return rc;
+            if (Th.rows != K || Th.cols * B.cols != c) return dim_error("tempb matrix");
+            if (int rc = kron(&tempa, &Th, &tempb)) return rc;
+            if (int rc = madd2(&qt, &tempb)) return rc;
+        }
+        if (int rc = oprods(&qt, &v2, &qt, &tempc, &work)) return rc;
+        if (int rc = madd2(&omh, &tempc)) return rc;
+    }
+    return 0;
+}
+
+// ---- _fevdstd ----------------------------------------------------------------------------------
+
+struct fevdopts {
+    std::string zp2a, et, phi, ftempa, zp2, sigu, mse, z3, gname, ftempb, ftempc, ftempd, dname, z6, worka, theta,
+        omegas, omegab, z1name, z4name, zp0name, pname, ftempe, ftempf, ftempg, hname, littled, dbar, v2, sigsig,
+        omegaerr, workb, workc;
+    int eqs = 0, im1 = 0, k2p = 0, ksum = 0;
+};
+
+const char fevdpfx[] = "internal _fevdstd error:";
+
+int fevdlabel(const char* label) { return dim_error((std::string(fevdpfx) + " " + label).c_str()); }
+
+// Opens a matrix and tests its shape (and, with full set, its storage).
+int fevdopen(const std::string& name, int rows, int cols, const char* label, bool full, matdf* h) {
+    if (int rc = openmat(name, h)) return rc;
+    if (h->rows != rows || h->cols != cols) return fevdlabel(label);
+    if (full && h->type != MAT_FULL) return notgmat_error((std::string(fevdpfx) + " " + label).c_str());
+    return 0;
+}
+
+int fevdstd_w(const fevdopts& o) {
+    const int K = o.eqs, b = o.k2p, s = o.ksum, h = o.im1 + 1, K2 = K * K;
+    scratchset sc;
+    const struct {
+        const std::string* name;
+        int r, c;
+    } mk[] = {{&o.zp2a, 1, K},   {&o.zp2, 1, K},     {&o.ftempa, 1, K2}, {&o.ftempb, 1, b}, {&o.ftempc, 1, K2},
+              {&o.ftempd, 1, s}, {&o.worka, K, 1},   {&o.z1name, 1, b},  {&o.z4name, 1, s}, {&o.zp0name, 1, K},
+              {&o.ftempe, 1, K}, {&o.ftempf, 1, K2}, {&o.ftempg, 1, b},  {&o.littled, 1, b}, {&o.dbar, 1, s},
+              {&o.workb, b, 1},  {&o.workc, s, 1}};
+    for (const auto& m : mk)
+        if (int rc = sc.make(*m.name, m.r, m.c)) return rc;
+    matdf zp2a, zp2, ftempa, ftempb, ftempc, ftempd, z1, z4, zp0, ftempe, ftempf, ftempg, littled, dbar, workb, workc;
+    for (auto [n, hd] : {std::pair{&o.zp2a, &zp2a}, {&o.zp2, &zp2}, {&o.ftempa, &ftempa}, {&o.ftempb, &ftempb},
+                         {&o.ftempc, &ftempc}, {&o.ftempd, &ftempd}, {&o.z1name, &z1}, {&o.z4name, &z4},
+                         {&o.zp0name, &zp0}, {&o.ftempe, &ftempe}, {&o.ftempf, &ftempf}, {&o.ftempg, &ftempg},
+                         {&o.littled, &littled}, {&o.dbar, &dbar}, {&o.workb, &workb}, {&o.workc, &workc}})
+        if (int rc = openmat(*n, hd)) return rc;
+    matdf phi, sigu, mse, G, D, theta, omegas, omegab, P, H, V2, sigsig, omegaerr;
+    if (int rc = fevdopen(num(o.phi, h - 1), K, K, "phi_im1", false, &phi)) return rc;
+    if (int rc = fevdopen(o.sigu, K, K, "sigu", false, &sigu)) return rc;
+    if (int rc = fevdopen(o.mse, K, 1, "mse matrix", false, &mse)) return rc;
+    if (int rc = fevdopen(num(o.gname, h - 1), K2, b, "g_im1", false, &G)) return rc;
+    if (int rc = fevdopen(o.dname, K2, s, "D", false, &D)) return rc;
+    if (int rc = fevdopen(num(o.theta, h - 1), K, K, "theta_im1", false, &theta)) return rc;
+    if (int rc = fevdopen(o.omegas, K, K, "omega_s", true, &omegas)) return rc;
+    if (int rc = fevdopen(o.omegab, K, K, "omega", true, &omegab)) return rc;
+    if (int rc = fevdopen(o.pname, K, K, "P matrix", false, &P)) return rc;
+    if (int rc = fevdopen(o.hname, K2, s, "H matrix", false, &H)) return rc;
+    if (int rc = fevdopen(o.v2, b, b, "V2 matrix", false, &V2)) return rc;
+    if (int rc = fevdopen(o.sigsig, s, s, "sigisg matrix", false, &sigsig)) return rc;
+    if (int rc = fevdopen(o.omegaerr, K, K, "omegaerr  matrix", true, &omegaerr)) return rc;
+
+    for (int i = 1; i <= K; i++) {
+        matdf ei, z3, z6;
+        if (int rc = fevdopen(num(o.et, i), 1, K, "et_j3", false, &ei)) return rc;
+        if (int rc = fevdopen(num(o.z3, i), 1, b, "z3_j3", false, &z3)) return rc;
+        if (int rc = fevdopen(num(o.z6, i), 1, s, "z6_j3", false, &z6)) return rc;
+        // u = e_i Phi_(h-1) in zp2a, w = u Sigma_u in zp2; mse_i += w u'.
+        double wu = 0;
+        if (int rc = mprod(&ei, &phi, &zp2a)) return rc;
+        if (int rc = mprod(&zp2a, &sigu, &zp2)) return rc;
+        if (int rc = iprod(&zp2, &zp2a, &wu)) return rc;
+        matstel(&mse, i - 1, 0, matel(&mse, i - 1, 0) + wu);
+        // z3_i += (w kron e_i) G_(h-1); z6_i += (u kron u) D.
+        if (int rc = kron(&zp2, &ei, &ftempa)) return rc;
+        if (int rc = mprod(&ftempa, &G, &ftempb)) return rc;
+        if (int rc = madd2(&z3, &ftempb)) return rc;
+        if (int rc = kron(&zp2a, &zp2a, &ftempc)) return rc;
+        if (int rc = mprod(&ftempc, &D, &ftempd)) return rc;
+        if (int rc = madd2(&z6, &ftempd)) return rc;
+        for (int j = 1; j <= K; j++) {
+            if (int rc = pollbreak()) return rc;
+            matdf ej;
+            if (int rc = fevdopen(num(o.et, j), 1, K, "et_i3", false, &ej)) return rc;
+            double t = 0;
+            if (int rc = mprod(&ei, &theta, &zp0)) return rc;
+            if (int rc = iprod(&zp0, &ej, &t)) return rc;
+            matstel(&omegas, i - 1, j - 1, matel(&omegas, i - 1, j - 1) + t * t);
+            const double m = matel(&mse, i - 1, 0);
+            if (!(m > 0)) return errret((std::string(fevdpfx) + " mse is not greater than zero\n").c_str(), 498);
+            matstel(&omegab, i - 1, j - 1, matel(&omegas, i - 1, j - 1) / m);
+            initm(&z1, 0);
+            initm(&z4, 0);
+            double S = 0;
+            for (int l = 0; l < h; l++) {
+                matdf phil, Gl;
+                if (int rc = openmat(num(o.phi, l), &phil)) return rc;
+                if (int rc = openmat(num(o.gname, l), &Gl)) return rc;
+                // y = e_i Phi_l (ftempe); x = y P e_j'; f = e_j P' (zp2).
+                double x = 0;
+                if (int rc = mprod(&ei, &phil, &ftempe)) return rc;
+                if (int rc = mprod(&ftempe, &P, &zp0)) return rc;
+                if (int rc = iprod(&zp0, &ej, &x)) return rc;
+                if (int rc = mprodt(&ej, &P, &zp2)) return rc;
+                // z1 += x (f kron e_i) G_l; z4 += x (e_j kron y) H.
+                if (int rc = kron(&zp2, &ei, &ftempf)) return rc;
+                if (int rc = mprod(&ftempf, &Gl, &ftempg)) return rc;
+                smprod(&ftempg, x);
+                if (int rc = madd2(&z1, &ftempg)) return rc;
+                if (int rc = kron(&ej, &ftempe, &ftempa)) return rc;
+                if (int rc = mprod(&ftempa, &H, &ftempd)) return rc;
+                smprod(&ftempd, x);
+                if (int rc = madd2(&z4, &ftempd)) return rc;
+                S += x * x;
+            }
+            // d = (m z1 - S z3_i) 2/m^2; dbar = (2 m z4 - S z6_i)/m^2.
+            if (int rc = smprod2(&z1, &littled, m)) return rc;
+            if (int rc = smprod2(&z3, &ftempb, S)) return rc;
+            if (int rc = msub(&littled, &ftempb, &littled)) return rc;
+            smprod(&littled, 2 / (m * m));
+            if (int rc = smprod2(&z4, &dbar, 2 * m)) return rc;
+            if (int rc = smprod2(&z6, &ftempd, S)) return rc;
+            if (int rc = msub(&dbar, &ftempd, &dbar)) return rc;
+            smprod(&dbar, 1 / (m * m));
+            double q1 = 0, q2 = 0;
+            if (int rc = oprods2(&littled, &V2, &littled, &q1, &workb)) return rc;
+            if (int rc = oprods2(&dbar, &sigsig, &dbar, &q2, &workc)) return rc;
+            matstel(&omegaerr, i - 1, j - 1, q1 + q2);
+        }
+    }
+    return 0;
+}
+
+// ---- _sfevdstd ---------------------------------------------------------------------------------
+
+struct sfevdopts {
+    std::string stdsfevdm, biga, svari, svarmid, tempa, bigj, tempb, v2, svarg, tempc, svarq4j, svarsighb, svarq4i,
+        svarsig0, svarz, tempd, tempe, worka, workb, workc;
+    int eqs = 0, im1 = 0;
+};
+
+int sfevdstd_w(const sfevdopts& o) {
+    const int K = o.eqs, h = o.im1 + 1;
+    matdf J, S, V2, sig0, A0, G0, Z0, out;
+    for (auto [n, hd] : {std::pair{&o.bigj, &J}, {&o.svari, &S}, {&o.v2, &V2}, {&o.svarsig0, &sig0}})
+        if (int rc = openmat(*n, hd)) return rc;
+    if (int rc = openmat(num(o.biga, 0), &A0)) return rc;
+    if (int rc = openmat(num(o.svarg, 0), &G0)) return rc;
+    if (int rc = openmat(num(o.svarz, 0), &Z0)) return rc;
+    if (int rc = openmat(o.stdsfevdm, &out)) return rc;
+    initm(&out, 0);
+    const int n = J.rows, m = A0.rows, r = S.rows, q = S.cols, g = G0.rows;
+    scratchset sc;
+    if (int rc = sc.make(o.tempa, n, n)) return rc;
+    if (int rc = sc.make(o.worka, m, n)) return rc;
+    if (int rc = sc.make(o.tempb, n, n)) return rc;
+    if (r * n < 1 || q * n < 1) return misalloc_error("svarq4i", 0, 0, 0, 0);
+    if (int rc = sc.make(o.svarq4i, r * n, q * n)) return rc;
+    if (int rc = sc.make(o.svarq4j, r * n, q * n)) return rc;
+    if (int rc = sc.make(o.svarmid, K * K, 1)) return rc;
+    if (int rc = sc.make(o.tempc, g, g)) return rc;
+    if (int rc = sc.make(o.workb, V2.rows, g)) return rc;
+    if (int rc = sc.make(o.tempd, r * n, r * n)) return rc;
+    if (int rc = sc.make(o.workc, sig0.rows, r * n)) return rc;
+    if (int rc = sc.make(o.svarsighb, r * n, r * n)) return rc;
+    if (g != r * n) return errret("svarq4j has different number of rows than svargi\n", 503);
+    if (int rc = sc.make(o.tempe, g, 1)) return rc;
+    // Handles are taken again now that every scratch matrix exists.
+    matdf tempa, worka, tempb, q4i, q4j, mid, tempc, workb, tempd, workc, sighb, tempe;
+    for (auto [nm, hd] : {std::pair{&o.bigj, &J}, {&o.svari, &S}, {&o.v2, &V2}, {&o.svarsig0, &sig0},
+                          {&o.stdsfevdm, &out}, {&o.tempa, &tempa}, {&o.worka, &worka}, {&o.tempb, &tempb},
+                          {&o.svarq4i, &q4i}, {&o.svarq4j, &q4j}, {&o.svarmid, &mid}, {&o.tempc, &tempc},
+                          {&o.workb, &workb}, {&o.tempd, &tempd}, {&o.workc, &workc}, {&o.svarsighb, &sighb},
+                          {&o.tempe, &tempe}})
+        if (int rc = openmat(*nm, hd)) return rc;
+    int e = 0;
+    for (int i = 1; i <= K; i++)
+        for (int j = 1; j <= K; j++) {
+            e++;
+            for (int c = 0; c < h; c++) {
+                if (int rc = pollbreak()) return rc;
+                matdf Ac, Gc, Zc;
+                if (int rc = openmat(num(o.biga, c), &Ac)) return rc;
+                if (int rc = openmat(num(o.svarg, c), &Gc)) return rc;
+                if (int rc = openmat(num(o.svarz, c), &Zc)) return rc;
+                if (int rc = oprods(&J, &Ac, &J, &tempa, &worka)) return rc;
+                if (int rc = kron(&S, &tempa, &q4i)) return rc;
+                initm(&mid, 0);
+                for (int k = 0; k < h; k++) {
+                    matdf Ak, Gk, Zk;
+                    if (int rc = openmat(num(o.biga, k), &Ak)) return rc;
+                    if (int rc = openmat(num(o.svarg, k), &Gk)) return rc;
+                    if (int rc = openmat(num(o.svarz, k), &Zk)) return rc;
+                    if (int rc = oprods(&J, &Ak, &J, &tempb, &worka)) return rc;
+                    if (int rc = kron(&S, &tempb, &q4j)) return rc;
+                    if (int rc = oprods(&Gc, &V2, &Gk, &tempc, &workb)) return rc;
+                    if (int rc = oprods(&q4i, &sig0, &q4j, &tempd, &workc)) return rc;
+                    if (int rc = madd(&tempc, &tempd, &sighb)) return rc;
+                    if (int rc = miprod2(&sighb, &Zk, e, &tempe)) return rc;
+                    if (int rc = madd2(&mid, &tempe)) return rc;
+                }
+                double x = 0;
+                if (int rc = miprod(&Zc, &mid, e, &x)) return rc;
+                matstel(&out, j - 1, i - 1, matel(&out, j - 1, i - 1) + x);
+            }
+        }
+    return 0;
+}
+
+// Parse controls shared by the three commands: options only, or (with_varlist) a varlist too.
+int parseopts(bool with_varlist) {
+    vable = with_varlist ? 1 : 3;
+    ifable = 3;
+    oable = 3;
+    wgtable = 3;
+    opable = 0;
+    byable = 3;
+    return parse();
+}
+
+}  // namespace
+
+// _varfstd varlist, qt() zt() btp() theta() omh() v2() tempa() tempb() tempc() work()
+//     touse(varname) constant(#) step(#) eqs(#) vcols(#)
+int varfstd() {
+    if (int rc = parseopts(true)) return rc;
+    varfopts o;
+    const struct {
+        const char* opt;
+        int minabbrev;
+        std::string* dst;
+    } names[] = {{"qt", 2, &o.qt},       {"zt", 2, &o.zt},       {"btp", 3, &o.btp},     {"theta", 5, &o.theta},
+                 {"omh", 3, &o.omh},     {"v2", 2, &o.v2},       {"tempa", 5, &o.tempa}, {"tempb", 5, &o.tempb},
+                 {"tempc", 5, &o.tempc}, {"work", 4, &o.work}};
+    for (const auto& n : names)
+        if (int rc = optname(n.opt, n.minabbrev, n.dst)) return rc;
+    if (findvlist("touse", 5, &o.touse, 1) != 1) return error(198);
+    if (int rc = optint("constant", 8, 0, &o.constant)) return rc;
+    if (int rc = optint("step", 4, 1, &o.step)) return rc;
+    if (int rc = optint("eqs", 3, 1, &o.eqs)) return rc;
+    if (int rc = optint("vcols", 4, 1, &o.vcols)) return rc;
+    if (int rc = chkopt()) return rc;
+    if (int rc = rcpfixvarlist()) return rc;
+    std::vector<int> xv(varlist_vr, varlist_vr + lnvar);
+    for (int v : xv)
+        if (typlist[v - 1] <= 244) return error(109);
+    return varfstd_w(o, xv);
+}
+
+// _fevdstd, zp2a() et() phi() ftempa() eqs(#) im1(#) zp2() sigu() mse() z3() gname() k2p(#) ...
+int fevdstd() {
+    if (int rc = parseopts(false)) return rc;
+    fevdopts o;
+    struct item {
+        const char* opt;
+        int minabbrev;
+        std::string* s;
+        int* i;
+        int lo;
+    };
+    const item items[] = {
+        {"zp2a", 4, &o.zp2a, nullptr, 0},        {"et", 2, &o.et, nullptr, 0},
+        {"phi", 3, &o.phi, nullptr, 0},          {"ftempa", 6, &o.ftempa, nullptr, 0},
+        {"eqs", 3, nullptr, &o.eqs, 1},          {"im1", 3, nullptr, &o.im1, 0},
+        {"zp2", 3, &o.zp2, nullptr, 0},          {"sigu", 4, &o.sigu, nullptr, 0},
+        {"mse", 3, &o.mse, nullptr, 0},          {"z3", 2, &o.z3, nullptr, 0},
+        {"gname", 5, &o.gname, nullptr, 0},      {"k2p", 3, nullptr, &o.k2p, 1},
+        {"ftempb", 6, &o.ftempb, nullptr, 0},    {"ftempc", 6, &o.ftempc, nullptr, 0},
+        {"ftempd", 6, &o.ftempd, nullptr, 0},    {"ksum", 4, nullptr, &o.ksum, 1},
+        {"dname", 5, &o.dname, nullptr, 0},      {"z6", 2, &o.z6, nullptr, 0},
+        {"worka", 5, &o.worka, nullptr, 0},      {"theta", 5, &o.theta, nullptr, 0},
+        {"omegas", 6, &o.omegas, nullptr, 0},    {"omegab", 6, &o.omegab, nullptr, 0},
+        {"z1name", 6, &o.z1name, nullptr, 0},    {"z4name", 6, &o.z4name, nullptr, 0},
+        {"zp0name", 7, &o.zp0name, nullptr, 0},  {"pname", 5, &o.pname, nullptr, 0},
+        {"ftempe", 6, &o.ftempe, nullptr, 0},    {"ftempf", 6, &o.ftempf, nullptr, 0},
+        {"ftempg", 6, &o.ftempg, nullptr, 0},    {"hname", 5, &o.hname, nullptr, 0},
+        {"littled", 7, &o.littled, nullptr, 0},  {"dbar", 4, &o.dbar, nullptr, 0},
+        {"v2", 2, &o.v2, nullptr, 0},            {"sigsig", 6, &o.sigsig, nullptr, 0},
+        {"omegaerr", 8, &o.omegaerr, nullptr, 0}, {"workb", 5, &o.workb, nullptr, 0},
+        {"workc", 5, &o.workc, nullptr, 0}};
+    for (const auto& it : items) {
+        const int rc = it.s ? optname(it.opt, it.minabbrev, it.s) : optint(it.opt, it.minabbrev, it.lo, it.i);
+        if (rc) return rc;
+    }
+    if (int rc = chkopt()) return rc;
+    return fevdstd_w(o);
+}
+
+// _sfevdstd, stdsfevdm() biga() svari() svarmid() tempa() bigj() tempb() v2() svarg() ...
+int sfevdstd() {
+    if (int rc = parseopts(false)) return rc;
+    sfevdopts o;
+    const struct {
+        const char* opt;
+        int minabbrev;
+        std::string* dst;
+    } names[] = {{"stdsfevdm", 9, &o.stdsfevdm}, {"biga", 4, &o.biga},       {"svari", 5, &o.svari},
+                 {"svarmid", 7, &o.svarmid},     {"tempa", 5, &o.tempa},     {"bigj", 4, &o.bigj},
+                 {"tempb", 5, &o.tempb},         {"v2", 2, &o.v2},           {"svarg", 5, &o.svarg},
+                 {"tempc", 5, &o.tempc},         {"svarq4j", 7, &o.svarq4j}, {"svarsighb", 9, &o.svarsighb},
+                 {"svarq4i", 7, &o.svarq4i},     {"svarsig0", 8, &o.svarsig0}, {"svarz", 5, &o.svarz},
+                 {"tempd", 5, &o.tempd},         {"tempe", 5, &o.tempe},     {"worka", 5, &o.worka},
+                 {"workb", 5, &o.workb},         {"workc", 5, &o.workc}};
+    for (const auto& n : names)
+        if (int rc = optname(n.opt, n.minabbrev, n.dst)) return rc;
+    if (int rc = optint("eqs", 3, 1, &o.eqs)) return rc;
+    if (int rc = optint("im1", 3, 0, &o.im1)) return rc;
+    if (int rc = chkopt()) return rc;
+    return sfevdstd_w(o);
+}
+
+}  // namespace dorir

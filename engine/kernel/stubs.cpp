@@ -16,10 +16,6 @@ static int notbuilt() {
     return 199;
 }
 
-int rotmat() { return notbuilt(); }
-int factorcmd() { return notbuilt(); }
-int rotatecmd() { return notbuilt(); }
-int scorecmd() { return notbuilt(); }
 int stedit(int) { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
 int doedit() { return notbuilt(); }

@@ -67,6 +67,18 @@ int openmat(const std::string& name, matdf* h) {
 
 std::string num(const std::string& prefix, int k) { return prefix + std::to_string(k); }
 
+// An output matrix that the matrix command stored symmetric (it stores every symmetric value
+// that way, a zeroed accumulator included) is stored again in full, so that its elements can
+// take values that are not symmetric.
+void makefull(const std::string& name) {
+    dynmattype = DM_MATRIX;
+    matdf h;
+    if (!matset(name.c_str(), &h) || h.type != MAT_SYMMETRIC || h.rows < 1) return;
+    std::vector<double> v(static_cast<size_t>(h.rows) * static_cast<size_t>(h.cols));
+    matexpand(&h, v.data(), h.cols);
+    matstorx(name.c_str(), MAT_FULL, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1);
+}
+
 // ---- _varfstd ----------------------------------------------------------------------------------
 
 struct varfopts {
@@ -148,6 +160,7 @@ int fevdstd_w(const fevdopts& o) {
               {&o.workb, b, 1},  {&o.workc, s, 1}};
     for (const auto& m : mk)
         if (int rc = sc.make(*m.name, m.r, m.c)) return rc;
+    for (const std::string* n : {&o.omegas, &o.omegab, &o.omegaerr}) makefull(*n);
     matdf zp2a, zp2, ftempa, ftempb, ftempc, ftempd, z1, z4, zp0, ftempe, ftempf, ftempg, littled, dbar, workb, workc;
     for (auto [n, hd] : {std::pair{&o.zp2a, &zp2a}, {&o.zp2, &zp2}, {&o.ftempa, &ftempa}, {&o.ftempb, &ftempb},
                          {&o.ftempc, &ftempc}, {&o.ftempd, &ftempd}, {&o.z1name, &z1}, {&o.z4name, &z4},
@@ -250,6 +263,7 @@ struct sfevdopts {
 
 int sfevdstd_w(const sfevdopts& o) {
     const int K = o.eqs, h = o.im1 + 1;
+    makefull(o.stdsfevdm);
     matdf J, S, V2, sig0, A0, G0, Z0, out;
     for (auto [n, hd] : {std::pair{&o.bigj, &J}, {&o.svari, &S}, {&o.v2, &V2}, {&o.svarsig0, &sig0}})
         if (int rc = openmat(*n, hd)) return rc;

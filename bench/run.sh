@@ -222,6 +222,10 @@ echo "summaries and tables"
 "$top/bench/run_tables.sh"
 
 echo
+echo "kernel density, lowess and factor analysis"
+"$top/bench/run_multivar.sh"
+
+echo
 "$top/bench/graph_scatter.sh"
 
 echo

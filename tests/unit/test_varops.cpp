@@ -70,7 +70,9 @@ TEST(VarOps, ShapeFaultsNameTheOperandAndWriteNothing) {
         EXPECT_EQ(c.op(), c.rc);
         const std::string text = joined(testkit::printed());
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
-        if (c.notsays) EXPECT_EQ(text.find(c.notsays), std::string::npos) << text;
+        if (c.notsays) {
+            EXPECT_EQ(text.find(c.notsays), std::string::npos) << text;
+        }
         EXPECT_EQ(c25.v, before25);
         EXPECT_EQ(c35.v, before35);
         EXPECT_EQ(a23.v, before23);

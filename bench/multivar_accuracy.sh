@@ -85,10 +85,28 @@ quietly rotate_cmd8, ltolerance(1e-14)
 putmat vm L
 quietly rotate_cmd8, promax ltolerance(1e-14)
 putmat pm L
+* three columns go through the polar iteration rather than the planar sweeps; the test on the
+* criterion stops at about the square root of its tolerance in the rotation, so a negative
+* tolerance runs the iteration's 1,000 steps to the fixed point
+matrix A3 = J(8,3,0)
+forvalues i = 1/8 {
+    forvalues j = 1/3 {
+        matrix A3[`i',`j'] = mod(7*`i' + 11*`j', 13)/13 - .3
+    }
+}
+_rotate_mat A3 L3 M3, ltolerance(-1)
+_rotate_mat A3 P3 Q3, promax ltolerance(-1)
+forvalues i = 1/8 {
+    forvalues j = 1/3 {
+        display "r3 A `i' `j' " %24.17g A3[`i',`j']
+        display "r3 L `i' `j' " %24.17g L3[`i',`j']
+        display "r3 P `i' `j' " %24.17g P3[`i',`j']
+    }
+}
 DOFILE
 "$prog" -q -b do acc.do
 grep -q "^r(" acc.log && { cat acc.log; exit 1; }
-grep -E "^(KDE|LOWLINE|LOWMEAN|pf|pc|pcf|ipf|ml|ml1|vm|pm) " acc.log > dorir.txt
+grep -E "^(KDE|LOWLINE|LOWMEAN|pf|pc|pcf|ipf|ml|ml1|vm|pm|r3) " acc.log > dorir.txt
 
 python3 - <<'PY'
 import math
@@ -149,26 +167,23 @@ for kind in ("LOWLINE", "LOWMEAN"):
 PY
 
 Rscript --vanilla - <<'RCODE'
-d <- read.table("dorir.txt", stringsAsFactors = FALSE)
+lines <- readLines("dorir.txt")
+lines <- lines[sapply(strsplit(lines, " +"), length) == 5]
+d <- read.table(text = lines, stringsAsFactors = FALSE)
 get <- function(tag, name) {
   s <- d[d$V1 == tag & d$V2 == name, ]
   m <- matrix(0, max(s$V3), max(s$V4)); m[cbind(s$V3, s$V4)] <- s$V5; m
 }
 lre <- function(a, b) { e <- ifelse(a == b, 15.9, -log10(abs(a - b) / pmax(abs(b), 1e-300))); min(15.9, e) }
-# columns matched in order and sign to the reference
+# each reference column against the result's column that matches it best, in either sign
 lrecols <- function(a, b) {
-  for (j in seq_len(ncol(b))) {
-    best <- which.min(sapply(seq_len(ncol(a)), function(c) min(sum((a[, c] - b[, j])^2), sum((a[, c] + b[, j])^2))))
-    s <- if (sum((a[, best] - b[, j])^2) <= sum((a[, best] + b[, j])^2)) 1 else -1
-    b[, j] <- s * b[, j]; a <- a[, c(best, setdiff(seq_len(ncol(a)), best)), drop = FALSE]
-    a <- a[, order(c(j, setdiff(seq_len(ncol(a)), j))), drop = FALSE]
-  }
-  lre(a, b)
+  min(sapply(seq_len(ncol(b)), function(j)
+    max(sapply(seq_len(ncol(a)), function(c) max(lre(a[, c], b[, j]), lre(-a[, c], b[, j]))))))
 }
 n <- 1:60
-f1 <- (7*n %% 13)/13; f2 <- (5*n %% 11)/11
-X <- cbind(f1 + .5*(3*n %% 17)/17, f1 + .3*f2 + .5*(11*n %% 19)/19, f1 + .6*(13*n %% 23)/23,
-           f2 + .5*(17*n %% 29)/29, f2 + .2*f1 + .5*(19*n %% 31)/31, f2 + .6*(23*n %% 37)/37)
+f1 <- ((7*n) %% 13)/13; f2 <- ((5*n) %% 11)/11
+X <- cbind(f1 + .5*((3*n) %% 17)/17, f1 + .3*f2 + .5*((11*n) %% 19)/19, f1 + .6*((13*n) %% 23)/23,
+           f2 + .5*((17*n) %% 29)/29, f2 + .2*f1 + .5*((19*n) %% 31)/31, f2 + .6*((23*n) %% 37)/37)
 R <- cor(X); p <- 6
 out <- function(what, v) cat(sprintf("%-36s LRE %5.1f\n", what, v))
 # principal components and principal-component factors
@@ -190,7 +205,7 @@ repeat {
 out("ipf loadings and uniquenesses", min(lrecols(get("ipf", "Ld"), L), lre(get("ipf", "Psi")[1, ], psi)))
 # maximum likelihood: the root of the score equations, Newton-polished from factanal
 mlroot <- function(k) {
-  psi <- factanal(covmat = R, factors = k, n.obs = 60, control = list(lower = 1e-9, opt = list(reltol = 1e-15)))$uniquenesses
+  psi <- factanal(covmat = R, factors = k, n.obs = 60, control = list(lower = 1e-9))$uniquenesses
   grad <- function(psi) {
     S <- R / sqrt(outer(psi, psi)); e <- eigen(S, symmetric = TRUE)
     j <- (k + 1):p
@@ -212,11 +227,27 @@ for (k in 1:2) {
   out(sprintf("ml, %d factor%s: loadings", k, if (k > 1) "s" else ""), lrecols(get(tag, "Ld"), m$L))
   out(sprintf("ml, %d factor%s: log likelihood", k, if (k > 1) "s" else ""), lre(get(tag, "ll")[1, 1], m$ll))
 }
-# varimax and promax of the three principal factors
-Ld <- get("vm", "Ld")
-v <- varimax(Ld, normalize = FALSE, eps = 1e-14)
-out("varimax loadings", lrecols(get("vm", "L"), unclass(v$loadings)))
-Lv <- unclass(v$loadings); P <- Lv * abs(Lv)^2
-U <- solve(crossprod(Lv), crossprod(Lv, P)); D <- diag(sqrt(diag(solve(crossprod(U)))))
-out("promax loadings", lrecols(get("pm", "L"), Lv %*% U %*% D))
+# varimax: the fixed point of the iteration, reached from varimax(normalize = FALSE,
+# eps = 1e-14) (whose own stopping rule on the criterion leaves it about 1e-7 short) by
+# further steps until the rotation stops changing; promax by its formulas from it
+vmfix <- function(Ld) {
+  k <- ncol(Ld); p <- nrow(Ld)
+  v <- varimax(Ld, normalize = FALSE, eps = 1e-14); M <- v$rotmat; L <- Ld %*% M
+  for (it in 1:100000) {
+    B <- crossprod(Ld, L * (L^2 - matrix(colSums(L^2) / p, p, k, byrow = TRUE)))
+    s <- svd(B); Mn <- s$u %*% t(s$v); ch <- max(abs(Mn - M)); M <- Mn; L <- Ld %*% M
+    if (ch < 2e-16) break
+  }
+  L
+}
+pmx <- function(Lv) {
+  P <- Lv * abs(Lv)^2
+  U <- solve(crossprod(Lv), crossprod(Lv, P)); Lv %*% U %*% diag(sqrt(diag(solve(crossprod(U)))))
+}
+Lv <- vmfix(get("vm", "Ld"))
+out("varimax loadings, 2 factors", lrecols(get("vm", "L"), Lv))
+out("promax loadings, 2 factors", lrecols(get("pm", "L"), pmx(Lv)))
+Lv <- vmfix(get("r3", "A"))
+out("varimax loadings, 3 factors", lrecols(get("r3", "L"), Lv))
+out("promax loadings, 3 factors", lrecols(get("r3", "P"), pmx(Lv)))
 RCODE

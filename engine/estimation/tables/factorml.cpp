@@ -22,6 +22,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/numfmt.h"
 #include "engine/data/results.h"
+#include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/dist/dist.h"
 #include "engine/estimation/framework/doopt.h"
@@ -207,10 +208,12 @@ int myopt(facmlrun* run, s_qdv* q, std::vector<double>* psi, bool show) {
     return 0;
 }
 
-// Random uniquenesses (randpsi).
+// Random uniquenesses (randpsi): the uniform generator, or under version control below 9.0
+// the old random-observation generator's draws from 1 to 4095 in twelve bits over 4096.
 std::vector<double> randpsi(int p) {
     std::vector<double> v(static_cast<size_t>(p));
-    for (auto& x : v) x = urnuni();
+    if (vernum < 900) srndobs(1, 4095);
+    for (auto& x : v) x = vernum < 900 ? (rndobs() & 0xfff) / 4096.0 : urnuni();
     return v;
 }
 
@@ -351,8 +354,10 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
         ab_est(0);
         return r;
     }
-    // The optimiser may stop on a step it did not evaluate: the loadings and the likelihood
-    // are taken from one more evaluation at the final uniquenesses.
+    // The optimiser may stop on a step it did not evaluate, and when it stops because the fit
+    // no longer changes in the last place (status 2) the uniquenesses can still lie about 1e-9
+    // from the root. One more Newton step in that case (taken only when the fit does not get
+    // worse) and a last evaluation give the loadings and the likelihood.
     {
         std::vector<double> g(static_cast<size_t>(matsize), 0.0), H(static_cast<size_t>(p) * static_cast<size_t>(matsize), 0.0);
         double f = 0;
@@ -360,6 +365,23 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
         run.first = false;
         const u8 hw = rec->heywood;
         int rc = faclf(&q, x.data(), &f, g.data(), H.data(), 1);
+        if (!rc && q.conv == 2 && f < misval) {
+            rc = matrin(H.data(), 0, p - 1, -1);
+            std::vector<double> y = x;
+            for (int i = 0; i < p && !rc; i++) {
+                double s = 0;
+                for (int j = 0; j < p; j++) s += H[static_cast<size_t>(i) * matsize + j] * g[static_cast<size_t>(j)];
+                y[static_cast<size_t>(i)] -= s;
+            }
+            double f2 = 0;
+            if (!rc) rc = faclf(&q, y.data(), &f2, g.data(), H.data(), 1);
+            if (!rc && f2 <= f + 1e-12 * std::fabs(f)) {
+                x = y;
+                f = f2;
+            } else if (!rc) {
+                rc = faclf(&q, x.data(), &f, g.data(), H.data(), 1);
+            }
+        }
         rec->heywood = hw;
         q.estrec = nullptr;
         if (rc) {

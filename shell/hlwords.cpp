@@ -111,6 +111,13 @@ static bool idle() {
     return true;
 }
 
+bool headless_next_line(std::string& line) {
+    // The end of input is left for the session's idle source to find again.
+    if (!stdin_session || !read_line(line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
 // Until the Viewer has windows, a file opened in it is named in the results.
 static void view_in_results(const char* quoted_path) { say(std::string("viewer: view ") + quoted_path); }
 
@@ -128,8 +135,7 @@ void headless_session(bool from_stdin) {
 
 // ---- the words -------------------------------------------------------------------------------
 
-// The rest of the line after one blank.
-static std::string rest_of_line() {
+std::string rest_of_line() {
     const char* p = wheretok();
     if (!p) return "";
     if (*p == ' ') p++;

@@ -1,6 +1,7 @@
 // The words of the headless backend's test command `_headless` that act on the shell's
 // windows, and the `DorirWX -q` session over the headless backend.
 #pragma once
+#include <string>
 
 namespace dorir::shell {
 
@@ -10,6 +11,11 @@ int headless_word(const char* word, int* rc);
 // Installs the headless backend's idle source: answers to --more-- pauses and, when from_stdin,
 // the lines of standard input typed into the key ring when the engine waits for a line.
 void headless_session(bool from_stdin);
+// The next line of the -q session's standard input (line end removed) for a window's own loop;
+// false when there is no such session or the input has ended.
+bool headless_next_line(std::string& line);
+// The rest of the tokenizer's line after one blank (the line is used up).
+std::string rest_of_line();
 // Runs when standard input has ended (the program's end of input).
 extern void (*on_end_of_input)();
 

@@ -16,7 +16,6 @@ static int notbuilt() {
     return 199;
 }
 
-int stedit(int) { return notbuilt(); }
 int dbcmd(const char*) { return notbuilt(); }
 int doedit() { return notbuilt(); }
 int fft() { return notbuilt(); }

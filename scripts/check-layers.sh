@@ -24,7 +24,7 @@ cd "$top"
 floors=(base output files files/zip data parse expr matrix files/dta files/text files/xml files/odbc
         files/xpt dist estimation graphics oldgraph classes net vuro/compiler vuro/ops
         vuro/builtins-numeric vuro/builtins-engine kernel dialog winsys winsys/headless winsys/qt shell
-        console dorirwx)
+        dialogs console dorirwx)
 
 declare -A rank
 for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
@@ -38,6 +38,7 @@ floor_of() {
         winsys/headless/*) echo winsys/headless ;;
         winsys/qt/*) echo winsys/qt ;;
         shell/*) echo shell ;;
+        dialogs/*) echo dialogs ;;
         winsys/*) echo winsys ;;
         engine/files/*/*) local sub=${1#engine/files/}; echo "files/${sub%%/*}" ;;
         vuro/*/*) local rest=${1#vuro/}; echo "vuro/${rest%%/*}" ;;
@@ -58,7 +59,7 @@ while IFS= read -r file; do
         *cmd.cpp|*cmds.cpp) continue ;;
     esac
     while IFS=: read -r line inc; do
-        case "$inc" in engine/*|vuro/*|console/*|winsys/*|shell/*|dorirwx/*) ;; *) continue ;; esac
+        case "$inc" in engine/*|vuro/*|console/*|winsys/*|shell/*|dialogs/*|dorirwx/*) ;; *) continue ;; esac
         target=$(floor_of "$inc"); target=${target:-none}
         if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
             echo "$file:$line: includes $inc from floor '$target' above '$own'"
@@ -66,7 +67,7 @@ while IFS= read -r file; do
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
              sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
-done < <(find engine vuro winsys shell console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
+done < <(find engine vuro winsys shell dialogs console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
 
 # The toolkits stay behind the window-system layer: only winsys/qt includes Qt or runs AUTOMOC,
 # only the painter (winsys/painter.cpp) includes Cairo or Pango, and no header anywhere names a
@@ -75,7 +76,7 @@ while IFS=: read -r file line text; do
     case "$file" in winsys/qt/*.cpp) continue ;; esac
     echo "$file:$line: includes Qt outside winsys/qt: $text"
     bad=1
-done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' engine vuro winsys shell console dorirwx tests/unit || true)
+done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' engine vuro winsys shell dialogs console dorirwx tests/unit || true)
 while IFS=: read -r file line text; do
     case "$file" in winsys/painter.cpp) continue ;; esac
     echo "$file:$line: includes Cairo or Pango outside the painter: $text"

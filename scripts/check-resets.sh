@@ -18,6 +18,7 @@ while IFS= read -r src; do
         winsys/qt/*) obj="$build/winsys/qt/CMakeFiles/dorirqt.dir/${src#winsys/qt/}.o" ;;
         winsys/*) obj="$build/winsys/CMakeFiles/dorirwinsys.dir/${src#winsys/}.o" ;;
         shell/*) obj="$build/shell/CMakeFiles/dorirshell.dir/${src#shell/}.o" ;;
+        dialogs/*) obj="$build/dialogs/CMakeFiles/dorirdialogs.dir/${src#dialogs/}.o" ;;
         *) obj="$build/console/CMakeFiles/dorirconsole.dir/${src#console/}.o" ;;
     esac
     if [ ! -f "$obj" ]; then
@@ -34,5 +35,5 @@ while IFS= read -r src; do
     grep -q '_ZN5dorir8resetterC[12]E' <<<"$table" && continue
     echo "$src: variables of static storage without a resetter (engine/base/reset.h):" $(c++filt <<<"$vars")
     bad=1
-done < <(find engine vuro winsys shell console -name '*.cpp' ! -path console/main.cpp | sort)
+done < <(find engine vuro winsys shell dialogs console -name '*.cpp' ! -path console/main.cpp | sort)
 exit $bad

@@ -144,9 +144,7 @@ std::string rest_of_line() {
     return s;
 }
 
-// The next argument as text: a quoted string (plain or compound quotes, taken off) or a word;
-// false when the line has ended.
-static bool next_text(std::string* out) {
+bool next_text(std::string* out) {
     const char* p = wheretok();
     if (!p) return false;
     while (*p == ' ') p++;
@@ -310,7 +308,7 @@ static int hl_close() {
     std::string t = path_arg();
     winsys::Window* w = window_named(t);
     if (!w) return fail("_headless: no window " + t);
-    w->close();
+    w->closeBox();
     return 0;
 }
 
@@ -408,12 +406,15 @@ static const hlworddf words[] = {
     {"bigalert", hl_bigalert}, {"pref", hl_pref}, {"prefs", hl_prefs},
 };
 
+int (*headless_dialog_words)(const char* word, int* rc) = nullptr;
+
 static const bool words_registered = [] {
     winsys::headless_words = headless_word;
     return true;
 }();
 
 int headless_word(const char* word, int* rc) {
+    if (headless_dialog_words && headless_dialog_words(word, rc)) return 1;
     for (const hlworddf& h : words)
         if (std::strcmp(word, h.word) == 0) {
             *rc = h.run();

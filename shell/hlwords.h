@@ -8,6 +8,12 @@ namespace dorir::shell {
 // Runs the word (the rest of the line in the tokenizer); 1 with its code in *rc when the word is
 // one of the shell's, else 0.
 int headless_word(const char* word, int* rc);
+// The next argument of a word as text: a quoted string (plain or compound quotes, taken off)
+// or a word; false when the line has ended.
+bool next_text(std::string* out);
+// The words of the dialog windows, asked first (1 when the word was theirs; they leave the line
+// as it was when it is not).
+extern int (*headless_dialog_words)(const char* word, int* rc);
 // Installs the headless backend's idle source: answers to --more-- pauses and, when from_stdin,
 // the lines of standard input typed into the key ring when the engine waits for a line.
 void headless_session(bool from_stdin);

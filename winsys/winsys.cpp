@@ -57,6 +57,11 @@ void Window::close() {
     if (a) a->forget(this);
 }
 
+void Window::closeBox() {
+    if (shouldClose && !shouldClose()) return;
+    close();
+}
+
 // ---- the application -------------------------------------------------------------------------
 
 App::~App() = default;
@@ -79,8 +84,10 @@ Window* App::findWindow(const std::string& title) const {
 
 void App::makeKey(Window* w) {
     if (!w || !w->canBecomeKey()) return;
+    const bool was = key_ == w;
     key_ = w;
     w->raiseAndFocus();
+    if (!was && w->didBecomeKey) w->didBecomeKey();
 }
 
 void App::makeMain(Window* w) {

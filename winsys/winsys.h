@@ -80,6 +80,11 @@ public:
     // Hooks: the frame changed (moved or resized); the window is about to close.
     std::function<void(const Rect&)> didMoveOrResize;
     std::function<void()> willClose;
+    // The close box: asked first (false: the window stays, its owner closes it its own way).
+    std::function<bool()> shouldClose;
+    void closeBox();
+    // The window became the key window.
+    std::function<void()> didBecomeKey;
 
 protected:
     explicit Window(WindowKind kind);

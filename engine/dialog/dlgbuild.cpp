@@ -38,14 +38,10 @@ static clskey member(clskey k, const char* name) {
     return m;
 }
 
-static int set_blob(clskey k, const char* name, const void* bytes, i64 n) {
-    if (member(k, name)) cls_nullout_attrib(k, name);
-    return cls_declare_blob(k, name, bytes, n);
-}
 
 static int set_pos(clskey k, const dlgposdf& p) {
     const int32_t v[4] = {p.x, p.y, p.w, p.h};
-    return set_blob(k, "pos", v, sizeof v);
+    return declare_or_set_blob(k, "pos", v, sizeof v);
 }
 
 // An array member of the resource filled with lines from element 0; an array left from an
@@ -179,7 +175,7 @@ static int cr_ctrl_cls(const dlgctrldf& c, clskey dialog, clskey resource) {
 static int cr_dlg_cls(const dlgdialogdf& d, clskey resource) {
     clskey k;
     if (int rc = declare_or_get_class(resource, d.name.c_str(), "d_dialog", &k)) return rc;
-    if (int rc = set_blob(k, "_dlg_resource", &resource, sizeof resource)) return rc;
+    if (int rc = declare_or_set_blob(k, "_dlg_resource", &resource, sizeof resource)) return rc;
     if (int rc = declare_or_set_str(k, "_dlg_rsrcname", get_text(resource, "_dlg_rsrcname").c_str())) return rc;
     if (int rc = declare_or_set_str(k, "label", d.title.c_str())) return rc;
     if (int rc = declare_or_set_str(k, "tabtitle", d.tabtitle.c_str())) return rc;
@@ -342,6 +338,18 @@ clskey dlg_copy_resource(clskey object, std::string* name) {
     if (dlg_gettempname(name)) return nullkey;
     clskey target = nullkey;
     return dlg_copy_class(object, &target, name->c_str());
+}
+
+void restore_declared(clskey source, clskey target) {
+    cls_ptr_drill(&source, nullptr, nullptr, nullptr);
+    cls_ptr_drill(&target, nullptr, nullptr, nullptr);
+    if (!source || !target || classnameof(source) != classnameof(target)) return;
+    if (cls_isofclass(target, "d_persistent") || cls_isofclass(target, "d_child")) return;
+    copy_declared(source, target);
+    each_object_member(source, [&](const std::string& mname, clskey m) {
+        restore_declared(m, member(target, mname.c_str()));
+        return true;
+    });
 }
 
 int copyClassElementsOfType(clskey source, clskey target, const char* cls) {

@@ -29,6 +29,10 @@ int dlg_gettempname(std::string* name);
 clskey dlg_copy_class(clskey source, clskey* target, const char* name);
 // A copy under a fresh temporary name (into name); null when no name is free.
 clskey dlg_copy_resource(clskey object, std::string* name);
+// The class-declared numbers and texts of source (values, states) put back into target and
+// its member objects of the same names and classes, except persistent ones and child
+// references: the state of a dialog as its backup kept it.
+void restore_declared(clskey source, clskey target);
 // Copies into target every member object of source of class cls (declaring absent ones).
 int copyClassElementsOfType(clskey source, clskey target, const char* cls);
 

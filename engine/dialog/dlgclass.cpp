@@ -25,6 +25,7 @@
 #include "engine/data/vartype.h"
 #include "engine/dialog/dlgdefaults.h"
 #include "engine/dialog/dlgmsg.h"
+#include "engine/dialog/dlgseam.h"
 #include "engine/output/spout.h"
 #include "engine/parse/numlist.h"
 #include "engine/parse/tokenizer.h"
@@ -653,6 +654,8 @@ clsintfn dlg_intpgmfind(const char* member, const char* cls) {
     if (dorir_console) return nullptr;
     const classdefdf* d = finddef(cls);
     if (!d) return nullptr;
+    if (dlgseam.member)
+        if (clsintfn f = dlgseam.member(member, cls)) return f;
     switch (d->table) {
     case T_NONE: return nullptr;
     case T_DIALOG: return lookup(member, {{"create", dlg_create}, {"Execute", dlg_execute}});

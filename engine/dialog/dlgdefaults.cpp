@@ -30,11 +30,21 @@ constexpr size_t TEXTMAX = 5399;  // characters of a default's text
 
 // ---- member access ----------------------------------------------------------------------------
 
-static clskey member(clskey k, const char* name) {
+clskey dlg_member(clskey k, const char* name) {
     if (!k) return nullkey;
     clskey m = cls_keyofnm_inclass(k, name);
     cls_ptr_drill(&m, nullptr, nullptr, nullptr);
     return m;
+}
+
+static clskey member(clskey k, const char* name) { return dlg_member(k, name); }
+
+clskey dlg_topobject(const std::string& name) {
+    int type = 0;
+    clskey k;
+    cls_find_type_at_top(name.c_str(), &type, nullptr, &k);
+    cls_ptr_drill(&k, nullptr, nullptr, nullptr);
+    return k;
 }
 
 const void* get_blob(clskey k, const char* name) { return cls_get_blob(member(k, name)); }
@@ -54,6 +64,11 @@ int declare_or_set_num(clskey k, const char* name, double x) {
         return rc ? error(rc) : 0;
     }
     return cls_declare_num(k, name, x);
+}
+
+int declare_or_set_blob(clskey k, const char* name, const void* bytes, i64 n) {
+    if (member(k, name)) cls_nullout_attrib(k, name);
+    return cls_declare_blob(k, name, bytes, n);
 }
 
 int declare_or_set_str(clskey k, const char* name, const char* text) {

@@ -12,6 +12,9 @@ namespace dorir {
 struct clsnodedf;
 using clskey = clsnodedf*;
 
+// The member of k (references followed), or the null key; the object of a top-level name.
+clskey dlg_member(clskey k, const char* name);
+clskey dlg_topobject(const std::string& name);
 // The member's blob (null when it has none), number (missing when none) and text ("" when
 // none); the lscope forms read the active object's member.
 const void* get_blob(clskey k, const char* name);
@@ -21,6 +24,8 @@ std::string get_str_lscope(const char* name);
 // Sets the member, declaring it when it is absent; the class system's code (reported).
 int declare_or_set_num(clskey k, const char* name, double x);
 int declare_or_set_str(clskey k, const char* name, const char* text);
+// A blob member holding the bytes (an earlier value of the member goes).
+int declare_or_set_blob(clskey k, const char* name, const void* bytes, i64 n);
 // The member instance of class cls, declared when absent: 4018 when the member holds no
 // instance, 4015 when an instance of another class (both reported).
 int declare_or_get_class(clskey k, const char* name, const char* cls, clskey* out);

@@ -35,6 +35,10 @@ struct dlgseamdf {
     void (*busy_cursor)(int on);
     // The command buttons of the main window enabled or disabled around a dialog's creation.
     void (*command_buttons)(int enabled);
+    // The member program of a dialog class that the window system implements (the buttons,
+    // titles and tabs of dialogs, the members of the controls), or null; asked before the
+    // classes' own tables.
+    int (*(*member)(const char* member, const char* cls))();
 };
 extern dlgseamdf dlgseam;
 

@@ -40,13 +40,7 @@ int formdbname(std::string* name) {
     return 0;
 }
 
-static clskey topobject(const std::string& name) {
-    int type = 0;
-    clskey k;
-    cls_find_type_at_top(name.c_str(), &type, nullptr, &k);
-    cls_ptr_drill(&k, nullptr, nullptr, nullptr);
-    return k;
-}
+static clskey topobject(const std::string& name) { return dlg_topobject(name); }
 
 static bool haswindow(const std::string& name) {
     clskey k = topobject(name);
@@ -117,14 +111,43 @@ int dialog_table(std::string* names, int max) {
     return n;
 }
 
+// Every link from the objects to the window's views goes: the dialog's window and tab view,
+// the pages' views and the controls' views.
+static void drop_view_links(clskey k) {
+    for (const char* m : {"_dlg_hwnd", "_dlg_thwnd", "_dlg_dwnd", "_dlg_vwtarget", "cwnd"})
+        if (get_blob(k, m)) cls_nullout_attrib(k, m);
+    each_object_member(k, [](const std::string&, clskey m) {
+        drop_view_links(m);
+        return true;
+    });
+}
+
+// A password field's text is never kept once its window has gone.
+static void forget_passwords(clskey k) {
+    each_object_member(k, [](const std::string&, clskey m) {
+        if (classnameof(m) == "d_edit" && get_num(m, "password") == 1) declare_or_set_str(m, "value", "");
+        forget_passwords(m);
+        return true;
+    });
+}
+
 void rsrc_onwm_destroy(clskey dialog) {
     void* w = dialog_window(dialog);
     if (!w) return;
     if (dlgseam.destroy_window) dlgseam.destroy_window(w);
-    cls_nullout_attrib(dialog, "_dlg_hwnd");
-    // The backup made when the window opened goes with it.
+    drop_view_links(dialog);
+    // The closeout: after OK the user's settings stay; after Cancel (or a close without a
+    // pending action) the state goes back to the backup taken when the window opened, except
+    // the persistent members and child references; after a failed command build it stays.
     const std::string backup = get_text(dialog, "_dlg_CLSBCK");
-    if (!backup.empty() && topobject(backup)) cls_unlink_name(backup.c_str(), 0);
+    clskey bk = backup.empty() ? nullptr : topobject(backup);
+    clskey todo = dlg_member(dialog, "_dlg_CLSTODO");
+    const std::string what = get_text(dialog, "_dlg_CLSTODO");
+    if (bk && (!todo || what == "_dlg_btncancel")) restore_declared(bk, dialog);
+    // A settled close leaves no pending action for the next showing.
+    if (todo && (what == "_dlg_btnok" || what == "_dlg_btncancel")) cls_nullout_attrib(dialog, "_dlg_CLSTODO");
+    forget_passwords(dialog);
+    if (bk) cls_unlink_name(backup.c_str(), 0);
     declare_or_set_str(dialog, "_dlg_CLSBCK", "");
 }
 
@@ -234,7 +257,7 @@ int dialog_run(const std::string& name, int reset, void* parent, int attach) {
     if (!rc) {
         void* w = dlgseam.create_window ? dlgseam.create_window(k, parent, attach) : nullptr;
         if (w) {
-            rc = cls_declare_blob(k, "_dlg_hwnd", &w, sizeof w);
+            if (dialog_window(k) != w) rc = declare_or_set_blob(k, "_dlg_hwnd", &w, sizeof w);
             std::string backup;
             if (!rc && dlg_copy_resource(k, &backup)) rc = declare_or_set_str(k, "_dlg_CLSBCK", backup.c_str());
         } else {

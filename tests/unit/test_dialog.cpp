@@ -364,7 +364,7 @@ TEST_F(Dialog, LongWordsAndLinesStayInTheirBuffers) {
 // The table never holds more names than maxdb; a full table reclaims names of objects that are
 // gone, then a dialog without a window; when it cannot, it refuses and is as it was.
 TEST_F(Dialog, OpenDialogTable) {
-    testkit::writefile("tb.dlg", std::string(HEAD));
+    testkit::writefile("tb.dlg", std::string(HEAD) + "DIALOG main\nBEGIN\nEND\n");
     keep maxdb(dorir_maxdb, 5);
     for (int i = 1; i <= 5; i++)
         ASSERT_EQ(testkit::rcof(testkit::run("_dialog show tb, __NAME(w" + std::to_string(i) + ")")), 0);

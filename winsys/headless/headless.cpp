@@ -38,7 +38,6 @@ void install_headless() {
     frontend.pump_events = pump_events;
     frontend.beep = beep;
     frontend.command = headless_command;
-    install_headless_dialogs();
 }
 
 }  // namespace dorir::winsys

@@ -21,9 +21,6 @@ int headless_answers_waiting();
 // pump, beep, the `_headless` command).
 void install_headless();
 
-// The dialog language's window-system seam filled with headless windows and alerts.
-void install_headless_dialogs();
-
 // The `_headless` command: its word is in cmd, the rest of the line in the tokenizer. Returns
 // 1 with the command's code in *rc when the word is `_headless`.
 int headless_command(int* rc);

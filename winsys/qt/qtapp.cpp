@@ -90,7 +90,6 @@ public:
         w_->activateWindow();
     }
     void frameChanged() { notifyFrame(); }
-    void closeBox() { close(); }
     TopLevel* widget() const { return w_; }
 
 private:
@@ -108,7 +107,7 @@ void TopLevel::resizeEvent(QResizeEvent* e) {
 void TopLevel::closeEvent(QCloseEvent* e) {
     // The close box: the shell's close path decides; the widget only hides.
     e->ignore();
-    if (owner_) owner_->closeBox();
+    if (owner_) owner_->Window::closeBox();
 }
 
 KeyEvent translate(QKeyEvent* e) {
@@ -380,12 +379,17 @@ private:
 
 }  // namespace
 
+KeyEvent qt_translate_key(void* e) { return translate(static_cast<QKeyEvent*>(e)); }
+
 App* start_qt_backend() {
     // Positions hold under X11 (also through XWayland), so X11 is preferred.
     if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
     // Kept for the whole process: Qt's own state goes at exit, and windows must not outlive it.
     static QtApp* the_app = nullptr;
-    if (!the_app) the_app = new QtApp();
+    if (!the_app) {
+        the_app = new QtApp();
+        install_qt_controls();
+    }
     return the_app;
 }
 

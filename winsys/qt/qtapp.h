@@ -17,5 +17,12 @@ App* start_qt_backend();
 void* qt_widget_of(Window* w);
 void* qt_widget_of(TextView* v);
 void* qt_widget_of(Canvas* c);
+class Control;
+void* qt_widget_of(Control* c);
+
+// The controls of dialog windows as Qt widgets, and Qt's file panels (installed with the backend).
+void install_qt_controls();
+// A key event of Qt's (a QKeyEvent*, untyped here) as the layer's key.
+KeyEvent qt_translate_key(void* qkeyevent);
 
 }  // namespace dorir::winsys

@@ -1,0 +1,424 @@
+// The dialog runtime's place in the program: the dialog language's window-system seam and the
+// member programs it asks for, filled when the program is loaded; the Variables window's click
+// target; and the `_headless` words that act on dialog windows as a user would (focus, click,
+// select, type and keys, the close box, file panels) and show them (dump).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "dialogs/dlgrt.h"
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
+#include "engine/base/textout.h"
+#include "engine/classes/clsapi.h"
+#include "engine/classes/clstype.h"
+#include "engine/dialog/dlgclass.h"
+#include "engine/dialog/dlgdefaults.h"
+#include "engine/dialog/dlgparse.h"
+#include "engine/dialog/dlgseam.h"
+#include "engine/output/spout.h"
+#include "engine/parse/tokenizer.h"
+#include "shell/cmdview.h"
+#include "shell/hlwords.h"
+
+namespace dorir::dialogs {
+
+using winsys::Key;
+using winsys::KeyEvent;
+
+// ---- the Variables window's click target -----------------------------------------------------
+
+// The control that names clicked in the Variables window go to (a varlist or an expression
+// control that had the focus last), or null.
+static dctldf* vwtarget = nullptr;
+static std::deque<std::vector<std::string>> panel_answers;   // the headless file panels' answers
+static void release() {
+    vwtarget = nullptr;
+    panel_answers.clear();
+}
+static const resetter reset_here({vwtarget}, release);
+
+static void focus_target(dctldf* v) {
+    if (v->ctype == CT_VARLIST || v->ctype == CT_EXP) vwtarget = v;
+}
+
+void variables_clicked(const std::string& names) {
+    dctldf* v = vwtarget;
+    if (!v || !window_of(v->win->dialog) || window_of(v->win->dialog) != v->win) return;
+    if (v->ctype == CT_EXP) {
+        exp_addtext(names);
+        return;
+    }
+    if (winsys::App* a = winsys::app()) a->makeKeyAndFront(v->win->window);
+    if (get_num(v->key, "varname") == 1) {
+        std::string t = names;
+        while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        v->c->setText(t);
+    } else {
+        smart_insert(v->c, names);
+    }
+    text_changed(v);
+}
+
+// ---- the seam ------------------------------------------------------------------------------
+
+static void front_window(void* w) {
+    auto* d = static_cast<dlgwindf*>(w);
+    if (winsys::App* a = winsys::app()) a->makeKeyAndFront(d->window);
+}
+static int is_key_window(void* w) {
+    winsys::App* a = winsys::app();
+    return a && w && a->keyWindow() == static_cast<dlgwindf*>(w)->window;
+}
+static int alert(int kind, const char* message, const char* informative) {
+    using winsys::AlertKind;
+    const AlertKind k = kind == ALERT_ASK || kind == ALERT_ASK2 ? AlertKind::question
+                        : kind == ALERT_NOTE || kind == ALERT_INFO ? AlertKind::informational
+                                                                   : AlertKind::critical;
+    winsys::App* a = winsys::app();
+    return a ? a->alert(k, message, informative) : (k == AlertKind::question ? 1 : 0);
+}
+static void write_cwindow(const char* text) {
+    if (shell::CommandView* v = shell::command_view()) v->enterCommand(text, false);
+}
+static void submit_cwindow() {
+    if (shell::CommandView* v = shell::command_view()) v->submit();
+}
+
+static clsintfn member(const char* member, const char* cls) {
+    if (std::strcmp(cls, "d_dialog") == 0 || std::strcmp(cls, "d_resource") == 0) return dlg_actions(member);
+    if (std::strcmp(cls, "d_child") == 0) return child_actions(member);
+    return control_member(member, cls);
+}
+
+static std::vector<std::string> headless_panel(const winsys::FilePanelSpec& spec) {
+    if (panel_answers.empty()) {
+        keep lev(c_outlev, u8{3});
+        spout21(("panel: " + spec.title + ": no answer queued").c_str());
+        newline();
+        return {};
+    }
+    std::vector<std::string> a = panel_answers.front();
+    panel_answers.pop_front();
+    return a;
+}
+
+static int words(const char* word, int* rc);
+
+static const bool installed = [] {
+    dlgseam.create_window = [](clskey d, void* parent, int attach) { return create_resource(d, parent, attach); };
+    dlgseam.destroy_window = destroy_window;
+    dlgseam.front_window = front_window;
+    dlgseam.is_key_window = is_key_window;
+    dlgseam.alert = alert;
+    dlgseam.write_to_cwindow = write_cwindow;
+    dlgseam.execute_dorir_command = submit_cwindow;
+    dlgseam.member = member;
+    if (!winsys::run_file_panel) winsys::run_file_panel = headless_panel;
+    shell::headless_dialog_words = words;
+    return true;
+}();
+
+// ---- the words ----------------------------------------------------------------------------------
+
+static int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+
+static void say(const std::string& line) {
+    spout21(line.c_str());
+    newline();
+}
+
+using shell::next_text;
+
+// The open dialog named by the text, or null.
+static dlgwindf* dialog_named(const std::string& name) {
+    if (name.empty()) return nullptr;
+    clskey k = dlg_topobject(name);
+    return k && classnameof(k) == "d_resource" ? window_of(k) : nullptr;
+}
+
+// A control of the window by name: page.control, a command button's name, or "tabs".
+static Control* control_named(dlgwindf* w, const std::string& name, dctldf** rec = nullptr) {
+    if (rec) *rec = nullptr;
+    if (name == "tabs") return w->tabs;
+    for (const auto& v : w->ctls)
+        if (v->name == name) {
+            if (rec) *rec = v.get();
+            return v->c;
+        }
+    return nullptr;
+}
+
+// The engine as a window-system event finds it: idle, waiting for a command line.
+struct idle {
+    keep<u8> busy{dorir_busy, u8{0}};
+    keep<u8> real{realbusy, u8{0}};
+};
+
+// The window and control of "WIN CTL" (the builder's window is "builder"); false, with the
+// line put back, when WIN is not a dialog window.
+static bool target(Control** c, winsys::Window** win, std::string* cname) {
+    const char* start = wheretok();
+    std::string wname;
+    if (!next_text(&wname)) return false;
+    if (wname == "builder" && builder_window()) {
+        *win = builder_window();
+        next_text(cname);
+        *c = builder_part(*cname);
+        return true;
+    }
+    dlgwindf* w = dialog_named(wname);
+    if (!w) {
+        settok(start);
+        return false;
+    }
+    *win = w->window;
+    next_text(cname);
+    *c = control_named(w, *cname);
+    return true;
+}
+
+static int w_focus() {
+    Control* c;
+    winsys::Window* win;
+    std::string n;
+    if (!target(&c, &win, &n)) return -1;
+    if (!c) return fail("_headless: no control " + n);
+    winsys::app()->makeKeyAndFront(win);
+    c->focus();
+    if (c->user && c->window() != builder_window()) focus_target(static_cast<dctldf*>(c->user));
+    return 0;
+}
+
+static int w_click() {
+    const char* start = wheretok();
+    std::string first;
+    if (next_text(&first) && first == "Variables" && !dialog_named(first)) {
+        std::string names, n;
+        while (next_text(&n)) names += (names.empty() ? "" : " ") + n;
+        idle now;
+        variables_clicked(names);
+        return 0;
+    }
+    settok(start);
+    Control* c;
+    winsys::Window* win;
+    std::string n;
+    if (!target(&c, &win, &n)) return -1;
+    if (!c) return fail("_headless: no control " + n);
+    idle now;
+    std::string row;
+    if (next_text(&row)) {
+        c->userDoubleClick(std::atoi(row.c_str()));
+        return 0;
+    }
+    c->userClick();
+    return 0;
+}
+
+static int w_select() {
+    Control* c;
+    winsys::Window* win;
+    std::string n;
+    if (!target(&c, &win, &n)) return -1;
+    if (!c) return fail("_headless: no control " + n);
+    std::vector<int> rows;
+    for (std::string t; next_text(&t);) rows.push_back(std::atoi(t.c_str()));
+    idle now;
+    if (c->kind() == ControlKind::tabview) {
+        if (rows.size() != 1) return fail("_headless: select WIN tabs N");
+        c->userSelectTab(rows[0]);
+    } else if (c->kind() == ControlKind::colorwell) {
+        if (rows.size() != 3) return fail("_headless: select WIN CTL R G B");
+        c->userPickColor(rows[0], rows[1], rows[2]);
+    } else {
+        c->userSelect(rows);
+    }
+    return 0;
+}
+
+// The focused control of the key window when that is a dialog's (or the builder's).
+static Control* focused_control() {
+    winsys::App* a = winsys::app();
+    if (!a || !a->keyWindow()) return nullptr;
+    for (dlgwindf* w : dialog_list())
+        if (w->window == a->keyWindow()) return Control::focused(w->window);
+    if (builder_window() && builder_window() == a->keyWindow()) return Control::focused(builder_window());
+    return nullptr;
+}
+
+static int w_type() {
+    Control* c = focused_control();
+    if (!c) return -1;
+    const char* p = wheretok();
+    std::string t = p ? p : "";
+    if (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    settok("");
+    idle now;
+    c->userType(t);
+    return 0;
+}
+
+static int w_key() {
+    Control* c = focused_control();
+    if (!c) return -1;
+    std::vector<KeyEvent> keys;
+    const char* start = wheretok();
+    for (std::string w; next_text(&w);) {
+        KeyEvent k;
+        if (w == "return") k.key = Key::ret;
+        else if (w == "shift-return") k.key = Key::ret, k.mods = winsys::MOD_SHIFT;
+        else if (w == "escape") k.key = Key::escape;
+        else if (w == "backspace") k.key = Key::backspace;
+        else if (w == "up") k.key = Key::up;
+        else if (w == "down") k.key = Key::down;
+        else if (w == "tab") k.key = Key::tab;
+        else {
+            settok(start);
+            return -1;
+        }
+        keys.push_back(k);
+    }
+    idle now;
+    for (const KeyEvent& k : keys) {
+        Control* f = focused_control();
+        if (!f) break;
+        f->userKey(k);
+    }
+    return 0;
+}
+
+static int w_close() {
+    const char* start = wheretok();
+    std::string n;
+    if (!next_text(&n)) return -1;
+    dlgwindf* w = dialog_named(n);
+    winsys::Window* win = w ? w->window : n == "builder" ? builder_window() : nullptr;
+    if (!win) {
+        settok(start);
+        return -1;
+    }
+    idle now;
+    win->closeBox();
+    return 0;
+}
+
+static int w_panel() {
+    std::vector<std::string> paths;
+    for (std::string t; next_text(&t);) paths.push_back(t);
+    if (paths.empty()) return fail("_headless: panel PATH... or panel cancel");
+    if (paths.size() == 1 && paths[0] == "cancel") paths.clear();
+    panel_answers.push_back(paths);
+    return 0;
+}
+
+static const char* kind_name(ControlKind k) {
+    static const char* const names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
+                                        "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
+                                        "spinner", "listbox", "combo", "dropdown", "dropdownlist", "editbutton",
+                                        "colorwell", "textfield"};
+    return names[static_cast<int>(k)];
+}
+
+static std::string num(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+}
+
+// The value a control shows.
+static bool shown_value(const Control* c, std::string* out) {
+    switch (c->kind()) {
+    case ControlKind::checkbox:
+    case ControlKind::checkgroup:
+    case ControlKind::radio: *out = c->checked() ? "1" : "0"; return true;
+    case ControlKind::password: *out = ""; return true;
+    case ControlKind::edit:
+    case ControlKind::spinner:
+    case ControlKind::combo:
+    case ControlKind::dropdown:
+    case ControlKind::editbutton:
+    case ControlKind::textfield: *out = c->text(); return true;
+    case ControlKind::listbox:
+    case ControlKind::dropdownlist: {
+        std::string s;
+        for (int r : c->selected()) s += (s.empty() ? "" : " ") + std::to_string(r);
+        *out = s;
+        return true;
+    }
+    case ControlKind::colorwell: *out = num(c->red()) + " " + num(c->green()) + " " + num(c->blue()); return true;
+    case ControlKind::tabview: *out = c->tabCount() ? c->tabLabel(c->currentTab()) : ""; return true;
+    case ControlKind::pushbutton:
+    case ControlKind::iconbutton:
+    case ControlKind::statictext:
+    case ControlKind::groupbox: *out = c->title(); return true;
+    default: return false;
+    }
+}
+
+static void dump_control(const std::string& name, const Control* c) {
+    const Rect r = c->frameInWindow();
+    std::string line = "ctl " + name + " " + kind_name(c->kind()) + " " + num(r.x) + " " + num(r.y) + " " + num(r.w) +
+                       " " + num(r.h);
+    if (!c->enabled()) line += " off";
+    if (!c->visible()) line += " hidden";
+    std::string v;
+    if (shown_value(c, &v)) line += " = \"" + v + "\"";
+    say(line);
+    if (c->kind() == ControlKind::tabview)
+        for (int i = 0; i < c->tabCount(); i++) say("| " + c->tabLabel(i));
+    if (c->kind() == ControlKind::textbox) {
+        const std::string& t = c->title();
+        for (size_t a = 0; a <= t.size();) {
+            size_t b = t.find('\n', a);
+            say("| " + t.substr(a, b == std::string::npos ? std::string::npos : b - a));
+            if (b == std::string::npos) break;
+            a = b + 1;
+        }
+    }
+    if (c->kind() == ControlKind::listbox || c->kind() == ControlKind::combo || c->kind() == ControlKind::dropdown ||
+        c->kind() == ControlKind::dropdownlist)
+        for (const std::string& row : c->items()) say("| " + row);
+}
+
+static int w_dump() {
+    std::string n;
+    if (!next_text(&n)) return -1;
+    if (n == "builder" && builder_window()) {
+        winsys::Window* w = builder_window();
+        const Rect f = w->frame();
+        say("window \"" + w->title() + "\" " + num(f.w) + " " + num(f.h - w->titlebarHeight()));
+        for (const char* part : {"categories", "functions", "description", "expression"})
+            dump_control(part, builder_part(part));
+        return 0;
+    }
+    dlgwindf* w = dialog_named(n);
+    if (!w) return fail("_headless: no dialog window " + n);
+    say("window \"" + w->window->title() + "\" " + num(w->cw) + " " + num(w->ch));
+    if (w->tabs) dump_control("tabs", w->tabs);
+    for (const auto& v : w->ctls) dump_control(v->name, v->c);
+    return 0;
+}
+
+static int words(const char* word, int* rc) {
+    struct rowdf {
+        const char* word;
+        int (*run)();
+    };
+    static const rowdf rows[] = {{"focus", w_focus}, {"click", w_click}, {"select", w_select}, {"type", w_type},
+                                 {"key", w_key},     {"close", w_close}, {"panel", w_panel},   {"dump", w_dump}};
+    for (const rowdf& r : rows)
+        if (std::strcmp(word, r.word) == 0) {
+            int r2 = r.run();
+            if (r2 < 0) return 0;   // not a dialog's: the shell's own word
+            *rc = r2;
+            return 1;
+        }
+    return 0;
+}
+
+}  // namespace dorir::dialogs

@@ -1,0 +1,196 @@
+// Controls placed at absolute positions inside a window: the views of dialog boxes. A Control
+// keeps its own state (frame, title, text, check state, rows, selection, range, colour), so
+// the logic above it reads and writes the same record over every backend; a backend mirrors
+// the state into its widgets (refresh) and reports what the user does through the user*
+// operations, which change the state and run the hooks. The headless backend is the record
+// alone. Frames are in the coordinates of the parent control, y growing downward.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "winsys/winsys.h"
+
+namespace dorir::winsys {
+
+enum class ControlKind {
+    container,     // a plain view holding other controls (a page, a window's content)
+    tabview,       // tabs, each holding one container
+    pushbutton,    // a titled button
+    iconbutton,    // a small square button with a picture (its title names the picture)
+    checkbox,      // a check box with its title
+    checkgroup,    // a box whose title is a check box
+    radio,         // a radio button (the logic above keeps the groups)
+    statictext,    // one line of text
+    textbox,       // wrapped, read-only text
+    groupbox,      // a titled box
+    frame,         // an untitled box
+    edit,          // a one-line text field
+    password,      // a one-line field that shows no characters
+    spinner,       // a whole number with arrows
+    listbox,       // rows, one or several selected
+    combo,         // a field with a list of rows under it
+    dropdown,      // an editable field with a pop-up list
+    dropdownlist,  // a pop-up menu of rows
+    editbutton,    // a field with a button at its right end
+    colorwell,     // a colour well
+    textfield,     // several lines of editable text (the expression builder's expression)
+};
+
+// What changed, for the backend's refresh.
+enum class Aspect { frame, visible, enabled, title, text, checked, items, selection, range, color, tooltip, tabs, focus };
+
+class Control {
+public:
+    Control(ControlKind kind, Control* parent, Window* window);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    ControlKind kind() const { return kind_; }
+    Control* parent() const { return parent_; }
+    Window* window() const { return window_; }
+    const std::vector<std::unique_ptr<Control>>& children() const { return children_; }
+    // A child of this control (the backend's kind of control); owned by this one.
+    Control* add(ControlKind kind, const Rect& frame);
+    // Removes and deletes a child.
+    void remove(Control* child);
+
+    Rect frame() const { return frame_; }
+    void setFrame(const Rect& r);
+    // The frame in the window's content coordinates.
+    Rect frameInWindow() const;
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    const std::string& title() const { return title_; }
+    void setTitle(const std::string& t);
+    const std::string& toolTip() const { return tooltip_; }
+    void setToolTip(const std::string& t);
+    int align() const { return align_; }   // 0 left, 1 centred, 2 right
+    void setAlign(int a) { align_ = a; }
+
+    // The text of a field (edit, password, spinner, combo, dropdown, editbutton, textfield).
+    const std::string& text() const { return text_; }
+    void setText(const std::string& t);   // no hooks run; the caret goes to the end
+    size_t selStart() const { return sel_a_; }
+    size_t selEnd() const { return sel_b_; }
+    void setSelection(size_t a, size_t b);
+    // Replaces the selection with the text (no hooks), caret after it.
+    void insert(const std::string& t);
+    bool selectionSet() const { return sel_set_; }
+
+    bool checked() const { return checked_; }
+    void setChecked(bool c);
+
+    // Rows of a list, combo, drop-down or drop-down list.
+    const std::vector<std::string>& items() const { return items_; }
+    void setItems(std::vector<std::string> rows);
+    void addItem(const std::string& row);
+    void removeItem(const std::string& row);   // every row equal to it
+    bool multiple() const { return multiple_; }
+    void setMultiple(bool m) { multiple_ = m; }
+    const std::vector<int>& selected() const { return selected_; }   // increasing
+    void setSelected(std::vector<int> rows);
+    int firstSelected() const { return selected_.empty() ? -1 : selected_.front(); }
+
+    // A spinner's number and range.
+    double number() const { return number_; }
+    double minimum() const { return min_; }
+    double maximum() const { return max_; }
+    void setRange(double lo, double hi);
+    void setNumber(double v);   // also shows it as the text ("%.0f")
+
+    // A colour well's colour, 0-255 each.
+    int red() const { return rgb_[0]; }
+    int green() const { return rgb_[1]; }
+    int blue() const { return rgb_[2]; }
+    void setColor(int r, int g, int b);
+
+    // Tabs (a tabview): each tab shows one container child.
+    Control* addTab(const std::string& label, const Rect& frame);
+    int tabCount() const { return static_cast<int>(tabs_.size()); }
+    const std::string& tabLabel(int i) const { return tabs_[static_cast<size_t>(i)].label; }
+    Control* tabPage(int i) const { return tabs_[static_cast<size_t>(i)].page; }
+    void setTabLabel(int i, const std::string& label);
+    int currentTab() const { return current_tab_; }
+    void selectTab(int i);
+
+    // The keyboard focus of the window (one control per window).
+    bool hasFocus() const;
+    void focus();
+    static Control* focused(Window* w);
+
+    // What the user does; each changes the state and runs the hooks.
+    void userClick();                              // buttons, check boxes, radio buttons, wells
+    void userType(const std::string& text);        // characters typed into the field
+    void userReplaceText(const std::string& text); // the whole text replaced as one edit
+    bool userKey(const KeyEvent& k);               // true when the key was handled
+    void userSelect(std::vector<int> rows);        // a list's rows chosen
+    void userDoubleClick(int row);
+    void userStep(int delta);                      // a spinner's arrow
+    void userPickColor(int r, int g, int b);
+    void userSelectTab(int i);
+
+    // Hooks: a click or a choice (onAction); a text edit of the user's (onTextChanged); a
+    // double click; a key (true when handled; Return, Escape and the like reach the window's
+    // logic through it); the control got the focus.
+    std::function<void()> onAction;
+    std::function<void()> onTextChanged;
+    std::function<void(int row)> onDoubleClick;
+    std::function<bool(const KeyEvent&)> onKey;
+    std::function<void()> onFocus;
+    // Whatever the logic above keeps beside the control.
+    void* user = nullptr;
+
+    // For the backends: a state change to show.
+    virtual void refresh(Aspect) {}
+
+protected:
+    virtual std::unique_ptr<Control> make(ControlKind kind, Control* parent);
+
+private:
+    struct tabdf {
+        std::string label;
+        Control* page;
+    };
+    ControlKind kind_;
+    Control* parent_;
+    Window* window_;
+    std::vector<std::unique_ptr<Control>> children_;
+    Rect frame_;
+    bool visible_ = true, enabled_ = true, checked_ = false, multiple_ = false;
+    std::string title_, tooltip_, text_;
+    int align_ = 0;
+    size_t sel_a_ = 0, sel_b_ = 0;
+    bool sel_set_ = false;
+    std::vector<std::string> items_;
+    std::vector<int> selected_;
+    double number_ = 0, min_ = 0, max_ = 100;
+    int rgb_[3] = {0, 0, 0};
+    std::vector<tabdf> tabs_;
+    int current_tab_ = -1;
+};
+
+// Open and save panels: the chosen paths (none when cancelled). A filter is a description and
+// its patterns ("*.dta;*.txt"); the first is chosen when the panel opens.
+struct FilePanelSpec {
+    bool save = false;
+    bool multiple = false;
+    std::string title;
+    std::vector<std::pair<std::string, std::string>> filters;
+    Window* parent = nullptr;
+};
+// Installed by the backend (a plain pointer: filled while the program loads, in any order).
+extern std::vector<std::string> (*run_file_panel)(const FilePanelSpec&);
+
+// The root control of a window: a container filling its content, made by the running
+// backend (the headless record when no backend installed its own). The caller owns it and
+// deletes it before the window closes.
+std::unique_ptr<Control> createRootControl(Window* w);
+// Installed by a backend whose controls are widgets.
+extern std::unique_ptr<Control> (*root_control_factory)(Window*);
+
+}  // namespace dorir::winsys

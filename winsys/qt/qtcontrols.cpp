@@ -1,0 +1,417 @@
+// The Qt widgets behind the layer's controls: each control keeps its state in the shared
+// record and mirrors it into its widget (refresh); the widgets' signals report the user's
+// doing through the record's user* operations. File panels and the colour panel are Qt's own
+// (not the platform's), opened without a nested event loop.
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QCheckBox>
+#include <algorithm>
+
+#include "winsys/controls.h"
+#include "winsys/qt/qtapp.h"
+
+namespace dorir::winsys {
+
+namespace {
+
+std::string u8s(const QString& s) {
+    QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+int clamp16(double v) { return static_cast<int>(std::clamp(v, -32768.0, 32767.0)); }
+
+class QtControl;
+
+// Keys and the focus of a control's widgets reach the record.
+class Filter : public QObject {
+public:
+    explicit Filter(QtControl* owner) : owner_(owner) {}
+    bool eventFilter(QObject* o, QEvent* e) override;
+    QtControl* owner_;
+};
+
+class QtControl : public Control {
+public:
+    QtControl(ControlKind kind, Control* parent, Window* window, QWidget* parent_widget)
+        : Control(kind, parent, window), filter_(this) {
+        build(parent_widget);
+    }
+    ~QtControl() override {
+        // Children first (their widgets live inside ours), then our widget when Qt has not
+        // deleted it with the window.
+        while (!children().empty()) remove(children().back().get());
+        if (w_) delete w_.data();
+    }
+    QWidget* widget() const { return w_; }
+    // Where children go: the widget itself (a container, a tab view's page area).
+    QWidget* content() const { return w_; }
+
+    void refresh(Aspect a) override {
+        if (syncing_ || !w_) return;
+        syncing_ = true;
+        apply(a);
+        syncing_ = false;
+    }
+
+protected:
+    std::unique_ptr<Control> make(ControlKind kind, Control* parent) override {
+        return std::make_unique<QtControl>(kind, parent, parent->window(), content());
+    }
+
+private:
+    friend class Filter;
+    void build(QWidget* pw);
+    void apply(Aspect a);
+    void watch(QWidget* w) {
+        w->installEventFilter(&filter_);
+    }
+    // The user's edit of the field: the record takes the text, then the hook runs.
+    void edited(const QString& t, int cursor) {
+        if (syncing_) return;
+        syncing_ = true;
+        const std::string s = u8s(t);
+        setText(s);
+        size_t at = u8s(t.left(cursor)).size();
+        setSelection(at, at);
+        syncing_ = false;
+        if (onTextChanged) onTextChanged();
+    }
+
+    QPointer<QWidget> w_;
+    QPointer<QLineEdit> field_;        // the text of fields, spinners, combos, edit buttons
+    QPointer<QPlainTextEdit> plain_;   // a textfield
+    QPointer<QListWidget> list_;       // listbox and the regular combo's rows
+    QPointer<QComboBox> combo_;        // drop-down and drop-down list
+    QPointer<QAbstractButton> button_; // buttons, check boxes, radio buttons, wells, edit buttons
+    QPointer<QTabBar> tabbar_;
+    QPointer<QLabel> label_;
+    QPointer<QGroupBox> group_;
+    Filter filter_;
+    bool syncing_ = false;
+};
+
+bool Filter::eventFilter(QObject* o, QEvent* e) {
+    QtControl* c = owner_;
+    if (e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        KeyEvent k = qt_translate_key(ke);
+        if (k.key == Key::ret || k.key == Key::enter || k.key == Key::escape) {
+            if (c->onKey && c->onKey(k)) return true;
+        }
+    }
+    if (e->type() == QEvent::FocusIn && !c->hasFocus()) {
+        c->syncing_ = true;
+        c->focus();
+        c->syncing_ = false;
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void QtControl::build(QWidget* pw) {
+    switch (kind()) {
+    case ControlKind::container: w_ = new QWidget(pw); break;
+    case ControlKind::tabview: {
+        auto* f = new QFrame(pw);
+        f->setFrameShape(QFrame::StyledPanel);
+        tabbar_ = new QTabBar(f);
+        tabbar_->move(6, 0);
+        QObject::connect(tabbar_, &QTabBar::currentChanged, [this](int i) {
+            if (!syncing_ && i >= 0) userSelectTab(i);
+        });
+        w_ = f;
+        break;
+    }
+    case ControlKind::pushbutton:
+    case ControlKind::iconbutton: {
+        QAbstractButton* b = kind() == ControlKind::iconbutton ? static_cast<QAbstractButton*>(new QToolButton(pw))
+                                                               : new QPushButton(pw);
+        QObject::connect(b, &QAbstractButton::clicked, [this] { userClick(); });
+        button_ = b;
+        w_ = b;
+        break;
+    }
+    case ControlKind::checkbox:
+    case ControlKind::radio: {
+        QAbstractButton* b = kind() == ControlKind::radio ? static_cast<QAbstractButton*>(new QRadioButton(pw))
+                                                          : new QCheckBox(pw);
+        b->setAutoExclusive(false);
+        QObject::connect(b, &QAbstractButton::clicked, [this](bool now) {
+            if (syncing_) return;
+            syncing_ = true;
+            setChecked(kind() == ControlKind::radio ? false : !now);
+            syncing_ = false;
+            userClick();
+            refresh(Aspect::checked);
+        });
+        button_ = b;
+        w_ = b;
+        break;
+    }
+    case ControlKind::checkgroup: {
+        auto* g = new QGroupBox(pw);
+        g->setCheckable(true);
+        QObject::connect(g, &QGroupBox::clicked, [this](bool now) {
+            if (syncing_) return;
+            syncing_ = true;
+            setChecked(!now);
+            syncing_ = false;
+            userClick();
+        });
+        group_ = g;
+        w_ = g;
+        break;
+    }
+    case ControlKind::statictext:
+    case ControlKind::textbox: {
+        auto* l = new QLabel(pw);
+        l->setWordWrap(kind() == ControlKind::textbox);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label_ = l;
+        w_ = l;
+        break;
+    }
+    case ControlKind::groupbox: group_ = new QGroupBox(pw), w_ = group_.data(); break;
+    case ControlKind::frame: {
+        auto* f = new QFrame(pw);
+        f->setFrameShape(QFrame::Box);
+        w_ = f;
+        break;
+    }
+    case ControlKind::edit:
+    case ControlKind::password: {
+        auto* e = new QLineEdit(pw);
+        if (kind() == ControlKind::password) e->setEchoMode(QLineEdit::NoEcho);
+        QObject::connect(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
+        field_ = e;
+        w_ = e;
+        break;
+    }
+    case ControlKind::spinner:
+    case ControlKind::editbutton: {
+        auto* box = new QWidget(pw);
+        auto* e = new QLineEdit(box);
+        QObject::connect(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
+        field_ = e;
+        if (kind() == ControlKind::spinner) {
+            auto* up = new QToolButton(box);
+            auto* dn = new QToolButton(box);
+            up->setArrowType(Qt::UpArrow);
+            dn->setArrowType(Qt::DownArrow);
+            up->setObjectName("up");
+            dn->setObjectName("down");
+            QObject::connect(up, &QToolButton::clicked, [this] { userStep(1); });
+            QObject::connect(dn, &QToolButton::clicked, [this] { userStep(-1); });
+        } else {
+            auto* b = new QPushButton(box);
+            QObject::connect(b, &QPushButton::clicked, [this] { userClick(); });
+            button_ = b;
+        }
+        w_ = box;
+        break;
+    }
+    case ControlKind::listbox:
+    case ControlKind::combo: {
+        QWidget* holder = pw;
+        if (kind() == ControlKind::combo) {
+            holder = new QWidget(pw);
+            auto* e = new QLineEdit(holder);
+            QObject::connect(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
+            field_ = e;
+            w_ = holder;
+        }
+        auto* l = new QListWidget(holder);
+        QObject::connect(l, &QListWidget::itemSelectionChanged, [this, l] {
+            if (syncing_) return;
+            std::vector<int> rows;
+            for (QListWidgetItem* it : l->selectedItems()) rows.push_back(l->row(it));
+            userSelect(rows);
+        });
+        QObject::connect(l, &QListWidget::itemDoubleClicked, [this, l](QListWidgetItem* it) {
+            if (!syncing_) userDoubleClick(l->row(it));
+        });
+        list_ = l;
+        if (kind() == ControlKind::listbox) w_ = l;
+        break;
+    }
+    case ControlKind::dropdown:
+    case ControlKind::dropdownlist: {
+        auto* cb = new QComboBox(pw);
+        cb->setEditable(kind() == ControlKind::dropdown);
+        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this](int i) {
+            if (!syncing_) userSelect({i});
+        });
+        if (cb->lineEdit()) {
+            field_ = cb->lineEdit();
+            QObject::connect(cb->lineEdit(), &QLineEdit::textEdited,
+                             [this, cb](const QString& t) { edited(t, cb->lineEdit()->cursorPosition()); });
+        }
+        combo_ = cb;
+        w_ = cb;
+        break;
+    }
+    case ControlKind::colorwell: {
+        auto* b = new QPushButton(pw);
+        QObject::connect(b, &QPushButton::clicked, [this, b] {
+            auto* d = new QColorDialog(QColor(red(), green(), blue()), b);
+            d->setOption(QColorDialog::DontUseNativeDialog);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(d, &QColorDialog::colorSelected, [this](const QColor& c) {
+                userPickColor(c.red(), c.green(), c.blue());
+            });
+            d->open();
+        });
+        button_ = b;
+        w_ = b;
+        break;
+    }
+    case ControlKind::textfield: {
+        auto* p = new QPlainTextEdit(pw);
+        QObject::connect(p, &QPlainTextEdit::textChanged, [this, p] {
+            if (syncing_) return;
+            edited(p->toPlainText(), p->textCursor().position());
+        });
+        plain_ = p;
+        w_ = p;
+        break;
+    }
+    }
+    watch(w_);
+    if (field_ && field_.data() != w_.data()) watch(field_);
+    if (list_ && list_.data() != w_.data()) watch(list_);
+    if (plain_) watch(plain_);
+    w_->show();
+}
+
+void QtControl::apply(Aspect a) {
+    const Rect f = frame();
+    switch (a) {
+    case Aspect::frame: {
+        w_->setGeometry(clamp16(f.x), clamp16(f.y), std::max(0, clamp16(f.w)), std::max(0, clamp16(f.h)));
+        const int W = std::max(0, clamp16(f.w)), H = std::max(0, clamp16(f.h));
+        if (kind() == ControlKind::spinner && field_) {
+            field_->setGeometry(0, 0, std::max(0, W - 18), H);
+            if (auto* up = w_->findChild<QToolButton*>("up")) up->setGeometry(W - 15, 0, 15, H / 2);
+            if (auto* dn = w_->findChild<QToolButton*>("down")) dn->setGeometry(W - 15, H / 2, 15, H - H / 2);
+        }
+        if (kind() == ControlKind::editbutton && field_ && button_) {
+            field_->setGeometry(0, 0, std::max(0, W - 84), H);
+            button_->setGeometry(W - 80, 0, 80, H);
+        }
+        if (kind() == ControlKind::combo && field_ && list_) {
+            field_->setGeometry(0, 0, W, 19);
+            list_->setGeometry(0, 25, W, std::max(0, H - 25));
+        }
+        if (tabbar_) tabbar_->resize(std::max(0, W - 12), 24);
+        break;
+    }
+    case Aspect::visible: w_->setVisible(visible()); break;
+    case Aspect::enabled:
+        // A group box never greys out: it only frames other controls.
+        if (kind() != ControlKind::groupbox && kind() != ControlKind::textbox) w_->setEnabled(enabled());
+        break;
+    case Aspect::title:
+        if (button_ && kind() != ControlKind::colorwell) button_->setText(qstr(title()));
+        if (label_) label_->setText(qstr(title()));
+        if (group_) group_->setTitle(qstr(title()));
+        break;
+    case Aspect::tooltip: w_->setToolTip(qstr(toolTip())); break;
+    case Aspect::text:
+        if (field_ && u8s(field_->text()) != text()) field_->setText(qstr(text()));
+        if (plain_ && u8s(plain_->toPlainText()) != text()) plain_->setPlainText(qstr(text()));
+        break;
+    case Aspect::checked:
+        if (button_) button_->setChecked(checked());
+        if (group_) group_->setChecked(checked());
+        break;
+    case Aspect::items:
+    case Aspect::selection:
+        if (list_) {
+            if (a == Aspect::items) {
+                list_->clear();
+                for (const std::string& r : items()) list_->addItem(qstr(r));
+                list_->setSelectionMode(multiple() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+            }
+            list_->clearSelection();
+            for (int r : selected())
+                if (QListWidgetItem* it = list_->item(r)) it->setSelected(true);
+        }
+        if (combo_) {
+            if (a == Aspect::items) {
+                const QString keep = combo_->isEditable() ? combo_->currentText() : QString();
+                combo_->clear();
+                for (const std::string& r : items()) combo_->addItem(qstr(r));
+                if (combo_->isEditable()) combo_->setEditText(qstr(text()));
+            }
+            if (!combo_->isEditable()) combo_->setCurrentIndex(firstSelected());
+        }
+        break;
+    case Aspect::range: break;
+    case Aspect::color:
+        if (button_) button_->setStyleSheet(QString("background-color: rgb(%1,%2,%3)").arg(red()).arg(green()).arg(blue()));
+        break;
+    case Aspect::tabs:
+        if (tabbar_) {
+            while (tabbar_->count() > tabCount()) tabbar_->removeTab(tabbar_->count() - 1);
+            for (int i = 0; i < tabCount(); i++) {
+                if (i < tabbar_->count())
+                    tabbar_->setTabText(i, qstr(tabLabel(i)));
+                else
+                    tabbar_->addTab(qstr(tabLabel(i)));
+            }
+            tabbar_->setCurrentIndex(currentTab());
+        }
+        break;
+    case Aspect::focus:
+        if (field_) field_->setFocus();
+        else if (plain_) plain_->setFocus();
+        else if (list_) list_->setFocus();
+        else w_->setFocus();
+        break;
+    }
+}
+
+}  // namespace
+
+void install_qt_controls() {
+    root_control_factory = [](Window* w) -> std::unique_ptr<Control> {
+        auto* top = static_cast<QWidget*>(qt_widget_of(w));
+        return std::make_unique<QtControl>(ControlKind::container, nullptr, w, top);
+    };
+    run_file_panel = [](const FilePanelSpec& spec) -> std::vector<std::string> {
+        QWidget* parent = spec.parent ? static_cast<QWidget*>(qt_widget_of(spec.parent)) : nullptr;
+        QFileDialog d(parent, qstr(spec.title));
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d.setFileMode(spec.save ? QFileDialog::AnyFile : spec.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        QStringList filters;
+        for (const auto& f : spec.filters) filters << qstr(f.first + " (" + f.second + ")");
+        if (!filters.empty()) d.setNameFilters(filters);
+        d.open();
+        App* a = app();
+        while (d.isVisible() && a) a->pumpOnce(10);
+        std::vector<std::string> out;
+        if (d.result() == QDialog::Accepted)
+            for (const QString& s : d.selectedFiles()) out.push_back(u8s(s));
+        return out;
+    };
+}
+
+void* qt_widget_of(Control* c) { return static_cast<QtControl*>(c)->widget(); }
+
+}  // namespace dorir::winsys

@@ -13,14 +13,19 @@ namespace dorir::winsys {
 std::unique_ptr<Control> (*root_control_factory)(Window*) = nullptr;
 std::vector<std::string> (*run_file_panel)(const FilePanelSpec&) = nullptr;
 
-// The focused control of each window.
-static std::map<Window*, Control*> focus_of;
-static const resetter reset_here({}, [] { focus_of.clear(); });
+// The focused control of each window. Controls may outlive the program's other statics (a
+// window still open at exit), so the table is made once and never destroyed.
+static std::map<Window*, Control*>& focus_table() {
+    static auto* t = new std::map<Window*, Control*>;
+    return *t;
+}
+static const resetter reset_here({}, [] { focus_table().clear(); });
 
 Control::Control(ControlKind kind, Control* parent, Window* window) : kind_(kind), parent_(parent), window_(window) {}
 
 Control::~Control() {
     children_.clear();
+    auto& focus_of = focus_table();
     auto it = focus_of.find(window_);
     if (it != focus_of.end() && it->second == this) focus_of.erase(it);
 }
@@ -178,17 +183,19 @@ void Control::selectTab(int i) {
 }
 
 bool Control::hasFocus() const {
+    auto& focus_of = focus_table();
     auto it = focus_of.find(window_);
     return it != focus_of.end() && it->second == this;
 }
 
 void Control::focus() {
-    focus_of[window_] = this;
+    focus_table()[window_] = this;
     refresh(Aspect::focus);
     if (onFocus) onFocus();
 }
 
 Control* Control::focused(Window* w) {
+    auto& focus_of = focus_table();
     auto it = focus_of.find(w);
     return it == focus_of.end() ? nullptr : it->second;
 }

@@ -1,7 +1,8 @@
 # A termination signal ends DorirWX in order while it waits for a command, over either backend:
 # the status is 128 + 15, and the log the session had open keeps what was written.
-# The headless run's standard input stays open (a pipe from sleep), so that it waits for a line
-# rather than ending at the end of its input. Uses the system's sh, sleep, grep and kill.
+# The headless run's standard input stays open (a FIFO the script holds), so that it waits for a
+# line rather than ending at the end of its input. Uses the system's sh, mkfifo, sleep, grep and
+# kill.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR}/home)
 set(ENV{HOME} ${WORKDIR}/home)
@@ -13,7 +14,9 @@ file(WRITE ${WORKDIR}/job.do "log using kept.log, text replace\ndisplay \"waitin
 
 foreach(backend headless qt)
   file(REMOVE ${WORKDIR}/kept.log)
-  set(script "sleep 90 | DORIRWX_BACKEND=${backend} '${PROGRAM}' -q do job.do >out.txt 2>&1 & pid=$!
+  set(script "rm -f in; mkfifo in
+DORIRWX_BACKEND=${backend} '${PROGRAM}' -q do job.do <in >out.txt 2>&1 & pid=$!
+exec 3>in
 (sleep 60; kill -KILL $pid) >/dev/null 2>&1 & guard=$!
 i=0
 until grep -q waiting kept.log 2>/dev/null || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done

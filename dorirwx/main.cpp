@@ -13,6 +13,7 @@
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "shell/appglue.h"
+#include "shell/graphview.h"
 #include "shell/guiprefs.h"
 #include "shell/hlwords.h"
 #include "shell/mainwindows.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         shell::on_end_of_input = end_of_input;
     }
     frontend.pump_events = shell::EventLoop;
+    shell::graph_windows_install();
     linereader.getcons = getcons_ring;
     session_hooks.started = started;
     // The GUI settings and every window's frame are saved with the engine's own settings.

@@ -41,7 +41,7 @@ struct Painter::impl {
 std::string map_font_family(const std::string& family) {
     if (family == "Monaco" || family == "Menlo" || family.empty()) return "DejaVu Sans Mono";
     if (family == "Courier" || family == "Courier New") return "Liberation Mono";
-    if (family == "Helvetica" || family == "Lucida Grande") return "DejaVu Sans";
+    if (family == "Helvetica" || family == "Lucida Grande" || family == "Geneva") return "DejaVu Sans";
     if (family == "Times" || family == "Times New Roman") return "Liberation Serif";
     return family;
 }
@@ -112,8 +112,23 @@ void Painter::polygon(const std::vector<Point>& points) {
     for (size_t i = 1; i < points.size(); i++) cairo_line_to(p_->cr, points[i].x, points[i].y);
     cairo_close_path(p_->cr);
 }
+void Painter::arc(double cx, double cy, double r, double a0, double a1) {
+    cairo_arc(p_->cr, cx, cy, r, a0 * M_PI / 180.0, a1 * M_PI / 180.0);
+}
+void Painter::ellipse(const Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    cairo_save(p_->cr);
+    cairo_translate(p_->cr, r.x + r.w / 2, r.y + r.h / 2);
+    cairo_scale(p_->cr, r.w / 2, r.h / 2);
+    cairo_new_sub_path(p_->cr);
+    cairo_arc(p_->cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(p_->cr);
+    cairo_restore(p_->cr);
+}
+void Painter::newPath() { cairo_new_path(p_->cr); }
 void Painter::stroke() { cairo_stroke(p_->cr); }
 void Painter::fill() { cairo_fill(p_->cr); }
+void Painter::fillPreserve() { cairo_fill_preserve(p_->cr); }
 void Painter::fillRect(const Rect& r) {
     rect(r);
     fill();

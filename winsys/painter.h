@@ -56,8 +56,14 @@ public:
     void closePath();
     void rect(const Rect& r);
     void polygon(const std::vector<Point>& points);   // a closed path through the points
+    // An arc about (cx, cy) from a0 to a1 degrees, angles growing clockwise on the screen;
+    // an ellipse inscribed in r as a closed figure; both added to the path.
+    void arc(double cx, double cy, double r, double a0, double a1);
+    void ellipse(const Rect& r);
+    void newPath();
     void stroke();
     void fill();
+    void fillPreserve();   // fills and keeps the path (for a stroke after it)
     void fillRect(const Rect& r);
     void strokeLine(double x0, double y0, double x1, double y1);
     void clear(double r, double g, double b, double a = 1.0);   // paints everything

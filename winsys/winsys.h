@@ -121,6 +121,14 @@ public:
     std::function<bool(const std::string& replacement)> shouldChange;
 };
 
+// A mouse event on a canvas, in the canvas's coordinates (top left 0, 0).
+enum class MouseKind { down, drag, up, context };
+struct MouseEvent {
+    MouseKind kind = MouseKind::down;
+    double x = 0, y = 0;
+    unsigned mods = 0;     // MOD_ bits
+};
+
 // A custom-drawn surface. The draw callback paints the whole view; it must never pump events.
 class Canvas {
 public:
@@ -131,6 +139,7 @@ public:
     virtual Window* window() const = 0;
     std::function<void(Painter&)> draw;
     std::function<void(const KeyEvent&)> onKey;
+    std::function<void(const MouseEvent&)> onMouse;
 };
 
 // ---- alerts ----------------------------------------------------------------------------------

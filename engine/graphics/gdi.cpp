@@ -18,6 +18,7 @@
 #include "engine/graphics/natscale.h"
 #include "engine/graphics/pfont.h"
 #include "engine/graphics/serdraw.h"
+#include "engine/graphics/gwin.h"
 
 namespace dorir {
 
@@ -335,8 +336,9 @@ int gdinatscale(double min, double max, int n) {
 void gdi_get_string(const char* item, std::span<char> dst) {
     std::string it = item;
     if (it == "topwindow") {
-        // dorir-wx has no graph windows.
-        copyz(dst, "");
+        // The front graph window's graph name; nothing without graph windows.
+        ginfodf* top = gwin_present() ? topgi() : nullptr;
+        copyz(dst, top ? top->gname : "");
         return;
     }
     if (!CurGi) {

@@ -162,6 +162,38 @@ struct gipendf {
 // A renderer: fn(data, code) with code 5000, 5001 or an opcode; nonzero stops a playback.
 using gdlrenderfn = int (*)(void* data, int code);
 
+// A device colour: 16-bit channels (an 8-bit channel v is v * 257).
+struct grgbdf {
+    unsigned short red, green, blue;
+};
+// The screen renderer's device registers: the drawing state in the form the window's drawing
+// port uses (gwin.h).
+struct gregdf {
+    double xsize, ysize;        // size of the graph being drawn, inches
+    struct {
+        double width;           // device pixels, at least 1
+        grgbdf rgb;             // mapped line colour
+        int r, g, b;            // the same, 8-bit
+        lstrackdf lt;           // dash tracker
+        linestydf lsty;         // device dash pattern (n 0: solid)
+    } linepen;
+    struct {
+        grgbdf rgb;             // shade colour scaled by its level
+        grgbdf fillfg;          // colour of every fill
+        double opacity;         // alpha of every fill
+    } shade;
+    struct {
+        grgbdf rgb;             // mapped text colour
+        int r, g, b;
+        int angle;              // tenths of a degree, counter-clockwise
+        u8 halign, valign;
+        int mode;               // alignment bits for the port's text (gwin.h)
+    } text;
+    struct {
+        grgbdf rgb;             // mapped background colour
+    } bg;
+};
+
 // A graph record.
 struct ginfodf {
     giodf gio;               // the display list
@@ -179,6 +211,19 @@ struct ginfodf {
     char gname[33];          // graph name
     gipendf gipen;           // pens and settings of the active scheme
     int instance;            // names the display list's temporary file
+
+    // The window-system block: what the graph-window front end keeps per graph (gwin.h).
+    gregdf greg;             // the screen renderer's device registers
+    void* controller;        // the window's controller; null while the graph has no window
+    void* view;              // the view the drawing port draws into; null: drawing goes nowhere
+    u8 pathopen;             // a path (polygon) is open in the view
+    u8 settingup;            // the window is being made: size changes are not followed
+    u8 nofocus;              // the next reshape with focus leaves the window where it is
+    u8 keepsize;             // the window keeps its size (a zoom, a bitmap of explicit size)
+    u8 reshaped;             // the window was reshaped to the graph's aspect ratio
+    u8 liveresize;           // the window is being resized live
+    u8 closepending;         // a close was asked
+    char savedname[499];     // path of the last graph save
 };
 
 // ---- the saving copy of the legacy graph code --------------------------------------------

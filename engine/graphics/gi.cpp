@@ -1,16 +1,16 @@
-// Graph records of dorir-wx: the single record gwnds, its renderer that marks the start and end
-// of a drawing and pauses on the sleep opcode, the copy of the active scheme into a record,
-// and the user-to-graph and colour maps shared with the PostScript renderer.
+// Graph records: the base record gwnds (the one graph without graph windows), the records of
+// the graph list when the window system's hooks are filled (gwin.h), the copy of the active
+// scheme into a record, and the user-to-graph and colour maps shared with the renderers.
 #include "engine/graphics/gi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
-#include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/graphics/gschemes.h"
+#include "engine/graphics/gwin.h"
 
 namespace dorir {
 
@@ -18,18 +18,130 @@ ginfodf gwnds;
 u8 graphics = 0;
 int dorir_printcolor = 0;
 int dorir_copycolor = 0;
+// Graphs with windows, front-most first. Kept on the heap for the whole run: the records stay
+// reachable through it until the end of the program.
+static std::vector<ginfodf*>& glist = *new std::vector<ginfodf*>;
 
-static void release() { close_gio(&gwnds.gio); }
+extern ginfodf* CurGi;
+
+static void release() {
+    close_gio(&gwnds.gio);
+    for (ginfodf* gi : glist) {
+        close_gio(&gi->gio);
+        delete gi;
+    }
+    glist.clear();
+}
 
 static const resetter reset_here({gwnds, graphics, dorir_printcolor, dorir_copycolor}, release);
 
-ginfodf* newgi() { return &gwnds; }
-ginfodf* topgi() { return &gwnds; }
-ginfodf* topgi_or_base() { return &gwnds; }
-ginfodf* gifromname(const char* name) { return std::strcmp(name, gwnds.gname) == 0 ? &gwnds : nullptr; }
-int topgiinstance() { return 1; }
-void freegi(ginfodf*) {}
-void gi_closegraph(const char*) {}
+ginfodf* newgi() {
+    if (!gwin_present()) return &gwnds;
+    auto* gi = new ginfodf{};
+    gi_zap_ginfo(gi);
+    gi->instance = topgiinstance();
+    copyz(gi->wintype, "Gwind");
+    gi->gname[0] = 0;
+    gi->gio.fd = -1;
+    return gi;
+}
+
+ginfodf* topgi() {
+    if (!gwin_present()) return &gwnds;
+    return glist.empty() ? nullptr : glist.front();
+}
+
+ginfodf* topgi_or_base() {
+    ginfodf* gi = topgi();
+    return gi ? gi : &gwnds;
+}
+
+ginfodf* gifromname(const char* name) {
+    if (!gwin_present()) return std::strcmp(name, gwnds.gname) == 0 ? &gwnds : nullptr;
+    for (ginfodf* gi : glist)
+        if (std::strcmp(name, gi->gname) == 0) return gi;
+    return nullptr;
+}
+
+int topgiinstance() {
+    int top = 0;
+    for (const ginfodf* gi : glist) top = std::max(top, gi->instance);
+    return top + 1;
+}
+
+void freegi(ginfodf* gi) {
+    if (!gi || gi == &gwnds) return;
+    if (CurGi == gi) CurGi = nullptr;
+    gi_list_remove(gi);
+    delete gi;
+}
+
+const std::vector<ginfodf*>& gi_list() { return glist; }
+
+void gi_list_front(ginfodf* gi) {
+    gi_list_remove(gi);
+    glist.insert(glist.begin(), gi);
+}
+
+void gi_list_append(ginfodf* gi) {
+    gi_list_remove(gi);
+    glist.push_back(gi);
+}
+
+void gi_list_remove(ginfodf* gi) { glist.erase(std::remove(glist.begin(), glist.end(), gi), glist.end()); }
+
+void gi_closegraph(const char* name) {
+    if (!gwin_present()) return;
+    if (!name || std::strcmp(name, "_all") == 0) {
+        // Front first, until no graph with a window is left.
+        while (!glist.empty()) {
+            ginfodf* gi = glist.front();
+            if (!gi->controller) {
+                gi_list_remove(gi);
+                continue;
+            }
+            DestroyGraphWindow(gi);
+            if (!glist.empty() && glist.front() == gi) gi_list_remove(gi);
+        }
+        return;
+    }
+    ginfodf* gi = *name ? gifromname(name) : topgi();
+    if (gi && gi->controller) DestroyGraphWindow(gi);
+}
+
+std::string gi_create_winname(const char* name) {
+    if (!name || !*name) return "Graph";
+    return std::string("Graph (") + name + ")";
+}
+
+void show_graph(ginfodf* gi, int force) {
+    if (!force || !gwin_present()) return;
+    if (!gi->controller) {
+        gi->settingup = 1;
+        SetupGraphWindow(gi, gi_create_winname(gi->gname).c_str());
+        gi->settingup = 0;
+    }
+    if (gi->controller && gwinhooks.size_display) gwinhooks.size_display(gi, 1);
+}
+
+void gi_onwm_size(ginfodf* gi) {
+    if (!gi || gi->settingup) return;
+    if (gi->view && gwinhooks.refresh_image) gwinhooks.refresh_image(gi);
+    gi_get_view_bounds(gi, gi->bounds);
+}
+
+void gi_onwm_destroy(ginfodf* gi) {
+    if (!gi) return;
+    gi_list_remove(gi);
+    close_gio(&gi->gio);
+    gi->controller = nullptr;
+    gi->view = nullptr;
+    freegi(gi);
+}
+
+void gi_set_title(ginfodf* gi, const char* title) {
+    if (gi && gi->controller && gwinhooks.set_title) gwinhooks.set_title(gi, title);
+}
 
 void gi_set_renderer(ginfodf* gi, gdlrenderfn fn, void* data) {
     gi->ownrender = fn;
@@ -43,6 +155,12 @@ void gi_zap_ginfo(ginfodf* gi) {
     gi->renderdata = nullptr;
     gi->finished = 0;
     gi->instance = -1;
+    gi->controller = nullptr;
+    gi->view = nullptr;
+    gi->pathopen = gi->settingup = gi->nofocus = gi->keepsize = 0;
+    gi->reshaped = gi->liveresize = gi->closepending = 0;
+    gi->savedname[0] = 0;
+    gi_zap_regs(gi);
 }
 
 void gi_zap_wins() {
@@ -55,56 +173,25 @@ void gi_zap_wins() {
 
 void gi_drawing_graph(ginfodf* gi) {
     gi->finished = 0;
+    if (gwin_present() && gi != &gwnds) {
+        show_graph(gi, 1);
+        gi->printing = gi->pasting = gi->exporting = 0;
+        gi_get_view_bounds(gi, gi->bounds);
+        return;
+    }
     gi->bounds[0] = 0;
     gi->bounds[1] = 0;
     gi->bounds[2] = gi->reg.y_metric;
     gi->bounds[3] = gi->reg.x_metric;
 }
 
-void gi_finished_graph(ginfodf* gi) { gi->finished = 1; }
-
-namespace {
-
-void xgdlinit(ginfodf* gi) {
-    if (!gi->printing) gi_drawing_graph(gi);
-}
-
-void xgdlclos(ginfodf* gi) {
-    if (!gi->printing) gi_finished_graph(gi);
-}
-
-// Waits ms milliseconds in short steps; Break ends the wait.
-void xgdlsleep(int ms) {
-    for (int left = ms; left > 0 && !stopflag; left -= 10) {
-        timespec ts{0, (left < 10 ? left : 10) * 1000000L};
-        nanosleep(&ts, nullptr);
+void gi_finished_graph(ginfodf* gi) {
+    if (gi->finished) return;
+    gi->finished = 1;
+    if (gwin_present()) {
+        gi_reg_cleanup(gi);
+        redrawGraph(gi);
     }
-}
-
-}  // namespace
-
-int gwin_renderer(void* data, int code) {
-    ginfodf* gi = static_cast<ginfodf*>(data);
-    if (code == 15) {
-        xgdlclos(gi);
-        gi->rclosed = 1;
-        return 1;
-    }
-    if (code == GDL_REND) {
-        if (!gi->rclosed) {
-            gi->rclosed = 1;
-            xgdlclos(gi);
-        }
-        return 0;
-    }
-    if (!graphics) return 0;
-    switch (code) {
-    case 0: xgdlinit(gi); break;
-    case 53: xgdlsleep(gi->opt.time); break;
-    case GDL_RSTART: gi->rclosed = 0; break;
-    default: break;  // nothing is drawn on a terminal
-    }
-    return 0;
 }
 
 void gi_copyscheme(ginfodf* gi) {
@@ -123,6 +210,17 @@ void gi_copyscheme(ginfodf* gi) {
         p.korvifonts = s.korvifonts;
         copyz(p.fontface, s.fontface);
         p.dithick = 1;
+    } else if (gi->pasting || gi->exporting) {
+        const gwmfprefdf& s = gsch_wmf;
+        scheme = s.scheme;
+        p.xsize = s.xsize, p.ysize = s.ysize;
+        p.usegphsize = s.usegphsize;
+        p.scale = s.mag, p.xscale = s.xmag, p.yscale = s.ymag;
+        p.korvifonts = s.korvifonts;
+        copyz(p.fontface, s.fontface);
+        p.tmargin = p.lmargin = 0;
+        p.prlogo = p.preview = 0;
+        p.dithick = 1;
     } else {
         const gscrprefdf& s = gsch_scr;
         scheme = s.scheme;
@@ -135,7 +233,8 @@ void gi_copyscheme(ginfodf* gi) {
         p.scale = p.xscale = p.yscale = 100;
         p.prlogo = p.preview = 0;
     }
-    p.resx = p.resy = 300;
+    if (gi->pasting || gi->exporting) p.resx = gsch_wmf.resx, p.resy = gsch_wmf.resy;
+    else p.resx = p.resy = 300;
     const gschemedf& sch = gsch[scheme >= 0 && scheme < GSCH_N ? scheme : 0];
     gsch_topens(sch, p.rpen, &p.ptmag, p.dithick);
     p.usepens = sch.usepens;

@@ -18,6 +18,7 @@
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gphfile.h"
 #include "engine/graphics/gschemes.h"
+#include "engine/graphics/gwin.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/transl.h"
 #include "engine/output/spout.h"
@@ -56,8 +57,10 @@ int set_rgb_color(winpendf* pen, const char* name, const char* text) {
     return 0;
 }
 
+}  // namespace
+
 // The scheme and pen options, common to the graph readers.
-int scheme_pen_options(gpsstatedf* st) {
+int scheme_pen_options(winpendf* rpen, gphptscaledf* ptmag, u8* usepens) {
     char b[40];
     findargn("scheme", 5, b, 33, 1);
     if (b[0]) {
@@ -70,10 +73,10 @@ int scheme_pen_options(gpsstatedf* st) {
         for (int i = 0; i < 6 && k < 0; i++)
             if (cmdcmp(w.c_str(), words[i].word, words[i].min)) k = i;
         if (k < 0) return invalidopt2("scheme", b);
-        gsch_topens(gsch[k], st->rpen, &st->ptmag, true);
-        st->usepens = gsch[k].usepens;
+        gsch_topens(gsch[k], rpen, ptmag, true);
+        *usepens = gsch[k].usepens;
     }
-    gphptscaledf& m = st->ptmag;
+    gphptscaledf& m = *ptmag;
     int all = -1;
     if (int rc = tropt_int("symmag_all", 10, &all)) return rc;
     if (all != -1) {
@@ -94,11 +97,11 @@ int scheme_pen_options(gpsstatedf* st) {
         std::string name = "pen" + std::to_string(pen) + "_color";
         findargn(name.c_str(), 6, b, 33, 3);
         if (b[0])
-            if (int rc = set_rgb_color(&st->rpen[pen], name.c_str(), b)) return rc;
+            if (int rc = set_rgb_color(&rpen[pen], name.c_str(), b)) return rc;
     }
     findargn("background_color", 12, b, 33, 3);
     if (b[0])
-        if (int rc = set_rgb_color(&st->rpen[0], "background_color", b)) return rc;
+        if (int rc = set_rgb_color(&rpen[0], "background_color", b)) return rc;
     for (int pen = 1; pen <= 9; pen++) {
         std::string name = "pen" + std::to_string(pen) + "_thick";
         findargn(name.c_str(), 6, b, 33, 1);
@@ -106,10 +109,12 @@ int scheme_pen_options(gpsstatedf* st) {
         int v;
         if (chkifint(b) || cnvstoi(b, &v)) return invalidint(b);
         if (int rc = chkrange(name.c_str(), v, 1, 9)) return rc;
-        st->rpen[pen].thick = static_cast<unsigned>(v);
+        rpen[pen].thick = static_cast<unsigned>(v);
     }
     return 0;
 }
+
+namespace {
 
 int tr_gph2ps_getopt(gpsstatedf* st) {
     if (int rc = tropt_onoff("logo", 4, &st->prlogo)) return rc;
@@ -127,13 +132,17 @@ int tr_gph2ps_getopt(gpsstatedf* st) {
         if (int rc = tropt_num("tmargin", 2, 0, 20, &st->tmargin)) return rc;
     } else {
         bool given = false;
-        u8 preview = 0;
+        u8 preview = st->preview;
         if (int rc = tropt_onoff("preview", 3, &preview, &given)) return rc;
-        // dorir-wx has no graph window to draw a preview from.
-        if (given && preview) {
-            keep lev(c_outlev, u8{1});
-            spout21("(note: preview() option ignored in Dorir console)\n");
+        if (!gwin_present()) {
+            // Without graph windows there is no view to draw a preview from.
+            if (given && preview) {
+                keep lev(c_outlev, u8{1});
+                spout21("(note: preview() option ignored in Dorir console)\n");
+            }
+            preview = 0;
         }
+        st->preview = preview;
     }
     bool sized = false;
     if (int rc = tropt_num("xsize", 2, 0.5, 20, &st->prefxsize, &sized)) return rc;
@@ -142,7 +151,7 @@ int tr_gph2ps_getopt(gpsstatedf* st) {
     if (int rc = tropt_int("mag", 3, &st->scale)) return rc;
     if (int rc = tropt_int("xmag", 3, &st->xscale)) return rc;
     if (int rc = tropt_int("ymag", 3, &st->yscale)) return rc;
-    if (int rc = scheme_pen_options(st)) return rc;
+    if (int rc = scheme_pen_options(st->rpen, &st->ptmag, &st->usepens)) return rc;
     findargn("orientation", 3, b, 33, 1);
     if (b[0]) {
         std::string w = lower(b);
@@ -172,6 +181,15 @@ int translate_list(ginfodf* gi, giodf* gio, const char* outname, int mode, gpsst
     if (rc) {
         ::unlink(outname);
         return rc;
+    }
+    if (st->eps && st->preview) {
+        // The preview is the graph's window drawn as a picture.
+        if (gi->controller) {
+            if (int prc = gpscreatepreview(gi, st, outname)) return prc;
+        } else {
+            keep lev(c_outlev, u8{1});
+            spout21("(note: preview() option ignored because Graph window not open)\n");
+        }
     }
     if (!quiet) filewritten(outname, st->eps ? "EPS" : "PostScript");
     return 0;
@@ -275,5 +293,45 @@ void translator_reset_gph(int eps) {
         gsch_init_ps_prefs(&gsch_ps);
     }
 }
+
+// ---- the PDF export settings ------------------------------------------------------------------
+
+int translator_query_2wmf() {
+    const gwmfprefdf& p = gsch_wmf;
+    retval_clear();
+    auto i = [](int v) { return std::to_string(v); };
+    if (query_rule(QRULE_TOP2)) return 1;
+    query_out("scheme", gsch_keyword(p.scheme), " ", " ");
+    query_out("fontface", p.fontface, " ", " ");
+    if (query_rule(QRULE_MID2)) return 1;
+    query_out("usegphsize", onoff(p.usegphsize), "mag", i(p.mag).c_str());
+    query_out("xsize", fmt2f(p.xsize).c_str(), "xmag", i(p.xmag).c_str());
+    query_out("ysize", fmt2f(p.ysize).c_str(), "ymag", i(p.ymag).c_str());
+    if (query_rule(QRULE_MID2)) return 1;
+    query_out("resx", i(p.resx).c_str(), "resy", i(p.resy).c_str());
+    if (query_rule(QRULE_BOT2)) return 1;
+    return 0;
+}
+
+int translator_set_2wmf() {
+    gwmfprefdf& p = gsch_wmf;
+    std::string w = gettok(prsestd);
+    if (w.empty()) return error(198);
+    const char* c = w.c_str();
+    if (cmdcmp(c, "scheme", 5)) return set_scheme_gph(&p.scheme);
+    if (cmdcmp(c, "fontface", 8)) return set_text(p.fontface, sizeof p.fontface);
+    if (cmdcmp(c, "usegphsize", 7)) return set_onoff(&p.usegphsize);
+    if (cmdcmp(c, "korvifonts", 6)) return set_onoff(&p.korvifonts);
+    if (cmdcmp(c, "resx", 4)) return set_inum(&p.resx);
+    if (cmdcmp(c, "resy", 4)) return set_inum(&p.resy);
+    if (cmdcmp(c, "xsize", 2)) return set_dnum(&p.xsize, "xsize", 0.5, 20);
+    if (cmdcmp(c, "ysize", 2)) return set_dnum(&p.ysize, "ysize", 0.5, 20);
+    if (cmdcmp(c, "mag", 3)) return set_inum(&p.mag);
+    if (cmdcmp(c, "xmag", 4)) return set_inum(&p.xmag);
+    if (cmdcmp(c, "ymag", 4)) return set_inum(&p.ymag);
+    return invalidopt(c);
+}
+
+void translator_reset_2wmf() { gsch_init_wmf_prefs(&gsch_wmf); }
 
 }  // namespace dorir

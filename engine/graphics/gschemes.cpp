@@ -13,8 +13,9 @@ namespace dorir {
 gschemedf gsch[GSCH_N];
 gscrprefdf gsch_scr;
 gprnprefdf gsch_prn, gsch_eps, gsch_ps;
+gwmfprefdf gsch_wmf;
 
-static const resetter reset_here({gsch, gsch_scr, gsch_prn, gsch_eps, gsch_ps});
+static const resetter reset_here({gsch, gsch_scr, gsch_prn, gsch_eps, gsch_ps, gsch_wmf});
 
 namespace {
 
@@ -128,12 +129,23 @@ void gsch_init_ps_prefs(gprnprefdf* p) {
     p->prcmyk = 0;
 }
 
+void gsch_init_wmf_prefs(gwmfprefdf* p) {
+    p->scheme = GSCH_MONO;
+    p->xsize = 6.0, p->ysize = 4.0;
+    p->resx = p->resy = 72;
+    p->usegphsize = 1;
+    p->mag = p->xmag = p->ymag = 100;
+    p->korvifonts = 0;
+    copyz(p->fontface, "Geneva");
+}
+
 void gsch_init_all() {
     gsch_init_schemes();
     gsch_init_screen_prefs(&gsch_scr);
     gsch_init_printer_prefs(&gsch_prn, 0);
     gsch_init_ps_prefs(&gsch_ps);
     gsch_init_eps_prefs(&gsch_eps);
+    gsch_init_wmf_prefs(&gsch_wmf);
 }
 
 }  // namespace dorir

@@ -55,7 +55,20 @@ struct gprnprefdf {
     u8 prcmyk;              // EPS and PostScript: colours as CMYK (0)
 };
 
+// Export (picture and PDF) preferences.
+struct gwmfprefdf {
+    int scheme;             // scheme number (2)
+    double xsize, ysize;    // size in inches (6 x 4)
+    int resx, resy;         // dots per inch (72)
+    u8 usegphsize;          // use the size stored with the graph (1)
+    int mag, xmag, ymag;    // magnifications in percent (100)
+    u8 korvifonts;          // stroke font (0)
+    char fontface[499];     // font name ("Geneva")
+};
+
 extern gschemedf gsch[GSCH_N];
+extern gwmfprefdf gsch_wmf;
+void gsch_init_wmf_prefs(gwmfprefdf* p);
 extern gscrprefdf gsch_scr;
 extern gprnprefdf gsch_prn, gsch_eps, gsch_ps;
 

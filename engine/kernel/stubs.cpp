@@ -19,8 +19,6 @@ static int notbuilt() {
 int dbcmd(const char*) { return notbuilt(); }
 int doedit() { return notbuilt(); }
 int fft() { return notbuilt(); }
-int oldgprefs() { return notbuilt(); }
-int printgr() { return notbuilt(); }
 int subwin() { return notbuilt(); }
 // view in the terminal program answers that it cannot show anything.
 int whelp(int view) {

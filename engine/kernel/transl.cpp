@@ -8,6 +8,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
+#include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/data/checks.h"
@@ -36,9 +37,17 @@ int errs(const std::string& text, int rc) { return errret((text + "\n").c_str(),
 
 }  // namespace
 
+// The rows this program knows: the window families only where graphs have windows.
+static int rows() {
+    int n = static_cast<int>(sizeof trtable / sizeof trtable[0]);
+    if (dorir_console)
+        while (n > 0 && tr_windowfamily(trtable[n - 1].family)) n--;
+    return n;
+}
+
 const trentrydf* tr_lookup(const char* name) {
-    for (const trentrydf& e : trtable)
-        if (std::strcmp(name, e.name) == 0) return &e;
+    for (int i = 0, n = rows(); i < n; i++)
+        if (std::strcmp(name, trtable[i].name) == 0) return &trtable[i];
     return nullptr;
 }
 
@@ -48,7 +57,7 @@ int tr_check_todo(const char* name) {
 }
 
 const trentrydf* tr_table(int* n) {
-    *n = static_cast<int>(sizeof trtable / sizeof trtable[0]);
+    *n = rows();
     return trtable;
 }
 

@@ -16,7 +16,13 @@ enum trfamily : int {
     TRF_PS,       // a zazi file, log or text file to PostScript (zazi2ps, log2ps, txt2ps)
     TRF_GPHPS,    // a graph file to PostScript or EPS (gph2ps, gph2eps)
     TRF_GRAPHPS,  // the graph in memory to PostScript or EPS (Graph2ps, Graph2eps)
+    // Only where graphs have windows:
+    TRF_GPHPDF,   // a graph file to PDF (gph2pdf)
+    TRF_GRAPHPDF, // the front graph window to PDF (Graph2pdf)
+    TRF_BITMAP,   // a graph window to a picture (Graph2png, Graph2tif, Graph2jpg, Graph2gif)
 };
+// True for the families that need graph windows.
+inline bool tr_windowfamily(trfamily f) { return f >= TRF_GPHPDF; }
 
 struct trentrydf {
     const char* name;    // the translator's name, matched exactly

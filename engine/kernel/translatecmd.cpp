@@ -58,6 +58,9 @@ int run(const trentrydf& e, int infd, const std::string& outname, int mode, cons
     case TRF_PS: return tr_2ps(infd, outname.c_str(), mode, trps_record(e.code), e.code, quiet);
     case TRF_GPHPS: return tr_gph2ps(infd, outname.c_str(), mode, st, quiet);
     case TRF_GRAPHPS: return tr_Graph2ps(gname.c_str(), outname.c_str(), mode, st, quiet);
+    case TRF_GPHPDF: return tr_gph2pdf(infd, outname.c_str(), mode);
+    case TRF_GRAPHPDF: return tr_Graph2pdf(outname.c_str(), mode);
+    case TRF_BITMAP: return tr_bitmap(gname.c_str(), outname.c_str(), mode, e.code);
     }
     return 111;
 }
@@ -102,6 +105,16 @@ int translate_cmd() {
         tname = inkind + "2" + outkind;
     }
     tname = printer_name(tname);
+    // The graph windows' translators write files only: printing to them names no file.
+    if (const trentrydf* w = tr_lookup(tname.c_str()); w && print && tr_windowfamily(w->family)) {
+        if (w->family == TRF_GPHPDF) {
+            int fd = kv_open(in, 0);
+            if (fd < 0) return -fd;
+            fdguard f(fd);
+            return run(*w, fd, "", KV_WRITE, gname, 0);
+        }
+        return run(*w, -1, "", KV_WRITE, gname, 0);
+    }
     if (print && printer_command("").empty()) {
         // Only a defined printer prints; without one there is nothing to hand the file to.
         size_t two = tname.find('2');
@@ -156,6 +169,8 @@ int translator_query_all() {
     if (query_rule("{hline 75}")) return 1;
     int n;
     const trentrydf* t = tr_table(&n);
+    // The picture translators have no settings and are not listed.
+    while (n > 0 && t[n - 1].family == TRF_BITMAP) n--;
     for (int i = 0; i < n; i++) {
         trout(t[i].name, t[i].input, t[i].output, false);
         if (i + 1 == n || t[i + 1].group != t[i].group)
@@ -189,19 +204,24 @@ int translator_cmd() {
         if (!*peektok_chr()) return translator_query_all();
         const trentrydf* e = lookup_noisy(&name, &rc);
         if (!e) return rc;
+        if (e->family == TRF_BITMAP) return error(198);
+        if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) return translator_query_2wmf();
         return e->family == TRF_TEXT || e->family == TRF_PS ? translator_query_text(e->code)
                                                             : translator_query_gph(e->eps);
     }
     if (w == "set") {
         const trentrydf* e = lookup_noisy(&name, &rc);
         if (!e) return rc;
+        if (e->family == TRF_BITMAP) return 0;
+        if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) return translator_set_2wmf();
         return e->family == TRF_TEXT || e->family == TRF_PS ? translator_set_text(e->code) : translator_set_gph(e->eps);
     }
     if (w == "reset") {
         const trentrydf* e = lookup_noisy(&name, &rc);
         if (!e) return rc;
         if (e->family == TRF_TEXT || e->family == TRF_PS) translator_reset_text(e->code);
-        else translator_reset_gph(e->eps);
+        else if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) translator_reset_2wmf();
+        else if (e->family != TRF_BITMAP) translator_reset_gph(e->eps);
         return 0;
     }
     return notalow(w.c_str());

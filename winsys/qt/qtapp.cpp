@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -231,6 +232,23 @@ public:
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override {
         if (owner_->onKey) owner_->onKey(translate(e));
+    }
+    void mouse(QMouseEvent* e, MouseKind kind) {
+        if (!owner_->onMouse) return;
+        MouseEvent m;
+        m.kind = kind;
+        m.x = e->position().x();
+        m.y = e->position().y();
+        owner_->onMouse(m);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        mouse(e, e->button() == Qt::RightButton ? MouseKind::context : MouseKind::down);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (e->buttons() & Qt::LeftButton) mouse(e, MouseKind::drag);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) mouse(e, MouseKind::up);
     }
     Canvas* owner_;
 };

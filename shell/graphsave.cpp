@@ -1,0 +1,474 @@
+// Saving, exporting, copying and printing graphs (graphview.h). Every file is written to a new
+// file made exclusively beside its target and renamed over it once complete, so a failure
+// leaves an existing file as it was and never leaves half a file behind.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <tiffio.h>
+
+#include "engine/base/errors.h"
+#include "engine/base/platform.h"
+#include "engine/base/reset.h"
+#include "engine/base/strutil.h"
+#include "engine/base/guards.h"
+#include "engine/base/tmpnames.h"
+#include "engine/files/sysdirs.h"
+#include "engine/graphics/gio.h"
+#include "engine/graphics/gschemes.h"
+#include "engine/output/spout.h"
+#include "shell/alerts.h"
+#include "shell/cmdview.h"
+#include "shell/graphview.h"
+
+namespace dorir::shell {
+
+using winsys::Painter;
+using winsys::Rect;
+
+namespace {
+
+struct saveanswerdf {
+    std::string path;
+    int type;
+};
+std::deque<saveanswerdf> save_answers;
+GraphPasteboard general_pb, drag_pb;
+
+}  // namespace
+
+static const resetter reset_here({save_answers, general_pb, drag_pb});
+
+GraphPasteboard& general_pasteboard() { return general_pb; }
+GraphPasteboard& drag_pasteboard() { return drag_pb; }
+void queue_save_answer(const std::string& path, int type) { save_answers.push_back({path, type}); }
+
+// ---- writing beside the target ----------------------------------------------------------------
+
+namespace {
+
+// Runs write(tmp) on a new file made exclusively in path's folder and renames it over path;
+// "" or the reason of the failure (the temporary file is gone then).
+std::string write_beside(const std::string& path, const std::function<std::string(const std::string&)>& write) {
+    std::string pattern = path + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return std::string("Unable to open file for writing: ") + std::strerror(errno);
+    mode_t um = ::umask(0);
+    ::umask(um);
+    ::fchmod(fd, 0666 & ~um);
+    ::close(fd);
+    std::string tmp = name.data();
+    std::string why = write(tmp);
+    if (why.empty() && ::rename(tmp.c_str(), path.c_str()) != 0) why = std::string("Unable to write to file: ") + std::strerror(errno);
+    if (!why.empty()) ::unlink(tmp.c_str());
+    return why;
+}
+
+bool readfile(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    *out = ss.str();
+    return true;
+}
+
+unsigned char unpremul(uint32_t px, int shift, unsigned a) {
+    unsigned c = (px >> shift) & 0xff;
+    if (a == 0) return 255;   // transparent pixels are written white
+    return static_cast<unsigned char>(std::min(255u, (c * 255 + a / 2) / a));
+}
+
+// Row y of an image as 8-bit RGB.
+void rgbrow(const Painter& img, int y, unsigned char* out) {
+    const uint32_t* row = const_cast<Painter&>(img).data() + static_cast<size_t>(y) * (img.stride() / 4);
+    for (int x = 0; x < img.width(); x++) {
+        uint32_t px = row[x];
+        unsigned a = px >> 24;
+        out[3 * x] = unpremul(px, 16, a);
+        out[3 * x + 1] = unpremul(px, 8, a);
+        out[3 * x + 2] = unpremul(px, 0, a);
+    }
+}
+
+std::string write_tiff(const Painter& img, const std::string& path) {
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    if (!t) return "Unable to open file for writing.";
+    int w = img.width(), h = img.height();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+    bool ok = true;
+    for (int y = 0; y < h && ok; y++) {
+        rgbrow(img, y, row.data());
+        ok = TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) >= 0;
+    }
+    TIFFClose(t);
+    return ok ? "" : "Unable to write to file.";
+}
+
+std::string write_jpeg(const Painter& img, const std::string& path, double quality) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return "Unable to open file for writing.";
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = static_cast<JDIMENSION>(img.width());
+    c.image_height = static_cast<JDIMENSION>(img.height());
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, static_cast<int>(quality * 100 + 0.5), TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(img.width()) * 3);
+    while (c.next_scanline < c.image_height) {
+        rgbrow(img, static_cast<int>(c.next_scanline), row.data());
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? "" : "Unable to write to file.";
+}
+
+std::string write_gif(const Painter& img, const std::string& path) {
+    int w = img.width(), h = img.height();
+    size_t n = static_cast<size_t>(w) * h;
+    std::vector<GifByteType> r(n), g(n), b(n), out(n);
+    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+    for (int y = 0; y < h; y++) {
+        rgbrow(img, y, row.data());
+        for (int x = 0; x < w; x++) {
+            size_t i = static_cast<size_t>(y) * w + x;
+            r[i] = row[3 * x], g[i] = row[3 * x + 1], b[i] = row[3 * x + 2];
+        }
+    }
+    int size = 256;
+    std::vector<GifColorType> pal(256);
+    if (GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &size, r.data(), g.data(), b.data(),
+                          out.data(), pal.data()) == GIF_ERROR)
+        return "Unable to make the picture's colours.";
+    int error = 0;
+    GifFileType* gf = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gf) return "Unable to open file for writing.";
+    ColorMapObject* map = GifMakeMapObject(256, pal.data());
+    bool ok = map && EGifPutScreenDesc(gf, w, h, 8, 0, map) != GIF_ERROR &&
+              EGifPutImageDesc(gf, 0, 0, w, h, false, nullptr) != GIF_ERROR;
+    for (int y = 0; y < h && ok; y++) ok = EGifPutLine(gf, out.data() + static_cast<size_t>(y) * w, w) != GIF_ERROR;
+    if (map) GifFreeMapObject(map);
+    if (EGifCloseFile(gf, &error) == GIF_ERROR) ok = false;
+    return ok ? "" : "Unable to write to file.";
+}
+
+}  // namespace
+
+std::string encode_image(const Painter& img, const std::string& path, int code, double quality) {
+    return write_beside(path, [&](const std::string& tmp) -> std::string {
+        switch (code) {
+        case 18: return write_gif(img, tmp);
+        case 31: return write_tiff(img, tmp);
+        case 32: return write_jpeg(img, tmp, quality);
+        default: return const_cast<Painter&>(img).writePng(tmp) ? "" : "Unable to write to file.";
+        }
+    });
+}
+
+// ---- renderings --------------------------------------------------------------------------------
+
+namespace {
+
+// The window view's bounds, or 550 x 400 for a graph without a window.
+Rect window_bounds(ginfodf* gi) {
+    GraphWindowController* c = controller_of(gi);
+    if (c && c->view()) return c->view()->viewBounds();
+    return {0, 0, 550, 400};
+}
+
+// A picture of the graph at w x h, drawn at the window's size and scaled; null when the image
+// cannot be had.
+std::unique_ptr<Painter> picture(ginfodf* gi, giodf* gio, double w, double h, int* readerr) {
+    Rect vb = window_bounds(gi);
+    if (vb.w < 1 || vb.h < 1) return nullptr;
+    std::unique_ptr<Painter> img = Painter::forImage(static_cast<int>(w), static_cast<int>(h));
+    if (!img->data() || img->width() != static_cast<int>(w) || img->height() != static_cast<int>(h)) return nullptr;
+    img->clear(1, 1, 1, 1);
+    GraphPDFView v(gi, gio, {0, 0, vb.w, vb.h});
+    v.render(img.get(), w / vb.w, h / vb.h);
+    *readerr = v.readerr();
+    return img;
+}
+
+// The page of the graph while copying or exporting (points).
+void pagesize(const ginfodf* gi, double* W, double* H) {
+    const gipendf& p = gi->gipen;
+    double xs = gi->greg.xsize > 0 ? gi->greg.xsize : 6, ys = gi->greg.ysize > 0 ? gi->greg.ysize : 4;
+    *W = xs * 72, *H = ys * 72;
+    if (gi->pasting || gi->exporting) {
+        *W *= p.scale / 100.0 * p.xscale / 100.0;
+        *H *= p.scale / 100.0 * p.yscale / 100.0;
+    }
+}
+
+// The PDF of the graph into the file at tmp: "" or why not; *readerr the replay's code.
+std::string pdf_into(ginfodf* gi, giodf* gio, const std::string& tmp, int* readerr) {
+    GraphPDFView v(gi, gio, window_bounds(gi));
+    // The first pass lets the renderer compute the graph's bounds for this device state.
+    v.render(nullptr);
+    if ((*readerr = v.readerr())) return "Unable to replay graph.";
+    double fw = gi->bounds[3] - gi->bounds[1], fh = gi->bounds[2] - gi->bounds[0];
+    if (fw < 1 || fh < 1) return "Unable to replay graph.";
+    v.setFrame({0, 0, fw, fh});
+    double W, H;
+    pagesize(gi, &W, &H);
+    if (!(W >= 1 && H >= 1 && W <= 14400 && H <= 14400)) return "The page size is out of range.";
+    std::unique_ptr<Painter> p = Painter::forPdf(tmp, W, H);
+    v.render(p.get(), W / fw, H / fh);
+    if ((*readerr = v.readerr())) return "Unable to replay graph.";
+    if (!p->finish()) return "Unable to write to file.";
+    return "";
+}
+
+}  // namespace
+
+int savetopdf(ginfodf* gi, giodf* gio, const char* path) {
+    if (!gi || !path || !*path) return -1;
+    gi->finished = 1;
+    int readerr = 0;
+    std::string why = write_beside(path, [&](const std::string& tmp) { return pdf_into(gi, gio, tmp, &readerr); });
+    gi_reg_cleanup(gi);
+    gi->finished = 1;
+    if (readerr) return readerr;
+    return why.empty() ? 0 : -1;
+}
+
+int savetobitmap(ginfodf* gi, const char* path, int width, int height, int code) {
+    GraphWindowController* c = controller_of(gi);
+    if (!c || !c->view()) return 1;
+    Rect vb = c->view()->viewBounds();
+    double w = width > 0 ? width : vb.w, h = height > 0 ? height : vb.h;
+    gi_copyscheme(gi);
+    int readerr = 0;
+    std::unique_ptr<Painter> img = picture(gi, &gi->gio, w, h, &readerr);
+    gi_reg_cleanup(gi);
+    gi->finished = 1;
+    if (!img) return error(909);
+    if (readerr) return readerr;
+    std::string why = encode_image(*img, path, code, code == 32 ? 1.0 : 0.9);
+    if (!why.empty()) return errret(("could not write " + std::string(path) + ": " + why + "\n").c_str(), 603);
+    return 0;
+}
+
+int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb) {
+    if (!gi || !gi->controller) return 0;
+    gi->pasting = 1;
+    gi_copyscheme(gi);
+    char tmp[TMPFN_LEN];
+    mktmpfn(tmp);
+    tmpguard gone(tmp);
+    int readerr = 0;
+    std::string why = pdf_into(gi, &gi->gio, tmp, &readerr);
+    gi->pasting = 0;
+    gi_reg_cleanup(gi);
+    gi->finished = 1;
+    pb = GraphPasteboard{};
+    if (!why.empty() || !readfile(tmp, &pb.pdf)) return readerr ? readerr : 693;
+    pb.types = {"PDF", "TIFF"};
+    Rect vb = window_bounds(gi);
+    const gipendf& p = gi->gipen;
+    std::unique_ptr<Painter> img =
+        picture(gi, &gi->gio, std::max(1.0, std::round(vb.w * p.scale / 100 * p.xscale / 100)),
+                std::max(1.0, std::round(vb.h * p.scale / 100 * p.yscale / 100)), &readerr);
+    gi->finished = 1;
+    if (img) {
+        char tif[TMPFN_LEN];
+        mktmpfn(tif);
+        tmpguard tifgone(tif);
+        if (write_tiff(*img, tif).empty()) readfile(tif, &pb.tiff);
+    }
+    return 0;
+}
+
+int print_graph(ginfodf* gi, const std::string& pdfpath) {
+    std::string path = pdfpath;
+    if (path.empty()) {
+        // The print panel: the job goes to the PDF file answered for it.
+        if (save_answers.empty()) {
+            spout21("print panel: no answer queued\n");
+            return 0;
+        }
+        path = save_answers.front().path;
+        save_answers.pop_front();
+    }
+    gi->printing = 1;
+    gi_copyscheme(gi);
+    const gipendf& p = gi->gipen;
+    double pw = 8.5 * 72, ph = 11 * 72, lm = p.lmargin * 72, tm = p.tmargin * 72;
+    int readerr = 0;
+    std::string why = write_beside(path, [&](const std::string& tmp) -> std::string {
+        GraphPDFView v(gi, &gi->gio, {0, 0, pw - 2 * lm, ph - 2 * tm});
+        v.render(nullptr);
+        if ((readerr = v.readerr())) return "Unable to replay graph.";
+        std::unique_ptr<Painter> page = Painter::forPdf(tmp, pw, ph);
+        page->translate(lm, tm);
+        v.render(page.get());
+        if ((readerr = v.readerr())) return "Unable to replay graph.";
+        return page->finish() ? "" : "Unable to write to file.";
+    });
+    gi_reg_cleanup(gi);
+    gi->finished = 1;
+    gi->printing = 0;
+    if (!why.empty()) show_alert(0, "Could not print graph!", why);
+    return 0;
+}
+
+// ---- the save panel's types and the writing by type ----------------------------------------------
+
+const std::vector<std::string>& save_types(bool live) {
+    static const std::vector<std::string> all = {
+        "Dorir Graph (*.gph)", "As-is graph (*.gph)", "Portable Document Format (*.pdf)",
+        "Portable Network Graphics (*.png)", "GIF (*.gif)", "JPEG - High Quality (*.jpg)",
+        "JPEG - Maximum Quality (*.jpg)", "TIFF (*.tif)", "PostScript (*.ps)", "EPS with TIFF preview (*.eps)",
+        "EPS (*.eps)"};
+    static const std::vector<std::string> other(all.begin() + 1, all.end());
+    return live ? all : other;
+}
+
+std::string write_asis(ginfodf* gi, const std::string& path) {
+    if (rewind_gio(&gi->gio)) return "Unable to replay graph.";
+    return write_beside(path, [&](const std::string& tmp) -> std::string {
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) return "Unable to open file for writing.";
+        unsigned char block[512];
+        int n = 0;
+        bool ok = true;
+        auto flush = [&] {
+            if (n && dorir_write(fd, block, static_cast<size_t>(n)) != n) ok = false;
+            n = 0;
+        };
+        for (int c; ok && (c = getgiob(&gi->gio)) != -1;) {
+            block[n++] = static_cast<unsigned char>(c);
+            if (n == 512) flush();
+        }
+        if (n == 512) flush();
+        block[n++] = 15;
+        flush();
+        if (::fsync(fd) != 0) ok = false;
+        if (::close(fd) != 0) ok = false;
+        return ok ? "" : "Unable to write to file.";
+    });
+}
+
+namespace {
+
+// A path typed into a command goes inside compound quotes; what would end them or be expanded
+// inside them is refused.
+bool typable(const std::string& path) {
+    if (path.find('`') != std::string::npos || path.find('$') != std::string::npos ||
+        path.find("\"'") != std::string::npos)
+        return false;
+    for (unsigned char c : path)
+        if (c < 32 || c == 127) return false;
+    return true;
+}
+
+bool failed(const std::string& path, const std::string& why) {
+    show_alert(0, "Could not save graph '" + path + "'!", why);
+    return false;
+}
+
+void typecmd(const std::string& cmd) {
+    if (CommandView* cv = command_view()) cv->submitCommand(cmd);
+}
+
+}  // namespace
+
+bool save_graph_with_filename(ginfodf* gi, const std::string& path, int t) {
+    const int L = gi->gname[0] ? 1 : 0;
+    bool exists = realfileexists(path);
+    bool typed = (t == 0 && L) || (t >= L + 7 && t <= L + 9);
+    if (typed && !typable(path)) return failed(path, "The file name may not hold ` or $ or \"'.");
+    std::string q = "`\"" + path + "\"'";
+    if (t == 0 && L) {
+        typecmd(std::string("graph save ") + gi->gname + " " + q + (exists ? ", replace" : ""));
+        copyz(gi->savedname, path.c_str());
+        return true;
+    }
+    if (t == L + 1) {
+        gi->exporting = 1;
+        gi_copyscheme(gi);
+        int rc = savetopdf(gi, &gi->gio, path.c_str());
+        gi->exporting = 0;
+        return rc == 0 || failed(path, rc > 0 ? "Unable to replay graph." : "Unable to write to file.");
+    }
+    if (t >= L + 2 && t <= L + 6) {
+        static const int codes[5] = {30, 18, 32, 32, 31};
+        static const double quality[5] = {1, 1, 0.9, 1.0, 1};
+        int k = t - L - 2;
+        GraphWindowController* c = controller_of(gi);
+        if (!c) return failed(path, "The graph has no window.");
+        Rect vb = c->view()->viewBounds();
+        gi_copyscheme(gi);
+        int readerr = 0;
+        std::unique_ptr<Painter> img = picture(gi, &gi->gio, vb.w, vb.h, &readerr);
+        gi_reg_cleanup(gi);
+        gi->finished = 1;
+        if (!img) return failed(path, "Not enough memory for the picture.");
+        if (readerr) return failed(path, "Unable to replay graph.");
+        std::string why = encode_image(*img, path, codes[k], quality[k]);
+        return why.empty() || failed(path, why);
+    }
+    if (t == L + 7) {
+        typecmd("graph export " + q + ", as(ps)" + (exists ? " replace" : ""));
+        return true;
+    }
+    if (t == L + 8 || t == L + 9) {
+        typecmd("graph export " + q + ", as(eps) preview(" + (t == L + 8 ? "on" : "off") + ")" +
+                (exists ? " replace" : ""));
+        return true;
+    }
+    std::string why = write_asis(gi, path);
+    return why.empty() || failed(path, why);
+}
+
+void GraphWindowController::saveDocument(bool saveAs) {
+    ginfodf* gi = ginfo();
+    if (!gi) return;
+    if (gi->savedname[0] && !saveAs && realfileexists(gi->savedname)) {
+        save_graph_with_filename(gi, gi->savedname, 0);
+        return;
+    }
+    // The save panel: its answer is the path and the type chosen.
+    if (save_answers.empty()) {
+        spout21("save panel: no answer queued\n");
+        return;
+    }
+    saveanswerdf a = save_answers.front();
+    save_answers.pop_front();
+    if (a.path.empty()) return;   // Cancel
+    save_graph_with_filename(gi, a.path, a.type);
+}
+
+}  // namespace dorir::shell

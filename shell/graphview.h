@@ -1,0 +1,215 @@
+// The graph windows of DorirWX: the view the drawing port draws into (GraphDrawView, over the
+// one painter), the window's view with its off-screen image, progressive display, drag-out and
+// keys (GraphView), the stand-in view of one PDF, picture or print rendering (GraphPDFView), the
+// window controller that keeps the graph's aspect ratio and the front-to-back list of graph
+// windows (GraphWindowController), and saving, exporting and printing. The engine reaches all
+// of it through the hooks of engine/graphics/gwin.h, which graph_windows_install fills.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/gi.h"
+#include "engine/graphics/gwin.h"
+#include "winsys/painter.h"
+#include "winsys/winsys.h"
+
+namespace dorir::shell {
+
+// ---- the drawing port's view ------------------------------------------------------------------
+class GraphDrawView {
+public:
+    virtual ~GraphDrawView();
+    // Binds the view to a graph (the graph's view becomes this one); null unbinds.
+    void setGInfo(ginfodf* gi);
+    ginfodf* ginfo() const { return gi_; }
+    // The bounds the port maps the graph into (x, y, w, h).
+    virtual winsys::Rect viewBounds() const = 0;
+    virtual void createContext() {}
+    virtual void destroyContext() {}
+    virtual void dispGraphNow(bool /*now*/) {}
+    // Replays the display list (only a finished graph): 0, or 1 when it could not be rewound.
+    virtual int readGDL();
+
+    // The port.
+    void setLineWidth(double w) { linewidth_ = w; }
+    double lineWidth() const { return linewidth_; }
+    void fontWithName(const char* face, double size);
+    void drawText(const char* text, int x, int y);
+    void moveTo(double x, double y);
+    void lineFrom(double x0, double y0, double x1, double y1, unsigned cap);
+    void frameRect(const gvrectdf& r);
+    void paintRect(const gvrectdf& r);
+    double fontAscent();
+    void pathBegin();
+    void pathClose();
+    void pathEnd();
+    void shape(int kind, const double* pts, int n);
+
+protected:
+    // Where the port draws; null draws nothing (metrics then read 0).
+    winsys::Painter* painter_ = nullptr;
+    ginfodf* gi_ = nullptr;
+
+private:
+    void strokeColor();
+    void fillColor();
+    double linewidth_ = 1.0;
+    std::string face_;
+    double size_ = 0;
+    bool fontset_ = false;
+    winsys::Point cur_;
+    bool pathopen_ = false;
+    std::vector<std::vector<winsys::Point>> figures_;
+};
+
+// ---- the window's view -----------------------------------------------------------------------
+class GraphView : public GraphDrawView {
+public:
+    explicit GraphView(winsys::Canvas* canvas);
+    ~GraphView() override;
+    winsys::Rect viewBounds() const override;
+    void createContext() override;
+    void destroyContext() override;
+    void dispGraphNow(bool now) override;
+    // Drops the image; the next display draws the graph again at the view's size.
+    void refreshImage();
+    // Draws the graph into a new image now when it has none (never inside a paint).
+    void ensureImage();
+    // What a display pass paints: the image copied, or stretched during a live resize.
+    void paint(winsys::Painter& p);
+    void mouse(const winsys::MouseEvent& e);
+    void key(const winsys::KeyEvent& k);
+    void copy();
+    winsys::Canvas* canvas() const { return canvas_; }
+    const winsys::Painter* image() const { return image_.get(); }
+    // Times the image reached the screen through progressive display (for the tests).
+    static int shown;
+    static int counter;   // progress calls since the last showing
+    bool dragged = false;
+    winsys::Point dragPosition;
+
+private:
+    winsys::Canvas* canvas_;
+    std::unique_ptr<winsys::Painter> image_;
+    bool locked_ = false;   // the port draws into the image
+    int timer_ = 0;
+};
+
+// Drags of a picture started (for the tests).
+extern int drag_starts;
+
+// ---- renderings that stand in for the window's view ---------------------------------------------
+// How a stand-in renders: nothing (to size the graph), a PDF file, an image, a print page.
+class GraphPDFView : public GraphDrawView {
+public:
+    GraphPDFView(ginfodf* gi, giodf* gio, winsys::Rect frame);
+    ~GraphPDFView() override;
+    winsys::Rect viewBounds() const override { return frame_; }
+    int readGDL() override;
+    void setFrame(winsys::Rect f) { frame_ = f; }
+    // Replays into p (null: only the renderer's arithmetic runs), scaled by sx, sy.
+    int render(winsys::Painter* p, double sx = 1, double sy = 1);
+    int readerr() const { return readerr_; }
+
+private:
+    GraphDrawView* saved_;
+    giodf* gio_;
+    winsys::Rect frame_;
+    int readerr_ = 0;
+};
+
+// ---- the window controller -------------------------------------------------------------------
+struct Size {
+    double w = 0, h = 0;
+};
+// The aspect-ratio rule: a proposed window size (w, h) with border dw, dh becomes one whose
+// view has the graph's ratio xsize:ysize (the larger proposed side governs).
+Size constrained_window_size(Size proposed, double dw, double dh, double xsize, double ysize);
+// The view size with the graph's ratio and the diagonal of W x H; reshape tells whether the
+// view is off by more than a point.
+Size same_diagonal(double W, double H, double xsize, double ysize, bool* reshape);
+// Cascading: the frame's top-left goes to point (or stays where it is for a zero point); the
+// next point is answered.
+winsys::Point cascade_frame(winsys::Rect* frame, winsys::Point point);
+
+class GraphWindowController {
+public:
+    explicit GraphWindowController(ginfodf* gi);
+    ~GraphWindowController();
+    winsys::Window* window() const { return win_; }
+    GraphView* view() const { return view_.get(); }
+    ginfodf* ginfo() const { return view_ ? view_->ginfo() : nullptr; }
+
+    Size getConstrainedWindowSize(Size proposed) const;
+    void sizeGraphWindowAndDisplay(bool focus);
+    void focusWindow();
+    void destroyGraphWindow();
+    // The user asks to close: refused (false) while the graph is drawing.
+    bool windowShouldClose();
+    // The window's zoom: the graph keeps the zoomed size from now on.
+    void zoom();
+    // A live resize to a proposed frame size, and its end.
+    void liveResize(Size proposed);
+    void endLiveResize();
+    void saveDocument(bool saveAs);
+    void printDocument();
+    // The context menu's items (titles; "-" a separator) and the Graph Toolbar's item names.
+    static std::vector<std::string> contextMenuItems();
+    static std::vector<std::string> toolbarItems();
+    // Runs a context-menu or toolbar item by its title or name; false for an unknown or
+    // disabled one.
+    bool runItem(const std::string& item);
+    static bool itemEnabled(const std::string& item);
+
+    // Every graph window's controller, front-most first.
+    static std::vector<GraphWindowController*> list();
+    static void resetUsingDefaults();
+    static bool resetting;
+
+private:
+    winsys::Window* win_ = nullptr;
+    std::unique_ptr<GraphView> view_;
+    bool torn_ = false;
+};
+
+// The controller of a graph (null without a window).
+GraphWindowController* controller_of(const ginfodf* gi);
+
+// ---- saving, exporting and printing -----------------------------------------------------------
+// The save panel's types (descriptions) for a live graph and for any other.
+const std::vector<std::string>& save_types(bool live);
+// The command a panel save types, or "" when none; t the type index, exists whether the file
+// is there. Paths holding a back quote, a dollar sign or a double quote after a quote are
+// refused (false with *refused set).
+bool save_graph_with_filename(ginfodf* gi, const std::string& path, int type);
+// The as-is graph file: the display list and the close byte, written to a new file beside
+// path and renamed over it; 0, or the reason it failed ("" on success).
+std::string write_asis(ginfodf* gi, const std::string& path);
+// PDF of the graph's display list gio at path: 0, a return code already reported, or -1.
+int savetopdf(ginfodf* gi, giodf* gio, const char* path);
+// The graph drawn as a picture of width x height (each 0 or less: the view's own), code 18 GIF,
+// 31 TIFF, 32 JPEG, else PNG: 0 or a return code (reported).
+int savetobitmap(ginfodf* gi, const char* path, int width, int height, int code);
+// Prints the graph to a PDF print job (the file path, or the printer's spool).
+int print_graph(ginfodf* gi, const std::string& pdfpath);
+// Encoders of an image (premultiplied ARGB) into a file; "" or the reason of a failure.
+std::string encode_image(const winsys::Painter& img, const std::string& path, int code, double quality);
+
+// The pasteboard a copy or drag of a graph fills: its types and their data.
+struct GraphPasteboard {
+    std::vector<std::string> types;
+    std::string pdf, tiff;
+};
+GraphPasteboard& general_pasteboard();
+GraphPasteboard& drag_pasteboard();
+// The graph as PDF and TIFF on the pasteboard (copy colours); 0 or a return code.
+int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb);
+
+// Fills the engine's graph-window hooks.
+void graph_windows_install();
+// Answers queued for the next save panels (paths and type index), the headless stand-in of the
+// save panel: none queued cancels the panel and says so.
+void queue_save_answer(const std::string& path, int type);
+
+}  // namespace dorir::shell

@@ -1,0 +1,355 @@
+// The graph window controller (graphview.h) and the engine's graph-window hooks: one window per
+// graph with a window, kept in the graph's aspect ratio, in the engine's graph list order
+// (front-most first), cascading as windows appear.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
+#include "engine/base/reset.h"
+#include "engine/base/strutil.h"
+#include "engine/kernel/startup.h"
+#include "shell/alerts.h"
+#include "shell/graphview.h"
+#include "shell/kvutil.h"
+
+namespace dorir::shell {
+
+using winsys::Point;
+using winsys::Rect;
+
+bool GraphWindowController::resetting = false;
+static Rect last_frame{0, 0, -1, -1};   // the frame of the graph window last moved or resized
+
+// Every controller made and not yet deleted: a closed window's controller goes after the events
+// of its pass (its window may still be dispatching).
+static std::vector<GraphWindowController*>& controllers = *new std::vector<GraphWindowController*>;
+
+static void release() {
+    for (GraphWindowController* c : controllers) delete c;
+    controllers.clear();
+}
+
+static const resetter reset_here({GraphWindowController::resetting, last_frame}, release);
+
+// ---- arithmetic --------------------------------------------------------------------------------
+
+Size constrained_window_size(Size p, double dw, double dh, double xsize, double ysize) {
+    if (!(xsize > 0) || !(ysize > 0)) return p;
+    double w, h;
+    if (p.w > p.h) {
+        h = p.h - dh;
+        w = h * xsize / ysize;
+    } else {
+        w = p.w - dw;
+        h = w * ysize / xsize;
+    }
+    return {w + dw, h + dh};
+}
+
+Size same_diagonal(double W, double H, double xsize, double ysize, bool* reshape) {
+    double d = std::sqrt(W * W + H * H);
+    double r = xsize > 0 ? ysize / xsize : 1;
+    double w = d / std::sqrt(r * r + 1), h = r * w;
+    if (reshape) *reshape = std::trunc(std::fabs(W - w)) > 1 || std::trunc(std::fabs(H - h)) > 1;
+    return {w, h};
+}
+
+Point cascade_frame(Rect* frame, Point point) {
+    if (point.x != 0 || point.y != 0) frame->x = point.x, frame->y = point.y;
+    return {frame->x + 22, frame->y + 22};
+}
+
+// ---- the controller ----------------------------------------------------------------------------
+
+GraphWindowController* controller_of(const ginfodf* gi) {
+    return gi ? static_cast<GraphWindowController*>(gi->controller) : nullptr;
+}
+
+std::vector<GraphWindowController*> GraphWindowController::list() {
+    std::vector<GraphWindowController*> out;
+    for (ginfodf* gi : gi_list())
+        if (GraphWindowController* c = controller_of(gi)) out.push_back(c);
+    return out;
+}
+
+static constexpr double DEFAULT_W = 550, DEFAULT_H = 400;
+
+GraphWindowController::GraphWindowController(ginfodf* gi) {
+    winsys::App* a = winsys::app();
+    Rect scr = menubar_screen();
+    Rect frame = last_frame.w > 0 ? last_frame : Rect{scr.x + 60, scr.y + 60, DEFAULT_W, DEFAULT_H + 22};
+    win_ = a->createWindow(gi_create_winname(gi->gname), winsys::WindowKind::document, frame);
+    view_ = std::make_unique<GraphView>(a->createCanvas(win_));
+    gi->controller = this;
+    view_->setGInfo(gi);
+    win_->setAlpha(0.9999);
+    win_->willClose = [this] { destroyGraphWindow(); };
+    win_->didMoveOrResize = [this](const Rect& f) {
+        if (!resetting) last_frame = f;
+    };
+    // Windows cascade as they appear: a new one goes below and right of the front one, and joins
+    // the end of the list until it is brought forward.
+    if (!gi_list().empty())
+        if (GraphWindowController* front = controller_of(gi_list().front()); front && front->window()) {
+            Rect f = win_->frame();
+            Rect ff = front->window()->frame();
+            cascade_frame(&f, cascade_frame(&ff, {ff.x, ff.y}));
+            win_->setFrame(f);
+        }
+    gi_list_append(gi);
+    sizeGraphWindowAndDisplay(false);
+}
+
+GraphWindowController::~GraphWindowController() = default;
+
+Size GraphWindowController::getConstrainedWindowSize(Size proposed) const {
+    ginfodf* gi = ginfo();
+    if (!gi || !win_) return proposed;
+    Rect f = win_->frame();
+    double dw = f.w - view_->canvas()->width(), dh = f.h - view_->canvas()->height();
+    return constrained_window_size(proposed, dw, dh, gi->greg.xsize, gi->greg.ysize);
+}
+
+void GraphWindowController::sizeGraphWindowAndDisplay(bool focus) {
+    ginfodf* gi = ginfo();
+    if (!gi || !win_) return;
+    Rect f = win_->frame();
+    double W = view_->canvas()->width(), H = view_->canvas()->height();
+    double dw = f.w - W, dh = f.h - H;
+    bool reshape = false;
+    Size s = same_diagonal(W, H, gi->greg.xsize > 0 ? gi->greg.xsize : 6, gi->greg.ysize > 0 ? gi->greg.ysize : 4,
+                           &reshape);
+    if (reshape) {
+        gi->reshaped = 1;
+        if (!gi->keepsize) {
+            win_->setFrame({f.x, f.y, std::round(s.w + dw), std::round(s.h + dh)});
+            view_->canvas()->invalidate();
+            gi_onwm_size(gi);
+        }
+    }
+    if (focus) {
+        if (!gi->nofocus) focusWindow();
+        gi->nofocus = 0;
+    }
+}
+
+void GraphWindowController::focusWindow() {
+    ginfodf* gi = ginfo();
+    if (!gi || !win_) return;
+    if (resetting) return;
+    winsys::app()->makeKeyAndFront(win_);
+    gi_list_front(gi);
+}
+
+void GraphWindowController::destroyGraphWindow() {
+    if (torn_) return;
+    torn_ = true;
+    ginfodf* gi = ginfo();
+    if (!gi) return;
+    view_->setGInfo(nullptr);
+    gi->view = nullptr;
+    gi->controller = nullptr;
+    winsys::Window* w = win_;
+    win_ = nullptr;
+    if (w) {
+        w->willClose = nullptr;
+        w->didMoveOrResize = nullptr;
+        w->close();
+    }
+    gi_onwm_destroy(gi);
+    // The controller goes with its window, after the events of this pass.
+    GraphWindowController* self = this;
+    winsys::app()->addTimer(0, false, [self] {
+        auto it = std::find(controllers.begin(), controllers.end(), self);
+        if (it == controllers.end()) return;
+        controllers.erase(it);
+        delete self;
+    });
+}
+
+bool GraphWindowController::windowShouldClose() {
+    ginfodf* gi = ginfo();
+    if (!gi) return true;
+    if (!gi->finished) return false;
+    gi->closepending = 1;
+    return true;
+}
+
+void GraphWindowController::zoom() {
+    ginfodf* gi = ginfo();
+    if (!gi || !win_) return;
+    gi->keepsize = 1;
+    view_->refreshImage();
+    Rect scr = menubar_screen();
+    Size s = getConstrainedWindowSize({scr.w, scr.h});
+    win_->setFrame({scr.x, scr.y, std::round(s.w), std::round(s.h)});
+    gi_onwm_size(gi);
+}
+
+void GraphWindowController::liveResize(Size proposed) {
+    ginfodf* gi = ginfo();
+    if (!gi || !win_) return;
+    gi->liveresize = 1;
+    Size s = getConstrainedWindowSize(proposed);
+    Rect f = win_->frame();
+    win_->setFrame({f.x, f.y, std::round(s.w), std::round(s.h)});
+    view_->canvas()->invalidate();
+}
+
+void GraphWindowController::endLiveResize() {
+    ginfodf* gi = ginfo();
+    if (!gi) return;
+    gi_onwm_size(gi);
+    gi->liveresize = 0;
+}
+
+void GraphWindowController::resetUsingDefaults() {
+    last_frame = {0, 0, -1, -1};
+    resetting = true;
+    Point pt;
+    bool first = true;
+    for (GraphWindowController* c : list()) {
+        winsys::Window* w = c->window();
+        if (!w) continue;
+        Size s = c->getConstrainedWindowSize({DEFAULT_W, DEFAULT_H + w->titlebarHeight()});
+        Rect f{w->frame().x, w->frame().y, std::round(s.w), std::round(s.h)};
+        if (first) {
+            Rect scr = menubar_screen();
+            f.x = std::round(scr.x + (scr.w - f.w) / 2);
+            f.y = std::round(scr.y + (scr.h - f.h) / 2);
+            pt = {f.x, f.y};
+            first = false;
+        }
+        pt = cascade_frame(&f, pt);
+        w->setFrame(f);
+        gi_onwm_size(c->ginfo());
+    }
+    resetting = false;
+}
+
+// ---- items: the context menu and the Graph Toolbar -------------------------------------------
+
+std::vector<std::string> GraphWindowController::contextMenuItems() {
+    return {"Save As...", "Copy", "-", "Start Graph Editor", "-", "Preferences...", "-", "Print..."};
+}
+
+std::vector<std::string> GraphWindowController::toolbarItems() {
+    return {"Open", "Save", "Print", "Copy", "Rename Graph", "-", "Edit Graph", "Show Graph Browser",
+            "Deselect Object", "Undo", "Redo", "-", "Record", "Pause", "Play"};
+}
+
+bool GraphWindowController::itemEnabled(const std::string& item) {
+    // The editor's items wait for the graph editor; the preferences for their window.
+    static const char* const on[] = {"Save As...", "Copy", "Print...", "Save", "Print", "Open"};
+    for (const char* o : on)
+        if (item == o) return true;
+    return false;
+}
+
+bool GraphWindowController::runItem(const std::string& item) {
+    if (!itemEnabled(item)) return false;
+    if (item == "Save As...") saveDocument(true);
+    else if (item == "Save") saveDocument(false);
+    else if (item == "Copy") view_->copy();
+    else if (item == "Print..." || item == "Print") printDocument();
+    else if (item == "Open") {
+        // The open panel of the File menu stands in as a prompt in the Command window.
+        show_alert(1, "Open Graph", "Type: graph use filename.gph");
+    }
+    return true;
+}
+
+void GraphWindowController::printDocument() {
+    ginfodf* gi = ginfo();
+    if (gi) print_graph(gi, "");
+}
+
+// ---- the engine's hooks -------------------------------------------------------------------------
+
+namespace {
+
+int hook_setup(ginfodf* gi, const char* title) {
+    if (!winsys::app()) return 1;
+    auto* c = new GraphWindowController(gi);
+    controllers.push_back(c);
+    if (!batchmode) c->focusWindow();
+    c->window()->setTitle(title);
+    if (!c->window()->visible()) c->window()->show();
+    return 0;
+}
+
+void hook_destroy(ginfodf* gi) {
+    if (GraphWindowController* c = controller_of(gi)) c->destroyGraphWindow();
+}
+
+void hook_redraw(ginfodf* gi) {
+    if (GraphWindowController* c = controller_of(gi))
+        if (gi->view == c->view()) c->view()->canvas()->invalidate();
+}
+
+void hook_size_display(ginfodf* gi, int focus) {
+    // Not while a rendering stands in for the window's view.
+    if (GraphWindowController* c = controller_of(gi); c && gi->view == c->view())
+        c->sizeGraphWindowAndDisplay(focus != 0);
+}
+
+void hook_focus(ginfodf* gi) {
+    if (GraphWindowController* c = controller_of(gi)) c->focusWindow();
+}
+
+void hook_set_title(ginfodf* gi, const char* title) {
+    if (GraphWindowController* c = controller_of(gi))
+        if (c->window()) c->window()->setTitle(title);
+}
+
+void hook_refresh(ginfodf* gi) {
+    if (GraphWindowController* c = controller_of(gi))
+        if (gi->view == c->view()) c->view()->refreshImage();
+}
+
+GraphDrawView* V(ginfodf* gi) { return static_cast<GraphDrawView*>(gi->view); }
+
+void view_bounds(ginfodf* gi, double* x, double* y, double* w, double* h) {
+    Rect r = V(gi)->viewBounds();
+    *x = r.x, *y = r.y, *w = r.w, *h = r.h;
+}
+
+int hook_print(ginfodf* gi) { return print_graph(gi, ""); }
+
+int hook_clipboard(ginfodf* gi) { return gi_to_pasteboard(gi, general_pasteboard()); }
+
+}  // namespace
+
+void graph_windows_install() {
+    gwinhooksdf& h = gwinhooks;
+    h.setup = hook_setup;
+    h.destroy = hook_destroy;
+    h.redraw = hook_redraw;
+    h.size_display = hook_size_display;
+    h.focus = hook_focus;
+    h.set_title = hook_set_title;
+    h.refresh_image = hook_refresh;
+    h.create_port = [](ginfodf* gi) { V(gi)->createContext(); };
+    h.close_port = [](ginfodf* gi) { V(gi)->destroyContext(); };
+    h.pen_size = [](ginfodf* gi, double w) { V(gi)->setLineWidth(w); };
+    h.text_font = [](ginfodf* gi, const char* face, double size) { V(gi)->fontWithName(face, size); };
+    h.draw_text = [](ginfodf* gi, int x, int y, const char* t) { V(gi)->drawText(t, x, y); };
+    h.move_to = [](ginfodf* gi, int x, int y) { V(gi)->moveTo(x, y); };
+    h.draw_line = [](ginfodf* gi, int x0, int y0, int x1, int y1, unsigned cap) { V(gi)->lineFrom(x0, y0, x1, y1, cap); };
+    h.frame_rect = [](ginfodf* gi, const gvrectdf* r) { V(gi)->frameRect(*r); };
+    h.paint_rect = [](ginfodf* gi, const gvrectdf* r) { V(gi)->paintRect(*r); };
+    h.font_ascent = [](ginfodf* gi) { return V(gi)->fontAscent(); };
+    h.view_bounds = view_bounds;
+    h.disp = [](ginfodf* gi, int now) { V(gi)->dispGraphNow(now != 0); };
+    h.path_begin = [](ginfodf* gi) { V(gi)->pathBegin(); };
+    h.path_close = [](ginfodf* gi) { V(gi)->pathClose(); };
+    h.path_end = [](ginfodf* gi) { V(gi)->pathEnd(); };
+    h.shape = [](ginfodf* gi, int kind, const double* p, int n) { V(gi)->shape(kind, p, n); };
+    h.savetopdf = savetopdf;
+    h.savetobitmap = savetobitmap;
+    h.to_clipboard = hook_clipboard;
+    h.print = hook_print;
+}
+
+}  // namespace dorir::shell

@@ -206,6 +206,9 @@ GraphPasteboard& drag_pasteboard();
 // The graph as PDF and TIFF on the pasteboard (copy colours); 0 or a return code.
 int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb);
 
+// The `_headless graph` words (the rest of the line in the tokenizer): the code.
+int headless_graph_word();
+
 // Fills the engine's graph-window hooks.
 void graph_windows_install();
 // Answers queued for the next save panels (paths and type index), the headless stand-in of the

@@ -29,6 +29,7 @@
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/graphview.h"
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
 #include "shell/mainwindows.h"
@@ -404,6 +405,7 @@ static const hlworddf words[] = {
     {"more", hl_more},   {"break", hl_break}, {"open", hl_open},
     {"quit", hl_quit},       {"close", hl_close}, {"move", hl_move},   {"wait", hl_wait},
     {"bigalert", hl_bigalert}, {"pref", hl_pref}, {"prefs", hl_prefs},
+    {"graph", headless_graph_word},
 };
 
 int (*headless_dialog_words)(const char* word, int* rc) = nullptr;

@@ -1,0 +1,168 @@
+// The `_headless graph` words: what the user does to graph windows (resizing, zooming, dragging,
+// typing, the context menu and the Graph Toolbar, answering the save and print panels, closing)
+// and a look at their state, for the headless script tests.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/errors.h"
+#include "engine/output/spout.h"
+#include "engine/parse/tokenizer.h"
+#include "shell/graphview.h"
+
+namespace dorir::shell {
+
+namespace {
+
+int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+
+void say(const std::string& line) { spout21((line + "\n").c_str()); }
+
+std::string num(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+}
+
+bool nums(double* v, int n) {
+    for (int i = 0; i < n; i++) {
+        std::string t = gettok(prsestd);
+        double sign = 1;
+        if (t == "-") sign = -1, t = gettok(prsestd);
+        char* end = nullptr;
+        v[i] = sign * std::strtod(t.c_str(), &end);
+        if (t.empty() || *end) return false;
+    }
+    return true;
+}
+
+GraphWindowController* front() {
+    std::vector<GraphWindowController*> l = GraphWindowController::list();
+    return l.empty() ? nullptr : l.front();
+}
+
+void show() {
+    for (GraphWindowController* c : GraphWindowController::list()) {
+        winsys::Window* w = c->window();
+        ginfodf* gi = c->ginfo();
+        if (!w || !gi) continue;
+        winsys::Rect f = w->frame();
+        const winsys::Painter* img = c->view()->image();
+        say("graph: " + w->title() + " view " + num(c->view()->canvas()->width()) + "x" +
+            num(c->view()->canvas()->height()) + " frame " + num(f.x) + " " + num(f.y) + " " + num(f.w) + " " +
+            num(f.h) + " image " + (img ? num(img->width()) + "x" + num(img->height()) : std::string("none")) +
+            (gi->keepsize ? " keepsize" : "") + (gi->reshaped ? " reshaped" : "") +
+            (winsys::app()->keyWindow() == w ? " key" : ""));
+    }
+}
+
+}  // namespace
+
+int headless_graph_word() {
+    std::string w = gettok(prsestd);
+    if (w == "show") {
+        show();
+        return 0;
+    }
+    if (w == "save" || w == "answer") {
+        char path[500];
+        if (gettokfn(path)) return fail("_headless: graph answer PATH TYPE");
+        double t = 0;
+        if (w == "save" && !nums(&t, 1)) return fail("_headless: graph save PATH TYPE");
+        queue_save_answer(path, static_cast<int>(t));
+        return 0;
+    }
+    if (w == "reset") {
+        GraphWindowController::resetUsingDefaults();
+        return 0;
+    }
+    if (w == "menu" || w == "toolbar") {
+        for (const std::string& item :
+             w == "menu" ? GraphWindowController::contextMenuItems() : GraphWindowController::toolbarItems())
+            say(w + ": " + item + (item != "-" && !GraphWindowController::itemEnabled(item) ? " (disabled)" : ""));
+        return 0;
+    }
+    if (w == "progress") {
+        say("graph: shown " + std::to_string(GraphView::shown));
+        return 0;
+    }
+    GraphWindowController* c = front();
+    if (!c || !c->window()) return fail("_headless: no graph window");
+    if (w == "setview" || w == "live" || w == "resize") {
+        double v[2];
+        if (!nums(v, 2)) return fail("_headless: graph " + w + " W H");
+        winsys::Window* win = c->window();
+        winsys::Rect f = win->frame();
+        double dh = f.h - c->view()->canvas()->height(), dw = f.w - c->view()->canvas()->width();
+        if (w == "setview") {
+            win->setFrame({f.x, f.y, v[0] + dw, v[1] + dh});
+            c->sizeGraphWindowAndDisplay(false);
+        } else {
+            c->liveResize({v[0] + dw, v[1] + dh});
+            if (w == "resize") c->endLiveResize();
+        }
+        return 0;
+    }
+    if (w == "endlive") {
+        c->endLiveResize();
+        return 0;
+    }
+    if (w == "zoom") {
+        c->zoom();
+        return 0;
+    }
+    if (w == "redraw") {
+        c->sizeGraphWindowAndDisplay(false);
+        c->view()->ensureImage();
+        return 0;
+    }
+    if (w == "drag") {
+        double v[2];
+        if (!nums(v, 2)) return fail("_headless: graph drag DX DY");
+        c->view()->ensureImage();
+        int before = drag_starts;
+        c->view()->mouse({winsys::MouseKind::down, 10, 10, 0});
+        c->view()->mouse({winsys::MouseKind::drag, 10 + v[0], 10 + v[1], 0});
+        c->view()->mouse({winsys::MouseKind::up, 10 + v[0], 10 + v[1], 0});
+        std::string types;
+        for (const std::string& t : drag_pasteboard().types) types += " " + t;
+        say(std::string("graph: drag ") + (drag_starts > before ? "started" : "none") + (types.empty() ? "" : ":") + types);
+        return 0;
+    }
+    if (w == "copy") {
+        c->runItem("Copy");
+        const GraphPasteboard& pb = general_pasteboard();
+        say("graph: pasteboard" + std::string(pb.pdf.compare(0, 5, "%PDF-") == 0 ? " PDF" : "") +
+            (pb.tiff.size() > 4 && (pb.tiff.compare(0, 2, "II") == 0 || pb.tiff.compare(0, 2, "MM") == 0) ? " TIFF" : ""));
+        return 0;
+    }
+    if (w == "item") {
+        char item[500];
+        if (gettokfn(item)) return fail("_headless: graph item NAME");
+        if (!c->runItem(item)) say(std::string("graph: ") + item + " disabled");
+        return 0;
+    }
+    if (w == "type") {
+        char text[500];
+        if (gettokfn(text)) return fail("_headless: graph type TEXT");
+        for (const char* p = text; *p; p++) {
+            winsys::KeyEvent k;
+            k.ch = static_cast<unsigned char>(*p);
+            k.text = std::string(1, *p);
+            c->view()->key(k);
+        }
+        return 0;
+    }
+    if (w == "close") {
+        if (!c->windowShouldClose()) {
+            say("graph: close refused");
+            return 0;
+        }
+        c->window()->close();
+        return 0;
+    }
+    return fail("_headless: graph show|setview|live|endlive|resize|zoom|redraw|drag|copy|item|menu|toolbar|"
+                "type|save|answer|close|reset|progress");
+}
+
+}  // namespace dorir::shell

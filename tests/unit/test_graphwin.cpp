@@ -1,0 +1,391 @@
+// Graph windows over the headless backend: the window arithmetic (aspect ratio, reshaping,
+// cascading), the drawing port over the painter (text alignment and angle, polygons, bounds),
+// progressive display, the graph list, the save types, as-is files, the typed save commands and
+// refused paths, and printing to a PDF job.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/guards.h"
+#include "engine/base/platform.h"
+#include "engine/graphics/gi.h"
+#include "engine/graphics/gio.h"
+#include "engine/graphics/gwin.h"
+#include "engine/kernel/keyio.h"
+#include "harness.h"
+#include "shell/cmdview.h"
+#include "shell/graphview.h"
+#include "winsys/headless/hlapp.h"
+#include "winsys/painter.h"
+
+using namespace dorir;
+using namespace dorir::shell;
+using winsys::HeadlessApp;
+using winsys::Painter;
+using winsys::Rect;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- arithmetic --------------------------------------------------------------------------------
+
+TEST(GraphWindowMath, AspectRatioRuleLetsTheLargerSideGovern) {
+    struct {
+        Size proposed;
+        double dw, dh;
+        Size want;
+    } cases[] = {
+        {{800, 422}, 0, 22, {600, 422}},   // wider than high: the height governs
+        {{600, 800}, 0, 22, {600, 422}},   // higher than wide: the width governs
+        {{450, 600}, 10, 22, {450, 315.333}},
+    };
+    for (const auto& c : cases) {
+        Size s = constrained_window_size(c.proposed, c.dw, c.dh, 6, 4);
+        EXPECT_NEAR(s.w, c.want.w, 0.01);
+        EXPECT_NEAR(s.h, c.want.h, 0.01);
+    }
+    Size none = constrained_window_size({123, 45}, 0, 22, 0, 4);
+    EXPECT_EQ(none.w, 123) << "without a graph size the proposal stands";
+}
+
+TEST(GraphWindowMath, ReshapeKeepsTheDiagonalAtTheGraphsRatio) {
+    bool reshape = true;
+    same_diagonal(600, 400, 6, 4, &reshape);
+    EXPECT_FALSE(reshape);
+    same_diagonal(601.9, 400, 6, 4, &reshape);
+    EXPECT_FALSE(reshape) << "a difference of at most one point is left alone";
+    Size s = same_diagonal(700, 300, 6, 4, &reshape);
+    EXPECT_TRUE(reshape);
+    EXPECT_NEAR(s.w / s.h, 1.5, 1e-9);
+    EXPECT_NEAR(std::hypot(s.w, s.h), std::hypot(700, 300), 1e-9);
+}
+
+TEST(GraphWindowMath, CascadingMovesEachWindowFromThePoint) {
+    Rect f{100, 80, 550, 422};
+    winsys::Point next = cascade_frame(&f, {0, 0});
+    EXPECT_EQ(f.x, 100);
+    EXPECT_EQ(next.x, 122);
+    EXPECT_EQ(next.y, 102);
+    Rect g{5, 5, 550, 422};
+    next = cascade_frame(&g, next);
+    EXPECT_EQ(g.x, 122);
+    EXPECT_EQ(g.y, 102);
+    EXPECT_EQ(next.x, 144);
+}
+
+// ---- the port over the painter ----------------------------------------------------------------
+
+// A drawing view over an image, bound to a record of its own.
+class ImageView : public GraphDrawView {
+public:
+    explicit ImageView(Rect bounds) : bounds_(bounds), img(Painter::forImage(int(bounds.w), int(bounds.h))) {
+        img->clear(1, 1, 1, 1);
+        painter_ = img.get();
+        gi = std::make_unique<ginfodf>();
+        setGInfo(gi.get());
+        gi->greg.text.rgb = {0, 0, 0};
+        gi->greg.linepen.rgb = {0, 0, 0};
+        gi->greg.shade.fillfg = {0, 0, 0};
+        gi->greg.shade.opacity = 1;
+        gi->reg.x_metric = gi->reg.y_metric = 1000;
+        gi->bounds[2] = int(bounds.h), gi->bounds[3] = int(bounds.w);
+    }
+    ~ImageView() override { setGInfo(nullptr); }
+    Rect viewBounds() const override { return bounds_; }
+    // The box of the pixels that are not white: left, top, right, bottom (right and bottom
+    // exclusive); all -1 when there are none.
+    std::vector<int> ink() {
+        int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+        const uint32_t* px = img->data();
+        int words = img->stride() / 4;
+        for (int y = 0; y < img->height(); y++)
+            for (int x = 0; x < img->width(); x++)
+                if ((px[y * words + x] & 0xffffff) != 0xffffff)
+                    l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
+        if (r < 0) return {-1, -1, -1, -1};
+        return {l, t, r, b};
+    }
+    Rect bounds_;
+    std::unique_ptr<Painter> img;
+    std::unique_ptr<ginfodf> gi;
+};
+
+TEST(GraphPort, TextIsPlacedByItsAlignmentBits) {
+    struct {
+        int mode, angle;
+        const char* what;
+    } cases[] = {
+        {GTXT_CENTRE | GTXT_TOP, 0, "centred, hanging below the anchor"},
+        {GTXT_RIGHT | GTXT_BOTTOM, 0, "ending at the anchor, above it"},
+        {GTXT_LEFT, 0, "starting at the anchor, centred on it vertically"},
+        {GTXT_LEFT | GTXT_BASE, 900, "reading upward from the anchor"},
+    };
+    for (const auto& c : cases) {
+        ImageView v({0, 0, 300, 300});
+        v.gi->greg.text.mode = c.mode;
+        v.gi->greg.text.angle = c.angle;
+        v.fontWithName("Helvetica", 20);
+        v.drawText("Wide text", 150, 150);
+        std::vector<int> k = v.ink();
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(k[0], 0);
+        switch (c.mode) {
+        case GTXT_CENTRE | GTXT_TOP:
+            EXPECT_NEAR((k[0] + k[2]) / 2.0, 150, 3);
+            EXPECT_GE(k[1], 150);
+            break;
+        case GTXT_RIGHT | GTXT_BOTTOM:
+            EXPECT_LE(k[2], 151);
+            EXPECT_GT(150 - k[0], 60);
+            EXPECT_LE(k[3], 150);
+            break;
+        case GTXT_LEFT:
+            EXPECT_GE(k[0], 150);
+            EXPECT_LT(k[1], 150);
+            EXPECT_GT(k[3], 150);
+            break;
+        default:
+            // Turned a quarter counter-clockwise: tall and narrow, above the anchor, left of it.
+            EXPECT_GT(k[3] - k[1], 2 * (k[2] - k[0]));
+            EXPECT_LE(k[3], 151);
+            EXPECT_LE(k[2], 151);
+            break;
+        }
+    }
+}
+
+TEST(GraphPort, APolylineInsideAPolygonStrokesNothingOfItsOwn) {
+    ImageView v({0, 0, 100, 100});
+    v.pathBegin();
+    v.lineFrom(10, 10, 90, 10, 1);
+    v.lineFrom(90, 10, 90, 90, 1);
+    v.lineFrom(90, 90, 10, 90, 1);
+    EXPECT_EQ(v.ink()[0], -1);
+    v.pathEnd();
+    std::vector<int> k = v.ink();
+    EXPECT_LE(k[0], 11);
+    EXPECT_GE(k[2], 89);
+    EXPECT_GE(k[3], 89);
+}
+
+TEST(GraphPort, ViewBoundsAreTruncatedAndHeldToSixteenBits) {
+    struct {
+        Rect r;
+        int want[4];   // top, left, bottom, right
+    } cases[] = {
+        {{0, 0, 550.7, 400.2}, {0, 0, 400, 550}},
+        {{10, 20, 40000, 50000}, {20, 10, 32767, 32767}},
+        {{-5, -5, 10, 10}, {0, 0, 5, 5}},
+    };
+    for (const auto& c : cases) {
+        ImageView v({0, 0, 10, 10});
+        v.bounds_ = c.r;
+        int b[4] = {9, 9, 9, 9};
+        gwinhooksdf saved = gwinhooks;
+        graph_windows_install();
+        gi_get_view_bounds(v.gi.get(), b);
+        gwinhooks = saved;
+        for (int i = 0; i < 4; i++) EXPECT_EQ(b[i], c.want[i]) << i;
+    }
+    int b[4] = {1, 2, 3, 4};
+    gi_get_view_bounds(nullptr, b);
+    disp_graph(nullptr);
+    XCreatePort(nullptr);
+    EXPECT_EQ(b[3], 4) << "a null graph is left alone";
+}
+
+// ---- windows -----------------------------------------------------------------------------------
+
+class GraphWin : public ::testing::Test {
+protected:
+    std::unique_ptr<HeadlessApp> app;
+    std::vector<std::string> said;
+    winsys::HlTextView* tv = nullptr;
+    std::unique_ptr<CommandView> cv;
+    fs::path dir;
+    u8 was_console = 0, was_graphics = 0;
+    void SetUp() override {
+        testkit::boot();
+        app = std::make_unique<HeadlessApp>();
+        app->print = [this](const std::string& l) { said.push_back(l); };
+        winsys::set_app(app.get());
+        graph_windows_install();
+        was_console = dorir_console, was_graphics = graphics;
+        dorir_console = 0;
+        graphics = 1;
+        winsys::Window* w = app->createWindow("Command", winsys::WindowKind::document, {0, 0, 400, 100});
+        tv = static_cast<winsys::HlTextView*>(app->createTextView(w));
+        cv = std::make_unique<CommandView>(tv);
+        dir = fs::temp_directory_path() / ("graphwin" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        gi_closegraph("_all");
+        app->pump(0);
+        app->pump(0);
+        gwinhooks = gwinhooksdf{};
+        dorir_console = was_console;
+        graphics = was_graphics;
+        cv.reset();
+        kbtail = kbhead;
+        winsys::set_app(nullptr);
+        app.reset();
+        fs::remove_all(dir);
+    }
+    // The issue's graph: a black diagonal on a 6 x 4 inch graph.
+    ginfodf* draw() {
+        testkit::run("gdi init 6 4 255 255 255");
+        testkit::run("gdi linergb = 0 0 0");
+        testkit::run("gdi penchange");
+        testkit::run("gdi line 0 0 32000 21333");
+        testkit::run("gdi end");
+        return topgi();
+    }
+    std::string typed() {
+        std::string s;
+        while (kbhead != kbtail) {
+            s += static_cast<char>(keybuf[kbtail] & 0xff);
+            kbtail = (kbtail + 1) % lenkeybuf;
+        }
+        return s;
+    }
+    std::string p(const char* name) { return (dir / name).string(); }
+};
+
+TEST_F(GraphWin, AGraphGetsAWindowInTheGraphsRatio) {
+    ginfodf* gi = draw();
+    ASSERT_NE(gi, nullptr);
+    GraphWindowController* c = controller_of(gi);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->window()->title(), "Graph");
+    EXPECT_NEAR(double(c->view()->canvas()->width()) / c->view()->canvas()->height(), 1.5, 0.01);
+    ASSERT_NE(c->view()->image(), nullptr);
+    EXPECT_TRUE(gi->finished);
+    EXPECT_EQ(gi_list().size(), 1u);
+    // Drawing the same graph again redraws its window.
+    EXPECT_EQ(draw(), gi);
+    EXPECT_EQ(gi_list().size(), 1u);
+}
+
+TEST_F(GraphWin, ProgressReachesTheScreenEveryFiveHundredAndFirstCall) {
+    ginfodf* gi = draw();
+    GraphView::counter = 0;
+    int before = GraphView::shown;
+    for (int i = 0; i < 500; i++) disp_graph(gi);
+    EXPECT_EQ(GraphView::shown, before);
+    disp_graph(gi);
+    EXPECT_EQ(GraphView::shown, before + 1);
+    disp_graph_now(gi);
+    EXPECT_EQ(GraphView::shown, before + 2);
+}
+
+TEST_F(GraphWin, ClosingFreesTheRecordAndIsRefusedWhileDrawing) {
+    ginfodf* gi = draw();
+    GraphWindowController* c = controller_of(gi);
+    gi->finished = 0;
+    EXPECT_FALSE(c->windowShouldClose());
+    gi->finished = 1;
+    EXPECT_TRUE(c->windowShouldClose());
+    c->window()->close();
+    app->pump(0);
+    EXPECT_TRUE(gi_list().empty());
+    EXPECT_EQ(topgi(), nullptr);
+}
+
+TEST_F(GraphWin, ResettingPositionsCentresTheFrontWindowAt550By400) {
+    ginfodf* gi = draw();
+    GraphWindowController* c = controller_of(gi);
+    c->window()->setFrame({3, 3, 900, 700});
+    GraphWindowController::resetUsingDefaults();
+    Rect f = c->window()->frame();
+    Rect scr = app->screens().front();
+    EXPECT_NEAR(f.x + f.w / 2, scr.x + scr.w / 2, 1);
+    EXPECT_NEAR(f.y + f.h / 2, scr.y + scr.h / 2, 1);
+    EXPECT_NEAR(f.w, 600, 1) << "550 x 400 held to 3:2 by its height";
+}
+
+TEST_F(GraphWin, SaveTypesAndWhatEachWrites) {
+    EXPECT_EQ(save_types(true).size(), 11u);
+    EXPECT_EQ(save_types(true).front(), "Dorir Graph (*.gph)");
+    EXPECT_EQ(save_types(false).front(), "As-is graph (*.gph)");
+    EXPECT_EQ(save_types(false).back(), "EPS (*.eps)");
+    ginfodf* gi = draw();
+    struct {
+        const char* name;
+        int type;
+        const char* magic;
+    } cases[] = {
+        {"a.gph", 0, "\x81\x84"}, {"a.pdf", 1, "%PDF-"},      {"a.png", 2, "\x89PNG"},
+        {"a.gif", 3, "GIF8"},     {"a.jpg", 4, "\xff\xd8\xff"}, {"b.jpg", 5, "\xff\xd8\xff"},
+        {"a.tif", 6, "II*"},      {"x.gph", 42, "\x81\x84"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(save_graph_with_filename(gi, p(c.name), c.type));
+        std::ifstream in(p(c.name), std::ios::binary);
+        std::string head(std::strlen(c.magic), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.magic);
+    }
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().string().find(".gph."), std::string::npos) << "no temporary file is left";
+}
+
+TEST_F(GraphWin, AnAsIsFileIsTheListAndTheCloseByte) {
+    ginfodf* gi = draw();
+    ASSERT_EQ(write_asis(gi, p("g.gph")), "");
+    std::string list;
+    ASSERT_EQ(rewind_gio(&gi->gio), 0);
+    for (int c; (c = getgiob(&gi->gio)) != -1;) list += static_cast<char>(c);
+    list += '\x0f';
+    std::ifstream in(p("g.gph"), std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(file, list);
+    // A file that cannot be made leaves nothing behind and says why.
+    EXPECT_NE(write_asis(gi, p("no/such/dir/g.gph")), "");
+}
+
+TEST_F(GraphWin, TypedCommandsQuoteThePathAndRefuseWhatWouldChangeThem) {
+    ginfodf* gi = draw();
+    copyz(gi->gname, "g1");   // a live graph
+    typed();
+    { std::ofstream(p("old.gph")) << "x"; }
+    EXPECT_TRUE(save_graph_with_filename(gi, p("old.gph"), 0));
+    EXPECT_EQ(typed(), "graph save g1 `\"" + p("old.gph") + "\"', replace\r");
+    EXPECT_STREQ(gi->savedname, p("old.gph").c_str());
+    EXPECT_TRUE(save_graph_with_filename(gi, p("new.gph"), 0));
+    EXPECT_EQ(typed(), "graph save g1 `\"" + p("new.gph") + "\"'\r");
+    EXPECT_TRUE(save_graph_with_filename(gi, p("a.eps"), 9));
+    EXPECT_EQ(typed(), "graph export `\"" + p("a.eps") + "\"', as(eps) preview(on)\r");
+    for (const char* bad : {"a`b.gph", "a$b.gph", "a\"'b.gph"}) {
+        said.clear();
+        EXPECT_FALSE(save_graph_with_filename(gi, p(bad), 0)) << bad;
+        EXPECT_EQ(typed(), "");
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said.front().find("Could not save graph"), std::string::npos);
+    }
+}
+
+TEST_F(GraphWin, SaveOfAGraphSavedBeforeWritesToItsPathWithoutAPanel) {
+    ginfodf* gi = draw();
+    copyz(gi->savedname, p("kept.gph").c_str());
+    { std::ofstream(p("kept.gph")) << "x"; }
+    controller_of(gi)->saveDocument(false);
+    EXPECT_GT(fs::file_size(p("kept.gph")), 10u) << "written again, as-is";
+}
+
+TEST_F(GraphWin, PrintingGoesToAPdfJob) {
+    ginfodf* gi = draw();
+    ASSERT_EQ(print_graph(gi, p("job.pdf")), 0);
+    std::ifstream in(p("job.pdf"), std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(file.compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(gi->printing, 0);
+    EXPECT_TRUE(gi->finished);
+}
+
+}  // namespace

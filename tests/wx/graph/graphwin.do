@@ -1,0 +1,76 @@
+* A graph drawn by gdi gets a window of its own, titled Graph, reshaped to the graph's 3:2 ratio
+program define G
+    gdi init 6 4 255 255 255
+    gdi linergb = 0 0 0
+    gdi penchange
+    gdi line 0 0 32000 21333
+    gdi end
+end
+G
+_headless graph show
+* a view of 700 x 300 is reshaped to 3:2 with the same diagonal; one of 600 x 400 is left alone
+_headless graph setview 700 300
+_headless graph show
+_headless graph setview 600 400
+_headless graph show
+* a live resize stretches the picture; its end draws the graph again at the new size
+_headless graph live 450 300
+_headless graph show
+_headless graph endlive
+_headless graph redraw
+_headless graph show
+* after a zoom the window keeps its size: redraws never reshape it
+_headless graph zoom
+_headless graph setview 700 300
+_headless graph show
+* a drag of 15 points starts nothing, 16 puts PDF and TIFF on the drag pasteboard
+_headless graph drag 15 -15
+_headless graph drag 0 16
+_headless graph drag -16 0
+_headless graph copy
+* typing with the graph in front types into the Command window
+_headless graph type "describe"
+_headless show command
+* the context menu and the Graph Toolbar; the editor's items wait for the graph editor
+_headless graph menu
+_headless graph toolbar
+_headless graph item "Edit Graph"
+* drawing again redraws the same window
+G
+_headless graph show
+* exports of the graph in the window
+translate @Graph g.pdf
+translate @Graph g.png, width(800)
+translate @Graph h.png, height(200) replace
+translate @Graph g.tif
+translate @Graph g.jpg
+translate @Graph g.gif
+translate @Graph g.gif
+translate @Graph p.eps, preview(on)
+translate @Graph q.eps, preview(off)
+_asis save d
+translate d.gph d.pdf
+* sizes that cannot make a picture are refused before anything is drawn
+translate @Graph big.png, width(1000000)
+translate @Graph small.png, height(1) width(-1)
+translate @Graph __PRINT, translator(Graph2pdf)
+translate @Graph x.png, translator(Graph2pdf) resx(0)
+translator query Graph2pdf
+translator query Graph2png
+* save panels answered by the test; none queued cancels
+_headless graph item "Save As..."
+_headless graph save "s.pdf" 1
+_headless graph item "Save As..."
+_headless graph save "s.gph" 0
+_headless graph item "Save"
+_headless graph answer "job.pdf"
+printgr
+oldgprefs
+* closing while the graph is drawing is refused; a close frees the graph
+gdi init 6 4 255 255 255
+_headless graph close
+gdi end
+_headless graph close
+_headless graph show
+printgr
+translate @Graph none.pdf

@@ -12,11 +12,15 @@
 #include "engine/base/rc.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
+#include "engine/output/kdm.h"
+#include "engine/output/viewroute.h"
 #include "shell/appglue.h"
 #include "shell/graphview.h"
 #include "shell/guiprefs.h"
 #include "shell/hlwords.h"
 #include "shell/mainwindows.h"
+#include "shell/resultswin.h"
+#include "shell/wininfo.h"
 #include "winsys/headless/headless.h"
 #ifdef DORIR_WITH_QT
 #include "winsys/qt/qtapp.h"
@@ -44,12 +48,35 @@ static bool start_backend() {
     return true;
 }
 
-// The engine has started: the windows come up where they were last left; a session that is no
-// batch job has a keyboard, so --more-- pauses.
+static bool headless = false;
+
+// Over the headless backend the results also go to standard output, as on the terminal, so
+// that a session's log can be read; the Results window stores them all the same.
+static int results_tee(void* user, const tpldf* line, int code) {
+    if (code != KDMRTN_MORE) unixlblrenderer(nullptr, line, code);
+    return wi_renderer(user, line, code);
+}
+// The --more-- pause shown on standard output too while the key ring answers it.
+static int more_on_stdout() { return renlblmore(); }
+
+// The title follows the dataset's name whenever the engine waits for a line.
+static int getcons_wx(int length, int newline) {
+    shell::update_title_bar(0);
+    return getcons_ring(length, newline);
+}
+
+// The engine has started: the windows come up where they were last left, the Results window
+// takes the results stream; a session that is no batch job has a keyboard, so --more-- pauses.
 static void started() {
     shell::gprefs_read();
     shell::run_application();
+    wi_zap_wins();
+    wi_load_scrollbufsize("global");
     shell::setup_main_windows();
+    shell::setupResultsWindow();
+    viewerhooks.wi_renderer = wi_renderer;
+    if (!batchmode && kdm_reswin) kdmset_user(kdm_reswin, headless ? results_tee : wi_renderer, &wins[0]);
+    if (headless) wi_morekeywait = more_on_stdout;
     if (!batchmode) {
         nokbrd = 0;
         shell::ShowWindows();
@@ -61,14 +88,14 @@ static void end_of_input() { throw rcerror{RC_ENDINPUT}; }
 int main(int argc, char** argv) {
     dorir_console = 0;
     exec_name = "DorirWX";
-    bool headless = start_backend();
+    headless = start_backend();
     if (headless) {
         shell::headless_session(true);
         shell::on_end_of_input = end_of_input;
     }
     frontend.pump_events = shell::EventLoop;
     shell::graph_windows_install();
-    linereader.getcons = getcons_ring;
+    linereader.getcons = getcons_wx;
     session_hooks.started = started;
     // The GUI settings and every window's frame are saved with the engine's own settings.
     sprefs_register({nullptr, nullptr, shell::apple_exit});

@@ -121,9 +121,9 @@ int headless_graph_word() {
         if (!nums(v, 2)) return fail("_headless: graph drag DX DY");
         c->view()->ensureImage();
         int before = drag_starts;
-        c->view()->mouse({winsys::MouseKind::down, 10, 10, 0});
-        c->view()->mouse({winsys::MouseKind::drag, 10 + v[0], 10 + v[1], 0});
-        c->view()->mouse({winsys::MouseKind::up, 10 + v[0], 10 + v[1], 0});
+        c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::down, 10, 10, 1});
+        c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::drag, 10 + v[0], 10 + v[1], 1});
+        c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::up, 10 + v[0], 10 + v[1], 1});
         std::string types;
         for (const std::string& t : drag_pasteboard().types) types += " " + t;
         say(std::string("graph: drag ") + (drag_starts > before ? "started" : "none") + (types.empty() ? "" : ":") + types);

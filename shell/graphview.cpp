@@ -289,9 +289,12 @@ static const resetter reset_here({GraphView::shown, GraphView::counter, drag_sta
 
 void GraphView::mouse(const winsys::MouseEvent& e) {
     switch (e.kind) {
-    case winsys::MouseKind::down: dragPosition = {e.x, e.y}; break;
+    case winsys::MouseKind::down:
+        // The right button opens the controller's context menu; the left one may start a drag.
+        if (e.button == 1) dragPosition = {e.x, e.y};
+        break;
     case winsys::MouseKind::drag: {
-        if (!image_ || dragged) return;
+        if (e.button != 1 || !image_ || dragged) return;
         long dx = static_cast<long>(e.x - dragPosition.x), dy = static_cast<long>(e.y - dragPosition.y);
         if (std::labs(dx) <= 15 && std::labs(dy) <= 15) return;
         dragged = true;
@@ -300,8 +303,7 @@ void GraphView::mouse(const winsys::MouseEvent& e) {
         dragged = false;
         break;
     }
-    case winsys::MouseKind::context: break;   // the controller shows the context menu
-    case winsys::MouseKind::up: break;
+    default: break;
     }
 }
 

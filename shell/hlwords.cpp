@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -215,9 +216,15 @@ static int hl_key() {
         keys.push_back(k);
     }
     if (keys.empty()) return fail("_headless: key name required");
-    // Typed anywhere, keys go to the Command window (unless a modal editor runs).
+    // Typed anywhere, keys go to the Command window (unless a modal editor runs); the Results
+    // window, when it is key, scrolls by the navigation keys first.
     if (is_dorir_modal()) return 0;
-    for (const KeyEvent& k : keys) tv->typeKey(k);
+    for (const KeyEvent& k : keys) {
+        ResultsWindowController* rc = results_controller();
+        winsys::App* a = winsys::app();
+        if (rc && a && rc->window() && a->keyWindow() == rc->window() && rc->view()->handleNavigationKey(k)) continue;
+        tv->typeKey(k);
+    }
     return 0;
 }
 
@@ -228,9 +235,10 @@ static winsys::Window* window_named(const std::string& title) {
 
 static int hl_focus() {
     std::string w = gettok(prsestd);
-    const char* title = w == "results" ? RESULTS_TITLE : w == "command" ? COMMAND_TITLE : nullptr;
-    if (!title) return fail("_headless: focus results or command");
-    winsys::Window* win = window_named(title);
+    if (w != "results" && w != "command") return fail("_headless: focus results or command");
+    winsys::Window* win = nullptr;
+    if (w == "results" && results_controller()) win = results_controller()->window();
+    if (w == "command" && command_controller()) win = command_controller()->window();
     if (!win) return fail("_headless: no such window");
     winsys::app()->makeKeyAndFront(win);
     return 0;
@@ -415,8 +423,17 @@ static const bool words_registered = [] {
     return true;
 }();
 
+// Filled when the program is loaded (not reset).
+static std::vector<int (*)(const char*, int*)>& extra_words() {
+    static std::vector<int (*)(const char*, int*)> v;
+    return v;
+}
+void register_headless_words(int (*fn)(const char* word, int* rc)) { extra_words().push_back(fn); }
+
 int headless_word(const char* word, int* rc) {
     if (headless_dialog_words && headless_dialog_words(word, rc)) return 1;
+    for (auto fn : extra_words())
+        if (fn(word, rc)) return 1;
     for (const hlworddf& h : words)
         if (std::strcmp(word, h.word) == 0) {
             *rc = h.run();

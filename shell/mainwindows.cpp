@@ -24,12 +24,6 @@ CommandWindowController* command_controller() { return mw().command.get(); }
 
 // Default frames are written from the top of the menu-bar screen (to the frame's bottom edge)
 // and flipped into stored coordinates.
-void ResultsWindowController::setupDefaults() {
-    Rect scr = menubar_screen();
-    location_ = flip_rect({10, 40 + 460, 720, 460}, scr.h);
-    visibility_ = -1;
-}
-
 void CommandWindowController::setupDefaults() {
     Rect scr = menubar_screen();
     location_ = flip_rect({10, 530 + 130, 720, 130}, scr.h);
@@ -40,9 +34,8 @@ void setup_main_windows() {
     auto& [results, command, cmdview] = mw();
     winsys::App* a = winsys::app();
     if (!a || results) return;
-    winsys::Window* rw = a->createWindow(RESULTS_TITLE, winsys::WindowKind::document, {10, 40, 720, 460});
-    results = std::make_unique<ResultsWindowController>(rw);
-    results->canvas = a->createCanvas(rw);
+    winsys::Window* rw = a->createWindow(RESULTS_TITLE, winsys::WindowKind::document, {264, 79, 571, 427});
+    results = std::make_unique<ResultsWindowController>(rw, a->createCanvas(rw));
     results->setupWindow();
     winsys::Window* cw = a->createWindow(COMMAND_TITLE, winsys::WindowKind::document, {10, 530, 720, 130});
     command = std::make_unique<CommandWindowController>(cw);

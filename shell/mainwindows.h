@@ -3,21 +3,13 @@
 // its frame in the preference store; and the start-up and exit steps that show and save them.
 #pragma once
 #include "shell/cmdview.h"
+#include "shell/resultswin.h"
 #include "shell/wincontroller.h"
 
 namespace dorir::shell {
 
 constexpr const char* RESULTS_TITLE = "Results";
 constexpr const char* COMMAND_TITLE = "Command";
-
-// The Results window's controller: a document window placed at the top left of the menu-bar
-// screen by default.
-class ResultsWindowController : public WindowController {
-public:
-    using WindowController::WindowController;
-    void setupDefaults() override;
-    winsys::Canvas* canvas = nullptr;
-};
 
 // The Command window's controller: below the Results window by default.
 class CommandWindowController : public WindowController {

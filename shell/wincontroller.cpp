@@ -45,7 +45,10 @@ void WindowController::setupWindow() {
     if (t.size() <= 255 && valid_utf8(t) && t.find('\0') == std::string::npos) win_name_ = t;
     visibility_ = 0;
     readPreferences();
-    w->didMoveOrResize = [this](const winsys::Rect& layer) { followFrame(layer); };
+    w->didMoveOrResize = [this](const winsys::Rect& layer) {
+        followFrame(layer);
+        windowDidMoveOrResize(layer);
+    };
     applyWindowSettings();
 }
 

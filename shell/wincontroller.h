@@ -25,7 +25,7 @@ public:
     virtual void setupDefaults();
     virtual void readPreferences();
     virtual void savePreferences();
-    void applyWindowSettings();
+    virtual void applyWindowSettings();
     // true: shown, key and front; false: ordered out (not closed).
     void showWindow(bool show);
     int visibility() const { return visibility_; }
@@ -43,6 +43,8 @@ public:
     static const std::vector<WindowController*>& all();
 
 protected:
+    // Runs after every move or resize of the window (the frame in layer coordinates).
+    virtual void windowDidMoveOrResize(const winsys::Rect&) {}
     Rect location_{0, 0, -1, -1};   // the frame from the bottom of the menu-bar screen; width -1: none
     int visibility_ = 0;            // 1 shown at start-up, 0 hidden, -1 not stored
     Rect dflt_{0, 0, -1, -1};       // the default frame of setupDefaults (for damaged stored frames)

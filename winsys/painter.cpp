@@ -224,6 +224,42 @@ Image Painter::image() {
     return img;
 }
 
+static cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+bool Painter::pngBytes(std::string* out) {
+    out->clear();
+    if (p_->file) return false;
+    cairo_surface_flush(p_->surface);
+    return cairo_surface_write_to_png_stream(p_->surface, append_bytes, out) == CAIRO_STATUS_SUCCESS;
+}
+
+bool Painter::pdfBytes(double w, double h, const std::function<void(Painter&)>& paint, std::string* out) {
+    out->clear();
+    std::unique_ptr<Painter> pt(new Painter());
+    pt->p_->surface = cairo_pdf_surface_create_for_stream(append_bytes, out, w, h);
+    pt->p_->cr = cairo_create(pt->p_->surface);
+    pt->p_->file = true;
+    pt->p_->w = static_cast<int>(w);
+    pt->p_->h = static_cast<int>(h);
+    paint(*pt);
+    return pt->finish() && !out->empty();
+}
+
+bool font_family_exists(const std::string& family) {
+    std::string want = map_font_family(family);
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoFontFamily** fams = nullptr;
+    int n = 0;
+    pango_font_map_list_families(map, &fams, &n);
+    bool found = false;
+    for (int i = 0; i < n && !found; i++) found = g_ascii_strcasecmp(pango_font_family_get_name(fams[i]), want.c_str()) == 0;
+    g_free(fams);
+    return found;
+}
+
 bool Painter::writePng(const std::string& path) {
     if (p_->file) return false;
     cairo_surface_flush(p_->surface);

@@ -4,6 +4,7 @@
 // as it is. No Cairo or Pango type appears here.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,10 @@ public:
     int height() const;
     int stride() const;       // bytes per row
     bool writePng(const std::string& path);
+    // The image of an image painter as the bytes of a PNG file; false when encoding failed.
+    bool pngBytes(std::string* out);
+    // A one-page PDF of w x h points painted by paint, as the bytes of the file.
+    static bool pdfBytes(double w, double h, const std::function<void(Painter&)>& paint, std::string* out);
 
 private:
     Painter();
@@ -99,5 +104,7 @@ private:
 
 // The installed family that stands for a family the system names.
 std::string map_font_family(const std::string& family);
+// True when a family of that name (after map_font_family) is installed.
+bool font_family_exists(const std::string& family);
 
 }  // namespace dorir::winsys

@@ -40,6 +40,26 @@ struct KeyEvent {
     std::string text;      // the UTF-8 text the key would insert ("" for none)
 };
 
+// ---- the mouse -------------------------------------------------------------------------------
+
+// What the mouse did over a canvas, in the canvas's coordinates (top left 0, 0).
+enum class MouseKind { down, up, drag, move, wheel, exit };
+struct MouseEvent {
+    MouseKind kind = MouseKind::move;
+    double x = 0, y = 0;
+    int button = 1;          // 1 left, 2 middle, 3 right (down, up, drag)
+    unsigned mods = 0;       // MOD_ bits
+    double wheel_dy = 0;     // wheel: pixels the view should move down (negative: up)
+};
+enum class Cursor { arrow, pointing_hand, watch, ibeam };
+
+// A clipboard entry: a type ("text/plain", "text/html", "application/pdf", "image/png") and its
+// bytes.
+struct ClipItem {
+    std::string type;
+    std::string data;
+};
+
 // ---- the painter's surface is declared in painter.h; views only hand it over ------------------
 class Painter;
 
@@ -121,14 +141,6 @@ public:
     std::function<bool(const std::string& replacement)> shouldChange;
 };
 
-// A mouse event on a canvas, in the canvas's coordinates (top left 0, 0).
-enum class MouseKind { down, drag, up, context };
-struct MouseEvent {
-    MouseKind kind = MouseKind::down;
-    double x = 0, y = 0;
-    unsigned mods = 0;     // MOD_ bits
-};
-
 // A custom-drawn surface. The draw callback paints the whole view; it must never pump events.
 class Canvas {
 public:
@@ -140,6 +152,12 @@ public:
     std::function<void(Painter&)> draw;
     std::function<void(const KeyEvent&)> onKey;
     std::function<void(const MouseEvent&)> onMouse;
+    // The cursor shown while the pointer is over the canvas.
+    virtual void setCursor(Cursor c) { cursor_ = c; }
+    Cursor cursor() const { return cursor_; }
+
+protected:
+    Cursor cursor_ = Cursor::arrow;
 };
 
 // ---- alerts ----------------------------------------------------------------------------------
@@ -186,6 +204,10 @@ public:
     virtual void beep() = 0;
     virtual std::string clipboardText() const = 0;
     virtual void setClipboardText(const std::string& text) = 0;
+    // Puts entries of several types on the clipboard at once (the text/plain one, when there is
+    // one, is also what clipboardText answers); the entries the clipboard holds.
+    virtual void setClipboardItems(const std::vector<ClipItem>& items) = 0;
+    virtual std::vector<ClipItem> clipboardItems() const = 0;
 
     // Windows and views. The application owns them; close() releases a window.
     virtual Window* createWindow(const std::string& title, WindowKind kind, const Rect& frame) = 0;

@@ -50,8 +50,14 @@ int (*ndialogs_exist_hook)() = nullptr;
 
 static int linegap_value = 1;
 void set_maxreview(int) {}
-void setlinegap(int n) { linegap_value = n; }
-int getlinegap() { return linegap_value; }
+linegaphooksdf linegap_hooks;
+void setlinegap(int n) {
+    if (linegap_hooks.set)
+        linegap_hooks.set(n);
+    else
+        linegap_value = n;
+}
+int getlinegap() { return linegap_hooks.get ? linegap_hooks.get() : linegap_value; }
 
 // The globals of every stand-in above; a stand-in's names leave this list with it.
 static const resetter reset_here({virtualflg, linegap_value});

@@ -28,5 +28,12 @@ extern int (*ndialogs_exist_hook)();
 void set_maxreview(int n);
 void setlinegap(int n);
 int getlinegap();
+// The Results window's line gap, when the window-system program has one: filled when the
+// program is loaded (never reset); unset, a stored value stands in.
+struct linegaphooksdf {
+    void (*set)(int n);
+    int (*get)();
+};
+extern linegaphooksdf linegap_hooks;
 
 }  // namespace dorir

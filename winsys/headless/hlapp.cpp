@@ -139,6 +139,12 @@ Canvas* HeadlessApp::createCanvas(Window* w) {
     return canvas_owned_.back().get();
 }
 
+std::string HeadlessApp::clipboardText() const {
+    for (const ClipItem& c : clip_)
+        if (c.type == "text/plain") return c.data;
+    return "";
+}
+
 bool HeadlessApp::dispatchNative(int wait_ms) {
     if (!queue_.empty()) {
         std::function<void()> ev = std::move(queue_.front());

@@ -84,8 +84,10 @@ public:
     long long nowMs() override { return clock_; }
     std::vector<Rect> screens() const override { return screens_; }
     void beep() override { beeps++; }
-    std::string clipboardText() const override { return clipboard_; }
-    void setClipboardText(const std::string& t) override { clipboard_ = t; }
+    std::string clipboardText() const override;
+    void setClipboardText(const std::string& t) override { clip_ = {{"text/plain", t}}; }
+    void setClipboardItems(const std::vector<ClipItem>& items) override { clip_ = items; }
+    std::vector<ClipItem> clipboardItems() const override { return clip_; }
     Window* createWindow(const std::string& title, WindowKind kind, const Rect& frame) override;
     TextView* createTextView(Window* w) override;
     Canvas* createCanvas(Window* w) override;
@@ -122,7 +124,7 @@ private:
     std::deque<std::function<void()>> queue_;
     std::deque<std::string> answers_;
     std::vector<Rect> screens_;
-    std::string clipboard_;
+    std::vector<ClipItem> clip_;
     std::vector<std::unique_ptr<TextView>> views_;
     std::vector<std::unique_ptr<Canvas>> canvas_owned_;
 };

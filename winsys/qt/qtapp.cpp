@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -226,31 +227,67 @@ private:
 };
 
 // A canvas: the draw callback paints into the painter's image, which the widget blits.
+unsigned mods_of(Qt::KeyboardModifiers m) {
+    unsigned r = 0;
+    if (m & Qt::ShiftModifier) r |= MOD_SHIFT;
+    if (m & Qt::ControlModifier) r |= MOD_CTRL;
+    if (m & Qt::AltModifier) r |= MOD_ALT;
+    if (m & Qt::MetaModifier) r |= MOD_CMD;
+    return r;
+}
+
+int button_of(Qt::MouseButton b) { return b == Qt::MiddleButton ? 2 : b == Qt::RightButton ? 3 : 1; }
+
+// A canvas's widget: paints through the painter and hands keys and the mouse to the canvas.
 class CanvasWidget : public QWidget {
 public:
-    explicit CanvasWidget(Canvas* owner) : owner_(owner) { setFocusPolicy(Qt::StrongFocus); }
+    explicit CanvasWidget(Canvas* owner) : owner_(owner) {
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+    }
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override {
         if (owner_->onKey) owner_->onKey(translate(e));
     }
-    void mouse(QMouseEvent* e, MouseKind kind) {
+    void mouse(MouseKind kind, QMouseEvent* e, int button) {
         if (!owner_->onMouse) return;
         MouseEvent m;
         m.kind = kind;
         m.x = e->position().x();
         m.y = e->position().y();
+        m.button = button;
+        m.mods = mods_of(e->modifiers());
         owner_->onMouse(m);
     }
     void mousePressEvent(QMouseEvent* e) override {
-        mouse(e, e->button() == Qt::RightButton ? MouseKind::context : MouseKind::down);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (e->buttons() & Qt::LeftButton) mouse(e, MouseKind::drag);
+        held_ = button_of(e->button());
+        mouse(MouseKind::down, e, held_);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) mouse(e, MouseKind::up);
+        held_ = 0;
+        mouse(MouseKind::up, e, button_of(e->button()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { mouse(held_ ? MouseKind::drag : MouseKind::move, e, held_ ? held_ : 1); }
+    void leaveEvent(QEvent*) override {
+        if (!owner_->onMouse) return;
+        MouseEvent m;
+        m.kind = MouseKind::exit;
+        owner_->onMouse(m);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        if (!owner_->onMouse) return;
+        MouseEvent m;
+        m.kind = MouseKind::wheel;
+        m.x = e->position().x();
+        m.y = e->position().y();
+        m.mods = mods_of(e->modifiers());
+        // Pixel deltas where the device gives them, else 3 lines of 15 pixels per notch.
+        QPoint px = e->pixelDelta();
+        m.wheel_dy = !px.isNull() ? -px.y() : -e->angleDelta().y() / 120.0 * 45.0;
+        owner_->onMouse(m);
     }
     Canvas* owner_;
+    int held_ = 0;
 };
 
 class QtCanvas : public Canvas {
@@ -261,6 +298,14 @@ public:
     int height() const override { return cw_->height(); }
     Window* window() const override { return win_; }
     CanvasWidget* widget() const { return cw_; }
+    void setCursor(Cursor c) override {
+        if (c == cursor_) return;
+        cursor_ = c;
+        cw_->setCursor(c == Cursor::pointing_hand ? Qt::PointingHandCursor
+                       : c == Cursor::watch       ? Qt::WaitCursor
+                       : c == Cursor::ibeam       ? Qt::IBeamCursor
+                                                  : Qt::ArrowCursor);
+    }
 
 private:
     QtWindow* win_;
@@ -316,6 +361,28 @@ public:
     void beep() override { QApplication::beep(); }
     std::string clipboardText() const override { return utf8(QGuiApplication::clipboard()->text()); }
     void setClipboardText(const std::string& t) override { QGuiApplication::clipboard()->setText(qs(t)); }
+    void setClipboardItems(const std::vector<ClipItem>& items) override {
+        auto* md = new QMimeData;
+        for (const ClipItem& c : items) {
+            if (c.type == "text/plain")
+                md->setText(qs(c.data));
+            else if (c.type == "text/html")
+                md->setHtml(qs(c.data));
+            else
+                md->setData(qs(c.type), QByteArray(c.data.data(), static_cast<qsizetype>(c.data.size())));
+        }
+        QGuiApplication::clipboard()->setMimeData(md);
+    }
+    std::vector<ClipItem> clipboardItems() const override {
+        std::vector<ClipItem> out;
+        const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+        if (!md) return out;
+        for (const QString& f : md->formats()) {
+            QByteArray b = md->data(f);
+            out.push_back({utf8(f), std::string(b.constData(), static_cast<size_t>(b.size()))});
+        }
+        return out;
+    }
     Window* createWindow(const std::string& title, WindowKind kind, const Rect& frame) override {
         owned_.push_back(std::make_unique<QtWindow>(title, kind, frame));
         adopt(owned_.back().get());

@@ -1,5 +1,5 @@
 * frames: a moved window keeps its frame in its section, truncated to whole numbers
-_headless move Results 100.7 200.2 500 300
+_headless move Results 100.7 200.2 501 298
 _headless show windows
 _headless prefs save
 _headless pref Results x

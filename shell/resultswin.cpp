@@ -13,6 +13,7 @@
 #include "engine/kernel/settings_standin.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
+#include "shell/hlwords.h"
 #include "shell/kvutil.h"
 
 namespace dorir::shell {
@@ -340,8 +341,10 @@ static void set_results_linegap(int n) {
     wi_resetfont(&wins[0]);
 }
 static int get_results_linegap() { return wins[0].linegap; }
-static const bool linegap_filled = [] {
+// Filled when the program is loaded: the line gap's hooks and the window's test words.
+static const bool hooks_filled = [] {
     linegap_hooks = {set_results_linegap, get_results_linegap};
+    register_headless_words(results_headless_word);
     return true;
 }();
 

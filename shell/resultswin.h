@@ -82,5 +82,8 @@ void append_dta_to_resultstitle(const char* name);
 void update_title_bar(int force);
 // A line written to the results (the stand-ins of windows not built yet).
 void results_say(const char* text);
+// The Results window's words of `_headless` (wiwords.cpp): 1 with the code in *rc when the
+// word is one of them.
+int results_headless_word(const char* word, int* rc);
 
 }  // namespace dorir::shell

@@ -340,6 +340,11 @@ bool WinInfoView::handleNavigationKey(const KeyEvent& k) {
 
 void WinInfoView::keyDown(const KeyEvent& k) {
     if (handleNavigationKey(k)) return;
+    // The copy key copies the selection as text (the Edit menu's key, while there is no menu).
+    if (wi_ && k.key == Key::none && k.ch == 3 && (k.mods & (winsys::MOD_CTRL | winsys::MOD_CMD))) {
+        wi_to_clipboard(wi_, COPY_TEXT);
+        return;
+    }
     if (wi_ && wi_->type == 1) {
         if (k.key == Key::escape)
             if (CommandView* cv = command_view()) cv->view()->focus();

@@ -286,7 +286,7 @@ static int w_text() {
     return 0;
 }
 
-static int results_words(const char* word, int* rc_out) {
+int results_headless_word(const char* word, int* rc_out) {
     int (*run)() = nullptr;
     if (std::strcmp(word, "show") == 0) {
         if (!next_is("results")) return 0;
@@ -321,10 +321,5 @@ static int results_words(const char* word, int* rc_out) {
     *rc_out = run();
     return 1;
 }
-
-static const bool registered = [] {
-    register_headless_words(results_words);
-    return true;
-}();
 
 }  // namespace dorir::shell

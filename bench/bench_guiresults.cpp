@@ -95,6 +95,24 @@ int main() {
         bytes = app.clipboardText().size();
     }
     std::printf("copy table of the whole store: %.1f ms (median of 5, %zu bytes)\n", percentile(copies, 0.5), bytes);
+
+    // 100,000 lines streaming while the window system is pumped every 100 lines, its clock
+    // following real time: how often the view scrolls.
+    std::string one = "{txt}line {res}12345 {err}of {txt}the output\n";
+    long checks0 = v->scrollChecks();
+    auto t0 = clk::now();
+    const long long clock0 = app.nowMs();
+    for (int i = 0; i < 100000; i++) {
+        kdmsend(kdm_reswin, one.data(), static_cast<int>(one.size()));
+        if (i % 100 == 99) {
+            app.advance(clock0 + static_cast<long long>(ms_since(t0)) - app.nowMs());
+            while (app.pumpOnce(0)) {
+            }
+        }
+    }
+    double secs = ms_since(t0) / 1000;
+    long checks = v->scrollChecks() - checks0;
+    std::printf("100,000 lines in %.2f s: %ld scroll checks, %.1f a second\n", secs, checks, checks / secs);
     close_main_windows();
     winsys::set_app(nullptr);
     return 0;

@@ -16,6 +16,7 @@
 #include "engine/net/webget.h"
 #include "engine/output/kdm.h"
 #include "shell/wincontroller.h"
+#include "shell/wininfo.h"
 
 namespace dorir::shell {
 
@@ -92,6 +93,10 @@ static void read_all(bool with_secret) {
 void gprefs_read() { read_all(true); }
 
 void gprefs_save(bool with_secret) {
+    // The text windows' line gaps and colour schemes, and the Results window's scroll-back size.
+    for (int i = 0; i < 2; i++)
+        if (wins[i].type == i) wi_save_colors(&wins[i]);
+    wi_save_scrollbufsize("global");
     prefsavenint("general", "tabcopy", barflag);
     prefsavenint("general", "autoOverwrite", gPrefs.autoOverwrite);
     prefsavenint("general", "bringToFront", gPrefs.bringToFront);

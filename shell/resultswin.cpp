@@ -53,11 +53,11 @@ void WinInfoWindowController::makeTextBiggerAction() {
     resizeUsingRows(rows, cols);
 }
 
-// The window's frame beyond the visible text: title bar, status bar and scroll bar.
-static void extras(const winsys::Window* w, const WinInfoView* v, double* ew, double* eh) {
-    winsys::Rect f = w->frame();
-    *ew = f.w - v->visibleWidth();
-    *eh = f.h - v->visibleHeight();
+// The window's frame beyond the visible text: title bar, status bar and scroll bar (the canvas
+// fills the rest of the window).
+static void extras(const winsys::Window* w, const WinInfoView*, double* ew, double* eh) {
+    *ew = SCROLLBAR_W;
+    *eh = w->titlebarHeight() + STATUSBAR_H;
 }
 
 void WinInfoWindowController::resizeUsingRows(int rows, int cols) {

@@ -21,6 +21,12 @@ WinInfoView::WinInfoView(winsys::Canvas* canvas) : canvas_(canvas) {
     canvas_->draw = [this](Painter& p) { paint(p); };
     canvas_->onKey = [this](const KeyEvent& k) { keyDown(k); };
     canvas_->onMouse = [this](const MouseEvent& m) { mouse(m); };
+    canvas_->onResize = [this] {
+        if (!wi_) return;
+        wi_winreinit(wi_, visibleHeight(), visibleWidth());
+        setupDocumentBounds();
+        setNeedsDisplay();
+    };
 }
 
 WinInfoView::~WinInfoView() {
@@ -37,6 +43,7 @@ WinInfoView::~WinInfoView() {
     canvas_->draw = nullptr;
     canvas_->onKey = nullptr;
     canvas_->onMouse = nullptr;
+    canvas_->onResize = nullptr;
 }
 
 // ---- font and record ---------------------------------------------------------------------------
@@ -156,6 +163,7 @@ void WinInfoView::scrollLineDown() { scrollTo(top_ + (wi_ ? wi_->lineheight : 0)
 void WinInfoView::scrollLineUp() { scrollTo(top_ - (wi_ ? wi_->lineheight : 0)); }
 
 void WinInfoView::scrollCheck() {
+    scroll_checks_++;
     if (wi_ && !(wi_->type == 1 && clicksysbusy)) {
         setupDocumentBounds();
         double before = top_;

@@ -87,6 +87,7 @@ public:
     void setNeedsDisplay();
     void setNeedsDisplayInRect(double x, double y, double w, double h);
     long redraws() const { return redraws_; }
+    long scrollChecks() const { return scroll_checks_; }
     // The text primitive: len bytes (-1: up to a NUL) at (x, y) in the current colour and style.
     void drawText(winsys::Painter& p, const char* text, int len, double x, double y);
     int setStyle(int bits);
@@ -129,6 +130,7 @@ private:
     bool firsttime_ = true;
     bool live_resize_ = false;
     long redraws_ = 0;
+    long scroll_checks_ = 0;
     std::string status_[3];
     std::string overlay_;
     int overlay_timer_ = 0;

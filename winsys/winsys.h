@@ -152,6 +152,8 @@ public:
     std::function<void(Painter&)> draw;
     std::function<void(const KeyEvent&)> onKey;
     std::function<void(const MouseEvent&)> onMouse;
+    // The canvas's size changed (a backend may resize it after its window).
+    std::function<void()> onResize;
     // The cursor shown while the pointer is over the canvas.
     virtual void setCursor(Cursor c) { cursor_ = c; }
     Cursor cursor() const { return cursor_; }

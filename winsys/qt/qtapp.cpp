@@ -246,6 +246,10 @@ public:
         setMouseTracking(true);
     }
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (owner_->onResize) owner_->onResize();
+    }
     void keyPressEvent(QKeyEvent* e) override {
         if (owner_->onKey) owner_->onKey(translate(e));
     }

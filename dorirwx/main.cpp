@@ -20,6 +20,7 @@
 #include "shell/hlwords.h"
 #include "shell/mainwindows.h"
 #include "shell/resultswin.h"
+#include "shell/shellwins.h"
 #include "shell/wininfo.h"
 #include "winsys/headless/headless.h"
 #ifdef DORIR_WITH_QT
@@ -77,8 +78,10 @@ static void started() {
     viewerhooks.wi_renderer = wi_renderer;
     if (!batchmode && kdm_reswin) kdmset_user(kdm_reswin, headless ? results_tee : wi_renderer, &wins[0]);
     if (headless) wi_morekeywait = more_on_stdout;
+    shell::setup_shell_windows();
     if (!batchmode) {
         nokbrd = 0;
+        shell::show_shell_windows();
         shell::ShowWindows();
     }
 }
@@ -96,6 +99,7 @@ int main(int argc, char** argv) {
     frontend.pump_events = shell::EventLoop;
     shell::graph_windows_install();
     linereader.getcons = getcons_wx;
+    shell::install_shell();
     session_hooks.started = started;
     // The GUI settings and every window's frame are saved with the engine's own settings.
     sprefs_register({nullptr, nullptr, shell::apple_exit});

@@ -4,6 +4,7 @@
 // set never holds it (sets are files users copy and share), and loading a set keeps the
 // password in memory as it was.
 #include "shell/guiprefs.h"
+#include "shell/recent.h"
 
 #include <cstring>
 #include <filesystem>
@@ -118,6 +119,7 @@ void gprefs_save(bool with_secret) {
         // No protected form could be made: the stored one is left as it was.
     }
     for (WindowController* c : WindowController::all()) c->savePreferences();
+    save_recentfiles(RECENT_SECTION);
     prefsavenint("Graph", "showBrowser", gPrefs.showBrowser);
     prefsavenint("set_w", "update_query", update_query);
     prefsavenint("set_w", "update_prompt", update_prompt);

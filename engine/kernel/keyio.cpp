@@ -19,6 +19,7 @@
 #include "engine/base/platform.h"
 #include "engine/kernel/startup.h"
 #include "engine/kernel/settings.h"
+#include "engine/kernel/wxhooks.h"
 #include "engine/output/cmdlogsvc.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
@@ -203,8 +204,9 @@ int getvkey_ring() {
 int bumpf(int i) { return i >= conslen ? 0 : i + 1; }
 int bumpb(int i) { return i <= 0 ? conslen : i - 1; }
 
-void rollin(const char* text, int) {
+void rollin(const char* text, int expectrc) {
     if (!revbuf || !text) return;
+    if (wxhooks.rollin_review) wxhooks.rollin_review(text, expectrc);
     int p = revloc;
     for (const char* s = text; *s; s++) {
         revbuf[p] = *s;

@@ -23,6 +23,7 @@
 #include "engine/base/strutil.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/startup.h"
+#include "engine/kernel/wxhooks.h"
 #include "engine/data/results.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
@@ -49,7 +50,9 @@ int (*ndialogs_exist_hook)() = nullptr;
 // ======== window-system front end ===========================================================
 
 static int linegap_value = 1;
-void set_maxreview(int) {}
+void set_maxreview(int n) {
+    if (wxhooks.set_maxreview) wxhooks.set_maxreview(n);
+}
 linegaphooksdf linegap_hooks;
 void setlinegap(int n) {
     if (linegap_hooks.set)

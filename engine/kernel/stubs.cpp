@@ -1,14 +1,18 @@
 // Built-in commands whose handlers are not part of this build yet: each reports the word as
-// an unrecognized command.
+// an unrecognized command. The window-system words are handed to the shell when it is there.
 #include "engine/kernel/handlers.h"
 
 #include <string>
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/shell.h"
+#include "engine/kernel/wxhooks.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
+
+// Filled by the window-system program while it is loaded; never reset.
+wxhooksdf wxhooks = {};
 
 static int notbuilt() {
     c_outlev = 3;
@@ -16,16 +20,16 @@ static int notbuilt() {
     return 199;
 }
 
-int dbcmd(const char*) { return notbuilt(); }
+int dbcmd(const char* word) { return wxhooks.dbcmd ? wxhooks.dbcmd(word) : notbuilt(); }
 int doedit() { return notbuilt(); }
 int fft() { return notbuilt(); }
-int subwin() { return notbuilt(); }
+int subwin() { return wxhooks.subwin ? wxhooks.subwin() : notbuilt(); }
 // view in the terminal program answers that it cannot show anything.
 int whelp(int view) {
     if (view && consolecmd.view) return consolecmd.view();
     return notbuilt();
 }
-int window_cmd() { return notbuilt(); }
-int stcreatemenu() { return notbuilt(); }
+int window_cmd() { return wxhooks.window_cmd ? wxhooks.window_cmd() : notbuilt(); }
+int stcreatemenu() { return wxhooks.wmenu ? wxhooks.wmenu() : notbuilt(); }
 
 }  // namespace dorir

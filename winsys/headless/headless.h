@@ -17,6 +17,10 @@ void headless_queue_answer(int answer);
 // Answers still waiting (for the tests).
 int headless_answers_waiting();
 
+// Queues the answer of the next open or save panel (see winsys/shellui.h).
+struct PanelAnswer;
+void headless_queue_panel(const PanelAnswer& answer);
+
 // Installs the headless backend: the application object and the engine's front-end hooks (event
 // pump, beep, the `_headless` command).
 void install_headless();

@@ -479,6 +479,7 @@ App* start_qt_backend() {
         the_app = new QtApp();
         install_qt_controls();
     }
+    install_qt_shellui();
     return the_app;
 }
 

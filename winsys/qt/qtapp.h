@@ -25,4 +25,10 @@ void install_qt_controls();
 // A key event of Qt's (a QKeyEvent*, untyped here) as the layer's key.
 KeyEvent qt_translate_key(void* qkeyevent);
 
+// The shell's tables, menu bar, context menus and file panels on Qt (winsys/shellui.h);
+// installed by start_qt_backend.
+class ListView;
+void install_qt_shellui();
+void* qt_widget_of(ListView* l);
+
 }  // namespace dorir::winsys

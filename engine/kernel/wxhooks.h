@@ -1,0 +1,23 @@
+// What the engine hands to the window-system program's shell: the commands that exist only
+// there (window, wmenu, subwin and the built-in dialog words), the lines recorded in the
+// command history (for the Review window) and the Review window's capacity. The shell fills
+// the record when DorirWX starts; unset, the commands are unrecognized and the notices go
+// nowhere (dorir-wx never sets it).
+#pragma once
+
+namespace dorir {
+
+struct wxhooksdf {
+    int (*window_cmd)();              // the window command (rest of the line in the tokenizer)
+    int (*wmenu)();                   // the wmenu command
+    int (*subwin)();                  // the subwin command
+    int (*dbcmd)(const char* word);   // a built-in dialog word (about_dlg, do_dlg ...)
+    // A line has entered the command history: expectrc 1 for a typed line about to run (its
+    // return code follows), 0 for a line only recorded (window push).
+    void (*rollin_review)(const char* line, int expectrc);
+    // The Review window keeps at most n lines (set reventries).
+    void (*set_maxreview)(int n);
+};
+extern wxhooksdf wxhooks;
+
+}  // namespace dorir

@@ -1,0 +1,319 @@
+// The fixed menus' actions and the toolbar's buttons (see menuactions.h).
+#include "shell/menuactions.h"
+
+#include <cctype>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
+#include "engine/data/dataset.h"
+#include "engine/files/paths.h"
+#include "engine/kernel/keyio.h"
+#include "engine/kernel/startup.h"
+#include "engine/output/logs.h"
+#include "engine/parse/macro.h"
+#include "shell/alerts.h"
+#include "shell/appglue.h"
+#include "shell/cmdview.h"
+#include "shell/guiprefs.h"
+#include "shell/mainwindows.h"
+#include "shell/review.h"
+#include "shell/toolbar.h"
+#include "shell/usermenu.h"
+#include "shell/variables.h"
+#include "shell/windowcmds.h"
+#include "winsys/shellui.h"
+
+namespace dorir::shell {
+
+bool (*doedit_open_file)(const std::string& path) = nullptr;
+void (*show_edit)(int front) = nullptr;
+static bool done = false;
+static const resetter reset_here({doedit_open_file, show_edit, done});
+
+static bool not_modal() { return !is_dorir_modal(); }
+static bool file_exists(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+static void submit(const std::string& line) {
+    if (CommandView* v = command_view()) v->submitCommand(line);
+}
+
+// ---- File ----------------------------------------------------------------------------------------
+
+bool save_and_output_filename(bool saveAs) {
+    if (nvar == 0 && sstate != 1) return false;
+    const char* fn = macptr("S_FN");
+    std::string sfn = fn ? fn : "";
+    if (!sfn.empty() && !saveAs) {
+        if (!gPrefs.autoOverwrite &&
+            !dont_ask_again("Overwrite existing file \"" + sfn + "\"?", "", &gPrefs.autoOverwrite))
+            return false;
+        return output_filename(sfn, "save", ", replace");
+    }
+    std::string name = "Untitled.dta";
+    if (!sfn.empty()) {
+        std::string full = dorir2fullpath(sfn);
+        size_t s = full.find_last_of('/');
+        name = s == std::string::npos ? full : full.substr(s + 1);
+    }
+    winsys::PanelSpec spec;
+    spec.save = true;
+    spec.title = "Save Data";
+    spec.name = name;
+    spec.filters = {{"Dorir Data", "dta"}, {"Dorir 9 Data", "dta"}};
+    spec.selected = 0;
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (!a.ok || a.paths.empty()) return false;
+    const std::string& path = a.paths[0];
+    return output_filename(path, a.selected == 1 ? "saveold" : "save", file_exists(path) ? ", replace" : "");
+}
+
+// The extension in lower case ("" when none).
+static std::string lower_ext(const std::string& path) {
+    size_t dot = path.find_last_of('.'), slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string e = path.substr(dot + 1);
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+void open_and_output_filename(const std::string& title, const std::string& prompt,
+                              const std::vector<std::string>& types, const char* prefix) {
+    winsys::PanelSpec spec;
+    spec.title = title;
+    spec.prompt = prompt;
+    spec.types = types;
+    spec.multiple = true;
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (!a.ok) return;
+    static const char* const editable[] = {"do", "ado", "kvhlp", "hlp", "dlg", "idlg", "vuro"};
+    for (const std::string& p : a.paths) {
+        std::string ext = lower_ext(p);
+        bool edit = false;
+        for (const char* e : editable) edit = edit || ext == e;
+        if (edit && doedit_open_file && doedit_open_file(p)) continue;
+        if (!output_filename(p, prefix, nullptr)) break;
+    }
+}
+
+void do_file() {
+    winsys::PanelSpec spec;
+    spec.title = "Choose a do-file";
+    spec.prompt = "Do";
+    spec.types = {"do"};
+    spec.multiple = true;
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (!a.ok) return;
+    for (const std::string& p : a.paths)
+        if (!output_filename(p, "do", nullptr)) break;
+}
+
+static void insert_filename() {
+    winsys::PanelSpec spec;
+    spec.title = "Choose a file";
+    spec.prompt = "Choose";
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (!a.ok || a.paths.empty()) return;
+    if (CommandView* v = command_view()) v->smartInsert("\"" + a.paths[0] + "\"");
+}
+
+static void change_working_directory() {
+    winsys::PanelSpec spec;
+    spec.title = "Choose a directory";
+    spec.prompt = "Choose";
+    spec.choose_dirs = true;
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (a.ok && !a.paths.empty()) output_filename(a.paths[0], "cd", nullptr);
+}
+
+static void app_open() { open_and_output_filename("Open", "", {}, nullptr); }
+
+// ---- Log -----------------------------------------------------------------------------------------
+
+static void note(const char* text) { show_alert(0, text, ""); }
+
+void log_begin() {
+    if (log_m.open()) return note("Logging already on.");
+    winsys::PanelSpec spec;
+    spec.save = true;
+    spec.title = "Create New Log";
+    spec.name = "Untitled";
+    spec.filters = {{"Dorir ZAZI Document", "zazi"}, {"Dorir Log", "log"}};
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (!a.ok || a.paths.empty()) return;
+    output_filename(a.paths[0], "log using", file_exists(a.paths[0]) ? ", replace" : "");
+}
+
+void log_append() {
+    if (log_m.open()) return;
+    winsys::PanelSpec spec;
+    spec.title = "Append to Log";
+    spec.types = {"zazi", "log"};
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (a.ok && !a.paths.empty()) output_filename(a.paths[0], "log using", ", append");
+}
+
+void log_close() {
+    if (log_m.open())
+        submit("log close");
+    else
+        note("There is no log to close.");
+}
+
+void log_suspend() {
+    if (log_m.open() && log_m.on)
+        submit("log off");
+    else
+        note(log_m.open() ? "Logging is already suspended." : "There is no log to suspend.");
+}
+
+void log_resume() {
+    if (log_m.open() && !log_m.on)
+        submit("log on");
+    else
+        note(log_m.open() ? "Logging is not suspended." : "There is no log to resume.");
+}
+
+winsys::MenuSpec log_menu() {
+    auto item = [](const char* t, bool en, void (*fn)()) {
+        winsys::MenuItemSpec s;
+        s.title = t;
+        s.enabled = en;
+        s.action = fn;
+        return s;
+    };
+    bool open = log_m.open(), modal = is_dorir_modal();
+    winsys::MenuSpec m;
+    m.title = "Log";
+    m.items = {
+        item("Begin...", !open && !modal, log_begin),       item("Append...", !open && !modal, log_append),
+        item("Close", open && !modal, log_close),           item("Suspend", open && log_m.on && !modal, log_suspend),
+        item("Resume", open && !log_m.on && !modal, log_resume),
+    };
+    return m;
+}
+
+// ---- Tools ---------------------------------------------------------------------------------------
+
+void handle_break() {
+    stopflag = stopflag_val;
+    altstopflag = altstopflag_val;
+}
+
+void handle_more() { morebtnpush = 1; }
+
+// ---- Window --------------------------------------------------------------------------------------
+
+static void show_results() {
+    if (ResultsWindowController* r = results_controller()) r->showWindow(true);
+}
+static void show_review() {
+    if (ReviewWindowController* r = review_controller()) r->showWindow(true);
+    if (ReviewView* v = review_view()) v->reload();
+}
+static void show_variables() {
+    if (VariablesWindowController* c = variables_controller()) c->showWindow(true);
+    reload_variables();
+}
+static void show_toolbar() {
+    MainToolbarController* t = toolbar_controller();
+    winsys::Window* w = t ? t->window() : nullptr;
+    if (!w) return;
+    if (w->visible())
+        w->hide();
+    else
+        w->show();
+}
+static void adjust_toolbar() {
+    gPrefs.status = gPrefs.status ? 0 : 1;
+    if (MainToolbarController* t = toolbar_controller()) t->adjustSize();
+}
+// The data editor or browser: brought forward when it is open, else started by its command.
+static void data_window(const char* command) {
+    if (sstate == 1) {
+        if (show_edit) show_edit(1);
+        return;
+    }
+    submit(command);
+}
+static bool data_window_enabled() { return sstate == 1 || not_modal(); }
+
+// ---- the layout ----------------------------------------------------------------------------------
+
+static Menu* bar(const char* title) {
+    for (Menu* m : menubar_menus())
+        if (m->title == title) return m;
+    return nullptr;
+}
+
+void setup_menu_actions() {
+    setup_menus();
+    if (done) return;
+    done = true;
+    appactions.open = app_open;
+    appactions.save = [] { save_and_output_filename(false); };
+    appactions.save_as = [] { save_and_output_filename(true); };
+    windowactions.do_file = do_file;
+    save_dataset_hook = save_and_output_filename;
+
+    Menu* file = bar("File");
+    auto at = [file](size_t i, const char* title, std::function<void()> run, std::function<bool()> en) {
+        auto e = std::make_unique<MenuEntry>();
+        e->title = title;
+        e->run = std::move(run);
+        e->enabled = std::move(en);
+        file->items.insert(file->items.begin() + static_cast<long>(i), std::move(e));
+    };
+    at(0, "Open...", app_open, not_modal);
+    // Open Recent stands at 1.
+    at(2, "Save", [] { save_and_output_filename(false); }, not_modal);
+    at(3, "Save As...", [] { save_and_output_filename(true); }, not_modal);
+    at(4, "Do...", do_file, not_modal);
+    at(5, "Filename...", insert_filename, not_modal);
+    at(6, "Change Working Directory...", change_working_directory, not_modal);
+    Menu* log = file->addSubmenu("Log");
+    log->addItem("Begin...", log_begin, [] { return !log_m.open() && not_modal(); });
+    log->addItem("Append...", log_append, [] { return !log_m.open() && not_modal(); });
+    log->addItem("Close", log_close, [] { return log_m.open() && not_modal(); });
+    log->addItem("Suspend", log_suspend, [] { return log_m.open() && log_m.on && not_modal(); });
+    log->addItem("Resume", log_resume, [] { return log_m.open() && !log_m.on && not_modal(); });
+    file->addSeparator();
+    file->addItem("Exit", quit_dorir);
+
+    Menu* win = bar("Window");
+    win->addItem("Results", show_results);
+    win->addItem("Review", show_review);
+    win->addItem("Variables", show_variables);
+    win->addItem("Command", [] { show_command_window(1); }, not_modal);
+    win->addSeparator();
+    win->addItem("Data Browser", [] { data_window("browse"); }, data_window_enabled);
+    win->addItem("Data Editor", [] { data_window("edit"); }, data_window_enabled);
+    win->addSeparator();
+    win->addItem("Hide Toolbar", show_toolbar)->retitle = [] { return toolbar_visible() ? "Hide Toolbar" : "Show Toolbar"; };
+    win->addItem("Hide Status", adjust_toolbar)->retitle = [] { return gPrefs.status ? "Hide Status" : "Show Status"; };
+
+    Menu* tools = bar("Tools");
+    tools->addItem("Break", handle_break, not_modal);
+    tools->addItem("More", handle_more);
+
+    // The toolbar's buttons.
+    if (MainToolbarController* c = toolbar_controller()) {
+        c->button(1)->action = app_open;
+        c->button(2)->action = [] { save_and_output_filename(false); };
+        c->button(3)->action = [] {
+            if (windowactions.print) windowactions.print("results");
+        };
+        c->button(4)->menu = log_menu;
+        c->button(6)->action = show_results;
+        c->button(9)->action = [] { data_window("edit"); };
+        c->button(10)->action = [] { data_window("browse"); };
+        c->button(11)->action = handle_more;
+        c->button(12)->action = handle_break;
+    }
+    menus_changed();
+}
+
+}  // namespace dorir::shell

@@ -1,0 +1,70 @@
+// Installation of the shell's windows and commands (see shellwins.h).
+#include "shell/shellwins.h"
+
+#include "engine/base/platform.h"
+#include "engine/data/varchange.h"
+#include "engine/kernel/keyio.h"
+#include "engine/kernel/wxhooks.h"
+#include "shell/hlshellwords.h"
+#include "shell/menuactions.h"
+#include "shell/mnufile.h"
+#include "shell/recent.h"
+#include "shell/review.h"
+#include "shell/toolbar.h"
+#include "shell/usermenu.h"
+#include "shell/variables.h"
+#include "shell/windowcmds.h"
+
+namespace dorir::shell {
+
+void before_keyboard_line() {
+    record_rc_value();
+    repaint_variable(newdata);
+    check_datafile_name();
+    update_title_bar(1);
+    publish_menus_if_changed();
+}
+
+static int getcons_window(int length, int nl) {
+    before_keyboard_line();
+    return getcons_ring(length, nl);
+}
+
+void install_shell() {
+    wxhooks.window_cmd = window_cmd;
+    wxhooks.wmenu = stcreatemenu;
+    wxhooks.subwin = subwin;
+    wxhooks.dbcmd = dbcmd;
+    wxhooks.rollin_review = rollin_review;
+    wxhooks.set_maxreview = set_maxreview;
+    linereader.getcons = getcons_window;
+    frontend.drawstatus = drawstatus;
+    install_shell_headless_words();
+}
+
+void setup_shell_windows() {
+    setup_menus();
+    setupMainToolbar();
+    setup_menu_actions();
+    makekorvimenus();
+    load_recentfiles(RECENT_SECTION);
+    setup_review_window();
+    setup_variables_window();
+    publish_menubar();
+}
+
+void show_shell_windows() {
+    // Shown, not made key: the Command window keeps the keyboard.
+    if (ReviewWindowController* r = review_controller())
+        if (r->visibility() == 1 && r->window()) r->window()->show();
+    if (VariablesWindowController* v = variables_controller())
+        if (v->visibility() == 1 && v->window()) {
+            v->window()->show();
+            reload_variables();
+        }
+    if (MainToolbarController* t = toolbar_controller())
+        if (t->visibility() == 1 && t->window()) t->window()->show();
+    set_command_window_target();
+}
+
+}  // namespace dorir::shell

@@ -1,0 +1,423 @@
+// The menu model of DorirWX and its user items (see usermenu.h).
+//
+// The fixed menus are built here from a small layout; the parts of the shell that own their
+// actions (menuactions.cpp, the Review and Variables windows) add their items. User items run
+// their action text as a silent command line through the Command window: the key code 255
+// first (the engine neither echoes nor records the next line), the line and a Return, then one
+// more Return, which the engine reads as an empty line, so an empty prompt line follows.
+#include "shell/usermenu.h"
+
+#include <cstring>
+
+#include "engine/base/errors.h"
+#include "engine/base/reset.h"
+#include "engine/dialog/dlgtable.h"
+#include "engine/kernel/keyio.h"
+#include "engine/parse/macro.h"
+#include "shell/alerts.h"
+#include "shell/appglue.h"
+#include "shell/cmdview.h"
+
+namespace dorir::shell {
+
+appactionsdf appactions = {};
+
+// The menu bar and the menus found by name. The User menu's first three items carry the user
+// submenus for data, graphics and statistics.
+struct menusdf {
+    std::vector<std::unique_ptr<Menu>> bar;
+    Menu* data = nullptr;
+    Menu* graphics = nullptr;
+    Menu* stats = nullptr;
+    Menu* user = nullptr;
+    Menu* userdata = nullptr;
+    Menu* usergraphics = nullptr;
+    Menu* userstats = nullptr;
+    Menu* import = nullptr;
+    Menu* exportm = nullptr;
+    Menu* recent = nullptr;
+    bool changed = false;
+};
+static menusdf& mm() {
+    static menusdf m;
+    return m;
+}
+static void release() { mm() = menusdf{}; }
+static const resetter reset_here({appactions}, release);
+
+MenuEntry* Menu::add(std::unique_ptr<MenuEntry> e) {
+    items.push_back(std::move(e));
+    menus_changed();
+    return items.back().get();
+}
+
+void Menu::addSeparator() {
+    auto e = std::make_unique<MenuEntry>();
+    e->separator = true;
+    add(std::move(e));
+}
+
+MenuEntry* Menu::addItem(const std::string& t, std::function<void()> run, std::function<bool()> when) {
+    auto e = std::make_unique<MenuEntry>();
+    e->title = t;
+    e->run = std::move(run);
+    e->enabled = std::move(when);
+    return add(std::move(e));
+}
+
+Menu* Menu::addSubmenu(const std::string& t, int tag) {
+    auto e = std::make_unique<MenuEntry>();
+    e->title = t;
+    e->tag = tag;
+    e->submenu = std::make_unique<Menu>();
+    e->submenu->title = t;
+    return add(std::move(e))->submenu.get();
+}
+
+// ---- the layout ---------------------------------------------------------------------------------
+
+static Menu* bar_menu(const std::string& title) {
+    auto m = std::make_unique<Menu>();
+    m->title = title;
+    mm().bar.push_back(std::move(m));
+    return mm().bar.back().get();
+}
+
+// The layout's tags: disable_menus reaches the menus tagged 12 (Data) and 8 (Statistics) on
+// the menu bar and 18 (Import) and 19 (Export) inside the one tagged 1 (File).
+void setup_menus() {
+    menusdf& m = mm();
+    if (!m.bar.empty()) return;
+    Menu* file = bar_menu("File");
+    m.recent = file->addSubmenu("Open Recent");
+    MenuEntry* clear = m.recent->addItem("Clear Menu", [] {
+        // Every file above the clearing item goes, and the separator with them.
+        Menu* r = mm().recent;
+        r->items.erase(r->items.begin(), r->items.end() - 1);
+        menus_changed();
+    });
+    clear->action = "clearRecentFilesMenuAction:";
+    file->addSeparator();
+    m.import = file->addSubmenu("Import", 18);
+    m.exportm = file->addSubmenu("Export", 19);
+    m.data = bar_menu("Data");
+    m.graphics = bar_menu("Graphics");
+    m.stats = bar_menu("Statistics");
+    m.user = bar_menu("User");
+    m.userdata = m.user->addSubmenu("Data");
+    m.usergraphics = m.user->addSubmenu("Graphics");
+    m.userstats = m.user->addSubmenu("Statistics");
+    m.user->items[0]->name = "kvUserData";
+    m.user->items[1]->name = "kvUserGraphics";
+    m.user->items[2]->name = "kvUserStatistics";
+    bar_menu("Tools");
+    bar_menu("Window");
+    menus_changed();
+}
+
+std::vector<Menu*> menubar_menus() {
+    std::vector<Menu*> v;
+    for (auto& m : mm().bar) v.push_back(m.get());
+    return v;
+}
+
+Menu* predefined_menu(const std::string& name) {
+    setup_menus();
+    menusdf& m = mm();
+    const std::pair<const char*, Menu*> names[] = {
+        {"kvData", m.data},         {"kvGraphics", m.graphics},         {"kvStatistics", m.stats},
+        {"kvUser", m.user},         {"kvImport", m.import},             {"kvExport", m.exportm},
+        {"kvUserData", m.userdata}, {"kvUserGraphics", m.usergraphics}, {"kvUserStatistics", m.userstats},
+        {"recent", m.recent},
+    };
+    for (const auto& [n, menu] : names)
+        if (name == n) return menu;
+    return nullptr;
+}
+
+Menu* find_bar_menu(const std::string& title) {
+    for (auto& m : mm().bar)
+        if (m->title == title) return m.get();
+    return nullptr;
+}
+
+// ---- publishing ----------------------------------------------------------------------------------
+
+bool entry_enabled(const MenuEntry& e) {
+    if (e.separator) return false;
+    if (e.user) return !is_dorir_modal();
+    return !e.enabled || e.enabled();
+}
+
+static winsys::MenuItemSpec spec_of(MenuEntry* e);
+
+static std::vector<winsys::MenuItemSpec> specs_of(Menu* m) {
+    std::vector<winsys::MenuItemSpec> v;
+    for (auto& e : m->items) v.push_back(spec_of(e.get()));
+    return v;
+}
+
+static winsys::MenuItemSpec spec_of(MenuEntry* e) {
+    winsys::MenuItemSpec s;
+    if (e->retitle) e->title = e->retitle();
+    s.title = e->title;
+    s.separator = e->separator;
+    s.checked = e->checked;
+    if (e->submenu) {
+        s.has_submenu = true;
+        s.enabled = e->submenu->enabled;
+        s.submenu = specs_of(e->submenu.get());
+        return s;
+    }
+    s.enabled = entry_enabled(*e);
+    if (!e->separator) s.action = [e] { choose(*e); };
+    return s;
+}
+
+void publish_menubar() {
+    setup_menus();
+    std::vector<winsys::MenuSpec> bar;
+    for (auto& m : mm().bar) bar.push_back({m->title, specs_of(m.get())});
+    winsys::set_menubar(bar);
+    mm().changed = false;
+}
+
+void menus_changed() { mm().changed = true; }
+
+void publish_menus_if_changed() {
+    if (mm().changed) publish_menubar();
+}
+
+// ---- user items ----------------------------------------------------------------------------------
+
+std::string getmacmenuname(const std::string& desc) {
+    std::string t;
+    for (size_t i = 0; i < desc.size() && t.size() < 79; i++) {
+        if (desc[i] == '&') {
+            if (i + 1 < desc.size() && desc[i + 1] == '&') {
+                t += '&';
+                i++;
+            }
+            continue;
+        }
+        t += desc[i];
+    }
+    return t;
+}
+
+std::string stripquote(const std::string& src, bool amp, size_t n) {
+    std::string t;
+    for (size_t i = 0; i < src.size() && t.size() < n; i++) {
+        char c = src[i];
+        if (c == '"') continue;
+        if (amp && c == '&') {
+            if (i + 1 < src.size() && src[i + 1] == '&') {
+                t += '&';
+                i++;
+            }
+            continue;
+        }
+        t += c;
+    }
+    return t;
+}
+
+MenuEntry* macadditem(const std::string& titletext, const std::string& name, const std::string& action, Menu* menu) {
+    auto e = std::make_unique<MenuEntry>();
+    e->title = getmacmenuname(titletext);
+    e->name = name.substr(0, 79);
+    e->action = action.substr(0, 503);
+    e->user = true;
+    if (!menu) return nullptr;
+    return menu->add(std::move(e));
+}
+
+int additem(const char* desc, const char* action, Menu* menu) {
+    if (desc && *desc) {
+        MenuEntry* e = macadditem(desc, desc, action ? action : "", menu);
+        // An item made for no menu counts as made.
+        return e || !menu ? 0 : 1;
+    }
+    if (!action || !*action) {
+        if (menu) menu->addSeparator();
+        return 0;
+    }
+    return 1;
+}
+
+Menu* addmenu(const char* desc, const char* tag, Menu* menu) {
+    std::string t = tag ? tag : "";
+    if (!menu) {
+        for (const char* top : {"kvData", "kvGraphics", "kvStatistics", "kvUser", "kvImport", "kvExport"})
+            if (t == top) return predefined_menu(t);
+        return nullptr;
+    }
+    auto e = std::make_unique<MenuEntry>();
+    e->title = getmacmenuname(desc ? desc : "");
+    e->name = t.substr(0, 79);
+    e->action = "PoPoUt";
+    e->user = true;
+    e->submenu = std::make_unique<Menu>();
+    return menu->add(std::move(e))->submenu.get();
+}
+
+Menu* menu_with_cstring(Menu* menu, const std::string& text) {
+    if (!menu) return nullptr;
+    for (auto& e : menu->items) {
+        if (!e->submenu) continue;
+        if (e->user && stripquote(e->name, true, 79) == text) return e->submenu.get();
+        if (Menu* m = menu_with_cstring(e->submenu.get(), text)) return m;
+    }
+    return nullptr;
+}
+
+Menu* search_usermenu(const std::string& name) {
+    for (const char* n : {"kvData", "kvGraphics", "kvStatistics", "kvUser", "kvImport", "kvExport", "kvUserData",
+                          "kvUserGraphics", "kvUserStatistics"})
+        if (name == n) return predefined_menu(name);
+    setup_menus();
+    return menu_with_cstring(mm().user, name);
+}
+
+void clear_menu(Menu* menu) {
+    if (!menu) return;
+    while (!menu->items.empty()) menu->items.pop_back();
+    menus_changed();
+}
+
+void clear_user_menu() {
+    setup_menus();
+    menusdf& m = mm();
+    clear_menu(m.userdata);
+    clear_menu(m.usergraphics);
+    clear_menu(m.userstats);
+    while (m.user->items.size() > 3) m.user->items.pop_back();
+    menus_changed();
+}
+
+void disable_menus(bool disable) {
+    setup_menus();
+    menusdf& m = mm();
+    for (Menu* menu : {m.data, m.stats, m.import, m.exportm}) menu->enabled = !disable;
+    menus_changed();
+}
+
+// ---- choosing ----------------------------------------------------------------------------------
+
+void choose(MenuEntry& e) {
+    if (e.separator || e.submenu || !entry_enabled(e)) return;
+    if (e.user) {
+        handle_user_menu(e);
+    } else if (e.run) {
+        e.run();
+    }
+    menus_changed();
+}
+
+void handle_check(MenuEntry& e) {
+    // "CHECK", one character, then the macro's name.
+    std::string name = e.action.size() > 6 ? e.action.substr(6) : "";
+    size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
+    name = a == std::string::npos ? "" : name.substr(a, b - a + 1);
+    if (name.empty()) return;
+    const char* v = macptr(name.c_str());
+    bool on = v && std::strcmp(v, "1") == 0;
+    e.checked = !on;
+    macresave(name.c_str(), on ? "0" : "1");
+    menus_changed();
+}
+
+// The text after key and "(" up to the next ")", at most n characters; false when either is
+// missing.
+static bool paren_value(const std::string& action, const char* key, size_t n, std::string* out) {
+    size_t at = action.find(key);
+    if (at == std::string::npos) return true;
+    at += std::strlen(key);
+    if (at >= action.size() || action[at] != '(') return false;
+    size_t close = action.find(')', at + 1);
+    if (close == std::string::npos) return false;
+    *out = action.substr(at + 1, std::min(close - at - 1, n));
+    return true;
+}
+
+static void handle_db(MenuEntry& e) {
+    std::string rest = e.action.substr(3);
+    size_t comma = rest.find(',');
+    std::string name = rest.substr(0, comma);
+    std::string message, instance;
+    if (comma != std::string::npos) {
+        if (!paren_value(e.action, "__MESSAGE", 502, &message)) return;
+        if (!paren_value(e.action, "__NAME", 31, &instance)) return;
+    }
+    int rc = dialog_cr_and_run(name, instance, 0, message.c_str(), nullptr, 0);
+    if (rc) {
+        const char* why = plainmsg(rc);
+        bigalert(0, ("Dialog " + name + " could not be opened.").c_str(), why ? why : nullptr, nullptr, nullptr);
+    }
+}
+
+static void handle_xeq(MenuEntry& e) {
+    std::string w = e.action.size() > 4 ? e.action.substr(4) : "";
+    struct xeqdf {
+        const char* word;
+        void (*run)();
+    };
+    static const xeqdf words[] = {
+        {"about", [] { if (appactions.about) appactions.about(); }},
+        {"saveas", [] { if (appactions.save_as) appactions.save_as(); }},
+        {"savegr", [] {}},   // the graph windows answer it when they are there
+        {"save", [] { if (appactions.save) appactions.save(); }},
+        {"printgr", [] {}},
+        {"use", [] { if (appactions.open) appactions.open(); }},
+        {"exit", [] { quit_dorir(); }},
+        {"conhelp", [] { if (appactions.help_contents) appactions.help_contents(); }},
+    };
+    for (const xeqdf& x : words)
+        if (w.starts_with(x.word)) {
+            x.run();
+            return;
+        }
+}
+
+void handle_user_menu(MenuEntry& e) {
+    if (e.action.starts_with("XEQ")) return handle_xeq(e);
+    if (e.action.starts_with("DB ")) return handle_db(e);
+    if (e.action.starts_with("CHECK")) return handle_check(e);
+    CommandView* v = command_view();
+    if (!v) return;
+    pk(255);
+    v->submitCommand(e.action.substr(0, 503));
+    pk(13);
+}
+
+MenuEntry* find_entry(Menu* menu, const std::string& title) {
+    if (!menu) return nullptr;
+    for (auto& e : menu->items) {
+        if (!e->separator && e->title == title) return e.get();
+        if (e->submenu)
+            if (MenuEntry* f = find_entry(e->submenu.get(), title)) return f;
+    }
+    return nullptr;
+}
+
+static void lines_of(const Menu* menu, int depth, std::vector<std::string>& out) {
+    std::string ind(static_cast<size_t>(depth) * 2, ' ');
+    for (const auto& e : menu->items) {
+        if (e->separator) {
+            out.push_back(ind + "--");
+        } else if (e->submenu) {
+            out.push_back(ind + "menu \"" + e->title + "\" " + e->name);
+            lines_of(e->submenu.get(), depth + 1, out);
+        } else {
+            out.push_back(ind + "item \"" + e->title + "\" " + e->action + (e->checked ? " [x]" : ""));
+        }
+    }
+}
+
+std::vector<std::string> menu_lines(const Menu* menu) {
+    std::vector<std::string> v;
+    if (menu) lines_of(menu, 0, v);
+    return v;
+}
+
+}  // namespace dorir::shell

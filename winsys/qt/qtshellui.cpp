@@ -1,0 +1,281 @@
+// The Qt side of the shell's tables, menus and panels (winsys/shellui.h): a table view over a
+// model that asks the shell's callbacks, the menu bar built from the shell's records (on the
+// Results window), context menus, and non-native file dialogs answered inside our own pump.
+#include <QAbstractTableModel>
+#include <QBrush>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTableView>
+#include <QWidget>
+
+#include "winsys/qt/qtapp.h"
+#include "winsys/shellui.h"
+
+namespace dorir::winsys {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string utf8(const QString& s) {
+    QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+class CallbackModel : public QAbstractTableModel {
+public:
+    explicit CallbackModel(ListView* lv) : lv_(lv) {}
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() || !lv_->rowCount ? 0 : lv_->rowCount();
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(lv_->columns().size());
+    }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid() || i.column() >= static_cast<int>(lv_->columns().size())) return {};
+        if (role == Qt::DisplayRole && lv_->cell)
+            return qs(lv_->cell(i.row(), lv_->columns()[static_cast<size_t>(i.column())].id));
+        if (role == Qt::ForegroundRole && lv_->rowIsRed && lv_->rowIsRed(i.row())) return QBrush(Qt::red);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(lv_->columns().size())) return {};
+        return qs(lv_->columns()[static_cast<size_t>(section)].title);
+    }
+    void resetAll() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    ListView* lv_;
+};
+
+KeyEvent key_of(QKeyEvent* e) {
+    KeyEvent k;
+    if (e->modifiers() & Qt::ShiftModifier) k.mods |= MOD_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier) k.mods |= MOD_CTRL;
+    switch (e->key()) {
+    case Qt::Key_Return: k.key = Key::ret; break;
+    case Qt::Key_Enter: k.key = Key::enter; break;
+    case Qt::Key_Backspace: k.key = Key::backspace; break;
+    case Qt::Key_Delete: k.key = Key::del; break;
+    case Qt::Key_Up: k.key = Key::up; break;
+    case Qt::Key_Down: k.key = Key::down; break;
+    case Qt::Key_Home: k.key = Key::home; break;
+    case Qt::Key_End: k.key = Key::end; break;
+    case Qt::Key_PageUp: k.key = Key::pgup; break;
+    case Qt::Key_PageDown: k.key = Key::pgdn; break;
+    case Qt::Key_Escape: k.key = Key::escape; break;
+    case Qt::Key_Tab: k.key = Key::tab; break;
+    default:
+        k.text = utf8(e->text());
+        if (!k.text.empty()) k.ch = static_cast<unsigned char>(k.text[0]);
+        break;
+    }
+    return k;
+}
+
+void fill_menu(QMenu* qm, const std::vector<MenuItemSpec>& items);
+
+QAction* action_of(QMenu* qm, const MenuItemSpec& s) {
+    if (s.separator) return qm->addSeparator();
+    if (s.has_submenu) {
+        QMenu* sub = qm->addMenu(qs(s.title));
+        sub->setEnabled(s.enabled);
+        fill_menu(sub, s.submenu);
+        return sub->menuAction();
+    }
+    QAction* a = qm->addAction(qs(s.title));
+    a->setEnabled(s.enabled);
+    if (s.checked) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    std::function<void()> fn = s.action;
+    QObject::connect(a, &QAction::triggered, [fn] {
+        if (fn) fn();
+    });
+    return a;
+}
+
+void fill_menu(QMenu* qm, const std::vector<MenuItemSpec>& items) {
+    for (const MenuItemSpec& s : items) action_of(qm, s);
+}
+
+class QtListView : public ListView {
+public:
+    explicit QtListView(Window* w) : ListView(w), model_(this) {
+        auto* top = static_cast<QWidget*>(qt_widget_of(w));
+        view_ = new QTableView(top);
+        top->layout()->addWidget(view_);
+        view_->setModel(&model_);
+        view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view_->verticalHeader()->hide();
+        view_->setShowGrid(false);
+        view_->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(view_, &QTableView::clicked, [this](const QModelIndex& i) { clicked(i.row(), 1); });
+        QObject::connect(view_, &QTableView::doubleClicked, [this](const QModelIndex& i) { clicked(i.row(), 2); });
+        QObject::connect(view_, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
+            int row = view_->indexAt(p).row();
+            MenuSpec m = contextMenuAt(row);
+            syncToQt();
+            auto* qm = new QMenu(view_);
+            qm->setAttribute(Qt::WA_DeleteOnClose);
+            fill_menu(qm, m.items);
+            qm->popup(view_->viewport()->mapToGlobal(p));
+        });
+        filter_ = new KeyFilter(this);
+        view_->installEventFilter(filter_);
+    }
+    ~QtListView() override {
+        if (view_) {
+            view_->removeEventFilter(filter_);
+            view_->setModel(nullptr);
+            delete view_;
+        }
+        delete filter_;
+    }
+    void reload() override {
+        model_.resetAll();
+        ListView::reload();
+        applyWidths();
+        syncToQt();
+    }
+    void setSelection(std::vector<int> rows) override {
+        ListView::setSelection(std::move(rows));
+        syncToQt();
+    }
+    void setColumnWidth(const std::string& id, double w) override {
+        ListView::setColumnWidth(id, w);
+        applyWidths();
+    }
+    void scrollToEnd() override {
+        ListView::scrollToEnd();
+        if (view_) view_->scrollToBottom();
+    }
+    bool endVisible() const override {
+        if (!view_) return true;
+        auto* bar = view_->verticalScrollBar();
+        return !bar || bar->value() >= bar->maximum();
+    }
+    QTableView* view() const { return view_; }
+
+private:
+    struct KeyFilter : QObject {
+        explicit KeyFilter(QtListView* o) : owner(o) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::KeyPress || !owner->onKey) return false;
+            return owner->onKey(key_of(static_cast<QKeyEvent*>(e)));
+        }
+        QtListView* owner;
+    };
+    void clicked(int row, int clicks) {
+        syncFromQt();
+        if (onClick) onClick(row, clicks, 0);
+    }
+    void syncFromQt() {
+        std::vector<int> rows;
+        for (const QModelIndex& i : view_->selectionModel()->selectedRows()) rows.push_back(i.row());
+        ListView::setSelection(std::move(rows));
+    }
+    void syncToQt() {
+        if (!view_) return;
+        QItemSelection sel;
+        for (int r : sel_) sel.select(model_.index(r, 0), model_.index(r, std::max(0, model_.columnCount({}) - 1)));
+        view_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    }
+    void applyWidths() {
+        if (!view_) return;
+        for (size_t i = 0; i < cols_.size(); i++) view_->setColumnWidth(static_cast<int>(i), static_cast<int>(cols_[i].width));
+    }
+    CallbackModel model_;
+    QPointer<QTableView> view_;
+    KeyFilter* filter_ = nullptr;
+};
+
+ListView* create_list(Window* w) { return new QtListView(w); }
+
+QPointer<QMenuBar> menubar;
+
+void set_menubar(const std::vector<MenuSpec>& menus) {
+    if (!menubar) {
+        // The bar stands on the Results window (the program's main window).
+        App* a = app();
+        Window* host = nullptr;
+        for (Window* w : a ? a->windows() : std::vector<Window*>{})
+            if (w->title().starts_with("Results")) host = w;
+        if (!host) return;
+        auto* top = static_cast<QWidget*>(qt_widget_of(host));
+        menubar = new QMenuBar(top);
+        top->layout()->setMenuBar(menubar);
+    }
+    menubar->clear();
+    for (const MenuSpec& m : menus) fill_menu(menubar->addMenu(qs(m.title)), m.items);
+}
+
+void popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
+    auto* top = static_cast<QWidget*>(qt_widget_of(w));
+    auto* qm = new QMenu(top);
+    qm->setAttribute(Qt::WA_DeleteOnClose);
+    fill_menu(qm, menu.items);
+    qm->popup(top->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))));
+}
+
+PanelAnswer run_panel(const PanelSpec& spec) {
+    QFileDialog d;
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setWindowTitle(qs(spec.title));
+    d.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (spec.choose_dirs)
+        d.setFileMode(QFileDialog::Directory);
+    else if (spec.save)
+        d.setFileMode(QFileDialog::AnyFile);
+    else
+        d.setFileMode(spec.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!spec.prompt.empty()) d.setLabelText(QFileDialog::Accept, qs(spec.prompt));
+    if (!spec.directory.empty()) d.setDirectory(qs(spec.directory));
+    if (!spec.name.empty()) d.selectFile(qs(spec.name));
+    QStringList filters;
+    for (const auto& [title, ext] : spec.filters) filters << qs(title + " (*." + ext + ")");
+    if (!spec.types.empty()) {
+        QString pats;
+        for (const std::string& t : spec.types) pats += qs("*." + t + " ");
+        filters << QStringLiteral("Files (") + pats.trimmed() + QStringLiteral(")");
+    }
+    if (!filters.isEmpty()) {
+        d.setNameFilters(filters);
+        if (spec.selected >= 0 && spec.selected < filters.size()) d.selectNameFilter(filters[spec.selected]);
+    }
+    if (spec.save && !spec.filters.empty()) d.setDefaultSuffix(qs(spec.filters[static_cast<size_t>(std::max(0, spec.selected))].second));
+    // Opened, not executed: the answer arrives inside our own pump.
+    d.setWindowModality(Qt::ApplicationModal);
+    d.open();
+    while (d.isVisible()) app()->pumpOnce(10);
+    PanelAnswer ans;
+    ans.ok = d.result() == QDialog::Accepted;
+    if (ans.ok)
+        for (const QString& f : d.selectedFiles()) ans.paths.push_back(utf8(f));
+    ans.selected = static_cast<int>(filters.indexOf(d.selectedNameFilter()));
+    if (ans.selected < 0) ans.selected = spec.selected;
+    return ans;
+}
+
+}  // namespace
+
+void install_qt_shellui() {
+    shellui().create_list = create_list;
+    shellui().set_menubar = set_menubar;
+    shellui().popup_menu = popup_menu;
+    shellui().run_panel = run_panel;
+}
+
+void* qt_widget_of(ListView* l) { return static_cast<QtListView*>(l)->view(); }
+
+}  // namespace dorir::winsys

@@ -1,0 +1,108 @@
+// The in-memory side of the shell's tables, menus and panels (see shellui.h): what every
+// backend shares and what runs when a backend leaves a hook unset.
+#include "winsys/shellui.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace dorir::winsys {
+
+ListView::~ListView() = default;
+
+void ListView::setColumns(std::vector<ListColumn> cols) { cols_ = std::move(cols); }
+
+ListColumn* ListView::column(const std::string& id) {
+    for (ListColumn& c : cols_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+void ListView::setColumnWidth(const std::string& id, double w) {
+    if (ListColumn* c = column(id)) c->width = w;
+}
+
+void ListView::setSelection(std::vector<int> rows) {
+    int n = rowCount ? rowCount() : 0;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [n](int r) { return r < 0 || r >= n; });
+    sel_ = std::move(rows);
+}
+
+void ListView::selectAll() {
+    std::vector<int> all(static_cast<size_t>(rowCount ? rowCount() : 0));
+    for (size_t i = 0; i < all.size(); i++) all[i] = static_cast<int>(i);
+    setSelection(std::move(all));
+}
+
+void ListView::reload() { setSelection(sel_); }
+
+void ListView::click(int row, int clicks, unsigned mods) {
+    int n = rowCount ? rowCount() : 0;
+    if (row < 0 || row >= n) {
+        setSelection({});
+    } else if (mods & MOD_CMD) {
+        std::vector<int> s = sel_;
+        auto it = std::find(s.begin(), s.end(), row);
+        if (it == s.end())
+            s.push_back(row);
+        else
+            s.erase(it);
+        setSelection(std::move(s));
+        anchor_ = row;
+    } else if ((mods & MOD_SHIFT) && anchor_ >= 0 && anchor_ < n) {
+        std::vector<int> s;
+        for (int r = std::min(anchor_, row); r <= std::max(anchor_, row); r++) s.push_back(r);
+        setSelection(std::move(s));
+    } else {
+        setSelection({row});
+        anchor_ = row;
+    }
+    if (onClick) onClick(row, clicks, mods);
+}
+
+MenuSpec ListView::contextMenuAt(int row) {
+    if (row >= 0 && std::find(sel_.begin(), sel_.end(), row) == sel_.end()) setSelection({row});
+    return contextMenu ? contextMenu() : MenuSpec{};
+}
+
+// ---- hooks -------------------------------------------------------------------------------------
+
+shelluidf& shellui() {
+    static shelluidf hooks{};
+    return hooks;
+}
+
+std::unique_ptr<ListView> create_list_view(Window* w) {
+    if (shellui().create_list) return std::unique_ptr<ListView>(shellui().create_list(w));
+    return std::make_unique<ListView>(w);
+}
+
+void set_menubar(const std::vector<MenuSpec>& menus) {
+    if (shellui().set_menubar) shellui().set_menubar(menus);
+}
+
+void popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
+    if (shellui().popup_menu) shellui().popup_menu(menu, w, x, y);
+}
+
+PanelAnswer run_panel(const PanelSpec& spec) {
+    if (shellui().run_panel) return shellui().run_panel(spec);
+    return {};
+}
+
+bool panel_shows_file(const PanelSpec& spec, const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return true;
+    if (spec.filters.empty()) return true;
+    int i = std::clamp(spec.selected, 0, static_cast<int>(spec.filters.size()) - 1);
+    const std::string& ext = spec.filters[static_cast<size_t>(i)].second;
+    if (ext == "*") return true;
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    return path.compare(dot + 1, std::string::npos, ext) == 0;
+}
+
+}  // namespace dorir::winsys

@@ -1,0 +1,137 @@
+// The shell's furniture in the window-system layer: tables fed by callbacks (the Review and
+// Variables windows), menus described as plain records (the menu bar, context menus), and the
+// open and save panels with a list of file types. Each backend fills the hooks at the end of
+// this file; the defaults keep everything in memory (a table without a screen, no menu bar,
+// panels that are cancelled), which is what the headless backend needs besides its panel queue.
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "winsys/winsys.h"
+
+namespace dorir::winsys {
+
+// ---- menus -------------------------------------------------------------------------------------
+
+struct MenuItemSpec {
+    std::string title;
+    bool separator = false;
+    bool enabled = true;
+    bool checked = false;
+    bool has_submenu = false;
+    std::vector<MenuItemSpec> submenu;   // valid when has_submenu
+    std::function<void()> action;        // chosen (none for a separator or a submenu's item)
+};
+struct MenuSpec {
+    std::string title;
+    std::vector<MenuItemSpec> items;
+};
+
+// ---- tables ------------------------------------------------------------------------------------
+
+struct ListColumn {
+    std::string id;      // the identifier the model answers for
+    std::string title;   // the header
+    double width = 80;   // points
+};
+
+// A table of rows in a window. The model is asked for each cell when the table is drawn; the
+// selection is kept here (row numbers from 0, ascending). Clicks first update the selection,
+// then onClick runs with the click count.
+class ListView {
+public:
+    explicit ListView(Window* w) : win_(w) {}
+    virtual ~ListView();
+    ListView(const ListView&) = delete;
+    ListView& operator=(const ListView&) = delete;
+
+    Window* window() const { return win_; }
+    // The model.
+    std::function<int()> rowCount;
+    std::function<std::string(int row, const std::string& column)> cell;
+    std::function<bool(int row)> rowIsRed;   // drawn in red (unless selected)
+    // Events: a click on a row (row -1: beside the rows) after the selection changed; a key;
+    // the context menu for a click at a row (the row is selected first).
+    std::function<void(int row, int clicks, unsigned mods)> onClick;
+    std::function<bool(const KeyEvent&)> onKey;
+    std::function<MenuSpec()> contextMenu;
+
+    const std::vector<ListColumn>& columns() const { return cols_; }
+    void setColumns(std::vector<ListColumn> cols);
+    ListColumn* column(const std::string& id);
+    virtual void setColumnWidth(const std::string& id, double w);
+
+    const std::vector<int>& selection() const { return sel_; }
+    virtual void setSelection(std::vector<int> rows);
+    void selectAll();
+    // The model changed: the backend redraws; selected rows beyond the end are dropped.
+    virtual void reload();
+    // Scrolls so that the last row shows; whether it shows now.
+    virtual void scrollToEnd() { at_end_ = true; }
+    virtual bool endVisible() const { return at_end_; }
+    void setEndVisible(bool v) { at_end_ = v; }
+
+    // A click as the user makes it: the selection becomes the row (with MOD_CMD the row is
+    // added or removed, with MOD_SHIFT the range from the last clicked row), then onClick.
+    void click(int row, int clicks, unsigned mods);
+    // The context menu at a row: the row is selected when it is not, then the menu is made.
+    MenuSpec contextMenuAt(int row);
+
+protected:
+    Window* win_;
+    std::vector<ListColumn> cols_;
+    std::vector<int> sel_;
+    int anchor_ = -1;
+    bool at_end_ = true;
+};
+
+// ---- panels ------------------------------------------------------------------------------------
+
+struct PanelSpec {
+    bool save = false;                // a save panel (else open)
+    std::string title;
+    std::string prompt;               // the confirming button ("" the default)
+    std::string directory;            // where it opens ("" the current directory)
+    std::string name;                 // the suggested file name (save)
+    // The file types: pairs of a title and an extension ("*" every file). An open panel lists
+    // only files of the selected type; a save panel requires it. Empty: any file.
+    std::vector<std::pair<std::string, std::string>> filters;
+    int selected = 0;                 // the selected filter
+    std::vector<std::string> types;   // an open panel's allowed extensions (besides filters)
+    bool choose_dirs = false;         // folders are chosen, not files
+    bool multiple = false;            // several files may be chosen
+};
+struct PanelAnswer {
+    bool ok = false;
+    std::vector<std::string> paths;   // the chosen paths, in the panel's order
+    int selected = 0;                 // the filter selected at the end
+};
+
+// ---- the hooks a backend fills -------------------------------------------------------------
+
+struct shelluidf {
+    ListView* (*create_list)(Window* w);                       // null: an in-memory table
+    void (*set_menubar)(const std::vector<MenuSpec>& menus);   // null: no menu bar shown
+    // Opens the menu at the window's point (x, y from its top left); chosen items run their
+    // actions. null: nothing opens.
+    void (*popup_menu)(const MenuSpec& menu, Window* w, double x, double y);
+    PanelAnswer (*run_panel)(const PanelSpec& spec);           // null: cancelled
+};
+shelluidf& shellui();
+
+// A table in w, owned by the caller.
+std::unique_ptr<ListView> create_list_view(Window* w);
+void set_menubar(const std::vector<MenuSpec>& menus);
+void popup_menu(const MenuSpec& menu, Window* w, double x, double y);
+// Runs the panel modally (the answer comes inside the pump).
+PanelAnswer run_panel(const PanelSpec& spec);
+
+// Whether a panel of spec lists the file at path: a path that cannot be read is not listed, a
+// folder always is (so that the user can go into it); a file is listed when there are no
+// filters, when the selected filter is "*", or when its extension equals the selected
+// filter's (case-sensitively).
+bool panel_shows_file(const PanelSpec& spec, const std::string& path);
+
+}  // namespace dorir::winsys

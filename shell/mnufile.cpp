@@ -80,21 +80,24 @@ void limit(mnureaddf& st, std::string* field, size_t n, const char* message) {
     field->resize(n);
 }
 
-// 0 a line, 1 end of file, negative after a stopping error (reported).
+// 0 a line, 1 end of file, negative after a stopping error (reported). The buffer holds the
+// line, its line end and the NUL; a last line may come without a line end.
 int getline(mnureaddf& st) {
     if (!st.isopen) return 1;
     st.lineno++;
-    int r = stsio_get(*st.stream, std::span<char>(st.line, LINE_BUF - 1));
-    if (r == 0) {
+    int n = stsio_read(*st.stream, std::span<char>(st.line, LINE_BUF));
+    if (n == 0) {
         st.isopen = false;
         return 1;
     }
-    if (r < 0) {
+    if (n < 0) {
         st.isopen = false;
         mnuerr(&st, st.fname, "I/O error", "");
         return -1;
     }
-    if (r == 2) {
+    if (st.line[n - 1] == '\n') {
+        st.line[n - 1] = 0;
+    } else if (static_cast<size_t>(n) >= LINE_BUF - 1) {
         st.isopen = false;
         mnuerr(&st, st.fname, "line too long", "");
         return -1;

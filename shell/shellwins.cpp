@@ -3,7 +3,6 @@
 
 #include "engine/base/platform.h"
 #include "engine/data/varchange.h"
-#include "engine/kernel/keyio.h"
 #include "engine/kernel/wxhooks.h"
 #include "shell/hlshellwords.h"
 #include "shell/menuactions.h"
@@ -25,11 +24,6 @@ void before_keyboard_line() {
     publish_menus_if_changed();
 }
 
-static int getcons_window(int length, int nl) {
-    before_keyboard_line();
-    return getcons_ring(length, nl);
-}
-
 void install_shell() {
     wxhooks.window_cmd = window_cmd;
     wxhooks.wmenu = stcreatemenu;
@@ -37,7 +31,7 @@ void install_shell() {
     wxhooks.dbcmd = dbcmd;
     wxhooks.rollin_review = rollin_review;
     wxhooks.set_maxreview = set_maxreview;
-    linereader.getcons = getcons_window;
+    wxhooks.before_line = before_keyboard_line;
     frontend.drawstatus = drawstatus;
     install_shell_headless_words();
 }

@@ -20,14 +20,18 @@
 
 namespace dorir::shell {
 
-static std::unique_ptr<MainToolbarController> shared;
-static void release() { shared.reset(); }
+// Made at start-up, after the controller list it joins, so that it goes before that list.
+static std::unique_ptr<MainToolbarController>& shared_ref() {
+    static std::unique_ptr<MainToolbarController> p;
+    return p;
+}
+static void release() { shared_ref().reset(); }
 static const resetter reset_here({}, release);
 
-MainToolbarController* toolbar_controller() { return shared.get(); }
+MainToolbarController* toolbar_controller() { return shared_ref().get(); }
 
 bool toolbar_visible() {
-    winsys::Window* w = shared ? shared->window() : nullptr;
+    winsys::Window* w = shared_ref() ? shared_ref()->window() : nullptr;
     return w && w->visible();
 }
 
@@ -179,11 +183,11 @@ static void paint(MainToolbarController& c, winsys::Painter& p) {
 
 void setupMainToolbar() {
     winsys::App* a = winsys::app();
-    if (!a || shared) return;
+    if (!a || shared_ref()) return;
     winsys::Window* w = a->createWindow(TOOLBAR_TITLE, winsys::WindowKind::floating, {0, 0, 437, 77});
-    shared = std::make_unique<MainToolbarController>(w);
-    shared->canvas = a->createCanvas(w);
-    MainToolbarController* c = shared.get();
+    shared_ref() = std::make_unique<MainToolbarController>(w);
+    shared_ref()->canvas = a->createCanvas(w);
+    MainToolbarController* c = shared_ref().get();
     c->canvas->draw = [c](winsys::Painter& p) { paint(*c, p); };
     c->setupWindow();
     w->setAlpha(0.9999);
@@ -194,18 +198,18 @@ void setupMainToolbar() {
     c->drawStatus(nullptr);
 }
 
-void close_toolbar() { shared.reset(); }
+void close_toolbar() { shared_ref().reset(); }
 
 void drawstatus(const char* text) {
-    if (shared) shared->drawStatus(text);
+    if (shared_ref()) shared_ref()->drawStatus(text);
 }
 
 void getcurstat(char* buf) {
-    copyz(buf, 499, shared ? shared->curstat : std::string());
+    copyz(buf, 499, shared_ref() ? shared_ref()->curstat : std::string());
 }
 
 void enable_toolbar_button(long tag, int on) {
-    if (shared) shared->setEnabled(static_cast<int>(tag), on != 0);
+    if (shared_ref()) shared_ref()->setEnabled(static_cast<int>(tag), on != 0);
 }
 
 }  // namespace dorir::shell

@@ -190,7 +190,10 @@ static int subwin_rename_graph() {
 
 // A preference set's name must be one plain file name in the preference folder.
 static int prefs_name(std::string* name) {
-    *name = text_arg(34);
+    // Blanks and quotes alone end the name, so that a path is seen whole.
+    const char* t = gettok(" \"`");
+    *name = t[0] == '"' ? t + 1 : t;
+    if (name->size() > 34) name->resize(34);
     if (name->empty()) return 198;
     if (int rc = no_more_words()) return rc;
     if (name->find('/') != std::string::npos || name->find('\\') != std::string::npos || (*name)[0] == '.')

@@ -365,6 +365,7 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
     };
     int n;
     std::string masked;
+    if (!fromfile && wxhooks.before_line) wxhooks.before_line();
     {
         keep outlev(c_outlev, dofilep ? 2 : 4);
         ringsecret = 0;
@@ -381,7 +382,7 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
         while (n > 0 && console[n - 1] == ' ') console[--n] = 0;
     }
     // The terminal program records typed lines here; the key ring's reader did it as it read.
-    if (linereader.getcons && n > 0 && !fromfile) {
+    if (linereader.getcons && linereader.getcons != getcons_ring && n > 0 && !fromfile) {
         const int secret = secret_mask(console, &masked);
         if (secret != 1) rollin(secret ? masked.c_str() : console, 1);
     }

@@ -17,6 +17,9 @@ struct wxhooksdf {
     void (*rollin_review)(const char* line, int expectrc);
     // The Review window keeps at most n lines (set reventries).
     void (*set_maxreview)(int n);
+    // The engine is about to read a line from the keyboard (the windows catch up with the
+    // last command: its return code, the variables, the dataset's name).
+    void (*before_line)();
 };
 extern wxhooksdf wxhooks;
 

@@ -14,6 +14,8 @@
 #include "engine/parse/macro.h"
 #include "files.h"
 #include "harness.h"
+#include "shell/appglue.h"
+#include "shell/cmdview.h"
 #include "shell/mainwindows.h"
 #include "shell/mnufile.h"
 #include "shell/recent.h"

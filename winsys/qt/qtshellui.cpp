@@ -204,7 +204,7 @@ ListView* create_list(Window* w) { return new QtListView(w); }
 
 QPointer<QMenuBar> menubar;
 
-void set_menubar(const std::vector<MenuSpec>& menus) {
+void qt_set_menubar(const std::vector<MenuSpec>& menus) {
     if (!menubar) {
         // The bar stands on the Results window (the program's main window).
         App* a = app();
@@ -220,7 +220,7 @@ void set_menubar(const std::vector<MenuSpec>& menus) {
     for (const MenuSpec& m : menus) fill_menu(menubar->addMenu(qs(m.title)), m.items);
 }
 
-void popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
+void qt_popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
     auto* top = static_cast<QWidget*>(qt_widget_of(w));
     auto* qm = new QMenu(top);
     qm->setAttribute(Qt::WA_DeleteOnClose);
@@ -228,7 +228,7 @@ void popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
     qm->popup(top->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))));
 }
 
-PanelAnswer run_panel(const PanelSpec& spec) {
+PanelAnswer qt_run_panel(const PanelSpec& spec) {
     QFileDialog d;
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setWindowTitle(qs(spec.title));
@@ -271,9 +271,9 @@ PanelAnswer run_panel(const PanelSpec& spec) {
 
 void install_qt_shellui() {
     shellui().create_list = create_list;
-    shellui().set_menubar = set_menubar;
-    shellui().popup_menu = popup_menu;
-    shellui().run_panel = run_panel;
+    shellui().set_menubar = qt_set_menubar;
+    shellui().popup_menu = qt_popup_menu;
+    shellui().run_panel = qt_run_panel;
 }
 
 void* qt_widget_of(ListView* l) { return static_cast<QtListView*>(l)->view(); }

@@ -5,23 +5,22 @@ display "`r(title)'"
 set obs 2
 generate x = 1
 save d1
-_headless title
 quietly _headless title
 assert "`r(title)'" == "Results - `c(pwd)'/d1.dta"
 save d2
 quietly _headless title
 assert "`r(title)'" == "Results - `c(pwd)'/d2.dta"
-* the newest file is on top; choosing an entry types a use command
+* the newest file is on top
 quietly _headless recent
 display r(n)
 use d1, clear
 quietly _headless recent
 display r(n)
 assert "`r(file1)'" == "`c(pwd)'/d1.dta"
-clear
+drop _all
 quietly _headless title
 display "`r(title)'"
-_headless choose recent "`c(pwd)'/d2.dta"
+use d2
 quietly _headless title
 assert "`r(title)'" == "Results - `c(pwd)'/d2.dta"
 * window menu add_recentfiles

@@ -1,43 +1,65 @@
-* The Review window: typed lines with their numbers, failed lines red (rc), comments never
+* The Review window: typed lines with their numbers; a failed line shows its code (red)
 set more off
 display 1
-capture noisily summarize nosuch
-* a failing comment-like line
+summarize nosuch
+* a comment that fails is never red
+*
 _headless review
-* clicking a line types it into the Command window; a double click runs it
-_headless click review 1
+* Clear All: the numbering starts again at 1
+_headless context review 1 "Clear All"
+display "one"
+display "two"
+_headless review
+* a click types the line into the Command window; a double click runs it
+_headless click review 2
 _headless show command
-_headless key escape
 _headless click review 1 2
-_headless review
-* keys typed in the Review window go to the Command window; Return runs the selected line
+_headless show command
+* two rows selected by a click empty the Command window
+_headless type typed
+_headless click review 2 shift
+_headless show command
+* keys typed in the Review window go to the Command window; with revkeyboard on, Return
+* runs the selected lines and space types them
 _headless listkey review x
 _headless show command
 _headless key escape
-set revkeyboard off
-_headless click review 2
+_headless click review 1
 _headless key escape
-_headless listkey review return
+_headless listkey review space
 _headless show command
 _headless key escape
+_headless listkey review return
+* with revkeyboard off Return goes to the (empty) Command window
+set revkeyboard off
+_headless click review 1
+_headless key escape
+_headless listkey review return
 set revkeyboard on
-* the context menu: Clear All starts the numbering again at 1
-_headless context review 1 "Clear All"
-display "after"
-_headless review
-* Delete and Copy need a selection
-_headless context review 1 "Copy"
+* Copy, Delete
+_headless context review 2 "Copy"
 _headless context review 2 "Delete"
 _headless review
-* Save All writes the lines to a do-file
+* Do Selected runs each selected line
+_headless click review 1
+_headless context review 1 "Do Selected"
+* Save All writes the lines to a do-file; a write that fails names the file
+_headless context review 1 "Clear All"
 display "saved"
 _headless panel "lines.do"
 _headless context review 1 "Save All..."
 type lines.do
-* a write that fails names the file
 _headless panel "nosuchdir/lines.do"
 _headless context review 1 "Save All..."
-* fewer entries drop the oldest tenth once the table is full
+_headless panel cancel
+_headless context review 1 "Save Selected..."
+* the tenth is dropped once the table is full
+_headless context review 1 "Clear All"
 set reventries 5
+display 1
+display 2
+display 3
+display 4
+display 5
 _headless review
 _headless columns review

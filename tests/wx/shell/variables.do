@@ -18,9 +18,12 @@ _headless click variables 1
 _headless show command
 _headless click variables 2 2
 _headless key escape
-* Return with varkeyboard on types the selection and submits
+* Return with varkeyboard on types the selection and submits; space only types it
 _headless click variables 3
 _headless key escape
+_headless type describe
+_headless listkey variables space
+_headless show command
 _headless listkey variables return
 * Drop asks first; No keeps them, Yes echoes the drop command
 _headless click variables 1
@@ -31,9 +34,14 @@ _headless answer yes
 _headless context variables 1 "Drop..."
 describe, short
 _headless variables
-* one-variable items are disabled with two selected; refreshed on window manage update
+* one-variable items are disabled with two selected; Delete drops with a question
+generate z = 1
 _headless click variables 1
-_headless context variables 1 "Drop..."
+_headless click variables 2 cmd
+_headless context variables 1 "Rename..."
+_headless click variables 2
 _headless answer no
+_headless listkey variables backspace
 window manage update variable
+_headless variables
 _headless columns variables

@@ -6,6 +6,8 @@ capture window stopbox rusure "Sure?"
 display _rc
 _headless answer yes
 window stopbox rusure "Sure?" "Really."
+_headless answer yes
+capture window stopbox rusure "Sure?"
 display _rc
 capture window stopbox again "Again?"
 display _rc
@@ -20,10 +22,8 @@ window stopbox a
 capture window stopbox
 display _rc
 * a text of 502 characters is cut to 501 and warned about; 501 is shown whole
-local t501 = "x" * 501
-local t502 = "y" * 502
-window stopbox note "`t501'"
-window stopbox note "`t502'"
+window stopbox note "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+window stopbox note "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"
 * file panels: Cancel removes the macro and returns 601 quietly
 global f "old.dta"
 _headless panel cancel
@@ -52,8 +52,7 @@ _headless review
 * manage
 capture window manage
 display _rc
-capture window manage forward var
-display _rc
+window manage forward var
 window manage forward variables
 capture window manage close review extra
 display _rc
@@ -65,8 +64,7 @@ _headless windows
 window manage maintitle anything at all
 capture window manage prefs save
 display _rc
-capture window manage prefs save ../escape
-display _rc
+window manage prefs save ../escape
 capture window manage prefs load .hidden
 display _rc
 capture window manage prefs load nosuchset

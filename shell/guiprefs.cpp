@@ -128,12 +128,19 @@ void gprefs_save(bool with_secret) {
 }
 
 void reset_windows_using_defaults(bool factory) {
+    // The window that had the keyboard keeps it.
+    winsys::App* a = winsys::app();
+    winsys::Window* key = a ? a->keyWindow() : nullptr;
     for (WindowController* c : WindowController::all()) {
         if (factory) {
             c->setupDefaults();
         }
         c->applyWindowSettings();
+        c->windowSettingsApplied();
     }
+    if (key && key->visible())
+        for (WindowController* c : WindowController::all())
+            if (c->window() == key) a->makeKeyAndFront(key);
 }
 
 void restore_defaults() {

@@ -22,6 +22,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
+#include "engine/base/reset.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
@@ -40,7 +41,8 @@ namespace dorir::shell {
 
 namespace {
 
-int (*previous)(const char* word, int* rc) = nullptr;
+int (*previous)(const char* word, int* rc) = nullptr;   // the words installed before these
+const resetter reset_here({previous});
 
 int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
 

@@ -39,6 +39,7 @@ public:
     void readPreferences() override;
     void savePreferences() override;
     void resetUsingDefaults(bool factory);
+    void windowSettingsApplied() override { adjustSize(); }
 
     // Fits the window to the status flag: 55 points of content with the status row, 34
     // without; only the width can be changed; the top edge stays where it is.

@@ -17,6 +17,7 @@
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/mainwindows.h"
 
 namespace dorir::shell {
 
@@ -178,7 +179,8 @@ void publish_menubar() {
     setup_menus();
     std::vector<winsys::MenuSpec> bar;
     for (auto& m : mm().bar) bar.push_back({m->title, specs_of(m.get())});
-    winsys::set_menubar(bar);
+    ResultsWindowController* r = results_controller();
+    winsys::set_menubar(r ? r->window() : nullptr, bar);
     mm().changed = false;
 }
 

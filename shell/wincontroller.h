@@ -26,6 +26,9 @@ public:
     virtual void readPreferences();
     virtual void savePreferences();
     virtual void applyWindowSettings();
+    // Runs after the preference code applied a reset frame (a window that sizes itself to its
+    // content does so here).
+    virtual void windowSettingsApplied() {}
     // true: shown, key and front; false: ordered out (not closed).
     void showWindow(bool show);
     int visibility() const { return visibility_; }

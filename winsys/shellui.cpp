@@ -78,8 +78,8 @@ std::unique_ptr<ListView> create_list_view(Window* w) {
     return std::make_unique<ListView>(w);
 }
 
-void set_menubar(const std::vector<MenuSpec>& menus) {
-    if (shellui().set_menubar) shellui().set_menubar(menus);
+void set_menubar(Window* host, const std::vector<MenuSpec>& menus) {
+    if (shellui().set_menubar && host) shellui().set_menubar(host, menus);
 }
 
 void popup_menu(const MenuSpec& menu, Window* w, double x, double y) {

@@ -113,7 +113,8 @@ struct PanelAnswer {
 
 struct shelluidf {
     ListView* (*create_list)(Window* w);                       // null: an in-memory table
-    void (*set_menubar)(const std::vector<MenuSpec>& menus);   // null: no menu bar shown
+    // The menu bar, shown on the host window (the program's main window). null: none shown.
+    void (*set_menubar)(Window* host, const std::vector<MenuSpec>& menus);
     // Opens the menu at the window's point (x, y from its top left); chosen items run their
     // actions. null: nothing opens.
     void (*popup_menu)(const MenuSpec& menu, Window* w, double x, double y);
@@ -123,7 +124,7 @@ shelluidf& shellui();
 
 // A table in w, owned by the caller.
 std::unique_ptr<ListView> create_list_view(Window* w);
-void set_menubar(const std::vector<MenuSpec>& menus);
+void set_menubar(Window* host, const std::vector<MenuSpec>& menus);
 void popup_menu(const MenuSpec& menu, Window* w, double x, double y);
 // Runs the panel modally (the answer comes inside the pump).
 PanelAnswer run_panel(const PanelSpec& spec);

@@ -7,12 +7,14 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/shell.h"
 #include "engine/kernel/wxhooks.h"
+#include "engine/base/reset.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
 
-// Filled by the window-system program while it is loaded; never reset.
+// Filled by the window-system program when it starts.
 wxhooksdf wxhooks = {};
+static const resetter reset_here({wxhooks});
 
 static int notbuilt() {
     c_outlev = 3;

@@ -93,7 +93,8 @@ TEST_F(QtShellWins, ReviewRowsAreTypedAndRun) {
     EXPECT_EQ(editor->toPlainText().toStdString(), "describe");
     drain();
     QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, rowPoint(t, 0));
-    std::vector<int> want(std::string("describe").begin(), std::string("describe").end());
+    const std::string line = "describe";
+    std::vector<int> want(line.begin(), line.end());
     want.push_back(13);
     EXPECT_EQ(drain(), want);
     // The failed row is drawn in red once it is not selected.

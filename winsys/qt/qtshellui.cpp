@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include "engine/base/reset.h"
 #include "winsys/qt/qtapp.h"
 #include "winsys/shellui.h"
 
@@ -202,17 +203,13 @@ private:
 
 ListView* create_list(Window* w) { return new QtListView(w); }
 
-QPointer<QMenuBar> menubar;
+QPointer<QMenuBar> menubar;   // the menu bar, on the Results window
+const resetter reset_here({menubar});
 
-void qt_set_menubar(const std::vector<MenuSpec>& menus) {
-    if (!menubar) {
-        // The bar stands on the Results window (the program's main window).
-        App* a = app();
-        Window* host = nullptr;
-        for (Window* w : a ? a->windows() : std::vector<Window*>{})
-            if (w->title().starts_with("Results")) host = w;
-        if (!host) return;
-        auto* top = static_cast<QWidget*>(qt_widget_of(host));
+void qt_set_menubar(Window* host, const std::vector<MenuSpec>& menus) {
+    auto* top = static_cast<QWidget*>(qt_widget_of(host));
+    if (!menubar || menubar->parentWidget() != top) {
+        delete menubar;
         menubar = new QMenuBar(top);
         top->layout()->setMenuBar(menubar);
     }

@@ -235,8 +235,10 @@ int hl_title() {
 int hl_status() {
     MainToolbarController* t = toolbar_controller();
     if (!t) return fail("_headless: no toolbar");
-    say("status: " + (t->disclosure ? t->progressShown ? std::string("(progress)") : t->status : std::string("(hidden)")));
-    return 0;
+    std::string shown = t->disclosure ? t->progressShown ? std::string("(progress)") : t->status : std::string("(hidden)");
+    say("status: " + shown);
+    retval_clear();
+    return retval_set_local("status", shown.c_str());
 }
 
 // toolbar: the buttons and the window's content height; toolbar press TAG [SECONDS]: a press

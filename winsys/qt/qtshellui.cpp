@@ -28,24 +28,28 @@ std::string utf8(const QString& s) {
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
+// The table's model: it lives as long as the view (its parent), and asks the shell's table
+// until that goes (detach).
 class CallbackModel : public QAbstractTableModel {
 public:
-    explicit CallbackModel(ListView* lv) : lv_(lv) {}
+    CallbackModel(ListView* lv, QObject* parent) : QAbstractTableModel(parent), lv_(lv) {}
+    // No reset is signalled: this may run while the program exits, after Qt's own statics.
+    void detach() { lv_ = nullptr; }
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() || !lv_->rowCount ? 0 : lv_->rowCount();
+        return parent.isValid() || !lv_ || !lv_->rowCount ? 0 : lv_->rowCount();
     }
     int columnCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(lv_->columns().size());
+        return parent.isValid() || !lv_ ? 0 : static_cast<int>(lv_->columns().size());
     }
     QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid() || i.column() >= static_cast<int>(lv_->columns().size())) return {};
+        if (!lv_ || !i.isValid() || i.column() >= static_cast<int>(lv_->columns().size())) return {};
         if (role == Qt::DisplayRole && lv_->cell)
             return qs(lv_->cell(i.row(), lv_->columns()[static_cast<size_t>(i.column())].id));
         if (role == Qt::ForegroundRole && lv_->rowIsRed && lv_->rowIsRed(i.row())) return QBrush(Qt::red);
         return {};
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(lv_->columns().size())) return {};
+        if (!lv_ || o != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(lv_->columns().size())) return {};
         return qs(lv_->columns()[static_cast<size_t>(section)].title);
     }
     void resetAll() {
@@ -111,11 +115,12 @@ void fill_menu(QMenu* qm, const std::vector<MenuItemSpec>& items) {
 
 class QtListView : public ListView {
 public:
-    explicit QtListView(Window* w) : ListView(w), model_(this) {
+    explicit QtListView(Window* w) : ListView(w) {
         auto* top = static_cast<QWidget*>(qt_widget_of(w));
         view_ = new QTableView(top);
         top->layout()->addWidget(view_);
-        view_->setModel(&model_);
+        model_ = new CallbackModel(this, view_);
+        view_->setModel(model_);
         view_->setSelectionBehavior(QAbstractItemView::SelectRows);
         view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view_->verticalHeader()->hide();
@@ -135,16 +140,17 @@ public:
         filter_ = new KeyFilter(this);
         view_->installEventFilter(filter_);
     }
+    // The widget stays with its window (which the application deletes); it only stops asking
+    // this table.
     ~QtListView() override {
         if (view_) {
             view_->removeEventFilter(filter_);
-            view_->setModel(nullptr);
-            delete view_;
+            model_->detach();
         }
         delete filter_;
     }
     void reload() override {
-        model_.resetAll();
+        model_->resetAll();
         ListView::reload();
         applyWidths();
         syncToQt();
@@ -189,14 +195,14 @@ private:
     void syncToQt() {
         if (!view_) return;
         QItemSelection sel;
-        for (int r : sel_) sel.select(model_.index(r, 0), model_.index(r, std::max(0, model_.columnCount({}) - 1)));
+        for (int r : sel_) sel.select(model_->index(r, 0), model_->index(r, std::max(0, model_->columnCount({}) - 1)));
         view_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     }
     void applyWidths() {
         if (!view_) return;
         for (size_t i = 0; i < cols_.size(); i++) view_->setColumnWidth(static_cast<int>(i), static_cast<int>(cols_[i].width));
     }
-    CallbackModel model_;
+    CallbackModel* model_ = nullptr;   // owned by the view
     QPointer<QTableView> view_;
     KeyFilter* filter_ = nullptr;
 };

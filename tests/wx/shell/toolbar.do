@@ -1,0 +1,43 @@
+* The main toolbar, the status line and the fixed menus' actions
+set more off
+_headless toolbar
+* the status line shows the working directory with "/" at the end
+mkdir sub
+quietly cd sub
+quietly _headless status
+assert "`r(status)'" == "`c(pwd)'/"
+quietly cd ..
+* Hide Status: 55 to 34 points of content, the top edge kept
+_headless choose Window "Hide Status"
+_headless toolbar
+_headless menu Window
+_headless choose Window "Show Status"
+_headless toolbar
+* the log button opens its menu at once
+_headless toolbar press 4
+* File > Save with a name: asked once; No saves nothing, Yes replaces the file
+set obs 1
+generate x = 1
+save d
+_headless answer no
+_headless choose File "Save"
+_headless answer yes
+_headless choose File "Save"
+* Save As: the second type saves in the older format
+_headless panel "e.dta" 1
+_headless choose File "Save As..."
+_headless panel cancel
+_headless choose File "Save As..."
+* the Log items that need an open log are disabled without one
+_headless choose File "Close"
+_headless choose File "Resume"
+* Do... runs the chosen do-file
+_headless panel "sub.do"
+_headless choose File "Do..."
+* Window items
+_headless choose Window "Hide Toolbar"
+_headless windows
+_headless choose Window "Show Toolbar"
+window manage close variables
+_headless choose Window "Variables"
+_headless windows

@@ -313,6 +313,20 @@ const worddf words[] = {
 };
 
 int shell_word(const char* word, int* rc) {
+    // Words the dialog windows share: click belongs to them unless it names a table; a panel
+    // answer is queued for both kinds of panel.
+    if (std::strcmp(word, "click") == 0) {
+        const char* p = peektok_chr();
+        if (std::strncmp(p, "review", 6) != 0 && std::strncmp(p, "variables", 9) != 0)
+            return previous ? previous(word, rc) : 0;
+    }
+    if (std::strcmp(word, "panel") == 0 && previous) {
+        tokstatedf saved;
+        borrow_gettok(&saved);
+        int prc = 0;
+        previous(word, &prc);
+        return_gettok(&saved);
+    }
     for (const worddf& w : words)
         if (std::strcmp(word, w.word) == 0) {
             *rc = w.run();

@@ -60,12 +60,6 @@ static int results_tee(void* user, const tpldf* line, int code) {
 // The --more-- pause shown on standard output too while the key ring answers it.
 static int more_on_stdout() { return renlblmore(); }
 
-// The title follows the dataset's name whenever the engine waits for a line.
-static int getcons_wx(int length, int newline) {
-    shell::update_title_bar(0);
-    return getcons_ring(length, newline);
-}
-
 // The engine has started: the windows come up where they were last left, the Results window
 // takes the results stream; a session that is no batch job has a keyboard, so --more-- pauses.
 static void started() {
@@ -98,7 +92,7 @@ int main(int argc, char** argv) {
     }
     frontend.pump_events = shell::EventLoop;
     shell::graph_windows_install();
-    linereader.getcons = getcons_wx;
+    linereader.getcons = getcons_ring;
     shell::install_shell();
     session_hooks.started = started;
     // The GUI settings and every window's frame are saved with the engine's own settings.

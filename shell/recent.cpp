@@ -17,6 +17,7 @@
 #include "engine/base/errors.h"
 #include "shell/alerts.h"
 #include "shell/mainwindows.h"
+#include "shell/resultswin.h"
 #include "shell/usermenu.h"
 #include "shell/windowcmds.h"
 
@@ -70,10 +71,7 @@ void update_title_bar(int force) {
 
 void append_to_titlebar(const char* path) {
     if (nokbrd) return;
-    ResultsWindowController* r = results_controller();
-    winsys::Window* w = r ? r->window() : nullptr;
-    if (!w) return;
-    w->setTitle(path ? std::string(RESULTS_TITLE) + " - " + cleanup_path(path) : RESULTS_TITLE);
+    append_dta_to_resultstitle(path ? cleanup_path(path).c_str() : nullptr);
 }
 
 bool local_isurl(const std::string& s) { return s.starts_with("http://"); }

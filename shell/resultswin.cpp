@@ -184,8 +184,7 @@ struct resultsdf {
     double transparency = 1.0;
 };
 static resultsdf results;
-static std::string title_name;   // the dataset name shown in the title
-static const resetter reset_here({results, title_name});
+static const resetter reset_here({results});
 
 ResultsWindowController::ResultsWindowController(winsys::Window* w, winsys::Canvas* c)
     : WinInfoWindowController(w, c), canvas(c) {
@@ -318,16 +317,6 @@ void append_dta_to_resultstitle(const char* name) {
         w->setTitle(std::string("Results - ") + name);
     else
         w->setTitle("Results");
-}
-
-void update_title_bar(int force) {
-    const char* fn = macptr("S_FN");
-    std::string name = fn ? fn : "";
-    size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-    if (!force && name == title_name) return;
-    title_name = name;
-    append_dta_to_resultstitle(name.c_str());
 }
 
 void results_say(const char* text) {

@@ -78,8 +78,6 @@ int setupResultsWindow();
 void selectResultsWindow();
 void showResultsProgress();
 void append_dta_to_resultstitle(const char* name);
-// Writes the dataset's name into the Results title when it changed (force: at once).
-void update_title_bar(int force);
 // A line written to the results (the stand-ins of windows not built yet).
 void results_say(const char* text);
 // The Results window's words of `_headless` (wiwords.cpp): 1 with the code in *rc when the

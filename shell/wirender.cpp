@@ -16,6 +16,7 @@
 #include "engine/kernel/settings.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/recent.h"
 #include "shell/resultswin.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"

@@ -11,8 +11,8 @@
 //   context TABLE ROW "ITEM"       the context menu's item at row ROW
 //   listkey TABLE KEY              a key pressed in the table
 //   columns TABLE                  the columns and their widths
-//   title | status | windows       the Results title (also r(title)), the status line, the
-//                                  shell's windows
+//   title | status toolbar | windows  the Results title (also r(title)), the toolbar's status
+//                                  line (also r(status)), the shell's windows
 //   recent                         the files of Open Recent (also r(n) and r(file1) ...)
 #include "shell/hlshellwords.h"
 
@@ -233,6 +233,7 @@ int hl_title() {
 }
 
 int hl_status() {
+    arg();   // toolbar
     MainToolbarController* t = toolbar_controller();
     if (!t) return fail("_headless: no toolbar");
     std::string shown = t->disclosure ? t->progressShown ? std::string("(progress)") : t->status : std::string("(hidden)");
@@ -320,6 +321,9 @@ int shell_word(const char* word, int* rc) {
         if (std::strncmp(p, "review", 6) != 0 && std::strncmp(p, "variables", 9) != 0)
             return previous ? previous(word, rc) : 0;
     }
+    // status is the Results window's status bar; status toolbar the toolbar's status line.
+    if (std::strcmp(word, "status") == 0 && std::strncmp(peektok_chr(), "toolbar", 7) != 0)
+        return previous ? previous(word, rc) : 0;
     if (std::strcmp(word, "panel") == 0 && previous) {
         tokstatedf saved;
         borrow_gettok(&saved);

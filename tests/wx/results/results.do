@@ -43,6 +43,7 @@ set obs 2
 generate x = 1
 save mydata, replace
 use mydata
-_headless show results
+quietly _headless title
+assert "`r(title)'" == "Results - `c(pwd)'/mydata.dta"
 drop _all
 _headless show results

@@ -4,7 +4,7 @@ _headless toolbar
 * the status line shows the working directory with "/" at the end
 mkdir sub
 quietly cd sub
-quietly _headless status
+quietly _headless status toolbar
 assert "`r(status)'" == "`c(pwd)'/"
 quietly cd ..
 * Hide Status: 55 to 34 points of content, the top edge kept

@@ -13,10 +13,12 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../unit/harness.h"
+#include "../unit/scratchprefs.h"
 #include "engine/kernel/prefs.h"
 #include "engine/output/kdm.h"
 #include "shell/appglue.h"
@@ -51,19 +53,13 @@ void show(const std::string& zazi) {
 
 class QtResults : public ::testing::Test {
 protected:
-    fs::path home;
-    std::string oldhome;
+    std::optional<testkit::scratch_prefs> prefs;
     shell::ResultsWindowController* rc = nullptr;
     QWidget* canvas = nullptr;
     QWidget* top = nullptr;
     void SetUp() override {
         testkit::boot();
-        char tmpl[] = "/tmp/dorirqtresXXXXXX";
-        home = ::mkdtemp(tmpl);
-        const char* h = std::getenv("HOME");
-        oldhome = h ? h : "";
-        ::setenv("HOME", home.c_str(), 1);
-        open_prefs();
+        prefs.emplace("dorirqtres");
         winsys::App* a = winsys::start_qt_backend();
         ASSERT_NE(a, nullptr);
         winsys::set_app(a);
@@ -79,9 +75,7 @@ protected:
     }
     void TearDown() override {
         shell::close_main_windows();
-        close_prefs();
-        ::setenv("HOME", oldhome.c_str(), 1);
-        fs::remove_all(home);
+        prefs.reset();
         winsys::set_app(nullptr);
         engine_reset();
     }

@@ -15,11 +15,13 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../unit/datakit.h"
 #include "../unit/harness.h"
+#include "../unit/scratchprefs.h"
 #include "engine/base/guards.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
@@ -55,17 +57,11 @@ std::vector<int> line(const std::string& s) {
 // The Qt application, the main windows and a scratch HOME for the preference store.
 class QtShell : public ::testing::Test {
 protected:
-    fs::path home;
-    std::string oldhome;
+    std::optional<testkit::scratch_prefs> prefs;
     QPlainTextEdit* editor = nullptr;
     void SetUp() override {
         testkit::boot();
-        char tmpl[] = "/tmp/dorirqtXXXXXX";
-        home = ::mkdtemp(tmpl);
-        const char* h = std::getenv("HOME");
-        oldhome = h ? h : "";
-        ::setenv("HOME", home.c_str(), 1);
-        open_prefs();
+        prefs.emplace("dorirqt");
         winsys::App* a = winsys::start_qt_backend();
         ASSERT_NE(a, nullptr);
         winsys::set_app(a);
@@ -79,9 +75,7 @@ protected:
     void TearDown() override {
         shell::close_main_windows();
         shell::EventLoop();
-        close_prefs();
-        ::setenv("HOME", oldhome.c_str(), 1);
-        fs::remove_all(home);
+        prefs.reset();
     }
     std::string text() const { return editor->toPlainText().toStdString(); }
 };

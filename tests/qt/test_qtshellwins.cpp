@@ -13,10 +13,12 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../unit/harness.h"
+#include "../unit/scratchprefs.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
 #include "shell/appglue.h"
@@ -43,17 +45,11 @@ std::vector<int> drain() {
 
 class QtShellWins : public ::testing::Test {
 protected:
-    fs::path home;
-    std::string oldhome;
+    std::optional<testkit::scratch_prefs> prefs;
     QPlainTextEdit* editor = nullptr;
     void SetUp() override {
         testkit::boot();
-        char tmpl[] = "/tmp/dorirqtwXXXXXX";
-        home = ::mkdtemp(tmpl);
-        const char* h = std::getenv("HOME");
-        oldhome = h ? h : "";
-        ::setenv("HOME", home.c_str(), 1);
-        open_prefs();
+        prefs.emplace("dorirqtw");
         winsys::App* a = winsys::start_qt_backend();
         ASSERT_NE(a, nullptr);
         winsys::set_app(a);
@@ -74,9 +70,7 @@ protected:
         shell::close_variables_window();
         shell::close_main_windows();
         shell::EventLoop();
-        close_prefs();
-        ::setenv("HOME", oldhome.c_str(), 1);
-        fs::remove_all(home);
+        prefs.reset();
     }
     static QTableView* table(winsys::ListView* l) { return static_cast<QTableView*>(winsys::qt_widget_of(l)); }
     static QPoint rowPoint(QTableView* t, int row) { return t->visualRect(t->model()->index(row, 1)).center(); }

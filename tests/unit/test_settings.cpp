@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <optional>
 #include <string>
 
 #include "engine/data/dataset.h"
@@ -28,6 +29,7 @@
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 #include "harness.h"
+#include "scratchprefs.h"
 
 using namespace dorir;
 namespace fs = std::filesystem;
@@ -40,22 +42,14 @@ namespace {
 // a main preference store.
 class Settings : public ::testing::Test {
   protected:
-    fs::path home;
-    std::string oldhome;
+    std::optional<testkit::scratch_prefs> prefs;
     void SetUp() override {
         testkit::boot();
-        char tmpl[] = "/tmp/dorirsetXXXXXX";
-        home = ::mkdtemp(tmpl);
-        const char* h = std::getenv("HOME");
-        oldhome = h ? h : "";
-        ::setenv("HOME", home.c_str(), 1);
-        open_prefs();
+        prefs.emplace("dorirset");
         drop_all(1);
     }
     void TearDown() override {
-        close_prefs();
-        ::setenv("HOME", oldhome.c_str(), 1);
-        fs::remove_all(home);
+        prefs.reset();
         vernum = 1010;
         mvmodern = 1;
         dorir_console = 1;
@@ -81,7 +75,7 @@ class Settings : public ::testing::Test {
         std::strcpy(eolchar, "\n");
     }
     std::string rcfile() const {
-        std::ifstream f(home / ".dorir10/console/dorir10.rc");
+        std::ifstream f(prefs->home / ".dorir10/console/dorir10.rc");
         std::stringstream ss;
         ss << f.rdbuf();
         return ss.str();

@@ -17,6 +17,7 @@
 #include "engine/output/kdm.h"
 #include "engine/output/linestore.h"
 #include "harness.h"
+#include "scratchprefs.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
 #include "shell/mainwindows.h"
@@ -36,25 +37,6 @@ namespace {
 // The default fixed font at 12 points: cells 7 pixels wide and 15 high; the Results window adds
 // a gap of 1.
 constexpr int CW = 7, CH = 15, LH = CH + 1;
-
-// A scratch HOME with its own preference store.
-struct ScratchPrefs {
-    fs::path home;
-    std::string oldhome;
-    ScratchPrefs() {
-        char tmpl[] = "/tmp/dorirtextwinXXXXXX";
-        home = ::mkdtemp(tmpl);
-        const char* h = std::getenv("HOME");
-        oldhome = h ? h : "";
-        ::setenv("HOME", home.c_str(), 1);
-        open_prefs();
-    }
-    ~ScratchPrefs() {
-        close_prefs();
-        ::setenv("HOME", oldhome.c_str(), 1);
-        fs::remove_all(home);
-    }
-};
 
 // Rendered-line records of a zazi text, as the renderer delivers them.
 struct Lines {
@@ -296,9 +278,9 @@ TEST(Schemes, PenListsReadLeftToRight) {
 
 class SchemeStore : public ::testing::Test {
 protected:
-    std::unique_ptr<ScratchPrefs> prefs;
+    std::unique_ptr<testkit::scratch_prefs> prefs;
     void SetUp() override {
-        prefs = std::make_unique<ScratchPrefs>();
+        prefs = std::make_unique<testkit::scratch_prefs>("dorirtextwin");
         testkit::boot();
         wi_zap_wins();
         rec = wins[0];
@@ -533,12 +515,12 @@ TEST_F(TextWindow, ALinkRunsOnlyWhenPressedAndReleasedOnIt) {
 // The Results window as DorirWX sets it up: the record wins[0], its store and its controller.
 class ResultsWin : public ::testing::Test {
 protected:
-    std::unique_ptr<ScratchPrefs> prefs;
+    std::unique_ptr<testkit::scratch_prefs> prefs;
     std::unique_ptr<HeadlessApp> app;
     ResultsWindowController* rc = nullptr;
     void SetUp() override {
         testkit::boot();
-        prefs = std::make_unique<ScratchPrefs>();
+        prefs = std::make_unique<testkit::scratch_prefs>("dorirtextwin");
         app = std::make_unique<HeadlessApp>();
         winsys::set_app(app.get());
         wi_zap_wins();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/net/webget.h"
 #include "engine/parse/macro.h"
 #include "harness.h"
+#include "scratchprefs.h"
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
@@ -527,21 +529,13 @@ TEST(KvUtil, FrameArithmetic) {
 
 class Frames : public Headless {
 protected:
-    fs::path home;
-    std::string oldhome;
+    std::optional<testkit::scratch_prefs> prefs;
     void SetUp() override {
         Headless::SetUp();
-        char tmpl[] = "/tmp/dorirwinsysXXXXXX";
-        home = ::mkdtemp(tmpl);
-        const char* h = std::getenv("HOME");
-        oldhome = h ? h : "";
-        ::setenv("HOME", home.c_str(), 1);
-        open_prefs();
+        prefs.emplace("dorirwinsys");
     }
     void TearDown() override {
-        close_prefs();
-        ::setenv("HOME", oldhome.c_str(), 1);
-        fs::remove_all(home);
+        prefs.reset();
         Headless::TearDown();
     }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/parse/macro.h"
 #include "files.h"
 #include "harness.h"
+#include "scratchprefs.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
 #include "shell/mainwindows.h"
@@ -301,21 +303,14 @@ TEST_F(Shell, ReviewClicksTypeAndRunLines) {
 
 class Recent : public Shell {
 protected:
-    std::string home, oldhome;
+    std::optional<testkit::scratch_prefs> prefs;
     void SetUp() override {
         Shell::SetUp();
-        char tmpl[] = "/tmp/dorirrecentXXXXXX";
-        home = ::mkdtemp(tmpl);
-        const char* h = std::getenv("HOME");
-        oldhome = h ? h : "";
-        ::setenv("HOME", home.c_str(), 1);
-        open_prefs();
+        prefs.emplace("dorirrecent");
         nokbrd = 0;
     }
     void TearDown() override {
-        close_prefs();
-        ::setenv("HOME", oldhome.c_str(), 1);
-        std::filesystem::remove_all(home);
+        prefs.reset();
         Shell::TearDown();
     }
     std::string file(int i) { return testkit::writefile("recent/f" + std::to_string(i) + ".dta", "x"); }

@@ -152,6 +152,10 @@ void exp_addtext(const std::string& text);
 // Names clicked in the Variables window: into the control that is its click target.
 void variables_clicked(const std::string& names);
 
+// The value-label dialog's windows ("labels", "define", "add") and their parts by name.
+winsys::Window* label_dialog_window(const std::string& win);
+Control* label_dialog_part(const std::string& win, const std::string& name);
+
 // Runs the on-change processing of the control after its text changed as the user typed.
 void text_changed(dctldf* v);
 

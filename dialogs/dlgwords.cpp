@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 
+#include "dialogs/dialogs.h"
 #include "dialogs/dlgrt.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
@@ -23,6 +24,7 @@
 #include "engine/parse/tokenizer.h"
 #include "shell/cmdview.h"
 #include "shell/hlwords.h"
+#include "shell/windowcmds.h"
 
 namespace dorir::dialogs {
 
@@ -120,6 +122,7 @@ static const bool installed = [] {
     dlgseam.member = member;
     if (!winsys::run_file_panel) winsys::run_file_panel = headless_panel;
     shell::headless_dialog_words = words;
+    shell::windowactions.labeldefine = [](int) { return labeldefine_dlg(); };
     return true;
 }();
 
@@ -169,6 +172,12 @@ static bool target(Control** c, winsys::Window** win, std::string* cname) {
         *win = builder_window();
         next_text(cname);
         *c = builder_part(*cname);
+        return true;
+    }
+    if (winsys::Window* lw = label_dialog_window(wname)) {
+        *win = lw;
+        next_text(cname);
+        *c = label_dialog_part(wname, *cname);
         return true;
     }
     dlgwindf* w = dialog_named(wname);
@@ -248,6 +257,8 @@ static Control* focused_control() {
     for (dlgwindf* w : dialog_list())
         if (w->window == a->keyWindow()) return Control::focused(w->window);
     if (builder_window() && builder_window() == a->keyWindow()) return Control::focused(builder_window());
+    for (const char* n : {"labels", "define", "add"})
+        if (label_dialog_window(n) && label_dialog_window(n) == a->keyWindow()) return Control::focused(a->keyWindow());
     return nullptr;
 }
 
@@ -297,7 +308,7 @@ static int w_close() {
     std::string n;
     if (!next_text(&n)) return -1;
     dlgwindf* w = dialog_named(n);
-    winsys::Window* win = w ? w->window : n == "builder" ? builder_window() : nullptr;
+    winsys::Window* win = w ? w->window : n == "builder" ? builder_window() : label_dialog_window(n);
     if (!win) {
         settok(start);
         return -1;
@@ -394,6 +405,13 @@ static int w_dump() {
         say("window \"" + w->title() + "\" " + num(f.w) + " " + num(f.h - w->titlebarHeight()));
         for (const char* part : {"categories", "functions", "description", "expression"})
             dump_control(part, builder_part(part));
+        return 0;
+    }
+    if (winsys::Window* lw = label_dialog_window(n)) {
+        const Rect f = lw->frame();
+        say("window \"" + lw->title() + "\" " + num(f.w) + " " + num(f.h - lw->titlebarHeight()));
+        for (const auto& c : static_cast<Control*>(label_dialog_part(n, n == "labels" ? "rows" : "name"))->parent()->children())
+            dump_control(c->kind() == ControlKind::pushbutton ? c->title() : kind_name(c->kind()), c.get());
         return 0;
     }
     dlgwindf* w = dialog_named(n);

@@ -3,6 +3,7 @@
 // deliver a control's event). It is no word of any program's command table: the backend
 // answers it through the engine's front-end command hook. Each word is a row of the table
 // below; later work adds rows.
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -23,13 +24,23 @@
 
 namespace dorir::winsys {
 
-// _headless answer yes|no|ok|save|cancel|dontsave: the answer of the next alert that asks (by
-// the button's name); an alert with no answer queued takes its cancel-like button.
+// _headless answer yes|no|ok|save|cancel|dontsave|"TITLE": the answer of the next alert that
+// asks (by the button's name, or its title in double quotes); an alert with no answer queued
+// takes its cancel-like button.
 static int hl_answer() {
     char* t = gettok(prsestd);
     static const char* const names[] = {"yes", "no", "ok", "save", "cancel", "dontsave"};
     bool known = false;
     for (const char* n : names) known = known || std::strcmp(t, n) == 0;
+    if (t[0] == '"') {
+        // A title: its letters, in lower case, as the alerts compare them.
+        std::string word;
+        for (const char* p = t + 1; *p && *p != '"'; p++)
+            if (std::isalpha(static_cast<unsigned char>(*p))) word += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        if (char* extra = gettok(prsestd); extra[0]) return invalid(extra);
+        if (HeadlessApp* app = headless_app()) app->queueAnswer(word);
+        return 0;
+    }
     if (!known)
         return errret(t[0] ? "answer must be yes, no, ok, save, cancel or dontsave\n" : "answer required\n", 198);
     std::string word = t;

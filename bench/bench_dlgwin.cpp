@@ -30,7 +30,7 @@ static std::string bigfile() {
     std::string f = "VERSION 10\nPOSITION . . 600 400\nOK ok1\nCANCEL can1\nSUBMIT sub1\n";
     for (int t = 0; t < 15; t++) {
         f += "DIALOG tab" + std::to_string(t) + ", tabtitle(\"Tab " + std::to_string(t) + "\")\nBEGIN\n";
-        for (int c = 0; c < 200; c++) {
+        for (int c = 0; c < 198; c++) {
             const std::string k = kinds[c % 14];
             f += "  " + k + " c" + std::to_string(c) + " 10 +20 200 ., label(\"Control " + std::to_string(c) + "\")";
             if (k == "COMBOBOX" || k == "LISTBOX") f += " contents(rows)";

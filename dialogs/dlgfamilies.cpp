@@ -758,7 +758,10 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
         c->setItems(variable_names());
         wire_text(v);
         wire_keys(v, false);
-        c->onFocus = [v] { v->c->setItems(variable_names()); };
+        c->onFocus = [v] {
+            v->c->setItems(variable_names());
+            set_variables_target(v);
+        };
         c->onAction = [v] {
             int r = v->c->firstSelected();
             if (r < 0 || r >= static_cast<int>(v->c->items().size())) return;
@@ -785,6 +788,7 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
         wire_text(v);
         wire_keys(v, false);
         c->onAction = [v] { editbutton_pushed(v); };
+        c->onFocus = [v] { set_variables_target(v); };
         break;
     default: return false;
     }

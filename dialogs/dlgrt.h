@@ -149,8 +149,10 @@ Control* builder_part(const std::string& name);
 // A name clicked in the Variables window while an expression control has the focus.
 void exp_addtext(const std::string& text);
 
-// Names clicked in the Variables window: into the control that is its click target.
-void variables_clicked(const std::string& names);
+// A varlist or an expression control took the focus: it becomes the Variables window's click
+// target (other controls are left alone). A closing dialog gives the target back to the
+// Command window.
+void set_variables_target(dctldf* v);
 
 // The value-label dialog's windows ("labels", "define", "add") and their parts by name.
 winsys::Window* label_dialog_window(const std::string& win);

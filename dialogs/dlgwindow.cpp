@@ -30,6 +30,7 @@
 #include "engine/parse/tokenizer.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/variables.h"
 
 namespace dorir::dialogs {
 
@@ -387,7 +388,13 @@ void* create_resource(clskey dlg, void*, int center) {
     if (raw->modal && !raw->child) shell::make_dorir_modal_window(raw->window);
     a->makeKeyAndFront(raw->window);
     to_front_of_list(raw);
-    raw->window->didBecomeKey = [raw] { to_front_of_list(raw); };
+    raw->window->didBecomeKey = [raw] {
+        to_front_of_list(raw);
+        // The control being edited is the Variables window's target again.
+        Control* f = Control::focused(raw->window);
+        for (auto& v : raw->ctls)
+            if (f && v->c == f) set_variables_target(v.get());
+    };
     for (const dlgpagedf& p : raw->pages)
         for (const char* s : {"script POSTINIT", "script POSTINIT_SCRIPT", "program POSTINIT_PROGRAM"}) {
             const std::string m = s;
@@ -417,6 +424,7 @@ void destroy_window(void* p) {
     owned.erase(it);
     if (a) a->addTimer(0, false, [] { graveyard.clear(); });
     if (shell::CommandView* cv = shell::command_view()) cv->view()->focus();
+    shell::set_command_window_target();
 }
 
 // ---- command buttons and delivery -------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "engine/base/textout.h"
 #include "engine/classes/clsapi.h"
 #include "engine/classes/clstype.h"
@@ -24,6 +25,7 @@
 #include "engine/parse/tokenizer.h"
 #include "shell/cmdview.h"
 #include "shell/hlwords.h"
+#include "shell/variables.h"
 #include "shell/windowcmds.h"
 
 namespace dorir::dialogs {
@@ -33,29 +35,22 @@ using winsys::KeyEvent;
 
 // ---- the Variables window's click target -----------------------------------------------------
 
-// The control that names clicked in the Variables window go to (a varlist or an expression
-// control that had the focus last), or null.
-static dctldf* vwtarget = nullptr;
 static std::deque<std::vector<std::string>> panel_answers;   // the headless file panels' answers
-static void release() {
-    vwtarget = nullptr;
-    panel_answers.clear();
-}
-static const resetter reset_here({vwtarget}, release);
+static void release() { panel_answers.clear(); }
+static const resetter reset_here({}, release);
 
-static void focus_target(dctldf* v) {
-    if (v->ctype == CT_VARLIST || v->ctype == CT_EXP) vwtarget = v;
-}
-
-void variables_clicked(const std::string& names) {
-    dctldf* v = vwtarget;
-    if (!v || !window_of(v->win->dialog) || window_of(v->win->dialog) != v->win) return;
+// Names clicked in the Variables window while the control is its click target: into the
+// expression builder for an expression control; a varlist takes them at its caret, or with
+// varname as its whole text.
+static void variables_clicked(const char* names, void* control) {
+    auto* v = static_cast<dctldf*>(control);
+    if (!v || v->win->closing || !window_of(v->win->dialog) || window_of(v->win->dialog) != v->win) return;
     if (v->ctype == CT_EXP) {
         exp_addtext(names);
         return;
     }
     if (winsys::App* a = winsys::app()) a->makeKeyAndFront(v->win->window);
-    if (get_num(v->key, "varname") == 1) {
+    if (v->simple) {
         std::string t = names;
         while (!t.empty() && t.front() == ' ') t.erase(0, 1);
         while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -64,6 +59,19 @@ void variables_clicked(const std::string& names) {
         smart_insert(v->c, names);
     }
     text_changed(v);
+}
+
+void set_variables_target(dctldf* v) {
+    if (v->ctype != CT_VARLIST && v->ctype != CT_EXP) return;
+    shell::vwtargetdf t;
+    shell::vwin_init_target(&t);
+    std::string label = get_text(v->key, "label");
+    if (label.empty() && v->ctype == CT_EXP) label = "Expression Builder";
+    if (label.size() > 80) label.resize(80);
+    copyz(t.label, sizeof t.label, label);
+    t.addtext = variables_clicked;
+    t.control = v;
+    shell::vwin_set_target(&t);
 }
 
 // ---- the seam ------------------------------------------------------------------------------
@@ -199,21 +207,10 @@ static int w_focus() {
     if (!c) return fail("_headless: no control " + n);
     winsys::app()->makeKeyAndFront(win);
     c->focus();
-    if (c->user && c->window() != builder_window()) focus_target(static_cast<dctldf*>(c->user));
     return 0;
 }
 
 static int w_click() {
-    const char* start = wheretok();
-    std::string first;
-    if (next_text(&first) && first == "Variables" && !dialog_named(first)) {
-        std::string names, n;
-        while (next_text(&n)) names += (names.empty() ? "" : " ") + n;
-        idle now;
-        variables_clicked(names);
-        return 0;
-    }
-    settok(start);
     Control* c;
     winsys::Window* win;
     std::string n;

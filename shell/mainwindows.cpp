@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "shell/kvutil.h"
+#include "shell/variables.h"
 
 namespace dorir::shell {
 
@@ -41,6 +42,8 @@ void setup_main_windows() {
     command = std::make_unique<CommandWindowController>(cw);
     cmdview = std::make_unique<CommandView>(a->createTextView(cw));
     command->setupWindow();
+    // Back at the Command window, names clicked in the Variables window go to it again.
+    cw->didBecomeKey = set_command_window_target;
 }
 
 void close_main_windows() {

@@ -78,8 +78,8 @@ _headless click builder OK
 display `"[`.c_dlg.main.ex.value'] [`.c_dlg.main.tx.label']"'
 * variable names clicked in the Variables window: with varname the second replaces the first
 _headless focus c_dlg main.vn
-_headless click Variables price
-_headless click Variables weight
+_headless click variables 1
+_headless click variables 2
 display "`.c_dlg.main.vn.value'"
 * the setters of the members
 .c_dlg.main.m5.setvalue "xy"
@@ -89,3 +89,21 @@ display "`.c_dlg.main.vn.value'"
 .c_dlg.main.tx.setposition 20 . 
 _headless dump c_dlg
 _headless click c_dlg can1
+* the Variables window's click target: a varlist piles the names up at its caret; an
+* expression control sends them into its open builder; a field of another kind leaves the
+* target where it was; a closed dialog gives the target back to the Command window
+_dialog show v
+_headless focus v_dlg main.vl
+_headless click variables 1
+_headless click variables 2
+_headless focus v_dlg main.ed
+_headless click variables 1
+display "[`.v_dlg.main.vl.value'] [`.v_dlg.main.ed.value']"
+_headless focus v_dlg main.ex
+_headless click v_dlg main.ex
+_headless click variables 2
+_headless click builder OK
+display "[`.v_dlg.main.ex.value']"
+_headless click v_dlg can1
+_headless click variables 2
+_headless show command

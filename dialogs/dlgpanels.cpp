@@ -9,6 +9,7 @@
 #include "engine/dialog/dlgdefaults.h"
 #include "engine/dialog/dlgparse.h"
 #include "engine/dialog/dlgseam.h"
+#include "winsys/shellui.h"
 
 namespace dorir::dialogs {
 
@@ -38,11 +39,10 @@ static void browse_setpath(dctldf* v, const std::string& path) {
 }
 
 static void browse_for_file(dctldf* v) {
-    winsys::FilePanelSpec spec;
+    winsys::PanelSpec spec;
     spec.save = get_num(v->key, "save") == 1;
     spec.multiple = !spec.save && get_num(v->key, "multiselect") == 1;
     spec.title = spec.save ? "Save" : "Browse";
-    spec.parent = v->win->window;
     const std::string filter = get_text(v->key, "filter");
     std::vector<std::string> parts;
     for (size_t a = 0; !filter.empty();) {
@@ -51,12 +51,21 @@ static void browse_for_file(dctldf* v) {
         if (b == std::string::npos) break;
         a = b + 1;
     }
-    for (size_t i = 0; i + 1 < parts.size(); i += 2) spec.filters.push_back({parts[i], parts[i + 1]});
+    // A filter's patterns ("*.dta;*.txt", "*.*") as the panel's extensions ("dta;txt", "*").
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        std::string exts;
+        for (std::string e : winsys::panel_extensions(parts[i + 1])) {
+            if (e.starts_with("*.")) e.erase(0, 2);
+            if (e.empty() || e == "*") e = "*";
+            exts += (exts.empty() ? "" : ";") + e;
+        }
+        spec.filters.push_back({parts[i], exts});
+    }
     std::string ext = get_text(v->key, "defext");
     if (ext.empty()) ext = ".txt";
-    if (!winsys::run_file_panel) return;
-    std::vector<std::string> chosen = winsys::run_file_panel(spec);
-    if (chosen.empty()) return;
+    const winsys::PanelAnswer answer = winsys::run_panel(spec);
+    if (!answer.ok || answer.paths.empty()) return;
+    const std::vector<std::string>& chosen = answer.paths;
     for (const std::string& p : chosen)
         if (expands(p)) {
             bigalert(ALERT_STOP, "The file name may not hold the characters ` and $.", p.c_str());

@@ -1,11 +1,11 @@
 // The dialog runtime's place in the program: the dialog language's window-system seam and the
 // member programs it asks for, filled when the program is loaded; the Variables window's click
 // target; and the `_headless` words that act on dialog windows as a user would (focus, click,
-// select, type and keys, the close box, file panels) and show them (dump).
+// select, type and keys, the close box) and show them (dump). File panels are the shell's: its
+// `panel` word answers them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "dialogs/dialogs.h"
 #include "dialogs/dlgrt.h"
@@ -34,10 +34,6 @@ using winsys::Key;
 using winsys::KeyEvent;
 
 // ---- the Variables window's click target -----------------------------------------------------
-
-static std::deque<std::vector<std::string>> panel_answers;   // the headless file panels' answers
-static void release() { panel_answers.clear(); }
-static const resetter reset_here({}, release);
 
 // Names clicked in the Variables window while the control is its click target: into the
 // expression builder for an expression control; a varlist takes them at its caret, or with
@@ -105,18 +101,6 @@ static clsintfn member(const char* member, const char* cls) {
     return control_member(member, cls);
 }
 
-static std::vector<std::string> headless_panel(const winsys::FilePanelSpec& spec) {
-    if (panel_answers.empty()) {
-        keep lev(c_outlev, u8{3});
-        spout21(("panel: " + spec.title + ": no answer queued").c_str());
-        newline();
-        return {};
-    }
-    std::vector<std::string> a = panel_answers.front();
-    panel_answers.pop_front();
-    return a;
-}
-
 static int words(const char* word, int* rc);
 
 static const bool installed = [] {
@@ -128,7 +112,6 @@ static const bool installed = [] {
     dlgseam.write_to_cwindow = write_cwindow;
     dlgseam.execute_dorir_command = submit_cwindow;
     dlgseam.member = member;
-    if (!winsys::run_file_panel) winsys::run_file_panel = headless_panel;
     shell::headless_dialog_words = words;
     shell::windowactions.labeldefine = [](int) { return labeldefine_dlg(); };
     return true;
@@ -315,15 +298,6 @@ static int w_close() {
     return 0;
 }
 
-static int w_panel() {
-    std::vector<std::string> paths;
-    for (std::string t; next_text(&t);) paths.push_back(t);
-    if (paths.empty()) return fail("_headless: panel PATH... or panel cancel");
-    if (paths.size() == 1 && paths[0] == "cancel") paths.clear();
-    panel_answers.push_back(paths);
-    return 0;
-}
-
 static const char* kind_name(ControlKind k) {
     static const char* const names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
                                         "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
@@ -425,7 +399,7 @@ static int words(const char* word, int* rc) {
         int (*run)();
     };
     static const rowdf rows[] = {{"focus", w_focus}, {"click", w_click}, {"select", w_select}, {"type", w_type},
-                                 {"key", w_key},     {"close", w_close}, {"panel", w_panel},   {"dump", w_dump}};
+                                 {"key", w_key},     {"close", w_close}, {"dump", w_dump}};
     for (const rowdf& r : rows)
         if (std::strcmp(word, r.word) == 0) {
             int r2 = r.run();

@@ -5,7 +5,8 @@
 //   choose NAME "TITLE"            chooses the first item so titled, as a click would
 //   menufile NAME                  empties the six predefined menus and reads NAME.mnu;
 //                                  r(rc) is the reader's result
-//   panel PATH|cancel [FILTER]     the next panel's answer (FILTER: the type chosen, from 0)
+//   panel PATH... [FILTER] | cancel   the next panel's answer: the chosen paths (in double
+//                                  quotes) and the type chosen (FILTER, from 0), or cancel
 //   review | variables             the table's rows
 //   click TABLE ROW [CLICKS] [cmd|shift]   a click on row ROW (from 1) of review or variables
 //   context TABLE ROW "ITEM"       the context menu's item at row ROW
@@ -101,16 +102,19 @@ int hl_menufile() {
 }
 
 int hl_panel() {
-    std::string what = arg();
-    if (what.empty()) return fail("_headless: panel PATH|cancel [FILTER]");
     winsys::PanelAnswer a;
     a.selected = -1;
-    if (what != "cancel") {
-        a.ok = true;
-        a.paths.push_back(what);
-        std::string f = arg();
-        if (!f.empty()) a.selected = std::atoi(f.c_str());
+    for (const char* t = gettok(" \"`"); t[0]; t = gettok(" \"`")) {
+        // A number after the paths, not in quotes, is the type chosen.
+        if (t[0] != '"' && !a.paths.empty() && std::strspn(t, "0123456789") == std::strlen(t)) {
+            a.selected = std::atoi(t);
+            continue;
+        }
+        a.paths.push_back(t[0] == '"' ? t + 1 : t);
     }
+    if (a.paths.empty()) return fail("_headless: panel PATH... [FILTER] | cancel");
+    if (a.paths.size() == 1 && a.paths[0] == "cancel") a.paths.clear();
+    a.ok = !a.paths.empty();
     winsys::headless_queue_panel(a);
     return 0;
 }
@@ -314,8 +318,7 @@ const worddf words[] = {
 };
 
 int shell_word(const char* word, int* rc) {
-    // Words the dialog windows share: click belongs to them unless it names a table; a panel
-    // answer is queued for both kinds of panel.
+    // Words the dialog windows share: click belongs to them unless it names a table.
     if (std::strcmp(word, "click") == 0) {
         const char* p = peektok_chr();
         if (std::strncmp(p, "review", 6) != 0 && std::strncmp(p, "variables", 9) != 0)
@@ -324,13 +327,6 @@ int shell_word(const char* word, int* rc) {
     // status is the Results window's status bar; status toolbar the toolbar's status line.
     if (std::strcmp(word, "status") == 0 && std::strncmp(peektok_chr(), "toolbar", 7) != 0)
         return previous ? previous(word, rc) : 0;
-    if (std::strcmp(word, "panel") == 0 && previous) {
-        tokstatedf saved;
-        borrow_gettok(&saved);
-        int prc = 0;
-        previous(word, &prc);
-        return_gettok(&saved);
-    }
     for (const worddf& w : words)
         if (std::strcmp(word, w.word) == 0) {
             *rc = w.run();

@@ -11,7 +11,6 @@
 namespace dorir::winsys {
 
 std::unique_ptr<Control> (*root_control_factory)(Window*) = nullptr;
-std::vector<std::string> (*run_file_panel)(const FilePanelSpec&) = nullptr;
 
 // The focused control of each window. Controls may outlive the program's other statics (a
 // window still open at exit), so the table is made once and never destroyed.

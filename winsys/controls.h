@@ -174,18 +174,6 @@ private:
     int current_tab_ = -1;
 };
 
-// Open and save panels: the chosen paths (none when cancelled). A filter is a description and
-// its patterns ("*.dta;*.txt"); the first is chosen when the panel opens.
-struct FilePanelSpec {
-    bool save = false;
-    bool multiple = false;
-    std::string title;
-    std::vector<std::pair<std::string, std::string>> filters;
-    Window* parent = nullptr;
-};
-// Installed by the backend (a plain pointer: filled while the program loads, in any order).
-extern std::vector<std::string> (*run_file_panel)(const FilePanelSpec&);
-
 // The root control of a window: a container filling its content, made by the running
 // backend (the headless record when no backend installed its own). The caller owns it and
 // deletes it before the window closes.

@@ -97,12 +97,23 @@ bool panel_shows_file(const PanelSpec& spec, const std::string& path) {
     if (S_ISDIR(st.st_mode)) return true;
     if (spec.filters.empty()) return true;
     int i = std::clamp(spec.selected, 0, static_cast<int>(spec.filters.size()) - 1);
-    const std::string& ext = spec.filters[static_cast<size_t>(i)].second;
-    if (ext == "*") return true;
+    const std::vector<std::string> exts = panel_extensions(spec.filters[static_cast<size_t>(i)].second);
+    if (std::find(exts.begin(), exts.end(), "*") != exts.end()) return true;
     size_t slash = path.find_last_of('/');
     size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    return path.compare(dot + 1, std::string::npos, ext) == 0;
+    return std::find(exts.begin(), exts.end(), path.substr(dot + 1)) != exts.end();
+}
+
+std::vector<std::string> panel_extensions(const std::string& filter) {
+    std::vector<std::string> out;
+    for (size_t a = 0; a <= filter.size();) {
+        size_t b = filter.find(';', a);
+        if (b == std::string::npos) b = filter.size();
+        if (b > a) out.push_back(filter.substr(a, b - a));
+        a = b + 1;
+    }
+    return out;
 }
 
 }  // namespace dorir::winsys

@@ -95,8 +95,9 @@ struct PanelSpec {
     std::string prompt;               // the confirming button ("" the default)
     std::string directory;            // where it opens ("" the current directory)
     std::string name;                 // the suggested file name (save)
-    // The file types: pairs of a title and an extension ("*" every file). An open panel lists
-    // only files of the selected type; a save panel requires it. Empty: any file.
+    // The file types: pairs of a title and its extensions, separated by ";" ("dta;txt"; "*"
+    // every file). An open panel lists only files of the selected type; a save panel requires
+    // it (the first extension). Empty: any file.
     std::vector<std::pair<std::string, std::string>> filters;
     int selected = 0;                 // the selected filter
     std::vector<std::string> types;   // an open panel's allowed extensions (besides filters)
@@ -131,8 +132,10 @@ PanelAnswer run_panel(const PanelSpec& spec);
 
 // Whether a panel of spec lists the file at path: a path that cannot be read is not listed, a
 // folder always is (so that the user can go into it); a file is listed when there are no
-// filters, when the selected filter is "*", or when its extension equals the selected
+// filters, when the selected filter has "*", or when its extension equals one of the selected
 // filter's (case-sensitively).
 bool panel_shows_file(const PanelSpec& spec, const std::string& path);
+// A filter's extensions ("dta;txt" → dta, txt).
+std::vector<std::string> panel_extensions(const std::string& filter);
 
 }  // namespace dorir::winsys

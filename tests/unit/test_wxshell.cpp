@@ -392,6 +392,16 @@ TEST(FilePanels, ShouldShowFilename) {
     EXPECT_FALSE(winsys::panel_shows_file(s, dir + "/missing.log"));
     s.selected = 1;
     EXPECT_TRUE(winsys::panel_shows_file(s, upper));
+    // A type of several extensions lists a file of any of them, and only those.
+    std::string dta = testkit::writefile("panels/c.dta", "x");
+    std::string txt = testkit::writefile("panels/c.txt", "x");
+    s.filters = {{"Data", "dta;txt"}};
+    s.selected = 0;
+    EXPECT_TRUE(winsys::panel_shows_file(s, dta));
+    EXPECT_TRUE(winsys::panel_shows_file(s, txt));
+    EXPECT_FALSE(winsys::panel_shows_file(s, log));
+    EXPECT_EQ(winsys::panel_extensions("dta;;txt"), (std::vector<std::string>{"dta", "txt"}));
+    EXPECT_TRUE(winsys::panel_extensions("").empty());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -392,23 +391,6 @@ void install_qt_controls() {
     root_control_factory = [](Window* w) -> std::unique_ptr<Control> {
         auto* top = static_cast<QWidget*>(qt_widget_of(w));
         return std::make_unique<QtControl>(ControlKind::container, nullptr, w, top);
-    };
-    run_file_panel = [](const FilePanelSpec& spec) -> std::vector<std::string> {
-        QWidget* parent = spec.parent ? static_cast<QWidget*>(qt_widget_of(spec.parent)) : nullptr;
-        QFileDialog d(parent, qstr(spec.title));
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        d.setFileMode(spec.save ? QFileDialog::AnyFile : spec.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-        QStringList filters;
-        for (const auto& f : spec.filters) filters << qstr(f.first + " (" + f.second + ")");
-        if (!filters.empty()) d.setNameFilters(filters);
-        d.open();
-        App* a = app();
-        while (d.isVisible() && a) a->pumpOnce(10);
-        std::vector<std::string> out;
-        if (d.result() == QDialog::Accepted)
-            for (const QString& s : d.selectedFiles()) out.push_back(u8s(s));
-        return out;
     };
 }
 

@@ -246,7 +246,11 @@ PanelAnswer qt_run_panel(const PanelSpec& spec) {
     if (!spec.directory.empty()) d.setDirectory(qs(spec.directory));
     if (!spec.name.empty()) d.selectFile(qs(spec.name));
     QStringList filters;
-    for (const auto& [title, ext] : spec.filters) filters << qs(title + " (*." + ext + ")");
+    for (const auto& [title, exts] : spec.filters) {
+        QString pats;
+        for (const std::string& e : panel_extensions(exts)) pats += qs(e == "*" ? "* " : "*." + e + " ");
+        filters << qs(title) + QStringLiteral(" (") + pats.trimmed() + QStringLiteral(")");
+    }
     if (!spec.types.empty()) {
         QString pats;
         for (const std::string& t : spec.types) pats += qs("*." + t + " ");
@@ -256,7 +260,10 @@ PanelAnswer qt_run_panel(const PanelSpec& spec) {
         d.setNameFilters(filters);
         if (spec.selected >= 0 && spec.selected < filters.size()) d.selectNameFilter(filters[spec.selected]);
     }
-    if (spec.save && !spec.filters.empty()) d.setDefaultSuffix(qs(spec.filters[static_cast<size_t>(std::max(0, spec.selected))].second));
+    if (spec.save && !spec.filters.empty()) {
+        const std::vector<std::string> exts = panel_extensions(spec.filters[static_cast<size_t>(std::max(0, spec.selected))].second);
+        if (!exts.empty() && exts[0] != "*") d.setDefaultSuffix(qs(exts[0]));
+    }
     // Opened, not executed: the answer arrives inside our own pump.
     d.setWindowModality(Qt::ApplicationModal);
     d.open();

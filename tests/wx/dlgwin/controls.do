@@ -104,6 +104,10 @@ _headless click v_dlg main.ex
 _headless click variables 2
 _headless click builder OK
 display "[`.v_dlg.main.ex.value']"
+* a browse panel lists the filter's patterns as the types it shows
+_headless panel "/data/c.txt"
+_headless click v_dlg main.fb
+display "[`.v_dlg.main.fb.value']"
 _headless click v_dlg can1
 _headless click variables 2
 _headless show command

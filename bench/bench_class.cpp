@@ -16,13 +16,6 @@
 
 using namespace benchkit;
 
-static bool writefile(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    std::fputs(text.c_str(), f);
-    return std::fclose(f) == 0;
-}
-
 int main(int argc, char** argv) {
     const long n = argc > 1 ? std::atol(argv[1]) : 100000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;

@@ -20,13 +20,6 @@
 
 using namespace benchkit;
 
-static bool writefile(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    std::fputs(text.c_str(), f);
-    return std::fclose(f) == 0;
-}
-
 // 15 tabs of 200 controls of eight kinds, and the program: 50 times eight lines.
 static std::string dialogfile() {
     static const char* const kinds[] = {"CHECKBOX", "EDIT", "SPINNER", "VARLIST", "RADIO", "COMBOBOX", "TEXT", "BROWSE"};

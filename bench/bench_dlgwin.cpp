@@ -16,13 +16,6 @@
 
 using namespace benchkit;
 
-static bool writefile(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    std::fputs(text.c_str(), f);
-    return std::fclose(f) == 0;
-}
-
 // 15 tabs of 200 controls of every family.
 static std::string bigfile() {
     static const char* const kinds[] = {"CHECKBOX", "EDIT",    "SPINNER", "VARLIST", "TEXT",  "COMBOBOX", "LISTBOX",

@@ -1,6 +1,6 @@
 // Shared by the benchmarks: an engine started without a terminal whose output goes nowhere,
-// command lines run through the command loop exactly as typed, and a dataset of n observations
-// of a double x drawn from the uniform generator.
+// command lines run through the command loop exactly as typed, files written for them, and a
+// dataset of n observations of a double x drawn from the uniform generator.
 #pragma once
 #include <chrono>
 #include <cstdio>
@@ -31,6 +31,14 @@ inline bool boot() {
     startoptsdf opts{};
     sinit(&opts);
     return news_alloc() == 0;
+}
+
+// Writes text to the file at path; false when it cannot.
+inline bool writefile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    std::fputs(text.c_str(), f);
+    return std::fclose(f) == 0;
 }
 
 // Runs one command line; returns its code.

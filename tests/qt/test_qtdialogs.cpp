@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -29,6 +30,7 @@
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
 #include "shell/mainwindows.h"
+#include "shell/variables.h"
 #include "winsys/qt/qtapp.h"
 
 using namespace dorir;
@@ -211,4 +213,19 @@ TEST_F(QtDialogs, ReturnShiftReturnAndEscape) {
     EXPECT_EQ(drained(), "");
 }
 
+TEST_F(QtDialogs, TheFocusedVarlistTakesNamesClickedInTheVariablesWindow) {
+    auto* vl = widget<QComboBox>("main.vl");
+    ASSERT_TRUE(vl && vl->lineEdit());
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(vl->lineEdit(), &in);
+    shell::add_to_var_control("price");
+    shell::add_to_var_control("weight");
+    EXPECT_EQ(vl->lineEdit()->text().toStdString(), "price weight");
+    EXPECT_EQ(value("main.vl"), "price weight");
+    // The closed dialog hands the clicks back to the Command window.
+    QTest::keyClick(widget<QLineEdit>("main.ed"), Qt::Key_Escape);
+    shell::vwtargetdf t;
+    shell::vwin_get_target(&t);
+    EXPECT_STREQ(t.label, "Command Window");
+}
 }  // namespace

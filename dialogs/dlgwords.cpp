@@ -103,6 +103,7 @@ static clsintfn member(const char* member, const char* cls) {
 
 static int words(const char* word, int* rc);
 
+// The hooks are filled while the program loads and stay.
 static const bool installed = [] {
     dlgseam.create_window = [](clskey d, void* parent, int attach) { return create_resource(d, parent, attach); };
     dlgseam.destroy_window = destroy_window;
@@ -116,6 +117,8 @@ static const bool installed = [] {
     shell::windowactions.labeldefine = [](int) { return labeldefine_dlg(); };
     return true;
 }();
+static const resetter reset_here({});
+
 
 // ---- the words ----------------------------------------------------------------------------------
 

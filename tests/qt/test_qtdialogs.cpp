@@ -16,17 +16,17 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../unit/datakit.h"
 #include "../unit/files.h"
 #include "../unit/harness.h"
+#include "../unit/scratchprefs.h"
 #include "dialogs/dlgrt.h"
 #include "engine/dialog/dlgdefaults.h"
 #include "engine/kernel/keyio.h"
-#include "engine/kernel/prefs.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
 #include "shell/mainwindows.h"
@@ -35,7 +35,6 @@
 
 using namespace dorir;
 using namespace dorir::dialogs;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -84,17 +83,11 @@ END
 
 class QtDialogs : public ::testing::Test {
 protected:
-    fs::path home;
-    std::string oldhome;
+    std::optional<testkit::scratch_prefs> prefs;
     void SetUp() override {
         testkit::boot();
         dorir_console = 0;
-        char tmpl[] = "/tmp/dorirqtdXXXXXX";
-        home = ::mkdtemp(tmpl);
-        const char* h = std::getenv("HOME");
-        oldhome = h ? h : "";
-        ::setenv("HOME", home.c_str(), 1);
-        open_prefs();
+        prefs.emplace("dorirqtd");
         winsys::App* a = winsys::start_qt_backend();
         ASSERT_NE(a, nullptr);
         winsys::set_app(a);
@@ -115,10 +108,8 @@ protected:
         testkit::run("_dialog discard");
         shell::close_main_windows();
         shell::EventLoop();
-        close_prefs();
+        prefs.reset();
         dorir_console = 1;
-        ::setenv("HOME", oldhome.c_str(), 1);
-        fs::remove_all(home);
     }
     template <typename T>
     T* widget(const std::string& name) {

@@ -611,13 +611,12 @@ static int handle_submit(dlgwindf* w) {
     return 1;
 }
 
-// Help: the button's view text (a help topic) is shown; until the Viewer has windows the
-// help command shows it in the results.
+// Help: the button's view text (a help topic, by default the contents in a new viewer) is
+// shown in a viewer.
 static int handle_help(dlgwindf* w) {
     clskey b = button_object(w->dialog, BT_HELP);
     std::string t = b ? get_text(b, "uaction") : "";
-    if (size_t p = t.find("##"); p != std::string::npos) t.resize(p);
-    if (!t.empty()) kv_exec_cmd(t.c_str(), 0);
+    if (!t.empty() && dlgseam.view) dlgseam.view(t.c_str());
     return 1;
 }
 

@@ -21,6 +21,7 @@
 #include "shell/mainwindows.h"
 #include "shell/resultswin.h"
 #include "shell/shellwins.h"
+#include "shell/viewer.h"
 #include "shell/wininfo.h"
 #include "winsys/headless/headless.h"
 #ifdef DORIR_WITH_QT
@@ -73,6 +74,7 @@ static void started() {
     if (!batchmode && kdm_reswin) kdmset_user(kdm_reswin, headless ? results_tee : wi_renderer, &wins[0]);
     if (headless) wi_morekeywait = more_on_stdout;
     shell::setup_shell_windows();
+    viewer_install();
     if (!batchmode) {
         nokbrd = 0;
         shell::show_shell_windows();

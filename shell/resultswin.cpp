@@ -15,6 +15,7 @@
 #include "engine/parse/macro.h"
 #include "shell/hlwords.h"
 #include "shell/kvutil.h"
+#include "shell/viewerwin.h"
 
 namespace dorir::shell {
 
@@ -57,7 +58,7 @@ void WinInfoWindowController::makeTextBiggerAction() {
 // fills the rest of the window).
 static void extras(const winsys::Window* w, const WinInfoView*, double* ew, double* eh) {
     *ew = SCROLLBAR_W;
-    *eh = w->titlebarHeight() + STATUSBAR_H;
+    *eh = w->titlebarHeight() + STATUSBAR_H + w->insetTop() + w->insetBottom();
 }
 
 void WinInfoWindowController::resizeUsingRows(int rows, int cols) {
@@ -343,6 +344,7 @@ namespace dorir::shell {
 
 fontdf font_for_type(int type) {
     if (type == 0) return results.font;
+    if (type == 1) return viewer_font();
     return {WindowController::defaultFixedFontName(), WindowController::defaultFontSize()};
 }
 

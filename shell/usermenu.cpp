@@ -142,6 +142,11 @@ Menu* find_bar_menu(const std::string& title) {
     return nullptr;
 }
 
+Menu* add_bar_menu(const std::string& title) {
+    if (Menu* m = find_bar_menu(title)) return m;
+    return bar_menu(title);
+}
+
 // ---- publishing ----------------------------------------------------------------------------------
 
 bool entry_enabled(const MenuEntry& e) {

@@ -52,6 +52,10 @@ std::vector<Menu*> menubar_menus();
 // kvImport, kvExport, kvUserData, kvUserGraphics, kvUserStatistics), or "recent" for the Open
 // Recent menu; null for any other name.
 Menu* predefined_menu(const std::string& name);
+// The menu-bar menu of that title, or null; add_bar_menu appends it at the right end when it
+// is not there.
+Menu* find_bar_menu(const std::string& title);
+Menu* add_bar_menu(const std::string& title);
 // Sends the model to the backend's menu bar (enabled states and titles as they stand now).
 void publish_menubar();
 // The menus changed; publish_menus_if_changed sends them when they did.

@@ -120,6 +120,8 @@ struct shelluidf {
     // actions. null: nothing opens.
     void (*popup_menu)(const MenuSpec& menu, Window* w, double x, double y);
     PanelAnswer (*run_panel)(const PanelSpec& spec);           // null: cancelled
+    // Hands a URL or a file to the desktop (its browser, the file's application). null: none.
+    void (*open_url)(const std::string& target);
 };
 shelluidf& shellui();
 

@@ -57,6 +57,13 @@ void Window::close() {
     if (a) a->forget(this);
 }
 
+void Window::setContentInsets(double top, double bottom) {
+    if (top == inset_top_ && bottom == inset_bottom_) return;
+    inset_top_ = top;
+    inset_bottom_ = bottom;
+    insetsChanged();
+}
+
 void Window::closeBox() {
     if (shouldClose && !shouldClose()) return;
     close();

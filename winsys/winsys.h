@@ -87,6 +87,11 @@ public:
     virtual void setAlpha(double a) = 0;
     // Raises the window and gives it the keyboard (the backend's own activation).
     virtual void raiseAndFocus() = 0;
+    // Bands at the top and bottom of the content that the window's canvas or text view leaves
+    // free for controls placed there (a toolbar, a find bar); 0 by default.
+    void setContentInsets(double top, double bottom);
+    double insetTop() const { return inset_top_; }
+    double insetBottom() const { return inset_bottom_; }
 
     // Closes the window: the application's close observer runs first (key and main move on),
     // then willClose, then the window is gone from the application's list and deleted by the
@@ -109,6 +114,8 @@ public:
 protected:
     explicit Window(WindowKind kind);
     void notifyFrame();
+    // The backend lays its content out again after the insets changed.
+    virtual void insetsChanged() {}
 
 private:
     friend class App;
@@ -116,6 +123,7 @@ private:
     int id_;
     bool can_key_ = true, can_main_ = true;
     bool closed_ = false;
+    double inset_top_ = 0, inset_bottom_ = 0;
 };
 
 // An editable text of one paragraph or more: the Command window's view.

@@ -81,8 +81,8 @@ static int message(ctrlinfodf* ci, const std::string& text) {
         return 1;
     }
     if (w == ".") return 0;
-    // "view" topics need the Viewer, which this build does not have.
-    if (w == "view") return 0;
+    // "view": the rest shown in a viewer.
+    if (w == "view") return dlgseam.view && dlgseam.view(rest().c_str()) == 0 ? 1 : 0;
     return exec_cls_routine(text.c_str(), ci->rck) ? 0 : 1;
 }
 

@@ -39,6 +39,9 @@ struct dlgseamdf {
     // titles and tabs of dialogs, the members of the controls), or null; asked before the
     // classes' own tables.
     int (*(*member)(const char* member, const char* cls))();
+    // Shows a topic (the rest of a view statement or a Help button's view text) in a viewer;
+    // 0 when it was run.
+    int (*view)(const char* text);
 };
 extern dlgseamdf dlgseam;
 

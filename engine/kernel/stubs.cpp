@@ -9,6 +9,8 @@
 #include "engine/kernel/wxhooks.h"
 #include "engine/base/reset.h"
 #include "engine/output/spout.h"
+#include "engine/output/viewroute.h"
+#include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
@@ -28,6 +30,12 @@ int fft() { return notbuilt(); }
 int subwin() { return wxhooks.subwin ? wxhooks.subwin() : notbuilt(); }
 // view in the terminal program answers that it cannot show anything.
 int whelp(int view) {
+    if (viewerhooks.whelp) {
+        const char* p = wheretok();
+        std::string rest = p ? p : "";
+        settok("");
+        return viewerhooks.whelp(view, rest.c_str());
+    }
     if (view && consolecmd.view) return consolecmd.view();
     return notbuilt();
 }

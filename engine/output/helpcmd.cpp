@@ -306,6 +306,8 @@ int help(int check) {
     const char* topic = c_ptr ? c_ptr : "";
     while (*topic == ' ') topic++;
     std::string t = topic;
+    // The window program shows help in a viewer.
+    if (!check && !logthehelp && viewerhooks.whelp) return viewerhooks.whelp(0, t.c_str());
     int rc;
     if (logthehelp || !kdm_cur) {
         rc = ashelp(t.c_str(), check);

@@ -29,6 +29,8 @@ struct viewerhooksdf {
     void (*appendnext)(wininfodf* win);                   // the next line delivered is appended
     wininfodf* (*getawi)();                               // the front-most viewer, or a new one
     void (*donewtopic)(wininfodf* win, const char* request, int kind);
+    // The help and view commands (flag 1: view, bare words are files) with the rest of the line.
+    int (*whelp)(int flag, const char* text);
     // Requests by link kind: 10 adorm, 12 help, 14 search, 15 net, 16 ado, 17 update,
     // 18 rnethelp, 19 view. Each returns its result as winluh passes it on.
     int (*request[32])(const char* text, int flag);

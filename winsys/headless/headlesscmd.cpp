@@ -24,9 +24,9 @@
 
 namespace dorir::winsys {
 
-// _headless answer yes|no|ok|save|cancel|dontsave|"TITLE": the answer of the next alert that
-// asks (by the button's name, or its title in double quotes); an alert with no answer queued
-// takes its cancel-like button.
+// _headless answer yes|no|ok|save|cancel|dontsave|"TITLE" [dontask]: the answer of the next
+// alert that asks (by the button's name, or its title in double quotes); dontask ticks the box
+// that stops further asking; an alert with no answer queued takes its cancel-like button.
 static int hl_answer() {
     char* t = gettok(prsestd);
     static const char* const names[] = {"yes", "no", "ok", "save", "cancel", "dontsave"};
@@ -44,7 +44,12 @@ static int hl_answer() {
     if (!known)
         return errret(t[0] ? "answer must be yes, no, ok, save, cancel or dontsave\n" : "answer required\n", 198);
     std::string word = t;
-    if (char* extra = gettok(prsestd); extra[0]) return invalid(extra);
+    // "dontask" after the answer ticks the alert's box that stops further asking.
+    if (char* extra = gettok(prsestd); extra[0]) {
+        if (std::strcmp(extra, "dontask") != 0) return invalid(extra);
+        word += '!';
+        if (char* more = gettok(prsestd); more[0]) return invalid(more);
+    }
     if (HeadlessApp* app = headless_app()) app->queueAnswer(word);
     return 0;
 }

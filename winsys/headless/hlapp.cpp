@@ -90,7 +90,7 @@ void HlTextView::paste(const std::string& utf8) { edit(utf8); }
 
 int HlCanvas::width() const { return static_cast<int>(std::max(1.0, win_->frame().w)); }
 int HlCanvas::height() const {
-    return static_cast<int>(std::max(1.0, win_->frame().h - win_->titlebarHeight()));
+    return static_cast<int>(std::max(1.0, win_->frame().h - win_->titlebarHeight() - win_->insetTop() - win_->insetBottom()));
 }
 
 std::unique_ptr<Painter> HlCanvas::render() {
@@ -185,10 +185,12 @@ AlertAnswer HeadlessApp::runAlert(const AlertSpec& spec) {
     }
     std::string word = answers_.front();
     answers_.pop_front();
+    const bool tick = !word.empty() && word.back() == '!';
+    if (tick) word.pop_back();
     ans.button = cancel;
     for (size_t i = 0; i < spec.buttons.size(); i++)
         if (answer_word(spec.buttons[i]) == word) ans.button = static_cast<int>(i);
-    ans.suppressed = spec.suppression_state;
+    ans.suppressed = spec.suppression && tick ? true : spec.suppression_state;
     return ans;
 }
 

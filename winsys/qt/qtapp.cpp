@@ -94,6 +94,11 @@ public:
     void frameChanged() { notifyFrame(); }
     TopLevel* widget() const { return w_; }
 
+protected:
+    void insetsChanged() override {
+        w_->layout()->setContentsMargins(0, int(insetTop()), 0, int(insetBottom()));
+    }
+
 private:
     TopLevel* w_;
 };

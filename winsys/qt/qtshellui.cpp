@@ -1,6 +1,8 @@
 // The Qt side of the shell's tables, menus and panels (winsys/shellui.h): a table view over a
 // model that asks the shell's callbacks, the menu bar built from the shell's records (on the
 // Results window), context menus, and non-native file dialogs answered inside our own pump.
+#include <QDesktopServices>
+#include <QUrl>
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QFileDialog>
@@ -284,6 +286,13 @@ void install_qt_shellui() {
     shellui().set_menubar = qt_set_menubar;
     shellui().popup_menu = qt_popup_menu;
     shellui().run_panel = qt_run_panel;
+    shellui().open_url = [](const std::string& target) {
+        QString t = QString::fromStdString(target);
+        QUrl u = t.startsWith("http://", Qt::CaseInsensitive) || t.startsWith("https://", Qt::CaseInsensitive)
+                     ? QUrl(t)
+                     : QUrl::fromLocalFile(t);
+        QDesktopServices::openUrl(u);
+    };
 }
 
 void* qt_widget_of(ListView* l) { return static_cast<QtListView*>(l)->view(); }

@@ -1,0 +1,475 @@
+// The Viewer window controller (see viewerwin.h): builds the window's controls and text view,
+// places new viewers (the first of a run centred, later ones cascaded from the front viewer),
+// runs the find bar and the keys of the three fields, and keeps the viewers' font,
+// transparency and find options in the preference store.
+#include "shell/viewerwin.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/reset.h"
+#include "engine/base/strutil.h"
+#include "engine/kernel/prefs.h"
+#include "engine/output/viewroute.h"
+#include "shell/mainwindows.h"
+#include "shell/viewer.h"
+#include "shell/windowcmds.h"
+
+namespace dorir::shell {
+
+using winsys::Control;
+using winsys::ControlKind;
+using winsys::Key;
+
+namespace {
+struct viewerclassdf {
+    std::vector<ViewerWindowController*> list;   // listed viewers, most recently activated first
+    fontdf font{WindowController::defaultFixedFontName(), WindowController::defaultFontSize()};
+    double transparency = 1.0;
+    u8 center = 1;   // the next new viewer is centred
+};
+viewerclassdf vc;
+const resetter reset_here({vc});
+
+const char* const SECTION = "Viewer";
+constexpr double CASCADE = 22;   // the offset of a cascaded window
+}  // namespace
+
+void set_viewer_title(wininfodf* wi, const std::string& title);   // viewwin.cpp
+
+fontdf viewer_font() { return vc.font; }
+std::vector<ViewerWindowController*>& ViewerWindowController::viewer_list() { return vc.list; }
+double ViewerWindowController::transparency() { return vc.transparency; }
+
+void ViewerWindowController::moveToFront(ViewerWindowController* c) {
+    removeFromList(c);
+    vc.list.insert(vc.list.begin(), c);
+}
+
+void ViewerWindowController::removeFromList(ViewerWindowController* c) {
+    vc.list.erase(std::remove(vc.list.begin(), vc.list.end(), c), vc.list.end());
+}
+
+ViewerWindowController::ViewerWindowController(winsys::Window* w, winsys::Canvas* c, wininfodf* wi)
+    : WinInfoWindowController(w, c) {
+    type_ = 1;
+    wi_ = wi;
+    wi->controller = this;
+}
+
+ViewerWindowController* ViewerWindowController::create(wininfodf* wi) {
+    winsys::App* a = winsys::app();
+    if (!a) return nullptr;
+    winsys::Window* w = a->createWindow(SECTION, winsys::WindowKind::document, {264, 80, 585, 439});
+    w->setContentInsets(VW_TOOLBAR_H, 0);
+    auto* c = new ViewerWindowController(w, a->createCanvas(w), wi);
+    c->build();
+    return c;
+}
+
+ViewerWindowController::~ViewerWindowController() {
+    savePreferences();
+    if (progress_timer_)
+        if (winsys::App* a = winsys::app()) a->cancelTimer(progress_timer_);
+    removeFromList(this);
+    root_.reset();
+    if (winsys::Window* w = window()) {
+        w->willClose = nullptr;
+        w->shouldClose = nullptr;
+        w->didBecomeKey = nullptr;
+    }
+}
+
+Control* ViewerWindowController::add(const std::string& name, ControlKind kind, const winsys::Rect& r,
+                                     const std::string& title) {
+    Control* c = root_->add(kind, r);
+    if (!title.empty()) c->setTitle(title);
+    named_.emplace_back(name, c);
+    return c;
+}
+
+Control* ViewerWindowController::control(const std::string& name) const {
+    for (const auto& [n, c] : named_)
+        if (n == name) return c;
+    return nullptr;
+}
+
+// The initialisation of a viewer window: the view on the record, the controls, the place, the
+// find options, then the record laid out for the window.
+void ViewerWindowController::build() {
+    winsys::Window* w = window();
+    wi_->keyfield = nullptr;
+    view_->setWinInfo(wi_, vc.font);
+    root_ = winsys::createRootControl(w);
+    struct buttondf {
+        const char* name;
+        int slot;
+        const char* tip;
+    };
+    static const buttondf buttons[] = {{"Back", 0, "Go back one page"},  {"Forward", 1, "Go forward one page"},
+                                       {"Refresh", 2, "Reload page"},    {"Print", 3, "Print page"},
+                                       {"Find", 8, "Find text in page"}};
+    double x = 6;
+    for (const buttondf& b : buttons) {
+        Control* c = add(b.name, ControlKind::iconbutton, {x, 4, 24, 24}, b.name);
+        c->setToolTip(b.tip);
+        wi_->btn.button[b.slot] = c;
+        wi_->btn.btnon[b.slot] = 1;
+        x += 28;
+        const int slot = b.slot;
+        c->onAction = [this, slot] {
+            if (slot == 3) {
+                if (windowactions.print) windowactions.print("viewer");
+            } else if (slot == 8) {
+                showFindPanelAction();
+            } else {
+                wh_onwm_command(wi_, 1000 + slot);
+            }
+        };
+    }
+    request_ = add("request", ControlKind::edit, {x + 4, 5, 200, 22});
+    search_ = add("search", ControlKind::edit, {x + 210, 5, 130, 22});
+    search_->setToolTip("Search");
+    static const char* const links[4][2] = {{"advice", "Advice"}, {"contents", "Contents"}, {"whatsnew", "What's New"},
+                                            {"news", "News"}};
+    for (int i = 0; i < 4; i++) {
+        Control* c = add(links[i][0], ControlKind::pushbutton, {6 + 64.0 * i, 32, 60, 20}, links[i][1]);
+        wi_->btn.button[4 + i] = c;
+        wi_->btn.btnon[4 + i] = 1;
+        const int code = 1004 + i;
+        c->onAction = [this, code] { wh_onwm_command(wi_, code); };
+    }
+    findbar_ = add("findbar", ControlKind::container, {0, 0, 585, VW_FINDBAR_H});
+    findbar_->setVisible(false);
+    auto sub = [this](const std::string& name, ControlKind kind, const winsys::Rect& r, const std::string& title) {
+        Control* c = findbar_->add(kind, r);
+        if (!title.empty()) c->setTitle(title);
+        named_.emplace_back(name, c);
+        return c;
+    };
+    findfield_ = sub("find", ControlKind::edit, {6, 3, 200, 22}, "");
+    Control* next = sub("next", ControlKind::pushbutton, {212, 3, 60, 22}, "Next");
+    Control* prev = sub("previous", ControlKind::pushbutton, {276, 3, 70, 22}, "Previous");
+    Control* mc = sub("matchcase", ControlKind::checkbox, {352, 3, 100, 22}, "Match case");
+    Control* hl = sub("highlight", ControlKind::checkbox, {456, 3, 110, 22}, "Highlight all");
+    next->setEnabled(false);
+    prev->setEnabled(false);
+    next->onAction = [this] { findNextAction(); };
+    prev->onAction = [this] { findPreviousAction(); };
+    mc->onAction = [this] { matchCaseAction(); };
+    hl->onAction = [this] { highlightAction(); };
+    findfield_->onTextChanged = [this] { findTextChanged(); };
+    for (Control* f : {request_, search_, findfield_}) f->onKey = [this, f](const winsys::KeyEvent& k) { return fieldKey(f, k); };
+    wi_->keyfield = request_;
+    wi_->findbar = findbar_;
+
+    w->shouldClose = [] { return !clicksysbusy; };
+    w->willClose = [this] {
+        if (closing_) return;
+        closing_ = true;
+        root_.reset();
+        named_.clear();
+        request_ = search_ = findbar_ = findfield_ = nullptr;
+        DestroyHelpWindow(wi_);
+    };
+    w->didBecomeKey = [this] {
+        if (wi_ && !wi_->measuring && wh_haswindow(wi_)) moveToFront(this);
+    };
+
+    setupWindow();
+    if (vc.center) {
+        winsys::Rect s = menubar_screen();
+        winsys::Rect f = w->frame();
+        f.x = s.x + (s.w - f.w) / 2;
+        f.y = s.y + (s.h - f.h) / 2;
+        w->setFrame(f);
+        vc.center = 0;
+        prefsavenint(SECTION, "center", 0);
+    }
+    view_->setTransparency(vc.transparency);
+    wi_->highlight = prefgetnint("set_w", "highlight", 1) ? 1 : 0;
+    wi_->matchcase = prefgetnint("set_w", "matchcase", 0) ? 1 : 0;
+    hl->setChecked(wi_->highlight != 0);
+    mc->setChecked(wi_->matchcase != 0);
+    layout();
+    request_->focus();
+    wh_onwm_create(wi_);
+}
+
+// Controls follow the window's width; the find bar sits at the bottom.
+void ViewerWindowController::layout() {
+    winsys::Window* w = window();
+    if (!w || !root_) return;
+    const winsys::Rect f = w->frame();
+    const double cw = f.w, ch = f.h - w->titlebarHeight();
+    const double sw = 130;
+    const double rx = 6 + 5 * 28 + 4;
+    request_->setFrame({rx, 5, std::max(60.0, cw - rx - sw - 14), 22});
+    search_->setFrame({cw - sw - 6, 5, sw, 22});
+    findbar_->setFrame({0, ch - VW_FINDBAR_H, cw, VW_FINDBAR_H});
+}
+
+void ViewerWindowController::windowDidMoveOrResize(const winsys::Rect& layer) {
+    const int cols = wi_ ? wi_->cols : 0;
+    WinInfoWindowController::windowDidMoveOrResize(layer);
+    layout();
+    // Help and viewed pages are laid out again at the new width.
+    if (wi_ && wi_->cols != cols && wh_haswindow(wi_)) wh_safe_refresh(wi_);
+}
+
+void ViewerWindowController::setTitle(const std::string& title) {
+    if (winsys::Window* w = window()) w->setTitle(title);
+    if (wi_ && wh_haswindow(wi_)) set_viewer_title(wi_, title);
+}
+
+void ViewerWindowController::enableSlot(int slot, bool on) {
+    if (!wi_ || slot < 0 || slot > 8 || !root_) return;
+    if (auto* c = static_cast<Control*>(wi_->btn.button[slot])) c->setEnabled(on);
+}
+
+void ViewerWindowController::animateProgress(bool on) {
+    progress_ = on;
+    if (!on && progress_timer_) {
+        if (winsys::App* a = winsys::app()) a->cancelTimer(progress_timer_);
+        progress_timer_ = 0;
+    }
+}
+
+void ViewerWindowController::closeWindow() {
+    if (closing_) return;
+    closing_ = true;
+    root_.reset();
+    named_.clear();
+    request_ = search_ = findbar_ = findfield_ = nullptr;
+    if (wi_) wi_->keyfield = wi_->findbar = nullptr;
+    if (winsys::Window* w = window()) w->close();
+}
+
+// ---- the find bar ----------------------------------------------------------------------------------
+
+bool ViewerWindowController::findShown() const { return findbar_ && findbar_->visible(); }
+
+static void relayout_view(WinInfoView* v) {
+    if (v->canvas()->onResize) v->canvas()->onResize();
+}
+
+void ViewerWindowController::showFindPanelAction() {
+    winsys::Window* w = window();
+    if (!w || !findbar_) return;
+    if (!findShown()) {
+        findbar_->setVisible(true);
+        w->setContentInsets(VW_TOOLBAR_H, VW_FINDBAR_H);
+        layout();
+        relayout_view(view_.get());
+        findfield_->focus();
+        processfindtext(wi_->findtext, 2, wi_->matchcase, wi_);
+    } else {
+        request_->focus();
+        findbar_->setVisible(false);
+        w->setContentInsets(VW_TOOLBAR_H, 0);
+        relayout_view(view_.get());
+        view_->setNeedsDisplay();
+    }
+}
+
+void ViewerWindowController::findNextAction() {
+    if (!findShown()) return;
+    processfindtext(wi_->findtext, 0, wi_->matchcase, wi_);
+}
+
+void ViewerWindowController::findPreviousAction() {
+    if (!findShown()) return;
+    processfindtext(wi_->findtext, 1, wi_->matchcase, wi_);
+}
+
+void ViewerWindowController::matchCaseAction() {
+    Control* c = control("matchcase");
+    if (!c) return;
+    wi_->matchcase = c->checked() ? 1 : 0;
+    prefsavenint("set_w", "matchcase", wi_->matchcase);
+    processfindtext(wi_->findtext, 2, wi_->matchcase, wi_);
+}
+
+void ViewerWindowController::highlightAction() {
+    Control* c = control("highlight");
+    if (!c) return;
+    wi_->highlight = c->checked() ? 1 : 0;
+    prefsavenint("set_w", "highlight", wi_->highlight);
+    view_->setNeedsDisplay();
+}
+
+void ViewerWindowController::findTextChanged() {
+    if (!findfield_) return;
+    std::string t = findfield_->text().substr(0, 255);
+    copyz(wi_->findtext, t.c_str());
+    const bool any = !t.empty();
+    if (any) {
+        processfindtext(wi_->findtext, 2, wi_->matchcase, wi_);
+    } else {
+        wi_->selected = 0;
+        setFindRed(false);
+    }
+    if (Control* n = control("next")) n->setEnabled(any);
+    if (Control* p = control("previous")) p->setEnabled(any);
+    view_->setNeedsDisplay();
+}
+
+void ViewerWindowController::setFindRed(bool red) {
+    find_red_ = red;
+    if (findfield_) findfield_->setColor(red ? 255 : 0, 0, 0);
+}
+
+bool ViewerWindowController::fieldKey(Control* field, const winsys::KeyEvent& k) {
+    if (k.key == Key::ret || k.key == Key::enter) {
+        if (field == findfield_) {
+            if (k.mods & winsys::MOD_SHIFT)
+                findPreviousAction();
+            else
+                findNextAction();
+            return true;
+        }
+        std::string t = field->text().substr(0, field == request_ ? 499 : VW_TOPIC - 1);
+        if (field == search_) {
+            copyz(looksrchtopic, t.c_str());
+            donewtopic(wi_, t.c_str(), 27);
+        } else {
+            donewtopic(wi_, t.c_str(), -1);
+        }
+        return true;
+    }
+    if (k.key == Key::escape) {
+        if (field == findfield_) return false;
+        if (CommandWindowController* c = command_controller()) c->showWindow(true);
+        return true;
+    }
+    switch (k.key) {
+    case Key::end: view_->scrollEnd(); return true;
+    case Key::home: view_->scrollHome(); return true;
+    case Key::pgdn: view_->scrollPageDown(); return true;
+    case Key::pgup: view_->scrollPageUp(); return true;
+    default: return false;
+    }
+}
+
+// ---- preferences ---------------------------------------------------------------------------------
+
+void ViewerWindowController::setupDefaults() {
+    vc.transparency = 1.0;
+    location_ = flip_rect({264, 504, 585, 439}, menubar_screen().h);
+    visibility_ = -1;
+}
+
+void ViewerWindowController::readPreferences() {
+    WinInfoWindowController::readPreferences();
+    readClassPreferences();
+    vc.center = prefgetnint(SECTION, "center", vc.center) ? 1 : 0;
+}
+
+void ViewerWindowController::savePreferences() {
+    WinInfoWindowController::savePreferences();
+    saveClassPreferences();
+}
+
+void ViewerWindowController::applyWindowSettings() {
+    winsys::Window* w = window();
+    if (!w) return;
+    if (location_.w != -1) {
+        Rect keep = location_;
+        w->setFrame(to_layer(location_));
+        location_ = keep;
+    }
+    view_->resetFont(vc.font);
+    view_->setTransparency(vc.transparency);
+    view_->setNeedsDisplay();
+}
+
+fontdf ViewerWindowController::fontInstance() const { return vc.font; }
+
+void ViewerWindowController::setFontInstance(const fontdf& f) {
+    if (f == vc.font) return;
+    vc.font = f;
+    for (ViewerWindowController* c : vc.list)
+        if (c != this) c->view()->setFont(f);
+}
+
+void ViewerWindowController::readClassPreferences() {
+    char name[PREF_TEXT_MAX + 1] = {};
+    if (prefH) prefget(prefH, SECTION, "cfontname", "", name, sizeof name);
+    name[255] = 0;
+    std::string fname = name[0] ? name : defaultFixedFontName();
+    int size = prefgetnint(SECTION, "fontsize", static_cast<int>(defaultFontSize()));
+    if (size < 5 || size > 200) size = static_cast<int>(defaultFontSize());
+    if (!font_exists(fname)) {
+        fname = defaultFixedFontName();
+        size = static_cast<int>(defaultFontSize());
+    }
+    vc.font = {fname, double(size)};
+    double t = prefgetnint(SECTION, "transparency", 100) / 100.0;
+    vc.transparency = std::clamp(t, 0.1, 1.0);
+}
+
+void ViewerWindowController::saveClassPreferences() {
+    prefsavenint(SECTION, "fontsize", static_cast<int>(vc.font.size));
+    std::string n = vc.font.name.substr(0, 255);
+    prefsave(prefH, SECTION, "cfontname", n.c_str());
+    prefsavenint(SECTION, "transparency", static_cast<int>((vc.transparency + 0.005) * 100));
+}
+
+void ViewerWindowController::resetUsingDefaults(bool defaults) {
+    prefsavenint(SECTION, "center", 1);
+    if (defaults) {
+        vc.font = {defaultFixedFontName(), defaultFontSize()};
+        vc.transparency = 1.0;
+        erasePreferencesForWindowName(SECTION);
+        wi_init_schemes(&wins[1]);
+        wi_default_colors(&wins[1]);
+    }
+    saveClassPreferences();
+    winsys::Rect prev{};
+    bool first = true;
+    for (ViewerWindowController* c : vc.list) {
+        if (defaults) {
+            c->setupDefaults();
+            wi_init_schemes(c->wi_);
+            wi_default_colors(c->wi_);
+        }
+        wi_memcpyscheme(c->wi_);
+        c->applyWindowSettings();
+        winsys::Window* w = c->window();
+        if (!w) continue;
+        winsys::Rect f = w->frame();
+        if (first) {
+            winsys::Rect s = menubar_screen();
+            f.x = s.x + (s.w - f.w) / 2;
+            f.y = s.y + (s.h - f.h) / 2;
+            prefsavenint(SECTION, "center", 0);
+        } else {
+            f.x = prev.x + CASCADE;
+            f.y = prev.y + CASCADE;
+        }
+        w->setFrame(f);
+        prev = f;
+        first = false;
+    }
+}
+
+}  // namespace dorir::shell
+
+namespace dorir {
+
+// Lists a new viewer: cascaded from the front viewer, then at the front of the list.
+void viewer_list_new(wininfodf* wi) {
+    auto* c = static_cast<shell::ViewerWindowController*>(wi->controller);
+    if (!c) return;
+    auto& l = shell::ViewerWindowController::viewer_list();
+    if (!l.empty() && l.front()->window() && c->window()) {
+        winsys::Rect front = l.front()->window()->frame();
+        winsys::Rect f = c->window()->frame();
+        f.x = front.x + shell::CASCADE;
+        f.y = front.y + shell::CASCADE;
+        c->window()->setFrame(f);
+    }
+    shell::ViewerWindowController::moveToFront(c);
+}
+
+}  // namespace dorir

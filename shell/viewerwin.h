@@ -1,0 +1,98 @@
+// The controller of one Viewer window: the window with its toolbar (Back, Forward, Refresh,
+// Print, Find, the request field, the keyword-search field, the progress mark), the four link
+// buttons, the text view of the window's record and the find bar at the bottom; the class-wide
+// viewer font and transparency with their preferences; every user action handed to the viewer
+// logic (viewer.h). Controls are the layer's (winsys/controls.h), so both backends share them.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/resultswin.h"
+#include "winsys/controls.h"
+
+namespace dorir::shell {
+
+constexpr int VW_TOOLBAR_H = 56;   // the toolbar and the row of link buttons
+constexpr int VW_FINDBAR_H = 28;
+
+class ViewerWindowController : public WinInfoWindowController {
+public:
+    // A controller with its window (hidden) for the record; measuring: not listed.
+    static ViewerWindowController* create(wininfodf* wi);
+    ~ViewerWindowController() override;
+
+    void setupDefaults() override;
+    void readPreferences() override;
+    void savePreferences() override;
+    void applyWindowSettings() override;
+    fontdf fontInstance() const override;
+    void setFontInstance(const fontdf& f) override;
+
+    // A control by its name (Back, Forward, Refresh, Print, Find, request, search, advice,
+    // contents, whatsnew, news, findbar, find, next, previous, matchcase, highlight).
+    winsys::Control* control(const std::string& name) const;
+    const std::vector<std::pair<std::string, winsys::Control*>>& controls() const { return named_; }
+    winsys::Control* keyfield() const { return request_; }
+    void setTitle(const std::string& title);
+    void enableSlot(int slot, bool on);
+    void animateProgress(bool on);
+    bool progress() const { return progress_; }
+
+    // The find bar.
+    bool findShown() const;
+    void showFindPanelAction();
+    void findNextAction();
+    void findPreviousAction();
+    void matchCaseAction();
+    void highlightAction();
+    void findTextChanged();
+    void setFindRed(bool red);
+    bool findRed() const { return find_red_; }
+
+    // Return, Escape and the scroll keys in the three fields; true when handled.
+    bool fieldKey(winsys::Control* field, const winsys::KeyEvent& k);
+    // Keys of the text view: Escape brings the Command window; the rest scroll.
+    void viewKey(const winsys::KeyEvent& k);
+    // Closing the window by the code (the close box asks clicksysbusy first).
+    void closeWindow();
+    bool closing() const { return closing_; }
+
+    // The listed viewers, most recently activated first.
+    static std::vector<ViewerWindowController*>& viewer_list();
+    static void moveToFront(ViewerWindowController* c);
+    static void removeFromList(ViewerWindowController* c);
+    static void resetUsingDefaults(bool defaults);
+    static void readClassPreferences();
+    static void saveClassPreferences();
+    static double transparency();
+
+private:
+    ViewerWindowController(winsys::Window* w, winsys::Canvas* c, wininfodf* wi);
+    void build();
+    void layout();
+    winsys::Control* add(const std::string& name, winsys::ControlKind kind, const winsys::Rect& r,
+                         const std::string& title = "");
+    void windowDidMoveOrResize(const winsys::Rect& layer) override;
+    std::unique_ptr<winsys::Control> root_;
+    std::vector<std::pair<std::string, winsys::Control*>> named_;
+    winsys::Control* request_ = nullptr;
+    winsys::Control* search_ = nullptr;
+    winsys::Control* findbar_ = nullptr;
+    winsys::Control* findfield_ = nullptr;
+    winsys::Control* progressmark_ = nullptr;
+    bool progress_ = false;
+    bool find_red_ = false;
+    bool closing_ = false;
+    int progress_timer_ = 0;
+};
+
+// The class-wide font of the viewers.
+fontdf viewer_font();
+
+// The words of `_headless` for viewer windows (viewwords.cpp).
+int viewer_headless_word(const char* word, int* rc);
+// The viewer a headless window name picks: viewer (front), viewer#N, viewer:NAME; null if none.
+wininfodf* viewer_named(const std::string& name);
+
+}  // namespace dorir::shell

@@ -109,8 +109,10 @@ extern void (*desktop_open)(const std::string& target);
 // path that holds a macro character or a quote that would end the quoting.
 bool quote_path_for_command(const std::string& path, std::string* out);
 // Installs the viewer into the program: the engine's hooks, the Results window's links, the
-// Help menu and the window words. Called once the shell's windows exist.
+// Help menu and the window words. Called once the shell's windows exist. viewer_install_hooks
+// installs the engine's hooks and the links alone.
 void viewer_install();
+void viewer_install_hooks();
 
 // ---- find (viewfind.cpp) ------------------------------------------------------------------------
 

@@ -172,8 +172,11 @@ void setlookwindowcaption(wininfodf* wi) {
 void setkeywindowtext(wininfodf* wi) {
     auto* c = static_cast<shell::ViewerWindowController*>(wi->controller);
     if (!c || !c->keyfield() || !current_entry(wi)) return;
-    c->keyfield()->setText(keywindowtext(wi));
+    const std::string t = keywindowtext(wi);
+    c->keyfield()->setText(t);
+    // The field takes the keyboard with its text selected, so that typing replaces it.
     c->keyfield()->focus();
+    c->keyfield()->setSelection(0, t.size());
 }
 
 void showcurtopic(wininfodf* wi) {
@@ -514,7 +517,7 @@ int showpage(wininfodf* wi, int kind, const std::string& arg, const std::string&
     lp->hist[lp->cur] = ne;
     lp->last = std::max(lp->last, lp->cur);
     if (!refreshing) {
-        lenable(wi, 0, 1);
+        lenable(wi, 0, lp->cur > 0);
         lenable(wi, 1, 0);
     }
     animateProgress(wi, 0);
@@ -551,10 +554,13 @@ int donewtopic_wrk(wininfodf** pwi, const char* topic, int kind) {
     busydf busy{pwi};
     topicpartsdf parts = splittopic(topic ? topic : "");
     if (!parts.winname.empty() && parts.winname != wi->name) {
-        if (!wi->fresh) {
+        wininfodf* to = parts.winname == "_new" ? nullptr : wifromname(parts.winname.c_str());
+        if (wi->fresh && !to) {
+            // A record made for this request (no window yet) is the new viewer itself.
+            if (parts.winname != "_new") copyz(wi->name, parts.winname.c_str());
+        } else {
             makeclicksysunbusy(wi);
             wi->refreshing = 0;
-            wininfodf* to = parts.winname == "_new" ? nullptr : wifromname(parts.winname.c_str());
             if (!to) {
                 to = newwi();
                 if (!to) {
@@ -610,10 +616,9 @@ char donewtopic(wininfodf* wi, const char* topic, int kind) {
         if (lp->last > lp->cur) lp->last = lp->cur;
         lenable(w, 1, 0);
     }
-    if (!r) {
-        if (w != wi) drop_if_windowless(w);
-        drop_if_windowless(wi);
-    }
+    // A record routed away from, or one that showed nothing, goes when it never got a window.
+    if (w != wi) drop_if_windowless(wi);
+    if (!r) drop_if_windowless(w);
     return static_cast<char>(r);
 }
 

@@ -204,6 +204,7 @@ void show_lookup(int show, wininfodf* wi) {
         auto* c = static_cast<ViewerWindowController*>(wi->controller);
         if (!c) return;
         if (!wh_haswindow(wi)) {
+            wi->fresh = 0;
             viewer_list_new(wi);
             showcurtopic(wi);
         }
@@ -474,6 +475,7 @@ bool pathisurl_any(const char* text) {
 
 void browseropen(const char* text) {
     std::string t = text ? text : "";
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
     if (pathisurl_any(t.c_str())) {
         desktop_open(t);
         return;
@@ -574,7 +576,15 @@ static int help_hook(int flag, const char* text) {
     return whelp_text(flag, t);
 }
 
-void viewer_install() {
+// The viewer's `_headless` words, asked before every other window's.
+static int (*previous_words)(const char* word, int* rc) = nullptr;
+static int viewer_words(const char* word, int* rc) {
+    if (shell::viewer_headless_word(word, rc)) return 1;
+    return previous_words ? previous_words(word, rc) : 0;
+}
+
+void viewer_install_hooks() {
+    viewerhooks.wi_renderer = wi_renderer;
     viewerhooks.getawi = getawi;
     viewerhooks.donewtopic = [](wininfodf* wi, const char* request, int kind) { donewtopic(wi, request, kind); };
     viewerhooks.width = [](wininfodf* wi) { return wi ? wi->cols : 80; };
@@ -594,6 +604,10 @@ void viewer_install() {
     viewerhooks.request[18] = request_view;
     viewerhooks.request[19] = request_view;
     wi_donewtopic = link_request;
+}
+
+void viewer_install() {
+    viewer_install_hooks();
     shell::open_in_viewer = view_file;
     shell::windowactions.close_viewer = close_viewer;
     shell::windowactions.forward_viewer = forward_viewer;
@@ -609,7 +623,10 @@ void viewer_install() {
         return_gettok(&saved);
         return r;
     };
-    shell::register_headless_words(shell::viewer_headless_word);
+    if (winsys::headless_words != viewer_words) {
+        previous_words = winsys::headless_words;
+        winsys::headless_words = viewer_words;
+    }
     if (shell::MainToolbarController* t = shell::toolbar_controller())
         if (t->button(5)) t->button(5)->action = HandleViewerItem;
 

@@ -9,6 +9,10 @@
 //   select WIN CTL ROW...  rows of a list
 //   choose WIN "TITLE"     an item of the viewer's contextual menu
 //   dump WIN               the window, its controls, the selection, the status and the lines shown
+//   show WIN               one line of state: title, top line, lines, Back, Forward, request,
+//                          then the first line shown
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -362,13 +366,35 @@ static int w_dump() {
     return 0;
 }
 
+static int w_show() {
+    const char* start = wheretok();
+    std::string wname;
+    if (!next_text(&wname) || !is_viewer_name(wname)) {
+        settok(start);
+        return -1;
+    }
+    wininfodf* wi = viewer_named(wname);
+    ViewerWindowController* vc = controller_of(wi);
+    if (!wi || !vc || !vc->window()) return fail("_headless: no window " + wname);
+    char b[160];
+    std::snprintf(b, sizeof b, "\" top=%d lines=%d back=%d forward=%d request=\"", wi->viewtop, wi->lastline,
+                  wi->btn.btnon[0], wi->btn.btnon[1]);
+    say("viewer: \"" + vc->window()->title() + b + (vc->keyfield() ? vc->keyfield()->text() : "") + "\"");
+    const int rows = wi->rows;
+    wi->rows = std::min(rows, 1);
+    dump_lines(wi);
+    wi->rows = rows;
+    return 0;
+}
+
 int viewer_headless_word(const char* word, int* rc) {
     struct rowdf {
         const char* word;
         int (*run)();
     };
     static const rowdf rows[] = {{"focus", w_focus}, {"type", w_type},     {"key", w_key},  {"click", w_click},
-                                 {"select", w_select}, {"choose", w_choose}, {"dump", w_dump}};
+                                 {"select", w_select}, {"choose", w_choose}, {"dump", w_dump},
+                                 {"show", w_show}};
     for (const rowdf& r : rows)
         if (std::strcmp(word, r.word) == 0) {
             int r2 = r.run();

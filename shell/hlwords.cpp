@@ -431,9 +431,9 @@ static std::vector<int (*)(const char*, int*)>& extra_words() {
 void register_headless_words(int (*fn)(const char* word, int* rc)) { extra_words().push_back(fn); }
 
 int headless_word(const char* word, int* rc) {
+    if (headless_dialog_words && headless_dialog_words(word, rc)) return 1;
     for (auto fn : extra_words())
         if (fn(word, rc)) return 1;
-    if (headless_dialog_words && headless_dialog_words(word, rc)) return 1;
     for (const hlworddf& h : words)
         if (std::strcmp(word, h.word) == 0) {
             *rc = h.run();

@@ -14,8 +14,8 @@ bool next_text(std::string* out);
 // The words of the dialog windows, asked first (1 when the word was theirs; they leave the line
 // as it was when it is not).
 extern int (*headless_dialog_words)(const char* word, int* rc);
-// Adds a table of words of a window's own (asked first, in the order added; such a word answers
-// 0, leaving the line as it was, when the line is not its).
+// Adds a table of words of a window's own (asked before the shell's words, in the order added;
+// such a word answers 0, leaving the line as it was, when the line is not its).
 void register_headless_words(int (*words)(const char* word, int* rc));
 // Installs the headless backend's idle source: answers to --more-- pauses and, when from_stdin,
 // the lines of standard input typed into the key ring when the engine waits for a line.

@@ -557,9 +557,9 @@ static void link_request(wininfodf* target, const char* request, int kind) {
     donewtopic(target ? target : newwi(), request, kind);
 }
 
+// A log or help file opened by the program: the view command, as the other files' commands.
 static void view_file(const char* quoted_path) {
-    if (clicksysbusy) return;
-    donewtopic(getawi(), quoted_path, 19);
+    if (shell::CommandView* v = shell::command_view()) v->submitCommand(std::string("view ") + quoted_path);
 }
 
 static int close_viewer(const std::string& name) { return wi_closeviewer(name.c_str()); }

@@ -18,6 +18,7 @@
 #include "engine/base/strutil.h"
 #include "engine/data/results.h"
 #include "engine/dialog/dlgseam.h"
+#include "engine/files/sysdirs.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/wxhooks.h"
@@ -529,7 +530,24 @@ static int run_untrusted(const std::string& line) {
     return 1;
 }
 
-static int request_help(const char* text, int) { return ashelp(text, 0) < 0 ? 0 : 1; }
+// Help files of the system directory are trusted; the command links of any other (a package's,
+// the user's) ask before they run, as those of files and net pages do.
+static int request_help(const char* text, int) {
+    std::string path;
+    kdmdf* k = kdm_cur;
+    bool outside = ashelp(text, 1, &path) == 0 && path.rfind(sysdir_base, 0) != 0;
+    u8 kv = k ? k->kvkind : 0, vemo = k ? k->vemokind : 0;
+    if (k && outside) {
+        k->kvkind = 22;
+        k->vemokind = 24;
+    }
+    int r = ashelp(text, 0) < 0 ? 0 : 1;
+    if (k && kdm_cur == k) {
+        k->kvkind = kv;
+        k->vemokind = vemo;
+    }
+    return r;
+}
 static int request_search(const char* text, int) {
     run_in_page(std::string("search ") + text);
     if (!retval_find("matches")) return 0;

@@ -30,6 +30,7 @@ struct hlpreaderdf {
 
 // Shows the help of topic in the current stream (check 0): 0, the Break flag, or -1 after the
 // not-found message; with check 1 only tells whether it exists (0 or -1).
-int ashelp(const char* topic, int check);
+// With path, the file shown (or found, with check 1) is named there.
+int ashelp(const char* topic, int check, std::string* path = nullptr);
 
 }  // namespace dorir

@@ -186,7 +186,7 @@ int phelp(int fd) {
 
 }  // namespace
 
-int ashelp(const char* topic, int check) {
+int ashelp(const char* topic, int check, std::string* shown_path) {
     std::string t = topic;
     bool isrc = false;
     if (t.compare(0, 2, "r(") == 0) {
@@ -215,6 +215,7 @@ int ashelp(const char* topic, int check) {
         if (n < 0) break;
         head[n > 0 ? n : 0] = 0;
         if (std::strncmp(head, ".h ", 3) != 0) {
+            if (shown_path) *shown_path = path;
             if (check) return 0;
             return phelp(fd);
         }

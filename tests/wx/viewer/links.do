@@ -1,4 +1,4 @@
-* Links of viewer pages: dialogs, commands, the desktop, and a kind that is unknown.
+* Links of viewer pages: dialogs, commands, the desktop, a new viewer, a dialog's Help button.
 set more off
 help vwlinks
 * a dialog link opens the dialog as the instance named, with the message
@@ -9,7 +9,9 @@ _headless close r2_dlg
 * a dialog link whose message has no parentheses opens nothing
 _headless click viewer 4 6
 _headless show windows
-* a command link of a help page runs the command through the Command window
+* a command link of a help file from outside the system directory asks first, showing the
+* command; Yes runs it through the Command window
+_headless answer yes
 _headless click viewer 9 6
 * a viewed file's command link asks first, showing the command
 _headless click viewer 10 6

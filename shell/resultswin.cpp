@@ -224,33 +224,40 @@ void ResultsWindowController::setupDefaults() {
     visibility_ = -1;
 }
 
-void ResultsWindowController::readPreferences() {
-    WinInfoWindowController::readPreferences();
-    const char* sec = winName().c_str();
+void read_font_prefs(const char* sec, fontdf* font, double* transparency) {
     char name[PREF_TEXT_MAX + 1] = {};
     if (prefH) prefget(prefH, sec, "cfontname", "", name, sizeof name);
     name[255] = 0;
-    std::string fname = name[0] ? name : defaultFixedFontName();
-    int size = prefgetnint(sec, "fontsize", static_cast<int>(defaultFontSize()));
+    std::string fname = name[0] ? name : WindowController::defaultFixedFontName();
+    const int dflt = static_cast<int>(WindowController::defaultFontSize());
+    int size = prefgetnint(sec, "fontsize", dflt);
     // A size below the smallest the window allows reads as the default.
-    if (size < 5 || size > 200) size = static_cast<int>(defaultFontSize());
+    if (size < 5 || size > 200) size = dflt;
     if (!font_exists(fname)) {
-        fname = defaultFixedFontName();
-        size = static_cast<int>(defaultFontSize());
+        fname = WindowController::defaultFixedFontName();
+        size = dflt;
     }
-    results.font = {fname, double(size)};
-    int pct = prefgetnint(sec, "transparency", static_cast<int>(100 * results.transparency));
+    *font = {fname, double(size)};
+    int pct = prefgetnint(sec, "transparency", static_cast<int>(100 * *transparency));
     double t = pct / 100.0;
-    results.transparency = t > 0.1 ? std::min(t, 1.0) : 0.1;
+    *transparency = t > 0.1 ? std::min(t, 1.0) : 0.1;
+}
+
+void save_font_prefs(const char* sec, const fontdf& font, double transparency) {
+    prefsavenint(sec, "fontsize", static_cast<int>(font.size));
+    std::string n = font.name.substr(0, 255);
+    prefsave(prefH, sec, "cfontname", n.c_str());
+    prefsavenint(sec, "transparency", static_cast<int>((transparency + 0.005) * 100));
+}
+
+void ResultsWindowController::readPreferences() {
+    WinInfoWindowController::readPreferences();
+    read_font_prefs(winName().c_str(), &results.font, &results.transparency);
 }
 
 void ResultsWindowController::savePreferences() {
     WinInfoWindowController::savePreferences();
-    const char* sec = winName().c_str();
-    prefsavenint(sec, "fontsize", static_cast<int>(results.font.size));
-    std::string n = results.font.name.substr(0, 255);
-    prefsave(prefH, sec, "cfontname", n.c_str());
-    prefsavenint(sec, "transparency", static_cast<int>((results.transparency + 0.005) * 100));
+    save_font_prefs(winName().c_str(), results.font, results.transparency);
 }
 
 void ResultsWindowController::applyWindowSettings() {

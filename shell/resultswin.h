@@ -73,6 +73,12 @@ public:
     static void queueRefresh();
 };
 
+// The font and transparency of a text window kind in its section ("cfontname", "fontsize",
+// "transparency" in percent): a missing font or a size outside 5-200 reads as the default font,
+// a transparency up to 10 percent as 0.1.
+void read_font_prefs(const char* section, fontdf* font, double* transparency);
+void save_font_prefs(const char* section, const fontdf& font, double transparency);
+
 // The engine's and the shell's entry points.
 int setupResultsWindow();
 void selectResultsWindow();

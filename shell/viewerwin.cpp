@@ -393,27 +393,11 @@ void ViewerWindowController::setFontInstance(const fontdf& f) {
 }
 
 void ViewerWindowController::readClassPreferences() {
-    char name[PREF_TEXT_MAX + 1] = {};
-    if (prefH) prefget(prefH, SECTION, "cfontname", "", name, sizeof name);
-    name[255] = 0;
-    std::string fname = name[0] ? name : defaultFixedFontName();
-    int size = prefgetnint(SECTION, "fontsize", static_cast<int>(defaultFontSize()));
-    if (size < 5 || size > 200) size = static_cast<int>(defaultFontSize());
-    if (!font_exists(fname)) {
-        fname = defaultFixedFontName();
-        size = static_cast<int>(defaultFontSize());
-    }
-    vc.font = {fname, double(size)};
-    double t = prefgetnint(SECTION, "transparency", 100) / 100.0;
-    vc.transparency = std::clamp(t, 0.1, 1.0);
+    vc.transparency = 1.0;
+    read_font_prefs(SECTION, &vc.font, &vc.transparency);
 }
 
-void ViewerWindowController::saveClassPreferences() {
-    prefsavenint(SECTION, "fontsize", static_cast<int>(vc.font.size));
-    std::string n = vc.font.name.substr(0, 255);
-    prefsave(prefH, SECTION, "cfontname", n.c_str());
-    prefsavenint(SECTION, "transparency", static_cast<int>((vc.transparency + 0.005) * 100));
-}
+void ViewerWindowController::saveClassPreferences() { save_font_prefs(SECTION, vc.font, vc.transparency); }
 
 void ViewerWindowController::resetUsingDefaults(bool defaults) {
     prefsavenint(SECTION, "center", 1);

@@ -7,12 +7,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "../unit/harness.h"
-#include "engine/kernel/prefs.h"
+#include "../unit/scratchprefs.h"
 #include "engine/output/viewroute.h"
 #include "shell/appglue.h"
 #include "shell/mainwindows.h"
@@ -22,7 +21,6 @@
 #include "winsys/qt/qtapp.h"
 
 using namespace dorir;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,17 +34,11 @@ int page(const char* text, int) {
 
 class QtViewer : public ::testing::Test {
 protected:
-    fs::path home;
-    std::string oldhome;
+    std::unique_ptr<testkit::scratch_prefs> prefs;
     wininfodf* wi = nullptr;
     void SetUp() override {
         testkit::boot();
-        char tmpl[] = "/tmp/dorirqtvXXXXXX";
-        home = ::mkdtemp(tmpl);
-        const char* h = std::getenv("HOME");
-        oldhome = h ? h : "";
-        ::setenv("HOME", home.c_str(), 1);
-        open_prefs();
+        prefs = std::make_unique<testkit::scratch_prefs>("dorirqtv");
         winsys::App* a = winsys::start_qt_backend();
         ASSERT_NE(a, nullptr);
         winsys::set_app(a);
@@ -64,9 +56,7 @@ protected:
         viewerhooks.request[12] = nullptr;
         shell::close_main_windows();
         shell::EventLoop();
-        close_prefs();
-        ::setenv("HOME", oldhome.c_str(), 1);
-        fs::remove_all(home);
+        prefs.reset();
     }
     shell::ViewerWindowController* controller() const { return static_cast<shell::ViewerWindowController*>(wi->controller); }
     QWidget* widget(const std::string& name) const {

@@ -7,6 +7,7 @@
 #include "shell/hlshellwords.h"
 #include "shell/menuactions.h"
 #include "shell/mnufile.h"
+#include "shell/periphery.h"
 #include "shell/recent.h"
 #include "shell/review.h"
 #include "shell/toolbar.h"
@@ -34,12 +35,14 @@ void install_shell() {
     wxhooks.before_line = before_keyboard_line;
     frontend.drawstatus = drawstatus;
     install_shell_headless_words();
+    install_periphery();
 }
 
 void setup_shell_windows() {
     setup_menus();
     setupMainToolbar();
     setup_menu_actions();
+    setup_periphery_menus();
     makekorvimenus();
     load_recentfiles(RECENT_SECTION);
     setup_review_window();

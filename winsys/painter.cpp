@@ -260,6 +260,21 @@ bool font_family_exists(const std::string& family) {
     return found;
 }
 
+std::vector<std::string> font_families(bool fixed_only) {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoFontFamily** fams = nullptr;
+    int n = 0;
+    pango_font_map_list_families(map, &fams, &n);
+    std::vector<std::string> out;
+    for (int i = 0; i < n; i++)
+        if (!fixed_only || pango_font_family_is_monospace(fams[i])) out.emplace_back(pango_font_family_get_name(fams[i]));
+    g_free(fams);
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+        return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
+    return out;
+}
+
 bool Painter::writePng(const std::string& path) {
     if (p_->file) return false;
     cairo_surface_flush(p_->surface);

@@ -106,5 +106,8 @@ private:
 std::string map_font_family(const std::string& family);
 // True when a family of that name (after map_font_family) is installed.
 bool font_family_exists(const std::string& family);
+// The installed families (only those of fixed pitch with fixed_only), sorted without regard to
+// case.
+std::vector<std::string> font_families(bool fixed_only);
 
 }  // namespace dorir::winsys

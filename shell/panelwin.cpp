@@ -1,0 +1,307 @@
+// The shell's windows of controls, their modal run and the `_headless win` words; the enabling
+// group box.
+#include "shell/panelwin.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
+#include "engine/output/spout.h"
+#include "engine/parse/tokenizer.h"
+#include "shell/hlwords.h"
+#include "shell/kvutil.h"
+#include "winsys/headless/headless.h"
+
+namespace dorir::shell {
+
+using winsys::Rect;
+
+static std::vector<PanelWindow*> open_panels;
+static const resetter reset_here({open_panels});
+
+void panel_say(const std::string& line) {
+    spout21(line.c_str());
+    newline();
+}
+int panel_fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+
+PanelWindow::PanelWindow(const std::string& name, const std::string& title, double w, double h,
+                         winsys::WindowKind kind)
+    : name_(name) {
+    winsys::App* a = winsys::app();
+    if (!a) return;
+    const Rect s = menubar_screen();
+    win_ = a->createWindow(title, kind, {s.x + std::max(0.0, (s.w - w) / 2), s.y + 80, w, h + 22});
+    win_->setCanBecome(true, false);
+    root_ = winsys::createRootControl(win_);
+    root_->setFrame({0, 0, w, h});
+    win_->shouldClose = [this] {
+        if (onCloseBox)
+            onCloseBox();
+        else
+            stop(cancel_);
+        return false;
+    };
+    open_panels.push_back(this);
+}
+
+PanelWindow::~PanelWindow() { close(); }
+
+void PanelWindow::close() {
+    open_panels.erase(std::remove(open_panels.begin(), open_panels.end(), this), open_panels.end());
+    if (!win_) return;
+    winsys::Window* w = win_;
+    win_ = nullptr;
+    root_.reset();
+    w->shouldClose = nullptr;
+    w->close();
+}
+
+Control* PanelWindow::add(Control* parent, ControlKind kind, const Rect& r, const std::string& cname,
+                          const std::string& title) {
+    if (!root_) return nullptr;
+    Control* c = (parent ? parent : root_.get())->add(kind, r);
+    if (!title.empty()) c->setTitle(title);
+    if (!cname.empty()) named_.emplace_back(cname, c);
+    return c;
+}
+
+Control* PanelWindow::find(const std::string& cname) const {
+    for (const auto& [n, c] : named_)
+        if (n == cname) return c;
+    return nullptr;
+}
+
+void PanelWindow::stop(int code) {
+    code_ = code;
+    stopped_ = true;
+}
+
+// One line of a headless session while a window runs modally: `_headless` lines run, others
+// are left (the engine reads no command meanwhile).
+static void run_headless_line(const std::string& line) {
+    size_t b = line.find_first_not_of(' ');
+    if (b == std::string::npos || line.compare(b, 9, "_headless") != 0) return;
+    const std::string args = line.substr(b + 9);
+    tokstatedf saved;
+    borrow_gettok(&saved);
+    char savedcmd[sizeof cmd];
+    std::memcpy(savedcmd, cmd, sizeof cmd);
+    std::strcpy(cmd, "_headless");
+    settok(args.c_str());
+    int rc = 0;
+    winsys::headless_command(&rc);
+    std::memcpy(cmd, savedcmd, sizeof cmd);
+    return_gettok(&saved);
+    if (rc) panel_say("r(" + std::to_string(rc) + ");");
+}
+
+int PanelWindow::runModal(int cancel) {
+    winsys::App* a = winsys::app();
+    if (!a || !win_) return cancel;
+    cancel_ = cancel;
+    stopped_ = false;
+    running_ = true;
+    winsys::Window* before = a->modalWindow();
+    a->beginModal(win_);
+    a->makeKeyAndFront(win_);
+    while (!stopped_ && win_) {
+        if (winsys::headless_app()) {
+            std::string line;
+            if (!headless_next_line(line)) {
+                panel_say("win: " + name_ + " closed at the end of input");
+                stop(cancel_);
+                break;
+            }
+            run_headless_line(line);
+        } else {
+            a->pumpOnce(100);
+        }
+    }
+    a->endModal();
+    if (before) a->beginModal(before);
+    running_ = false;
+    return stopped_ ? code_ : cancel_;
+}
+
+PanelWindow* panel_window(const std::string& name) {
+    for (PanelWindow* p : open_panels)
+        if (p->name() == name) return p;
+    return nullptr;
+}
+
+// ---- the enabling group box ----------------------------------------------------------------------
+
+void KVBox::setEnabled(bool flag) {
+    if (flag == enabled_) return;
+    enabled_ = flag;
+    if (flag) {
+        if (held_)
+            for (Control* c : disabled_) c->setEnabled(true);
+        disabled_.clear();
+        held_ = false;
+        return;
+    }
+    disabled_.clear();
+    held_ = true;
+    for (const auto& c : box_->children())
+        if (c->enabled()) {
+            disabled_.push_back(c.get());
+            c->setEnabled(false);
+        }
+}
+
+// ---- `_headless win NAME VERB ...` ----------------------------------------------------------------
+
+static const char* kind_word(ControlKind k) {
+    static const char* const names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
+                                        "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
+                                        "spinner", "listbox", "combo", "dropdown", "dropdownlist", "editbutton",
+                                        "colorwell", "textfield"};
+    return names[static_cast<int>(k)];
+}
+
+// The value a control shows in a dump.
+static std::string shown(const Control* c) {
+    switch (c->kind()) {
+    case ControlKind::checkbox:
+    case ControlKind::checkgroup:
+    case ControlKind::radio: return c->checked() ? "1" : "0";
+    case ControlKind::password: return std::string(c->text().size(), '*');
+    case ControlKind::listbox:
+    case ControlKind::dropdownlist: {
+        std::string s;
+        for (int r : c->selected()) s += (s.empty() ? "" : " ") + std::to_string(r);
+        return s;
+    }
+    case ControlKind::colorwell:
+        return std::to_string(c->red()) + " " + std::to_string(c->green()) + " " + std::to_string(c->blue());
+    case ControlKind::tabview: return c->tabCount() && c->currentTab() >= 0 ? c->tabLabel(c->currentTab()) : "";
+    case ControlKind::pushbutton:
+    case ControlKind::statictext:
+    case ControlKind::textbox:
+    case ControlKind::groupbox: return c->title();
+    default: return c->text();
+    }
+}
+
+// A control is shown in a dump when it and every control holding it are visible.
+static bool on_view(const Control* c) {
+    for (; c; c = c->parent())
+        if (!c->visible()) return false;
+    return true;
+}
+
+static int win_dump(PanelWindow* p) {
+    panel_say("window \"" + p->window()->title() + "\"");
+    for (const auto& [n, c] : p->named()) {
+        if (!on_view(c)) continue;
+        std::string line = "  " + n + " " + kind_word(c->kind());
+        if (!c->enabled()) line += " off";
+        line += " = \"" + shown(c) + "\"";
+        panel_say(line);
+        if (c->kind() == ControlKind::dropdownlist || c->kind() == ControlKind::listbox)
+            for (const std::string& row : c->items()) panel_say("  | " + row);
+    }
+    return 0;
+}
+
+static int win_set(Control* c, const std::string& v) {
+    switch (c->kind()) {
+    case ControlKind::checkbox:
+    case ControlKind::checkgroup:
+        if (c->checked() != (v == "1")) c->userClick();
+        return 0;
+    case ControlKind::radio:
+        if (v == "1" && !c->checked()) c->userClick();
+        return 0;
+    case ControlKind::listbox:
+    case ControlKind::dropdownlist: {
+        int row = std::atoi(v.c_str());
+        if (row < 0 || row >= static_cast<int>(c->items().size())) return panel_fail("_headless: no row " + v);
+        c->userSelect({row});
+        return 0;
+    }
+    case ControlKind::colorwell: {
+        int r = 0, g = 0, b = 0;
+        if (std::sscanf(v.c_str(), "%d %d %d", &r, &g, &b) != 3) return panel_fail("_headless: colour R G B");
+        c->userPickColor(r, g, b);
+        return 0;
+    }
+    case ControlKind::tabview:
+        for (int i = 0; i < c->tabCount(); i++)
+            if (c->tabLabel(i) == v) {
+                c->userSelectTab(i);
+                return 0;
+            }
+        return panel_fail("_headless: no tab " + v);
+    default: c->userReplaceText(v); return 0;
+    }
+}
+
+static int win_word(const char* word, int* rc) {
+    if (std::strcmp(word, "win") != 0) return 0;
+    std::string name, verb, cname, value;
+    if (!next_text(&name) || !next_text(&verb)) {
+        *rc = panel_fail("_headless: win NAME dump|click|set|key|close ...");
+        return 1;
+    }
+    PanelWindow* p = panel_window(name);
+    if (!p || !p->window()) {
+        *rc = panel_fail("_headless: no window " + name);
+        return 1;
+    }
+    if (verb == "dump") {
+        *rc = win_dump(p);
+        return 1;
+    }
+    if (verb == "close") {
+        p->window()->closeBox();
+        *rc = 0;
+        return 1;
+    }
+    next_text(&cname);
+    Control* c = p->find(cname);
+    if (!c) {
+        *rc = panel_fail("_headless: no control " + cname + " in " + name);
+        return 1;
+    }
+    if (!c->enabled() || !on_view(c)) {
+        *rc = panel_fail("_headless: " + cname + " is disabled or hidden");
+        return 1;
+    }
+    *rc = 0;
+    if (verb == "click") {
+        c->userClick();
+    } else if (verb == "set") {
+        value = rest_of_line();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        *rc = win_set(c, value);
+    } else if (verb == "key") {
+        next_text(&value);
+        winsys::KeyEvent k;
+        if (value == "return") k.key = winsys::Key::ret;
+        else if (value == "escape") k.key = winsys::Key::escape;
+        else if (value == "tab") k.key = winsys::Key::tab;
+        else {
+            *rc = panel_fail("_headless: key return|escape|tab");
+            return 1;
+        }
+        c->focus();
+        c->userKey(k);
+    } else {
+        *rc = panel_fail("_headless: win NAME dump|click|set|key|close ...");
+    }
+    return 1;
+}
+
+static const bool words_added = [] {
+    register_headless_words(win_word);
+    return true;
+}();
+
+}  // namespace dorir::shell

@@ -1,0 +1,409 @@
+// The shell's periphery over the headless backend: the enabling group box, the Preferences
+// window's panes and what OK and Cancel do, the notes model and time stamps, the floating
+// toolbar window's screen keeping and tracking, the toolbar box's scrolling, the status overlay.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/guards.h"
+#include "engine/data/chars.h"
+#include "engine/kernel/prefs.h"
+#include "engine/kernel/settings.h"
+#include "engine/net/webget.h"
+#include "files.h"
+#include "harness.h"
+#include "shell/guiprefs.h"
+#include "shell/notesdlg.h"
+#include "shell/panelwin.h"
+#include "shell/prefswin.h"
+#include "shell/resultswin.h"
+#include "shell/toolbarwin.h"
+#include "shell/wininfo.h"
+#include "winsys/headless/hlapp.h"
+
+using namespace dorir;
+using namespace dorir::shell;
+using winsys::Rect;
+
+namespace {
+
+class Periph : public ::testing::Test {
+protected:
+    std::unique_ptr<winsys::HeadlessApp> app;
+    prefstoredf* store = nullptr;
+    prefstoredf* kept = nullptr;
+    void SetUp() override {
+        testkit::boot();
+        app = std::make_unique<winsys::HeadlessApp>();
+        winsys::set_app(app.get());
+        // A preference store of the test's own.
+        kept = prefH;
+        store = prefopen(testkit::scratchdir().c_str(), "periph.prf");
+        prefH = store;
+        wi_zap_wins();
+        for (int i = 0; i < 2; i++) {
+            wins[i].type = i;
+            wi_init_schemes(&wins[i]);
+            wi_default_colors(&wins[i]);
+        }
+    }
+    void TearDown() override {
+        prefH = kept;
+        if (store) prefclose(store);
+        winsys::set_app(nullptr);
+        app.reset();
+        engine_reset();
+    }
+    std::string stored(const char* section, const char* key) {
+        char b[PREF_TEXT_MAX + 1];
+        prefget(prefH, section, key, "(none)", b, sizeof b);
+        return b;
+    }
+};
+
+// ---- the enabling group box ---------------------------------------------------------------------
+
+TEST_F(Periph, KVBoxGivesBackOnlyWhatItSwitchedOff) {
+    winsys::Window* w = app->createWindow("t", winsys::WindowKind::panel, {0, 0, 200, 200});
+    auto root = winsys::createRootControl(w);
+    Control* box = root->add(ControlKind::groupbox, {0, 0, 200, 200});
+    Control* on = box->add(ControlKind::edit, {0, 0, 50, 20});
+    Control* off = box->add(ControlKind::edit, {0, 30, 50, 20});
+    Control* label = box->add(ControlKind::statictext, {0, 60, 50, 20});
+    off->setEnabled(false);
+    KVBox b(box);
+    EXPECT_TRUE(b.isEnabled());
+    b.setEnabled(true);   // its own state: nothing happens
+    EXPECT_TRUE(on->enabled());
+    EXPECT_FALSE(off->enabled());
+    b.setEnabled(false);
+    EXPECT_FALSE(b.isEnabled());
+    EXPECT_FALSE(on->enabled());
+    EXPECT_FALSE(label->enabled());
+    // A control added while the box is off keeps its own state.
+    Control* late = box->add(ControlKind::checkbox, {0, 90, 50, 20});
+    late->setEnabled(false);
+    b.setEnabled(true);
+    EXPECT_TRUE(b.isEnabled());
+    EXPECT_TRUE(on->enabled());
+    EXPECT_TRUE(label->enabled());
+    EXPECT_FALSE(off->enabled());
+    EXPECT_FALSE(late->enabled());
+    root.reset();
+}
+
+// ---- the Preferences window ----------------------------------------------------------------------
+
+Control* ctl(PrefsWindow& w, const char* name) {
+    Control* c = w.panel().find(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+TEST_F(Periph, PrefsCancelChangesNothingButRestoreWarningsActsAtOnce) {
+    gPrefs.autoOverwrite = 1;
+    gPrefs.helpSearchNoAsk = 1;
+    gPrefs.bringToFront = 0;
+    sethttpproxyhost("proxy.example");
+    const char eol = eolchar[0];
+    {
+        PrefsWindow w(PREFS_GENERAL);
+        EXPECT_EQ(w.panel().window()->title(), "General");
+        EXPECT_TRUE(ctl(w, "autoOverwrite")->checked());
+        ctl(w, "bringToFront")->userClick();
+        ctl(w, eol == '\n' ? "eolMac" : "eolUnix")->userClick();
+        ctl(w, "restoreWarnings")->userClick();
+        EXPECT_FALSE(ctl(w, "autoOverwrite")->checked());
+        w.showPane(PREFS_INTERNET);
+        EXPECT_EQ(w.panel().window()->title(), "Internet");
+        ctl(w, "httpproxyhost")->userReplaceText("other.example");
+        w.cancel();
+    }
+    EXPECT_EQ(gPrefs.bringToFront, 0);
+    EXPECT_EQ(eolchar[0], eol);
+    EXPECT_STREQ(httpproxyhost, "proxy.example");
+    EXPECT_EQ(gPrefs.autoOverwrite, 0);
+    EXPECT_EQ(gPrefs.helpSearchNoAsk, 0);
+    // A new window shows the settings as they are.
+    PrefsWindow again(PREFS_INTERNET);
+    EXPECT_EQ(ctl(again, "httpproxyhost")->text(), "proxy.example");
+}
+
+TEST_F(Periph, PrefsGeneralOkWritesTheRecordAndTheLineEnd) {
+    PrefsWindow w(PREFS_GENERAL);
+    ctl(w, "eolMac")->userClick();
+    EXPECT_FALSE(ctl(w, "eolUnix")->checked());
+    ctl(w, "playsnd")->setChecked(true);
+    w.ok();
+    EXPECT_STREQ(eolchar, "\r");
+    EXPECT_EQ(gPrefs.playsnd, 1);
+    PrefsWindow w2(PREFS_GENERAL);
+    ctl(w2, "eolUnix")->userClick();
+    w2.ok();
+    EXPECT_STREQ(eolchar, "\n");
+}
+
+struct proxycasedf {
+    const char* name;
+    bool proxy;
+    const char *host, *port, *user, *pw;
+    bool auth;
+    u8 want_use;
+    int want_port;
+    u8 want_auth;
+};
+
+TEST_F(Periph, PrefsInternetAcceptTable) {
+    const proxycasedf cases[] = {
+        {"host cleared, box on", true, "", "8080", "", "", false, 0, 8080, 0},
+        {"host and box", true, "proxy.example", "3128", "", "", false, 1, 3128, 0},
+        {"box off", false, "proxy.example", "3128", "", "", false, 0, 3128, 0},
+        {"port -1", true, "h", "-1", "", "", false, 1, 0, 0},
+        {"port letters", true, "h", "abc", "", "", false, 1, 0, 0},
+        {"auth without password", true, "h", "80", "me", "", true, 1, 80, 0},
+        {"auth with both", true, "h", "80", "me", "secret", true, 1, 80, 1},
+    };
+    for (const proxycasedf& c : cases) {
+        sethttpproxyhost("before");
+        sethttpproxyport(1234);
+        PrefsWindow w(PREFS_INTERNET);
+        ctl(w, "usehttpproxy")->setChecked(c.proxy);
+        ctl(w, "httpproxyhost")->userReplaceText(c.host);
+        ctl(w, "httpproxyport")->userReplaceText(c.port);
+        ctl(w, "httpproxyuser")->userReplaceText(c.user);
+        ctl(w, "httpproxypw")->userReplaceText(c.pw);
+        ctl(w, "usehttpproxyauth")->setChecked(c.auth);
+        w.ok();
+        EXPECT_EQ(usehttpproxy, c.want_use) << c.name;
+        EXPECT_EQ(httpproxyport, c.want_port) << c.name;
+        EXPECT_EQ(usehttpproxyauth, c.want_auth) << c.name;
+        EXPECT_STREQ(httpproxyhost, c.host) << c.name;
+    }
+}
+
+TEST_F(Periph, PrefsWindowPaneResultsSchemeAndCustomColours) {
+    set_last_window_index(0);
+    {
+        // "White background" with nothing else changed: scheme 1 is stored.
+        PrefsWindow w(PREFS_WINDOW);
+        Control* box = ctl(w, "results.colors");
+        EXPECT_FALSE(box->children().front()->enabled());   // a fixed scheme: the wells are off
+        ctl(w, "results.scheme")->userSelect({1});
+        w.ok();
+    }
+    EXPECT_EQ(wins[0].schemetype, 1u);
+    EXPECT_EQ(stored("Results", "schemetype"), "1");
+    // Editing a colour of "Custom 2" changes scheme 4 only; pen 3 keeps its values.
+    const winschemedf pen3 = wins[0].scheme[4][3];
+    const winschemedf other = wins[0].scheme[3][4];
+    {
+        PrefsWindow w(PREFS_WINDOW);
+        ctl(w, "results.scheme")->userSelect({4});
+        Control* err = ctl(w, "results.errorColor");
+        EXPECT_TRUE(err->enabled());
+        err->userPickColor(10, 20, 30);
+        ctl(w, "results.linkUnderline")->setChecked(!wins[0].scheme[4][PEN_LINK].ul);
+        w.ok();
+    }
+    EXPECT_EQ(wins[0].schemetype, 4u);
+    EXPECT_EQ(wins[0].scheme[4][PEN_ERROR].pred, 10u);
+    EXPECT_EQ(wins[0].scheme[4][PEN_ERROR].pgreen, 20u);
+    EXPECT_EQ(wins[0].scheme[4][PEN_ERROR].pblue, 30u);
+    EXPECT_EQ(wins[0].pen[PEN_ERROR].pred, 10u);
+    EXPECT_EQ(std::memcmp(&wins[0].scheme[4][3], &pen3, sizeof pen3), 0);
+    EXPECT_EQ(std::memcmp(&wins[0].scheme[3][4], &other, sizeof other), 0);
+    EXPECT_NE(stored("Results_2", "pen_red").find(",10,"), std::string::npos);
+}
+
+TEST_F(Periph, PrefsViewerOpacityReachesEveryViewerAndIsStored) {
+    int saves = 0;
+    viewer_class().savePreferences = [&saves] { saves++; };
+    std::vector<wininfodf> open(2, wins[1]);
+    each_viewer = nullptr;
+    static std::vector<wininfodf>* viewers;
+    viewers = &open;
+    each_viewer = [](const std::function<void(wininfodf*)>& fn) {
+        for (wininfodf& v : *viewers) fn(&v);
+    };
+    set_last_window_index(1);
+    {
+        PrefsWindow w(PREFS_WINDOW);
+        ctl(w, "viewer.opacity")->userReplaceText("85");
+        ctl(w, "viewer.lineGap")->userReplaceText("3");
+        w.ok();
+    }
+    EXPECT_DOUBLE_EQ(class_transparency(viewer_class()), 0.85);
+    EXPECT_EQ(saves, 1);
+    for (const wininfodf& v : open) EXPECT_EQ(v.linegap, 3);
+    {
+        // Unchanged: nothing is stored.
+        PrefsWindow w(PREFS_WINDOW);
+        w.ok();
+    }
+    EXPECT_EQ(saves, 1);
+    each_viewer = nullptr;
+}
+
+TEST_F(Periph, PrefsTabNeverSelectedAcceptsNothingAndKeyboardBoxesStoreAtOnce) {
+    set_last_window_index(3);
+    gPrefs.teTabsize = 4;
+    gPrefs.varkeyboard = 1;
+    wins[0].linegap = 1;
+    {
+        PrefsWindow w(PREFS_WINDOW);
+        // The Results tab was never selected: its controls are empty and accept nothing.
+        EXPECT_EQ(ctl(w, "results.lineGap")->text(), "");
+        ctl(w, "teTabsize")->userReplaceText("8");
+        ctl(w, "varkeyboard")->userClick();
+        w.ok();
+    }
+    EXPECT_EQ(wins[0].linegap, 1);
+    EXPECT_EQ(gPrefs.teTabsize, 8);
+    EXPECT_EQ(gPrefs.varkeyboard, 0);
+    EXPECT_EQ(varkeyboard_flg, 0);
+    EXPECT_EQ(stored(setsection(), "varkeyboard"), "0");
+    EXPECT_EQ(last_window_index(), 3);
+}
+
+// ---- notes ---------------------------------------------------------------------------------------
+
+TEST_F(Periph, NotesCountTable) {
+    const std::pair<const char*, int> cases[] = {
+        {"", 0}, {"3", 3}, {"abc", 0}, {"-2", 0}, {"9999", 9999}, {"10000", 0}, {"12x", 12},
+    };
+    for (const auto& [text, want] : cases) {
+        charsave("_dta", "note0", text);
+        EXPECT_EQ(notes_max("_dta"), want) << '"' << text << '"';
+    }
+    charsave("_dta", "note2", "second");
+    EXPECT_EQ(note_text("_dta", 2), "second");
+    EXPECT_EQ(note_text("_dta", 5), "");
+}
+
+TEST_F(Periph, TimeStampsTable) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"checked TS ok", "checked 5 Mar 2010 14:03:09 ok"},
+        {"TS at start", "TS at start"},
+        {"ends TS", "ends TS"},
+        {"a TS b TS c", "a 5 Mar 2010 14:03:09 b 5 Mar 2010 14:03:09 c"},
+        {"no stamp", "no stamp"},
+        {"a  TS  b", "a  5 Mar 2010 14:03:09  b"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(expand_time_stamps(in, "5 Mar 2010", "14:03:09"), want) << in;
+}
+
+// ---- the floating toolbar window --------------------------------------------------------------------
+
+struct screencasedf {
+    const char* name;
+    Rect in;
+    std::vector<Rect> screens;
+    Rect want;
+};
+
+TEST_F(Periph, MakeSureIsOnAScreenTable) {
+    const Rect s1{0, 0, 1024, 768}, s2{1024, 0, 1280, 1024};
+    const screencasedf cases[] = {
+        {"wholly left: half comes back", {-900, 300, 437, 77}, {s1}, {-218.5, 300, 437, 77}},
+        {"narrow, left: 20 points", {-500, 300, 30, 77}, {s1}, {-20, 300, 30, 77}},
+        {"wholly right", {3000, 300, 437, 77}, {s1}, {1024 - 218.5, 300, 437, 77}},
+        {"below", {100, -500, 437, 77}, {s1}, {100, 0, 437, 77}},
+        {"above", {100, 2000, 437, 77}, {s1}, {100, 768 - 77, 437, 77}},
+        {"on the screen", {100, 100, 437, 77}, {s1}, {100, 100, 437, 77}},
+        {"on the second screen", {1500, 900, 437, 77}, {s1, s2}, {1500, 900, 437, 77}},
+        {"off every screen to the left", {-900, 300, 437, 77}, {s1, s2}, {-218.5, 300, 437, 77}},
+    };
+    for (const screencasedf& c : cases) EXPECT_EQ(make_sure_is_on_a_screen(c.in, c.screens, s1), c.want) << c.name;
+    // A menu bar on the first screen lowers its top limit.
+    EXPECT_EQ(make_sure_is_on_a_screen({100, 740, 437, 77}, {s1}, s1, 40).y, 768 - 77);
+}
+
+TEST_F(Periph, ToolbarTracking) {
+    const Rect screen{0, 0, 1024, 768}, visible{0, 0, 1024, 746};
+    ToolbarTracker t;
+    // A press in the 9 x 9 corner resizes; elsewhere it moves.
+    t.mouseDown({100, 100, 437, 77}, {300, 140}, {5, 40});
+    EXPECT_TRUE(t.dragging);
+    EXPECT_FALSE(t.resizing);
+    // Dragged upward on one screen: the top stops under the visible area's top.
+    EXPECT_EQ(t.mouseDragged({}, {300, 1140}, {screen}, visible, screen), (Rect{100, 746 - 77, 437, 77}));
+    // With a screen directly above, it may go there.
+    const Rect above{0, 768, 1024, 768};
+    EXPECT_EQ(t.mouseDragged({}, {300, 1140}, {screen, above}, visible, screen), (Rect{100, 1100, 437, 77}));
+    t.mouseUp();
+    EXPECT_FALSE(t.dragging);
+    // Equal minimum and maximum heights: the width follows, the top edge stays.
+    ToolbarTracker r;
+    r.minW = 200;
+    r.minH = r.maxH = 77;
+    r.mouseDown({100, 100, 437, 77}, {537, 100}, {432, 3});
+    EXPECT_TRUE(r.resizing);
+    Rect f = r.mouseDragged({}, {600, 60}, {screen}, visible, screen);
+    EXPECT_EQ(f, (Rect{100, 100, 500, 77}));
+    EXPECT_EQ(r.mouseDragged({}, {100, 60}, {screen}, visible, screen).w, 200);
+}
+
+TEST_F(Periph, ToolbarBoxScrolling) {
+    ToolbarBoxModel m;
+    m.items = {{120, 40}, {0, 40}, {40, 40}, {80, 40}, {160, 40}};
+    m.sortItems();
+    EXPECT_EQ(m.items[1].first, 40);
+    m.docWidth = 200;
+    EXPECT_FALSE(m.scrollersNeeded(200));
+    EXPECT_TRUE(m.scrollersNeeded(100));
+    m.visibleX = 0;
+    m.visibleW = 100;
+    EXPECT_FALSE(m.leftEnabled());
+    EXPECT_TRUE(m.rightEnabled());
+    int s = -1, e = -1;
+    ASSERT_TRUE(m.findNextVisibleIndices(&s, &e));
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 2);   // the item from 80 to 120 is cut off at the right
+    float init = 0, amount = 0;
+    ASSERT_TRUE(m.arrowTarget(false, &init, &amount));
+    EXPECT_FLOAT_EQ(init, 100);
+    EXPECT_FLOAT_EQ(amount, 20);
+    // At the end, the right arrow is off and the left one scrolls back to the start.
+    m.visibleX = 100;
+    EXPECT_FALSE(m.rightEnabled());
+    ASSERT_TRUE(m.arrowTarget(true, &init, &amount));
+    EXPECT_FLOAT_EQ(init, 100);
+    EXPECT_LT(amount, 0);
+    // One item: the arrows do nothing.
+    ToolbarBoxModel one;
+    one.items = {{0, 300}};
+    one.docWidth = 300;
+    one.visibleW = 100;
+    EXPECT_FALSE(one.findNextVisibleIndices(&s, &e));
+    EXPECT_FALSE(one.arrowTarget(false, &init, &amount));
+}
+
+// ---- the status overlay ----------------------------------------------------------------------------
+
+TEST_F(Periph, StatusOverlayStaysWhileResizingThenFades) {
+    winsys::Window* a = app->createWindow("A", winsys::WindowKind::document, {100, 100, 400, 300});
+    winsys::Window* b = app->createWindow("B", winsys::WindowKind::document, {600, 100, 200, 200});
+    status_window_show(a, "80 x 24");
+    winsys::Window* o = status_window();
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(o->canBecomeMain());
+    EXPECT_EQ(o->frame(), status_window_frame(a->frame()));
+    EXPECT_EQ(status_window_parent(), a);
+    // A second window resized while the overlay is attached: it stays with the first.
+    status_window_show(b, "20 x 10");
+    EXPECT_EQ(status_window_parent(), a);
+    EXPECT_EQ(status_window_text(), "20 x 10");
+    for (int i = 0; i < 3; i++) app->pumpOnce(60);
+    EXPECT_EQ(status_window_parent(), nullptr);
+    EXPECT_LT(o->alpha(), 1.0);
+    // While it fades, the next resize makes it opaque and attaches it to that window.
+    status_window_show(b, "21 x 10");
+    EXPECT_DOUBLE_EQ(o->alpha(), 1.0);
+    EXPECT_EQ(status_window_parent(), b);
+    for (int i = 0; i < 12; i++) app->pumpOnce(60);
+    EXPECT_FALSE(o->visible());
+}
+
+}  // namespace

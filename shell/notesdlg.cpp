@@ -150,7 +150,9 @@ private:
             std::string t = r < n ? note_text(owner, r + 1) : "";
             char idx[16] = "";
             if (!t.empty() || adding) std::snprintf(idx, sizeof idx, "%d", r + 1);
-            rows.push_back(std::string(idx) + "\t" + t);
+            std::string row = idx;
+            row.resize(std::max<size_t>(row.size() + 1, 4), ' ');
+            rows.push_back(row + t);
         }
         std::vector<int> sel = view->selected();
         view->setItems(rows);

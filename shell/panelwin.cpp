@@ -87,6 +87,8 @@ static void run_headless_line(const std::string& line) {
     size_t b = line.find_first_not_of(' ');
     if (b == std::string::npos || line.compare(b, 9, "_headless") != 0) return;
     const std::string args = line.substr(b + 9);
+    // Shown as the window's own input, since the engine echoes nothing meanwhile.
+    panel_say("win> " + line.substr(b));
     tokstatedf saved;
     borrow_gettok(&saved);
     char savedcmd[sizeof cmd];
@@ -171,7 +173,7 @@ static std::string shown(const Control* c) {
     case ControlKind::checkbox:
     case ControlKind::checkgroup:
     case ControlKind::radio: return c->checked() ? "1" : "0";
-    case ControlKind::password: return std::string(c->text().size(), '*');
+    case ControlKind::password: return c->text().empty() ? "" : "(set)";
     case ControlKind::listbox:
     case ControlKind::dropdownlist: {
         std::string s;

@@ -50,6 +50,13 @@ GraphPasteboard general_pb, drag_pb;
 
 static const resetter reset_here({save_answers, general_pb, drag_pb});
 
+namespace {
+std::string write_beside(const std::string& path, const std::function<std::string(const std::string&)>& write);
+}  // namespace
+std::string write_file_beside(const std::string& path, const std::function<std::string(const std::string&)>& write) {
+    return write_beside(path, write);
+}
+
 GraphPasteboard& general_pasteboard() { return general_pb; }
 GraphPasteboard& drag_pasteboard() { return drag_pb; }
 void queue_save_answer(const std::string& path, int type) { save_answers.push_back({path, type}); }

@@ -177,6 +177,9 @@ private:
 GraphWindowController* controller_of(const ginfodf* gi);
 
 // ---- saving, exporting and printing -----------------------------------------------------------
+// Runs write(tmp) on a new file made in path's folder and renames it over path; "" or the
+// reason of the failure (no file is left then).
+std::string write_file_beside(const std::string& path, const std::function<std::string(const std::string&)>& write);
 // The save panel's types (descriptions) for a live graph and for any other.
 const std::vector<std::string>& save_types(bool live);
 // The command a panel save types, or "" when none; t the type index, exists whether the file

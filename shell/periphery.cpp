@@ -1,8 +1,11 @@
 // The periphery's hooks and menu items (periphery.h).
 #include "shell/periphery.h"
 
+#include "engine/base/reset.h"
 #include "shell/appglue.h"
+#include "shell/graphview.h"
 #include "shell/notesdlg.h"
+#include "shell/printwin.h"
 #include "shell/prefswin.h"
 #include "shell/usermenu.h"
 #include "shell/variables.h"
@@ -10,7 +13,22 @@
 
 namespace dorir::shell {
 
+wininfodf* (*front_viewer)() = nullptr;
+static const resetter reset_here({front_viewer});
+
+// The window command's print and the toolbar's print button.
+static void print_window(const std::string& what) {
+    if (what.starts_with("res")) {
+        wi_print(&wins[0]);
+    } else if (what.starts_with("vie")) {
+        if (wininfodf* v = front_viewer ? front_viewer() : nullptr) wi_print(v);
+    } else if (what.starts_with("gr")) {
+        if (GraphWindowController* c = controller_of(topgi())) c->printDocument();
+    }
+}
+
 void install_periphery() {
+    windowactions.print = print_window;
     notes_dlg_wrk = run_notes_dialog;
     windowactions.notes = notes_dlg;
     appactions.about = run_about_box;
@@ -30,6 +48,7 @@ void setup_periphery_menus() {
         e->enabled = [] { return !is_dorir_modal(); };
         at = file->items.insert(at, std::move(e)) + 1;
     };
+    item("Print Results...", [] { print_window("results"); });
     item("Preferences...", [] { run_preferences(PREFS_GENERAL); });
     item("About DorirWX", run_about_box);
     menus_changed();

@@ -287,22 +287,21 @@ static std::string scheme_section(const wininfodf* wi, int index) {
     return b;
 }
 
-void wi_openschemeprefs(wininfodf* wi, int index) {
-    if (index < 3 || index >= WI_NSCHEMES || !prefH) return;
-    std::string sec = scheme_section(wi, index);
+void scheme_prefs_read(const char* section, winschemedf pens[WI_NPENS]) {
+    if (!prefH) return;
     for (int k = 0; k < 5; k++) {
         char b[PREF_TEXT_MAX + 1];
-        prefget(prefH, sec.c_str(), penkeys[k], "", b, sizeof b);
+        prefget(prefH, section, penkeys[k], "", b, sizeof b);
         b[std::min<size_t>(80, sizeof b - 1)] = 0;   // at most 80 characters are read
         if (!b[0]) continue;
         unsigned vals[WI_NPENS];
         for (int p = 0; p < WI_NPENS; p++) {
-            const winschemedf& s = wi->scheme[index][p];
+            const winschemedf& s = pens[p];
             vals[p] = k == 0 ? s.ul : k == 1 ? s.bold : k == 2 ? s.pred : k == 3 ? s.pgreen : s.pblue;
         }
         wi_parse_penlist(b, vals, k < 2);
         for (int p = 0; p < WI_NPENS; p++) {
-            winschemedf& s = wi->scheme[index][p];
+            winschemedf& s = pens[p];
             switch (k) {
             case 0: s.ul = static_cast<u8>(vals[p]); break;
             case 1: s.bold = static_cast<u8>(vals[p]); break;
@@ -314,19 +313,27 @@ void wi_openschemeprefs(wininfodf* wi, int index) {
     }
 }
 
-void wi_saveschemeprefs(wininfodf* wi, int index) {
-    if (index < 3 || index >= WI_NSCHEMES) return;
-    std::string sec = scheme_section(wi, index);
+void scheme_prefs_write(const char* section, const winschemedf pens[WI_NPENS]) {
     for (int k = 0; k < 5; k++) {
         std::string v;
         for (int p = 0; p < WI_NPENS; p++) {
-            const winschemedf& s = wi->scheme[index][p];
+            const winschemedf& s = pens[p];
             unsigned x = k == 0 ? (s.ul ? 1 : 0) : k == 1 ? (s.bold ? 1 : 0) : k == 2 ? s.pred : k == 3 ? s.pgreen : s.pblue;
             if (p) v += ',';
             v += std::to_string(x);
         }
-        prefsave(prefH, sec.c_str(), penkeys[k], v.c_str());
+        prefsave(prefH, section, penkeys[k], v.c_str());
     }
+}
+
+void wi_openschemeprefs(wininfodf* wi, int index) {
+    if (index < 3 || index >= WI_NSCHEMES || !prefH) return;
+    scheme_prefs_read(scheme_section(wi, index).c_str(), wi->scheme[index]);
+}
+
+void wi_saveschemeprefs(wininfodf* wi, int index) {
+    if (index < 3 || index >= WI_NSCHEMES) return;
+    scheme_prefs_write(scheme_section(wi, index).c_str(), wi->scheme[index]);
 }
 
 }  // namespace dorir

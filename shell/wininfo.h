@@ -148,6 +148,10 @@ void wi_saveschemeprefs(wininfodf* wi, int index);
 // One comma-separated key of a custom scheme read into values[0..7]; the values after the last
 // one read keep theirs. Colour components are clamped to 0-255.
 void wi_parse_penlist(const char* text, unsigned values[WI_NPENS], bool flag);
+// The five keys of a custom scheme ("pen_ul", "pen_bold", "pen_red", "pen_green", "pen_blue")
+// of a section read into its eight pens (an absent or empty key keeps them) and written.
+void scheme_prefs_read(const char* section, winschemedf pens[WI_NPENS]);
+void scheme_prefs_write(const char* section, const winschemedf pens[WI_NPENS]);
 
 // ---- the renderer hook and the more prompt (wirender.cpp) --------------------------------------
 extern int scroll_check_ms;   // the coalesced scroll check's delay (50)

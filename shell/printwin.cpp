@@ -1,0 +1,596 @@
+// Printing of text windows and files (printwin.h).
+#include "shell/printwin.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
+#include "engine/base/strutil.h"
+#include "engine/base/tmpnames.h"
+#include "engine/kernel/prefs.h"
+#include "engine/output/kdm.h"
+#include "engine/output/spout.h"
+#include "shell/appglue.h"
+#include "shell/graphview.h"
+#include "shell/hlwords.h"
+#include "shell/panelwin.h"
+#include "shell/resultswin.h"
+#include "winsys/painter.h"
+#include "winsys/shellui.h"
+
+namespace dorir::shell {
+
+using winsys::Painter;
+
+u8 isprinting = 0;
+static bool printdump = false;   // `_headless printdump on`: every drawn piece is listed
+static const resetter reset_here({isprinting, printdump});
+
+// ---- the record and its schemes -------------------------------------------------------------------
+
+void wip_init_ascheme(wiprinterdf* wip, int n) {
+    if (n < 0 || n >= PRN_NSCHEMES) return;
+    const unsigned v = (n == 1 || n == 3) ? 255 : 0;
+    winschemedf* s = wip->schemes[n];
+    for (int i = 0; i < WI_NPENS; i++) s[i] = winschemedf{};
+    s[0].pred = s[0].pgreen = s[0].pblue = 255;
+    s[3].pgreen = s[3].pblue = v;
+    s[4].pred = v;
+    s[6].pblue = v;
+    s[1].bold = s[4].bold = s[7].bold = 1;
+    s[6].ul = 1;
+}
+
+void wip_init_schemes(wiprinterdf* wip) {
+    copyz(wip->prefname, "kdmlprn");
+    wip->dleft = wip->dtop = wip->dright = wip->dbottom = 1.0;
+    wip->pinfo.hdr.header[0] = wip->pinfo.hdr.project[0] = 0;
+    wip->dologo = wip->doheader = wip->dolines = 1;
+    char name[256];
+    get_username(name, sizeof name);
+    copyz(wip->pinfo.hdr.user, name);
+    for (int n = 0; n < PRN_NSCHEMES; n++) wip_init_ascheme(wip, n);
+}
+
+void wip_load_acolor(wiprinterdf* wip, int i) {
+    winpendf& p = wip->pens[i];
+    p.rgb = MyRGB(p.pred, p.pgreen, p.pblue);
+}
+
+void wip_load_colors(wiprinterdf* wip) {
+    for (int i = 0; i < WI_NPENS; i++) wip_load_acolor(wip, i);
+}
+
+void wip_copyscheme(wiprinterdf* wip) {
+    const int t = std::clamp(wip->schemetype, 0, PRN_NSCHEMES - 1);
+    for (int i = 0; i < WI_NPENS; i++) {
+        const winschemedf& s = wip->schemes[t][i];
+        winpendf& p = wip->pens[i];
+        p.ul = s.ul;
+        p.bold = s.bold;
+        p.pred = s.pred;
+        p.pgreen = s.pgreen;
+        p.pblue = s.pblue;
+    }
+    wip_load_colors(wip);
+}
+
+void wip_default_colors(wiprinterdf* wip) {
+    wip->schemetype = 0;
+    wip_copyscheme(wip);
+}
+
+static std::string scheme_section(const wiprinterdf* wip, int n) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%s_%d", wip->prefname, n - 1);
+    return b;
+}
+
+void wip_openschemeprefs(wiprinterdf* wip, int n) {
+    if (n < 2 || n >= PRN_NSCHEMES) return;
+    scheme_prefs_read(scheme_section(wip, n).c_str(), wip->schemes[n]);
+}
+
+void wip_saveschemeprefs(wiprinterdf* wip, int n) {
+    if (n < 2 || n >= PRN_NSCHEMES || !prefH) return;
+    scheme_prefs_write(scheme_section(wip, n).c_str(), wip->schemes[n]);
+}
+
+static std::string pref_text(const char* section, const char* key, const char* dflt) {
+    char b[PREF_TEXT_MAX + 1] = {};
+    if (prefH) prefget(prefH, section, key, dflt, b, sizeof b);
+    else copyz(b, dflt);
+    return b;
+}
+
+void wip_open_colors(wiprinterdf* wip) {
+    const std::string t = pref_text(wip->prefname, "schemetype", "");
+    char* end = nullptr;
+    const long n = std::strtol(t.c_str(), &end, 10);
+    if (t.empty() || end == t.c_str() || n < 0 || n > 3)
+        wip_default_colors(wip);
+    else
+        wip->schemetype = static_cast<int>(n);
+    wip_openschemeprefs(wip, 2);
+    wip_openschemeprefs(wip, 3);
+    wip_copyscheme(wip);
+}
+
+void wip_save_colors(wiprinterdf* wip) {
+    if (!prefH) return;
+    prefsavenint(wip->prefname, "schemetype", wip->schemetype);
+    wip_saveschemeprefs(wip, 2);
+    wip_saveschemeprefs(wip, 3);
+}
+
+void wip_from_prefs(wiprinterdf* wip, const char* prefname) {
+    wip_init_schemes(wip);
+    if (prefname) copyz(wip->prefname, prefname);
+    wip_default_colors(wip);
+    wip_open_colors(wip);
+    const char* sec = wip->prefname;
+    double* margins[] = {&wip->dleft, &wip->dright, &wip->dtop, &wip->dbottom};
+    const char* keys[] = {"dleft", "dright", "dtop", "dbottom"};
+    for (int i = 0; i < 4; i++) {
+        const std::string t = pref_text(sec, keys[i], "1.0");
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str(), &end);
+        *margins[i] = end == t.c_str() || !std::isfinite(v) ? 1.0 : v;
+    }
+    const std::string fs = pref_text(sec, "fontsize", "9");
+    char* end = nullptr;
+    const long n = std::strtol(fs.c_str(), &end, 10);
+    // A size of 0 cannot be drawn: it reads as the default as well.
+    wip->fontsize = fs.empty() || end == fs.c_str() || n <= 0 || n > 200 ? 9 : static_cast<int>(n);
+    char name[256];
+    get_username(name, sizeof name);
+    copyz(wip->pinfo.hdr.header, pref_text(sec, "header", "").substr(0, 79).c_str());
+    copyz(wip->pinfo.hdr.user, pref_text(sec, "name", name).substr(0, 79).c_str());
+    copyz(wip->pinfo.hdr.project, pref_text(sec, "project", "").substr(0, 79).c_str());
+    u8* flags[] = {&wip->dolines, &wip->doheader, &wip->dologo};
+    const char* fkeys[] = {"dolines", "doheader", "dologo"};
+    for (int i = 0; i < 3; i++) {
+        const std::string t = pref_text(sec, fkeys[i], "");
+        *flags[i] = t.empty() ? 1 : std::atoi(t.c_str()) > 0 ? 1 : 0;
+    }
+}
+
+std::string wip_page_header(const wiprinterdf* wip) {
+    std::string h;
+    if (wip->pinfo.hdr.header[0]) h += std::string(wip->pinfo.hdr.header) + "   ";
+    if (wip->pinfo.hdr.user[0]) h += "User: " + std::string(wip->pinfo.hdr.user) + "   ";
+    if (wip->pinfo.hdr.project[0]) h += "Project: " + std::string(wip->pinfo.hdr.project);
+    return h;
+}
+
+int wip_lines_per_page(double printable_h, double lineheight) {
+    return lineheight > 0 ? static_cast<int>(printable_h / lineheight) : 0;
+}
+int wip_page_start(int k, int linespp, int fline) { return linespp * k + fline; }
+
+// ---- the print view --------------------------------------------------------------------------------
+
+constexpr double PAPER_W = 612, PAPER_H = 792;   // US letter, points
+
+class PrintView {
+public:
+    PrintView(wininfodf* wi, wiprinterdf* wip) : wi_(wi), wip_(wip) {
+        wip_->view = this;
+        // The font's metrics, measured once.
+        std::unique_ptr<Painter> m = Painter::forImage(4, 4);
+        setFont(*m);
+    }
+    ~PrintView() {
+        if (wip_->view == this) wip_->view = nullptr;
+    }
+    wininfodf* wi_;
+    wiprinterdf* wip_;
+    Painter* page = nullptr;     // the page being drawn
+    int pageno = 0;              // pages begun (1 the first)
+    int style = 0;               // 1 bold, 2 italic, 4 underline
+    unsigned fg[3] = {0, 0, 0};
+    int pen = 0;                 // the colour pen of the piece drawn
+    int linespp = 0, charspp = 0, fline = 0, lline = 0, curline = 0, lino = 0, pagefirstslot = 0;
+    double ascent = 0;
+    bool done = false;
+    std::map<int, int> cmd_cnt_dictionary;
+
+    void setFont(Painter& p) {
+        p.setFont("Courier", wip_->fontsize);
+        winsys::TextSize s = p.textSize("Wg");
+        wip_->lineheight = static_cast<float>(s.height);
+        wip_->charwidth = static_cast<float>(s.width / 2);
+        ascent = s.ascent;
+        wip_->leftcells = static_cast<int>(wip_->dleft * 72 / wip_->charwidth);
+        wip_->rightcells = static_cast<int>(72 * wip_->dright / wip_->charwidth);
+        wip_->topcells = wip_->bottomcells = 0;
+    }
+    double printableHeight() const { return PAPER_H - 72 * (wip_->dtop + wip_->dbottom); }
+    void setupPren() {
+        cmd_cnt_dictionary.clear();
+        linespp = wip_lines_per_page(printableHeight(), wip_->lineheight) - (wip_->topcells + wip_->bottomcells);
+        charspp = static_cast<int>(PAPER_W / wip_->charwidth) - (wip_->rightcells + wip_->leftcells);
+        pren_setup(nullptr, &wip_->pinfo, wi_prenderer, wip_, charspp, linespp, wip_->leftcells, wip_->topcells, 0);
+    }
+    // The window's lines: the selection, a viewer's page or the Results store.
+    void lineRange() {
+        if (wi_->selected) {
+            fline = 1 + std::min(wi_->anchorline, wi_->curline);
+            lline = 1 + std::max(wi_->anchorline, wi_->curline);
+        } else if (wi_->useib) {
+            fline = 1;
+            lline = wi_->ib ? wi_->ib->nextline - 2 : 0;
+        } else {
+            fline = wi_->cb ? wi_->cb->firstline : 1;
+            lline = wi_->cb ? wi_->cb->nextline - 1 : 0;
+        }
+        linespp = std::min(linespp, std::max(lline, 1));
+    }
+
+    // The text of a piece at a point, in the style and colour set.
+    void drawText(const std::string& text, double x, double y) {
+        if (!page) return;
+        page->setColor255(fg[0], fg[1], fg[2]);
+        page->setFont("Courier", wip_->fontsize, style & 1, style & 2);
+        page->drawText(x, y, text);
+        if (style & 4) {
+            const double u = y + ascent + 1.5;
+            page->setLineWidth(0.5);
+            page->strokeLine(x, u, x + text.size() * wip_->charwidth, u);
+            page->setLineWidth(1);
+        }
+    }
+    void dump(int row, int cell, const std::string& text) {
+        if (!printdump) return;
+        panel_say("p " + std::to_string(pageno) + " r " + std::to_string(row) + " c " + std::to_string(cell) + " pen " +
+                  std::to_string(pen) + " |" + text + "|");
+    }
+
+    // Page decorations: the header at the paper's top, the footer and the logo at its bottom.
+    void pageHeader() {
+        const std::string h = wip_page_header(wip_);
+        if (printdump) panel_say("p " + std::to_string(pageno) + " header |" + h + "|");
+        if (!page || h.empty()) return;
+        page->save();
+        page->setColor(0, 0, 0);
+        page->setFont("DejaVu Sans", 9);
+        page->drawText(18, 18, h);
+        page->restore();
+    }
+    void pageFooter() {
+        if (printdump) panel_say("p " + std::to_string(pageno) + " footer |Page " + std::to_string(pageno) + "|");
+        if (!page) return;
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        char date[80];
+        std::strftime(date, sizeof date, "%A, %B %e, %Y %H:%M", &tm);
+        const std::string f = std::string(date) + "   Page " + std::to_string(pageno);
+        page->save();
+        page->setColor(0, 0, 0);
+        page->setFont("DejaVu Sans", 9);
+        const winsys::TextSize s = page->textSize(f);
+        page->drawText((PAPER_W - s.width) / 2, PAPER_H - 36, f);
+        page->restore();
+    }
+    void doLogo() {
+        if (printdump) panel_say("p " + std::to_string(pageno) + " logo");
+        if (!page) return;
+        // The word mark, 72 points wide at the lower right, 18 points from both edges.
+        page->save();
+        page->setColor(0.3, 0.3, 0.3);
+        page->setFont("DejaVu Sans", 10, true);
+        const winsys::TextSize s = page->textSize("Dorir");
+        page->drawText(PAPER_W - 18 - std::min(72.0, s.width), PAPER_H - 18 - s.height, "Dorir");
+        page->restore();
+    }
+};
+
+// ---- drawing one line --------------------------------------------------------------------------------
+
+static void pcbctextout(PrintView* v, double x, double y, const std::string& text, bool special) {
+    wiprinterdf* wip = v->wip_;
+    Painter* p = v->page;
+    const double cw = wip->charwidth, lh = wip->lineheight;
+    if (p) {
+        p->save();
+        p->setAntialias(false);
+        p->setColor255(v->fg[0], v->fg[1], v->fg[2]);
+        p->setLineWidth(1);
+    }
+    for (size_t g = 0; g < text.size(); g++) {
+        const double L = x + g * cw, R = x + (g + 1) * cw, M = L + 0.5 * cw;
+        const double T = y, B = static_cast<int>(y + lh - 1) + 1, C = static_cast<int>(y + 0.5 * lh), T1 = y - 1;
+        auto line = [p](double x0, double y0, double x1, double y1) {
+            if (p) p->strokeLine(x0, y0, x1, y1);
+        };
+        const unsigned char c = static_cast<unsigned char>(text[g]);
+        if (special) {
+            switch (c) {
+            case 1: line(L, C, R, C), line(M, C, M, B); continue;
+            case 2: line(L, C, R, C), line(M, C, M, T1); continue;
+            case 3: line(M, T, M, B), line(M, C, R, C); continue;
+            case 4: line(M, T, M, B), line(M, C, L - 1, C); continue;
+            case 5: line(L, C, M, C), line(M, C, M, T1); continue;
+            case 6: line(M, T, M, C), line(M, C, R, C); continue;
+            case 7: line(L, C, M, C), line(M, C, M, B); continue;
+            case 8: line(R - 1, C, M, C), line(M, C, M, B); continue;
+            case '+': line(L, C, R, C), line(M, T, M, B); continue;
+            case '-': line(L, C, R, C); continue;
+            case '|': line(M, T, M, B); continue;
+            default: break;
+            }
+        }
+        if (p) p->setAntialias(true);
+        v->drawText(std::string(1, static_cast<char>(c)), static_cast<int>(L), y);
+        if (p) p->setAntialias(false);
+    }
+    if (p) p->restore();
+}
+
+void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int rightalign) {
+    PrintView* v = wip->view;
+    if (!line || !v) return;
+    const std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
+    if (rightalign) col = col - static_cast<int>(text.size()) - 1;
+    const int y = static_cast<int>((row + wip->topcells) * wip->lineheight);
+    const double ytop = y - v->pagefirstslot * static_cast<double>(wip->lineheight);
+    tpl_forpieces(line, [&](int t, int end, u8 a) {
+        const int c = (a & 7) == 0 ? 3 : (a & 7);
+        const int s = a & 7;
+        v->fg[0] = wip->pens[c].pred, v->fg[1] = wip->pens[c].pgreen, v->fg[2] = wip->pens[c].pblue;
+        v->pen = c;
+        const bool bold = (a & 24) == 16 || wip->pens[s].bold;
+        const bool italic = (a & 24) == 8;
+        const bool ul = (a & 32) || wip->pens[s].ul;
+        const int kept = v->style;
+        v->style = (bold ? 1 : 0) + (italic ? 2 : 0) + (ul ? 4 : 0);
+        const std::string piece = text.substr(static_cast<size_t>(t), static_cast<size_t>(end - t));
+        const double x = static_cast<int>((col + t) * wip->charwidth);
+        v->dump(row - v->pagefirstslot, col + t, piece);
+        if ((a & 128) || bold)
+            pcbctextout(v, x, ytop, piece, a & 128);
+        else
+            v->drawText(piece, x, ytop);
+        v->style = kept;
+    });
+}
+
+// ---- the print renderer's callback ---------------------------------------------------------------
+
+static void begin_page(PrintView* v) {
+    if (v->pageno > 0 && v->page) v->page->showPage();
+    v->pageno++;
+    if (v->wip_->doheader) v->pageHeader();
+}
+
+static void end_page(PrintView* v) {
+    if (v->wip_->doheader) v->pageFooter();
+    if (v->wip_->dologo) v->doLogo();
+}
+
+int wi_prenderer(void* user, const tpldf* line, int code) {
+    auto* wip = static_cast<wiprinterdf*>(user);
+    PrintView* v = wip->view;
+    if (!v) return 1;
+    if (!wip->direct) {
+        // Window printing: the page loop begins and ends the pages.
+        switch (code) {
+        case PREN_CMDNUM:
+            if (wip->dolines) wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
+            return 0;
+        case PREN_ENDPAGE: v->done = true; return 0;
+        case PREN_LINE:
+            wi_prn_textout(wip, wip->leftcells, v->lino, line, 0);
+            v->lino++;
+            return 0;
+        default: return 0;
+        }
+    }
+    switch (code) {
+    case PREN_PAGEHEAD:
+        if (wip->pmerr) return 0;
+        begin_page(v);
+        v->lino = 0;
+        return 0;
+    case PREN_LINE:
+        if (wip->pmerr) return 0;
+        wi_prn_textout(wip, wip->leftcells, v->lino, line, 0);
+        v->lino++;
+        return 0;
+    case PREN_CMDNUM:
+        if (!wip->pmerr && wip->dolines) wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
+        return 0;
+    case PREN_ENDPAGE:
+        if (!wip->pmerr) end_page(v);
+        return 0;
+    default: return 0;
+    }
+}
+
+// ---- the destination -------------------------------------------------------------------------------
+
+// Where the job goes: the record's file, else the print panel's answer ("" cancelled).
+static std::string destination(wiprinterdf* wip, bool bypass, const char* title) {
+    if (wip->filename[0]) return wip->filename;
+    if (bypass) return "";
+    winsys::PanelSpec spec;
+    spec.save = true;
+    spec.title = "Print";
+    spec.prompt = "Print";
+    spec.name = std::string(title) + ".pdf";
+    spec.filters = {{"PDF", "pdf"}};
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    return a.ok && !a.paths.empty() ? a.paths.front() : "";
+}
+
+// Writes the pages that draw paints into a PDF at path (beside it first, so that a failure or
+// Break leaves no file). "" or the reason of a failure.
+static std::string write_pdf(const std::string& path, PrintView& v, const std::function<bool()>& paint) {
+    return write_file_beside(path, [&](const std::string& tmp) -> std::string {
+        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, PAPER_W, PAPER_H);
+        if (!pdf) return "Unable to open file for writing.";
+        v.page = pdf.get();
+        const bool whole = paint();
+        v.page = nullptr;
+        if (!pdf->finish()) return "Unable to write to file.";
+        return whole ? "" : "--Break--";
+    });
+}
+
+static void report_failure(int err) {
+    char b[80];
+    std::snprintf(b, sizeof b, "Unable to print; system error=%d\n", err);
+    keep lev(c_outlev, u8{3});
+    spout21(b);
+}
+
+// ---- window printing ------------------------------------------------------------------------------
+
+// The pages of a window: page k starts with line fline + linespp x k; its command numbers start
+// with the number recorded for it (1 on the first page printed).
+static bool paint_window(PrintView& v) {
+    wiprinterdf* wip = v.wip_;
+    const double h = v.printableHeight();
+    const double total = std::max((v.lline - v.fline) * static_cast<double>(wip->lineheight), h);
+    const int pages = std::max(1, static_cast<int>(std::ceil(total / h - 1e-9)));
+    for (int k = 0; k < pages; k++) {
+        if (stopflag) return false;
+        v.done = false;
+        if (k == 0) {
+            v.cmd_cnt_dictionary.clear();
+            wip->pinfo.cmd_cnt = 1;
+        }
+        wip->pinfo.npages = k;
+        if (auto it = v.cmd_cnt_dictionary.find(k); it != v.cmd_cnt_dictionary.end())
+            wip->pinfo.cmd_cnt = it->second;
+        else
+            v.cmd_cnt_dictionary[k] = wip->pinfo.cmd_cnt;
+        begin_page(&v);
+        if (v.page) {
+            v.page->save();
+            v.page->translate(0, 72 * wip->dtop);
+            v.page->clip({0, 0, PAPER_W, h});
+        }
+        v.curline = wip_page_start(k, v.linespp, v.fline);
+        v.lino = v.curline - v.fline;
+        v.pagefirstslot = v.lino;
+        while (!v.done && v.curline <= v.lline) {
+            const tpldf* line = wi_findline(v.wi_, v.curline);
+            if (line) gen_pren(&wip->pinfo, line, PREN_LINE);
+            v.curline++;
+        }
+        gen_pren(&wip->pinfo, nullptr, 4);
+        if (v.page) v.page->restore();
+        end_page(&v);
+    }
+    return true;
+}
+
+void wip_print_work(wiprinterdf* wip, wininfodf* wi, int bypass) {
+    if (!wi || !wi->controller || isprinting) return;
+    keep busy(isprinting, u8{1});
+    wip_save_colors(wip);
+    // The view owns a copy of the record for the whole operation.
+    auto rec = std::make_unique<wiprinterdf>(*wip);
+    rec->direct = false;
+    rec->selonly = wi->selected;
+    PrintView v(wi, rec.get());
+    v.setupPren();
+    v.lineRange();
+    const std::string path = destination(rec.get(), bypass, wi->prefname);
+    if (path.empty()) {
+        pren_close(&rec->pinfo);
+        // Cancelled; a job without a panel and without a file has no printer to go to.
+        if (bypass) report_failure(ENODEV);
+        return;
+    }
+    if (printdump)
+        panel_say("print: " + std::to_string(rec->fontsize) + " points, " + std::to_string(v.linespp) +
+                  " lines a page, text from cell " + std::to_string(rec->leftcells));
+    const std::string why = write_pdf(path, v, [&v] { return paint_window(v); });
+    pren_close(&rec->pinfo);
+    if (why == "--Break--") return;
+    if (!why.empty()) report_failure(EIO);
+}
+
+void wi_print(wininfodf* wi) {
+    if (!wi || !wi->controller || isprinting) return;
+    wiprinterdf wip;
+    wip_from_prefs(&wip, "kdmlprn");
+    wip.dleft = wip.dtop = wip.dright = wip.dbottom = 1.0;
+    wip.selonly = wi->selected;
+    wip_print_work(&wip, wi, 0);
+}
+
+// ---- file printing ------------------------------------------------------------------------------------
+
+void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int raw) {
+    if (isprinting) return;
+    keep busy(isprinting, u8{1});
+    wip_save_colors(wip);
+    wip->direct = true;
+    wip->pmerr = 0;
+    PrintView v(wi, wip);
+    const double h = v.printableHeight();
+    wip->pagetop = 72 * wip->dbottom + h;
+    const int linespp = wip_lines_per_page(h, wip->lineheight) - (wip->bottomcells + wip->topcells);
+    const int charspp = static_cast<int>(PAPER_W / wip->charwidth) - (wip->rightcells + wip->leftcells);
+    const std::string path = destination(wip, true, wip->prefname);
+    if (path.empty()) {
+        // No file named: the printing system (not available here).
+        report_failure(ENODEV);
+        return;
+    }
+    int brk = 0;
+    const std::string why = write_pdf(path, v, [&]() -> bool {
+        kdmdf* kdm = kdmopen();
+        if (!kdm) return false;
+        kdm->ulok = 1;
+        pren_setup(kdm, &wip->pinfo, wi_prenderer, wip, charspp, linespp, wip->leftcells, wip->topcells, 0);
+        // Each page is drawn from the top of its text area.
+        if (v.page) v.page->translate(0, 72 * wip->dtop);
+        brk = kdm_feedfd(kdm, fd, raw != 0);
+        kdmclose(kdm);
+        pren_close(&wip->pinfo);
+        return brk == 0;
+    });
+    wip->direct = false;
+    if (brk > 0 || why == "--Break--") return;
+    if (brk < 0) wip->pmerr = EIO;
+    if (!why.empty() && !wip->pmerr) wip->pmerr = EIO;
+    if (wip->pmerr) report_failure(wip->pmerr);
+}
+
+// ---- `_headless printdump on|off` ----------------------------------------------------------------
+
+static int print_words(const char* word, int* rc) {
+    if (std::strcmp(word, "printdump") != 0) return 0;
+    std::string w;
+    next_text(&w);
+    if (w != "on" && w != "off") {
+        *rc = panel_fail("_headless: printdump on|off");
+        return 1;
+    }
+    printdump = w == "on";
+    *rc = 0;
+    return 1;
+}
+
+static const bool words_added = [] {
+    register_headless_words(print_words);
+    return true;
+}();
+
+}  // namespace dorir::shell

@@ -1,0 +1,81 @@
+// Printing of text: the Results window and the viewers (their rendered lines laid out in pages
+// by the engine's print renderer) and log, text and zazi files (fed through a zazi renderer into
+// the print renderer). One printer record per job holds the print pens and colour schemes, the
+// page decorations (header and footer, command numbers, logo), the margins, the font size and
+// the print job of the print renderer. Pages are drawn by the painter into a PDF: the file the
+// print panel names, the output file a translator names, or a file handed to the printing
+// system.
+#pragma once
+#include <string>
+
+#include "engine/base/base.h"
+#include "engine/output/pren.h"
+#include "shell/wininfo.h"
+
+namespace dorir::shell {
+
+class PrintView;
+
+struct wiprinterdf {
+    PrintView* view = nullptr;     // the print view of the job
+    double pagetop = 0;            // direct printing: paper height less the top margin (points)
+    bool direct = false;           // direct printing (a file through the print renderer)
+    int pmerr = 0;                 // the first failing print call's status; 0 none
+    winpendf pens[WI_NPENS];       // the print pens, by colour code
+    winschemedf schemes[4][WI_NPENS];  // monochrome, color, custom1, custom2
+    int schemetype = 0;            // the selected scheme, 0-3
+    float lineheight = 0;          // the height of "Wg" in the print font: the line pitch
+    float charwidth = 0;           // half the width of "Wg": the cell width
+    pinfodf pinfo;                 // the print job of the print renderer
+    u8 dologo = 1, doheader = 1, dolines = 1;
+    u8 selonly = 0;                // the window's selection is printed
+    int leftcells = 0, topcells = 0, rightcells = 0, bottomcells = 0;
+    double dleft = 1, dtop = 1, dright = 1, dbottom = 1;   // margins in inches
+    int fontsize = 9;              // points (the print font is Courier)
+    char prefname[33] = {};        // the preference section ("kdmlprn" for windows)
+    char filename[499] = {};       // the PDF the job goes to (empty: the print panel or printer)
+    u8 tofile = 0;                 // a translator named an output file
+};
+
+constexpr int PRN_NSCHEMES = 4;
+
+// ---- the record, its schemes and the printer preferences ----------------------------------------
+void wip_init_schemes(wiprinterdf* wip);
+void wip_init_ascheme(wiprinterdf* wip, int n);
+void wip_default_colors(wiprinterdf* wip);
+void wip_copyscheme(wiprinterdf* wip);
+void wip_load_colors(wiprinterdf* wip);
+void wip_load_acolor(wiprinterdf* wip, int i);
+void wip_open_colors(wiprinterdf* wip);
+void wip_openschemeprefs(wiprinterdf* wip, int n);
+void wip_saveschemeprefs(wiprinterdf* wip, int n);
+void wip_save_colors(wiprinterdf* wip);
+// A record made from the preferences of its section: schemes, margins (a value that is no
+// number reads 1.0), font size (empty or outside 0-200 reads 9), header texts and switches.
+void wip_from_prefs(wiprinterdf* wip, const char* prefname);
+
+// ---- drawing printed lines --------------------------------------------------------------------
+// The callback of the print renderer (user: the printer record).
+int wi_prenderer(void* wip, const tpldf* line, int code);
+// One rendered line at cell column col on line slot row; rightalign ends it one blank cell
+// before col (command numbers).
+void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int rightalign);
+// The page header of a record: "HEADER   ", "User: USER   ", "Project: PROJECT", each only when
+// its text is not empty.
+std::string wip_page_header(const wiprinterdf* wip);
+
+// ---- print requests ----------------------------------------------------------------------------
+extern u8 isprinting;
+// The window command's print of a text window: a record from the "kdmlprn" preferences, the
+// print panel shown.
+void wi_print(wininfodf* wi);
+// Prints a window with the record (bypass: no panel; the record's file or the printer).
+void wip_print_work(wiprinterdf* wip, wininfodf* wi, int bypass);
+// Prints an open file (raw: as plain text; else as zazi) with the record.
+void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int raw);
+// Page arithmetic of a window print: the lines per page of a printable height and the first
+// line of page k.
+int wip_lines_per_page(double printable_h, double lineheight);
+int wip_page_start(int k, int linespp, int fline);
+
+}  // namespace dorir::shell

@@ -573,6 +573,8 @@ void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int r
     if (wip->pmerr) report_failure(wip->pmerr);
 }
 
+void set_printdump(bool on) { printdump = on; }
+
 // ---- `_headless printdump on|off` ----------------------------------------------------------------
 
 static int print_words(const char* word, int* rc) {
@@ -583,7 +585,7 @@ static int print_words(const char* word, int* rc) {
         *rc = panel_fail("_headless: printdump on|off");
         return 1;
     }
-    printdump = w == "on";
+    set_printdump(w == "on");
     *rc = 0;
     return 1;
 }

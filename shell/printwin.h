@@ -73,6 +73,9 @@ void wi_print(wininfodf* wi);
 void wip_print_work(wiprinterdf* wip, wininfodf* wi, int bypass);
 // Prints an open file (raw: as plain text; else as zazi) with the record.
 void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int raw);
+// Every piece drawn listed as "p PAGE r ROW c CELL pen N |TEXT|" (the headless word printdump).
+void set_printdump(bool on);
+
 // Page arithmetic of a window print: the lines per page of a printable height and the first
 // line of page k.
 int wip_lines_per_page(double printable_h, double lineheight);

@@ -16,12 +16,17 @@
 #include "harness.h"
 #include "shell/guiprefs.h"
 #include "shell/notesdlg.h"
+#include "engine/base/strutil.h"
+#include "engine/output/kdm.h"
+#include "engine/output/linestore.h"
 #include "shell/panelwin.h"
+#include "shell/printwin.h"
 #include "shell/prefswin.h"
 #include "shell/resultswin.h"
 #include "shell/toolbarwin.h"
 #include "shell/wininfo.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/painter.h"
 
 using namespace dorir;
 using namespace dorir::shell;
@@ -407,3 +412,190 @@ TEST_F(Periph, StatusOverlayStaysWhileResizingThenFades) {
 }
 
 }  // namespace
+
+// ---- printing --------------------------------------------------------------------------------------
+
+namespace {
+
+struct penlistcasedf {
+    const char* key;
+    const char* value;
+    std::vector<unsigned> want;   // the eight pens' field afterwards
+};
+
+unsigned field(const winschemedf& s, const std::string& key) {
+    return key == "pen_ul" ? s.ul : key == "pen_bold" ? s.bold : key == "pen_red" ? s.pred : key == "pen_green" ? s.pgreen : s.pblue;
+}
+
+}  // namespace
+
+TEST_F(Periph, PrinterSchemesFromThePreferences) {
+    // The scheme type: absent, out of range or no number is monochrome.
+    const std::pair<const char*, int> types[] = {{nullptr, 0}, {"7", 0}, {"-1", 0}, {"abc", 0}, {"1", 1}, {"3", 3}};
+    for (const auto& [text, want] : types) {
+        prefsave(prefH, "kdmlprn", "schemetype", text);
+        wiprinterdf w;
+        wip_init_schemes(&w);
+        w.schemetype = 2;
+        wip_open_colors(&w);
+        EXPECT_EQ(w.schemetype, want) << (text ? text : "(absent)");
+    }
+    // Custom scheme keys: read into custom1 (section kdmlprn_1).
+    const penlistcasedf cases[] = {
+        {"pen_bold", "2,-1,x,1,0,0,0,1", {1, 0, 0, 1, 0, 0, 0, 1}},
+        {"pen_red", "10,20", {10, 20, 0, 0, 0, 0, 0, 0}},
+        {"pen_bold", "1,0,1,", {1, 0, 1, 0, 1, 0, 0, 1}},
+        {"pen_ul", "", {0, 0, 0, 0, 0, 0, 1, 0}},
+    };
+    for (const penlistcasedf& c : cases) {
+        prefsave(prefH, "kdmlprn_1", c.key, c.value);
+        wiprinterdf w;
+        wip_init_schemes(&w);
+        wip_openschemeprefs(&w, 2);
+        for (int p = 0; p < WI_NPENS; p++) {
+            EXPECT_EQ(field(w.schemes[2][p], c.key), c.want[static_cast<size_t>(p)]) << c.key << " " << c.value << " pen " << p;
+        }
+        prefsave(prefH, "kdmlprn_1", c.key, nullptr);
+    }
+    // Saving custom1 with every pen black and pen 4 red.
+    wiprinterdf w;
+    wip_init_schemes(&w);
+    for (winschemedf& p : w.schemes[2]) p = winschemedf{};
+    w.schemes[2][4].pred = 255;
+    wip_save_colors(&w);
+    EXPECT_EQ(stored("kdmlprn_1", "pen_red"), "0,0,0,0,255,0,0,0");
+    // Scheme 1: the link pen is blue and underlined.
+    w.schemetype = 1;
+    wip_copyscheme(&w);
+    EXPECT_EQ(w.pens[6].rgb, (RGBColor{0, 0, 65535}));
+    EXPECT_EQ(w.pens[6].ul, 1);
+    EXPECT_EQ(w.pens[4].pred, 255u);
+    EXPECT_EQ(w.pens[4].bold, 1);
+}
+
+TEST_F(Periph, PrinterRecordFromThePreferences) {
+    const std::pair<const char*, int> sizes[] = {{"500", 9}, {"-3", 9}, {"", 9}, {"abc", 9}, {"12", 12}, {"200", 200}};
+    for (const auto& [text, want] : sizes) {
+        prefsave(prefH, "kdmlprn", "fontsize", text);
+        wiprinterdf w;
+        wip_from_prefs(&w, "kdmlprn");
+        EXPECT_EQ(w.fontsize, want) << text;
+    }
+    prefsave(prefH, "kdmlprn", "dleft", "wide");
+    prefsave(prefH, "kdmlprn", "dtop", "0.5");
+    prefsave(prefH, "kdmlprn", "name", std::string(100, 'n').c_str());
+    prefsave(prefH, "kdmlprn", "dolines", "0");
+    prefsave(prefH, "kdmlprn", "dologo", "x");
+    wiprinterdf w;
+    wip_from_prefs(&w, "kdmlprn");
+    EXPECT_DOUBLE_EQ(w.dleft, 1.0);
+    EXPECT_DOUBLE_EQ(w.dtop, 0.5);
+    EXPECT_EQ(std::strlen(w.pinfo.hdr.user), 79u);
+    EXPECT_EQ(w.dolines, 0);
+    EXPECT_EQ(w.dologo, 0);
+    EXPECT_EQ(w.doheader, 1);
+    // The page header: each part only when its text is there.
+    w.pinfo.hdr.header[0] = 0;
+    copyz(w.pinfo.hdr.user, "");
+    copyz(w.pinfo.hdr.project, "P");
+    EXPECT_EQ(wip_page_header(&w), "Project: P");
+    copyz(w.pinfo.hdr.user, "Ann");
+    EXPECT_EQ(wip_page_header(&w), "User: Ann   Project: P");
+}
+
+// A window record holding the lines of a zazi text, printed with the pieces listed.
+class PrintLines : public Periph {
+protected:
+    wininfodf wi;
+    std::vector<std::string> drawn;
+    static int keepline(void* user, const tpldf* line, int code) {
+        if (code == KDMRTN_LINE) circbufadd(static_cast<circbufdf*>(user), line, tpl_total(line));
+        return 0;
+    }
+    void SetUp() override {
+        Periph::SetUp();
+        wi = wins[0];
+        wi.cb = circbufopen(64000, nullptr);
+        wi.useib = 0;
+        wi.controller = reinterpret_cast<WinInfoWindowController*>(&wi);   // any window will do
+    }
+    void TearDown() override {
+        std::free(wi.cb);
+        set_printdump(false);
+        Periph::TearDown();
+    }
+    void add(const std::string& zazi) {
+        kdmdf* k = kdmopen();
+        kdmset_user(k, keepline, wi.cb);
+        kdmsend(k, zazi.data(), static_cast<int>(zazi.size()));
+        kdmflush(k);
+        kdmclose(k);
+    }
+    // Prints the window into a PDF and answers the printdump lines.
+    std::vector<std::string> print(wiprinterdf& w) {
+        copyz(w.filename, (testkit::scratchdir() + "/print.pdf").c_str());
+        set_printdump(true);
+        size_t before = testkit::capture().lines.size();
+        wip_print_work(&w, &wi, 1);
+        std::vector<std::string> out(testkit::capture().lines.begin() + static_cast<long>(before),
+                                     testkit::capture().lines.end());
+        return out;
+    }
+    static float cellwidth(int size) {
+        auto p = winsys::Painter::forImage(4, 4);
+        p->setFont("Courier", size);
+        return static_cast<float>(p->textSize("Wg").width / 2);
+    }
+};
+
+TEST_F(PrintLines, CommandNumbersStandLeftOfTheText) {
+    std::string z;
+    for (int i = 1; i <= 12; i++) z += "{com}. cmd " + std::to_string(i) + "\n{res}out\n";
+    add(z);
+    wiprinterdf w;
+    wip_from_prefs(&w, "kdmlprn");
+    w.doheader = w.dologo = 0;
+    w.dleft = 10.5 * cellwidth(w.fontsize) / 72;   // ten cells of margin
+    std::vector<std::string> out = print(w);
+    // Command 12: its two digits in cells 7 and 8, cell 9 blank, the text from cell 10.
+    EXPECT_TRUE(testkit::contains(out, "p 1 r 22 c 7 pen 2 |12|")) << ::testing::PrintToString(out);
+    EXPECT_TRUE(testkit::contains(out, "p 1 r 22 c 10 pen 5 |. cmd 12|"));
+    EXPECT_TRUE(testkit::contains(out, "p 1 r 0 c 8 pen 2 |1|"));
+    // Without command numbers, none is drawn.
+    w.dolines = 0;
+    out = print(w);
+    EXPECT_FALSE(testkit::contains(out, "p 1 r 22 c 7 pen 2 |12|"));
+    EXPECT_TRUE(testkit::contains(out, "p 1 r 22 c 10 pen 5 |. cmd 12|"));
+}
+
+TEST_F(PrintLines, PagesStartEveryLinesPerPageAndSelectionsPrintAlone) {
+    std::string z;
+    for (int i = 1; i <= 130; i++) z += "{res}line " + std::to_string(i) + "\n";
+    add(z);
+    wiprinterdf w;
+    wip_from_prefs(&w, "kdmlprn");
+    w.doheader = w.dologo = w.dolines = 0;
+    // Fifty lines a page: margins that leave 50.5 lines of printable height.
+    auto p = winsys::Painter::forImage(4, 4);
+    p->setFont("Courier", w.fontsize);
+    const double lh = p->textSize("Wg").height;
+    w.dtop = w.dbottom = (792 - 50.5 * lh) / 2 / 72;
+    EXPECT_EQ(wip_lines_per_page(792 - 72 * (w.dtop + w.dbottom), lh), 50);
+    std::vector<std::string> out = print(w);
+    const int first = wi.cb->firstline;
+    ASSERT_EQ(first, 1);
+    // Page 3 begins with line 101, whatever the print renderer did at the end of page 2.
+    bool page3 = false;
+    for (const std::string& l : out) page3 = page3 || (l.starts_with("p 3 r 0 c ") && l.ends_with("|line 101|"));
+    EXPECT_TRUE(page3) << ::testing::PrintToString(out);
+    EXPECT_EQ(wip_page_start(2, 50, first), first + 100);
+    // Three lines selected: those three only.
+    wi.selected = 1;
+    wi.anchorline = first + 3;   // line indexes: lines 5 to 7
+    wi.curline = first + 5;
+    out = print(w);
+    int lines = 0;
+    for (const std::string& l : out) lines += l.starts_with("p ");
+    EXPECT_EQ(lines, 3);
+    EXPECT_NE(out.back().find("|line 7|"), std::string::npos);
+}

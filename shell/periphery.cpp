@@ -6,6 +6,7 @@
 #include "shell/graphview.h"
 #include "shell/notesdlg.h"
 #include "shell/printwin.h"
+#include "shell/translatedlg.h"
 #include "shell/prefswin.h"
 #include "shell/usermenu.h"
 #include "shell/variables.h"
@@ -48,9 +49,14 @@ void setup_periphery_menus() {
         e->enabled = [] { return !is_dorir_modal(); };
         at = file->items.insert(at, std::move(e)) + 1;
     };
+    item("Translate...", get_translate_command);
     item("Print Results...", [] { print_window("results"); });
     item("Preferences...", [] { run_preferences(PREFS_GENERAL); });
     item("About DorirWX", run_about_box);
+    for (auto& e : file->items)
+        if (e->submenu && e->submenu->title == "Log") {
+            e->submenu->addItem("Translate...", get_translate_command, [] { return !is_dorir_modal(); });
+        }
     menus_changed();
 }
 

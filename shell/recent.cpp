@@ -169,12 +169,17 @@ void save_recentfiles(const char* section) {
     for (; j < RECENT_MAX; j++) prefsave(prefH, section, std::to_string(j).c_str(), "");
 }
 
-bool output_path(const char* command, const std::string& path) {
+bool path_fits_command(const std::string& path) {
     for (unsigned char c : path)
         if (c == '"' || c == '`' || c == '$' || c < 0x20 || c == 0x7f) {
             bigalert(0, "The file name cannot be used in a command:", path.c_str(), nullptr, nullptr);
             return false;
         }
+    return true;
+}
+
+bool output_path(const char* command, const std::string& path) {
+    if (!path_fits_command(path)) return false;
     std::string line = std::string(command) + " \"" + path + "\"";
     pktype(line.c_str());
     pk(13);

@@ -37,6 +37,9 @@ void open_recentfiles(const std::string& path);
 // Types COMMAND "PATH" and a Return into the key ring; a path that would change the command
 // (holding '"', '`', '$' or a control character) is refused with an alert: false.
 bool output_path(const char* command, const std::string& path);
+// Whether a path can stand between double quotes in a command: one holding '"', '`', '$' or a
+// control character is refused with an alert (false).
+bool path_fits_command(const std::string& path);
 
 // Called before each line is read from the keyboard: the dataset's name is compared with
 // the one last reported.

@@ -1,7 +1,6 @@
 // The periphery's hooks and menu items (periphery.h).
 #include "shell/periphery.h"
 
-#include "engine/base/reset.h"
 #include "shell/appglue.h"
 #include "shell/graphview.h"
 #include "shell/notesdlg.h"
@@ -13,9 +12,6 @@
 #include "shell/windowcmds.h"
 
 namespace dorir::shell {
-
-wininfodf* (*front_viewer)() = nullptr;
-static const resetter reset_here({front_viewer});
 
 // The window command's print and the toolbar's print button.
 static void print_window(const std::string& what) {
@@ -30,6 +26,7 @@ static void print_window(const std::string& what) {
 
 void install_periphery() {
     windowactions.print = print_window;
+    install_print_hooks();
     notes_dlg_wrk = run_notes_dialog;
     windowactions.notes = notes_dlg;
     appactions.about = run_about_box;

@@ -3,14 +3,7 @@
 // windows through the hooks that install_periphery fills.
 #pragma once
 
-namespace dorir {
-struct wininfodf;
-}
-
 namespace dorir::shell {
-
-// The front viewer's record (filled by the viewers; null: none is open).
-extern wininfodf* (*front_viewer)();
 
 // Fills the hooks (with install_shell).
 void install_periphery();

@@ -19,6 +19,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/tmpnames.h"
 #include "engine/kernel/prefs.h"
+#include "engine/kernel/trtextps.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "shell/appglue.h"
@@ -35,21 +36,15 @@ using winsys::Painter;
 
 u8 isprinting = 0;
 static bool printdump = false;   // `_headless printdump on`: every drawn piece is listed
-static const resetter reset_here({isprinting, printdump});
 
 // ---- the record and its schemes -------------------------------------------------------------------
 
+// The built-in print schemes are those of the PostScript translators.
 void wip_init_ascheme(wiprinterdf* wip, int n) {
     if (n < 0 || n >= PRN_NSCHEMES) return;
-    const unsigned v = (n == 1 || n == 3) ? 255 : 0;
-    winschemedf* s = wip->schemes[n];
-    for (int i = 0; i < WI_NPENS; i++) s[i] = winschemedf{};
-    s[0].pred = s[0].pgreen = s[0].pblue = 255;
-    s[3].pgreen = s[3].pblue = v;
-    s[4].pred = v;
-    s[6].pblue = v;
-    s[1].bold = s[4].bold = s[7].bold = 1;
-    s[6].ul = 1;
+    trpsdf t;
+    trps_init_ascheme(&t, n);
+    std::memcpy(wip->schemes[n], t.schemes[n], sizeof wip->schemes[n]);
 }
 
 void wip_init_schemes(wiprinterdf* wip) {
@@ -574,6 +569,49 @@ void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int r
 }
 
 void set_printdump(bool on) { printdump = on; }
+
+// ---- the printer translators ---------------------------------------------------------------------
+
+wininfodf* (*front_viewer)() = nullptr;
+static const resetter reset_here({isprinting, printdump, front_viewer});
+
+// A translator's working copy as a printer record of its own section.
+static void from_translator(wiprinterdf* w, const trpsdf* r, const char* section, const char* outname) {
+    wip_init_schemes(w);
+    copyz(w->prefname, section);
+    w->dleft = r->lmargin, w->dright = r->rmargin, w->dtop = r->tmargin, w->dbottom = r->bmargin;
+    w->fontsize = r->fontsize > 0 && r->fontsize <= 200 ? r->fontsize : 9;
+    w->pinfo.hdr = r->hdr;
+    w->doheader = r->header, w->dolines = r->cmdnumber, w->dologo = r->logo;
+    std::memcpy(w->schemes, r->schemes, sizeof w->schemes);
+    w->schemetype = r->scheme >= 0 && r->scheme < PRN_NSCHEMES ? r->scheme : 0;
+    wip_copyscheme(w);
+    copyz(w->filename, outname ? outname : "");
+    w->tofile = w->filename[0] != 0;
+}
+
+static int print_file(int fd, const trpsdf* r, const char* section, const char* outname, int raw) {
+    auto w = std::make_unique<wiprinterdf>();
+    from_translator(w.get(), r, section, outname);
+    const int before = stopflag;
+    wip_print_work2(fd, w.get(), &wins[0], 1, raw);
+    return stopflag && !before ? stopflag : 0;
+}
+
+static int print_window(int code, const trpsdf* r, const char* section, const char* outname) {
+    wininfodf* wi = code == 16 ? &wins[0] : front_viewer ? front_viewer() : nullptr;
+    if (!wi || !wi->controller) {
+        keep lev(c_outlev, u8{3});
+        spout21("Viewer not open\n");
+        return 601;
+    }
+    auto w = std::make_unique<wiprinterdf>();
+    from_translator(w.get(), r, section, outname);
+    wip_print_work(w.get(), wi, 1);
+    return 0;
+}
+
+void install_print_hooks() { prnhooks = {print_file, print_window}; }
 
 // ---- `_headless printdump on|off` ----------------------------------------------------------------
 

@@ -73,6 +73,11 @@ void wi_print(wininfodf* wi);
 void wip_print_work(wiprinterdf* wip, wininfodf* wi, int bypass);
 // Prints an open file (raw: as plain text; else as zazi) with the record.
 void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int raw);
+// The front viewer's record (filled by the viewers; null: none is open).
+extern wininfodf* (*front_viewer)();
+// The printer translators of the translate command print through these requests.
+void install_print_hooks();
+
 // Every piece drawn listed as "p PAGE r ROW c CELL pen N |TEXT|" (the headless word printdump).
 void set_printdump(bool on);
 

@@ -9,6 +9,7 @@
 #include "engine/base/base.h"
 #include "engine/output/kdm.h"
 #include "engine/output/linestore.h"
+#include "engine/output/prrender.h"
 
 namespace dorir {
 
@@ -36,11 +37,7 @@ struct winpendf {
 };
 }  // namespace shell
 
-// One pen of a colour scheme.
-struct winschemedf {
-    unsigned pred = 0, pblue = 0, pgreen = 0, thick = 0;
-    u8 bold = 0, ul = 0;
-};
+// One pen of a colour scheme: winschemedf of the print renderer's records (prrender.h).
 
 // A viewer's link buttons: Back, Forward, Refresh, Print, four buttons of the window, Find.
 struct btndf {

@@ -20,6 +20,8 @@ enum trfamily : int {
     TRF_GPHPDF,   // a graph file to PDF (gph2pdf)
     TRF_GRAPHPDF, // the front graph window to PDF (Graph2pdf)
     TRF_BITMAP,   // a graph window to a picture (Graph2png, Graph2tif, Graph2jpg, Graph2gif)
+    TRF_PRN,      // a zazi file, log or text file to the printer or a PDF file (zazi2prn ...)
+    TRF_WINPRN,   // the Results window or the front Viewer to the printer or a PDF file
 };
 // True for the families that need graph windows.
 inline bool tr_windowfamily(trfamily f) { return f >= TRF_GPHPDF; }

@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
+#include "engine/base/platform.h"
 #include "engine/base/tmpnames.h"
 #include "engine/files/fileio.h"
 #include "engine/files/urlpath.h"
@@ -41,9 +43,9 @@ std::string kindof(const char* name) {
     return lower(s);
 }
 
-// The name as the console's printer definitions read it.
+// The name as the console's printer definitions read it (the window program prints itself).
 std::string printer_name(const std::string& name) {
-    return consolecmd.printer_get ? consolecmd.printer_get(name) : name;
+    return dorir_console && consolecmd.printer_get ? consolecmd.printer_get(name) : name;
 }
 
 std::string printer_command(const char* file) {
@@ -61,6 +63,8 @@ int run(const trentrydf& e, int infd, const std::string& outname, int mode, cons
     case TRF_GPHPDF: return tr_gph2pdf(infd, outname.c_str(), mode);
     case TRF_GRAPHPDF: return tr_Graph2pdf(outname.c_str(), mode);
     case TRF_BITMAP: return tr_bitmap(gname.c_str(), outname.c_str(), mode, e.code);
+    case TRF_PRN: return tr_2prn(infd, outname.c_str(), mode, trps_record(e.code), e.code);
+    case TRF_WINPRN: return tr_win2prn(outname.c_str(), mode, trps_record(e.code), e.code);
     }
     return 111;
 }
@@ -107,7 +111,7 @@ int translate_cmd() {
     tname = printer_name(tname);
     // The graph windows' translators write files only: printing to them names no file.
     if (const trentrydf* w = tr_lookup(tname.c_str()); w && print && tr_windowfamily(w->family)) {
-        if (w->family == TRF_GPHPDF) {
+        if (w->family == TRF_GPHPDF || w->family == TRF_PRN) {
             int fd = kv_open(in, 0);
             if (fd < 0) return -fd;
             fdguard f(fd);
@@ -169,11 +173,16 @@ int translator_query_all() {
     if (query_rule("{hline 75}")) return 1;
     int n;
     const trentrydf* t = tr_table(&n);
-    // The picture translators have no settings and are not listed.
-    while (n > 0 && t[n - 1].family == TRF_BITMAP) n--;
-    for (int i = 0; i < n; i++) {
-        trout(t[i].name, t[i].input, t[i].output, false);
-        if (i + 1 == n || t[i + 1].group != t[i].group)
+    // The picture translators have no settings, and the PDF names are those of the printer
+    // translators: neither is listed.
+    std::vector<const trentrydf*> rows;
+    for (int i = 0; i < n; i++)
+        if (t[i].family != TRF_BITMAP &&
+            !((t[i].family == TRF_PRN || t[i].family == TRF_WINPRN) && std::strcmp(t[i].output, "PDF") == 0))
+            rows.push_back(&t[i]);
+    for (size_t i = 0; i < rows.size(); i++) {
+        trout(rows[i]->name, rows[i]->input, rows[i]->output, false);
+        if (i + 1 == rows.size() || rows[i + 1]->group != rows[i]->group)
             if (query_rule("{hline 75}")) return 1;
     }
     return 0;
@@ -206,7 +215,8 @@ int translator_cmd() {
         if (!e) return rc;
         if (e->family == TRF_BITMAP) return error(198);
         if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) return translator_query_2wmf();
-        return e->family == TRF_TEXT || e->family == TRF_PS ? translator_query_text(e->code)
+        return e->family == TRF_TEXT || e->family == TRF_PS || e->family == TRF_PRN || e->family == TRF_WINPRN
+                   ? translator_query_text(e->code)
                                                             : translator_query_gph(e->eps);
     }
     if (w == "set") {
@@ -214,12 +224,15 @@ int translator_cmd() {
         if (!e) return rc;
         if (e->family == TRF_BITMAP) return 0;
         if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) return translator_set_2wmf();
-        return e->family == TRF_TEXT || e->family == TRF_PS ? translator_set_text(e->code) : translator_set_gph(e->eps);
+        return e->family == TRF_TEXT || e->family == TRF_PS || e->family == TRF_PRN || e->family == TRF_WINPRN
+                   ? translator_set_text(e->code)
+                   : translator_set_gph(e->eps);
     }
     if (w == "reset") {
         const trentrydf* e = lookup_noisy(&name, &rc);
         if (!e) return rc;
-        if (e->family == TRF_TEXT || e->family == TRF_PS) translator_reset_text(e->code);
+        if (e->family == TRF_TEXT || e->family == TRF_PS || e->family == TRF_PRN || e->family == TRF_WINPRN)
+            translator_reset_text(e->code);
         else if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) translator_reset_2wmf();
         else if (e->family != TRF_BITMAP) translator_reset_gph(e->eps);
         return 0;

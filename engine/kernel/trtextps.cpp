@@ -44,9 +44,29 @@ trtextdf trkdml2log = made(translator_reset_zazi2log);
 trpsdf trkdml2ps = made(translator_reset_zazi2ps);
 trpsdf trlog2ps = made(translator_reset_log2ps);
 trpsdf trtxt2ps = made(translator_reset_txt2ps);
+trpsdf trkdml2prn = made(translator_reset_zazi2prn);
+trpsdf trlog2prn = made(translator_reset_log2prn);
+trpsdf trtxt2prn = made(translator_reset_txt2prn);
+trpsdf trViewer2prn = made(translator_reset_win2prn);
+trpsdf trResults2prn = made(translator_reset_win2prn);
+prnhooksdf prnhooks = {};
 
 trtextdf* trtext_record(int code) { return code == 2 ? &trkdml2log : &trkdml2txt; }
-trpsdf* trps_record(int code) { return code == 4 ? &trlog2ps : code == 5 ? &trtxt2ps : &trkdml2ps; }
+trpsdf* trps_record(int code) {
+    switch (code) {
+    case 4: return &trlog2ps;
+    case 5: return &trtxt2ps;
+    case 7: return &trkdml2prn;
+    case 8: return &trlog2prn;
+    case 9: return &trtxt2prn;
+    case 15: return &trViewer2prn;
+    case 16: return &trResults2prn;
+    default: return &trkdml2ps;
+    }
+}
+
+// The printer translators that show and take scheme settings: zazi2prn and the windows'.
+static bool prn_schemes(int code) { return code == 7 || code == 15 || code == 16; }
 
 // ---- defaults ------------------------------------------------------------------------------------
 
@@ -92,11 +112,32 @@ void translator_reset_zazi2ps(trpsdf* r) {
     for (int s = 0; s < 4; s++) trps_init_ascheme(r, s);
 }
 
+// The printer records: the print schemes, 11 points; the log and text printers without header,
+// command numbers and logo.
+void translator_reset_zazi2prn(trpsdf* r) {
+    translator_reset_zazi2ps(r);
+    r->printer = true;
+    r->fontsize = 11;
+}
+
+void translator_reset_log2prn(trpsdf* r) {
+    translator_reset_zazi2prn(r);
+    r->header = r->cmdnumber = r->logo = 0;
+}
+
+void translator_reset_txt2prn(trpsdf* r) { translator_reset_zazi2prn(r); }
+void translator_reset_win2prn(trpsdf* r) { translator_reset_zazi2prn(r); }
+
 // ---- the preference store ------------------------------------------------------------------------
 
 namespace {
 
 void resetall() {
+    translator_reset_zazi2prn(&trkdml2prn);
+    translator_reset_log2prn(&trlog2prn);
+    translator_reset_txt2prn(&trtxt2prn);
+    translator_reset_win2prn(&trViewer2prn);
+    translator_reset_win2prn(&trResults2prn);
     translator_reset_zazi2txt(&trkdml2txt);
     translator_reset_zazi2log(&trkdml2log);
     translator_reset_zazi2ps(&trkdml2ps);
@@ -189,9 +230,11 @@ void save_ps(const trpsdf& r, const char* sec) {
     saveint(sec, "cmdnumber", r.cmdnumber);
     saveint(sec, "logo", r.logo);
     savehdr(sec, r.hdr);
-    saveint(sec, "pagesize", r.pagesize);
-    savedbl(sec, "pagewidth", r.pagewidth);
-    savedbl(sec, "pageheight", r.pageheight);
+    if (!r.printer) {
+        saveint(sec, "pagesize", r.pagesize);
+        savedbl(sec, "pagewidth", r.pagewidth);
+        savedbl(sec, "pageheight", r.pageheight);
+    }
     if (!r.hasschemes) return;
     saveint(sec, "scheme", r.scheme);
     for (int s = 2; s <= 3; s++)
@@ -212,9 +255,11 @@ void load_ps(trpsdf* r, const char* sec) {
     loadflag(sec, "cmdnumber", &r->cmdnumber);
     loadflag(sec, "logo", &r->logo);
     loadhdr(sec, &r->hdr);
-    loadint(sec, "pagesize", &r->pagesize);
-    loaddbl(sec, "pagewidth", &r->pagewidth);
-    loaddbl(sec, "pageheight", &r->pageheight);
+    if (!r->printer) {
+        loadint(sec, "pagesize", &r->pagesize);
+        loaddbl(sec, "pagewidth", &r->pagewidth);
+        loaddbl(sec, "pageheight", &r->pageheight);
+    }
     if (!r->hasschemes) return;
     loadint(sec, "scheme", &r->scheme);
     for (int s = 2; s <= 3; s++)
@@ -237,8 +282,10 @@ struct section {
     bool ps;
     int code;
 };
-const section sections[] = {{"trkdml2ps", true, 3}, {"trtxt2ps", true, 5}, {"trlog2ps", true, 4},
-                            {"trkdml2txt", false, 1}, {"trkdml2log", false, 2}};
+const section sections[] = {{"trkdml2ps", true, 3},     {"trtxt2ps", true, 5},      {"trlog2ps", true, 4},
+                            {"trkdml2txt", false, 1},   {"trkdml2log", false, 2},   {"trkdml2prn", true, 7},
+                            {"trlog2prn", true, 8},     {"trtxt2prn", true, 9},     {"trViewer2prn", true, 15},
+                            {"trResults2prn", true, 16}};
 
 void prefs_load() {
     if (!prefH) return;
@@ -263,7 +310,8 @@ const bool group_registered = [] {
 
 }  // namespace
 
-static const resetter reset_here({trkdml2txt, trkdml2log, trkdml2ps, trlog2ps, trtxt2ps});
+static const resetter reset_here({trkdml2txt, trkdml2log, trkdml2ps, trlog2ps, trtxt2ps, trkdml2prn, trlog2prn,
+                                  trtxt2prn, trViewer2prn, trResults2prn});
 
 // ---- options -------------------------------------------------------------------------------------
 
@@ -284,6 +332,8 @@ int tr_2text_getopt(trtextdf* c) {
     return chkopt();
 }
 
+// The options of PostScript and printer translations: the printer has no page size and takes
+// margins of 0 to 20 inches and the scheme whatever its input.
 int tr_2ps_getopt(trpsdf* c, int code) {
     if (int rc = tropt_onoff("cmdnumber", 4, &c->cmdnumber)) return rc;
     if (int rc = tropt_onoff("header", 6, &c->header)) return rc;
@@ -292,14 +342,19 @@ int tr_2ps_getopt(trpsdf* c, int code) {
     tropt_text("projecttext", 7, c->hdr.project, sizeof c->hdr.project);
     tropt_text("user", 4, c->hdr.user, sizeof c->hdr.user);
     char b[246];
-    findargn("pagesize", 8, b, sizeof b, 1);
-    if (b[0] && !set_pagei(b, &c->pagesize, &c->pagewidth, &c->pageheight)) return invalidopt2("pagesize", b);
+    double pw = 20, ph = 20;
+    if (!c->printer) {
+        findargn("pagesize", 8, b, sizeof b, 1);
+        if (b[0] && !set_pagei(b, &c->pagesize, &c->pagewidth, &c->pageheight)) return invalidopt2("pagesize", b);
+        pw = c->pagewidth;
+        ph = c->pageheight;
+    }
     c->fontsize = findopta("fontsize", 4, c->fontsize);
-    if (int rc = tropt_num("lmargin", 2, 0, c->pagewidth, &c->lmargin)) return rc;
-    if (int rc = tropt_num("rmargin", 2, 0, c->pagewidth - c->lmargin, &c->rmargin)) return rc;
-    if (int rc = tropt_num("tmargin", 2, 0, c->pageheight, &c->tmargin)) return rc;
-    if (int rc = tropt_num("bmargin", 2, 0, c->pageheight - c->tmargin, &c->bmargin)) return rc;
-    if (code == 3) {
+    if (int rc = tropt_num("lmargin", 2, 0, pw, &c->lmargin)) return rc;
+    if (int rc = tropt_num("rmargin", 2, 0, c->printer ? 20 : pw - c->lmargin, &c->rmargin)) return rc;
+    if (int rc = tropt_num("tmargin", 2, 0, ph, &c->tmargin)) return rc;
+    if (int rc = tropt_num("bmargin", 2, 0, c->printer ? 20 : ph - c->tmargin, &c->bmargin)) return rc;
+    if (code == 3 || c->printer) {
         findargn("scheme", 5, b, sizeof b, 1);
         if (b[0]) {
             std::string w = b;
@@ -377,6 +432,41 @@ int tr_2ps(int infd, const char* outname, int mode, const trpsdf* rec, int code,
     if (int c = kv_commit(&out)) return c;
     if (!quiet) filewritten(outname, "PostScript");
     return 0;
+}
+
+// The output name of a print to a file: made and dropped at once, so that an existing file
+// without replace, or a folder that is not there, fails as a translation's output does.
+static int prn_output(const char* outname, int mode) {
+    if (!outname || !outname[0]) return 0;
+    kvnewfiledf probe;
+    return kv_create(&probe, outname, mode & KV_REPLACE);
+}
+
+static const char* prn_section(int code) {
+    switch (code) {
+    case 8: return "trlog2prn";
+    case 9: return "trtxt2prn";
+    case 15: return "trViewer2prn";
+    case 16: return "trResults2prn";
+    default: return "trkdml2prn";
+    }
+}
+
+int tr_2prn(int infd, const char* outname, int mode, const trpsdf* rec, int code) {
+    trpsdf copy = *rec;
+    if (int rc = prn_output(outname, mode)) return rc;
+    if (int rc = tr_2ps_getopt(&copy, code)) return rc;
+    if (!prnhooks.print_file) return 0;
+    if (int rc = prnhooks.print_file(infd, &copy, prn_section(code), outname, code != 7)) return rc;
+    if (outname[0]) filewritten(outname, ".prn");
+    return 0;
+}
+
+int tr_win2prn(const char* outname, int mode, const trpsdf* rec, int code) {
+    trpsdf copy = *rec;
+    if (int rc = prn_output(outname, mode)) return rc;
+    if (int rc = tr_2ps_getopt(&copy, code)) return rc;
+    return prnhooks.print_window ? prnhooks.print_window(code, &copy, prn_section(code), outname) : 0;
 }
 
 // ---- the translator command --------------------------------------------------------------------
@@ -486,6 +576,21 @@ int translator_query_text(int code) {
     const trpsdf& r = *trps_record(code);
     if (query_head(r.header, r.hdr, r.logo, r.cmdnumber)) return 1;
     if (query_rule(RULE_OPEN2)) return 1;
+    if (r.printer) {
+        query_out("fontsize", i2s(r.fontsize).c_str(), " ", " ");
+        query_out("lmargin", fmt2f(r.lmargin).c_str(), "rmargin", fmt2f(r.rmargin).c_str());
+        query_out("tmargin", fmt2f(r.tmargin).c_str(), "bmargin", fmt2f(r.bmargin).c_str());
+        if (!prn_schemes(code)) {
+            if (query_rule(QRULE_BOT2)) return 1;
+            return stopflag;
+        }
+        if (query_rule(RULE_CLOSE2)) return 1;
+        if (const char* sw = scheme_word(r.scheme)) query_out1("scheme", sw);
+        if (query_rule(RULE_OPEN2)) return 1;
+        query_out_scheme(r);
+        if (query_rule(QRULE_BOT2)) return 1;
+        return stopflag;
+    }
     double w = r.pagewidth, h = r.pageheight;
     get_page(r.pagesize, &w, &h);
     query_out("fontsize", i2s(r.fontsize).c_str(), "lmargin", fmt2f(r.lmargin).c_str());
@@ -531,6 +636,7 @@ int translator_set_text(int code) {
     if (cmdcmp(w, "rmargin", 2)) return set_dnum(&p->rmargin, "rmargin", 0, 20);
     if (cmdcmp(w, "tmargin", 2)) return set_dnum(&p->tmargin, "tmargin", 0, 20);
     if (cmdcmp(w, "bmargin", 2)) return set_dnum(&p->bmargin, "bmargin", 0, 20);
+    if (p->printer) return prn_schemes(code) ? set_schemecolor(w, p) : invalidopt(w);
     if (cmdcmp(w, "pagesize", 8)) return set_page(&p->pagesize, &p->pagewidth, &p->pageheight);
     bool width = cmdcmp(w, "pagewidth", 5);
     if (width || cmdcmp(w, "pageheight", 5)) {
@@ -547,6 +653,11 @@ void translator_reset_text(int code) {
     case 2: translator_reset_zazi2log(&trkdml2log); break;
     case 3: translator_reset_zazi2ps(&trkdml2ps); break;
     case 4: translator_reset_log2ps(&trlog2ps); break;
+    case 7: translator_reset_zazi2prn(&trkdml2prn); break;
+    case 8: translator_reset_log2prn(&trlog2prn); break;
+    case 9: translator_reset_txt2prn(&trtxt2prn); break;
+    case 15: translator_reset_win2prn(&trViewer2prn); break;
+    case 16: translator_reset_win2prn(&trResults2prn); break;
     default: translator_reset_txt2ps(&trtxt2ps); break;
     }
 }

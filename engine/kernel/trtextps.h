@@ -9,8 +9,23 @@ namespace dorir {
 
 extern trtextdf trkdml2txt, trkdml2log;       // zazi2txt, zazi2log
 extern trpsdf trkdml2ps, trlog2ps, trtxt2ps;  // zazi2ps, log2ps, txt2ps
+// The printer translators (zazi2prn, log2prn, txt2prn, Viewer2prn, Results2prn and their PDF
+// names) keep PostScript-like records without a page size of their own.
+extern trpsdf trkdml2prn, trlog2prn, trtxt2prn, trViewer2prn, trResults2prn;
 
-// The record of a text translator's code (1, 2) or a PostScript translator's code (3, 4, 5).
+// What the printer translators ask of the window system, which prints (null: nothing prints).
+// print_file prints the open file with a working copy of the record whose preference section
+// is section (raw: plain text, else zazi) into outname ("": the printer); print_window prints
+// the Viewer (code 15) or the Results window (16). Each answers 0, or a return code already
+// reported (601 "Viewer not open"), or the Break flag's value.
+struct prnhooksdf {
+    int (*print_file)(int fd, const trpsdf* rec, const char* section, const char* outname, int raw);
+    int (*print_window)(int code, const trpsdf* rec, const char* section, const char* outname);
+};
+extern prnhooksdf prnhooks;
+
+// The record of a text translator's code (1, 2), a PostScript translator's code (3, 4, 5) or a
+// printer translator's (7, 8, 9, 15, 16).
 trtextdf* trtext_record(int code);
 trpsdf* trps_record(int code);
 
@@ -19,6 +34,10 @@ void translator_reset_zazi2log(trtextdf* r);
 void translator_reset_txt2ps(trpsdf* r);
 void translator_reset_log2ps(trpsdf* r);
 void translator_reset_zazi2ps(trpsdf* r);
+void translator_reset_zazi2prn(trpsdf* r);
+void translator_reset_log2prn(trpsdf* r);
+void translator_reset_txt2prn(trpsdf* r);
+void translator_reset_win2prn(trpsdf* r);
 // Scheme s (0-3) of the record's schemes to its defaults.
 void trps_init_ascheme(trpsdf* r, int s);
 
@@ -26,6 +45,10 @@ void trps_init_ascheme(trpsdf* r, int s);
 // over it at the end; quiet leaves out the "file written" note.
 int tr_2text(int infd, const char* outname, int mode, const trtextdf* rec, int code, int quiet);
 int tr_2ps(int infd, const char* outname, int mode, const trpsdf* rec, int code, int quiet);
+// To the printer or, with an output name, to a PDF file there: a file (codes 7, 8, 9) or a
+// window (15, 16).
+int tr_2prn(int infd, const char* outname, int mode, const trpsdf* rec, int code);
+int tr_win2prn(const char* outname, int mode, const trpsdf* rec, int code);
 
 int translator_query_text(int code);
 int translator_set_text(int code);

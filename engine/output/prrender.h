@@ -50,6 +50,7 @@ struct trpsdf {
     int scheme = 0;                        // 0 monochrome, 1 color, 2 custom1, 3 custom2
     winschemedf schemes[4][TR_NPENS];      // the four colour schemes
     bool hasschemes = false;               // the record carries scheme and schemes
+    bool printer = false;                  // a printer translator's record: no page size of its own
     // job state of the renderer
     bool begun = false;                    // the prolog was written
     bool inpage = false;                   // a page was begun and not ended

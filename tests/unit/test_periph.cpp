@@ -3,11 +3,16 @@
 // toolbar window's screen keeping and tracking, the toolbar box's scrolling, the status overlay.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
 #include "engine/data/chars.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/settings.h"
@@ -598,4 +603,35 @@ TEST_F(PrintLines, PagesStartEveryLinesPerPageAndSelectionsPrintAlone) {
     for (const std::string& l : out) lines += l.starts_with("p ");
     EXPECT_EQ(lines, 3);
     EXPECT_NE(out.back().find("|line 7|"), std::string::npos);
+}
+
+TEST_F(PrintLines, FilePrintingToPdfBreakAndFailure) {
+    const std::string log = testkit::writefile("periph_print.log", ". display 1\n1\n");
+    const std::string pdf = testkit::scratchdir() + "/file.pdf";
+    auto print_file = [&](const std::string& out) {
+        wiprinterdf w;
+        wip_from_prefs(&w, "trlog2prn");
+        copyz(w.filename, out.c_str());
+        int fd = ::open(log.c_str(), O_RDONLY);
+        EXPECT_GE(fd, 0);
+        fdguard g(fd);
+        size_t before = testkit::capture().lines.size();
+        wip_print_work2(fd, &w, &wi, 1, 1);
+        return std::vector<std::string>(testkit::capture().lines.begin() + static_cast<long>(before),
+                                        testkit::capture().lines.end());
+    };
+    print_file(pdf);
+    EXPECT_TRUE(testkit::pathexists(pdf));
+    EXPECT_EQ(testkit::readfile(pdf).substr(0, 5), "%PDF-");
+    // Break while printing: no file is left.
+    std::remove(pdf.c_str());
+    {
+        keep brk(stopflag, 1);
+        print_file(pdf);
+    }
+    EXPECT_FALSE(testkit::pathexists(pdf));
+    // A folder that is not there: the failure is reported after the job.
+    std::vector<std::string> out = print_file(testkit::scratchdir() + "/nosuch/file.pdf");
+    EXPECT_TRUE(testkit::contains(out, "Unable to print; system error="));
+    EXPECT_FALSE(testkit::pathexists(testkit::scratchdir() + "/nosuch"));
 }

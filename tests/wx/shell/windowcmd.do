@@ -85,7 +85,8 @@ display _rc
 * the built-in dialog words
 capture do_dlg extra
 display _rc
-notes_dlg
+capture noisily notes_dlg
 about_dlg
+_headless win about click close
 capture odbcload_dlg
 display _rc

@@ -10,6 +10,8 @@
 //   review | variables             the table's rows
 //   click TABLE ROW [CLICKS] [cmd|shift]   a click on row ROW (from 1) of review or variables
 //   context TABLE ROW "ITEM"       the context menu's item at row ROW
+//   drag TABLE ROW                 the selected rows (ROW joins them when it is not selected)
+//                                  dragged out of the table
 //   listkey TABLE KEY              a key pressed in the table
 //   columns TABLE                  the columns and their widths
 //   title | status toolbar | windows  the Results title (also r(title)), the toolbar's status
@@ -191,6 +193,14 @@ int hl_context() {
     return fail("_headless: no item " + item);
 }
 
+int hl_drag() {
+    winsys::ListView* l;
+    int row;
+    if (int rc = table_row(&l, &row)) return rc;
+    l->dragFrom(row, 0);
+    return 0;
+}
+
 int hl_listkey() {
     std::string name = arg(), key = arg();
     winsys::ListView* l = table_named(name);
@@ -266,14 +276,25 @@ int hl_toolbar() {
         return 0;
     }
     if (w != "press") return fail("_headless: toolbar [press TAG [SECONDS]]");
-    MenuButton* b = t->button(std::atoi(arg().c_str()));
-    if (!b) return fail("_headless: no such button");
+    int tag = std::atoi(arg().c_str());
+    if (!t->button(tag)) return fail("_headless: no such button");
     std::string held = arg();
-    winsys::MenuSpec m;
-    if (b->press(held.empty() ? 0 : std::atof(held.c_str()), &m)) {
-        say("menu: " + m.title);
-        for (const winsys::MenuItemSpec& s : m.items) say("  " + s.title + (s.enabled ? "" : " (off)"));
+    // The mouse goes down at the button's centre and comes up there after the time held (the
+    // fake clock moves on, so that a hold timer fires); a menu that opens lists itself.
+    winsys::Rect r = MainToolbarController::buttonRect(tag);
+    winsys::MouseEvent m;
+    m.kind = winsys::MouseKind::down;
+    m.x = r.x + r.w / 2;
+    m.y = r.y + r.h / 2;
+    t->mouse(m);
+    long long ms = held.empty() ? 0 : static_cast<long long>(std::atof(held.c_str()) * 1000);
+    if (winsys::HeadlessApp* ha = winsys::headless_app(); ha && ms > 0) {
+        ha->advance(ms);
+        for (int i = 0; i < 100 && ha->pumpOnce(0); i++) {
+        }
     }
+    m.kind = winsys::MouseKind::up;
+    t->mouse(m);
     return 0;
 }
 
@@ -314,7 +335,7 @@ const worddf words[] = {
     {"menu", hl_menu},       {"choose", hl_choose},   {"menufile", hl_menufile}, {"panel", hl_panel},
     {"review", hl_review},   {"variables", hl_variables}, {"click", hl_click},   {"context", hl_context},
     {"listkey", hl_listkey}, {"columns", hl_columns}, {"title", hl_title},       {"windows", hl_windows},
-    {"recent", hl_recent},     {"status", hl_status},   {"toolbar", hl_toolbar},
+    {"recent", hl_recent},     {"status", hl_status},   {"toolbar", hl_toolbar}, {"drag", hl_drag},
 };
 
 int shell_word(const char* word, int* rc) {

@@ -34,6 +34,7 @@
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
 #include "shell/mainwindows.h"
+#include "shell/toolbar.h"
 #include "winsys/headless/headless.h"
 #include "winsys/headless/hlapp.h"
 
@@ -44,6 +45,7 @@ using winsys::Key;
 using winsys::KeyEvent;
 
 static std::deque<int> more_answers;   // key codes for the next --more-- pauses
+constexpr int MORE_BUTTON = -2;        // an answer by a click on the toolbar's more button
 static bool stdin_session = false;     // lines come from standard input
 static bool more_unanswered = false;   // a pause found no answer: said at the next line wait
 void (*on_end_of_input)() = nullptr;
@@ -81,7 +83,8 @@ static bool read_line(std::string& line) {
 }
 
 static bool idle() {
-    if (!hardwait || keys_waiting()) return false;
+    // A key or a press of the more button already answers the wait.
+    if (!hardwait || keys_waiting() || morebtnpush) return false;
     if (dorir_waiting) {
         int k = 'q';
         if (more_answers.empty()) {
@@ -91,6 +94,19 @@ static bool idle() {
         } else {
             k = more_answers.front();
             more_answers.pop_front();
+        }
+        if (k == MORE_BUTTON) {
+            // A button that is off answers nothing: the next pass finds no answer.
+            if (MainToolbarController* t = toolbar_controller()) {
+                winsys::Rect r = MainToolbarController::buttonRect(11);
+                winsys::MouseEvent m;
+                m.x = r.x + r.w / 2, m.y = r.y + r.h / 2;
+                m.kind = winsys::MouseKind::down;
+                t->mouse(m);
+                m.kind = winsys::MouseKind::up;
+                t->mouse(m);
+            }
+            return true;
         }
         pk(k);
         return true;
@@ -280,6 +296,8 @@ static int hl_more() {
             keys.push_back(' ');
         else if (w == "return")
             keys.push_back(13);
+        else if (w == "button")
+            keys.push_back(MORE_BUTTON);
         else if (w.size() == 1)
             keys.push_back(static_cast<unsigned char>(w[0]));
         else

@@ -22,6 +22,7 @@
 #include "shell/toolbar.h"
 #include "shell/usermenu.h"
 #include "shell/variables.h"
+#include "shell/wininfo.h"
 #include "shell/windowcmds.h"
 #include "winsys/shellui.h"
 
@@ -312,6 +313,9 @@ void setup_menu_actions() {
         c->button(10)->action = [] { data_window("browse"); };
         c->button(11)->action = handle_more;
         c->button(12)->action = handle_break;
+        // The more button is on only while output waits at --more--.
+        c->setEnabled(11, false);
+        wi_more_controls = [](bool on) { enable_toolbar_button(11, on ? 1 : 0); };
     }
     menus_changed();
 }

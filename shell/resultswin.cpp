@@ -11,6 +11,7 @@
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
+#include "engine/output/logs.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "shell/hlwords.h"
@@ -303,8 +304,13 @@ void ResultsWindowController::queueRefresh() {
 
 // ---- entry points ------------------------------------------------------------------------------
 
+// The log commands show the state of the log (field 1) and of the command log (field 2) in the
+// Results window's status bar.
+static void log_status(const char* text, int field) { wi_setstatwintext(&wins[0], text, -1, field); }
+
 int setupResultsWindow() {
     if (ResultsWindowController* c = results.shared) c->setup();
+    log_statushook = log_status;
     return 0;
 }
 

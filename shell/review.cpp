@@ -149,6 +149,13 @@ ReviewView::ReviewView(std::unique_ptr<winsys::ListView> list) : list_(std::move
     list_->onClick = [this](int row, int clicks, unsigned mods) { click(row, clicks, mods); };
     list_->onKey = [this](const winsys::KeyEvent& k) { return keyDown(k); };
     list_->contextMenu = [this] { return contextMenu(); };
+    // Rows dragged out carry their lines with a final line end; the press that began the
+    // drag then types them as a click does.
+    list_->dragText = [this]() -> std::string {
+        if (list_->selection().empty()) return "";
+        dragAndDrop_ = true;
+        return selectedText(true);
+    };
 }
 
 ReviewView::~ReviewView() = default;

@@ -146,13 +146,75 @@ void MainToolbarController::setEnabled(int tag, bool on) {
     if (canvas) canvas->invalidate();
 }
 
-// Buttons of 28 x 28 points from the left, 4 apart; the status row below them.
+// Buttons of 32 x 28 points from the left, 4 apart; the status row below them.
+winsys::Rect MainToolbarController::buttonRect(int tag) { return {4.0 + (tag - 1) * 36, 3, 32, 28}; }
+
+int MainToolbarController::buttonAt(double x, double y) {
+    for (int tag = 1; tag <= TOOLBAR_BUTTONS; tag++) {
+        winsys::Rect r = buttonRect(tag);
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return tag;
+    }
+    return 0;
+}
+
+// The canvas stays with its window: it no longer draws or hands the mouse to this controller.
+MainToolbarController::~MainToolbarController() {
+    if (hold_timer_)
+        if (winsys::App* a = winsys::app()) a->cancelTimer(hold_timer_);
+    if (canvas) {
+        canvas->draw = nullptr;
+        canvas->onMouse = nullptr;
+    }
+}
+
+// The menu opens just below the button's lower-left corner.
+void MainToolbarController::openMenu(int tag) {
+    MenuButton* b = button(tag);
+    winsys::MenuSpec m;
+    if (!b || !b->press(b->delay, &m)) return;
+    winsys::Rect r = buttonRect(tag);
+    winsys::popup_menu(m, window(), r.x - 1, r.y + r.h + 2);
+}
+
+void MainToolbarController::mouse(const winsys::MouseEvent& m) {
+    winsys::App* a = winsys::app();
+    if (m.button != 1) return;
+    if (m.kind == winsys::MouseKind::down) {
+        int tag = buttonAt(m.x, m.y);
+        MenuButton* b = button(tag);
+        if (!b || !b->enabled) return;
+        if (b->menu && (!b->action || b->delay <= 0)) {
+            openMenu(tag);
+            return;
+        }
+        pressed_ = tag;
+        if (b->menu && a)
+            hold_timer_ = a->addTimer(static_cast<int>(b->delay * 1000), false, [this, tag] {
+                hold_timer_ = 0;
+                pressed_ = 0;
+                openMenu(tag);
+            });
+        return;
+    }
+    if (m.kind != winsys::MouseKind::up || !pressed_) return;
+    int tag = pressed_;
+    pressed_ = 0;
+    if (hold_timer_ && a) a->cancelTimer(hold_timer_);
+    hold_timer_ = 0;
+    // Released away from the button: nothing happens.
+    MenuButton* b = button(tag);
+    winsys::MenuSpec none;
+    if (b && buttonAt(m.x, m.y) == tag) b->press(0, &none);
+}
+
+// The buttons from the left; the status row below them.
 static void paint(MainToolbarController& c, winsys::Painter& p) {
     p.clear(0.93, 0.93, 0.93);
     p.setFont("DejaVu Sans", 7);
     for (int i = 0; i < TOOLBAR_BUTTONS; i++) {
         const MenuButton& b = c.buttons[i];
-        double x = 4 + i * 36, y = 3;
+        winsys::Rect r = MainToolbarController::buttonRect(i + 1);
+        double x = r.x, y = r.y;
         p.setColor(b.enabled ? 0.98 : 0.88, b.enabled ? 0.98 : 0.88, b.enabled ? 0.98 : 0.88);
         p.fillRect({x, y, 32, 28});
         p.setColor(0.6, 0.6, 0.6);
@@ -189,6 +251,7 @@ void setupMainToolbar() {
     shared_ref()->canvas = a->createCanvas(w);
     MainToolbarController* c = shared_ref().get();
     c->canvas->draw = [c](winsys::Painter& p) { paint(*c, p); };
+    c->canvas->onMouse = [c](const winsys::MouseEvent& m) { c->mouse(m); };
     c->setupWindow();
     w->setAlpha(0.9999);
     c->curstat.clear();

@@ -50,6 +50,14 @@ public:
     void setProgressValue(double v);
     MenuButton* button(int tag);
     void setEnabled(int tag, bool on);
+    // The button at a point of the canvas (its tag; 0 for none) and its rectangle.
+    static int buttonAt(double x, double y);
+    static winsys::Rect buttonRect(int tag);
+    // The mouse over the canvas: a press on a button and its release on the same button run
+    // its action; a button with a menu opens it below the button when held (at once without
+    // an action or with no delay).
+    void mouse(const winsys::MouseEvent& m);
+    ~MainToolbarController() override;
 
     std::string status;        // what the status line shows
     std::string curstat;       // the last text the engine set (at most 498 bytes)
@@ -60,6 +68,11 @@ public:
     winsys::Rect minSize, maxSize;   // content sizes the window allows
     MenuButton buttons[TOOLBAR_BUTTONS];
     winsys::Canvas* canvas = nullptr;
+
+private:
+    void openMenu(int tag);
+    int pressed_ = 0;      // the button pressed and not yet released
+    int hold_timer_ = 0;   // opens the pressed button's menu when it is held
 };
 
 MainToolbarController* toolbar_controller();

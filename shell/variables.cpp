@@ -168,6 +168,8 @@ VariablesView::VariablesView(std::unique_ptr<winsys::ListView> list) : list_(std
     list_->onClick = [this](int row, int clicks, unsigned mods) { click(row, clicks, mods); };
     list_->onKey = [this](const winsys::KeyEvent& k) { return keyDown(k); };
     list_->contextMenu = [this] { return contextMenu(); };
+    // Rows dragged out carry their names joined by blanks.
+    list_->dragText = [this] { return selectedNames(); };
 }
 
 VariablesView::~VariablesView() = default;

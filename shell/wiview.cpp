@@ -405,6 +405,11 @@ void WinInfoView::mouse(const MouseEvent& m) {
         return;
     }
     case MouseKind::down:
+        // The right button opens the contextual menu over the text.
+        if (m.button == 3) {
+            if (m.x >= 0 && m.x < vw && m.y >= 0 && m.y < vh) openContextMenu(m.x, m.y);
+            return;
+        }
         if (m.x >= vw && m.y < vh) {
             dragging_bar_ = true;
             double doc = documentHeight();

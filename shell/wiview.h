@@ -9,6 +9,7 @@
 
 #include "shell/wininfo.h"
 #include "winsys/painter.h"
+#include "winsys/shellui.h"
 #include "winsys/winsys.h"
 
 namespace dorir::shell {
@@ -109,6 +110,10 @@ public:
     void mouse(const winsys::MouseEvent& m);
     void selectAll();
     void copyAsPicture();
+    // The contextual menu for a click at document point (x, y); opening it at a point of the
+    // canvas.
+    winsys::MenuSpec contextMenu(int x, int y);
+    void openContextMenu(double x, double y);
     // The selected lines painted as PNG and PDF bytes (empty when nothing is selected).
     bool selectionPicture(std::string* png, std::string* pdf);
 

@@ -7,8 +7,9 @@
 //   lines N [, pens]            the N stored lines before this command's echo
 //   select L1 C1 L2 C2          a selection (L < 0 counts back from the line before the echo,
 //                               L > 0 is a store line number; C2 -1 the line's end)
-//   selectall, copy text|table|html|picture, clipboard, status, png results FILE
-//   mouse down|drag|up|move L C [shift|middle]   at the centre of that cell
+//   selectall, copy text|table|html|picture, clipboard, png results FILE
+//   status                      the link field (status0) and the log fields when not empty
+//   mouse down|drag|up|move L C [shift|middle|right]   at the centre of that cell
 //   text bigger|smaller
 #include <algorithm>
 #include <cstdio>
@@ -217,16 +218,18 @@ static int w_mouse() {
     else if (kind == "move")
         m.kind = winsys::MouseKind::move;
     else
-        return fail("_headless: mouse down|drag|up|move L C [shift|middle]");
+        return fail("_headless: mouse down|drag|up|move L C [shift|middle|right]");
     long L, C;
-    if (!int_arg(&L) || !int_arg(&C)) return fail("_headless: mouse down|drag|up|move L C [shift|middle]");
+    if (!int_arg(&L) || !int_arg(&C)) return fail("_headless: mouse down|drag|up|move L C [shift|middle|right]");
     std::string mod = gettok(prsestd);
     if (mod == "shift")
         m.mods = winsys::MOD_SHIFT;
     else if (mod == "middle")
         m.button = 2;
+    else if (mod == "right")
+        m.button = 3;
     else if (!mod.empty())
-        return fail("_headless: mouse down|drag|up|move L C [shift|middle]");
+        return fail("_headless: mouse down|drag|up|move L C [shift|middle|right]");
     wininfodf* wi = c->wininfo();
     WinInfoView* v = c->view();
     settle(wi);
@@ -241,6 +244,9 @@ static int w_status() {
     ResultsWindowController* c = rc();
     if (!c) return fail("_headless: no Results window");
     say("status0: |" + c->view()->status(0) + "|");
+    // The log fields, when they show something.
+    for (int pos = 1; pos <= 2; pos++)
+        if (!c->view()->status(pos).empty()) say("status" + std::to_string(pos) + ": |" + c->view()->status(pos) + "|");
     if (!c->view()->overlay().empty()) say("overlay: |" + c->view()->overlay() + "|");
     if (c->view()->canvas()->cursor() == winsys::Cursor::pointing_hand) say("cursor: pointing hand");
     return 0;

@@ -66,6 +66,18 @@ MenuSpec ListView::contextMenuAt(int row) {
     return contextMenu ? contextMenu() : MenuSpec{};
 }
 
+void ListView::dragFrom(int row, unsigned mods) {
+    int n = rowCount ? rowCount() : 0;
+    if (row < 0 || row >= n) return;
+    if (std::find(sel_.begin(), sel_.end(), row) == sel_.end()) {
+        setSelection({row});
+        anchor_ = row;
+    }
+    std::string text = dragText ? dragText() : std::string();
+    if (!text.empty() && shellui().run_drag) shellui().run_drag(win_, text);
+    dragEnded(row, mods);
+}
+
 // ---- hooks -------------------------------------------------------------------------------------
 
 shelluidf& shellui() {

@@ -57,6 +57,9 @@ public:
     std::function<void(int row, int clicks, unsigned mods)> onClick;
     std::function<bool(const KeyEvent&)> onKey;
     std::function<MenuSpec()> contextMenu;
+    // Drag out: the plain text the selected rows carry when they are dragged out of the table
+    // ("" when they cannot be dragged); asked as the drag begins.
+    std::function<std::string()> dragText;
 
     const std::vector<ListColumn>& columns() const { return cols_; }
     void setColumns(std::vector<ListColumn> cols);
@@ -78,6 +81,14 @@ public:
     void click(int row, int clicks, unsigned mods);
     // The context menu at a row: the row is selected when it is not, then the menu is made.
     MenuSpec contextMenuAt(int row);
+    // A drag of rows as the user makes it from row: the row becomes the selection when it is
+    // not in it, the selected rows' text goes to the backend's drag (run_drag), and the press
+    // ends as a click (onClick, one click). A backend whose table runs the drag itself asks
+    // dragText and then calls dragEnded.
+    void dragFrom(int row, unsigned mods);
+    void dragEnded(int row, unsigned mods) {
+        if (onClick) onClick(row, 1, mods);
+    }
 
 protected:
     Window* win_;
@@ -122,6 +133,8 @@ struct shelluidf {
     PanelAnswer (*run_panel)(const PanelSpec& spec);           // null: cancelled
     // Hands a URL or a file to the desktop (its browser, the file's application). null: none.
     void (*open_url)(const std::string& target);
+    // Drags plain text out of a window until it is dropped. null: the text goes nowhere.
+    void (*run_drag)(Window* from, const std::string& text);
 };
 shelluidf& shellui();
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QWheelEvent>
@@ -102,6 +103,37 @@ TEST_F(QtResults, DragSelectsAndCtrlCCopies) {
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "     b\n  1      2\nlast line \n");
+}
+
+// The right button opens the contextual menu: the copy items follow the selection, and the
+// chosen item acts on the window.
+TEST_F(QtResults, RightButtonOpensTheContextualMenu) {
+    show("first line\nsecond line\n");
+    settle();
+    auto popup_action = [](const char* title) -> QAction* {
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!m) return nullptr;
+        for (QAction* a : m->actions())
+            if (a->text() == title) return a;
+        return nullptr;
+    };
+    QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, cell(0, 2));
+    QAction* copy = popup_action("Copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isEnabled());
+    QAction* all = popup_action("Select All");
+    ASSERT_NE(all, nullptr);
+    all->trigger();
+    QApplication::activePopupWidget()->close();
+    EXPECT_EQ(wins[0].selected, 1);
+    QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, cell(1, 2));
+    copy = popup_action("Copy");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    QApplication::activePopupWidget()->close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString().rfind("first line\nsecond line", 0), 0u);
 }
 
 TEST_F(QtResults, ResizingByTheCornerEndsOnWholeRowsAndColumns) {

@@ -19,14 +19,18 @@
 
 #include "../unit/harness.h"
 #include "../unit/scratchprefs.h"
+#include "engine/base/loopstate.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
 #include "shell/mainwindows.h"
+#include "shell/menuactions.h"
 #include "shell/review.h"
+#include "shell/toolbar.h"
 #include "shell/usermenu.h"
 #include "shell/variables.h"
+#include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
 
 using namespace dorir;
@@ -137,6 +141,48 @@ TEST_F(QtShellWins, UserMenuItemRunsFromTheMenuBar) {
     want.push_back(13);
     want.push_back(13);
     EXPECT_EQ(drain(), want);
+}
+
+// The toolbar takes clicks: a plain button runs its action on release, the more button is
+// off until output waits at --more--, and the log button opens its menu below it at once.
+TEST_F(QtShellWins, ToolbarButtonsTakeClicks) {
+    shell::setupMainToolbar();
+    shell::setup_menu_actions();
+    shell::MainToolbarController* t = shell::toolbar_controller();
+    ASSERT_NE(t, nullptr);
+    t->window()->show();
+    shell::EventLoop();
+    auto* c = static_cast<QWidget*>(winsys::qt_widget_of(t->canvas));
+    auto centre = [](int tag) {
+        winsys::Rect r = shell::MainToolbarController::buttonRect(tag);
+        return QPoint(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+    };
+    stopflag = 0;
+    QTest::mouseClick(c, Qt::LeftButton, {}, centre(12));
+    EXPECT_NE(stopflag, 0);
+    stopflag = altstopflag = 0;
+    // Released away from the button: nothing runs.
+    QTest::mousePress(c, Qt::LeftButton, {}, centre(12));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, centre(10));
+    EXPECT_EQ(stopflag, 0);
+    morebtnpush = 0;
+    QTest::mouseClick(c, Qt::LeftButton, {}, centre(11));
+    EXPECT_EQ(morebtnpush, 0);
+    wi_more_controls(true);
+    QTest::mouseClick(c, Qt::LeftButton, {}, centre(11));
+    EXPECT_EQ(morebtnpush, 1);
+    wi_more_controls(false);
+    morebtnpush = 0;
+    QTest::mousePress(c, Qt::LeftButton, {}, centre(4));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().first()->text().toStdString(), "Begin...");
+    QPoint below = c->mapToGlobal(centre(4) + QPoint(0, 14));
+    EXPECT_GE(menu->geometry().top(), below.y() - 1);
+    menu->close();
+    QTest::mouseRelease(c, Qt::LeftButton, {}, centre(4));
+    shell::close_toolbar();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "shell/cmdview.h"
 #include "shell/mainwindows.h"
 #include "shell/resultswin.h"
+#include "shell/viewer.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
 #include "winsys/headless/hlapp.h"
@@ -510,6 +511,47 @@ TEST_F(TextWindow, ALinkRunsOnlyWhenPressedAndReleasedOnIt) {
     EXPECT_EQ(topics, std::vector<std::string>{"regress 12"});
     EXPECT_EQ(wi.selected, 0);   // a click makes no selection
     wi_donewtopic = saved;
+}
+
+std::vector<std::string> menu_titles(const winsys::MenuSpec& m) {
+    std::vector<std::string> t;
+    for (const winsys::MenuItemSpec& i : m.items) t.push_back(i.separator ? "-" : i.enabled ? i.title : i.title + " (off)");
+    return t;
+}
+
+// The contextual menu: in the Results window the copy items follow the selection; a viewer's
+// menu adds its history (Back and Forward as the history allows), its link items (Open Link
+// only over a link, whose point is kept in menux, menuy) and Find.
+TEST_F(TextWindow, ContextualMenuOfTheResultsAndOfAViewer) {
+    feed(render("{help regress} plain\n"));
+    const int y = 5, on_link = 3 + 2 * 7, off_link = 3 + 17 * 7;
+    winsys::MenuSpec m = view->contextMenu(off_link, y);
+    EXPECT_EQ(menu_titles(m), (std::vector<std::string>{"Copy (off)", "Copy Table (off)", "Copy Table as HTML (off)",
+                                                         "Copy as Picture (off)", "-", "Select All", "-", "Preferences...",
+                                                         "-", "Print..."}));
+    for (const winsys::MenuItemSpec& i : m.items)
+        if (i.title == "Select All") i.action();
+    EXPECT_EQ(wi.selected, 1);
+    EXPECT_EQ(menu_titles(view->contextMenu(off_link, y))[0], "Copy");
+
+    lprojdf history;
+    history.cur = 0;
+    history.last = 1;
+    wi.type = 1;
+    wi.lproj = &history;
+    m = view->contextMenu(on_link, y);
+    EXPECT_EQ(menu_titles(m), (std::vector<std::string>{"Back (off)", "Forward", "-", "Open New Viewer", "Open Link in New Viewer",
+                                                         "Close All Viewers But This One", "-", "Copy", "Copy Table",
+                                                         "Copy Table as HTML", "Copy as Picture", "-", "Select All", "-",
+                                                         "Find in Viewer...", "-", "Preferences...", "-", "Print..."}));
+    EXPECT_EQ(wi.menux, on_link);
+    EXPECT_EQ(wi.menuy, y);
+    history.cur = 1;
+    m = view->contextMenu(off_link, y);
+    EXPECT_EQ(menu_titles(m)[0], "Back");
+    EXPECT_EQ(menu_titles(m)[1], "Forward (off)");
+    EXPECT_EQ(menu_titles(m)[4], "Open Link in New Viewer (off)");
+    wi.lproj = nullptr;
 }
 
 // The Results window as DorirWX sets it up: the record wins[0], its store and its controller.

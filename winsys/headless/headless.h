@@ -21,6 +21,11 @@ int headless_answers_waiting();
 struct PanelAnswer;
 void headless_queue_panel(const PanelAnswer& answer);
 
+// _headless popup TITLE: chooses the item of that title (depth first) in the menu that popped
+// up last (a contextual menu, a toolbar button's menu); the menu closes. Each menu that pops
+// up says so ("menu: " and its title, then one line per item, "(off)" after a disabled one).
+int headless_popup_word();
+
 // Installs the headless backend: the application object and the engine's front-end hooks (event
 // pump, beep, the `_headless` command).
 void install_headless();

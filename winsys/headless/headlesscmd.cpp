@@ -129,6 +129,7 @@ static const hlworddf words[] = {
     {"answer", hl_answer},
     {"program", hl_program},
     {"message", hl_message},
+    {"popup", headless_popup_word},
 };
 
 int headless_command(int* rc) {

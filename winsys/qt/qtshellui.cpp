@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
@@ -58,9 +59,42 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // Rows dragged out carry the table's drag text as plain text.
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        Qt::ItemFlags f = QAbstractTableModel::flags(i);
+        return lv_ && lv_->dragText && i.isValid() ? f | Qt::ItemIsDragEnabled : f;
+    }
+    QStringList mimeTypes() const override { return {QStringLiteral("text/plain")}; }
+    QMimeData* mimeData(const QModelIndexList&) const override {
+        dragged = false;
+        if (!lv_ || !lv_->dragText) return nullptr;
+        if (beforeDrag) beforeDrag();
+        std::string t = lv_->dragText();
+        if (t.empty()) return nullptr;
+        auto* m = new QMimeData;
+        m->setText(qs(t));
+        dragged = true;
+        return m;
+    }
+    std::function<void()> beforeDrag;   // brings the table's selection up to date
+    mutable bool dragged = false;       // the last drag asked for carried text
 
 private:
     ListView* lv_;
+};
+
+// A table view that tells its table when a drag of rows it ran has ended.
+class DragTable : public QTableView {
+public:
+    explicit DragTable(QWidget* parent) : QTableView(parent) {}
+    std::function<void(int row)> dragEnded;
+
+protected:
+    void startDrag(Qt::DropActions actions) override {
+        int row = currentIndex().row();
+        QTableView::startDrag(actions);
+        if (dragEnded) dragEnded(row);
+    }
 };
 
 KeyEvent key_of(QKeyEvent* e) {
@@ -119,10 +153,18 @@ class QtListView : public ListView {
 public:
     explicit QtListView(Window* w) : ListView(w) {
         auto* top = static_cast<QWidget*>(qt_widget_of(w));
-        view_ = new QTableView(top);
+        auto* table = new DragTable(top);
+        view_ = table;
         top->layout()->addWidget(view_);
         model_ = new CallbackModel(this, view_);
         view_->setModel(model_);
+        view_->setDragEnabled(true);
+        view_->setDragDropMode(QAbstractItemView::DragOnly);
+        model_->beforeDrag = [this] { syncFromQt(); };
+        // The press that began a drag ends as a click (the release went to the drag).
+        table->dragEnded = [this](int row) {
+            if (model_->dragged && row >= 0) dragEnded(row, 0);
+        };
         view_->setSelectionBehavior(QAbstractItemView::SelectRows);
         view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view_->verticalHeader()->hide();
@@ -148,6 +190,8 @@ public:
         if (view_) {
             view_->removeEventFilter(filter_);
             model_->detach();
+            model_->beforeDrag = nullptr;
+            static_cast<DragTable*>(view_.data())->dragEnded = nullptr;
         }
         delete filter_;
     }
@@ -230,6 +274,8 @@ void qt_popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
     auto* qm = new QMenu(top);
     qm->setAttribute(Qt::WA_DeleteOnClose);
     fill_menu(qm, menu.items);
+    // The window's points are measured below the menu bar that Qt puts into the window.
+    if (QLayout* lay = top->layout(); lay && lay->menuBar()) y += lay->menuBar()->height();
     qm->popup(top->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))));
 }
 

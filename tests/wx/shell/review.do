@@ -19,6 +19,15 @@ _headless show command
 _headless type typed
 _headless click review 2 shift
 _headless show command
+* rows dragged out carry their lines with a final line end, and the press that began the
+* drag types them as a click does; a row outside the selection becomes the selection
+_headless drag review 1
+_headless show command
+_headless key escape
+_headless click review 1
+_headless drag review 2
+_headless show command
+_headless key escape
 * keys typed in the Review window go to the Command window; with revkeyboard on, Return
 * runs the selected lines and space types them
 _headless listkey review x

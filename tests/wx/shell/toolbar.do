@@ -23,6 +23,10 @@ _headless answer no
 _headless choose File "Save"
 _headless answer yes
 _headless choose File "Save"
+* ticking the do-not-ask-again box: this save goes on and the next one does not ask
+_headless answer yes dontask
+_headless choose File "Save"
+_headless choose File "Save"
 * Save As: the second type saves in the older format
 _headless panel "e.dta" 1
 _headless choose File "Save As..."

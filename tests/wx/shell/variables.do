@@ -18,6 +18,13 @@ _headless click variables 1
 _headless show command
 _headless click variables 2 2
 _headless key escape
+* rows dragged out carry their names joined by blanks; the press that began a drag of several
+* rows types nothing (as a click that leaves several rows selected)
+_headless click variables 1
+_headless click variables 3 shift
+_headless key escape
+_headless drag variables 2
+_headless show command
 * Return with varkeyboard on types the selection and submits; space only types it
 _headless click variables 3
 _headless key escape

@@ -1,0 +1,110 @@
+// The shell's share of a command's round trip with a full Review window (32,000 rows) and a
+// dataset of 5,000 variables shown in the Variables window: for each command, the time of what
+// the shell does around it (the before-line check that records the previous code, reloads the
+// Variables window when the dataset changed and keeps the title and menus, then the Review
+// row) and of the whole round trip with the command itself. Three kinds of command: one that
+// changes nothing, one that relabels a variable and one that adds or drops a variable (both
+// reload the Variables window). Prints the median and 99th percentile of each, in ms.
+// Over the headless backend by default; built with BENCH_QT over the Qt backend (run it with
+// QT_QPA_PLATFORM=offscreen), whose tables then reload real views.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "benchkit.h"
+#include "engine/kernel/settings.h"
+#include "shell/mainwindows.h"
+#include "shell/review.h"
+#include "shell/shellwins.h"
+#include "shell/variables.h"
+#include "winsys/headless/hlapp.h"
+#ifdef BENCH_QT
+#include "shell/appglue.h"
+#include "winsys/qt/qtapp.h"
+#endif
+
+using namespace dorir;
+using namespace dorir::shell;
+using clk = std::chrono::steady_clock;
+
+static double ms_since(clk::time_point t0) { return std::chrono::duration<double, std::milli>(clk::now() - t0).count(); }
+
+static double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+int main(int argc, char** argv) {
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 32000;
+    const int vars = argc > 2 ? std::atoi(argv[2]) : 5000;
+    const int n = argc > 3 ? std::atoi(argv[3]) : 300;
+    if (!benchkit::boot()) return 1;
+#ifdef BENCH_QT
+    winsys::App* a = winsys::start_qt_backend();
+    if (!a) return 1;
+    winsys::set_app(a);
+    run_application();
+#else
+    winsys::HeadlessApp app;
+    winsys::set_app(&app);
+#endif
+    install_shell();
+    setup_main_windows();
+    setup_shell_windows();
+    review_controller()->showWindow(true);
+    variables_controller()->showWindow(true);
+
+    benchkit::command("set reventries " + std::to_string(rows));
+    benchkit::command("set obs 10");
+    benchkit::command("forvalues i = 1/" + std::to_string(vars) + " {\ngenerate byte v`i' = 1\n}");
+    before_keyboard_line();
+    for (int i = 0; i < rows; i++) {
+        rollin_review(("display " + std::to_string(i)).c_str(), 1);
+        record_rc_value();
+    }
+    winsys::app()->pump(0);
+    std::printf("Review rows %d, variables %d, %d commands of each kind\n", review_view()->list()->rowCount(),
+                variables_view()->list()->rowCount(), n);
+
+    struct kinddf {
+        const char* name;
+        std::vector<double> shell, whole;
+    };
+    kinddf kinds[3] = {{"display (no change)", {}, {}}, {"label variable (relabel)", {}, {}}, {"generate/drop (layout)", {}, {}}};
+    for (int i = 0; i < 3 * n; i++) {
+        kinddf& k = kinds[i % 3];
+        std::string line = i % 3 == 0   ? "display " + std::to_string(i)
+                           : i % 3 == 1 ? "label variable v" + std::to_string(1 + i % vars) + " \"label " + std::to_string(i) + "\""
+                           : (i / 3) % 2 ? "drop w"
+                                         : "generate byte w = 2";
+        auto t0 = clk::now();
+        // The typed line: the before-line check, the Review row, the command, and the window
+        // system's pass that shows it.
+        before_keyboard_line();
+        rollin_review(line.c_str(), 1);
+        double shell_part = ms_since(t0);
+        if (benchkit::command(line)) {
+            std::fprintf(stderr, "%s failed\n", line.c_str());
+            return 1;
+        }
+        auto t1 = clk::now();
+        winsys::app()->pump(0);
+        shell_part += ms_since(t1);
+        k.whole.push_back(ms_since(t0));
+        k.shell.push_back(shell_part);
+    }
+    // The last command's change reaches the windows at the next line.
+    before_keyboard_line();
+    std::printf("%-28s %10s %10s %10s %10s\n", "round trip (ms)", "shell med", "shell p99", "whole med", "whole p99");
+    for (const kinddf& k : kinds)
+        std::printf("%-28s %10.3f %10.3f %10.3f %10.3f\n", k.name, percentile(k.shell, 0.5), percentile(k.shell, 0.99),
+                    percentile(k.whole, 0.5), percentile(k.whole, 0.99));
+    close_review_window();
+    close_variables_window();
+    close_main_windows();
+    winsys::set_app(nullptr);
+    return 0;
+}

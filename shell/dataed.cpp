@@ -12,15 +12,20 @@
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "engine/base/textout.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
+#include "engine/data/drop.h"
+#include "engine/data/fmtinfo.h"
+#include "engine/data/vlabel.h"
 #include "engine/data/preserve.h"
 #include "engine/data/sort.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/genrep.h"
 #include "engine/output/spout.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
 #include "shell/alerts.h"
 
@@ -83,6 +88,13 @@ void print_msgs(const editlogdf& log) {
             break;
         case 3: line("- set obs " + std::to_string(m.value) + "\n"); break;
         case 4: line("- drop " + log.text + "\n"); break;
+        case 5: line("- drop in " + std::to_string(m.value) + "\n"); break;
+        case 6:
+            if (m.var > 0 && m.var <= nvar && is_strtype(typlist[m.var - 1]))
+                line("- drop if " + name + " == \"" + log.text + "\"\n");
+            else
+                line("- drop if " + name + " == " + log.text + "\n");
+            break;
         case 7: line("- sort " + name + "\n"); break;
         case 8: line("- drop " + name + "\n"); break;
         case 9:
@@ -96,6 +108,9 @@ void print_msgs(const editlogdf& log) {
             line("- replace " + name + " = " + (log.text.empty() ? std::string(".") : log.text) + " in " +
                  std::to_string(m.value) + "\n");
             break;
+        case 13: line("- rename " + log.text + " " + name + "\n"); break;
+        case 14: line("- label var " + name + " \"" + log.text + "\"\n"); break;
+        case 15: line("- format " + name + " " + log.text + "\n"); break;
         default: break;
         }
     }
@@ -119,6 +134,17 @@ void alert_of(const editlogdf& log, int col) {
     case 102: bigalert(1, "data full; no room to add more observations", nullptr, nullptr, nullptr); break;
     case 103: bigalert(1, "data full; unable to drop observation", nullptr, nullptr, nullptr); break;
     case 104: bigalert(1, ("No; " + name + " is a numeric variable").c_str(), nullptr, nullptr, nullptr); break;
+    case 105:
+        bigalert(1, (log.errtext + " is not a valid name").c_str(), "Names are 1-32 characters long and start with",
+                 "a letter or underscore", nullptr);
+        break;
+    case 106: bigalert(1, ("Another variable is already named " + log.errtext).c_str(), nullptr, nullptr, nullptr); break;
+    case 107:
+        bigalert(1, "The new name is too long.", "Names are 1-32 characters long and start with", "a letter or underscore",
+                 nullptr);
+        break;
+    case 108: bigalert(1, "Variable does not exist yet.", "Put some data in the column first.", nullptr, nullptr); break;
+    case 109: bigalert(1, (log.errtext + " is not a valid display format.").c_str(), nullptr, nullptr, nullptr); break;
     default: bigalert(1, ("Edit:  error code " + std::to_string(log.rc)).c_str(), nullptr, nullptr, nullptr); break;
     }
 }
@@ -127,7 +153,8 @@ int edit_off(editlogdf& log, int col, int flags) {
     s_outlev = log.hold_outlev;
     if (!(flags & CH_FAILED)) {
         bumpupdata();
-        if ((esw & ESW_ECHO) && !log.quiet) print_msgs(log);
+        // A paste echoes its changes like typing, so that the log replays it.
+        if (esw & ESW_ECHO) print_msgs(log);
         return flags;
     }
     nobs = log.hold_nobs;
@@ -298,7 +325,204 @@ int field(int col, int obs, bool quiet, int* status, const std::string& oldtext,
     return log.rc ? CH_FAILED : flags;
 }
 
+// Makes list the parsed variable list while a dataset routine that works on it runs, then puts
+// the user's list back.
+struct punlist {
+    std::vector<int> vr;
+    std::vector<rcpvardf> rcp;
+    int n;
+    explicit punlist(const std::vector<int>& list)
+        : vr(varlist_vr, varlist_vr + lnvar), rcp(varlist_rcp, varlist_rcp + lnvar), n(lnvar) {
+        for (size_t i = 0; i < list.size(); i++) {
+            varlist_vr[i] = list[i];
+            varlist_rcp[i] = {nullptr, list[i]};
+        }
+        lnvar = static_cast<int>(list.size());
+    }
+    ~punlist() {
+        std::copy(vr.begin(), vr.end(), varlist_vr);
+        std::copy(rcp.begin(), rcp.end(), varlist_rcp);
+        lnvar = n;
+    }
+    punlist(const punlist&) = delete;
+    punlist& operator=(const punlist&) = delete;
+};
+
+std::string trimmed(const std::string& t) {
+    size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    size_t b = t.find_last_not_of(' ');
+    return t.substr(a, b - a + 1);
+}
+
+// Drops the work variables a dataset routine left after the editor's own variables.
+void drop_work_vars(int keepn) {
+    while (nvar > keepn) dropvar(nvar);
+    i_nvar = nvar;
+}
+
+int my_format(editlogdf& log, int v, std::string fmt) {
+    if (!v) return 0;
+    fmt = trimmed(fmt);
+    if (fmt == fmtlist[v - 1]) return 0;
+    fmtinfodf fi;
+    if (chkfmt(fmt.c_str(), is_strtype(typlist[v - 1]) ? 12 : 11, &fi)) {
+        log.errtext = fmt.substr(0, 50);
+        log.rc = 109;
+        return CH_FAILED;
+    }
+    copyz(fmtlist[v - 1], fmt);
+    setmsg(log, 15, v, 0);
+    log.text = fmt;
+    return CH_VALUE | CH_NAMES;
+}
+
+int my_vlabel(editlogdf& log, int v, const std::string& label) {
+    if (!v) return 0;
+    std::string t;
+    for (char c : label)
+        if (c != '"') t += c;
+    if (t.size() > VARLAB_MAX) t.resize(VARLAB_MAX);
+    const char* cur = getvarlab(var_name(v));
+    if (t == (cur ? cur : "")) return 0;
+    putvarlab(var_name(v), t.c_str());
+    setmsg(log, 14, v, 0);
+    log.text = t;
+    return 0;
+}
+
+int my_rename(editlogdf& log, int v, std::string name) {
+    if (!v) {
+        log.rc = 108;
+        return CH_FAILED;
+    }
+    name = trimmed(name);
+    if (name == var_name(v)) return 0;
+    log.text = var_name(v);
+    int rc = name.find(' ') != std::string::npos || name.empty() ? 198 : sysrenam(v, name.c_str());
+    if (rc == 0) {
+        setmsg(log, 13, v, 0);
+        return CH_NAMES;
+    }
+    log.errtext = name;
+    log.rc = name.size() > 32 ? 107 : rc == 110 ? 106 : 105;
+    return CH_FAILED;
+}
+
+int my_dropvar(editlogdf& log, int col, bool logit) {
+    const int v = col >= 1 && col <= static_cast<int>(columns.size()) ? columns[static_cast<size_t>(col - 1)] : 0;
+    if (!v) return 0;
+    const int n0 = nobs;
+    if (logit) log.text = var_name(v);
+    dropvar(v);
+    i_nvar = nvar;
+    columns.erase(columns.begin() + (col - 1));
+    for (int& c : columns)
+        if (c > v) c--;
+    if (logit) setmsg(log, 4, 0, 0);
+    return nobs != n0 ? CH_VALUE | CH_NAMES | CH_NOBS : CH_VALUE | CH_NAMES;
+}
+
+// Deletes observations through stdelete: mode 0 the range lo..hi, mode 3 those whose value of
+// var equals that of obs. 0 or 128.
+int delete_obs(editlogdf& log, int mode, int var, int obs, int lo, int hi) {
+    keep r1(nobs1, lo), r2(nobs2, hi);
+    keep ifc(ifclause, u8{0});
+    keep by(byvar, 0);
+    const int n = nvar;
+    int rc = stdelete(mode, var, obs);
+    drop_work_vars(n);
+    if (rc) {
+        log.rc = 103;
+        return CH_FAILED;
+    }
+    return 0;
+}
+
 }  // namespace
+
+int edit_format(int col, const std::string& fmt) {
+    if (!(esw & ESW_EDIT)) return 0;
+    editlogdf log;
+    edit_on(log);
+    return edit_off(log, col, my_format(log, column_var(col), fmt));
+}
+
+int edit_vlabel(int col, const std::string& label) {
+    if (!(esw & ESW_EDIT)) return 0;
+    editlogdf log;
+    edit_on(log);
+    return edit_off(log, col, my_vlabel(log, column_var(col), label));
+}
+
+int edit_rename(int col, const std::string& name) {
+    if (!(esw & ESW_EDIT)) return 0;
+    editlogdf log;
+    edit_on(log);
+    return edit_off(log, col, my_rename(log, column_var(col), name));
+}
+
+int edit_dropvar(int col) {
+    if (!(esw & ESW_DROP)) return 0;
+    editlogdf log;
+    edit_on(log);
+    return edit_off(log, col, my_dropvar(log, col, true));
+}
+
+int edit_dropobs(int obs) {
+    if (!(esw & ESW_DROP) || obs < 1 || obs > nobs) return 0;
+    editlogdf log;
+    edit_on(log);
+    int f = delete_obs(log, 0, 0, 0, obs, obs);
+    if (!f) setmsg(log, 5, 0, obs);
+    return edit_off(log, 0, f ? f : CH_VALUE | CH_NOBS);
+}
+
+int edit_dropall(int col, int obs, const std::string& valuetext) {
+    const int v = column_var(col);
+    if (!(esw & ESW_DROP) || !v || obs < 1 || obs > nobs) return 0;
+    editlogdf log;
+    edit_on(log);
+    log.text = valuetext;
+    int f = delete_obs(log, 3, v, obs, 1, nobs);
+    if (!f) setmsg(log, 6, v, 0);
+    return edit_off(log, col, f ? f : CH_VALUE | CH_NOBS);
+}
+
+std::vector<char> edit_equal_marks(int col, int obs) {
+    const int v = column_var(col);
+    std::vector<char> m(static_cast<size_t>(nobs) + 1, 0);
+    if (!v || obs < 1 || obs > nobs) return m;
+    const bool str = is_strtype(typlist[v - 1]);
+    const double x = str ? 0 : dorir_data(v, obs);
+    for (int j = 1; j <= nobs; j++)
+        m[static_cast<size_t>(j)] = str ? std::memcmp(dtaptr(v, j), dtaptr(v, obs), static_cast<size_t>(typlist[v - 1])) == 0
+                                        : dorir_data(v, j) == x;
+    return m;
+}
+
+int edit_count_to_del(int col, int obs) {
+    std::vector<char> m = edit_equal_marks(col, obs);
+    return static_cast<int>(std::count(m.begin(), m.end(), 1));
+}
+
+int edit_label_values(int col, const std::string& set) {
+    const int v = column_var(col);
+    if (!(esw & ESW_EDIT) || !v || !is_numtype(typlist[v - 1])) return 0;
+    if (set == lbllist[v - 1]) return 0;
+    copyz(lbllist[v - 1], set);
+    bumpupdata();
+    if (esw & ESW_ECHO) {
+        keep lev(c_outlev, u8{1});
+        line("- label values " + std::string(var_name(v)) + (set.empty() ? "" : " " + set) + "\n");
+        spoutflush();
+    }
+    return CH_VALUE;
+}
+
+int column_var(int col) {
+    return col >= 1 && col <= static_cast<int>(columns.size()) ? columns[static_cast<size_t>(col - 1)] : 0;
+}
 
 void edit_init(int sw, std::vector<int> cols) {
     esw = sw;
@@ -320,6 +544,13 @@ void edit_close() {
 }
 
 std::vector<int>& edit_columns() { return columns; }
+
+void edit_order() {
+    if (static_cast<int>(columns.size()) != nvar) return;
+    keep lev(s_outlev, u8{5});
+    punlist pun(columns);
+    vorder();
+}
 int edit_switch() { return esw; }
 bool edit_preserved() { return preserved; }
 
@@ -351,30 +582,40 @@ int paste_edit_field(int col, int obs, int* status, const std::string& oldtext, 
     return field(col, obs, true, status, oldtext, text);
 }
 
-int edit_sort(int col) {
-    if (!(esw & ESW_SORT) || col < 1 || col > static_cast<int>(columns.size())) return 0;
+int edit_sort(int col, std::vector<int>* order) {
+    if (!(esw & ESW_SORT) || col < 1) return 0;
     editlogdf log;
     edit_on(log);
-    const int v = columns[static_cast<size_t>(col - 1)];
+    const int v = column_var(col);
+    if (!v) {
+        log.rc = 108;
+        return edit_off(log, col, CH_FAILED);
+    }
+    // The keys: the column's variable, then the earlier keys; a work variable holding each
+    // observation's number comes last, so that ties keep their order and the caller learns
+    // where each observation went.
     std::vector<int> keys{v};
     for (int i = 0; srtlist[i]; i++)
         if (srtlist[i] != v) keys.push_back(srtlist[i]);
-    std::vector<int> saved(varlist_vr, varlist_vr + lnvar);
-    std::vector<rcpvardf> savedr(varlist_rcp, varlist_rcp + lnvar);
-    const int savedn = lnvar, s1 = nobs1, s2 = nobs2;
-    for (size_t i = 0; i < keys.size(); i++) {
-        varlist_vr[i] = keys[i];
-        varlist_rcp[i] = {nullptr, keys[i]};
+    const int n = nvar;
+    const int w = addwrkvar(ST_LONG, 1);
+    if (w < 0) {
+        log.rc = 101;
+        return edit_off(log, col, CH_FAILED);
     }
-    lnvar = static_cast<int>(keys.size());
-    nobs1 = 1;
-    nobs2 = nobs;
-    int rc = syssort(1);
-    std::copy(saved.begin(), saved.end(), varlist_vr);
-    std::copy(savedr.begin(), savedr.end(), varlist_rcp);
-    lnvar = savedn;
-    nobs1 = s1;
-    nobs2 = s2;
+    for (int j = 1; j <= nobs; j++) istore(w, j, j);
+    keys.push_back(w);
+    int rc;
+    {
+        punlist pun(keys);
+        keep r1(nobs1, 1), r2(nobs2, nobs);
+        rc = syssort_u(1);
+    }
+    if (order) {
+        order->assign(static_cast<size_t>(nobs) + 1, 0);
+        for (int j = 1; j <= nobs; j++) (*order)[static_cast<size_t>(j)] = idata(w, j);
+    }
+    drop_work_vars(n);
     if (rc) log.rc = rc;
     else setmsg(log, 7, v, 0);
     return edit_off(log, col, rc ? CH_FAILED : CH_VALUE | CH_NAMES | CH_NOBS);

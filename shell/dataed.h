@@ -20,6 +20,8 @@ void edit_init(int esw, std::vector<int> cols);
 void edit_close();
 // The editor's columns (variable numbers).
 std::vector<int>& edit_columns();
+// Puts the dataset's variables in the order of the columns (when every variable is a column).
+void edit_order();
 int edit_switch();
 
 // The text a cell shows for editing: the number with up to 17 significant digits ("" when
@@ -34,7 +36,28 @@ int edit_field(int col, int obs, const std::string& oldtext, std::string& text);
 int paste_edit_field(int col, int obs, int* status, const std::string& oldtext, std::string& text);
 // Sorts the data by the column's variable, the previous sort keys after it (ties keep their
 // order). Flags 7, or 0.
-int edit_sort(int col);
+// With order, order[j] receives the observation that now stands at j was before the sort.
+int edit_sort(int col, std::vector<int>* order = nullptr);
+// The variable of column col, 0 for a column without one.
+int column_var(int col);
+// The column's display format (flags 3), variable label (0) and name (2); a rejected name or
+// format fails with its alert.
+int edit_format(int col, const std::string& fmt);
+int edit_vlabel(int col, const std::string& label);
+int edit_rename(int col, const std::string& name);
+// Drops the column's variable (flags 3, 7 when the number of observations changed), one
+// observation, or every observation whose value of the column's variable equals that in obs
+// (valuetext is the value as echoed); the drops of observations return 5.
+int edit_dropvar(int col);
+int edit_dropobs(int obs);
+int edit_dropall(int col, int obs, const std::string& valuetext);
+// The number of observations whose value of the column's variable equals that in obs; the marks
+// themselves (index j for observation j).
+int edit_count_to_del(int col, int obs);
+std::vector<char> edit_equal_marks(int col, int obs);
+// Attaches the value-label set ("" none) to the column's numeric variable: echoed as
+// "- label values v L" and counted as a change of the data. Flags 1, or 0.
+int edit_label_values(int col, const std::string& set);
 // Preserves the data for Restore; 0, or 1 when the copy could not be written (alert shown).
 int edit_preserve();
 // Brings the preserved data back (the copy is kept); flags 3, or 0 when nothing is preserved.

@@ -4,6 +4,7 @@
 // set never holds it (sets are files users copy and share), and loading a set keeps the
 // password in memory as it was.
 #include "shell/guiprefs.h"
+#include "shell/dataedprefs.h"
 #include "shell/recent.h"
 
 #include <cstring>
@@ -89,6 +90,7 @@ static void read_all(bool with_secret) {
         prefgetnint("internet", "usehttpproxyauth", usehttpproxyauth) != 0 && httpproxyuser[0] && httpproxypw[0] ? 1
                                                                                                              : 0;
     read_flag("Graph", "showBrowser", gPrefs.showBrowser);
+    dataed_read_prefs();
 }
 
 void gprefs_read() { read_all(true); }
@@ -121,6 +123,7 @@ void gprefs_save(bool with_secret) {
     for (WindowController* c : WindowController::all()) c->savePreferences();
     save_recentfiles(RECENT_SECTION);
     prefsavenint("Graph", "showBrowser", gPrefs.showBrowser);
+    dataed_save_prefs();
     prefsavenint("set_w", "update_query", update_query);
     prefsavenint("set_w", "update_prompt", update_prompt);
     if (static_cast<unsigned>(update_interval) > 180) update_interval = 7;

@@ -2,14 +2,22 @@
 // the replay of the echoed lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
+#include "engine/data/vlabel.h"
 #include "harness.h"
+#include "scratchprefs.h"
 #include "shell/dataed.h"
+#include "shell/dataedgrid.h"
+#include "shell/dataedprefs.h"
+#include "shell/dataedwin.h"
+#include "shell/guiprefs.h"
+#include "engine/kernel/prefs.h"
 #include "winsys/headless/hlapp.h"
 
 using namespace dorir;
@@ -47,6 +55,13 @@ protected:
         return edit_field(col, obs, edit_cell_text(v, obs), t);
     }
     std::string typeof_(const char* name) { return exvtype(typlist[sysfindvar(name) - 1]); }
+    // Runs an echoed line without its "- "; its code. (label is a program of the system
+    // directory over _label, outside the unit tests' reach.)
+    static int replay(const std::string& l) {
+        std::string c = l.substr(2);
+        if (c.compare(0, 6, "label ") == 0) c = "_" + c;
+        return testkit::rcof(testkit::run(c));
+    }
 };
 
 TEST_F(DataEditor, ValuesIntoEmptyColumnsMakeObservationsAndVariables) {
@@ -155,6 +170,11 @@ TEST_F(DataEditor, RestoreBringsThePreservedDataBackAgain) {
     EXPECT_EQ(testkit::printed(),
               (std::vector<std::string>{"- preserve", "- replace x = 300 in 1", "- set obs 3", "- gen byte var3 = .",
                                         "- gen byte var4 = 9 in 3", "- restore", "- replace x = 7 in 1", "- restore"}));
+    edit_dropvar(1);
+    EXPECT_EQ(edit_columns(), std::vector<int>{1});
+    EXPECT_EQ(edit_restore(), 3);
+    EXPECT_EQ(edit_columns(), (std::vector<int>{1, 2}));
+    EXPECT_STREQ(var_name(1), "x");
 }
 
 // The echoed lines, run without "- " on the data as they were, make the same data (a numeric
@@ -166,18 +186,378 @@ TEST_F(DataEditor, EchoedLinesReplayTheEdits) {
     type(3, 1, "word");
     type(1, 2, "");
     edit_sort(1);
+    edit_rename(2, "t");
+    edit_vlabel(2, "a \"label\"");
+    edit_format(1, "%6.1f");
+    int status;
+    std::string p = "12";
+    paste_edit_field(4, 3, &status, "", p);
+    edit_dropobs(1);
+    edit_dropvar(3);
     std::vector<std::string> echo = testkit::printed();
-    const std::string names = " x s var3 var4 var5";
+    const std::string names = " x t var4 var5";
     const std::vector<std::string> want = testkit::run("list" + names);
     const std::vector<std::string> wantd = testkit::run("describe" + names);
     edit_close();
     load_e();
     for (const std::string& l : echo) {
         ASSERT_EQ(l.compare(0, 2, "- "), 0) << l;
-        EXPECT_EQ(testkit::rcof(testkit::run(l.substr(2))), 0) << l;
+        EXPECT_EQ(replay(l), 0) << l;
     }
     EXPECT_EQ(testkit::run("list" + names), want);
     EXPECT_EQ(testkit::run("describe" + names), wantd);
+}
+
+
+// Name, label and format of a column: the refusals quote what was typed; accepted changes echo.
+TEST_F(DataEditor, PropertiesRenameLabelAndFormat) {
+    struct row {
+        const char* name;
+        int flags;
+        const char* alert;   // "" none
+        const char* echo;    // "" none
+    };
+    const row names[] = {
+        {"a b", 0, "alert: a b is not a valid name", ""},
+        {"s", 0, "alert: Another variable is already named s", ""},
+        {"abcdefghijabcdefghijabcdefghijabc", 0, "alert: The new name is too long.", ""},
+        {"2x", 0, "alert: 2x is not a valid name", ""},
+        {" x ", 0, "", ""},
+        {"y", CH_NAMES, "", "- rename x y"},
+    };
+    for (const row& r : names) {
+        SCOPED_TRACE(r.name);
+        alerts.clear();
+        EXPECT_EQ(edit_rename(1, r.name), r.flags);
+        EXPECT_EQ(alerts.empty() ? "" : alerts.front().substr(0, std::strlen(r.alert)), r.alert);
+        std::vector<std::string> out = testkit::printed();
+        EXPECT_EQ(out.empty() ? "" : out.front(), r.echo);
+    }
+    EXPECT_STREQ(var_name(1), "y");
+    alerts.clear();
+    EXPECT_EQ(edit_rename(3, "z"), 0);
+    EXPECT_EQ(alerts.front(), "alert: Variable does not exist yet.");
+    alerts.clear();
+    EXPECT_EQ(edit_format(2, "%9.2f"), 0);
+    EXPECT_EQ(alerts, std::vector<std::string>{"alert: %9.2f is not a valid display format."});
+    EXPECT_EQ(edit_format(1, " %9.2f "), CH_VALUE | CH_NAMES);
+    EXPECT_EQ(edit_format(1, "%9.2f"), 0);
+    EXPECT_EQ(edit_format(2, "%-5s"), CH_VALUE | CH_NAMES);
+    // A label loses its double quotes and is cut to 80 characters.
+    std::string label = "\"q\"" + std::string(100, 'a');
+    EXPECT_EQ(edit_vlabel(1, label), 0);
+    EXPECT_EQ(getvarlab("y"), "q" + std::string(79, 'a'));
+    EXPECT_EQ(edit_vlabel(1, label), 0);
+    // (the long echo line comes back wrapped: its pieces joined)
+    std::vector<std::string> out = testkit::printed();
+    for (size_t i = 1; i < out.size();)
+        if (out[i].compare(0, 2, "> ") == 0) {
+            out[i - 1] += out[i].substr(2);
+            out.erase(out.begin() + static_cast<long>(i));
+        } else {
+            i++;
+        }
+    EXPECT_EQ(out, (std::vector<std::string>{"- format y %9.2f", "- format s %-5s",
+                                                             "- label var y \"q" + std::string(79, 'a') + "\""}));
+}
+
+TEST_F(DataEditor, DropsOfVariablesAndObservations) {
+    for (const char* l : {"drop _all", "set obs 5", "gen byte x = mod(_n, 2)", "gen str1 s = cond(_n < 3, \"a\", \"b\")",
+                          "gen z = _n"})
+        testkit::run(l);
+    edit_columns() = {3, 1, 2};
+    testkit::printed();
+    EXPECT_EQ(edit_count_to_del(2, 1), 3);
+    EXPECT_EQ(edit_count_to_del(3, 1), 2);
+    EXPECT_EQ(edit_count_to_del(4, 1), 0);
+    EXPECT_EQ(edit_dropall(3, 1, "a"), CH_VALUE | CH_NOBS);
+    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(edit_dropall(2, 2, "0"), CH_VALUE | CH_NOBS);
+    EXPECT_EQ(nobs, 2);
+    EXPECT_EQ(edit_dropobs(1), CH_VALUE | CH_NOBS);
+    EXPECT_EQ(edit_dropobs(9), 0);
+    EXPECT_EQ(nobs, 1);
+    EXPECT_EQ(dorir_data(3, 1), 5);
+    // The column list follows a dropped variable.
+    EXPECT_EQ(edit_dropvar(2), CH_VALUE | CH_NAMES);
+    EXPECT_EQ(edit_columns(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(nvar, 2);
+    EXPECT_EQ(testkit::printed(), (std::vector<std::string>{"- drop if s == \"a\"", "- drop if x == 0", "- drop in 1", "- drop x"}));
+    // No work variable is left behind.
+    EXPECT_EQ(nvar, i_nvar);
+}
+
+// Attaching a set counts as a change of the data and echoes the command that makes it.
+TEST_F(DataEditor, AssigningAValueLabelSet) {
+    testkit::run("_label define yn 1 yes 2 no");
+    testkit::printed();
+    const int before = updata;
+    EXPECT_EQ(edit_label_values(1, "yn"), CH_VALUE);
+    EXPECT_NE(updata, before);
+    EXPECT_STREQ(lbllist[0], "yn");
+    EXPECT_EQ(edit_label_values(2, "yn"), 0);   // a string variable takes no set
+    EXPECT_EQ(edit_label_values(1, ""), CH_VALUE);
+    EXPECT_EQ(testkit::printed(), (std::vector<std::string>{"- label values x yn", "- label values x"}));
+}
+
+// A paste's cells echo as typing does, so that a log of the session replays it.
+TEST_F(DataEditor, PastedCellsAreEchoed) {
+    int status = -1;
+    std::string t = "300";
+    paste_edit_field(1, 3, &status, "", t);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testkit::printed(), (std::vector<std::string>{"- set obs 3", "- replace x = 300 in 3"}));
+}
+
+// Grid arithmetic over data E: widths, cells as drawn, hit tests and the copy text.
+class DataGrid : public DataEditor {
+protected:
+    editprojdf g;
+    void SetUp() override {
+        DataEditor::SetUp();
+        g.editable = true;
+        g.charw = 7;
+        g.lineh = 14;
+        g.width = 500;
+        g.height = 300;
+        edrecount(g);
+        edupwidths(g);
+        edupproj(g, 0);
+    }
+};
+
+TEST_F(DataGrid, ColumnWidthsAndCellsAsDrawn) {
+    testkit::run("gen a2345678901234567890 = 1");
+    testkit::run("gen byte l = 1");
+    testkit::run("format l %5.0g");
+    testkit::run("_label define yn 1 yes");
+    testkit::run("_label values l yn");
+    testkit::run("gen str30 t30 = \"" + std::string(30, 'x') + "\"");
+    testkit::run("format x %9.0g");
+    EXPECT_EQ(edfmtlen(1), 11);
+    EXPECT_EQ(edfmtlen(3), 14);
+    EXPECT_EQ(edfmtlen(4), 10);
+    struct row {
+        const char* fmt;
+        const char* shown;
+    };
+    for (const row& r : {row{"%10s", "xxxxxxx..."}, row{"%3s", "xxx..."}, row{"%6s", "xxxxx..."}, row{"%30s", ""}}) {
+        testkit::run(std::string("format t30 ") + r.fmt);
+        EXPECT_EQ(edcelltext(g, 5, 1, nullptr), *r.shown ? r.shown : std::string(30, 'x')) << r.fmt;
+    }
+    cellcolor c;
+    EXPECT_EQ(edcelltext(g, 4, 1, &c), "yes");
+    EXPECT_EQ(c, cellcolor::label);
+    g.showlabels = false;
+    EXPECT_EQ(edcelltext(g, 4, 1, &c), "1");
+    EXPECT_EQ(edcelltext(g, 2, 1, &c), "a");
+    EXPECT_EQ(c, cellcolor::string);
+    EXPECT_EQ(edcelltext(g, 1, 3, &c), "");
+}
+
+TEST_F(DataGrid, ClicksSelectCellsColumnsAndRows) {
+    auto mid = [&](int row, int col) {
+        return std::pair<double, double>{col ? (g.colx[col - 1] + g.colx[col]) / 2.0 : 5.0, g.top + row * g.rowh + g.rowh / 2.0};
+    };
+    auto [x, y] = mid(2, 2);
+    EXPECT_TRUE(edmappoint(g, x, y));
+    EXPECT_EQ(g.selected, SEL_NONE);
+    EXPECT_EQ(edcurrow(g), 2);
+    EXPECT_EQ(edcurcol(g), 2);
+    std::tie(x, y) = mid(0, 1);
+    EXPECT_TRUE(edmappoint(g, x, y));
+    EXPECT_EQ(g.selected, SEL_COLS);
+    EXPECT_EQ(std::vector<int>({g.sel1obs, g.sel2obs, g.sel1var, g.sel2var}), (std::vector<int>{1, 2, 1, 1}));
+    // A drag across the header widens to whole columns.
+    std::tie(x, y) = mid(0, 2);
+    EXPECT_TRUE(eddragstep(g, x, y));
+    EXPECT_EQ(std::vector<int>({g.sel1obs, g.sel2obs, g.sel1var, g.sel2var}), (std::vector<int>{1, 2, 1, 2}));
+    edclearsel(g);
+    std::tie(x, y) = mid(2, 0);
+    EXPECT_TRUE(edmappoint(g, x, y));
+    EXPECT_EQ(g.selected, SEL_ROWS);
+    EXPECT_EQ(std::vector<int>({g.sel1obs, g.sel2obs, g.sel1var, g.sel2var}), (std::vector<int>{2, 2, 1, 2}));
+    edclearsel(g);
+    // A cell drag selects the rectangle; below the grid it scrolls.
+    std::tie(x, y) = mid(1, 1);
+    EXPECT_TRUE(edmappoint(g, x, y));
+    std::tie(x, y) = mid(2, 2);
+    EXPECT_TRUE(eddragstep(g, x, y));
+    EXPECT_EQ(g.selected, SEL_CELLS);
+    EXPECT_EQ(std::vector<int>({g.sel1obs, g.sel2obs, g.sel1var, g.sel2var}), (std::vector<int>{1, 2, 1, 2}));
+    // Outside the grid: ignored.
+    EXPECT_FALSE(edmappoint(g, -1, 10));
+    EXPECT_FALSE(edmappoint(g, 50, g.top + (g.nrows + 1) * g.rowh + 1));
+}
+
+TEST_F(DataGrid, DraggingBelowTheGridScrollsByDistance) {
+    testkit::run("set obs 200");
+    edrecount(g);
+    edupproj(g, 0);
+    ASSERT_TRUE(edmappoint(g, g.colx[0] + 10, g.top + g.rowh + 5));
+    const struct {
+        double below;
+        int rows;
+    } steps[] = {{10, 1}, {50, 2}, {100, 8}};
+    for (const auto& s : steps) {
+        const int t = g.tobs;
+        g.clamp = true;
+        eddragstep(g, g.colx[0] + 10, g.height + s.below);
+        EXPECT_EQ(g.tobs - t, s.rows) << s.below;
+    }
+    EXPECT_EQ(g.selected, SEL_CELLS);
+    EXPECT_EQ(g.sel1obs, 1);
+    EXPECT_EQ(g.sel2obs, edcurrow(g));
+}
+
+TEST_F(DataGrid, ScrollBarsAndTheFilter) {
+    EXPECT_TRUE(edvbar(g).enabled);   // two rows
+    edit_columns() = {1};
+    EXPECT_FALSE(edhbar(g).enabled);
+    edit_columns() = {1, 2};
+    // A filter showing observation 2 only; a new observation joins it.
+    g.filtered = true;
+    g.rows = {2};
+    edrecount(g);
+    EXPECT_EQ(g.nrowsdata, 1);
+    EXPECT_FALSE(edvbar(g).enabled);
+    EXPECT_EQ(edobsof(g, 1), 2);
+    EXPECT_EQ(edobsof(g, 2), 3);
+    type(1, 3, "7");
+    edaddnew(g, 2);
+    EXPECT_EQ(g.rows, (std::vector<int>{2, 3}));
+    // A drop renumbers the map.
+    edremap(g, {0, 0, 1, 2}, 2);
+    EXPECT_EQ(g.rows, (std::vector<int>{1, 2}));
+}
+
+TEST_F(DataGrid, CopiesTheSelectionAsTabSeparatedText) {
+    testkit::run("gen z = cond(_n == 1, ., 2.5)");
+    testkit::run("_label define yn 1 yes");
+    testkit::run("_label values x yn");
+    edit_columns() = {1, 2, 3};
+    edupwidths(g);
+    g.selected = SEL_CELLS;
+    g.sel1obs = 1, g.sel2obs = 2, g.sel1var = 1, g.sel2var = 3;
+    EXPECT_EQ(edcopytext(g, true, true, "\n"), "x\ts\tz\nyes\ta\t\n2\tb\t2.5\n");
+    EXPECT_EQ(edcopytext(g, false, false, "\r"), "1\ta\t\r2\tb\t2.5\r");
+    g.sel2var = 4;
+    g.sel2obs = 3;
+    EXPECT_EQ(edcopytext(g, false, false, "\n"), "1\ta\t\t\n2\tb\t2.5\t\n\t\t\t\n");
+}
+
+
+// Twenty columns of 11 characters in a 500-pixel grid: only those that fit are displayed, and the
+// scroll operations keep the cursor on its cell.
+TEST_F(DataGrid, ScrollingKeepsTheCursorOnItsCell) {
+    testkit::run("set obs 60");
+    std::vector<int> cols;
+    for (int i = 1; i <= 20; i++) {
+        testkit::run("gen v" + std::to_string(i) + " = _n");
+        cols.push_back(sysfindvar(("v" + std::to_string(i)).c_str()));
+    }
+    edit_columns() = cols;
+    edrecount(g);
+    edupwidths(g);
+    edupproj(g, 0);
+    // colx[0] = 70; each column 1 + 9 * 7 + 14 = 78 pixels: the left edges of 6 columns fit.
+    EXPECT_EQ(g.ncols, 6);
+    edmoveto(g, 30, 12);
+    EXPECT_EQ(edcurrow(g), 30);
+    EXPECT_EQ(edcurcol(g), 12);
+    EXPECT_LT(g.colx[g.cur.col], g.width) << "the cursor's column shows fully";
+    const struct {
+        scrollpart part;
+        bool vertical;
+    } steps[] = {{scrollpart::linedown, true},  {scrollpart::pagedown, true}, {scrollpart::lineup, true},
+                 {scrollpart::pageup, true},    {scrollpart::linedown, false}, {scrollpart::lineup, false}};
+    for (const auto& st : steps) {
+        const int r = edcurrow(g), c = edcurcol(g), t = g.tobs, l = g.lvar;
+        if (st.vertical) edvscroll(g, st.part, 0);
+        else edhscroll(g, st.part, 0);
+        EXPECT_TRUE(g.tobs != t || g.lvar != l) << static_cast<int>(st.part);
+        if (g.cur.row > 1 && g.cur.row < g.nrows) {
+            EXPECT_EQ(edcurrow(g), r);
+        }
+        if (g.cur.col > 1 && g.cur.col < g.ncols) {
+            EXPECT_EQ(edcurcol(g), c);
+        }
+    }
+    edwheel(g, 0, 1000);
+    EXPECT_EQ(g.tobs, 60);
+    edwheel(g, 0, -0.2);
+    EXPECT_EQ(g.tobs, 59) << "a part of a row moves a whole row";
+    edvscroll(g, scrollpart::knob, 0);
+    EXPECT_EQ(g.tobs, 1);
+    EXPECT_EQ(edhbar(g).enabled, true);
+    EXPECT_DOUBLE_EQ(edvbar(g).value, 0);
+}
+
+// Awkward clipboard tables: whatever part of each is stored is echoed, and the echoed lines
+// replay it on the data as they were.
+TEST_F(DataEditor, AwkwardPastesReplay) {
+    const struct {
+        const char* what;
+        std::string text;
+    } rows[] = {
+        {"ragged rows", "7\t8\t9\n4\n5\t6\n"},
+        {"line-end mix", "1\t2\r\n3\t4\r5\t6\n"},
+        {"open quote", "\"abc\t1\n2\t3\n"},
+        {"NUL bytes", std::string("1\t\0x\t2\n3\t4\n", 12)},
+        {"invalid UTF-8", "\xff\xfe\t1\nq\t\xc3\n"},
+        {"strings into numbers", "a\tb\n1\t2\n"},
+        {"wide", "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        edit_close();
+        load_e();
+        editprojdf g;
+        g.editable = true;
+        edrecount(g);
+        app->setClipboardText(r.text);
+        dataed_paste_table(g, 1, 2, nullptr);
+        std::vector<std::string> echo;
+        for (const std::string& l : testkit::printed())
+            if (l.compare(0, 2, "- ") == 0) echo.push_back(l);
+        const std::vector<std::string> want = testkit::run("list");
+        edit_close();
+        load_e();
+        for (const std::string& l : echo) EXPECT_EQ(replay(l), 0) << l;
+        EXPECT_EQ(testkit::run("list"), want);
+    }
+}
+
+// The "Data Editor" preferences: every colour component read stays inside 0-255, a font that
+// cannot be made falls back to the default, and what is saved reads back.
+TEST(DataEditorPrefs, ReadClampedAndSavedBack) {
+    testkit::boot();
+    testkit::scratch_prefs prefs("dorirdataed");
+    const struct {
+        const char* key;
+        const char* stored;
+        unsigned read;
+    } rows[] = {{"colstr_red", "300", 255},  {"colstr_green", "-4", 0}, {"colstr_blue", "256", 255},
+                {"collab_red", "12", 12},    {"collab_green", "999", 255}, {"collab_blue", "1000", 255}};
+    for (const auto& r : rows) prefsave(prefH, "Data Editor", r.key, r.stored);
+    prefsave(prefH, "Data Editor", "cfontname", "No Such Font Family Here");
+    prefsave(prefH, "Data Editor", "fontsize", "30");
+    prefsave(prefH, "Data Editor", "autoPreserve", "0");
+    dataed_read_prefs();
+    const dataedprefsdf& p = dataed_prefs();
+    const unsigned got[] = {p.colstr[0], p.colstr[1], p.colstr[2], p.collab[0], p.collab[1], p.collab[2]};
+    for (size_t i = 0; i < 6; i++) EXPECT_EQ(got[i], rows[i].read) << rows[i].key;
+    EXPECT_EQ(gPrefs.autoPreserve, 0);
+    EXPECT_EQ(gPrefs.includeVarName, 1);
+    EXPECT_EQ(p.size, 12) << "the font of a family that does not exist is not taken";
+    for (int i = 0; i < 8; i++) dataed_font_step(-1);
+    EXPECT_EQ(p.size, 5) << "never below 5 points";
+    dataed_save_prefs();
+    dataed_setup_defaults();
+    dataed_read_prefs();
+    EXPECT_EQ(dataed_prefs().size, 5);
+    EXPECT_EQ(dataed_prefs().collab[1], 255u);
+    dataed_setup_defaults();
 }
 
 }  // namespace

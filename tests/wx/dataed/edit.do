@@ -34,6 +34,8 @@ _headless click dataeditor cell(1,3)
 _headless type abc
 _headless key return
 _headless dump dataeditor
+* the editor preserved the data when it opened: closing asks
+_headless answer "Accept Changes"
 _headless close "Data Editor"
 describe
 list
@@ -53,6 +55,7 @@ _headless click dataeditor cell(3,1)
 _headless type 7
 _headless key return
 _headless dump dataeditor
+_headless answer "Accept Changes"
 _headless close "Data Editor"
 * sort keeps the order of ties under the previous key; preserve and restore
 drop _all
@@ -67,6 +70,7 @@ _headless click dataeditor Preserve
 _headless click dataeditor cell(1,1)
 _headless type 40
 _headless key return
+_headless answer yes
 _headless click dataeditor Restore
 _headless dump dataeditor
 _headless close "Data Editor"

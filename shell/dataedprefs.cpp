@@ -1,4 +1,5 @@
-// The data editor's preferences: read with the GUI preferences and saved with them.
+// The data editor's preferences: read with the GUI preferences and saved with them, kept in the
+// data editor's class record of the Preferences window.
 #include "shell/dataedprefs.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include "engine/base/reset.h"
 #include "engine/kernel/prefs.h"
 #include "shell/guiprefs.h"
+#include "shell/prefswin.h"
 #include "shell/wincontroller.h"
 #include "winsys/painter.h"
 
@@ -14,7 +16,8 @@ namespace dorir::shell {
 namespace {
 
 constexpr const char* SECTION = "Data Editor";
-dataedprefsdf prefs;
+const char* const strkeys[] = {"colstr_red", "colstr_green", "colstr_blue"};
+const char* const labkeys[] = {"collab_red", "collab_green", "collab_blue"};
 
 void release() { dataed_setup_defaults(); }
 const resetter reset_here({}, release);
@@ -26,65 +29,69 @@ unsigned component(const char* key, unsigned dflt) {
 
 }  // namespace
 
-const dataedprefsdf& dataed_prefs() {
-    if (prefs.font.empty()) dataed_setup_defaults();
-    return prefs;
+dataedprefsdf dataed_prefs() {
+    classprefsdf& c = dataeditor_class();
+    dataedprefsdf p;
+    const fontdf f = class_font(c);
+    p.font = f.name.empty() ? WindowController::defaultFixedFontName() : f.name;
+    p.size = f.size >= 5 ? f.size : WindowController::defaultFontSize();
+    for (int i = 0; i < 3; i++) {
+        p.colstr[i] = std::min(c.stringColor[i], 255u);
+        p.collab[i] = std::min(c.labelColor[i], 255u);
+    }
+    return p;
 }
 
 void dataed_setup_defaults() {
-    prefs.font = WindowController::defaultFixedFontName();
-    prefs.size = WindowController::defaultFontSize();
+    classprefsdf& c = dataeditor_class();
+    c.font = {WindowController::defaultFixedFontName(), WindowController::defaultFontSize()};
     gPrefs.autoPreserve = 1;
     gPrefs.includeVarName = 1;
     gPrefs.copyValueLabels = 1;
     gPrefs.always_show_varprop = 0;
-    prefs.colstr[0] = 255, prefs.colstr[1] = 0, prefs.colstr[2] = 0;
-    prefs.collab[0] = 0, prefs.collab[1] = 0, prefs.collab[2] = 255;
+    c.stringColor[0] = 255, c.stringColor[1] = 0, c.stringColor[2] = 0;
+    c.labelColor[0] = 0, c.labelColor[1] = 0, c.labelColor[2] = 255;
 }
 
 void dataed_read_prefs() {
     dataed_setup_defaults();
+    classprefsdf& c = dataeditor_class();
     char b[256];
     prefget(prefH, SECTION, "cfontname", "", b, sizeof b);
     std::string name = b[0] ? b : defaultCFixedFontName();
     int size = prefgetnint(SECTION, "fontsize", static_cast<int>(WindowController::defaultFontSize()));
     // Only a stored family other than the default is looked up among the installed ones.
-    if (size >= 5 && size <= 200 && (name == prefs.font || winsys::font_family_exists(name))) {
-        prefs.font = name;
-        prefs.size = size;
-    }
+    if (size >= 5 && size <= 200 && (name == c.font.name || winsys::font_family_exists(name))) c.font = {name, double(size)};
     gPrefs.autoPreserve = prefgetnint(SECTION, "autoPreserve", gPrefs.autoPreserve) ? 1 : 0;
     gPrefs.includeVarName = prefgetnint(SECTION, "includeVarName", gPrefs.includeVarName) ? 1 : 0;
     gPrefs.copyValueLabels = prefgetnint(SECTION, "copyValueLabels", gPrefs.copyValueLabels) ? 1 : 0;
     gPrefs.always_show_varprop = prefgetnint(SECTION, "always_show_varprop", gPrefs.always_show_varprop) ? 1 : 0;
-    const char* s[] = {"colstr_red", "colstr_green", "colstr_blue"};
-    const char* l[] = {"collab_red", "collab_green", "collab_blue"};
     for (int i = 0; i < 3; i++) {
-        prefs.colstr[i] = component(s[i], prefs.colstr[i]);
-        prefs.collab[i] = component(l[i], prefs.collab[i]);
+        c.stringColor[i] = component(strkeys[i], c.stringColor[i]);
+        c.labelColor[i] = component(labkeys[i], c.labelColor[i]);
     }
 }
 
 void dataed_save_prefs() {
-    const dataedprefsdf& p = dataed_prefs();
+    const dataedprefsdf p = dataed_prefs();
     prefsave(prefH, SECTION, "cfontname", p.font.c_str());
     prefsavenint(SECTION, "fontsize", static_cast<int>(p.size));
     prefsavenint(SECTION, "autoPreserve", gPrefs.autoPreserve);
     prefsavenint(SECTION, "includeVarName", gPrefs.includeVarName);
     prefsavenint(SECTION, "copyValueLabels", gPrefs.copyValueLabels);
     prefsavenint(SECTION, "always_show_varprop", gPrefs.always_show_varprop);
-    const char* s[] = {"colstr_red", "colstr_green", "colstr_blue"};
-    const char* l[] = {"collab_red", "collab_green", "collab_blue"};
     for (int i = 0; i < 3; i++) {
-        prefsavenint(SECTION, s[i], static_cast<int>(p.colstr[i]));
-        prefsavenint(SECTION, l[i], static_cast<int>(p.collab[i]));
+        prefsavenint(SECTION, strkeys[i], static_cast<int>(p.colstr[i]));
+        prefsavenint(SECTION, labkeys[i], static_cast<int>(p.collab[i]));
     }
 }
 
 void dataed_font_step(int step) {
-    dataed_prefs();
-    if (step < 0 && prefs.size - 1 < 5) return;
-    prefs.size += step < 0 ? -1 : 1;
+    classprefsdf& c = dataeditor_class();
+    fontdf f = class_font(c);
+    if (step < 0 && f.size - 1 < 5) return;
+    f.size += step < 0 ? -1 : 1;
+    class_set_font(c, f);
 }
 
 }  // namespace dorir::shell

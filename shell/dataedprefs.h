@@ -1,6 +1,8 @@
 // The data editor's preferences (section "Data Editor"): its font and size, the colours of
 // string values and of values shown through a value label, and the four option flags of the
 // GUI preference record (autoPreserve, includeVarName, copyValueLabels, always_show_varprop).
+// The font and colours live in the data editor's class record of the Preferences window
+// (dataeditor_class), so that its Data Editor tab and the editor share them.
 #pragma once
 #include <string>
 
@@ -12,7 +14,8 @@ struct dataedprefsdf {
     unsigned colstr[3];      // string values, 0-255 each
     unsigned collab[3];      // values shown through a value label
 };
-const dataedprefsdf& dataed_prefs();
+// The current settings.
+dataedprefsdf dataed_prefs();
 // Factory settings: the default fixed font, the four flags on except always_show_varprop, red
 // strings and blue labels.
 void dataed_setup_defaults();

@@ -40,6 +40,7 @@
 #include "shell/guiprefs.h"
 #include "shell/hlwords.h"
 #include "shell/menuactions.h"
+#include "shell/prefswin.h"
 #include "shell/toolbar.h"
 #include "shell/usermenu.h"
 #include "winsys/controls.h"
@@ -132,6 +133,14 @@ void redraw() {
 }
 
 void set_changed(bool c) { G().changed = c; }
+
+// The grid's metrics after the font changed.
+void reset_font() {
+    const dataedprefsdf pr = dataed_prefs();
+    edsetfont(G(), pr.font, pr.size);
+    edupproj(G(), 2);
+    redraw();
+}
 
 // ---- the properties panel -------------------------------------------------------------------
 
@@ -589,6 +598,11 @@ winsys::MenuSpec context_menu() {
         redraw();
     }));
     m.items.push_back(item(g.showlabels ? "Hide All Value Labels" : "Show All Value Labels", g.editable, hide_all_value_labels));
+    m.items.push_back(sep());
+    m.items.push_back(item("Preferences...", true, [] {
+        run_window_preferences(2);
+        reset_font();
+    }));
     return m;
 }
 
@@ -797,7 +811,8 @@ void draw_window(winsys::Painter& p) {
     const winsys::Rect gr = grid_rect();
     p.save();
     p.translate(gr.x, gr.y);
-    eddraw(G(), p, dataed_prefs().colstr, dataed_prefs().collab);
+    const dataedprefsdf pr = dataed_prefs();
+    eddraw(G(), p, pr.colstr, pr.collab);
     p.restore();
     draw_scroller(p, {gr.x + gr.w, gr.y, SCROLLER, gr.h}, edvbar(G()), true);
     draw_scroller(p, {gr.x, gr.y + gr.h, gr.w, SCROLLER}, edhbar(G()), false);
@@ -877,7 +892,7 @@ void key_entry(const winsys::KeyEvent& k) {
             do_paste();
         } else if (ctrl && (k.ch == '-' || k.ch == '+' || k.ch == '=')) {
             dataed_font_step(k.ch == '-' ? -1 : 1);
-            edsetfont(g, dataed_prefs().font, dataed_prefs().size);
+            reset_font();
         } else if (!k.text.empty() && g.editable && !ctrl) {
             if (ed->entryall) ed->entry.clear();
             ed->entry += k.text;
@@ -1396,7 +1411,8 @@ int run_editor(int editable, int label, const std::vector<int>& cols, const std:
         edupproj(G(), 2);
         redraw();
     };
-    edsetfont(g, dataed_prefs().font, dataed_prefs().size);
+    const dataedprefsdf pr = dataed_prefs();
+    edsetfont(g, pr.font, pr.size);
     sync_size();
     edupwidths(g);
     edupproj(g, 0);

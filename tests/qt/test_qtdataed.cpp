@@ -1,14 +1,18 @@
 // The data editor over the real Qt backend (offscreen): a click and typed keys edit a cell, a
 // drag over the header selects columns that Ctrl-C copies through the real clipboard, the
-// close box asks the close question and Discard Changes brings the preserved data back, and
-// the canvas on screen is the painter's picture of the grid.
+// close box asks the close question and Discard Changes brings the preserved data back, the
+// properties panel and the delete sheet work through their widgets, holding the button below
+// the grid scrolls, and the canvas on screen is the painter's picture of the grid.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -58,6 +62,17 @@ protected:
     static QPoint at(int row, int col) {
         winsys::Point p = shell::dataed_cell_point(row, col);
         return QPoint(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    // A top-level window by its title, and a push button of a window by its text.
+    static QWidget* top(const char* title) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title) return w;
+        return nullptr;
+    }
+    static QPushButton* button(QWidget* w, const char* text) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == text) return b;
+        return nullptr;
     }
     // Runs the command with the actions posted to run inside the editor's own loop.
     void runWith(const std::string& command, std::function<void()> actions) {
@@ -131,6 +146,51 @@ TEST_F(QtDataEditor, TheCanvasShowsThePaintersPicture) {
         c->window()->close();
     });
     EXPECT_LT(differ, 0.01);
+}
+
+// The properties panel and the delete sheet are windows of real widgets: typing into the name
+// field and Apply renames; the sheet's observation choice and OK drop that observation.
+TEST_F(QtDataEditor, PropertiesPanelAndDeleteSheetThroughTheirWidgets) {
+    runWith("edit", [] {
+        QWidget* c = canvas();
+        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at(1, 1));
+        QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, at(1, 1));
+        QWidget* panel = top("Variable Properties");
+        ASSERT_NE(panel, nullptr) << "a double click opens the panel";
+        QList<QLineEdit*> fields = panel->findChildren<QLineEdit*>();
+        ASSERT_GE(fields.size(), 3);
+        fields[0]->selectAll();
+        QTest::keyClicks(fields[0], "y");
+        button(panel, "Apply")->click();
+        EXPECT_STREQ(var_name(1), "y");
+        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at(2, 2));
+        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(340, 12));   // Delete
+        QWidget* sheet = top("Delete");
+        ASSERT_NE(sheet, nullptr);
+        for (QRadioButton* r : sheet->findChildren<QRadioButton*>())
+            if (r->text().startsWith("Delete observation")) r->click();
+        button(sheet, "OK")->click();
+        EXPECT_EQ(nobs, 1);
+        c->window()->close();
+    });
+    EXPECT_EQ(nobs, 1);
+}
+
+// Holding the button below the grid keeps scrolling on the 0.1-second timer.
+TEST_F(QtDataEditor, HoldingTheButtonBelowTheGridScrolls) {
+    testkit::run("set obs 200");
+    int first = 0;
+    runWith("edit", [&first] {
+        QWidget* c = canvas();
+        QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, at(1, 1));
+        QTest::mouseMove(c, QPoint(at(1, 1).x(), c->height() - 20 + 30));
+        for (int i = 0; i < 60; i++) winsys::app()->pumpOnce(10);
+        first = shell::dataed_grid()->tobs;
+        QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, QPoint(at(1, 1).x(), c->height() - 20 + 30));
+        EXPECT_EQ(shell::dataed_grid()->selected, shell::SEL_CELLS);
+        c->window()->close();
+    });
+    EXPECT_GT(first, 3);
 }
 
 }  // namespace

@@ -544,14 +544,14 @@ TEST(DataEditorPrefs, ReadClampedAndSavedBack) {
     prefsave(prefH, "Data Editor", "fontsize", "30");
     prefsave(prefH, "Data Editor", "autoPreserve", "0");
     dataed_read_prefs();
-    const dataedprefsdf& p = dataed_prefs();
+    const dataedprefsdf p = dataed_prefs();
     const unsigned got[] = {p.colstr[0], p.colstr[1], p.colstr[2], p.collab[0], p.collab[1], p.collab[2]};
     for (size_t i = 0; i < 6; i++) EXPECT_EQ(got[i], rows[i].read) << rows[i].key;
     EXPECT_EQ(gPrefs.autoPreserve, 0);
     EXPECT_EQ(gPrefs.includeVarName, 1);
     EXPECT_EQ(p.size, 12) << "the font of a family that does not exist is not taken";
     for (int i = 0; i < 8; i++) dataed_font_step(-1);
-    EXPECT_EQ(p.size, 5) << "never below 5 points";
+    EXPECT_EQ(dataed_prefs().size, 5) << "never below 5 points";
     dataed_save_prefs();
     dataed_setup_defaults();
     dataed_read_prefs();

@@ -6,6 +6,8 @@
 #include "shell/notesdlg.h"
 #include "shell/printwin.h"
 #include "shell/translatedlg.h"
+#include "shell/viewer.h"
+#include "shell/viewerwin.h"
 #include "shell/prefswin.h"
 #include "shell/usermenu.h"
 #include "shell/variables.h"
@@ -24,7 +26,25 @@ static void print_window(const std::string& what) {
     }
 }
 
+// The viewers as the Preferences window and printing see them.
+static wininfodf* top_viewer() {
+    wininfodf* wi = topwi();
+    return wi && wi->controller ? wi : nullptr;
+}
+static void each_listed_viewer(const std::function<void(wininfodf*)>& fn) {
+    for (ViewerWindowController* c : ViewerWindowController::viewer_list())
+        if (c->wininfo()) fn(c->wininfo());
+}
+
 void install_periphery() {
+    front_viewer = top_viewer;
+    each_viewer = each_listed_viewer;
+    classprefsdf& v = viewer_class();
+    v.getFont = viewer_font;
+    v.setFont = ViewerWindowController::setClassFont;
+    v.getTransparency = ViewerWindowController::transparency;
+    v.setTransparency = ViewerWindowController::setTransparency;
+    v.savePreferences = ViewerWindowController::saveClassPreferences;
     windowactions.print = print_window;
     install_print_hooks();
     notes_dlg_wrk = run_notes_dialog;

@@ -392,6 +392,17 @@ void ViewerWindowController::setFontInstance(const fontdf& f) {
         if (c != this) c->view()->setFont(f);
 }
 
+void ViewerWindowController::setClassFont(const fontdf& f) {
+    if (f == vc.font) return;
+    vc.font = f;
+    for (ViewerWindowController* c : vc.list) c->view()->setFont(f);
+}
+
+void ViewerWindowController::setTransparency(double t) {
+    vc.transparency = t;
+    for (ViewerWindowController* c : vc.list) c->view()->setTransparency(t);
+}
+
 void ViewerWindowController::readClassPreferences() {
     vc.transparency = 1.0;
     read_font_prefs(SECTION, &vc.font, &vc.transparency);

@@ -66,6 +66,9 @@ public:
     static void readClassPreferences();
     static void saveClassPreferences();
     static double transparency();
+    // The class-wide font and transparency, applied to every listed viewer.
+    static void setClassFont(const fontdf& f);
+    static void setTransparency(double t);
 
 private:
     ViewerWindowController(winsys::Window* w, winsys::Canvas* c, wininfodf* wi);

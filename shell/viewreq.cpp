@@ -18,6 +18,7 @@
 #include "shell/alerts.h"
 #include "shell/cmdview.h"
 #include "shell/guiprefs.h"
+#include "shell/prefswin.h"
 #include "shell/viewer.h"
 #include "shell/viewerwin.h"
 #include "shell/windowcmds.h"
@@ -368,7 +369,9 @@ int prepare(wininfodf* wi, int* kind, std::string* arg) {
         if (!view_dialog(arg)) return 0;
         *kind = 19;
         break;
-    case 26: return 0;   // no Preferences window in this build
+    case 26:   // the Internet pane of the Preferences window
+        shell::run_preferences(shell::PREFS_INTERNET);
+        return 0;
     case 27:
         if (gSearchType == 6) {
             *arg = std::string("search ") + looksrchtopic;

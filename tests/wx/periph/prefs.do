@@ -39,6 +39,16 @@ _headless pref Results schemetype
 _headless pref Results_2 pen_red
 _headless pref set_w varkeyboard
 _headless pref Viewer linegap
+* the viewers' opacity is stored at once; the Viewer's Internet link opens that pane
+_headless choose File "Preferences..."
+_headless win prefs set panes Window
+_headless win prefs set mainTabView Viewer
+_headless win prefs set viewer.opacity 85
+_headless win prefs click OK
+_headless pref Viewer transparency
+view netpref_d
+_headless win prefs dump
+_headless win prefs click Cancel
 * the close box is Cancel; the end of the input closes a window still open
 _headless choose File "Preferences..."
 _headless win prefs close

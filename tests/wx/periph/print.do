@@ -41,3 +41,13 @@ forvalues i = 1/70 {
 _headless select -71 0 -2 -1
 _headless panel "pages.pdf"
 window manage print results
+* the front viewer, from its Print button
+quietly log using shown.zazi, zazi
+display "a line in the viewer"
+quietly log close
+view shown.zazi
+_headless printdump on
+_headless pref kdmlprn doheader = 1
+_headless panel "viewer.pdf"
+_headless click viewer Print
+confirm file viewer.pdf

@@ -12,6 +12,7 @@
 #include "shell/alerts.h"
 #include "shell/graphview.h"
 #include "shell/kvutil.h"
+#include "shell/prefswin.h"
 
 namespace dorir::shell {
 
@@ -240,8 +241,8 @@ std::vector<std::string> GraphWindowController::toolbarItems() {
 }
 
 bool GraphWindowController::itemEnabled(const std::string& item) {
-    // The editor's items wait for the graph editor; the preferences for their window.
-    static const char* const on[] = {"Save As...", "Copy", "Print...", "Save", "Print", "Open"};
+    // The editor's items wait for the graph editor.
+    static const char* const on[] = {"Save As...", "Copy", "Print...", "Save", "Print", "Open", "Preferences..."};
     for (const char* o : on)
         if (item == o) return true;
     return false;
@@ -253,6 +254,7 @@ bool GraphWindowController::runItem(const std::string& item) {
     else if (item == "Save") saveDocument(false);
     else if (item == "Copy") view_->copy();
     else if (item == "Print..." || item == "Print") printDocument();
+    else if (item == "Preferences...") run_preferences(PREFS_GRAPH);
     else if (item == "Open") {
         // The open panel of the File menu stands in as a prompt in the Command window.
         show_alert(1, "Open Graph", "Type: graph use filename.gph");

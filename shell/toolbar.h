@@ -69,6 +69,10 @@ public:
     MenuButton buttons[TOOLBAR_BUTTONS];
     winsys::Canvas* canvas = nullptr;
 
+protected:
+    // The floating panel keeps itself on a screen (toolbarwin.h).
+    void windowDidMoveOrResize(const winsys::Rect& layer) override;
+
 private:
     void openMenu(int tag);
     int pressed_ = 0;      // the button pressed and not yet released

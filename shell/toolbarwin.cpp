@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/reset.h"
+#include "shell/toolbar.h"
 #include "winsys/painter.h"
 
 namespace dorir::shell {
@@ -30,6 +31,25 @@ Rect make_sure_is_on_a_screen(const Rect& r, const std::vector<Rect>& screens, c
     if (off_bottom) out.y = own.y;
     if (off_top) out.y = own.y + own.h - r.h;
     return out;
+}
+
+void MainToolbarController::windowDidMoveOrResize(const winsys::Rect& layer) {
+    winsys::App* a = winsys::app();
+    winsys::Window* w = window();
+    if (!a || !w) return;
+    std::vector<Rect> screens;
+    for (const Rect& s : a->screens()) screens.push_back(from_layer(s));
+    const Rect stored = from_layer(layer);
+    // Its own screen: the one it overlaps most (the menu-bar screen when it overlaps none).
+    Rect own = screens.empty() ? from_layer(menubar_screen()) : screens.front();
+    double best = 0;
+    for (const Rect& s : screens) {
+        const double ow = std::min(s.x + s.w, stored.x + stored.w) - std::max(s.x, stored.x);
+        const double oh = std::min(s.y + s.h, stored.y + stored.h) - std::max(s.y, stored.y);
+        if (ow > 0 && oh > 0 && ow * oh > best) best = ow * oh, own = s;
+    }
+    const Rect kept = make_sure_is_on_a_screen(stored, screens, own);
+    if (!(kept == stored)) w->setFrame(to_layer(kept));
 }
 
 Rect toolbar_titlebar_rect(double h) { return {0, 0, 12, h}; }

@@ -27,6 +27,7 @@
 #include "shell/hlwords.h"
 #include "shell/panelwin.h"
 #include "shell/resultswin.h"
+#include "winsys/headless/hlapp.h"
 #include "winsys/painter.h"
 #include "winsys/shellui.h"
 
@@ -451,6 +452,172 @@ static void report_failure(int err) {
     spout21(b);
 }
 
+// ---- the print panel's accessories --------------------------------------------------------------------
+
+static const char* const prn_scheme_names[PRN_NSCHEMES] = {"monochrome", "color", "custom1", "custom2"};
+
+// The pen controls of the Output Settings: results 1, standard 2, error 4, command 5, link 6,
+// hilite 7; bold for each, underline for the link and the hilite pens.
+struct prnpenctldf {
+    int pen;
+    const char* name;
+    bool ul;
+};
+static const prnpenctldf prn_pens[] = {{1, "results", false}, {2, "standard", false}, {4, "error", false},
+                                       {5, "command", false}, {6, "link", true},      {7, "hilite", true}};
+
+PrintAccessories::PrintAccessories(PanelWindow& p, Control* tabs, wiprinterdf* wip) : wip_(wip) {
+    Control* h = tabs->addTab("Dorir Headers and Footers", {0, 0, 440, 260});
+    p.add(h, ControlKind::statictext, {16, 16, 100, 16}, "", "Page header:");
+    header_ = p.add(h, ControlKind::edit, {120, 12, 300, 22}, "header");
+    p.add(h, ControlKind::statictext, {16, 44, 100, 16}, "", "User name:");
+    user_ = p.add(h, ControlKind::edit, {120, 40, 300, 22}, "user");
+    p.add(h, ControlKind::statictext, {16, 72, 100, 16}, "", "Project name:");
+    project_ = p.add(h, ControlKind::edit, {120, 68, 300, 22}, "project");
+    doheader_ = p.add(h, ControlKind::checkbox, {16, 104, 300, 20}, "doheader", "Print header");
+    dolines_ = p.add(h, ControlKind::checkbox, {16, 128, 300, 20}, "dolines", "Print line numbers");
+    dologo_ = p.add(h, ControlKind::checkbox, {16, 152, 300, 20}, "dologo", "Print Dorir logo");
+    header_->setText(wip->pinfo.hdr.header);
+    user_->setText(wip->pinfo.hdr.user);
+    project_->setText(wip->pinfo.hdr.project);
+    doheader_->setChecked(wip->doheader);
+    dolines_->setChecked(wip->dolines);
+    dologo_->setChecked(wip->dologo);
+
+    Control* o = tabs->addTab("Dorir Output Settings", {0, 0, 440, 260});
+    p.add(o, ControlKind::statictext, {16, 16, 100, 16}, "", "Font size:");
+    fontsize_ = p.add(o, ControlKind::combo, {120, 12, 70, 22}, "fontsize");
+    fontsize_->setItems({"9", "10", "11", "12", "13", "14", "18", "24"});
+    fontsize_->setText(std::to_string(wip->fontsize));
+    fontsize_->onTextChanged = [this] {
+        const int n = std::atoi(fontsize_->text().c_str());
+        if (n > 0 && n <= 200) wip_->fontsize = n;
+    };
+    p.add(o, ControlKind::statictext, {16, 44, 100, 16}, "", "Color scheme:");
+    scheme_ = p.add(o, ControlKind::dropdownlist, {120, 40, 160, 22}, "schemetype");
+    scheme_->setItems(std::vector<std::string>(prn_scheme_names, prn_scheme_names + PRN_NSCHEMES));
+    scheme_->onAction = [this] { setSchemetype(scheme_->firstSelected()); };
+    Control* box = p.add(o, ControlKind::groupbox, {16, 72, 400, 150}, "colorBox", "Colors");
+    colorBox_ = std::make_unique<KVBox>(box);
+    double y = 20;
+    for (const prnpenctldf& c : prn_pens) {
+        const int pen = c.pen;
+        Control* well = p.add(box, ControlKind::colorwell, {10, y, 40, 18}, std::string(c.name) + "Color");
+        well->user = reinterpret_cast<void*>(static_cast<intptr_t>(pen));
+        well->onAction = [this, well] { setColorAction(well); };
+        p.add(box, ControlKind::statictext, {56, y, 90, 16}, "", c.name);
+        Control* bold = p.add(box, ControlKind::checkbox, {150, y, 80, 18}, std::string(c.name) + "Bold", "bold");
+        bold->user = well->user;
+        bold->onAction = [this, bold] { setBoldAction(bold, false); };
+        if (c.ul) {
+            Control* ul = p.add(box, ControlKind::checkbox, {240, y, 100, 18}, std::string(c.name) + "Underline",
+                                "underline");
+            ul->user = well->user;
+            ul->onAction = [this, ul] { setBoldAction(ul, true); };
+        }
+        y += 20;
+    }
+    scheme_->setSelected({std::clamp(wip->schemetype, 0, PRN_NSCHEMES - 1)});
+    setSchemeSettings();
+}
+
+PrintAccessories::~PrintAccessories() = default;
+
+static int tag_of(const Control* c) { return static_cast<int>(reinterpret_cast<intptr_t>(c->user)); }
+
+void PrintAccessories::setSchemeSettings() {
+    colorBox_->setEnabled(wip_->schemetype > 1);
+    const winschemedf* s = wip_->schemes[std::clamp(wip_->schemetype, 0, PRN_NSCHEMES - 1)];
+    for (const auto& c : colorBox_->box()->children()) {
+        if (!c->user) continue;
+        const winschemedf& pen = s[tag_of(c.get())];
+        if (c->kind() == ControlKind::colorwell)
+            c->setColor(static_cast<int>(pen.pred), static_cast<int>(pen.pgreen), static_cast<int>(pen.pblue));
+        else if (c->title() == "bold")
+            c->setChecked(pen.bold);
+        else if (c->title() == "underline")
+            c->setChecked(pen.ul);
+    }
+}
+
+void PrintAccessories::setSchemetype(int n) {
+    if (n < 0 || n >= PRN_NSCHEMES) return;
+    wip_->schemetype = n;
+    wip_copyscheme(wip_);
+    setSchemeSettings();
+}
+
+void PrintAccessories::setColorAction(Control* well) {
+    winschemedf& pen = wip_->schemes[wip_->schemetype][tag_of(well)];
+    if (static_cast<unsigned>(well->red()) == pen.pred && static_cast<unsigned>(well->green()) == pen.pgreen &&
+        static_cast<unsigned>(well->blue()) == pen.pblue)
+        return;
+    pen.pred = static_cast<unsigned>(well->red());
+    pen.pgreen = static_cast<unsigned>(well->green());
+    pen.pblue = static_cast<unsigned>(well->blue());
+    setSchemetype(wip_->schemetype);
+}
+
+void PrintAccessories::setBoldAction(Control* box, bool underline) {
+    winschemedf& pen = wip_->schemes[wip_->schemetype][tag_of(box)];
+    u8& field = underline ? pen.ul : pen.bold;
+    if ((field != 0) == box->checked()) return;
+    field = box->checked();
+    setSchemetype(wip_->schemetype);
+}
+
+std::vector<std::pair<std::string, std::string>> PrintAccessories::summary() const {
+    auto onoff = [](const Control* c) { return std::string(c->checked() ? "On" : "Off"); };
+    const int s = scheme_->firstSelected();
+    return {{"Page header", header_->text()},
+            {"User name", user_->text()},
+            {"Project name", project_->text()},
+            {"Print header", onoff(doheader_)},
+            {"Print line numbers", onoff(dolines_)},
+            {"Print Dorir logo", onoff(dologo_)},
+            {"Font size", std::to_string(wip_->fontsize)},
+            {"Color scheme", s >= 0 ? prn_scheme_names[s] : ""}};
+}
+
+void PrintAccessories::commit() {
+    copyz(wip_->pinfo.hdr.header, header_->text().substr(0, 79).c_str());
+    copyz(wip_->pinfo.hdr.user, user_->text().substr(0, 79).c_str());
+    copyz(wip_->pinfo.hdr.project, project_->text().substr(0, 79).c_str());
+    wip_->doheader = doheader_->checked();
+    wip_->dolines = dolines_->checked();
+    wip_->dologo = dologo_->checked();
+    if (!prefH) return;
+    const char* sec = wip_->prefname;
+    prefsave(prefH, sec, "header", wip_->pinfo.hdr.header);
+    prefsave(prefH, sec, "name", wip_->pinfo.hdr.user);
+    prefsave(prefH, sec, "project", wip_->pinfo.hdr.project);
+    prefsavenint(sec, "doheader", wip_->doheader);
+    prefsavenint(sec, "dolines", wip_->dolines);
+    prefsavenint(sec, "dologo", wip_->dologo);
+    const std::pair<const char*, double> margins[] = {
+        {"dleft", wip_->dleft}, {"dright", wip_->dright}, {"dtop", wip_->dtop}, {"dbottom", wip_->dbottom}};
+    for (const auto& [key, v] : margins) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.3f", v);
+        prefsave(prefH, sec, key, b);
+    }
+    prefsavenint(sec, "fontsize", wip_->fontsize);
+    wip_save_colors(wip_);
+}
+
+bool run_print_options(wiprinterdf* wip) {
+    PanelWindow p("print", "Print", 460, 330);
+    if (!p.root()) return false;
+    Control* tabs = p.add(nullptr, ControlKind::tabview, {0, 0, 460, 284}, "accessories");
+    PrintAccessories acc(p, tabs, wip);
+    tabs->selectTab(0);
+    p.add(nullptr, ControlKind::pushbutton, {280, 292, 80, 28}, "Cancel", "Cancel")->onAction = [&p] { p.stop(0); };
+    p.add(nullptr, ControlKind::pushbutton, {370, 292, 80, 28}, "Print", "Print...")->onAction = [&p] { p.stop(1); };
+    if (p.runModal(0) != 1) return false;
+    acc.commit();
+    return true;
+}
+
 // ---- window printing ------------------------------------------------------------------------------
 
 // The pages of a window: page k starts with line fline + linespp x k; its command numbers start
@@ -501,6 +668,9 @@ void wip_print_work(wiprinterdf* wip, wininfodf* wi, int bypass) {
     auto rec = std::make_unique<wiprinterdf>(*wip);
     rec->direct = false;
     rec->selonly = wi->selected;
+    // On a screen the print panel's accessories come first; the headless panel is answered by
+    // its queue alone.
+    if (!bypass && !winsys::headless_app() && !run_print_options(rec.get())) return;
     PrintView v(wi, rec.get());
     v.setupPren();
     v.lineRange();

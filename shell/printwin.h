@@ -6,10 +6,14 @@
 // print panel names, the output file a translator names, or a file handed to the printing
 // system.
 #pragma once
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/base.h"
 #include "engine/output/pren.h"
+#include "shell/panelwin.h"
 #include "shell/wininfo.h"
 
 namespace dorir::shell {
@@ -77,6 +81,30 @@ void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int r
 extern wininfodf* (*front_viewer)();
 // The printer translators of the translate command print through these requests.
 void install_print_hooks();
+
+// The print panel's two accessories over a record, as tabs of a window: "Dorir Headers and
+// Footers" (page header, user and project texts; header and footer, command numbers, logo) and
+// "Dorir Output Settings" (font size, colour scheme, the custom schemes' pens in a box enabled
+// only for them). Edits reach the record at once; commit stores them in its preference section.
+class PrintAccessories {
+public:
+    PrintAccessories(PanelWindow& p, Control* tabs, wiprinterdf* wip);
+    ~PrintAccessories();
+    void setSchemetype(int n);
+    void setColorAction(Control* well);
+    void setBoldAction(Control* box, bool underline);
+    void setSchemeSettings();
+    // The panel's summary: (name, description) in the accessories' order.
+    std::vector<std::pair<std::string, std::string>> summary() const;
+    void commit();
+
+private:
+    wiprinterdf* wip_;
+    Control *header_, *user_, *project_, *doheader_, *dolines_, *dologo_, *fontsize_, *scheme_;
+    std::unique_ptr<KVBox> colorBox_;
+};
+// The accessories in a modal window with Print and Cancel: true (committed) for Print.
+bool run_print_options(wiprinterdf* wip);
 
 // Every piece drawn listed as "p PAGE r ROW c CELL pen N |TEXT|" (the headless word printdump).
 void set_printdump(bool on);

@@ -20,6 +20,7 @@
 #include "shell/notesdlg.h"
 #include "shell/panelwin.h"
 #include "shell/prefswin.h"
+#include "shell/printwin.h"
 #include "winsys/qt/qtapp.h"
 
 using namespace dorir;
@@ -119,6 +120,31 @@ TEST_F(QtPeriph, NotesFieldEndsEditingWithReturn) {
     run_notes_dialog(0);
     EXPECT_TRUE(checked);
     testkit::run("clear");
+}
+
+TEST_F(QtPeriph, PrintAccessoriesClickedThenPrint) {
+    wiprinterdf w;
+    wip_from_prefs(&w, "kdmlprn");
+    w.doheader = 1;
+    bool seen = false;
+    winsys::app()->addTimer(50, false, [&seen] {
+        PanelWindow* p = panel_window("print");
+        ASSERT_NE(p, nullptr);
+        QCheckBox* header = widget<QCheckBox>(*p, "doheader");
+        ASSERT_NE(header, nullptr);
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(4, header->height() / 2));
+        // The colour widgets are off for monochrome, on for custom2.
+        QWidget* well = widget<QWidget>(*p, "linkColor");
+        seen = !well->isEnabled();
+        p->find("schemetype")->userSelect({3});
+        shell::EventLoop();
+        seen = seen && well->isEnabled();
+        QTest::mouseClick(widget<QPushButton>(*p, "Print"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(run_print_options(&w));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(w.doheader, 0);
+    EXPECT_EQ(w.schemetype, 3);
 }
 
 }  // namespace

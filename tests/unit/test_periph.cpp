@@ -635,3 +635,48 @@ TEST_F(PrintLines, FilePrintingToPdfBreakAndFailure) {
     EXPECT_TRUE(testkit::contains(out, "Unable to print; system error="));
     EXPECT_FALSE(testkit::pathexists(testkit::scratchdir() + "/nosuch"));
 }
+
+TEST_F(Periph, PrintAccessoriesEditTheRecordAndCommitIt) {
+    wiprinterdf w;
+    wip_from_prefs(&w, "kdmlprn");
+    PanelWindow p("print", "Print", 460, 330);
+    Control* tabs = p.add(nullptr, ControlKind::tabview, {0, 0, 460, 284}, "accessories");
+    PrintAccessories acc(p, tabs, &w);
+    Control* box = p.find("colorBox");
+    Control* err = p.find("errorColor");
+    // Monochrome: the pens are off; custom1 turns them on with its colours; back turns them off.
+    EXPECT_FALSE(err->enabled());
+    p.find("schemetype")->userSelect({2});
+    EXPECT_EQ(w.schemetype, 2);
+    EXPECT_TRUE(err->enabled());
+    err->userPickColor(200, 0, 0);
+    EXPECT_EQ(w.schemes[2][4].pred, 200u);
+    EXPECT_EQ(w.pens[4].pred, 200u);
+    // The same colour again changes nothing.
+    const winschemedf before = w.schemes[2][4];
+    err->userPickColor(200, 0, 0);
+    EXPECT_EQ(std::memcmp(&before, &w.schemes[2][4], sizeof before), 0);
+    p.find("linkUnderline")->userClick();
+    EXPECT_EQ(w.schemes[2][6].ul, 0);
+    p.find("schemetype")->userSelect({0});
+    EXPECT_FALSE(err->enabled());
+    EXPECT_FALSE(box->children().front()->enabled());
+    // The summary follows the controls.
+    p.find("doheader")->userClick();
+    p.find("fontsize")->userReplaceText("14");
+    std::vector<std::pair<std::string, std::string>> sum = acc.summary();
+    ASSERT_EQ(sum.size(), 8u);
+    EXPECT_EQ(sum[3], (std::pair<std::string, std::string>{"Print header", "Off"}));
+    EXPECT_EQ(sum[6].second, "14");
+    EXPECT_EQ(sum[7].second, "monochrome");
+    // Committing stores the texts (79 characters at most), the switches, the size and the schemes.
+    p.find("user")->userReplaceText(std::string(100, 'u'));
+    acc.commit();
+    EXPECT_EQ(w.doheader, 0);
+    EXPECT_EQ(w.fontsize, 14);
+    EXPECT_EQ(stored("kdmlprn", "name"), std::string(79, 'u'));
+    EXPECT_EQ(stored("kdmlprn", "doheader"), "0");
+    EXPECT_EQ(stored("kdmlprn", "fontsize"), "14");
+    EXPECT_EQ(stored("kdmlprn", "dleft"), "1.000");
+    EXPECT_EQ(stored("kdmlprn_1", "pen_red"), "255,0,0,0,200,0,0,0");
+}

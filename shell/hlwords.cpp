@@ -35,6 +35,7 @@
 #include "shell/kvutil.h"
 #include "shell/mainwindows.h"
 #include "shell/toolbar.h"
+#include "shell/toolbarwin.h"
 #include "winsys/headless/headless.h"
 #include "winsys/headless/hlapp.h"
 
@@ -277,6 +278,8 @@ static int hl_show() {
     if (w == "windows") {
         winsys::App* a = winsys::app();
         for (winsys::Window* win : a->windows()) {
+            // The resize overlay is no window of the user's (it is listed nowhere).
+            if (win == status_window()) continue;
             Rect r = from_layer(win->frame());
             std::string line = "window: " + win->title() + " " + num(r.x) + " " + num(r.y) + " " + num(r.w) + " " +
                                num(r.h) + (win->visible() ? " visible" : " hidden");

@@ -16,6 +16,7 @@
 #include "engine/parse/macro.h"
 #include "shell/hlwords.h"
 #include "shell/kvutil.h"
+#include "shell/toolbarwin.h"
 #include "shell/viewerwin.h"
 
 namespace dorir::shell {
@@ -150,7 +151,7 @@ void WinInfoWindowController::windowDidResize() {
     if (w && w->visible() && wi_) {
         char b[64];
         std::snprintf(b, sizeof b, "%d x %d", view_->numCols(), view_->numRows());
-        view_->showOverlay(b);
+        status_window_show(w, b);
     }
 }
 

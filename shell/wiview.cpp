@@ -32,7 +32,6 @@ WinInfoView::WinInfoView(winsys::Canvas* canvas) : canvas_(canvas) {
 WinInfoView::~WinInfoView() {
     stopAutoscroll();
     if (winsys::App* a = winsys::app()) {
-        if (overlay_timer_) a->cancelTimer(overlay_timer_);
         if (wi_ && wi_->scrolltimer) a->cancelTimer(wi_->scrolltimer);
     }
     if (wi_) {
@@ -267,18 +266,6 @@ void WinInfoView::paint(Painter& p) {
     p.restore();
     drawScrollbar(p);
     drawStatusbar(p);
-    if (!overlay_.empty()) {
-        p.save();
-        p.setFont("DejaVu Sans", 18, true);
-        winsys::TextSize s = p.textSize(overlay_);
-        double w = s.width + 24, h = s.height + 12;
-        double x = (vw - w) / 2, y = (vh - h) / 2;
-        p.setColor(0, 0, 0, 0.6);
-        p.fillRect({x, y, w, h});
-        p.setColor(1, 1, 1);
-        p.drawText(x + 12, y + 6, overlay_);
-        p.restore();
-    }
 }
 
 void WinInfoView::drawScrollbar(Painter& p) {
@@ -316,19 +303,6 @@ void WinInfoView::setStatusCString(const char* text, int pos) {
     if (status_[slot] == t) return;
     status_[slot] = t;
     setNeedsDisplay();
-}
-
-void WinInfoView::showOverlay(const std::string& text) {
-    winsys::App* a = winsys::app();
-    overlay_ = text;
-    setNeedsDisplay();
-    if (!a) return;
-    if (overlay_timer_) a->cancelTimer(overlay_timer_);
-    overlay_timer_ = a->addTimer(1000, false, [this] {
-        overlay_timer_ = 0;
-        overlay_.clear();
-        setNeedsDisplay();
-    });
 }
 
 // ---- keys --------------------------------------------------------------------------------------

@@ -100,9 +100,6 @@ public:
     // Status fields: 0 the link and request field, 1 the log, 2 the command log.
     void setStatusCString(const char* text, int pos);
     const std::string& status(int pos) const { return status_[pos < 0 || pos > 2 ? 0 : pos]; }
-    // The transient overlay (the size after a resize), shown for a second.
-    void showOverlay(const std::string& text);
-    const std::string& overlay() const { return overlay_; }
 
     // Events.
     void keyDown(const winsys::KeyEvent& k);
@@ -137,8 +134,6 @@ private:
     long redraws_ = 0;
     long scroll_checks_ = 0;
     std::string status_[3];
-    std::string overlay_;
-    int overlay_timer_ = 0;
     int autoscroll_timer_ = 0;
     bool dragging_bar_ = false;
     int pressed_button_ = 0;

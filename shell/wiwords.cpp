@@ -24,6 +24,7 @@
 #include "shell/hlwords.h"
 #include "shell/mainwindows.h"
 #include "shell/resultswin.h"
+#include "shell/toolbarwin.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
 #include "winsys/headless/hlapp.h"
@@ -247,7 +248,7 @@ static int w_status() {
     // The log fields, when they show something.
     for (int pos = 1; pos <= 2; pos++)
         if (!c->view()->status(pos).empty()) say("status" + std::to_string(pos) + ": |" + c->view()->status(pos) + "|");
-    if (!c->view()->overlay().empty()) say("overlay: |" + c->view()->overlay() + "|");
+    if (status_window_parent() && status_window_parent() == c->window()) say("overlay: |" + status_window_text() + "|");
     if (c->view()->canvas()->cursor() == winsys::Cursor::pointing_hand) say("cursor: pointing hand");
     return 0;
 }

@@ -181,7 +181,6 @@ TEST_F(QtResults, ScreenshotMatchesThePainterAndTheStoredPicture) {
     // A fixed session: scheme 0, a box table, an error line, a selection, a line gap of 3, the
     // default size of the window.
     rc->userResize(571, 427);
-    rc->view()->showOverlay("");   // the size shown after the resize is gone
     wins[0].linegap = 3;
     wi_resetfont(&wins[0]);
     show("{txt}{hline 13}{c TT}{hline 24}\n"

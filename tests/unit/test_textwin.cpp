@@ -22,6 +22,7 @@
 #include "shell/cmdview.h"
 #include "shell/mainwindows.h"
 #include "shell/resultswin.h"
+#include "shell/toolbarwin.h"
 #include "shell/viewer.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
@@ -595,16 +596,22 @@ TEST_F(ResultsWin, SnapsToWholeRowsAndColumnsAndShowsTheSize) {
         EXPECT_EQ(frame().h, LH * c.rows + eh) << c.h;
         EXPECT_EQ(wins[0].cols, c.cols);
         EXPECT_EQ(wins[0].rows, c.rows);
-        EXPECT_EQ(rc->view()->overlay(), std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        EXPECT_EQ(status_window_text(), std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        EXPECT_EQ(status_window_parent(), rc->window());
     }
     // A window too low to lay out snaps but keeps its rows and columns.
     rc->userResize(100, 60);
     EXPECT_EQ(frame().h, LH + eh);
     EXPECT_EQ(wins[0].rows, 2);
-    // The overlay goes after a second.
-    app->advance(1100);
+    // The overlay goes once the resizing stops: detached at once, faded out after.
+    app->advance(60);
     app->pumpOnce(0);
-    EXPECT_EQ(rc->view()->overlay(), "");
+    EXPECT_EQ(status_window_parent(), nullptr);
+    for (int i = 0; i < 8; i++) {
+        app->advance(60);
+        app->pumpOnce(0);
+    }
+    EXPECT_FALSE(status_window()->visible());
 }
 
 TEST_F(ResultsWin, TextSizeKeepsRowsAndColumnsAndStopsAtFivePoints) {

@@ -165,7 +165,7 @@ namespace {
 struct overlaydf {
     winsys::Window* win = nullptr;
     winsys::Canvas* canvas = nullptr;
-    winsys::Window* parent = nullptr;
+    int parent = 0;              // the id of the window it is attached to (0: none)
     std::string text;
     int timer = 0;   // the pending hide
     int fade = 0;    // the running fade
@@ -198,16 +198,26 @@ static void draw_overlay(winsys::Painter& p) {
     p.drawText((w - s.width) / 2, 6, overlay.text);
 }
 
+// The window the overlay is attached to, while that window is open.
+static winsys::Window* parent_window() {
+    winsys::App* a = winsys::app();
+    if (!a || !overlay.parent) return nullptr;
+    for (winsys::Window* w : a->windows())
+        if (w->id() == overlay.parent) return w;
+    return nullptr;
+}
+
 static void refresh_overlay() {
-    if (!overlay.win || !overlay.parent) return;
-    overlay.win->setFrame(status_window_frame(overlay.parent->frame()));
+    winsys::Window* p = parent_window();
+    if (!overlay.win || !p) return;
+    overlay.win->setFrame(status_window_frame(p->frame()));
     if (overlay.canvas) overlay.canvas->invalidate();
 }
 
 // Detached, then alpha falls by 0.2 every 0.05 s and the overlay is ordered out.
 static void hide_overlay() {
     overlay.timer = 0;
-    overlay.parent = nullptr;
+    overlay.parent = 0;
     winsys::App* a = winsys::app();
     if (!overlay.win || !a) return;
     overlay.fade = a->addTimer(50, true, [] {
@@ -235,8 +245,8 @@ void status_window_show(winsys::Window* w, const std::string& text) {
     if (overlay.fade) a->cancelTimer(overlay.fade);
     overlay.fade = 0;
     overlay.win->setAlpha(1);
-    if (!overlay.parent) {
-        overlay.parent = w;
+    if (!parent_window()) {
+        overlay.parent = w->id();
         overlay.win->show();
     }
     if (overlay.timer) a->cancelTimer(overlay.timer);
@@ -247,6 +257,6 @@ void status_window_show(winsys::Window* w, const std::string& text) {
 
 winsys::Window* status_window() { return overlay.win; }
 std::string status_window_text() { return overlay.text; }
-winsys::Window* status_window_parent() { return overlay.parent; }
+winsys::Window* status_window_parent() { return parent_window(); }
 
 }  // namespace dorir::shell

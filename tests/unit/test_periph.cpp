@@ -414,6 +414,14 @@ TEST_F(Periph, StatusOverlayStaysWhileResizingThenFades) {
     EXPECT_EQ(status_window_parent(), b);
     for (int i = 0; i < 12; i++) app->pumpOnce(60);
     EXPECT_FALSE(o->visible());
+    // A window closed while the overlay is attached to it lets it go to the next one.
+    status_window_show(a, "1 x 1");
+    a->close();
+    app->pumpOnce(0);
+    EXPECT_EQ(status_window_parent(), nullptr);
+    status_window_show(b, "2 x 2");
+    EXPECT_EQ(status_window_parent(), b);
+    EXPECT_EQ(o->frame(), status_window_frame(b->frame()));
 }
 
 }  // namespace

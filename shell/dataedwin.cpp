@@ -33,6 +33,7 @@
 #include "engine/parse/varlist.h"
 #include "shell/alerts.h"
 #include "shell/appglue.h"
+#include "shell/cmdview.h"
 #include "shell/dataed.h"
 #include "shell/dataedgrid.h"
 #include "shell/dataedprefs.h"
@@ -1427,6 +1428,11 @@ int run_editor(int editable, int label, const std::vector<int>& cols, const std:
         enable_toolbar_button(offtags[i], 0);
     }
     disable_menus(true);
+    // The Command window takes no lines meanwhile: it is hidden until the editor closes.
+    CommandView* cv = command_view();
+    winsys::Window* cwin = cv ? cv->view()->window() : nullptr;
+    const bool cmdshown = cwin && cwin->visible();
+    if (cmdshown) cv->show(false);
     show_edit = show_edit_window;
     if (editable && gPrefs.autoPreserve && nobs > 0) do_preserve();
     {
@@ -1457,6 +1463,7 @@ int run_editor(int editable, int label, const std::vector<int>& cols, const std:
     for (int i = 0; i < 5; i++)
         if (wason[i]) enable_toolbar_button(offtags[i], 1);
     disable_menus(false);
+    if (cmdshown && command_view()) command_view()->show(true);
     ed = nullptr;
     return 0;
 }

@@ -83,14 +83,16 @@ list
 * browse: Delete and Preserve off, the menu's value items off
 browse x s
 _headless dump dataeditor
-* while it runs: the toolbar's open, save, log, break and data editor buttons are off; the
-* Window menu's Data Editor item brings the browser forward
+* while it runs: the toolbar's open, save, log, break and data editor buttons are off and the
+* Command window is hidden; the Window menu's Data Editor item brings the browser forward
 _headless toolbar
 _headless choose Window "Data Editor"
 _headless show windows
 _headless choose dataeditor "Hide All Value Labels"
 _headless close "Browse"
+* afterwards the buttons and the Command window are back
 _headless toolbar
+_headless show windows
 * edit with a filter: sort keeps the passing observations, in the new order
 gen byte z = -x
 edit x z if x != 2

@@ -22,13 +22,8 @@ using namespace dorir;
 using namespace dorir::shell;
 using clk = std::chrono::steady_clock;
 
-static double ms_since(clk::time_point t0) { return std::chrono::duration<double, std::milli>(clk::now() - t0).count(); }
-
-static double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
+using benchkit::ms_since;
+using benchkit::percentile;
 
 int main() {
     if (!benchkit::boot()) return 1;

@@ -2,6 +2,7 @@
 // command lines run through the command loop exactly as typed, files written for them, and a
 // dataset of n observations of a double x drawn from the uniform generator.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,16 @@
 #include "engine/parse/tokenizer.h"
 
 namespace benchkit {
+
+// Milliseconds since t0; the p-quantile (0-1) of measurements.
+inline double ms_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+inline double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
 
 inline int nullrtn(void*, const dorir::tpldf*, int) { return 0; }
 

@@ -15,6 +15,7 @@
 #include "engine/output/kdm.h"
 #include "engine/output/viewroute.h"
 #include "shell/appglue.h"
+#include "shell/doedit.h"
 #include "shell/graphview.h"
 #include "shell/guiprefs.h"
 #include "shell/hlwords.h"
@@ -75,6 +76,7 @@ static void started() {
     if (headless) wi_morekeywait = more_on_stdout;
     shell::setup_shell_windows();
     viewer_install();
+    shell::doedit_install();
     if (!batchmode) {
         nokbrd = 0;
         shell::show_shell_windows();

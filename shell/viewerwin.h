@@ -90,11 +90,22 @@ private:
     int progress_timer_ = 0;
 };
 
+// A table of `_headless` words whose runners answer -1 when the line is not theirs (left as it
+// was); 1 with the code in *rc when a word of the table took the line.
+struct hlwordrowdf {
+    const char* word;
+    int (*run)();
+};
+int hl_run_words(const hlwordrowdf* rows, size_t n, const char* word, int* rc);
+
 // The class-wide font of the viewers.
 fontdf viewer_font();
 
 // The words of `_headless` for viewer windows (viewwords.cpp).
 int viewer_headless_word(const char* word, int* rc);
+// A control as `_headless dump` shows it: "ctl NAME KIND X Y W H", " off", " hidden", the value,
+// and " red" when asked.
+void hl_dump_control(const std::string& name, const winsys::Control* c, bool red);
 // The viewer a headless window name picks: viewer (front), viewer#N, viewer:NAME; null if none.
 wininfodf* viewer_named(const std::string& name);
 

@@ -304,7 +304,7 @@ static std::string num(double v) {
     return b;
 }
 
-static void dump_control(const std::string& name, const Control* c, bool red) {
+void hl_dump_control(const std::string& name, const Control* c, bool red) {
     const winsys::Rect r = c->frameInWindow();
     std::string line = "ctl " + name + " " + kind_name(c->kind()) + " " + num(r.x) + " " + num(r.y) + " " + num(r.w) +
                        " " + num(r.h);
@@ -345,7 +345,7 @@ static int w_dump() {
         winsys::Window* w = lookup_panel_window();
         const winsys::Rect f = w->frame();
         say("window \"" + w->title() + "\" " + num(f.w) + " " + num(f.h - w->titlebarHeight()));
-        for (const auto& [n, c] : *lookup_panel_controls()) dump_control(n, c, false);
+        for (const auto& [n, c] : *lookup_panel_controls()) hl_dump_control(n, c, false);
         return 0;
     }
     if (!is_viewer_name(wname)) {
@@ -359,7 +359,7 @@ static int w_dump() {
     const winsys::Rect f = w->frame();
     say("window \"" + w->title() + "\" " + num(f.w) + " " + num(f.h - w->titlebarHeight()));
     for (const auto& [n, c] : vc->controls())
-        if (n != "findbar") dump_control(n, c, n == "find" && vc->findRed());
+        if (n != "findbar") hl_dump_control(n, c, n == "find" && vc->findRed());
     if (wi->view && !wi->view->status(0).empty()) say("status \"" + wi->view->status(0) + "\"");
     if (wi->selected) say("sel " + num(wi->anchorline) + " " + num(wi->anchorcol) + " " + num(wi->curcol));
     dump_lines(wi);
@@ -387,22 +387,22 @@ static int w_show() {
     return 0;
 }
 
-int viewer_headless_word(const char* word, int* rc) {
-    struct rowdf {
-        const char* word;
-        int (*run)();
-    };
-    static const rowdf rows[] = {{"focus", w_focus}, {"type", w_type},     {"key", w_key},  {"click", w_click},
-                                 {"select", w_select}, {"choose", w_choose}, {"dump", w_dump},
-                                 {"show", w_show}};
-    for (const rowdf& r : rows)
-        if (std::strcmp(word, r.word) == 0) {
-            int r2 = r.run();
-            if (r2 < 0) return 0;
-            *rc = r2;
+int hl_run_words(const hlwordrowdf* rows, size_t n, const char* word, int* rc) {
+    for (size_t i = 0; i < n; i++)
+        if (std::strcmp(word, rows[i].word) == 0) {
+            int r = rows[i].run();
+            if (r < 0) return 0;
+            *rc = r;
             return 1;
         }
     return 0;
+}
+
+int viewer_headless_word(const char* word, int* rc) {
+    static const hlwordrowdf rows[] = {{"focus", w_focus},   {"type", w_type},     {"key", w_key},
+                                       {"click", w_click},   {"select", w_select}, {"choose", w_choose},
+                                       {"dump", w_dump},     {"show", w_show}};
+    return hl_run_words(rows, sizeof rows / sizeof *rows, word, rc);
 }
 
 }  // namespace dorir::shell

@@ -141,6 +141,14 @@ public:
     virtual void beep();
     virtual Window* window() const = 0;
     virtual void focus() = 0;
+    // Undo and redo of the edits made in the view (typed, pasted or inserted); the edits between
+    // beginEditGroup and endEditGroup are one step. setText starts a new history.
+    virtual void undo() {}
+    virtual void redo() {}
+    virtual void beginEditGroup() {}
+    virtual void endEditGroup() {}
+    // Runs after the selection moved or the text changed.
+    std::function<void()> onSelectionChanged;
 
     // Runs every key first: true means handled (the view does nothing more).
     std::function<bool(const KeyEvent&)> onKey;

@@ -12,6 +12,7 @@ struct wxhooksdf {
     int (*wmenu)();                   // the wmenu command
     int (*subwin)();                  // the subwin command
     int (*dbcmd)(const char* word);   // a built-in dialog word (about_dlg, do_dlg ...)
+    int (*doedit)();                  // the doedit command (rest of the line in the tokenizer)
     // A line has entered the command history: expectrc 1 for a typed line about to run (its
     // return code follows), 0 for a line only recorded (window push).
     void (*rollin_review)(const char* line, int expectrc);

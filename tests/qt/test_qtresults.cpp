@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../unit/harness.h"
+#include "imagediff.h"
 #include "../unit/scratchprefs.h"
 #include "engine/kernel/prefs.h"
 #include "engine/output/kdm.h"
@@ -164,18 +165,7 @@ TEST_F(QtResults, TheWheelScrollsByRows) {
     EXPECT_EQ(wins[0].viewtop, static_cast<int>(v->scrollValue()) / wins[0].lineheight + wi_base(&wins[0]));
 }
 
-// Pixels of two images that differ by more than `levels` in some channel.
-long differing(const QImage& a, const QImage& b, int levels) {
-    long n = 0;
-    for (int y = 0; y < a.height(); y++)
-        for (int x = 0; x < a.width(); x++) {
-            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
-                std::abs(qBlue(p) - qBlue(q)) > levels)
-                n++;
-        }
-    return n;
-}
+using testkit::differing;
 
 TEST_F(QtResults, ScreenshotMatchesThePainterAndTheStoredPicture) {
     // A fixed session: scheme 0, a box table, an error line, a selection, a line gap of 3, the

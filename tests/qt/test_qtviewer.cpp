@@ -5,19 +5,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "../unit/harness.h"
 #include "../unit/scratchprefs.h"
+#include "imagediff.h"
 #include "engine/output/viewroute.h"
 #include "shell/appglue.h"
 #include "shell/mainwindows.h"
 #include "shell/viewer.h"
 #include "shell/viewerwin.h"
 #include "shell/wiview.h"
+#include "winsys/painter.h"
 #include "winsys/qt/qtapp.h"
 
 using namespace dorir;
@@ -121,6 +125,31 @@ TEST_F(QtViewer, FindBarReturnAndShiftReturn) {
     EXPECT_EQ(wi->anchorline, 2);
     press("Find");
     EXPECT_FALSE(controller()->findShown());
+}
+
+// One page of the viewer, grabbed from Qt: the painter's own picture pixel for pixel, and the
+// stored picture (this build's pinned fonts) within a tolerance.
+TEST_F(QtViewer, ScreenshotMatchesThePainterAndTheStoredPicture) {
+    viewerhooks.request[12] = [](const char*, int) {
+        spoutkdm("{title:A page}\n{p 4 4}Some {it:italic} and {bf:bold} words, {help regress:a link}.{p_end}\n"
+                 "{txt}{hline 13}{c TT}{hline 24}\n{txt}    Variable {c |}{res}       Obs        Mean\n"
+                 "{txt}{hline 13}{c BT}{hline 24}\n{err}an error line\n");
+        return 1;
+    };
+    ASSERT_TRUE(donewtopic(wi, "shot", 12));
+    wi->selected = 1, wi->anchorline = 3, wi->anchorcol = 4, wi->curline = 3, wi->curcol = 11;
+    wi->view->setNeedsDisplay();
+    shell::EventLoop();
+    winsys::Canvas* c = wi->view->canvas();
+    std::unique_ptr<winsys::Painter> p = winsys::Painter::forImage(c->width(), c->height());
+    c->draw(*p);
+    QImage painted(reinterpret_cast<const uchar*>(p->data()), p->width(), p->height(), p->stride(),
+                   QImage::Format_ARGB32_Premultiplied);
+    auto* canvas = static_cast<QWidget*>(winsys::qt_widget_of(c));
+    QImage grabbed = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(grabbed.size(), painted.size());
+    EXPECT_EQ(testkit::differing(grabbed, painted, 0), 0);
+    testkit::expect_like_stored(grabbed, std::string(TEST_QT_DIR) + "/viewer-golden.png");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/base/reset.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/keyio.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
@@ -90,6 +91,17 @@ inline std::vector<std::string> printed() {
     if (!capture().partial.empty()) out.push_back(capture().partial);
     capture().lines.clear();
     capture().partial.clear();
+    return out;
+}
+
+// The keys waiting in the engine's key ring as text (13 for Return), taken out of it.
+inline std::string drain_keys() {
+    using namespace dorir;
+    std::string out;
+    while (kbhead != kbtail) {
+        out += static_cast<char>(keybuf[kbtail] & 0xff);
+        kbtail = (kbtail + 1) % lenkeybuf;
+    }
     return out;
 }
 

@@ -290,6 +290,16 @@ TEST_F(Viewer, FindStepsThroughThePage) {
     EXPECT_STREQ(kv_strrev(r), "cba");
 }
 
+TEST_F(Viewer, LongRequestsAreCutNotOverrun) {
+    wininfodf* wi = newwi();
+    const std::string longtopic(10000, 'x');
+    ASSERT_TRUE(donewtopic(wi, longtopic.c_str(), -1));
+    EXPECT_EQ(std::strlen(wi->lproj->hist[0].topic), 254u);
+    ASSERT_TRUE(donewtopic(wi, (std::string("a##") + std::string(5000, 't') + "|" + std::string(5000, 'w')).c_str(), 12));
+    EXPECT_EQ(std::strlen(wi->lproj->hist[1].tag), 32u);
+    EXPECT_EQ(topwiinstance(), 2);   // the window name was cut, and made no other viewer
+}
+
 TEST_F(Viewer, ViewAndHelpNeedAKeyboard) {
     keep nk(nokbrd, u8{1});
     testkit::printed();

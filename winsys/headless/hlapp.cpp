@@ -23,16 +23,60 @@ void HlWindow::setFrame(const Rect& f) {
 void HlTextView::setText(const std::string& t) {
     text_ = t;
     a_ = b_ = text_.size();
+    undo_.clear();
+    redo_.clear();
 }
 
 void HlTextView::setSelection(size_t start, size_t end) {
     a_ = std::min(start, text_.size());
     b_ = std::min(std::max(end, a_), text_.size());
+    if (onSelectionChanged) onSelectionChanged();
+}
+
+// The state before an edit goes on the undo list (once for a group), at most 100 deep.
+void HlTextView::remember() {
+    if (group_ > 0 && group_remembered_) return;
+    group_remembered_ = group_ > 0;
+    undo_.push_back({text_, a_, b_});
+    if (undo_.size() > 100) undo_.erase(undo_.begin());
+    redo_.clear();
 }
 
 void HlTextView::insert(const std::string& t) {
+    remember();
     text_.replace(a_, b_ - a_, t);
     a_ = b_ = a_ + t.size();
+    if (onSelectionChanged) onSelectionChanged();
+}
+
+void HlTextView::undo() {
+    if (undo_.empty()) return;
+    redo_.push_back({text_, a_, b_});
+    snapdf s = undo_.back();
+    undo_.pop_back();
+    text_ = s.text;
+    a_ = s.a;
+    b_ = s.b;
+    if (onSelectionChanged) onSelectionChanged();
+}
+
+void HlTextView::redo() {
+    if (redo_.empty()) return;
+    undo_.push_back({text_, a_, b_});
+    snapdf s = redo_.back();
+    redo_.pop_back();
+    text_ = s.text;
+    a_ = s.a;
+    b_ = s.b;
+    if (onSelectionChanged) onSelectionChanged();
+}
+
+void HlTextView::beginEditGroup() {
+    if (group_++ == 0) group_remembered_ = false;
+}
+
+void HlTextView::endEditGroup() {
+    if (group_ > 0) group_--;
 }
 
 void HlTextView::edit(const std::string& replacement) {
@@ -58,15 +102,16 @@ void HlTextView::typeKey(const KeyEvent& k) {
         if (a_ == b_) a_ = prev_char(text_, a_);
         edit("");
         return;
-    case Key::left: a_ = b_ = prev_char(text_, a_); return;
+    case Key::left: a_ = b_ = prev_char(text_, a_); break;
     case Key::right:
         while (b_ < text_.size() && (static_cast<unsigned char>(text_[++b_]) & 0xC0) == 0x80) {}
         a_ = b_ = std::min(b_, text_.size());
-        return;
-    case Key::home: a_ = b_ = 0; return;
-    case Key::end: a_ = b_ = text_.size(); return;
+        break;
+    case Key::home: a_ = b_ = 0; break;
+    case Key::end: a_ = b_ = text_.size(); break;
     default: return;
     }
+    if (onSelectionChanged) onSelectionChanged();
 }
 
 void HlTextView::typeText(const std::string& utf8) {

@@ -46,6 +46,10 @@ public:
     void insert(const std::string& t) override;
     Window* window() const override { return win_; }
     void focus() override {}
+    void undo() override;
+    void redo() override;
+    void beginEditGroup() override;
+    void endEditGroup() override;
     // A key as the user types it: the key hook first, then the view's own work (a character is
     // an edit asked of shouldChange; Backspace deletes; the caret keys move).
     void typeKey(const KeyEvent& k);
@@ -56,9 +60,17 @@ public:
 
 private:
     void edit(const std::string& replacement);
+    void remember();
+    struct snapdf {
+        std::string text;
+        size_t a, b;
+    };
     Window* win_;
     std::string text_;
     size_t a_ = 0, b_ = 0;
+    std::vector<snapdf> undo_, redo_;
+    int group_ = 0;
+    bool group_remembered_ = false;
 };
 
 class HlCanvas : public Canvas {

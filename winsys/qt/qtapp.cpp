@@ -204,7 +204,12 @@ int char_pos(const std::string& u, size_t off) { return static_cast<int>(qs(u.su
 
 class QtTextView : public TextView {
 public:
-    QtTextView(QtWindow* w) : win_(w), ed_(new Editor(this)) { w->widget()->layout()->addWidget(ed_); }
+    QtTextView(QtWindow* w) : win_(w), ed_(new Editor(this)) {
+        w->widget()->layout()->addWidget(ed_);
+        QObject::connect(ed_, &QPlainTextEdit::cursorPositionChanged, [this] {
+            if (onSelectionChanged) onSelectionChanged();
+        });
+    }
     std::string text() const override { return utf8(ed_->toPlainText()); }
     void setText(const std::string& t) override {
         ed_->setPlainText(qs(t));
@@ -224,11 +229,20 @@ public:
     void insert(const std::string& t) override { ed_->textCursor().insertText(qs(t)); }
     Window* window() const override { return win_; }
     void focus() override { ed_->setFocus(); }
+    void undo() override { ed_->undo(); }
+    void redo() override { ed_->redo(); }
+    // The document's edit block: every cursor's edits until the end are one undo step.
+    void beginEditGroup() override {
+        group_ = ed_->textCursor();
+        group_.beginEditBlock();
+    }
+    void endEditGroup() override { group_.endEditBlock(); }
     Editor* editor() const { return ed_; }
 
 private:
     QtWindow* win_;
     Editor* ed_;
+    QTextCursor group_;
 };
 
 // A canvas: the draw callback paints into the painter's image, which the widget blits.

@@ -1,0 +1,276 @@
+// The do-file editor's text work: tab sizes, the line shifts, brace matching and balance, the
+// double click on a brace, go to line, the placard, the ranges of Do, Run and Do to Bottom, and
+// Latin-1 text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "engine/base/guards.h"
+#include "harness.h"
+#include "shell/doedit.h"
+#include "shell/guiprefs.h"
+#include "shell/mainwindows.h"
+#include "shell/viewer.h"
+#include "shell/wininfo.h"
+#include "winsys/headless/hlapp.h"
+
+using namespace dorir;
+using namespace dorir::shell;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DoEditText, TabSizeOutsideOneToEightyIsFour) {
+    const int rows[][2] = {{0, 4}, {1, 1}, {4, 4}, {8, 8}, {80, 80}, {81, 4}, {99, 4}, {-3, 4}};
+    for (const auto& r : rows) EXPECT_EQ(te_tabsize(r[0]), r[1]) << r[0];
+}
+
+TEST(DoEditText, ShiftLeftRemovesOneLevel) {
+    struct row {
+        const char* before;
+        int tab;
+        const char* after;
+        size_t removed;
+    };
+    const row rows[] = {
+        {"      a\n    b\n c\nd\n", 4, "    a\nb\nc\nd\n", 7},   // 6, 4, 1, 0 blanks: 4, 0, 0, 0
+        {"\tx\n", 4, "x\n", 1},                                  // a leading tab goes
+        {"  \tx\n", 4, "\tx\n", 2},                              // two blanks then a tab: the blanks only
+        {"a\nb\n", 4, "a\nb\n", 0},                              // nothing to take: nothing changes
+        {"         x", 0, "        x", 1},                       // tab size 0 reads as 4: 9 % 4
+        {"   y", 2, "  y", 1},
+    };
+    for (const row& r : rows) {
+        std::string t = r.before;
+        size_t removed = 99;
+        textrangedf n = te_shiftleft(t, {0, t.size()}, r.tab, &removed);
+        EXPECT_EQ(t, r.after) << r.before;
+        EXPECT_EQ(removed, r.removed) << r.before;
+        EXPECT_EQ(n, (textrangedf{0, t.size()})) << r.before;
+    }
+}
+
+TEST(DoEditText, ShiftRightTabsEveryLineAndKeepsThemSelected) {
+    std::string t = "a\nb\nc\nd\n";
+    // part of line 2 to part of line 4
+    textrangedf n = te_shiftright(t, {3, 7});
+    EXPECT_EQ(t, "a\n\tb\n\tc\n\td\n");
+    EXPECT_EQ(n, (textrangedf{2, 11}));
+    std::string caret = "x\ny";
+    n = te_shiftright(caret, {3, 3});   // a caret on the last line, no line end
+    EXPECT_EQ(caret, "x\n\ty");
+    EXPECT_EQ(n, (textrangedf{2, 4}));
+    std::string empty;
+    n = te_shiftright(empty, {0, 0});
+    EXPECT_EQ(empty, "");
+}
+
+TEST(DoEditText, BracesMatchAndBalance) {
+    const std::string t = "f(a, (b))";
+    textrangedf r;
+    ASSERT_TRUE(te_bracematch(t, 1, &r));
+    EXPECT_EQ(r, (textrangedf{1, 9}));
+    ASSERT_TRUE(te_bracematch(t, 8, &r));   // backward from the last ")"
+    EXPECT_EQ(r, (textrangedf{1, 9}));
+    EXPECT_FALSE(te_bracematch("(a", 0, &r));
+    EXPECT_EQ(te_matchingbrace('{'), '}');
+    EXPECT_EQ(te_matchingbrace(']'), '[');
+    EXPECT_EQ(te_matchingbrace('x'), ' ');
+    // double click: the block of a brace, the brace alone without partner, else the word
+    EXPECT_EQ(te_doubleclick(t, 1), (textrangedf{1, 9}));
+    EXPECT_EQ(te_doubleclick("(a", 0), (textrangedf{0, 1}));
+    EXPECT_EQ(te_doubleclick("gen xy_1 = 2", 6), (textrangedf{4, 8}));
+    struct row {
+        const char* text;
+        size_t a, b;
+        bool found;
+        size_t ra, rb;
+    };
+    const row rows[] = {
+        {"(a)", 1, 1, true, 0, 3},          // inside: all three characters
+        {"(a)", 0, 3, false, 0, 0},         // again: no outer pair
+        {"(a)", 0, 0, false, 0, 0},         // before the opening parenthesis: nothing
+        {"f(a, (b))", 2, 2, true, 1, 9},    // the inner pair lies after: the outer one
+        {"{x [y] z}", 4, 5, true, 3, 6},
+        {"{x [y] z}", 3, 6, true, 0, 9},
+    };
+    for (const row& w : rows) {
+        textrangedf out;
+        EXPECT_EQ(te_balance(w.text, {w.a, w.b}, &out), w.found) << w.text << " " << w.a;
+        if (w.found) {
+            EXPECT_EQ(out, (textrangedf{w.ra, w.rb})) << w.text << " " << w.a;
+        }
+    }
+    // jump: from just after a ")" to its "(", from a "(" to its ")"
+    ASSERT_TRUE(te_matchbrace("x(a)y", {4, 4}, &r));
+    EXPECT_EQ(r, (textrangedf{1, 2}));
+    ASSERT_TRUE(te_matchbrace("x(a)y", {1, 1}, &r));
+    EXPECT_EQ(r, (textrangedf{3, 4}));
+    ASSERT_TRUE(te_matchbrace("(a)", {0, 0}, &r));
+    EXPECT_EQ(r, (textrangedf{2, 3}));
+    EXPECT_FALSE(te_matchbrace("abc", {0, 0}, &r));
+}
+
+TEST(DoEditText, LinesPlacardAndGoTo) {
+    const std::string t = "one\ntwo\nthree";
+    EXPECT_EQ(te_placard(t, 0), "Line:      1");
+    EXPECT_EQ(te_placard(t, 5), "Line:      2");
+    EXPECT_EQ(te_placard(t, t.size()), "Line:      3");
+    const long lines[][2] = {{0, 0}, {1, 0}, {2, 4}, {3, 8}, {4, 13}, {99, 13}};
+    for (const auto& l : lines) EXPECT_EQ(te_gotoline(t, l[0]), static_cast<size_t>(l[1])) << l[0];
+    EXPECT_EQ(te_indent("    x\n\t y", 2), "    ");
+    EXPECT_EQ(te_indent("    x\n\t y", 8), "\t ");
+}
+
+TEST(DoEditText, RangesOfDoRunAndDoToBottom) {
+    const std::string t = "l1\nl2\nl3\nl4\nl5\nl6\n";
+    struct row {
+        size_t a, b;
+        int tag;
+        size_t ra, rb;
+    };
+    const row rows[] = {
+        {7, 8, 1, 6, 9},      // part of a line: the whole line
+        {4, 10, 0, 3, 12},    // across lines: whole lines
+        {0, 0, 0, 0, 0},      // nothing selected: the caller takes the whole document
+        {13, 13, 2, 12, 18},  // Do to Bottom inside line 5: lines 5 to the end
+        {13, 16, 2, 12, 18},
+    };
+    for (const row& r : rows) EXPECT_EQ(te_runrange(t, {r.a, r.b}, r.tag), (textrangedf{r.ra, r.rb})) << r.a << " " << r.tag;
+}
+
+TEST(DoEditText, Latin1ReadAndWrittenBack) {
+    const std::string bytes = "caf\xe9 \xff";
+    std::string u = te_latin1_to_utf8(bytes);
+    EXPECT_EQ(u, "caf\xc3\xa9 \xc3\xbf");
+    std::string back;
+    ASSERT_TRUE(te_utf8_to_latin1(u, &back));
+    EXPECT_EQ(back, bytes);
+    EXPECT_FALSE(te_utf8_to_latin1("\xe2\x82\xac", &back));   // the euro sign is not in Latin-1
+}
+
+// Do, Run and Do to Bottom over the headless backend: the command typed into the key ring and
+// the text of the file it names.
+class DoEditRun : public ::testing::Test {
+protected:
+    std::unique_ptr<winsys::HeadlessApp> app;
+    fs::path dir;
+    void SetUp() override {
+        testkit::boot();
+        app = std::make_unique<winsys::HeadlessApp>();
+        winsys::set_app(app.get());
+        setup_main_windows();
+        char tmpl[] = "/tmp/dorirdoeditXXXXXX";
+        dir = ::mkdtemp(tmpl);
+        drain();
+    }
+    void TearDown() override {
+        for (doeditdocdf* d : doedit_documents()) doedit_window(d)->close();
+        close_main_windows();
+        app->pump(0);
+        engine_reset();
+        winsys::set_app(nullptr);
+        app.reset();
+        fs::remove_all(dir);
+    }
+    static std::string drain() { return testkit::drain_keys(); }
+    // The command submitted and the text of the file it names ("" when it names none).
+    static std::pair<std::string, std::string> submitted() {
+        std::string c = drain();
+        if (!c.empty() && c.back() == 13) c.pop_back();
+        std::string body;
+        size_t a = c.find("`\""), b = c.rfind("\"'");
+        if (a != std::string::npos && b != std::string::npos && b > a) {
+            std::ifstream f(c.substr(a + 2, b - a - 2));
+            std::stringstream ss;
+            ss << f.rdbuf();
+            body = ss.str();
+        }
+        return {c, body};
+    }
+};
+
+TEST_F(DoEditRun, RangesGoToFreshFilesAndTheSavedFileRunsItself) {
+    const std::string path = (dir / "six.do").string();
+    std::ofstream(path) << "l1\nl2\nl3\nl4\nl5\nl6";
+    doeditdocdf* d = doedit_open(path);
+    ASSERT_NE(d, nullptr);
+    winsys::TextView* v = doedit_textview(d);
+    // nothing selected, saved and unchanged: do on the file itself
+    v->setSelection(0, 0);
+    ASSERT_TRUE(doedit_run(d, 0));
+    EXPECT_EQ(submitted().first, "do `\"" + path + "\"'");
+    // part of a line with Run: the whole line, a line end added, quietly
+    v->setSelection(7, 8);
+    ASSERT_TRUE(doedit_run(d, 1));
+    auto [cmd, body] = submitted();
+    EXPECT_EQ(cmd.rfind("run `\"", 0), 0u) << cmd;
+    EXPECT_EQ(body, "l3\n");
+    const std::string first = cmd;
+    // Do to Bottom inside line 5: lines 5 to the end, in a file of its own
+    v->setSelection(13, 13);
+    ASSERT_TRUE(doedit_run(d, 2));
+    std::tie(cmd, body) = submitted();
+    EXPECT_EQ(body, "l5\nl6\n");
+    EXPECT_NE(cmd.substr(3), first.substr(4));
+    // changed and nothing selected: the whole text
+    v->setSelection(0, 0);
+    static_cast<winsys::HlTextView*>(v)->typeText("* ");
+    v->setSelection(0, 0);
+    ASSERT_TRUE(doedit_run(d, 0));
+    std::tie(cmd, body) = submitted();
+    EXPECT_EQ(body, "* l1\nl2\nl3\nl4\nl5\nl6\n");
+}
+
+TEST_F(DoEditRun, SaveBeforeDoKeepsTheAction) {
+    keep as(gPrefs.teAutosave, u8{1});
+    const std::string path = (dir / "auto.do").string();
+    std::ofstream(path) << "a\nb\n";
+    doeditdocdf* d = doedit_open(path);
+    winsys::TextView* v = doedit_textview(d);
+    v->setSelection(4, 4);
+    static_cast<winsys::HlTextView*>(v)->typeText("c");
+    v->setSelection(2, 3);
+    ASSERT_TRUE(doedit_run(d, 2));
+    EXPECT_FALSE(doedit_dirty(d));
+    auto [cmd, body] = submitted();
+    EXPECT_EQ(cmd.rfind("do `\"", 0), 0u);
+    EXPECT_EQ(body, "b\nc\n");   // Do to Bottom from line 2, not the whole file
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_EQ(ss.str(), "a\nb\nc\n");
+}
+
+TEST_F(DoEditRun, PreviewShowsTheSavedFileInAViewer) {
+    viewer_install_hooks();
+    const std::string path = (dir / "shown.do").string();
+    std::ofstream(path) << "display 1\n";
+    doeditdocdf* d = doedit_open(path);
+    ASSERT_TRUE(doedit_preview(d));
+    wininfodf* wi = topwi();
+    ASSERT_NE(wi, nullptr);
+    EXPECT_EQ(keywindowtext(wi), "view `\"" + path + "\"'");
+    EXPECT_EQ(std::string(tpl_text(wi_findline(wi, 1))), "display 1");
+    wi_closeviewer("_all");
+}
+
+TEST_F(DoEditRun, APathThatWouldEndItsQuotesIsRefused) {
+    const std::string path = (dir / "a$b.do").string();
+    std::ofstream(path) << "display 1\n";
+    std::vector<std::string> said;
+    app->print = [&said](const std::string& l) { said.push_back(l); };
+    doeditdocdf* d = doedit_open(path);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(doedit_run(d, 0));
+    EXPECT_EQ(drain(), "");
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0].rfind("alert: ", 0), 0u);
+}
+
+}  // namespace

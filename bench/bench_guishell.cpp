@@ -16,8 +16,11 @@
 #include "benchkit.h"
 #include "engine/kernel/settings.h"
 #include "shell/mainwindows.h"
+#include "shell/menuactions.h"
 #include "shell/review.h"
 #include "shell/shellwins.h"
+#include "shell/toolbar.h"
+#include "shell/usermenu.h"
 #include "shell/variables.h"
 #include "winsys/headless/hlapp.h"
 #ifdef BENCH_QT
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
     const int vars = argc > 2 ? std::atoi(argv[2]) : 5000;
     const int n = argc > 3 ? std::atoi(argv[3]) : 300;
     if (!benchkit::boot()) return 1;
+    dorir_console = 0;   // the window program's engine: its window settings take effect
 #ifdef BENCH_QT
     winsys::App* a = winsys::start_qt_backend();
     if (!a) return 1;
@@ -51,15 +55,35 @@ int main(int argc, char** argv) {
     winsys::HeadlessApp app;
     winsys::set_app(&app);
 #endif
+    // The windows go before the application does, on every way out.
+    auto done = [](int rc) {
+        close_review_window();
+        close_variables_window();
+        close_toolbar();
+        close_main_windows();
+        winsys::set_app(nullptr);
+        return rc;
+    };
     install_shell();
     setup_main_windows();
-    setup_shell_windows();
+    // The shell's windows and menus as DorirWX makes them, without the menu file (the
+    // benchmark has no system directory to find it in).
+    setup_menus();
+    setupMainToolbar();
+    setup_menu_actions();
+    setup_review_window();
+    setup_variables_window();
+    publish_menubar();
     review_controller()->showWindow(true);
     variables_controller()->showWindow(true);
 
-    benchkit::command("set reventries " + std::to_string(rows));
-    benchkit::command("set obs 10");
-    benchkit::command("forvalues i = 1/" + std::to_string(vars) + " {\ngenerate byte v`i' = 1\n}");
+    std::vector<std::string> setup = {"set maxvar " + std::to_string(std::max(vars + 1000, 2048)), "set reventries " + std::to_string(rows), "set obs 10"};
+    for (int v = 1; v <= vars; v++) setup.push_back("generate byte v" + std::to_string(v) + " = 1");
+    for (const std::string& line : setup)
+        if (int rc = benchkit::command(line)) {
+            std::fprintf(stderr, "%s: r(%d)\n", line.c_str(), rc);
+            return done(1);
+        }
     before_keyboard_line();
     for (int i = 0; i < rows; i++) {
         rollin_review(("display " + std::to_string(i)).c_str(), 1);
@@ -73,11 +97,11 @@ int main(int argc, char** argv) {
         const char* name;
         std::vector<double> shell, whole;
     };
-    kinddf kinds[3] = {{"display (no change)", {}, {}}, {"label variable (relabel)", {}, {}}, {"generate/drop (layout)", {}, {}}};
+    kinddf kinds[3] = {{"display (no change)", {}, {}}, {"_label variable (relabel)", {}, {}}, {"generate/drop (layout)", {}, {}}};
     for (int i = 0; i < 3 * n; i++) {
         kinddf& k = kinds[i % 3];
         std::string line = i % 3 == 0   ? "display " + std::to_string(i)
-                           : i % 3 == 1 ? "label variable v" + std::to_string(1 + i % vars) + " \"label " + std::to_string(i) + "\""
+                           : i % 3 == 1 ? "_label variable v" + std::to_string(1 + i % vars) + " \"label " + std::to_string(i) + "\""
                            : (i / 3) % 2 ? "drop w"
                                          : "generate byte w = 2";
         auto t0 = clk::now();
@@ -86,9 +110,9 @@ int main(int argc, char** argv) {
         before_keyboard_line();
         rollin_review(line.c_str(), 1);
         double shell_part = ms_since(t0);
-        if (benchkit::command(line)) {
-            std::fprintf(stderr, "%s failed\n", line.c_str());
-            return 1;
+        if (int rc = benchkit::command(line)) {
+            std::fprintf(stderr, "%s: r(%d)\n", line.c_str(), rc);
+            return done(1);
         }
         auto t1 = clk::now();
         winsys::app()->pump(0);
@@ -102,9 +126,5 @@ int main(int argc, char** argv) {
     for (const kinddf& k : kinds)
         std::printf("%-28s %10.3f %10.3f %10.3f %10.3f\n", k.name, percentile(k.shell, 0.5), percentile(k.shell, 0.99),
                     percentile(k.whole, 0.5), percentile(k.whole, 0.99));
-    close_review_window();
-    close_variables_window();
-    close_main_windows();
-    winsys::set_app(nullptr);
-    return 0;
+    return done(0);
 }

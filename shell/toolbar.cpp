@@ -161,7 +161,8 @@ int MainToolbarController::buttonAt(double x, double y) {
 MainToolbarController::~MainToolbarController() {
     if (hold_timer_)
         if (winsys::App* a = winsys::app()) a->cancelTimer(hold_timer_);
-    if (canvas) {
+    // Only while its window is there (the application may have gone first).
+    if (canvas && window()) {
         canvas->draw = nullptr;
         canvas->onMouse = nullptr;
     }

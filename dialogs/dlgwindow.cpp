@@ -22,6 +22,7 @@
 #include "engine/dialog/dlgmsg.h"
 #include "engine/dialog/dlgparse.h"
 #include "engine/dialog/dlgpgm.h"
+#include "engine/graphics/gedi.h"
 #include "engine/dialog/dlgseam.h"
 #include "engine/dialog/dlgtable.h"
 #include "engine/kernel/kernel.h"
@@ -496,7 +497,7 @@ static int process_btn(clskey dlg, int type, std::string* built = nullptr) {
         if (secret)
             kv_exec_cmd_secret(cmd.c_str());
         else
-            kv_exec_cmd(cmd.c_str(), shell::ge_level == 3 || shell::ge_level == 4 ? 1 : 0);
+            kv_exec_cmd(cmd.c_str(), ge_level == 3 || ge_level == 4 ? 1 : 0);
         break;
     case 3: write_to_cwindow(shown.c_str()); break;
     case 4: texttoclipboard(shown); break;

@@ -16,6 +16,7 @@
 #include "engine/output/viewroute.h"
 #include "shell/appglue.h"
 #include "shell/doedit.h"
+#include "shell/gedit.h"
 #include "shell/graphview.h"
 #include "shell/guiprefs.h"
 #include "shell/hlwords.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     }
     frontend.pump_events = shell::EventLoop;
     shell::graph_windows_install();
+    shell::graph_editor_install();
     linereader.getcons = getcons_ring;
     shell::install_shell();
     session_hooks.started = started;

@@ -11,6 +11,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/data/dataset.h"
+#include "engine/graphics/gedi.h"
 #include "engine/files/paths.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/startup.h"
@@ -26,7 +27,6 @@ using winsys::App;
 using winsys::Window;
 
 int sstate = 0;
-int ge_level = 0;
 u8 bInBackground = 0;
 bool (*should_terminate_after_last_window)() = nullptr;
 bool (*save_dataset_hook)(bool as) = nullptr;
@@ -34,7 +34,7 @@ int break_after_pumps = 0;
 static std::vector<std::string> startup_files;
 
 static void release() { startup_files.clear(); }
-static const resetter reset_here({sstate, ge_level, bInBackground, break_after_pumps}, release);
+static const resetter reset_here({sstate, bInBackground, break_after_pumps}, release);
 
 int is_dorir_modal() { return sstate != 0 && ge_level == 0 ? 1 : 0; }
 

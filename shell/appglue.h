@@ -12,10 +12,9 @@
 
 namespace dorir::shell {
 
-// The modal-editor state: 0 none, 1 the data editor, 3 the graph editor; the graph editor's
-// trace level.
+// The modal-editor state: 0 none, 1 the data editor, 3 the graph editor (the graph editor's
+// trace level is the engine's ge_level).
 extern int sstate;
-extern int ge_level;
 // 1 while a modal editor runs (and the graph editor does not trace): the shell refuses actions.
 int is_dorir_modal();
 

@@ -12,6 +12,7 @@
 #include "engine/graphics/gio.h"
 #include "engine/graphics/gphfile.h"
 #include "shell/cmdview.h"
+#include "shell/gedit.h"
 
 namespace dorir::shell {
 
@@ -282,12 +283,15 @@ void GraphView::paint(Painter& p) {
         return;
     }
     p.drawImage(img, 0, 0);
+    overlay_paint(gi_, p);
 }
 
 int drag_starts = 0;
 static const resetter reset_here({GraphView::shown, GraphView::counter, drag_starts});
 
 void GraphView::mouse(const winsys::MouseEvent& e) {
+    // While the graph editor is on, its overlay takes the mouse.
+    if (overlay_mouse(gi_, e)) return;
     switch (e.kind) {
     case winsys::MouseKind::down:
         // The right button opens the controller's context menu; the left one may start a drag.

@@ -10,6 +10,7 @@
 #include "engine/base/strutil.h"
 #include "engine/kernel/startup.h"
 #include "shell/alerts.h"
+#include "shell/gedit.h"
 #include "shell/graphview.h"
 #include "shell/kvutil.h"
 #include "shell/prefswin.h"
@@ -148,6 +149,7 @@ void GraphWindowController::destroyGraphWindow() {
     torn_ = true;
     ginfodf* gi = ginfo();
     if (!gi) return;
+    graph_editor_release(gi);
     view_->setGInfo(nullptr);
     gi->view = nullptr;
     gi->controller = nullptr;
@@ -174,7 +176,8 @@ bool GraphWindowController::windowShouldClose() {
     if (!gi) return true;
     if (!gi->finished) return false;
     gi->closepending = 1;
-    return true;
+    // The graph editor is left first; a save question answered Cancel keeps the window.
+    return graph_editor_window_should_close(this);
 }
 
 void GraphWindowController::zoom() {
@@ -249,6 +252,11 @@ bool GraphWindowController::itemEnabled(const std::string& item) {
 }
 
 bool GraphWindowController::runItem(const std::string& item) {
+    // The graph editor's items.
+    if (item == "Start Graph Editor" || item == "Edit Graph" || item == "Show Graph Browser" ||
+        item == "Deselect Object" || item == "Undo" || item == "Redo" || item == "Record" || item == "Pause" ||
+        item == "Play" || item == "Rename Graph")
+        return graph_editor_item(this, item, true);
     if (!itemEnabled(item)) return false;
     if (item == "Save As...") saveDocument(true);
     else if (item == "Save") saveDocument(false);

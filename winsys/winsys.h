@@ -51,7 +51,7 @@ struct MouseEvent {
     unsigned mods = 0;       // MOD_ bits
     double wheel_dy = 0;     // wheel: pixels the view should move down (negative: up)
 };
-enum class Cursor { arrow, pointing_hand, watch, ibeam };
+enum class Cursor { arrow, pointing_hand, watch, ibeam, crosshair, move };
 
 // A clipboard entry: a type ("text/plain", "text/html", "application/pdf", "image/png") and its
 // bytes.

@@ -43,13 +43,19 @@ bool mapxy(double x, double y, int* X, int* Y) {
 
 }  // namespace
 
+gdiclshooksdf gdiclshooks{};
+
+static const char current_graph[] = "._Gr_Global.current_graph";
+
 const char* get_current_gname() {
-    // The name lives in a member of the class system's global graph object; without the class
-    // system no graph code names its graph.
-    return "";
+    // The name lives in a member of the class system's global graph object.
+    const char* s = gdiclshooks.getstr ? gdiclshooks.getstr(current_graph) : nullptr;
+    return s ? s : "";
 }
 
-void clear_current_gname() {}
+void clear_current_gname() {
+    if (gdiclshooks.clearstr) gdiclshooks.clearstr(current_graph);
+}
 
 void gdiinit(int r, int g, int b, int usepens, int mode, double xsize, double ysize) {
     if (mode != 2) clear_current_gname();

@@ -16,6 +16,13 @@ extern ginfodf* CurGi;  // the graph being drawn; null when no drawing is open
 // The current graph name kept by the class-based graph code ("" without one).
 const char* get_current_gname();
 void clear_current_gname();
+// The class system stands above: it reads the name's string member (null when it has none) and
+// empties it, through these hooks it fills while the program is loaded.
+struct gdiclshooksdf {
+    const char* (*getstr)(const char* path);
+    void (*clearstr)(const char* path);
+};
+extern gdiclshooksdf gdiclshooks;
 
 void gdiinit(int r, int g, int b, int usepens, int mode, double xsize, double ysize);
 void gdiend();

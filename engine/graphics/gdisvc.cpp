@@ -15,10 +15,6 @@ namespace dorir {
 
 void serset_register_functions();
 
-void _gedi_get_string(const char*, std::span<char> dst) { copyz(dst, ""); }
-
-int _gedi() { return 0; }
-
 void graphics_register() {
     serset_init();
     gi_zap_wins();

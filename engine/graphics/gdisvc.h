@@ -9,9 +9,11 @@ namespace dorir {
 // The extended macro function ": serset" at the tokenizer into dst (cut to fit); 0 or a
 // return code (printed).
 int macserfcn(std::span<char> dst);
-// The graph editor's property item: dorir-wx has no graph editor, so it is always empty.
+// The graph editor's property item (gedicmd.cpp): always empty in dorir-wx, which has no graph
+// editor.
 void _gedi_get_string(const char* item, std::span<char> dst);
-// The graph-editor command: nothing to edit in dorir-wx; returns 0 whatever its arguments.
+// The graph-editor command (gedicmd.cpp): nothing to edit in dorir-wx, where it returns 0
+// whatever its arguments.
 int _gedi();
 
 // Start-up: the serset store, the base graph record, the pen schemes and preference records

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/base.h"
+#include "engine/graphics/gedistate.h"
 #include "engine/graphics/gio.h"
 #include "engine/graphics/linesty.h"
 
@@ -224,6 +225,7 @@ struct ginfodf {
     u8 liveresize;           // the window is being resized live
     u8 closepending;         // a close was asked
     char savedname[499];     // path of the last graph save
+    gedistatedf gedi;        // the graph editor's state
 };
 
 // ---- the saving copy of the legacy graph code --------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
+#include "engine/graphics/gedi.h"
 #include "engine/graphics/gschemes.h"
 #include "engine/graphics/gwin.h"
 
@@ -161,6 +162,7 @@ void gi_zap_ginfo(ginfodf* gi) {
     gi->reshaped = gi->liveresize = gi->closepending = 0;
     gi->savedname[0] = 0;
     gi_zap_regs(gi);
+    _gedi_init(gi);
 }
 
 void gi_zap_wins() {

@@ -650,6 +650,15 @@ int macexfcn(std::span<char> dst) {
     if (word == "tsnorm") return tsnormfcn(dst);
     if (word == "e" || word == "r" || word == "s") return retvalfcn(word[0], dst);
     if (word == "serset") return macserfcn(dst);
+    if (word == "_gedi") {
+        // The graph editor's item: the rest of the text, trimmed.
+        std::string item = wheretok() ? wheretok() : "";
+        settok("");
+        size_t a = item.find_first_not_of(' '), b = item.find_last_not_of(' ');
+        item = a == std::string::npos ? "" : item.substr(a, b - a + 1);
+        _gedi_get_string(item.c_str(), dst);
+        return 0;
+    }
     if (word == "length") return maccopy(dst, true);
     if (word == "permname") return permnamefcn(dst);
     if (word == "constraint") return constraintfcn(dst);

@@ -327,6 +327,8 @@ public:
         cw_->setCursor(c == Cursor::pointing_hand ? Qt::PointingHandCursor
                        : c == Cursor::watch       ? Qt::WaitCursor
                        : c == Cursor::ibeam       ? Qt::IBeamCursor
+                       : c == Cursor::crosshair   ? Qt::CrossCursor
+                       : c == Cursor::move        ? Qt::SizeAllCursor
                                                   : Qt::ArrowCursor);
     }
 

@@ -58,8 +58,18 @@ public:
     ~PainterSelPath() override;
 
 private:
+    struct calldf {
+        bool fill;
+        size_t n;           // the path's elements when the call was made
+        double rgba[4];
+        double width;
+        winsys::LineCap cap;
+    };
     void paint(bool fill) override;
+    void draw(size_t from, size_t to, const calldf& c, double a);
+    void replay();
     winsys::Painter& p_;
+    std::vector<calldf> calls_;
 };
 
 // ---- the window side of one graph's editor -------------------------------------------------------

@@ -32,23 +32,55 @@ PainterSelPath::PainterSelPath(winsys::Painter& p) : p_(p) {
     p_.setAntialias(false);
 }
 
-PainterSelPath::~PainterSelPath() { p_.restore(); }
+PainterSelPath::~PainterSelPath() {
+    replay();
+    p_.restore();
+}
 
 void PainterSelPath::paint(bool fill) {
+    calls_.push_back({fill, segs_.size(), {rgba_[0], rgba_[1], rgba_[2], rgba_[3]}, width_, cap_});
+}
+
+// Draws elements [from, to) of the path with the style of call c (alpha a).
+void PainterSelPath::draw(size_t from, size_t to, const calldf& c, double a) {
     p_.newPath();
-    for (const segdf& s : segs_) {
+    for (size_t i = from; i < to; i++) {
+        const segdf& s = segs_[i];
         if (s.kind == 0) p_.moveTo(s.a, s.b);
         else if (s.kind == 1) p_.lineTo(s.a, s.b);
         else p_.rect({s.a, s.b, s.c, s.d});
     }
-    p_.setColor(rgba_[0], rgba_[1], rgba_[2], rgba_[3]);
-    if (fill) {
+    p_.setColor(c.rgba[0], c.rgba[1], c.rgba[2], a);
+    if (c.fill) {
         p_.fill();
         return;
     }
-    p_.setLineWidth(width_);
-    p_.setLineCap(cap_);
+    p_.setLineWidth(c.width);
+    p_.setLineCap(c.cap);
     p_.stroke();
+}
+
+// Every call draws the whole path accumulated so far. Strokes of one colour with an alpha of at
+// least 0.7 saturate a pixel after six of them (antialiasing is off, so a pixel is covered fully
+// or not at all): the elements that six or more calls draw are drawn once, opaque, and only the
+// last five calls are drawn as they are, with what they added. The picture is the same; the
+// work grows with the path instead of with its square.
+void PainterSelPath::replay() {
+    const size_t C = calls_.size();
+    bool uniform = C > 6;
+    for (size_t i = 0; uniform && i < C; i++) {
+        const calldf& c = calls_[i];
+        uniform = !c.fill && c.width == calls_[0].width && c.cap == calls_[0].cap && c.rgba[3] >= 0.7 &&
+                  std::equal(c.rgba, c.rgba + 4, calls_[0].rgba);
+    }
+    if (!uniform) {
+        for (const calldf& c : calls_) draw(0, c.n, c, c.rgba[3]);
+        return;
+    }
+    size_t cut = calls_[C - 6].n, from = cut;
+    while (from > 0 && from < segs_.size() && segs_[from].kind == 1) from--;
+    draw(0, cut, calls_[0], 1.0);
+    for (size_t i = C - 5; i < C; i++) draw(from, calls_[i].n, calls_[i], calls_[i].rgba[3]);
 }
 
 // ---- drawing routines ------------------------------------------------------------------------------

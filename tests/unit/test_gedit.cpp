@@ -22,6 +22,7 @@
 #include "shell/gedit.h"
 #include "shell/graphview.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/painter.h"
 
 using namespace dorir;
 using namespace dorir::shell;
@@ -475,6 +476,61 @@ TEST_F(Gedit, APlotOfManyPointsIsSampledAndOneObservationDrawnAlone) {
         EXPECT_EQ(int(p.segs[0].size()) / 4, c.pluses) << c.n << " " << c.index;
         EXPECT_EQ(p.log.front().substr(p.log.front().find("rgba")), "rgba 1.00 0.00 0.00 0.75 w 1");
     }
+}
+
+// The path as the overlay's passes define it: every call strokes everything so far.
+class NaivePath : public SelPath {
+public:
+    explicit NaivePath(winsys::Painter& p) : p_(p) {
+        p_.save();
+        p_.setAntialias(false);
+    }
+    ~NaivePath() override { p_.restore(); }
+
+private:
+    void paint(bool fill) override {
+        p_.newPath();
+        for (const segdf& s : segs_) {
+            if (s.kind == 0) p_.moveTo(s.a, s.b);
+            else if (s.kind == 1) p_.lineTo(s.a, s.b);
+            else p_.rect({s.a, s.b, s.c, s.d});
+        }
+        p_.setColor(rgba_[0], rgba_[1], rgba_[2], rgba_[3]);
+        if (fill) return p_.fill();
+        p_.setLineWidth(width_);
+        p_.setLineCap(cap_);
+        p_.stroke();
+    }
+    winsys::Painter& p_;
+};
+
+TEST_F(Gedit, TheOverlaysPicturesEqualThoseOfStrokingEverythingEachTime) {
+    GraphEditor* ed = start();
+    gedi("mode 1");
+    testkit::run("drop _all");
+    testkit::run("set obs 900");
+    testkit::run("generate x = mod(_n * 37, 1000) * 30");
+    testkit::run("generate y = mod(_n * 91, 700) * 30");
+    testkit::run("serset create x y");
+    gedi("plotextent 1 scatter " + std::to_string(serset_current()) + " 1 2 0 1 0 1 5");
+    int w = ctl()->view()->canvas()->width(), h = ctl()->view()->canvas()->height();
+    auto picture = [&](bool naive) {
+        std::unique_ptr<winsys::Painter> img = winsys::Painter::forImage(w, h);
+        img->clear(1, 1, 1, 1);
+        overlay_draw(gi, ed, [&]() -> std::unique_ptr<SelPath> {
+            if (naive) return std::make_unique<NaivePath>(*img);
+            return std::make_unique<PainterSelPath>(*img);
+        });
+        const unsigned char* d = reinterpret_cast<const unsigned char*>(img->data());
+        return std::vector<unsigned char>(d, d + size_t(img->stride()) * size_t(h));
+    };
+    std::vector<unsigned char> fast = picture(false), naive = picture(true);
+    ASSERT_EQ(fast.size(), naive.size());
+    size_t differ = 0, red = 0;
+    for (size_t i = 0; i < fast.size(); i++) differ += fast[i] != naive[i];
+    for (size_t i = 0; i + 3 < naive.size(); i += 4) red += naive[i + 2] > 200 && naive[i + 1] < 100;
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(red, 1000u) << "the points were drawn";
 }
 
 TEST_F(Gedit, ATopLevelObjectGetsTheWholeGraphArea) {

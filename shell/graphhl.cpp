@@ -6,9 +6,12 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/reset.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "shell/graphview.h"
+#include "shell/toolbar.h"
+#include "shell/usermenu.h"
 
 namespace dorir::shell {
 
@@ -36,6 +39,15 @@ bool nums(double* v, int n) {
     return true;
 }
 
+// The menu a right click opened (the headless backend opens none of its own).
+winsys::MenuSpec opened;
+bool was_opened = false;
+const resetter reset_here({opened, was_opened});
+void catch_popup(const winsys::MenuSpec& m, winsys::Window*, double, double) {
+    opened = m;
+    was_opened = true;
+}
+
 GraphWindowController* front() {
     std::vector<GraphWindowController*> l = GraphWindowController::list();
     return l.empty() ? nullptr : l.front();
@@ -51,7 +63,7 @@ void show() {
         say("graph: " + w->title() + " view " + num(c->view()->canvas()->width()) + "x" +
             num(c->view()->canvas()->height()) + " frame " + num(f.x) + " " + num(f.y) + " " + num(f.w) + " " +
             num(f.h) + " image " + (img ? num(img->width()) + "x" + num(img->height()) : std::string("none")) +
-            (gi->keepsize ? " keepsize" : "") + (gi->reshaped ? " reshaped" : "") +
+            (gi->keepsize ? " keepsize" : "") + (gi->reshaped ? " reshaped" : "") + (w->visible() ? "" : " hidden") +
             (winsys::app()->keyWindow() == w ? " key" : ""));
     }
 }
@@ -80,6 +92,20 @@ int headless_graph_word() {
         for (const std::string& item :
              w == "menu" ? GraphWindowController::contextMenuItems() : GraphWindowController::toolbarItems())
             say(w + ": " + item + (item != "-" && !GraphWindowController::itemEnabled(item) ? " (disabled)" : ""));
+        return 0;
+    }
+    if (w == "windowmenu") {
+        // The Window menu's Graphs submenu and the toolbar's graph button.
+        for (const std::string& l : menu_lines(graph_window_menu())) say(l);
+        MainToolbarController* t = toolbar_controller();
+        if (t) say(std::string("graph button: ") + (t->button(7)->enabled ? "on" : "off"));
+        return 0;
+    }
+    if (w == "held") {
+        std::string line = "graph: held back";
+        for (GraphWindowController* c : GraphWindowController::heldBack())
+            if (c->window()) line += " \"" + c->window()->title() + "\"";
+        say(line);
         return 0;
     }
     if (w == "progress") {
@@ -142,6 +168,38 @@ int headless_graph_word() {
         if (!c->runItem(item)) say(std::string("graph: ") + item + " disabled");
         return 0;
     }
+    if (w == "rightclick") {
+        // A right click in the view: the menu that opens is listed, or ITEM is chosen from it.
+        char item[500];
+        if (gettokfn(item)) item[0] = 0;
+        winsys::shelluidf& ui = winsys::shellui();
+        auto saved = ui.popup_menu;
+        ui.popup_menu = catch_popup;
+        was_opened = false;
+        c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::down, 20, 20, 3});
+        c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::up, 20, 20, 3});
+        ui.popup_menu = saved;
+        if (!was_opened) {
+            say("graph: no menu");
+            return 0;
+        }
+        winsys::MenuSpec m = std::move(opened);
+        if (!*item) {
+            say("menu: " + m.title);
+            for (const winsys::MenuItemSpec& s : m.items)
+                say("  " + (s.separator ? std::string("-") : s.title + (s.enabled ? "" : " (disabled)")));
+            return 0;
+        }
+        for (const winsys::MenuItemSpec& s : m.items)
+            if (!s.separator && s.title == item) {
+                if (!s.enabled)
+                    say(std::string("graph: ") + item + " disabled");
+                else if (s.action)
+                    s.action();
+                return 0;
+            }
+        return fail(std::string("_headless: no item ") + item);
+    }
     if (w == "type") {
         char text[500];
         if (gettokfn(text)) return fail("_headless: graph type TEXT");
@@ -162,7 +220,7 @@ int headless_graph_word() {
         return 0;
     }
     return fail("_headless: graph show|setview|live|endlive|resize|zoom|redraw|drag|copy|item|menu|toolbar|"
-                "type|save|answer|close|reset|progress");
+                "rightclick|type|save|answer|close|reset|progress|held|windowmenu");
 }
 
 }  // namespace dorir::shell

@@ -294,8 +294,9 @@ void GraphView::mouse(const winsys::MouseEvent& e) {
     if (overlay_mouse(gi_, e)) return;
     switch (e.kind) {
     case winsys::MouseKind::down:
-        // The right button opens the controller's context menu; the left one may start a drag.
+        // The right button opens the context menu; the left one may start a drag.
         if (e.button == 1) dragPosition = {e.x, e.y};
+        if (e.button == 3 && gi_) winsys::popup_menu(contextMenu(), canvas_->window(), e.x, e.y);
         break;
     case winsys::MouseKind::drag: {
         if (e.button != 1 || !image_ || dragged) return;
@@ -317,6 +318,26 @@ void GraphView::key(const winsys::KeyEvent& k) {
     if (!cv) return;
     if (cv->onKey(k)) return;
     if (!k.text.empty() && cv->shouldChange(k.text)) cv->view()->insert(k.text);
+}
+
+winsys::MenuSpec GraphView::contextMenu() {
+    winsys::MenuSpec m;
+    GraphWindowController* c = controller_of(gi_);
+    if (!c) return m;
+    m.title = "Contextual Menu";
+    for (const std::string& t : GraphWindowController::contextMenuItems()) {
+        winsys::MenuItemSpec s;
+        s.title = t;
+        s.separator = t == "-";
+        if (!s.separator) {
+            s.enabled = GraphWindowController::itemEnabled(t);
+            s.action = [gi = gi_, t] {
+                if (GraphWindowController* k = controller_of(gi)) k->runItem(t);
+            };
+        }
+        m.items.push_back(std::move(s));
+    }
+    return m;
 }
 
 void GraphView::copy() {

@@ -12,6 +12,7 @@
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gwin.h"
 #include "winsys/painter.h"
+#include "winsys/shellui.h"
 #include "winsys/winsys.h"
 
 namespace dorir::shell {
@@ -81,6 +82,8 @@ public:
     void mouse(const winsys::MouseEvent& e);
     void key(const winsys::KeyEvent& k);
     void copy();
+    // The context menu (no items without a graph); a right click opens it at the click.
+    winsys::MenuSpec contextMenu();
     winsys::Canvas* canvas() const { return canvas_; }
     const winsys::Painter* image() const { return image_.get(); }
     // Times the image reached the screen through progressive display (for the tests).
@@ -164,8 +167,16 @@ public:
 
     // Every graph window's controller, front-most first.
     static std::vector<GraphWindowController*> list();
+    // Factory frames for every graph window (the stored frame forgotten), cascaded from the
+    // centre of the screen.
     static void resetUsingDefaults();
     static bool resetting;
+    // While the application is hidden, windows to be brought forward wait in the held-back
+    // list; showHiddenGraphs cascades them and brings each forward, in list order.
+    static void setApplicationHidden(bool hidden);
+    static bool applicationHidden();
+    static const std::vector<GraphWindowController*>& heldBack();
+    static void showHiddenGraphs();
 
 private:
     winsys::Window* win_ = nullptr;
@@ -175,6 +186,19 @@ private:
 
 // The controller of a graph (null without a window).
 GraphWindowController* controller_of(const ginfodf* gi);
+
+// ---- the Window menu's Graphs submenu and the toolbar's graph button -----------------------
+struct Menu;
+// The submenu (made on first use): "Bring Graph to Front", a separator, "Close All Graphs",
+// and, while graph windows are open, an entry per window between a second separator and the
+// last two items.
+Menu* graph_window_menu();
+// Makes the submenu and wires the main toolbar's graph button (off until a graph window opens).
+void setup_graph_window_menu();
+// The engine's hooks that add and remove the entries.
+void install_graph_window_menu_hooks();
+// The submenu as a pop-up (the graph button's menu).
+winsys::MenuSpec graph_window_menu_spec();
 
 // ---- saving, exporting and printing -----------------------------------------------------------
 // Runs write(tmp) on a new file made in path's folder and renames it over path; "" or the

@@ -8,12 +8,15 @@
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
+#include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "shell/alerts.h"
+#include "shell/appglue.h"
 #include "shell/gedit.h"
 #include "shell/graphview.h"
 #include "shell/kvutil.h"
 #include "shell/prefswin.h"
+#include "shell/wincontroller.h"
 
 namespace dorir::shell {
 
@@ -22,6 +25,9 @@ using winsys::Rect;
 
 bool GraphWindowController::resetting = false;
 static Rect last_frame{0, 0, -1, -1};   // the frame of the graph window last moved or resized
+static bool app_hidden = false;
+// Controllers whose windows were to come forward while the application was hidden.
+static std::vector<GraphWindowController*> held_back;
 
 // Every controller made and not yet deleted: a closed window's controller goes after the events
 // of its pass (its window may still be dispatching).
@@ -32,7 +38,7 @@ static void release() {
     controllers.clear();
 }
 
-static const resetter reset_here({GraphWindowController::resetting, last_frame}, release);
+static const resetter reset_here({GraphWindowController::resetting, last_frame, app_hidden, held_back}, release);
 
 // ---- arithmetic --------------------------------------------------------------------------------
 
@@ -76,19 +82,45 @@ std::vector<GraphWindowController*> GraphWindowController::list() {
 }
 
 static constexpr double DEFAULT_W = 550, DEFAULT_H = 400;
+static constexpr const char* FRAME_SECTION = "GraphWindow";
+
+// The frame graph windows start from: the one last moved or resized, in this run or kept in the
+// preference store from an earlier one.
+static Rect start_frame() {
+    if (last_frame.w > 0) return last_frame;
+    Rect scr = menubar_screen();
+    Rect dflt{scr.x + 60, scr.y + 60, DEFAULT_W, DEFAULT_H + 22};
+    Rect stored{double(prefgetnint(FRAME_SECTION, "x", -1)), double(prefgetnint(FRAME_SECTION, "y", -1)),
+                double(prefgetnint(FRAME_SECTION, "width", -1)), double(prefgetnint(FRAME_SECTION, "height", -1))};
+    if (stored.w <= 0 || stored.h <= 0) return dflt;
+    return to_layer(sane_frame(stored, from_layer(dflt)));
+}
+
+static void keep_frame(const Rect& f) {
+    last_frame = f;
+    Rect s = from_layer(f);
+    prefsavenint(FRAME_SECTION, "x", static_cast<int>(std::lround(s.x)));
+    prefsavenint(FRAME_SECTION, "y", static_cast<int>(std::lround(s.y)));
+    prefsavenint(FRAME_SECTION, "width", static_cast<int>(std::lround(s.w)));
+    prefsavenint(FRAME_SECTION, "height", static_cast<int>(std::lround(s.h)));
+}
 
 GraphWindowController::GraphWindowController(ginfodf* gi) {
     winsys::App* a = winsys::app();
-    Rect scr = menubar_screen();
-    Rect frame = last_frame.w > 0 ? last_frame : Rect{scr.x + 60, scr.y + 60, DEFAULT_W, DEFAULT_H + 22};
+    Rect frame = start_frame();
     win_ = a->createWindow(gi_create_winname(gi->gname), winsys::WindowKind::document, frame);
     view_ = std::make_unique<GraphView>(a->createCanvas(win_));
     gi->controller = this;
     view_->setGInfo(gi);
     win_->setAlpha(0.9999);
     win_->willClose = [this] { destroyGraphWindow(); };
-    win_->didMoveOrResize = [this](const Rect& f) {
-        if (!resetting) last_frame = f;
+    win_->shouldClose = [this] { return windowShouldClose(); };
+    win_->didMoveOrResize = [](const Rect& f) {
+        if (!resetting) keep_frame(f);
+    };
+    // The window that becomes key holds the front graph.
+    win_->didBecomeKey = [this] {
+        if (ginfodf* g = ginfo()) gi_list_front(g);
     };
     // Windows cascade as they appear: a new one goes below and right of the front one, and joins
     // the end of the list until it is brought forward.
@@ -139,14 +171,40 @@ void GraphWindowController::sizeGraphWindowAndDisplay(bool focus) {
 void GraphWindowController::focusWindow() {
     ginfodf* gi = ginfo();
     if (!gi || !win_) return;
-    if (resetting) return;
-    winsys::app()->makeKeyAndFront(win_);
+    if (app_hidden) {
+        std::erase(held_back, this);
+        held_back.push_back(this);
+    } else {
+        if (resetting || is_dorir_modal()) return;
+        winsys::app()->makeKeyAndFront(win_);
+    }
     gi_list_front(gi);
+}
+
+void GraphWindowController::setApplicationHidden(bool hidden) { app_hidden = hidden; }
+bool GraphWindowController::applicationHidden() { return app_hidden; }
+const std::vector<GraphWindowController*>& GraphWindowController::heldBack() { return held_back; }
+
+void GraphWindowController::showHiddenGraphs() {
+    std::vector<GraphWindowController*> l;
+    l.swap(held_back);
+    Point pt;
+    bool first = true;
+    for (GraphWindowController* c : l) {
+        winsys::Window* w = c->window();
+        if (!w) continue;
+        Rect f = w->frame();
+        if (first) pt = {f.x, f.y}, first = false;
+        pt = cascade_frame(&f, pt);
+        w->setFrame(f);
+        winsys::app()->makeKeyAndFront(w);
+    }
 }
 
 void GraphWindowController::destroyGraphWindow() {
     if (torn_) return;
     torn_ = true;
+    std::erase(held_back, this);
     ginfodf* gi = ginfo();
     if (!gi) return;
     graph_editor_release(gi);
@@ -157,6 +215,8 @@ void GraphWindowController::destroyGraphWindow() {
     win_ = nullptr;
     if (w) {
         w->willClose = nullptr;
+        w->shouldClose = nullptr;
+        w->didBecomeKey = nullptr;
         w->didMoveOrResize = nullptr;
         w->close();
     }
@@ -210,6 +270,7 @@ void GraphWindowController::endLiveResize() {
 
 void GraphWindowController::resetUsingDefaults() {
     last_frame = {0, 0, -1, -1};
+    WindowController::erasePreferencesForWindowName(FRAME_SECTION);
     resetting = true;
     Point pt;
     bool first = true;
@@ -284,8 +345,14 @@ int hook_setup(ginfodf* gi, const char* title) {
     auto* c = new GraphWindowController(gi);
     controllers.push_back(c);
     if (!batchmode) c->focusWindow();
+    gi_set_title(gi, title);
     c->window()->setTitle(title);
-    if (!c->window()->visible()) c->window()->show();
+    // While the application is hidden the window waits for it to come back.
+    if (app_hidden) {
+        if (std::find(held_back.begin(), held_back.end(), c) == held_back.end()) held_back.push_back(c);
+    } else if (!c->window()->visible()) {
+        c->window()->show();
+    }
     return 0;
 }
 
@@ -340,6 +407,7 @@ void graph_windows_install() {
     h.focus = hook_focus;
     h.set_title = hook_set_title;
     h.refresh_image = hook_refresh;
+    install_graph_window_menu_hooks();
     h.create_port = [](ginfodf* gi) { V(gi)->createContext(); };
     h.close_port = [](ginfodf* gi) { V(gi)->destroyContext(); };
     h.pen_size = [](ginfodf* gi, double w) { V(gi)->setLineWidth(w); };

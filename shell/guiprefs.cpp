@@ -5,6 +5,7 @@
 // password in memory as it was.
 #include "shell/guiprefs.h"
 #include "shell/dataedprefs.h"
+#include "shell/graphview.h"
 #include "shell/recent.h"
 
 #include <cstring>
@@ -141,6 +142,7 @@ void reset_windows_using_defaults(bool factory) {
         c->applyWindowSettings();
         c->windowSettingsApplied();
     }
+    GraphWindowController::resetUsingDefaults();
     if (key && key->visible())
         for (WindowController* c : WindowController::all())
             if (c->window() == key) a->makeKeyAndFront(key);

@@ -16,6 +16,7 @@
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/graphview.h"
 #include "shell/guiprefs.h"
 #include "shell/mainwindows.h"
 #include "shell/review.h"
@@ -299,6 +300,7 @@ void setup_menu_actions() {
     Menu* tools = bar("Tools");
     tools->addItem("Break", handle_break, not_modal);
     tools->addItem("More", handle_more);
+    setup_graph_window_menu();
 
     // The toolbar's buttons.
     if (MainToolbarController* c = toolbar_controller()) {

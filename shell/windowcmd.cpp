@@ -26,6 +26,7 @@
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/graphview.h"
 #include "shell/guiprefs.h"
 #include "shell/mainwindows.h"
 #include "shell/review.h"
@@ -285,6 +286,7 @@ int subwin() {
                     minimized.push_back(w);
                     w->hide();
                 }
+        GraphWindowController::setApplicationHidden(true);
         return 0;
     }
     if (is(sub, "restore", 7)) {
@@ -293,6 +295,8 @@ int subwin() {
             for (winsys::Window* w : minimized)
                 if (std::find(a->windows().begin(), a->windows().end(), w) != a->windows().end()) w->show();
         minimized.clear();
+        GraphWindowController::setApplicationHidden(false);
+        GraphWindowController::showHiddenGraphs();
         return 0;
     }
     if (sub == "maintitle") {

@@ -58,6 +58,21 @@ std::unique_ptr<Painter> Painter::forImage(int w, int h) {
     return pt;
 }
 
+std::unique_ptr<Painter> Painter::fromPng(const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    std::unique_ptr<Painter> pt = forImage(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+    cairo_set_source_surface(pt->p_->cr, s, 0, 0);
+    cairo_set_operator(pt->p_->cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(pt->p_->cr);
+    cairo_set_operator(pt->p_->cr, CAIRO_OPERATOR_OVER);
+    cairo_surface_destroy(s);
+    return pt;
+}
+
 std::unique_ptr<Painter> Painter::forPdf(const std::string& path, double w, double h) {
     std::unique_ptr<Painter> pt(new Painter());
     pt->p_->surface = cairo_pdf_surface_create(path.c_str(), w, h);

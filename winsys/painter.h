@@ -31,6 +31,8 @@ class Painter {
 public:
     // A painter on a new image of w x h pixels, cleared to transparent.
     static std::unique_ptr<Painter> forImage(int w, int h);
+    // A painter on the picture of a PNG file (drawn onto a new image); null when it cannot be read.
+    static std::unique_ptr<Painter> fromPng(const std::string& path);
     // A painter that writes a one-page (or more) PDF, PostScript or EPS file of w x h points.
     static std::unique_ptr<Painter> forPdf(const std::string& path, double w, double h);
     static std::unique_ptr<Painter> forPs(const std::string& path, double w, double h, bool eps);

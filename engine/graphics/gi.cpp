@@ -133,6 +133,7 @@ void gi_onwm_size(ginfodf* gi) {
 
 void gi_onwm_destroy(ginfodf* gi) {
     if (!gi) return;
+    gi_delmenu(gi);
     gi_list_remove(gi);
     close_gio(&gi->gio);
     gi->controller = nullptr;
@@ -141,7 +142,17 @@ void gi_onwm_destroy(ginfodf* gi) {
 }
 
 void gi_set_title(ginfodf* gi, const char* title) {
-    if (gi && gi->controller && gwinhooks.set_title) gwinhooks.set_title(gi, title);
+    if (!gi || !gi->controller) return;
+    if (gwinhooks.set_title) gwinhooks.set_title(gi, title);
+    gi_addmenu(gi);
+}
+
+void gi_addmenu(ginfodf* gi) {
+    if (gi && gi->controller && gwinhooks.add_menu) gwinhooks.add_menu(gi, gi_create_winname(gi->gname).c_str());
+}
+
+void gi_delmenu(ginfodf* gi) {
+    if (gi && gwinhooks.del_menu) gwinhooks.del_menu(gi);
 }
 
 void gi_set_renderer(ginfodf* gi, gdlrenderfn fn, void* data) {

@@ -49,8 +49,11 @@ void show_graph(ginfodf* gi, int force);
 void gi_onwm_size(ginfodf* gi);
 // The window has gone: the display list is closed and the record freed.
 void gi_onwm_destroy(ginfodf* gi);
-// Retitles the graph's window (nothing without one).
+// Retitles the graph's window and its Graph-menu entry (nothing without a window).
 void gi_set_title(ginfodf* gi, const char* title);
+// The graph's entry in the Graph menu, titled by gi_create_winname: made or retitled; removed.
+void gi_addmenu(ginfodf* gi);
+void gi_delmenu(ginfodf* gi);
 // Device registers from the drawing registers; and the device handles released.
 void gi_zap_regs(ginfodf* gi);
 void gi_reg_cleanup(ginfodf* gi);

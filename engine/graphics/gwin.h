@@ -37,6 +37,8 @@ struct gwinhooksdf {
     void (*focus)(ginfodf* gi);                     // brings the window forward
     void (*set_title)(ginfodf* gi, const char* title);
     void (*refresh_image)(ginfodf* gi);             // drops the view's image
+    void (*add_menu)(ginfodf* gi, const char* title);   // the graph's entry in the Graph menu
+    void (*del_menu)(ginfodf* gi);
     // The drawing port.
     void (*create_port)(ginfodf* gi);
     void (*close_port)(ginfodf* gi);

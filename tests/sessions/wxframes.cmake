@@ -42,3 +42,16 @@ file(WRITE ${rc} "${store}")
 session("_headless show windows\n")
 expect("window: Results 100 200 571 298" "a non-numeric key gives its default")
 expect("window: Command 840 40 600 90" "a frame off every screen comes back onto the nearest screen")
+
+# Graph windows open where the last one was left (the "GraphWindow" section of the store);
+# resetting window positions forgets it.
+set(draw "gdi init 6 4 255 255 255\ngdi line 0 0 32000 21333\ngdi end\n")
+session("${draw}_headless move Graph 130 210 600 422\n")
+session("${draw}_headless show windows\n")
+expect("window: Graph 130 210 600 422" "the graph window opens where the last one was left")
+session("${draw}_headless graph reset\n")
+session("${draw}_headless show windows\n")
+string(FIND "${out}" "window: Graph 130 210" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "a reset forgets the graph window's frame:\n${out}")
+endif()

@@ -4,7 +4,10 @@
 // refused paths, and printing to a PDF job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +22,7 @@
 #include "harness.h"
 #include "shell/cmdview.h"
 #include "shell/graphview.h"
+#include "shell/usermenu.h"
 #include "winsys/headless/hlapp.h"
 #include "winsys/painter.h"
 
@@ -386,6 +390,164 @@ TEST_F(GraphWin, PrintingGoesToAPdfJob) {
     EXPECT_EQ(file.compare(0, 5, "%PDF-"), 0);
     EXPECT_EQ(gi->printing, 0);
     EXPECT_TRUE(gi->finished);
+}
+
+// ---- the Window menu's Graphs submenu and held-back windows ---------------------------------------
+
+// A graph window of its own for a named record (nothing drawn).
+ginfodf* named_window(const char* name) {
+    ginfodf* gi = newgi();
+    copyz(gi->gname, name);
+    gi->reg.x_metric = gi->reg.y_metric = 1000;
+    gi->greg.xsize = 6, gi->greg.ysize = 4;
+    show_graph(gi, 1);
+    gi->finished = 1;
+    return gi;
+}
+
+std::vector<std::string> titles(const Menu* m) {
+    std::vector<std::string> v;
+    for (const auto& e : m->items) v.push_back(e->separator ? "-" : e->title);
+    return v;
+}
+
+TEST_F(GraphWin, TheGraphMenuListsEachWindowBetweenItsFixedItems) {
+    Menu* m = graph_window_menu();
+    ASSERT_NE(m, nullptr);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(titles(m), (V{"Bring Graph to Front", "-", "Close All Graphs"}));
+    EXPECT_FALSE(entry_enabled(*m->items[0])) << "nothing to bring forward";
+    ginfodf* g1 = named_window("g1");
+    EXPECT_EQ(titles(m), (V{"Bring Graph to Front", "-", "Graph (g1)", "-", "Close All Graphs"}));
+    ginfodf* g2 = named_window("g2");
+    EXPECT_EQ(titles(m), (V{"Bring Graph to Front", "-", "Graph (g1)", "Graph (g2)", "-", "Close All Graphs"}));
+    EXPECT_TRUE(entry_enabled(*m->items[0]));
+    // A retitled window keeps its one entry.
+    copyz(g1->gname, "first");
+    gi_set_title(g1, gi_create_winname(g1->gname).c_str());
+    EXPECT_EQ(titles(m), (V{"Bring Graph to Front", "-", "Graph (first)", "Graph (g2)", "-", "Close All Graphs"}));
+    EXPECT_EQ(controller_of(g1)->window()->title(), "Graph (first)");
+    // Choosing an entry brings its window forward; the fixed item brings the front graph.
+    choose(*find_entry(m, "Graph (first)"));
+    EXPECT_EQ(topgi(), g1);
+    EXPECT_EQ(app->keyWindow(), controller_of(g1)->window());
+    app->makeKeyAndFront(controller_of(g2)->window());
+    EXPECT_EQ(topgi(), g2) << "the key graph window holds the front graph";
+    // Closing one removes its entry; the last one takes the second separator with it.
+    controller_of(g2)->window()->closeBox();
+    app->pump(0);
+    EXPECT_EQ(titles(m), (V{"Bring Graph to Front", "-", "Graph (first)", "-", "Close All Graphs"}));
+    choose(*find_entry(m, "Close All Graphs"));
+    app->pump(0);
+    EXPECT_EQ(titles(m), (V{"Bring Graph to Front", "-", "Close All Graphs"}));
+    EXPECT_TRUE(gi_list().empty());
+}
+
+TEST_F(GraphWin, WindowsWaitWhileTheApplicationIsHiddenAndComeBackCascaded) {
+    GraphWindowController::setApplicationHidden(true);
+    ginfodf* g1 = named_window("g1");
+    ginfodf* g2 = named_window("g2");
+    GraphWindowController *c1 = controller_of(g1), *c2 = controller_of(g2);
+    EXPECT_FALSE(c1->window()->visible());
+    EXPECT_FALSE(c2->window()->visible());
+    EXPECT_EQ(GraphWindowController::heldBack(), (std::vector<GraphWindowController*>{c1, c2}));
+    // Brought forward again while hidden: to the end of the held-back list, the front of the graphs.
+    c1->focusWindow();
+    EXPECT_EQ(GraphWindowController::heldBack(), (std::vector<GraphWindowController*>{c2, c1}));
+    EXPECT_EQ(topgi(), g1);
+    GraphWindowController::setApplicationHidden(false);
+    GraphWindowController::showHiddenGraphs();
+    EXPECT_TRUE(GraphWindowController::heldBack().empty());
+    EXPECT_TRUE(c1->window()->visible());
+    EXPECT_TRUE(c2->window()->visible());
+    Rect f2 = c2->window()->frame(), f1 = c1->window()->frame();
+    EXPECT_EQ(f1.x, f2.x + 22);
+    EXPECT_EQ(f1.y, f2.y + 22);
+    EXPECT_EQ(app->keyWindow(), c1->window()) << "the one brought forward last is in front";
+    // A closed window leaves the held-back list.
+    GraphWindowController::setApplicationHidden(true);
+    c2->focusWindow();
+    c2->window()->closeBox();
+    app->pump(0);
+    EXPECT_TRUE(GraphWindowController::heldBack().empty());
+    GraphWindowController::setApplicationHidden(false);
+}
+
+// ---- the same picture three ways -----------------------------------------------------------------
+
+// Pixels darker than half, row after row (a transparent pixel is the white of the page).
+std::vector<char> dark(const Painter& p) {
+    Painter& q = const_cast<Painter&>(p);
+    std::vector<char> m(static_cast<size_t>(p.width()) * p.height());
+    const uint32_t* px = q.data();
+    int words = p.stride() / 4;
+    for (int y = 0; y < p.height(); y++)
+        for (int x = 0; x < p.width(); x++) {
+            uint32_t v = px[y * words + x];
+            unsigned a = v >> 24;
+            double lum = 0.299 * ((v >> 16) & 255) + 0.587 * ((v >> 8) & 255) + 0.114 * (v & 255) + (255 - a);
+            m[static_cast<size_t>(y) * p.width() + x] = lum < 128;
+        }
+    return m;
+}
+
+// The pixels dark in one picture with no dark pixel within one pixel in the other.
+long differing(const Painter& a, const Painter& b) {
+    EXPECT_EQ(a.width(), b.width());
+    EXPECT_EQ(a.height(), b.height());
+    if (a.width() != b.width() || a.height() != b.height()) return long(a.width()) * a.height();
+    int w = a.width(), h = a.height();
+    std::vector<char> da = dark(a), db = dark(b);
+    auto near = [&](const std::vector<char>& m, int x, int y) {
+        for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); j++)
+            for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); i++)
+                if (m[static_cast<size_t>(j) * w + i]) return true;
+        return false;
+    };
+    long n = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            size_t k = static_cast<size_t>(y) * w + x;
+            if ((da[k] && !near(db, x, y)) || (db[k] && !near(da, x, y))) n++;
+        }
+    return n;
+}
+
+long inked(const Painter& p) {
+    std::vector<char> m = dark(p);
+    return std::count(m.begin(), m.end(), 1);
+}
+
+TEST_F(GraphWin, ScreenPngAndPdfShowTheSamePicture) {
+    for (const char* l : {"gdi init 6 4 255 255 255", "gdi linergb = 0 0 0", "gdi penchange", "gdi line 0 0 32000 21333",
+                          "gdi rectangle 4000 4000 12000 9000", "gdi textrgb = 0 0 0", "gdi textsize = 24",
+                          "gdi textchange", "gdi text 18000 4000 Dorir", "gdi end"})
+        testkit::run(l);
+    ginfodf* gi = topgi();
+    ASSERT_NE(gi, nullptr);
+    GraphView* v = controller_of(gi)->view();
+    v->ensureImage();
+    ASSERT_NE(v->image(), nullptr);
+    const Painter& screen = *v->image();
+    int w = screen.width(), h = screen.height();
+    long ink = inked(screen);
+    ASSERT_GT(ink, 500);
+    // Agreement: at most 2% of the pixels differ after a one-pixel dilation, and (the graph
+    // inks about 1% of the picture) at most 5% of the screen's dark pixels.
+    const long allowed = std::min(long(w) * h / 50, ink / 20);
+    ASSERT_EQ(savetobitmap(gi, p("s.png").c_str(), w, h, 30), 0);
+    std::unique_ptr<Painter> png = Painter::fromPng(p("s.png"));
+    ASSERT_NE(png, nullptr);
+    EXPECT_LE(differing(screen, *png), allowed);
+    testkit::run("translate @Graph " + p("s.pdf"));
+    // The PDF rendered by poppler's pdftoppm at the screen's pixel size.
+    std::string cmd = "pdftoppm -png -singlefile -scale-to-x " + std::to_string(w) + " -scale-to-y " + std::to_string(h) +
+                      " " + p("s.pdf") + " " + p("fromPdf");
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::unique_ptr<Painter> pdf = Painter::fromPng(p("fromPdf.png"));
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_GT(inked(*pdf), ink / 2);
+    EXPECT_LE(differing(screen, *pdf), allowed);
 }
 
 }  // namespace

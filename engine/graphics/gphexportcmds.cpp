@@ -85,6 +85,9 @@ int tr_gph2pdf(int infd, const char* outname, int mode) {
         giodf* g;
         ~detach() { g->gio_is_on = 0; }   // the input file is the caller's to close
     } keepfile{gio.get()};
+    // A graph file begins 0x81 0x84; anything else is no display list of this program, refused
+    // before anything is drawn or written.
+    if (gio->gioend < 2 || gio->giobuf[0] != 0x81 || gio->giobuf[1] != 0x84) return graphreaderr(GDL_NOTLIST, nullptr);
     if (!*outname) return errs("must specify output file", 198);
     if (int rc = check_output(outname, mode)) return rc;
     // The file plays on a record of its own, so that the graph in memory keeps its registers.

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -23,12 +27,16 @@
 #include "../unit/harness.h"
 #include "../unit/scratchprefs.h"
 #include "engine/base/guards.h"
+#include "engine/base/platform.h"
+#include "engine/graphics/gi.h"
+#include "engine/graphics/gwin.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
 #include "engine/parse/macro.h"
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/graphview.h"
 #include "shell/kvutil.h"
 #include "shell/mainwindows.h"
 #include "winsys/painter.h"
@@ -185,6 +193,128 @@ TEST_F(QtShell, CanvasesBlitThePaintersImage) {
         EXPECT_TRUE(top->grab().save(shot, "PNG"));
     }
     c->draw = nullptr;
+}
+
+bool dark_pixel(QRgb v) { return qGray(v) < 128; }
+
+// Pixels dark in one image with no dark pixel within one pixel in the other (both ways).
+long differing_dilated(const QImage& a, const QImage& b) {
+    auto near = [](const QImage& m, int x, int y) {
+        for (int j = std::max(0, y - 1); j <= std::min(m.height() - 1, y + 1); j++)
+            for (int i = std::max(0, x - 1); i <= std::min(m.width() - 1, x + 1); i++)
+                if (dark_pixel(m.pixel(i, j))) return true;
+        return false;
+    };
+    long n = 0;
+    for (int y = 0; y < a.height(); y++)
+        for (int x = 0; x < a.width(); x++)
+            if ((dark_pixel(a.pixel(x, y)) && !near(b, x, y)) || (dark_pixel(b.pixel(x, y)) && !near(a, x, y))) n++;
+    return n;
+}
+
+// A graph window on the real widgets: the grab of its view is the port's picture pixel for pixel
+// and the stored picture within a tolerance; a resize draws the graph again at the new size; a
+// zoom keeps the size; a mouse drag past 15 points puts the graph on the drag pasteboard; a right
+// click opens the context menu, whose Copy fills the pasteboard; the editor's toolbar items are
+// refused; the close box frees the graph.
+TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
+    keep<u8> con(dorir_console, u8{0});
+    keep<u8> gr(graphics, u8{1});
+    keep<gwinhooksdf> hooks(gwinhooks);
+    shell::graph_windows_install();
+    struct closer {
+        ~closer() {
+            gi_closegraph("_all");
+            shell::EventLoop();
+        }
+    } close_all;
+    for (const char* l : {"gdi init 6 4 255 255 255", "gdi linergb = 0 0 0", "gdi penchange", "gdi line 0 0 32000 21333",
+                          "gdi rectangle 4000 4000 12000 9000", "gdi textrgb = 0 0 0", "gdi textsize = 24",
+                          "gdi textchange", "gdi text 18000 4000 Dorir", "gdi end"})
+        testkit::run(l);
+    ginfodf* gi = topgi();
+    shell::GraphWindowController* c = shell::controller_of(gi);
+    ASSERT_NE(c, nullptr);
+    shell::EventLoop();
+    auto* w = static_cast<QWidget*>(winsys::qt_widget_of(c->view()->canvas()));
+    c->view()->ensureImage();
+    ASSERT_NE(c->view()->image(), nullptr);
+    const winsys::Painter& pic = *c->view()->image();
+    QImage painted(reinterpret_cast<const uchar*>(const_cast<winsys::Painter&>(pic).data()), pic.width(), pic.height(),
+                   pic.stride(), QImage::Format_ARGB32_Premultiplied);
+    QImage grab = w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(grab.size(), painted.size());
+    long inked = 0;
+    for (int y = 0; y < grab.height(); y++)
+        for (int x = 0; x < grab.width(); x++) inked += dark_pixel(grab.pixel(x, y));
+    EXPECT_GT(inked, 500) << "the graph is on the screen";
+    EXPECT_EQ(differing_dilated(grab, painted), 0) << "the screen shows the port's picture";
+    // The stored picture (fonts pinned by the build), within a tolerance.
+    const std::string golden = std::string(TEST_QT_DIR) + "/graph-golden.png";
+    if (std::getenv("DORIR_WRITE_GOLDEN")) painted.save(QString::fromStdString(golden), "PNG");
+    QImage stored(QString::fromStdString(golden));
+    ASSERT_FALSE(stored.isNull());
+    stored = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(stored.size(), grab.size());
+    // At most 2% of the pixels, and (the graph inks about 1% of the picture) 5% of its ink.
+    EXPECT_LE(differing_dilated(stored, grab), std::min<long>(grab.width() * grab.height() / 50, inked / 20));
+
+    // Resized: drawn again at the new size; zoomed: the size is kept from then on.
+    winsys::Rect f = c->window()->frame();
+    c->window()->setFrame({f.x, f.y, f.w + 60, f.h + 40});
+    c->endLiveResize();
+    shell::EventLoop();
+    c->view()->ensureImage();
+    EXPECT_EQ(c->view()->image()->width(), w->width());
+    EXPECT_EQ(c->view()->image()->height(), w->height());
+    c->zoom();
+    EXPECT_TRUE(gi->keepsize);
+
+    // A drag of 15 points starts nothing; 16 puts PDF and TIFF on the drag pasteboard.
+    shell::EventLoop();
+    c->view()->ensureImage();
+    int before = shell::drag_starts;
+    auto move = [w](QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &e);
+    };
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(10, 10));
+    move({25, 25});
+    EXPECT_EQ(shell::drag_starts, before);
+    move({10, 26});
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(10, 26));
+    EXPECT_EQ(shell::drag_starts, before + 1);
+    EXPECT_EQ(shell::drag_pasteboard().types, (std::vector<std::string>{"PDF", "TIFF"}));
+
+    // A right click opens the context menu; its Copy puts the graph on the pasteboard, its
+    // editor item waits for the graph editor.
+    shell::general_pasteboard() = {};
+    QTest::mousePress(w, Qt::RightButton, {}, QPoint(30, 30));
+    QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(30, 30));
+    shell::EventLoop();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> titles;
+    QAction* copy = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        titles.push_back(a->text().toStdString());
+        if (a->text() == "Copy") copy = a;
+        if (a->text() == "Start Graph Editor") {
+            EXPECT_FALSE(a->isEnabled());
+        }
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Save As...", "Copy", "Start Graph Editor", "Preferences...", "Print..."}));
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    menu->close();
+    shell::EventLoop();
+    EXPECT_EQ(shell::general_pasteboard().pdf.compare(0, 5, "%PDF-"), 0);
+    EXPECT_FALSE(c->runItem("Edit Graph")) << "the editor's toolbar items are refused";
+
+    c->window()->closeBox();
+    shell::EventLoop();
+    EXPECT_EQ(topgi(), nullptr);
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ translate @Graph p.eps, preview(on)
 translate @Graph q.eps, preview(off)
 _asis save d
 translate d.gph d.pdf
+* a damaged graph file and one that is no graph: the read error, no output; a
+* failed write leaves what was there
+translate bad.gph bad.pdf
+translate text.gph text.pdf, translator(gph2pdf)
+mkdir out.pdf
+translate @Graph out.pdf, replace
 * sizes that cannot make a picture are refused before anything is drawn
 translate @Graph big.png, width(1000000)
 translate @Graph small.png, height(1) width(-1)

@@ -229,6 +229,9 @@ echo
 "$top/bench/graph_scatter.sh"
 
 echo
+"$top/bench/gui_graph"
+
+echo
 "$top/bench/run_mlsum.sh"
 
 echo

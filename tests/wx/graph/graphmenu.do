@@ -22,6 +22,8 @@ _headless graph rightclick
 _headless graph rightclick "Copy"
 _headless graph rightclick "Start Graph Editor"
 _headless graph rightclick "Preferences..."
+_headless win prefs dump
+_headless win prefs click Cancel
 * while the application is hidden a new graph window waits, then comes back
 * in front
 _headless graph close

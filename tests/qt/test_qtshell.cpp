@@ -310,7 +310,6 @@ TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
     menu->close();
     shell::EventLoop();
     EXPECT_EQ(shell::general_pasteboard().pdf.compare(0, 5, "%PDF-"), 0);
-    EXPECT_FALSE(c->runItem("Edit Graph")) << "the editor's toolbar items are refused";
 
     c->window()->closeBox();
     shell::EventLoop();

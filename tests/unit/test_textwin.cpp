@@ -477,7 +477,7 @@ TEST_F(TextWindow, LinesThatLeftTheStoreCopyAndDrawNothing) {
 // ---- snapping, hit-testing and drawing ------------------------------------------------------------
 
 TEST_F(TextWindow, LinksUnderThePointer) {
-    feed(render("plain {help regress} and {stata summarize:more}\n"));
+    feed(render("plain {help regress} and {dorir summarize:more}\n"));
     int y = 5;
     EXPECT_EQ(wi_hittest(&wi, 3 + 8 * 7, y), 1);
     EXPECT_EQ(view->status(0), "help regress");

@@ -80,7 +80,7 @@ int error_msg(int number, const char* name, const char* name2) {
         err("could not convert plain text to XML-compatible text\n");
         if (has1) err(n1 + "\n");
         return 109;
-    case 111: err("invalid DTD specification" + (has1 ? " " + n1 : std::string()) + "\n"); return 198;
+    case 111: err("invalid DTD name" + (has1 ? " " + n1 : std::string()) + "\n"); return 198;
     case 112:
         txt("(excel sheet " + (has1 ? n1 + " " : std::string()) + "not found; no data loaded)\n");
         return stopflag;

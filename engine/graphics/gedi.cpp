@@ -125,10 +125,10 @@ void gediextent(ginfodf* gi, const char* type, const char* name, int x1, int y1,
     if (gedihooks.extent) gedihooks.extent(gi);
 }
 
-void gediplotextent(ginfodf* gi, const char* name, int et, int serset, int index, int xvar, int yvar, int xvar2,
-                    int yvar2, double xsca, double xscb, double ysca, double yscb, double msz) {
-    gedistatedf& s = gi->gedi;
-    copyz(s.e_objname, name);
+// The selection of a plotted series: its type, serset, 1-based index and variables made 0-based,
+// and the scale that maps data to the graph.
+static void select_serset(gedistatedf& s, int et, int serset, int index, int xvar, int yvar, int xvar2, int yvar2,
+                          double xsca, double xscb, double ysca, double yscb) {
     s.hasselection = 1;
     s.et = et;
     s.serset_id = serset;
@@ -141,6 +141,13 @@ void gediplotextent(ginfodf* gi, const char* name, int et, int serset, int index
     s.xscb = xscb;
     s.ysca = ysca;
     s.yscb = yscb;
+}
+
+void gediplotextent(ginfodf* gi, const char* name, int et, int serset, int index, int xvar, int yvar, int xvar2,
+                    int yvar2, double xsca, double xscb, double ysca, double yscb, double msz) {
+    gedistatedf& s = gi->gedi;
+    copyz(s.e_objname, name);
+    select_serset(s, et, serset, index, xvar, yvar, xvar2, yvar2, xsca, xscb, ysca, yscb);
     s.msz = msz;
     if (gedihooks.extent) gedihooks.extent(gi);
 }
@@ -149,18 +156,7 @@ void gedimlabelextent(ginfodf* gi, int serset, int index, int xvar, int yvar, in
                       double xscb, double ysca, double yscb, double xoffset, double yoffset, int posdex) {
     gedistatedf& s = gi->gedi;
     copyz(s.e_objname, "markerlabel");
-    s.hasselection = 1;
-    s.et = 7;
-    s.serset_id = serset;
-    s.serset_index = index - 1;
-    s.xvar = xvar - 1;
-    s.yvar = yvar - 1;
-    s.xvar2 = xvar2 - 1;
-    s.yvar2 = yvar2 - 1;
-    s.xsca = xsca;
-    s.xscb = xscb;
-    s.ysca = ysca;
-    s.yscb = yscb;
+    select_serset(s, 7, serset, index, xvar, yvar, xvar2, yvar2, xsca, xscb, ysca, yscb);
     s.xoffset = xoffset;
     s.yoffset = yoffset;
     s.posdex = posdex - 1;

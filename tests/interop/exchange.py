@@ -2,7 +2,7 @@
 # Data exchange read back by python: "write" makes the archive dorir-wx unpacks; "check" reads
 # dorir-wx's archives with zipfile (the encrypted one with its password), its two kinds of XML
 # document with ElementTree, and its transport file with pandas.
-import sys, zipfile, math
+import os, struct, sys, zipfile, math
 import xml.etree.ElementTree as ET
 
 if sys.argv[1] == 'write':
@@ -56,6 +56,14 @@ assert cells[0][:3] == [('String', 'make'), ('String', 'price'), ('String', 'wei
 assert cells[1][0] == ('String', 'a<b & "c"') and cells[1][1] == ('Number', '4100'), cells[1]
 assert cells[3][1] is None, cells[3]
 assert len(cells) == 5, len(cells)
+# numbers with every digit they need to read back as the same double
+assert [c[3] for c in cells[1:]] == [('Number', '-118.625'), None, ('Number', '1e+250'), ('Number', '1e-30')], cells
+assert float(cells[1][2][1]) == float(struct.unpack('f', struct.pack('f', 0.1))[0]), cells[1]
+# an archive written where a link stood: the link replaced by the archive, its target untouched
+assert not os.path.islink('linked.zip') and open('target.txt').read() == 'kept\n'
+with zipfile.ZipFile('linked.zip') as z:
+    assert z.testzip() is None and z.read('x.txt') == b'the x file\n'
+
 
 # the transport file through pandas: values, dates and missing values
 import pandas as pd

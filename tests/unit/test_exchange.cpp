@@ -159,7 +159,7 @@ TEST(XmlReader, IncompleteDocumentsNameTheLine) {
         {"no markup at all\n", "bad XML syntax in line 1: text outside the document's element"},
         {"<a/>\n\n<b/>", "bad XML syntax in line 3: a second element at the top level (b)"},
         {"<a>\n</b>", "bad XML syntax in line 2: </b> closes <a>"},
-        {"<!DOCTYPE d [\n<!ELEMENT d ANY>\n", "bad XML syntax in line 1: the document ends inside its document type declaration"},
+        {"<!DOCTYPE d [\n<!ELEMENT d ANY>\n", "bad XML syntax in line 1: the document ends inside its <!DOCTYPE"},
     };
     for (const auto& c : cases) {
         xmldocdf doc;

@@ -238,11 +238,13 @@ void dta_fixnames(char (*names)[33], const u8* types, int n, bool periods) {
         return usablevarname(name.c_str());
     };
     std::set<std::string> taken;
-    std::vector<bool> ok(static_cast<size_t>(n));
+    std::vector<bool> ok(static_cast<size_t>(n)), repeated(static_cast<size_t>(n));
     for (int i = 0; i < n; i++) {
         names[i][32] = 0;
         const bool marker = std::strcmp(names[i], esamplename) == 0 && modernvartype(types[i]) == ST_BYTE;
-        ok[static_cast<size_t>(i)] = (marker || usable(names[i])) && taken.insert(names[i]).second;
+        const bool valid = marker || usable(names[i]);
+        repeated[static_cast<size_t>(i)] = valid && taken.count(names[i]);
+        ok[static_cast<size_t>(i)] = valid && taken.insert(names[i]).second;
     }
     for (int i = 0; i < n; i++) {
         if (ok[static_cast<size_t>(i)]) continue;
@@ -259,7 +261,8 @@ void dta_fixnames(char (*names)[33], const u8* types, int n, bool periods) {
         taken.insert(fresh);
         std::snprintf(names[i], 33, "%s", fresh.c_str());
         keep lev(c_outlev, u8{1});
-        spout21(("(note: variable name \"" + shown + "\" invalid; renamed " + fresh + ")\n").c_str());
+        spout21(("(note: variable name \"" + shown + (repeated[static_cast<size_t>(i)] ? "\" repeated" : "\" invalid") +
+                 "; renamed " + fresh + ")\n").c_str());
     }
 }
 

@@ -285,7 +285,7 @@ int skipdoctype(xmlreaderdf& r, size_t lt) {
         r.pos = lt;
         if (refill(r) != 1) {
             if (r.state != -1) return refillend(r);
-            return syntaxerr(r, 0, "the document ends inside its document type declaration");
+            return syntaxerr(r, 0, "the document ends inside its <!DOCTYPE");
         }
         lt = 0;
     }

@@ -7,12 +7,12 @@
 // child forked from an engine started once instead, so that a failure ends only the child:
 // slower, but the run goes on and the failing input is saved with its report (--keep-going).
 //
-// With --seeds DIR some inputs also read a mutated copy of one of the files there (datasets,
+// With --files DIR some inputs also read a mutated copy of one of the files there (datasets,
 // XML documents, transport files, zip archives) with the reader of its kind; the copy travels
 // in the input itself, as a comment line "* seedfile NAME HEX" that the driver writes out as
 // the file NAME before the input runs, so that a saved input replays alone.
 //
-//   dorir_fuzz --corpus DIR [--seeds DIR] [--seed S] [--inputs N] [--skip K] [--seconds T]
+//   dorir_fuzz --corpus DIR [--files DIR] [--seed S] [--inputs N] [--skip K] [--seconds T]
 //              [--limit MS] [--grace MS] [--out DIR] [--fork [--keep-going]]
 //                                                    generate, run and report failing inputs
 //   dorir_fuzz --replay FILE [--grace MS]            run one input (forked), print its outcome
@@ -63,7 +63,7 @@ namespace {
 
 struct optionsdf {
     std::vector<std::string> corpora;  // directories of do-files
-    std::string seeds;                 // directory of files for the readers ("" none)
+    std::string files;                 // directory of files for the readers ("" none)
     unsigned long seed = 1;
     long inputs = 1000;      // inputs to generate (0: no limit but the time)
     long skip = 0;           // inputs generated and not run first (to go on after a failure)
@@ -78,7 +78,7 @@ struct optionsdf {
 };
 
 [[noreturn]] void usage() {
-    std::fputs("usage: dorir_fuzz --corpus DIR [--seeds DIR] [--seed S] [--inputs N] [--skip K] [--seconds T]\n"
+    std::fputs("usage: dorir_fuzz --corpus DIR [--files DIR] [--seed S] [--inputs N] [--skip K] [--seconds T]\n"
                "                  [--limit MS] [--grace MS] [--out DIR] [--fork [--keep-going]] [--verbose]\n"
                "       dorir_fuzz --replay FILE | --minimize FILE\n",
                stderr);
@@ -94,7 +94,7 @@ optionsdf parseargs(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--corpus") o.corpora.push_back(next());
-        else if (a == "--seeds") o.seeds = next();
+        else if (a == "--files") o.files = next();
         else if (a == "--seed") o.seed = std::stoul(next());
         else if (a == "--inputs") o.inputs = std::stol(next());
         else if (a == "--skip") o.skip = std::stol(next());
@@ -255,7 +255,7 @@ std::string readfile(const std::string& path) {
 }
 
 // The files an input carries ("* seedfile NAME HEX" lines), written into the directory run.
-void writeseedfiles(const std::string& input, const std::string& run) {
+void writereaderfiles(const std::string& input, const std::string& run) {
     static const std::string mark = "* seedfile ";
     for (size_t at = 0; (at = input.find(mark, at)) != std::string::npos; at += mark.size()) {
         if (at > 0 && input[at - 1] != '\n') continue;
@@ -265,8 +265,13 @@ void writeseedfiles(const std::string& input, const std::string& run) {
         if (blank == std::string::npos) continue;
         const std::string name = line.substr(0, blank), hex = line.substr(blank + 1);
         if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') continue;
+        auto nibble = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
         std::string bytes;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+            const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+            if (hi < 0 || lo < 0) break;  // a mutated line: what came before it is the file
+            bytes += static_cast<char>(hi * 16 + lo);
+        }
         std::ofstream(run + "/" + name, std::ios::binary) << bytes;
     }
 }
@@ -282,7 +287,7 @@ resultdf runinput(const std::string& input, const optionsdf& o) {
         std::ofstream f(run + "/in.do", std::ios::binary);
         f << input;
     }
-    writeseedfiles(input, run);
+    writereaderfiles(input, run);
     shared->phase = 0;
     shared->lines = 0;
     grace_ms = o.grace_ms;
@@ -371,15 +376,15 @@ void loadcorpus(const std::vector<std::string>& dirs) {
     }
 }
 
-// The files of --seeds: (extension, bytes).
-std::vector<std::pair<std::string, std::string>> seedfiles;
+// The files of --files: (extension, bytes).
+std::vector<std::pair<std::string, std::string>> readerfiles;
 
-void loadseeds(const std::string& dir) {
+void loadreaderfiles(const std::string& dir) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file()) files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) seedfiles.emplace_back(f.extension().string(), readfile(f.string()));
+    for (const fs::path& f : files) readerfiles.emplace_back(f.extension().string(), readfile(f.string()));
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -566,8 +571,8 @@ struct mutatordf {
     }
 
     // An input that reads a mutated seed file with a reader of its kind, the lines put into v.
-    void readseed(std::vector<std::string>& v) {
-        const auto& [ext, bytes] = seedfiles[pick(seedfiles.size())];
+    void readerinput(std::vector<std::string>& v) {
+        const auto& [ext, bytes] = readerfiles[pick(readerfiles.size())];
         static const std::vector<std::pair<std::string, std::vector<const char*>>> readers = {
             {".dta", {"use seed, clear", "describe using seed", "append using seed", "merge using seed",
                       "use in 2/3 using seed, clear", "use b s using seed, clear"}},
@@ -714,7 +719,7 @@ int main(int argc, char** argv) {
         ::mmap(nullptr, sizeof(childstatedf), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (shared == MAP_FAILED) return 2;
     if (!o.corpora.empty()) loadcorpus(o.corpora);
-    if (!o.seeds.empty()) loadseeds(fs::absolute(o.seeds).string());
+    if (!o.files.empty()) loadreaderfiles(fs::absolute(o.files).string());
     boot();
     int status = 0;
     if (!o.replay.empty() || !o.minimize.empty()) {
@@ -741,9 +746,9 @@ int main(int argc, char** argv) {
             std::string input = sandboxed(m.make());
             // The seed's lines come after the sandbox: unzipping is confined to the working
             // directory.
-            if (!seedfiles.empty() && m.chance(30)) {
+            if (!readerfiles.empty() && m.chance(30)) {
                 std::vector<std::string> v = lines(input);
-                m.readseed(v);
+                m.readerinput(v);
                 input = join(v);
             }
             if (n < o.skip) continue;

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/textout.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -47,7 +48,11 @@ dtareaderdf::~dtareaderdf() {
     if (fd >= 0) kv_close(fd);
 }
 
-int dta_corrupt(const dtareaderdf* r) { return fierr(688, r->name.c_str()); }
+// A read that came up short because Break ended the wait for the data (a pipe or device whose
+// writer never sends) is Break, not a damaged file.
+static int unread(const dtareaderdf* r, int rc) { return stopflag ? 1 : fierr(rc, r->name.c_str()); }
+
+int dta_corrupt(const dtareaderdf* r) { return unread(r, 688); }
 
 i64 dta_left(const dtareaderdf* r) { return r->size < 0 ? INT64_MAX : r->size - r->pos; }
 
@@ -110,7 +115,7 @@ void dta_newer_release_msg(const char* name) {
 static int rdstamp(dtareaderdf* r) {
     char st[18];
     st[17] = 1;
-    if (readsome(r, st, 18) != 18 || st[17] != 0) return fierr(610, r->name.c_str());
+    if (readsome(r, st, 18) != 18 || st[17] != 0) return unread(r, 610);
     std::memcpy(r->hdr.stamp, st, 18);
     return 0;
 }
@@ -142,10 +147,10 @@ int rdhdr(dtareaderdf* r) {
     std::memset(&h, 0, sizeof h);
     unsigned char rel;
     const char* name = r->name.c_str();
-    if (readsome(r, &rel, 1) != 1) return fierr(610, name);
+    if (readsome(r, &rel, 1) != 1) return unread(r, 610);
     char b[96];
     if (rel == 102) {
-        if (readsome(r, b, 39) != 39) return fierr(610, name);
+        if (readsome(r, b, 39) != 39) return unread(r, 610);
         h.release = 102;
         h.byteorder = 2;
         h.filetype = static_cast<u8>(b[1]);
@@ -154,7 +159,7 @@ int rdhdr(dtareaderdf* r) {
         std::memcpy(h.label, b + 7, 31);
         h.label[31] = 0;
     } else if (rel >= 103 && rel <= 106) {
-        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 36) != 36) return fierr(610, name);
+        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 36) != 36) return unread(r, 610);
         h.release = static_cast<u8>(rel == 103 ? 104 : rel);
         h.byteorder = static_cast<u8>(b[0]);
         h.filetype = static_cast<u8>(b[1]);
@@ -166,7 +171,7 @@ int rdhdr(dtareaderdf* r) {
         if (rel >= 105)
             if (int rc = rdstamp(r)) return rc;
     } else if ((rel >= 107 && rel <= 108) || (rel >= 110 && rel <= 114)) {
-        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 85) != 85) return fierr(610, name);
+        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 85) != 85) return unread(r, 610);
         h.release = rel;
         h.byteorder = static_cast<u8>(b[0]);
         h.filetype = static_cast<u8>(b[1]);
@@ -180,7 +185,7 @@ int rdhdr(dtareaderdf* r) {
         dta_newer_release_msg(name);
         return 610;
     } else {
-        return fierr(610, name);
+        return unread(r, 610);  // the look at a tagged header may have waited for data
     }
     if (h.filetype != 1) return fierr(609, name);
     r->lay = dta_layout(h.release);

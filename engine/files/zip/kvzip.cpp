@@ -293,10 +293,10 @@ int ZCALLBACK sink_close(voidpf, voidpf) { return 0; }  // the file is closed wh
 
 int ZCALLBACK sink_error(voidpf, voidpf stream) { return static_cast<zipsinkdf*>(stream)->err != 0; }
 
-// The file error of a failed archive write: 699 for a full disk (or a file-size limit), 693
-// for any other reason.
+// The file error of a failed archive: 699 for a full disk (or a file-size limit), 693 for any
+// other reason (a failure of the file or of the packing).
 int writefailure(const zipsinkdf& sink) {
-    return sink.err == ENOSPC || sink.err == EDQUOT || sink.err == EFBIG || sink.err == 0 ? 699 : 693;
+    return sink.err == ENOSPC || sink.err == EDQUOT || sink.err == EFBIG ? 699 : 693;
 }
 
 }  // namespace

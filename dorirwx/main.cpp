@@ -68,6 +68,8 @@ static int more_on_stdout() { return renlblmore(); }
 static void started() {
     shell::gprefs_read();
     shell::run_application();
+    // A batch job runs with the application hidden, in the background.
+    if (batchmode) shell::bInBackground = 1;
     wi_zap_wins();
     wi_load_scrollbufsize("global");
     shell::setup_main_windows();
@@ -104,5 +106,6 @@ int main(int argc, char** argv) {
     // The GUI settings and every window's frame are saved with the engine's own settings.
     sprefs_register({nullptr, nullptr, shell::apple_exit});
     session_hooks.before_loop = shell::open_startup_files;
+    session_hooks.batch_done = shell::NotifyUser;
     console_session(argc, argv);
 }

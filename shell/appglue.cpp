@@ -63,6 +63,13 @@ void run_application() {
     if (!a) return;
     a->running = true;
     a->windowWillClose = window_will_close;
+    a->activeChanged = [](bool active) { bInBackground = active ? 0 : 1; };
+    // The alert sound of the playsnd setting is the system beep.
+    if (!frontend.playsound)
+        frontend.playsound = [] {
+            if (App* x = winsys::app()) x->beep();
+            return 0;
+        };
     EventLoop();
 }
 

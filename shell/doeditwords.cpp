@@ -1,13 +1,15 @@
 // The `_headless` words of the do-file editor's windows. WIN is doedit (the front one) or
 // doedit:FILE (by the window's title); CTL a toolbar item (New, Save, Do, Run ...) or text.
 //   focus WIN text            then type and key go into the text
-//   type TEXT, key K...       K: return, shift-return, tab, backspace, left, right, home, end,
+//   type TEXT, key K...       K: return, shift-return, tab, backspace, left, right, up, down,
+//                             pgup, pgdn, home, end, ctrl-C, ctrl-shift-C (a key equivalent),
 //                             paste (the clipboard's text)
 //   clipboard set "TEXT"      the clipboard's text (\t a tab, \n a line end)
 //   click WIN CTL             a toolbar item; click WIN text L C [2]: a click (a double click)
 //                             at line L (from 1), column C (from 0)
 //   select WIN text L1 C1 L2 C2   the selection
 //   choose WIN "TITLE" [N]    an item of the window's menus ("Shift Left", "Go to Line" N ...)
+//   context WIN               the text's contextual menu pops up
 //   dump WIN                  the window, its controls and the text
 //   show WIN                  one line of state (changed, Save, Do, placard, selection, beeps)
 //                             and the text
@@ -111,6 +113,13 @@ static int w_key() {
         else if (w == "backspace") k.key = winsys::Key::backspace;
         else if (w == "left") k.key = winsys::Key::left;
         else if (w == "right") k.key = winsys::Key::right;
+        else if (w == "up") k.key = winsys::Key::up;
+        else if (w == "down") k.key = winsys::Key::down;
+        else if (w == "pgup") k.key = winsys::Key::pgup;
+        else if (w == "pgdn") k.key = winsys::Key::pgdn;
+        else if (w.size() == 6 && w.rfind("ctrl-", 0) == 0) k.ch = static_cast<unsigned char>(w[5]), k.mods = winsys::MOD_CTRL;
+        else if (w.size() == 12 && w.rfind("ctrl-shift-", 0) == 0)
+            k.ch = static_cast<unsigned char>(w[11]), k.mods = winsys::MOD_CTRL | winsys::MOD_SHIFT;
         else if (w == "home") k.key = winsys::Key::home;
         else if (w == "end") k.key = winsys::Key::end;
         else if (w == "paste") k.key = winsys::Key::none, k.ch = 22, k.mods = winsys::MOD_CMD;
@@ -196,6 +205,15 @@ static int w_select(doeditdocdf* d) {
     return 0;
 }
 
+// The contextual menu of the text pops up (chosen from with `_headless popup`).
+static int w_context(doeditdocdf* d) {
+    winsys::TextView* tv = doedit_textview(d);
+    if (!tv->onContextMenu) return fail("_headless: no contextual menu");
+    idle now;
+    tv->onContextMenu(0, 0);
+    return 0;
+}
+
 static int w_choose(doeditdocdf* d) {
     std::string title, n;
     next_text(&title);
@@ -261,7 +279,8 @@ int doedit_headless_word(const char* word, int* rc) {
         int (*run)(doeditdocdf*);
     };
     static const windowworddf onwindow[] = {{"focus", w_focus},   {"click", w_click}, {"select", w_select},
-                                            {"choose", w_choose}, {"dump", w_dump},   {"show", w_show}};
+                                            {"choose", w_choose}, {"dump", w_dump},   {"show", w_show},
+                                            {"context", w_context}};
     for (const windowworddf& r : onwindow)
         if (std::strcmp(word, r.word) == 0) {
             doeditdocdf* d;

@@ -179,6 +179,36 @@ int wip_page_start(int k, int linespp, int fline) { return linespp * k + fline; 
 
 constexpr double PAPER_W = 612, PAPER_H = 792;   // US letter, points
 
+// The page header (at the paper's top, at the left or centred) and the footer, the date and
+// the page number centred at its bottom; both in the system font of 9 points.
+static void draw_page_header(Painter* page, int pageno, const std::string& h, bool centred) {
+    if (printdump) panel_say("p " + std::to_string(pageno) + " header |" + h + "|");
+    if (!page || h.empty()) return;
+    page->save();
+    page->setColor(0, 0, 0);
+    page->setFont("DejaVu Sans", 9);
+    const double x = centred ? (PAPER_W - page->textSize(h).width) / 2 : 18;
+    page->drawText(x, 18, h);
+    page->restore();
+}
+
+static void draw_page_footer(Painter* page, int pageno) {
+    if (printdump) panel_say("p " + std::to_string(pageno) + " footer |Page " + std::to_string(pageno) + "|");
+    if (!page) return;
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char date[80];
+    std::strftime(date, sizeof date, "%A, %B %e, %Y %H:%M", &tm);
+    const std::string f = std::string(date) + "   Page " + std::to_string(pageno);
+    page->save();
+    page->setColor(0, 0, 0);
+    page->setFont("DejaVu Sans", 9);
+    const winsys::TextSize s = page->textSize(f);
+    page->drawText((PAPER_W - s.width) / 2, PAPER_H - 36, f);
+    page->restore();
+}
+
 class PrintView {
 public:
     PrintView(wininfodf* wi, wiprinterdf* wip) : wi_(wi), wip_(wip) {
@@ -254,32 +284,8 @@ public:
     }
 
     // Page decorations: the header at the paper's top, the footer and the logo at its bottom.
-    void pageHeader() {
-        const std::string h = wip_page_header(wip_);
-        if (printdump) panel_say("p " + std::to_string(pageno) + " header |" + h + "|");
-        if (!page || h.empty()) return;
-        page->save();
-        page->setColor(0, 0, 0);
-        page->setFont("DejaVu Sans", 9);
-        page->drawText(18, 18, h);
-        page->restore();
-    }
-    void pageFooter() {
-        if (printdump) panel_say("p " + std::to_string(pageno) + " footer |Page " + std::to_string(pageno) + "|");
-        if (!page) return;
-        std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        char date[80];
-        std::strftime(date, sizeof date, "%A, %B %e, %Y %H:%M", &tm);
-        const std::string f = std::string(date) + "   Page " + std::to_string(pageno);
-        page->save();
-        page->setColor(0, 0, 0);
-        page->setFont("DejaVu Sans", 9);
-        const winsys::TextSize s = page->textSize(f);
-        page->drawText((PAPER_W - s.width) / 2, PAPER_H - 36, f);
-        page->restore();
-    }
+    void pageHeader() { draw_page_header(page, pageno, wip_page_header(wip_), false); }
+    void pageFooter() { draw_page_footer(page, pageno); }
     void doLogo() {
         if (printdump) panel_say("p " + std::to_string(pageno) + " logo");
         if (!page) return;
@@ -418,9 +424,7 @@ int wi_prenderer(void* user, const tpldf* line, int code) {
 // ---- the destination -------------------------------------------------------------------------------
 
 // Where the job goes: the record's file, else the print panel's answer ("" cancelled).
-static std::string destination(wiprinterdf* wip, bool bypass, const char* title) {
-    if (wip->filename[0]) return wip->filename;
-    if (bypass) return "";
+static std::string print_panel(const std::string& title) {
     winsys::PanelSpec spec;
     spec.save = true;
     spec.title = "Print";
@@ -429,6 +433,12 @@ static std::string destination(wiprinterdf* wip, bool bypass, const char* title)
     spec.filters = {{"PDF", "pdf"}};
     winsys::PanelAnswer a = winsys::run_panel(spec);
     return a.ok && !a.paths.empty() ? a.paths.front() : "";
+}
+
+static std::string destination(wiprinterdf* wip, bool bypass, const char* title) {
+    if (wip->filename[0]) return wip->filename;
+    if (bypass) return "";
+    return print_panel(title);
 }
 
 // Writes the pages that draw paints into a PDF at path (beside it first, so that a failure or
@@ -443,6 +453,53 @@ static std::string write_pdf(const std::string& path, PrintView& v, const std::f
         if (!pdf->finish()) return "Unable to write to file.";
         return whole ? "" : "--Break--";
     });
+}
+
+static void report_failure(int err);
+
+// ---- plain text documents ----------------------------------------------------------------------
+
+bool print_text_document(const std::string& title, const std::vector<std::string>& lines, const std::string& family,
+                         double points) {
+    if (isprinting) return false;
+    keep busy(isprinting, u8{1});
+    const std::string path = print_panel(title);
+    if (path.empty()) return false;
+    const double margin = 72, top = 54, bottom = 54;
+    std::unique_ptr<Painter> m = Painter::forImage(4, 4);
+    m->setFont(family, points > 0 ? points : 12);
+    const double lh = std::max(1.0, m->textSize("Wg").height);
+    const int perpage = std::max(1, static_cast<int>((PAPER_H - top - bottom) / lh));
+    const int pages = std::max(1, static_cast<int>((lines.size() + perpage - 1) / perpage));
+    const std::string why = write_file_beside(path, [&](const std::string& tmp) -> std::string {
+        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, PAPER_W, PAPER_H);
+        if (!pdf) return "Unable to open file for writing.";
+        for (int k = 0; k < pages; k++) {
+            if (stopflag) return "--Break--";
+            if (k) pdf->showPage();
+            draw_page_header(pdf.get(), k + 1, title, true);
+            // Lines longer than the page are clipped at its right margin.
+            pdf->save();
+            pdf->clip({margin, top, PAPER_W - 2 * margin, PAPER_H - top - bottom});
+            pdf->setColor(0, 0, 0);
+            pdf->setFont(family, points > 0 ? points : 12);
+            for (int r = 0; r < perpage; r++) {
+                const size_t i = static_cast<size_t>(k) * perpage + r;
+                if (i >= lines.size()) break;
+                if (printdump) panel_say("p " + std::to_string(k + 1) + " r " + std::to_string(r) + " |" + lines[i] + "|");
+                pdf->drawText(margin, top + r * lh, lines[i]);
+            }
+            pdf->restore();
+            draw_page_footer(pdf.get(), k + 1);
+        }
+        return pdf->finish() ? "" : "Unable to write to file.";
+    });
+    if (why == "--Break--") return false;
+    if (!why.empty()) {
+        report_failure(EIO);
+        return false;
+    }
+    return true;
 }
 
 static void report_failure(int err) {

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QImage>
@@ -93,6 +96,10 @@ public:
     }
     void frameChanged() { notifyFrame(); }
     TopLevel* widget() const { return w_; }
+    void setResizeIncrements(double w, double h, double bw, double bh) override {
+        w_->setSizeIncrement(std::max(0, int(w)), std::max(0, int(h)));
+        w_->setBaseSize(std::max(0, int(bw)), std::max(0, int(bh)));
+    }
 
 protected:
     void insetsChanged() override {
@@ -187,6 +194,16 @@ public:
         }
         QPlainTextEdit::keyPressEvent(e);
     }
+    // The view's own context menu unless the owner makes one.
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        if (!owner_->onContextMenu) {
+            QPlainTextEdit::contextMenuEvent(e);
+            return;
+        }
+        QWidget* top = window();
+        const QPoint p = mapTo(top, e->pos());
+        owner_->onContextMenu(p.x(), p.y());
+    }
     bool canInsertFromMimeData(const QMimeData* src) const override { return src->hasText(); }
     void insertFromMimeData(const QMimeData* src) override {
         if (!src->hasText()) return;
@@ -238,6 +255,33 @@ public:
     }
     void endEditGroup() override { group_.endEditBlock(); }
     Editor* editor() const { return ed_; }
+    void setFont(const std::string& family, double points) override {
+        TextView::setFont(family, points);
+        QFont f(qs(map_font_family(family)));
+        f.setStyleHint(QFont::Monospace);
+        f.setPointSizeF(points > 0 ? points : 12);
+        ed_->setFont(f);
+        setTabBlanks(tabBlanks());
+    }
+    void setTabBlanks(int n) override {
+        TextView::setTabBlanks(n);
+        ed_->setTabStopDistance(QFontMetricsF(ed_->font()).horizontalAdvance(QLatin1Char(' ')) * std::max(1, n));
+    }
+    Rect visibleRect() const override {
+        const QWidget* vp = ed_->viewport();
+        const QPoint o = vp->mapTo(vp->window(), QPoint(0, 0));
+        return {double(o.x()), double(o.y()), double(vp->width()), double(vp->height())};
+    }
+    void scrollToSelection() override { ed_->ensureCursorVisible(); }
+    void cut() override {
+        if (!ed_->textCursor().hasSelection() || !ed_->ask(std::string())) return;
+        ed_->cut();
+    }
+    void copy() override { ed_->copy(); }
+    void paste() override {
+        // The editor asks shouldChange itself (insertFromMimeData).
+        ed_->paste();
+    }
 
 private:
     QtWindow* win_;
@@ -359,6 +403,9 @@ public:
         static char* argv[] = {name, nullptr};
         qapp_ = std::make_unique<QApplication>(argc, argv);
         qapp_->setQuitOnLastWindowClosed(false);
+        QObject::connect(qapp_.get(), &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState st) {
+            if (activeChanged) activeChanged(st == Qt::ApplicationActive);
+        });
         clock_.start();
     }
     ~QtApp() override {

@@ -10,9 +10,12 @@
 //   select WIN text L1 C1 L2 C2   the selection
 //   choose WIN "TITLE" [N]    an item of the window's menus ("Shift Left", "Go to Line" N ...)
 //   context WIN               the text's contextual menu pops up
+//   font WIN                  the text's font and tab stops, the content's size, the resize
+//                             overlay's text while it is over the window
 //   dump WIN                  the window, its controls and the text
 //   show WIN                  one line of state (changed, Save, Do, placard, selection, beeps)
 //                             and the text
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,6 +28,7 @@
 #include "engine/parse/tokenizer.h"
 #include "shell/doedit.h"
 #include "shell/hlwords.h"
+#include "shell/toolbarwin.h"
 #include "shell/viewerwin.h"
 #include "winsys/headless/hlapp.h"
 
@@ -272,6 +276,21 @@ static int w_show(doeditdocdf* d) {
     return 0;
 }
 
+// The text's font and tab stops, the window's content size and the resize overlay's text when
+// it is over this window.
+static int w_font(doeditdocdf* d) {
+    winsys::TextView* tv = doedit_textview(d);
+    winsys::Window* w = doedit_window(d);
+    const winsys::Rect f = w->frame();
+    char b[64];
+    std::snprintf(b, sizeof b, "%g", tv->fontPoints());
+    std::string line = "font: " + tv->fontFamily() + " " + b + " tabs " + std::to_string(tv->tabBlanks()) + " size " +
+                       std::to_string(int(f.w)) + " " + std::to_string(int(f.h - w->titlebarHeight()));
+    if (status_window_parent() == w) line += " overlay |" + status_window_text() + "|";
+    say(line);
+    return 0;
+}
+
 // Words on a window (WIN first) and words on the focused text.
 int doedit_headless_word(const char* word, int* rc) {
     struct windowworddf {
@@ -280,7 +299,7 @@ int doedit_headless_word(const char* word, int* rc) {
     };
     static const windowworddf onwindow[] = {{"focus", w_focus},   {"click", w_click}, {"select", w_select},
                                             {"choose", w_choose}, {"dump", w_dump},   {"show", w_show},
-                                            {"context", w_context}};
+                                            {"context", w_context}, {"font", w_font}};
     for (const windowworddf& r : onwindow)
         if (std::strcmp(word, r.word) == 0) {
             doeditdocdf* d;

@@ -1,7 +1,7 @@
 // The `_headless` words of the shell's windows: what the user does with menus, tables and file
 // panels, and what a test reads back from them.
 //   menu NAME                      the menu as lines (NAME: kvData ... kvUserStatistics,
-//                                  recent, or a menu-bar title)
+//                                  recent, a menu-bar title, or the title of a submenu)
 //   choose NAME "TITLE"            chooses the first item so titled, as a click would
 //   menufile NAME                  empties the six predefined menus and reads NAME.mnu;
 //                                  r(rc) is the reader's result
@@ -60,10 +60,22 @@ std::string arg() {
     return t[0] == '"' ? t + 1 : t;
 }
 
+// A submenu so titled in m, depth-first.
+static Menu* submenu_titled(Menu* m, const std::string& title) {
+    for (auto& e : m->items)
+        if (e->submenu) {
+            if (e->title == title) return e->submenu.get();
+            if (Menu* s = submenu_titled(e->submenu.get(), title)) return s;
+        }
+    return nullptr;
+}
+
 Menu* menu_named(const std::string& name) {
     if (Menu* m = predefined_menu(name)) return m;
     for (Menu* m : menubar_menus())
         if (m->title == name) return m;
+    for (Menu* m : menubar_menus())
+        if (Menu* s = submenu_titled(m, name)) return s;
     return nullptr;
 }
 

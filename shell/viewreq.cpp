@@ -332,6 +332,9 @@ void runcommandlink(const std::string& arg, int kind) {
             return;
     }
     std::string line = arg;
+    // A command of the engine's typed while a Vuro block waits for its next statement goes
+    // through Vuro's own dorir statement; a Vuro statement needs the vuro command at the prompt.
+    if ((kind == 21 || kind == 22) && dorir_busy && vuro_waits()) line = "vuro dorir " + line;
     if ((kind == 23 || kind == 24) && !dorir_busy) line = "vuro " + line;
     if (shell::CommandView* v = shell::command_view()) v->enterCommand(line, true);
 }

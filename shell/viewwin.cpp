@@ -34,6 +34,8 @@
 #include "shell/hlwords.h"
 #include "shell/menuactions.h"
 #include "shell/toolbar.h"
+#include "vuro/compiler/vm.h"
+#include "vuro/compiler/vuro.h"
 #include "shell/usermenu.h"
 #include "shell/viewer.h"
 #include "shell/viewerwin.h"
@@ -329,8 +331,12 @@ void lenable(wininfodf* wi, int slot, int on) {
     static_cast<ViewerWindowController*>(wi->controller)->enableSlot(slot, v != 0);
 }
 
-// Vuro waiting for a statement typed by the user takes requests while a command runs.
-static bool vuro_waits() { return false; }
+// Vuro waiting for a statement typed by the user (between the statements of a block) takes
+// requests while a command runs.
+bool vuro_waits() {
+    const int form = vuro_command_form();
+    return vuro_state == 1 && (form == 2 || form == 4);
+}
 
 int needsblocking(int kind) {
     return dorir_busy && (kind == 10 || (kind >= 15 && kind <= 24)) && !vuro_waits() ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/wxhooks.h"
+#include "engine/net/viewnet.h"
 #include "engine/output/help.h"
 #include "engine/output/kdm.h"
 #include "engine/output/logs.h"
@@ -53,6 +55,7 @@ using shell::Menu;
 
 static std::vector<wininfodf*> records;   // every record newwi made and freewi has not freed
 static Menu* viewer_menu = nullptr;        // the Window menu's list of viewers
+std::string viewer_request_again;
 void viewer_list_new(wininfodf* wi);      // viewerwin.cpp
 static void view_delmenu(wininfodf* wi);
 
@@ -79,7 +82,7 @@ static void release() {
     }
     ViewerWindowController::viewer_list().clear();
 }
-static const resetter reset_here({viewer_menu}, release);
+static const resetter reset_here({viewer_menu, viewer_request_again}, release);
 
 // ---- records -------------------------------------------------------------------------------------
 
@@ -521,18 +524,21 @@ static int run_in_page(const std::string& line) {
 }
 
 // Pages that came from outside the system (files, the net): their command links ask first.
-static int run_untrusted(const std::string& line) {
+static void with_remote_links(const std::function<void()>& fn) {
     kdmdf* k = kdm_cur;
     u8 kv = k ? k->kvkind : 0, vemo = k ? k->vemokind : 0;
     if (k) {
         k->kvkind = 22;
         k->vemokind = 24;
     }
-    run_in_page(line);
+    fn();
     if (k && kdm_cur == k) {
         k->kvkind = kv;
         k->vemokind = vemo;
     }
+}
+static int run_untrusted(const std::string& line) {
+    with_remote_links([&] { run_in_page(line); });
     return 1;
 }
 
@@ -560,19 +566,31 @@ static int request_search(const char* text, int) {
     double m = retval_get_as_double();
     return m >= 1 ? static_cast<int>(std::min(m, 1e9)) : 0;
 }
-static int request_net(const char* text, int) {
-    return run_untrusted(std::strcmp(text, "news") == 0 ? "news" : std::string("net ") + text);
+// The Viewer's forms of net, ado and view; the links of what they show from outside ask
+// before they run.
+static int request_net(const char* text, int act) {
+    std::string request = std::strcmp(text, "news") == 0 ? "news" : text;
+    int r = 0;
+    with_remote_links([&] { r = stwnet(request.c_str(), act, &viewer_request_again); });
+    return r;
 }
-static int request_ado(const char* text, int) {
-    run_in_page(std::string("ado ") + text);
+static int request_ado(const char* text, int act) {
+    stwado(text, 0, act);
     return 1;
 }
-static int request_adorm(const char* text, int) {
-    run_in_page(std::string("ado uninstall ") + text);
+static int request_adorm(const char* text, int act) {
+    stwado((std::string("uninstall ") + text).c_str(), 1, act);
     return 1;
 }
 static int request_update(const char* text, int) { return run_untrusted(std::string("update ") + text); }
-static int request_view(const char* text, int) { return run_untrusted(std::string("type ") + text); }
+static int request_nethelp(const char* text, int) {
+    stwnethelp(text);
+    return 1;
+}
+static int request_view(const char* text, int) {
+    with_remote_links([&] { stwview(text); });
+    return 1;
+}
 
 // ---- installing -----------------------------------------------------------------------------------
 
@@ -625,7 +643,7 @@ void viewer_install_hooks() {
     viewerhooks.request[15] = request_net;
     viewerhooks.request[16] = request_ado;
     viewerhooks.request[17] = request_update;
-    viewerhooks.request[18] = request_view;
+    viewerhooks.request[18] = request_nethelp;
     viewerhooks.request[19] = request_view;
     wi_donewtopic = link_request;
 }

@@ -228,6 +228,21 @@ TEST_F(DoEditRun, RangesGoToFreshFilesAndTheSavedFileRunsItself) {
     EXPECT_EQ(body, "* l1\nl2\nl3\nl4\nl5\nl6\n");
 }
 
+TEST_F(DoEditRun, DoToBottomStartsAtTheLineTheCaretKeysReached) {
+    doeditdocdf* d = doedit_open("");
+    ASSERT_NE(d, nullptr);
+    auto* v = static_cast<winsys::HlTextView*>(doedit_textview(d));
+    v->paste("l1\nl2\nl3\nl4\n");
+    // From the end: three lines up is line 2; one down is line 3.
+    for (winsys::Key k : {winsys::Key::up, winsys::Key::up, winsys::Key::up, winsys::Key::down}) {
+        winsys::KeyEvent e;
+        e.key = k;
+        v->typeKey(e);
+    }
+    ASSERT_TRUE(doedit_action(d, "Do to Bottom", 0));
+    EXPECT_EQ(submitted().second, "l3\nl4\n");
+}
+
 TEST_F(DoEditRun, SaveBeforeDoKeepsTheAction) {
     keep as(gPrefs.teAutosave, u8{1});
     const std::string path = (dir / "auto.do").string();

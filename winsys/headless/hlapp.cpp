@@ -118,7 +118,7 @@ void HlTextView::typeKey(const KeyEvent& k) {
         const bool up = k.key == Key::up || k.key == Key::pgup;
         const int lines = k.key == Key::up || k.key == Key::down ? 1 : 20;
         size_t pos = up ? a_ : b_;
-        size_t start = text_.rfind('\n', pos == 0 ? std::string::npos : pos - 1);
+        size_t start = pos == 0 ? std::string::npos : text_.rfind('\n', pos - 1);
         start = start == std::string::npos ? 0 : start + 1;
         size_t col = 0;
         for (size_t i = start; i < pos; i++) col += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;

@@ -63,7 +63,7 @@ def run(program, script, keepdir, name, workdir):
     if wx:
         env["DORIRWX_BACKEND"] = "headless"
         with open(os.path.join(workdir, name + ".do"), "rb") as stdin:
-            proc = subprocess.Popen([sys.argv[4], "-q"], cwd=workdir, env=env, stdin=stdin,
+            proc = subprocess.Popen([os.path.abspath(sys.argv[4]), "-q"], cwd=workdir, env=env, stdin=stdin,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             st.child_pid = proc.pid
             out, err = proc.communicate(timeout=600)
@@ -89,7 +89,7 @@ def run(program, script, keepdir, name, workdir):
     expected = open(expected_file, encoding="latin-1").read() if os.path.exists(expected_file) else None
     problems = []
     if proc.returncode != 0:
-        problems.append("dorir-wx exited with status %d\n%s" % (proc.returncode, err.decode("latin-1")))
+        problems.append("%s exited with status %d\n%s" % ("DorirWX" if wx else "dorir-wx", proc.returncode, err.decode("latin-1")))
     if err:
         problems.append("standard error:\n" + err.decode("latin-1"))
     if expected is None:

@@ -537,10 +537,6 @@ static void with_remote_links(const std::function<void()>& fn) {
         k->vemokind = vemo;
     }
 }
-static int run_untrusted(const std::string& line) {
-    with_remote_links([&] { run_in_page(line); });
-    return 1;
-}
 
 // Help files of the system directory are trusted; the command links of any other (a package's,
 // the user's) ask before they run, as those of files and net pages do.
@@ -582,7 +578,10 @@ static int request_adorm(const char* text, int act) {
     stwado((std::string("uninstall ") + text).c_str(), 1, act);
     return 1;
 }
-static int request_update(const char* text, int) { return run_untrusted(std::string("update ") + text); }
+static int request_update(const char* text, int) {
+    stwupdate(text);
+    return 1;
+}
 static int request_nethelp(const char* text, int) {
     stwnethelp(text);
     return 1;

@@ -20,6 +20,9 @@ int stwado(const char* request, int uninstall, int act);
 int stwnethelp(const char* request);
 // A file, help file or address, with the options asis, zazi, help and adopath.
 int stwview(const char* request);
+// An update request of the Viewer ("query", "from site", "ado" ...), with the way back and,
+// after a failure, its code (updatecmd.cpp).
+int stwupdate(const char* request);
 // Showing a net page again: its result from stwnet makes its site current again (the site's
 // table of contents is read afresh when next needed). Codes of 1 or less change nothing.
 void stwreset(int code);

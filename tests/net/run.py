@@ -11,7 +11,7 @@ NAME.home, when present, holds the path on the
 plain server of the home download site (DORIR_HOME_SITE); otherwise the program has none.
 With NAME.wx beside the do-file, WXPROGRAM (DorirWX) runs it instead, over the headless
 window system with the do-file on its standard input, and its standard output is compared (the
-Viewer's forms of the net commands).
+Viewer's forms of the net commands, the updates of DorirWX); DORIRWX_PROGRAM names it.
 
 The do-file reads the ports from the environment variables HTTP_PORT, TLS_PORT and BADTLS_PORT;
 CURL_CA_BUNDLE names the test certificates; http_proxy names a proxy that does not exist, so a
@@ -62,6 +62,7 @@ def run(program, script, keepdir, name, workdir):
     wx = os.path.exists(os.path.splitext(script)[0] + ".wx")
     if wx:
         env["DORIRWX_BACKEND"] = "headless"
+        env["DORIRWX_PROGRAM"] = os.path.abspath(sys.argv[4])
         with open(os.path.join(workdir, name + ".do"), "rb") as stdin:
             proc = subprocess.Popen([os.path.abspath(sys.argv[4]), "-q"], cwd=workdir, env=env, stdin=stdin,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)

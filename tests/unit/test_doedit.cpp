@@ -317,7 +317,9 @@ TEST(DoEditText, FindGoesForwardOrBackwardAndWraps) {
         textrangedf out{99, 99};
         const bool found = te_find(r.text, r.what, {r.a, r.b}, r.forward, r.ignorecase, r.wrap, &out);
         EXPECT_EQ(found, r.found) << r.text << " / " << r.what << " " << r.a << "-" << r.b;
-        if (found && r.found) EXPECT_EQ(out, (textrangedf{r.start, r.start + std::strlen(r.what)})) << r.a << " " << r.forward;
+        if (found && r.found) {
+            EXPECT_EQ(out, (textrangedf{r.start, r.start + std::strlen(r.what)})) << r.a << " " << r.forward;
+        }
     }
 }
 

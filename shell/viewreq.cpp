@@ -336,9 +336,10 @@ void runcommandlink(const std::string& arg, int kind) {
     }
     std::string line = arg;
     // A command of the engine's typed while a Vuro block waits for its next statement goes
-    // through Vuro's own dorir statement; a Vuro statement needs the vuro command at the prompt.
-    if ((kind == 21 || kind == 22) && dorir_busy && vuro_waits()) line = "vuro dorir " + line;
-    if ((kind == 23 || kind == 24) && !dorir_busy) line = "vuro " + line;
+    // through Vuro's own dorir statement; a Vuro statement needs the vuro command at the
+    // prompt, but not in a block that waits for one.
+    if ((kind == 21 || kind == 22) && vuro_waits()) line = "vuro dorir " + line;
+    if ((kind == 23 || kind == 24) && !dorir_busy && !vuro_waits()) line = "vuro " + line;
     if (shell::CommandView* v = shell::command_view()) v->enterCommand(line, true);
 }
 

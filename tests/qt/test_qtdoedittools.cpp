@@ -111,9 +111,13 @@ TEST_F(QtDoEditTools, ArrowKeysPlaceTheCaretForDoToBottom) {
 }
 
 TEST_F(QtDoEditTools, RightClickOpensTheContextualMenuWhoseItemsAct) {
-    QTest::keyClicks(editor, "a\nb");
-    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(editor, &ev);
+    QTest::keyClicks(editor, "a");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "b");
+    // A right click reaches the text's viewport.
+    QWidget* vp = editor->viewport();
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), vp->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(vp, &ev);
     shell::EventLoop();
     QMenu* m = open_menu();
     ASSERT_NE(m, nullptr);
@@ -138,8 +142,10 @@ TEST_F(QtDoEditTools, FixedPitchFontTheTextSizeAndTabStops) {
     // Tab stops every 4 blanks of the font.
     const double blank = QFontMetricsF(editor->font()).horizontalAdvance(QLatin1Char(' '));
     EXPECT_NEAR(editor->tabStopDistance(), 4 * blank, 0.01);
-    // Ctrl+= is the key equivalent of Make Text Bigger; Ctrl+L selects the line.
-    QTest::keyClicks(editor, "one\ntwo");
+    // Ctrl+L, the key equivalent of Select Line.
+    QTest::keyClicks(editor, "one");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "two");
     QTest::keyClick(editor, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(editor->textCursor().selectedText().toStdString(), "two");
 }

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -403,9 +404,8 @@ public:
         static char* argv[] = {name, nullptr};
         qapp_ = std::make_unique<QApplication>(argc, argv);
         qapp_->setQuitOnLastWindowClosed(false);
-        QObject::connect(qapp_.get(), &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState st) {
-            if (activeChanged) activeChanged(st == Qt::ApplicationActive);
-        });
+        activity_ = std::make_unique<ActivityFilter>(this);
+        qapp_->installEventFilter(activity_.get());
         clock_.start();
     }
     ~QtApp() override {
@@ -414,6 +414,7 @@ public:
         canvases_.clear();
         owned_.clear();
         dead_.clear();
+        activity_.reset();
         qapp_.reset();
     }
     long long nowMs() override { return clock_.elapsed(); }
@@ -528,7 +529,22 @@ protected:
     }
 
 private:
+    // The application's activation: its state changes arrive as events of the application.
+    class ActivityFilter : public QObject {
+    public:
+        explicit ActivityFilter(App* owner) : owner_(owner) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::ApplicationStateChange && owner_->activeChanged)
+                owner_->activeChanged(static_cast<QApplicationStateChangeEvent*>(e)->applicationState() ==
+                                      Qt::ApplicationActive);
+            return QObject::eventFilter(o, e);
+        }
+
+    private:
+        App* owner_;
+    };
     std::unique_ptr<QApplication> qapp_;
+    std::unique_ptr<ActivityFilter> activity_;
     QElapsedTimer clock_;
     std::vector<std::unique_ptr<TextView>> views_;
     std::vector<std::unique_ptr<Canvas>> canvases_;

@@ -40,15 +40,12 @@ struct findpaneldf {
     std::string what, with;
     bool ignorecase = true, wrap = true;
 };
-static findpaneldf* finder = nullptr;
-static void release() {
-    delete finder;
-    finder = nullptr;
-}
+static std::unique_ptr<findpaneldf> finder;
+static void release() { finder.reset(); }
 static const resetter reset_here({}, release);
 
 static findpaneldf& find_state() {
-    if (!finder) finder = new findpaneldf;
+    if (!finder) finder = std::make_unique<findpaneldf>();
     return *finder;
 }
 

@@ -12,8 +12,11 @@
 #include <tuple>
 
 #include "engine/base/guards.h"
+#include "engine/kernel/prefs.h"
 #include "harness.h"
+#include "scratchprefs.h"
 #include "shell/doedit.h"
+#include "shell/doeditdoc.h"
 #include "shell/guiprefs.h"
 #include "shell/mainwindows.h"
 #include "shell/viewer.h"
@@ -241,6 +244,25 @@ TEST_F(DoEditRun, DoToBottomStartsAtTheLineTheCaretKeysReached) {
     }
     ASSERT_TRUE(doedit_action(d, "Do to Bottom", 0));
     EXPECT_EQ(submitted().second, "l3\nl4\n");
+}
+
+TEST_F(DoEditRun, RecentDocumentsKeepTheirMaximumAndDropWhatIsGone) {
+    testkit::scratch_prefs store("dorirrecent");
+    std::vector<std::string> paths;
+    for (const char* n : {"r1.do", "r2.do", "r3.do", "r4.do"}) {
+        paths.push_back((dir / n).string());
+        std::ofstream(paths.back()) << "* " << n << "\n";
+    }
+    prefsave(prefH, "UserDefaults", "NSRecentDocumentMaximum", "3");
+    for (const std::string& p : paths) doedit_open(p);
+    // The most recent first; the fourth file pushed the first out.
+    EXPECT_EQ(de_recent_paths(), (std::vector<std::string>{paths[3], paths[2], paths[1]}));
+    // Saving one moves it to the top; a file that is gone is dropped when read.
+    ASSERT_TRUE(doedit_save(doedit_named("r2.do"), false));
+    fs::remove(paths[2]);
+    EXPECT_EQ(de_recent_paths(), (std::vector<std::string>{paths[1], paths[3]}));
+    de_clear_recent();
+    EXPECT_TRUE(de_recent_paths().empty());
 }
 
 TEST_F(DoEditRun, SaveBeforeDoKeepsTheAction) {

@@ -40,12 +40,17 @@ struct findpaneldf {
     std::string what, with;
     bool ignorecase = true, wrap = true;
 };
-static std::unique_ptr<findpaneldf> finder;
-static void release() { finder.reset(); }
+// Held by a plain pointer so that no destructor runs at the program's exit, when the list of
+// open panels that the panel's window leaves is gone already; the reset releases it.
+static findpaneldf* finder = nullptr;
+static void release() {
+    delete finder;
+    finder = nullptr;
+}
 static const resetter reset_here({}, release);
 
 static findpaneldf& find_state() {
-    if (!finder) finder = std::make_unique<findpaneldf>();
+    if (!finder) finder = new findpaneldf;
     return *finder;
 }
 
@@ -72,6 +77,8 @@ void de_apply_font(doeditdocdf* d) {
     const fontdf f = de_font();
     d->view->setFont(f.name, f.size);
     d->view->setTabBlanks(te_tabsize(gPrefs.teTabsize));
+    // The resize steps of a window shown (before that its text is not laid out yet).
+    if (!d->win->visible()) return;
     double cw, lh;
     cell_of(f, &cw, &lh);
     const winsys::Rect fr = d->win->frame(), vis = d->view->visibleRect();
@@ -150,6 +157,9 @@ void de_frame_changed(doeditdocdf* d) {
         vis = d->view->visibleRect();
         place_placard(d);
     }
+    // The window manager's resize steps follow the layout as it is now.
+    const winsys::Rect now = d->win->frame();
+    d->win->setResizeIncrements(cw, lh, now.w - vis.w, now.h - d->win->titlebarHeight() - vis.h);
     status_window_show(d->win, std::to_string(te_cells(vis.w, cw)) + " x " + std::to_string(te_cells(vis.h, lh)));
 }
 

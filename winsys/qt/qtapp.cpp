@@ -201,8 +201,10 @@ public:
             QPlainTextEdit::contextMenuEvent(e);
             return;
         }
+        // The event's point is the viewport's (a keyboard request: the editor's own).
         QWidget* top = window();
-        const QPoint p = mapTo(top, e->pos());
+        const QWidget* from = e->reason() == QContextMenuEvent::Mouse ? viewport() : this;
+        const QPoint p = from->mapTo(top, e->pos());
         owner_->onContextMenu(p.x(), p.y());
     }
     bool canInsertFromMimeData(const QMimeData* src) const override { return src->hasText(); }

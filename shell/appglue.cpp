@@ -66,7 +66,16 @@ void run_application() {
     if (!a) return;
     a->running = true;
     a->windowWillClose = window_will_close;
-    a->activeChanged = [](bool active) { bInBackground = active ? 0 : 1; };
+    a->activeChanged = [](bool active) {
+        bInBackground = active ? 0 : 1;
+        // Coming forward, all the program's windows come with it when asked; the key window
+        // stays key.
+        App* x = winsys::app();
+        if (!active || !gPrefs.bringToFront || !x) return;
+        for (Window* w : x->windows())
+            if (w->visible()) w->raiseAndFocus();
+        if (Window* k = x->keyWindow()) x->makeKeyAndFront(k);
+    };
     // The alert sound of the playsnd setting is the system beep.
     if (!frontend.playsound)
         frontend.playsound = [] {

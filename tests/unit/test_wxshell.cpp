@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/keyio.h"
@@ -453,6 +454,17 @@ TEST_F(Shell, ActivationFollowsTheApplication) {
     EXPECT_EQ(bInBackground, 1);
     app->activeChanged(true);
     EXPECT_EQ(bInBackground, 0);
+    // With bringToFront the windows come forward and the key window stays key.
+    keep front(gPrefs.bringToFront, u8{1});
+    winsys::Window* a = app->createWindow("a", winsys::WindowKind::document, {0, 0, 100, 100});
+    winsys::Window* b = app->createWindow("b", winsys::WindowKind::document, {0, 0, 100, 100});
+    a->show();
+    b->show();
+    app->makeKeyAndFront(a);
+    app->activeChanged(true);
+    EXPECT_EQ(app->keyWindow(), a);
+    a->close();
+    b->close();
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ int encodekeywords(const std::vector<std::string>& words, std::string& out) {
     return 0;
 }
 
+}  // namespace
+
 int netsearch(int header, const std::vector<std::string>& words, const std::string& engine, const std::string& scope,
               int orflag, int errnone) {
     const std::string base = engine.empty() ? homesite() : engine;
@@ -134,8 +136,6 @@ int netsearch(int header, const std::vector<std::string>& words, const std::stri
     spoutsetkdmlweak();
     return 0;
 }
-
-}  // namespace
 
 int netsearchcmd() {
     std::vector<std::string> words;

@@ -10,6 +10,7 @@
 // directory that hands its line to _predict.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -29,6 +30,7 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/estimation/linear/anova.h"
+#include "engine/estimation/linear/manova.h"
 #include "engine/expr/mathfn.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
@@ -147,6 +149,50 @@ static int ml2options(preddf* w) {
         if (w->eq2 == -1) return veqnonf(second.c_str());
     }
     return 0;
+}
+
+// After manova: outcome(...) or equation(...) names one equation (a dependent variable), two
+// for stddp, each "#n" or a name of "_bn" (its last occurrence); 0 or a return code.
+static int manovaoptions(preddf* w) {
+    if (findopt("stddp", 4, 0)) choose(w, P_STDDP);
+    char text[100] = "";
+    findargasis("outcome", 1, text, 81);
+    if (!text[0]) findargasis("equation", 1, text, 81);
+    std::vector<std::string> bn;
+    if (!loadnames("_bn", &bn)) return error(301);
+    std::string t = text, first = t, second;
+    size_t comma = t.find(',');
+    if (comma != std::string::npos) {
+        first = t.substr(0, comma);
+        second = t.substr(comma + 1);
+    }
+    first = strtrim(first);
+    second = strtrim(second);
+    const auto eqof = [&](const std::string& part, int* eq) {
+        if (part.size() > 1 && part[0] == '#' && part.find_first_not_of("0123456789", 1) == std::string::npos &&
+            part.size() < 11) {
+            const long n = std::strtol(part.c_str() + 1, nullptr, 10);
+            if (n >= 1 && n <= static_cast<long>(bn.size())) {
+                *eq = static_cast<int>(n - 1);
+                return 0;
+            }
+        } else {
+            for (size_t i = bn.size(); i-- > 0;)
+                if (bn[i] == part) {
+                    *eq = static_cast<int>(i);
+                    return 0;
+                }
+        }
+        keep<u8> lev(c_outlev, 3);
+        spout21(("equation " + part + " not found\n").c_str());
+        return 303;
+    };
+    w->eq1 = 0;
+    if (!first.empty())
+        if (int rc = eqof(first, &w->eq1)) return rc;
+    if (w->stat != P_STDDP) return second.empty() ? 0 : error(198);
+    if (second.empty()) return error(198);
+    return eqof(second, &w->eq2);
 }
 
 // e(offset) or e(offset#): the offset variable, "ln(name)" an exposure.
@@ -450,6 +496,89 @@ static int anopred(preddf* w, int var) {
     return 0;
 }
 
+// After manova: the statistic of equation eq1 (and eq2 for stddp) from the cells in x, the
+// equations being blocks of ncols coefficients in "_b" and in the variance.
+static double manopredcalc(const preddf* w) {
+    if (w->missing) return misval;
+    const bool stddp = w->stat == P_STDDP;
+    if (stddp && w->eq1 == w->eq2) return 0;
+    const size_t k = static_cast<size_t>(w->ncols), e1 = static_cast<size_t>(w->eq1) * k;
+    double xb = 0;
+    for (size_t j = 0; j < k; j++) xb += w->b[e1 + j] * w->x[j];
+    if (w->offvar) xb += w->offset;
+    // x V x' over the blocks (r, c) of the variance.
+    const auto quad = [&](size_t r, size_t c) {
+        const size_t ld = k * static_cast<size_t>(w->neq);
+        double h = 0;
+        for (size_t a = 0; a < k; a++)
+            for (size_t j = 0; j < k; j++) h += w->x[a] * w->V[(r + a) * ld + c + j] * w->x[j];
+        return h;
+    };
+    double h = 0;
+    if (w->needvar) {
+        h = quad(e1, e1);
+        if (stddp) {
+            const size_t e2 = static_cast<size_t>(w->eq2) * k;
+            h += quad(e2, e2) - 2 * quad(e1, e2);
+        }
+    }
+    switch (w->stat) {
+    case P_XB: return xb;
+    case P_RES: return w->y - xb;
+    case P_STDP:
+    case P_STDDP: return w->s * std::sqrt(h);
+    case P_HAT: return h;
+    default: return misval;
+    }
+}
+
+// After manova: the covariates of each observation are its cells in the saved model; equation
+// eq1 names the dependent variable of the residuals.
+static int manopred(preddf* w, int var) {
+    keep<int> kind(dynmattype, DM_ESTRESULT);
+    matdf b;
+    matset("_b", &b);
+    if (b.cols > matsize) return error(908);
+    manova_struct m;
+    if (!malloc_and_load_manova_struct(&m)) return error(909);
+    std::vector<std::string> vn, bn;
+    if (!loadnames("mvn", &vn) || !loadnames("_bn", &bn)) return error(301);
+    std::vector<int> map;
+    for (const std::string& n : vn) {
+        int v = dorir_findvar(n.c_str(), 1, 0);
+        if (v <= 0) return v < 0 ? -v : varnotfound(n.c_str());
+        map.push_back(v);
+    }
+    const std::string& yname = bn[static_cast<size_t>(w->eq1)];
+    const int depvar = dorir_findvar(yname.c_str(), 1, 0);
+    if (depvar <= 0) return depvar < 0 ? -depvar : varnotfound(yname.c_str());
+    w->neq = m.ny();
+    w->ncols = b.cols / w->neq;
+    w->b = matdense(&b);
+    w->x.assign(static_cast<size_t>(w->ncols), 0.0);
+    if (w->needvar && w->V.size() < w->b.size() * w->b.size()) return error(321);
+    for (int j = nobs1; j <= nobs2; j++) {
+        w->missing = true;
+        if (selobs(j)) {
+            double cons = w->consvar ? dorir_data(w->consvar, j) : 1;
+            bool ok = anoload(m.mdl, map, j, cons, &w->x);
+            if (ok && w->offvar) {
+                double o = dorir_data(w->offvar, j);
+                if (w->logoff) o = o > 0 && o < misval ? std::log(o) : misval;
+                ok = o < misval;
+                w->offset = o;
+            }
+            if (ok && w->needres) {
+                w->y = dorir_data(depvar, j);
+                ok = w->y < misval;
+            }
+            w->missing = !ok;
+        }
+        if (int rc = storeone(w, var, j, manopredcalc(w))) return rc;
+    }
+    return 0;
+}
+
 // Block operations over x seen as neq equations of ncols columns.
 static void zapx(preddf* w, int from, int to) {
     for (int i = from; i < to; i++) w->x[static_cast<size_t>(i)] = 0;
@@ -573,7 +702,7 @@ static int predwrk() {
     }
     int label = findopt("label", 3, 1);
     w.cls = leclass();
-    if (w.cls == 0 || w.cls > 9 || w.cls == 9) return error(301);
+    if (w.cls == 0 || w.cls > 9) return error(301);
     const s_pa* st = nullptr;
     w.nidx = ncolnames;
     switch (w.cls) {
@@ -608,6 +737,11 @@ static int predwrk() {
         stdoptions(&w);
         if (w.cls == 8) regroptions(&w);
         break;
+    case 9:
+        stdoptions(&w);
+        regroptions(&w);
+        if (int rc = manovaoptions(&w)) return rc;
+        break;
     default:
         stdoptions(&w);
         regoptions(&w);
@@ -629,6 +763,7 @@ static int predwrk() {
     if (anyrcp)
         if (int rc = rcpxeqinit()) return rc;
     int rc = w.cls == 2 ? anopred(&w, var)
+             : w.cls == 9 ? manopred(&w, var)
              : (w.cls == 4 || w.cls == 7) ? ml2pred(&w, var, names, ncolnames)
                                           : regpred(&w, var, names);
     if (rc) return rc;

@@ -301,6 +301,16 @@ cmd("matrix", "matrices",
     "Creates, lists, combines and decomposes matrices with row and column names.", keys="matrix algebra")
 cmd("mat_put_rr", "put values into a matrix", "{cmd:mat_put_rr} {it:matname}",
     "Stores values into a matrix row by row (used by programs).")
+cmd("fft", "discrete Fourier transform of a time series",
+    "{cmd:fft} {it:varname} [{it:varname}] " + IFIN + "{cmd:,} {opt gen:erate(newre newim)} [{opt idft} {opt n(#)}]",
+    "Computes the discrete Fourier transform of a real series, or of a complex series given as its real and "
+    "imaginary parts, held in one contiguous run of observations of data declared a time series with "
+    "{cmd:tsset}: coefficient m is the sum over n of z_n(cos(2 pi m n/N) - i sin(2 pi m n/N)), unscaled, "
+    "stored in observation m + 1 of the run in two new double variables.",
+    [("{opt generate(newre newim)}", "names the new variables of the real and imaginary parts; required."),
+     ("{opt idft}", "computes the inverse transform (exponent sign +, no division by N)."),
+     ("{opt n(#)}", "computes the first # coefficients only; the other observations of the run are missing.")],
+    "fourier frequency spectrum time-series")
 cmd("clist", "compact listing", "{cmd:clist} [" + V + "] " + IFIN,
     "Lists values without a table frame.")
 cmd("haver", "read a time-series database", "{cmd:haver} {it:subcommand} ...",

@@ -514,9 +514,11 @@ cmd("cmdlog", "log of the commands typed",
     "Records the command lines typed in a text file.", keys="log commands")
 cmd("translate", "translate files to text or PostScript",
     "{cmd:translate} {it:input} {it:output}|{cmd:__PRINT} [{cmd:,} {opt translator(name)} {opt replace} {it:options}]",
-    "Turns a zazi file, log, text file or graph into plain text, PostScript or EPS; the translator is "
+    "Turns a zazi file, log, text file or graph into plain text, PostScript or EPS, and in the window "
+    "program also the Results window ({cmd:@Results}) or a Viewer ({cmd:@Viewer}); the translator is "
     "named by the option or built from the two file extensions (see {help transmap}).",
     [("{opt translator(name)}", "the translator to use; {cmd:translator query} lists them."),
+     ("{opt name(window)}", "the Viewer (or graph) to translate instead of the front one."),
      ("{opt replace}", "lets an existing output file be overwritten."),
      ("{opt linesize(#)}", "text: the width of the text, 40 to 255."), ("{opt lmargin(#)}", "the left margin."),
      ("{opt header(on|off)}", "PostScript: the page header."), ("{opt scheme(name)}", "zazi to PostScript: the colour scheme.")],

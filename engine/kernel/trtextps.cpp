@@ -394,19 +394,25 @@ int tr_2ps_getopt(trpsdf* c, int code) {
 
 // ---- the translations ----------------------------------------------------------------------------
 
+// A text job on the copy writing fd, whose lines come from source (a zazi stream) or are sent to
+// the job by the caller (source null).
+static void text_setup(kdmdf* source, pinfodf* job, trtextdf* copy, int fd) {
+    copy->fd = fd;
+    copy->lineno = 0;
+    job->hdr = copy->hdr;
+    pren_setup(source, job, textrenderer, copy, copy->linesize, copy->pagelines, copy->lmargin, 0, copy->logo);
+}
+
 int tr_2text(int infd, const char* outname, int mode, const trtextdf* rec, int code, int quiet) {
     trtextdf copy = *rec;
     if (int rc = tr_2text_getopt(&copy)) return rc;
     kvnewfiledf out;
     if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
-    copy.fd = out.fd;
-    copy.lineno = 0;
     kdmdf* kdm = kdmopen();
     if (!kdm) return 9813;
     kdm->ulok = 1;
     pinfodf job;
-    job.hdr = copy.hdr;
-    pren_setup(kdm, &job, textrenderer, &copy, copy.linesize, copy.pagelines, copy.lmargin, 0, copy.logo);
+    text_setup(kdm, &job, &copy, out.fd);
     int rc = kdm_feedfd(kdm, infd, false);
     if (rc < 0) rc = error(692);
     kdmclose(kdm);
@@ -428,9 +434,10 @@ static int ps_copy(trpsdf* copy, int code) {
     return 0;
 }
 
-// A PostScript job on the copy, whose lines come from source (a zazi stream) or are sent to the
-// job by the caller (source null): the page geometry in points and characters.
-static void ps_setup(kdmdf* source, pinfodf* job, trpsdf* copy) {
+// A PostScript job on the copy writing fd, whose lines come from source (a zazi stream) or are
+// sent to the job by the caller (source null): the page geometry in points and characters.
+static void ps_setup(kdmdf* source, pinfodf* job, trpsdf* copy, int fd) {
+    copy->fd = fd;
     copy->lmargin *= 72, copy->rmargin *= 72, copy->tmargin *= 72, copy->bmargin *= 72;
     double w = 0.6 * copy->fontsize;
     copy->cpl = static_cast<int>((copy->pagewidth * 72 - copy->lmargin - copy->rmargin) / w);
@@ -458,12 +465,11 @@ int tr_2ps(int infd, const char* outname, int mode, const trpsdf* rec, int code,
     if (int rc = ps_copy(&copy, code)) return rc;
     kvnewfiledf out;
     if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
-    copy.fd = out.fd;
     kdmdf* kdm = kdmopen();
     if (!kdm) return 9813;
     kdm->ulok = 1;
     pinfodf job;
-    ps_setup(kdm, &job, &copy);
+    ps_setup(kdm, &job, &copy, out.fd);
     int rc = kdm_feedfd(kdm, infd, code != 3);
     if (rc < 0) rc = error(692);
     kdmclose(kdm);
@@ -502,11 +508,8 @@ int tr_win2txt(const char* name, const char* outname, int mode, const trtextdf* 
     if (int rc = tr_2text_getopt(&copy)) return rc;
     kvnewfiledf out;
     if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
-    copy.fd = out.fd;
-    copy.lineno = 0;
     pinfodf job;
-    job.hdr = copy.hdr;
-    pren_setup(nullptr, &job, textrenderer, &copy, copy.linesize, copy.pagelines, copy.lmargin, 0, copy.logo);
+    text_setup(nullptr, &job, &copy, out.fd);
     if (int rc = win_feed(win, &job)) return rc;
     if (int c = kv_commit(&out)) return c;
     filewritten(outname, ".txt");
@@ -520,9 +523,8 @@ int tr_win2ps(const char* name, const char* outname, int mode, const trpsdf* rec
     if (int rc = ps_copy(&copy, 3)) return rc;
     kvnewfiledf out;
     if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
-    copy.fd = out.fd;
     pinfodf job;
-    ps_setup(nullptr, &job, &copy);
+    ps_setup(nullptr, &job, &copy, out.fd);
     if (int rc = win_feed(win, &job)) return rc;
     return ps_finish(&copy, &out, outname, 0);
 }

@@ -134,6 +134,8 @@ int fft_u() {
         const double w = 2 * std::numbers::pi * k / N;
         C[static_cast<size_t>(k)] = std::cos(w);
         S[static_cast<size_t>(k)] = sign * std::sin(w);
+        // For an even N the middle position is its own mirror and keeps sign x sin(pi).
+        if (N - k == k) continue;
         C[static_cast<size_t>(N - k)] = C[static_cast<size_t>(k)];
         S[static_cast<size_t>(N - k)] = -S[static_cast<size_t>(k)];
     }

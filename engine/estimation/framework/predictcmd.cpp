@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -120,8 +121,10 @@ static void regroptions(preddf* w) {
     if (findopt("residuals", 1, 0)) choose(w, P_RES);
 }
 
-// outcome(...) or equation(...): one or two equations; 0 or a return code.
-static int ml2options(preddf* w) {
+// stddp, and outcome(...) or equation(...): one equation, two for stddp, the text split at its
+// first comma; find gives the equation of a part (0, or the code after its message). Without
+// the option the first equation; 0 or a return code.
+static int eqoptions(preddf* w, const std::function<int(const std::string& part, int* eq)>& find) {
     if (findopt("stddp", 4, 0)) choose(w, P_STDDP);
     char text[100] = "";
     findargasis("outcome", 1, text, 81);
@@ -139,38 +142,28 @@ static int ml2options(preddf* w) {
     }
     first = strtrim(first);
     second = strtrim(second);
-    w->eq1 = getereqno(first.c_str());
-    if (w->eq1 == -1) return veqnonf(first.c_str());
-    if (w->stat != P_STDDP) {
-        if (!second.empty()) return error(198);
-    } else {
-        if (second.empty()) return error(198);
-        w->eq2 = getereqno(second.c_str());
-        if (w->eq2 == -1) return veqnonf(second.c_str());
-    }
-    return 0;
+    if (int rc = find(first, &w->eq1)) return rc;
+    if (w->stat != P_STDDP) return second.empty() ? 0 : error(198);
+    if (second.empty()) return error(198);
+    return find(second, &w->eq2);
 }
 
-// After manova: outcome(...) or equation(...) names one equation (a dependent variable), two
-// for stddp, each "#n" or a name of "_bn" (its last occurrence); 0 or a return code.
+// The equations of the multi-equation fits: a name, a number or an outcome (getereqno).
+static int ml2options(preddf* w) {
+    return eqoptions(w, [](const std::string& part, int* eq) {
+        *eq = getereqno(part.c_str());
+        return *eq == -1 ? veqnonf(part.c_str()) : 0;
+    });
+}
+
+// After manova an equation is a dependent variable: "#n" or a name of "_bn" (its last
+// occurrence).
 static int manovaoptions(preddf* w) {
-    if (findopt("stddp", 4, 0)) choose(w, P_STDDP);
-    char text[100] = "";
-    findargasis("outcome", 1, text, 81);
-    if (!text[0]) findargasis("equation", 1, text, 81);
     std::vector<std::string> bn;
     if (!loadnames("_bn", &bn)) return error(301);
-    std::string t = text, first = t, second;
-    size_t comma = t.find(',');
-    if (comma != std::string::npos) {
-        first = t.substr(0, comma);
-        second = t.substr(comma + 1);
-    }
-    first = strtrim(first);
-    second = strtrim(second);
-    const auto eqof = [&](const std::string& part, int* eq) {
-        if (part.size() > 1 && part[0] == '#' && part.find_first_not_of("0123456789", 1) == std::string::npos &&
-            part.size() < 11) {
+    return eqoptions(w, [&bn](const std::string& part, int* eq) {
+        if (part.size() > 1 && part.size() < 11 && part[0] == '#' &&
+            part.find_first_not_of("0123456789", 1) == std::string::npos) {
             const long n = std::strtol(part.c_str() + 1, nullptr, 10);
             if (n >= 1 && n <= static_cast<long>(bn.size())) {
                 *eq = static_cast<int>(n - 1);
@@ -186,13 +179,7 @@ static int manovaoptions(preddf* w) {
         keep<u8> lev(c_outlev, 3);
         spout21(("equation " + part + " not found\n").c_str());
         return 303;
-    };
-    w->eq1 = 0;
-    if (!first.empty())
-        if (int rc = eqof(first, &w->eq1)) return rc;
-    if (w->stat != P_STDDP) return second.empty() ? 0 : error(198);
-    if (second.empty()) return error(198);
-    return eqof(second, &w->eq2);
+    });
 }
 
 // e(offset) or e(offset#): the offset variable, "ln(name)" an exposure.

@@ -14,7 +14,6 @@ assert dr == 1 & di == 0 in 1/4
 assert dr == . & di == . in 5/8
 fft x in 1/4, gen(fr fi)
 fft x in 1/4, gen(ir ii) idft
-list fr fi ir ii in 1/4
 assert abs(fr - cond(_n == 1, 10, -2)) < 1e-13 in 1/4
 assert abs(fi - cond(_n == 2, 2, cond(_n == 4, -2, 0))) < 1e-13 in 1/4
 assert abs(ii + fi) < 1e-13 in 1/4

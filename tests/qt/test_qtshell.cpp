@@ -215,22 +215,26 @@ long differing_dilated(const QImage& a, const QImage& b) {
     return n;
 }
 
+// Graphs go to windows for the life of a test: the window program's settings and hooks, every
+// graph window closed at the end.
+struct graph_windows {
+    keep<u8> con{dorir_console, u8{0}};
+    keep<u8> gr{graphics, u8{1}};
+    keep<gwinhooksdf> hooks{gwinhooks};
+    graph_windows() { shell::graph_windows_install(); }
+    ~graph_windows() {
+        gi_closegraph("_all");
+        shell::EventLoop();
+    }
+};
+
 // A graph window on the real widgets: the grab of its view is the port's picture pixel for pixel
 // and the stored picture within a tolerance; a resize draws the graph again at the new size; a
 // zoom keeps the size; a mouse drag past 15 points puts the graph on the drag pasteboard; a right
 // click opens the context menu, whose Copy fills the pasteboard; the editor's toolbar items are
 // refused; the close box frees the graph.
 TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
-    keep<u8> con(dorir_console, u8{0});
-    keep<u8> gr(graphics, u8{1});
-    keep<gwinhooksdf> hooks(gwinhooks);
-    shell::graph_windows_install();
-    struct closer {
-        ~closer() {
-            gi_closegraph("_all");
-            shell::EventLoop();
-        }
-    } close_all;
+    graph_windows on;
     for (const char* l : {"gdi init 6 4 255 255 255", "gdi linergb = 0 0 0", "gdi penchange", "gdi line 0 0 32000 21333",
                           "gdi rectangle 4000 4000 12000 9000", "gdi textrgb = 0 0 0", "gdi textsize = 24",
                           "gdi textchange", "gdi text 18000 4000 Dorir", "gdi end"})
@@ -323,18 +327,9 @@ TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
 // window over the other and makes it the key window, close takes the named one away and discard
 // the front one.
 TEST_F(QtShell, WindowManageRetitlesRaisesAndClosesGraphWindows) {
-    keep<u8> con(dorir_console, u8{0});
-    keep<u8> gr(graphics, u8{1});
-    keep<gwinhooksdf> hooks(gwinhooks);
+    graph_windows on;
     keep<wxhooksdf> words(wxhooks);
     wxhooks.window_cmd = shell::window_cmd;
-    shell::graph_windows_install();
-    struct closer {
-        ~closer() {
-            gi_closegraph("_all");
-            shell::EventLoop();
-        }
-    } close_all;
     const auto rc = [](const std::string& l) { return testkit::rcof(testkit::run(l)); };
     // An unnamed graph, named here, then a second one, which needs a window of its own.
     auto draw = [] {

@@ -442,25 +442,21 @@ static int regpred(preddf* w, int var, const mstripedf* names) {
     return 0;
 }
 
-// After anova: the covariates of each observation are its cells in the saved model.
-static int anopred(preddf* w, int var) {
-    keep<int> kind(dynmattype, DM_ESTRESULT);
-    matdf b;
-    matset("_b", &b);
-    if (b.cols > matsize) return error(908);
-    anova_struct m;
-    if (!malloc_and_load_anova_struct(&m)) return error(909);
-    std::vector<std::string> vn;
-    if (!loadvn(&vn)) return error(301);
-    std::vector<int> map;
-    for (const std::string& n : vn) {
+// The dataset variables of the saved model's variable names; 0 or the look-up's code.
+static int mapvars(const std::vector<std::string>& names, std::vector<int>* map) {
+    for (const std::string& n : names) {
         int v = dorir_findvar(n.c_str(), 1, 0);
         if (v <= 0) return v < 0 ? -v : varnotfound(n.c_str());
-        map.push_back(v);
+        map->push_back(v);
     }
-    w->b = matdense(&b);
-    w->nidx = w->ncols = b.cols;
-    w->x.assign(static_cast<size_t>(b.cols), 0.0);
+    return 0;
+}
+
+// After anova and manova: every in-range observation's covariates are its cells in the model m
+// (its variables the dataset variables of map), the offset and, for a residual, the dependent
+// variable depvar; calc gives the statistic.
+static int cellpred(preddf* w, int var, const anova_struct& m, const std::vector<int>& map, int depvar,
+                    double (*calc)(preddf* w, int j)) {
     for (int j = nobs1; j <= nobs2; j++) {
         w->missing = true;
         if (selobs(j)) {
@@ -473,14 +469,32 @@ static int anopred(preddf* w, int var) {
                 w->offset = o;
             }
             if (ok && w->needres) {
-                w->y = dorir_data(w->depvar, j);
+                w->y = dorir_data(depvar, j);
                 ok = w->y < misval;
             }
             w->missing = !ok;
         }
-        if (int rc = storeone(w, var, j, docalc(w, j))) return rc;
+        if (int rc = storeone(w, var, j, calc(w, j))) return rc;
     }
     return 0;
+}
+
+// After anova: the covariates of each observation are its cells in the saved model.
+static int anopred(preddf* w, int var) {
+    keep<int> kind(dynmattype, DM_ESTRESULT);
+    matdf b;
+    matset("_b", &b);
+    if (b.cols > matsize) return error(908);
+    anova_struct m;
+    if (!malloc_and_load_anova_struct(&m)) return error(909);
+    std::vector<std::string> vn;
+    if (!loadvn(&vn)) return error(301);
+    std::vector<int> map;
+    if (int rc = mapvars(vn, &map)) return rc;
+    w->b = matdense(&b);
+    w->nidx = w->ncols = b.cols;
+    w->x.assign(static_cast<size_t>(b.cols), 0.0);
+    return cellpred(w, var, m, map, w->depvar, docalc);
 }
 
 // After manova: the statistic of equation eq1 (and eq2 for stddp) from the cells in x, the
@@ -531,11 +545,7 @@ static int manopred(preddf* w, int var) {
     std::vector<std::string> vn, bn;
     if (!loadnames("mvn", &vn) || !loadnames("_bn", &bn)) return error(301);
     std::vector<int> map;
-    for (const std::string& n : vn) {
-        int v = dorir_findvar(n.c_str(), 1, 0);
-        if (v <= 0) return v < 0 ? -v : varnotfound(n.c_str());
-        map.push_back(v);
-    }
+    if (int rc = mapvars(vn, &map)) return rc;
     const std::string& yname = bn[static_cast<size_t>(w->eq1)];
     const int depvar = dorir_findvar(yname.c_str(), 1, 0);
     if (depvar <= 0) return depvar < 0 ? -depvar : varnotfound(yname.c_str());
@@ -544,26 +554,7 @@ static int manopred(preddf* w, int var) {
     w->b = matdense(&b);
     w->x.assign(static_cast<size_t>(w->ncols), 0.0);
     if (w->needvar && w->V.size() < w->b.size() * w->b.size()) return error(321);
-    for (int j = nobs1; j <= nobs2; j++) {
-        w->missing = true;
-        if (selobs(j)) {
-            double cons = w->consvar ? dorir_data(w->consvar, j) : 1;
-            bool ok = anoload(m.mdl, map, j, cons, &w->x);
-            if (ok && w->offvar) {
-                double o = dorir_data(w->offvar, j);
-                if (w->logoff) o = o > 0 && o < misval ? std::log(o) : misval;
-                ok = o < misval;
-                w->offset = o;
-            }
-            if (ok && w->needres) {
-                w->y = dorir_data(depvar, j);
-                ok = w->y < misval;
-            }
-            w->missing = !ok;
-        }
-        if (int rc = storeone(w, var, j, manopredcalc(w))) return rc;
-    }
-    return 0;
+    return cellpred(w, var, m.mdl, map, depvar, [](preddf* p, int) { return manopredcalc(p); });
 }
 
 // Block operations over x seen as neq equations of ncols columns.

@@ -1147,119 +1147,307 @@ cmd("_mlmatbysum", "panel Hessian sums (built-in)",
                     "macro drop ML_*"]])
 # ---- programming ----------------------------------------------------------------------------------
 cmd("program", "define programs",
-    ["{cmd:program} [{cmd:define}] {it:name} [{cmd:,} {opt rclass} {opt eclass} {opt sclass} {opt byable(recall|onecall)}]",
-     "{cmd:program drop} {it:names}|{cmd:_all}", "{cmd:program list} [{it:names}]", "{cmd:program dir}"],
-    "Defines a program, made of the lines up to {cmd:end}, that runs as a command; lists and drops programs.",
-    keys="program ado-file define")
+    ["{cmd:program} [{cmd:define}] {it:name} [{cmd:,} {opt r:class}|{opt e:class}|{opt s:class}|{opt n:class} "
+     "{opt by:able(onecall|recall[, noheader])} {opt sort:preserve} {opt prop:erties(words)}]",
+     "{cmd:program} [{cmd:define}] {it:name}{cmd:, plug:in} [{opt using(filename)}]",
+     "{cmd:program dir}", "{cmd:program l:ist} [{it:names}|{cmd:_all}]",
+     "{cmd:program drop} {it:names}|{cmd:_all}|{cmd:_allado}"],
+    "Defines a program, made of the lines that follow up to {cmd:end}, that runs as a command; its "
+    "arguments are in the local macros {cmd:0} (the whole line) and {cmd:1}, {cmd:2}, .... Lists, and drops "
+    "programs; {cmd:_allado} drops those loaded from ado-files.",
+    [("{opt r:class} {opt e:class} {opt s:class}", "the program returns results in {cmd:r()}, {cmd:e()} or "
+      "{cmd:s()}."), ("{opt n:class}", "it returns none (the default)."),
+     ("{opt return}", "the same as {opt rclass}."),
+     ("{opt by:able(onecall|recall[, noheader])}", "the program may be run under {cmd:by}: once for all "
+      "groups, or once a group (with or without the group headers)."),
+     ("{opt sort:preserve}", "the order of the data is put back when the program ends."),
+     ("{opt prop:erties(words)}", "words that describe the program to other programs."),
+     ("{opt plug:in}", "the program is a plug-in: a compiled library (see {help plugin})."),
+     ("{opt using(filename)}", "with {opt plugin}: the library's file.")],
+    "program ado-file define command", see=["syntax", "args", "return"],
+    examples=[["program define hello", "display \"hello, `1'\"", "end", "hello world", "program list hello",
+               "program drop hello"]])
 cmd("syntax", "parse a program's arguments",
-    "{cmd:syntax} {it:description_of_syntax}",
-    "Parses the command line of a program by the standard syntax and puts its parts in local macros.",
-    keys="parse arguments program")
+    "{cmd:syntax} [{it:varlist_spec}|{it:anything_spec}] [{it:if}] [{it:in}] [{cmd:using} {it:filename}] "
+    "[{cmd:=} {it:exp}] [{it:weight_spec}] [{cmd:,} {it:options_spec}]",
+    "Parses the command line of a program (local macro {cmd:0}) by the standard syntax and puts its parts in "
+    "local macros named {cmd:varlist} (or {cmd:anything}, {cmd:namelist}), {cmd:if}, {cmd:in}, {cmd:using}, "
+    "{cmd:exp} and {cmd:weight}, and one local an option; a part in square brackets is optional. The varlist element is "
+    "{cmd:varlist}, {cmd:varname}, {cmd:newvarlist} or {cmd:newvarname} with modifiers in parentheses "
+    "({cmd:min=}{it:#}, {cmd:max=}{it:#}, {cmd:numeric}, {cmd:string}, {cmd:ts}, {cmd:default=none}, ...); "
+    "{cmd:anything}, {cmd:name} and {cmd:namelist} take other words; the weight element lists "
+    "{cmd:aweight}, {cmd:fweight}, {cmd:pweight}, {cmd:iweight}. Options are words whose capital letters "
+    "give the shortest abbreviation, such as {cmd:Detail}, {cmd:Level(integer 95)}, {cmd:Generate(string)}, "
+    "{cmd:BY(varlist)}, and {cmd:*} for any other options.",
+    keys="parse arguments program options", see=["program", "args", "gettoken"],
+    examples=[["program define showsyn", "syntax varlist(numeric) [if] [, Detail]", "display \"`varlist' `detail'\"",
+               "end", "set obs 3", "generate x = _n", "showsyn x, det", "program drop showsyn"]])
 cmd("args", "name a program's arguments", "{cmd:args} {it:names}",
-    "Puts the arguments of a program into local macros of the given names.", keys="arguments program")
-cmd("parse", "parse a program's arguments (old form)", "{cmd:parse} {cmd:\"}{it:description}{cmd:\"}",
-    "Parses a command line by an older syntax description.")
+    "Puts the first, second, ... argument of the running program into local macros of the given names; a "
+    "name whose argument was not given is cleared.", keys="arguments program positional",
+    examples=[["program define two", "args a b", "display \"`a' and `b'\"", "end", "two x y", "program drop two"]])
+cmd("parse", "parse a program's arguments (old form)",
+    ["{cmd:parse} {cmd:\"}{it:text}{cmd:\"} [{cmd:,} {opt p:arse(chars)}]", "{cmd:parse} [{cmd:,} "
+     "{opt p:arse(chars)}]"],
+    "The older form of {cmd:syntax}: with {opt parse()} splits the text (or the program's arguments) into "
+    "the local macros {cmd:1}, {cmd:2}, ... at those characters; without it matches the text against the "
+    "clause specifications the program put into the locals {cmd:varlist}, {cmd:if}, {cmd:in}, {cmd:exp}, "
+    "{cmd:weight}, {cmd:using} and {cmd:options}.",
+    [("{opt p:arse(chars)}", "the characters that separate the parts (the blank when empty).")],
+    keys="parse arguments", see=["syntax", "tokenize"],
+    examples=[["program define oldp", "parse \"`*'\", parse(\",\")", "display \"`1'|`2'|`3'\"", "end",
+               "oldp a,b", "program drop oldp"]])
 cmd("gettoken", "take a token from a string",
-    "{cmd:gettoken} {it:emname} [{it:emname2}] {cmd::} {it:emname3} [{cmd:,} {opt p:arse(chars)} {opt q:uotes}]",
-    "Takes the first token off a macro's text, leaving the rest.", keys="parse tokens macro")
-cmd("tokenize", "split text into numbered macros", "{cmd:tokenize} [{it:text}] [{cmd:,} {opt p:arse(chars)}]",
-    "Splits the text into the local macros 1, 2, 3, ....", keys="parse tokens macro")
+    "{cmd:gettoken} {it:emname} [{it:emname2}] {cmd::} {it:emname3} [{cmd:,} {opt p:arse(chars)} {opt q:uotes} "
+    "{opt qed(lmacname)} {opt m:atch(lmacname)} {opt bind}]",
+    "Takes the first token off the text of macro {it:emname3} and puts it in {it:emname}; with "
+    "{it:emname2}, the rest goes there and {it:emname3} is left unchanged, else {it:emname3} keeps the rest. "
+    "Names are local macros, or global macros written with a leading {cmd:(global)}.",
+    [("{opt p:arse(chars)}", "the characters that end a token (the blank by default); each is a token of "
+      "its own."),
+     ("{opt q:uotes}", "keeps the quotes of a token in quotes."),
+     ("{opt qed(lmacname)}", "sets the local macro to 1 when the token was in quotes, else 0."),
+     ("{opt m:atch(lmacname)}", "a token in parentheses or brackets is taken whole; the local gets the "
+      "opening character."),
+     ("{opt bind}", "keeps parenthesised groups inside a token together.")], "parse tokens macro",
+    see=["tokenize"],
+    examples=[["local text \"first second third\"", "gettoken w rest : text", "display \"`w' / `rest'\""]])
+cmd("tokenize", "split text into numbered macros",
+    "{cmd:tokenize} [[{cmd:`\"}]{it:text}[{cmd:\"'}]] [{cmd:,} {opt p:arse(chars)}]",
+    "Splits the text into the local macros {cmd:1}, {cmd:2}, {cmd:3}, ... of the running program (or the "
+    "top level), one word each; text in double quotes is one word.",
+    [("{opt p:arse(chars)}", "the characters that separate the words (the blank by default).")],
+    keys="parse tokens macro split words", see=["gettoken"],
+    examples=[["tokenize \"a b c\"", "display \"`2'\"", "tokenize \"1,2\", parse(\",\")", "display \"`3'\""]])
 cmd("macro", "macros",
-    ["{cmd:global} {it:name} [{cmd:=}{it:exp} | {it:text}]", "{cmd:local} {it:name} [{cmd:=}{it:exp} | {it:text}]",
-     "{cmd:macro list} [{it:names}]", "{cmd:macro drop} {it:names}", "{cmd:macro shift} [{it:#}]"],
-    "Defines global and local macros, whose names in the command line are replaced by their text.",
-    keys="macro global local")
-cmd("c_local", "set a local macro of the caller", "{cmd:c_local} {it:name} {it:text}",
-    "Sets a local macro of the program that called the running one.")
-cmd("tempvar", "temporary names", ["{cmd:tempvar} {it:names}", "{cmd:tempname} {it:names}", "{cmd:tempfile} {it:names}"],
-    "Gives local macros unique names for variables, objects and files that are removed when the program ends.",
-    keys="temporary variables files")
+    ["{cmd:global} {it:name} [{cmd:=}{it:exp} | {cmd::}{it:extended_fcn} | [{cmd:\"}]{it:text}[{cmd:\"}]]",
+     "{cmd:local} {it:name} [{cmd:=}{it:exp} | {cmd::}{it:extended_fcn} | [{cmd:\"}]{it:text}[{cmd:\"}]]",
+     "{cmd:local} {cmd:++}{it:name}|{cmd:--}{it:name}",
+     "{cmd:macro define} {it:name} ...", "{cmd:macro} {cmd:list}|{cmd:dir} [{it:names}|{cmd:_all}]",
+     "{cmd:macro drop} {it:names}|{it:pattern}|{cmd:_all}", "{cmd:macro shift} [{it:#}]"],
+    "Defines global and local macros, whose references ({cmd:$}{it:name} or {cmd:$}{cmd:{c -(}}"
+    "{it:name}{cmd:{c )-}} for globals, {cmd:`}{it:name}{cmd:'} for locals) are replaced by their text "
+    "before a line runs. A local belongs to the program or do-file that defines it. {cmd:=}{it:exp} stores "
+    "the value of the expression; {cmd::} takes an extended function such as {cmd:word 2 of}, "
+    "{cmd:variable label}, {cmd:char}, {cmd:display} or {cmd:list}; a name with nothing after it is removed. "
+    "{cmd:macro shift} moves the numbered locals down by one (or #).",
+    keys="macro global local extended", see=["tempvar", "c_local"],
+    examples=[["global greeting \"hello\"", "local n = 2 + 3", "display \"$greeting `n'\"", "local ++n",
+               "local w : word 2 of a b c", "display \"`w'\"", "macro list greeting", "macro drop greeting"]])
+cmd("c_local", "set a local macro of the caller", "{cmd:c_local} {it:name} [{cmd:=}{it:exp} | {it:text}]",
+    "Sets a local macro of the program or do-file that called the running program (not allowed at the top "
+    "level).", keys="macro local caller",
+    examples=[["program define setit", "c_local answer 42", "end", "setit", "display \"`answer'\"",
+               "program drop setit"]])
+cmd("tempvar", "temporary names", ["{cmd:tempvar} {it:names}", "{cmd:tempname} {it:names}",
+                                   "{cmd:tempfile} {it:names}"],
+    "Gives local macros unique names for variables, scalars and matrices, or files, that are removed when the "
+    "program or do-file ends.", keys="temporary variables files names",
+    examples=[["program define tmp", "tempvar t", "tempname s", "tempfile f", "generate `t' = 1",
+               "scalar `s' = 2", "display \"`t' `s' `f'\"", "end", "set obs 2", "tmp", "program drop tmp"]])
 cmd("mark", "mark the sample of a command",
-    ["{cmd:marksample} {it:name}", "{cmd:mark} {it:newvar} " + IFIN, "{cmd:markout} {it:markvar} " + V,
-     "{cmd:markin} " + IFIN],
-    "Creates a variable that is 1 for the observations a command should use and 0 for the others.",
-    keys="sample touse")
+    ["{cmd:marksample} {it:lmacname} [{cmd:,} {opt zero:weight} {opt s:trok} {opt nov:arlist} {opt noby}]",
+     "{cmd:mark} {it:newvar} " + IFIN + " [{it:weight}] [{cmd:,} {opt zero:weight} {opt noby}]",
+     "{cmd:markout} {it:markvar} [" + V + "] [{cmd:,} {opt s:trok}]",
+     "{cmd:markin} " + IFIN + " [{cmd:,} {opt n:ame(lclname)} {opt noby}]"],
+    "Creates a byte variable that is 1 for the observations a command should use and 0 for the others: "
+    "{cmd:mark} from if, in and a weight; {cmd:markout} sets it to 0 where a variable is missing; "
+    "{cmd:marksample} does both from the locals {cmd:syntax} left, under a temporary name put in the local; "
+    "{cmd:markin} puts the in range in a local.",
+    [("{opt zero:weight}", "keeps observations with zero weight."),
+     ("{opt s:trok}", "string variables are allowed; empty strings are missing."),
+     ("{opt nov:arlist}", "{cmd:marksample}: ignores the varlist."),
+     ("{opt noby}", "ignores the groups of {cmd:by}."),
+     ("{opt n:ame(lclname)}", "{cmd:markin}: the local that gets the range ({cmd:in}).")],
+    "sample touse marker", see=["syntax"],
+    examples=[["program define msamp", "syntax varlist [if]", "marksample touse", "count if `touse'", "end",
+               "set obs 5", "generate x = _n", "replace x = . in 2", "msamp x if x > 1", "program drop msamp"]])
 cmd("foreach", "loop over a list",
-    "{cmd:foreach} {it:name} {cmd:in}|{cmd:of} [{it:listtype}] {it:list} {cmd:{c -(}} ... {cmd:{c )-}}",
-    "Runs the lines between the braces once for each element of the list.", keys="loop iterate")
+    ["{cmd:foreach} {it:lname} {cmd:in} {it:list} {cmd:{c -(}}",
+     "{cmd:foreach} {it:lname} {cmd:of} {cmd:local}|{cmd:global}|{cmd:varlist}|{cmd:newlist}|{cmd:numlist} "
+     "{it:list} {cmd:{c -(}}"],
+    "Runs the lines up to the closing brace (alone on its line) once for each element of the list, with the "
+    "local macro {it:lname} holding the element: the words of the list, of a macro, of a variable list, of "
+    "new variable names or of a number list.", keys="loop iterate each", see=["forvalues", "while"],
+    examples=[["foreach w in a b c {", "display \"`w'\"", "}", "set obs 2", "generate x = 1",
+               "foreach v of varlist x {", "summarize `v'", "}"]])
 cmd("forvalues", "loop over numbers",
-    "{cmd:forvalues} {it:name} {cmd:=} {it:range} {cmd:{c -(}} ... {cmd:{c )-}}",
-    "Runs the lines between the braces once for each number of the range.", keys="loop iterate")
+    "{cmd:forvalues} {it:lname} {cmd:=} {it:#1}{cmd:(}{it:#d}{cmd:)}{it:#2}|{it:#1}{cmd:/}{it:#2}|{it:#1} "
+    "{it:#t} {cmd:to} {it:#2}|{it:#1} {it:#t} {cmd::} {it:#2} {cmd:{c -(}}",
+    "Runs the lines up to the closing brace once for each number from #1 to #2: in steps of #d, of 1, or of "
+    "#t-#1.", keys="loop iterate numbers", see=["foreach"],
+    examples=[["forvalues i = 1(2)7 {", "display `i'", "}", "forvalues i = 10 8 to 2 {", "display `i'", "}"]])
 cmd("while", "loop while a condition holds",
-    "{cmd:while} {it:exp} {cmd:{c -(}} ... {cmd:{c )-}}",
-    "Runs the lines between the braces as long as the expression is true.", keys="loop")
+    "{cmd:while} {it:exp} {cmd:{c -(}}",
+    "Runs the lines up to the closing brace as long as the expression is true (not 0).", keys="loop condition",
+    see=["foreach", "continue"],
+    examples=[["local i = 1", "while `i' < 4 {", "display `i'", "local ++i", "}"]])
 cmd("if", "run lines when a condition holds",
-    ["{cmd:if} {it:exp} {cmd:{c -(}} ... {cmd:{c )-}}", "{cmd:else} {cmd:{c -(}} ... {cmd:{c )-}}"],
-    "Runs the lines between the braces only when the expression is true; {cmd:else} runs the others.",
-    keys="condition branch")
-cmd("continue", "next round of a loop", "{cmd:continue} [{cmd:,} {opt break}]",
-    "Goes on with the next round of the loop, or with {opt break} leaves it.", keys="loop")
+    ["{cmd:if} {it:exp} {cmd:{c -(}}", "{cmd:if} {it:exp} {it:command}", "{cmd:else} {cmd:{c -(}}",
+     "{cmd:else} {it:command}"],
+    "Runs the lines between the braces, or the one command, only when the expression is true (not 0); "
+    "{cmd:else} right after runs the others. The expression is evaluated once, in the first observation; "
+    "to select observations use the {it:if} qualifier of a command.", keys="condition branch else",
+    examples=[["local n = 5", "if `n' > 3 {", "display \"big\"", "}", "else {", "display \"small\"", "}",
+               "if `n' == 5 display \"five\""]])
+cmd("continue", "next round of a loop", "{cmd:continue} [{cmd:,} {opt br:eak}]",
+    "Goes on with the next round of the loop it stands in, skipping the rest of the body.",
+    [("{opt br:eak}", "leaves the loop instead.")], "loop break",
+    examples=[["forvalues i = 1/5 {", "if `i' == 2 continue", "if `i' == 4 continue, break", "display `i'", "}"]])
 cmd("exit", "leave a program or the session",
-    "{cmd:exit} [{it:#}] [{cmd:,} {opt clear}]",
-    "Ends the running do-file or program with the return code given, or at the top level ends the session.",
-    [("{opt clear}", "ends the session even when the data have changed.")], "quit end")
-cmd("error", "stop with a return code", "{cmd:error} {it:#}",
-    "Shows the standard message of the return code and stops with it.", keys="return-code message")
-cmd("assert", "check a condition", "{cmd:assert} {it:exp} " + IFIN + " [{cmd:,} {opt r:c0} {opt n:ull}]",
-    "Checks that the expression is true in every observation, and stops with an error when it is not.",
-    keys="check verify")
+    "{cmd:exit} [[{cmd:=}]{it:exp}] [{cmd:,} {opt clear} {opt DORIR} {opt prefs}|{opt noprefs}]",
+    "Leaves the running do-file or program with the return code the expression gives (0 when none); typed at "
+    "the prompt, or with {opt DORIR}, it ends the session.",
+    [("{opt clear}", "ends the session even when the data have changed since they were saved."),
+     ("{opt DORIR}", "ends the session from inside a do-file or program."),
+     ("{opt prefs} {opt noprefs}", "in {cmd:dorir-wx}: saves the window preferences at the end, or not.")],
+    "quit end leave", see=["error"],
+    examples=[["program define quit3", "exit 3", "end", "capture quit3", "display _rc", "program drop quit3"]])
+cmd("error", "stop with a return code", "{cmd:error} {it:exp}",
+    "Shows the standard message of the return code the expression gives and stops with it; 0 does nothing.",
+    keys="return-code message fail", see=["capture", "exit"],
+    examples=[["capture noisily error 198", "display _rc"]])
+cmd("assert", "check a condition", "[{cmd:by} {it:varlist}{cmd::}] {cmd:assert} {it:exp} " + IFIN +
+    " [{cmd:,} {opt r:c0} {opt n:ull}]",
+    "Checks that the expression is true in every selected observation; otherwise says in how many it is "
+    "false and stops with return code 9.",
+    [("{opt r:c0}", "reports the failure but does not stop (return code 0)."),
+     ("{opt n:ull}", "also fails when no observation is selected.")], "check verify test",
+    examples=[["set obs 5", "generate x = _n", "assert x > 0", "assert x < 3, rc0"]])
 cmd("confirm", "check names and numbers",
-    ["{cmd:confirm} [{cmd:new}] {cmd:file} " + FN, "{cmd:confirm} [{cmd:numeric}|{cmd:string}] {cmd:variable} " + V,
-     "{cmd:confirm} {cmd:number}|{cmd:integer number} {it:text}"],
-    "Checks that a file, variable, number or name exists or has the right form, and stops otherwise.",
-    keys="check verify")
-cmd("capture", "run a command and keep its return code", "{cmd:capture} {it:command}",
-    "Runs a command without its output and stores its return code in {cmd:_rc}; the command itself never stops the program.",
-    keys="error handling")
-cmd("quietly", "run a command without output", "{cmd:quietly} {it:command}",
-    "Runs a command, showing only its error messages.", keys="output silent")
-cmd("noisily", "show output inside quietly", "{cmd:noisily} {it:command}",
-    "Shows the output of a command even inside {cmd:quietly}.", keys="output")
-cmd("nobreak", "run a command that Break cannot stop", "{cmd:nobreak} {it:command}",
-    "Runs a command with Break held until it ends.")
-cmd("break", "let Break stop a command", "{cmd:break} {it:command}",
-    "Runs a command that Break may stop, inside {cmd:nobreak}.")
+    ["{cmd:confirm} [{cmd:new}] {cmd:file} " + FN,
+     "{cmd:confirm} [{cmd:numeric}|{cmd:string}|{it:type}] {cmd:variable} " + V + " [{cmd:,} {opt ex:act}]",
+     "{cmd:confirm new variable} {it:names}",
+     "{cmd:confirm} [{cmd:integer}] {cmd:number} {it:text}",
+     "{cmd:confirm} [{cmd:numeric}|{cmd:string}|{cmd:date}|{cmd:ts}] {cmd:format} {it:text}",
+     "{cmd:confirm names} {it:names}", "{cmd:confirm matrix} {it:names}", "{cmd:confirm scalar} {it:names}",
+     "{cmd:confirm existence} {it:text}"],
+    "Checks that a file, variable, matrix, scalar, number, name or format exists or has the right form, and "
+    "otherwise stops with a return code (7 wrong kind, 110 already defined, 111 not found, 601 file not "
+    "found, 602 file exists, 198 invalid name); it prints nothing when the check passes.",
+    [("{opt ex:act}", "variable names may not be abbreviated.")], "check verify exist",
+    examples=[["set obs 1", "generate x = 1", "confirm numeric variable x", "confirm integer number 42",
+               "capture confirm new variable x", "display _rc"]])
+cmd("capture", "run a command and keep its return code", "{cmd:capture} [{cmd::}] {it:command}",
+    "Runs a command without its output and stores its return code in {cmd:_rc}; the command's failure never "
+    "stops the program. {cmd:capture noisily} keeps the output.", keys="error handling _rc",
+    see=["quietly", "error"], examples=[["capture drop nosuchvar", "display _rc", "capture noisily display 1/0"]])
+cmd("quietly", "run a command without output", "{cmd:quietly} [{cmd::}] {it:command}",
+    "Runs a command showing only its error messages; its return code is the command's.", keys="output silent",
+    see=["noisily", "capture"], examples=[["set obs 3", "generate x = _n", "quietly summarize x", "display r(mean)"]])
+cmd("noisily", "show output inside quietly", "{cmd:noisily} [{cmd::}] {it:command}",
+    "Shows the output of a command even inside {cmd:quietly} or {cmd:capture}.", keys="output",
+    see=["quietly"], examples=[["quietly noisily display \"shown\""]])
+cmd("nobreak", "run a command that Break cannot stop", "{cmd:nobreak} [{cmd::}] {it:command}",
+    "Runs a command with Break held until it ends; a Break pressed meanwhile takes effect afterwards.",
+    keys="break interrupt", see=["break"], examples=[["nobreak display \"safe\""]])
+cmd("break", "let Break stop a command", "{cmd:break} [{cmd::}] {it:command}",
+    "Runs a command that Break may stop, inside {cmd:nobreak}.", keys="interrupt", see=["nobreak"],
+    examples=[["nobreak break display \"stoppable\""]])
 cmd("by", "repeat a command for groups",
-    ["{cmd:by} " + V + "{cmd::} {it:command}", "{cmd:bysort} " + V + "{cmd::} {it:command}"],
-    "Runs the command separately for each group of observations with equal values of the variables; "
-    "{cmd:bysort} sorts first.", keys="groups repeat")
+    ["{cmd:by} " + V + " [{cmd:,} {opt s:ort} {opt rc0}]{cmd::} {it:command}",
+     "{cmd:bysort} " + V + " [{cmd:,} {opt rc0}]{cmd::} {it:command}"],
+    "Runs the command separately for each group of observations with equal values of the variables; the "
+    "data must be sorted by them, which {cmd:bysort} (or {opt sort}) does first. Variables in parentheses "
+    "at the end of the list are sorted on within the groups but do not form them. Within a group {cmd:_n} "
+    "and {cmd:_N} count the group's observations.",
+    [("{opt s:ort}", "sorts the data first."),
+     ("{opt rc0}", "goes on with the other groups after one fails.")], "groups repeat subgroups",
+    examples=[["set obs 6", "generate g = mod(_n, 2)", "generate x = _n", "bysort g: summarize x",
+               "by g (x), sort: generate first = x[1]"]])
 cmd("do", "run a do-file",
-    ["{cmd:do} " + FN + " [{it:arguments}] [{cmd:,} {opt nostop}]", "{cmd:run} " + FN + " [{it:arguments}]",
-     "{cmd:include} " + FN],
-    "Runs the commands of a do-file; {cmd:run} does so without output, and {cmd:include} runs the lines as if typed here.",
-    [("{opt nostop}", "goes on after a command fails.")], "do-file script batch")
-cmd("version", "version control", "{cmd:version} [{it:#}] [{cmd:,} {opt born(date)}]",
-    "Shows the version of the command interpreter, or sets it so that old programs keep their behaviour.",
-    keys="version compatibility")
+    ["{cmd:do} " + FN + " [{it:arguments}] [{cmd:,} {opt nostop}]", "{cmd:run} " + FN + " [{it:arguments}] "
+     "[{cmd:,} {opt nostop}]", "{cmd:include} " + FN],
+    "Runs the commands of a do-file (suffix {cmd:.do}); {cmd:run} does so without output, and "
+    "{cmd:include} runs the lines as if they were typed in the running do-file or program, sharing its "
+    "locals. The arguments are in the locals {cmd:0}, {cmd:1}, ...; the file stops at the first command that "
+    "fails. In a do-file {cmd:#delimit ;} makes {cmd:;} end the commands, {cmd://} and {cmd:*} start "
+    "comments and {cmd:///} continues a line.",
+    [("{opt nostop}", "goes on after a command fails."),
+     ("{opt stop}", "stops at the first command that fails (the default)."),
+     ("{opt delay}", "is accepted and changes nothing.")],
+    "do-file script batch run include", see=["program"],
+    examples=[["file open fh using ex.do, write replace", "file write fh \"display \" _char(34) \"arg \" "
+               "_char(96) \"1'\" _char(34) _n", "file close fh", "do ex.do one", "run ex.do two"]])
+cmd("version", "version control",
+    ["{cmd:version}", "{cmd:version} {it:#} [{cmd:,} {opt missing} {opt born(date)}]",
+     "{cmd:version} {it:#}[{cmd:,} {it:options}]{cmd::} {it:command}"],
+    "Shows the version of the command interpreter, sets it for the rest of the do-file or program, or runs "
+    "one command under it, so that programs written for an older release keep their behaviour. A version "
+    "newer than this release is refused.",
+    [("{opt missing}", "keeps the current treatment of missing values."),
+     ("{opt born(date)}", "fails when this release was built before the date.")],
+    "version compatibility release", examples=[["version", "version 7: display 1", "version 10"]])
 cmd("numlist", "expand a number list", "{cmd:numlist} {cmd:\"}{it:numlist}{cmd:\"} [{cmd:,} {it:options}]",
-    "Expands a number list such as {cmd:1/5 10(5)30} into its numbers in {cmd:r(numlist)}.", keys="numbers list")
+    "Expands a number list, such as {cmd:1/5 10(5)30 1 2 to 9}, into its numbers in {cmd:r(numlist)}: "
+    "{it:a}{cmd:/}{it:b} counts by 1, {it:a}{cmd:(}{it:d}{cmd:)}{it:b} by d, {it:a} {it:t} {cmd:to} {it:b} "
+    "by t-a.",
+    [("{opt asc:ending}", "the numbers must be ascending."), ("{opt desc:ending}", "they must be descending."),
+     ("{opt int:eger}", "they must be integers."), ("{opt sort}", "sorts them."),
+     ("{opt miss:ingokay}", "allows missing values."),
+     ("{opt min(#)}", "the fewest numbers (1)."), ("{opt max(#)}", "the most numbers (1600).")],
+    "numbers list range", examples=[["numlist \"1/3 10(10)30\"", "display \"`r(numlist)'\""]])
 cmd("unabcmd", "the full name of an abbreviated command", "{cmd:unabcmd} {it:word}",
-    "Returns the full name of a built-in command typed as an abbreviation in {cmd:r(cmd)}.")
-cmd("tsrevar", "variables for time-series operators", "{cmd:tsrevar} " + V + " [{cmd:,} {opt list}]",
-    "Makes temporary variables for the time-series operators of a list and returns the plain list.",
-    keys="time-series lag lead")
+    "Stores in {cmd:r(cmd)} the full name of a built-in command typed as an abbreviation, or the word itself "
+    "when it is an ado-file.", keys="abbreviation command name",
+    examples=[["unabcmd su", "display \"`r(cmd)'\""]])
+cmd("tsrevar", "variables for time-series operators", "{cmd:tsrevar} [" + V + "] " + IFIN + " [{cmd:,} "
+    "{opt l:ist} {opt sub:stitute}]",
+    "Makes temporary variables for the time-series-operated terms of a list (such as {cmd:L.x} or "
+    "{cmd:D2.x}) and returns the list with them in their place in {cmd:r(varlist)}.",
+    [("{opt l:ist}", "returns the plain variables the terms need, making nothing."),
+     ("{opt sub:stitute}", "substitutes the variables the terms stand for, making nothing; not with "
+      "{opt list}.")], "time-series lag lead operator", see=["tsset"],
+    examples=[["set obs 5", "generate t = _n", "generate x = _n^2", "sort t", "tsset t", "tsrevar L.x D.x",
+               "display \"`r(varlist)'\"", "tsrevar L.x, list", "display \"`r(varlist)'\""]])
 cmd("fvdescribe", "describe a factor-variable list",
     "{cmd:fvdescribe} " + V + " " + IFIN + " [{it:weight}] [{cmd:,} {opt im:plicit}]",
     "Shows the levels of each factor and interaction of a factor-variable list with their weighted shares, "
-    "and the mean of each variable term, over the sample; also stored in {cmd:r()}.",
-    [("{opt implicit}", "also builds and shows the implicit variables.")], "factor-variables levels")
-cmd("testfv", "parse a factor-variable list", "{cmd:testfv} " + V,
-    "Parses a factor-variable list (a debugging command; {cmd:dumpfv} shows the result).")
+    "and the mean of each variable term, over the sample; also stored in {cmd:r()}. In such a list the "
+    "factors stand in a term list {cmd:i(}...{cmd:)}: a name is a factor, {it:name}{cmd:(}{it:base}{cmd:)} "
+    "sets its base level (a value, a value label, {cmd:freq} or {cmd:none}), {cmd:c(}{it:name}{cmd:)} is a "
+    "continuous variable, and {cmd:*} joins members into an interaction; names outside {cmd:i()} are "
+    "variable terms.", [("{opt im:plicit}", "also builds and shows the implicit variables.")],
+    "factor-variables levels interactions",
+    examples=[["set obs 6", "generate g = mod(_n, 3)", "generate x = _n", "fvdescribe i(g c(x)*g) x"]])
+cmd("testfv", "parse a factor-variable list", "{cmd:testfv} " + V + " " + IFIN + " [{it:weight}] [{cmd:,} "
+    "{opt huh}]",
+    "Parses a factor-variable list, for checking the parser ({cmd:dumpfv} shows the result).",
+    [("{opt huh}", "says whether the option was seen.")], internal=True, see=["dumpfv"],
+    examples=[["set obs 4", "generate g = mod(_n, 2)", "testfv i(g), huh", "dumpfv"]])
 cmd("dumpfv", "show a parsed factor-variable list", "{cmd:dumpfv}",
-    "Shows the records of the last factor-variable list (a debugging command).")
-cmd("debug", "debugging reports", "{cmd:debug} {it:subcommand}",
-    "Reports internal state of the system for debugging.")
+    "Shows the records of the last factor-variable list (a command for checking the parser).", internal=True,
+    see=["testfv"], examples=[["set obs 4", "generate g = mod(_n, 2)", "testfv i(g)", "dumpfv"]])
+cmd("debug", "debugging reports",
+    ["{cmd:debug} [{cmd:all}|{cmd:basics}|{cmd:sizes}|{cmd:term}|{cmd:memory}|{cmd:map}|{cmd:obstest}|{cmd:os}|"
+     "{cmd:retvals}|{cmd:vuro}]", "{cmd:debug class} [{cmd:,} {opt top} {opt sum:mary} {opt type(#)}]"],
+    "Reports internal state of the system by topic: build constants, type sizes, the terminal, the memory "
+    "layout, the observation map and its check, the stored results, Vuro's objects, the class objects. "
+    "Without a topic it lists the topics.",
+    [("{opt top}", "{cmd:class}: only the top-level objects."), ("{opt sum:mary}", "{cmd:class}: a summary."),
+     ("{opt type(#)}", "{cmd:class}: only objects of that type.")], "debug internal diagnostics",
+    examples=[["debug", "debug sizes"]])
 cmd("timer", "timers", ["{cmd:timer on} {it:#}", "{cmd:timer off} {it:#}", "{cmd:timer list} [{it:#}]",
                         "{cmd:timer clear} [{it:#}]"],
-    "Measures elapsed time between {cmd:timer on} and {cmd:timer off}.", keys="time measure")
-cmd("sleep", "wait", "{cmd:sleep} {it:#}", "Waits the number of milliseconds given.")
-cmd("beep", "sound the bell", "{cmd:beep}", "Sounds the terminal's bell.")
-cmd("more", "wait for a key", "{cmd:more}", "Shows the --more-- prompt and waits for a key.")
+    "Measures elapsed time with timers 1 to 100: {cmd:timer on} and {cmd:timer off} start and stop one, "
+    "{cmd:timer list} shows the seconds and starts and stores them in {cmd:r(t}{it:#}{cmd:)} and "
+    "{cmd:r(nt}{it:#}{cmd:)}.", keys="time measure elapsed speed",
+    examples=[["timer clear", "timer on 1", "sleep 10", "timer off 1", "timer list 1"]])
+cmd("sleep", "wait", "{cmd:sleep} {it:#}", "Waits # milliseconds; Break ends the wait.", keys="wait pause",
+    examples=[["sleep 5"]])
+cmd("beep", "sound the bell", "{cmd:beep}", "Sounds the bell (the terminal program makes no sound).",
+    keys="bell sound", examples=[["beep"]])
+cmd("more", "wait for a key", "{cmd:more}",
+    "Shows the {cmd:--more--} prompt and waits for a key, when {cmd:set more on} and output goes to a "
+    "screen; in batch mode it does nothing.", keys="pause more", see=["set"], examples=[["more"]])
 cmd("discard", "forget programs loaded from files", "{cmd:discard}",
-    "Drops the programs loaded from ado-files, and the classes and graphs in memory, so that changed files are read again.",
-    keys="ado-file reload")
-cmd("_describe", "describe the data (built-in)", "{cmd:_describe} [" + V + "]",
-    "The built-in part of {help describe}.")
+    "Drops the programs loaded from ado-files, the class objects, sersets, estimation results and graphs in "
+    "memory, so that changed files are read again.",
+    keys="ado-file reload", examples=[["discard"]])
+cmd("_describe", "describe the data (built-in)", ["{cmd:_describe} [" + V + "] [{cmd:,} {it:options}]",
+                                                  "{cmd:_describe} [" + V + "] {cmd:using} " + FN + " ..."],
+    "The built-in command of {help describe}, with its syntax and options.", internal=True, see=["describe"],
+    examples=[["set obs 2", "generate x = 1", "_describe, short"]])
 # ---- settings and system -------------------------------------------------------------------------
 cmd("set", "change settings",
     "{cmd:set} {it:setting} {it:value} [{cmd:,} {opt perm:anently}]",

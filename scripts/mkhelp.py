@@ -23,10 +23,12 @@ E = []
 BOTH, CONSOLE, WX = "both", "dorir-wx", "DorirWX"
 
 
-def cmd(name, title, syntax, desc, opts=(), keys="", examples=(), prog=BOTH, internal=False, remarks=(), see=()):
+def cmd(name, title, syntax, desc, opts=(), keys="", examples=(), prog=BOTH, internal=False, remarks=(), see=(),
+        sections=()):
     E.append({"name": name, "title": title, "syntax": syntax if isinstance(syntax, list) else [syntax],
               "desc": desc, "opts": list(opts), "keys": keys, "examples": [list(x) for x in examples],
-              "prog": prog, "internal": internal, "remarks": list(remarks), "see": list(see)})
+              "prog": prog, "internal": internal, "remarks": list(remarks), "see": list(see),
+              "sections": list(sections)})
 
 
 V = "{it:varlist}"
@@ -45,63 +47,60 @@ DATES_INTRO = [
     "(0). A date shows as a date only in a date display format (below). Functions given an invalid date, an "
     "argument out of range or text that does not match their mask give the missing value {cmd:.}."]
 
-LINEEDIT_PAGE = """{zazi}
-{* *! version 1.1.0}{...}
-{title:Title}
+LINEEDIT_TEXT = [
+    "The terminal program {cmd:dorir-wx} reads each command line with its own line editor: the line is typed "
+    "and changed in place after the prompt, and a line longer than the terminal wraps onto rows that begin "
+    "with {cmd:>}. Insert mode starts off at every new line: typed characters replace the character under "
+    "the cursor (at the end of the line they are added); the key {cmd:Ins} (or Ctrl-E) turns insert mode on "
+    "and off. The line editor works only in the terminal program {cmd:dorir-wx}; the window-system program "
+    "{cmd:DorirWX} has its Command window instead.",
+    "Earlier lines are kept in the review and recalled with {cmd:PgUp} (the line before the one shown) and "
+    "{cmd:PgDn} (the line after it; past the newest line the line is emptied). Typing a number {it:n} and "
+    "then Ctrl-W recalls the {it:n}-th most recent line. {cmd:#review} lists the recent lines."]
+LINEEDIT_KEYS = [
+    ("Enter", "run the line"), ("Left, Ctrl-H", "one character left"), ("Right, Ctrl-L", "one character right"),
+    ("Up, Ctrl-O", "one row up in a line that wraps"), ("Down, Ctrl-N", "one row down in a line that wraps"),
+    ("Home, Ctrl-K", "to the first character"), ("End, Ctrl-P", "to the end of the line"),
+    ("Ctrl-G", "eight characters left"), ("Tab", "complete the name before the cursor"),
+    ("Backspace, Ctrl-T, DEL", "erase the character left of the cursor"),
+    ("Del, Ctrl-D", "delete the character under the cursor"), ("Ins, Ctrl-E", "insert mode on or off"),
+    ("Ctrl-X", "erase to the end of the line"), ("Ctrl-U", "erase the whole line"),
+    ("PgUp, Ctrl-R", "recall the previous line"), ("PgDn, Ctrl-B", "recall the next line"),
+    ("n Ctrl-W", "recall the n-th most recent line"), ("F1-F9, Ctrl-F 1-9", "type the macro F1-F9"),
+    ("F10, Ctrl-F 0", "type the macro F10")]
+LINEEDIT_MORE = [
+    "Tab completes the word before the cursor, such as a variable or file name; without cursor motion it "
+    "moves eight characters right. A function key types the text of the global macro of its name ({cmd:F1} "
+    "to {cmd:F10}); a final {cmd:;} in that text runs the line.",
+    "The cursor and function keys are learned from the terminal's description (the environment variable "
+    "{cmd:KORVITERM}, else {cmd:TERM}); without a usable description only the control keys work, and without "
+    "cursor motion editing is limited to the end of the line. {cmd:set inkey} {it:keyname} {it:keys} binds "
+    "another key sequence to a key ({it:keyname} is one of {cmd:up}, {cmd:dn}, {cmd:rgt}, {cmd:lft}, "
+    "{cmd:home}, {cmd:eol}, {cmd:bs}, {cmd:era}, {cmd:hack}, {cmd:ins}, {cmd:del}, {cmd:fwd}, {cmd:bck}, "
+    "{cmd:sk}, {cmd:pgup}, {cmd:pgdn} and {cmd:F1} to {cmd:F10}; a key is typed as a character or as "
+    "{cmd:<}{it:code}{cmd:>}), {cmd:set outkey} changes what is written to the terminal, and {cmd:set term "
+    "cols}|{cmd:lines} {it:#} its size."]
+LINEEDIT_EXAMPLES = [["global F3 \"describe;\""], ["set inkey pgup <27> [ 5 ~"]]
 
-{p 4 8}{cmd:lineedit} {hline 2} the terminal's line editor and its keys{p_end}
 
-{title:Description}
-
-{p 4 4}The terminal program {cmd:dorir-wx} reads each command line with its own line editor: the line is
-typed and changed in place after the prompt, and a line longer than the terminal wraps onto rows that begin
-with {cmd:>}. Insert mode starts off at every new line: typed characters replace the character under the
-cursor (at the end of the line they are added). The key {cmd:Ins} (or Ctrl-E) turns insert mode on and off.
-The line editor exists only in the terminal program {cmd:dorir-wx}; the window-system program {cmd:DorirWX}
-has its Command window instead.{p_end}
-
-{p 4 4}Earlier lines are kept in the review and recalled with {cmd:PgUp} (the line before the one shown) and
-{cmd:PgDn} (the line after it; past the newest line the line is emptied). Typing a number {it:n} and then
-Ctrl-W recalls the {it:n}-th most recent line. {cmd:#review} lists the recent lines.{p_end}
-
-{title:Keys}
-
-{p 4 24}{cmd:Enter}{space 1}run the line{p_end}
-{p 4 24}{cmd:Left}, Ctrl-H{space 1}move one character left{p_end}
-{p 4 24}{cmd:Right}, Ctrl-L{space 1}move one character right{p_end}
-{p 4 24}{cmd:Up}, Ctrl-O{space 1}move one row up in a line that wraps{p_end}
-{p 4 24}{cmd:Down}, Ctrl-N{space 1}move one row down in a line that wraps{p_end}
-{p 4 24}{cmd:Home}, Ctrl-K{space 1}move to the first character{p_end}
-{p 4 24}{cmd:End}, Ctrl-P{space 1}move to the end of the line{p_end}
-{p 4 24}Ctrl-G{space 1}move eight characters left{p_end}
-{p 4 24}{cmd:Tab}{space 1}complete the variable or file name before the cursor (without cursor motion:
-move eight characters right){p_end}
-{p 4 24}{cmd:Backspace}, Ctrl-T, {cmd:Delete} (DEL){space 1}erase the character left of the cursor{p_end}
-{p 4 24}{cmd:Del}, Ctrl-D{space 1}delete the character under the cursor{p_end}
-{p 4 24}{cmd:Ins}, Ctrl-E{space 1}insert mode on or off{p_end}
-{p 4 24}Ctrl-X{space 1}erase from the cursor to the end of the line{p_end}
-{p 4 24}Ctrl-U{space 1}erase the whole line{p_end}
-{p 4 24}{cmd:PgUp}, Ctrl-R{space 1}recall the previous line of the review{p_end}
-{p 4 24}{cmd:PgDn}, Ctrl-B{space 1}recall the next line of the review{p_end}
-{p 4 24}{it:n} Ctrl-W{space 1}recall the {it:n}-th most recent line{p_end}
-{p 4 24}{cmd:F1}-{cmd:F9}, Ctrl-F {it:1}-{it:9}{space 1}type the text of the global macro {cmd:F1}-{cmd:F9}
-(a final {cmd:;} runs the line){p_end}
-{p 4 24}{cmd:F10}, Ctrl-F 0{space 1}type the text of the macro {cmd:F10}{p_end}
-
-{p 4 4}The cursor and function keys are learned from the terminal's description (the environment variable
-{cmd:KORVITERM}, else {cmd:TERM}); without a usable description only the control keys work, and without
-cursor motion editing is limited to the end of the line. {cmd:set inkey} {it:keyname} {it:keys} binds another
-key sequence to a key ({it:keyname} one of {cmd:up dn rgt lft home eol bs era hack ins del fwd bck sk pgup
-pgdn F1}-{cmd:F10}; a key is typed as a character or as {cmd:<}{it:code}{cmd:>}), {cmd:set outkey} changes
-what is written to the terminal, and {cmd:set term cols}|{cmd:lines} {it:#} its size.{p_end}
-
-{title:Examples}
-
-{p 8 12}{cmd:. global F3 "describe;"}{p_end}
-
-{p 8 12}{cmd:. set inkey pgup <27> [ 5 ~}{p_end}
-
-"""
+def lineedit_page():
+    lines = ["{zazi}", "{* *! version 1.1.0}{...}", "{title:Title}", "",
+             "{p 4 8}{cmd:lineedit} {hline 2} the terminal's line editor and its keys{p_end}", "",
+             "{title:Description}", ""]
+    for p in LINEEDIT_TEXT:
+        lines += ["{p 4 4}%s{p_end}" % p, ""]
+    lines += ["{title:Keys}", ""]
+    for k, t in LINEEDIT_KEYS:
+        lines.append("{space 4}{cmd:%s}{col 30}%s" % (k, t))
+    lines.append("")
+    for p in LINEEDIT_MORE:
+        lines += ["{p 4 4}%s{p_end}" % p, ""]
+    lines += ["{title:Examples}", ""]
+    for ex in LINEEDIT_EXAMPLES:
+        for c in ex:
+            lines.append("{p 8 12}{cmd:. %s}{p_end}" % zazi_literal(c))
+        lines.append("")
+    return wrapped(lines)
 
 # ---- data ----------------------------------------------------------------------------------------
 # Most examples make their own small dataset first.
@@ -1400,6 +1399,14 @@ cmd("tsrevar", "variables for time-series operators", "{cmd:tsrevar} [" + V + "]
       "{opt list}.")], "time-series lag lead operator", see=["tsset"],
     examples=[["set obs 5", "generate t = _n", "generate x = _n^2", "sort t", "tsset t", "tsrevar L.x D.x",
                "display \"`r(varlist)'\"", "tsrevar L.x, list", "display \"`r(varlist)'\""]])
+cmd("tsset", "declare time-series data",
+    ["{cmd:tsset} [{it:panelvar}] {it:timevar}", "{cmd:tsset}", "{cmd:tsset, clear}"],
+    "Declares the time variable, and the panel variable, of the data in memory, so that time-series "
+    "operators ({cmd:L.}, {cmd:F.}, {cmd:D.}, {cmd:S.}) and {cmd:tin()} can be used; without variables it "
+    "shows the declaration. It records them in the characteristics {cmd:_dta[_TStvar]}, {cmd:_dta[_TSpanel]} "
+    "and {cmd:_dta[_TSdelta]}; it neither sorts nor checks the data, so sort them by the variables yourself.",
+    [("{opt clear}", "removes the declaration.")], "time-series panel time-variable", see=["tsrevar"],
+    examples=[["set obs 4", "generate t = _n", "sort t", "tsset t", "generate dx = D.t", "tsset", "tsset, clear"]])
 cmd("fvdescribe", "describe a factor-variable list",
     "{cmd:fvdescribe} " + V + " " + IFIN + " [{it:weight}] [{cmd:,} {opt im:plicit}]",
     "Shows the levels of each factor and interaction of a factor-variable list with their weighted shares, "
@@ -1449,68 +1456,205 @@ cmd("_describe", "describe the data (built-in)", ["{cmd:_describe} [" + V + "] [
     "The built-in command of {help describe}, with its syntax and options.", internal=True, see=["describe"],
     examples=[["set obs 2", "generate x = 1", "_describe, short"]])
 # ---- settings and system -------------------------------------------------------------------------
+SETTINGS = [
+    ("adosize {it:#}", "kilobytes kept for loaded ado programs (10 to 10000; 1000)"),
+    ("beep on|off", "the prompt beeps"), ("bmat on|off", "{cmd:regress} computes coefficients from the inverse"),
+    ("charset latin1|mac", "the character set of accented letters"),
+    ("checksum on|off", "downloaded files are checked against their {cmd:.sum} files"),
+    ("conren ...", "terminal renditions ({cmd:dorir-wx})"), ("copycolor {it:mode}", "colours of copied graphs"),
+    ("curscm {it:name}", "the current graph scheme"), ("debug on|off", "debugging reports in {cmd:query} and "
+     "{cmd:creturn}"), ("di_g on|off", "{cmd:di_g} shows its text"),
+    ("dp period|comma", "the decimal point of numeric output"), ("eolchar mac|unix", "the line end written to "
+     "text files"), ("fastscroll on|off", "fast scrolling of the Results window"),
+    ("graphics on|off", "graphs are shown in windows"), ("guixeqcmd on|off", "dialog buttons run their command"),
+    ("httpproxy on|off", "downloads go through a proxy; {cmd:httpproxyhost}, {cmd:httpproxyport}, "
+     "{cmd:httpproxyauth}, {cmd:httpproxyuser} and {cmd:httpproxypw} describe it"),
+    ("inkey, outkey, term", "the terminal's keys and size ({cmd:dorir-wx}, see {help lineedit})"),
+    ("level {it:#}", "the default confidence level (95)"), ("linegap {it:#}", "pixels between lines of the "
+     "Results window"), ("linesize {it:#}", "the width of output, 40 to 255 (79)"),
+    ("loghelp on|off", "help is shown in batch mode and logged"), ("logtype text|zazi", "the default kind of a "
+     "log"), ("matsize {it:#}", "the largest matrix, 10 to 11000 (400)"),
+    ("maxdb {it:#}", "dialogs kept in memory"), ("maxiter {it:#}", "the iteration limit of estimators (16000)"),
+    ("maxvar {it:#}", "the most variables, 2048 to 32767 (5000)"), ("memory {it:#}[{cmd:k}|{cmd:m}|{cmd:g}]",
+     "the size of the data area (10M)"), ("more on|off|{it:#}", "output pauses at {cmd:--more--} (after # "
+     "seconds it goes on)"), ("netdebug on|off", "network progress messages"),
+    ("obs {it:#}", "the number of observations"), ("odbc_libpath {it:path}", "the ODBC driver manager's library"),
+    ("odbcmgr iodbc|unixodbc", "the ODBC driver manager ({cmd:dorir-wx})"),
+    ("output proc|inform|error", "which output is shown"), ("pagesize {it:#}", "lines between --more-- pauses"),
+    ("plot on|off", "before version 8: {cmd:plot} draws as graph"), ("pollrate {it:#}, polltime {it:#}",
+     "how often the window system is served"), ("printcolor {it:mode}", "colours of printed graphs"),
+    ("profiling on|off", "program profiling"), ("rmsg on|off", "the time each command took"),
+    ("rssmat on|off", "{cmd:regress} computes sums of squares from matrices"),
+    ("reventries {it:#}", "lines kept by the Review window"), ("scheme {it:name}", "the default graph scheme"),
+    ("scrollbufsize {it:#}", "the Results window's scroll-back, in bytes"),
+    ("searchdefault local|net|all", "what {cmd:search} searches"), ("seed {it:#}|{it:state}", "the random-number "
+     "seed (see {help functions})"), ("seed0 {it:#}", "the seed of the old generator"),
+    ("sortseed {it:#}", "the seed of sorting's tie-breaking"), ("textsize {it:#}", "text size of old graphs, in "
+     "percent"), ("timeout1 {it:#}, timeout2 {it:#}", "network time-outs in seconds"),
+    ("tol 0|1|2|r {it:#}", "matrix tolerances (debugging)"),
+    ("trace on|off", "program lines are shown as they run; {cmd:tracedepth}, {cmd:traceexpand}, "
+     "{cmd:traceindent}, {cmd:tracenumber}, {cmd:tracesep}, {cmd:tracehilite}, {cmd:tracecode}, "
+     "{cmd:tracetime} shape the trace"),
+    ("type float|double", "the storage type of new variables"), ("uncompress {it:path}", "the program that "
+     "uncompresses updates ({cmd:dorir-wx})"),
+    ("update_query, update_interval, update_prompt", "the update reminder at start-up"),
+    ("varabbrev on|off", "variable names may be abbreviated"), ("varlabelpos {it:#}", "the column of variable "
+     "labels in the Variables window"),
+    ("vemocache, vemolnum, vemodebug, vemostrict, vemomofirst, vemooptimize, vemofavor, vemolibs",
+     "Vuro's memory, line numbers, checks, optimiser and library list"),
+    ("virtual on|off", "virtual memory for the data area")]
 cmd("set", "change settings",
-    "{cmd:set} {it:setting} {it:value} [{cmd:,} {opt perm:anently}]",
-    "Changes a setting of the system; {cmd:query} shows them.",
-    [("{opt permanently}", "also records the setting for later sessions.")], "settings preferences")
-cmd("query", "show settings", "{cmd:query} [{it:group}]",
-    "Shows the current settings, grouped by subject.", keys="settings")
-cmd("pref", "the preference store", "{cmd:pref} {it:subcommand} ...",
-    "Reads and writes keyed texts of the preference store (used by programs).")
+    ["{cmd:set} {it:setting} {it:value} [{cmd:,} {opt perm:anently}]", "{cmd:set} {it:setting}"],
+    "Changes a setting of the system; {cmd:query} shows them, and {cmd:c(}{it:setting}{cmd:)} reads one. "
+    "The settings are:",
+    [("{opt perm:anently}", "also records the setting, so that later sessions start with it.")],
+    "settings preferences options", see=["query", "creturn"],
+    sections=[("Settings", ["{p 4 8}{cmd:%s}{space 3}%s{p_end}" % s for s in SETTINGS])],
+    examples=[["set more off", "set linesize 100", "set type double", "set seed 12345", "display c(linesize)"]])
+cmd("query", "show settings",
+    "{cmd:query} [{cmd:mem:ory}|{cmd:out:put}|{cmd:inter:face}|{cmd:graph:ics}|{cmd:eff:iciency}|{cmd:net:work}|"
+    "{cmd:up:date}|{cmd:trace}|{cmd:vuro}|{cmd:oth:er}|{cmd:pagesize}|{cmd:sortseed}|{cmd:born}|"
+    "{cmd:compilenumber}|{cmd:debug}]",
+    "Shows the current settings, all of them or one group, with the {cmd:set} command of each.",
+    keys="settings show", see=["set"], examples=[["query", "query output"]])
+cmd("pref", "the preference store",
+    ["{cmd:pref open} {it:basedir} {it:basefile}", "{cmd:pref close} {it:slot}", "{cmd:pref write} {it:slot}",
+     "{cmd:pref save} {it:slot} {it:section} {it:key} {it:text}", "{cmd:pref get} {it:slot} {it:section} {it:key}",
+     "{cmd:pref cache}|{cmd:dump} {it:slot}", "{cmd:pref encrypt}|{cmd:decrypt} {it:text}"],
+    "Opens keyed-text preference files in up to three slots, reads and writes their entries ({cmd:pref get} "
+    "stores the text in {cmd:r(s)}), and shows their caches; a tool for programs and for checking the store.",
+    internal=True, keys="preferences store",
+    examples=[["pref open . prefex", "pref save 0 sect key value", "pref get 0 sect key", "pref close 0"]])
 cmd("sysdir", "system directories",
-    ["{cmd:sysdir} [{cmd:list}]", "{cmd:sysdir set} {it:codeword} {it:path}", "{cmd:adopath} ..."],
-    "Lists and sets the system directories that make up the ado path.", keys="ado-path directories")
+    ["{cmd:sysdir} [{cmd:l:ist}]", "{cmd:sysdir set} {it:codeword} {it:path}"],
+    "Lists the system directories (DORIR, UPDATES, BASE, SITE, PLUS, PERSONAL, OLDPLACE) or sets one. The "
+    "ado path, where commands, help files and other support files are looked for, is the global macro "
+    "{cmd:S_ADO}, a list of these code words and directories separated by {cmd:;} ({cmd:UPDATES;BASE;SITE;.;"
+    "PERSONAL;PLUS;OLDPLACE} by default).",
+    keys="ado-path directories path", examples=[["sysdir", "display \"$S_ADO\""]])
 cmd("log", "logs of the session",
-    ["{cmd:log using} " + FN + " [{cmd:,} {opt append} {opt replace} {opt text}|{opt zazi} {opt name(name)}]",
-     "{cmd:log close} [{it:name}]", "{cmd:log off}|{cmd:on} [{it:name}]", "{cmd:log query} [{it:name}]",
-     "{cmd:log translate} {it:source} [{it:target}] [{cmd:,} {opt replace} {opt ll(#)}]",
+    ["{cmd:log using} " + FN + " [{cmd:,} {opt append} {opt replace} {opt t:ext}|{opt z:azi} {opt name(name)} "
+     "{opt nop:roc}]",
+     "{cmd:log} [{cmd:query}] [{it:name}]", "{cmd:log of:f}|{cmd:on}|{cmd:c:lose} [{it:name}]",
+     "{cmd:log tr:anslate} {it:source} [{it:target}] [{cmd:,} {opt replace} {opt ll(#)}]",
      "{cmd:log texman}|{cmd:html}|{cmd:webhtml} {it:source} [{it:target}] [{cmd:,} {it:options}]"],
-    "Records the session's output in a text or zazi log; turns zazi logs into plain text, TeX or HTML.",
-    [("{opt replace}", "lets an existing file be overwritten."), ("{opt ll(#)}", "the line width of a translation, 40 to 255."),
-     ("{opt yebf}", "result text in bold (TeX and HTML)."), ("{opt whbf}", "echoed commands in bold (TeX and HTML)."),
-     ("{opt links}", "links underlined (TeX)."), ("{opt book}", "the book form of the TeX output."),
-     ("{opt helpcgi(text)}", "the address help links point at (webhtml)."),
-     ("{opt searchcgi(text)}", "the address search links point at (webhtml).")], "log record session html tex")
+    "Records the session's output in a text log or a zazi log (the kind {cmd:set logtype} chooses, unless an "
+    "option does); a named log runs beside the main log. Pauses, resumes, closes and reports logs, and turns "
+    "zazi logs into plain text, TeX or HTML.",
+    [("{opt append}", "adds to an existing file."), ("{opt replace}", "lets an existing file be overwritten."),
+     ("{opt t:ext} {opt z:azi}", "writes a text log, or a zazi log ({opt noz:azi} and {opt not:ext} mean "
+      "the other kind)."),
+     ("{opt name(name)}", "opens a named log beside the main one."),
+     ("{opt nop:roc}", "does not log the lines of programs."),
+     ("{opt ll(#)}", "translation: the line width, 40 to 255 (79)."),
+     ("{opt yebf}", "results in bold (TeX and HTML)."), ("{opt whbf}", "echoed commands in bold (TeX and HTML)."),
+     ("{opt link}", "links underlined (TeX)."), ("{opt book}", "the book form of the TeX output."),
+     ("{opt helpcgi(text)}", "the address help links point at ({cmd:webhtml})."),
+     ("{opt searchcgi(text)}", "the address search links point at ({cmd:webhtml}).")],
+    "log record session html tex transcript",
+    examples=[["log using session1, text replace name(ex)", "display 1 + 1", "log close ex", "type session1.log"],
+              ["log using session2, zazi replace name(ex)", "display 2", "log close ex",
+               "log translate session2.zazi session2.txt, replace"]])
 cmd("cmdlog", "log of the commands typed",
-    ["{cmd:cmdlog using} " + FN + " [{cmd:,} {opt append} {opt replace}]", "{cmd:cmdlog close}", "{cmd:cmdlog off}|{cmd:on}"],
-    "Records the command lines typed in a text file.", keys="log commands")
-cmd("translate", "translate files to text or PostScript",
-    "{cmd:translate} {it:input} {it:output}|{cmd:__PRINT} [{cmd:,} {opt translator(name)} {opt replace} {it:options}]",
-    "Turns a zazi file, log, text file or graph into plain text, PostScript or EPS; the translator is "
-    "named by the option or built from the two file extensions (see {help transmap}).",
-    [("{opt translator(name)}", "the translator to use; {cmd:translator query} lists them."),
+    ["{cmd:cmdlog using} " + FN + " [{cmd:,} {opt append} {opt replace}]", "{cmd:cmdlog} [{cmd:query}]",
+     "{cmd:cmdlog of:f}|{cmd:on}|{cmd:c:lose}"],
+    "Records the command lines typed (not those of do-files) in a text file.",
+    [("{opt append}", "adds to an existing file."), ("{opt replace}", "lets an existing file be overwritten.")],
+    keys="log commands history", see=["log"],
+    examples=[["cmdlog using typed, replace", "cmdlog off", "cmdlog on", "cmdlog close"]])
+cmd("translate", "translate files to text, PostScript and other formats",
+    "{cmd:translate} {it:input}|{cmd:@Results}|{cmd:@Viewer}|{cmd:@Graph} {it:output}|{cmd:__PRINT} [{cmd:,} "
+    "{opt t:ranslator(name)} {opt replace} {opt name(window)} {it:options}]",
+    "Turns a zazi file, log, text file, window or graph into plain text, PostScript, EPS, PDF or an image, or "
+    "prints it; the translator is named by the option or built from the two file extensions as "
+    "{it:in}{cmd:2}{it:out} (see {help transmap}), and {cmd:translator query} lists them. The options change "
+    "the translator's settings for this translation only.",
+    [("{opt t:ranslator(name)}", "the translator to use."),
      ("{opt replace}", "lets an existing output file be overwritten."),
-     ("{opt linesize(#)}", "text: the width of the text, 40 to 255."), ("{opt lmargin(#)}", "the left margin."),
-     ("{opt header(on|off)}", "PostScript: the page header."), ("{opt scheme(name)}", "zazi to PostScript: the colour scheme.")],
-    "translate print postscript text convert")
+     ("{opt name(window)}", "the window or graph to translate."),
+     ("{opt cmdn:umber(on|off)} {opt header(on|off)} {opt logo(on|off)}", "command numbers, the page header and "
+      "the logo."),
+     ("{opt headert:ext(text)} {opt projectt:ext(text)} {opt user(text)}", "texts of the header and logo."),
+     ("{opt line:size(#)} {opt lm:argin(#)} {opt pagel:ines(#)}", "text: the width (40 to 255), the left "
+      "margin and the lines a page."),
+     ("{opt pagesize(name)} {opt font:size(#)} {opt lm:argin(#)} {opt rm:argin(#)} {opt tm:argin(#)} "
+      "{opt bm:argin(#)}", "PostScript and printer: letter, legal, executive, a4 or custom; the font size; the "
+      "margins in inches."),
+     ("{opt sche:me(name)}", "the colours: {cmd:monochrome}, {cmd:color}, {cmd:custom1}, {cmd:custom2} for text; "
+      "{cmd:blackbg}, {cmd:whitebg}, {cmd:monochrome}, {cmd:custom1} to {cmd:custom3} for graphs."),
+     ("{opt cmyk(on|off)} {opt korvif:onts(on|off)} {opt usegph:size(on|off)} {opt fontface(name)}", "graphs: "
+      "CMYK colours, the stroke font, the graph's own size, the font."),
+     ("{opt pre:view(on|off)}", "EPS: a preview picture (only from a graph window)."),
+     ("{opt xs:ize(#)} {opt ys:ize(#)} {opt mag(#)} {opt xmag(#)} {opt ymag(#)}", "graphs: the size in inches "
+      "and the magnifications in percent."),
+     ("{opt ori:entation(name)}", "graph printing: {cmd:portrait}, {cmd:landscape}, {cmd:rportrait} or "
+      "{cmd:rlandscape}."),
+     ("{opt resx(#)} {opt resy(#)}", "graph PDF: the resolution."),
+     ("{opt width(#)} {opt height(#)}", "images: the size in pixels."),
+     ("{opt symmag_all(#)} {opt symmag_O(#)} {opt symmag_o(#)} {opt symmag_S(#)} {opt symmag_T(#)} "
+      "{opt symmag_d(#)} {opt symmag_p(#)} {opt symmag_x(#)}", "graphs: magnifications of the symbols."),
+     ("{opt pen1_c:olor(r g b)} ... {opt pen9_c:olor(r g b)} {opt background_c:olor(r g b)}", "graphs: the pen "
+      "colours."),
+     ("{opt pen1_t:hick(#)} ... {opt pen9_t:hick(#)}", "graphs: the pen thicknesses, 1 to 9.")],
+    "translate print postscript text convert pdf eps", see=["translator", "transmap", "printer"],
+    examples=[["log using tr1, zazi replace name(ex)", "display \"hello\"", "log close ex",
+               "translate tr1.zazi tr1.txt, replace linesize(60)", "translate tr1.zazi tr1.ps, replace header(off)"]])
 cmd("translator", "settings of the translators",
-    ["{cmd:translator query} [{it:name}]", "{cmd:translator set} {it:name} {it:setting} {it:value}",
+    ["{cmd:translator q:uery} [{it:name}]", "{cmd:translator set} {it:name} {it:setting} {it:value}",
      "{cmd:translator reset} {it:name}"],
-    "Lists the translators, shows and changes their stored settings, and restores their defaults.",
-    keys="translate settings")
+    "Lists the translators and their stored settings, changes one setting (the names of the options of "
+    "{help translate}: {cmd:cmdnumber}, {cmd:header}, {cmd:logo}, {cmd:headertext}, {cmd:user}, "
+    "{cmd:projecttext}, {cmd:lmargin}, {cmd:linesize}, {cmd:pagelines}, {cmd:fontsize}, {cmd:rmargin}, "
+    "{cmd:tmargin}, {cmd:bmargin}, {cmd:pagesize}, {cmd:pagewidth}, {cmd:pageheight}, {cmd:scheme}, "
+    "{cmd:fontface}, {cmd:usegphsize}, {cmd:korvifonts}, {cmd:preview}, {cmd:orientation}), or restores a "
+    "translator's defaults; the settings are kept for later sessions.",
+    keys="translate settings", see=["translate"],
+    examples=[["translator query zazi2txt", "translator set zazi2txt linesize 100", "translator reset zazi2txt"]])
 cmd("transmap", "map file extensions for translate",
-    ["{cmd:transmap query} [{it:.ext}]", "{cmd:transmap define} {it:.ext1} [{it:.ext2}]"],
-    "Lets an extension stand for another when {cmd:translate} builds a translator's name; "
-    "{cmd:.kvhlp} stands for {cmd:.zazi} from the start.", keys="translate extension")
+    ["{cmd:transmap q:uery} [{it:.ext}]", "{cmd:transmap def:ine} {it:.ext1} [{it:.ext2}]"],
+    "Lets an extension stand for another when {cmd:translate} builds a translator's name ({cmd:.kvhlp} "
+    "stands for {cmd:.zazi} from the start); {cmd:define} with one extension removes its mapping.",
+    keys="translate extension", see=["translate"],
+    examples=[["transmap define .myl .zazi", "transmap query", "transmap define .myl"]])
 cmd("printer", "define printers",
-    ["{cmd:printer define} {it:name} [{it:output_kind} [{cmd:\"}{it:command}{cmd:\"}]]", "{cmd:printer query} [{it:name}]"],
-    "Defines the shell commands that print files, used by {cmd:translate} with {cmd:__PRINT}.", keys="print")
+    ["{cmd:printer def:ine} {it:name} [{cmd:ps}|{cmd:txt} [{cmd:\"}{it:command}{cmd:\"}]]",
+     "{cmd:printer q:uery} [{it:name}]"],
+    "Defines the operating-system commands that print files for {cmd:translate} {it:...} {cmd:__PRINT}: a "
+    "printer has a format (PostScript or text) and a command line in which {cmd:@} stands for the file; "
+    "the definitions are kept for later sessions.", prog=CONSOLE, keys="print printer", see=["translate"],
+    examples=[["printer define mylpr ps \"cat @ > /dev/null\"", "printer query mylpr"]])
 cmd("shell", "run an operating-system command",
-    ["{cmd:shell} [{it:command}]", "{cmd:!}{it:command}", "{cmd:xshell} [{it:command}]", "{cmd:winexec} {it:program}"],
-    "Runs a command of the operating system, or starts a shell.", keys="shell system")
+    ["{cmd:shell} [{it:command}]", "{cmd:!}{it:command}", "{cmd:xshell} [{it:command}]", "{cmd:winexec} "
+     "{it:program} [{it:arguments}]"],
+    "Runs a command of the operating system through the user's shell (the global macro {cmd:S_SHELL}, else "
+    "{cmd:SHELL}) and shows what it writes; without a command it starts an interactive shell. "
+    "{cmd:winexec} starts a program without waiting for it.", keys="shell system operating-system",
+    examples=[["shell echo hello", "!ls > /dev/null"]])
 cmd("net", "install packages from the web",
-    ["{cmd:net from} {it:site}", "{cmd:net cd} {it:path}", "{cmd:net describe} {it:package}",
-     "{cmd:net install} {it:package} [{cmd:,} {opt replace}]", "{cmd:net get} {it:package}",
-     "{cmd:net uninstall} {it:criterion}", "{cmd:net news}", "{cmd:net search} {it:words} [{cmd:,} {it:options}]"],
-    "Browses download sites and installs packages of ado-files and help files; {cmd:net search} "
-    "asks the search script of a site for packages that match the words.",
-    [("{opt or}", "{cmd:net search}: a package matches any of the words, not all of them."),
+    ["{cmd:net from} {it:site}", "{cmd:net cd} {it:path}", "{cmd:net link} {it:linkname}",
+     "{cmd:net qbn}", "{cmd:net qx}",
+     "{cmd:net d:escribe} {it:package} [{cmd:,} {opt fr:om(site)}]",
+     "{cmd:net ins:tall} {it:package} [{cmd:,} {opt all} {opt replace} {opt force} {opt fr:om(site)}]",
+     "{cmd:net get} {it:package} [{cmd:,} {opt all} {opt replace} {opt force} {opt fr:om(site)}]",
+     "{cmd:net uninstall} {it:criterion}", "{cmd:net q:uery}", "{cmd:net set ado}|{cmd:other} [{it:dir}]",
+     "{cmd:net set from} {it:site}", "{cmd:net clear}", "{cmd:net news}",
+     "{cmd:net sea:rch} {it:words} [{cmd:,} {it:options}]"],
+    "Browses download sites and installs packages of ado-files and help files into the PLUS directory (or "
+    "the one {cmd:net set ado} names); {cmd:net search} asks the search script of a site for packages that "
+    "match the words. {cmd:net} alone lists the current site.",
+    [("{opt all}", "{cmd:install}, {cmd:get}: also the other kind of files of the package."),
+     ("{opt replace}", "overwrites files already installed."), ("{opt force}", "replaces even files of other "
+      "packages; implies {opt replace}."),
+     ("{opt fr:om(site)}", "the site of the package."),
+     ("{opt or}", "{cmd:net search}: a package matches any of the words, not all of them."),
      ("{opt errnone}", "{cmd:net search}: no match is error 111."),
      ("{opt f:ilenames} {opt e:verywhere}", "{cmd:net search}: match file names only, or everything."),
      ("{opt toc} {opt tocpkg} {opt pkg}", "{cmd:net search}: search tables of contents, both, or packages."),
      ("{opt noqbn} {opt noqx}", "{cmd:net search}: leave out the bulletin and the journal."),
+     ("{opt window}", "{cmd:net search}: show the results in a viewer."),
      ("{opt eng:ine(address)}", "{cmd:net search}: the site whose search script answers.")],
-    keys="install package download search")
+    keys="install package download search web", see=["ado", "news"],
+    examples=[["net query", "net set other ."]])
 cmd("ado", "list, describe and uninstall installed packages",
     ["{cmd:ado} [{cmd:dir}] [{it:criterion}] [{cmd:,} {opt f:ind(text)} {opt fr:om(dir)}]",
      "{cmd:ado} {cmdab:d:escribe} [{it:criterion}] [{cmd:,} {opt f:ind(text)} {opt fr:om(dir)}]",
@@ -1519,92 +1663,329 @@ cmd("ado", "list, describe and uninstall installed packages",
     "files that no other package lists are erased. A criterion is {cmd:[}{it:#}{cmd:]} (a position in "
     "the list), {cmd:[*}{it:#}{cmd:]} (an installation number), or a package name, optionally followed "
     "by {cmd:from} and the site it came from.",
-    [("{opt find(text)}", "lists the packages whose name, site, files, description or date contain the text."),
-     ("{opt from(dir)}", "the installation directory; PLUS by default.")],
-    keys="install package uninstall")
+    [("{opt f:ind(text)}", "lists the packages whose name, site, files, description or date contain the text."),
+     ("{opt fr:om(dir)}", "the installation directory; PLUS by default.")],
+    keys="install package uninstall installed", see=["net"], examples=[["ado", "ado describe"]])
 cmd("news", "the news of the home site", "{cmd:news}",
-    "Shows the news file of the home download site, or (no news).", keys="news")
-cmd("copy", "copy a file", "{cmd:copy} {it:from} {it:to} [{cmd:,} {opt replace} {opt append} {opt pub:lic} {opt t:ext}]",
+    "Shows the news file of the home download site, or {cmd:(no news)}.", keys="news", see=["net"],
+    examples=[["news"]])
+cmd("copy", "copy a file",
+    ["{cmd:copy} {it:from} {it:to} [{cmd:,} {opt replace} {opt append} {opt pub:lic} {opt t:ext}]",
+     "{cmd:cp} {it:from} {it:to} [{cmd:,} {it:options}]"],
     "Copies a file, or downloads an address, to a new file.",
     [("{opt replace}", "replaces an existing target."), ("{opt append}", "adds the copy to the end of the target."),
-     ("{opt public}", "makes a new target readable by everybody."),
-     ("{opt text}", "gives a text file this system's line ends.")], keys="file copy download")
+     ("{opt pub:lic}", "makes a new target readable by everybody."),
+     ("{opt t:ext}", "gives a text file this system's line ends.")], keys="file copy download",
+    examples=[["file open fh using c1.txt, write replace", "file write fh \"line\" _n", "file close fh",
+               "copy c1.txt c2.txt, replace", "copy c1.txt c2.txt, append"]])
 cmd("mkdir", "create a directory", "{cmd:mkdir} {it:directory} [{cmd:,} {opt pub:lic}]",
-    "Creates a directory; with {opt public} everybody may read it.", keys="directory folder")
+    "Creates a directory.", [("{opt pub:lic}", "makes it readable by everybody.")],
+    keys="directory folder create", examples=[["mkdir newdir", "rmdir newdir"]])
 cmd("rmdir", "remove an empty directory", "{cmd:rmdir} {it:directory}",
-    "Removes a directory that holds no files.", keys="directory folder")
-cmd("plugin", "define a plug-in", "{cmd:program} {it:name}{cmd:, plugin} [{opt using(filename)}]",
-    "Loads a compiled plug-in library and defines it as a command.", keys="plugin compiled")
+    "Removes a directory that holds no files.", keys="directory folder remove",
+    examples=[["mkdir olddir", "rmdir olddir"]])
+cmd("plugin", "run a plug-in",
+    ["{cmd:program} {it:name}{cmd:, plugin} [{opt using(filename)}]",
+     "{cmd:plugin call} {it:name} [" + V + "] " + IFIN + " [{cmd:,} {it:arguments}]",
+     "{cmd:plugin xeq} {it:name} ..."],
+    "A plug-in is a compiled library loaded with {cmd:program, plugin} and called by its name or with "
+    "{cmd:plugin call}, which passes it the variables, the observations and the arguments; the interface "
+    "is described in {cmd:include/dorir_plugin.h}.", keys="plugin compiled library",
+    see=["program"], examples=[["capture plugin call nosuchplugin", "display _rc"]])
 cmd("help", "show the help of a command",
-    "{cmd:help} [{it:topic}]",
-    "Shows the help file of a topic found along the ado path; without a topic, this file. "
-    "At --more-- the key {cmd:b} backs up a page. In batch mode help is shown only with {cmd:set loghelp on}.",
-    keys="help documentation manual")
+    ["{cmd:help} [{it:topic}]", "{cmd:chelp} [{it:topic}]", "{cmd:man} [{it:topic}]"],
+    "Shows the help file of a topic found along the ado path; without a topic, this file. {cmd:help} and a "
+    "function's name with its parentheses ({cmd:help abs()}, {cmd:help vuro sqrt()}) shows the function's "
+    "entry. At --more-- the key {cmd:b} backs up a page and {cmd:q} stops. In batch mode help is shown only "
+    "with {cmd:set loghelp on}.", keys="help documentation manual", see=["search", "contents"],
+    examples=[["set loghelp on", "help summarize", "help abs()", "set loghelp off"]])
 cmd("search", "search the keyword files",
-    "{cmd:search} {it:words} [{cmd:,} {it:options}]",
-    "Lists the entries of the keyword files whose keywords match every word given; {cmd:lookup} is the same.",
-    [("{opt or}", "lists entries that match any word."), ("{opt exact}", "words must be whole keywords."),
-     ("{opt author}", "matches the authors instead."), ("{opt entry}", "matches the entry names instead."),
-     ("{opt nodetail}", "lists the entry lines only."), ("{opt historical}", "includes historical entries."),
-     ("{opt using(file)}", "searches only that keyword file.")], "search lookup keyword documentation")
-cmd("view", "view a file", "{cmd:view} " + FN, "Shows a file in a viewer; the terminal program has none.")
-cmd("inviewer", "is output going to a viewer", "{cmd:inviewer}",
-    "Tells programs whether their output goes to a viewer.")
+    ["{cmd:search} {it:words} [{cmd:,} {it:options}]", "{cmd:lookup} {it:words} [{cmd:,} {it:options}]"],
+    "Lists the entries of the keyword files whose keywords begin with every word given, and says so when "
+    "none does; {cmd:r(matches)} and {cmd:r(entries)} count them.",
+    [("{opt l:ocal} {opt n:et} {opt al:l}", "search the keyword files, the web, or both ({cmd:set "
+      "searchdefault})."),
+     ("{opt or}", "lists entries that match any word."), ("{opt ex:act}", "words must be whole keywords."),
+     ("{opt a:uthor}", "matches the authors instead."), ("{opt ent:ry}", "matches the entry names instead."),
+     ("{opt nod:etail}", "lists the entry lines only."), ("{opt h:istorical}", "includes historical entries."),
+     ("{opt nosep:arate}", "no blank line between entries."),
+     ("{opt c:lass(name)} {opt man:ual} {opt qbn} {opt faq} {opt qx}", "only entries of that class."),
+     ("{opt using(file)}", "searches only that keyword file.")], "search lookup keyword documentation find",
+    see=["help"], examples=[["search regression", "search date time, or nodetail"]])
+cmd("view", "view a file or a help page in a viewer",
+    ["{cmd:view} [{cmd:file}] {it:filename}", "{cmd:view help} {it:topic}", "{cmd:view search} {it:words}",
+     "{cmd:view net} ...", "{cmd:view ado} ...", "{cmd:view news}", "{cmd:view browse} {it:address}"],
+    "Shows a file, help page, keyword search or the pages of the net commands in a viewer window.",
+    prog=WX, keys="viewer help file",
+    remarks=["In {cmd:dorir-wx}, which has no viewer, the command answers that it is not available "
+             "(return code 199)."],
+    examples=[["view help summarize"]])
+cmd("inviewer", "run a command with its output in a viewer", "{cmd:inviewer} [{cmd::}] {it:command}",
+    "Runs the command with its output shown in a viewer window instead of the Results window; in batch mode "
+    "it runs the command plainly.", keys="viewer output",
+    examples=[["inviewer display \"shown in a viewer\""]])
 cmd("push", "add a line to the review", "{cmd:push} {it:text}",
-    "Puts a line into the command history as if typed.")
+    "Puts a line into the review (the command history) as if it had been typed, without running it.",
+    keys="review history", examples=[["push display 1"]])
 cmd("vuro", "the Vuro matrix language",
-    ["{cmd:vuro}", "{cmd:vuro:} {it:statement}", "{cmd:vuro clear}", "{cmd:vuro describe}", "{cmd:vuro drop} {it:names}"],
-    "Enters the Vuro matrix language, or runs one statement; the housekeeping words list, drop and describe its functions.",
-    keys="matrix language programming")
-cmd("m", "one Vuro statement", "{cmd:m} {it:statement}", "Runs one statement of the Vuro matrix language.")
+    ["{cmd:vuro}", "{cmd:vuro:}", "{cmd:vuro} {it:statement}", "{cmd:vuro:} {it:statement}",
+     "{cmd:m} ...",
+     "{cmd:vuro_describe} [{it:names}] [{cmd:,} {opt detail} {opt a:ll} {opt link:count}]",
+     "{cmd:vuro_describe using} {it:libname}",
+     "{cmd:vuro_drop} {it:names}", "{cmd:vuro_clear}", "{cmd:vuro_memory}",
+     "{cmd:vuro_rename} {it:old}[{cmd:()}] {it:new}[{cmd:()}]", "{cmd:vuro_which} {it:name}[{cmd:()}]",
+     "{cmd:vuro_mosave} {it:name}[{cmd:()}] [{cmd:,} {opt dir(path)} {opt replace}]",
+     "{cmd:vuro_vlib create} {it:libname} [{cmd:,} {opt dir(path)} {opt replace}]",
+     "{cmd:vuro_vlib add} {it:libname} {it:names} [{cmd:,} {opt dir(path)}]",
+     "{cmd:vuro_vlib index}|{cmd:q:uery}|{cmd:OFFICIAL}|{cmd:USER}"],
+    "Enters the Vuro matrix language: {cmd:vuro} (or {cmd:m}) alone reads Vuro lines up to a line "
+    "{cmd:end}, going on after errors; {cmd:vuro:} stops at the first error; with a statement it runs that "
+    "statement. The housekeeping commands are the words {cmd:vuro_describe} (list functions and matrices), "
+    "{cmd:vuro_drop}, {cmd:vuro_clear} (drop everything), {cmd:vuro_memory} (memory use, in {cmd:r()}), "
+    "{cmd:vuro_rename}, {cmd:vuro_which} (where a function comes from), {cmd:vuro_mosave} (save a compiled "
+    "function as an object file) and {cmd:vuro_vlib} (build and index libraries); inside Vuro they are typed "
+    "as {cmd:vuro describe}, {cmd:vuro drop} ... (or with {cmd:#} in front). The built-in functions are "
+    "listed in {help vuro_functions}.",
+    [("{opt detail}", "{cmd:vuro_describe}: shows the functions' code too."),
+     ("{opt a:ll}", "{cmd:vuro_describe}: also autoloaded functions."),
+     ("{opt link:count}", "{cmd:vuro_describe}: shows link counts instead of sizes."),
+     ("{opt dir(path)}", "{cmd:vuro_mosave}, {cmd:vuro_vlib}: the directory of the file."),
+     ("{opt replace}", "{cmd:vuro_mosave}, {cmd:vuro_vlib create}: overwrites an existing file.")],
+    keys="matrix language programming vuro", see=["vuro_functions"],
+    examples=[["vuro: x = (1, 2 \\ 3, 4)", "vuro: x'", "vuro_describe", "vuro_which sqrt()", "vuro_clear"],
+              ["vuro", "real scalar twice(real scalar a) return(2 * a)", "twice(21)", "vuro describe", "end",
+               "vuro_drop twice()"]])
 cmd("class", "classes and class objects",
-    ["{cmd:class} {it:subcommand} ...", "{cmd:.}{it:objectname}{cmd:.}{it:member} ..."],
-    "Creates and works with objects of the class system.", keys="class object programming")
-cmd("_cls", "class utilities", "{cmd:_cls} {it:subcommand}", "Class-system utilities used by programs.")
-cmd("stypop", "style popup", "{cmd:stypop} ...", "A class-system helper of the graph styles.")
-cmd("gdi", "graph drawing instructions", "{cmd:gdi} {it:instruction}",
-    "Draws into the graph record: lines, text, symbols and scatters of sersets (used by graph programs).",
-    keys="graph draw")
-cmd("gprefs", "graph preferences", ["{cmd:gprefs query}", "{cmd:gprefs set} ..."],
-    "Shows and sets the preferences of graph output.", keys="graph preferences")
-cmd("serset", "data sets of graphs", "{cmd:serset} {it:subcommand} ...",
-    "Creates and uses sersets: copies of variables kept for drawing graphs.", keys="graph")
+    ["{cmd:class} {it:name} {cmd:{c -(}} ... {cmd:{c )-}} [{cmd:,} {opt inherit(classnames)}]",
+     "{cmd:.}{it:objectname} [{cmd:=} {it:value} | {cmd:.}{it:member} ...]",
+     "{cmd:class} {it:subcommand} ...  (see {help _cls})"],
+    "Defines classes (in class files, suffix {cmd:.class}) and works with objects of the class system: "
+    "lines beginning with a dot declare, assign and call the members of objects.",
+    [("{opt inherit(classnames)}", "the classes the new class inherits from.")],
+    keys="class object programming", see=["_cls"],
+    examples=[[".obj = .null.new", "capture noisily _cls toplevel"]])
+cmd("_cls", "class utilities",
+    ["{cmd:_cls} {it:subcommand} [{it:arguments}]", "{cmd:_cls {c -(}} ... {cmd:{c )-}}"],
+    "The subcommands of the class system, one or a block of them in braces: {cmd:exit} (return from a class "
+    "program), {cmd:free} {it:names}|{cmd:_all}|{cmd:context} (remove objects), {cmd:inspect} (show an "
+    "object), {cmd:modify} and {cmd:new} (assign, declare), {cmd:nameof} and {cmd:nameoflocal} (the name of a "
+    "member by position, in {cmd:r(name)}), {cmd:set logging on}|{cmd:off}|{cmd:allon}, {cmd:dorir} "
+    "{it:command} (run a command), {cmd:toplevel} (list the top-level names), {cmd:try} (a self-test), "
+    "{cmd:undo}, {cmd:_dmm} (dump an object into {cmd:r()}) and {cmd:pgmdir} (the member programs of a "
+    "class, in {cmd:r(names)}).", internal=True, keys="class", see=["class"],
+    examples=[["_cls toplevel", "_cls dorir display 1"]])
+cmd("stypop", "lists of graph styles",
+    ["{cmd:stypop pop:ulate} {it:objname} {it:type} [{it:ext}]", "{cmd:stypop clear} {it:objname}",
+     "{cmd:stypop stylefile} {it:type} {it:name} [{it:ext}]"],
+    "Fills a class object with the names of the style files of a type found along the ado path (suffix "
+    "{cmd:.style} unless given), drops such an object, or locates one style file ({cmd:r(exists)}, "
+    "{cmd:r(updateable)}, {cmd:r(filename)}).", internal=True, keys="graph styles",
+    examples=[["stypop stylefile color red", "return list"]])
+cmd("gdi", "graph drawing instructions",
+    ["{cmd:gdi init} {it:xsize} {it:ysize} {it:r} {it:g} {it:b} [{cmd:,} {opt usepens} {opt live}]",
+     "{cmd:gdi resetregs}|{cmd:update}|{cmd:end}",
+     "{cmd:gdi} {it:register} {cmd:=} {it:value}",
+     "{cmd:gdi moveto}|{cmd:lineto}|{cmd:rmoveto}|{cmd:rlineto}|{cmd:point} {it:x} {it:y}",
+     "{cmd:gdi line}|{cmd:rectangle} {it:x0} {it:y0} {it:x1} {it:y1}", "{cmd:gdi text} {it:x} {it:y} {it:text}",
+     "{cmd:gdi ctext} {it:text}", "{cmd:gdi pieslice} {it:x} {it:y} {it:r} {it:a0} {it:a1}",
+     "{cmd:gdi polybegin}|{cmd:polyend}|{cmd:cpoint}|{cmd:penchange}|{cmd:shadechange}|{cmd:textchange}",
+     "{cmd:gdi scatter}|{cmd:scatterline} {it:id} {it:xvar} {it:yvar}",
+     "{cmd:gdi scattervalue}|{cmd:scatterlabel}|{cmd:scatterweight}|{cmd:pointcloud} ...",
+     "{cmd:gdi sleep} {it:t}", "{cmd:gdi natscale} {it:min} {it:max} {it:n}", "{cmd:gdi tsnatscale} ..."],
+    "Draws into a graph: {cmd:gdi init} starts a drawing of the size in inches on a background colour, "
+    "{cmd:gdi end} finishes it. The registers set the pen ({cmd:pen}, {cmd:linergb}, {cmd:gm_linewidth}, "
+    "{cmd:linedash}), shading ({cmd:shadergb}, {cmd:shadelevel}, {cmd:shadepattern}), text ({cmd:textrgb}, "
+    "{cmd:textsize}, {cmd:gm_textsize}, {cmd:textangle}, {cmd:texthalign}, {cmd:textvalign}, {cmd:textfont}), "
+    "the mapping of user coordinates ({cmd:xalpha}, {cmd:xbeta}, {cmd:yalpha}, {cmd:ybeta}, {cmd:gbeta}, "
+    "{cmd:xtransform}, {cmd:ytransform}, {cmd:xbounds}, {cmd:ybounds}), markers ({cmd:symbol}, "
+    "{cmd:symbolsize}, {cmd:gm_symbolsize}, {cmd:gm_jitter}, {cmd:jitterseed}), connecting lines "
+    "({cmd:scatterline_connect_type}, {cmd:scatterline_connect_missing}) and whether drawing is recorded "
+    "({cmd:record}, {cmd:maybedraw}); the drawing instructions draw lines, text, markers and the series of "
+    "sersets.", [("{opt usepens}", "{cmd:init}: the pens of the graph scheme are used."),
+                 ("{opt live}", "{cmd:init}: the graph can be edited.")],
+    internal=True, keys="graph draw drawing", see=["serset"],
+    examples=[["gdi init 4 3 255 255 255", "gdi pen = 2", "gdi line 0 0 1 1", "gdi text 0.5 0.5 hello",
+               "gdi end"]])
+cmd("gprefs", "graph preferences",
+    ["{cmd:gprefs q:uery} [{cmd:win:dow}|{cmd:black:bg}|{cmd:white:bg}|{cmd:mono:chrome}|{cmd:custom1}|"
+     "{cmd:custom2}|{cmd:custom3}]",
+     "{cmd:gprefs set win:dow} {it:option} {it:value}",
+     "{cmd:gprefs set custom1}|{cmd:custom2}|{cmd:custom3} {it:option} {it:value}",
+     "{cmd:gprefs reset win:dow}|{cmd:custom1}|{cmd:custom2}|{cmd:custom3}"],
+    "Shows and sets the preferences of graphs on screen and the colours of the custom schemes. The screen "
+    "options are {cmd:scheme}, {cmd:fontface}, {cmd:xsize}, {cmd:ysize}, {cmd:usegphsize}, {cmd:korvifonts}, "
+    "{cmd:displaythick} and {cmd:update}; the scheme options {cmd:background_color}, {cmd:pen1_color} to "
+    "{cmd:pen9_color}, {cmd:pen1_thick} to {cmd:pen9_thick}, {cmd:symmag_all}, {cmd:symmag_O} ... and "
+    "{cmd:usepens}. The terminal program answers that the screen forms are not available.",
+    keys="graph preferences scheme colours",
+    examples=[["gprefs query custom1", "gprefs set custom1 pen1_color 255 0 0", "gprefs reset custom1"]])
+cmd("serset", "data sets of graphs",
+    ["{cmd:serset cr:eate} " + V + " " + IFIN + " [{cmd:,} {opt omitanymiss} {opt omitallmiss} "
+     "{opt omitdupmiss} {opt omitnothing} {opt sort(varlist)}]",
+     "{cmd:serset create_xmedians}|{cmd:create_cspline} ...", "{cmd:serset use} [{cmd:,} {opt clear}]",
+     "{cmd:serset set} {it:#}", "{cmd:serset sort} [{it:svars}]", "{cmd:serset su:mmarize} {it:svar} [{it:if}] "
+     "[{cmd:,} {opt detail}]",
+     "{cmd:serset drop} [{cmd:_all}|{it:numlist}]", "{cmd:serset clear}|{cmd:discard}|{cmd:dir}|{cmd:dump}",
+     "{cmd:serset reset_id} {it:#}"],
+    "Creates sersets, copies of variables kept for drawing graphs, makes one current, sorts, summarises, "
+    "lists and drops them, and loads one back into the data.",
+    [("{opt omitanymiss} {opt omitallmiss} {opt omitdupmiss} {opt omitnothing}", "{cmd:create}: leaves out "
+      "observations with any, all, or repeated missing values, or none (the default is {opt omitdupmiss})."),
+     ("{opt sort(varlist)}", "{cmd:create}: sorts the serset."),
+     ("{opt clear}", "{cmd:use}: replaces data that have changed."),
+     ("{opt detail}", "{cmd:summarize}: the detailed statistics.")], internal=True, keys="graph serset",
+    examples=[["set obs 5", "generate x = _n", "generate y = x^2", "serset create y x", "serset dir",
+               "serset summarize y", "serset clear"]])
+GRAPHEX = ["set obs 20", "generate x = _n", "generate y = sqrt(x)", "generate g = mod(_n, 2)"]
 cmd("graph7", "the old graph command",
-    "{cmd:graph7} " + V + " " + IFIN + " [{cmd:,} {it:type} {it:options}]",
-    "Draws a graph of the older kind: a two-way scatter by default, or a one-way, matrix, box, "
-    "bar, pie, star or histogram graph; the graph goes into the graph record, from where "
-    "{cmd:translate} writes it. {cmd:graph} is the same under version control before 8.",
-    [("{opt saving(filename)}", "also saves the graph file."),
-     ("{opt twoway} {opt oneway} {opt matrix} {opt box} {opt bar} {opt pie} {opt star} {opt histogram}",
-      "the type of graph.")], "graph plot old scatter histogram")
+    ["{cmd:graph7} " + V + " " + IFIN + " [{it:weight}] [{cmd:,} {it:type} {it:options}]",
+     "{cmd:graph7 using} {it:filenames} [{cmd:,} {opt saving(filename)} {opt margin(#)}]"],
+    "Draws a graph of the older kind, chosen by {it:type}: {opt twoway} (the default with two or more "
+    "variables: the first variables against the last), {opt oneway}, {opt matrix}, {opt box}, {opt bar}, "
+    "{opt pie}, {opt star} or {opt histogram} (the default with one variable); the graph goes into the graph "
+    "record (and a window in {cmd:DorirWX}), from where {cmd:translate} writes it. {cmd:graph} is the same "
+    "under version control before 8.",
+    [("{opt saving(filename[, replace])}", "also saves the graph file."),
+     ("{opt xsize(#)} {opt ysize(#)}", "the size of the graph in inches (6 by 4)."),
+     ("{opt t1title(text)} {opt t2title(text)} {opt l1title(text)} ... {opt r2title(text)} {opt title(text)}",
+      "titles on each side."),
+     ("{opt xlabel}[{cmd:(}{it:numlist}{cmd:)}] {opt ylabel} {opt rlabel} {opt tlabel}", "axis labels, "
+      "automatic or at the values given."),
+     ("{opt xtick(numlist)} {opt ytick(numlist)} {opt xline(numlist)} {opt yline(numlist)}", "ticks, and "
+      "lines across the plot."),
+     ("{opt xscale(#,#)} {opt yscale(#,#)}", "the range of an axis."),
+     ("{opt xlo:g} {opt ylo:g} {opt xr:everse} {opt yr:everse}", "twoway: log scales, and reversed axes (also "
+      "{opt r} and {opt t} for the right and top axes)."),
+     ("{opt s:ymbol(codes)}", "twoway, box, matrix: the marker of each variable ({cmd:O o S s T d p x .} or "
+      "{cmd:[}{it:varname}{cmd:]} for labels)."),
+     ("{opt c:onnect(codes)}", "twoway, matrix: how points are joined ({cmd:.} none, {cmd:l} lines, {cmd:s} "
+      "splines, {cmd:m} medians, {cmd:J} steps, {cmd:||} and {cmd:II} bars)."),
+     ("{opt pe:n(digits)}", "the pen of each variable."), ("{opt sh:ading(digits)}", "bar, pie: the shading."),
+     ("{opt ps:ize(#)}", "the size of markers in percent."), ("{opt j:itter(#)}", "jitters the points."),
+     ("{opt by(varname)}", "one graph for each group; with {opt total} an extra one for all, {opt accumulate} "
+      "cumulative groups, {opt Rescale} separate scales, {opt bsize(#)} the size of the group titles."),
+     ("{opt r:escale}", "twoway, oneway: separate scales for the variables."),
+     ("{opt sort}", "twoway: joins points in the order of x."),
+     ("{opt ba:nds(#)} {opt d:ensity(#)}", "twoway, matrix: bands for {opt connect(m)}, and points of a curve."),
+     ("{opt box} {opt rbox} {opt oneway}", "twoway: box plots or ticks in the margins."),
+     ("{opt ax:is} {opt bo:rder}", "axis lines, or a frame."),
+     ("{opt key1(text)} ... {opt key4(text)}", "twoway: entries of the key."),
+     ("{opt gap(#)} {opt trim(#)} {opt alt}", "spacing of titles, length of labels, alternating group labels."),
+     ("{opt b:in(#)}", "histogram: the number of bins (5; 2 to 50)."),
+     ("{opt normal}[{cmd:(}{it:mean}{cmd:,}{it:sd}{cmd:)}]", "histogram: a normal density curve."),
+     ("{opt f:req} {opt percent}", "histogram: frequencies or percentages rather than fractions."),
+     ("{opt log} {opt junk}", "histogram: a log scale; extra ticks."),
+     ("{opt half} {opt label}", "matrix: the lower half only; axis labels."),
+     ("{opt vwidth} {opt root}", "box: widths by group size, or its square root."),
+     ("{opt means} {opt stack}", "bar: means rather than sums; stacked bars."),
+     ("{opt select(#[,#])} {opt label(varname)}", "star: the observations drawn and their names."),
+     ("{opt bbox(...)}", "the box the graph is drawn in.")],
+    "graph plot old scatter histogram bar pie", see=["plot", "translate"],
+    examples=[GRAPHEX + ["graph7 y x, connect(l) title(\"a curve\")", "graph7 y, bin(5) normal",
+                         "sort g", "graph7 y x, by(g) total"]])
 cmd("plot", "a text-mode plot",
-    "{cmd:plot} {it:yvar1} [{it:yvar2} [{it:yvar3}]] {it:xvar} " + IFIN + " [{cmd:,} {opt c:olumns(#)} {opt l:ines(#)}]",
-    "Draws a scatter plot of the variables with characters in the results.",
-    [("{opt columns(#)}", "the width of the plot."), ("{opt lines(#)}", "the height of the plot.")],
-    "plot scatter text")
-cmd("gph", "graph file primitives", "{cmd:gph} {it:subcommand} ...",
-    "Opens a graph file and draws into it with lines, text, boxes and points (under version "
-    "control before 8).", keys="graph")
-cmd("_asis", "replay a graph file", "{cmd:_asis use} " + FN,
-    "Replays an as-is graph file into the graph record.")
-cmd("_gedi", "graph editor", "{cmd:_gedi} ...", "The graph editor's commands; without graph windows they do nothing.")
-cmd("showpoint", "show a point", "{cmd:showpoint} ...", "A helper of graph programs.")
-cmd("di_g", "display in a graph window", "{cmd:di_g} ...", "A helper of graph programs.")
-cmd("sortmapj", "sort map", "{cmd:sortmapj}", "A helper that reports the sort map (debugging).")
-cmd("flist", "list functions", "{cmd:flist}", "Lists the expression functions.")
-cmd("_predict", "predictions (built-in)", "{cmd:_predict} ...", "The built-in part of {help predict}.")
-cmd("_regress", "linear regression (built-in)", "{cmd:_regress} ...", "The built-in part of {help regress}.")
-cmd("_test", "tests (built-in)", "{cmd:_test} ...", "The built-in part of {help test}.")
-cmd("_label", "labels (built-in)", "{cmd:_label} ...", "The built-in part of {help label}.")
-cmd("_merge", "merge (built-in)", "{cmd:_merge} ...", "The built-in part of {help merge}.")
-cmd("_move", "move a variable", "{cmd:_move} {it:var1} {it:var2}", "Moves a variable before another.")
-cmd("_return", "return (built-in)", "{cmd:_return} {it:subcommand}",
-    "Holds and restores r() results (used by programs).")
+    "{cmd:plot} {it:yvar1} [{it:yvar2} [{it:yvar3}]] {it:xvar} " + IFIN + " [{cmd:,} {opt c:olumns(#)} "
+    "{opt l:ines(#)} {opt vl:ines(#)} {opt hl:ines(#)} {opt e:ncode} {opt r:escale}]",
+    "Draws a scatter plot of up to three variables against the last one with characters in the results.",
+    [("{opt c:olumns(#)}", "the width of the plot, 30 to 133 (75)."), ("{opt l:ines(#)}", "the height, 13 to "
+      "83 (23)."),
+     ("{opt vl:ines(#)} {opt hl:ines(#)}", "grid lines every # columns or lines."),
+     ("{opt e:ncode}", "with two variables: the points show how many fall on a cell."),
+     ("{opt r:escale}", "each y variable gets its own scale.")], "plot scatter text character",
+    see=["graph7"], examples=[GRAPHEX + ["plot y x", "plot y x, columns(40) lines(15) hlines(5)"]])
+cmd("gph", "old graph drawing primitives",
+    "{cmd:version 7: gph} {cmd:open}|{cmd:close}|{cmd:pen}|{cmd:font}|{cmd:line}|{cmd:box}|{cmd:point}|{cmd:text}|"
+    "{cmd:arc}|{cmd:vpoint}|{cmd:vpoly}|{cmd:vline}|{cmd:vtext}|{cmd:clear} ...",
+    "Draws an old-style graph from a program, under version control before 8: {cmd:gph open} starts the "
+    "drawing (with {opt saving(filename)}, {opt xsize(#)}, {opt ysize(#)}), the other words draw lines, "
+    "boxes, points and text in the fixed space of 23063 rows by 32000 columns, the {cmd:v} forms draw "
+    "variables, and {cmd:gph close} ends it.",
+    [("{opt saving(filename[, replace])}", "{cmd:open}: also saves the graph file."),
+     ("{opt xsize(#)} {opt ysize(#)}", "{cmd:open}: the size in inches."),
+     ("{opt symbol(#)} {opt size(#)}", "{cmd:vpoint}: the marker and its size.")],
+    internal=True, keys="graph draw old", see=["graph7"],
+    examples=[["program define gphex", "version 7", "gph open", "gph pen 2", "gph line 1000 1000 20000 30000",
+               "gph close", "end", "gphex", "program drop gphex"]])
+cmd("_asis", "save and replay graph files",
+    ["{cmd:_asis use} " + FN, "{cmd:_asis save} " + FN + " [{cmd:,} {opt replace}]"],
+    "Saves the current graph's drawing as a graph file (suffix {cmd:.gph}), or replays such a file into a "
+    "new graph. Graphs drawn by {cmd:graph7} are saved in the old format, which {cmd:graph7 using} replays.", [("{opt replace}", "{cmd:save}: lets an existing file be overwritten.")], internal=True,
+    keys="graph file", examples=[["gdi init 4 3 255 255 255", "gdi line 0 0 1 1", "gdi end",
+                                  "_asis save asisex, replace", "_asis use asisex"]])
+cmd("_gedi", "the graph editor's commands",
+    ["{cmd:_gedi} {it:subcommand} [{it:arguments}]"],
+    "The commands through which the graph editor's programs talk to the window of the graph being edited: "
+    "the editor state ({cmd:debug}, {cmd:mode}, {cmd:dragable}, {cmd:xtransform}, {cmd:ytransform}, "
+    "{cmd:recording}, {cmd:dragging}, {cmd:pending}, {cmd:cursor}), starting and stopping the editor "
+    "({cmd:starteditor}, {cmd:stopeditor}, {cmd:dirtychanged}), grid editing ({cmd:gridinit}, {cmd:show}), "
+    "{cmd:undo}, {cmd:redo}, the object browser ({cmd:browser}), the contextual menu ({cmd:rightmenu}), "
+    "dialogs ({cmd:showdialog}), preferences ({cmd:pref}, {cmd:prefclear}) and the extent of the selection "
+    "({cmd:extent}, {cmd:plotextent}, {cmd:mlabelextent}, {cmd:pointonobject}, {cmd:toolbar}). In "
+    "{cmd:dorir-wx}, which has no graph windows, they do nothing.", internal=True,
+    keys="graph editor", examples=[["_gedi mode 1", "_gedi cursor standard"]])
+cmd("showpoint", "show the observation map", "{cmd:showpoint}",
+    "Shows the map from observation numbers to the rows of the data area (a debugging command).",
+    internal=True, examples=[["set obs 3", "showpoint"]])
+cmd("di_g", "display while di_g is on", "{cmd:di_g} [{it:directive} ...]",
+    "The same as {cmd:display} when {cmd:set di_g on}; otherwise it shows nothing (for messages that graph "
+    "programs show while they are being checked).", internal=True, see=["display"],
+    examples=[["set di_g on", "di_g \"shown\"", "set di_g off", "di_g \"not shown\""]])
+cmd("sortmapj", "sort map", "{cmd:sortmapj}",
+    "Answers that the command is not available in this build.", internal=True, examples=[["sortmapj"]])
+cmd("_predict", "predictions (built-in)", "{cmd:_predict} [{it:type}] {it:newvar} " + IFIN + " [{cmd:,} "
+    "{it:statistic} {it:options}]",
+    "The built-in command of {help predict}, with its syntax and options; {cmd:predict} runs it unless the "
+    "estimation names a program of its own.", internal=True, see=["predict"],
+    examples=[EST + ["regress y x", "_predict r, residuals"]])
+cmd("_regress", "linear regression (built-in)", "{cmd:_regress} ...",
+    "The built-in command of {help regress}, with its syntax and options.", internal=True, see=["regress"],
+    examples=[EST + ["_regress y x", "_regress"]])
+cmd("_test", "tests (built-in)", "{cmd:_test} ...",
+    "The built-in command of {help test}, with its syntax and options.", internal=True, see=["test"],
+    examples=[EST + ["regress y x g", "_test x g"]])
+cmd("_label", "labels (built-in)", "{cmd:_label} ...",
+    "The built-in command of {help label}, with its syntax and options.", internal=True, see=["label"],
+    examples=[["set obs 2", "generate x = _n", "_label variable x \"a label\""]])
+cmd("_merge", "merge (built-in)", "{cmd:_merge} ...",
+    "The built-in command of {help merge}, with its syntax and options.", internal=True, see=["merge"],
+    examples=[MK + ["sort x", "save m1, replace", "_merge x using m1", "count"]])
+cmd("_move", "move a variable", "{cmd:_move} {it:varname1} {it:varname2}",
+    "Moves the first variable to the position of the second, which moves one place on.", internal=True,
+    see=["order"], examples=[MK + ["_move y x", "describe"]])
+cmd("_return", "hold and restore r() results",
+    ["{cmd:_return hold} {it:name}", "{cmd:_return res:tore} {it:name}|{cmd:_all} [{cmd:,} {opt hold}]",
+     "{cmd:_return drop} {it:name}|{cmd:_all}", "{cmd:_return dir}"],
+    "Sets the current r() results aside under a name, brings them back, drops or lists held sets (used by "
+    "programs that must run other r-class commands).",
+    [("{opt hold}", "{cmd:restore}: keeps the set held after restoring it.")], internal=True, see=["return"],
+    examples=[MK + ["summarize x", "_return hold sx", "count", "_return restore sx", "display r(mean)"]])
 cmd("_findhlpalias", "the alias of a help topic", "{cmd:_findhlpalias} {it:topic}",
-    "Returns in {cmd:r(name)} the help file a topic is an alias of.")
-cmd("_parse", "parse helper", "{cmd:_parse} {it:subcommand} ...",
-    "Parses comma lists, expansions and combinations for programs.")
-
+    "Stores in {cmd:r(name)} the help file a topic is an alias of, from the alias files; a topic without an "
+    "alias is return code 111.", internal=True, see=["help"],
+    examples=[["_findhlpalias cd", "display \"`r(name)'\""]])
+cmd("_parse", "parse compound syntax",
+    ["{cmd:_parse expand} {it:stub1} {it:stub2} {cmd::} {it:src} [{cmd:,} {opt common(names)} {opt gweight}]",
+     "{cmd:_parse canon:icalize} {it:dest} {cmd::} {it:stub1} {it:stub2} [{cmd:,} {opt drop} {opt gweight}]",
+     "{cmd:_parse comma} {it:before} {it:after} {cmd::} {it:src}",
+     "{cmd:_parse combine} {it:dest} {cmd::} {it:src}",
+     "{cmd:_parse combop} {it:dest} {cmd::} {it:src}{cmd:,} {opt option(name)} [{opt opsin} {opt rightmost}]",
+     "{cmd:_parse factor} {it:dest} {cmd::} {it:src}{cmd:,} {opt option(name)} [{opt to(template)} "
+     "{opt rmquotes} {opt n(#)}]",
+     "{cmd:_parse factordot} {it:dest} {cmd::} {it:src} [{cmd:,} {opt n(#)}]",
+     "{cmd:_parse expandarg} {it:dest} {cmd::} {it:src}{cmd:,} {opt option(name)} {opt n(#)}"],
+    "Parses the compound syntax of commands made of several parts in parentheses or separated by "
+    "{cmd:||}, with shared options and numbered options {cmd:p1()}, {cmd:p2()}, ...; every name is a local "
+    "macro of the running program.",
+    [("{opt common(names)}", "{cmd:expand}: options that are shared by all parts."),
+     ("{opt gweight}", "{cmd:expand}, {cmd:canonicalize}: a weight applies to all parts."),
+     ("{opt drop}", "{cmd:canonicalize}: leaves out the shared options."),
+     ("{opt option(name)}", "the option merged or spread."), ("{opt opsin}", "{cmd:combop}: the option's "
+      "arguments are options themselves."),
+     ("{opt rightmost}", "{cmd:combop}: the last one wins."), ("{opt to(template)}", "{cmd:factor}: the "
+      "option the pieces are put into."),
+     ("{opt rmquotes}", "{cmd:factor}: removes the quotes of the pieces."), ("{opt n(#)}", "how many numbered "
+      "options.")], internal=True, see=["syntax"],
+    examples=[["local s \"a, b\"", "_parse comma before after : s", "display \"`before' / `after'\""]])
 # Words that share a help file: word -> file.
 ALIASES = {
     "cd": "chdir", "cp": "copy", "ls": "dir", "rm": "erase", "cat": "type", "lookup": "search",
@@ -1613,7 +1994,7 @@ ALIASES = {
     "else": "if", "run": "do", "include": "do", "xshell": "shell", "winexec": "shell",
     "vuro_clear": "vuro", "vuro_describe": "vuro", "vuro_drop": "vuro", "vuro_memory": "vuro",
     "vuro_rename": "vuro", "vuro_which": "vuro", "vuro_vlib": "vuro", "vuro_mosave": "vuro",
-    "graph": "graph7", "gr7": "graph7", "mlsum": "mleval", "mlvecsum": "mleval", "mlmatsum": "mleval",
+    "graph": "graph7", "gr7": "graph7", "flist": "list", "m": "vuro", "mlsum": "mleval", "mlvecsum": "mleval", "mlmatsum": "mleval",
     "mlmatbysum": "mleval", "adopath": "sysdir", "keys": "lineedit", "editing": "lineedit",
     "date": "dates", "datetime": "dates", "clock": "dates",
 }
@@ -1693,6 +2074,8 @@ def wrap(line, width=200):
 def wrapped(lines):
     out = []
     for l in lines:
+        # {cmd:a:bc} is meant as a command word that may be shortened to a.
+        l = re.sub(r"\{cmd:([A-Za-z_]+):([A-Za-z_]+)\}", r"{cmdab:\1:\2}", l)
         out += wrap(l)
     return "\n".join(out) + "\n"
 
@@ -1702,8 +2085,8 @@ def zazi_literal(text):
     return text.replace("{", "\0").replace("}", "{c )-}").replace("\0", "{c -(}")
 
 
-PROGNOTE = {CONSOLE: "{p 4 4}This command exists only in the terminal program {cmd:dorir-wx}.{p_end}",
-            WX: "{p 4 4}This command exists only in the window-system program {cmd:DorirWX}.{p_end}"}
+PROGNOTE = {CONSOLE: "{p 4 4}This command works only in the terminal program {cmd:dorir-wx}.{p_end}",
+            WX: "{p 4 4}This command works only in the window-system program {cmd:DorirWX}.{p_end}"}
 
 
 def shown_name(e):
@@ -1726,10 +2109,12 @@ def helpfile(e):
         lines += [PROGNOTE[e["prog"]], ""]
     for r in e["remarks"]:
         lines += ["{p 4 4}%s{p_end}" % r, ""]
+    for title, body in e["sections"]:
+        lines += ["{title:%s}" % title, ""] + body + [""]
     if e["opts"]:
         lines += ["{title:Options}", ""]
         for o, t in e["opts"]:
-            lines.append("{p 4 8}%s %s{p_end}" % (o, t))
+            lines.append("{p 4 8}%s{space 3}%s{p_end}" % (o, t))
         lines.append("")
     if e["examples"]:
         lines += ["{title:Examples}", ""]
@@ -1912,7 +2297,7 @@ def pages():
         "dates", "date and clock functions and date-time display formats", DATES_INTRO, rows, dates_tail())
     builtins = builtin_table()
     files[os.path.join("v", "vuro_functions.kvhlp")] = vuro_page(builtins)
-    files[os.path.join("l", "lineedit.kvhlp")] = LINEEDIT_PAGE
+    files[os.path.join("l", "lineedit.kvhlp")] = lineedit_page()
     # Reference pages in the contents and the keyword file, beside the commands.
     refs = [("functions", "functions of expressions", "function functions expression math string random "
              "distribution-s probabilit-y density"),
@@ -1926,13 +2311,13 @@ def pages():
          "{cmd:search} and a word; {cmd:help} and a function's name with its parentheses, as {cmd:help abs()} "
          "or {cmd:help vuro sqrt()}, shows the function's entry.{p_end}", "", "{title:Commands}", ""]
     for name in sorted(n for n in names if not names[n]["internal"]):
-        c.append("{p 4 24}{help %s:%s}{space 1}%s{p_end}" % (name, name, names[name]["title"]))
+        c.append("{space 4}{help %s:%s}{col 24}%s" % (name, name, names[name]["title"]))
     c += ["", "{title:Commands that programs call}", ""]
     for name in sorted(n for n in names if names[n]["internal"]):
-        c.append("{p 4 24}{help %s:%s}{space 1}%s{p_end}" % (name, name, names[name]["title"]))
+        c.append("{space 4}{help %s:%s}{col 24}%s" % (name, name, names[name]["title"]))
     c += ["", "{title:Reference}", ""]
     for name, title, keys in refs:
-        c.append("{p 4 24}{help %s:%s}{space 1}%s{p_end}" % (name, name, title))
+        c.append("{space 4}{help %s:%s}{col 24}%s" % (name, name, title))
     files[os.path.join("c", "contents.kvhlp")] = wrapped(c)
     # Alias files: one per first letter of the words; functions reach their page by f_ and vf_.
     alias = dict(ALIASES)
@@ -1942,7 +2327,11 @@ def pages():
             alias.setdefault("f_" + n.lower(), page)
     for name, result, lo, hi in builtins:
         alias.setdefault("vf_" + name.lower(), "vuro_functions")
-    known = set(names) | {r[0] for r in refs}
+    known = set(names) | {r[0] for r in refs} | {"contents"}
+    for e in E:
+        for t in e["see"]:
+            if t not in known and ALIASES.get(t) not in known:
+                sys.exit("%s sees %s, which has no help file" % (e["name"], t))
     byletter = {}
     for word, target in sorted(alias.items()):
         if word == target:

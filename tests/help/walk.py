@@ -25,10 +25,31 @@ def unescape(text):
     return text.replace("{c -(}", "{").replace("{c )-}", "}")
 
 
+def paragraphs(text):
+    """The lines of a help file with each paragraph ({p ...} to {p_end}) joined into one line: the file
+    wraps long paragraphs, and a line end inside a paragraph is a blank."""
+    out, cur = [], None
+    for line in text.split("\n"):
+        if cur is not None:
+            cur += " " + line
+        elif line.startswith("{p ") and not line.endswith("{p_end}"):
+            cur = line
+            continue
+        else:
+            out.append(line)
+            continue
+        if cur.endswith("{p_end}"):
+            out.append(cur)
+            cur = None
+    if cur is not None:
+        out.append(cur)
+    return out
+
+
 def sections(text):
     """{title: heading} -> the lines under it."""
     out, cur = {}, None
-    for line in text.split("\n"):
+    for line in paragraphs(text):
         m = re.match(r"\{title:([^}]*)\}$", line)
         if m:
             cur = m.group(1)
@@ -74,9 +95,9 @@ class Page:
         self.text = text
         self.sec = sections(text)
         self.prog = "both"
-        if "exists only in the window-system program" in text:
+        if "only in the window-system program" in text:
             self.prog = "wx"
-        elif "exists only in the terminal program" in text:
+        elif "only in the terminal program" in text:
             self.prog = "console"
         self.words = []
         for line in self.sec.get("Syntax", []):

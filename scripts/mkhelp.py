@@ -736,7 +736,7 @@ cmd("regress", "linear regression",
      ("{opt nocheckorder}", "with instruments: does not check the order condition."),
      ("{opt rssmat} {opt bmat}", "computes the sums of squares, or the coefficients, from the cross-product "
       "matrices."), ("{opt nos:cale}", "old-style weights are frequency weights.")],
-    "linear least-squares ols regress-ion iv two-stage-least-squares model fit", see=["predict", "test", "_regress"],
+    "reg~ression linear least-squares ols iv two-stage model fit", see=["predict", "test", "_regress"],
     examples=[EST + ["regress y x", "regress y x g, robust", "regress y x, cluster(g) level(90)"],
               EST + ["generate z = x + rnormal()", "regress y x (z)"]])
 cmd("anova", "analysis of variance",
@@ -2259,19 +2259,25 @@ def vuro_page(rows):
 
 
 def keywords(e):
-    """The words of a page's keyword line: its name, the words of its title and its own keywords."""
+    """The words of a page's keyword line: its name, the words of its title and its own keywords. In
+    the keywords of the table a "~" marks how far a word may be shortened in a search ("reg~ression"
+    is found by reg, regr, ...; search reads it from a "-" in the keyword file), and a "-" joins words
+    that are indexed one by one."""
     words = [e["name"]]
-    for w in re.findall(r"[A-Za-z][A-Za-z0-9'-]*", re.sub(r"\{[^}]*\}", " ", e["title"])):
+    for w in re.findall(r"[A-Za-z][A-Za-z0-9']*", re.sub(r"\{[^}]*\}", " ", e["title"])):
         w = w.lower().strip("'")
         if len(w) > 2 and w not in STOPWORDS:
             words.append(w)
-    words += e["keys"].split()
+    for k in e["keys"].split():
+        words += [k.replace("~", "-")] if "~" in k else [w for w in k.split("-") if w not in STOPWORDS]
+    # A word that a shortened form of itself covers is left out: reg-ression covers regression.
+    shortened = {w.replace("-", "") for w in words if "-" in w}
     out = []
     for w in words:
-        if w not in out:
+        if w and w not in out and not ("-" not in w and w in shortened):
             out.append(w)
     if len(out) > 20:
-        sys.exit("more than 20 keywords: " + e["name"])
+        sys.exit("more than 20 keywords: " + e["name"] + ": " + " ".join(out))
     return out
 
 
@@ -2300,10 +2306,10 @@ def pages():
     files[os.path.join("l", "lineedit.kvhlp")] = lineedit_page()
     # Reference pages in the contents and the keyword file, beside the commands.
     refs = [("functions", "functions of expressions", "function functions expression math string random "
-             "distribution-s probabilit-y density"),
-            ("dates", "date and clock functions and display formats", "date-s clock time datetime calendar format"),
-            ("vuro_functions", "the built-in functions of Vuro", "vuro matrix language built-in function-s"),
-            ("lineedit", "the terminal's line editor and its keys", "editing edit key-s history recall line-editor "
+             "distribution~s probabilit~y density"),
+            ("dates", "date and clock functions and display formats", "date~s clock time datetime calendar format"),
+            ("vuro_functions", "the built-in functions of Vuro", "vuro matrix language built-in function~s"),
+            ("lineedit", "the terminal's line editor and its keys", "editing edit key~s history recall line editor "
              "insert terminal")]
     # The contents page.
     c = ["{zazi}", "{title:Contents}", "",
@@ -2347,7 +2353,8 @@ def pages():
         e = names[name]
         k.append(".e [D] %s\n.t %s\n.o %s\n.k %s\n\n" % (name, e["title"][:78], name, " ".join(keywords(e))))
     for name, title, keys in refs:
-        k.append(".e [D] %s\n.t %s\n.o %s\n.k %s\n\n" % (name, title, name, keys))
+        words = keywords({"name": name, "title": title, "keys": keys})
+        k.append(".e [D] %s\n.t %s\n.o %s\n.k %s\n\n" % (name, title, name, " ".join(words)))
     files[os.path.join("d", "dorir1.key")] = "".join(k)
     return files
 

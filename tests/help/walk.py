@@ -223,6 +223,13 @@ def judge(out, checks, pages):
     return failures
 
 
+def sanitizer_reports(program, stderr):
+    """A sanitizer's report on standard error fails the walk, whatever the checks say."""
+    if re.search(r"Sanitizer|runtime error:", stderr):
+        return ["%s reported on standard error:\n%s" % (program, stderr[-4000:])]
+    return []
+
+
 def main():
     console, wx, base, optfile, work = sys.argv[1:6]
     shutil.rmtree(work, ignore_errors=True)
@@ -254,8 +261,9 @@ def main():
     lines, checks = session(pages, keys, searches, "console", work)
     with open(os.path.join(work, "walk.do"), "w") as f:
         f.write("\n".join(lines) + "\n")
-    subprocess.run([console, "-q", "-b", "do", "walk.do"], cwd=work, env=env, timeout=1500,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    r = subprocess.run([console, "-q", "-b", "do", "walk.do"], cwd=work, env=env, timeout=1500,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, encoding="latin-1")
+    failures += sanitizer_reports("dorir-wx", r.stderr)
     out = open(os.path.join(work, "walk.log"), encoding="latin-1").read()
     failures += judge(out, checks, pages)
     # DorirWX: the same lines typed on its standard input, over the headless backend.
@@ -264,7 +272,8 @@ def main():
         f.write("\n".join(lines) + "\n")
     env["DORIRWX_BACKEND"] = "headless"
     r = subprocess.run([wx, "-q"], cwd=work, env=env, timeout=1500, input="do walkwx.do\nexit, clear\n",
-                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, encoding="latin-1")
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, encoding="latin-1")
+    failures += sanitizer_reports("DorirWX", r.stderr)
     with open(os.path.join(work, "walkwx.out"), "w", encoding="latin-1") as f:
         f.write(r.stdout)
     failures += judge(r.stdout, checks, pages)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/base/loopstate.h"
 #include "engine/data/dm.h"
 #include "engine/data/objnames.h"
 #include "engine/data/vartype.h"
@@ -40,7 +41,11 @@ dtareaderdf::~dtareaderdf() {
     if (fd >= 0) kv_close(fd);
 }
 
-int dta_corrupt(const dtareaderdf* r) { return fierr(688, r->name.c_str()); }
+// A read that came up short because Break ended the wait for the data (a pipe or device whose
+// writer never sends) is Break, not a damaged file.
+static int unread(const dtareaderdf* r, int rc) { return stopflag ? 1 : fierr(rc, r->name.c_str()); }
+
+int dta_corrupt(const dtareaderdf* r) { return unread(r, 688); }
 
 i64 dta_left(const dtareaderdf* r) { return r->size < 0 ? INT64_MAX : r->size - r->pos; }
 
@@ -103,7 +108,7 @@ void dta_newer_release_msg(const char* name) {
 static int rdstamp(dtareaderdf* r) {
     char st[18];
     st[17] = 1;
-    if (readsome(r, st, 18) != 18 || st[17] != 0) return fierr(610, r->name.c_str());
+    if (readsome(r, st, 18) != 18 || st[17] != 0) return unread(r, 610);
     std::memcpy(r->hdr.stamp, st, 18);
     return 0;
 }
@@ -116,10 +121,10 @@ int rdhdr(dtareaderdf* r) {
     std::memset(&h, 0, sizeof h);
     unsigned char rel;
     const char* name = r->name.c_str();
-    if (readsome(r, &rel, 1) != 1) return fierr(610, name);
+    if (readsome(r, &rel, 1) != 1) return unread(r, 610);
     char b[96];
     if (rel == 102) {
-        if (readsome(r, b, 39) != 39) return fierr(610, name);
+        if (readsome(r, b, 39) != 39) return unread(r, 610);
         h.release = 102;
         h.byteorder = 2;
         h.filetype = static_cast<u8>(b[1]);
@@ -128,7 +133,7 @@ int rdhdr(dtareaderdf* r) {
         std::memcpy(h.label, b + 7, 31);
         h.label[31] = 0;
     } else if (rel >= 103 && rel <= 106) {
-        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 36) != 36) return fierr(610, name);
+        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 36) != 36) return unread(r, 610);
         h.release = static_cast<u8>(rel == 103 ? 104 : rel);
         h.byteorder = static_cast<u8>(b[0]);
         h.filetype = static_cast<u8>(b[1]);
@@ -140,7 +145,7 @@ int rdhdr(dtareaderdf* r) {
         if (rel >= 105)
             if (int rc = rdstamp(r)) return rc;
     } else if ((rel >= 107 && rel <= 108) || (rel >= 110 && rel <= 114)) {
-        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 85) != 85) return fierr(610, name);
+        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 85) != 85) return unread(r, 610);
         h.release = rel;
         h.byteorder = static_cast<u8>(b[0]);
         h.filetype = static_cast<u8>(b[1]);

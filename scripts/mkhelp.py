@@ -1986,6 +1986,313 @@ cmd("_parse", "parse compound syntax",
      ("{opt rmquotes}", "{cmd:factor}: removes the quotes of the pieces."), ("{opt n(#)}", "how many numbered "
       "options.")], internal=True, see=["syntax"],
     examples=[["local s \"a, b\"", "_parse comma before after : s", "display \"`before' / `after'\""]])
+# ---- estimators, exchange formats and other commands -----------------------------------------------
+ML_OPTS = ("{opt iter:ate(#)} {opt tol:erance(#)} {opt ltol:erance(#)} {opt nrtol:erance(#)} {opt nonrtol:erance} "
+           "{opt tr:ace} {opt nolo:g} {opt crittype(text)}", "control the maximisation, as for {help probit}.")
+cmd("constraint", "define linear constraints",
+    ["{cmd:constraint} [{cmdab:def:ine}] {it:#} {it:exp} {cmd:=} {it:exp}",
+     "{cmd:constraint} {cmd:dir}|{cmdab:l:ist} [{it:numlist}|{cmd:_all}]",
+     "{cmd:constraint drop} {it:numlist}|{cmd:_all}", "{cmd:constraint free}", "{cmd:constraint get} {it:#}"],
+    "Defines numbered linear constraints on coefficients (1 to 1999), as the text of an equation such as "
+    "{cmd:x1 = x2} or {cmd:[eq1]x = 0}, which estimators that take {opt constraints()} turn into their "
+    "constraint matrix; an empty text drops the constraint. Lists and drops constraints; {cmd:free} returns "
+    "an unused number in {cmd:r(free)} and {cmd:get} the text of one in {cmd:r(contents)}.",
+    keys="constraints linear restrictions", see=["mlogit"],
+    examples=[["constraint define 1 x = 0", "constraint 2 [2]x = [3]x", "constraint list", "constraint free",
+               "constraint drop 1 2"]])
+cmd("cox", "Cox proportional hazards regression",
+    "{cmd:cox} {it:timevar} [{it:indepvars}] " + IFIN + " [{it:weight}] [{cmd:,} {it:options}]",
+    "Fits the Cox proportional hazards model of the time in the first variable on the others by maximum "
+    "partial likelihood; without variables it shows the last results again. Observations fail when "
+    "{opt dead()} is not 0 (all fail without it).",
+    [("{opt d:ead(varname)}", "the failure indicator (0 censored)."),
+     ("{opt t0(varname)}", "the entry time, for late entry."),
+     ("{opt i:d(varname)} {opt tv:id(varname)}", "the subject, with several records a subject."),
+     ("{opt st:rata(varlist)}", "up to five variables whose groups have their own baseline hazard."),
+     ("{opt tvc(varlist)} {opt texp(exp)}", "covariates that interact with a function of time (texp(), "
+      "the time itself by default)."),
+     ("{opt bre:slow} {opt efr:on} {opt exactp} {opt exactm}", "the method for tied failures (Breslow by "
+      "default)."),
+     ("{opt hr}", "shows hazard ratios."), ("{opt nocoef} {opt nohead:er}", "shows no table, or no header."),
+     ("{opt l:evel(#)}", "the confidence level."),
+     ("{opt r:obust} {opt cl:uster(varname)}", "robust standard errors, clustered."),
+     ("{opt mg:ale(newvar)}", "martingale residuals."),
+     ("{opt esr(newvars)} {opt sch:oenfeld(newvars)} {opt sca:ledsch(newvars)}", "efficient score and "
+      "Schoenfeld residuals, one variable a covariate."),
+     ("{opt bases:urv(newvar)} {opt basehc(newvar)} {opt basec:hazard(newvar)}", "the baseline survivor "
+      "function, hazard contributions and cumulative hazard."),
+     ("{opt theta(#)} {opt gampen(varname)}", "a gamma frailty of variance theta shared by the groups of "
+      "gampen()."),
+     ("{opt ref:ine} {opt noref:ine} {opt adj:ust} {opt noadj:ust}", "refinements of the exact and frailty "
+      "computations (on by default)."),
+     ("{opt matfrom(matname)} {opt lnf(name)} {opt gradient(name)} {opt hessian(name)} {opt TESTB}",
+      "start values, and evaluation only at them into the scalar and matrices named."),
+     ("{opt iter:ate(#)} {opt tol:erance(#)} {opt ltol:erance(#)} {opt tr:ace} {opt nolo:g} {opt off:set(varname)} "
+      "{opt crittype(text)}", "control the maximisation, as for {help probit}.")],
+    "survival hazard proportional-hazards failure censored", see=["predict"],
+    examples=[["set obs 40", "set seed 2", "generate x = rnormal()", "generate t = -ln(runiform()) * exp(-x)",
+               "generate d = runiform() < 0.8", "cox t x, dead(d)", "cox t x, dead(d) hr efron nolog"]])
+cmd("manova", "multivariate analysis of variance",
+    "{cmd:manova} {it:depvarlist} {cmd:=} {it:termlist} " + IFIN + " [{it:weight}] [{cmd:,} {it:options}]",
+    "Fits a multivariate analysis of variance of several dependent variables on categorical terms, their "
+    "interactions ({cmd:a*b}), nested terms ({cmd:a|b}) and continuous covariates, and shows Wilks' lambda, "
+    "Pillai's trace, the Lawley-Hotelling trace and Roy's largest root for each term; without variables it "
+    "shows the last results again.",
+    [("{opt cont:inuous(varlist)}", "variables that are continuous."),
+     ("{opt ca:tegory(varlist)} {opt cl:ass(varlist)}", "variables that are categorical (the default)."),
+     ("{opt nocons:tant}", "fits no constant."), ("{opt nodev}", "does not centre the dependent variables."),
+     ("{opt d:etail}", "shows the levels of the categorical variables."),
+     ("{opt noman:ova}", "leaves out the table."), ("{opt noo:utput}", "shows nothing."),
+     ("{opt l:evel(#)}", "the confidence level.")], "multivariate anova wilks pillai", see=["manovatest", "anova"],
+    examples=[["set obs 30", "set seed 3", "generate g = mod(_n, 3)", "generate y1 = g + rnormal()",
+               "generate y2 = -g + rnormal()", "manova y1 y2 = g", "manovatest g"]])
+cmd("manovatest", "tests after manova",
+    ["{cmd:manovatest} {it:termlist} [{cmd:/} {it:termlist}] [{cmd:,} {opt ytr:ansform(matname)}]",
+     "{cmd:manovatest ,} {opt test(matname)} [{opt ytr:ansform(matname)}]", "{cmd:manovatest , showorder}"],
+    "Tests after {cmd:manova} that the effects of terms are zero, against the residual or against the error "
+    "terms after {cmd:/}, or that the linear combinations of the design columns in a matrix are zero; "
+    "results in {cmd:r()}.",
+    [("{opt ytr:ansform(matname)}", "tests transformed dependent variables."),
+     ("{opt test(matname)}", "the matrix of linear combinations of the design columns."),
+     ("{opt showorder}", "shows the order of the design columns.")], "multivariate test", see=["manova"],
+    examples=[["set obs 30", "set seed 3", "generate g = mod(_n, 3)", "generate y1 = g + rnormal()",
+               "generate y2 = -g + rnormal()", "manova y1 y2 = g", "manovatest g", "manovatest , showorder"]])
+cmd("anovadef", "the design columns of the last anova",
+    "{cmd:anovadef} [{cmd:,} {opt alt} {opt showorder}]",
+    "Tells which term and which levels each column of the design matrix of the last {cmd:anova} or "
+    "{cmd:manova} stands for, in {cmd:r()}.",
+    [("{opt alt}", "returns the names of the variables and their levels instead."),
+     ("{opt showorder}", "shows the list; not with {opt alt}.")], "anova design columns", see=["anova"],
+    examples=[["set obs 12", "generate g = mod(_n, 3)", "generate y = g + _n / 10", "anova y g",
+               "anovadef, showorder"]])
+cmd("mlogit", "multinomial logistic regression",
+    "{cmd:mlogit} {it:depvar} [{it:indepvars}] " + IFIN + " [{it:weight}] [{cmd:,} {it:options}]",
+    "Fits a multinomial logistic model of an outcome with unordered categories by maximum likelihood, one "
+    "equation for each outcome but the base; without variables it shows the last results again.",
+    [("{opt b:aseoutcome(#)}", "the outcome whose coefficients are 0 (the most frequent by default); "
+      "{opt basecategory(#)} under version control before 10."),
+     ("{opt rrr}", "shows relative-risk ratios."), ("{opt c:onstraints(numlist)}", "the constraints applied "
+      "(see {help constraint})."),
+     ("{opt r:obust} {opt cl:uster(varname)}", "robust standard errors, clustered."),
+     ("{opt sc:ore(newvars)}", "score variables, one an equation."),
+     ("{opt nocons:tant}", "fits no constants."), ("{opt col:linear}", "keeps collinear variables."),
+     ("{opt l:evel(#)}", "the confidence level."), ("{opt notable}", "shows no table."), ML_OPTS],
+    "multinomial logit categories unordered", see=["constraint", "predict"],
+    examples=[["set obs 90", "set seed 4", "generate x = rnormal()", "generate y = 1 + (x + rnormal() > 0) + "
+               "(x + rnormal() > 1)", "mlogit y x", "mlogit y x, baseoutcome(1) rrr nolog"]])
+cmd("clogit", "conditional logistic regression",
+    "{cmd:clogit} {it:depvar} [{it:indepvars}] " + IFIN + " [{it:weight}]{cmd:,} {opt gr:oup(varname)} "
+    "[{it:options}]",
+    "Fits the conditional (fixed-effects) logistic model of a 0/1 outcome, with the observations grouped by "
+    "the group variable, by maximum likelihood; without variables it shows the last results again.",
+    [("{opt gr:oup(varname)}", "the groups; required ({opt st:rata()} is the same)."),
+     ("{opt or}", "shows odds ratios."), ("{opt nowarn}", "leaves out the notes on the groups."),
+     ("{opt nodisplay}", "shows nothing."), ("{opt l:evel(#)}", "the confidence level."),
+     ("{opt off:set(varname)}", "an offset."), ML_OPTS], "conditional logit matched case-control fixed-effects",
+    see=["logit"],
+    examples=[["set obs 60", "set seed 5", "generate g = ceil(_n / 3)", "generate x = rnormal()",
+               "generate y = x + rnormal() > 0", "clogit y x, group(g)"]])
+cmd("qreg", "quantile regression",
+    "{cmd:qreg} {it:depvar} [{it:indepvars}] " + IFIN + " [{it:weight}] [{cmd:,} {it:options}]",
+    "Fits a quantile (by default median) regression by least absolute deviations; the iteration log is "
+    "shown and the results are stored in {cmd:e()} and {cmd:r()}.",
+    [("{opt q:uantile(#)}", "the quantile, 0.5 by default."), ("{opt acc:uracy(#)}", "the accuracy of the "
+      "iterations (1e-10)."),
+     ("{opt nocons:tant}", "fits no intercept."), ("{opt l:evel(#)}", "the confidence level."),
+     ("{opt iter:ate(#)} {opt tr:ace}", "the most iterations; a trace of them.")],
+    "quantile median regression least-absolute-deviations", see=["regress"],
+    examples=[["set obs 40", "set seed 6", "generate x = _n", "generate y = x + rnormal()", "qreg y x",
+               "qreg y x, quantile(0.25)"]])
+cmd("fdause", "read a SAS transport file",
+    "{cmd:fdause} " + FN + " [{cmd:,} {opt clear} {opt member(name)} {opt vallabels}]",
+    "Replaces the data in memory by one member of a SAS transport (XPORT) file, with its variable labels, "
+    "SAS dates as dates and user formats as value-label names; a file name without a suffix gets "
+    "{cmd:.xpt}. The value labels come from a file {cmd:formats.xpf} beside it when there is one.",
+    [("{opt clear}", "replaces data that have changed ({opt replace} is the same)."),
+     ("{opt member(name)}", "the member to read (the first by default)."),
+     ("{opt vallabels}", "refuses string variables that carry a format name.")],
+    "sas xport transport import", see=["fdasave", "fdadescribe"],
+    examples=[["set obs 3", "generate x = _n", "fdasave ex, replace", "fdause ex, clear", "list"]])
+cmd("fdadescribe", "describe a SAS transport file",
+    "{cmd:fdadescribe} " + FN + " [{cmd:,} {opt member(name)}]",
+    "Describes the members of a SAS transport file, or one member, without loading it; results in "
+    "{cmd:r()}.", [("{opt member(name)}", "the member to describe.")], "sas xport transport describe",
+    see=["fdause"], examples=[["set obs 3", "generate x = _n", "fdasave ex2, replace", "fdadescribe ex2"]])
+cmd("fdasave", "write a SAS transport file",
+    ["{cmd:fdasave} " + FN + " " + IFIN + " [{cmd:,} {opt replace} {opt rename} {opt val:labfile(which)}]",
+     "{cmd:fdasave} " + V + " {cmd:using} " + FN + " " + IFIN + " [{cmd:,} {it:options}]"],
+    "Writes the data in memory (or some variables) as a SAS transport (XPORT) file of suffix {cmd:.xpt}, "
+    "with names fitted to SAS's rules.",
+    [("{opt replace}", "lets an existing file be overwritten."),
+     ("{opt rename}", "allows names that must change for SAS, and lists them."),
+     ("{opt val:labfile(which)}", "the value labels: {cmd:xpf} (a {cmd:formats.xpf} file, the default), "
+      "{cmd:sascode} (a SAS program), {cmd:both} or {cmd:none}.")], "sas xport transport export",
+    see=["fdause"], examples=[["set obs 3", "generate x = _n", "fdasave ex3, replace"]])
+cmd("xmlsave", "write an XML dataset or spreadsheet",
+    ["{cmd:xmlsave} " + FN + " " + IFIN + " [{cmd:,} {it:options}]",
+     "{cmd:xmlsave} " + V + " {cmd:using} " + FN + " " + IFIN + " [{cmd:,} {it:options}]"],
+    "Writes the data in memory as an XML dataset document, or as a spreadsheet document of Excel 2003 XML; "
+    "the suffix is {cmd:.xml}.",
+    [("{opt doc:type(dta|excel)}", "the kind of document ({cmd:dta} by default)."),
+     ("{opt leg:ible}", "indents the document for reading."), ("{opt dtd}", "includes the document type "
+      "definition."), ("{opt replace}", "lets an existing file be overwritten.")], "xml export excel spreadsheet",
+    see=["xmluse"], examples=[["set obs 3", "generate x = _n", "xmlsave ex, replace legible",
+                              "xmlsave x using exs, doctype(excel) replace"]])
+cmd("xmluse", "read an XML dataset or spreadsheet",
+    "{cmd:xmluse} " + FN + " [{cmd:,} {it:options}]",
+    "Reads an XML dataset document, or a sheet of an Excel 2003 XML spreadsheet, into memory; the kind is "
+    "found from the file unless given.",
+    [("{opt clear}", "replaces the data in memory."), ("{opt doc:type(dta|excel)}", "the kind of document."),
+     ("{opt sheet(name)}", "the sheet to read."), ("{opt cell:s(range)}", "the cells to read, as A1:C10."),
+     ("{opt first:row}", "the first row of the cells holds the names."), ("{opt miss:ing}", "a column "
+      "whose cells are not all of one type reads the others as missing."),
+     ("{opt all:string}", "reads every column as strings."), ("{opt date:string}", "reads dates as strings."),
+     ("{opt nocomp:ress}", "does not compress the variables.")], "xml import excel spreadsheet",
+    see=["xmlsave"], examples=[["set obs 3", "generate x = _n", "xmlsave ex, replace", "xmluse ex, clear",
+                                "list"]])
+cmd("zipfile", "make a zip archive",
+    "{cmd:zipfile} {it:archive} {it:file_or_folder} [{it:file_or_folder} ...] [{cmd:,} {opt p:assword(text)} "
+    "{opt o:verwrite} {opt l:evel(#)}]",
+    "Packs files and whole folders into a new zip archive.",
+    [("{opt p:assword(text)}", "encrypts the members with the zip format's password protection."),
+     ("{opt o:verwrite}", "replaces an existing archive."), ("{opt l:evel(#)}", "the compression level, 1 to 9 "
+      "(6).")], "zip archive compress", see=["unzipfile"],
+    examples=[["file open fh using z1.txt, write replace", "file write fh \"text\" _n", "file close fh",
+               "zipfile z1.zip z1.txt, overwrite"]])
+cmd("unzipfile", "unpack a zip archive",
+    "{cmd:unzipfile} {it:archive} [{it:member}] [{cmd:,} {opt p:assword(text)} {opt o:verwrite}]",
+    "Unpacks every member of a zip archive, or one, into the working directory.",
+    [("{opt p:assword(text)}", "the password of encrypted members."),
+     ("{opt o:verwrite}", "replaces existing files.")], "zip archive extract", see=["zipfile"],
+    examples=[["file open fh using z2.txt, write replace", "file write fh \"text\" _n", "file close fh",
+               "zipfile z2.zip z2.txt, overwrite", "unzipfile z2.zip, overwrite"]])
+cmd("odbc", "exchange data with ODBC data sources",
+    ["{cmd:odbc list}", "{cmd:odbc query} [{it:dsn}] [{cmd:,} {opt verb:ose} {opt sche:ma} {it:connect_options}]",
+     "{cmd:odbc describe} [{it:schema}{cmd:.}]{it:table} [{cmd:,} {opt dsn(name)} {it:connect_options}]",
+     "{cmd:odbc load} [{it:columns}] " + IFIN + "{cmd:,} {opt t:able(name)}|{opt e:xec(\"SQL\")} {opt dsn(name)} "
+     "[{opt clear} {opt replace} {opt low:ercase} {opt noq:uote} {opt sql:show} {opt allstr:ing} "
+     "{opt datestr:ing} {it:connect_options}]",
+     "{cmd:odbc insert} [" + V + "] " + IFIN + "{cmd:,} {opt t:able(name)} {opt dsn(name)} [{opt cr:eate}|"
+     "{opt over:write}|{opt ins:ert} {opt q:uoted} {opt sql:show} {opt as(names)} {it:connect_options}]",
+     "{cmd:odbc update} [" + V + "] " + IFIN + "{cmd:,} {opt t:able(name)} {opt dsn(name)} {opt whe:re(varname)} "
+     "[{opt q:uoted} {opt sql:show} {it:connect_options}]",
+     "{cmd:odbc exec(\"}{it:SQL}{cmd:\"),} {opt dsn(name)} [{it:connect_options}]",
+     "{cmd:odbc sqlfile(\"}{it:filename}{cmd:\"),} {opt dsn(name)} [{opt loud} {it:connect_options}]"],
+    "Lists the data sources of the ODBC driver manager, their tables and columns, loads a table or the "
+    "result of an SQL statement, writes observations into a table, updates rows, and runs SQL statements "
+    "({cmd:set odbc_libpath} names the driver manager's library). The connect options are "
+    "{opt user(name)}, {opt password(text)} and {opt dialog(noprompt|prompt|complete|required)}.",
+    [("{opt dsn(name)}", "the data source."), ("{opt t:able(name)} {opt e:xec(SQL)}", "the table, or the SQL "
+      "statement whose result is loaded."),
+     ("{opt clear} {opt replace}", "{cmd:load}: replaces the data in memory."),
+     ("{opt low:ercase}", "{cmd:load}: variable names in lower case."),
+     ("{opt noq:uote}", "{cmd:load}: does not quote the table's name."),
+     ("{opt sql:show}", "shows the SQL statements sent."),
+     ("{opt allstr:ing} {opt datestr:ing}", "{cmd:load}: reads every column, or the dates, as strings."),
+     ("{opt cr:eate} {opt over:write} {opt ins:ert}", "{cmd:insert}: creates the table, empties it first, or "
+      "adds to it (the default)."),
+     ("{opt q:uoted}", "quotes every value."), ("{opt as(names)}", "{cmd:insert}: the column names."),
+     ("{opt whe:re(varname)}", "{cmd:update}: the key column."),
+     ("{opt verb:ose} {opt sche:ma}", "{cmd:query}: more about the tables, and their schemas."),
+     ("{opt loud}", "{cmd:sqlfile}: shows the result sets."),
+     ("{opt user(name)} {opt password(text)} {opt dialog(kind)}", "how to log in.")],
+    "odbc sql database", examples=[["capture odbc list", "display _rc"]])
+cmd("update", "update the installation",
+    ["{cmd:update} [{cmd:,} {opt from(source)}]", "{cmd:update query} [{cmd:,} {opt from(source)}]",
+     "{cmd:update from} {it:source}", "{cmd:update ado} [{cmd:,} {opt from(source)} {opt into(dir)}]",
+     "{cmd:update executable} [{cmd:,} {opt from(source)}]", "{cmd:update all} [{cmd:,} {opt from(source)}]",
+     "{cmd:update swap}"],
+    "Compares the dates of the installed ado-files, utilities and executable with those at an update "
+    "source (the maker's site, or a directory or address given), and installs what is newer. In "
+    "{cmd:dorir-wx} the executable is updated only from the window-system program; {cmd:update swap} puts a "
+    "staged executable in place.",
+    [("{opt from(source)}", "the update source."), ("{opt into(dir)}", "{cmd:ado}: installs into that "
+      "directory."), ("{opt class(name)}", "the platform class whose files are compared.")],
+    "update install upgrade", see=["net"], examples=[["capture update query, from(nosuchdir)", "display _rc"]])
+cmd("_mlogit", "multinomial logit (built-in)", "{cmd:_mlogit} ...",
+    "The built-in command of {help mlogit}, with its syntax and options.", internal=True, see=["mlogit"],
+    examples=[["set obs 90", "set seed 4", "generate x = rnormal()", "generate y = 1 + (x + rnormal() > 0)",
+               "_mlogit y x, nolog"]])
+cmd("_clogit", "conditional logit (built-in)", "{cmd:_clogit} ...",
+    "The built-in command of {help clogit}, with its syntax and options.", internal=True, see=["clogit"],
+    examples=[["set obs 60", "set seed 5", "generate g = ceil(_n / 3)", "generate x = rnormal()",
+               "generate y = x + rnormal() > 0", "_clogit y x, group(g) nolog"]])
+cmd("_qreg", "quantile regression (built-in)", "{cmd:_qreg} ...",
+    "The built-in command of {help qreg}, with its syntax and options.", internal=True, see=["qreg"],
+    examples=[["set obs 40", "set seed 6", "generate x = _n", "generate y = x + rnormal()", "_qreg y x"]])
+cmd("touch", "a command kept for old programs", "{cmd:touch} ...",
+    "Says that the command has been deprecated and does nothing else.", prog=WX, examples=[["touch"]])
+cmd("playsnd", "play a sound", "{cmd:playsnd}", "Plays the system's sound of a finished task.", prog=WX,
+    examples=[["capture playsnd"]])
+
+# ---- commands of the window-system program ----------------------------------------------------------
+cmd("window", "message boxes, file panels, menus and windows",
+    ["{cmd:window} {cmdab:stop:box} {cmd:note}|{cmd:cont}|{cmd:rusure}|{cmd:abort}|{cmd:stop}|{cmd:again} "
+     "[{cmd:\"}{it:text}{cmd:\"} ...]",
+     "{cmd:window} {cmdab:fo:pen}|{cmdab:fs:ave} {it:macname} {cmd:\"}{it:title}{cmd:\"} {cmd:\"}{it:filter}{cmd:\"} "
+     "[{it:extension}]",
+     "{cmd:window} {cmdab:m:enu} ...  (see {help wmenu})", "{cmd:window} {cmdab:man:age} ...  (see {help subwin})",
+     "{cmd:window push} {it:text}"],
+    "Lets programs and do-files reach the window system: a message box with up to four lines of text "
+    "({cmd:rusure} and {cmd:again} ask Yes or No, and No is return code 1), a panel that asks for a file to "
+    "open or save and puts its path into a global macro ({it:filter} lists descriptions and patterns "
+    "separated by {cmd:|}, as {cmd:\"Data|*.dta\"}), the User menus, the windows, and the command history "
+    "({cmd:push}). In batch mode the boxes and menus are ignored.", prog=WX, keys="window dialog message box",
+    see=["wmenu", "subwin"],
+    examples=[["window stopbox note \"a note\"", "window push display 1"]])
+cmd("wmenu", "the User menus",
+    ["{cmd:wmenu append submenu} {it:menu} {cmd:\"}{it:title}{cmd:\"}",
+     "{cmd:wmenu append item} {it:menu} {cmd:\"}{it:text}{cmd:\"} {cmd:\"}{it:command}{cmd:\"}",
+     "{cmd:wmenu append} {cmdab:sep:arator} {it:menu}", "{cmd:wmenu clear}", "{cmd:wmenu refresh}",
+     "{cmd:wmenu add_recentfiles} ..."],
+    "Adds submenus, items that run a command, and separators to the User menus ({it:menu} is "
+    "{cmd:kvUser}, {cmd:kvUserData}, {cmd:kvUserGraphics}, {cmd:kvUserStatistics} or a submenu added "
+    "before), or clears them; the same as {cmd:window menu}.", prog=WX, keys="menu user", see=["window"],
+    examples=[["wmenu append item kvUser \"Describe\" \"describe\"", "wmenu clear"]])
+cmd("subwin", "manage the windows",
+    ["{cmd:window manage close} {cmd:graph}|{cmd:viewer} [{it:name}]",
+     "{cmd:window manage close} {cmd:review}|{cmd:variables}|{cmd:doeditor}",
+     "{cmd:window manage rename graph} {it:old} {it:new}",
+     "{cmd:window manage forward} {cmd:results}|{cmd:command}|{cmd:review}|{cmd:variables}|{cmd:doeditor}|"
+     "{cmd:graph} [{it:name}]|{cmd:viewer} [{it:name}]",
+     "{cmd:window manage minimize}|{cmd:restore}", "{cmd:window manage update variable}",
+     "{cmd:window manage prefs load}|{cmd:save} {it:name}", "{cmd:window manage prefs default}",
+     "{cmd:window manage print graph}|{cmd:viewer}|{cmd:results}", "{cmd:subwin} ..."],
+    "Closes, brings forward, renames and prints windows, hides and shows the application, refreshes the "
+    "Variables window, and loads and saves named sets of window preferences; {cmd:subwin} is the same as "
+    "{cmd:window manage}.", prog=WX, keys="window manage close forward", see=["window"],
+    examples=[["window manage forward results", "window manage update variable"]])
+cmd("doedit", "the do-file editor", "{cmd:doedit} [{it:filename}]",
+    "Opens the do-file editor, empty or on a file (suffix {cmd:.do} unless given); from it the file, the "
+    "selection or the rest from the current line runs as {cmd:do} or {cmd:run}.", prog=WX,
+    keys="editor do-file", see=["do"], examples=[["doedit"]])
+cmd("edit", "the data editor",
+    ["{cmd:edit} [" + V + "] " + IFIN + " [{cmd:,} {opt nol:abel}]",
+     "{cmd:browse} [" + V + "] " + IFIN + " [{cmd:,} {opt nol:abel}]"],
+    "Opens the data editor on the variables and observations selected, to change values ({cmd:edit}) or "
+    "only to look at them ({cmd:browse}); the command ends when the editor's window closes. In batch mode "
+    "the request is ignored.", [("{opt nol:abel}", "shows numbers rather than value labels.")], prog=WX,
+    keys="data editor spreadsheet browse", examples=[["set obs 3", "generate x = _n", "browse"]])
+cmd("printgr", "print the front graph", "{cmd:printgr}",
+    "Shows the print panel of the frontmost graph window; with none it does nothing.", prog=WX,
+    keys="print graph", examples=[["printgr"]])
+cmd("oldgprefs", "a command kept for old programs", "{cmd:oldgprefs} ...",
+    "Says that the command has been deprecated and does nothing else.", prog=WX, examples=[["oldgprefs"]])
+cmd("_dialog", "dialog boxes",
+    ["{cmd:_dialog create} {it:dialogname} [{it:objectname}] [{cmd:,} {opt __NAME(name)} {opt debug} "
+     "{opt __MESSAGE(text)}]",
+     "{cmd:_dialog show} {it:dialogname} [{cmd:,} {opt __NAME(name)} {opt debug} {opt __MESSAGE(text)}]",
+     "{cmd:_dialog run} {it:objectname}", "{cmd:_dialog discard} [{it:objectname}]",
+     "{cmd:about_dlg}", "{cmd:do_dlg}", "{cmd:save_dlg}", "{cmd:use_dlg}", "{cmd:search_dlg}", "{cmd:log_dlg}",
+     "{cmd:labeldefine_dlg}", "{cmd:notes_dlg}", "{cmd:odbcload_dlg}"],
+    "Opens dialog boxes: {cmd:_dialog} builds a dialog from its dialog file (suffix {cmd:.dlg}, along the ado "
+    "path), shows it, shows one built before, or closes one or all; the {cmd:_dlg} words open the built-in "
+    "About panel, the panels to run a do-file, save or open data, the search dialog, the log menu, the "
+    "value-label dialog and the notes dialog. In batch mode they are ignored.",
+    [("{opt __NAME(name)}", "the name of the dialog's object."), ("{opt debug}", "lists the dialog as it is read."),
+     ("{opt __MESSAGE(text)}", "a text the dialog's programs receive.")],
+    prog=WX, internal=True, keys="dialog", examples=[["about_dlg", "_dialog discard"]])
+
 # Words that share a help file: word -> file.
 ALIASES = {
     "cd": "chdir", "cp": "copy", "ls": "dir", "rm": "erase", "cat": "type", "lookup": "search",
@@ -1996,7 +2303,10 @@ ALIASES = {
     "vuro_rename": "vuro", "vuro_which": "vuro", "vuro_vlib": "vuro", "vuro_mosave": "vuro",
     "graph": "graph7", "gr7": "graph7", "flist": "list", "m": "vuro", "mlsum": "mleval", "mlvecsum": "mleval", "mlmatsum": "mleval",
     "mlmatbysum": "mleval", "adopath": "sysdir", "keys": "lineedit", "editing": "lineedit",
-    "date": "dates", "datetime": "dates", "clock": "dates",
+    "date": "dates", "datetime": "dates", "clock": "dates", "estimates": "_estimates", "browse": "edit",
+    "about_dlg": "_dialog", "do_dlg": "_dialog", "save_dlg": "_dialog", "use_dlg": "_dialog",
+    "search_dlg": "_dialog", "log_dlg": "_dialog", "labeldefine_dlg": "_dialog", "notes_dlg": "_dialog",
+    "odbcload_dlg": "_dialog",
 }
 
 # ---- the tables of the program ------------------------------------------------------------------

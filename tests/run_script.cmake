@@ -47,9 +47,11 @@ if(EXISTS ${dir}/${name}.prep.cmake)
 endif()
 set(ENV{HOME} ${WORKDIR}/home)
 set(ENV{TERM} dumb)
-# DorirWX always runs headless here, whatever display the machine has.
+# DorirWX always runs headless here, whatever display the machine has, and sees no printing
+# system, whatever printers the machine has (tests/print has a scheduler of its own).
 if(STDIN)
   set(ENV{DORIRWX_BACKEND} headless)
+  set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
 endif()
 unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})

@@ -2198,16 +2198,27 @@ cmd("odbc", "exchange data with ODBC data sources",
      ("{opt user(name)} {opt password(text)} {opt dialog(kind)}", "how to log in.")],
     "odbc sql database", examples=[["capture odbc list", "display _rc"]])
 cmd("update", "update the installation",
-    ["{cmd:update} [{cmd:,} {opt from(source)}]", "{cmd:update query} [{cmd:,} {opt from(source)}]",
-     "{cmd:update from} {it:source}", "{cmd:update ado} [{cmd:,} {opt from(source)} {opt into(dir)}]",
-     "{cmd:update executable} [{cmd:,} {opt from(source)}]", "{cmd:update all} [{cmd:,} {opt from(source)}]",
-     "{cmd:update swap}"],
+    ["{cmd:update} [{cmd:,} {opt c:lass}]", "{cmd:update} {cmdab:q:uery} [{cmd:,} {opt from(source)} {opt c:lass}]",
+     "{cmd:update from} {it:source}",
+     "{cmd:update ado} [{cmd:,} {opt from(source)} {opt into(dir)} {opt l:ettered} {opt force}]",
+     "{cmd:update executable} [{cmd:,} {opt from(source)} {opt into(dir)} {opt class(name)} {opt name(name)} "
+     "{opt force}]",
+     "{cmd:update all} [{cmd:,} {opt from(source)}]", "{cmd:update swap} [{cmd:,} {opt clear}]"],
     "Compares the dates of the installed ado-files, utilities and executable with those at an update "
-    "source (the maker's site, or a directory or address given), and installs what is newer. In "
-    "{cmd:dorir-wx} the executable is updated only from the window-system program; {cmd:update swap} puts a "
-    "staged executable in place.",
-    [("{opt from(source)}", "the update source."), ("{opt into(dir)}", "{cmd:ado}: installs into that "
-      "directory."), ("{opt class(name)}", "the platform class whose files are compared.")],
+    "source (the maker's site, or a directory or address given) and shows them ({cmd:update}, "
+    "{cmd:update query}, {cmd:update from}); {cmd:update ado}, {cmd:update executable} and {cmd:update all} "
+    "install what is newer, and {cmd:update swap} ends the program and starts the new executable staged "
+    "by {cmd:update executable}. {cmd:dorir-wx} refuses {cmd:update executable} (the executable is updated "
+    "from the window-system program) and its {cmd:update swap} puts a compressed executable in place.",
+    [("{opt from(source)}", "the update source, a directory or an address."),
+     ("{opt c:lass}", "{cmd:update} and {cmd:update query}: also shows the platform class and generic class."),
+     ("{opt into(dir)}", "{cmd:ado} and {cmd:executable}: installs into that directory instead of the system's."),
+     ("{opt l:ettered}", "{cmd:ado} with {opt into()}: puts the files in letter subdirectories."),
+     ("{opt force}", "{cmd:ado} and {cmd:executable}: installs whatever the installed date."),
+     ("{opt class(name)}", "{cmd:executable}: the platform class whose executable is taken."),
+     ("{opt name(name)}", "{cmd:executable}: the name of the executable's file."),
+     ("{opt clear}", "{cmd:swap}: goes on although the data in memory have changed."),
+     ("{opt just:me}", "{cmd:executable} in {cmd:dorir-wx}: accepted and without effect.")],
     "update install upgrade", see=["net"], examples=[["capture update query, from(nosuchdir)", "display _rc"]])
 cmd("_mlogit", "multinomial logit (built-in)", "{cmd:_mlogit} ...",
     "The built-in command of {help mlogit}, with its syntax and options.", internal=True, see=["mlogit"],

@@ -3,6 +3,7 @@
 // staged in "DEVUVERO/"), keeping the running program as ".old" and ending so that the old copy
 // relaunches with -u, the relaunch at exit, and the -u start that puts the new program in
 // place and starts it. Programs are started with argument vectors, never through a shell.
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +41,7 @@ bool runprogram(const char* program, const std::string& arg) {
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
         const int null = ::open("/dev/null", O_RDWR);
         if (null >= 0) {
             ::dup2(null, 0);

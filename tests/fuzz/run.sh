@@ -42,7 +42,7 @@ runseed() {
     local s=$1 work="$out/work$1" next=0 end=$((SECONDS + seconds)) total=0
     mkdir -p "$work"
     while [ $SECONDS -lt $end ]; do
-        "$fuzz" --corpus "$top/tests/scripts" --corpus "$top/tests/fuzz/seeds" --seed "$s" --inputs 0 --skip "$next" --seconds $((end - SECONDS)) \
+        "$fuzz" --corpus "$top/tests/scripts" --corpus "$top/tests/fuzz/seeds" --files "$top/tests/fuzz/files" --seed "$s" --inputs 0 --skip "$next" --seconds $((end - SECONDS)) \
             --limit "$limit" --out "$work" > "$work/run.log" 2>&1
         local st=$?
         if [ $st -eq 0 ] || [ ! -f "$work/current.n" ]; then

@@ -1193,7 +1193,7 @@ static const resetter reset_here({ifpgm_rec, wepgm_rec, ifpgm, wepgm, systak, ns
 
 // The invariant of a finished compile: run by the opcode list's stack effects, the program
 // leaves what the compile-time type stack holds.
-static bool stack_agrees(const exppgmdf* pgm) {
+[[maybe_unused]] static bool stack_agrees(const exppgmdf* pgm) {
     opstackdf left;
     return pgmstack(pgm, &left) && left.num == ct.depth - ct.nstr - ct.nmat && left.str == ct.nstr &&
            left.mat == ct.nmat;

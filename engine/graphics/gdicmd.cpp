@@ -168,7 +168,7 @@ int applier() {
 
 int gdiconnect_type_prs() {
     static const char* const w[] = {"direct", "stairstep", "stairstep_up", "ascending"};
-    int i;
+    int i = 0;
     if (int rc = getword(w, 4, &i)) return rc;
     if (int rc = ruleB()) return rc;
     gdiscatterline_connect_type(i + 1);
@@ -230,7 +230,7 @@ int gdishadepattern_prs() {
     static const char* const w[] = {"pattern1", "pattern2", "pattern3", "pattern4", "pattern5", "pattern6",
                                     "pattern7", "pattern8", "pattern9", "pattern10", "none", "background"};
     static const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 99, 100};
-    int i;
+    int i = 0;
     if (int rc = getfullword(w, 12, &i)) return rc;
     gdishadepattern(codes[i]);
     return 0;
@@ -246,7 +246,7 @@ int gditextangle_prs() {
 
 int gditexthalign_prs() {
     static const char* const w[] = {"left", "center", "right"};
-    int i;
+    int i = 0;
     if (int rc = getfullword(w, 3, &i)) return rc;
     gditexthalign(i);
     return 0;
@@ -254,7 +254,7 @@ int gditexthalign_prs() {
 
 int gditextvalign_prs() {
     static const char* const w[] = {"top", "middle", "baseline", "bottom"};
-    int i;
+    int i = 0;
     if (int rc = getfullword(w, 4, &i)) return rc;
     gditextvalign(i);
     return 0;

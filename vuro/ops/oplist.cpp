@@ -3,6 +3,7 @@
 // and column numbers (the lower triangle only for a symmetric matrix), or element by element
 // when even one column does not fit the line. Strings that hold bytes outside the printable
 // range show those bytes as hexadecimal digits in italics.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -207,7 +208,7 @@ void list_matrix_byels(const mmatdf* m, bool lower) {
         for (int j = 0; j < (lower ? i + 1 : m->cols); j++) {
             level(1);
             char b[64];
-            std::snprintf(b, sizeof b, "  [%*d, %*d] = ", wr, i + 1, wc, j + 1);
+            std::snprintf(b, sizeof b, "  [%*d, %*d] = ", std::min(wr, 11), i + 1, std::min(wc, 11), j + 1);
             spoutkdm(b);
             list_a_value(m, i, j);
             if (stopflag) {

@@ -78,7 +78,7 @@ static int doterms(const refdf& r, anotdf* set) {
             break;
         }
         for (;;) {
-            int idx;
+            int idx = 0;
             if (int rc = findname(r, t, &idx)) return rc;
             set->tvars.push_back(static_cast<i16>(idx));
             set->tops.push_back(0);

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/base/guards.h"
 #include "engine/data/dataset.h"
@@ -329,6 +330,37 @@ int packmem(int n) {
         mapj[a] = t;
     }
     return 0;
+}
+
+void orderrows() {
+    if (!mapj || nvar == 0 || nobs < 2) return;
+    bool inorder = true, high = false;
+    for (int p = 0; p < nobs; p++) {
+        inorder = inorder && mapj[p] == p;
+        high = high || mapj[p] >= nobs;
+    }
+    if (inorder) return;
+    // Observations in rows at or beyond nobs move into the low rows first, so that the rows of
+    // observations 1..nobs are exactly rows 0..nobs-1 and the permutation has cycles among them.
+    if (high && packmem(nobs)) return;
+    const size_t used = static_cast<size_t>(bytlen(1, nvar)), w = static_cast<size_t>(syslrecl);
+    std::vector<char> hold(used);
+    for (int p = 0; p < nobs; p++) {
+        if (mapj[p] == p) continue;
+        // Row p's content belongs to another observation: hold it, then pull each observation of
+        // the cycle into its own row until the held one closes the cycle.
+        std::memcpy(hold.data(), xtraptr + static_cast<size_t>(p) * w, used);
+        for (int q = p;;) {
+            const int src = mapj[q];
+            mapj[q] = q;
+            if (src == p) {
+                std::memcpy(xtraptr + static_cast<size_t>(q) * w, hold.data(), used);
+                break;
+            }
+            std::memcpy(xtraptr + static_cast<size_t>(q) * w, xtraptr + static_cast<size_t>(src) * w, used);
+            q = src;
+        }
+    }
 }
 
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used) {

@@ -26,8 +26,9 @@ ratios() {
           if (hi == "" || q > hi) hi = q
         }
         dm = median(x, nd); pm = np ? median(y, np) : 0
-        printf "%-9s %-38s %-26s %9.1f %9.1f %6s %13s\n", name, dc, pc, dm, pm,
-          pm > 0 ? sprintf("%.2f", dm / pm) : "-", lo == "" ? "-" : sprintf("%.2f-%.2f", lo, hi)
+        ratio = "-"; if (pm > 0) ratio = sprintf("%.2f", dm / pm)
+        spread = "-"; if (lo != "") spread = sprintf("%.2f-%.2f", lo, hi)
+        printf "%-9s %-38s %-26s %9.1f %9.1f %6s %13s\n", name, dc, pc, dm, pm, ratio, spread
       }'
   done <<< "$dorir"
 }

@@ -18,6 +18,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -82,25 +83,92 @@ int sortcmpr(int i, int j) {
 
 // ---- the quicksort -----------------------------------------------------------------------------
 
+// The partition of the quicksort: i runs up from lo to each key not below the pivot (the pivot
+// at hi stops it), j runs down to each key not above it while j > i, and the two are exchanged
+// until they meet. The k-th stop of i is therefore the k-th position from lo whose key is not
+// below the pivot, and the k-th stop of j the k-th position from hi − 1 whose key is not above
+// it, and the exchanges pair them off while the first lies below the second. Over a wide range
+// the stops are found a block at a time on each side without a branch per key, and the pairs
+// exchanged; the last few keys go through the loop itself from the last pair exchanged, which
+// gives the same exchanges in the same pairs and so the same result. The position where i
+// stopped and the comparison of its key with the pivot go into *iout and *kout; false on Break.
+constexpr int QS_BLOCK = 64;  // keys a block scan of one side looks at
+
+// Whether the key at a is not below (not above) the key at b: the comparison's own test when
+// it has one, which need not branch, else the sign of the comparison.
+template <typename Cmp>
+inline bool notbelow(const Cmp& cmp, int a, int b) {
+    if constexpr (requires { cmp.notbelow(a, b); }) return cmp.notbelow(a, b);
+    else return cmp(a, b) >= 0;
+}
+template <typename Cmp>
+inline bool notabove(const Cmp& cmp, int a, int b) {
+    if constexpr (requires { cmp.notabove(a, b); }) return cmp.notabove(a, b);
+    else return cmp(a, b) <= 0;
+}
+
+template <typename Cmp, typename Swap>
+static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) {
+    int i = lo - 1, j = hi;  // the last pair exchanged (none yet: one short of each end)
+    if (hi - lo > 4 * QS_BLOCK) {
+        int left[QS_BLOCK], right[QS_BLOCK];  // the stops found and not yet paired
+        int nl = 0, sl = 0, nr = 0, sr = 0;   // count and first unpaired of each side
+        int ln = lo, rn = hi - 1;             // the keys not yet looked at: ln..rn
+        while (rn - ln + 1 >= 2 * QS_BLOCK) {
+            if (pollbreak()) return false;
+            if (nl == 0) {
+                sl = 0;
+                for (int t = 0; t < QS_BLOCK; t++) {
+                    left[nl] = ln + t;
+                    nl += notbelow(cmp, ln + t, hi);
+                }
+                ln += QS_BLOCK;
+            }
+            if (nr == 0) {
+                sr = 0;
+                for (int t = 0; t < QS_BLOCK; t++) {
+                    right[nr] = rn - t;
+                    nr += notabove(cmp, rn - t, hi);
+                }
+                rn -= QS_BLOCK;
+            }
+            const int m = nl < nr ? nl : nr;
+            for (int u = 0; u < m; u++) swap(left[sl + u], right[sr + u]);
+            if (m > 0) {
+                i = left[sl + m - 1];
+                j = right[sr + m - 1];
+            }
+            nl -= m;
+            nr -= m;
+            sl += m;
+            sr += m;
+        }
+    }
+    int k = 0;
+    for (;;) {
+        do {
+            i++;
+            k = cmp(i, hi);
+        } while (k < 0);
+        do {
+            j--;
+        } while (j > i && cmp(j, hi) > 0);
+        if (j <= i) break;
+        swap(i, j);
+    }
+    *iout = i;
+    *kout = k;
+    return true;
+}
+
 // Quicksort of the positions lo..hi with the pivot at hi; cmp(a, b) compares the keys at two
 // positions and swap exchanges them. Returns the Break flag.
 template <typename Cmp, typename Swap>
 static int quicksort(int lo, int hi, Cmp cmp, Swap swap) {
     for (;;) {
         if (pollbreak() || lo >= hi) return stopflag;
-        int i = lo - 1, j = hi, k = 0;
-        for (;;) {
-            if (pollbreak()) return stopflag;
-            do {
-                i++;
-                k = cmp(i, hi);
-            } while (k < 0);
-            do {
-                j--;
-            } while (j > i && cmp(j, hi) > 0);
-            if (j <= i) break;
-            swap(i, j);
-        }
+        int i = lo, k = 0;
+        if (!partition(lo, hi, cmp, swap, &i, &k)) return stopflag;
         if (k != 0 || i == hi) {
             swap(i, hi);
             if (quicksort(lo, i - 1, cmp, swap)) return stopflag;
@@ -150,17 +218,27 @@ struct keyspec {
 };
 
 // The keys of positions lo..hi, one record of stride words each: the key words, then the
-// payload (a map entry or an index cell) in the last word. A number becomes one word whose
-// unsigned order is the order of doubles (-0 taken as 0); a string of width w becomes (w+7)/8
-// words of its bytes in big-endian order, NUL-padded after its end, so that the words compare
-// as the bytes do under strncmp.
+// payload (a map entry or an index cell) in the last word. Each key's words compare as unsigned
+// integers exactly as its values do: a byte, int or long as its stored integer raised above 0
+// (the missing codes lie above every number and in the order of the values they stand for); any
+// other number as the bits of its double, the sign bit flipped for positive and every bit for
+// negative values (-0 taken as 0); a string of width w as (w+7)/8 words of its bytes in
+// big-endian order, NUL-padded after its end, so that the words compare as strncmp does.
 struct packedkeys {
-    std::vector<u64> w;  // the records
-    int stride = 0;      // words of a record
-    int lo = 0;          // the position of the first record
+    std::unique_ptr<u64[]> w;  // the records
+    int stride = 0;            // words of a record
+    int lo = 0;                // the position of the first record
 
-    u64* rec(int p) { return w.data() + static_cast<size_t>(p - lo) * static_cast<size_t>(stride); }
+    u64* rec(int p) { return w.get() + static_cast<size_t>(p - lo) * static_cast<size_t>(stride); }
+    void touch(int p) { __builtin_prefetch(rec(p), 1); }
     u32 payload(int p) { return static_cast<u32>(rec(p)[stride - 1]); }
+
+    // The word of a number.
+    static u64 numword(double x) {
+        if (x == 0) x = 0;  // -0 equals 0
+        const u64 bits = std::bit_cast<u64>(x);
+        return bits >> 63 ? ~bits : bits | (u64{1} << 63);
+    }
 
     // Copies out the keys of the variables vars[0..nv) for positions lo..hi: rowof(p) is the row
     // of the observation at p, payof(p) what travels with it. False, with nothing kept, when a
@@ -178,30 +256,43 @@ struct packedkeys {
         lo = first;
         stride = words + 1;
         const size_t n = static_cast<size_t>(last - first + 1);
-        try {
-            w.assign(n * static_cast<size_t>(stride), 0);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        w.reset(new (std::nothrow) u64[n * static_cast<size_t>(stride)]);
+        if (!w) return false;
         for (int p = first; p <= last; p++) {
             u64* r = rec(p);
             const char* row = rowof(p);
             for (const keyspec& k : keys) {
                 const char* cell = row + k.off;
-                if (is_strtype(k.type)) {
-                    u64* out = r + k.word;
-                    for (int b = 0; b < k.type && cell[b]; b++)
-                        out[b / 8] |= static_cast<u64>(static_cast<unsigned char>(cell[b])) << (56 - 8 * (b % 8));
-                    continue;
+                u64* out = r + k.word;
+                switch (k.type) {
+                case ST_BYTE: *out = static_cast<u64>(static_cast<i64>(static_cast<signed char>(*cell)) + 128); break;
+                case ST_INT: {
+                    i16 c;
+                    std::memcpy(&c, cell, 2);
+                    *out = static_cast<u64>(static_cast<i64>(c) + 32768);
+                    break;
                 }
-                double x = cell_double(cell, k.type);
-                if (x != x) {
-                    w.clear();
-                    return false;
+                case ST_LONG: {
+                    i32 c;
+                    std::memcpy(&c, cell, 4);
+                    *out = static_cast<u64>(static_cast<i64>(c) + 2147483648LL);
+                    break;
                 }
-                if (x == 0) x = 0;  // -0 equals 0
-                const u64 bits = std::bit_cast<u64>(x);
-                r[k.word] = bits >> 63 ? ~bits : bits | (u64{1} << 63);
+                default:
+                    if (is_strtype(k.type)) {
+                        const int nw = (k.type + 7) / 8;
+                        for (int i = 0; i < nw; i++) out[i] = 0;
+                        for (int b = 0; b < k.type && cell[b]; b++)
+                            out[b / 8] |= static_cast<u64>(static_cast<unsigned char>(cell[b])) << (56 - 8 * (b % 8));
+                    } else {
+                        const double x = cell_double(cell, k.type);
+                        if (x != x) {
+                            w.reset();
+                            return false;
+                        }
+                        *out = numword(x);
+                    }
+                }
             }
             r[stride - 1] = payof(p);
         }
@@ -210,22 +301,34 @@ struct packedkeys {
 };
 
 // The comparison and exchange of the records at two positions; K the key words when known
-// when compiled (0: read from the record's stride).
+// when compiled (0: read from the record's stride). The comparison is the object itself.
 template <int K>
 struct packedops {
-    packedkeys* pk;
-    int compare(int a, int b) const {
-        const u64* x = pk->rec(a);
-        const u64* y = pk->rec(b);
-        const int n = K ? K : pk->stride - 1;
+    u64* first;  // the record of position lo
+    int lo;
+    int stride;  // words of a record when K is 0
+    const u64* at(int p) const { return first + static_cast<ptrdiff_t>(p - lo) * (K ? K + 1 : stride); }
+    u64* at(int p) { return first + static_cast<ptrdiff_t>(p - lo) * (K ? K + 1 : stride); }
+    int operator()(int a, int b) const {
+        const u64* x = at(a);
+        const u64* y = at(b);
+        const int n = K ? K : stride - 1;
         for (int i = 0; i < n; i++)
             if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
         return 0;
     }
-    void swap(int a, int b) const {
-        u64* x = pk->rec(a);
-        u64* y = pk->rec(b);
-        const int n = K ? K + 1 : pk->stride;
+    bool notbelow(int a, int b) const {
+        if constexpr (K == 1) return at(a)[0] >= at(b)[0];
+        else return (*this)(a, b) >= 0;
+    }
+    bool notabove(int a, int b) const {
+        if constexpr (K == 1) return at(a)[0] <= at(b)[0];
+        else return (*this)(a, b) <= 0;
+    }
+    void swap(int a, int b) {
+        u64* x = at(a);
+        u64* y = at(b);
+        const int n = K ? K + 1 : stride;
         for (int i = 0; i < n; i++) std::swap(x[i], y[i]);
     }
 };
@@ -234,27 +337,45 @@ struct packedops {
 // the common numbers of key words.
 template <typename Body>
 int withpacked(packedkeys* pk, Body body) {
-    auto run = [&](auto ops) {
-        return body([ops](int a, int b) { return ops.compare(a, b); }, [ops](int a, int b) { ops.swap(a, b); });
-    };
+    auto run = [&](auto ops) { return body(ops, [ops](int a, int b) mutable { ops.swap(a, b); }); };
     switch (pk->stride - 1) {
-    case 1: return run(packedops<1>{pk});
-    case 2: return run(packedops<2>{pk});
-    case 3: return run(packedops<3>{pk});
-    default: return run(packedops<0>{pk});
+    case 1: return run(packedops<1>{pk->w.get(), pk->lo, pk->stride});
+    case 2: return run(packedops<2>{pk->w.get(), pk->lo, pk->stride});
+    case 3: return run(packedops<3>{pk->w.get(), pk->lo, pk->stride});
+    default: return run(packedops<0>{pk->w.get(), pk->lo, pk->stride});
     }
 }
 
 // The shuffle of the sorts: n exchanges of two positions of the draw range, each drawn as b
-// then a.
+// then a. The draws are made a few exchanges ahead, so that touch(p) can ask for the memory of
+// a position before its exchange comes (the exchanges themselves stay in their order).
+template <typename Swap, typename Touch>
+void shuffle(int lo, int hi, int n, Swap swap, Touch touch) {
+    srndobs(lo, hi);
+    constexpr int AHEAD = 16;
+    int ring[2 * AHEAD];
+    const int first = n < AHEAD ? n : AHEAD;
+    for (int d = 0; d < first; d++) {
+        ring[2 * d] = rndobs();      // b
+        ring[2 * d + 1] = rndobs();  // a
+        touch(ring[2 * d]);
+        touch(ring[2 * d + 1]);
+    }
+    for (int d = 0; d < n; d++) {
+        const int at = 2 * (d % AHEAD);
+        const int b = ring[at], a = ring[at + 1];
+        swap(a, b);
+        if (d + AHEAD < n) {
+            ring[at] = rndobs();
+            ring[at + 1] = rndobs();
+            touch(ring[at]);
+            touch(ring[at + 1]);
+        }
+    }
+}
 template <typename Swap>
 void shuffle(int lo, int hi, int n, Swap swap) {
-    srndobs(lo, hi);
-    for (; n > 0; n--) {
-        int b = rndobs();
-        int a = rndobs();
-        swap(a, b);
-    }
+    shuffle(lo, hi, n, swap, [](int) {});
 }
 
 }  // namespace
@@ -273,8 +394,8 @@ static int shufflesort(int lo, int hi) {
         shuffle(lo, hi, hi - lo + 1, exch);
         return sortwrk(lo, hi);
     }
-    const int rc = withpacked(&pk, [lo, hi](auto cmp, auto swap) {
-        shuffle(lo, hi, hi - lo + 1, swap);
+    const int rc = withpacked(&pk, [lo, hi, &pk](auto cmp, auto swap) {
+        shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
         return quicksort(lo, hi, cmp, swap);
     });
     for (int p = lo; p <= hi; p++) mapj[p - 1] = static_cast<i32>(pk.payload(p));
@@ -391,14 +512,14 @@ static void myexch(int idx, int i, int j) {
 
 // The already-in-order test, reversal, shuffle and quicksort of the cells first..last under
 // the comparison cmp and exchange swap. Returns the Break flag.
-template <typename Cmp, typename Swap>
-static int sortcells_u(int first, int last, int shuffles, Cmp cmp, Swap swap) {
+template <typename Cmp, typename Swap, typename Touch>
+static int sortcells_u(int first, int last, int shuffles, Cmp cmp, Swap swap, Touch touch) {
     int order = first < last ? ordertest(first, last, cmp) : 0;
     if (order == -2) return stopflag;
     if (order == 1) {
         for (int i = first, j = last; i < j; i++, j--) swap(i, j);
     } else if (order == 2) {
-        shuffle(first, last, shuffles, swap);
+        shuffle(first, last, shuffles, swap, touch);
         quicksort(first, last, cmp, swap);
     }
     return stopflag;
@@ -421,9 +542,11 @@ static int sortcells(const int* vars, int nv, int idx, int first, int last, int 
                 if (int c = cmpvar(vars[k], i, j)) return c;
             return 0;
         };
-        return sortcells_u(first, last, shuffles, cmp, [idx](int i, int j) { myexch(idx, i, j); });
+        return sortcells_u(first, last, shuffles, cmp, [idx](int i, int j) { myexch(idx, i, j); }, [](int) {});
     }
-    const int rc = withpacked(&pk, [=](auto cmp, auto swap) { return sortcells_u(first, last, shuffles, cmp, swap); });
+    const int rc = withpacked(&pk, [=, &pk](auto cmp, auto swap) {
+        return sortcells_u(first, last, shuffles, cmp, swap, [&pk](int p) { pk.touch(p); });
+    });
     for (int p = first; p <= last; p++) istore(idx, p, static_cast<i32>(pk.payload(p)));
     return rc;
 }

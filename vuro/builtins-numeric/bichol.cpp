@@ -30,6 +30,7 @@ namespace {
 bool cholesky(mmatdf* a) {
     if (hasmissing(a, 0)) return false;
     const int n = a->rows;
+    const blasshare share(static_cast<double>(n) * n * n / 3);
     int info = 0;
     if (a->eltype == MT_REAL) {
         dpotrf_("U", &n, m_dbl(a), &n, &info, 1);

@@ -61,6 +61,15 @@ int rndobs() {
     return drawbase + static_cast<int>(seed / 2147483646.0 * drawdiff + 0.5);
 }
 
+// The seed after count draws of rndobs without drawing them: each draw multiplies the seed by
+// 68969 modulo 2^31, so count of them multiply it by 68969^count.
+static void skipdraws(i64 count) {
+    u64 f = 1, b = 68969;
+    for (; count > 0; count >>= 1, b = (b * b) & 0x7fffffffu)
+        if (count & 1) f = (f * b) & 0x7fffffffu;
+    seed = static_cast<i32>((static_cast<u64>(static_cast<u32>(seed)) * f) & 0x7fffffffu);
+}
+
 // ---- comparisons -------------------------------------------------------------------------------
 
 // Variable v in observations i and j: -1, 0 or 1. Numbers compare as doubles (missing values
@@ -228,6 +237,8 @@ struct packedkeys {
     std::unique_ptr<u64[]> w;  // the records
     int stride = 0;            // words of a record
     int lo = 0;                // the position of the first record
+    int hi = 0;                // the position of the last record
+    bool intkey = false;       // one key, a byte, int or long: its word is its stored integer raised
 
     u64* rec(int p) { return w.get() + static_cast<size_t>(p - lo) * static_cast<size_t>(stride); }
     void touch(int p) { __builtin_prefetch(rec(p), 1); }
@@ -254,7 +265,9 @@ struct packedkeys {
             words += is_strtype(t) ? (t + 7) / 8 : 1;
         }
         lo = first;
+        hi = last;
         stride = words + 1;
+        intkey = nv == 1 && (keys[0].type == ST_BYTE || keys[0].type == ST_INT || keys[0].type == ST_LONG);
         const size_t n = static_cast<size_t>(last - first + 1);
         w.reset(new (std::nothrow) u64[n * static_cast<size_t>(stride)]);
         if (!w) return false;
@@ -346,6 +359,88 @@ int withpacked(packedkeys* pk, Body body) {
     }
 }
 
+// Keys that are all different have one ascending order, whatever shuffle and partitions lead
+// there, so such keys of one word are put in order directly: a least-significant-digit radix
+// sort, a byte a pass (passes in which every key has the same byte left out). Ties are looked
+// for first: stored integers whose range is narrower than their count must repeat, or else go
+// through a bitmap of the range; other keys through a sample of 1,024. 1 when the keys were all
+// different and are now in order; 0, the records untouched, when ties were found before; -1
+// when the records were moved and then found to hold ties, or Break was pressed (the caller
+// copies them out again; the quicksort then decides the order of the ties).
+int sortdistinct(packedkeys* pk) {
+    if (pk->stride != 2) return 0;
+    const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
+    if (n < 64) return 0;
+    u64* w = pk->w.get();
+    auto key = [w](size_t i) { return w[2 * i]; };
+    if (pk->intkey) {
+        u64 mn = key(0), mx = key(0);
+        for (size_t i = 1; i < n; i++) {
+            mn = std::min(mn, key(i));
+            mx = std::max(mx, key(i));
+        }
+        const u64 range = mx - mn + 1;
+        if (range < n) return 0;
+        if (range <= (u64{1} << 27) && range <= 64 * n) {
+            std::vector<u64> seen;
+            try {
+                seen.assign(static_cast<size_t>((range + 63) / 64), 0);
+            } catch (const std::bad_alloc&) {
+                return 0;
+            }
+            for (size_t i = 0; i < n; i++) {
+                const u64 b = key(i) - mn;
+                u64& word = seen[static_cast<size_t>(b >> 6)];
+                const u64 bit = u64{1} << (b & 63);
+                if (word & bit) return 0;
+                word |= bit;
+            }
+        }
+    } else {
+        u64 sample[1024];
+        for (size_t t = 0; t < 1024; t++) sample[t] = key(t * n / 1024);
+        std::sort(sample, sample + 1024);
+        for (size_t t = 1; t < 1024; t++)
+            if (sample[t] == sample[t - 1]) return 0;
+    }
+    std::unique_ptr<u64[]> tmp(new (std::nothrow) u64[2 * n]);
+    if (!tmp) return 0;
+    // the counts of every byte of the keys, in one pass
+    std::vector<size_t> count(8 * 256, 0);
+    for (size_t i = 0; i < n; i++) {
+        const u64 k = key(i);
+        for (int d = 0; d < 8; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
+    }
+    u64* from = w;
+    u64* to = tmp.get();
+    int passes = 0;
+    for (int d = 0; d < 8; d++) {
+        size_t* c = &count[static_cast<size_t>(d) * 256];
+        if (c[(from[0] >> (8 * d)) & 255] == n) continue;  // one byte for every key
+        if (pollbreak()) return -1;
+        size_t at = 0;
+        for (int b = 0; b < 256; b++) {
+            const size_t k = c[b];
+            c[b] = at;
+            at += k;
+        }
+        for (size_t i = 0; i < n; i++) {
+            const u64 k = from[2 * i];
+            const size_t j = c[(k >> (8 * d)) & 255]++;
+            to[2 * j] = k;
+            to[2 * j + 1] = from[2 * i + 1];
+        }
+        std::swap(from, to);
+        passes++;
+    }
+    if (passes == 0) return 0;  // every key the same
+    bool distinct = true;
+    for (size_t i = 1; i < n && distinct; i++) distinct = from[2 * i] != from[2 * i - 2];
+    if (!distinct) return -1;
+    if (from != w) pk->w = std::move(tmp);  // the sorted records are in the other buffer
+    return 1;
+}
+
 // The shuffle of the sorts: n exchanges of two positions of the draw range, each drawn as b
 // then a. The draws are made a few exchanges ahead, so that touch(p) can ask for the memory of
 // a position before its exchange comes (the exchanges themselves stay in their order).
@@ -394,10 +489,21 @@ static int shufflesort(int lo, int hi) {
         shuffle(lo, hi, hi - lo + 1, exch);
         return sortwrk(lo, hi);
     }
-    const int rc = withpacked(&pk, [lo, hi, &pk](auto cmp, auto swap) {
-        shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
-        return quicksort(lo, hi, cmp, swap);
-    });
+    int rc = 0;
+    const int distinct = sortdistinct(&pk);
+    if (distinct == 1) {
+        srndobs(lo, hi);
+        skipdraws(2 * static_cast<i64>(hi - lo + 1));
+    } else {
+        if (distinct < 0 && !pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof)) {
+            shuffle(lo, hi, hi - lo + 1, exch);
+            return sortwrk(lo, hi);
+        }
+        rc = withpacked(&pk, [lo, hi, &pk](auto cmp, auto swap) {
+            shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
+            return quicksort(lo, hi, cmp, swap);
+        });
+    }
     for (int p = lo; p <= hi; p++) mapj[p - 1] = static_cast<i32>(pk.payload(p));
     return rc;
 }
@@ -512,14 +618,14 @@ static void myexch(int idx, int i, int j) {
 
 // The already-in-order test, reversal, shuffle and quicksort of the cells first..last under
 // the comparison cmp and exchange swap. Returns the Break flag.
-template <typename Cmp, typename Swap, typename Touch>
-static int sortcells_u(int first, int last, int shuffles, Cmp cmp, Swap swap, Touch touch) {
+template <typename Cmp, typename Swap>
+static int sortcells_u(int first, int last, int shuffles, Cmp cmp, Swap swap) {
     int order = first < last ? ordertest(first, last, cmp) : 0;
     if (order == -2) return stopflag;
     if (order == 1) {
         for (int i = first, j = last; i < j; i++, j--) swap(i, j);
     } else if (order == 2) {
-        shuffle(first, last, shuffles, swap, touch);
+        shuffle(first, last, shuffles, swap);
         quicksort(first, last, cmp, swap);
     }
     return stopflag;
@@ -528,27 +634,47 @@ static int sortcells_u(int first, int last, int shuffles, Cmp cmp, Swap swap, To
 // Sorts the cells first..last of the index variable by the variables vars[0..nv): all equal or
 // ascending stays, descending is reversed, anything else is shuffled with the given number of
 // exchanges and quicksorted; on the packed keys of the observations the cells name when they
-// can be packed, else on the cells themselves. Returns the Break flag.
+// can be packed (keys all different are then put in order directly), else on the cells
+// themselves. Returns the Break flag.
 static int sortcells(const int* vars, int nv, int idx, int first, int last, int shuffles) {
     packedkeys pk;
     const auto rowof = [idx](int p) -> const char* {
         return xtraptr + static_cast<size_t>(mapj[idxcell(idx, p) - 1]) * static_cast<size_t>(syslrecl);
     };
     const auto payof = [idx](int p) { return static_cast<u32>(idxcell(idx, p)); };
-    if (first >= last || !pk.pack(vars, nv, first, last, rowof, payof)) {
+    const auto oncells = [=]() {
         auto cmp = [vars, nv, idx](int a, int b) {
             int i = idxcell(idx, a), j = idxcell(idx, b);
             for (int k = 0; k < nv; k++)
                 if (int c = cmpvar(vars[k], i, j)) return c;
             return 0;
         };
-        return sortcells_u(first, last, shuffles, cmp, [idx](int i, int j) { myexch(idx, i, j); }, [](int) {});
+        return sortcells_u(first, last, shuffles, cmp, [idx](int i, int j) { myexch(idx, i, j); });
+    };
+    if (first >= last || !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
+    const int order = withpacked(&pk, [=](auto cmp, auto) { return ordertest(first, last, cmp); });
+    if (order == -2) return stopflag;
+    if (order == 1) {
+        withpacked(&pk, [=](auto, auto swap) {
+            for (int i = first, j = last; i < j; i++, j--) swap(i, j);
+            return 0;
+        });
+    } else if (order == 2) {
+        const int direct = sortdistinct(&pk);
+        if (direct == 1) {
+            srndobs(first, last);
+            skipdraws(2 * static_cast<i64>(shuffles));
+        } else {
+            if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
+            withpacked(&pk, [=, &pk](auto cmp, auto swap) {
+                shuffle(first, last, shuffles, swap, [&pk](int p) { pk.touch(p); });
+                return quicksort(first, last, cmp, swap);
+            });
+        }
     }
-    const int rc = withpacked(&pk, [=, &pk](auto cmp, auto swap) {
-        return sortcells_u(first, last, shuffles, cmp, swap, [&pk](int p) { pk.touch(p); });
-    });
-    for (int p = first; p <= last; p++) istore(idx, p, static_cast<i32>(pk.payload(p)));
-    return rc;
+    if (order == 1 || order == 2)
+        for (int p = first; p <= last; p++) istore(idx, p, static_cast<i32>(pk.payload(p)));
+    return stopflag;
 }
 
 int sortvar0(int var, int idx, int first, int last) {

@@ -121,7 +121,7 @@ TEST(Sort, LargeShuffledDataAreOrdered) {
 // A dataset of n observations with many ties in every storage type, an identifier id and a
 // permutation key r that scrambles the rows first; the values are drawn from a fixed sequence.
 struct tiedata {
-    int id, r, b, i, l, f, d, s3, s12, nan;
+    int id, r, b, i, l, f, d, s3, s12, nan, ud, rare, sd, lw;
 };
 tiedata mktied(int n) {
     cleardata();
@@ -136,6 +136,10 @@ tiedata mktied(int n) {
     t.s3 = mkvar("s3", 3);
     t.s12 = mkvar("s12", 12);
     t.nan = mkvar("nan", ST_DOUBLE);
+    t.ud = mkvar("ud", ST_DOUBLE);     // all different
+    t.rare = mkvar("rare", ST_DOUBLE); // all different but one pair
+    t.sd = mkvar("sd", 8);             // all different
+    t.lw = mkvar("lw", ST_LONG);       // all different, over a range wider than 64 a value
     setobs(n);
     u32 z = 12345;
     auto draw = [&z](u32 k) {
@@ -155,6 +159,11 @@ tiedata mktied(int n) {
         safe_sstore(t.s3, j, words[draw(5)]);
         safe_sstore(t.s12, j, words[draw(8)]);
         store(t.nan, j, draw(50) == 0 ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(draw(3)));
+        const long scrambled = (static_cast<long>(j) * 104729) % 100019;  // another order than r's
+        store(t.ud, j, scrambled * 0.37 - 1000);
+        store(t.rare, j, (j == 17 ? (2000L * 104729) % 100019 : scrambled) * 0.37);
+        safe_sstore(t.sd, j, ("k" + std::to_string(1000000 + scrambled)).c_str());
+        store(t.lw, j, scrambled * 4099 - 200000000);
     }
     // a string cell keeps bytes after its end: they must not count
     char junk[12] = {'a', 0, 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'};
@@ -172,6 +181,8 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
     const std::vector<std::vector<const char*>> cases = {
         {"b"}, {"i"}, {"l"}, {"f"}, {"d"}, {"s3"}, {"s12"}, {"nan"},
         {"l", "d"}, {"s3", "b"}, {"i", "f", "l"}, {"s12", "d"}, {"b", "s3", "i"}, {"d", "s12", "f", "b"},
+        // keys all different, put in order directly; and one pair of ties found only then
+        {"ud"}, {"sd"}, {"lw"}, {"rare"}, {"lw", "l"},
     };
     for (const auto& keys : cases) {
         std::string label;
@@ -230,6 +241,33 @@ TEST(Sort, RowsFollowTheMapAfterDroppedObservations) {
         if (j > 1) {
             const double a = dorir_data(t.l, j - 1), b = dorir_data(t.l, j);
             EXPECT_TRUE(a < b || (a == b && dorir_data(t.r, j - 1) < dorir_data(t.r, j))) << j;
+        }
+    }
+}
+
+// The index sorts put keys that are all different in order directly: the cells name the
+// observations in ascending order of the keys, and the seed moves on by the draws of the
+// shuffle it did not need.
+TEST(Sort, IndexSortsOfDifferentKeys) {
+    tiedata t = mktied(2000);
+    const int idx = mkvar("idx", ST_LONG);
+    for (int key : {t.ud, t.lw, t.sd}) {
+        for (int k = 1; k <= nobs; k++) istore(idx, k, k);
+        setsortseed(4242);
+        srndobs(1, nobs);
+        for (int m = 2 * ((nobs - 1) / 2); m > 0; m--) rndobs();
+        const int want = sortseed();
+        setsortseed(4242);
+        int vars[] = {key, 0};
+        ASSERT_EQ(sortvar1(vars, idx, 1, nobs, 0), 0);
+        EXPECT_EQ(sortseed(), want);
+        char a[16], b[16];
+        for (int k = 2; k <= nobs; k++) {
+            const int i = idata(idx, k - 1), j = idata(idx, k);
+            if (is_strtype(typlist[key - 1]))
+                ASSERT_LT(std::string(skorvi_data(key, i, a)), std::string(skorvi_data(key, j, b))) << k;
+            else
+                ASSERT_LT(dorir_data(key, i), dorir_data(key, j)) << k;
         }
     }
 }

@@ -13,7 +13,9 @@
 // somewhere in the data area; the same exchanges happen in the same order, so the result is
 // the one the map itself would have reached. The map (or the index variable) takes the order at
 // the end, and after a sort of the observations the rows are put in the map's order, so that
-// later passes over the data read memory in order. The sort command is in sortcmd.cpp.
+// later passes over the data read memory in order. A key of stored integers that are all
+// different has only one order, which a radix sort gives at once (the shuffle's draws are still
+// counted). The sort command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <bit>
@@ -360,48 +362,40 @@ int withpacked(packedkeys* pk, Body body) {
 }
 
 // Keys that are all different have one ascending order, whatever shuffle and partitions lead
-// there, so such keys of one word are put in order directly: a least-significant-digit radix
-// sort, a byte a pass (passes in which every key has the same byte left out). Ties are looked
-// for first: stored integers whose range is narrower than their count must repeat, or else go
-// through a bitmap of the range; other keys through a sample of 1,024. 1 when the keys were all
-// different and are now in order; 0, the records untouched, when ties were found before; -1
-// when the records were moved and then found to hold ties, or Break was pressed (the caller
-// copies them out again; the quicksort then decides the order of the ties).
+// there, so stored integers (a byte, int or long key alone) that can be shown to be all
+// different are put in order directly: a least-significant-digit radix sort, a byte a pass
+// (passes in which every key has the same byte left out). They are shown different by a bitmap
+// of their range when it is at most 64 bits a key (a range narrower than their count must
+// repeat); other keys, where only sorting would show it, go to the quicksort. 1 when the keys
+// were all different and are now in order; 0, the records untouched, otherwise; -1 when Break
+// was pressed while the records were being moved (the caller copies them out again).
 int sortdistinct(packedkeys* pk) {
-    if (pk->stride != 2) return 0;
+    if (pk->stride != 2 || !pk->intkey) return 0;
     const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
     if (n < 64) return 0;
     u64* w = pk->w.get();
     auto key = [w](size_t i) { return w[2 * i]; };
-    if (pk->intkey) {
-        u64 mn = key(0), mx = key(0);
-        for (size_t i = 1; i < n; i++) {
-            mn = std::min(mn, key(i));
-            mx = std::max(mx, key(i));
+    u64 mn = key(0), mx = key(0);
+    for (size_t i = 1; i < n; i++) {
+        mn = std::min(mn, key(i));
+        mx = std::max(mx, key(i));
+    }
+    const u64 range = mx - mn + 1;
+    if (range < n || range > 64 * static_cast<u64>(n)) return 0;
+    {
+        std::vector<u64> seen;
+        try {
+            seen.assign(static_cast<size_t>((range + 63) / 64), 0);
+        } catch (const std::bad_alloc&) {
+            return 0;
         }
-        const u64 range = mx - mn + 1;
-        if (range < n) return 0;
-        if (range <= (u64{1} << 27) && range <= 64 * n) {
-            std::vector<u64> seen;
-            try {
-                seen.assign(static_cast<size_t>((range + 63) / 64), 0);
-            } catch (const std::bad_alloc&) {
-                return 0;
-            }
-            for (size_t i = 0; i < n; i++) {
-                const u64 b = key(i) - mn;
-                u64& word = seen[static_cast<size_t>(b >> 6)];
-                const u64 bit = u64{1} << (b & 63);
-                if (word & bit) return 0;
-                word |= bit;
-            }
+        for (size_t i = 0; i < n; i++) {
+            const u64 b = key(i) - mn;
+            u64& word = seen[static_cast<size_t>(b >> 6)];
+            const u64 bit = u64{1} << (b & 63);
+            if (word & bit) return 0;
+            word |= bit;
         }
-    } else {
-        u64 sample[1024];
-        for (size_t t = 0; t < 1024; t++) sample[t] = key(t * n / 1024);
-        std::sort(sample, sample + 1024);
-        for (size_t t = 1; t < 1024; t++)
-            if (sample[t] == sample[t - 1]) return 0;
     }
     std::unique_ptr<u64[]> tmp(new (std::nothrow) u64[2 * n]);
     if (!tmp) return 0;
@@ -413,7 +407,6 @@ int sortdistinct(packedkeys* pk) {
     }
     u64* from = w;
     u64* to = tmp.get();
-    int passes = 0;
     for (int d = 0; d < 8; d++) {
         size_t* c = &count[static_cast<size_t>(d) * 256];
         if (c[(from[0] >> (8 * d)) & 255] == n) continue;  // one byte for every key
@@ -431,12 +424,7 @@ int sortdistinct(packedkeys* pk) {
             to[2 * j + 1] = from[2 * i + 1];
         }
         std::swap(from, to);
-        passes++;
     }
-    if (passes == 0) return 0;  // every key the same
-    bool distinct = true;
-    for (size_t i = 1; i < n && distinct; i++) distinct = from[2 * i] != from[2 * i - 2];
-    if (!distinct) return -1;
     if (from != w) pk->w = std::move(tmp);  // the sorted records are in the other buffer
     return 1;
 }
@@ -634,8 +622,8 @@ static int sortcells_u(int first, int last, int shuffles, Cmp cmp, Swap swap) {
 // Sorts the cells first..last of the index variable by the variables vars[0..nv): all equal or
 // ascending stays, descending is reversed, anything else is shuffled with the given number of
 // exchanges and quicksorted; on the packed keys of the observations the cells name when they
-// can be packed (keys all different are then put in order directly), else on the cells
-// themselves. Returns the Break flag.
+// can be packed (stored integers all different are then put in order directly), else on the
+// cells themselves. Returns the Break flag.
 static int sortcells(const int* vars, int nv, int idx, int first, int last, int shuffles) {
     packedkeys pk;
     const auto rowof = [idx](int p) -> const char* {

@@ -121,7 +121,7 @@ TEST(Sort, LargeShuffledDataAreOrdered) {
 // A dataset of n observations with many ties in every storage type, an identifier id and a
 // permutation key r that scrambles the rows first; the values are drawn from a fixed sequence.
 struct tiedata {
-    int id, r, b, i, l, f, d, s3, s12, nan, ud, rare, sd, lw;
+    int id, r, b, i, l, f, d, s3, s12, nan, ud, rare, sd, lw, li;
 };
 tiedata mktied(int n) {
     cleardata();
@@ -140,6 +140,7 @@ tiedata mktied(int n) {
     t.rare = mkvar("rare", ST_DOUBLE); // all different but one pair
     t.sd = mkvar("sd", 8);             // all different
     t.lw = mkvar("lw", ST_LONG);       // all different, over a range wider than 64 a value
+    t.li = mkvar("li", ST_LONG);       // all different, over a range of fewer than 64 a value
     setobs(n);
     u32 z = 12345;
     auto draw = [&z](u32 k) {
@@ -164,6 +165,7 @@ tiedata mktied(int n) {
         store(t.rare, j, (j == 17 ? (2000L * 104729) % 100019 : scrambled) * 0.37);
         safe_sstore(t.sd, j, ("k" + std::to_string(1000000 + scrambled)).c_str());
         store(t.lw, j, scrambled * 4099 - 200000000);
+        store(t.li, j, scrambled - 50000);
     }
     // a string cell keeps bytes after its end: they must not count
     char junk[12] = {'a', 0, 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'};
@@ -181,8 +183,8 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
     const std::vector<std::vector<const char*>> cases = {
         {"b"}, {"i"}, {"l"}, {"f"}, {"d"}, {"s3"}, {"s12"}, {"nan"},
         {"l", "d"}, {"s3", "b"}, {"i", "f", "l"}, {"s12", "d"}, {"b", "s3", "i"}, {"d", "s12", "f", "b"},
-        // keys all different, put in order directly; and one pair of ties found only then
-        {"ud"}, {"sd"}, {"lw"}, {"rare"}, {"lw", "l"},
+        // keys all different (the stored integers of li put in order directly), and one pair of ties
+        {"ud"}, {"sd"}, {"lw"}, {"rare"}, {"li"}, {"lw", "l"},
     };
     for (const auto& keys : cases) {
         std::string label;
@@ -245,13 +247,13 @@ TEST(Sort, RowsFollowTheMapAfterDroppedObservations) {
     }
 }
 
-// The index sorts put keys that are all different in order directly: the cells name the
-// observations in ascending order of the keys, and the seed moves on by the draws of the
-// shuffle it did not need.
+// The index sorts of keys that are all different (the stored integers of li put in order
+// directly): the cells name the observations in ascending order of the keys, and the seed
+// moves on by the draws of the shuffle, made or not.
 TEST(Sort, IndexSortsOfDifferentKeys) {
     tiedata t = mktied(2000);
     const int idx = mkvar("idx", ST_LONG);
-    for (int key : {t.ud, t.lw, t.sd}) {
+    for (int key : {t.li, t.ud, t.lw, t.sd}) {
         for (int k = 1; k <= nobs; k++) istore(idx, k, k);
         setsortseed(4242);
         srndobs(1, nobs);

@@ -301,6 +301,16 @@ cmd("matrix", "matrices",
     "Creates, lists, combines and decomposes matrices with row and column names.", keys="matrix algebra")
 cmd("mat_put_rr", "put values into a matrix", "{cmd:mat_put_rr} {it:matname}",
     "Stores values into a matrix row by row (used by programs).")
+cmd("fft", "discrete Fourier transform of a time series",
+    "{cmd:fft} {it:varname} [{it:varname}] " + IFIN + "{cmd:,} {opt gen:erate(newre newim)} [{opt idft} {opt n(#)}]",
+    "Computes the discrete Fourier transform of a real series, or of a complex series given as its real and "
+    "imaginary parts, held in one contiguous run of observations of data declared a time series with "
+    "{cmd:tsset}: coefficient m is the sum over n of z_n(cos(2 pi m n/N) - i sin(2 pi m n/N)), unscaled, "
+    "stored in observation m + 1 of the run in two new double variables.",
+    [("{opt generate(newre newim)}", "names the new variables of the real and imaginary parts; required."),
+     ("{opt idft}", "computes the inverse transform (exponent sign +, no division by N)."),
+     ("{opt n(#)}", "computes the first # coefficients only; the other observations of the run are missing.")],
+    "fourier frequency spectrum time-series")
 cmd("clist", "compact listing", "{cmd:clist} [" + V + "] " + IFIN,
     "Lists values without a table frame.")
 cmd("haver", "read a time-series database", "{cmd:haver} {it:subcommand} ...",
@@ -504,9 +514,11 @@ cmd("cmdlog", "log of the commands typed",
     "Records the command lines typed in a text file.", keys="log commands")
 cmd("translate", "translate files to text or PostScript",
     "{cmd:translate} {it:input} {it:output}|{cmd:__PRINT} [{cmd:,} {opt translator(name)} {opt replace} {it:options}]",
-    "Turns a zazi file, log, text file or graph into plain text, PostScript or EPS; the translator is "
+    "Turns a zazi file, log, text file or graph into plain text, PostScript or EPS, and in the window "
+    "program also the Results window ({cmd:@Results}) or a Viewer ({cmd:@Viewer}); the translator is "
     "named by the option or built from the two file extensions (see {help transmap}).",
     [("{opt translator(name)}", "the translator to use; {cmd:translator query} lists them."),
+     ("{opt name(window)}", "the Viewer (or graph) to translate instead of the front one."),
      ("{opt replace}", "lets an existing output file be overwritten."),
      ("{opt linesize(#)}", "text: the width of the text, 40 to 255."), ("{opt lmargin(#)}", "the left margin."),
      ("{opt header(on|off)}", "PostScript: the page header."), ("{opt scheme(name)}", "zazi to PostScript: the colour scheme.")],

@@ -94,15 +94,6 @@ int sortcmpr(int i, int j) {
 
 // ---- the quicksort -----------------------------------------------------------------------------
 
-// The partition of the quicksort: i runs up from lo to each key not below the pivot (the pivot
-// at hi stops it), j runs down to each key not above it while j > i, and the two are exchanged
-// until they meet. The k-th stop of i is therefore the k-th position from lo whose key is not
-// below the pivot, and the k-th stop of j the k-th position from hi − 1 whose key is not above
-// it, and the exchanges pair them off while the first lies below the second. Over a wide range
-// the stops are found a block at a time on each side without a branch per key, and the pairs
-// exchanged; the last few keys go through the loop itself from the last pair exchanged, which
-// gives the same exchanges in the same pairs and so the same result. The position where i
-// stopped and the comparison of its key with the pivot go into *iout and *kout; false on Break.
 constexpr int QS_BLOCK = 64;  // keys a block scan of one side looks at
 
 // Whether the key at a is not below (not above) the key at b: the comparison's own test when
@@ -118,6 +109,15 @@ inline bool notabove(const Cmp& cmp, int a, int b) {
     else return cmp(a, b) <= 0;
 }
 
+// The partition of the quicksort: i runs up from lo to each key not below the pivot (the pivot
+// at hi stops it), j runs down to each key not above it while j > i, and the two are exchanged
+// until they meet. The k-th stop of i is therefore the k-th position from lo whose key is not
+// below the pivot, and the k-th stop of j the k-th position from hi − 1 whose key is not above
+// it, and the exchanges pair them off while the first lies below the second. Over a wide range
+// the stops are found a block at a time on each side without a branch per key, and the pairs
+// exchanged; the last few keys go through the loop itself from the last pair exchanged, which
+// gives the same exchanges in the same pairs and so the same result. The position where i
+// stopped and the comparison of its key with the pivot go into *iout and *kout; false on Break.
 template <typename Cmp, typename Swap>
 static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) {
     int i = lo - 1, j = hi;  // the last pair exchanged (none yet: one short of each end)

@@ -512,7 +512,7 @@ datakit::Lines out(const std::string& line) { return testkit::run(line); }
 }  // namespace
 
 // Without an if condition or weights the tables count in one pass of typed reads (byte and int
-// values through a table of their stored integers): the tables, results, matrices and made
+// values, and pairs of bytes, by their stored integers): the tables, results, matrices and made
 // variables must be those of the observation-by-observation pass, which "if 1" forces, for
 // every numeric storage type, with missing values, extended missing values, -0 and ties.
 TEST(Tabulate, OnePassCountsAgreeWithTheGeneralPass) {
@@ -527,10 +527,12 @@ TEST(Tabulate, OnePassCountsAgreeWithTheGeneralPass) {
     }
     EXPECT_EQ(datakit::joined(out("quietly replace vdouble = -0 in 5")), "");
     EXPECT_EQ(datakit::joined(out("quietly generate int w = mod(_n * 13, 300) * 100 - 15000")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate byte vb2 = cond(mod(_n, 31) == 0, .c, mod(_n * 5, 7))")), "");
     const std::vector<std::string> commands = {
         "tabulate vbyte", "tabulate vint, missing", "tabulate vlong", "tabulate vfloat, missing sort",
         "tabulate vdouble", "tabulate w", "tabulate vbyte vint", "tabulate vint vdouble, missing",
-        "tabulate vlong vfloat, chi2 row", "tabulate w vbyte"};
+        "tabulate vlong vfloat, chi2 row", "tabulate w vbyte", "tabulate vbyte vb2", "tabulate vb2 vbyte, missing",
+        "tabulate vb2, missing"};
     for (const std::string& c : commands) {
         const size_t comma = c.find(',');
         const std::string general = comma == std::string::npos ? c + " if 1" : c.substr(0, comma) + " if 1" + c.substr(comma);

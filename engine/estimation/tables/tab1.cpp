@@ -186,9 +186,9 @@ int tab1_u(u8* flag) {
         // every observation counts once: whole counts, added in one pass of typed reads
         int rc = 0;
         withcol(var, [&](const auto& col) {
-            rc = tbcount1(nobs1, nobs2, o.missing, vals, col, [&](int, int k) {
-                if (k >= static_cast<int>(counts.size())) counts.push_back(0);
-                counts[static_cast<size_t>(k)] += 1;
+            rc = tbcount1(nobs1, nobs2, o.missing, vals, col, [&](int k, double n) {
+                if (k >= static_cast<int>(counts.size())) counts.resize(static_cast<size_t>(k) + 1, 0);
+                counts[static_cast<size_t>(k)] += n;
             });
         });
         if (rc) return rc;

@@ -231,11 +231,11 @@ int tab2_u(u8* flag, int linesize) {
         int rc = 0;
         withcol(rowvar, [&](const auto& rcol) {
             withcol(colvar, [&](const auto& ccol) {
-                rc = tbcount2(nobs1, nobs2, o.missing, rows, rcol, cols, ccol, [&](int, int a, int b) {
+                rc = tbcount2(nobs1, nobs2, o.missing, rows, rcol, cols, ccol, [&](int a, int b, double n) {
                     if (static_cast<size_t>(a + 1) * TB_MAXCOLS > cnt.size())
                         cnt.resize(static_cast<size_t>(a + 1) * TB_MAXCOLS, 0);
-                    cnt[static_cast<size_t>(a) * TB_MAXCOLS + static_cast<size_t>(b)] += 1;
-                    used++;
+                    cnt[static_cast<size_t>(a) * TB_MAXCOLS + static_cast<size_t>(b)] += n;
+                    used += static_cast<int>(n);
                 });
             });
         });

@@ -4,6 +4,7 @@
 // counts and the stub block of a table.
 #pragma once
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -83,86 +84,146 @@ private:
 };
 
 // The counting passes of the tables over numeric variables without an if condition or weights:
-// each cell read once through a reader of its storage type (withcol, tabout.h) and one probe of
-// its value list an observation, Break looked at every 4,096 observations. tally receives the
-// observation and the entries of its values; observations with a missing value are passed over
-// unless missing is set. 0, 134 after its message, or the Break code.
+// each cell read once through a reader of its storage type (withcol, tabout.h), Break looked at
+// every 4,096 observations. add receives each entry (or pair of entries) with its count, which
+// may come in several parts; observations with a missing value are passed over unless missing
+// is set. 0, 134 after its message, or the Break code.
 //
-// The entry of an observation: a byte or int cell is looked up by its stored integer in a
-// table of all of them (256 or 65,536), which the value list fills the first time each integer
-// is met, so that the entries keep the order first met; other cells through the value list.
+// Byte and int cells (and pairs of bytes) are counted by their stored integers in a table of
+// all of them, and the value lists then learn the values met in the order first met, which a
+// second look at the first observations finds; other cells are looked up in the value list one
+// by one.
 template <class Col>
-struct tbentry {
-    tbvals& vals;
-    const Col& col;
-    int missing;
-    static constexpr int SKIP = -2;  // a missing value that is passed over
-    static constexpr int kind() {
-        if constexpr (std::is_same_v<Col, typedcol<ST_BYTE>>) return 1;
-        else if constexpr (std::is_same_v<Col, typedcol<ST_INT>>) return 2;
-        else return 0;
-    }
-    std::vector<int> memo = std::vector<int>(kind() == 1 ? 256 : kind() == 2 ? 65536 : 0, -1);
-    // The entry of observation j, SKIP, or -134.
-    int operator()(int j) {
-        if constexpr (kind() != 0) {
-            const char* cell = col.base + static_cast<size_t>(col.map[j - 1]) * col.w + col.off;
-            size_t at;
-            if constexpr (kind() == 1) {
-                at = static_cast<size_t>(static_cast<int>(static_cast<signed char>(*cell)) + 128);
-            } else {
-                i16 c;
-                std::memcpy(&c, cell, 2);
-                at = static_cast<size_t>(static_cast<int>(c) + 32768);
-            }
-            int& k = memo[at];
-            if (k == -1) {
-                const double x = col(j);
-                k = !missing && x >= misval ? SKIP : vals.addnum(x, j);
-                if (k == -134) {
-                    k = -1;
-                    return -134;
-                }
-            }
-            return k;
+constexpr int tbrawkind() {
+    if constexpr (std::is_same_v<Col, typedcol<ST_BYTE>>) return 1;
+    else if constexpr (std::is_same_v<Col, typedcol<ST_INT>>) return 2;
+    else return 0;
+}
+
+// The stored integer of a byte or int cell, raised to an index from 0, and the number of them.
+template <class Col>
+struct tbraw {
+    static constexpr size_t size = tbrawkind<Col>() == 1 ? 256 : 65536;
+    const char* base;  // the reader's fields, held here so that the loops keep them in registers
+    const i32* map;
+    size_t w, off;
+    explicit tbraw(const Col& c) : base(c.base), map(c.map), w(c.w), off(c.off) {}
+    size_t operator()(int j) const {
+        const char* cell = base + static_cast<size_t>(map[j - 1]) * w + off;
+        if constexpr (tbrawkind<Col>() == 1) {
+            return static_cast<size_t>(static_cast<int>(static_cast<signed char>(*cell)) + 128);
         } else {
-            const double x = col(j);
-            return !missing && x >= misval ? SKIP : vals.addnum(x, j);
+            i16 c;
+            std::memcpy(&c, cell, 2);
+            return static_cast<size_t>(static_cast<int>(c) + 32768);
         }
     }
 };
 
-template <class Col, class Tally>
-int tbcount1(int lo, int hi, int missing, tbvals& vals, const Col& col, Tally&& tally) {
-    tbentry<Col> entry{vals, col, missing};
-    for (int j = lo; j <= hi; j++) {
-        if ((j & 4095) == 0)
-            if (int rc = pollbreak()) return rc;
-        const int k = entry(j);
-        if (k == tbentry<Col>::SKIP) continue;
-        if (k < 0) return -k;
-        tally(j, k);
+// Runs body(lo', hi') over lo..hi in pieces of at most 4,096 observations, looking at Break
+// between them; 0 or the Break code.
+template <class Body>
+int tbpieces(int lo, int hi, Body&& body) {
+    for (int a = lo; a <= hi; a += 4096) {
+        if (int rc = pollbreak()) return rc;
+        body(a, std::min(hi, a + 4095));
     }
     return 0;
 }
-template <class RowCol, class ColCol, class Tally>
-int tbcount2(int lo, int hi, int missing, tbvals& rows, const RowCol& rcol, tbvals& cols, const ColCol& ccol,
-             Tally&& tally) {
-    tbentry<RowCol> rowentry{rows, rcol, missing};
-    tbentry<ColCol> colentry{cols, ccol, missing};
-    for (int j = lo; j <= hi; j++) {
-        if ((j & 4095) == 0)
-            if (int rc = pollbreak()) return rc;
-        // both values are looked at before either list grows, as for an observation that a
-        // missing value in either keeps out
-        if (!missing && (rcol(j) >= misval || ccol(j) >= misval)) continue;
-        const int a = rowentry(j);
-        if (a < 0) return -a;
-        const int b = colentry(j);
-        if (b < 0) return -b;
-        tally(j, a, b);
+
+template <class Col, class Add>
+int tbcount1(int lo, int hi, int missing, tbvals& vals, const Col& col, Add&& add) {
+    if constexpr (tbrawkind<Col>() != 0) {
+        const tbraw<Col> raw(col);
+        std::vector<u64> n(tbraw<Col>::size, 0);
+        if (int rc = tbpieces(lo, hi, [&](int a, int b) {
+                for (int j = a; j <= b; j++) n[raw(j)]++;
+            }))
+            return rc;
+        // the values met, in the order first met
+        size_t left = 0;
+        for (size_t v = 0; v < n.size(); v++) left += n[v] != 0;
+        std::vector<u8> seen(n.size(), 0);
+        for (int j = lo; j <= hi && left > 0; j++) {
+            const size_t v = raw(j);
+            if (seen[v]) continue;
+            seen[v] = 1;
+            left--;
+            const double x = col(j);
+            if (!missing && x >= misval) continue;
+            const int k = vals.addnum(x, j);
+            if (k < 0) return -k;
+            add(k, static_cast<double>(n[v]));
+        }
+        return 0;
+    } else {
+        int rc = 0;
+        const int brk = tbpieces(lo, hi, [&](int a, int b) {
+            for (int j = a; j <= b && rc == 0; j++) {
+                const double x = col(j);
+                if (!missing && x >= misval) continue;
+                const int k = vals.addnum(x, j);
+                if (k < 0) {
+                    rc = -k;
+                    break;
+                }
+                add(k, 1.0);
+            }
+        });
+        return brk ? brk : rc;
     }
-    return 0;
+}
+
+template <class RowCol, class ColCol, class Add>
+int tbcount2(int lo, int hi, int missing, tbvals& rows, const RowCol& rcol, tbvals& cols, const ColCol& ccol,
+             Add&& add) {
+    if constexpr (tbrawkind<RowCol>() == 1 && tbrawkind<ColCol>() == 1) {
+        const tbraw<RowCol> rraw(rcol);
+        const tbraw<ColCol> craw(ccol);
+        std::vector<u64> n(256 * 256, 0);
+        if (int rc = tbpieces(lo, hi, [&](int a, int b) {
+                for (int j = a; j <= b; j++) n[rraw(j) * 256 + craw(j)]++;
+            }))
+            return rc;
+        // the pairs met, in the order first met; a pair with a missing value is passed over
+        // before either list learns its values
+        size_t left = 0;
+        for (u64 c : n) left += c != 0;
+        std::vector<u8> seen(n.size(), 0);
+        std::vector<int> rowk(256, -1), colk(256, -1);
+        for (int j = lo; j <= hi && left > 0; j++) {
+            const size_t a = rraw(j), b = craw(j);
+            if (seen[a * 256 + b]) continue;
+            seen[a * 256 + b] = 1;
+            left--;
+            const double x = rcol(j), y = ccol(j);
+            if (!missing && (x >= misval || y >= misval)) continue;
+            if (rowk[a] < 0 && (rowk[a] = rows.addnum(x, j)) < 0) return -rowk[a];
+            if (colk[b] < 0 && (colk[b] = cols.addnum(y, j)) < 0) return -colk[b];
+            add(rowk[a], colk[b], static_cast<double>(n[a * 256 + b]));
+        }
+        return 0;
+    } else {
+        int rc = 0;
+        const int brk = tbpieces(lo, hi, [&](int a, int b) {
+            for (int j = a; j <= b && rc == 0; j++) {
+                const double x = rcol(j), y = ccol(j);
+                if (!missing && (x >= misval || y >= misval)) continue;
+                const int ra = rows.addnum(x, j);
+                if (ra < 0) {
+                    rc = -ra;
+                    break;
+                }
+                const int cb = cols.addnum(y, j);
+                if (cb < 0) {
+                    rc = -cb;
+                    break;
+                }
+                add(ra, cb, 1.0);
+            }
+        });
+        return brk ? brk : rc;
+    }
 }
 
 // The display order of a list: entries 0 … n-1 by ascending value (missing values after the

@@ -375,7 +375,7 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
         if (int rc = anova_coef_hook(text.c_str(), &col)) return rc;
         return ldvalue(kind, cls, 0, col, column, value);
     }
-    if (cls == 0 || cls == 5 || cls == 9) return nfmsg(text);
+    if (cls == 0 || cls == 9) return nfmsg(text);
     if (text.size() < 3 || text.front() != '[' || text.back() != ']') return 198;
     std::string in = text.substr(1, text.size() - 2);
     if (in.find_first_of("[]") != std::string::npos || in.empty()) return 198;

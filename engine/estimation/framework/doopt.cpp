@@ -110,6 +110,22 @@ static int dispiter(const optconvdf& s, const double* b, const char* crittype, d
     return 0;
 }
 
+// The evaluation at the final coefficients b after a converged step, and the inverse there.
+// A step that leaves the criterion missing is not taken: the point before it (bold),
+// evaluated again, is reported instead.
+static int finaleval(const optconvdf& s, s_qdv* q, qdvlf lf, double* b, const double* bold, double* f, double* g, double* H) {
+    double f1 = 0;
+    if (int rc = lf(q, b, &f1, g, H, 1)) return rc;
+    f1 = fixcrit(f1);
+    if (f1 >= misval) {
+        std::memcpy(b, bold, sizeof(double) * static_cast<size_t>(s.k));
+        if (int rc = lf(q, b, &f1, g, H, 1)) return rc;
+        f1 = fixcrit(f1);
+    }
+    *f = f1;
+    return lclinv(s.bysweep, H, s.k);
+}
+
 static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, double* H, double* d, double* bold) {
     const int k = s.k;
     double f = 0;
@@ -135,6 +151,10 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
         for (int i = 0; i < k; i++) b[i] -= d[i];
         if (setconv1(s, d, b, 1) && (s.nrtol < 0 || sg <= s.nrtol)) {
             s.status = 1;
+            // The step was taken without an evaluation: the criterion, gradient and inverse
+            // in hand belong to the point before it. Evaluate once more at the coefficients
+            // that are reported, so that the variance and the log likelihood are theirs.
+            if (int rc = finaleval(s, q, lf, b, bold, &f, g, H)) return rc;
             break;
         }
         if (int rc = lf(q, b, &f, g, H, 1)) return rc;

@@ -388,7 +388,7 @@ print("regress perfect fit: e(rss) = %s (0 expected)" % got.get("regress perfect
 mp.mp.dps = 40
 fn = []
 N = 15
-pts = [10 ** (-3 + 7 * i / (N - 1)) * 1.0137 for i in range(N)]
+pts = [10 ** (-3 + 7 * i / (N - 1)) * 1.0137 for i in range(N)]  # with the mend's own points below
 
 
 def Pa(a, x, k):
@@ -397,14 +397,13 @@ def Pa(a, x, k):
     return mp.diff(lambda s: mp.gammainc(s, 0, x, regularized=True), a, k)
 
 
-for a in pts:
-    for x in pts:
-        A, X = mp.mpf(a), mp.mpf(x)
-        f = mp.exp((A - 1) * mp.log(X) - X - mp.loggamma(A))
-        refs = {"dgammapda": Pa(A, X, 1), "dgammapdada": Pa(A, X, 2), "dgammapdx": f,
-                "dgammapdadx": f * (mp.log(X) - mp.digamma(A)), "dgammapdxdx": f * ((A - 1) / X - 1)}
-        for name, v in refs.items():
-            fn.append((name, "%s(%r,%r)" % (name, a, x), v))
+for a, x in [(a, x) for a in pts for x in pts] + [(2.0, 5.0), (2.0, 3.0), (0.5, 0.3), (10.0, 3.0)]:
+    A, X = mp.mpf(a), mp.mpf(x)
+    f = mp.exp((A - 1) * mp.log(X) - X - mp.loggamma(A))
+    refs = {"dgammapda": Pa(A, X, 1), "dgammapdada": Pa(A, X, 2), "dgammapdx": f,
+            "dgammapdadx": f * (mp.log(X) - mp.digamma(A)), "dgammapdxdx": f * ((A - 1) / X - 1)}
+    for name, v in refs.items():
+        fn.append((name, "%s(%r,%r)" % (name, a, x), v))
 for df, t in ((1, 1e200), (0.5, 1e250), (1, 1e300), (3, 1e100), (2, 1e150), (1, -1e200)):
     T, D = mp.mpf(t), mp.mpf(df)
     w = mp.betainc(D / 2, mp.mpf(1) / 2, 0, D / (D + T * T), regularized=True)

@@ -41,10 +41,12 @@ std::string removeadir(const char* path);
 [[noreturn]] void console_session(int argc, char** argv);
 // Steps a program adds to the session (the window-system program's windows): started runs once
 // the engine has started, before the profiles; before_loop just before the first interactive
-// command line. Unset steps do nothing.
+// command line; batch_done when a batch job's command has finished, before the engine exits.
+// Unset steps do nothing.
 struct sessionhooksdf {
     void (*started)();
     void (*before_loop)();
+    void (*batch_done)();
 };
 extern sessionhooksdf session_hooks;
 

@@ -4,6 +4,7 @@
 #include "engine/base/platform.h"
 #include "engine/data/varchange.h"
 #include "engine/kernel/wxhooks.h"
+#include "shell/appglue.h"
 #include "shell/hlshellwords.h"
 #include "shell/menuactions.h"
 #include "shell/mnufile.h"
@@ -22,7 +23,9 @@ void before_keyboard_line() {
     repaint_variable(newdata);
     check_datafile_name();
     update_title_bar(1);
+    refresh_dynamic_menus();
     publish_menus_if_changed();
+    NotifyUser();
 }
 
 void install_shell() {

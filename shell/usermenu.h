@@ -35,6 +35,10 @@ struct Menu {
     std::string title;
     bool enabled = true;                 // false: the whole submenu is disabled
     std::vector<std::unique_ptr<MenuEntry>> items;
+    // A menu whose items follow the windows: builds its whole list of items into an empty menu
+    // (refresh_dynamic_menus). Their actions must find what they act on when chosen (by a
+    // title or a path), since the entries live on while the titles stay the same.
+    std::function<void(Menu&)> needsUpdate;
     MenuEntry* add(std::unique_ptr<MenuEntry> e);
     void addSeparator();
     MenuEntry* addItem(const std::string& title, std::function<void()> run, std::function<bool()> when = nullptr);
@@ -61,6 +65,10 @@ void publish_menubar();
 // The menus changed; publish_menus_if_changed sends them when they did.
 void menus_changed();
 void publish_menus_if_changed();
+// Every menu with needsUpdate rebuilds its items; when their titles changed, the menus did.
+// Run before each line is read from the keyboard, so that the menus the user opens follow the
+// windows.
+void refresh_dynamic_menus();
 
 // ---- building user menus -------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // effect, small compiler helpers and the value rules of the operators.
 #pragma once
 #include <cmath>
+#include <cstddef>
 
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
@@ -75,5 +76,10 @@ inline double x_log10(double x) {
     x = stlog(x);
     return xmiss(x) ? x : x / std::log(10.0);
 }
+
+// How many compile and bracket hooks other families registered (expr_register_compile and
+// expr_register_bracket of expr.h): each hook counts once, however often the engine started.
+size_t expr_compilehook_count();
+size_t expr_brackethook_count();
 
 }  // namespace dorir

@@ -4,6 +4,7 @@
 // here; and the routines of the CALL opcodes. Families built elsewhere (strings, dates,
 // distributions, stored results, matrices) install their routines and special forms through
 // expr_register and expr_register_compile.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -264,7 +265,14 @@ static std::vector<exprcompilehook>& compilehooks() {
     return hooks;
 }
 
-void expr_register_compile(exprcompilehook hook) { compilehooks().push_back(hook); }
+// Registration runs at every start of the engine (engine_reset, then the start-up again); a hook
+// already in the list stays once, so the list keeps the length the first start gave it.
+void expr_register_compile(exprcompilehook hook) {
+    std::vector<exprcompilehook>& hooks = compilehooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+size_t expr_compilehook_count() { return compilehooks().size(); }
 
 // ---- compiling calls ---------------------------------------------------------------------
 

@@ -8,12 +8,14 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -95,6 +97,7 @@ private:
     QPointer<QWidget> w_;
     QPointer<QLineEdit> field_;        // the text of fields, spinners, combos, edit buttons
     QPointer<QPlainTextEdit> plain_;   // a textfield
+    QPointer<QProgressBar> progress_;  // an activity indicator
     QPointer<QListWidget> list_;       // listbox and the regular combo's rows
     QPointer<QComboBox> combo_;        // drop-down and drop-down list
     QPointer<QAbstractButton> button_; // buttons, check boxes, radio buttons, wells, edit buttons
@@ -289,6 +292,14 @@ void QtControl::build(QWidget* pw) {
         w_ = p;
         break;
     }
+    case ControlKind::progress: {
+        progress_ = new QProgressBar(pw);
+        progress_->setTextVisible(false);
+        progress_->setRange(0, 1);
+        progress_->setValue(0);
+        w_ = progress_.data();
+        break;
+    }
     }
     watch(w_);
     if (field_ && field_.data() != w_.data()) watch(field_);
@@ -325,7 +336,7 @@ void QtControl::apply(Aspect a) {
         if (kind() != ControlKind::groupbox && kind() != ControlKind::textbox) w_->setEnabled(enabled());
         break;
     case Aspect::title:
-        if (button_ && kind() != ControlKind::colorwell) button_->setText(qstr(title()));
+        if (button_ && kind() != ControlKind::colorwell && image().empty()) button_->setText(qstr(title()));
         if (label_) label_->setText(qstr(title()));
         if (group_) group_->setTitle(qstr(title()));
         break;
@@ -335,6 +346,11 @@ void QtControl::apply(Aspect a) {
         if (plain_ && u8s(plain_->toPlainText()) != text()) plain_->setPlainText(qstr(text()));
         break;
     case Aspect::checked:
+        // A busy indicator turns (a range of 0 to 0) while checked, and stands still at 0.
+        if (progress_) {
+            progress_->setRange(0, checked() ? 0 : 1);
+            progress_->setValue(0);
+        }
         if (button_) button_->setChecked(checked());
         if (group_) group_->setChecked(checked());
         break;
@@ -374,6 +390,13 @@ void QtControl::apply(Aspect a) {
                     tabbar_->addTab(qstr(tabLabel(i)));
             }
             tabbar_->setCurrentIndex(currentTab());
+        }
+        break;
+    case Aspect::image:
+        // The picture stands in for the title; without one the title shows again.
+        if (button_) {
+            button_->setIcon(image().empty() ? QIcon() : QIcon(qstr(image())));
+            button_->setText(image().empty() ? qstr(title()) : QString());
         }
         break;
     case Aspect::focus:

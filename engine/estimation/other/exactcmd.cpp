@@ -171,7 +171,7 @@ static exnodedf* exNode(exstatedf* s, int r, const double* stats, const double* 
     n->key = key;
     n->gev = s->ng > 0 ? grp[0] : 0;
     n->tev = s->ng > 0 ? grp[1] : 0;
-    std::memcpy(n->stats, stats, sizeof(double) * static_cast<size_t>(s->nv));
+    if (s->nv > 0) std::memcpy(n->stats, stats, sizeof(double) * static_cast<size_t>(s->nv));
     return n;
 }
 

@@ -67,3 +67,9 @@ _natscale 1 2 3 4
 _tsnatscale 0 10 5
 _tsnatscale 0 40 5, m
 return list
+* Ranges whose ends a coarser unit cannot label (beyond the calendar, at the ends of the
+* doubles) still end: the search scores the units that can label them.
+quietly _tsnatscale 0 99999999999 5, m
+display "ended with " r(n) " ticks"
+quietly _tsnatscale -1e300 1e300 5, q
+display "ended with " r(n) " ticks"

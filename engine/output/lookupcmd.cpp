@@ -530,6 +530,8 @@ int mycmdlookup() {
         for (const std::string& f : files)
             if (int rc = ProcessFile(&st, f)) return rc;
         keep lev(c_outlev, u8{1});
+        // A search that lists nothing says so, as the net search does.
+        if (st.matches == 0) spout21("no matches\n");
         newline();
     }
     if (where != 1) {

@@ -433,10 +433,11 @@ void lval(int first, int end) {
     emit(V_opsstomat);
 }
 
-// Pushes a literal number token as a load.
+// Pushes a literal number token as a load. A negated missing value (-.a) is "."; a number
+// written above the missing values' threshold keeps its sign (-1e308 is an ordinary number).
 void literal(const etokdf& k, bool negate) {
     double v = k.num;
-    if (negate) v = ismissing(v) ? misval : -v;
+    if (negate) v = ismissing(v) && (k.text.empty() || k.text[0] == '.') ? misval : -v;
     if (k.code == TK_IMAG) {
         emit(V_opldilit);
         fu_refdlit();

@@ -36,6 +36,9 @@ cmake --build "$build" --target dorir_fuzz || exit 2
 # No strict string checks, no allocation beyond 1 GB: see tests/CMakeLists.txt.
 export ASAN_OPTIONS=abort_on_error=1:max_allocation_size_mb=1024
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# One thread of the linear algebra library, as the test command has it: the driver's alarm then
+# lands in the engine's own thread, and the place of an input Break cannot stop is its stack.
+export OPENBLAS_NUM_THREADS=1
 fuzz="$build/bin/dorir_fuzz"
 out="$build/fuzz-findings"
 mkdir -p "$out"

@@ -101,7 +101,7 @@ int syndiag() {
         "             -b      \"batch\" mode creating .log file",
         "",
         "        Notes:",
-        "             xkorvi-wx is the command to launch the GUI version of Dorir/WX",
+        "             DorirWX   is the command to launch the GUI version of Dorir/WX",
         "             dorir-wx  is the command to launch the console version of Dorir/WX",
         "",
         "             -b is better than \"dorir-wx < filename > filename\".",

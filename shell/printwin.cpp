@@ -28,6 +28,7 @@
 #include "shell/hlwords.h"
 #include "shell/panelwin.h"
 #include "shell/resultswin.h"
+#include "shell/viewer.h"
 #include "winsys/headless/hlapp.h"
 #include "winsys/painter.h"
 #include "winsys/shellui.h"
@@ -902,7 +903,37 @@ static int print_window(int code, const trpsdf* r, const char* section, const ch
     return 0;
 }
 
-void install_print_hooks() { prnhooks = {print_file, print_window}; }
+// The window of a window translator: the Results window (codes 12, 14, 16), else the Viewer
+// named, or the front one.
+static void* find_window(int code, const char* name) {
+    wininfodf* wi = nullptr;
+    if (code == 12 || code == 14 || code == 16)
+        wi = &wins[0];
+    else if (name && name[0])
+        wi = wifromname(name);
+    else if (front_viewer)
+        wi = front_viewer();
+    return wi && wi->controller ? wi : nullptr;
+}
+
+// Every line of the window's store, oldest first (a Viewer's page from its first line, the
+// Results window from its first kept line).
+static int window_lines(void* window, int (*each)(const tpldf* line, void* data), void* data) {
+    wininfodf* wi = static_cast<wininfodf*>(window);
+    int first = 1, last = 0;
+    if (wi->useib) {
+        last = wi->ib ? wi->ib->nextline - 2 : 0;
+    } else if (wi->cb) {
+        first = wi->cb->firstline;
+        last = wi->cb->nextline - 1;
+    }
+    for (int n = first; n <= last; n++)
+        if (const tpldf* line = wi_findline(wi, n))
+            if (int rc = each(line, data)) return rc;
+    return 0;
+}
+
+void install_print_hooks() { prnhooks = {print_file, print_window, find_window, window_lines}; }
 
 // ---- `_headless printdump on|off` ----------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
@@ -26,6 +27,20 @@ void xeq_setrange(exppgmdf* pgm);
 
 // Rows of the fixed-arity table.
 int cl1_f_rows();
+
+// One row of the function tables as the help of the functions lists it: the name and its
+// fewest and most arguments (255: any number). Old-version rows carry the highest version
+// (times 100) that knows them, the others 0; matrix functions are marked.
+struct fcnrowdf {
+    const char* name;  // function name
+    int minargs;       // fewest arguments
+    int maxargs;       // most arguments
+    int maxver;        // highest version that knows the row (old-version table), else 0
+    bool matrix;       // a matrix function (matrix context only)
+};
+// Every row of the fixed-arity, old-version, variable-arity, scalar-of-a-matrix and matrix
+// tables, in table order.
+std::vector<fcnrowdf> expr_fcnrows();
 
 // ---- the value rules of the operators and one-number functions ----------------------------
 // Shared by the evaluator and the block evaluator, so that both give the same results.

@@ -243,6 +243,16 @@ int cl1_f_rows() {
     return n;
 }
 
+std::vector<fcnrowdf> expr_fcnrows() {
+    std::vector<fcnrowdf> rows;
+    for (const cl1df* r = cl1_f; r->op; r++) rows.push_back({r->name, r->nargs, r->nargs, 0, false});
+    for (const oldcl1df* r = oldcl1_f; r->op; r++) rows.push_back({r->name, r->nargs, r->nargs, r->maxver, false});
+    for (const cl2df* r = cl2_f; r->op; r++) rows.push_back({r->name, r->minargs, r->maxargs, 0, false});
+    for (const cl3df* r = cl3_f; r->op; r++) rows.push_back({r->name, 1, 1, 0, false});
+    for (const cl4df* r = cl4_f; r->op; r++) rows.push_back({r->name, r->nargs, r->nargs, 0, true});
+    return rows;
+}
+
 // ---- routines of the CALL opcodes -----------------------------------------------------------
 
 static exprfcn routines[OP_LAST + 1];

@@ -2,6 +2,7 @@
 // "ado uninstall", "net news" is news, and "net search" searches a site's catalogue.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace dorir {
 
@@ -21,5 +22,10 @@ int stado_erase();
 int stnews_u();
 // net search words [, options]
 int netsearchcmd();
+// The search of a site's catalogue for the words: the site engine, or the home site when it is
+// empty; scope the three letters of what is searched; orflag any word instead of all; errnone
+// 111 when nothing matches. With header, the heading of the search first. 0 or a return code.
+int netsearch(int header, const std::vector<std::string>& words, const std::string& engine, const std::string& scope,
+              int orflag, int errnone);
 
 }  // namespace dorir

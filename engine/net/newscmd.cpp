@@ -90,6 +90,8 @@ int encodekeywords(const std::vector<std::string>& words, std::string& out) {
     return 0;
 }
 
+}  // namespace
+
 int netsearch(int header, const std::vector<std::string>& words, const std::string& engine, const std::string& scope,
               int orflag, int errnone) {
     const std::string base = engine.empty() ? homesite() : engine;
@@ -135,8 +137,6 @@ int netsearch(int header, const std::vector<std::string>& words, const std::stri
     spoutsetkdmlweak();
     return 0;
 }
-
-}  // namespace
 
 int netsearchcmd() {
     std::vector<std::string> words;

@@ -403,7 +403,8 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
         if (e >= neq) return veqnonf(veqno(e, buf));
         return mldvalue(kind, e, neq, col, column, value);
     }
-    if (cls == 0 || cls == 5) return nfmsg(text);
+    // Every other class, quantile regression (5) among them, looks its names up in "colnames".
+    if (cls == 0) return nfmsg(text);
     if (text.size() < 3 || text.front() != '[' || text.back() != ']') return 198;
     std::string in = text.substr(1, text.size() - 2);
     if (in.find_first_of("[]") != std::string::npos || in.empty()) return 198;

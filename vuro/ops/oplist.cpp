@@ -41,15 +41,20 @@ int widthofint(long n) {
 
 bool printable(unsigned char c) { return (c >= 0x20 && c <= 0x7F) || (c >= 0xA1 && c <= 0xFE); }
 
+// The scans of a string's bytes look at Break once a mebibyte (a string may hold two
+// gigabytes); after a Break their answer does not matter, as nothing more is printed.
+constexpr i64 SCANSTEP = i64{1} << 20;
+bool scanbreak(i64 i) { return (i & (SCANSTEP - 1)) == SCANSTEP - 1 && m_pollbreak(); }
+
 bool isprintable(const char* s, i64 n) {
-    for (i64 i = 0; i < n; i++)
+    for (i64 i = 0; i < n && !scanbreak(i); i++)
         if (!printable(static_cast<unsigned char>(s[i]))) return false;
     return true;
 }
 
 i64 prlen(const char* s, i64 n) {
     i64 w = 0;
-    for (i64 i = 0; i < n; i++) w += printable(static_cast<unsigned char>(s[i])) ? 1 : 2;
+    for (i64 i = 0; i < n && !scanbreak(i); i++) w += printable(static_cast<unsigned char>(s[i])) ? 1 : 2;
     return w;
 }
 

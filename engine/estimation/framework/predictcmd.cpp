@@ -574,10 +574,14 @@ static void subx(preddf* w, int i, int j) {
     for (int m = 0; m < c; m++) w->x[static_cast<size_t>(j * c + m)] -= w->x[static_cast<size_t>(i * c + m)];
 }
 
+// exp(xb_k) / (1 + sum_j exp(xb_j)) for the chosen equation k (1 / (...) for the base outcome).
+// The load fills every equation's block with the covariates; only block 0 may hold them when
+// each equation's index is formed by moving that block into place.
 static double muprob(preddf* w, int j) {
     int saved = w->stat;
     w->stat = P_XB;
     double sum = 1, num = w->eq1 == 32767 ? 1 : misval;
+    zapx(w, w->ncols, w->nidx);
     std::vector<double> x0(w->x);
     for (int i = 0; i < w->neq; i++) {
         w->x = x0;
@@ -731,6 +735,7 @@ static int predwrk() {
     if (!dmfind0("_b", DM_ESTRESULT)) return error(321);
     if (lnvar != 1) return error(103);
     int var = varlist_vr[0];
+    if (is_strtype(typlist[var - 1])) return vartypeerr("", var, 1);
     w.requested = w.stat;
     if (int rc = setup(&w, st)) return rc;
     recipeheap_next = 0;

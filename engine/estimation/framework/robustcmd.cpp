@@ -120,6 +120,7 @@ static int robustus_u() {
     parinfo.tsok = 0;
     wgtallowt = 15;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     if (!vrange || lnvar == 0) return error(100);
     if (lnvar > 200) return error(103);
     optvar("strata", 3, &r.strata);

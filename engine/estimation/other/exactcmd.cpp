@@ -807,6 +807,7 @@ int _exact_msa() {
     ifable = 3;
     wgtallowt = 2;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     wgtdflt(2);
     if (int rc = setfa(0, 0, 0, 0, 0)) return rc;
     exrundf run;

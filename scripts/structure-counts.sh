@@ -6,25 +6,29 @@
 # console, winsys, shell, dialogs, dorirwx, include), with comments and string literals left out
 # unless a rule says otherwise; tests, benchmarks and scripts are not counted.
 #
-#   scripts/structure-counts.sh [--build DIR] [--warnings] [--list]
+#   scripts/structure-counts.sh [--build DIR] [--warnings] [--list] [--check FILE]
 #
 # --build DIR: the build whose objects give the service edges (default build/test; without its
 #   compile_commands.json and objects that count is not taken).
 # --warnings: also builds the whole tree afresh in Release (-O3, warnings not errors) in
 #   build/o3 and counts the compiler's warnings (DORIR_JOBS sets the parallel jobs).
 # --list: after each count, what it counted.
-# It fails nothing: the counts are printed, not checked.
+# --check FILE: FILE holds lines "KEY LIMIT" (KEY the name in brackets after a count); the run
+#   fails when a count is above its limit. The counts that may only fall are kept there: when a
+#   change lowers one, lower its limit with it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/test"
 warnings=0
 list=0
+check=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --warnings) warnings=1; shift ;;
     --list) list=1; shift ;;
-    *) echo "usage: $0 [--build DIR] [--warnings] [--list]" >&2; exit 2 ;;
+    --check) check=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--warnings] [--list] [--check FILE]" >&2; exit 2 ;;
   esac
 done
 
@@ -38,10 +42,10 @@ fi
 
 py=/usr/bin/python3
 [ -x "$py" ] || py=python3
-exec "$py" - "$top" "$build" "$list" "$warnlog" <<'PYTHON'
+exec "$py" - "$top" "$build" "$list" "$warnlog" "$check" <<'PYTHON'
 import collections, json, os, re, subprocess, sys
 
-top, build, listing, warnlog = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4]
+top, build, listing, warnlog, checkfile = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4], sys.argv[5]
 os.chdir(top)
 ROOTS = ["engine", "vuro", "console", "winsys", "shell", "dialogs", "dorirwx", "include"]
 
@@ -106,8 +110,16 @@ def is_handler(path):
     return path.endswith(("cmd.cpp", "cmds.cpp"))
 
 
-def show(label, value, items=None):
-    print(f"  {label}: {value}")
+COUNTS = {}
+
+
+def show(label, value, items=None, key=None):
+    """Prints a count; with a key, the count is one a limits file may bound."""
+    if key:
+        COUNTS[key] = value
+        print(f"  {label} [{key}]: {value}")
+    else:
+        print(f"  {label}: {value}")
     if listing and items:
         for it in items:
             print(f"      {it}")
@@ -225,7 +237,7 @@ outside = [p for p in SRC if not p.startswith("engine/parse/")]
 hits = occurrences(r"\b(" + "|".join(GLOBALS) + r")\b", outside)
 files = sorted({p for p, _, _ in hits})
 services = [p for p in files if not is_handler(p)]
-show("uses of the parse globals outside engine/parse", len(hits), per_file(hits))
+show("uses of the parse globals outside engine/parse", len(hits), per_file(hits), key="parse-globals")
 show("files using them / of which service files", f"{len(files)} / {len(services)}", services)
 # The parser flags a handler sets: assignments (=, not ==) to ifable, oable, vable, opable,
 # byable, wable, uable or wgtable in handler files (a = b = 3 counts both).
@@ -368,7 +380,7 @@ else:
 # ---- 9. buffers --------------------------------------------------------------------------------
 print("9. buffers")
 hits = occurrences(r"\bstrcpy\s*\(", SRC)
-show("strcpy calls", len(hits), per_file(hits))
+show("strcpy calls", len(hits), per_file(hits), key="strcpy")
 # Unsized out-buffers: functions (declared or defined, counted once by name) with a parameter
 # "char* NAME" (not const, not char**) whose name reads as an output (buf, buffer, dst, dest,
 # out, output, result, res, name, or ending in buf, out, name or dst) and no integer parameter
@@ -387,8 +399,24 @@ for p in SRC:
         outs = [x for x in ps if (mm := re.match(r"^(?:unsigned\s+)?char\s*\*\s*(\w+)(\s*=.*)?$", x)) and OUTNAME.match(mm.group(1))]
         if outs and not any(INTPARAM.match(x) for x in ps):
             unsized[name].add(p)
-show("functions with an unsized char* out-buffer", len(unsized), [f"{n} ({', '.join(sorted(v))})" for n, v in sorted(unsized.items())])
+show("functions with an unsized char* out-buffer", len(unsized), [f"{n} ({', '.join(sorted(v))})" for n, v in sorted(unsized.items())], key="unsized-out-buffers")
 # Uses of the shared outbuf: occurrences of the name, its definition and declaration left out.
 hits = [h for h in occurrences(r"\boutbuf\b", SRC) if not re.search(r"\boutbuf\s*\[\s*\d+\s*\]", code(h[0]).splitlines()[h[1] - 1])]
 show("uses of the shared outbuf (files / uses)", f"{len({p for p, _, _ in hits})} / {len(hits)}", per_file(hits))
+
+if checkfile:
+    over = []
+    with open(checkfile) as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if not line:
+                continue
+            key, limit = line[0], int(line[1])
+            if key not in COUNTS:
+                over.append(f"{key}: no such count")
+            elif COUNTS[key] > limit:
+                over.append(f"{key}: {COUNTS[key]} is above its limit {limit}")
+    for o in over:
+        print(f"structure count {o}", file=sys.stderr)
+    sys.exit(1 if over else 0)
 PYTHON

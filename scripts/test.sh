@@ -5,7 +5,8 @@
 # are errors: the optimiser's analysis finds what the Debug build does not), and runs every test
 # (unit tests and script tests) on the first build, then the unit tests once more in one process,
 # shuffled and repeated, so that state one test leaves behind cannot decide another. Any
-# sanitizer report fails the run. Last it prints the structure counts (scripts/structure-counts.sh).
+# sanitizer report fails the run. Last it prints the structure counts (scripts/structure-counts.sh)
+# and fails when one of those that may only fall rose above its limit (scripts/structure-limits.txt).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
@@ -28,4 +29,4 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 seed=${DORIR_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
 echo "unit tests in one process, shuffled with seed $seed and repeated (DORIR_SHUFFLE_SEED=$seed repeats it)"
 (cd "$build/tests" && "$build/bin/dorir_unit" --gtest_shuffle --gtest_repeat=3 --gtest_random_seed="$seed" --gtest_brief=1)
-"$top/scripts/structure-counts.sh" --build "$build"
+"$top/scripts/structure-counts.sh" --build "$build" --check "$top/scripts/structure-limits.txt"

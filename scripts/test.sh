@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every include keeps to its floor, builds everything with
-# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors), checks that every file
+# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors) and the checks of the
+# engine's structures after every command (DORIR_CHECKS), checks that every file
 # with state registers its reset, builds everything once more optimised (RelWithDebInfo, warnings
 # are errors: the optimiser's analysis finds what the Debug build does not), and runs every test
 # (unit tests and script tests) on the first build, then the unit tests once more in one process,
@@ -12,7 +13,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
 "$top/scripts/check-layers.sh"
 build="$top/build/test"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON -DDORIR_CHECKS=ON >/dev/null
 cmake --build "$build"
 "$top/scripts/check-resets.sh" "$build"
 # The optimised build's tests are those of the first build: it is built, not run.

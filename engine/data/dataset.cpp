@@ -18,6 +18,7 @@
 #include "engine/base/errors.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
+#include "engine/data/integrity.h"
 #include "engine/base/reset.h"
 
 namespace dorir {
@@ -445,5 +446,64 @@ bool selobs_p(exppgmdf* pgm, int j) {
 }
 
 bool selobs(int j) { return selobs_p(exprhooks.ifpgm, j); }
+
+// ---- integrity ---------------------------------------------------------------------------------
+
+std::string dataset_check() {
+    auto num = [](long x) { return std::to_string(x); };
+    if (!mapj || !xtraptr) {
+        if (nvar || nobs) return "dataset_check: " + num(nvar) + " variables and " + num(nobs) + " observations but no data area";
+        return {};
+    }
+    if (i_nvar < 0 || i_nvar > nvar || nvar > maxvar)
+        return "dataset_check: variables " + num(i_nvar) + " shown of " + num(nvar) + " held, " + num(maxvar) + " allowed";
+    if (nobs < 0 || nobs > maxobs || maxobs > tmaxobs)
+        return "dataset_check: observations " + num(nobs) + " of " + num(maxobs) + " rows, " + num(tmaxobs) + " map entries";
+    // The columns: each variable packed behind the one before it, all inside the row.
+    int off = 0;
+    for (int v = 0; v < nvar; v++) {
+        const int t = typlist[v];
+        auto var = [&] { return "dataset_check: variable " + num(v + 1); };
+        if (t < 1 || t == ST_STRMAX + 1) return var() + " has storage type " + num(t);
+        if (!std::memchr(varlist[v], 0, sizeof varlist[v]) || !varlist[v][0]) return var() + " has no name";
+        if (mapi[v] != off) return var() + " (" + varlist[v] + ") is at byte " + num(mapi[v]) + " of the row, not " + num(off);
+        off += bytlenc(t);
+    }
+    if (off > syslrecl) return "dataset_check: the variables take " + num(off) + " bytes of a row of " + num(syslrecl);
+    // The sort order: distinct variables, ended by 0 (it is short: compared pairwise).
+    if (srtlist && nvar > 0) {
+        int i = 0;
+        for (; i <= nvar && srtlist[i]; i++) {
+            const int v = srtlist[i];
+            bool again = false;
+            for (int k = 0; k < i && !again; k++) again = srtlist[k] == v;
+            if (v < 1 || v > nvar || again)
+                return "dataset_check: entry " + num(i + 1) + " of the sort order names variable " + num(v);
+        }
+        if (i > nvar) return "dataset_check: the sort order has no end";
+    }
+    // The row map: observations 1..nobs in rows that exist, ...
+    for (int j = 0; j < nobs; j++)
+        if (mapj[j] < 0 || mapj[j] >= maxobs)
+            return "dataset_check: observation " + num(j + 1) + " maps to row " + num(mapj[j]) + " of " + num(maxobs);
+    // ... and distinct: entry r of the map (there is one for every row) is marked, bits inverted,
+    // when row r is met; the marks come off before the answer. Nothing is allocated, as the
+    // check runs after commands that tests make run out of memory on purpose.
+    auto row = [](i32 x) { return x < 0 ? ~x : x; };
+    int shared = 0;
+    for (int j = 0; j < nobs && !shared; j++) {
+        i32& mark = mapj[row(mapj[j])];
+        if (mark < 0)
+            shared = j + 1;
+        else
+            mark = ~mark;
+    }
+    for (int j = 0; j < nobs; j++) {
+        i32& mark = mapj[row(mapj[j])];
+        if (mark < 0) mark = ~mark;
+    }
+    if (shared) return "dataset_check: observation " + num(shared) + " shares row " + num(mapj[shared - 1]) + " with another";
+    return {};
+}
 
 }  // namespace dorir

@@ -1,16 +1,17 @@
 // The named-object store: one table of hash chains by name and one list per kind; objects
 // are header-plus-payload blocks; callers hold payload pointers. Invariants: every object is
 // on exactly one chain (its bucket's) and one kind list (its kind's), both doubly linked with
-// null at the ends; a chain head and a list head have no previous object.
+// null at the ends; a chain head and a list head have no previous object. dm_check walks them.
 #include "engine/data/dm.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 
+#include "engine/base/always.h"
+#include "engine/data/integrity.h"
 #include "engine/base/strutil.h"
 #include "engine/data/results.h"
 #include "engine/files/fileio.h"
@@ -88,10 +89,59 @@ static void kind_unlink(dmentrydf* e) {
     e->kprev = e->knext = nullptr;
 }
 
+// Whether the object's chain and kind-list neighbours (or the heads) point back at it.
+static bool linked(const dmentrydf* e) {
+    if (e->bucket < 0 || e->bucket >= DM_BUCKETS || e->kind < 0 || e->kind >= DM_KINDS) return false;
+    if ((e->cprev ? e->cprev->cnext : dm_hname[e->bucket]) != e) return false;
+    if (e->cnext && e->cnext->cprev != e) return false;
+    if ((e->kprev ? e->kprev->knext : dm_dtyp[e->kind]) != e) return false;
+    return !e->knext || e->knext->kprev == e;
+}
+
+// Allocates nothing while the store is sound: it runs after commands that tests make run out of
+// memory on purpose.
+std::string dm_check() {
+    auto bad = [](const dmentrydf* e, const std::string& what) {
+        std::string name(e->name, strnlen(e->name, sizeof e->name));
+        return "dm_check: object \"" + name + "\" of kind " + std::to_string(e->kind) + ": " + what;
+    };
+    size_t onchains = 0;
+    for (int b = 0; b < DM_BUCKETS; b++) {
+        const dmentrydf* prev = nullptr;
+        for (const dmentrydf* e = dm_hname[b]; e; prev = e, e = e->cnext) {
+            // A cycle comes back to an object whose previous link names another one.
+            if (e->cprev != prev) return bad(e, "its chain's previous link is broken (bucket " + std::to_string(b) + ")");
+            if (std::memchr(e->name, 0, sizeof e->name) == nullptr) return bad(e, "its name is not terminated");
+            if (e->bucket != b) return bad(e, "it records bucket " + std::to_string(e->bucket) + " but is on chain " + std::to_string(b));
+            if (dmhash(e->name) != b) return bad(e, "its name does not hash to its chain " + std::to_string(b));
+            if (e->kind < 0 || e->kind >= DM_KINDS) return bad(e, "its kind is out of range");
+            if (e->size > e->capacity) return bad(e, "it uses more bytes than it has");
+            onchains++;
+        }
+    }
+    size_t onlists = 0;
+    for (int k = 0; k < DM_KINDS; k++) {
+        const dmentrydf* prev = nullptr;
+        for (const dmentrydf* e = dm_dtyp[k]; e; prev = e, e = e->knext) {
+            if (e->kprev != prev) return bad(e, "its kind list's previous link is broken");
+            if (e->kind != k) return bad(e, "it is on the list of kind " + std::to_string(k));
+            if (e->bucket < 0 || e->bucket >= DM_BUCKETS) return bad(e, "it records no bucket");
+            const dmentrydf* c = dm_hname[e->bucket];
+            while (c && c != e) c = c->cnext;
+            if (!c) return bad(e, "it is on its kind list but not on the chain of its bucket");
+            onlists++;
+        }
+    }
+    if (onlists != onchains)
+        return "dm_check: " + std::to_string(onchains) + " objects on the hash chains but " + std::to_string(onlists) +
+               " on the kind lists";
+    return {};
+}
+
 // ---- adding and finding ------------------------------------------------------------------
 
 void* dmadd(const char* name, dmkind kind, int length, u64 size) {
-    assert(kind >= 0 && kind < DM_KINDS);
+    if (NEVER(kind < 0 || kind >= DM_KINDS)) return nullptr;
     void* block = dm_failat > 0 && --dm_failat == 0 ? nullptr : std::malloc(sizeof(dmentrydf) + (size ? size : 1));
     if (!block) {
         memerr(name, kind);
@@ -219,6 +269,7 @@ void dmrename(void* payload, const char* newname) {
 }
 
 void dmretype(void* payload, dmkind newkind) {
+    if (NEVER(newkind < 0 || newkind >= DM_KINDS)) return;
     dmentrydf* e = dmheader(payload);
     kind_unlink(e);
     e->kind = newkind;
@@ -226,6 +277,7 @@ void dmretype(void* payload, dmkind newkind) {
 }
 
 void dmretypeall(dmkind oldkind, dmkind newkind) {
+    if (NEVER(newkind < 0 || newkind >= DM_KINDS)) return;
     dmentrydf* first = dm_dtyp[oldkind];
     if (!first || oldkind == newkind) return;
     mark_rkind(newkind);
@@ -244,6 +296,9 @@ void dmrm(void* payload) {
     if (!payload) return;
     if (payload == sys_pgmloc) sys_pgmloc = nullptr;
     dmentrydf* e = dmheader(payload);
+    // An object whose neighbours do not point back at it is left where it is (lost, not freed):
+    // unlinking it would break the chain or list of another.
+    if (!ALWAYS(linked(e))) return;
     chain_unlink(e);
     kind_unlink(e);
     std::free(e);

@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/always.h"
 #include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/discard.h"
@@ -318,7 +319,9 @@ int packmem(int n) {
     for (int i = n; i < maxobs; i++) {
         if (mapj[i] >= n) continue;
         a = findhigh(a, n);
-        if (a < 0) {
+        // The map is a permutation of the rows: a low row held by a high one has a high row
+        // held by a low one to trade with.
+        if (NEVER(a < 0)) {
             keep outlev(c_outlev, 3);
             spout21("System failure\n");
             return 1;

@@ -19,6 +19,7 @@
 #include "engine/kernel/adopath.h"
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/handlers.h"
+#include "engine/kernel/integrity.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
 #include "engine/net/plugin.h"
@@ -193,7 +194,9 @@ int selreq() {
     if (!dorir_console) search_event();
     // Whatever a command throws ends that command with a return code; the session and the data
     // in memory go on.
-    return cmdguard(dispatch);
+    int rc = cmdguard(dispatch);
+    integrity_after_command();
+    return rc;
 }
 
 // ---- unabcmd ------------------------------------------------------------------------------

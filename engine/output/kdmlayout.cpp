@@ -3,6 +3,7 @@
 // width of zazi text measured through private streams.
 #include <cstring>
 
+#include "engine/base/always.h"
 #include "engine/output/kdm.h"
 
 namespace dorir {
@@ -32,6 +33,9 @@ void initline(kdmdf* kdm, int prefix) {
 void addchars_u_short(kdmdf* kdm, const char* start, int n) {
     if (n <= 0) return;
     int last = kdm->pieces[0];
+    // The line record: the text and its end byte fit, and a new piece leaves room for the end
+    // column that packaging writes behind the last one.
+    if (NEVER(kdm->len + n >= static_cast<int>(sizeof kdm->text) || 2 * last + 6 > static_cast<int>(sizeof kdm->pieces))) return;
     u8& lastattr = kdm->pieces[2 + 2 * last];
     int laststart = kdm->pieces[1 + 2 * last];
     if (lastattr == kdm->attr) {

@@ -2,6 +2,7 @@
 // the line into its byte record, and the readers used by windows, printers and translators.
 #include <cstring>
 
+#include "engine/base/always.h"
 #include "engine/output/kdm.h"
 #include "engine/base/strutil.h"
 
@@ -144,6 +145,12 @@ void packageline(kdmdf* kdm, tpldf* out) {
     int c = kdm->len;
     kdm->pieces[2 * n + 3] = static_cast<u8>(c);
     int total = 10 + L + T + P + c + 1;
+    // The buffers of the line keep its record within TPL_MAX; past it the text is cut.
+    if (NEVER(total > TPL_MAX) && c >= total - TPL_MAX) {
+        c -= total - TPL_MAX;
+        kdm->pieces[2 * n + 3] = static_cast<u8>(c);
+        total = TPL_MAX;
+    }
     u8* b = out->b;
     wr16(b, total);
     wr16(b + 2, 10 + L);

@@ -31,7 +31,7 @@ done
 
 build="$top/build/test"
 "$top/scripts/deps.sh" || exit 2
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null || exit 2
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON -DDORIR_CHECKS=ON >/dev/null || exit 2
 cmake --build "$build" --target dorir_fuzz || exit 2
 # No strict string checks, no allocation beyond 1 GB: see tests/CMakeLists.txt.
 export ASAN_OPTIONS=abort_on_error=1:max_allocation_size_mb=1024

@@ -6,15 +6,18 @@
 // (every level holds at least one slot) runs on a small, fixed C++ stack.
 //
 // Invariants: m_stak never passes m_staktop; slot 0 is never used; between statements the top
-// is slot 0; every slot holds one reference on its object.
+// is slot 0; every slot holds one reference on its object; the frames of the running function
+// and its callers lie on the stack in call order (vm_check walks them).
 #include "vuro/compiler/vm.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "engine/base/always.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
@@ -25,6 +28,7 @@
 #include "vuro/compiler/cc.h"
 #include "vuro/compiler/rtf.h"
 #include "vuro/compiler/vmarith.h"
+#include "vuro/compiler/vmframes.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/vomem.h"
 #include "vuro/compiler/vosettings.h"
@@ -166,6 +170,7 @@ static void enter(mfcndf* f, int nargs) {
 // Ends the running function: a normal return leaves the result in frame slot 0; an error
 // prints this level's line of the traceback and releases the whole frame.
 static void leave() {
+    if (m_xrc == MX_RETURN && NEVER(m_stak < m_rt.frame || m_rt.frame <= vuro_system_stak)) m_xrc = 3998;
     if (m_xrc == MX_RETURN) {
         mmatdf* r = *m_stak;
         for (mmatdf** s = m_stak - 1; s >= m_rt.frame; s--) m_release(*s);
@@ -181,6 +186,8 @@ static void leave() {
     }
     if (m_xrc_first == 0) m_xrc_first = m_xrc;
     m_xeqerrstd();
+    // The frame lies on the stack above slot 0, which the unwinding must not pass.
+    if (NEVER(m_rt.frame <= vuro_system_stak)) m_rt.frame = vuro_system_stak + 1;
     while (m_stak >= m_rt.frame) m_pop();
 }
 
@@ -584,6 +591,32 @@ bool m_notinuse(const mmatdf* m) {
     for (mmatdf** s = m_stak; s > vuro_system_stak; s--)
         if (*s == m) return false;
     return true;
+}
+
+std::string vm_check() {
+    auto bad = [](const std::string& what) { return "vm_check: " + what; };
+    if (!vuro_system_stak) return m_stak || m_staktop ? bad("a stack top without a stack") : std::string();
+    if (m_staktop != vuro_system_stak + VM_STACKSLOTS) return bad("the stack's end is not its last slot");
+    if (m_stak < vuro_system_stak || m_stak >= m_staktop) return bad("the top is outside the stack");
+    if (vuro_xeq_depth < 0) return bad("vuro statements nested " + std::to_string(vuro_xeq_depth) + " deep");
+    if (vuro_xeq_depth == 0 && (m_stak != vuro_system_stak || !callstack.empty()))
+        return bad("no statement runs but the stack holds " + std::to_string(m_stak - vuro_system_stak) + " slots and " +
+                   std::to_string(callstack.size()) + " callers");
+    for (mmatdf** s = vuro_system_stak + 1; s <= m_stak; s++)
+        if (!*s || (*s)->refcnt <= 0) return bad("slot " + std::to_string(s - vuro_system_stak) + " holds no counted object");
+    // The callers' frames, outermost first, then the running function's: in call order on the
+    // stack (a statement run from inside a function starts its frames above the caller's).
+    if (!callstack.empty()) {
+        mmatdf** below = vuro_system_stak + 1;
+        for (size_t i = 0; i <= callstack.size(); i++) {
+            mmatdf** f = i < callstack.size() ? callstack[i].frame : m_rt.frame;
+            if (f < below || f > m_stak + 1)
+                return bad("the frame of call " + std::to_string(i + 1) + " of " + std::to_string(callstack.size() + 1) +
+                           " lies outside the stack or below its caller's");
+            below = f;
+        }
+    }
+    return {};
 }
 
 static void release_machine() {

@@ -1,0 +1,41 @@
+// The integrity checks after every command (engine/kernel/integrity.h).
+#include "engine/kernel/integrity.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/loopstate.h"
+#include "engine/data/integrity.h"
+#include "engine/output/kdm.h"
+#include "engine/output/kdmcheck.h"
+#include "vuro/compiler/vmframes.h"
+
+namespace dorir {
+
+bool integrity_checked() {
+#ifdef DORIR_CHECKS
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::string integrity_check() {
+    for (auto check : {dm_check, dataset_check, vm_check})
+        if (std::string what = check(); !what.empty()) return what;
+    if (std::string what = kdm_check(kdm_reswin); !what.empty()) return what;
+    if (kdm_cur != kdm_reswin) return kdm_check(kdm_cur);
+    return {};
+}
+
+void integrity_after_command() {
+    if (!integrity_checked()) return;
+    std::string what = integrity_check();
+    if (what.empty()) return;
+    std::fprintf(stderr, "integrity check failed after the command \"%s\": %s\n", cmd, what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace dorir

@@ -1,0 +1,21 @@
+// The integrity checks after every command: the named-object store (dm_check), the dataset
+// (dataset_check), the results stream and its line record (kdm_check) and the virtual machine's
+// stack and frames (vm_check). The test and fuzz builds run them (the build option
+// DORIR_CHECKS, which the test command switches on); a normal build does not.
+#pragma once
+#include <string>
+
+namespace dorir {
+
+// Whether this build checks after every command.
+bool integrity_checked();
+
+// Every check in turn: empty when all are sound, else the first fault found.
+std::string integrity_check();
+
+// After a command in a build that checks: a fault is written to standard error with the command
+// and the program stops at once (abort), so that a test or the fuzz driver shows where the
+// structure broke.
+void integrity_after_command();
+
+}  // namespace dorir

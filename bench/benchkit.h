@@ -12,7 +12,9 @@
 #include "engine/base/platform.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
+#include "engine/dialog/seams.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/seams.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
 #include "engine/parse/tokenizer.h"
@@ -34,6 +36,8 @@ inline int nullrtn(void*, const dorir::tpldf*, int) { return 0; }
 // Starts the engine; false when the data area cannot be made.
 inline bool boot() {
     using namespace dorir;
+    install_engine();
+    install_dialog();
     dorir_console = 1;
     init_tmp();
     kdm_reswin = kdmopen();

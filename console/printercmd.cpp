@@ -71,10 +71,9 @@ static void printer_save() {
 }
 
 // The printer table is a preference group from the time the program is loaded.
-static const bool printer_registered = [] {
+void install_printercmd() {
     sprefs_register({printer_init, printer_load, printer_save});
-    return true;
-}();
+}
 
 static int findprinter(const char* name) {
     for (int i = 0; i < NPRINTERS; i++)

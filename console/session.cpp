@@ -3,11 +3,14 @@
 // standard input. dorir-wx runs it as it is; DorirWX runs it over the headless window system,
 // with its own line reader installed first.
 #include "console/console.h"
+#include "console/seams.h"
 #include "engine/base/reset.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
+#include "engine/dialog/seams.h"
 #include "engine/kernel/prefs.h"
+#include "engine/kernel/seams.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 
@@ -17,6 +20,15 @@ namespace dorir {
 // program is loaded, not reset.
 sessionhooksdf session_hooks = {nullptr, nullptr, nullptr};
 static const resetter reset_here({});
+
+// Every hook this program needs is filled once it has started (engine/base/seams.h); a release
+// build that finds one unfilled ends with its message.
+static void require_seams() {
+    const bool terminal = dorir_console != 0;
+    for (std::span<const seamdf> list : engine_seams())
+        if (seams_require(list, terminal)) console_sexit(1);
+    if (seams_require(seams_dialog(), terminal) || seams_require(seams_console(), terminal)) console_sexit(1);
+}
 
 void console_session(int argc, char** argv) {
     exit_hook = console_sexit;
@@ -37,6 +49,7 @@ void console_session(int argc, char** argv) {
             console_sexit(1);
         }
         if (session_hooks.started) session_hooks.started();
+        require_seams();
         runsysprofile(r);
         runprofile(r);
         if (r) {

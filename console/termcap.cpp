@@ -392,9 +392,8 @@ static int list_term() {
     return newline();
 }
 
-static const bool debug_term_installed = [] {
+void install_termcap() {
     debug_term_hook = list_term;
-    return true;
-}();
+}
 
 }  // namespace dorir

@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/seams.h"
+#include "engine/dialog/seams.h"
+#include "engine/kernel/seams.h"
 #include "engine/matrix/lapack.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/keyio.h"
@@ -94,6 +97,9 @@ static void end_of_input() { throw rcerror{RC_ENDINPUT}; }
 
 int main(int argc, char** argv) {
     blas_release_threads();  // before anything else: the library's workers spin until then
+    install_console();
+    install_engine();
+    install_dialog();
     dorir_console = 0;
     exec_name = "DorirWX";
     headless = start_backend();

@@ -267,9 +267,17 @@ show("distinct literal codes in those", len(codes))
 
 # ---- 4. checked invariants ---------------------------------------------------------------------
 print("4. checked invariants")
-# assert( calls (static_assert not counted).
+# assert( calls (static_assert not counted), and the uses of ALWAYS( and NEVER( (their
+# definitions in engine/base/always.h left out).
 hits = occurrences(r"\bassert\s*\(", SRC)
 show("asserts", len(hits), [f"{p}:{l}" for p, l, _ in hits])
+hits = [h for h in occurrences(r"\b(ALWAYS|NEVER)\s*\(", SRC) if h[0] != "engine/base/always.h"]
+show("ALWAYS and NEVER", len(hits), [f"{p}:{l}" for p, l, _ in hits])
+# Integrity checks run after every command in the test and fuzz builds: the functions named
+# *_check of engine/kernel/integrity.cpp's integrity_check.
+m = re.search(r"std::string integrity_check\(\)\s*\{(.*?)\n\}", code("engine/kernel/integrity.cpp"), re.S) if os.path.exists("engine/kernel/integrity.cpp") else None
+checks = sorted(set(re.findall(r"\b(\w+_check)\b", m.group(1)))) if m else []
+show("integrity checks after every command", len(checks), checks)
 
 # ---- 5. hooks ----------------------------------------------------------------------------------
 print("5. hooks")
@@ -295,6 +303,18 @@ show("function-pointer hooks", len(hits), [f"{p}:{l}" for p, l, _ in hits])
 # lambda called at once, "[static] [const] bool name = [...] {...}()".
 hits = occurrences(r"^(static\s+)?(const\s+)?bool\s+\w+\s*=\s*\[", CPP, re.M)
 show("static-initialiser registrations (files / in all)", f"{len({p for p, _, _ in hits})} / {len(hits)}", per_file(hits))
+show("files registering from static initialisers", len({p for p, _, _ in hits}), key="static-registrations")
+# The hooks the floors' seams.h files list (rows X(name, need, test) of their DORIR_*_SEAMS lists),
+# and the floors' install functions (install_FLOOR declared in a seams.h).
+rows, installs = [], []
+for p in HDR:
+    if os.path.basename(p) != "seams.h":
+        continue
+    for m in re.finditer(r"#define\s+DORIR_\w+_SEAMS\(X\)(.*?)(?:\n\s*\n|$)", raw(p), re.S):
+        rows += [f"{p}: {n} ({need})" for n, need in re.findall(r"X\((\w+(?:\.\w+)?),\s*(SEAM_\w+)", m.group(1))]
+    installs += [f"{p}: {n}" for n in re.findall(r"^void\s+(install_\w+)\(\);", raw(p), re.M)]
+show("hooks listed in seams.h files", len(rows), rows)
+show("install functions of floors", len(installs), installs)
 
 # ---- 6. estimation results ---------------------------------------------------------------------
 print("6. estimation results")

@@ -2,12 +2,13 @@
 #include "engine/base/textout.h"
 
 #include "engine/base/reset.h"
+#include "engine/base/seams.h"
 
 namespace dorir {
 
 u8 c_outlev = 0;
 
-// textout is filled by the output family when the program is loaded and stays so.
+// textout is filled by the output family when the program is installed and stays so.
 static const resetter reset_here({c_outlev});
 
 static int droptext(const char*) { return 0; }
@@ -16,5 +17,7 @@ static void dropnothing() {}
 static void dropentry(int) {}
 
 textoutdf textout = {droptext, droptext, dropline, dropnothing, dropnothing, dropentry, dropnothing};
+
+bool textout_filled() { return textout.text != droptext && textout.markup != droptext && textout.newline != dropline; }
 
 }  // namespace dorir

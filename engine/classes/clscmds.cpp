@@ -105,7 +105,7 @@ static int hook_nextline() { return getreq(1, 0); }
 static bool hook_loading() { return not_autoload == 0; }
 static const char* hook_curscm() { return dorir_curscm; }
 
-static const bool hooks_installed = [] {
+void install_clscmds() {
     clshooks.runpgm = hook_runpgm;
     clshooks.autoload = hook_autoload;
     clshooks.pgmfind = cls_pgmfind;
@@ -119,8 +119,7 @@ static const bool hooks_installed = [] {
     clshooks.trace = tracepgm;
     clshooks.loading = hook_loading;
     clshooks.curscm = hook_curscm;
-    return true;
-}();
+}
 
 // ---- logging ------------------------------------------------------------------------------------------
 

@@ -20,7 +20,7 @@ namespace dorir {
 
 clshooksdf clshooks;
 
-// Nothing here resets: the hooks installed while the program is loaded stay.
+// Nothing here resets: the hooks installed at start-up stay.
 static const resetter reset_here({});
 
 static double clsfcn(const double*, const char* const* s, char*) { return cls_runcmd_as_double_fcn(s[0]); }
@@ -46,14 +46,13 @@ static const char* labeltext(const void* obj, const char* member) {
     return get_str(static_cast<clskey>(const_cast<void*>(obj)), member);
 }
 
-static const bool hooks_installed = [] {
+void install_clssvc() {
     gdl_labeltext = labeltext;
     macrohooks.clsexpand = cls_xpand;
     macrohooks.clsclear = clsrtn_clear;
     expr_register(OP_CLS, clsfcn);
     expr_register(OP_SCLS, sclsfcn);
     expr_register_classref(classref);
-    return true;
-}();
+}
 
 }  // namespace dorir

@@ -19,16 +19,15 @@ int discard() {
     return 0;
 }
 
-static const bool discard_steps_registered = [] {
+void install_discardcmd() {
     register_discard(DISCARD_CLASSES, cls_discard);
     register_discard(DISCARD_RESULTS, killus);
     register_discard(DISCARD_PROGRAMS, discardal);
     register_discard(DISCARD_ESTIMATION, [] { ab_est(1); });
     register_discard(DISCARD_VURO, vuro_discard);
-    return true;
-}();
+}
 
-// The registrations are made while the program is loaded; nothing here changes later.
+// The registrations are made at start-up; nothing here changes later.
 static const resetter reset_here({});
 
 }  // namespace dorir

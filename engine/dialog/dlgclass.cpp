@@ -683,10 +683,9 @@ clsintfn dlg_intpgmfind(const char* member, const char* cls) {
 
 // The class system reaches the built-in classes through its hooks, filled when the program is
 // loaded.
-static const bool hooks_installed = [] {
+void install_dlgclass() {
     clshooks.internalclass = dlg_createinternalclass;
     clshooks.internalmember = dlg_intpgmfind;
-    return true;
-}();
+}
 
 }  // namespace dorir

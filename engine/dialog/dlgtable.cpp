@@ -303,10 +303,9 @@ int dialog_cr_and_run(const std::string& name, const std::string& base, int dump
 }
 
 // The table takes part in discard and in set maxdb through the kernel's hooks.
-static const bool hooks_installed = [] {
+void install_dlgtable() {
     register_discard(DISCARD_DIALOGS, zap_dialogs);
     ndialogs_exist_hook = ndialogs_exist;
-    return true;
-}();
+}
 
 }  // namespace dorir

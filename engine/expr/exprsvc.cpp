@@ -41,7 +41,7 @@ static char* exp_xpand(const char* text) {
     return resultspace;
 }
 
-static const bool exprhooks_installed = [] {
+void install_exprsvc() {
     exprhooks.ifpgm = ifpgm;
     exprhooks.wepgm = wepgm;
     exprhooks.compile = compexp;
@@ -54,10 +54,9 @@ static const bool exprhooks_installed = [] {
         *end = pgm->textend;
     };
     exprhooks.xpand = exp_xpand;
-    return true;
-}();
+}
 
-// Nothing here resets: the hooks installed above while the program is loaded stay.
+// Nothing here resets: the hooks installed at start-up stay.
 static const resetter reset_here({});
 
 }  // namespace dorir

@@ -31,7 +31,7 @@ void graphics_shutdown() {
 
 // Macro expansion reaches graph properties through its hooks; discard drops the sersets, ends
 // the graph's drawing, closes the front graph window and the base record's display list.
-static const bool hooks_installed = [] {
+void install_gdisvc() {
     macrohooks.gdistring = gdi_get_string;
     macrohooks.gedistring = _gedi_get_string;
     register_discard(DISCARD_SERSETS, serset_discard);
@@ -41,10 +41,9 @@ static const bool hooks_installed = [] {
         gi_closegraph("");
         close_gio(&gwnds.gio);
     });
-    return true;
-}();
+}
 
-// Nothing here resets: the hooks installed above while the program is loaded stay.
+// Nothing here resets: the hooks installed at start-up stay.
 static const resetter reset_here({});
 
 }  // namespace dorir

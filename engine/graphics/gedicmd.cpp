@@ -33,20 +33,7 @@ namespace dorir {
 
 namespace {
 
-// The class system's strings for the current graph name (gdi.h).
-const bool cls_hooks_installed = [] {
-    gdiclshooks.getstr = [](const char* path) -> const char* {
-        clskey k = cls_keyofnm(path);
-        return k == nullkey ? nullptr : cls_get_str(k);
-    };
-    gdiclshooks.clearstr = [](const char* path) {
-        clskey k = cls_keyofnm(path);
-        if (k != nullkey && cls_get_str(k)) cls_set_str(k, "");
-    };
-    return true;
-}();
-
-// Nothing here resets: the hooks installed above while the program is loaded stay.
+// Nothing here resets: the hooks installed at start-up stay.
 const resetter reset_here({});
 
 // The program has graph windows (the front end filled the window hooks).
@@ -620,6 +607,18 @@ int send_openeditor_cmd(ginfodf* gi, int echo) {
              "and make sure all \"more\" conditions have been cleared.");
     kv_setBusyCursor(0);
     return 0;
+}
+
+// The class system's strings for the current graph name (gdi.h).
+void install_gedicmd() {
+    gdiclshooks.getstr = [](const char* path) -> const char* {
+        clskey k = cls_keyofnm(path);
+        return k == nullkey ? nullptr : cls_get_str(k);
+    };
+    gdiclshooks.clearstr = [](const char* path) {
+        clskey k = cls_keyofnm(path);
+        if (k != nullkey && cls_get_str(k)) cls_set_str(k, "");
+    };
 }
 
 }  // namespace dorir

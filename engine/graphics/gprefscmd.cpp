@@ -209,12 +209,7 @@ void gprefs_save() {
     save_printer(gsch_eps, "gepsprinter", 1);
 }
 
-const bool group_registered = [] {
-    sprefs_register({gsch_init_all, gprefs_load, gprefs_save});
-    return true;
-}();
-
-// Nothing here resets: the preference group registered while the program is loaded stays.
+// Nothing here resets: the preference group registered at start-up stays.
 const resetter reset_here({});
 
 // ---- gprefs -------------------------------------------------------------------------------------
@@ -358,6 +353,10 @@ int graphics_cmd() {
     if (cmdcmp(w.c_str(), "query", 1)) return graphics_query();
     if (w == "set") return graphics_set();
     return notalow(w.c_str());
+}
+
+void install_gprefscmd() {
+    sprefs_register({gsch_init_all, gprefs_load, gprefs_save});
 }
 
 }  // namespace dorir

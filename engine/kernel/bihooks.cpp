@@ -8,15 +8,14 @@
 
 namespace dorir {
 
-static const bool filled = [] {
+void install_bihooks() {
     bikernelhooks.selreq = selreq;
     bikernelhooks.cfcn = cfcn;
     bikernelhooks.timer_on = stintvtimer_on;
     bikernelhooks.timer_off = stintvtimer_off;
     bikernelhooks.timer_clear = stintvtimer_clear;
     bikernelhooks.timer_report = stintvtimer_report;
-    return true;
-}();
+}
 
 static const resetter reset_here({});
 

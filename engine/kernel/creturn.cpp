@@ -661,9 +661,8 @@ int maclogfcn(std::span<char> dst) {
 }
 
 // Every floor reads c() values through cvalue.
-static const bool cvalue_installed = [] {
+void install_creturn() {
     cvalue = cfcnstr;
-    return true;
-}();
+}
 
 }  // namespace dorir

@@ -75,9 +75,9 @@ int errcmd() {
 }
 
 // Vuro's error() shows the same messages.
-static const bool filled = (bi_exterror = extended_error, true);
+void install_errcmd() { bi_exterror = extended_error; }
 
-// The hook is filled while the program is loaded and stays.
+// The hook is filled at start-up and stays.
 static const resetter reset_here({});
 
 }  // namespace dorir

@@ -439,10 +439,9 @@ int stpwd() {
 
 // The memory manager allocates the command line (first) and the key ring (third) with its fixed
 // tables.
-static const bool fixedtables_registered = [] {
+void install_keyio() {
     register_fixedtables(1, alloc_console, qfree_console);
     register_fixedtables(3, alloc_keyio, qfree_keyio);
-    return true;
-}();
+}
 
 }  // namespace dorir

@@ -717,9 +717,8 @@ int charfcn(std::span<char> dst) {
 }
 
 // Macro expansion runs extended macro functions through its hooks.
-static const bool macrohooks_installed = [] {
+void install_macfcn() {
     macrohooks.exfcn = macexfcn;
-    return true;
-}();
+}
 
 }  // namespace dorir

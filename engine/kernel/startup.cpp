@@ -39,6 +39,7 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/seams.h"
 #include "engine/kernel/creturn.h"
 #include "engine/matrix/matexpr.h"
 #include "engine/matrix/matstore.h"
@@ -110,6 +111,7 @@ static const char banner[] =
 
 int sinit(const startoptsdf* opts) {
     blas_release_threads();
+    install_engine();  // the front end has installed the floors already; a test or benchmark may not have
     if (opts && opts->logo) wrterm(banner);
     for (int& g : init_guards) {
         if (g == 0) return 1;

@@ -80,12 +80,6 @@ void transmap_default() {
     transmap_init();
 }
 
-const bool group_registered = [] {
-    transmap_init();
-    sprefs_register({transmap_init, transmap_load, transmap_save});
-    return true;
-}();
-
 const resetter reset_here({}, transmap_default);
 
 void heading() {
@@ -177,6 +171,11 @@ int transmap_cmd() {
     if (cmdcmp(w.c_str(), "query", 1)) return transmap_query();
     if (cmdcmp(w.c_str(), "define", 3)) return transmap_define();
     return notalow(w.c_str());
+}
+
+void install_transmapcmd() {
+    transmap_init();
+    sprefs_register({transmap_init, transmap_load, transmap_save});
 }
 
 }  // namespace dorir

@@ -323,11 +323,6 @@ void prefs_save() {
     }
 }
 
-const bool group_registered = [] {
-    sprefs_register({resetall, prefs_load, prefs_save});
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({trkdml2txt, trkdml2log, trkdml2ps, trlog2ps, trtxt2ps, trkdml2prn, trlog2prn,
@@ -759,6 +754,10 @@ void translator_reset_text(int code) {
     case 14: translator_reset_zazi2ps(&trResults2ps); break;
     default: translator_reset_txt2ps(&trtxt2ps); break;
     }
+}
+
+void install_trtextps() {
+    sprefs_register({resetall, prefs_load, prefs_save});
 }
 
 }  // namespace dorir

@@ -133,13 +133,12 @@ void cleanesti(int mark) {
 }
 
 // discard drops every held set and the "S_E_" globals of the current results.
-static const bool discard_registered = [] {
+void install_estheld() {
     register_discard(DISCARD_HELD, [] {
         zapesti();
         mv_s_e(DM_GLOBAL, -1);
     });
-    return true;
-}();
+}
 
 static const resetter reset_here({esttype, esttype_op, estflag, enames, vnames, estrestore, hastmp_estheld});
 

@@ -146,12 +146,10 @@ int verifycksum(const char* remote, const char* local, int loud) {
     return 0;
 }
 
-// The file layer verifies its downloads through this function; installed while the program is
-// loaded, it stays.
-static const bool installed = [] {
+// The file layer verifies its downloads through this function; installed at start-up, it stays.
+void install_cksum() {
     webclient.verify = verifycksum;
-    return true;
-}();
+}
 static const resetter reset_here({});
 
 }  // namespace dorir

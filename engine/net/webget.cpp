@@ -611,12 +611,11 @@ int webclient_get(const char* scheme, const char* host, int port, const char* pa
     return syswebget(web, loud);
 }
 
-const bool installed = [] {
+}  // namespace
+
+void install_webget() {
     webclient.get = webclient_get;
     webclient.rcofwc = rcofwc;
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace dorir

@@ -36,13 +36,7 @@ namespace dorir {
 
 namespace {
 
-const bool hooks_filled = [] {
-    oghooks.byoptc = byoptc;
-    oghooks.textsize = &textsize;
-    return true;
-}();
-
-// The hooks stay as the program loaded them.
+// The hooks stay as the program installed them.
 const resetter reset_here({});
 
 // Remembers the arguments of the graph command, or, when none follow, points the tokenizer at
@@ -88,7 +82,6 @@ int (*graphtype())() {
 }  // namespace
 
 int splot(int flag) {
-    (void)hooks_filled;
     if (flag == 1 && byvar != 2) lastcmd("graph");
     const bool charplot = flag == 0 && plotispl;
     if (!charplot) {
@@ -121,6 +114,11 @@ int splot(int flag) {
     spwrkidx = spwrkx = 0;
     if (byvar && !lastby && !rc) sysmore();
     return rc;
+}
+
+void install_splotcmd() {
+    oghooks.byoptc = byoptc;
+    oghooks.textsize = &textsize;
 }
 
 }  // namespace dorir

@@ -220,11 +220,10 @@ int spoutkdmf(const char* fmt, ...) {
 }
 
 // The base floor writes its messages through these.
-static const bool textout_installed = [] {
+void install_spout() {
     textout = {spout21, spoutkdm, newline, spoutsetkdmlweak, spout_setcoloroflev, spoutstr, [] {
                    if (kdm_reswin) kdmflush(kdm_reswin);
                }};
-    return true;
-}();
+}
 
 }  // namespace dorir

@@ -157,9 +157,8 @@ int cnvstol(const char* text, long* out) {
 }
 
 // The memory manager allocates the string pool (second) with its fixed tables.
-static const bool fixedtables_registered = [] {
+void install_strpool() {
     register_fixedtables(2, alloc_allocchar, qfree_allocchar);
-    return true;
-}();
+}
 
 }  // namespace dorir

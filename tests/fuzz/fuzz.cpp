@@ -43,6 +43,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/seams.h"
+#include "engine/dialog/seams.h"
+#include "engine/kernel/seams.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/rc.h"
@@ -732,6 +735,9 @@ void save(const optionsdf& o, const std::string& name, const std::string& input,
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_console();
+    install_engine();
+    install_dialog();
     optionsdf o = parseargs(argc, argv);
     for (std::string* p : {&o.replay, &o.minimize})
         if (!p->empty()) *p = fs::absolute(*p).string();

@@ -249,16 +249,15 @@ void bibfmt(int nargs, int) {
     bi_closedbl(nargs, Len ? f.width : f.numeric ? 1 : 0);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bibuf() {
     bi_install("bufget", bibufget);
     bi_install("bufput", bibufput);
     bi_install("bufbfmtlen", bibfmt<true>);
     bi_install("bufbfmtisnum", bibfmt<false>);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

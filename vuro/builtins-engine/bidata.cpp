@@ -368,7 +368,11 @@ void addobswrk(int nargs, bool code) {
 void biaddobs(int nargs, int) { addobswrk(nargs, false); }
 void bi_addobs(int nargs, int) { addobswrk(nargs, true); }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bidata() {
     bi_install("kv_rclear", birclear);
     bi_install("kv_eclear", bieclear);
     bi_install("kv_sclear", bisclear);
@@ -389,11 +393,6 @@ const bool installed = [] {
     bi_install("_kv_addvar", bi_addvar);
     bi_install("kv_addobs", biaddobs);
     bi_install("_kv_addobs", bi_addobs);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -151,18 +151,17 @@ void bi_rmdir(int nargs, int) {
     bi_closedbl(nargs, rc);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bidir() {
     bi_install("dir", bidir);
     bi_install("direxists", bidirexists);
     bi_install("pwd", bipwd);
     bi_install("_chdir", bichdir);
     bi_install("_mkdir", bi_mkdir);
     bi_install("_rmdir", bi_rmdir);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

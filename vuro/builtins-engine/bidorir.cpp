@@ -90,16 +90,15 @@ void bi_macroexpand(int nargs, int) {
     bi_closedbl(nargs, rc);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bidorir() {
     bi_install("dorir", bidorir);
     bi_install("_dorir", bi_dorir);
     bi_install("kv_macroexpand", bimacroexpand);
     bi_install("_kv_macroexpand", bi_macroexpand);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -316,7 +316,11 @@ void bitmpfilename(int nargs, int) {
     bi_closestr(nargs, buf, static_cast<long>(std::strlen(buf)));
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bifile() {
     bi_install("fopen", bifopen);
     bi_install("_fopen", bi_fopen);
     bi_install("fclose", bifclose);
@@ -344,11 +348,6 @@ const bool installed = [] {
     bi_install("unlink", biunlink);
     bi_install("_unlink", bi_unlink);
     bi_install("tmpfilename", bitmpfilename);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -149,17 +149,16 @@ void bitokens(int nargs, int) {
     bi_close(nargs, r);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bimatch() {
     bi_install("strmatch", bistrmatch);
     bi_install("regexm", biregexm);
     bi_install("regexs", biregexs);
     bi_install("regexr", biregexr);
     bi_install("tokens", bitokens);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

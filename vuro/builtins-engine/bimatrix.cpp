@@ -578,7 +578,11 @@ void bic(int nargs, int) {
     }
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bimatrix() {
     bi_install("kv_matrix", bimatrix);
     bi_install("kv_replacematrix", bireplacematrix);
     bi_install("kv_matrixrowstripe", birowstripe);
@@ -588,11 +592,6 @@ const bool installed = [] {
     bi_install("kv_global", biglobal);
     bi_install("kv_local", bilocal);
     bi_install("c", bic);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

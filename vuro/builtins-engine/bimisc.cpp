@@ -437,7 +437,11 @@ void bitokenget(int nargs, int) {
     bi_close(nargs, r);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bimisc() {
     bi_install("timer_on", bitimer_on);
     bi_install("timer_off", bitimer_off);
     bi_install("timer_clear", bitimer_clear);
@@ -454,11 +458,6 @@ const bool installed = [] {
     bi_install("breakkey", bibreakkey);
     bi_install("breakkeyreset", bibreakkeyreset);
     bi_install("_tokenget", bitokenget);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -290,14 +290,13 @@ void bicollate(int nargs, int) {
     bi_closevoid(nargs);
 }
 
-const bool installed = [] {
-    bi_install("order", biorder);
-    bi_install("_collate", bicollate);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_biorder() {
+    bi_install("order", biorder);
+    bi_install("_collate", bicollate);
+}
 
 }  // namespace dorir

@@ -65,7 +65,11 @@ void bipathisabs(int n, int) {
     });
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bipath() {
     bi_install("pathjoin", bipathjoin);
     bi_install("pathbasename", bipathbasename);
     bi_install("adosubdir", biadosubdir);
@@ -75,11 +79,6 @@ const bool installed = [] {
     bi_install("pathasciisuffix", bipathasciisuffix);
     bi_install("pathisabs", bipathisabs);
     bi_install("pathisurl", bipathisurl);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -255,18 +255,17 @@ void bidisplayflush(int nargs, int) {
     bi_closevoid(nargs);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_biprintf() {
     bi_install("printf", biprintf);
     bi_install("errprintf", bierrprintf);
     bi_install("sprintf", bisprintf);
     bi_install("display", bidisplay);
     bi_install("displayas", bidisplayas);
     bi_install("displayflush", bidisplayflush);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

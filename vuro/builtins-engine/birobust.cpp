@@ -288,14 +288,13 @@ void robust(robustwk& r) {
 
 void birobust(int n, int) { bd_run<robustwk>("_robust()", n, robust); }
 
-const bool installed = [] {
-    bi_install("_robust", birobust);
-    return true;
-}();
-
 }  // namespace
 
-// The handler is installed while the program is loaded and stays.
+// The handler is installed at start-up and stays.
 static const resetter reset_birobust({});
+
+void install_birobust() {
+    bi_install("_robust", birobust);
+}
 
 }  // namespace dorir

@@ -475,7 +475,11 @@ void subinwrk(int nargs, bool word) {
 void bisubinstr(int nargs, int) { subinwrk(nargs, false); }
 void bisubinword(int nargs, int) { subinwrk(nargs, true); }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bistr() {
     bi_install("strupper", bistrupper);
     bi_install("strlower", bistrlower);
     bi_install("strproper", bistrproper);
@@ -497,11 +501,6 @@ const bool installed = [] {
     bi_install("indexnot", biindexnot);
     bi_install("subinstr", bisubinstr);
     bi_install("subinword", bisubinword);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

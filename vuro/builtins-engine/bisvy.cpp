@@ -505,14 +505,13 @@ void svy(svywk& r) {
 
 void bisvy(int n, int) { bd_run<svywk>("_svy()", n, svy); }
 
-const bool installed = [] {
-    bi_install("_svy", bisvy);
-    return true;
-}();
-
 }  // namespace
 
-// The handler is installed while the program is loaded and stays.
+// The handler is installed at start-up and stays.
 static const resetter reset_bisvy({});
+
+void install_bisvy() {
+    bi_install("_svy", bisvy);
+}
 
 }  // namespace dorir

@@ -214,7 +214,11 @@ void bilastest(int nargs, int) {
     bi_closedbl(nargs, known ? 1 : 0);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_biusb() {
     bi_install("kv_sys_putusb", biputusb);
     bi_install("kv_sys_getusb", bigetusb);
     bi_install("kv_sys_putusbstripe", biputstripe);
@@ -222,11 +226,6 @@ const bool installed = [] {
     bi_install("kv_sys_putematrix", biputematrix);
     bi_install("kv_sys_getematrix", bigetematrix);
     bi_install("kv_sys_lastest", bilastest);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -313,7 +313,11 @@ void bivlmap(int nargs, int) {
     bi_close(nargs, r);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bivar() {
     bi_install("kv_varvaluelabel", bivaluelabel);
     bi_install("kv_varformat", bivarformat);
     bi_install("kv_varlabel", bivarlabel);
@@ -333,11 +337,6 @@ const bool installed = [] {
     bi_install("kv_vlload", bivlload);
     bi_install("kv_vlsearch", bivlsearch);
     bi_install("kv_vlmap", bivlmap);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

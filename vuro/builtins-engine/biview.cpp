@@ -706,7 +706,11 @@ void bikvselect(int nargs, int) {
     bi_closevoid(nargs);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_biview() {
     bi_install("kv_view", biview);
     bi_install("kv_sview", bisview);
     bi_install("kv_subview", bisubview);
@@ -726,11 +730,6 @@ const bool installed = [] {
     bi_install("_kv_varindex", bi_varindex);
     bi_install("select", biselect);
     bi_install("kv_select", bikvselect);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -161,16 +161,15 @@ void bi_xtdpd_mkzlev_infoi(int, int) {
     bi_closevoid(n);
 }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bixtdpdtab() {
     bi_install("_xtdpd_getpinfoi", bi_xtdpd_getpinfoi);
     bi_install("_xtdpd_update_tinfoi", bi_xtdpd_update_tinfoi);
     bi_install("_xtdpd_mkzlev_infoi", bi_xtdpd_mkzlev_infoi);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -22,14 +22,13 @@ void bi_2x2(int, int) {
     bi_close(4, r);
 }
 
-const bool installed = [] {
-    bi_install("_2x2", bi_2x2);
-    return true;
-}();
-
 }  // namespace
 
-// The handler is installed while the program is loaded and stays.
+// The handler is installed at start-up and stays.
 static const resetter reset_here({});
+
+void install_bi2x2() {
+    bi_install("_2x2", bi_2x2);
+}
 
 }  // namespace dorir

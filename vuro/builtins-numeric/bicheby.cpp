@@ -55,13 +55,12 @@ void bichby(int, int) {
     bi_close(4, r);
 }
 
-const bool installed = [] {
-    bi_install("chebyeval", bichby);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_bicheby() {
+    bi_install("chebyeval", bichby);
+}
 
 }  // namespace dorir

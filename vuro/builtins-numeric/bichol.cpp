@@ -156,15 +156,14 @@ void bi_syminv(int nargs, int) {
     bi_syminv_work(nargs, false);
 }
 
-const bool installed = [] {
-    bi_install("_cholesky", bi_cholesky);
-    bi_install("invsym", bisyminv);
-    bi_install("_invsym", bi_syminv);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_bichol() {
+    bi_install("_cholesky", bi_cholesky);
+    bi_install("invsym", bisyminv);
+    bi_install("_invsym", bi_syminv);
+}
 
 }  // namespace dorir

@@ -317,7 +317,12 @@ void reshape(const char* id, bool bycols) {
 void bicolshape(int, int) { reshape("colshape()", true); }
 void birowshape(int, int) { reshape("rowshape()", false); }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bicons() {
     bi_install("rows", birows);
     bi_install("cols", bicols);
     bi_install("length", bilength);
@@ -339,12 +344,6 @@ const bool installed = [] {
     bi_install("diagonal", bidiagonal);
     bi_install("colshape", bicolshape);
     bi_install("rowshape", birowshape);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -286,16 +286,15 @@ void biquaddcrossproduct(int n, int) {
     crossproduct(n, true, true);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bicross() {
     bi_install("cross", bicrossproduct);
     bi_install("quadcross", biquadcrossproduct);
     bi_install("crossdev", bidcrossproduct);
     bi_install("quadcrossdev", biquaddcrossproduct);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

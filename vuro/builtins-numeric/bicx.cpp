@@ -126,17 +126,16 @@ void biconj(int, int) {
     bi_close(1, r);
 }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bicx() {
     bi_install("Re", bireal);
     bi_install("Im", biimagin);
     bi_install("C", bic);
     bi_install("conj", biconj);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -109,16 +109,15 @@ void bitrace_AVBV(int, int) {
     bi_closedbl(3, 2 * total);
 }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bidiag() {
     bi_install("_diag", bi_diag);
     bi_install("trace_ABBAV", bitrace_ABBAV);
     bi_install("trace_AVBV", bitrace_AVBV);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -312,17 +312,16 @@ constexpr std::array<bihandler, NREC> handlers(std::integer_sequence<int, I...>)
 }
 constexpr std::array<bihandler, NREC> byrecord = handlers(std::make_integer_sequence<int, NREC>());
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bielem() {
     for (int i = 0; i < DATE_MODERN; i++)
         if (i == 0 || std::strcmp(table[i].name, table[i - 1].name) != 0) bi_install(table[i].name, byrecord[i]);
     m_setbi(BI_DATE_MODERN, byrecord[DATE_MODERN]);
     m_setbi(BI_DATE_OLD, byrecord[DATE_OLD]);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

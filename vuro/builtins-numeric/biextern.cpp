@@ -129,18 +129,17 @@ void biconof(int, int) {
     if (mmatdf* copy = m_dupmat(ext)) bi_close(1, copy);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_biextern() {
     bi_install("crexternal", bicrexternal);
     bi_install("findexternal", bifindexternal);
     bi_install("rmexternal", birmexternal);
     bi_install("direxternal", bidirexternal);
     bi_install("nameexternal", binameexternal);
     bi_install("valofexternal", biconof);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -118,14 +118,13 @@ void fftbuiltin(int nargs, const char* id, int isign) {
 void bifft(int n, int) { fftbuiltin(n, "_fft()", 1); }
 void biifft(int n, int) { fftbuiltin(n, "_invfft()", -1); }
 
-const bool installed = [] {
-    bi_install("_fft", bifft);
-    bi_install("_invfft", biifft);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_bifft() {
+    bi_install("_fft", bifft);
+    bi_install("_invfft", biifft);
+}
 
 }  // namespace dorir

@@ -252,17 +252,16 @@ void bi_testflopout(int n, int) {
     bi_closevoid(n);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_biflop() {
     bi_install("_transposeonly", bi_transposeonly);
     bi_install("_transpose", bi_transpose);
     bi_install("_conj", bi_conj);
     bi_install("_testflopin", bi_testflopin);
     bi_install("_testflopout", bi_testflopout);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

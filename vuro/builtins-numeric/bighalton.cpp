@@ -61,14 +61,13 @@ void bighalton(int, int) {
     bi_close(3, r);
 }
 
-const bool installed = [] {
-    bi_install("ghalton", bighalton);
-    return true;
-}();
-
 }  // namespace
 
-// The handler is installed while the program is loaded and stays.
+// The handler is installed at start-up and stays.
 static const resetter reset_here({});
+
+void install_bighalton() {
+    bi_install("ghalton", bighalton);
+}
 
 }  // namespace dorir

@@ -480,14 +480,13 @@ void bi_ghk(int nargs, int) {
     bi_close(nargs, res);
 }
 
-const bool installed = [] {
-    bi_install("_ghk", bi_ghk);
-    return true;
-}();
-
 }  // namespace
 
-// The handler is installed while the program is loaded and stays.
+// The handler is installed at start-up and stays.
 static const resetter reset_here({});
+
+void install_bighk() {
+    bi_install("_ghk", bi_ghk);
+}
 
 }  // namespace dorir

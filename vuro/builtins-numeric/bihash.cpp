@@ -68,13 +68,12 @@ void bihash(int nargs, int) {
     bi_closedbl(nargs, hashcode_epilog(h, range) + 1);
 }
 
-const bool installed = [] {
-    bi_install("hash1", bihash);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_bihash() {
+    bi_install("hash1", bihash);
+}
 
 }  // namespace dorir

@@ -89,7 +89,12 @@ void biarg(int, int) {
     bi_close(1, r);
 }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bimath() {
     bi_install("ln", bilog);  // log shares the slot
     bi_install("exp", biexp);
     bi_install("sqrt", bisqrt);
@@ -103,12 +108,6 @@ const bool installed = [] {
     bi_install("lnfactorial", bilfctrl);
     bi_install("factorial", bifctrl);
     bi_install("arg", biarg);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

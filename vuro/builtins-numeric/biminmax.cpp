@@ -158,18 +158,17 @@ void maxabsof(const char* id, bool bycol) {
 void bicolmaxabs(int, int) { maxabsof("colmaxabs()", true); }
 void birowmaxabs(int, int) { maxabsof("rowmaxabs()", false); }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_biminmax() {
     bi_install("minmax", biminmax);
     bi_install("colminmax", bicolminmax);
     bi_install("rowminmax", birowminmax);
     bi_install("colmaxabs", bicolmaxabs);
     bi_install("rowmaxabs", birowmaxabs);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -236,7 +236,11 @@ void bi_replacevalues(int, int) {
     bi_closevoid(3);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bimiss() {
     bi_install("missing", bimissing);
     bi_install("nonmissing", binonmissing);
     bi_install("colmissing", bicolmissing);
@@ -250,11 +254,6 @@ const bool installed = [] {
     bi_install("_editvalue", bi_editvalue);
     bi_install("_editmissing", bi_editmissing);
     bi_install("_replacevalues", bi_replacevalues);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -392,18 +392,17 @@ void bi_lusolve_la(int nargs, int) {
     bi_closedbl(nargs, status);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_biqrlu() {
     bi_install("_hqrdp_la", bi_hqrdp_la);
     bi_install("_hqrdmult", bi_hqrdmult);
     bi_install("_hqrdq1", bi_hqrdq1);
     bi_install("_lud2_la", bi_lud2_la);
     bi_install("_luinv_la", bi_luinv_la);
     bi_install("_lusolve_la", bi_lusolve_la);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -123,17 +123,16 @@ void bi_error(int nargs, int) {
     m_custom_xeqerr(rc, text.c_str());
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_birand() {
     bi_install("uniform", biuniform);
     bi_install("uniformseed", biuniformseed);
     bi_install("exit", biexit);
     bi_install("error", bierror);
     bi_install("_error", bi_error);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -362,7 +362,11 @@ void installdist(std::integer_sequence<int, I...>) {
     (bi_install(distfns[I].name, bidist<I>), ...);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_birandmat() {
     bi_install("rnormal", birandom<RNORMAL>);
     bi_install("rbeta", birandom<RBETA>);
     bi_install("rgamma", birandom<RGAMMA>);
@@ -373,11 +377,6 @@ const bool installed = [] {
     bi_install("rhypergeometric", birandom<RHYPER>);
     bi_install("rdiscrete", birdiscrete);
     installdist(std::make_integer_sequence<int, static_cast<int>(std::size(distfns))>());
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -135,18 +135,17 @@ void biabs(int, int) {
     bi_close(1, r);
 }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bireldif() {
     bi_install("reldif", bireldif);
     bi_install("mreldif", bimreldif);
     bi_install("mreldifre", bimreldifre);
     bi_install("mreldifsym", bisymmetricmreldif);
     bi_install("abs", biabs);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

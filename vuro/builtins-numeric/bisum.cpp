@@ -400,7 +400,12 @@ void biquadrunningsum(int n, int) { runningsum<true>("quadrunningsum()", n); }
 void bi_runningsum(int n, int) { runningsum_u<false>("_runningsum()", n); }
 void bi_quadrunningsum(int n, int) { runningsum_u<true>("_quadrunningsum()", n); }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bisum() {
     bi_install("sum", bisum);
     bi_install("colsum", bicolsum);
     bi_install("rowsum", birowsum);
@@ -411,12 +416,6 @@ const bool installed = [] {
     bi_install("quadrunningsum", biquadrunningsum);
     bi_install("_runningsum", bi_runningsum);
     bi_install("_quadrunningsum", bi_quadrunningsum);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

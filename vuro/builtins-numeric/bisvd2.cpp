@@ -314,14 +314,13 @@ void biginv(int nargs, int) {
     bi_close(nargs, res);
 }
 
-const bool installed = [] {
-    bi_install("_svd_2", bisvd_2);
-    bi_install("ginvr", biginv);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_bisvd2() {
+    bi_install("_svd_2", bisvd_2);
+    bi_install("ginvr", biginv);
+}
 
 }  // namespace dorir

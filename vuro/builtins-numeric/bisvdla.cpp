@@ -346,15 +346,14 @@ void bi_eigen_work_la(int nargs, int) {
     bi_closedbl(nargs, status);
 }
 
-const bool installed = [] {
-    bi_install("_svd_la", bi_svd_la);
-    bi_install("_symeigen_la", bi_seigen_work_la);
-    bi_install("_eigen_la", bi_eigen_work_la);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_bisvdla() {
+    bi_install("_svd_la", bi_svd_la);
+    bi_install("_symeigen_la", bi_seigen_work_la);
+    bi_install("_eigen_la", bi_eigen_work_la);
+}
 
 }  // namespace dorir

@@ -88,17 +88,16 @@ void binull(int, int) {
     m_xrc = 3995;
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bisym() {
     m_setbi(BI_ISSYMMETRIC, biissymmetric);
     m_setbi(BI_ISSYMMETRICONLY, biissymmetriconly);
     bi_install("_makesymmetric", bi_makesymmetric);
     bi_install("epsilon", biepslon);
     for (int slot : {4, 229, 230}) m_setbi(slot, binull);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

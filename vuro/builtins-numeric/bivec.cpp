@@ -108,17 +108,16 @@ void bi_dmatrix_u(int, int) {
     bi_closevoid(2);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_bivec() {
     bi_install("_vec_u", bi_vec_u);
     bi_install("_vech_u", bi_vech_u);
     bi_install("_kmatrix_u", bi_kmatrix_u);
     bi_install("_lmatrix_u", bi_lmatrix_u);
     bi_install("_dmatrix_u", bi_dmatrix_u);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -76,7 +76,11 @@ void bimindouble(int, int) {
     bi_closedbl(0, min_realdouble);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_biversion() {
     bi_install("korviversion", bikorviversion);
     bi_install("korvisetversion", bikorvisetversion);
     bi_install("callersversion", bicallersversion);
@@ -87,11 +91,6 @@ const bool installed = [] {
     bi_install("smallestdouble", bismallestdouble);
     bi_install("maxdouble", bimaxdouble);
     bi_install("mindouble", bimindouble);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

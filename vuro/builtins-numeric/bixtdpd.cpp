@@ -209,16 +209,15 @@ void bi_xtdpd_glsaccum3i(int, int) {
     bi_closevoid(n);
 }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bixtdpd() {
     bi_install("_xtdpd_inmult3i", bi_xtdpd_inmult3i);
     bi_install("_xtdpd_inmult4i", bi_xtdpd_inmult4i);
     bi_install("_xtdpd_glsaccum3i", bi_xtdpd_glsaccum3i);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -284,17 +284,16 @@ void derivsums(bool sys) {
 void bi_xtdpd_mka3j_zL0i(int, int) { derivsums(false); }
 void bi_xtdpd_mka3j_sysi(int, int) { derivsums(true); }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bixtdpdw() {
     bi_install("_xtdpd_level_mka2i", bi_xtdpd_level_mka2i);
     bi_install("_xtdpd_mka3ji", bi_xtdpd_mka3ji);
     bi_install("_xtdpd_mka3j_zL0i", bi_xtdpd_mka3j_zL0i);
     bi_install("_xtdpd_mka3j_sysi", bi_xtdpd_mka3j_sysi);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -110,14 +110,13 @@ void bi_xtdpd_mkzi(int, int) {
     bi_closevoid(n);
 }
 
-const bool installed = [] {
-    bi_install("_xtdpd_mkzi", bi_xtdpd_mkzi);
-    return true;
-}();
-
 }  // namespace
 
-// The handler is installed while the program is loaded and stays.
+// The handler is installed at start-up and stays.
 static const resetter reset_here({});
+
+void install_bixtdpdz() {
+    bi_install("_xtdpd_mkzi", bi_xtdpd_mkzi);
+}
 
 }  // namespace dorir

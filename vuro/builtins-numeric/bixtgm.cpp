@@ -95,7 +95,6 @@ void bii_xtgm_increment_index(int, int) {
 
 // ---- i_xtgm_bbsetup ----------------------------------------------------------------------------
 
-
 void bii_xtgm_bbsetup(int, int) {
     m_xeqerrid = "i_xtgm_bbsetup()";
     constexpr int n = 6;
@@ -326,18 +325,17 @@ void bii_xtgm_get_G(int, int) {
     bi_closedbl(n, s - pen / 2);
 }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bixtgm() {
     bi_install("i_xtgm_increment_index", bii_xtgm_increment_index);
     bi_install("i_xtgm_bbsetup", bii_xtgm_bbsetup);
     bi_install("i_xtgm_update_Zgamma", bii_xtgm_update_Zgamma);
     bi_install("i_xtgm_get_gamma", bii_xtgm_get_gamma);
     bi_install("i_xtgm_get_G", bii_xtgm_get_G);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

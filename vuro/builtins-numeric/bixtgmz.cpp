@@ -151,17 +151,16 @@ void bii_xtgm_cpyin(int, int) {
     bi_closevoid(n);
 }
 
-const bool installed = [] {
+}  // namespace
+
+// The handlers are installed at start-up and stay.
+static const resetter reset_here({});
+
+void install_bixtgmz() {
     bi_install("i_xtgm_setZaugZb", bii_xtgm_setZaugZb);
     bi_install("i_xtgm_get_mu_and_V", bii_xtgm_get_mu_and_V);
     bi_install("i_xtgm_finishZaug", bii_xtgm_finishZaug);
     bi_install("i_xtgm_cpyin", bii_xtgm_cpyin);
-    return true;
-}();
-
-}  // namespace
-
-// The handlers are installed while the program is loaded and stay.
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

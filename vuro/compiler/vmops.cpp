@@ -517,7 +517,7 @@ static void opextern() {
 
 // ---- the table ----------------------------------------------------------------------------------
 
-static const bool installed = [] {
+void install_vmops() {
     m_setop(V_opnoop, opnoop);
     m_setop(V_opldmat, opldmat);
     m_setop(V_opldlit, opldlit);
@@ -560,8 +560,7 @@ static const bool installed = [] {
     m_setop(V_opfindf, opfindf);
     m_setop(V_opextern, opextern);
     m_setbi(BI_OPCOUNT, biopcount);
-    return true;
-}();
+}
 
 static const resetter reset_here({});
 

@@ -489,11 +489,10 @@ void vemoshutdown() {
     free_bis();
 }
 
-static const bool readers_installed = [] {
+void install_vurocmd() {
     m_readline = readcontinuation;
     m_unreadline = unreadline;
-    return true;
-}();
+}
 
 static const resetter reset_here({vuro_cmdtype, remaining, pushedback});
 

@@ -713,10 +713,9 @@ void vuro_dropprivate(const char* owner) {
 }
 
 // Libraries and object files are found along the ado path.
-static const bool srchlib_installed = [] {
+void install_vurohkcmds() {
     m_srchlib = [](const char* name, const char* ext, std::string* out) { return srchado(name, ext, 1, out); };
-    return true;
-}();
+}
 
 static const resetter reset_here({vlib_official_mode});
 

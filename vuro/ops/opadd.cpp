@@ -152,14 +152,13 @@ void addop(const addopsdf& ops) {
 void opplus() { addop(plusops); }
 void opsub() { addop(subops); }
 
-const bool installed = [] {
-    m_setop(V_opplus, opplus);
-    m_setop(V_opsub, opsub);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_opadd() {
+    m_setop(V_opplus, opplus);
+    m_setop(V_opsub, opsub);
+}
 
 }  // namespace dorir

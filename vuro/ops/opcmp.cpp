@@ -286,7 +286,7 @@ static int symtest(const mmatdf* x, bool conjugate) {
 int issym(const mmatdf* x) { return symtest(x, true); }
 int issymonly(const mmatdf* x) { return symtest(x, false); }
 
-static const bool installed = [] {
+void install_opcmp() {
     m_setop(V_opee, opee);
     m_setop(V_opne, opne);
     m_setop(V_opge, opge);
@@ -295,8 +295,7 @@ static const bool installed = [] {
     m_setop(V_oplt, oplt);
     m_setop(V_opand, opand);
     m_setop(V_opor, opor);
-    return true;
-}();
+}
 
 static const resetter reset_here({});
 

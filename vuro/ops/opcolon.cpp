@@ -223,7 +223,6 @@ void opcolon() {
 // ---- the arithmetic driver --------------------------------------------------------------------
 
 
-
 template <class W, class CW>
 void copcolon() {
     mmatdf* a = m_stak[-1];
@@ -437,7 +436,11 @@ void opcdiv() {
 
 namespace {
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_opcolon() {
     m_setop(V_opcadd, opcadd);
     m_setop(V_opcsub, opcsub);
     m_setop(V_opcmult, opcmult);
@@ -451,11 +454,6 @@ const bool installed = [] {
     m_setop(V_opcge, opcge);
     m_setop(V_opclt, opclt);
     m_setop(V_opcle, opcle);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -19,7 +19,6 @@ namespace dorir {
 namespace {
 
 
-
 // ---- Kronecker product ------------------------------------------------------------------------
 
 void opdmult_u() {
@@ -139,13 +138,6 @@ void oppower() {
     if (m_xrc == 0) m_xeqerrid = nullptr;
 }
 
-const bool installed = [] {
-    m_setop(V_opdmult, opdmult);
-    m_setop(V_opdiv, opdiv);
-    m_setop(V_oppower, oppower);
-    return true;
-}();
-
 }  // namespace
 
 // ---- string repetition ------------------------------------------------------------------------
@@ -174,5 +166,11 @@ void opstrmult(const mmatdf* n, const mmatdf* s) {
 }
 
 static const resetter reset_here({});
+
+void install_opdiv() {
+    m_setop(V_opdmult, opdmult);
+    m_setop(V_opdiv, opdiv);
+    m_setop(V_oppower, oppower);
+}
 
 }  // namespace dorir

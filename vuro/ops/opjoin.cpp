@@ -70,14 +70,13 @@ void join(bool byrows) {
 void opaddr() { join(true); }
 void opaddc() { join(false); }
 
-const bool installed = [] {
-    m_setop(V_opaddr, opaddr);
-    m_setop(V_opaddc, opaddc);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_opjoin() {
+    m_setop(V_opaddr, opaddr);
+    m_setop(V_opaddc, opaddc);
+}
 
 }  // namespace dorir

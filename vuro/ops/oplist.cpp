@@ -328,13 +328,12 @@ void oplist2() {
         list_matrix(m);
 }
 
-const bool installed = [] {
-    m_setop(V_oplist2, oplist2);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_oplist() {
+    m_setop(V_oplist2, oplist2);
+}
 
 }  // namespace dorir

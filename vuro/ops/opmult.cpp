@@ -31,7 +31,6 @@ constexpr i64 SMALLPRODUCT = 32768;
 // all of B again, so blocks are large).
 constexpr i64 GEMMBLOCK = i64{1} << 30;
 
-
 // The real values of m: an array's own data, or a view read into work.
 const double* realplane(const mmatdf* m, opwork<double>& work) {
     if (m->view == VW_ARRAY) return m_dbl(m);
@@ -71,7 +70,6 @@ void multcons(mmatdf* s, mmatdf* m) {
     }
     ppp(r);
 }
-
 
 // 1 x 1 s times m, one of them complex: a new complex result.
 void cmultcons(const mmatdf* s, const mmatdf* m) {
@@ -336,13 +334,12 @@ void opmult() {
     if (m_xrc == 0) m_xeqerrid = nullptr;
 }
 
-const bool installed = [] {
-    m_setop(V_opmult, opmult);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_opmult() {
+    m_setop(V_opmult, opmult);
+}
 
 }  // namespace dorir

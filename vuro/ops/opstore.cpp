@@ -192,7 +192,11 @@ void oprstosmat() { assign(RANGE, true, false); }
 void oprstosmatp() { assign(RANGE, true, true); }
 void oprsstosmat() { assign(RANGE, false, false); }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_opstore() {
     m_setop(V_oplstosmat1, oplstosmat1);
     m_setop(V_oplstosmat1p, oplstosmat1p);
     m_setop(V_oplsstosmat1, oplsstosmat1);
@@ -202,11 +206,6 @@ const bool installed = [] {
     m_setop(V_oprstosmat, oprstosmat);
     m_setop(V_oprstosmatp, oprstosmatp);
     m_setop(V_oprsstosmat, oprsstosmat);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

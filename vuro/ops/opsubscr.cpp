@@ -365,18 +365,17 @@ void opcastp() {
     op_unary(r);
 }
 
-const bool installed = [] {
+}  // namespace
+
+static const resetter reset_here({});
+
+void install_opsubscr() {
     m_setop(V_oplsubscr, oplsubscr);
     m_setop(V_oplsubscr1, oplsubscr1);
     m_setop(V_oprsubscr, oprsubscr);
     m_setop(V_oprowto, oprowto);
     m_setop(V_opcolto, opcolto);
     m_setop(V_opcastp, opcastp);
-    return true;
-}();
-
-}  // namespace
-
-static const resetter reset_here({});
+}
 
 }  // namespace dorir

@@ -149,15 +149,14 @@ void opneg() {
     op_breakpoll();
 }
 
-const bool installed = [] {
-    m_setop(V_optrans, optrans);
-    m_setop(V_opnot, opnot);
-    m_setop(V_opneg, opneg);
-    return true;
-}();
-
 }  // namespace
 
 static const resetter reset_here({});
+
+void install_opunary() {
+    m_setop(V_optrans, optrans);
+    m_setop(V_opnot, opnot);
+    m_setop(V_opneg, opneg);
+}
 
 }  // namespace dorir

@@ -466,11 +466,10 @@ static int anocoef(const char* text, int cls, int* column, int* neq) {
     return termcoef(text, m, vn, column);
 }
 
-static const bool coef_hook_installed = [] {
+void install_anoafter() {
     anova_coef_hook = anocoef;
-    return true;
-}();
-// The hook is filled when the program is loaded; nothing here to restore.
+}
+// The hook is filled at start-up; nothing here to restore.
 static const resetter reset_here({});
 
 // ---- predictions ------------------------------------------------------------------------------

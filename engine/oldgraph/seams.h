@@ -1,0 +1,22 @@
+// The hooks of the old graph commands (engine/oldgraph): what it asks of the floors above, with
+// the programs that need each filled (engine/base/seams.h). install_oldgraph() fills the hooks and
+// tables of lower floors that its files serve.
+#pragma once
+#include <span>
+
+#include "engine/base/seams.h"
+
+namespace dorir {
+
+// oghooks (engine/oldgraph/oghooks.h: by-groups and the text size (the kernel's plot command)):
+//   required in dorir-wx and DorirWX.
+#define DORIR_OLDGRAPH_SEAMS(X) \
+    X(oghooks, SEAM_BOTH, oghooks.byoptc && oghooks.textsize)
+
+std::span<const seamdf> seams_oldgraph();
+
+// Fills, once however often it is called:
+//   engine/oldgraph/splotcmd.cpp: oghooks
+void install_oldgraph();
+
+}  // namespace dorir

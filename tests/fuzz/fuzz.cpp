@@ -75,12 +75,17 @@ void* operator new(std::size_t n) {
 void* operator new[](std::size_t n) { return ::operator new(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+// Every allocation function above takes its memory from malloc, so free matches them all; GCC 12's
+// optimiser, inlining these into the driver's vectors, can take them for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -164,7 +169,15 @@ void startengine() {
     exit_hook = endsession;
 }
 
+// The floors' hooks, as the programs' front ends install them.
+void install_floors() {
+    install_console();
+    install_engine();
+    install_dialog();
+}
+
 void boot() {
+    install_floors();
     scratch = (fs::temp_directory_path() / ("dorir-fuzz-" + std::to_string(::getpid()))).string();
     fs::remove_all(scratch);
     for (const char* d : {"run", "home", "tmp"}) fs::create_directories(fs::path(scratch) / d);
@@ -735,9 +748,6 @@ void save(const optionsdf& o, const std::string& name, const std::string& input,
 }  // namespace
 
 int main(int argc, char** argv) {
-    install_console();
-    install_engine();
-    install_dialog();
     optionsdf o = parseargs(argc, argv);
     for (std::string* p : {&o.replay, &o.minimize})
         if (!p->empty()) *p = fs::absolute(*p).string();

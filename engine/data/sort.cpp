@@ -18,6 +18,7 @@
 // counted). The sort command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -178,6 +179,8 @@ template <typename Cmp, typename Swap>
 static int quicksort(int lo, int hi, Cmp cmp, Swap swap) {
     for (;;) {
         if (pollbreak() || lo >= hi) return stopflag;
+        if constexpr (requires { cmp.settle(lo, hi); })
+            if (cmp.settle(lo, hi)) return stopflag;
         int i = lo, k = 0;
         if (!partition(lo, hi, cmp, swap, &i, &k)) return stopflag;
         if (k != 0 || i == hi) {
@@ -315,6 +318,127 @@ struct packedkeys {
     }
 };
 
+// Puts the pairs (key, value) pr[0..m) in ascending order of their keys: a least-significant-
+// digit radix sort, a byte a pass, passes in which every key has the same byte left out; tmp
+// holds m pairs too and count 8 * 256 counts. Returns the one of pr and tmp that holds the result.
+u64* radixpairs(u64* pr, u64* tmp, size_t m, size_t* count) {
+    std::fill(count, count + 8 * 256, size_t{0});
+    for (size_t i = 0; i < m; i++) {  // the counts of every byte of the keys, in one pass
+        const u64 k = pr[2 * i];
+        for (int d = 0; d < 8; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
+    }
+    u64* from = pr;
+    u64* to = tmp;
+    for (int d = 0; d < 8; d++) {
+        size_t* c = count + static_cast<size_t>(d) * 256;
+        if (c[(from[0] >> (8 * d)) & 255] == m) continue;  // one byte for every key
+        size_t at = 0;
+        for (int b = 0; b < 256; b++) {
+            const size_t k = c[b];
+            c[b] = at;
+            at += k;
+        }
+        for (size_t i = 0; i < m; i++) {
+            const u64 k = from[2 * i];
+            const size_t j = c[(k >> (8 * d)) & 255]++;
+            to[2 * j] = k;
+            to[2 * j + 1] = from[2 * i + 1];
+        }
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// The comparison of the key words w..words-1 of two records.
+int cmpwords(const u64* x, const u64* y, int w, int words) {
+    for (int i = w; i < words; i++)
+        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+    return 0;
+}
+
+// Puts the record numbers idx[0..m) (of the records of stride words from base) in ascending
+// order of their key words w..words-1: by word w with the radix sort, then each run that word
+// leaves equal by the words after it; a few records by insertion. pr and tmp hold 2m words.
+void orderwords(const u64* base, int stride, int words, u32* idx, size_t m, int w, u64* pr, u64* tmp, size_t* count) {
+    const auto rec = [base, stride](u32 i) { return base + static_cast<size_t>(i) * static_cast<size_t>(stride); };
+    if (m < 2) return;
+    if (m <= 16) {
+        for (size_t i = 1; i < m; i++) {
+            const u32 v = idx[i];
+            size_t j = i;
+            for (; j > 0 && cmpwords(rec(idx[j - 1]), rec(v), w, words) > 0; j--) idx[j] = idx[j - 1];
+            idx[j] = v;
+        }
+        return;
+    }
+    for (size_t i = 0; i < m; i++) {
+        pr[2 * i] = rec(idx[i])[w];
+        pr[2 * i + 1] = idx[i];
+    }
+    const u64* sorted = radixpairs(pr, tmp, m, count);
+    for (size_t i = 0; i < m; i++) idx[i] = static_cast<u32>(sorted[2 * i + 1]);
+    if (w + 1 == words) return;
+    for (size_t a = 0; a < m;) {  // the runs, found from the records (pr and tmp are reused)
+        size_t b = a + 1;
+        while (b < m && rec(idx[b])[w] == rec(idx[a])[w]) b++;
+        if (b - a > 1) orderwords(base, stride, words, idx + a, b - a, w + 1, pr, tmp, count);
+        a = b;
+    }
+}
+
+// A range of positions whose keys are all different has one order, whatever the partitions
+// would do on it, so the quicksort may put it in that order at once: a range the recursion
+// reaches, of LEAST to MOST records, is sorted on a copy by the radix sort, and taken when no
+// two neighbours there have the same key; else the quicksort goes on from the records as they
+// were. When most tries find a tie, the keys are full of ties and the tries stop.
+struct settler {
+    static constexpr int LEAST = 24;
+    static constexpr int MOST = 2048;
+    std::vector<u64> a, b, c;      // the copy, and the room of the radix sort
+    std::vector<u32> idx;          // the record numbers, for keys of several words
+    std::vector<size_t> count;     // the counts of the radix sort
+    int tries = 0, fails = 0;
+    bool on = false;
+
+    explicit settler(int stride) {
+        try {
+            a.resize(static_cast<size_t>(MOST) * static_cast<size_t>(std::max(stride, 2)));
+            b.resize(2 * static_cast<size_t>(MOST));
+            c.resize(2 * static_cast<size_t>(MOST));
+            idx.resize(static_cast<size_t>(MOST));
+            count.resize(8 * 256);
+            on = true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    // The m records of stride words (words of them the key) from base put in order when their
+    // keys are all different: true; else false with the records untouched.
+    bool tryorder(u64* base, int stride, int words, int m) {
+        if (!on || m < LEAST || m > MOST) return false;
+        bool ok = true;
+        const size_t n = static_cast<size_t>(m), sw = static_cast<size_t>(stride);
+        if (words == 1) {  // the records are pairs of key and payload already
+            std::memcpy(a.data(), base, 2 * n * sizeof(u64));
+            const u64* sorted = radixpairs(a.data(), b.data(), n, count.data());
+            for (size_t q = 1; q < n && ok; q++) ok = sorted[2 * q] != sorted[2 * q - 2];
+            if (ok) std::memcpy(base, sorted, 2 * n * sizeof(u64));
+        } else {
+            for (size_t i = 0; i < n; i++) idx[i] = static_cast<u32>(i);
+            orderwords(base, stride, words, idx.data(), n, 0, b.data(), c.data(), count.data());
+            for (size_t q = 1; q < n && ok; q++) ok = cmpwords(base + idx[q - 1] * sw, base + idx[q] * sw, 0, words) != 0;
+            if (ok) {
+                for (size_t q = 0; q < n; q++) std::memcpy(a.data() + q * sw, base + idx[q] * sw, sw * sizeof(u64));
+                std::memcpy(base, a.data(), n * sw * sizeof(u64));
+            }
+        }
+        tries++;
+        fails += !ok;
+        if (tries >= 64 && 4 * fails > 3 * tries) on = false;
+        return ok;
+    }
+};
+
 // The comparison and exchange of the records at two positions; K the key words when known
 // when compiled (0: read from the record's stride). The comparison is the object itself.
 template <int K>
@@ -322,6 +446,7 @@ struct packedops {
     u64* first;  // the record of position lo
     int lo;
     int stride;  // words of a record when K is 0
+    settler* st = nullptr;  // puts ranges of all different keys in order at once, if any
     const u64* at(int p) const { return first + static_cast<ptrdiff_t>(p - lo) * (K ? K + 1 : stride); }
     u64* at(int p) { return first + static_cast<ptrdiff_t>(p - lo) * (K ? K + 1 : stride); }
     int operator()(int a, int b) const {
@@ -346,18 +471,21 @@ struct packedops {
         const int n = K ? K + 1 : stride;
         for (int i = 0; i < n; i++) std::swap(x[i], y[i]);
     }
+    bool settle(int l, int h) const {
+        return st && st->tryorder(first + static_cast<ptrdiff_t>(l - lo) * (K ? K + 1 : stride), K ? K + 1 : stride, K ? K : stride - 1, h - l + 1);
+    }
 };
 
 // Runs body(cmp, swap) with the comparison and exchange of the packed records, compiled for
 // the common numbers of key words.
 template <typename Body>
-int withpacked(packedkeys* pk, Body body) {
+int withpacked(packedkeys* pk, Body body, settler* st = nullptr) {
     auto run = [&](auto ops) { return body(ops, [ops](int a, int b) mutable { ops.swap(a, b); }); };
     switch (pk->stride - 1) {
-    case 1: return run(packedops<1>{pk->w.get(), pk->lo, pk->stride});
-    case 2: return run(packedops<2>{pk->w.get(), pk->lo, pk->stride});
-    case 3: return run(packedops<3>{pk->w.get(), pk->lo, pk->stride});
-    default: return run(packedops<0>{pk->w.get(), pk->lo, pk->stride});
+    case 1: return run(packedops<1>{pk->w.get(), pk->lo, pk->stride, st});
+    case 2: return run(packedops<2>{pk->w.get(), pk->lo, pk->stride, st});
+    case 3: return run(packedops<3>{pk->w.get(), pk->lo, pk->stride, st});
+    default: return run(packedops<0>{pk->w.get(), pk->lo, pk->stride, st});
     }
 }
 
@@ -487,10 +615,14 @@ static int shufflesort(int lo, int hi) {
             shuffle(lo, hi, hi - lo + 1, exch);
             return sortwrk(lo, hi);
         }
-        rc = withpacked(&pk, [lo, hi, &pk](auto cmp, auto swap) {
-            shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
-            return quicksort(lo, hi, cmp, swap);
-        });
+        settler st(pk.stride);
+        rc = withpacked(
+            &pk,
+            [lo, hi, &pk](auto cmp, auto swap) {
+                shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
+                return quicksort(lo, hi, cmp, swap);
+            },
+            &st);
     }
     for (int p = lo; p <= hi; p++) mapj[p - 1] = static_cast<i32>(pk.payload(p));
     return rc;
@@ -654,10 +786,14 @@ static int sortcells(const int* vars, int nv, int idx, int first, int last, int 
             skipdraws(2 * static_cast<i64>(shuffles));
         } else {
             if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
-            withpacked(&pk, [=, &pk](auto cmp, auto swap) {
-                shuffle(first, last, shuffles, swap, [&pk](int p) { pk.touch(p); });
-                return quicksort(first, last, cmp, swap);
-            });
+            settler st(pk.stride);
+            withpacked(
+                &pk,
+                [=, &pk](auto cmp, auto swap) {
+                    shuffle(first, last, shuffles, swap, [&pk](int p) { pk.touch(p); });
+                    return quicksort(first, last, cmp, swap);
+                },
+                &st);
         }
     }
     if (order == 1 || order == 2)

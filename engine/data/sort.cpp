@@ -387,17 +387,22 @@ void orderwords(const u64* base, int stride, int words, u32* idx, size_t m, int 
 }
 
 // A range of positions whose keys are all different has one order, whatever the partitions
-// would do on it, so the quicksort may put it in that order at once: a range the recursion
-// reaches, of LEAST to MOST records, is sorted on a copy by the radix sort, and taken when no
-// two neighbours there have the same key; else the quicksort goes on from the records as they
-// were. When most tries find a tie, the keys are full of ties and the tries stop.
+// would do on it, so the quicksort may put it in that order at once. A range the recursion
+// reaches, of LEAST to MOST records, is sorted on a copy by the radix sort and taken when no
+// two neighbours there have the same key. Else the quicksort goes on from the records as they
+// were, but the copy has shown the keys every position of the range ends with: the ranges
+// inside it that the recursion reaches later are taken (sorted the same way) exactly when they
+// hold none of the ties it has shown, without a try. When the records sorted in vain far
+// outnumber those taken, the keys are full of ties and the tries stop.
 struct settler {
     static constexpr int LEAST = 24;
-    static constexpr int MOST = 2048;
+    static constexpr int MOST = 16384;
     std::vector<u64> a, b, c;      // the copy, and the room of the radix sort
     std::vector<u32> idx;          // the record numbers, for keys of several words
     std::vector<size_t> count;     // the counts of the radix sort
-    int tries = 0, fails = 0;
+    std::vector<int> ties;         // ties[i]: ties of neighbours in the range's first i + 1 sorted keys
+    int wl = 1, wh = 0;            // the range last found to hold ties (none yet)
+    i64 taken = 0, vain = 0;       // records put in order, and sorted in vain
     bool on = false;
 
     explicit settler(int stride) {
@@ -407,35 +412,66 @@ struct settler {
             c.resize(2 * static_cast<size_t>(MOST));
             idx.resize(static_cast<size_t>(MOST));
             count.resize(8 * 256);
+            ties.resize(static_cast<size_t>(MOST));
             on = true;
         } catch (const std::bad_alloc&) {
         }
     }
 
-    // The m records of stride words (words of them the key) from base put in order when their
-    // keys are all different: true; else false with the records untouched.
-    bool tryorder(u64* base, int stride, int words, int m) {
-        if (!on || m < LEAST || m > MOST) return false;
-        bool ok = true;
-        const size_t n = static_cast<size_t>(m), sw = static_cast<size_t>(stride);
-        if (words == 1) {  // the records are pairs of key and payload already
+    // Sorts the n records of stride words (words of them the key) from base on the copy; the
+    // sorted records for a key of one word (the records are pairs of key and payload), else
+    // null with idx holding the record numbers in order.
+    const u64* sortcopy(const u64* base, int stride, int words, size_t n) {
+        if (words == 1) {
             std::memcpy(a.data(), base, 2 * n * sizeof(u64));
-            const u64* sorted = radixpairs(a.data(), b.data(), n, count.data());
-            for (size_t q = 1; q < n && ok; q++) ok = sorted[2 * q] != sorted[2 * q - 2];
-            if (ok) std::memcpy(base, sorted, 2 * n * sizeof(u64));
-        } else {
-            for (size_t i = 0; i < n; i++) idx[i] = static_cast<u32>(i);
-            orderwords(base, stride, words, idx.data(), n, 0, b.data(), c.data(), count.data());
-            for (size_t q = 1; q < n && ok; q++) ok = cmpwords(base + idx[q - 1] * sw, base + idx[q] * sw, 0, words) != 0;
-            if (ok) {
-                for (size_t q = 0; q < n; q++) std::memcpy(a.data() + q * sw, base + idx[q] * sw, sw * sizeof(u64));
-                std::memcpy(base, a.data(), n * sw * sizeof(u64));
-            }
+            return radixpairs(a.data(), b.data(), n, count.data());
         }
-        tries++;
-        fails += !ok;
-        if (tries >= 64 && 4 * fails > 3 * tries) on = false;
-        return ok;
+        for (size_t i = 0; i < n; i++) idx[i] = static_cast<u32>(i);
+        orderwords(base, stride, words, idx.data(), n, 0, b.data(), c.data(), count.data());
+        return nullptr;
+    }
+
+    // Whether sorted keys q - 1 and q are the same.
+    bool tie(const u64* sorted, const u64* base, size_t sw, int words, size_t q) const {
+        if (sorted) return sorted[2 * q] == sorted[2 * q - 2];
+        return cmpwords(base + idx[q - 1] * sw, base + idx[q] * sw, 0, words) == 0;
+    }
+
+    // Puts the sorted copy of the n records at base in their place.
+    void put(const u64* sorted, u64* base, size_t sw, size_t n) {
+        if (!sorted) {
+            for (size_t q = 0; q < n; q++) std::memcpy(a.data() + q * sw, base + idx[q] * sw, sw * sizeof(u64));
+            sorted = a.data();
+        }
+        std::memcpy(base, sorted, n * sw * sizeof(u64));
+    }
+
+    // The records of positions l..h (stride words from base, words of them the key) put in
+    // order when their keys are all different: true; else false with the records untouched.
+    bool tryorder(u64* base, int stride, int words, int l, int h) {
+        const int m = h - l + 1;
+        if (!on || m < LEAST) return false;
+        const size_t n = static_cast<size_t>(m), sw = static_cast<size_t>(stride);
+        if (wl <= l && h <= wh) {  // inside a range whose ties are known
+            if (ties[static_cast<size_t>(h - wl)] != ties[static_cast<size_t>(l - wl)]) return false;
+            put(sortcopy(base, stride, words, n), base, sw, n);
+            taken += m;
+            return true;
+        }
+        if (m > MOST) return false;
+        const u64* sorted = sortcopy(base, stride, words, n);
+        ties[0] = 0;
+        for (size_t q = 1; q < n; q++) ties[q] = ties[q - 1] + tie(sorted, base, sw, words, q);
+        if (ties[n - 1] == 0) {
+            put(sorted, base, sw, n);
+            taken += m;
+            return true;
+        }
+        wl = l;
+        wh = h;
+        vain += m;
+        if (vain >= 2 * static_cast<i64>(MOST) && 4 * taken < vain) on = false;
+        return false;
     }
 };
 
@@ -472,7 +508,7 @@ struct packedops {
         for (int i = 0; i < n; i++) std::swap(x[i], y[i]);
     }
     bool settle(int l, int h) const {
-        return st && st->tryorder(first + static_cast<ptrdiff_t>(l - lo) * (K ? K + 1 : stride), K ? K + 1 : stride, K ? K : stride - 1, h - l + 1);
+        return st && st->tryorder(first + static_cast<ptrdiff_t>(l - lo) * (K ? K + 1 : stride), K ? K + 1 : stride, K ? K : stride - 1, l, h);
     }
 };
 

@@ -525,14 +525,33 @@ int withpacked(packedkeys* pk, Body body, settler* st = nullptr) {
     }
 }
 
+// A stored-integer key alone whose values repeat often is sorted on records of one word: the
+// key's raised value (below 2^32) in the upper half, the payload in the lower, which compare
+// and exchange as the packed records do, in half the memory.
+struct wordops {
+    u64* first;  // the record of position lo
+    int lo;
+    u32 at(int p) const { return static_cast<u32>(first[p - lo] >> 32); }
+    int operator()(int a, int b) const {
+        const u32 x = at(a), y = at(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    bool notbelow(int a, int b) const { return at(a) >= at(b); }
+    bool notabove(int a, int b) const { return at(a) <= at(b); }
+    void swap(int a, int b) const { std::swap(first[a - lo], first[b - lo]); }
+    void touch(int p) const { __builtin_prefetch(first + (p - lo), 1); }
+};
+
 // Keys that are all different have one ascending order, whatever shuffle and partitions lead
 // there, so stored integers (a byte, int or long key alone) that can be shown to be all
 // different are put in order directly: a least-significant-digit radix sort, a byte a pass
 // (passes in which every key has the same byte left out). They are shown different by a bitmap
-// of their range when it is at most 64 bits a key (a range narrower than their count must
-// repeat); other keys, where only sorting would show it, go to the quicksort. 1 when the keys
-// were all different and are now in order; 0, the records untouched, otherwise; -1 when Break
-// was pressed while the records were being moved (the caller copies them out again).
+// of their range when it is at most 64 bits a key, which also counts the repeats; other keys,
+// where only sorting would show it, go to the quicksort. 1 when the keys
+// were all different and are now in order; 2, the records untouched, when at least one key in
+// 64 repeats a value (few ranges would be without a tie); 0, the records untouched, otherwise;
+// -1 when Break was pressed while the records were being moved (the caller copies them out
+// again).
 int sortdistinct(packedkeys* pk) {
     if (pk->stride != 2 || !pk->intkey) return 0;
     const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
@@ -545,7 +564,7 @@ int sortdistinct(packedkeys* pk) {
         mx = std::max(mx, key(i));
     }
     const u64 range = mx - mn + 1;
-    if (range < n || range > 64 * static_cast<u64>(n)) return 0;
+    if (range > 64 * static_cast<u64>(n)) return 0;
     {
         std::vector<u64> seen;
         try {
@@ -553,13 +572,15 @@ int sortdistinct(packedkeys* pk) {
         } catch (const std::bad_alloc&) {
             return 0;
         }
+        size_t repeats = 0;
         for (size_t i = 0; i < n; i++) {
             const u64 b = key(i) - mn;
             u64& word = seen[static_cast<size_t>(b >> 6)];
             const u64 bit = u64{1} << (b & 63);
-            if (word & bit) return 0;
+            repeats += (word & bit) != 0;
             word |= bit;
         }
+        if (repeats > 0) return 64 * repeats >= n ? 2 : 0;
     }
     std::unique_ptr<u64[]> tmp(new (std::nothrow) u64[2 * n]);
     if (!tmp) return 0;
@@ -625,6 +646,20 @@ void shuffle(int lo, int hi, int n, Swap swap) {
     shuffle(lo, hi, n, swap, [](int) {});
 }
 
+// The shuffle of the given number of exchanges and the quicksort of the records of a stored-
+// integer key alone, turned into records of one word in place (pk->payload still answers).
+// Returns the Break flag.
+int sortwords(packedkeys* pk, int shuffles) {
+    u64* w = pk->w.get();
+    const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
+    for (size_t i = 0; i < n; i++) w[i] = w[2 * i] << 32 | (w[2 * i + 1] & 0xffffffffu);
+    pk->stride = 1;
+    const wordops ops{w, pk->lo};
+    const auto swap = [&ops](int a, int b) { ops.swap(a, b); };
+    shuffle(pk->lo, pk->hi, shuffles, swap, [&ops](int p) { ops.touch(p); });
+    return quicksort(pk->lo, pk->hi, ops, swap);
+}
+
 }  // namespace
 
 // ---- the sort engine ------------------------------------------------------------------------------
@@ -646,6 +681,8 @@ static int shufflesort(int lo, int hi) {
     if (distinct == 1) {
         srndobs(lo, hi);
         skipdraws(2 * static_cast<i64>(hi - lo + 1));
+    } else if (distinct == 2) {
+        rc = sortwords(&pk, hi - lo + 1);
     } else {
         if (distinct < 0 && !pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof)) {
             shuffle(lo, hi, hi - lo + 1, exch);
@@ -820,6 +857,8 @@ static int sortcells(const int* vars, int nv, int idx, int first, int last, int 
         if (direct == 1) {
             srndobs(first, last);
             skipdraws(2 * static_cast<i64>(shuffles));
+        } else if (direct == 2) {
+            sortwords(&pk, shuffles);
         } else {
             if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
             settler st(pk.stride);

@@ -277,6 +277,11 @@ struct packedkeys {
         w.reset(new (std::nothrow) u64[n * static_cast<size_t>(stride)]);
         if (!w) return false;
         for (int p = first; p <= last; p++) {
+            if (p + 8 <= last) {  // rows met in a scattered order (an index sort's) asked for ahead
+                const char* ahead = rowof(p + 8);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + syslrecl - 1);
+            }
             u64* r = rec(p);
             const char* row = rowof(p);
             for (const keyspec& k : keys) {
@@ -299,9 +304,13 @@ struct packedkeys {
                 default:
                     if (is_strtype(k.type)) {
                         const int nw = (k.type + 7) / 8;
-                        for (int i = 0; i < nw; i++) out[i] = 0;
-                        for (int b = 0; b < k.type && cell[b]; b++)
-                            out[b / 8] |= static_cast<u64>(static_cast<unsigned char>(cell[b])) << (56 - 8 * (b % 8));
+                        const size_t len = strnlen(cell, static_cast<size_t>(k.type));
+                        for (int i = 0; i < nw; i++) {
+                            const size_t at = 8 * static_cast<size_t>(i);
+                            u64 v = 0;
+                            if (at < len) std::memcpy(&v, cell + at, std::min<size_t>(8, len - at));
+                            out[i] = std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+                        }
                     } else {
                         const double x = cell_double(cell, k.type);
                         if (x != x) {

@@ -13,9 +13,12 @@
 // somewhere in the data area; the same exchanges happen in the same order, so the result is
 // the one the map itself would have reached. The map (or the index variable) takes the order at
 // the end, and after a sort of the observations the rows are put in the map's order, so that
-// later passes over the data read memory in order. A key of stored integers that are all
-// different has only one order, which a radix sort gives at once (the shuffle's draws are still
-// counted). The sort command is in sortcmd.cpp.
+// later passes over the data read memory in order. Keys that are all different have only one
+// order, whatever the shuffle and partitions would do: stored integers shown all different are
+// put in order at once by a radix sort (the shuffle's draws are still counted), and a range the
+// quicksort reaches whose keys are all different is put in order at once too (settler). A
+// stored-integer key alone that repeats often is sorted on records of one word. The sort
+// command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <algorithm>

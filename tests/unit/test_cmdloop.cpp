@@ -176,12 +176,14 @@ TEST(Dispatcher, MarksOfTheCommandRows) {
 
     testkit::boot();
     const std::string path = testkit::writefile("skipmarks.do",
+                                                "global hit\n"
                                                 "if 0 {\n"
-                                                "    q {\n        display \"inner q\"\n    }\n"
-                                                "    forv i = 1/2 {\n        display \"inner forvalues\"\n    }\n"
-                                                "    whi 0 {\n        display \"inner while\"\n    }\n"
-                                                "    display \"skipped\"\n"
+                                                "    q {\n        global hit $hit q\n    }\n"
+                                                "    forv i = 1/2 {\n        global hit $hit forvalues\n    }\n"
+                                                "    whi 0 {\n        global hit $hit while\n    }\n"
+                                                "    global hit $hit block\n"
                                                 "}\n"
-                                                "display \"after\"\n");
-    EXPECT_EQ(run("run " + path), (Lines{"after"}));
+                                                "global hit $hit after\n");
+    EXPECT_EQ(run("run " + path), Lines{});
+    EXPECT_EQ(run("display \"$hit\""), (Lines{"after"}));
 }

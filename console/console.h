@@ -39,6 +39,11 @@ std::string removeadir(const char* path);
 // profiles, the first command, then command lines until exit or the end of standard input.
 // Installs console_getcons as the line reader unless one is installed already. Never returns.
 [[noreturn]] void console_session(int argc, char** argv);
+// The session in its two halves, for a caller that reads the lines itself: the start-up up to
+// the first interactive line (the exit status of a batch job), and one command line read and
+// run (false once the session should end).
+int console_session_begin(int argc, char** argv);
+bool console_session_line();
 // Steps a program adds to the session (the window-system program's windows): started runs once
 // the engine has started, before the profiles; before_loop just before the first interactive
 // command line. Unset steps do nothing.

@@ -1395,6 +1395,7 @@ int run_editor(int editable, int label, const std::vector<int>& cols, const std:
     const winsys::Rect first = a->screens().empty() ? winsys::Rect{0, 0, 1024, 768} : a->screens().front();
     e.win = a->createWindow(editable ? EDIT_TITLE : BROWSE_TITLE, winsys::WindowKind::document,
                             {first.x + (first.w - 600) / 2, first.y + (first.h - 400) / 2, 600, 400});
+    winsys::add_menubar_to(e.win);
     e.win->willClose = [] {
         if (ed) ed->win = nullptr;
     };

@@ -200,6 +200,7 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
     }
     d->win = a->createWindow(title_of(d, n), winsys::WindowKind::document, f);
     d->win->setContentInsets(TOOLBAR_H, PLACARD_H);
+    winsys::add_menubar_to(d->win);
     d->view = a->createTextView(d->win);
     d->view->setText(text);
     d->view->setSelection(0, 0);

@@ -17,6 +17,7 @@
 #include "shell/kvutil.h"
 #include "shell/prefswin.h"
 #include "shell/wincontroller.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -109,6 +110,7 @@ GraphWindowController::GraphWindowController(ginfodf* gi) {
     winsys::App* a = winsys::app();
     Rect frame = start_frame();
     win_ = a->createWindow(gi_create_winname(gi->gname), winsys::WindowKind::document, frame);
+    winsys::add_menubar_to(win_);
     view_ = std::make_unique<GraphView>(a->createCanvas(win_));
     gi->controller = this;
     view_->setGInfo(gi);

@@ -17,6 +17,7 @@
 #include "shell/cmdview.h"
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -368,6 +369,8 @@ void setup_review_window() {
     r.view->model().maxentries = maxreventries;
     r.controller = std::make_unique<ReviewWindowController>(w);
     r.controller->setupWindow();
+    r.controller->hideOnCloseBox();
+    winsys::add_menubar_to(w);
 }
 
 void close_review_window() { rw() = reviewwindf{}; }

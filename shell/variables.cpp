@@ -20,6 +20,7 @@
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
 #include "shell/review.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -313,6 +314,8 @@ void setup_variables_window() {
     v.view = std::make_unique<VariablesView>(winsys::create_list_view(w));
     v.controller = std::make_unique<VariablesWindowController>(w);
     v.controller->setupWindow();
+    v.controller->hideOnCloseBox();
+    winsys::add_menubar_to(w);
     reload_variables();
 }
 

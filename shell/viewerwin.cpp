@@ -14,6 +14,7 @@
 #include "shell/mainwindows.h"
 #include "shell/viewer.h"
 #include "shell/windowcmds.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -62,6 +63,7 @@ ViewerWindowController* ViewerWindowController::create(wininfodf* wi) {
     if (!a) return nullptr;
     winsys::Window* w = a->createWindow(SECTION, winsys::WindowKind::document, {264, 80, 585, 439});
     w->setContentInsets(VW_TOOLBAR_H, 0);
+    winsys::add_menubar_to(w);
     auto* c = new ViewerWindowController(w, a->createCanvas(w), wi);
     c->build();
     return c;

@@ -272,6 +272,18 @@ public:
     void keyPressEvent(QKeyEvent* e) override {
         if (owner_->onKey) owner_->onKey(translate(e));
     }
+    // The standard edit keys a view handles itself are its own, not the menus' key equivalents.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride && owner_->onKey) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->modifiers() == Qt::ControlModifier &&
+                (k->key() == Qt::Key_C || k->key() == Qt::Key_V || k->key() == Qt::Key_X || k->key() == Qt::Key_Z)) {
+                e->accept();
+                return true;
+            }
+        }
+        return QWidget::event(e);
+    }
     void mouse(MouseKind kind, QMouseEvent* e, int button) {
         if (!owner_->onMouse) return;
         MouseEvent m;

@@ -4,10 +4,16 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBrush>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,23 +130,50 @@ KeyEvent key_of(QKeyEvent* e) {
 
 void fill_menu(QMenu* qm, const std::vector<MenuItemSpec>& items);
 
+// A title as Qt shows it: its own '&' doubled, the mnemonic's letter marked.
+QString menu_text(const std::string& title, int mnemonic) {
+    std::string t;
+    for (size_t i = 0; i < title.size(); i++) {
+        if (static_cast<int>(i) == mnemonic) t += '&';
+        if (title[i] == '&') t += '&';
+        t += title[i];
+    }
+    return qs(t);
+}
+
 QAction* action_of(QMenu* qm, const MenuItemSpec& s) {
     if (s.separator) return qm->addSeparator();
     if (s.has_submenu) {
-        QMenu* sub = qm->addMenu(qs(s.title));
+        QMenu* sub = qm->addMenu(menu_text(s.title, s.mnemonic));
         sub->setEnabled(s.enabled);
         fill_menu(sub, s.submenu);
         return sub->menuAction();
     }
-    QAction* a = qm->addAction(qs(s.title));
+    QAction* a = qm->addAction(menu_text(s.title, s.mnemonic));
     a->setEnabled(s.enabled);
+    if (!s.shortcut.empty()) a->setShortcut(QKeySequence(qs(s.shortcut)));
     if (s.checked) {
         a->setCheckable(true);
         a->setChecked(true);
     }
+    // The state is asked again each time the menu opens.
+    if (s.enabledNow || s.titleNow) {
+        QPointer<QAction> ap(a);
+        const int mnemonic = s.mnemonic;
+        std::function<bool()> en = s.enabledNow;
+        std::function<std::string()> ti = s.titleNow;
+        QObject::connect(qm, &QMenu::aboutToShow, a, [ap, en, ti, mnemonic] {
+            if (!ap) return;
+            if (en) ap->setEnabled(en());
+            if (ti) ap->setText(menu_text(ti(), mnemonic));
+        });
+    }
+    // The item's action runs once the menu's own handling of the click or key has ended: an
+    // action may run a panel's loop, in which the menu closes and is deleted (a pop-up) or is
+    // rebuilt (the menu bar).
     std::function<void()> fn = s.action;
     QObject::connect(a, &QAction::triggered, [fn] {
-        if (fn) fn();
+        if (fn) QMetaObject::invokeMethod(qApp, fn, Qt::QueuedConnection);
     });
     return a;
 }
@@ -195,8 +228,9 @@ public:
         }
         delete filter_;
     }
+    // Once the window's widgets are gone (the model with them), only the record changes.
     void reload() override {
-        model_->resetAll();
+        if (view_) model_->resetAll();
         ListView::reload();
         applyWidths();
         syncToQt();
@@ -255,18 +289,52 @@ private:
 
 ListView* create_list(Window* w) { return new QtListView(w); }
 
-QPointer<QMenuBar> menubar;   // the menu bar, on the Results window
-const resetter reset_here({menubar});
+// The menu bar: one set of menus, shown on every window that carries it (each main window of
+// the program, as a desktop without a global menu bar shows an application's menus).
+std::vector<MenuSpec> bar_menus;
+std::vector<QPointer<QWidget>> bar_hosts;
+const resetter reset_here({bar_menus, bar_hosts});
+
+void build_bar(QWidget* top) {
+    auto* bar = top->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar) {
+        bar = new QMenuBar(top);
+        top->layout()->setMenuBar(bar);
+    }
+    // The menus go once their own handling has ended (an action of theirs may run now).
+    for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    bar->clear();
+    for (const MenuSpec& m : bar_menus) fill_menu(bar->addMenu(menu_text(m.title, m.mnemonic)), m.items);
+}
+
+void qt_add_menubar_to(Window* w) {
+    auto* top = static_cast<QWidget*>(qt_widget_of(w));
+    bar_hosts.erase(std::remove_if(bar_hosts.begin(), bar_hosts.end(), [](const QPointer<QWidget>& p) { return !p; }),
+                    bar_hosts.end());
+    if (std::find(bar_hosts.begin(), bar_hosts.end(), top) == bar_hosts.end()) bar_hosts.emplace_back(top);
+    build_bar(top);
+}
 
 void qt_set_menubar(Window* host, const std::vector<MenuSpec>& menus) {
-    auto* top = static_cast<QWidget*>(qt_widget_of(host));
-    if (!menubar || menubar->parentWidget() != top) {
-        delete menubar;
-        menubar = new QMenuBar(top);
-        top->layout()->setMenuBar(menubar);
-    }
-    menubar->clear();
-    for (const MenuSpec& m : menus) fill_menu(menubar->addMenu(qs(m.title)), m.items);
+    bar_menus = menus;
+    qt_add_menubar_to(host);
+    for (const QPointer<QWidget>& p : bar_hosts)
+        if (p && p != static_cast<QWidget*>(qt_widget_of(host))) build_bar(p);
+}
+
+// The edit command for the widget with the keyboard focus: the standard key goes to it, so
+// that it acts as it does for the key (its own checks of edits included).
+bool qt_edit_focused(const std::string& what, bool any) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || (!any && !qobject_cast<QLineEdit*>(f) && !qobject_cast<QPlainTextEdit*>(f) && !qobject_cast<QTextEdit*>(f)))
+        return false;
+    const Qt::Key key = what == "copy" ? Qt::Key_C : what == "paste" ? Qt::Key_V : what == "cut" ? Qt::Key_X : Qt::Key_A;
+    const QString text(QChar(key - Qt::Key_A + 1));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(f, &press);
+    QApplication::sendEvent(f, &release);
+    return press.isAccepted();
 }
 
 void qt_popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
@@ -330,6 +398,8 @@ PanelAnswer qt_run_panel(const PanelSpec& spec) {
 void install_qt_shellui() {
     shellui().create_list = create_list;
     shellui().set_menubar = qt_set_menubar;
+    shellui().add_menubar_to = qt_add_menubar_to;
+    shellui().edit_focused = qt_edit_focused;
     shellui().popup_menu = qt_popup_menu;
     shellui().run_panel = qt_run_panel;
     shellui().open_url = [](const std::string& target) {

@@ -15,7 +15,7 @@ namespace dorir {
 
 // Filled by the program before the session starts; like the other hooks filled while the
 // program is loaded, not reset.
-sessionhooksdf session_hooks = {nullptr, nullptr};
+sessionhooksdf session_hooks = {nullptr, nullptr, 0, nullptr};
 static const resetter reset_here({});
 
 int console_session_begin(int argc, char** argv) {

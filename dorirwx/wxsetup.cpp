@@ -1,12 +1,14 @@
 // DorirWX's start-up steps (see wxsetup.h).
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "dorirwx/wxsetup.h"
 #include "console/console.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/keyio.h"
 #include "engine/base/rc.h"
+#include "engine/base/reset.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
@@ -50,6 +52,15 @@ static bool start_backend() {
 }
 
 static bool headless = false;
+// The lines the results stream delivered before the Results window was there (the banner and
+// the notes of start-up), as the renderer received them.
+static std::vector<std::vector<u8>> early_lines;
+static const resetter reset_here({headless}, [] { early_lines.clear(); });
+
+static int hold_early_line(void*, const tpldf* line, int code) {
+    if (code == KDMRTN_LINE) early_lines.emplace_back(line->b, line->b + tpl_total(line));
+    return 0;
+}
 
 // Over the headless backend the results also go to standard output, as on the terminal, so
 // that a session's log can be read; the Results window stores them all the same.
@@ -70,7 +81,13 @@ static void started() {
     shell::setup_main_windows();
     shell::setupResultsWindow();
     viewerhooks.wi_renderer = wi_renderer;
-    if (!batchmode && kdm_reswin) kdmset_user(kdm_reswin, headless ? results_tee : wi_renderer, &wins[0]);
+    if (!batchmode && kdm_reswin) {
+        kdmflush(kdm_reswin);
+        for (const std::vector<u8>& l : early_lines)
+            wi_renderer(&wins[0], reinterpret_cast<const tpldf*>(l.data()), KDMRTN_LINE);
+        early_lines.clear();
+        kdmset_user(kdm_reswin, headless ? results_tee : wi_renderer, &wins[0]);
+    }
     if (headless) wi_morekeywait = more_on_stdout;
     shell::setup_shell_windows();
     viewer_install();
@@ -88,6 +105,12 @@ bool dorirwx_install() {
     dorir_console = 0;
     exec_name = "DorirWX";
     headless = start_backend();
+    // On a window system the Command window is the keyboard, and the Results window shows
+    // what start-up writes.
+    if (!headless) {
+        session_hooks.own_keyboard = 1;
+        session_hooks.renderer = hold_early_line;
+    }
     if (headless) {
         shell::headless_session(true);
         shell::on_end_of_input = end_of_input;

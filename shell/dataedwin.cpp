@@ -179,15 +179,17 @@ void move_to(int r, int c) {
     redraw();
 }
 
-// Stores the entry's text into the cursor's cell.
-void commit() {
+// Stores the entry's text into the cursor's cell; false when the cell refused it.
+bool commit() {
     edclearsel(G());
-    if (!G().editable) return;
+    if (!G().editable) return true;
     std::string text = ed->entry.substr(0, 243);
     const int obs = curobs(), var = curvar();
     const std::string old = var && obs <= nobs ? edit_cell_text(var, obs) : "";
     const int n0 = nobs;
-    post_edit(edit_field(curcol(), obs, old, text), n0);
+    const int flags = edit_field(curcol(), obs, old, text);
+    post_edit(flags, n0);
+    return !(flags & CH_FAILED);
 }
 
 // ---- buttons --------------------------------------------------------------------------------
@@ -824,7 +826,7 @@ void draw_window(winsys::Painter& p) {
 void key_entry(const winsys::KeyEvent& k) {
     using winsys::Key;
     editprojdf& g = G();
-    if (g.cur.row == -1 || g.cur.col == -1) {
+    if (g.cur.col == -1) {
         g.cur = {1, 1};
         return;
     }
@@ -835,7 +837,11 @@ void key_entry(const winsys::KeyEvent& k) {
     case Key::backtab:
     case Key::ret:
     case Key::enter: {
-        commit();
+        // A refused entry keeps the cursor on its cell, with the text to mend.
+        if (!commit()) {
+            redraw();
+            return;
+        }
         if (k.key == Key::tab && !shift) {
             if (nobs > 1 && !edvarof(c + 1)) move_to(r + 1, 1);
             else move_to(r, c + 1);

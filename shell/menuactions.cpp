@@ -57,16 +57,19 @@ bool save_and_output_filename(bool saveAs) {
             return false;
         return output_filename(sfn, "save", ", replace");
     }
-    std::string name = "Untitled.dta";
+    // The panel starts in the dataset's own folder with its name, when it has them.
+    std::string name = "Untitled.dta", folder;
     if (!sfn.empty()) {
         std::string full = dorir2fullpath(sfn);
         size_t s = full.find_last_of('/');
         name = s == std::string::npos ? full : full.substr(s + 1);
+        if (s != std::string::npos) folder = s == 0 ? "/" : full.substr(0, s);
     }
     winsys::PanelSpec spec;
     spec.save = true;
     spec.title = "Save Data";
     spec.name = name;
+    spec.directory = folder;
     spec.filters = {{"Dorir Data", "dta"}, {"Dorir 9 Data", "dta"}};
     spec.selected = 0;
     winsys::PanelAnswer a = winsys::run_panel(spec);

@@ -120,12 +120,16 @@ static bool line_waiting() {
     return false;
 }
 
+static bool ended = false;
+
 bool run_line() {
     if (!line_waiting()) return false;
-    console_session_line();
+    ended = !console_session_line();
     settle(20);
     return true;
 }
+
+bool session_ended() { return ended; }
 
 std::vector<std::string> command(const std::string& line) {
     const int before = wins[0].lastline;

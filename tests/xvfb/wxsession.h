@@ -37,8 +37,9 @@ QWidget* command_editor();
 // ring as a user's would).
 void type_line(const std::string& line);
 // The engine reads the next line of the key ring and runs it; false when the ring holds no
-// line (the engine would wait for the user).
+// line (the engine would wait for the user). session_ended: a line ran the exit command.
 bool run_line();
+bool session_ended();
 // type_line, then run_line; the Results window's lines the command added.
 std::vector<std::string> command(const std::string& line);
 // What the key ring holds, taken out of it.

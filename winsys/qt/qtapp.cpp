@@ -70,17 +70,24 @@ public:
     // The frame is the client area with a title bar of a fixed height above it: what window
     // managers really add differs, and a frame read back must be the frame that was set, or it
     // would drift from one run to the next.
+    // The menu bar that a main window carries counts with the title bar: the content below it
+    // is what the shell lays out, and the frame does not change when the bar comes.
     Rect frame() const override {
         QRect g = w_->geometry();
-        double tb = titlebarHeight();
+        double tb = decoration();
         return {double(g.x()), double(g.y()) - tb, double(g.width()), double(g.height()) + tb};
     }
     void setFrame(const Rect& f) override {
-        double tb = titlebarHeight();
+        double tb = decoration();
         w_->setGeometry(int(f.x), int(f.y + tb), std::max(1, int(f.w)), std::max(1, int(f.h - tb)));
         frameChanged();
     }
-    double titlebarHeight() const override { return kind() == WindowKind::borderless ? 0 : 22; }
+    double titlebarHeight() const override { return decoration() + menubarHeight(); }
+    double decoration() const { return kind() == WindowKind::borderless ? 0 : 22; }
+    double menubarHeight() const {
+        QWidget* bar = w_->layout() ? w_->layout()->menuBar() : nullptr;
+        return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+    }
     bool visible() const override { return w_->isVisible(); }
     void show() override { w_->show(); }
     void hide() override { w_->hide(); }

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -297,11 +298,19 @@ void QtControl::build(QWidget* pw) {
     w_->show();
 }
 
+// The height of the menu bar a window's widget carries above its content (0 without one).
+int menubar_height(QWidget* top) {
+    QWidget* bar = top && top->layout() ? top->layout()->menuBar() : nullptr;
+    return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+}
+
 void QtControl::apply(Aspect a) {
     const Rect f = frame();
     switch (a) {
     case Aspect::frame: {
-        w_->setGeometry(clamp16(f.x), clamp16(f.y), std::max(0, clamp16(f.w)), std::max(0, clamp16(f.h)));
+        // The root's frame is in the window's content, which begins below its menu bar.
+        const int top = parent() ? 0 : menubar_height(w_->parentWidget());
+        w_->setGeometry(clamp16(f.x), clamp16(f.y) + top, std::max(0, clamp16(f.w)), std::max(0, clamp16(f.h)));
         const int W = std::max(0, clamp16(f.w)), H = std::max(0, clamp16(f.h));
         if (kind() == ControlKind::spinner && field_) {
             field_->setGeometry(0, 0, std::max(0, W - 18), H);
@@ -387,10 +396,36 @@ void QtControl::apply(Aspect a) {
 
 }  // namespace
 
+// The root control fills the window's content from the start and as the window is resized; it
+// lies below the views the window's layout holds (a text view or canvas between bands of
+// controls), so that those take the mouse where they are and the controls in the bands theirs.
+class RootFollower : public QObject {
+public:
+    RootFollower(Control* root, QWidget* top) : QObject(top), root_(root), top_(top) { follow(); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) follow();
+        return false;
+    }
+    void follow() {
+        if (!root_) return;
+        const int mb = menubar_height(top_);
+        const Rect want{0, 0, double(top_->width()), double(std::max(0, top_->height() - mb))};
+        if (!(root_->frame() == want)) root_->setFrame(want);
+    }
+    Control* root_;
+    QWidget* top_;
+};
+
 void install_qt_controls() {
     root_control_factory = [](Window* w) -> std::unique_ptr<Control> {
         auto* top = static_cast<QWidget*>(qt_widget_of(w));
-        return std::make_unique<QtControl>(ControlKind::container, nullptr, w, top);
+        auto root = std::make_unique<QtControl>(ControlKind::container, nullptr, w, top);
+        root->widget()->lower();
+        auto* follower = new RootFollower(root.get(), top);
+        top->installEventFilter(follower);
+        // The follower goes with the root (or with the window, whichever goes first).
+        QObject::connect(root->widget(), &QObject::destroyed, follower, [follower] { follower->root_ = nullptr; follower->deleteLater(); });
+        return root;
     };
 }
 

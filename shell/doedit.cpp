@@ -243,6 +243,11 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
     }
     Control* placard = d->root->add(ControlKind::statictext, {4, f.h - d->win->titlebarHeight() - PLACARD_H + 2, 120, 16});
     d->named.emplace_back("placard", placard);
+    // The placard stays in the band at the bottom as the window is resized.
+    d->win->didMoveOrResize = [d](const winsys::Rect& now) {
+        if (Control* p = named(d, "placard"); p && d->win)
+            p->setFrame({4, now.h - d->win->titlebarHeight() - PLACARD_H + 2, 120, 16});
+    };
     d->view->shouldChange = [d](const std::string&) {
         d->dirty = true;
         return true;

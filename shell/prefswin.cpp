@@ -119,7 +119,7 @@ struct GeneralPane : PrefsWindow::pane {
         autoOverwrite = add(p, ControlKind::checkbox, {20, 20, 300, 20}, "autoOverwrite", "Replace files without asking");
         restoreWarnings = add(p, ControlKind::pushbutton, {340, 16, 160, 28}, "restoreWarnings", "Restore Warnings");
         bringToFront = add(p, ControlKind::checkbox, {20, 46, 300, 20}, "bringToFront", "Bring all windows to the front");
-        notifyuser = add(p, ControlKind::checkbox, {20, 72, 300, 20}, "notifyuser", "Notify when a command ends in the background");
+        notifyuser = add(p, ControlKind::checkbox, {20, 72, 540, 20}, "notifyuser", "Notify when a command ends in the background");
         multiBounce = add(p, ControlKind::checkbox, {40, 98, 300, 20}, "multiBounce", "Keep asking for attention");
         playsnd = add(p, ControlKind::checkbox, {40, 124, 300, 20}, "playsnd", "Play a sound");
         add(p, ControlKind::statictext, {20, 160, 300, 16}, "", "End-of-line character of logs:");
@@ -508,7 +508,7 @@ struct WindowPane : PrefsWindow::pane {
         varkeyboard = add(p, ControlKind::checkbox, {20, 38, 260, 20}, "varkeyboard", "Variables window keeps its keys");
         revkeyboard = add(p, ControlKind::checkbox, {290, 38, 260, 20}, "revkeyboard", "Review window keeps its keys");
         mainTabView = add(p, ControlKind::tabview, {10, 64, 570, 260}, "mainTabView");
-        const Rect inner{0, 0, 560, 234};
+        const Rect inner{0, winsys::TAB_STRIP_H, 560, 234};
         delegates[0] = std::make_unique<WinInfoDelegate>(mainTabView->addTab("Results", inner), &wins[0], "results");
         delegates[1] = std::make_unique<WinInfoDelegate>(mainTabView->addTab("Viewer", inner), &wins[1], "viewer");
         delegates[2] = std::make_unique<DataEditorDelegate>(mainTabView->addTab("Data Editor", inner));
@@ -606,7 +606,7 @@ PrefsWindow::PrefsWindow(int index) {
     if (!panel_->root()) return;
     P = panel_.get();
     Control* tabs = panel_->add(nullptr, ControlKind::tabview, {0, 0, 600, 356}, "panes");
-    const Rect inner{0, 0, 590, 330};
+    const Rect inner{0, winsys::TAB_STRIP_H, 590, 330};
     panes_[0] = std::make_unique<GeneralPane>(tabs->addTab(pane_labels[0], inner));
     panes_[1] = std::make_unique<GraphPane>(tabs->addTab(pane_labels[1], inner));
     panes_[2] = std::make_unique<WindowPane>(tabs->addTab(pane_labels[2], inner));

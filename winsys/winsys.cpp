@@ -111,6 +111,16 @@ void App::makeKeyAndFront(Window* w) {
     if (w->canBecomeMain()) main_ = w;
 }
 
+void App::activated(Window* w) {
+    if (!w || !w->canBecomeKey() || std::find(windows_.begin(), windows_.end(), w) == windows_.end()) return;
+    const bool was = key_ == w;
+    auto it = std::find(windows_.begin(), windows_.end(), w);
+    std::rotate(windows_.begin(), it, it + 1);
+    key_ = w;
+    if (w->canBecomeMain()) main_ = w;
+    if (!was && w->didBecomeKey) w->didBecomeKey();
+}
+
 void App::beginModal(Window* w) {
     modal_ = w;
     modal_code_ = -1002;

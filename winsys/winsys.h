@@ -240,6 +240,9 @@ public:
     void makeKey(Window* w);            // also raises and focuses it
     void makeMain(Window* w);
     void makeKeyAndFront(Window* w);    // shows, raises, makes key (and main when it can be)
+    // The window system made the window active (the user clicked it): it becomes key, and main
+    // when it can be, and moves to the front of the list; nothing is raised again.
+    void activated(Window* w);
     void resignKey(Window* w) { if (key_ == w) key_ = nullptr; }
     void resignMain(Window* w) { if (main_ == w) main_ = nullptr; }
     // Asks for the user's attention (the window manager's urgency hint); cancel ends the request.

@@ -45,6 +45,7 @@ public:
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     QtWindow* owner_;
 };
 
@@ -80,6 +81,9 @@ public:
     void setFrame(const Rect& f) override {
         double tb = decoration();
         w_->setGeometry(int(f.x), int(f.y + tb), std::max(1, int(f.w)), std::max(1, int(f.h - tb)));
+        // The views inside take their sizes now, also while the window is hidden, so that the
+        // sizes read back right away are the new ones.
+        w_->layout()->activate();
         frameChanged();
     }
     double titlebarHeight() const override { return decoration() + menubarHeight(); }
@@ -104,6 +108,7 @@ public:
 protected:
     void insetsChanged() override {
         w_->layout()->setContentsMargins(0, int(insetTop()), 0, int(insetBottom()));
+        w_->layout()->activate();
     }
 
 private:
@@ -118,6 +123,13 @@ void TopLevel::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (owner_) owner_->frameChanged();
 }
+// A window the user activates becomes the key window.
+void TopLevel::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_)
+        if (App* a = app()) a->activated(owner_);
+}
+
 void TopLevel::closeEvent(QCloseEvent* e) {
     // The close box: the shell's close path decides; the widget only hides.
     e->ignore();

@@ -9,7 +9,13 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <cctype>
+#include <utility>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -298,6 +304,40 @@ void QtControl::build(QWidget* pw) {
     w_->show();
 }
 
+// The picture an icon button's title names: the style's own picture where it has one for the
+// name (a "small_" prefix aside, letter case ignored), else the name's first letter drawn in a
+// box. The name itself is the button's tooltip when it has none.
+QIcon icon_named(const std::string& title) {
+    std::string n = title.rfind("small_", 0) == 0 ? title.substr(6) : title;
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::pair<const char*, QStyle::StandardPixmap> known[] = {
+        {"help", QStyle::SP_DialogHelpButton}, {"reset", QStyle::SP_DialogResetButton},
+        {"back", QStyle::SP_ArrowBack},        {"forward", QStyle::SP_ArrowForward},
+        {"refresh", QStyle::SP_BrowserReload}, {"new", QStyle::SP_FileIcon},
+        {"open", QStyle::SP_DialogOpenButton}, {"save", QStyle::SP_DialogSaveButton},
+        {"undo", QStyle::SP_ArrowLeft},        {"redo", QStyle::SP_ArrowRight},
+        {"preview", QStyle::SP_FileDialogContentsView}, {"run", QStyle::SP_MediaPlay},
+        {"do", QStyle::SP_MediaSeekForward},
+    };
+    for (const auto& [name, sp] : known) {
+        if (n != name) continue;
+        QIcon i = QApplication::style()->standardIcon(sp);
+        if (!i.isNull()) return i;
+    }
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(90, 90, 90));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, n.empty() ? QString() : QString(QChar(std::toupper(static_cast<unsigned char>(n[0])))));
+    return QIcon(pm);
+}
+
 // The height of the menu bar a window's widget carries above its content (0 without one).
 int menubar_height(QWidget* top) {
     QWidget* bar = top && top->layout() ? top->layout()->menuBar() : nullptr;
@@ -334,11 +374,16 @@ void QtControl::apply(Aspect a) {
         if (kind() != ControlKind::groupbox && kind() != ControlKind::textbox) w_->setEnabled(enabled());
         break;
     case Aspect::title:
-        if (button_ && kind() != ControlKind::colorwell) button_->setText(qstr(title()));
+        if (kind() == ControlKind::iconbutton && button_) {
+            button_->setIcon(icon_named(title()));
+            if (toolTip().empty()) w_->setToolTip(qstr(title()));
+        } else if (button_ && kind() != ControlKind::colorwell) {
+            button_->setText(qstr(title()));
+        }
         if (label_) label_->setText(qstr(title()));
         if (group_) group_->setTitle(qstr(title()));
         break;
-    case Aspect::tooltip: w_->setToolTip(qstr(toolTip())); break;
+    case Aspect::tooltip: w_->setToolTip(qstr(toolTip().empty() && kind() == ControlKind::iconbutton ? title() : toolTip())); break;
     case Aspect::text:
         if (field_ && u8s(field_->text()) != text()) field_->setText(qstr(text()));
         if (plain_ && u8s(plain_->toPlainText()) != text()) plain_->setPlainText(qstr(text()));

@@ -305,6 +305,7 @@ void build_bar(QWidget* top) {
     for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
     bar->clear();
     for (const MenuSpec& m : bar_menus) fill_menu(bar->addMenu(menu_text(m.title, m.mnemonic)), m.items);
+    top->layout()->activate();
 }
 
 void qt_add_menubar_to(Window* w) {

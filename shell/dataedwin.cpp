@@ -1330,7 +1330,13 @@ int word_clipboard() {
 // words go to the shell's table.
 void run_line(const std::string& line) {
     size_t b = line.find_first_not_of(' ');
-    if (b == std::string::npos || line.compare(b, 9, "_headless") != 0) return;
+    if (b == std::string::npos || line[b] == '*' || line.compare(b, 2, "//") == 0) return;
+    // The Command window is hidden while the editor runs: a command line cannot run now, and
+    // says so instead of vanishing.
+    if (line.compare(b, 9, "_headless") != 0) {
+        say("dataeditor: not run while the editor is open: " + line.substr(b));
+        return;
+    }
     const std::string args = line.substr(b + 9);
     tokstatedf saved;
     borrow_gettok(&saved);

@@ -12,6 +12,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/reset.h"
 #include "engine/dialog/dlgtable.h"
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/keyio.h"
 #include "engine/parse/macro.h"
 #include "shell/alerts.h"
@@ -151,9 +152,18 @@ Menu* add_bar_menu(const std::string& title) {
 
 // ---- publishing ----------------------------------------------------------------------------------
 
+// A "DB name" item's dialog file is on the ado path (an item whose dialog is not there is shown
+// disabled instead of answering that the dialog could not be opened).
+static bool dialog_found(const MenuEntry& e) {
+    if (!e.action.starts_with("DB ")) return true;
+    const std::string name = e.action.substr(3, e.action.find(',') == std::string::npos ? std::string::npos : e.action.find(',') - 3);
+    std::string path;
+    return !name.empty() && srchado(name.c_str(), "dlg", 1, &path);
+}
+
 bool entry_enabled(const MenuEntry& e) {
     if (e.separator) return false;
-    if (e.user) return !is_dorir_modal();
+    if (e.user) return !is_dorir_modal() && dialog_found(e);
     return !e.enabled || e.enabled();
 }
 

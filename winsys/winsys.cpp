@@ -17,6 +17,7 @@ bool intersects(const Rect& a, const Rect& b) {
 // Installed by the program before the engine starts; like the engine's other hooks filled at
 // load time it is not reset.
 static App* current = nullptr;
+void (*hook_guard)(const std::function<void()>& call) = nullptr;
 static int next_window_id = 1;
 
 // The backend stays installed across an engine reset, like the engine's other loaded hooks;
@@ -159,7 +160,7 @@ bool App::fireDueTimer(long long now) {
     } else {
         timers_.erase(it);
     }
-    fn();
+    guarded(fn);
     return true;
 }
 

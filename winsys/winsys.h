@@ -314,4 +314,23 @@ void set_app(App* a);
 // a release build refuses the pump.
 void paint_pump_refused();
 
+// ---- the boundary between the window system and the program ---------------------------------
+
+// Every call the window system makes into a window's hooks (a click, a key, a menu choice, an
+// edit, a timer) runs through the program's guard, which reports what the call throws and ends
+// it there: nothing thrown passes through the window system's own frames. Unset: calls run as
+// they are.
+extern void (*hook_guard)(const std::function<void()>& call);
+inline void guarded(const std::function<void()>& call) {
+    if (hook_guard) hook_guard(call);
+    else call();
+}
+// The same for a hook with an answer: fallback when the call threw.
+template <typename R, typename F>
+R guarded_answer(F&& f, R fallback) {
+    R answer = fallback;
+    guarded([&] { answer = f(); });
+    return answer;
+}
+
 }  // namespace dorir::winsys

@@ -115,25 +115,26 @@ private:
     TopLevel* w_;
 };
 
+// Every call into the window's hooks runs through the program's guard (guarded).
 void TopLevel::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    if (owner_) owner_->frameChanged();
+    if (owner_) guarded([this] { owner_->frameChanged(); });
 }
 void TopLevel::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (owner_) owner_->frameChanged();
+    if (owner_) guarded([this] { owner_->frameChanged(); });
 }
 // A window the user activates becomes the key window.
 void TopLevel::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_)
-        if (App* a = app()) a->activated(owner_);
+        if (App* a = app()) guarded([a, this] { a->activated(owner_); });
 }
 
 void TopLevel::closeEvent(QCloseEvent* e) {
     // The close box: the shell's close path decides; the widget only hides.
     e->ignore();
-    if (owner_) owner_->Window::closeBox();
+    if (owner_) guarded([this] { owner_->Window::closeBox(); });
 }
 
 KeyEvent translate(QKeyEvent* e) {
@@ -183,7 +184,7 @@ public:
     }
     void keyPressEvent(QKeyEvent* e) override {
         KeyEvent k = translate(e);
-        if (owner_->onKey && owner_->onKey(k)) {
+        if (owner_->onKey && guarded_answer([&] { return owner_->onKey(k); }, true)) {
             e->accept();
             return;
         }
@@ -213,7 +214,10 @@ public:
         if (!ask(utf8(t))) return;
         textCursor().insertText(t);
     }
-    bool ask(const std::string& replacement) { return !owner_->shouldChange || owner_->shouldChange(replacement); }
+    // A check that failed refuses the edit.
+    bool ask(const std::string& replacement) {
+        return !owner_->shouldChange || guarded_answer([&] { return owner_->shouldChange(replacement); }, false);
+    }
     TextView* owner_;
 };
 
@@ -226,7 +230,7 @@ public:
     QtTextView(QtWindow* w) : win_(w), ed_(new Editor(this)) {
         w->widget()->layout()->addWidget(ed_);
         QObject::connect(ed_, &QPlainTextEdit::cursorPositionChanged, [this] {
-            if (onSelectionChanged) onSelectionChanged();
+            if (onSelectionChanged) guarded(onSelectionChanged);
         });
     }
     std::string text() const override { return utf8(ed_->toPlainText()); }
@@ -286,10 +290,13 @@ public:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
-        if (owner_->onResize) owner_->onResize();
+        if (owner_->onResize) guarded(owner_->onResize);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (owner_->onKey) owner_->onKey(translate(e));
+        if (owner_->onKey) {
+            const KeyEvent k = translate(e);
+            guarded([&] { owner_->onKey(k); });
+        }
     }
     // The standard edit keys a view handles itself are its own, not the menus' key equivalents.
     bool event(QEvent* e) override {
@@ -311,7 +318,7 @@ public:
         m.y = e->position().y();
         m.button = button;
         m.mods = mods_of(e->modifiers());
-        owner_->onMouse(m);
+        guarded([&] { owner_->onMouse(m); });
     }
     void mousePressEvent(QMouseEvent* e) override {
         held_ = button_of(e->button());
@@ -326,7 +333,7 @@ public:
         if (!owner_->onMouse) return;
         MouseEvent m;
         m.kind = MouseKind::exit;
-        owner_->onMouse(m);
+        guarded([&] { owner_->onMouse(m); });
     }
     void wheelEvent(QWheelEvent* e) override {
         if (!owner_->onMouse) return;
@@ -338,7 +345,7 @@ public:
         // Pixel deltas where the device gives them, else 3 lines of 15 pixels per notch.
         QPoint px = e->pixelDelta();
         m.wheel_dy = !px.isNull() ? -px.y() : -e->angleDelta().y() / 120.0 * 45.0;
-        owner_->onMouse(m);
+        guarded([&] { owner_->onMouse(m); });
     }
     Canvas* owner_;
     int held_ = 0;
@@ -373,7 +380,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     if (owner_->draw) {
         App* a = app();
         if (a) a->enterPaint();
-        owner_->draw(*p);
+        guarded([&] { owner_->draw(*p); });
         if (a) a->leavePaint();
     }
     QImage img(reinterpret_cast<const uchar*>(p->data()), p->width(), p->height(), p->stride(),

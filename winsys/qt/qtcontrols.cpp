@@ -96,7 +96,7 @@ private:
         size_t at = u8s(t.left(cursor)).size();
         setSelection(at, at);
         syncing_ = false;
-        if (onTextChanged) onTextChanged();
+        if (onTextChanged) guarded(onTextChanged);
     }
 
     QPointer<QWidget> w_;
@@ -118,12 +118,12 @@ bool Filter::eventFilter(QObject* o, QEvent* e) {
         auto* ke = static_cast<QKeyEvent*>(e);
         KeyEvent k = qt_translate_key(ke);
         if (k.key == Key::ret || k.key == Key::enter || k.key == Key::escape) {
-            if (c->onKey && c->onKey(k)) return true;
+            if (c->onKey && guarded_answer([&] { return c->onKey(k); }, true)) return true;
         }
     }
     if (e->type() == QEvent::FocusIn && !c->hasFocus()) {
         c->syncing_ = true;
-        c->focus();
+        guarded([c] { c->focus(); });
         c->syncing_ = false;
     }
     return QObject::eventFilter(o, e);
@@ -138,7 +138,7 @@ void QtControl::build(QWidget* pw) {
         tabbar_ = new QTabBar(f);
         tabbar_->move(6, 0);
         QObject::connect(tabbar_, &QTabBar::currentChanged, [this](int i) {
-            if (!syncing_ && i >= 0) userSelectTab(i);
+            if (!syncing_ && i >= 0) guarded([&] { userSelectTab(i); });
         });
         w_ = f;
         break;
@@ -147,7 +147,7 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::iconbutton: {
         QAbstractButton* b = kind() == ControlKind::iconbutton ? static_cast<QAbstractButton*>(new QToolButton(pw))
                                                                : new QPushButton(pw);
-        QObject::connect(b, &QAbstractButton::clicked, [this] { userClick(); });
+        QObject::connect(b, &QAbstractButton::clicked, [this] { guarded([this] { userClick(); }); });
         button_ = b;
         w_ = b;
         break;
@@ -162,7 +162,7 @@ void QtControl::build(QWidget* pw) {
             syncing_ = true;
             setChecked(kind() == ControlKind::radio ? false : !now);
             syncing_ = false;
-            userClick();
+            guarded([this] { userClick(); });
             refresh(Aspect::checked);
         });
         button_ = b;
@@ -177,7 +177,7 @@ void QtControl::build(QWidget* pw) {
             syncing_ = true;
             setChecked(!now);
             syncing_ = false;
-            userClick();
+            guarded([this] { userClick(); });
         });
         group_ = g;
         w_ = g;
@@ -221,11 +221,11 @@ void QtControl::build(QWidget* pw) {
             dn->setArrowType(Qt::DownArrow);
             up->setObjectName("up");
             dn->setObjectName("down");
-            QObject::connect(up, &QToolButton::clicked, [this] { userStep(1); });
-            QObject::connect(dn, &QToolButton::clicked, [this] { userStep(-1); });
+            QObject::connect(up, &QToolButton::clicked, [this] { guarded([this] { userStep(1); }); });
+            QObject::connect(dn, &QToolButton::clicked, [this] { guarded([this] { userStep(-1); }); });
         } else {
             auto* b = new QPushButton(box);
-            QObject::connect(b, &QPushButton::clicked, [this] { userClick(); });
+            QObject::connect(b, &QPushButton::clicked, [this] { guarded([this] { userClick(); }); });
             button_ = b;
         }
         w_ = box;
@@ -246,10 +246,10 @@ void QtControl::build(QWidget* pw) {
             if (syncing_) return;
             std::vector<int> rows;
             for (QListWidgetItem* it : l->selectedItems()) rows.push_back(l->row(it));
-            userSelect(rows);
+            guarded([&] { userSelect(rows); });
         });
         QObject::connect(l, &QListWidget::itemDoubleClicked, [this, l](QListWidgetItem* it) {
-            if (!syncing_) userDoubleClick(l->row(it));
+            if (!syncing_) guarded([&] { userDoubleClick(l->row(it)); });
         });
         list_ = l;
         if (kind() == ControlKind::listbox) w_ = l;
@@ -260,7 +260,7 @@ void QtControl::build(QWidget* pw) {
         auto* cb = new QComboBox(pw);
         cb->setEditable(kind() == ControlKind::dropdown);
         QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this](int i) {
-            if (!syncing_) userSelect({i});
+            if (!syncing_) guarded([&] { userSelect({i}); });
         });
         if (cb->lineEdit()) {
             field_ = cb->lineEdit();
@@ -278,7 +278,7 @@ void QtControl::build(QWidget* pw) {
             d->setOption(QColorDialog::DontUseNativeDialog);
             d->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(d, &QColorDialog::colorSelected, [this](const QColor& c) {
-                userPickColor(c.red(), c.green(), c.blue());
+                guarded([&] { userPickColor(c.red(), c.green(), c.blue()); });
             });
             d->open();
         });

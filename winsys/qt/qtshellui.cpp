@@ -45,7 +45,7 @@ public:
     // No reset is signalled: this may run while the program exits, after Qt's own statics.
     void detach() { lv_ = nullptr; }
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() || !lv_ || !lv_->rowCount ? 0 : lv_->rowCount();
+        return parent.isValid() || !lv_ || !lv_->rowCount ? 0 : guarded_answer([this] { return lv_->rowCount(); }, 0);
     }
     int columnCount(const QModelIndex& parent) const override {
         return parent.isValid() || !lv_ ? 0 : static_cast<int>(lv_->columns().size());
@@ -53,8 +53,10 @@ public:
     QVariant data(const QModelIndex& i, int role) const override {
         if (!lv_ || !i.isValid() || i.column() >= static_cast<int>(lv_->columns().size())) return {};
         if (role == Qt::DisplayRole && lv_->cell)
-            return qs(lv_->cell(i.row(), lv_->columns()[static_cast<size_t>(i.column())].id));
-        if (role == Qt::ForegroundRole && lv_->rowIsRed && lv_->rowIsRed(i.row())) return QBrush(Qt::red);
+            return qs(guarded_answer(
+                [&] { return lv_->cell(i.row(), lv_->columns()[static_cast<size_t>(i.column())].id); }, std::string()));
+        if (role == Qt::ForegroundRole && lv_->rowIsRed && guarded_answer([&] { return lv_->rowIsRed(i.row()); }, false))
+            return QBrush(Qt::red);
         return {};
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -74,8 +76,8 @@ public:
     QMimeData* mimeData(const QModelIndexList&) const override {
         dragged = false;
         if (!lv_ || !lv_->dragText) return nullptr;
-        if (beforeDrag) beforeDrag();
-        std::string t = lv_->dragText();
+        if (beforeDrag) guarded(beforeDrag);
+        std::string t = guarded_answer([this] { return lv_->dragText(); }, std::string());
         if (t.empty()) return nullptr;
         auto* m = new QMimeData;
         m->setText(qs(t));
@@ -99,7 +101,7 @@ protected:
     void startDrag(Qt::DropActions actions) override {
         int row = currentIndex().row();
         QTableView::startDrag(actions);
-        if (dragEnded) dragEnded(row);
+        if (dragEnded) guarded([&] { dragEnded(row); });
     }
 };
 
@@ -164,8 +166,8 @@ QAction* action_of(QMenu* qm, const MenuItemSpec& s) {
         std::function<std::string()> ti = s.titleNow;
         QObject::connect(qm, &QMenu::aboutToShow, a, [ap, en, ti, mnemonic] {
             if (!ap) return;
-            if (en) ap->setEnabled(en());
-            if (ti) ap->setText(menu_text(ti(), mnemonic));
+            if (en) ap->setEnabled(guarded_answer(en, false));
+            if (ti) ap->setText(menu_text(guarded_answer(ti, ap->text().toStdString()), mnemonic));
         });
     }
     // The item's action runs once the menu's own handling of the click or key has ended: an
@@ -173,7 +175,7 @@ QAction* action_of(QMenu* qm, const MenuItemSpec& s) {
     // rebuilt (the menu bar).
     std::function<void()> fn = s.action;
     QObject::connect(a, &QAction::triggered, [fn] {
-        if (fn) QMetaObject::invokeMethod(qApp, fn, Qt::QueuedConnection);
+        if (fn) QMetaObject::invokeMethod(qApp, [fn] { guarded(fn); }, Qt::QueuedConnection);
     });
     return a;
 }
@@ -207,7 +209,7 @@ public:
         QObject::connect(view_, &QTableView::doubleClicked, [this](const QModelIndex& i) { clicked(i.row(), 2); });
         QObject::connect(view_, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
             int row = view_->indexAt(p).row();
-            MenuSpec m = contextMenuAt(row);
+            MenuSpec m = guarded_answer([&] { return contextMenuAt(row); }, MenuSpec{});
             syncToQt();
             auto* qm = new QMenu(view_);
             qm->setAttribute(Qt::WA_DeleteOnClose);
@@ -259,13 +261,14 @@ private:
         explicit KeyFilter(QtListView* o) : owner(o) {}
         bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() != QEvent::KeyPress || !owner->onKey) return false;
-            return owner->onKey(key_of(static_cast<QKeyEvent*>(e)));
+            const KeyEvent k = key_of(static_cast<QKeyEvent*>(e));
+            return guarded_answer([&] { return owner->onKey(k); }, true);
         }
         QtListView* owner;
     };
     void clicked(int row, int clicks) {
         syncFromQt();
-        if (onClick) onClick(row, clicks, 0);
+        if (onClick) guarded([&] { onClick(row, clicks, 0); });
     }
     void syncFromQt() {
         std::vector<int> rows;

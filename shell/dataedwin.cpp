@@ -1486,6 +1486,7 @@ int run_editor(int editable, int label, const std::vector<int>& cols, const std:
 winsys::Canvas* dataed_canvas() { return ed ? ed->canvas : nullptr; }
 editprojdf* dataed_grid() { return ed ? &ed->g : nullptr; }
 winsys::Point dataed_cell_point(int row, int col) { return ed ? cell_point(row, col) : winsys::Point{}; }
+std::string dataed_entry_text() { return ed ? ed->entry : std::string(); }
 
 namespace {
 

@@ -333,7 +333,9 @@ void setup_menu_actions() {
     edit->addItem("&Paste", [] { edit_command("paste"); })->shortcut = "Ctrl+V";
     edit->addItem("Select &All", [] { edit_command("selectall"); })->shortcut = "Ctrl+A";
     edit->addSeparator();
-    edit->addItem("&Find...", [] { edit_command("find"); }, [] { return key_viewer() != nullptr; })->shortcut = "Ctrl+F";
+    // Always enabled, so that its key equivalent reaches whichever window is key when it is
+    // pressed; outside a viewer it does nothing.
+    edit->addItem("&Find...", [] { edit_command("find"); })->shortcut = "Ctrl+F";
 
     Menu* win = bar("Window");
     win->addItem("&Results", show_results);

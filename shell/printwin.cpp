@@ -486,7 +486,7 @@ PrintAccessories::PrintAccessories(PanelWindow& p, Control* tabs, wiprinterdf* w
 
     Control* o = tabs->addTab("Dorir Output Settings", {0, winsys::TAB_STRIP_H, 440, 258});
     p.add(o, ControlKind::statictext, {16, 16, 100, 16}, "", "Font size:");
-    fontsize_ = p.add(o, ControlKind::combo, {120, 12, 70, 22}, "fontsize");
+    fontsize_ = p.add(o, ControlKind::dropdown, {120, 12, 70, 22}, "fontsize");
     fontsize_->setItems({"9", "10", "11", "12", "13", "14", "18", "24"});
     fontsize_->setText(std::to_string(wip->fontsize));
     fontsize_->onTextChanged = [this] {

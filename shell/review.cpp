@@ -365,12 +365,12 @@ void setup_review_window() {
     winsys::App* a = winsys::app();
     if (!a || r.controller) return;
     winsys::Window* w = a->createWindow(REVIEW_TITLE, winsys::WindowKind::document, {12, 300, 250, 239});
+    winsys::add_menubar_to(w);
     r.view = std::make_unique<ReviewView>(winsys::create_list_view(w));
     r.view->model().maxentries = maxreventries;
     r.controller = std::make_unique<ReviewWindowController>(w);
     r.controller->setupWindow();
     r.controller->hideOnCloseBox();
-    winsys::add_menubar_to(w);
 }
 
 void close_review_window() { rw() = reviewwindf{}; }

@@ -134,8 +134,12 @@ void ViewerWindowController::build() {
     search_->setToolTip("Search");
     static const char* const links[4][2] = {{"advice", "Advice"}, {"contents", "Contents"}, {"whatsnew", "What's New"},
                                             {"news", "News"}};
+    // Each button as wide as its title needs.
+    static const double widths[4] = {60, 70, 88, 56};
+    double lx = 6;
     for (int i = 0; i < 4; i++) {
-        Control* c = add(links[i][0], ControlKind::pushbutton, {6 + 64.0 * i, 32, 60, 20}, links[i][1]);
+        Control* c = add(links[i][0], ControlKind::pushbutton, {lx, 32, widths[i], 20}, links[i][1]);
+        lx += widths[i] + 4;
         wi_->btn.button[4 + i] = c;
         wi_->btn.btnon[4 + i] = 1;
         const int code = 1004 + i;

@@ -146,7 +146,8 @@ TEST_F(QtResults, ResizingByTheCornerEndsOnWholeRowsAndColumns) {
     settle();
     winsys::Rect f = rc->window()->frame();
     EXPECT_EQ(static_cast<int>(f.w - shell::SCROLLBAR_W - wi.xmargin) % wi.charwidth, 0);
-    EXPECT_EQ(static_cast<int>(f.h - 22 - shell::STATUSBAR_H) % wi.lineheight, 0);
+    // The title bar counts the menu bar the window carries.
+    EXPECT_EQ(static_cast<int>(f.h - rc->window()->titlebarHeight() - shell::STATUSBAR_H) % wi.lineheight, 0);
     EXPECT_EQ(wi.cols, rc->view()->numCols());
     EXPECT_EQ(wi.rows, rc->view()->numRows());
 }

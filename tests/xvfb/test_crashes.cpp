@@ -97,7 +97,7 @@ TEST(Crashes, ResultsClosedByItsCloseBoxThenACommand) {
 // Review and Variables closed by their close boxes come back from the Window menu with their
 // rows.
 TEST(Crashes, ReviewAndVariablesClosedThenShownFromTheWindowMenu) {
-    wxt::command("clear");
+    wxt::command("drop _all");
     wxt::command("set obs 3");
     wxt::command("generate x = _n");
     struct pane {
@@ -127,7 +127,7 @@ TEST(Crashes, ReviewAndVariablesClosedThenShownFromTheWindowMenu) {
             EXPECT_EQ(table->model()->index(0, 0).data().toString().toStdString(), p.first_cell);
         }
     }
-    wxt::command("clear");
+    wxt::command("drop _all");
 }
 
 // The Command window and the toolbar closed by their close boxes come back from the Window

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
@@ -48,6 +49,7 @@ std::string scratch(const char* tag) {
 }
 
 std::string work;
+std::vector<std::string> first_lines;   // the Results window's lines once start-up ended
 
 std::string plain(const QString& s) {
     std::string out;
@@ -67,12 +69,18 @@ void start(int argc, char** argv) {
     ::setenv("DORIRWX_BACKEND", "qt", 1);
     ::unsetenv("S_ADO");
     dorirwx_install();
-    std::vector<char*> args{argv[0], const_cast<char*>("-q")};
+    // Started as a user starts it, with its banner.
+    std::vector<char*> args{argv[0]};
     (void)argc;
     console_session_begin(static_cast<int>(args.size()), args.data());
     settle(100);
     take_keys();
+    first_lines = results_lines();
+    // Output does not pause at --more-- (a test of the pause turns it on for itself).
+    command("set more off");
 }
+
+const std::vector<std::string>& startup_lines() { return first_lines; }
 
 void settle(int ms) {
     QElapsedTimer t;
@@ -242,26 +250,42 @@ bool keycode_of(uint32_t keysym, uint8_t* code, bool* shift) {
     return found;
 }
 
-void x_key(uint32_t keysym, bool run) {
+}  // namespace
+
+void x_key(uint32_t keysym, bool run, unsigned mods) {
     uint8_t code = 0, shift_code = 0;
     bool shift = false, unused = false;
     ASSERT_TRUE(keycode_of(keysym, &code, &shift)) << "no key for " << keysym;
-    if (shift) {
-        ASSERT_TRUE(keycode_of(0xffe1, &shift_code, &unused));   // Shift_L
+    if (shift) mods |= XMOD_SHIFT;
+    // The modifiers' keys: Shift_L, Control_L, Alt_L.
+    std::vector<uint8_t> held;
+    for (auto [bit, sym] : {std::pair{XMOD_SHIFT, 0xffe1u}, std::pair{XMOD_CTRL, 0xffe3u}, std::pair{XMOD_ALT, 0xffe9u}}) {
+        if (!(mods & bit)) continue;
+        ASSERT_TRUE(keycode_of(sym, &shift_code, &unused));
+        held.push_back(shift_code);
+        fake_input(2, shift_code);
     }
-    if (shift) fake_input(2, shift_code);
     fake_input(2, code);
     fake_input(3, code);
-    if (shift) fake_input(3, shift_code);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) fake_input(3, *it);
     if (run) settle(15);
 }
-
-}  // namespace
 
 void x_move(QWidget* w, QPoint at) {
     const QPoint g = w->mapToGlobal(at);
     fake_input(6, 0, g.x(), g.y());
     settle(30);
+}
+
+void x_wheel(QWidget* w, QPoint at, int notches) {
+    x_move(w, at);
+    // The X server's wheel is buttons 4 (up) and 5 (down).
+    const uint8_t button = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); i++) {
+        fake_input(4, button);
+        fake_input(5, button);
+    }
+    settle(80);
 }
 
 void x_press() {
@@ -410,7 +434,9 @@ void expect_laid_out(QWidget* top, const std::string& what) {
         }
         // Text that does not fit its control is cut off.
         int need = 0;
-        if (qobject_cast<QAbstractButton*>(w) && !qobject_cast<QToolButton*>(w)) need = w->sizeHint().width();
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) need = w->sizeHint().width();
+        if (auto* b = qobject_cast<QPushButton*>(w); b && !b->text().isEmpty())
+            need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 6;
         if (auto* tb = qobject_cast<QToolButton*>(w); tb && !tb->text().isEmpty() && tb->toolButtonStyle() != Qt::ToolButtonIconOnly)
             need = tb->fontMetrics().horizontalAdvance(tb->text()) + 4;
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty()) need = l->fontMetrics().horizontalAdvance(l->text());

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ namespace wxt {
 void start(int argc, char** argv);
 // The scratch working folder (ends without "/").
 const std::string& workdir();
+// What the Results window held once start-up had ended.
+const std::vector<std::string>& startup_lines();
 
 // Runs the window system's events for about ms milliseconds (at least one pass).
 void settle(int ms = 30);
@@ -62,10 +65,16 @@ void x_click(QWidget* w, QPoint at);
 // The pointer moved to a point of a widget; the left button pressed and released where the
 // pointer is.
 void x_move(QWidget* w, QPoint at);
+// The wheel turned by notches over a point of a widget (down when notches > 0).
+void x_wheel(QWidget* w, QPoint at, int notches);
 void x_press();
 void x_release();
 void x_type(const std::string& text, bool run = true);
 void x_return(bool run = true);
+// One key by its X key symbol (0xff09 Tab, 0xff1b Escape, 0xffc0 F3, a letter's code), with the
+// modifiers held.
+enum : unsigned { XMOD_SHIFT = 1, XMOD_CTRL = 2, XMOD_ALT = 4 };
+void x_key(uint32_t keysym, bool run = true, unsigned mods = 0);
 
 // A menu of the menu bar of the window (by its title as shown, "&" marks taken off), opened
 // with a mouse click; the popup, or null.

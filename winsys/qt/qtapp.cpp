@@ -90,7 +90,8 @@ public:
     double decoration() const { return kind() == WindowKind::borderless ? 0 : 22; }
     double menubarHeight() const {
         QWidget* bar = w_->layout() ? w_->layout()->menuBar() : nullptr;
-        return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+        // The bar's fixed height (the backend gives every bar one).
+        return bar && !bar->isHidden() ? std::max(bar->minimumHeight(), bar->sizeHint().height() * (bar->minimumHeight() == 0)) : 0;
     }
     bool visible() const override { return w_->isVisible(); }
     void show() override { w_->show(); }

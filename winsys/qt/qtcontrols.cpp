@@ -259,8 +259,15 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::dropdownlist: {
         auto* cb = new QComboBox(pw);
         cb->setEditable(kind() == ControlKind::dropdown);
-        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this](int i) {
-            if (!syncing_) guarded([&] { userSelect({i}); });
+        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this, cb](int i) {
+            if (syncing_) return;
+            // A row chosen into an editable field is the field's text from now on.
+            if (cb->isEditable() && i >= 0 && i < static_cast<int>(items().size())) {
+                syncing_ = true;
+                setText(items()[static_cast<size_t>(i)]);
+                syncing_ = false;
+            }
+            guarded([&] { userSelect({i}); });
         });
         if (cb->lineEdit()) {
             field_ = cb->lineEdit();
@@ -341,7 +348,7 @@ QIcon icon_named(const std::string& title) {
 // The height of the menu bar a window's widget carries above its content (0 without one).
 int menubar_height(QWidget* top) {
     QWidget* bar = top && top->layout() ? top->layout()->menuBar() : nullptr;
-    return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+    return bar && !bar->isHidden() ? std::max(bar->minimumHeight(), bar->sizeHint().height() * (bar->minimumHeight() == 0)) : 0;
 }
 
 void QtControl::apply(Aspect a) {

@@ -302,6 +302,14 @@ void build_bar(QWidget* top) {
     auto* bar = top->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
     if (!bar) {
         bar = new QMenuBar(top);
+        // The bar has one height from the start, menus or none, so that the frames the shell
+        // computes with it hold once the menus come.
+        static const int height = [] {
+            QMenuBar probe;
+            probe.addMenu(QStringLiteral("File"));
+            return probe.sizeHint().height();
+        }();
+        bar->setFixedHeight(height);
         top->layout()->setMenuBar(bar);
     }
     // The menus go once their own handling has ended (an action of theirs may run now).

@@ -101,8 +101,8 @@ void setup_menus() {
     });
     clear->action = "clearRecentFilesMenuAction:";
     file->addSeparator();
-    m.import = file->addSubmenu("Import", 18);
-    m.exportm = file->addSubmenu("Export", 19);
+    m.import = file->addSubmenu("&Import", 18);
+    m.exportm = file->addSubmenu("&Export", 19);
     bar_menu("&Edit");
     m.data = bar_menu("&Data");
     m.graphics = bar_menu("&Graphics");

@@ -39,6 +39,7 @@ class Watchdog : public testing::EmptyTestEventListener {
     }
     void OnTestEnd(const testing::TestInfo&) override {
         if (timer_) timer_->stop();
+        wxt::cancel_pending();
     }
 };
 

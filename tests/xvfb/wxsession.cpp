@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <unistd.h>
 #include <sys/uio.h>
@@ -298,7 +300,19 @@ void x_release() {
     settle(60);
 }
 
+// What a window manager does when a window is clicked: the window gets the keyboard (the X
+// server's input focus), and the window system makes it the active window.
+static void focus_on_click(QWidget* w) {
+    QWidget* top = w->window();
+    if (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip || QApplication::activeWindow() == top) return;
+    xcb_connection_t* c = xconn();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(top->winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    wait_for([top] { return QApplication::activeWindow() == top; }, 500);
+}
+
 void x_click(QWidget* w, QPoint at) {
+    focus_on_click(w);
     x_move(w, at);
     x_press();
     x_release();
@@ -315,8 +329,7 @@ QMenu* open_menubar_menu(QWidget* top, const std::string& title) {
     if (!bar) return nullptr;
     for (QAction* a : bar->actions()) {
         if (plain(a->text()) != title) continue;
-        QRect r = bar->actionGeometry(a);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+        x_click(bar, bar->actionGeometry(a).center());
         settle(30);
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
@@ -363,9 +376,18 @@ bool choose(QWidget* top, const std::string& path) {
     return false;
 }
 
+static std::vector<QPointer<QTimer>> pending;
+
+void cancel_pending() {
+    for (QPointer<QTimer>& t : pending)
+        if (t) t->deleteLater(), t->stop();
+    pending.clear();
+}
+
 void when_shown(const std::function<bool(QWidget*)>& match, const std::function<void(QWidget*)>& fn, int ms) {
     auto* t = new QTimer;
-    auto* clock = new QElapsedTimer;
+    pending.emplace_back(t);
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(t, &QTimer::timeout, [t, clock, match, fn, ms] {
         // The window is there and the X server has made it active, as a user's window is once
@@ -377,7 +399,6 @@ void when_shown(const std::function<bool(QWidget*)>& match, const std::function<
         if (!ready && clock->elapsed() < ms) return;
         t->stop();
         t->deleteLater();
-        delete clock;
         if (found) fn(found);
     });
     t->start(20);

@@ -90,6 +90,8 @@ bool choose(QWidget* top, const std::string& path);
 // Runs fn once a window that match accepts is shown (and active, when it is modal): from a
 // timer, while the code that opened it runs its own loop.
 void when_shown(const std::function<bool(QWidget*)>& match, const std::function<void(QWidget*)>& fn, int ms = 5000);
+// Drops the waits of when_shown that have not run (at the end of each test).
+void cancel_pending();
 
 // The layout check of a window: every visible widget lies inside its parent and inside the
 // window, has a size, and (buttons, labels, tabs, check boxes and radio buttons) is wide

@@ -108,12 +108,20 @@ static void writeline(const tpldf* line) {
     const u8* pieces = tpl_pieces(line);
     if (tpl_has_wide(pieces)) tpl_make_ascii(pieces, text);
     int col = lastlen > n ? 0 : lastlen;
+    std::string utf8;
     while (col < n) {
         u8 attr = 0;
         int end = tpl_renpiece(pieces, col, &attr);
         if (end <= col) break;
-        rdrsetren(attr);
-        consout(text + col, end - col);
+        rdrsetren(attr & static_cast<u8>(~ATTR_CHARSET));
+        if (attr & ATTR_CHARSET) {
+            // The system's own letters go to the terminal in UTF-8, one column each.
+            utf8.clear();
+            tpl_append_utf8(utf8, text + col, end - col, attr);
+            consout(utf8.data(), static_cast<int>(utf8.size()));
+        } else {
+            consout(text + col, end - col);
+        }
         col = end;
     }
 }

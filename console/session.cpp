@@ -15,7 +15,7 @@ namespace dorir {
 
 // Filled by the program before the session starts; like the other hooks filled while the
 // program is loaded, not reset.
-sessionhooksdf session_hooks = {nullptr, nullptr, 0, nullptr};
+sessionhooksdf session_hooks = {nullptr, nullptr, nullptr, 0, nullptr};
 static const resetter reset_here({});
 
 int console_session_begin(int argc, char** argv) {
@@ -48,6 +48,7 @@ int console_session_begin(int argc, char** argv) {
         // A batch job tells its caller whether its command (normally a do-file) failed.
         if (batchmode) status = globalrc ? 1 : 0;
     }
+    if (batchmode && session_hooks.batch_done) session_hooks.batch_done();
     if (batchmode == 0) {
         if (session_hooks.before_loop) session_hooks.before_loop();
         newline();

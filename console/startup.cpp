@@ -29,6 +29,7 @@
 #include "engine/base/strutil.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
+#include "engine/net/update.h"
 #include "engine/files/sysdirs.h"
 #include "engine/graphics/gdisvc.h"
 #include "engine/base/version.h"
@@ -70,7 +71,10 @@ int procopt(const char* text, startoptsdf* opts) {
         totalmemory = static_cast<u64>(n) * 1048576;
         return 0;
     case 'o': return number(&n) ? 0 : 1;
-    case 'q': opts->logo = 0; return 0;
+    case 'q':
+        opts->logo = 0;
+        updstate().suppress_query = 1;
+        return 0;
     case 's':
         opts->batch = 1;
         opts->kdmllog = 1;
@@ -97,7 +101,7 @@ int syndiag() {
         "             -b      \"batch\" mode creating .log file",
         "",
         "        Notes:",
-        "             xkorvi-wx is the command to launch the GUI version of Dorir/WX",
+        "             DorirWX   is the command to launch the GUI version of Dorir/WX",
         "             dorir-wx  is the command to launch the console version of Dorir/WX",
         "",
         "             -b is better than \"dorir-wx < filename > filename\".",
@@ -352,6 +356,7 @@ int sinit0(int argc, char** argv) {
         std::snprintf(b, sizeof b, "(-v# option or -set maxvar-) %d maximum variables", maxmaxvar);
         note(&counter, b);
         if (need_update_swap()) note(&counter, "New executable previously downloaded; type -{dorir update swap}- to install");
+        stupdate_startup_query(&counter);
         std::snprintf(b, sizeof b, "Command line editing %sabled", cmdline_editing ? "en" : "dis");
         note(&counter, b);
         if (nokbrd) note(&counter, "Dorir running in batch mode");

@@ -68,6 +68,10 @@ void termsignals() {
     sa.sa_flags = SA_RESETHAND;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGHUP, &sa, nullptr);
+    // A write beyond the file-size limit fails with its error, reported like a full disk by the
+    // command that wrote, instead of ending the session and losing the data in memory. Programs
+    // started from the session get the default action back.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 // The window-size handler only notes the change; the reader takes the new size before it reads

@@ -305,7 +305,7 @@ static const char* kind_name(ControlKind k) {
     static const char* const names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
                                         "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
                                         "spinner", "listbox", "combo", "dropdown", "dropdownlist", "editbutton",
-                                        "colorwell", "textfield"};
+                                        "colorwell", "textfield", "progress"};
     return names[static_cast<int>(k)];
 }
 

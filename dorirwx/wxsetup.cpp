@@ -11,6 +11,8 @@
 #include "engine/base/reset.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
+#include "engine/kernel/wxhooks.h"
+#include "engine/net/update.h"
 #include "engine/output/kdm.h"
 #include "engine/output/viewroute.h"
 #include "shell/appglue.h"
@@ -76,6 +78,8 @@ static int more_on_stdout() { return renlblmore(); }
 static void started() {
     shell::gprefs_read();
     shell::run_application();
+    // A batch job runs with the application hidden, in the background.
+    if (batchmode) shell::bInBackground = 1;
     wi_zap_wins();
     wi_load_scrollbufsize("global");
     shell::setup_main_windows();
@@ -123,7 +127,13 @@ bool dorirwx_install() {
     session_hooks.started = started;
     // The GUI settings and every window's frame are saved with the engine's own settings.
     sprefs_register({nullptr, nullptr, shell::apple_exit});
-    session_hooks.before_loop = shell::open_startup_files;
+    wxhooks.update_prompt_dialog = shell::cocoa_update_prompt_dialog;
+    session_hooks.before_loop = [] {
+        // The update reminder, then the files handed over during start-up.
+        stupdate_startup_query(nullptr);
+        shell::open_startup_files();
+    };
+    session_hooks.batch_done = shell::NotifyUser;
     return headless;
 }
 

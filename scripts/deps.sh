@@ -18,6 +18,7 @@ packages=(
   qt6-base-dev libcairo2-dev libpango1.0-dev libcups2-dev fonts-dejavu-core fonts-liberation2
   xvfb xauth
   libtiff-dev libjpeg-dev libgif-dev poppler-utils
+  cups printer-driver-cups-pdf
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(r-cran-data.table r-cran-aer r-cran-survey r-cran-sandwich r-cran-rsqlite hyperfine curl

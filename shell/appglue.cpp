@@ -14,11 +14,14 @@
 #include "engine/graphics/gedi.h"
 #include "engine/files/paths.h"
 #include "engine/kernel/keyio.h"
+#include "engine/kernel/prefs.h"
+#include "engine/kernel/settings.h"
 #include "engine/kernel/startup.h"
 #include "engine/parse/macro.h"
 #include "shell/alerts.h"
 #include "shell/cmdview.h"
 #include "shell/guiprefs.h"
+#include "shell/panelwin.h"
 #include "vuro/compiler/vm.h"
 
 namespace dorir::shell {
@@ -63,6 +66,22 @@ void run_application() {
     if (!a) return;
     a->running = true;
     a->windowWillClose = window_will_close;
+    a->activeChanged = [](bool active) {
+        bInBackground = active ? 0 : 1;
+        // Coming forward, all the program's windows come with it when asked; the key window
+        // stays key.
+        App* x = winsys::app();
+        if (!active || !gPrefs.bringToFront || !x) return;
+        for (Window* w : x->windows())
+            if (w->visible()) w->raiseAndFocus();
+        if (Window* k = x->keyWindow()) x->makeKeyAndFront(k);
+    };
+    // The alert sound of the playsnd setting is the system beep.
+    if (!frontend.playsound)
+        frontend.playsound = [] {
+            if (App* x = winsys::app()) x->beep();
+            return 0;
+        };
     EventLoop();
 }
 
@@ -203,6 +222,39 @@ void NotifyUser() {
         a->requestAttention(false);
         if (!gPrefs.multiBounce) a->requestAttention(true);
     }
+}
+
+int cocoa_update_prompt_dialog() {
+    char message[120];
+    std::snprintf(message, sizeof message, "It has been at least %d days since you last checked for updates.",
+                  update_interval);
+    PanelWindow p("updateprompt", "Dorir", 420, 236);
+    if (!p.root()) return 1;
+    p.add(nullptr, ControlKind::statictext, {16, 12, 390, 32}, "message", message);
+    p.add(nullptr, ControlKind::statictext, {16, 46, 390, 16}, "info", "Would you like to check now?");
+    char later[64];
+    std::snprintf(later, sizeof later, "Check in %d days", update_interval);
+    const std::string rows[4] = {"Check for updates now", "Check next time Dorir is launched", later,
+                                 "Disable automatic update checking"};
+    Control* radio[4];
+    for (int i = 0; i < 4; i++) {
+        radio[i] = p.add(nullptr, ControlKind::radio, {16, 72 + 26.0 * i, 390, 20}, "row" + std::to_string(i), rows[i]);
+        radio[i]->onAction = [&radio, i] {
+            for (int k = 0; k < 4; k++) radio[k]->setChecked(k == i);
+        };
+    }
+    radio[0]->setChecked(true);
+    Control* box = p.add(nullptr, ControlKind::checkbox, {16, 178, 390, 20}, "prompt",
+                         "Always prompt before checking for updates");
+    box->setChecked(update_prompt != 0);
+    p.add(nullptr, ControlKind::pushbutton, {326, 204, 80, 26}, "ok", "OK")->onAction = [&p] { p.stop(1); };
+    p.runModal(1);
+    update_prompt = box->checked() ? 1 : 0;
+    prefsavenint("set_w", "update_prompt", update_prompt);
+    int row = 0;
+    for (int k = 0; k < 4; k++)
+        if (radio[k]->checked()) row = k;
+    return row;
 }
 
 int apple_sysver() {

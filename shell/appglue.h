@@ -53,6 +53,9 @@ void apple_exit();
 // The user's attention at the end of a command while the program is in the background.
 void NotifyUser();
 extern u8 bInBackground;
+// The reminder before the start-up update check: the row chosen (0 check now, 1 next time, 2
+// in update_interval days, 3 never); update_prompt follows its box and is saved at once.
+int cocoa_update_prompt_dialog();
 // The operating system's version (from uname: major * 100 + minor).
 int apple_sysver();
 void get_username(char* buf, size_t size);

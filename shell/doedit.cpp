@@ -4,6 +4,7 @@
 // Bottom through a fresh private temporary file each time; Preview in a viewer; the line shifts,
 // braces and balance, go to line, auto-indent; the editor's options in the preference store.
 #include "shell/doedit.h"
+#include "shell/doeditdoc.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,11 +23,13 @@
 #include "engine/kernel/wxhooks.h"
 #include "engine/output/viewroute.h"
 #include "shell/alerts.h"
+#include "shell/appglue.h"
 #include "shell/cmdview.h"
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
 #include "shell/menuactions.h"
 #include "shell/toolbar.h"
+#include "shell/usermenu.h"
 #include "shell/review.h"
 #include "shell/viewer.h"
 #include "shell/windowcmds.h"
@@ -40,42 +43,30 @@ using winsys::ControlKind;
 
 constexpr int TOOLBAR_H = 32, PLACARD_H = 20;
 
-struct doeditdocdf {
-    winsys::Window* win = nullptr;
-    winsys::TextView* view = nullptr;
-    std::unique_ptr<Control> root;
-    std::vector<std::pair<std::string, Control*>> named;
-    std::string path;        // the file ("" untitled)
-    bool dirty = false;      // changed since read or saved
-    bool latin1 = false;     // read as Latin-1: written back so unless the user agrees to convert
-    bool closing = false;
-};
+static std::vector<std::unique_ptr<doeditdocdf>> docs;   // front-most first
+static int untitled = 0;                                 // untitled documents made so far
+static int runfiles = 0;                                 // temporary files of Do and Run made so far
+static void release() { docs.clear(); }
+static const resetter reset_here({untitled, runfiles}, release);
 
-namespace {
-std::vector<std::unique_ptr<doeditdocdf>> docs;   // front-most first
-int untitled = 0;                                 // untitled documents made so far
-int runfiles = 0;                                 // temporary files of Do and Run made so far
-void release() { docs.clear(); }
-const resetter reset_here({untitled, runfiles}, release);
-
-std::string basename_of(const std::string& p) {
+static std::string basename_of(const std::string& p) {
     size_t s = p.find_last_of('/');
     return s == std::string::npos ? p : p.substr(s + 1);
 }
 
-std::string title_of(const doeditdocdf* d, int n) {
+static std::string title_of(const doeditdocdf* d, int n) {
     if (!d->path.empty()) return basename_of(d->path);
     return n <= 1 ? "Untitled" : "Untitled " + std::to_string(n);
 }
 
-Control* named(doeditdocdf* d, const std::string& n) {
+static Control* named(doeditdocdf* d, const std::string& n) {
     for (const auto& [k, c] : d->named)
         if (k == n) return c;
     return nullptr;
 }
 
 // The toolbar's enabled states and the placard follow the text and the selection.
-void validate(doeditdocdf* d) {
+void de_validate(doeditdocdf* d) {
     if (!d->view || !d->root) return;
     const std::string t = d->view->text();
     if (Control* s = named(d, "Save")) s->setEnabled(d->dirty);
@@ -84,7 +75,7 @@ void validate(doeditdocdf* d) {
     if (Control* p = named(d, "placard")) p->setTitle(te_placard(t, d->view->selStart()));
 }
 
-void front(doeditdocdf* d) {
+static void front(doeditdocdf* d) {
     auto it = std::find_if(docs.begin(), docs.end(), [d](const auto& p) { return p.get() == d; });
     if (it == docs.end() || it == docs.begin()) return;
     std::unique_ptr<doeditdocdf> keep = std::move(*it);
@@ -93,25 +84,30 @@ void front(doeditdocdf* d) {
 }
 
 // Replaces the range with text as one edit of the user's (one undo step).
-void replace(doeditdocdf* d, textrangedf r, const std::string& text, textrangedf sel) {
+void de_replace(doeditdocdf* d, textrangedf r, const std::string& text, textrangedf sel) {
     d->view->beginEditGroup();
     d->view->setSelection(r.start, r.end);
     d->view->insert(text);
     d->view->endEditGroup();
     d->view->setSelection(sel.start, sel.end);
     d->dirty = true;
-    validate(d);
+    de_validate(d);
 }
 
-textrangedf selection(doeditdocdf* d) { return {d->view->selStart(), d->view->selEnd()}; }
+textrangedf de_selection(doeditdocdf* d) { return {d->view->selStart(), d->view->selEnd()}; }
 
-void readoptions() {
+static void readoptions() {
     gPrefs.teTabsize = te_tabsize(prefgetnint("DoEditDocument", "teTabsize", gPrefs.teTabsize));
     gPrefs.teAutoIndent = prefgetnint("DoEditDocument", "teAutoIndent", gPrefs.teAutoIndent) ? 1 : 0;
     gPrefs.teAutosave = prefgetnint("DoEditDocument", "teAutosave", gPrefs.teAutosave) ? 1 : 0;
 }
 
-bool keydown(doeditdocdf* d, const winsys::KeyEvent& k) {
+static bool keydown(doeditdocdf* d, const winsys::KeyEvent& k) {
+    const std::string item = de_key_item(k);
+    if (!item.empty()) {
+        doedit_action(d, item, 0);
+        return true;
+    }
     if (k.key != winsys::Key::ret && k.key != winsys::Key::enter) return false;
     const std::string t = d->view->text();
     std::string ins = "\n";
@@ -123,12 +119,11 @@ bool keydown(doeditdocdf* d, const winsys::KeyEvent& k) {
     }
     d->view->insert(ins);
     d->dirty = true;
-    validate(d);
+    de_validate(d);
     return true;
 }
 
-// The text of a file: 0, or the error number (ENOENT when it does not exist).
-int readfile(const std::string& path, std::string* out) {
+int de_readfile(const std::string& path, std::string* out) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     fdguard g(fd);
@@ -146,7 +141,7 @@ int readfile(const std::string& path, std::string* out) {
 }
 
 // Writes the bytes to the file through a new file beside it, renamed over it; the error number.
-int writefile(const std::string& path, const std::string& bytes) {
+static int writefile(const std::string& path, const std::string& bytes) {
     std::string tmp = path + ".dorirsave";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
@@ -166,7 +161,10 @@ int writefile(const std::string& path, const std::string& bytes) {
     return err;
 }
 
-}  // namespace
+std::string de_decode(const std::string& bytes, bool* latin1) {
+    *latin1 = !valid_utf8(bytes);
+    return *latin1 ? te_latin1_to_utf8(bytes) : bytes;
+}
 
 winsys::Window* doedit_window(doeditdocdf* d) { return d ? d->win : nullptr; }
 winsys::TextView* doedit_textview(doeditdocdf* d) { return d ? d->view : nullptr; }
@@ -227,15 +225,21 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
                 if (ans.ok)
                     for (const std::string& p : ans.paths) doedit_open(p);
             } else if (item == "Save") doedit_save(d, false);
-            else if (item == "Print") {
+            else if (item == "Print") de_print(d);
+            else if (item == "Find") de_find_action(d, 1);
+            else if (item == "Cut" || item == "Copy" || item == "Paste") {
+                if (item == "Cut") d->view->cut();
+                else if (item == "Copy") d->view->copy();
+                else d->view->paste();
+                de_validate(d);
             } else if (item == "Undo") {
                 d->view->undo();
                 d->dirty = true;
-                validate(d);
+                de_validate(d);
             } else if (item == "Redo") {
                 d->view->redo();
                 d->dirty = true;
-                validate(d);
+                de_validate(d);
             } else if (item == "Preview") doedit_preview(d);
             else if (item == "Run") doedit_run(d, 1);
             else if (item == "Do") doedit_run(d, 0);
@@ -252,9 +256,12 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
         d->dirty = true;
         return true;
     };
-    d->view->onSelectionChanged = [d] { validate(d); };
+    d->view->onSelectionChanged = [d] { de_validate(d); };
     d->view->onKey = [d](const winsys::KeyEvent& k) { return keydown(d, k); };
+    d->view->onContextMenu = [d](double px, double py) { winsys::popup_menu(de_context_menu(d), d->win, px, py); };
     d->win->didBecomeKey = [d] { front(d); };
+    d->lastframe = d->win->frame();
+    d->win->didMoveOrResize = [d](const winsys::Rect&) { de_frame_changed(d); };
     d->win->shouldClose = [d] {
         if (d->dirty) {
             int r = ask_save_changes("Do you want to save the changes you made to \"" + d->win->title() + "\"?");
@@ -274,9 +281,12 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
             std::unique_ptr<doeditdocdf> gone = std::move(*it);
             docs.erase(it);
         }
+        menus_changed();
     };
     docs.insert(docs.begin(), std::move(doc));
-    validate(d);
+    de_apply_font(d);
+    menus_changed();
+    de_validate(d);
     a->makeKeyAndFront(d->win);
     d->view->focus();
     return d;
@@ -296,18 +306,14 @@ doeditdocdf* doedit_open(const std::string& path) {
     std::string text;
     if (!path.empty()) {
         std::string bytes;
-        int err = readfile(path, &bytes);
+        int err = de_readfile(path, &bytes);
         if (err && err != ENOENT) {
             std::string m = "The document \"" + basename_of(path) + "\" could not be opened.";
             show_alert(0, m, "Error code = " + std::to_string(err) + ".");
             return nullptr;
         }
-        if (valid_utf8(bytes)) {
-            text = bytes;
-        } else {
-            text = te_latin1_to_utf8(bytes);
-            doc->latin1 = true;
-        }
+        text = de_decode(bytes, &doc->latin1);
+        if (!err) de_note_recent(path);
     }
     return makewindow(std::move(doc), text);
 }
@@ -327,7 +333,7 @@ bool doedit_save(doeditdocdf* d, bool as) {
     // A text that does not end with a line end gets one; the selection stays.
     std::string t = d->view->text();
     if (!t.empty() && t.back() != '\n') {
-        textrangedf sel = selection(d);
+        textrangedf sel = de_selection(d);
         d->view->setSelection(t.size(), t.size());
         d->view->insert("\n");
         d->view->setSelection(sel.start, sel.end);
@@ -352,7 +358,9 @@ bool doedit_save(doeditdocdf* d, bool as) {
     d->path = path;
     d->dirty = false;
     if (d->win) d->win->setTitle(basename_of(path));
-    validate(d);
+    de_note_recent(path);
+    menus_changed();
+    de_validate(d);
     return true;
 }
 
@@ -373,7 +381,7 @@ bool doedit_run(doeditdocdf* d, int tag) {
     // Saved first when asked, and the action carried on as asked.
     if (gPrefs.teAutosave && d->dirty && !doedit_save(d, false)) return false;
     const std::string t = d->view->text();
-    textrangedf r = te_runrange(t, selection(d), tag);
+    textrangedf r = te_runrange(t, de_selection(d), tag);
     std::string path;
     if (r.start == r.end && tag != 2 && !d->path.empty() && !d->dirty) {
         path = d->path;
@@ -413,16 +421,26 @@ void doedit_close(doeditdocdf* d) {
 
 // ---- the menu's text actions ----------------------------------------------------------------------
 
+// The find items' tags (0: the title is none of them).
+static int find_tag(const std::string& item) {
+    static const std::pair<const char*, int> tags[] = {{"Find...", 1},      {"Find Next", 2}, {"Find Previous", 3},
+                                                       {"Replace All", 4},  {"Replace", 5},   {"Replace & Find", 6},
+                                                       {"Use Selection for Find", 7}};
+    for (const auto& [t, n] : tags)
+        if (item == t) return n;
+    return 0;
+}
+
 bool doedit_action(doeditdocdf* d, const std::string& item, long arg) {
     if (!d || !d->view) return false;
     std::string t = d->view->text();
-    textrangedf sel = selection(d);
+    textrangedf sel = de_selection(d);
     if (item == "Shift Right") {
         if (t.empty()) return true;
         std::string u = t;
         textrangedf w = te_wholelines(t, sel);
         textrangedf n = te_shiftright(u, sel);
-        replace(d, w, u.substr(w.start, n.end - w.start), n);
+        de_replace(d, w, u.substr(w.start, n.end - w.start), n);
     } else if (item == "Shift Left") {
         if (t.empty()) return true;
         std::string u = t;
@@ -433,13 +451,13 @@ bool doedit_action(doeditdocdf* d, const std::string& item, long arg) {
             if (winsys::App* a = winsys::app()) a->beep();
             return true;
         }
-        replace(d, w, u.substr(w.start, n.end - w.start), n);
+        de_replace(d, w, u.substr(w.start, n.end - w.start), n);
     } else if (item == "Select Line") {
         textrangedf w = te_wholelines(t, sel);
         d->view->setSelection(w.start, w.end);
     } else if (item == "Delete Line") {
         textrangedf w = te_wholelines(t, sel);
-        replace(d, w, "", {w.start, w.start});
+        de_replace(d, w, "", {w.start, w.start});
     } else if (item == "Select All") {
         d->view->setSelection(0, t.size());
     } else if (item == "Balance") {
@@ -451,9 +469,25 @@ bool doedit_action(doeditdocdf* d, const std::string& item, long arg) {
     } else if (item == "Go to Line") {
         size_t p = te_gotoline(t, arg);
         d->view->setSelection(p, p);
-    } else if (item == "Do") {
+        d->view->scrollToSelection();
+    } else if (item == "Go to Line...") {
+        de_go_to_line_sheet(d);
+    } else if (item == "Insert File...") {
+        de_insert_file(d);
+    } else if (item == "Print...") {
+        de_print(d);
+    } else if (item == "Make Text Bigger" || item == "Make Text Smaller") {
+        de_text_size(item == "Make Text Bigger" ? 1 : -1);
+    } else if (item == "Cut" || item == "Copy" || item == "Paste") {
+        if (item == "Cut") d->view->cut();
+        else if (item == "Copy") d->view->copy();
+        else d->view->paste();
+        de_validate(d);
+    } else if (int tag = find_tag(item)) {
+        de_find_action(d, tag);
+    } else if (item == "Do" || item == "Do Selection") {
         doedit_run(d, 0);
-    } else if (item == "Run") {
+    } else if (item == "Run" || item == "Run Selection") {
         doedit_run(d, 1);
     } else if (item == "Do to Bottom") {
         doedit_run(d, 2);
@@ -467,7 +501,7 @@ bool doedit_action(doeditdocdf* d, const std::string& item, long arg) {
         if (item == "Undo") d->view->undo();
         else d->view->redo();
         d->dirty = true;
-        validate(d);
+        de_validate(d);
     } else {
         return false;
     }
@@ -483,7 +517,52 @@ static int doedit_words(const char* word, int* rc) {
     return previous_words ? previous_words(word, rc) : 0;
 }
 
+// The File menu's recent do-files (after the datasets' Open Recent) and the Window menu's
+// do-file editor windows; both rebuilt as the lists change.
+static void install_menus() {
+    Menu* file = find_bar_menu("File");
+    Menu* window = find_bar_menu("Window");
+    if (!file || !window || find_entry(file, "Open Recent Do-file")) return;
+    auto submenu = [](Menu* in, size_t at, const char* title, void (*fill)(Menu&)) {
+        auto e = std::make_unique<MenuEntry>();
+        e->title = title;
+        e->submenu = std::make_unique<Menu>();
+        e->submenu->title = title;
+        e->submenu->needsUpdate = fill;
+        fill(*e->submenu);
+        in->items.insert(in->items.begin() + static_cast<long>(std::min(at, in->items.size())), std::move(e));
+    };
+    size_t at = 0;
+    while (at < file->items.size() && file->items[at]->title != "Open Recent") at++;
+    submenu(file, at + 1, "Open Recent Do-file", [](Menu& m) {
+        const std::vector<std::string> paths = de_recent_paths();
+        for (const std::string& p : paths) m.addItem(p, [p] { doedit_open(p); });
+        if (!paths.empty()) m.addSeparator();
+        m.addItem("Clear Menu", [] {
+            de_clear_recent();
+            refresh_dynamic_menus();
+        }, [] { return !de_recent_paths().empty(); });
+    });
+    submenu(window, window->items.size(), "Do-file Editor", [](Menu& m) {
+        m.addItem("New Do-file Editor", [] { doedit_open(""); }, [] { return !is_dorir_modal(); });
+        const std::vector<doeditdocdf*> list = doedit_documents();
+        if (!list.empty()) m.addSeparator();
+        // In the order the windows were opened.
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (doedit_window(*it)) {
+                const std::string t = doedit_window(*it)->title();
+                m.addItem(t, [t] {
+                    if (doeditdocdf* d = doedit_named(t))
+                        if (winsys::App* a = winsys::app()) a->makeKeyAndFront(d->win);
+                });
+            }
+    });
+    menus_changed();
+}
+
 void doedit_install() {
+    de_read_preferences();
+    install_menus();
     wxhooks.doedit = doedit_cmd;
     if (winsys::headless_words != doedit_words) {
         previous_words = winsys::headless_words;
@@ -509,7 +588,7 @@ void doedit_install() {
         if (!d || !d->view) return;
         d->view->insert(lines);
         d->dirty = true;
-        validate(d);
+        de_validate(d);
     };
     windowactions.close_doeditor = [] {
         if (doeditdocdf* d = doedit_named("")) doedit_close(d);

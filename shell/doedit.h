@@ -57,6 +57,22 @@ textrangedf te_runrange(const std::string& t, textrangedf sel, int tag);
 // character is not in Latin-1.
 std::string te_latin1_to_utf8(const std::string& bytes);
 bool te_utf8_to_latin1(const std::string& text, std::string* bytes);
+// The next occurrence of what after the selection (forward: from its end) or before it
+// (backward: starting before its start), with the letters of ASCII compared without regard to
+// case when asked; wrap: the search goes on from the other end. false when there is none.
+bool te_find(const std::string& t, const std::string& what, textrangedf sel, bool forward, bool ignorecase,
+             bool wrap, textrangedf* out);
+// Every occurrence of what replaced by with, from the start, matches not overlapping; how many.
+int te_replaceall(std::string& t, const std::string& what, const std::string& with, bool ignorecase);
+// The lines of the text: one more than its line ends.
+long te_linetotal(const std::string& t);
+// A window's width (or height) snapped to whole cells: extra is what the window has besides the
+// cells (frame less the text shown), cell the character width (or line height).
+double te_snap(double proposed, double extra, double cell);
+// Whole cells (columns or rows) in a visible extent, rounded.
+int te_cells(double visible, double cell);
+// The text's lines as printed: tabs expanded to stops every tabsize blanks (4 outside 1-80).
+std::vector<std::string> te_printlines(const std::string& t, int tabsize);
 
 // ---- documents (doedit.cpp) --------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // Run hand to the engine, and Latin-1 text (see doedit.h). Offsets are bytes of UTF-8 text;
 // every character these functions look at (line ends, blanks, tabs, braces) is one byte.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -237,6 +238,104 @@ bool te_utf8_to_latin1(const std::string& text, std::string* bytes) {
         }
     }
     return true;
+}
+
+}  // namespace dorir::shell
+
+namespace dorir::shell {
+
+// ---- find and replace ------------------------------------------------------------------------------
+
+static bool same(char a, char b, bool ignorecase) {
+    if (!ignorecase) return a == b;
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+static bool match_at(const std::string& t, size_t at, const std::string& what, bool ignorecase) {
+    if (at + what.size() > t.size()) return false;
+    for (size_t i = 0; i < what.size(); i++)
+        if (!same(t[at + i], what[i], ignorecase)) return false;
+    return true;
+}
+
+bool te_find(const std::string& t, const std::string& what, textrangedf sel, bool forward, bool ignorecase,
+             bool wrap, textrangedf* out) {
+    if (what.empty() || what.size() > t.size()) return false;
+    const size_t last = t.size() - what.size();   // the last offset a match can start at
+    auto found = [&](size_t at) {
+        *out = {at, at + what.size()};
+        return true;
+    };
+    if (forward) {
+        for (size_t at = std::min(sel.end, t.size()); at <= last; at++)
+            if (match_at(t, at, what, ignorecase)) return found(at);
+        if (wrap)
+            for (size_t at = 0; at <= last && at < sel.end; at++)
+                if (match_at(t, at, what, ignorecase)) return found(at);
+        return false;
+    }
+    // Backward: a match that starts before the selection's start.
+    for (size_t at = std::min(sel.start, last + 1); at-- > 0;)
+        if (match_at(t, at, what, ignorecase)) return found(at);
+    if (wrap)
+        for (size_t at = last + 1; at-- > sel.start;)
+            if (match_at(t, at, what, ignorecase)) return found(at);
+    return false;
+}
+
+int te_replaceall(std::string& t, const std::string& what, const std::string& with, bool ignorecase) {
+    if (what.empty()) return 0;
+    std::string out;
+    int n = 0;
+    size_t at = 0;
+    while (at < t.size()) {
+        if (match_at(t, at, what, ignorecase)) {
+            out += with;
+            at += what.size();
+            n++;
+        } else {
+            out += t[at++];
+        }
+    }
+    if (n) t = out;
+    return n;
+}
+
+long te_linetotal(const std::string& t) { return static_cast<long>(std::count(t.begin(), t.end(), '\n')) + 1; }
+
+// ---- window geometry -------------------------------------------------------------------------------
+
+double te_snap(double proposed, double extra, double cell) {
+    if (cell <= 0) return proposed;
+    return static_cast<int>(static_cast<int>((proposed - extra) / cell + 0.5) * cell) + extra;
+}
+
+int te_cells(double visible, double cell) { return cell > 0 ? static_cast<int>(visible / cell + 0.5) : 0; }
+
+// ---- printing --------------------------------------------------------------------------------------
+
+std::vector<std::string> te_printlines(const std::string& t, int tabsize) {
+    std::vector<std::string> lines;
+    const int tab = te_tabsize(tabsize);
+    std::string cur;
+    size_t col = 0;
+    for (size_t i = 0; i < t.size(); i++) {
+        const char c = t[i];
+        if (c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            col = 0;
+        } else if (c == '\t') {
+            const size_t n = tab - col % tab;
+            cur.append(n, ' ');
+            col += n;
+        } else {
+            cur += c;
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) col++;
+        }
+    }
+    if (!cur.empty() || lines.empty()) lines.push_back(cur);
+    return lines;
 }
 
 }  // namespace dorir::shell

@@ -1,16 +1,21 @@
 // The `_headless` words of the do-file editor's windows. WIN is doedit (the front one) or
 // doedit:FILE (by the window's title); CTL a toolbar item (New, Save, Do, Run ...) or text.
 //   focus WIN text            then type and key go into the text
-//   type TEXT, key K...       K: return, shift-return, tab, backspace, left, right, home, end,
+//   type TEXT, key K...       K: return, shift-return, tab, backspace, left, right, up, down,
+//                             pgup, pgdn, home, end, ctrl-C, ctrl-shift-C (a key equivalent),
 //                             paste (the clipboard's text)
 //   clipboard set "TEXT"      the clipboard's text (\t a tab, \n a line end)
 //   click WIN CTL             a toolbar item; click WIN text L C [2]: a click (a double click)
 //                             at line L (from 1), column C (from 0)
 //   select WIN text L1 C1 L2 C2   the selection
 //   choose WIN "TITLE" [N]    an item of the window's menus ("Shift Left", "Go to Line" N ...)
+//   context WIN               the text's contextual menu pops up
+//   font WIN                  the text's font and tab stops, the content's size, the resize
+//                             overlay's text while it is over the window
 //   dump WIN                  the window, its controls and the text
 //   show WIN                  one line of state (changed, Save, Do, placard, selection, beeps)
 //                             and the text
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,6 +28,7 @@
 #include "engine/parse/tokenizer.h"
 #include "shell/doedit.h"
 #include "shell/hlwords.h"
+#include "shell/toolbarwin.h"
 #include "shell/viewerwin.h"
 #include "winsys/headless/hlapp.h"
 
@@ -111,6 +117,13 @@ static int w_key() {
         else if (w == "backspace") k.key = winsys::Key::backspace;
         else if (w == "left") k.key = winsys::Key::left;
         else if (w == "right") k.key = winsys::Key::right;
+        else if (w == "up") k.key = winsys::Key::up;
+        else if (w == "down") k.key = winsys::Key::down;
+        else if (w == "pgup") k.key = winsys::Key::pgup;
+        else if (w == "pgdn") k.key = winsys::Key::pgdn;
+        else if (w.size() == 6 && w.rfind("ctrl-", 0) == 0) k.ch = static_cast<unsigned char>(w[5]), k.mods = winsys::MOD_CTRL;
+        else if (w.size() == 12 && w.rfind("ctrl-shift-", 0) == 0)
+            k.ch = static_cast<unsigned char>(w[11]), k.mods = winsys::MOD_CTRL | winsys::MOD_SHIFT;
         else if (w == "home") k.key = winsys::Key::home;
         else if (w == "end") k.key = winsys::Key::end;
         else if (w == "paste") k.key = winsys::Key::none, k.ch = 22, k.mods = winsys::MOD_CMD;
@@ -196,6 +209,15 @@ static int w_select(doeditdocdf* d) {
     return 0;
 }
 
+// The contextual menu of the text pops up (chosen from with `_headless popup`).
+static int w_context(doeditdocdf* d) {
+    winsys::TextView* tv = doedit_textview(d);
+    if (!tv->onContextMenu) return fail("_headless: no contextual menu");
+    idle now;
+    tv->onContextMenu(0, 0);
+    return 0;
+}
+
 static int w_choose(doeditdocdf* d) {
     std::string title, n;
     next_text(&title);
@@ -254,6 +276,21 @@ static int w_show(doeditdocdf* d) {
     return 0;
 }
 
+// The text's font and tab stops, the window's content size and the resize overlay's text when
+// it is over this window.
+static int w_font(doeditdocdf* d) {
+    winsys::TextView* tv = doedit_textview(d);
+    winsys::Window* w = doedit_window(d);
+    const winsys::Rect f = w->frame();
+    char b[64];
+    std::snprintf(b, sizeof b, "%g", tv->fontPoints());
+    std::string line = "font: " + tv->fontFamily() + " " + b + " tabs " + std::to_string(tv->tabBlanks()) + " size " +
+                       std::to_string(int(f.w)) + " " + std::to_string(int(f.h - w->titlebarHeight()));
+    if (status_window_parent() == w) line += " overlay |" + status_window_text() + "|";
+    say(line);
+    return 0;
+}
+
 // Words on a window (WIN first) and words on the focused text.
 int doedit_headless_word(const char* word, int* rc) {
     struct windowworddf {
@@ -261,7 +298,8 @@ int doedit_headless_word(const char* word, int* rc) {
         int (*run)(doeditdocdf*);
     };
     static const windowworddf onwindow[] = {{"focus", w_focus},   {"click", w_click}, {"select", w_select},
-                                            {"choose", w_choose}, {"dump", w_dump},   {"show", w_show}};
+                                            {"choose", w_choose}, {"dump", w_dump},   {"show", w_show},
+                                            {"context", w_context}, {"font", w_font}};
     for (const windowworddf& r : onwindow)
         if (std::strcmp(word, r.word) == 0) {
             doeditdocdf* d;

@@ -4,6 +4,7 @@
 // set never holds it (sets are files users copy and share), and loading a set keeps the
 // password in memory as it was.
 #include "shell/guiprefs.h"
+#include "shell/prefswin.h"
 #include "shell/dataedprefs.h"
 #include "shell/graphview.h"
 #include "shell/recent.h"
@@ -122,6 +123,7 @@ void gprefs_save(bool with_secret) {
         // No protected form could be made: the stored one is left as it was.
     }
     for (WindowController* c : WindowController::all()) c->savePreferences();
+    if (doedit_class().savePreferences) doedit_class().savePreferences();
     save_recentfiles(RECENT_SECTION);
     prefsavenint("Graph", "showBrowser", gPrefs.showBrowser);
     dataed_save_prefs();

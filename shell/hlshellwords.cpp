@@ -1,7 +1,8 @@
 // The `_headless` words of the shell's windows: what the user does with menus, tables and file
 // panels, and what a test reads back from them.
 //   menu NAME                      the menu as lines (NAME: kvData ... kvUserStatistics,
-//                                  recent, or a menu-bar title)
+//                                  recent, a menu-bar title, or the title of a submenu); the
+//                                  titles of its items also in r(n), r(item1) ...
 //   choose NAME "TITLE"            chooses the first item so titled, as a click would
 //   menufile NAME                  empties the six predefined menus and reads NAME.mnu;
 //                                  r(rc) is the reader's result
@@ -60,10 +61,22 @@ std::string arg() {
     return t[0] == '"' ? t + 1 : t;
 }
 
+// A submenu so titled in m, depth-first.
+static Menu* submenu_titled(Menu* m, const std::string& title) {
+    for (auto& e : m->items)
+        if (e->submenu) {
+            if (e->title == title) return e->submenu.get();
+            if (Menu* s = submenu_titled(e->submenu.get(), title)) return s;
+        }
+    return nullptr;
+}
+
 Menu* menu_named(const std::string& name) {
     if (Menu* m = predefined_menu(name)) return m;
     for (Menu* m : menubar_menus())
         if (m->title == name) return m;
+    for (Menu* m : menubar_menus())
+        if (Menu* s = submenu_titled(m, name)) return s;
     return nullptr;
 }
 
@@ -72,7 +85,12 @@ int hl_menu() {
     Menu* m = menu_named(name);
     if (!m) return fail("_headless: no menu " + name);
     for (const std::string& l : menu_lines(m)) say(l);
-    return 0;
+    // The titles of its items (no separators) also in r(n), r(item1) ...
+    retval_clear();
+    int n = 0;
+    for (const auto& e : m->items)
+        if (!e->separator) retval_set_local(("item" + std::to_string(++n)).c_str(), e->title.c_str());
+    return retval_set_scalar("n", n);
 }
 
 int hl_choose() {

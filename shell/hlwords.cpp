@@ -292,7 +292,23 @@ static int hl_show() {
         }
         return 0;
     }
-    return fail("_headless: show command or windows");
+    if (w == "attention") {
+        winsys::HeadlessApp* a = winsys::headless_app();
+        if (!a) return fail("_headless: no headless application");
+        say("attention: requests " + std::to_string(a->attention_requests) + (a->attention ? " on" : " off") +
+            " beeps " + std::to_string(a->beeps) + (bInBackground ? " background" : " active"));
+        return 0;
+    }
+    return fail("_headless: show command, windows or attention");
+}
+
+// background on|off: the application goes to the background, or becomes active again.
+static int hl_background() {
+    std::string w = gettok(prsestd);
+    if (w != "on" && w != "off") return fail("_headless: background on|off");
+    winsys::App* a = winsys::app();
+    if (a && a->activeChanged) a->activeChanged(w == "off");
+    return 0;
 }
 
 static int hl_more() {
@@ -437,7 +453,7 @@ static const hlworddf words[] = {
     {"more", hl_more},   {"break", hl_break}, {"open", hl_open},
     {"quit", hl_quit},       {"close", hl_close}, {"move", hl_move},   {"wait", hl_wait},
     {"bigalert", hl_bigalert}, {"pref", hl_pref}, {"prefs", hl_prefs},
-    {"graph", headless_graph_word},
+    {"graph", headless_graph_word}, {"background", hl_background},
 };
 
 int (*headless_dialog_words)(const char* word, int* rc) = nullptr;

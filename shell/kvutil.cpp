@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/kernel.h"
 
 namespace dorir::shell {
@@ -216,6 +217,15 @@ void fade_out(winsys::Window* w) {
         }
         win->setAlpha(std::max(0.0, win->alpha() - 0.2));
     });
+}
+
+// ---- images ----------------------------------------------------------------------------------
+
+std::string getImageFromName(const char* name) {
+    std::string path;
+    if (!name || !*name) return "";
+    if (srchado(name, "pngb", 1, &path) || srchado(name, "png", 1, &path)) return path;
+    return "";
 }
 
 }  // namespace dorir::shell

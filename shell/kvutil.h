@@ -68,6 +68,11 @@ Rect from_layer(const Rect& layer);
 // lies on no screen is moved onto the nearest one. Returns the frame to use.
 Rect sane_frame(const Rect& stored, const Rect& dflt);
 
+// ---- images ----------------------------------------------------------------------------------
+// The image file of a name along the ado path: NAME.pngb anywhere on it first, then NAME.png;
+// "" when there is neither.
+std::string getImageFromName(const char* name);
+
 // ---- fades -----------------------------------------------------------------------------------
 // A hidden window: alpha 0, shown, then alpha grows by 0.2 every 50 ms up to 1.
 void fade_in(winsys::Window* w);

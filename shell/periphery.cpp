@@ -2,6 +2,7 @@
 #include "shell/periphery.h"
 
 #include "shell/appglue.h"
+#include "shell/doedit.h"
 #include "shell/graphview.h"
 #include "shell/notesdlg.h"
 #include "shell/printwin.h"
@@ -52,6 +53,39 @@ void install_periphery() {
     appactions.about = run_about_box;
 }
 
+// The Print submenu: its three fixed items, then one item per viewer, per graph window and per
+// do-file document (each list after a separator), rebuilt as the windows come and go. An item
+// finds its window by the title when it is chosen.
+static void fill_print_menu(Menu& m) {
+    auto not_modal = [] { return !is_dorir_modal(); };
+    m.addItem("Results...", [] { print_window("results"); }, not_modal);
+    m.addItem("Viewer...", [] { print_window("viewer"); }, [] { return !is_dorir_modal() && topwi(); });
+    m.addItem("Graph...", [] { print_window("graph"); }, [] { return !is_dorir_modal() && topgi(); });
+    std::vector<std::string> viewers, graphs, docs;
+    for (ViewerWindowController* c : ViewerWindowController::viewer_list())
+        if (c->window()) viewers.push_back(c->window()->title());
+    for (GraphWindowController* c : GraphWindowController::list())
+        if (c->window()) graphs.push_back(c->window()->title());
+    for (doeditdocdf* d : doedit_documents())
+        if (doedit_window(d)) docs.push_back(doedit_window(d)->title());
+    auto section = [&m, not_modal](const std::vector<std::string>& titles, void (*print)(const std::string&)) {
+        if (titles.empty()) return;
+        m.addSeparator();
+        for (const std::string& t : titles) m.addItem(t, [t, print] { print(t); }, not_modal);
+    };
+    section(viewers, [](const std::string& t) {
+        for (ViewerWindowController* c : ViewerWindowController::viewer_list())
+            if (c->window() && c->window()->title() == t) return wi_print(c->wininfo());
+    });
+    section(graphs, [](const std::string& t) {
+        for (GraphWindowController* c : GraphWindowController::list())
+            if (c->window() && c->window()->title() == t) return c->printDocument();
+    });
+    section(docs, [](const std::string& t) {
+        if (doeditdocdf* d = doedit_named(t)) doedit_action(d, "Print...", 0);
+    });
+}
+
 void setup_periphery_menus() {
     Menu* file = nullptr;
     for (Menu* m : menubar_menus())
@@ -67,7 +101,16 @@ void setup_periphery_menus() {
         at = file->items.insert(at, std::move(e)) + 1;
     };
     item("&Translate...", get_translate_command);
-    item("&Print Results...", [] { print_window("results"); });
+    {
+        auto e = std::make_unique<MenuEntry>();
+        e->title = getmacmenuname("&Print", &e->mnemonic);
+        e->submenu = std::make_unique<Menu>();
+        e->submenu->title = e->title;
+        e->submenu->mnemonic = e->mnemonic;
+        e->submenu->needsUpdate = fill_print_menu;
+        fill_print_menu(*e->submenu);
+        at = file->items.insert(at, std::move(e)) + 1;
+    }
     item("Prefere&nces...", [] { run_preferences(PREFS_GENERAL); });
     item("A&bout DorirWX", run_about_box);
     for (auto& e : file->items)

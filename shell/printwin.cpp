@@ -1,5 +1,6 @@
 // Printing of text windows and files (printwin.h).
 #include "shell/printwin.h"
+#include "shell/printsys.h"
 
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "shell/hlwords.h"
 #include "shell/panelwin.h"
 #include "shell/resultswin.h"
+#include "shell/viewer.h"
 #include "winsys/headless/hlapp.h"
 #include "winsys/painter.h"
 #include "winsys/shellui.h"
@@ -179,6 +181,36 @@ int wip_page_start(int k, int linespp, int fline) { return linespp * k + fline; 
 
 constexpr double PAPER_W = 612, PAPER_H = 792;   // US letter, points
 
+// The page header (at the paper's top, at the left or centred) and the footer, the date and
+// the page number centred at its bottom; both in the system font of 9 points.
+static void draw_page_header(Painter* page, int pageno, const std::string& h, bool centred) {
+    if (printdump) panel_say("p " + std::to_string(pageno) + " header |" + h + "|");
+    if (!page || h.empty()) return;
+    page->save();
+    page->setColor(0, 0, 0);
+    page->setFont("DejaVu Sans", 9);
+    const double x = centred ? (PAPER_W - page->textSize(h).width) / 2 : 18;
+    page->drawText(x, 18, h);
+    page->restore();
+}
+
+static void draw_page_footer(Painter* page, int pageno) {
+    if (printdump) panel_say("p " + std::to_string(pageno) + " footer |Page " + std::to_string(pageno) + "|");
+    if (!page) return;
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char date[80];
+    std::strftime(date, sizeof date, "%A, %B %e, %Y %H:%M", &tm);
+    const std::string f = std::string(date) + "   Page " + std::to_string(pageno);
+    page->save();
+    page->setColor(0, 0, 0);
+    page->setFont("DejaVu Sans", 9);
+    const winsys::TextSize s = page->textSize(f);
+    page->drawText((PAPER_W - s.width) / 2, PAPER_H - 36, f);
+    page->restore();
+}
+
 class PrintView {
 public:
     PrintView(wininfodf* wi, wiprinterdf* wip) : wi_(wi), wip_(wip) {
@@ -254,32 +286,8 @@ public:
     }
 
     // Page decorations: the header at the paper's top, the footer and the logo at its bottom.
-    void pageHeader() {
-        const std::string h = wip_page_header(wip_);
-        if (printdump) panel_say("p " + std::to_string(pageno) + " header |" + h + "|");
-        if (!page || h.empty()) return;
-        page->save();
-        page->setColor(0, 0, 0);
-        page->setFont("DejaVu Sans", 9);
-        page->drawText(18, 18, h);
-        page->restore();
-    }
-    void pageFooter() {
-        if (printdump) panel_say("p " + std::to_string(pageno) + " footer |Page " + std::to_string(pageno) + "|");
-        if (!page) return;
-        std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        char date[80];
-        std::strftime(date, sizeof date, "%A, %B %e, %Y %H:%M", &tm);
-        const std::string f = std::string(date) + "   Page " + std::to_string(pageno);
-        page->save();
-        page->setColor(0, 0, 0);
-        page->setFont("DejaVu Sans", 9);
-        const winsys::TextSize s = page->textSize(f);
-        page->drawText((PAPER_W - s.width) / 2, PAPER_H - 36, f);
-        page->restore();
-    }
+    void pageHeader() { draw_page_header(page, pageno, wip_page_header(wip_), false); }
+    void pageFooter() { draw_page_footer(page, pageno); }
     void doLogo() {
         if (printdump) panel_say("p " + std::to_string(pageno) + " logo");
         if (!page) return;
@@ -417,10 +425,18 @@ int wi_prenderer(void* user, const tpldf* line, int code) {
 
 // ---- the destination -------------------------------------------------------------------------------
 
-// Where the job goes: the record's file, else the print panel's answer ("" cancelled).
-static std::string destination(wiprinterdf* wip, bool bypass, const char* title) {
-    if (wip->filename[0]) return wip->filename;
-    if (bypass) return "";
+// Where a job goes: a queue of the printing system, or a PDF file.
+struct printdestdf {
+    std::string queue;   // the queue ("" a file)
+    std::string path;    // the PDF file, when there is no queue
+    bool chosen() const { return !queue.empty() || !path.empty(); }
+};
+
+// A failure of the printing system was reported already (after Break nothing is reported).
+constexpr const char* REPORTED = "--Reported--";
+
+// The save panel of a PDF file ("" cancelled).
+static std::string pdf_panel(const std::string& title) {
     winsys::PanelSpec spec;
     spec.save = true;
     spec.title = "Print";
@@ -431,10 +447,68 @@ static std::string destination(wiprinterdf* wip, bool bypass, const char* title)
     return a.ok && !a.paths.empty() ? a.paths.front() : "";
 }
 
-// Writes the pages that draw paints into a PDF at path (beside it first, so that a failure or
-// Break leaves no file). "" or the reason of a failure.
-static std::string write_pdf(const std::string& path, PrintView& v, const std::function<bool()>& paint) {
-    return write_file_beside(path, [&](const std::string& tmp) -> std::string {
+// The print panel: the printing system's queues (its default one chosen) and a PDF file last;
+// without a printing system only the file. Nothing chosen when cancelled.
+static printdestdf print_panel(const std::string& title) {
+    const std::vector<printqueuedf> queues = print_queues();
+    if (queues.empty()) return {"", pdf_panel(title)};
+    PanelWindow p("printer", "Print", 360, 84);
+    if (!p.root()) return {};
+    p.add(nullptr, ControlKind::statictext, {12, 16, 70, 16}, "", "Printer:");
+    Control* list = p.add(nullptr, ControlKind::dropdownlist, {84, 12, 264, 22}, "printer");
+    std::vector<std::string> rows;
+    int chosen = 0;
+    for (size_t i = 0; i < queues.size(); i++) {
+        rows.push_back(queues[i].name);
+        if (queues[i].isdefault) chosen = static_cast<int>(i);
+    }
+    rows.push_back("PDF File");
+    list->setItems(rows);
+    list->setSelected({chosen});
+    p.add(nullptr, ControlKind::pushbutton, {176, 48, 80, 28}, "cancel", "Cancel")->onAction = [&p] { p.stop(0); };
+    p.add(nullptr, ControlKind::pushbutton, {268, 48, 80, 28}, "print", "Print")->onAction = [&p] { p.stop(1); };
+    if (p.runModal(0) != 1) return {};
+    const int row = list->firstSelected();
+    p.close();
+    if (row < 0 || row >= static_cast<int>(queues.size())) return {"", pdf_panel(title)};
+    return {queues[static_cast<size_t>(row)].name, ""};
+}
+
+// The record's file; else, without a panel (bypass), the printing system's default queue;
+// else the print panel's answer.
+static printdestdf destination(wiprinterdf* wip, bool bypass, const char* title) {
+    if (wip->filename[0]) return {"", wip->filename};
+    if (bypass) return {default_print_queue(), ""};
+    return print_panel(title);
+}
+
+static void report_failure(int err);
+
+// Writes a job: into the file (beside it first, so that a failure or Break leaves no file), or
+// into a private temporary PDF that goes to the queue. "" or the reason of a failure; REPORTED
+// when the printing system refused the job (and that was said).
+static std::string deliver(const printdestdf& d, const std::string& title,
+                           const std::function<std::string(const std::string&)>& write) {
+    if (d.queue.empty()) return write_file_beside(d.path, write);
+    char tmp[TMPFN_LEN];
+    mktmpfn(tmp);
+    tmpguard gone(tmp);
+    const std::string why = write(tmp);
+    if (!why.empty()) return why;
+    int status = 0;
+    if (print_pdf_file(d.queue, tmp, title, &status).empty()) {
+        if (printdump) panel_say("print: job to " + d.queue);
+        return "";
+    }
+    report_failure(status ? status : EIO);
+    return REPORTED;
+}
+
+// Writes the pages that draw paints into a PDF for the destination. "" or the reason of a
+// failure (see deliver).
+static std::string write_pdf(const printdestdf& d, const std::string& title, PrintView& v,
+                             const std::function<bool()>& paint) {
+    return deliver(d, title, [&](const std::string& tmp) -> std::string {
         std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, PAPER_W, PAPER_H);
         if (!pdf) return "Unable to open file for writing.";
         v.page = pdf.get();
@@ -443,6 +517,53 @@ static std::string write_pdf(const std::string& path, PrintView& v, const std::f
         if (!pdf->finish()) return "Unable to write to file.";
         return whole ? "" : "--Break--";
     });
+}
+
+
+
+// ---- plain text documents ----------------------------------------------------------------------
+
+bool print_text_document(const std::string& title, const std::vector<std::string>& lines, const std::string& family,
+                         double points) {
+    if (isprinting) return false;
+    keep busy(isprinting, u8{1});
+    const printdestdf dest = print_panel(title);
+    if (!dest.chosen()) return false;
+    const double margin = 72, top = 54, bottom = 54;
+    std::unique_ptr<Painter> m = Painter::forImage(4, 4);
+    m->setFont(family, points > 0 ? points : 12);
+    const double lh = std::max(1.0, m->textSize("Wg").height);
+    const int perpage = std::max(1, static_cast<int>((PAPER_H - top - bottom) / lh));
+    const int pages = std::max(1, static_cast<int>((lines.size() + perpage - 1) / perpage));
+    const std::string why = deliver(dest, title, [&](const std::string& tmp) -> std::string {
+        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, PAPER_W, PAPER_H);
+        if (!pdf) return "Unable to open file for writing.";
+        for (int k = 0; k < pages; k++) {
+            if (stopflag) return "--Break--";
+            if (k) pdf->showPage();
+            draw_page_header(pdf.get(), k + 1, title, true);
+            // Lines longer than the page are clipped at its right margin.
+            pdf->save();
+            pdf->clip({margin, top, PAPER_W - 2 * margin, PAPER_H - top - bottom});
+            pdf->setColor(0, 0, 0);
+            pdf->setFont(family, points > 0 ? points : 12);
+            for (int r = 0; r < perpage; r++) {
+                const size_t i = static_cast<size_t>(k) * perpage + r;
+                if (i >= lines.size()) break;
+                if (printdump) panel_say("p " + std::to_string(k + 1) + " r " + std::to_string(r) + " |" + lines[i] + "|");
+                pdf->drawText(margin, top + r * lh, lines[i]);
+            }
+            pdf->restore();
+            draw_page_footer(pdf.get(), k + 1);
+        }
+        return pdf->finish() ? "" : "Unable to write to file.";
+    });
+    if (why == "--Break--" || why == REPORTED) return false;
+    if (!why.empty()) {
+        report_failure(EIO);
+        return false;
+    }
+    return true;
 }
 
 static void report_failure(int err) {
@@ -674,19 +795,20 @@ void wip_print_work(wiprinterdf* wip, wininfodf* wi, int bypass) {
     PrintView v(wi, rec.get());
     v.setupPren();
     v.lineRange();
-    const std::string path = destination(rec.get(), bypass, wi->prefname);
-    if (path.empty()) {
+    const printdestdf dest = destination(rec.get(), bypass, wi->prefname);
+    if (!dest.chosen()) {
         pren_close(&rec->pinfo);
-        // Cancelled; a job without a panel and without a file has no printer to go to.
+        // Cancelled; a job without a panel and without a file goes to the default queue, and
+        // without one there is no printer to go to.
         if (bypass) report_failure(ENODEV);
         return;
     }
     if (printdump)
         panel_say("print: " + std::to_string(rec->fontsize) + " points, " + std::to_string(v.linespp) +
                   " lines a page, text from cell " + std::to_string(rec->leftcells));
-    const std::string why = write_pdf(path, v, [&v] { return paint_window(v); });
+    const std::string why = write_pdf(dest, wi->prefname, v, [&v] { return paint_window(v); });
     pren_close(&rec->pinfo);
-    if (why == "--Break--") return;
+    if (why == "--Break--" || why == REPORTED) return;
     if (!why.empty()) report_failure(EIO);
 }
 
@@ -712,14 +834,14 @@ void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int r
     wip->pagetop = 72 * wip->dbottom + h;
     const int linespp = wip_lines_per_page(h, wip->lineheight) - (wip->bottomcells + wip->topcells);
     const int charspp = static_cast<int>(PAPER_W / wip->charwidth) - (wip->rightcells + wip->leftcells);
-    const std::string path = destination(wip, true, wip->prefname);
-    if (path.empty()) {
-        // No file named: the printing system (not available here).
+    // No file named: the printing system's default queue.
+    const printdestdf dest = destination(wip, true, wip->prefname);
+    if (!dest.chosen()) {
         report_failure(ENODEV);
         return;
     }
     int brk = 0;
-    const std::string why = write_pdf(path, v, [&]() -> bool {
+    const std::string why = write_pdf(dest, wip->prefname, v, [&]() -> bool {
         kdmdf* kdm = kdmopen();
         if (!kdm) return false;
         kdm->ulok = 1;
@@ -732,7 +854,7 @@ void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int r
         return brk == 0;
     });
     wip->direct = false;
-    if (brk > 0 || why == "--Break--") return;
+    if (brk > 0 || why == "--Break--" || why == REPORTED) return;
     if (brk < 0) wip->pmerr = EIO;
     if (!why.empty() && !wip->pmerr) wip->pmerr = EIO;
     if (wip->pmerr) report_failure(wip->pmerr);
@@ -781,7 +903,37 @@ static int print_window(int code, const trpsdf* r, const char* section, const ch
     return 0;
 }
 
-void install_print_hooks() { prnhooks = {print_file, print_window}; }
+// The window of a window translator: the Results window (codes 12, 14, 16), else the Viewer
+// named, or the front one.
+static void* find_window(int code, const char* name) {
+    wininfodf* wi = nullptr;
+    if (code == 12 || code == 14 || code == 16)
+        wi = &wins[0];
+    else if (name && name[0])
+        wi = wifromname(name);
+    else if (front_viewer)
+        wi = front_viewer();
+    return wi && wi->controller ? wi : nullptr;
+}
+
+// Every line of the window's store, oldest first (a Viewer's page from its first line, the
+// Results window from its first kept line).
+static int window_lines(void* window, int (*each)(const tpldf* line, void* data), void* data) {
+    wininfodf* wi = static_cast<wininfodf*>(window);
+    int first = 1, last = 0;
+    if (wi->useib) {
+        last = wi->ib ? wi->ib->nextline - 2 : 0;
+    } else if (wi->cb) {
+        first = wi->cb->firstline;
+        last = wi->cb->nextline - 1;
+    }
+    for (int n = first; n <= last; n++)
+        if (const tpldf* line = wi_findline(wi, n))
+            if (int rc = each(line, data)) return rc;
+    return 0;
+}
+
+void install_print_hooks() { prnhooks = {print_file, print_window, find_window, window_lines}; }
 
 // ---- `_headless printdump on|off` ----------------------------------------------------------------
 

@@ -106,6 +106,12 @@ private:
 // The accessories in a modal window with Print and Cancel: true (committed) for Print.
 bool run_print_options(wiprinterdf* wip);
 
+// Prints a plain text: the lines from the top of each page in the font, the title centred in
+// the page header and the date and page number in the footer; the print panel names the
+// destination. false when nothing was printed (cancelled, Break, or a failure reported).
+bool print_text_document(const std::string& title, const std::vector<std::string>& lines, const std::string& family,
+                         double points);
+
 // Every piece drawn listed as "p PAGE r ROW c CELL pen N |TEXT|" (the headless word printdump).
 void set_printdump(bool on);
 

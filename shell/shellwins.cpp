@@ -5,6 +5,7 @@
 #include "engine/data/varchange.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/wxhooks.h"
+#include "shell/appglue.h"
 #include "shell/hlshellwords.h"
 #include "shell/menuactions.h"
 #include "shell/mnufile.h"
@@ -23,7 +24,9 @@ void before_keyboard_line() {
     repaint_variable(newdata);
     check_datafile_name();
     update_title_bar(1);
+    refresh_dynamic_menus();
     publish_menus_if_changed();
+    NotifyUser();
 }
 
 void install_shell() {

@@ -209,6 +209,27 @@ void publish_menubar() {
 
 void menus_changed() { mm().changed = true; }
 
+static void refresh_in(Menu* m) {
+    for (auto& e : m->items) {
+        if (!e->submenu) continue;
+        Menu& sub = *e->submenu;
+        if (sub.needsUpdate) {
+            // Built apart and taken only when it differs: the items shown keep their entries.
+            Menu fresh;
+            sub.needsUpdate(fresh);
+            if (menu_lines(&fresh) != menu_lines(&sub)) {
+                sub.items = std::move(fresh.items);
+                menus_changed();
+            }
+        }
+        refresh_in(&sub);
+    }
+}
+
+void refresh_dynamic_menus() {
+    for (auto& m : mm().bar) refresh_in(m.get());
+}
+
 void publish_menus_if_changed() {
     if (mm().changed) publish_menubar();
 }

@@ -38,6 +38,10 @@ struct Menu {
     int mnemonic = -1;
     bool enabled = true;                 // false: the whole submenu is disabled
     std::vector<std::unique_ptr<MenuEntry>> items;
+    // A menu whose items follow the windows: builds its whole list of items into an empty menu
+    // (refresh_dynamic_menus). Their actions must find what they act on when chosen (by a
+    // title or a path), since the entries live on while the titles stay the same.
+    std::function<void(Menu&)> needsUpdate;
     MenuEntry* add(std::unique_ptr<MenuEntry> e);
     void addSeparator();
     // The title may mark the letter of its mnemonic with '&' ("&&" is a plain '&').
@@ -65,6 +69,10 @@ void publish_menubar();
 // The menus changed; publish_menus_if_changed sends them when they did.
 void menus_changed();
 void publish_menus_if_changed();
+// Every menu with needsUpdate rebuilds its items; when their titles changed, the menus did.
+// Run before each line is read from the keyboard, so that the menus the user opens follow the
+// windows.
+void refresh_dynamic_menus();
 
 // ---- building user menus -------------------------------------------------------------------------
 

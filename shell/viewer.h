@@ -86,6 +86,11 @@ void closeallbut(wininfodf* wi);
 void makeclicksysbusy(wininfodf* wi);
 void makeclicksysunbusy(wininfodf* wi);
 void lenable(wininfodf* wi, int slot, int on);
+// Vuro waits for the next statement of a block typed by the user: viewer requests that a busy
+// engine refuses are taken then.
+bool vuro_waits();
+// What a net request of the Viewer left to show its page again (a cd or link), or "".
+extern std::string viewer_request_again;
 int needsblocking(int kind);
 int needsstmodalblocking(int kind);
 int needsblockingonback(int kind);

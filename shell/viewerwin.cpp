@@ -3,6 +3,7 @@
 // runs the find bar and the keys of the three fields, and keeps the viewers' font,
 // transparency and find options in the preference store.
 #include "shell/viewerwin.h"
+#include "shell/kvutil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,14 +108,18 @@ void ViewerWindowController::build() {
         const char* name;
         int slot;
         const char* tip;
+        const char* icon;   // the picture looked up on the ado path
     };
-    static const buttondf buttons[] = {{"Back", 0, "Go back one page"},  {"Forward", 1, "Go forward one page"},
-                                       {"Refresh", 2, "Reload page"},    {"Print", 3, "Print page"},
-                                       {"Find", 8, "Find text in page"}};
+    static const buttondf buttons[] = {{"Back", 0, "Go back one page", "back24"},
+                                       {"Forward", 1, "Go forward one page", "forward24"},
+                                       {"Refresh", 2, "Reload page", "refresh24"},
+                                       {"Print", 3, "Print page", "print24"},
+                                       {"Find", 8, "Find text in page", "find24"}};
     double x = 6;
     for (const buttondf& b : buttons) {
         Control* c = add(b.name, ControlKind::iconbutton, {x, 4, 24, 24}, b.name);
         c->setToolTip(b.tip);
+        c->setImage(getImageFromName(b.icon));
         wi_->btn.button[b.slot] = c;
         wi_->btn.btnon[b.slot] = 1;
         x += 28;
@@ -132,6 +137,7 @@ void ViewerWindowController::build() {
     request_ = add("request", ControlKind::edit, {x + 4, 5, 200, 22});
     search_ = add("search", ControlKind::edit, {x + 210, 5, 130, 22});
     search_->setToolTip("Search");
+    progressmark_ = add("progress", ControlKind::progress, {x + 346, 9, 40, 14});
     static const char* const links[4][2] = {{"advice", "Advice"}, {"contents", "Contents"}, {"whatsnew", "What's New"},
                                             {"news", "News"}};
     // Each button as wide as its title needs.
@@ -175,7 +181,7 @@ void ViewerWindowController::build() {
         closing_ = true;
         root_.reset();
         named_.clear();
-        request_ = search_ = findbar_ = findfield_ = nullptr;
+        request_ = search_ = findbar_ = findfield_ = progressmark_ = nullptr;
         DestroyHelpWindow(wi_);
     };
     w->didBecomeKey = [this] {
@@ -239,6 +245,7 @@ void ViewerWindowController::animateProgress(bool on) {
         if (winsys::App* a = winsys::app()) a->cancelTimer(progress_timer_);
         progress_timer_ = 0;
     }
+    if (progressmark_) progressmark_->setChecked(on);
 }
 
 void ViewerWindowController::closeWindow() {
@@ -246,7 +253,7 @@ void ViewerWindowController::closeWindow() {
     closing_ = true;
     root_.reset();
     named_.clear();
-    request_ = search_ = findbar_ = findfield_ = nullptr;
+    request_ = search_ = findbar_ = findfield_ = progressmark_ = nullptr;
     if (wi_) wi_->keyfield = wi_->findbar = nullptr;
     if (winsys::Window* w = window()) w->close();
 }

@@ -11,6 +11,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/strutil.h"
 #include "engine/output/kdm.h"
+#include "engine/net/viewnet.h"
 #include "engine/output/viewroute.h"
 #include "engine/dialog/dlgseam.h"
 #include "engine/dialog/dlgtable.h"
@@ -161,6 +162,8 @@ std::string keywindowtext(const wininfodf* wi) {
 void setlookwindowcaption(wininfodf* wi) {
     auto* c = static_cast<shell::ViewerWindowController*>(wi->controller);
     if (!c || !current_entry(wi)) return;
+    // A net page makes its own site current again.
+    if (current_entry(wi)->type == 15) stwreset(current_entry(wi)->fromdex);
     char b[600];
     std::string page = lookwindowpagetitle(wi);
     if (wi->name[0])
@@ -332,7 +335,11 @@ void runcommandlink(const std::string& arg, int kind) {
             return;
     }
     std::string line = arg;
-    if ((kind == 23 || kind == 24) && !dorir_busy) line = "vuro " + line;
+    // A command of the engine's typed while a Vuro block waits for its next statement goes
+    // through Vuro's own dorir statement; a Vuro statement needs the vuro command at the
+    // prompt, but not in a block that waits for one.
+    if ((kind == 21 || kind == 22) && vuro_waits()) line = "vuro dorir " + line;
+    if ((kind == 23 || kind == 24) && !dorir_busy && !vuro_waits()) line = "vuro " + line;
     if (shell::CommandView* v = shell::command_view()) v->enterCommand(line, true);
 }
 
@@ -483,8 +490,12 @@ int showpage(wininfodf* wi, int kind, const std::string& arg, const std::string&
     copyz(ne.tag, tag.c_str());
     int before = lp->cur > 0 ? lp->hist[lp->cur - 1].type : 0;
     int cont = (kind == 15 && before == 15) || (kind == 10 && before == 16) ? 1 : 0;
+    viewer_request_again.clear();
     int r = winluh(wi, kind, ne.topic, cont);
     if (kind == 15) ne.fromdex = r;
+    // A page reached by cd or link is shown again from the site it reached.
+    if (kind == 15 && !viewer_request_again.empty()) copyz(ne.topic, viewer_request_again.substr(0, 254).c_str());
+    viewer_request_again.clear();
     if (r == 0) {
         animateProgress(wi, 0);
         if (kind == 12) {

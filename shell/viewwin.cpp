@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/wxhooks.h"
+#include "engine/net/viewnet.h"
 #include "engine/output/help.h"
 #include "engine/output/kdm.h"
 #include "engine/output/logs.h"
@@ -34,6 +36,8 @@
 #include "shell/hlwords.h"
 #include "shell/menuactions.h"
 #include "shell/toolbar.h"
+#include "vuro/compiler/vm.h"
+#include "vuro/compiler/vuro.h"
 #include "shell/usermenu.h"
 #include "shell/viewer.h"
 #include "shell/viewerwin.h"
@@ -51,6 +55,7 @@ using shell::Menu;
 
 static std::vector<wininfodf*> records;   // every record newwi made and freewi has not freed
 static Menu* viewer_menu = nullptr;        // the Window menu's list of viewers
+std::string viewer_request_again;
 void viewer_list_new(wininfodf* wi);      // viewerwin.cpp
 static void view_delmenu(wininfodf* wi);
 
@@ -77,7 +82,7 @@ static void release() {
     }
     ViewerWindowController::viewer_list().clear();
 }
-static const resetter reset_here({viewer_menu}, release);
+static const resetter reset_here({viewer_menu, viewer_request_again}, release);
 
 // ---- records -------------------------------------------------------------------------------------
 
@@ -329,8 +334,12 @@ void lenable(wininfodf* wi, int slot, int on) {
     static_cast<ViewerWindowController*>(wi->controller)->enableSlot(slot, v != 0);
 }
 
-// Vuro waiting for a statement typed by the user takes requests while a command runs.
-static bool vuro_waits() { return false; }
+// Vuro waiting for a statement typed by the user (between the statements of a block) takes
+// requests while a command runs.
+bool vuro_waits() {
+    const int form = vuro_command_form();
+    return vuro_state == 1 && (form == 2 || form == 4);
+}
 
 int needsblocking(int kind) {
     return dorir_busy && (kind == 10 || (kind >= 15 && kind <= 24)) && !vuro_waits() ? 1 : 0;
@@ -515,19 +524,18 @@ static int run_in_page(const std::string& line) {
 }
 
 // Pages that came from outside the system (files, the net): their command links ask first.
-static int run_untrusted(const std::string& line) {
+static void with_remote_links(const std::function<void()>& fn) {
     kdmdf* k = kdm_cur;
     u8 kv = k ? k->kvkind : 0, vemo = k ? k->vemokind : 0;
     if (k) {
         k->kvkind = 22;
         k->vemokind = 24;
     }
-    run_in_page(line);
+    fn();
     if (k && kdm_cur == k) {
         k->kvkind = kv;
         k->vemokind = vemo;
     }
-    return 1;
 }
 
 // Help files of the system directory are trusted; the command links of any other (a package's,
@@ -554,19 +562,34 @@ static int request_search(const char* text, int) {
     double m = retval_get_as_double();
     return m >= 1 ? static_cast<int>(std::min(m, 1e9)) : 0;
 }
-static int request_net(const char* text, int) {
-    return run_untrusted(std::strcmp(text, "news") == 0 ? "news" : std::string("net ") + text);
+// The Viewer's forms of net, ado and view; the links of what they show from outside ask
+// before they run.
+static int request_net(const char* text, int act) {
+    std::string request = std::strcmp(text, "news") == 0 ? "news" : text;
+    int r = 0;
+    with_remote_links([&] { r = stwnet(request.c_str(), act, &viewer_request_again); });
+    return r;
 }
-static int request_ado(const char* text, int) {
-    run_in_page(std::string("ado ") + text);
+static int request_ado(const char* text, int act) {
+    stwado(text, 0, act);
     return 1;
 }
-static int request_adorm(const char* text, int) {
-    run_in_page(std::string("ado uninstall ") + text);
+static int request_adorm(const char* text, int act) {
+    stwado((std::string("uninstall ") + text).c_str(), 1, act);
     return 1;
 }
-static int request_update(const char* text, int) { return run_untrusted(std::string("update ") + text); }
-static int request_view(const char* text, int) { return run_untrusted(std::string("type ") + text); }
+static int request_update(const char* text, int) {
+    stwupdate(text);
+    return 1;
+}
+static int request_nethelp(const char* text, int) {
+    stwnethelp(text);
+    return 1;
+}
+static int request_view(const char* text, int) {
+    with_remote_links([&] { stwview(text); });
+    return 1;
+}
 
 // ---- installing -----------------------------------------------------------------------------------
 
@@ -619,7 +642,7 @@ void viewer_install_hooks() {
     viewerhooks.request[15] = request_net;
     viewerhooks.request[16] = request_ado;
     viewerhooks.request[17] = request_update;
-    viewerhooks.request[18] = request_view;
+    viewerhooks.request[18] = request_nethelp;
     viewerhooks.request[19] = request_view;
     wi_donewtopic = link_request;
 }

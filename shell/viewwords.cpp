@@ -294,6 +294,7 @@ static const char* kind_name(ControlKind k) {
     case ControlKind::radio: return "radio";
     case ControlKind::statictext: return "statictext";
     case ControlKind::edit: return "edit";
+    case ControlKind::progress: return "progress";
     default: return "control";
     }
 }
@@ -319,8 +320,11 @@ void hl_dump_control(const std::string& name, const Control* c, bool red) {
     case ControlKind::pushbutton:
     case ControlKind::iconbutton:
     case ControlKind::statictext: line += " = \"" + c->title() + "\""; break;
+    case ControlKind::progress: line += c->checked() ? " turning" : ""; break;
     default: break;
     }
+    // A picture by its file's name (the folder is the ado path's).
+    if (!c->image().empty()) line += " image " + c->image().substr(c->image().find_last_of('/') + 1);
     if (red) line += " red";
     say(line);
 }

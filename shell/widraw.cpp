@@ -91,7 +91,7 @@ static int style_of(const wininfodf* wi, u8 attr) {
 
 static bool is_box(char c) { return (c >= 1 && c <= 8) || c == '+' || c == '-' || c == '|'; }
 
-void wi_cbctextout(wininfodf* wi, Painter& p, int x, int y, const char* text, int len, bool special) {
+void wi_cbctextout(wininfodf* wi, Painter& p, int x, int y, const char* text, int len, bool special, bool charset) {
     WinInfoView* v = wi->view;
     if (!v) return;
     p.save();
@@ -107,6 +107,13 @@ void wi_cbctextout(wininfodf* wi, Painter& p, int x, int y, const char* text, in
             // A character of several bytes takes its first cell; the cells of its other bytes
             // stay empty, so the grid holds.
             unsigned char b = static_cast<unsigned char>(c);
+            if (charset && b >= 0x80) {
+                // A letter of the system's own character set: one byte, one character.
+                std::string u;
+                tpl_append_utf8(u, text + i, 1, ATTR_CHARSET);
+                v->drawText(p, u.data(), static_cast<int>(u.size()), L, y);
+                continue;
+            }
             if (b >= 0x80 && b < 0xC0) continue;
             v->drawText(p, text + i, 1, L, y);
             continue;
@@ -165,7 +172,7 @@ void wi_drawaline(wininfodf* wi, Painter& p, const tpldf* line, int L) {
                 }
                 int old = v->setStyle(style_of(wi, attr));
                 if (mark) fill_cells(wi, p, c, c + 1, y, HIGHLIGHT_YELLOW);
-                wi_cbctextout(wi, p, wi->xmargin + c * cw, y, text + c, 1, attr & ATTR_WIDE);
+                wi_cbctextout(wi, p, wi->xmargin + c * cw, y, text + c, 1, attr & ATTR_WIDE, attr & ATTR_CHARSET);
                 v->setStyle(old);
             }
         }
@@ -184,10 +191,19 @@ void wi_drawaline(wininfodf* wi, Painter& p, const tpldf* line, int L) {
             v->setFgColor(pen.pred, pen.pgreen, pen.pblue);
             int bits = style_of(wi, attr);
             int old = v->setStyle(bits);
-            if ((attr & ATTR_WIDE) || (bits & 1))
-                wi_cbctextout(wi, p, wi->xmargin + c * cw, y, text + c, stop - c, attr & ATTR_WIDE);
-            else
+            if ((attr & ATTR_WIDE) || (bits & 1)) {
+                wi_cbctextout(wi, p, wi->xmargin + c * cw, y, text + c, stop - c, attr & ATTR_WIDE,
+                              attr & ATTR_CHARSET);
+            } else if (attr & ATTR_CHARSET) {
+                // The system's own letters: each byte is one character of the charset setting.
+                for (int k = c; k < stop; k++) {
+                    std::string u;
+                    tpl_append_utf8(u, text + k, 1, attr);
+                    v->drawText(p, u.data(), static_cast<int>(u.size()), wi->xmargin + k * cw, y);
+                }
+            } else {
                 v->drawText(p, text + c, stop - c, wi->xmargin + c * cw, y);
+            }
             v->setStyle(old);
             c = end;
         }

@@ -19,6 +19,7 @@
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
 #include "engine/data/varchange.h"
+#include "engine/graphics/gi.h"
 #include "engine/kernel/kernel.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
@@ -173,11 +174,19 @@ static bool is(const std::string& w, const char* word, int min = 0) {
     return cmdcmp(w.c_str(), word, min ? min : static_cast<int>(std::strlen(word)));
 }
 
-// close graph, close viewer: the graph and viewer windows carry these out when they are there.
+// close viewer, forward viewer: the viewer windows carry these out when they are there.
 static int close_or_forward_named(int (*fn)(const std::string&)) {
     std::string name = text_arg(TOKEN_MAX);
     if (int rc = no_more_words()) return rc;
     return fn ? fn(name) : 0;
+}
+
+// close graph [NAME]: the named graph's window, the front one without a name, all for "_all".
+static int subwin_close_graph() {
+    std::string name = text_arg(TOKEN_MAX);
+    if (int rc = no_more_words()) return rc;
+    gi_closegraph(name.c_str());
+    return 0;
 }
 
 static int subwin_rename_graph() {
@@ -186,7 +195,16 @@ static int subwin_rename_graph() {
     std::string b = text_arg(TOKEN_MAX);
     if (b.empty()) return required("new graph name");
     if (int rc = no_more_words()) return rc;
-    return windowactions.rename_graph ? windowactions.rename_graph(a, b) : 0;
+    gi_renamegraph(a.c_str(), b.c_str());
+    return 0;
+}
+
+// forward graph [NAME]: the named graph's window, or the front one, to the front.
+static int subwin_forward_graph() {
+    std::string name = text_arg(TOKEN_MAX);
+    if (int rc = no_more_words()) return rc;
+    gi_focus(name.empty() ? topgi() : gifromname(name.c_str()));
+    return 0;
 }
 
 // A preference set's name must be one plain file name in the preference folder.
@@ -237,7 +255,7 @@ int subwin() {
     if (is(sub, "close")) {
         std::string w = gettok(prsestd);
         if (w.empty()) return error(198);
-        if (w == "graph") return close_or_forward_named(windowactions.close_graph);
+        if (w == "graph") return subwin_close_graph();
         if (w == "log" || w == "help" || w == "viewer") return close_or_forward_named(windowactions.close_viewer);
         if (w == "review") return close_window(review_controller());
         if (w == "variables") return close_window(variables_controller());
@@ -262,7 +280,7 @@ int subwin() {
             if (ResultsWindowController* r = results_controller()) r->showWindow(true);
             return 0;
         }
-        if (w == "graph") return close_or_forward_named(windowactions.forward_graph);
+        if (w == "graph") return subwin_forward_graph();
         if (is(w, "command", 7)) {
             if (int rc = no_more_words()) return rc;
             show_command_window(1);

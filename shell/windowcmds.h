@@ -20,14 +20,11 @@ int wfopen(bool save);
 // window menu add_recentfiles FILE [, rlevel(#)].
 int add_recentfiles_cmd();
 
-// What the window words ask of windows that other parts of DorirWX own (graphs, viewers, the
-// do-file editor, the dialogs, printing); filled by them, null: nothing happens (code 0).
+// What the window words ask of windows that other parts of DorirWX own (viewers, the do-file
+// editor, the dialogs, printing); filled by them, null: nothing happens (code 0).
 struct windowactionsdf {
-    int (*close_graph)(const std::string& name);      // "" the front graph, "_all" all
     int (*close_viewer)(const std::string& name);
-    int (*forward_graph)(const std::string& name);
     int (*forward_viewer)(const std::string& name);
-    int (*rename_graph)(const std::string& from, const std::string& to);
     void (*close_doeditor)();
     void (*forward_doeditor)();
     void (*print)(const std::string& what);           // graph, viewer, results or log

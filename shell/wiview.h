@@ -147,6 +147,7 @@ private:
 void wi_drawaline(wininfodf* wi, winsys::Painter& p, const tpldf* line, int L);
 // Draws characters one per cell from x in the view's colour; with special, box-drawing codes
 // become lines.
-void wi_cbctextout(wininfodf* wi, winsys::Painter& p, int x, int y, const char* text, int len, bool special);
+void wi_cbctextout(wininfodf* wi, winsys::Painter& p, int x, int y, const char* text, int len, bool special,
+                   bool charset = false);
 
 }  // namespace dorir::shell

@@ -10,6 +10,9 @@
 #                not hold: very long inputs, symbolic links, FIFOs
 #   NAME.check.cmake a script run after the comparison, with WORKDIR set, that checks the files
 #                the run left (a failure is a message(FATAL_ERROR))
+#   NAME.fsize   a file-size limit in bytes (a multiple of 512) for the run: the program runs
+#                under the shell's ulimit -f, so that a write beyond it fails as on a full disk
+#                (the log the run writes must stay below it)
 # A run that writes no log (a start-up failure) is compared by its standard output instead;
 # a run that writes a log must print nothing on standard output.
 # With STDIN set (the tests of DorirWX) the program runs as DorirWX -q with NAME.do on its
@@ -47,14 +50,24 @@ if(EXISTS ${dir}/${name}.prep.cmake)
 endif()
 set(ENV{HOME} ${WORKDIR}/home)
 set(ENV{TERM} dumb)
-# DorirWX always runs headless here, whatever display the machine has.
+# DorirWX always runs headless here, whatever display the machine has, and sees no printing
+# system, whatever printers the machine has (tests/print has a scheduler of its own).
 if(STDIN)
   set(ENV{DORIRWX_BACKEND} headless)
+  set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
 endif()
 unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})
 
-execute_process(COMMAND ${PROGRAM} ${args}
+set(launch "")
+if(EXISTS ${dir}/${name}.fsize)
+  file(STRINGS ${dir}/${name}.fsize fsize LIMIT_COUNT 1)
+  math(EXPR blocks "${fsize} / 512")
+  # dash and POSIX sh count ulimit -f in blocks of 512 bytes
+  set(launch /bin/sh -c "ulimit -f ${blocks} && exec \"$0\" \"$@\"")
+endif()
+
+execute_process(COMMAND ${launch} ${PROGRAM} ${args}
                 INPUT_FILE ${input}
                 WORKING_DIRECTORY ${WORKDIR}
                 OUTPUT_VARIABLE out

@@ -79,6 +79,11 @@ void Control::setToolTip(const std::string& t) {
     refresh(Aspect::tooltip);
 }
 
+void Control::setImage(const std::string& path) {
+    image_ = path;
+    refresh(Aspect::image);
+}
+
 void Control::setText(const std::string& t) {
     text_ = t;
     sel_a_ = sel_b_ = t.size();

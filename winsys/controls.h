@@ -36,6 +36,7 @@ enum class ControlKind {
     editbutton,    // a field with a button at its right end
     colorwell,     // a colour well
     textfield,     // several lines of editable text (the expression builder's expression)
+    progress,      // an activity indicator: it turns while checked
 };
 
 // The strip of a tab view's tabs: a page placed in the tab view begins below it (at y 26 or
@@ -43,7 +44,7 @@ enum class ControlKind {
 constexpr double TAB_STRIP_H = 26;
 
 // What changed, for the backend's refresh.
-enum class Aspect { frame, visible, enabled, title, text, checked, items, selection, range, color, tooltip, tabs, focus };
+enum class Aspect { frame, visible, enabled, title, text, checked, items, selection, range, color, tooltip, tabs, focus, image };
 
 class Control {
 public:
@@ -73,6 +74,9 @@ public:
     void setTitle(const std::string& t);
     const std::string& toolTip() const { return tooltip_; }
     void setToolTip(const std::string& t);
+    // A button's picture: the image file shown in place of its title ("" none: the title).
+    const std::string& image() const { return image_; }
+    void setImage(const std::string& path);
     int align() const { return align_; }   // 0 left, 1 centred, 2 right
     void setAlign(int a) { align_ = a; }
 
@@ -166,7 +170,7 @@ private:
     std::vector<std::unique_ptr<Control>> children_;
     Rect frame_;
     bool visible_ = true, enabled_ = true, checked_ = false, multiple_ = false;
-    std::string title_, tooltip_, text_;
+    std::string title_, tooltip_, text_, image_;
     int align_ = 0;
     size_t sel_a_ = 0, sel_b_ = 0;
     bool sel_set_ = false;

@@ -4,12 +4,56 @@
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <pango/pangocairo.h>
 
 namespace dorir::winsys {
+
+namespace {
+
+// A file Cairo writes through, every write checked: Cairo's own file output can lose the
+// failure of its last buffered bytes (a full disk, a file-size limit met at the end), and a
+// file cut short would then count as written.
+struct filesink {
+    int fd = -1;          // the open file; -1 when it could not be created
+    bool failed = false;  // a write (or the creation) failed
+
+    explicit filesink(const std::string& path)
+        : fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), failed(fd < 0) {}
+    ~filesink() { close(); }
+    filesink(const filesink&) = delete;
+    filesink& operator=(const filesink&) = delete;
+
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int n) {
+        auto* s = static_cast<filesink*>(closure);
+        while (n > 0 && !s->failed) {
+            const ssize_t put = ::write(s->fd, data, n);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                s->failed = true;
+                break;
+            }
+            data += put;
+            n -= static_cast<unsigned int>(put);
+        }
+        return s->failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+    }
+    // Closes the file; false when anything of it was lost.
+    bool close() {
+        if (fd >= 0 && ::close(fd) != 0) failed = true;
+        fd = -1;
+        return !failed;
+    }
+};
+
+}  // namespace
 
 struct Painter::impl {
     cairo_surface_t* surface = nullptr;
@@ -19,6 +63,7 @@ struct Painter::impl {
     bool file = false;
     bool finished = false;
     int w = 0, h = 0;
+    std::unique_ptr<filesink> sink;  // the file of a file painter
 
     ~impl() {
         if (layout) g_object_unref(layout);
@@ -75,7 +120,8 @@ std::unique_ptr<Painter> Painter::fromPng(const std::string& path) {
 
 std::unique_ptr<Painter> Painter::forPdf(const std::string& path, double w, double h) {
     std::unique_ptr<Painter> pt(new Painter());
-    pt->p_->surface = cairo_pdf_surface_create(path.c_str(), w, h);
+    pt->p_->sink = std::make_unique<filesink>(path);
+    pt->p_->surface = cairo_pdf_surface_create_for_stream(filesink::write, pt->p_->sink.get(), w, h);
     pt->p_->cr = cairo_create(pt->p_->surface);
     pt->p_->file = true;
     pt->p_->w = static_cast<int>(w);
@@ -85,7 +131,8 @@ std::unique_ptr<Painter> Painter::forPdf(const std::string& path, double w, doub
 
 std::unique_ptr<Painter> Painter::forPs(const std::string& path, double w, double h, bool eps) {
     std::unique_ptr<Painter> pt(new Painter());
-    pt->p_->surface = cairo_ps_surface_create(path.c_str(), w, h);
+    pt->p_->sink = std::make_unique<filesink>(path);
+    pt->p_->surface = cairo_ps_surface_create_for_stream(filesink::write, pt->p_->sink.get(), w, h);
     if (eps) cairo_ps_surface_set_eps(pt->p_->surface, 1);
     pt->p_->cr = cairo_create(pt->p_->surface);
     pt->p_->file = true;
@@ -213,7 +260,9 @@ bool Painter::finish() {
     if (!p_ || !p_->file || p_->finished) return true;
     p_->finished = true;
     cairo_surface_finish(p_->surface);
-    return cairo_surface_status(p_->surface) == CAIRO_STATUS_SUCCESS;
+    const bool drawn = cairo_surface_status(p_->surface) == CAIRO_STATUS_SUCCESS;
+    const bool kept = !p_->sink || p_->sink->close();
+    return drawn && kept;
 }
 
 const uint32_t* Painter::data() {
@@ -293,7 +342,9 @@ std::vector<std::string> font_families(bool fixed_only) {
 bool Painter::writePng(const std::string& path) {
     if (p_->file) return false;
     cairo_surface_flush(p_->surface);
-    return cairo_surface_write_to_png(p_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    filesink out(path);
+    const bool drawn = cairo_surface_write_to_png_stream(p_->surface, filesink::write, &out) == CAIRO_STATUS_SUCCESS;
+    return out.close() && drawn;
 }
 
 }  // namespace dorir::winsys

@@ -42,6 +42,32 @@ TextView::~TextView() = default;
 void TextView::beep() {
     if (App* a = app()) a->beep();
 }
+Rect TextView::visibleRect() const {
+    Window* w = window();
+    if (!w) return {};
+    const Rect f = w->frame();
+    return {0, w->insetTop(), f.w, std::max(0.0, f.h - w->titlebarHeight() - w->insetTop() - w->insetBottom())};
+}
+void TextView::copy() {
+    App* a = app();
+    if (!a || selEnd() <= selStart()) return;
+    a->setClipboardText(text().substr(selStart(), selEnd() - selStart()));
+}
+void TextView::cut() {
+    if (selEnd() <= selStart()) return;
+    copy();
+    if (shouldChange && !shouldChange("")) return;
+    insert("");
+    if (onSelectionChanged) onSelectionChanged();
+}
+void TextView::paste() {
+    App* a = app();
+    if (!a) return;
+    const std::string t = a->clipboardText();
+    if (shouldChange && !shouldChange(t)) return;
+    insert(t);
+    if (onSelectionChanged) onSelectionChanged();
+}
 Canvas::~Canvas() = default;
 
 void Window::notifyFrame() {

@@ -110,6 +110,9 @@ public:
     void closeBox();
     // The window became the key window.
     std::function<void()> didBecomeKey;
+    // Sizes a user's resize steps by (the window manager's resize increments): the content
+    // grows in steps of w x h beyond a base of bw x bh; 0 steps: any size.
+    virtual void setResizeIncrements(double w, double h, double bw, double bh) {}
 
 protected:
     explicit Window(WindowKind kind);
@@ -155,6 +158,33 @@ public:
     // Asked before an edit of the user's (typing, paste, delete) replaces the selection with
     // replacement; false refuses the edit.
     std::function<bool(const std::string& replacement)> shouldChange;
+
+    // The font of the whole text (a family as the painter names it, and points) and the tab
+    // stops, every n blanks of that font.
+    virtual void setFont(const std::string& family, double points) {
+        font_family_ = family;
+        font_points_ = points;
+    }
+    const std::string& fontFamily() const { return font_family_; }
+    double fontPoints() const { return font_points_; }
+    virtual void setTabBlanks(int n) { tab_blanks_ = n; }
+    int tabBlanks() const { return tab_blanks_; }
+    // The part of the text shown, in the window's content coordinates (scroll bars excluded).
+    virtual Rect visibleRect() const;
+    // Scrolls so that the selection is shown.
+    virtual void scrollToSelection() {}
+    // The edits of the Edit menu, as the user makes them (asked of shouldChange): the selection
+    // to the clipboard (and out of the text), and the clipboard's text in its place.
+    virtual void cut();
+    virtual void copy();
+    virtual void paste();
+    // The context menu was asked at x, y of the window's content (null: the view's own menu).
+    std::function<void(double x, double y)> onContextMenu;
+
+private:
+    std::string font_family_;
+    double font_points_ = 0;
+    int tab_blanks_ = 8;
 };
 
 // A custom-drawn surface. The draw callback paints the whole view; it must never pump events.
@@ -247,6 +277,8 @@ public:
     void resignMain(Window* w) { if (main_ == w) main_ = nullptr; }
     // Asks for the user's attention (the window manager's urgency hint); cancel ends the request.
     virtual void requestAttention(bool cancel) {}
+    // The application became active (true) or went to the background (false).
+    std::function<void(bool active)> activeChanged;
     // Runs when a window is about to close, before its own willClose (the shell's choice of
     // the next key and main window).
     std::function<void(Window*)> windowWillClose;

@@ -176,7 +176,11 @@ void store(int v, int j, double x) {
         std::memcpy(p, &f, 4);
         break;
     }
-    case ST_DOUBLE: std::memcpy(p, &x, 8); break;
+    case ST_DOUBLE: {
+        x = canondbl(x);
+        std::memcpy(p, &x, 8);
+        break;
+    }
     default:
         if (is_oldnumtype(typlist[v - 1])) old_write(typlist[v - 1], p, x);
         break;
@@ -280,6 +284,14 @@ static bool inwords(const char* const* list, const char* name) {
     for (; std::strcmp(*list, " ") != 0; list++)
         if (std::strcmp(*list, name) == 0) return true;
     return false;
+}
+
+bool usablevarname(const char* name) {
+    if (std::strlen(name) > 32 || chksinglename(name, 0)) return false;
+    for (const char* p = name; *p; p++)
+        if (static_cast<unsigned char>(*p) < 32 || *p == 127) return false;
+    return !inwords(keyword, name) && !inwords(resword, name) && std::strcmp(name, "_cons") != 0 &&
+           std::strcmp(name, "_all") != 0 && !isstrtype(name);
 }
 
 int chknewvar(const char* name) {

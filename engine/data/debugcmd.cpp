@@ -18,6 +18,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/data/numfmt.h"
+#include "engine/data/results.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/settings.h"
@@ -126,7 +127,11 @@ int group(const std::string& w) {
     }
     if (w == "obstest") return group_header("Obstest") ? 1 : chk_obsptrs();
     if (w == "os") return group_header("OS") ? 1 : list_os();
-    if (w == "retvals") return group_header("Retvals");
+    if (w == "retvals") {
+        if (group_header("Retvals")) return 1;
+        retval_debug();
+        return 0;
+    }
     if (w == "vuro") return group_header("Vuro") ? 1 : vo_dbug();
     return -1;
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/base/strutil.h"
+#include "engine/data/results.h"
 #include "engine/files/fileio.h"
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
@@ -63,7 +64,14 @@ static void chain_unlink(dmentrydf* e) {
     e->cprev = e->cnext = nullptr;
 }
 
+// An object that enters a kind of r() sets bit 2 of retval_flag (r() objects may exist),
+// whatever made it, so that clearing r() finds every one of them.
+static void mark_rkind(int kind) {
+    if (kind >= DM_RSCALAR && kind <= DM_RMATCOLS) retval_flag |= 2;
+}
+
 static void kind_push(dmentrydf* e) {
+    mark_rkind(e->kind);
     dmentrydf*& head = dm_dtyp[e->kind];
     e->kprev = nullptr;
     e->knext = head;
@@ -220,6 +228,7 @@ void dmretype(void* payload, dmkind newkind) {
 void dmretypeall(dmkind oldkind, dmkind newkind) {
     dmentrydf* first = dm_dtyp[oldkind];
     if (!first || oldkind == newkind) return;
+    mark_rkind(newkind);
     dmentrydf* last = first;
     for (dmentrydf* e = first; e; e = e->knext) {
         e->kind = newkind;

@@ -6,7 +6,11 @@
 #include <string>
 
 #include "engine/data/fmtinfo.h"
+#include "engine/base/guards.h"
 #include "engine/base/strutil.h"
+#include "engine/base/textout.h"
+#include "engine/data/dataset.h"
+#include "engine/data/vartype.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
@@ -94,6 +98,19 @@ int chkfmt(const char* fmt, int mode, fmtinfodf* info) {
         return 0;
     }
     return 1;
+}
+
+bool fmtfromfile(std::span<char> fmt, int type, const char* varname) {
+    fmt[fmt.size() - 1] = 0;
+    fmtinfodf fi;
+    if (chkfmt(fmt.data(), 3, &fi) == 0 && (fi.letter == 's') == is_strtype(type)) return false;
+    std::string shown;
+    for (const char* p = fmt.data(); *p && shown.size() < 48; p++)
+        shown += std::isprint(static_cast<unsigned char>(*p)) ? *p : '?';
+    dfltfmt(fmt, type);
+    keep lev(c_outlev, u8{1});
+    spout21(("(note: display format " + shown + " of " + varname + " invalid; " + fmt.data() + " used)\n").c_str());
+    return true;
 }
 
 int stfmtwidth(const char* fmt) {

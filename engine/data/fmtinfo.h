@@ -22,6 +22,11 @@ struct fmtinfodf {
 
 // Takes the format fmt apart into info; 0 when it is valid for mode.
 int chkfmt(const char* fmt, int mode, fmtinfodf* info);
+// A display format read from a file, checked as the format command checks one given for a
+// variable of the storage type: a valid format of the type's kind (string or numeric) is kept;
+// anything else is replaced by the type's default format, with a note at the text level that
+// names the variable. True when it was replaced.
+bool fmtfromfile(std::span<char> fmt, int type, const char* varname);
 // The width of a valid format, or -1.
 int stfmtwidth(const char* fmt);
 // The format as every release reads it (a decimal comma made a point; "%9.0g" when invalid)

@@ -147,24 +147,37 @@ int restore(int flags) {
         return error(622);
     }
     int rc = 0;
+    bool filegone = false;  // the preserved copy cannot be read: trying again cannot help
     if (!discard) {
         putnames(h);
         if (h.saved) {
             const std::string file = tmpname(c);
-            const u8 saveout = s_outlev;
-            s_outlev = 5;
-            setfilesp(file.c_str());
-            rc = sysuse(1, 1, 0);
-            if (rc && h.memsize != totalmemory && !news_realloc(h.memsize)) {
+            if (::access(file.c_str(), R_OK) != 0) {
+                rc = 601;
+                filegone = true;
+            } else {
+                const u8 saveout = s_outlev;
+                s_outlev = 5;
                 setfilesp(file.c_str());
                 rc = sysuse(1, 1, 0);
+                filegone = rc >= 600 && rc < 700;
+                if (rc && !filegone && h.memsize != totalmemory && !news_realloc(h.memsize)) {
+                    setfilesp(file.c_str());
+                    rc = sysuse(1, 1, 0);
+                    filegone = rc >= 600 && rc < 700;
+                }
+                s_outlev = saveout;
             }
-            s_outlev = saveout;
             if (rc) {
                 drop_all(1);
                 u8 save = c_outlev;
                 c_outlev = 3;
-                spoutkdm("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
+                if (rc == 601)
+                    spoutkdm("unable to restore data: the preserved copy of the data is gone (file not found)\n");
+                else if (filegone)
+                    spoutkdm("unable to restore data: the preserved copy of the data cannot be read\n");
+                else
+                    spoutkdm("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
                 spoutflush();
                 c_outlev = save;
             }
@@ -173,8 +186,15 @@ int restore(int flags) {
         putnames(h);
         updata = h.updata;
     }
-    // A failed load keeps the preservation, so that restore can be tried again.
-    if (keep || rc) return rc;
+    // A load that failed for want of memory keeps the preservation, so that restore can be tried
+    // again once memory is freed; one whose file is gone or unreadable ends it.
+    if (keep || (rc && !filegone)) return rc;
+    if (rc) {
+        ::unlink(tmpname(c).c_str());
+        rmhdr(c);
+        psvfctr = -1;
+        return rc;
+    }
     if (h.saved) ::unlink(tmpname(c).c_str());
     rmhdr(c);
     psvfctr = -1;

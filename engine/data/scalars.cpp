@@ -8,6 +8,7 @@
 #include "engine/base/strutil.h"
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
+#include "engine/data/vartype.h"
 
 namespace dorir {
 
@@ -16,7 +17,9 @@ static void dropmatrix(const char* name) {
         if (void* p = dmfind0(name, k)) dmrm(p);
 }
 
-int sclrsv(const char* name, const double* x) {
+int sclrsv(const char* name, const double* value) {
+    const double canon = canondbl(*value);
+    const double* x = &canon;
     int len = 0;
     void* p = dmfind(name, DM_SCALAR, &len);
     if (p && len == 0) {

@@ -65,6 +65,21 @@ static double ofbits(u64 b) {
 
 double extmisval(int k) { return ofbits(0x7FE0000000000000ULL | (static_cast<u64>(k & 0xff) << 40)); }
 
+double canondbl_slow(double x) {
+    const u64 b = bitsof(x);
+    // Sign clear, the exponent of 2^1023, a code of 0 to 26 in bits 40-51 and nothing below.
+    if ((b >> 52) == 0x7FE && (b & 0xFFFFFFFFFFULL) == 0 && ((b >> 40) & 0xFFF) <= 26) return x;
+    return misval;
+}
+
+float canonflt(float f) {
+    u32 b;
+    std::memcpy(&b, &f, 4);
+    if ((b & 0x7F800000u) < 0x7F000000u) return f;  // below 2^127 in magnitude, or negative of that
+    if ((b >> 23) == 0xFE && (b & 0x7FFu) == 0 && ((b >> 11) & 0xFFFu) <= 26) return f;
+    return (b >> 31) && (b & 0x7F800000u) == 0x7F000000u ? f : fltmis;
+}
+
 static int biasedexp(double x) { return static_cast<int>((bitsof(x) >> 52) & 0x7ff); }
 static int missingcode(double x) { return static_cast<int>((bitsof(x) >> 40) & 0xff); }
 
@@ -91,7 +106,12 @@ i32 stlong_of_stdouble(double x) {
 int stfloat(float* dst, double x) {
     int be = biasedexp(x);
     if (be == 2046) {
-        // Keep the mantissa (which carries the missing code) with the exponent of 2^127.
+        // A missing value keeps its code (the mantissa) with the exponent of 2^127; any other
+        // number of that magnitude is too large for a float.
+        if (canondbl(x) != x || x < 0) {
+            *dst = fltmis;
+            return 1;
+        }
         u64 b = (bitsof(x) & 0x000FFFFFFFFFFFFFULL) | (static_cast<u64>(127 + 1023) << 52);
         *dst = static_cast<float>(ofbits(b));
         return 1;
@@ -122,9 +142,9 @@ double stdouble_of_stfloatp(const float* p) {
     double d = static_cast<double>(*p);
     if (d >= 1.7014118346046923e38) {  // 2^127 and above: a float missing value
         u64 b = (bitsof(d) & 0x000FFFFFFFFFFFFFULL) | (static_cast<u64>(2046) << 52);
-        return ofbits(b);
+        return canondbl(ofbits(b));
     }
-    return d;
+    return canondbl(d);  // a NaN or a negative infinity in the cell is "."
 }
 
 double stround(double x, double unit) {

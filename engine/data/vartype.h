@@ -39,6 +39,14 @@ void init_numeric_limits();
 // The extended missing value k (1 .a .. 26 .z); 0 gives ".".
 double extmisval(int k);
 inline bool ismissing(double x) { return x >= misval; }
+// A double as the system keeps it in variables, matrices and scalars: every value at or above
+// 2^1023 that is not exactly one of the 27 missing values, and the infinities and NaN, become
+// "."; everything else is itself.
+double canondbl_slow(double x);
+inline double canondbl(double x) { return (x < misval && x >= min_realdouble) ? x : canondbl_slow(x); }
+// The same for the bits of a float cell: at or above 2^127 only the 27 float missing values are
+// kept, every other such value (infinities and NaN among them) becomes the float ".".
+float canonflt(float f);
 
 signed char stbyte_of_stdouble(double x);
 i16 stint_of_stdouble(double x);

@@ -43,7 +43,11 @@ inline double cell_get(int type, const char* p) {
 // Stores x into a numeric cell of the given storage type.
 inline void cell_put(int type, char* p, double x) {
     switch (type) {
-    case ST_DOUBLE: std::memcpy(p, &x, 8); break;
+    case ST_DOUBLE: {
+        x = canondbl(x);
+        std::memcpy(p, &x, 8);
+        break;
+    }
     case ST_FLOAT: {
         float f;
         double a = x < 0 ? -x : x;

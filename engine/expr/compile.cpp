@@ -944,7 +944,13 @@ static std::vector<exprbrackethook>& brackethooks() {
     return hooks;
 }
 
-void expr_register_bracket(exprbrackethook hook) { brackethooks().push_back(hook); }
+// As the compile hooks: registered again at every start, kept once.
+void expr_register_bracket(exprbrackethook hook) {
+    std::vector<exprbrackethook>& hooks = brackethooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+size_t expr_brackethook_count() { return brackethooks().size(); }
 
 // The class family's compiler of class references; installed while the program is loaded.
 static exprclassrefhook classrefhook = nullptr;

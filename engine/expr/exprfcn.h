@@ -2,6 +2,8 @@
 // effect, small compiler helpers and the value rules of the operators.
 #pragma once
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
@@ -25,6 +27,20 @@ void xeq_setrange(exppgmdf* pgm);
 
 // Rows of the fixed-arity table.
 int cl1_f_rows();
+
+// One row of the function tables as the help of the functions lists it: the name and its
+// fewest and most arguments (255: any number). Old-version rows carry the highest version
+// (times 100) that knows them, the others 0; matrix functions are marked.
+struct fcnrowdf {
+    const char* name;  // function name
+    int minargs;       // fewest arguments
+    int maxargs;       // most arguments
+    int maxver;        // highest version that knows the row (old-version table), else 0
+    bool matrix;       // a matrix function (matrix context only)
+};
+// Every row of the fixed-arity, old-version, variable-arity, scalar-of-a-matrix and matrix
+// tables, in table order.
+std::vector<fcnrowdf> expr_fcnrows();
 
 // ---- the value rules of the operators and one-number functions ----------------------------
 // Shared by the evaluator and the block evaluator, so that both give the same results.
@@ -75,5 +91,10 @@ inline double x_log10(double x) {
     x = stlog(x);
     return xmiss(x) ? x : x / std::log(10.0);
 }
+
+// How many compile and bracket hooks other families registered (expr_register_compile and
+// expr_register_bracket of expr.h): each hook counts once, however often the engine started.
+size_t expr_compilehook_count();
+size_t expr_brackethook_count();
 
 }  // namespace dorir

@@ -4,6 +4,7 @@
 // here; and the routines of the CALL opcodes. Families built elsewhere (strings, dates,
 // distributions, stored results, matrices) install their routines and special forms through
 // expr_register and expr_register_compile.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -242,6 +243,16 @@ int cl1_f_rows() {
     return n;
 }
 
+std::vector<fcnrowdf> expr_fcnrows() {
+    std::vector<fcnrowdf> rows;
+    for (const cl1df* r = cl1_f; r->op; r++) rows.push_back({r->name, r->nargs, r->nargs, 0, false});
+    for (const oldcl1df* r = oldcl1_f; r->op; r++) rows.push_back({r->name, r->nargs, r->nargs, r->maxver, false});
+    for (const cl2df* r = cl2_f; r->op; r++) rows.push_back({r->name, r->minargs, r->maxargs, 0, false});
+    for (const cl3df* r = cl3_f; r->op; r++) rows.push_back({r->name, 1, 1, 0, false});
+    for (const cl4df* r = cl4_f; r->op; r++) rows.push_back({r->name, r->nargs, r->nargs, 0, true});
+    return rows;
+}
+
 // ---- routines of the CALL opcodes -----------------------------------------------------------
 
 static exprfcn routines[OP_LAST + 1];
@@ -264,7 +275,14 @@ static std::vector<exprcompilehook>& compilehooks() {
     return hooks;
 }
 
-void expr_register_compile(exprcompilehook hook) { compilehooks().push_back(hook); }
+// Registration runs at every start of the engine (engine_reset, then the start-up again); a hook
+// already in the list stays once, so the list keeps the length the first start gave it.
+void expr_register_compile(exprcompilehook hook) {
+    std::vector<exprcompilehook>& hooks = compilehooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+size_t expr_compilehook_count() { return compilehooks().size(); }
 
 // ---- compiling calls ---------------------------------------------------------------------
 

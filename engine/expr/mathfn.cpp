@@ -255,6 +255,24 @@ static double lnnormal_fartail(double z) {
     return std::log(r1) - c / 2 - LNSQRT2PI;
 }
 
+// Below the cut of the far tail Phi(z) is too small to divide by: with a = -z, phi/Phi = a + T
+// where T = 1/(a + 2/(a + 3/(a + ...))), the continued fraction of the Mills ratio (Laplace),
+// evaluated from the bottom; at a > 37.5 forty levels leave a truncation error far below
+// the double precision of T.
+double normhazard(double z, double* mz) {
+    if (z < -37.519) {
+        const double a = -z;
+        double t = 0;
+        for (int k = 40; k >= 2; k--) t = k / (a + t);
+        const double T = 1 / (a + t);
+        if (mz) *mz = T;
+        return a + T;
+    }
+    const double m = normald(z) / stnormal(z);
+    if (mz) *mz = m + z;
+    return m;
+}
+
 double stlnnormal(double z) {
     if (miss(z)) return misval;
     if (z == 0) return std::log(0.5);

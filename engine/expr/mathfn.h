@@ -21,6 +21,10 @@ double stlnnormal(double z);
 double inormal(double p);
 double normald(double z);
 double lnnormald(double z);
+// phi(z)/Phi(z) (the inverse Mills ratio, the derivative of ln Phi) for a non-missing z,
+// accurate also where Phi underflows; with mz given, *mz = phi(z)/Phi(z) + z, formed without
+// the cancellation of the two for large negative z.
+double normhazard(double z, double* mz);
 // x^y for non-missing x and y.
 double stpow(double x, double y);
 

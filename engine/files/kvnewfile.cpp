@@ -35,7 +35,9 @@ int kv_create(kvnewfiledf* f, const char* name, int flags) {
         if (int fl = ::fcntl(f->fd, F_GETFL); fl != -1) ::fcntl(f->fd, F_SETFL, fl & ~O_NONBLOCK);
         return 0;
     }
-    if (exists && ::access(f->path.c_str(), W_OK) != 0) return quiet ? 608 : fierr(608, n.c_str());
+    // A read-only file is kept; a symbolic link is replaced by the new file (never followed), so
+    // what it points to, or whether it points anywhere, does not matter.
+    if (exists && S_ISREG(st.st_mode) && ::access(f->path.c_str(), W_OK) != 0) return quiet ? 608 : fierr(608, n.c_str());
     if (!exists && (flags & 0x10) && !quiet) fierr(698, n.c_str());
     const size_t slash = f->path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : f->path.substr(0, slash + 1);

@@ -29,14 +29,16 @@ void graphics_shutdown() {
     serset_discard();
 }
 
-// Macro expansion reaches graph properties through its hooks; discard drops the sersets and
-// ends the graph's drawing and display list.
+// Macro expansion reaches graph properties through its hooks; discard drops the sersets, ends
+// the graph's drawing, closes the front graph window and the base record's display list.
 static const bool hooks_installed = [] {
     macrohooks.gdistring = gdi_get_string;
     macrohooks.gedistring = _gedi_get_string;
     register_discard(DISCARD_SERSETS, serset_discard);
     register_discard(DISCARD_GRAPH, [] {
         gdiend();
+        // The front graph's window goes too (graphs have windows only in the window program).
+        gi_closegraph("");
         close_gio(&gwnds.gio);
     });
     return true;

@@ -110,6 +110,17 @@ void gi_closegraph(const char* name) {
     if (gi && gi->controller) DestroyGraphWindow(gi);
 }
 
+void gi_renamegraph(const char* oldname, const char* newname) {
+    ginfodf* gi = gifromname(oldname);
+    if (!gi) return;
+    copyz(gi->gname, newname);
+    gi_set_title(gi, gi_create_winname(gi->gname).c_str());
+}
+
+void gi_focus(ginfodf* gi) {
+    if (gi && gi->controller && gwinhooks.focus) gwinhooks.focus(gi);
+}
+
 std::string gi_create_winname(const char* name) {
     if (!name || !*name) return "Graph";
     return std::string("Graph (") + name + ")";

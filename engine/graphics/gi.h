@@ -30,6 +30,10 @@ int topgiinstance();
 void freegi(ginfodf* gi);
 // Closes the named graph's window (all with null or "_all"; the front graph with "").
 void gi_closegraph(const char* name);
+// The graph named oldname takes the name newname and its window the title of that name.
+void gi_renamegraph(const char* oldname, const char* newname);
+// Brings the graph's window to the front (nothing without a window).
+void gi_focus(ginfodf* gi);
 void gi_zap_ginfo(ginfodf* gi);
 
 // ---- the graph list (graphs with windows, front-most first) ------------------------------

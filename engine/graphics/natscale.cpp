@@ -11,6 +11,8 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/base/limits.h"
 #include "engine/data/caldate.h"
 #include "engine/data/checks.h"
@@ -242,8 +244,14 @@ void cycle_units(double x1, double x2, datescaledf* cur, datescaledf* best, int 
             if (cur->score <= best->score) *best = *cur;
             break;
         }
-        for (double a = lo0 - 3; a <= lo0 + 2; a++) {
-            for (double b = hi0 - 3; b <= hi0 + 2; b++) {
+        // A range the working unit cannot label (its ends converted to missing) has no
+        // candidates in that unit.
+        if (!(lo0 < misval && hi0 < misval)) continue;
+        // The candidate ends are counted, not stepped through: near the ends of the doubles
+        // a + 1 is a again.
+        for (int da = -3; da <= 2; da++) {
+            for (int db = -3; db <= 2; db++) {
+                const double a = lo0 + da, b = hi0 + db;
                 cur->lo = a;
                 cur->hi = b;
                 cur->span = iabs_trunc(b - a);
@@ -282,6 +290,7 @@ int natscale2(int nwant, double* min, double* max, double* delta, double x1, dou
     numscaledf best{0, 0, 0, misval, 0};
     bool found = false;
     for (int n = 2; n <= w + 4; n++) {
+        if (pollbreak()) break;
         numscaledf s{0, 0, 0, 0, n};
         setsca(x1, x2, &s, w);
         if (s.n <= w + 1 && s.score <= best.score) {
@@ -324,6 +333,7 @@ int tsnatscale2(int nwant, double* min, double* max, int unit, double* vals, dou
     best.unit = unit;
     int kmax = w + 4 < 199 ? w + 4 : 199;
     for (int k = 2; k <= kmax; k++) {
+        if (pollbreak()) break;
         cur.n = k;
         cycle_units(x1, x2, &cur, &best, w, unit);
     }
@@ -354,6 +364,7 @@ int natscalecmd_wrk() {
     if (*gettok(prsestd)) return error(198);
     double lo, hi, delta;
     int ticks = natscale2(static_cast<int>(n), &lo, &hi, &delta, x1, x2);
+    if (stopflag) return 1;
     retval_clear();
     retval_set_scalar("n", ticks);
     retval_set_scalar("min", lo);
@@ -387,6 +398,7 @@ int tsnatscalecmd_wrk() {
     if (count > 1) return errret("Only one time unit is allowed.\n", 198);
     double vals[TS_NVALS], lo, hi;
     int ticks = tsnatscale2(static_cast<int>(n), &lo, &hi, unit, vals, x1, x2);
+    if (stopflag) return 1;
     retval_clear();
     retval_set_scalar("n", ticks);
     retval_set_scalar("min", lo);

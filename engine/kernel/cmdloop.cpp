@@ -8,6 +8,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/strutil.h"
 #include "engine/data/memory.h"
+#include "engine/kernel/control.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
@@ -110,7 +111,7 @@ int getreq(int fromprogram, int promptnewline) {
         if (fromprogram && runprog) {
             if (pgm_nextline()) return 1;
         } else {
-            if (dofilep && stopflag) return 1;
+            if (dofilep && stopflag && !blockpassing) return 1;
             readcons(conslen, 1, 0, promptnewline);
             if (doeof) return 1;
         }

@@ -31,8 +31,9 @@ namespace dorir {
 u8 breakallowed = 0;
 u8 breakdetail = 0;
 int runwhilelevel = 0;
+int blockpassing = 0;
 
-static const resetter reset_here({breakallowed, breakdetail, runwhilelevel});
+static const resetter reset_here({breakallowed, breakdetail, runwhilelevel, blockpassing});
 
 static const char* skipblanks(const char* p) {
     while (*p == ' ') p++;
@@ -99,6 +100,26 @@ static void settok_after_lastbrace(const char* text) {
     settok(b ? b + 1 : "");
 }
 
+// Break in a block: the rest of the block is passed over and Break becomes its result. The lines
+// up to the closing brace are still read (Break otherwise ends the reading of a do-file), so
+// that none of them is left for whatever runs the block (under capture they would run as
+// commands of their own).
+struct blockbreak {
+    bool passing = false;
+    void check(int* result) {
+        if (!stopflag) return;
+        procflg = 0;
+        *result = 1;
+        if (!passing) {
+            passing = true;
+            blockpassing++;
+        }
+    }
+    ~blockbreak() {
+        if (passing) blockpassing--;
+    }
+};
+
 // Executes one line of a block; a failure passes the rest of the block over and becomes its
 // result. False when exit was asked (the block then returns at once).
 static bool blockline(int* result) {
@@ -114,11 +135,9 @@ int opbrace8() {
     if (*peektok_chr()) return braceerror('{');
     u8 sproc = procflg, selse = syselseflg, sdetail = breakdetail;
     int result = 0;
+    blockbreak brk;
     for (;;) {
-        if (stopflag) {
-            procflg = 0;
-            result = 1;
-        }
+        brk.check(&result);
         if (getreq(1, 0)) {
             if (result == 0) result = nomatchbrace();
             break;
@@ -147,11 +166,9 @@ int opbrace7() {
     if (char* b = std::strchr(console, '{')) *b = ' ';
     int result = 0;
     bool ended = false;
+    blockbreak brk;
     for (;;) {
-        if (stopflag) {
-            procflg = 0;
-            result = 1;
-        }
+        brk.check(&result);
         bool instr = false;
         for (char* p = console; *p; p++) {
             if (*p == '"') {
@@ -356,6 +373,26 @@ int continuecmd() {
 
 // ---- loops outside stored programs ---------------------------------------------------------
 
+// The line from its first word that is not one of the prefixes capture, noisily and quietly
+// (as is_while reads them); the tokenizer is left where it was.
+static std::string unprefixed(const char* line) {
+    tokstatedf saved;
+    borrow_gettok(&saved);
+    std::string copy = line;
+    settok(copy.data());
+    const char* start = copy.c_str();
+    for (;;) {
+        const char* here = wheretok();
+        const char* t = gettok(prsestd);
+        if (*t && (cmdcmp(t, "capture", 3) || cmdcmp(t, "noisily", 1) || cmdcmp(t, "quietly", 1))) continue;
+        start = here;
+        break;
+    }
+    std::string out = skipblanks(start);
+    return_gettok(&saved);
+    return out;
+}
+
 int runwhile(int) {
     if (mac_expanded) {
         keep outlev(c_outlev, 3);
@@ -369,11 +406,14 @@ int runwhile(int) {
     if (!brace) return 100;
     if (vernum >= 800 && *skipblanks(brace + 1)) return braceerror('{');
 
-    // The loop program belongs to no owner.
+    // The loop program belongs to no owner. Its first line is the loop line without the prefixes
+    // that ran it (capture, noisily, quietly): they are in force around the whole loop already,
+    // and a capture run again inside would keep the loop's code where the outer one then sets
+    // _rc to the 0 of the loop program.
     char owner[33];
     std::memcpy(owner, sys_pgmclass, sizeof owner);
     sys_pgmclass[0] = 0;
-    std::string firstline = console;
+    std::string firstline = unprefixed(console);
     int rc = pgmdefine(name, 0, 0, 0, "", firstline.c_str());
     std::memcpy(sys_pgmclass, owner, sizeof owner);
     if (rc) return rc;

@@ -10,6 +10,9 @@ extern u8 breakallowed;    // 1 while a loop body runs (continue is allowed)
 extern u8 breakdetail;     // set by continue: 1 next pass, 2 leave the loop
 extern int runwhilelevel;  // loops being run from the keyboard or a do-file
 extern int foreachlevel;   // foreach loops running
+// Blocks reading on to their closing brace after Break: while it is not 0 a do-file's lines are
+// still fetched (passed over), so that the block takes its own lines whatever Break does.
+extern int blockpassing;
 
 int ifcmd(int iswhile);
 int ifcmd8(int iswhile);

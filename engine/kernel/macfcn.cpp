@@ -37,6 +37,7 @@
 #include "engine/expr/matchfcn.h"
 #include "engine/expr/regexp.h"
 #include "engine/files/kvdir.h"
+#include "engine/graphics/gdi.h"
 #include "engine/graphics/gdisvc.h"
 #include "engine/graphics/pfont.h"
 #include "engine/kernel/autoload.h"
@@ -597,6 +598,18 @@ int datalabelfcn(std::span<char> dst) {
 
 }  // namespace
 
+// : gdi and : _gedi: the rest of the text, trimmed, is the item of the current graph or of the
+// graph editor; numbers are written with the period.
+static int graphitem(std::span<char> dst, void (*get)(const char* item, std::span<char> dst)) {
+    std::string item = wheretok() ? wheretok() : "";
+    settok("");
+    size_t a = item.find_first_not_of(' '), b = item.find_last_not_of(' ');
+    item = a == std::string::npos ? "" : item.substr(a, b - a + 1);
+    keep<u8> dpc(dorir_dpc, u8{0});
+    get(item.c_str(), dst);
+    return 0;
+}
+
 int macexfcn(std::span<char> dst) {
     copyz(dst, "");
     std::string word = gettok(prsestd);
@@ -650,15 +663,8 @@ int macexfcn(std::span<char> dst) {
     if (word == "tsnorm") return tsnormfcn(dst);
     if (word == "e" || word == "r" || word == "s") return retvalfcn(word[0], dst);
     if (word == "serset") return macserfcn(dst);
-    if (word == "_gedi") {
-        // The graph editor's item: the rest of the text, trimmed.
-        std::string item = wheretok() ? wheretok() : "";
-        settok("");
-        size_t a = item.find_first_not_of(' '), b = item.find_last_not_of(' ');
-        item = a == std::string::npos ? "" : item.substr(a, b - a + 1);
-        _gedi_get_string(item.c_str(), dst);
-        return 0;
-    }
+    if (word == "gdi") return graphitem(dst, gdi_get_string);
+    if (word == "_gedi") return graphitem(dst, _gedi_get_string);
     if (word == "length") return maccopy(dst, true);
     if (word == "permname") return permnamefcn(dst);
     if (word == "constraint") return constraintfcn(dst);

@@ -326,8 +326,9 @@ int pgmgen() {
     if (t.size() == dots) return error(198);
     std::string name = t.substr(dots);
     if (dots) {
+        // The dots only mark a member program: it is stored under its name.
         if (int rc = cls_chkname(0, name.c_str(), 1)) return rc;
-        return pgmgen_wrk(t.c_str());
+        return pgmgen_wrk(name.c_str());
     }
     size_t dot = name.find('.');
     if (dot != std::string::npos && !sys_pgmclass[0]) {

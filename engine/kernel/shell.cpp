@@ -68,6 +68,7 @@ static void cloexec_all() {
 // steps.
 [[noreturn]] static void execchild(const std::vector<std::string>& argv, const childprepdf& prep, int status) {
     ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     if (prep.devnull) {
         int nul = ::open("/dev/null", O_RDONLY);
         if (nul < 0 || ::dup2(nul, 0) < 0) goto fail;

@@ -26,7 +26,6 @@ static int notbuilt() {
 
 int dbcmd(const char* word) { return wxhooks.dbcmd ? wxhooks.dbcmd(word) : notbuilt(); }
 int doedit() { return wxhooks.doedit ? wxhooks.doedit() : notbuilt(); }
-int fft() { return notbuilt(); }
 int subwin() { return wxhooks.subwin ? wxhooks.subwin() : notbuilt(); }
 // view in the terminal program answers that it cannot show anything.
 int whelp(int view) {

@@ -18,6 +18,8 @@ enum trfamily : int {
     TRF_GRAPHPS,  // the graph in memory to PostScript or EPS (Graph2ps, Graph2eps)
     // Only where graphs have windows:
     TRF_GPHPDF,   // a graph file to PDF (gph2pdf)
+    TRF_WINTEXT,  // the Results window or a Viewer to plain text (Results2txt, Viewer2txt)
+    TRF_WINPS,    // the Results window or a Viewer to PostScript (Results2ps, Viewer2ps)
     TRF_GRAPHPDF, // the front graph window to PDF (Graph2pdf)
     TRF_BITMAP,   // a graph window to a picture (Graph2png, Graph2tif, Graph2jpg, Graph2gif)
     TRF_PRN,      // a zazi file, log or text file to the printer or a PDF file (zazi2prn ...)

@@ -65,6 +65,8 @@ int run(const trentrydf& e, int infd, const std::string& outname, int mode, cons
     case TRF_BITMAP: return tr_bitmap(gname.c_str(), outname.c_str(), mode, e.code);
     case TRF_PRN: return tr_2prn(infd, outname.c_str(), mode, trps_record(e.code), e.code);
     case TRF_WINPRN: return tr_win2prn(outname.c_str(), mode, trps_record(e.code), e.code);
+    case TRF_WINTEXT: return tr_win2txt(gname.c_str(), outname.c_str(), mode, trtext_record(e.code), e.code);
+    case TRF_WINPS: return tr_win2ps(gname.c_str(), outname.c_str(), mode, trps_record(e.code), e.code);
     }
     return 111;
 }
@@ -188,6 +190,11 @@ int translator_query_all() {
     return 0;
 }
 
+// The families whose settings are a text, PostScript or printer record.
+bool textlike(trfamily f) {
+    return f == TRF_TEXT || f == TRF_PS || f == TRF_PRN || f == TRF_WINPRN || f == TRF_WINTEXT || f == TRF_WINPS;
+}
+
 const trentrydf* lookup_noisy(std::string* name, int* rc) {
     std::string w = gettok(prsestd);
     if (w.empty()) {
@@ -215,23 +222,19 @@ int translator_cmd() {
         if (!e) return rc;
         if (e->family == TRF_BITMAP) return error(198);
         if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) return translator_query_2wmf();
-        return e->family == TRF_TEXT || e->family == TRF_PS || e->family == TRF_PRN || e->family == TRF_WINPRN
-                   ? translator_query_text(e->code)
-                                                            : translator_query_gph(e->eps);
+        return textlike(e->family) ? translator_query_text(e->code) : translator_query_gph(e->eps);
     }
     if (w == "set") {
         const trentrydf* e = lookup_noisy(&name, &rc);
         if (!e) return rc;
         if (e->family == TRF_BITMAP) return 0;
         if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) return translator_set_2wmf();
-        return e->family == TRF_TEXT || e->family == TRF_PS || e->family == TRF_PRN || e->family == TRF_WINPRN
-                   ? translator_set_text(e->code)
-                   : translator_set_gph(e->eps);
+        return textlike(e->family) ? translator_set_text(e->code) : translator_set_gph(e->eps);
     }
     if (w == "reset") {
         const trentrydf* e = lookup_noisy(&name, &rc);
         if (!e) return rc;
-        if (e->family == TRF_TEXT || e->family == TRF_PS || e->family == TRF_PRN || e->family == TRF_WINPRN)
+        if (textlike(e->family))
             translator_reset_text(e->code);
         else if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) translator_reset_2wmf();
         else if (e->family != TRF_BITMAP) translator_reset_gph(e->eps);

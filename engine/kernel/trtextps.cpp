@@ -49,13 +49,26 @@ trpsdf trlog2prn = made(translator_reset_log2prn);
 trpsdf trtxt2prn = made(translator_reset_txt2prn);
 trpsdf trViewer2prn = made(translator_reset_win2prn);
 trpsdf trResults2prn = made(translator_reset_win2prn);
+trtextdf trViewer2txt = made(translator_reset_zazi2txt);
+trtextdf trResults2txt = made(translator_reset_zazi2txt);
+trpsdf trViewer2ps = made(translator_reset_zazi2ps);
+trpsdf trResults2ps = made(translator_reset_zazi2ps);
 prnhooksdf prnhooks = {};
 
-trtextdf* trtext_record(int code) { return code == 2 ? &trkdml2log : &trkdml2txt; }
+trtextdf* trtext_record(int code) {
+    switch (code) {
+    case 2: return &trkdml2log;
+    case 11: return &trViewer2txt;
+    case 12: return &trResults2txt;
+    default: return &trkdml2txt;
+    }
+}
 trpsdf* trps_record(int code) {
     switch (code) {
     case 4: return &trlog2ps;
     case 5: return &trtxt2ps;
+    case 13: return &trViewer2ps;
+    case 14: return &trResults2ps;
     case 7: return &trkdml2prn;
     case 8: return &trlog2prn;
     case 9: return &trtxt2prn;
@@ -67,6 +80,8 @@ trpsdf* trps_record(int code) {
 
 // The printer translators that show and take scheme settings: zazi2prn and the windows'.
 static bool prn_schemes(int code) { return code == 7 || code == 15 || code == 16; }
+// The codes whose settings are a text translator's record.
+static bool text_code(int code) { return code <= 2 || code == 11 || code == 12; }
 
 // ---- defaults ------------------------------------------------------------------------------------
 
@@ -143,6 +158,10 @@ void resetall() {
     translator_reset_zazi2ps(&trkdml2ps);
     translator_reset_log2ps(&trlog2ps);
     translator_reset_txt2ps(&trtxt2ps);
+    translator_reset_zazi2ps(&trViewer2ps);
+    translator_reset_zazi2ps(&trResults2ps);
+    translator_reset_zazi2txt(&trViewer2txt);
+    translator_reset_zazi2txt(&trResults2txt);
 }
 
 void saveint(const char* sec, const char* key, int v) { prefsave(prefH, sec, key, std::to_string(v).c_str()); }
@@ -285,7 +304,8 @@ struct section {
 const section sections[] = {{"trkdml2ps", true, 3},     {"trtxt2ps", true, 5},      {"trlog2ps", true, 4},
                             {"trkdml2txt", false, 1},   {"trkdml2log", false, 2},   {"trkdml2prn", true, 7},
                             {"trlog2prn", true, 8},     {"trtxt2prn", true, 9},     {"trViewer2prn", true, 15},
-                            {"trResults2prn", true, 16}};
+                            {"trResults2prn", true, 16}, {"trViewer2ps", true, 13},  {"trResults2ps", true, 14},
+                            {"trViewer2txt", false, 11}, {"trResults2txt", false, 12}};
 
 void prefs_load() {
     if (!prefH) return;
@@ -311,7 +331,8 @@ const bool group_registered = [] {
 }  // namespace
 
 static const resetter reset_here({trkdml2txt, trkdml2log, trkdml2ps, trlog2ps, trtxt2ps, trkdml2prn, trlog2prn,
-                                  trtxt2prn, trViewer2prn, trResults2prn});
+                                  trtxt2prn, trViewer2prn, trResults2prn, trViewer2txt, trResults2txt, trViewer2ps,
+                                  trResults2ps});
 
 // ---- options -------------------------------------------------------------------------------------
 
@@ -373,19 +394,25 @@ int tr_2ps_getopt(trpsdf* c, int code) {
 
 // ---- the translations ----------------------------------------------------------------------------
 
+// A text job on the copy writing fd, whose lines come from source (a zazi stream) or are sent to
+// the job by the caller (source null).
+static void text_setup(kdmdf* source, pinfodf* job, trtextdf* copy, int fd) {
+    copy->fd = fd;
+    copy->lineno = 0;
+    job->hdr = copy->hdr;
+    pren_setup(source, job, textrenderer, copy, copy->linesize, copy->pagelines, copy->lmargin, 0, copy->logo);
+}
+
 int tr_2text(int infd, const char* outname, int mode, const trtextdf* rec, int code, int quiet) {
     trtextdf copy = *rec;
     if (int rc = tr_2text_getopt(&copy)) return rc;
     kvnewfiledf out;
     if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
-    copy.fd = out.fd;
-    copy.lineno = 0;
     kdmdf* kdm = kdmopen();
     if (!kdm) return 9813;
     kdm->ulok = 1;
     pinfodf job;
-    job.hdr = copy.hdr;
-    pren_setup(kdm, &job, textrenderer, &copy, copy.linesize, copy.pagelines, copy.lmargin, 0, copy.logo);
+    text_setup(kdm, &job, &copy, out.fd);
     int rc = kdm_feedfd(kdm, infd, false);
     if (rc < 0) rc = error(692);
     kdmclose(kdm);
@@ -396,42 +423,110 @@ int tr_2text(int infd, const char* outname, int mode, const trtextdf* rec, int c
     return 0;
 }
 
+// The working copy of a PostScript translation: the options applied and the pens of its scheme.
+static int ps_copy(trpsdf* copy, int code) {
+    if (int rc = tr_2ps_getopt(copy, code)) return rc;
+    if (copy->hasschemes) {
+        // A scheme number outside 0-3 (from a damaged store) means monochrome.
+        int s = copy->scheme >= 0 && copy->scheme <= 3 ? copy->scheme : 0;
+        for (int i = 0; i < TR_NPENS; i++) copy->pens[i] = copy->schemes[s][i];
+    }
+    return 0;
+}
+
+// A PostScript job on the copy writing fd, whose lines come from source (a zazi stream) or are
+// sent to the job by the caller (source null): the page geometry in points and characters.
+static void ps_setup(kdmdf* source, pinfodf* job, trpsdf* copy, int fd) {
+    copy->fd = fd;
+    copy->lmargin *= 72, copy->rmargin *= 72, copy->tmargin *= 72, copy->bmargin *= 72;
+    double w = 0.6 * copy->fontsize;
+    copy->cpl = static_cast<int>((copy->pagewidth * 72 - copy->lmargin - copy->rmargin) / w);
+    copy->lpp = static_cast<int>((copy->pageheight * 72 - copy->tmargin - copy->bmargin) / copy->fontsize);
+    job->hdr = copy->hdr;
+    pren_setup(source, job, psrenderer, copy, copy->cpl, copy->lpp, static_cast<int>(copy->lmargin / w),
+               static_cast<int>(copy->tmargin / copy->fontsize), 0);
+    copy->cpl = job->llen;
+    copy->lpp = job->plen;
+    copy->hdr = job->hdr;
+}
+
+// The end of a PostScript translation: the document made whole, written and named.
+static int ps_finish(trpsdf* copy, kvnewfiledf* out, const char* outname, int quiet) {
+    // Even a translation that received no line is a whole document.
+    ps_emptydocument(copy);
+    if (copy->failed) return fierr(693, outname);
+    if (int c = kv_commit(out)) return c;
+    if (!quiet) filewritten(outname, "PostScript");
+    return 0;
+}
+
 int tr_2ps(int infd, const char* outname, int mode, const trpsdf* rec, int code, int quiet) {
     trpsdf copy = *rec;
-    if (int rc = tr_2ps_getopt(&copy, code)) return rc;
-    if (copy.hasschemes) {
-        // A scheme number outside 0-3 (from a damaged store) means monochrome.
-        int s = copy.scheme >= 0 && copy.scheme <= 3 ? copy.scheme : 0;
-        for (int i = 0; i < TR_NPENS; i++) copy.pens[i] = copy.schemes[s][i];
-    }
+    if (int rc = ps_copy(&copy, code)) return rc;
     kvnewfiledf out;
     if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
-    copy.fd = out.fd;
     kdmdf* kdm = kdmopen();
     if (!kdm) return 9813;
     kdm->ulok = 1;
-    copy.lmargin *= 72, copy.rmargin *= 72, copy.tmargin *= 72, copy.bmargin *= 72;
-    double w = 0.6 * copy.fontsize;
-    copy.cpl = static_cast<int>((copy.pagewidth * 72 - copy.lmargin - copy.rmargin) / w);
-    copy.lpp = static_cast<int>((copy.pageheight * 72 - copy.tmargin - copy.bmargin) / copy.fontsize);
     pinfodf job;
-    job.hdr = copy.hdr;
-    pren_setup(kdm, &job, psrenderer, &copy, copy.cpl, copy.lpp, static_cast<int>(copy.lmargin / w),
-               static_cast<int>(copy.tmargin / copy.fontsize), 0);
-    copy.cpl = job.llen;
-    copy.lpp = job.plen;
-    copy.hdr = job.hdr;
+    ps_setup(kdm, &job, &copy, out.fd);
     int rc = kdm_feedfd(kdm, infd, code != 3);
     if (rc < 0) rc = error(692);
     kdmclose(kdm);
     pren_close(&job);
     if (rc) return rc;
-    // Even a translation that received no line is a whole document.
-    ps_emptydocument(&copy);
-    if (copy.failed) return fierr(693, outname);
+    return ps_finish(&copy, &out, outname, quiet);
+}
+
+// ---- the window translators ------------------------------------------------------------------------
+
+// The window of a window translator, or null after "Viewer not open".
+static void* win_of(int code, const char* name) {
+    void* win = prnhooks.find_window ? prnhooks.find_window(code, name ? name : "") : nullptr;
+    if (!win) errret("Viewer not open\n", 601);
+    return win;
+}
+
+// Sends the window's lines, oldest first, to the job as lines; Break ends the walk with its
+// value. The job is ended either way.
+static int win_feed(void* win, pinfodf* job) {
+    const auto each = [](const tpldf* line, void* data) {
+        if (stopflag) return stopflag;
+        gen_pren(data, line, PREN_LINE);
+        return 0;
+    };
+    int rc = prnhooks.window_lines ? prnhooks.window_lines(win, each, job) : 0;
+    gen_pren(job, nullptr, 4);
+    pren_close(job);
+    return rc;
+}
+
+int tr_win2txt(const char* name, const char* outname, int mode, const trtextdf* rec, int code) {
+    void* win = win_of(code, name);
+    if (!win) return 601;
+    trtextdf copy = *rec;
+    if (int rc = tr_2text_getopt(&copy)) return rc;
+    kvnewfiledf out;
+    if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
+    pinfodf job;
+    text_setup(nullptr, &job, &copy, out.fd);
+    if (int rc = win_feed(win, &job)) return rc;
     if (int c = kv_commit(&out)) return c;
-    if (!quiet) filewritten(outname, "PostScript");
+    filewritten(outname, ".txt");
     return 0;
+}
+
+int tr_win2ps(const char* name, const char* outname, int mode, const trpsdf* rec, int code) {
+    void* win = win_of(code, name);
+    if (!win) return 601;
+    trpsdf copy = *rec;
+    if (int rc = ps_copy(&copy, 3)) return rc;
+    kvnewfiledf out;
+    if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
+    pinfodf job;
+    ps_setup(nullptr, &job, &copy, out.fd);
+    if (int rc = win_feed(win, &job)) return rc;
+    return ps_finish(&copy, &out, outname, 0);
 }
 
 // The output name of a print to a file: made and dropped at once, so that an existing file
@@ -563,7 +658,7 @@ int set_schemecolor(const char* w, trpsdf* r) {
 
 int translator_query_text(int code) {
     retval_clear();
-    if (code <= 2) {
+    if (text_code(code)) {
         const trtextdf& r = *trtext_record(code);
         if (query_head(r.header, r.hdr, r.logo, r.cmdnumber)) return 1;
         if (query_rule(RULE_MID1)) return 1;
@@ -615,8 +710,8 @@ int translator_set_text(int code) {
     const char* w = word.c_str();
     u8 *cmdnumber, *header, *logo;
     prinhdrdf* h;
-    trtextdf* t = code <= 2 ? trtext_record(code) : nullptr;
-    trpsdf* p = code <= 2 ? nullptr : trps_record(code);
+    trtextdf* t = text_code(code) ? trtext_record(code) : nullptr;
+    trpsdf* p = t ? nullptr : trps_record(code);
     if (t) cmdnumber = &t->cmdnumber, header = &t->header, logo = &t->logo, h = &t->hdr;
     else cmdnumber = &p->cmdnumber, header = &p->header, logo = &p->logo, h = &p->hdr;
     if (cmdcmp(w, "cmdnumber", 4)) return set_onoff(cmdnumber);
@@ -658,6 +753,10 @@ void translator_reset_text(int code) {
     case 9: translator_reset_txt2prn(&trtxt2prn); break;
     case 15: translator_reset_win2prn(&trViewer2prn); break;
     case 16: translator_reset_win2prn(&trResults2prn); break;
+    case 11: translator_reset_zazi2txt(&trViewer2txt); break;
+    case 12: translator_reset_zazi2txt(&trResults2txt); break;
+    case 13: translator_reset_zazi2ps(&trViewer2ps); break;
+    case 14: translator_reset_zazi2ps(&trResults2ps); break;
     default: translator_reset_txt2ps(&trtxt2ps); break;
     }
 }

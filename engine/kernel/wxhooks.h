@@ -21,6 +21,9 @@ struct wxhooksdf {
     // The engine is about to read a line from the keyboard (the windows catch up with the
     // last command: its return code, the variables, the dataset's name).
     void (*before_line)();
+    // The reminder before the start-up update check: the row chosen, 0 check now, 1 next time
+    // Dorir starts, 2 in update_interval days, 3 never again (update_prompt follows its box).
+    int (*update_prompt_dialog)();
 };
 extern wxhooksdf wxhooks;
 

@@ -76,6 +76,9 @@ int createfa0(int have_e) {
 }
 
 int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
+    // The list's variables are read as numbers: a string variable is refused before the marker
+    // changes (the commands refuse it earlier still, before they clear any result).
+    if (int rc = numvarlist()) return rc;
     bool str2 = mustvar2 > 0 && typlist[mustvar2 - 1] <= 244;
     if (int rc = createfa0(have_e)) return rc;
     if (have_e && !fastaccess0) fastaccess0 = sysfindvar(esamplename);

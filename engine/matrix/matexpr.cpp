@@ -36,7 +36,7 @@ static int tmpmatctr = 0;  // evaluation temporaries made so far ("1" followed b
 static bool xeqstom = false;  // a number was turned into a 1 x 1 matrix on the right
 
 // Filled when the program is loaded, so not among the values a reset restores.
-int (*anova_coef_hook)(const char* text, int* column) = nullptr;
+int (*anova_coef_hook)(const char* text, int cls, int* column, int* neq) = nullptr;
 
 static const resetter reset_here({tmpmatctr, xeqstom});
 
@@ -360,22 +360,51 @@ static int ldvalue(int kind, int cls, int row, int col, int* column, double* val
     return 0;
 }
 
+// After manova: coefficient col of equation eq, the equations being count blocks of "_b".
+static int mldvalue(int kind, int eq, int count, int col, int* column, double* value) {
+    dynmattype = DM_ESTRESULT;
+    matdf b;
+    matset("_b", &b);
+    *column = col + eq * (b.cols / (count > 0 ? count : 1));
+    if (*column >= b.cols) {
+        *value = misval;
+        return 0;
+    }
+    if (kind == 1) {
+        *value = matel(&b, 0, *column);
+        return 0;
+    }
+    matdf v;
+    matset("VCE", &v);
+    const double x = v.obj && *column < v.rows ? matel(&v, *column, *column) : misval;
+    *value = x < 0 || x >= misval ? misval : std::sqrt(x);
+    return 0;
+}
+
 // The coefficient named by the bracketed text [..] (begin..end); eq is the equation of a prefix
 // (-1 none).
 static int findusb(const char* begin, const char* end, int kind, int eq, double* value, int* column) {
     std::string text(begin, end);
     int cls = leclass();
-    if (cls == 2) {
-        if (eq >= 0) {
-            char buf[64];
-            return veqnonf(veqno(eq, buf));
-        }
-        int col = 0;
+    if (cls == 2 || cls == 9) {
+        char buf[64];
+        if (cls == 2 && eq >= 0) return veqnonf(veqno(eq, buf));
+        int col = 0, neq = 1;
         if (!anova_coef_hook) return nfmsg(text);
-        if (int rc = anova_coef_hook(text.c_str(), &col)) return rc;
-        return ldvalue(kind, cls, 0, col, column, value);
+        if (int rc = anova_coef_hook(text.c_str(), cls, &col, &neq)) return rc;
+        if (cls == 2) return ldvalue(kind, cls, 0, col, column, value);
+        // After manova the equation (a dependent variable) selects a block of "_b".
+        const int e = eq < 0 ? 0 : eq;
+        if (e == 32767) {
+            *value = 0;
+            *column = 32767;
+            return 0;
+        }
+        if (e >= neq) return veqnonf(veqno(e, buf));
+        return mldvalue(kind, e, neq, col, column, value);
     }
-    if (cls == 0 || cls == 5 || cls == 9) return nfmsg(text);
+    // Every other class, quantile regression (5) among them, looks its names up in "colnames".
+    if (cls == 0) return nfmsg(text);
     if (text.size() < 3 || text.front() != '[' || text.back() != ']') return 198;
     std::string in = text.substr(1, text.size() - 2);
     if (in.find_first_of("[]") != std::string::npos || in.empty()) return 198;

@@ -15,10 +15,11 @@ int xeqmat_g(exppgmdf* pgm, const char* target, char letter, double* value);
 int xeqmat_mat(exppgmdf* pgm, const char* target, char letter);
 // Erases every evaluation temporary of the last evaluation.
 void killtmpmats();
-// The coefficient of an anova fit named by a bracketed reference ("[a[1]*b[2]]", "[_cons]"):
-// its column into *column, or a code after its message (111 not found, 198, 908, 909). The
+// The coefficient of an anova (cls 2) or manova (cls 9) fit named by a bracketed reference
+// ("[a[1]*b[2]]", "[_cons]"): its column within one equation into *column and the number of
+// equations into *neq, or a code after its message (111 not found, 198, 908, 909). The
 // estimation floor fills it when the program is loaded.
-extern int (*anova_coef_hook)(const char* text, int* column);
+extern int (*anova_coef_hook)(const char* text, int cls, int* column, int* neq);
 // Installs the matrix opcodes, r()/e()/s()/return() and coefficient references.
 void matrix_register();
 

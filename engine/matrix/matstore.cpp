@@ -84,6 +84,7 @@ double matel(const matdf* h, int i, int j) {
 }
 
 void matstel(const matdf* h, int i, int j, double value) {
+    value = canondbl(value);
     if (h->type == MAT_SYMMETRIC) {
         int a = i > j ? i : j, b = i > j ? j : i;
         h->data[static_cast<size_t>(a) * (a + 1) / 2 + b] = value;
@@ -148,17 +149,17 @@ void* matstorx(const char* name, u32 type, const double* src, int ld, int r0, in
     if (type == MAT_FULL) {
         // A matrix without columns copies nothing (its source may be no array at all).
         for (int i = 0; i < rows && cols > 0; i++)
-            std::memcpy(d + static_cast<size_t>(i) * cols, src + static_cast<size_t>(r0 + i) * ld + c0,
-                        sizeof(double) * static_cast<size_t>(cols));
+            for (int j = 0; j < cols; j++)
+                d[static_cast<size_t>(i) * cols + j] = canondbl(src[static_cast<size_t>(r0 + i) * ld + c0 + j]);
     } else if (type == MAT_SYMMETRIC) {
         for (int i = 0; i < rows; i++)
-            std::memcpy(d + static_cast<size_t>(i) * (i + 1) / 2, src + static_cast<size_t>(r0 + i) * ld + c0,
-                        sizeof(double) * static_cast<size_t>(i + 1));
+            for (int j = 0; j <= i; j++)
+                d[static_cast<size_t>(i) * (i + 1) / 2 + j] = canondbl(src[static_cast<size_t>(r0 + i) * ld + c0 + j]);
     } else {
         char* t = reinterpret_cast<char*>(d);
         for (int i = 0; i < rows; i++)
             for (int j = 0; j < cols; j++) {
-                double x = src[static_cast<size_t>(r0 + i) * ld + c0 + j];
+                double x = canondbl(src[static_cast<size_t>(r0 + i) * ld + c0 + j]);
                 if (x == 0) continue;
                 mattripdf tr{x, static_cast<i16>(i), static_cast<i16>(j)};
                 std::memcpy(t, &tr, sizeof tr);
@@ -304,6 +305,26 @@ void mtxfix(const char* target, const char* temp) {
     killusermat(target);
     for (int k : {DM_MATRIX, DM_MATROWS, DM_MATCOLS})
         if (void* p = dmfind0(temp, k)) dmrename(p, target);
+    // A user matrix holds only the values a variable could: "." for every other value at or
+    // above 2^1023 and for the infinities and NaN the arithmetic made.
+    int len = 0;
+    if (void* p = dmfind(target, DM_MATRIX, &len)) {
+        matdf h;
+        matfromobj(p, static_cast<u32>(len), &h);
+        if (h.type == MAT_SPARSE) {
+            char* t = reinterpret_cast<char*>(h.data);
+            for (i32 k = 0; k < h.count; k++, t += sizeof(mattripdf)) {
+                double x;
+                std::memcpy(&x, t, 8);
+                x = canondbl(x);
+                std::memcpy(t, &x, 8);
+            }
+        } else {
+            const size_t n = h.type == MAT_SYMMETRIC ? static_cast<size_t>(h.cols) * (h.cols + 1) / 2
+                                                     : static_cast<size_t>(h.rows) * static_cast<size_t>(h.cols);
+            for (size_t k = 0; k < n; k++) h.data[k] = canondbl(h.data[k]);
+        }
+    }
 }
 
 int mat_rename(const char* oldname, const char* newname) {

@@ -153,36 +153,52 @@ int stnet_set() {
     return error(198);
 }
 
-int stnet_u() {
-    std::string w = gettok(prsestd);
+}  // namespace
+
+int stnet_u(int act, bool* news, std::string* viewercmd) {
+    const std::string w = gettok(prsestd);
+    if (news) *news = false;
+    // The Viewer reads a site afresh for from and cd.
+    if (viewercmd && (w == "from" || cmdcmp(w.c_str(), "cd", 2))) fromdirverified = false;
+    auto fix = [viewercmd](int rc) {
+        // The page can be shown again later from the site it reached.
+        if (!rc && viewercmd) *viewercmd = "from \"" + fromdir + "\"";
+        return rc;
+    };
     if (w.empty()) return setfromdir(fromdir, 1);
-    if (cmdcmp(w.c_str(), "cd", 2)) return stnet_cd();
+    if (cmdcmp(w.c_str(), "cd", 2)) return fix(stnet_cd());
     if (cmdcmp(w.c_str(), "describe", 1)) return stnet_desc();
     if (w == "qbn" || w == "QBN") return stnet_qbn(false);
     if (w == "qx" || w == "QX") return stnet_qbn(true);
     if (w == "from") return stnet_setfrom();
-    if (cmdcmp(w.c_str(), "get", 3)) return stnet_get(0);
-    if (cmdcmp(w.c_str(), "install", 3)) return stnet_get(1);
-    if (w == "link") return stnet_link();
+    if (cmdcmp(w.c_str(), "get", 3)) return act ? stnet_get(0) : stnet_desc();
+    if (cmdcmp(w.c_str(), "install", 3)) return act ? stnet_get(1) : stnet_desc();
+    if (w == "link") return fix(stnet_link());
     if (cmdcmp(w.c_str(), "query", 1)) return stnet_query();
     if (w == "set") return stnet_set();
     if (w == "clear") {
         forgethost();
         return 0;
     }
-    if (w == "uninstall") return stado_erase();
-    if (w == "news") return stnews_u();
+    if (w == "uninstall") {
+        if (act) return stado_erase();
+        ungettok();
+        return stado_u(2, 0);
+    }
+    if (w == "news") {
+        if (news) *news = true;
+        return stnews_u();
+    }
     if (cmdcmp(w.c_str(), "search", 3)) return netsearchcmd();
-    return error(198);
+    // In the Viewer an unknown word is refused silently.
+    return viewercmd ? 198 : error(198);
 }
-
-}  // namespace
 
 int stnet() {
     keep<u8> lev(c_outlev, 1);
     isnetorado = true;
     const int mark = tmpfctr;
-    int rc = stnet_u();
+    int rc = stnet_u(1, nullptr, nullptr);
     rmtmpfn(mark);
     spoutsetkdmlweak();
     isnetorado = false;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/errors.h"
@@ -89,6 +91,16 @@ void reportproblem(const std::string& target, int replace, bool first) {
     spoutkdm("\n");
 }
 
+// The folder sub, which the installation writes into, is inside the installation directory
+// adod once links are resolved: a link standing for a letter's subfolder may lead elsewhere in
+// the directory but not out of it. A folder that cannot be resolved is left to the write test.
+bool insidetree(const std::string& adod, const std::string& sub) {
+    char a[PATH_MAX], b[PATH_MAX];
+    if (!::realpath(sys(adod).c_str(), a) || !::realpath(sys(sub).c_str(), b)) return true;
+    const std::string top = a, in = b;
+    return in.size() > top.size() && in.compare(0, top.size(), top) == 0 && (top == "/" || in[top.size()] == '/');
+}
+
 int verifywriteability(const pkgdescdf& pkg, const std::string& adod, const std::string& other) {
     bool first = true, othertested = false;
     for (int i = 0; i < pkg.nfiles(); i++) {
@@ -104,6 +116,11 @@ int verifywriteability(const pkgdescdf& pkg, const std::string& adod, const std:
             }
             const std::string sub = pathjoin(adod.c_str(), pathgetadosubdir(pkg.files[k].c_str()).c_str());
             kv_mkdir(sys(sub).c_str(), 1);
+            if (!insidetree(adod, sub)) {
+                keep<u8> lev(c_outlev, 3);
+                spout21(("folder " + sub + " leads out of " + adod + "\n").c_str());
+                return 603;
+            }
             if (int rc = dirwriteable(sub.c_str(), 1)) return rc;
         } else if (!othertested) {
             othertested = true;
@@ -264,10 +281,16 @@ int xeqpkg(pkgdescdf& pkg, const std::string& adod, const std::string& other) {
         const int oldbreak = setbreak(0);
         spoutkdm(("installing into " + adod + "...\n").c_str());
         spoutflush();
-        // The files are copied first and the package recorded only when all arrived, so that a
-        // failed copy leaves no entry for files that are not there.
-        int rc = copycomponents(adod, pkg, 1);
-        if (!rc) rc = addtotrk(adod.c_str(), pkg);
+        // The tracking file's next version, with the new entry, is written before any file is
+        // copied, so that a tracking file that cannot be read or replaced stops the installation
+        // with nothing installed; it takes the tracking file's place only when every file has
+        // arrived, so that a failed copy leaves no entry for files that are not there.
+        int rc = addtotrk_prepare(adod.c_str(), pkg);
+        if (!rc) {
+            rc = copycomponents(adod, pkg, 1);
+            if (!rc) rc = addtotrk_commit(adod.c_str());
+            if (rc) addtotrk_abandon(adod.c_str());
+        }
         unlockdir(adod.c_str());
         setbreak(oldbreak);
         if (rc) return rc;

@@ -23,6 +23,7 @@
 #include "engine/net/netsite.h"
 #include "engine/net/stsio.h"
 #include "engine/output/spout.h"
+#include "engine/output/viewroute.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
@@ -89,6 +90,8 @@ int encodekeywords(const std::vector<std::string>& words, std::string& out) {
     return 0;
 }
 
+}  // namespace
+
 int netsearch(int header, const std::vector<std::string>& words, const std::string& engine, const std::string& scope,
               int orflag, int errnone) {
     const std::string base = engine.empty() ? homesite() : engine;
@@ -134,8 +137,6 @@ int netsearch(int header, const std::vector<std::string>& words, const std::stri
     spoutsetkdmlweak();
     return 0;
 }
-
-}  // namespace
 
 int netsearchcmd() {
     std::vector<std::string> words;
@@ -189,9 +190,13 @@ int stnews_u() {
     char tmp[TMPFN_LEN];
     mktmpfn(tmp);
     tmpguard guard(tmp);
+    // In the Viewer the page is framed by dividers.
+    const bool viewer = glasp != nullptr;
     if (int rc = kv_usercopyfile(news.c_str(), tmp, KV_NOMSG)) {
+        if (viewer) spoutdiv(2);
         if (rc == 601) {
             spoutkdm("(no news)\n");
+            if (viewer) spoutdiv(2);
             return 0;
         }
         if (int again = kv_usercopyfile(news.c_str(), tmp, 0)) return again;
@@ -207,6 +212,7 @@ int stnews_u() {
         if (pollbreak()) break;
     }
     spoutsetkdmlweak();
+    if (viewer) spoutdiv(2);
     return stopflag ? 1 : 0;
 }
 

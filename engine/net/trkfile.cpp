@@ -160,11 +160,18 @@ int addtotrkcopy(const char* trk, const char* next, int* uid) {
     return 0;
 }
 
-int addtotrk(const char* dir, pkgdescdf& pkg) {
-    const std::string trk = pathjoin(dir, default_trkname), next = pathjoin(dir, next_trkname),
-                      backup = pathjoin(dir, backup_trkname);
+int addtotrk_prepare(const char* dir, pkgdescdf& pkg) {
+    const std::string trk = pathjoin(dir, default_trkname), next = pathjoin(dir, next_trkname);
     erase(next);
-    const bool had = exists(trk);
+    // What stands under the tracking file's name must be the file itself: a link is not followed
+    // out of the installation directory (nor replaced by a copy of what it points to), and a
+    // folder or a device is no tracking file.
+    struct stat st;
+    const bool had = ::lstat(sys(trk).c_str(), &st) == 0;
+    if (had && !S_ISREG(st.st_mode)) {
+        errout("tracking file " + trk + " is not a regular file\n");
+        return fierr(603, trk.c_str());
+    }
     int uid = 1;
     if (had) {
         if (int rc = addtotrkcopy(trk.c_str(), next.c_str(), &uid)) return rc;
@@ -184,6 +191,15 @@ int addtotrk(const char* dir, pkgdescdf& pkg) {
             return fierr(603, next.c_str());
         }
     }
+    return 0;
+}
+
+void addtotrk_abandon(const char* dir) { erase(pathjoin(dir, next_trkname)); }
+
+int addtotrk_commit(const char* dir) {
+    const std::string trk = pathjoin(dir, default_trkname), next = pathjoin(dir, next_trkname),
+                      backup = pathjoin(dir, backup_trkname);
+    const bool had = exists(trk);
     if (had) {
         erase(backup);
         if (int rc = renamefile(trk.c_str(), backup.c_str(), 1, 1)) return rc;
@@ -191,6 +207,11 @@ int addtotrk(const char* dir, pkgdescdf& pkg) {
     int rc = renamefile(next.c_str(), trk.c_str(), 0, 1);
     if (rc && had) renamefile(backup.c_str(), trk.c_str(), 0, 0);
     return rc;
+}
+
+int addtotrk(const char* dir, pkgdescdf& pkg) {
+    if (int rc = addtotrk_prepare(dir, pkg)) return rc;
+    return addtotrk_commit(dir);
 }
 
 int cmpfilestatus(const char* dir, const std::string& file, int seqno) {

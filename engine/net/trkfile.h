@@ -33,8 +33,16 @@ int getcuruid(int* uid, const char* dir);
 int createtrkfile(const char* path, int uid);
 // Writes one entry (installation files only); with withsubdir each file gets its ado subdirectory.
 int writepkgdesc(stsiodf& s, const pkgdescdf& pkg, int withsubdir);
-// Records a new installation in dir's tracking file and sets pkg.uid.
+// Records a new installation in dir's tracking file and sets pkg.uid: addtotrk_prepare writes
+// the next version (next.trk, with the new entry) and addtotrk_commit puts it in the tracking
+// file's place; an installation prepares before it copies anything and commits when every file
+// has arrived, and addtotrk_abandon erases a prepared version that is not to be committed. The
+// tracking file must be a regular file of dir (a link, a folder or a device there is refused
+// with 603 before anything is written).
 int addtotrk(const char* dir, pkgdescdf& pkg);
+int addtotrk_prepare(const char* dir, pkgdescdf& pkg);
+int addtotrk_commit(const char* dir);
+void addtotrk_abandon(const char* dir);
 // Copies trk to next with the first line's number raised by one (stored through uid).
 int addtotrkcopy(const char* trk, const char* next, int* uid);
 // Uninstalls a package read from dir's tracking file (pkg.seqno set): its own files are erased

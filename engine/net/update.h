@@ -28,6 +28,7 @@ struct updstatedf {
     u8 from_is_verified = 0;       // fromdir was validated
     u8 started = 0;                // fromdir was set from the home site
     std::string swap_dir;          // target folder of the last update ado (update swap's folder)
+    u8 suppress_query = 0;         // no start-up check (the start-up option -q)
 };
 updstatedf& updstate();
 
@@ -93,5 +94,11 @@ std::string upddestname(const std::string& dst);
 // name of several characters ("style") always, one character only for a digit, "_" or a small
 // letter.
 std::string letterval(const std::string& name, bool lettered);
+
+// The start-up check of DorirWX (nothing in batch mode, with -q or in the terminal program):
+// with a counter, the start-up note of an update seen at a source and not installed; without,
+// after the start-up profiles, the check of the current source at the interval, asking first
+// when update_prompt is on (updatecmd.cpp).
+void stupdate_startup_query(int* counter);
 
 }  // namespace dorir

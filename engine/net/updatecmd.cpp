@@ -16,10 +16,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,7 +45,12 @@
 #include "engine/net/pkgfile.h"
 #include "engine/net/stsio.h"
 #include "engine/net/update.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/prefs.h"
+#include "engine/kernel/startup.h"
+#include "engine/kernel/wxhooks.h"
 #include "engine/output/kdm.h"
+#include "engine/output/viewroute.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
@@ -66,6 +73,41 @@ void hitext(const std::string& s) {
     std::string t = "{hilite:";
     for (char c : s) t += c == '{' ? "{c -(}" : c == '}' ? "{c )-}" : std::string(1, c);
     spoutkdm((t + "}").c_str());
+}
+
+// Output goes to a viewer's page (not the Results window).
+bool inviewer() { return glasp != nullptr; }
+
+// The title block of a form in a viewer: a divider, the highlighted title, a divider.
+void titleblock(const char* title) {
+    spoutdiv(2);
+    hitext(title);
+    text("\n");
+    spoutdiv(2);
+}
+
+// The update commands that install tell the window they stream into to follow the output.
+void follow_output() {
+    if (kdm_cur) kdmuserrtn2(kdm_cur, 11);
+}
+
+// The source dates read are kept under their preference keys (DorirWX), so that a later start
+// can tell of an update seen but not installed.
+std::string keepdate(const char* key, const std::string& date) {
+    if (dorir_console || !prefH) return date;
+    char was[64];
+    prefget(prefH, "set_w", key, "", was, sizeof was);
+    if (date != was) prefsave(prefH, "set_w", key, date.c_str());
+    return date;
+}
+std::string source_execdate(const char* cls) { return keepdate("xeqsourcedate", get_source_execdate(cls)); }
+std::string source_adodate() { return keepdate("adosourcedate", get_source_adodate()); }
+std::string source_utilitiesdate(const char* cls) {
+    const std::string dir = pathjoin(pathjoin(updstate().directed_fromdir.c_str(), cls).c_str(), "utilities");
+    return keepdate("utilsourcedate", readdatefile(pathjoin(dir.c_str(), DATE_FILENAME)));
+}
+std::string local_utilitiesdate() {
+    return readdatefile(pathjoin(pathjoin(sysdir_dorir, "utilities").c_str(), DATE_FILENAME));
 }
 
 // "    label" padded to column 27, then the value highlighted and a new line.
@@ -104,43 +146,55 @@ int validate(const std::string& source, bool current) {
     return setfrom(current ? st.fromdir : source, false, update_override != 0);
 }
 
-// The display of the plain and query forms; the source is validated already for query.
+// The display of the plain and query forms; the source is validated already for query. r() is
+// set only for the Results window.
 int showquery(bool query, bool showclass) {
-    rclear();
+    const bool viewer = inviewer();
+    if (!viewer) rclear();
+    auto rtext = [viewer](const char* name, const std::string& v) {
+        if (!viewer) retval_set_local(name, v.c_str());
+    };
+    auto rnum = [viewer](const char* name, double v) {
+        if (!viewer) retval_set_scalar(name, v);
+    };
     updstatedf& st = updstate();
     text("Dorir executable\n");
     field("folder:", sysdir_dorir);
-    retval_set_local("dir_exe", sysdir_dorir);
+    rtext("dir_exe", sysdir_dorir);
     if (showclass) {
         field("class:", exec_class());
-        retval_set_local("class_exe", exec_class());
+        rtext("class_exe", exec_class());
         field("generic class:", exec_genclass());
-        retval_set_local("genclass_exe", exec_genclass());
+        rtext("genclass_exe", exec_genclass());
     }
     field("name of file:", exec_filename());
-    retval_set_local("name_exe", exec_filename());
+    rtext("name_exe", exec_filename());
     const int instexe = mapdate(BORNDATE);
     field("currently installed:", BORNDATE);
-    retval_set_scalar("inst_exe", instexe);
-    bool newer = false;
+    rnum("inst_exe", instexe);
+    bool newexe = false, newado = false;
     if (query) {
-        const std::string avbl = get_source_execdate(exec_class());
+        const std::string avbl = source_execdate(exec_class());
         field("latest available:", avbl);
-        retval_set_scalar("avbl_exe", mapdate(avbl));
-        newer = newer || instexe < mapdate(avbl);
+        rnum("avbl_exe", mapdate(avbl));
+        newexe = instexe < mapdate(avbl);
     }
     text("\nAdo-file updates\n");
     field("folder:", sysdir_updates);
-    retval_set_local("dir_ado", sysdir_updates);
+    rtext("dir_ado", sysdir_updates);
     field("names of files:", "(various)");
     const std::string instado = get_local_adodate();
     field("currently installed:", instado);
-    retval_set_scalar("inst_ado", mapdate(instado));
-    if (query) {
-        const std::string avbl = get_source_adodate();
+    rnum("inst_ado", mapdate(instado));
+    const bool newer = [&] {
+        if (!query) return false;
+        const std::string avbl = source_adodate();
         field("latest available:", avbl);
-        retval_set_scalar("avbl_ado", mapdate(avbl));
-        newer = newer || mapdate(instado) < mapdate(avbl);
+        rnum("avbl_ado", mapdate(avbl));
+        newado = mapdate(instado) < mapdate(avbl);
+        return newexe || newado;
+    }();
+    if (query) {
         // The source's comment, written so that a link in it never runs a command.
         char tmp[TMPFN_LEN];
         mktmpfn(tmp);
@@ -160,7 +214,23 @@ int showquery(bool query, bool showclass) {
         }
     }
     text("\nRecommendation\n");
-    if (!query) {
+    if (viewer) {
+        if (!query) {
+            text("    compare these dates with what is available from\n");
+            if (st.fromdir != homesite()) spoutkdm(("        {update query:" + st.fromdir + "}\n").c_str());
+            spoutkdm(("        {update from DORIR:" + homesite() + "}\n").c_str());
+            spoutkdm("        {ufdialog:other location of your choosing}\n");
+            spoutkdm("        {update from CD:cdrom drive}\n");
+        } else if (newexe && newado) {
+            spoutkdm("    {update all:update ado-files and executable}\n");
+        } else if (newado) {
+            spoutkdm("    {update all:update ado-files}\n");
+        } else if (newexe) {
+            spoutkdm("    {update all:update executable}\n");
+        } else {
+            text("    Do nothing; all files up to date.\n");
+        }
+    } else if (!query) {
         text("    Type -");
         hitext("update query");
         text("- to compare these dates with what is available from\n");
@@ -184,6 +254,7 @@ int showquery(bool query, bool showclass) {
 // update [, class] and update query [, from() class]
 int stupdate_query(bool query, bool given) {
     bool showclass = false;
+    if (!given && inviewer()) titleblock(query ? "update query" : "update");
     if (!given) {
         if (int rc = parseoptsonly()) return rc;
         showclass = findopt("class", 1, 0) != 0;
@@ -200,7 +271,10 @@ int stupdate_query(bool query, bool given) {
 
 // update from source
 int stupdate_from() {
-    rclear();
+    if (inviewer())
+        titleblock("update query");
+    else
+        rclear();
     char word[600];
     if (gettokfn(word) || !word[0]) return error(198);
     std::string source;
@@ -440,6 +514,7 @@ int stupdate_ado_u2(const std::string& directory, bool lettered, int installed, 
         spoutkdm("    See help {help whatsnew} to learn about the new features\n");
     else
         text("    Do nothing; there were no files that were relevant for you\n");
+    if (inviewer()) spoutdiv(2);
     return 0;
 }
 
@@ -473,7 +548,7 @@ int stupdate_ado_u(const std::string& source, bool current, const std::string& d
         installed = mapdate(get_local_adodate());
         if (installed <= 0) return baddate();
     }
-    const std::string date = get_source_adodate();
+    const std::string date = source_adodate();
     if (mapdate(date) > installed) {
         if (newer) *newer = true;
         if (checkonly) return 0;
@@ -485,11 +560,16 @@ int stupdate_ado_u(const std::string& source, bool current, const std::string& d
         return stupdate_ado_u2(directory, lettered, installed, date);
     }
     text("ado-files already up to date\n");
+    if (inviewer()) spoutdiv(2);
     if (newer) *newer = false;
     return 0;
 }
 
 int stupdate_ado() {
+    if (!dorir_console) {
+        follow_output();
+        if (inviewer()) titleblock("update ado");
+    }
     if (int rc = parseoptsonly()) return rc;
     std::string source;
     bool current = true;
@@ -514,55 +594,207 @@ int stupdate_ado() {
 
 // ---- the executable ------------------------------------------------------------------------------
 
-int notbuilt(const char* word) {
-    errline(std::string("unrecognized command:  update ") + word + "\n");
-    return 199;
-}
-
 int refuseexec() {
     errline("Executable may only be updated from GUI\n");
     return 601;
 }
 
+// name with its suffix replaced by suffix (appended when it has none).
+std::string resuffixfilename(const std::string& name, const char* suffix) {
+    const std::string old = pathgetsuffix(name.c_str(), 12);
+    return name.substr(0, name.size() - old.size()) + suffix;
+}
+
+// Runs a program with an argument vector (no shell), its output on /dev/null unless into is
+// given; its exit status, or -1 when it could not be run.
+int runvector(const std::vector<std::string>& args, std::string* into) {
+    int fds[2] = {-1, -1};
+    if (into && ::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        if (into) ::close(fds[0]), ::close(fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(into ? fds[1] : null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (into) {
+        ::close(fds[1]);
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0 && into->size() < (1u << 24)) into->append(buf, static_cast<size_t>(n));
+        ::close(fds[0]);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The archive holds only plain files and folders whose names stay inside the folder it is
+// unpacked in (no absolute name, no "..", no link of any kind).
+bool archiveconfined(const std::string& archive) {
+    std::string listing;
+    if (runvector({"tar", "-tvzf", archive}, &listing) != 0) return false;
+    std::string names;
+    if (runvector({"tar", "-tzf", archive}, &names) != 0) return false;
+    size_t p = 0;
+    while (p < listing.size()) {
+        const size_t e = listing.find('\n', p);
+        const std::string line = listing.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        p = e == std::string::npos ? listing.size() : e + 1;
+        if (!line.empty() && line[0] != '-' && line[0] != 'd') return false;
+    }
+    p = 0;
+    while (p < names.size()) {
+        const size_t e = names.find('\n', p);
+        std::string name = names.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        p = e == std::string::npos ? names.size() : e + 1;
+        if (name.empty()) continue;
+        if (name[0] == '/') return false;
+        for (size_t a = 0; a <= name.size();) {
+            const size_t b = name.find('/', a);
+            if (name.compare(a, (b == std::string::npos ? name.size() : b) - a, "..") == 0 &&
+                (b == std::string::npos ? name.size() : b) - a == 2)
+                return false;
+            if (b == std::string::npos) break;
+            a = b + 1;
+        }
+    }
+    return true;
+}
+
+// Unpacks the archive into the staging folder DEVUVERO/ beside it; the archive goes once the
+// staged application is there. 0, or 691 with its message.
+int exectouch(const std::string& archive, const std::string& target, const std::string& name) {
+    const std::string staging = pathjoin(target.c_str(), "DEVUVERO/");
+    const std::string app = staging + name + ".app";
+    ::mkdir(staging.c_str(), 0755);
+    bool ok = archiveconfined(archive) &&
+              runvector({"tar", "-xzf", archive, "-C", staging, "--no-same-owner", "--no-same-permissions"}, nullptr) == 0;
+    struct stat st;
+    ok = ok && ::stat(app.c_str(), &st) == 0;
+    ::unlink(archive.c_str());
+    if (!ok) {
+        errline("Unable to extract tar gzipped file " + archive + "\n");
+        return 691;
+    }
+    return 0;
+}
+
+int stupdate_exec_u2(const std::string& cls, const std::string& name, const std::string& target, bool instructions) {
+    text("\nExecutable update log\n");
+    text("    1.  verifying \"" + target + "\" is writeable\n");
+    spoutflush();
+    if (int rc = dirwriteable(target.c_str(), 1)) return rc;
+    text("    2.  downloading new executable\n");
+    spoutflush();
+    const std::string archive = resuffixfilename(name, ".tgz");
+    const std::string local = pathjoin(target.c_str(), archive.c_str());
+    ::unlink(local.c_str());
+    const std::string from =
+        pathjoin(pathjoin(updstate().directed_fromdir.c_str(), cls.c_str()).c_str(), archive.c_str());
+    if (int rc = kv_usercopyfile(from.c_str(), local.c_str(), 0)) return rc;
+    text("\nNew executable successfully downloaded\n");
+    if (int rc = exectouch(local, target, name)) return rc;
+    text("New executable successfully extracted\n");
+    if (instructions) {
+        text("\nInstructions\n");
+        spoutkdm("    1.  Type {dorir update swap:update swap}\n");
+    }
+    if (inviewer()) spoutdiv(2);
+    return 0;
+}
+
+int stupdate_exec_u(const std::string& cls, const std::string& name, const std::string& source, bool current,
+                    const std::string& target, bool force, bool instructions) {
+    if (int rc = validate(source, current)) return rc;
+    const std::string date = source_execdate(cls.c_str());
+    int installed = mapdate(BORNDATE);
+    if (force) {
+        if (mapdate(date) <= 0) {
+            errline("no update available\n");
+            return 601;
+        }
+        installed = 1;
+    }
+    if (mapdate(date) > installed) {
+        if (int rc = lockdir(target.c_str(), 0)) return rc;
+        struct unlock {
+            const std::string& dir;
+            ~unlock() { unlockdir(dir.c_str()); }
+        } release{target};
+        return stupdate_exec_u2(cls, name, target, instructions);
+    }
+    text("executable already up to date\n");
+    if (inviewer()) spoutdiv(2);
+    return 0;
+}
+
+// update executable [, from() into() class() name() force] (justme: the terminal program's)
 int stupdate_exec() {
-    if (!dorir_console) return notbuilt("executable");
+    if (!dorir_console && inviewer()) titleblock("update executable");
     if (int rc = parseoptsonly()) return rc;
     std::string source;
     bool current = true;
     if (int rc = fromopt(source, &current)) return rc;
-    char buf[600];
-    findargasis("into", 4, buf, sizeof buf);
-    findargasis("class", 5, buf, sizeof buf);
-    findargasis("name", 4, buf, sizeof buf);
-    findopt("force", 5, 0);
-    findopt("justme", 4, 0);
+    char into[600] = "", cls[600] = "", name[600] = "";
+    findargasis("into", 4, into, sizeof into);
+    findargasis("class", 5, cls, sizeof cls);
+    findargasis("name", 4, name, sizeof name);
+    const bool force = findopt("force", 5, 0) != 0;
+    if (dorir_console) findopt("justme", 4, 0);
     if (int rc = chkopt()) return rc;
-    return refuseexec();
+    if (dorir_console) return refuseexec();
+    if (std::strlen(cls) > 11 || std::strlen(name) > 11 || std::strchr(cls, '/') || std::strchr(name, '/') ||
+        std::strcmp(name, "..") == 0 || std::strcmp(cls, "..") == 0)
+        return error(198);
+    std::string target = sysdir_dorir;
+    if (into[0])
+        if (int rc = cpdirname(target, into, false)) return rc;
+    if (target.back() != '/') target += '/';
+    updstate().swap_dir = target;
+    return stupdate_exec_u(cls[0] ? cls : exec_class(), name[0] ? name : exec_filename(), source, current, target, force,
+                           !cls[0] && !name[0]);
 }
 
 int stupdate_all() {
+    if (!dorir_console) {
+        follow_output();
+        if (inviewer()) titleblock("update all");
+    }
     if (int rc = parseoptsonly()) return rc;
     std::string source;
     bool current = true;
     if (int rc = fromopt(source, &current)) return rc;
     if (int rc = chkopt()) return rc;
     newline();
-    spoutdiv(2);
+    if (!inviewer()) spoutdiv(2);
     hitext("> update ado");
     text("\n");
     updstatedf& st = updstate();
     st.swap_dir = sysdir_dorir;
     if (int rc = stupdate_ado_u(source, current, sysdir_updates, false, true, false, nullptr)) return rc;
     newline();
-    spoutdiv(2);
+    if (!inviewer()) spoutdiv(2);
     hitext("> update executable");
     text("\n");
-    if (!dorir_console) return notbuilt("executable");
-    return refuseexec();
+    if (dorir_console) return refuseexec();
+    // From the source just validated.
+    return stupdate_exec_u(exec_class(), exec_filename(), st.fromdir, true, sysdir_dorir, false, true);
 }
 
 int update_swap() {
-    if (!dorir_console || !consoleset.update_swap) return notbuilt("swap");
+    if (!consoleset.update_swap) return error(199);
     if (int rc = parseoptsonly()) return rc;
     const bool clear = findopt("clear", 5, 0) != 0;
     if (int rc = chkopt()) return rc;
@@ -609,6 +841,86 @@ int stupdate() {
     rmtmpfn(mark);
     spoutsetkdmlweak();
     spoutflush();
+    return rc;
+}
+
+void stupdate_startup_query(int* counter) {
+    updstatedf& st = updstate();
+    if (dorir_console || batchmode || st.suppress_query) return;
+    auto stored = [](const char* key) {
+        char b[64];
+        prefget(prefH, "set_w", key, NODATE, b, sizeof b);
+        return std::string(b);
+    };
+    // An update seen at a source and not installed yet.
+    const bool seen = mapdate(get_local_adodate()) < mapdate(stored("adosourcedate")) ||
+                      mapdate(local_utilitiesdate()) < mapdate(stored("utilsourcedate")) ||
+                      mapdate(BORNDATE) < mapdate(stored("xeqsourcedate"));
+    if (seen) {
+        if (counter) note(counter, "New update available; type -{update all:update all}-");
+        return;
+    }
+    if (counter || !update_query || globalrc != 0) return;
+    char today[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(today, sizeof today, "%d %b %Y", &tm);
+    const int last = mapdate(stored("update_query_date"));
+    if (last > 0 && mapdate(today) - last < update_interval) return;
+    if (update_prompt && wxhooks.update_prompt_dialog) {
+        switch (wxhooks.update_prompt_dialog()) {
+        case 0: break;
+        case 2: prefsave(prefH, "set_w", "update_query_date", today); return;
+        case 3:
+            update_query = 0;
+            prefsavenint("set_w", "update_query", 0);
+            return;
+        default: return;
+        }
+    }
+    const int mark = tmpfctr;
+    keep<u8> lev(c_outlev, 1);
+    text("Checking " + st.fromdir + " for update... ");
+    spoutflush();
+    const int rc = setfrom(st.fromdir, true, update_override != 0);
+    if (rc == 0) {
+        rmtmpfn(mark);
+        const bool newer = mapdate(BORNDATE) < mapdate(source_execdate(exec_class())) ||
+                           mapdate(get_local_adodate()) < mapdate(source_adodate()) ||
+                           mapdate(local_utilitiesdate()) < mapdate(source_utilitiesdate(exec_class()));
+        if (newer) {
+            text("update available.\n");
+            if (viewerhooks.donewtopic && viewerhooks.getawi) viewerhooks.donewtopic(viewerhooks.getawi(), "query", 17);
+        } else {
+            text("Dorir is up to date.\n");
+        }
+        prefsave(prefH, "set_w", "update_query_date", today);
+    } else if (rc == 610) {
+        text("Dorir is up to date.\n");
+        prefsave(prefH, "set_w", "update_query_date", today);
+    } else {
+        text("unable to check for update; verify Internet settings are correct.\n");
+    }
+    rmtmpfn(mark);
+}
+
+int stwupdate(const char* request) {
+    keep<u8> lev(c_outlev, 1);
+    const int mark = tmpfctr;
+    const std::string line = request ? request : "";
+    settok(line.c_str());
+    cmdinit();
+    const int rc = stupdate_u();
+    cmdinit();
+    rmtmpfn(mark);
+    if (rc) {
+        spoutkdm("\n");
+        spout21(("r(" + std::to_string(rc) + ");\n").c_str());
+        spoutdiv(2);
+    }
+    spoutkdm("({back:click here to return to the previous screen})\n");
+    spoutsetkdmlweak();
     return rc;
 }
 

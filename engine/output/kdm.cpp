@@ -511,13 +511,10 @@ void initmode(kdmdf* kdm, int m) {
 void dispatchline(kdmdf* kdm) {
     close_ctnr(kdm, 1);
     if (kdm->outlog.count > 0) {
-        char copy[258];
-        std::memcpy(copy, kdm->text, static_cast<size_t>(kdm->len));
-        copy[kdm->len] = 0;
         kdm->pieces[2 * kdm->pieces[0] + 3] = static_cast<u8>(kdm->len);
-        if (tpl_has_wide(kdm->pieces)) tpl_make_ascii(kdm->pieces, copy);
-        copy[kdm->len] = '\n';
-        buf_write_nl(&kdm->outlog, kdm->outlbuf, copy, kdm->len + 1);
+        std::string copy = tpl_logtext(kdm->pieces, kdm->text, kdm->len);
+        copy.push_back('\n');
+        buf_write_nl(&kdm->outlog, kdm->outlbuf, copy.data(), static_cast<int>(copy.size()));
     }
     if (!kdm->userrtn) return;
     if (kdm->mode == KDM_PARA) kdm->plineno++;
@@ -581,9 +578,7 @@ int kdmmore(kdmdf* kdm) {
 
 int kdmsendtpl(kdmdf* kdm, const tpldf* line, int tolog) {
     if (tolog && kdm->outlog.count > 0) {
-        int n = tpl_textlen(line);
-        std::string copy(tpl_text(line), static_cast<size_t>(n));
-        if (tpl_has_wide(tpl_pieces(line))) tpl_make_ascii(tpl_pieces(line), copy.data());
+        std::string copy = tpl_logtext(tpl_pieces(line), tpl_text(line), tpl_textlen(line));
         copy.push_back('\n');
         buf_write_nl(&kdm->outlog, kdm->outlbuf, copy.data(), static_cast<int>(copy.size()));
     }

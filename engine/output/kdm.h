@@ -3,6 +3,8 @@
 // declared here too; their byte layout is fixed because line stores, printers and translators
 // read the records as bytes.
 #pragma once
+#include <string>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -27,6 +29,14 @@ int tpl_cont(const tpldf* t);             // continuation flag
 int tpl_renpiece(const u8* pieces, int col, u8* attrout);
 int tpl_has_wide(const u8* pieces);
 void tpl_make_ascii(const u8* pieces, char* textcopy);
+// The Unicode character that byte c (128 to 255) of the charset setting stands for.
+unsigned charset_unicode(unsigned char c);
+// Appends the n bytes of a piece of attribute attr to out as UTF-8: with ATTR_CHARSET every
+// byte from 128 up becomes its character (charset_unicode); other bytes are copied.
+void tpl_append_utf8(std::string& out, const char* text, int n, u8 attr);
+// The text of a line as the text logs write it: line drawing as ASCII (tpl_make_ascii) and the
+// system's own characters in UTF-8. pieces must carry the line's end (as packaged).
+std::string tpl_logtext(const u8* pieces, const char* text, int n);
 const u8* tpl_clickable(const u8* links, int col, int* indexout);
 const char* tpl_clickable_contents(const u8* entry, int* kindout);
 int find_tag(const char* tags, const char* name);
@@ -34,10 +44,15 @@ int tpl_tagmatch(const char* tags, const char* name);
 
 // ---- attribute byte --------------------------------------------------------------------
 // bits 0-2 colour (1 result, 2 text, 4 error, 5 input, 6 link, 7 highlight), bits 3-4 font
-// (8 italic, 16 bold), bit 5 underline, bit 7 line-drawing characters.
+// (8 italic, 16 bold), bit 5 underline, bit 6 characters of the system's own character set,
+// bit 7 line-drawing characters.
 constexpr u8 ATTR_COLOR = 0x07;
 constexpr u8 ATTR_FONT = 0x18;
 constexpr u8 ATTR_UL = 0x20;
+// A byte from 128 up that a {c} directive made: a letter of the charset setting (ISO 8859-1 or
+// Mac OS Roman). The line keeps the one byte (one column, as printers and stored files take
+// it); outputs that take UTF-8 (the terminal, text logs, the text windows) write the character.
+constexpr u8 ATTR_CHARSET = 0x40;
 constexpr u8 ATTR_WIDE = 0x80;
 
 // Stream modes.
@@ -204,6 +219,8 @@ void addchars_u_long(kdmdf* kdm, const char* start, const char* end);
 void addchars_u_short(kdmdf* kdm, const char* start, int n);
 void addonechar(kdmdf* kdm, char c);
 void addwidechar(kdmdf* kdm, char c);
+// A character of the charset setting from a {c} directive: bytes from 128 up carry ATTR_CHARSET.
+void addcharsetchar(kdmdf* kdm, char c);
 void finishline(kdmdf* kdm);
 void dispatchline(kdmdf* kdm);
 void dispatchpartialline(kdmdf* kdm);

@@ -324,7 +324,7 @@ static int cmd_char(kdmcursdf* cur, int) {
         }
     for (const accentdf& a : accents)
         if (std::strcmp(name, a.name) == 0) {
-            addonechar(kdm, static_cast<char>(kdmcharset ? a.latin1 : a.mac));
+            addcharsetchar(kdm, static_cast<char>(kdmcharset ? a.latin1 : a.mac));
             return 0;
         }
     if (name[0] == '0' && name[1] == 'x') {
@@ -332,12 +332,12 @@ static int cmd_char(kdmcursdf* cur, int) {
         int h = hexdigit(name[2]);
         int l = hexdigit(name[3]);
         if (h < 0 || l < 0) return 1;
-        addonechar(kdm, static_cast<char>(h * 16 + l));
+        addcharsetchar(kdm, static_cast<char>(h * 16 + l));
         return 0;
     }
     int v = mkdecimalnumber(name);
     if (v < 0 || v > 255) return 1;
-    addonechar(kdm, static_cast<char>(v));
+    addcharsetchar(kdm, static_cast<char>(v));
     return 0;
 }
 

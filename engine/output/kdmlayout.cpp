@@ -115,6 +115,17 @@ void addonechar(kdmdf* kdm, char c) {
     addchars_u_long(kdm, &c, &c + 1);
 }
 
+void addcharsetchar(kdmdf* kdm, char c) {
+    if (static_cast<unsigned char>(c) < 128) {
+        addonechar(kdm, c);
+        return;
+    }
+    u8 save = kdm->attr;
+    kdm->attr = static_cast<u8>(kdm->attr | ATTR_CHARSET);
+    addonechar(kdm, c);
+    kdm->attr = save;
+}
+
 void addwidechar(kdmdf* kdm, char c) {
     u8 save = kdm->attr;
     kdm->attr = static_cast<u8>(kdm->attr | ATTR_WIDE);

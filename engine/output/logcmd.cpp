@@ -524,6 +524,9 @@ static int log_using() {
         statustext(s, 1);
     }
     logmsg(h, "opened", -1);
+    // A log that cannot take even its opening block (a full device, a file-size limit) fails
+    // this command, closed with the file error, rather than the next line.
+    if (int wrc = log_checkwrites()) return wrc;
     setretvals(h, 0);
     return 0;
 }
@@ -626,6 +629,7 @@ int logmanip(int cmdlog) {
         log_logonoff(h, 1, 0);
         updatelog(h, 0);
         if (wasoff) logmsg(h, "resumed", -1);
+        if ((rc = log_checkwrites())) return rc;
     } else {
         logmsg(h, "closed", 1);
         rc = log_logclose(h, 0);

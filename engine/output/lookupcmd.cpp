@@ -2,7 +2,8 @@
 // dorir15.key, site.key, user.key). A keyword file is records of lines ".e entry", ".t title",
 // ".o help topic", ".a author", ".c class", ".k keywords", ".x description" and ".z"
 // (historical), separated by blank lines; the records whose keywords (or author or entry)
-// match every word typed are listed in the old help format, with dot leaders.
+// match every word typed are listed in the old help format, with dot leaders. With net or all
+// the home site's catalogue is searched for the words too (net search).
 #include <fcntl.h>
 
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "engine/kernel/adopath.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/settings.h"
+#include "engine/net/netcmds.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
@@ -528,13 +530,21 @@ int mycmdlookup() {
         for (const std::string& f : files)
             if (int rc = ProcessFile(&st, f)) return rc;
         keep lev(c_outlev, u8{1});
+        // A search that lists nothing says so, as the net search does.
+        if (st.matches == 0) spout21("no matches\n");
         newline();
     }
     if (where != 1) {
-        // This build reaches no web index of packages.
-        keep lev(c_outlev, u8{1});
-        spoutkdm("\n{title:Web resources from Dorir and other users}\n\n");
-        spout21("(no web search in this build)\n");
+        {
+            keep lev(c_outlev, u8{1});
+            spoutkdm("\n{title:Web resources from Dorir and other users}\n\n");
+        }
+        // The keywords, word by word as the net search reads them, searched in every catalogue
+        // of the home site.
+        std::vector<std::string> words;
+        settok(kw.c_str());
+        for (std::string w = gettok(prsestd); !w.empty(); w = gettok(prsestd)) words.push_back(w);
+        if (int rc = netsearch(0, words, "", "bds", 0, 0)) return rc;
     }
     keep lev(c_outlev, u8{1});
     spout21("\n(end of search)\n");

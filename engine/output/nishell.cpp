@@ -1,6 +1,7 @@
 // Running a program through a pipe (see nishell.h).
 #include "engine/output/nishell.h"
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ int nishellv(const std::vector<std::string>& argv) {
     pid_t pid = fork();
     if (pid < 0) return error(702);
     if (pid == 0) {
+        signal(SIGXFSZ, SIG_DFL);
         dup2(fds[1], 1);
         dup2(fds[1], 2);
         close(fds[0]);

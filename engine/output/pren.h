@@ -90,6 +90,15 @@ void tpl_forpieces(const tpldf* line, F f) {
         u8 attr;
         int end = tpl_renpiece(pieces, col, &attr);
         if (end <= col) end = n;
+        // Printers and translations write the line's bytes as they are: a piece that differs
+        // only by the mark of the system's own characters is no new piece for them.
+        attr = static_cast<u8>(attr & ~ATTR_CHARSET);
+        while (end < n) {
+            u8 next;
+            int e2 = tpl_renpiece(pieces, end, &next);
+            if (e2 <= end || static_cast<u8>(next & ~ATTR_CHARSET) != attr) break;
+            end = e2;
+        }
         f(col, end, attr);
         col = end;
     }

@@ -90,20 +90,25 @@ int spoutblnk(const char* text, int n) {
     return dupblnk(n);
 }
 
+// Long runs go out in pieces of at most 509 characters; Break ends them after a piece.
 int dupch(char c, int n) {
-    if (n < 1) return stopflag;
-    if (n <= 509) {
-        char buf[520];
-        std::memset(buf, c, static_cast<size_t>(n));
-        buf[n] = 0;
-        return c == ' ' ? spoutkdm(buf) : spout21(buf);
+    char buf[510];
+    const bool shortblanks = c == ' ' && n <= 509;
+    for (bool first = true; n > 0 && (first || !stopflag); first = false) {
+        const int k = n < 509 ? n : 509;
+        std::memset(buf, c, static_cast<size_t>(k));
+        buf[k] = 0;
+        if (shortblanks)
+            spoutkdm(buf);
+        else
+            spout21(buf);
+        n -= k;
     }
-    char one[2] = {c, 0};
-    return dupstr(one, n);
+    return stopflag;
 }
 
 int dupstr(const char* text, int n) {
-    for (int i = 0; i < n; i++) spout21(text);
+    for (int i = 0; i < n && (i == 0 || !stopflag); i++) spout21(text);
     return stopflag;
 }
 

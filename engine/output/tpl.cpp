@@ -196,6 +196,64 @@ void tpl_make_ascii(const u8* pieces, char* textcopy) {
     }
 }
 
+// Mac OS Roman 128-255 in Unicode.
+static const unsigned short macroman[128] = {
+    0xC4,   0xC5,   0xC7,   0xC9,   0xD1,   0xD6,   0xDC,   0xE1,   0xE0,   0xE2,   0xE4,   0xE3,   0xE5,
+    0xE7,   0xE9,   0xE8,   0xEA,   0xEB,   0xED,   0xEC,   0xEE,   0xEF,   0xF1,   0xF3,   0xF2,   0xF4,
+    0xF6,   0xF5,   0xFA,   0xF9,   0xFB,   0xFC,   0x2020, 0xB0,   0xA2,   0xA3,   0xA7,   0x2022, 0xB6,
+    0xDF,   0xAE,   0xA9,   0x2122, 0xB4,   0xA8,   0x2260, 0xC6,   0xD8,   0x221E, 0xB1,   0x2264, 0x2265,
+    0xA5,   0xB5,   0x2202, 0x2211, 0x220F, 0x3C0,  0x222B, 0xAA,   0xBA,   0x3A9,  0xE6,   0xF8,   0xBF,
+    0xA1,   0xAC,   0x221A, 0x192,  0x2248, 0x2206, 0xAB,   0xBB,   0x2026, 0xA0,   0xC0,   0xC3,   0xD5,
+    0x152,  0x153,  0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0xF7,   0x25CA, 0xFF,   0x178,  0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0xB7,   0x201A, 0x201E, 0x2030, 0xC2,   0xCA,   0xC1,
+    0xCB,   0xC8,   0xCD,   0xCE,   0xCF,   0xCC,   0xD3,   0xD4,   0xF8FF, 0xD2,   0xDA,   0xDB,   0xD9,
+    0x131,  0x2C6,  0x2DC,  0xAF,   0x2D8,  0x2D9,  0x2DA,  0xB8,   0x2DD,  0x2DB,  0x2C7};
+
+unsigned charset_unicode(unsigned char c) {
+    if (c < 128) return c;
+    if (!kdmcharset) return macroman[c - 128];
+    return c == 128 ? 0x20AC : c;  // {c C=} gives 128 for the euro sign under latin1
+}
+
+static void put_utf8(std::string& out, unsigned u) {
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+void tpl_append_utf8(std::string& out, const char* text, int n, u8 attr) {
+    if (!(attr & ATTR_CHARSET)) {
+        out.append(text, static_cast<size_t>(n));
+        return;
+    }
+    for (int i = 0; i < n; i++) put_utf8(out, charset_unicode(static_cast<unsigned char>(text[i])));
+}
+
+std::string tpl_logtext(const u8* pieces, const char* text, int n) {
+    std::string copy(text, static_cast<size_t>(n));
+    if (tpl_has_wide(pieces)) tpl_make_ascii(pieces, copy.data());
+    std::string out;
+    for (int c = 0; c < n;) {
+        u8 attr = 0;
+        int end = tpl_renpiece(pieces, c, &attr);
+        if (end <= c) {
+            out.append(copy, static_cast<size_t>(c), std::string::npos);
+            break;
+        }
+        end = end < n ? end : n;
+        tpl_append_utf8(out, copy.data() + c, end - c, attr);
+        c = end;
+    }
+    return out;
+}
+
 const u8* tpl_clickable(const u8* links, int col, int* indexout) {
     int count = links[0];
     const u8* e = links + 1;

@@ -89,6 +89,11 @@ static int hold() {
     }
     if (!dmadd(name.c_str(), DM_HRETURN, slot, 0)) return 950;
     if (istmpvn(name.c_str(), 0)) hastmp_hreturn = 1;
+    // The first scalars of r() sit in the engine's table: they become objects to be held.
+    if (int rc = retval_internal_to_dynamic()) {
+        dmrm(dmfind0(name.c_str(), DM_HRETURN));
+        return rc;
+    }
     for (const slotkinddf& k : slotkinds) dmretypeall(k.rkind, k.base + slot);
     retval_flag = 0;
     return 0;

@@ -647,15 +647,6 @@ static int prseop(uoplistdf* list) {
 
 // ---- result texts ------------------------------------------------------------------------------
 
-// "label:  name:  string variable not allowed" (109).
-static int typerr(const std::string& label, int v, int want) {
-    std::string text = label.empty() ? "" : label + ":  ";
-    text += var_name(v);
-    text += want == 1 ? ":  string variable not allowed\n" : ":  numeric variable not allowed\n";
-    lev3text(text);
-    return 109;
-}
-
 // The text of the parsed variable list, without the variables named skip1 and skip2; type
 // 1 refuses strings and 2 numbers. 0 or a return code.
 static int cpvarlist(std::string* out, int type, const std::string& label, const std::string& skip1,
@@ -667,7 +658,7 @@ static int cpvarlist(std::string* out, int type, const std::string& label, const
         const char* name = var_name(varlist_vr[i]);
         if ((!skip1.empty() && skip1 == name) || (!skip2.empty() && skip2 == name)) continue;
         bool isstr = is_strtype(typlist[v - 1]);
-        if ((type == 1 && isstr) || (type == 2 && !isstr)) return typerr(label, v, type);
+        if ((type == 1 && isstr) || (type == 2 && !isstr)) return vartypeerr(label, v, type);
         if (!out->empty()) *out += ' ';
         *out += realopvarname(i);
         if (static_cast<int>(out->size()) > macrolen - 5) return error(103);

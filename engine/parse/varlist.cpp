@@ -67,6 +67,21 @@ int vlappend(int v) {
     return 0;
 }
 
+int vartypeerr(const std::string& label, int v, int want) {
+    std::string text = label.empty() ? "" : label + ":  ";
+    text += var_name(v);
+    text += want == 1 ? ":  string variable not allowed\n" : ":  numeric variable not allowed\n";
+    return errret(text.c_str(), 109);
+}
+
+int numvarlist() {
+    for (int i = 0; i < lnvar; i++) {
+        const int v = realvarlist(i);
+        if (v > 0 && v <= nvar && is_strtype(typlist[v - 1])) return vartypeerr("", v, 1);
+    }
+    return 0;
+}
+
 // ---- elements of existing variables ----------------------------------------------------------
 
 // Where the variables of one element go: the parsed list or an option's array.

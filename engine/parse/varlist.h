@@ -31,6 +31,14 @@ int ssvlist0(int type);
 int opervlist();
 // Appends variable v (no recipe) to the parsed list; 103 when the list is full.
 int vlappend(int v);
+// "label:  name:  string variable not allowed" (want 1) or "... numeric variable not allowed"
+// (want 2) for variable v at the error level, without "label:  " when the label is empty;
+// returns 109.
+int vartypeerr(const std::string& label, int v, int want);
+// 0, or vartypeerr for the first string variable of the parsed list (through an operated
+// entry, the variable behind it): commands that read their variables as numbers call it before
+// they change any result.
+int numvarlist();
 
 // The work record of one operator element.
 struct operelemdf {

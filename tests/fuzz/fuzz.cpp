@@ -7,8 +7,13 @@
 // child forked from an engine started once instead, so that a failure ends only the child:
 // slower, but the run goes on and the failing input is saved with its report (--keep-going).
 //
-//   dorir_fuzz --corpus DIR [--seed S] [--inputs N] [--skip K] [--seconds T] [--limit MS]
-//              [--grace MS] [--out DIR] [--fork [--keep-going]]
+// With --files DIR some inputs also read a mutated copy of one of the files there (datasets,
+// XML documents, transport files, zip archives) with the reader of its kind; the copy travels
+// in the input itself, as a comment line "* seedfile NAME HEX" that the driver writes out as
+// the file NAME before the input runs, so that a saved input replays alone.
+//
+//   dorir_fuzz --corpus DIR [--files DIR] [--seed S] [--inputs N] [--skip K] [--seconds T]
+//              [--limit MS] [--grace MS] [--out DIR] [--fork [--keep-going]]
 //                                                    generate, run and report failing inputs
 //   dorir_fuzz --replay FILE [--grace MS]            run one input (forked), print its outcome
 //   dorir_fuzz --minimize FILE                       shrink a failing input, keeping its outcome
@@ -58,6 +63,7 @@ namespace {
 
 struct optionsdf {
     std::vector<std::string> corpora;  // directories of do-files
+    std::string files;                 // directory of files for the readers ("" none)
     unsigned long seed = 1;
     long inputs = 1000;      // inputs to generate (0: no limit but the time)
     long skip = 0;           // inputs generated and not run first (to go on after a failure)
@@ -72,7 +78,7 @@ struct optionsdf {
 };
 
 [[noreturn]] void usage() {
-    std::fputs("usage: dorir_fuzz --corpus DIR [--seed S] [--inputs N] [--skip K] [--seconds T]\n"
+    std::fputs("usage: dorir_fuzz --corpus DIR [--files DIR] [--seed S] [--inputs N] [--skip K] [--seconds T]\n"
                "                  [--limit MS] [--grace MS] [--out DIR] [--fork [--keep-going]] [--verbose]\n"
                "       dorir_fuzz --replay FILE | --minimize FILE\n",
                stderr);
@@ -88,6 +94,7 @@ optionsdf parseargs(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--corpus") o.corpora.push_back(next());
+        else if (a == "--files") o.files = next();
         else if (a == "--seed") o.seed = std::stoul(next());
         else if (a == "--inputs") o.inputs = std::stol(next());
         else if (a == "--skip") o.skip = std::stol(next());
@@ -247,6 +254,28 @@ std::string readfile(const std::string& path) {
     return s.str();
 }
 
+// The files an input carries ("* seedfile NAME HEX" lines), written into the directory run.
+void writereaderfiles(const std::string& input, const std::string& run) {
+    static const std::string mark = "* seedfile ";
+    for (size_t at = 0; (at = input.find(mark, at)) != std::string::npos; at += mark.size()) {
+        if (at > 0 && input[at - 1] != '\n') continue;
+        const size_t end = std::min(input.find('\n', at), input.size());
+        const std::string line = input.substr(at + mark.size(), end - at - mark.size());
+        const size_t blank = line.find(' ');
+        if (blank == std::string::npos) continue;
+        const std::string name = line.substr(0, blank), hex = line.substr(blank + 1);
+        if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') continue;
+        auto nibble = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+        std::string bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+            const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+            if (hi < 0 || lo < 0) break;  // a mutated line: what came before it is the file
+            bytes += static_cast<char>(hi * 16 + lo);
+        }
+        std::ofstream(run + "/" + name, std::ios::binary) << bytes;
+    }
+}
+
 resultdf runinput(const std::string& input, const optionsdf& o) {
     const std::string run = scratch + "/run";
     // A fresh working directory and temporary directory for every input.
@@ -258,6 +287,7 @@ resultdf runinput(const std::string& input, const optionsdf& o) {
         std::ofstream f(run + "/in.do", std::ios::binary);
         f << input;
     }
+    writereaderfiles(input, run);
     shared->phase = 0;
     shared->lines = 0;
     grace_ms = o.grace_ms;
@@ -344,6 +374,17 @@ void loadcorpus(const std::vector<std::string>& dirs) {
         std::fputs("dorir_fuzz: no do-files in the corpus\n", stderr);
         std::exit(2);
     }
+}
+
+// The files of --files: (extension, bytes).
+std::vector<std::pair<std::string, std::string>> readerfiles;
+
+void loadreaderfiles(const std::string& dir) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) readerfiles.emplace_back(f.extension().string(), readfile(f.string()));
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -505,6 +546,58 @@ struct mutatordf {
         l = p + l;
     }
 
+    // A copy of a seed file with a few of its bytes changed: bits flipped, bytes and 4-byte
+    // integers set to edge values, pieces cut, repeated or dropped, the end cut off.
+    std::string mutatefile(std::string f) {
+        static const unsigned edges[] = {0, 1, 0x7F, 0x80, 0xFF, 0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 255, 256,
+                                         32767, 32768, 65535, 115, 117, 118, 119, 244, 245};
+        for (size_t n = 1 + pick(4); n > 0 && !f.empty(); n--) {
+            const size_t at = pick(f.size());
+            switch (pick(7)) {
+            case 0: f[at] = static_cast<char>(f[at] ^ (1 << pick(8))); break;
+            case 1: f[at] = static_cast<char>(edges[pick(std::size(edges))] & 0xFF); break;
+            case 2: {
+                const unsigned v = edges[pick(std::size(edges))];
+                for (size_t k = 0; k < 4 && at + k < f.size(); k++) f[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+                break;
+            }
+            case 3: f.resize(at); break;
+            case 4: f.insert(at, f.substr(pick(f.size()), 1 + pick(64))); break;
+            case 5: f.erase(at, 1 + pick(64)); break;
+            default: f.insert(at, std::string(1 + pick(8), static_cast<char>(pick(256)))); break;
+            }
+        }
+        return f;
+    }
+
+    // An input that reads a mutated seed file with a reader of its kind, the lines put into v.
+    void readerinput(std::vector<std::string>& v) {
+        const auto& [ext, bytes] = readerfiles[pick(readerfiles.size())];
+        static const std::vector<std::pair<std::string, std::vector<const char*>>> readers = {
+            {".dta", {"use seed, clear", "describe using seed", "append using seed", "merge using seed",
+                      "use in 2/3 using seed, clear", "use b s using seed, clear"}},
+            {".xml", {"xmluse seed, clear", "xmluse seed, clear doctype(excel)", "xmluse seed, clear doctype(dta)"}},
+            {".xpt", {"fdause seed, clear", "fdadescribe seed"}},
+            {".zip", {"unzipfile seed, overwrite", "unzipfile seed x.txt, overwrite",
+                      "unzipfile seed, password(p) overwrite"}},
+        };
+        for (const auto& [kind, cmds] : readers) {
+            if (kind != ext) continue;
+            std::string file = mutatefile(bytes), hex;
+            static const char digits[] = "0123456789abcdef";
+            for (unsigned char c : file) {
+                hex += digits[c >> 4];
+                hex += digits[c & 15];
+            }
+            const size_t at = pick(v.size() + 1);
+            std::vector<std::string> add = {std::string("capture noisily ") + cmds[pick(cmds.size())],
+                                            "capture noisily describe", "capture noisily list in 1/3",
+                                            "capture noisily label list"};
+            v.insert(v.begin() + static_cast<long>(at), add.begin(), add.end());
+            v.insert(v.begin(), "* seedfile seed" + ext + " " + hex);
+        }
+    }
+
     std::string make() {
         std::vector<std::string> v = lines(corpus[pick(corpus.size())]);
         size_t n = 1 + pick(4);
@@ -626,6 +719,7 @@ int main(int argc, char** argv) {
         ::mmap(nullptr, sizeof(childstatedf), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (shared == MAP_FAILED) return 2;
     if (!o.corpora.empty()) loadcorpus(o.corpora);
+    if (!o.files.empty()) loadreaderfiles(fs::absolute(o.files).string());
     boot();
     int status = 0;
     if (!o.replay.empty() || !o.minimize.empty()) {
@@ -650,6 +744,13 @@ int main(int argc, char** argv) {
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (o.seconds > 0 && s >= o.seconds) break;
             std::string input = sandboxed(m.make());
+            // The seed's lines come after the sandbox: unzipping is confined to the working
+            // directory.
+            if (!readerfiles.empty() && m.chance(30)) {
+                std::vector<std::string> v = lines(input);
+                m.readerinput(v);
+                input = join(v);
+            }
             if (n < o.skip) continue;
             if (!o.fork) {
                 // What run.sh reads when this process ends on a failure: the input's number.

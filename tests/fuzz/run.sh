@@ -3,7 +3,8 @@
 #
 #   tests/fuzz/run.sh --seconds N --seed S [--seed S2 ...] [--limit MS]
 #
-# Each seed runs for N seconds (default 600), the seeds side by side, with the driver built with
+# Each seed runs for N seconds (default 600), the seeds side by side, on mutations of the script
+# tests' do-files and the driver's seeds (tests/fuzz/seeds), with the driver built with
 # the sanitizers in build/test as scripts/test.sh builds it. A failing input ends the driver's
 # process; it is saved in build/test/fuzz-findings/ as seedS-inputN.do with the report in
 # seedS-inputN.txt, the seed goes on after it, and at the end every finding is minimised into
@@ -41,7 +42,7 @@ runseed() {
     local s=$1 work="$out/work$1" next=0 end=$((SECONDS + seconds)) total=0
     mkdir -p "$work"
     while [ $SECONDS -lt $end ]; do
-        "$fuzz" --corpus "$top/tests/scripts" --seed "$s" --inputs 0 --skip "$next" --seconds $((end - SECONDS)) \
+        "$fuzz" --corpus "$top/tests/scripts" --corpus "$top/tests/fuzz/seeds" --files "$top/tests/fuzz/files" --seed "$s" --inputs 0 --skip "$next" --seconds $((end - SECONDS)) \
             --limit "$limit" --out "$work" > "$work/run.log" 2>&1
         local st=$?
         if [ $st -eq 0 ] || [ ! -f "$work/current.n" ]; then

@@ -35,6 +35,9 @@ file write f "the x file" _n
 file close f
 !mkdir -p data/sub && echo b > data/sub/b.txt && echo a > data/a.txt
 zipfile ours.zip data x.txt
+* written beside the name and renamed over it: a link standing there is replaced, not followed
+!echo kept > target.txt && ln -s target.txt linked.zip
+zipfile linked.zip x.txt, overwrite
 forvalues i = 1/2000 {
 	if `i' == 1 file open f using big.txt, write text
 	file write f "line of a larger member" _n
@@ -53,3 +56,15 @@ assert name[1] == "first" & name[2] == "" & name[3] == "third"
 assert day[1] == mdy(3, 15, 2006) & day[2] == . & day[3] == mdy(12, 31, 1959)
 assert score[1] == 2.5 & score[2] == .c & reldif(score[3], -1e-5) < 1e-15
 assert "`: variable label score'" == "the score" & "`: format day'" == "%d"
+* dataset files for pandas: values at or above 2^1023 that are no missing value saved as the
+* plain ".", and observations without variables saved as an empty dataset
+drop _all
+set obs 3
+generate double a = 1e308
+replace a = .b in 2
+replace a = 2.5 in 3
+generate float b = real("1e308")
+save canon
+drop _all
+set obs 5
+save novars, emptyok

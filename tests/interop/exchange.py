@@ -2,7 +2,7 @@
 # Data exchange read back by python: "write" makes the archive dorir-wx unpacks; "check" reads
 # dorir-wx's archives with zipfile (the encrypted one with its password), its two kinds of XML
 # document with ElementTree, and its transport file with pandas.
-import sys, zipfile, math
+import os, struct, sys, zipfile, math
 import xml.etree.ElementTree as ET
 
 if sys.argv[1] == 'write':
@@ -56,6 +56,14 @@ assert cells[0][:3] == [('String', 'make'), ('String', 'price'), ('String', 'wei
 assert cells[1][0] == ('String', 'a<b & "c"') and cells[1][1] == ('Number', '4100'), cells[1]
 assert cells[3][1] is None, cells[3]
 assert len(cells) == 5, len(cells)
+# numbers with every digit they need to read back as the same double
+assert [c[3] for c in cells[1:]] == [('Number', '-118.625'), None, ('Number', '1e+250'), ('Number', '1e-30')], cells
+assert float(cells[1][2][1]) == float(struct.unpack('f', struct.pack('f', 0.1))[0]), cells[1]
+# an archive written where a link stood: the link replaced by the archive, its target untouched
+assert not os.path.islink('linked.zip') and open('target.txt').read() == 'kept\n'
+with zipfile.ZipFile('linked.zip') as z:
+    assert z.testzip() is None and z.read('x.txt') == b'the x file\n'
+
 
 # the transport file through pandas: values, dates and missing values
 import pandas as pd
@@ -65,4 +73,10 @@ assert df['PRICE'].tolist()[:2] == [4100.0, 4099.0]
 assert math.isnan(df['PRICE'][2]) and math.isnan(df['X'][1])
 assert df['DAY'][0] == 16875 and df['X'][0] == -118.625, df['DAY'][0]
 assert abs(df['X'][2] / 1e70 - 1) < 1e-15
+# dataset files through pandas: "." where a value was no missing value, the codes kept
+df = pd.read_stata('canon.dta', convert_missing=True)
+a, b = df['a'].tolist(), df['b'].tolist()
+assert [str(v) for v in a[:2]] == ['.', '.b'] and a[2] == 2.5, a
+assert all(str(v) == '.' for v in b), b
+assert pd.read_stata('novars.dta').shape == (0, 0)
 print('python read back what dorir-wx wrote')

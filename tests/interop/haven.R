@@ -17,6 +17,7 @@ if (args[1] == "write") {
   df$nn[3] <- tagged_na("a")
   write_dta(df, "r8.dta", version = 8, label = "from R")
   write_dta(df, "r10.dta", version = 10, label = "from R")
+  write_dta(df, "r14.dta", version = 14, label = "from R")
 } else {
   for (f in c("ours.dta", "ours113.dta")) {
     got <- read_dta(f)
@@ -31,5 +32,11 @@ if (args[1] == "write") {
     stopifnot(identical(attr(got$nn, "label"), "a number"))
     stopifnot(identical(attr(got, "label"), "from R"))
   }
+  # "." for values that were no missing value: NA, and no tagged (extended) missing value
+  got <- read_dta("canon.dta")
+  stopifnot(is.na(got$a[1:2]), !is_tagged_na(got$a[1]), !is_tagged_na(got$a[2]), got$a[3] == 1.5)
+  stopifnot(all(is.na(got$b)), !any(is_tagged_na(got$b)))
+  got <- read_dta("novars.dta")
+  stopifnot(nrow(got) == 0, ncol(got) == 0)
   cat("haven read the files back\n")
 }

@@ -5,10 +5,13 @@ directory of the checkout by $SYSDIR, today's date as installations record it by
 NAME.check.py, when present, then looks at the files the run left (arguments: the working
 directory and the site fixture's directory).
 
-    run.py PROGRAM NAME.do KEEPDIR
+    run.py PROGRAM NAME.do KEEPDIR [WXPROGRAM]
 
 NAME.home, when present, holds the path on the
 plain server of the home download site (DORIR_HOME_SITE); otherwise the program has none.
+With NAME.wx beside the do-file, WXPROGRAM (DorirWX) runs it instead, over the headless
+window system with the do-file on its standard input, and its standard output is compared (the
+Viewer's forms of the net commands, the updates of DorirWX); DORIRWX_PROGRAM names it.
 
 The do-file reads the ports from the environment variables HTTP_PORT, TLS_PORT and BADTLS_PORT;
 CURL_CA_BUNDLE names the test certificates; http_proxy names a proxy that does not exist, so a
@@ -56,12 +59,23 @@ def run(program, script, keepdir, name, workdir):
     home = os.path.splitext(script)[0] + ".home"
     if os.path.exists(home):
         env["DORIR_HOME_SITE"] = "http://127.0.0.1:%d%s" % (st.ports["http"], open(home).read().strip())
-    proc = subprocess.Popen([program, "-q", "-b", "do", name + ".do,", "nostop"], cwd=workdir, env=env,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    st.child_pid = proc.pid
-    out, err = proc.communicate(timeout=600)
-    log = os.path.join(workdir, name + ".log")
-    text = open(log, encoding="latin-1").read() if os.path.exists(log) else out.decode("latin-1")
+    wx = os.path.exists(os.path.splitext(script)[0] + ".wx")
+    if wx:
+        env["DORIRWX_BACKEND"] = "headless"
+        env["DORIRWX_PROGRAM"] = os.path.abspath(sys.argv[4])
+        with open(os.path.join(workdir, name + ".do"), "rb") as stdin:
+            proc = subprocess.Popen([os.path.abspath(sys.argv[4]), "-q"], cwd=workdir, env=env, stdin=stdin,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            st.child_pid = proc.pid
+            out, err = proc.communicate(timeout=600)
+        text = out.decode("latin-1")
+    else:
+        proc = subprocess.Popen([program, "-q", "-b", "do", name + ".do,", "nostop"], cwd=workdir, env=env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        st.child_pid = proc.pid
+        out, err = proc.communicate(timeout=600)
+        log = os.path.join(workdir, name + ".log")
+        text = open(log, encoding="latin-1").read() if os.path.exists(log) else out.decode("latin-1")
     for key, word in (("badtls", "$BADPORT"), ("tls", "$TLSPORT"), ("http", "$PORT")):
         text = text.replace(":%d" % st.ports[key], ":" + word)
     text = text.replace(os.path.realpath(workdir), "$WORK").replace(workdir, "$WORK")
@@ -76,7 +90,7 @@ def run(program, script, keepdir, name, workdir):
     expected = open(expected_file, encoding="latin-1").read() if os.path.exists(expected_file) else None
     problems = []
     if proc.returncode != 0:
-        problems.append("dorir-wx exited with status %d\n%s" % (proc.returncode, err.decode("latin-1")))
+        problems.append("%s exited with status %d\n%s" % ("DorirWX" if wx else "dorir-wx", proc.returncode, err.decode("latin-1")))
     if err:
         problems.append("standard error:\n" + err.decode("latin-1"))
     if expected is None:

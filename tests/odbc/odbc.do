@@ -103,6 +103,17 @@ odbc exec("INSERT INTO tiny VALUES (1), (200)"), dsn(d)
 odbc load, table(tiny) dsn(d) clear
 describe b
 list, noobs
+* an INTEGER beyond 32 bits keeps its value (the variable becomes a double), one beyond 2^53 is
+* rounded with a note; SQLite's largest doubles are no numbers the system stores: missing, and
+* summarize does not count them
+odbc exec("CREATE TABLE wide (i INTEGER, d DOUBLE)"), dsn(d)
+odbc exec("INSERT INTO wide VALUES (3000000000, 1.7976931348623157e308), (-3000000000, -1.7976931348623157e308), (1152921504606846977, 2.5)"), dsn(d)
+odbc load, table(wide) dsn(d) clear
+describe i
+format i %20.0f
+list, noobs
+summarize d
+assert d[1] == . & d[2] == . & r(N) == 1
 
 * ---- insert ----
 drop _all

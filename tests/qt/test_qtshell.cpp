@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gwin.h"
 #include "engine/kernel/keyio.h"
+#include "engine/kernel/wxhooks.h"
 #include "engine/kernel/prefs.h"
 #include "engine/parse/macro.h"
 #include "shell/alerts.h"
@@ -39,6 +41,7 @@
 #include "shell/graphview.h"
 #include "shell/kvutil.h"
 #include "shell/mainwindows.h"
+#include "shell/windowcmds.h"
 #include "winsys/painter.h"
 #include "winsys/qt/qtapp.h"
 
@@ -212,22 +215,26 @@ long differing_dilated(const QImage& a, const QImage& b) {
     return n;
 }
 
+// Graphs go to windows for the life of a test: the window program's settings and hooks, every
+// graph window closed at the end.
+struct graph_windows {
+    keep<u8> con{dorir_console, u8{0}};
+    keep<u8> gr{graphics, u8{1}};
+    keep<gwinhooksdf> hooks{gwinhooks};
+    graph_windows() { shell::graph_windows_install(); }
+    ~graph_windows() {
+        gi_closegraph("_all");
+        shell::EventLoop();
+    }
+};
+
 // A graph window on the real widgets: the grab of its view is the port's picture pixel for pixel
 // and the stored picture within a tolerance; a resize draws the graph again at the new size; a
 // zoom keeps the size; a mouse drag past 15 points puts the graph on the drag pasteboard; a right
 // click opens the context menu, whose Copy fills the pasteboard; the editor's toolbar items are
 // refused; the close box frees the graph.
 TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
-    keep<u8> con(dorir_console, u8{0});
-    keep<u8> gr(graphics, u8{1});
-    keep<gwinhooksdf> hooks(gwinhooks);
-    shell::graph_windows_install();
-    struct closer {
-        ~closer() {
-            gi_closegraph("_all");
-            shell::EventLoop();
-        }
-    } close_all;
+    graph_windows on;
     for (const char* l : {"gdi init 6 4 255 255 255", "gdi linergb = 0 0 0", "gdi penchange", "gdi line 0 0 32000 21333",
                           "gdi rectangle 4000 4000 12000 9000", "gdi textrgb = 0 0 0", "gdi textsize = 24",
                           "gdi textchange", "gdi text 18000 4000 Dorir", "gdi end"})
@@ -312,6 +319,53 @@ TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
     EXPECT_EQ(shell::general_pasteboard().pdf.compare(0, 5, "%PDF-"), 0);
 
     c->window()->closeBox();
+    shell::EventLoop();
+    EXPECT_EQ(topgi(), nullptr);
+}
+
+// window manage on real graph windows: rename retitles the Qt window, forward raises the named
+// window over the other and makes it the key window, close takes the named one away and discard
+// the front one.
+TEST_F(QtShell, WindowManageRetitlesRaisesAndClosesGraphWindows) {
+    graph_windows on;
+    keep<wxhooksdf> words(wxhooks);
+    wxhooks.window_cmd = shell::window_cmd;
+    const auto rc = [](const std::string& l) { return testkit::rcof(testkit::run(l)); };
+    // An unnamed graph, named here, then a second one, which needs a window of its own.
+    auto draw = [] {
+        for (const char* l : {"gdi init 6 4 255 255 255", "gdi linergb = 0 0 0", "gdi penchange",
+                              "gdi line 0 0 32000 21333", "gdi end"})
+            testkit::run(l);
+        shell::EventLoop();
+    };
+    draw();
+    ginfodf* first = topgi();
+    ASSERT_NE(first, nullptr);
+    std::snprintf(first->gname, sizeof first->gname, "%s", "g1");
+    draw();
+    ginfodf* second = topgi();
+    ASSERT_NE(second, first);
+    auto* w1 = static_cast<QWidget*>(winsys::qt_widget_of(shell::controller_of(first)->window()));
+    auto* w2 = static_cast<QWidget*>(winsys::qt_widget_of(shell::controller_of(second)->window()));
+    EXPECT_TRUE(w1->isVisible() && w2->isVisible());
+
+    EXPECT_EQ(rc("window manage rename graph g1 h1"), 0);
+    shell::EventLoop();
+    EXPECT_EQ(w1->windowTitle().toStdString(), "Graph (h1)");
+    EXPECT_STREQ(first->gname, "h1");
+
+    EXPECT_EQ(rc("window manage forward graph h1"), 0);
+    shell::EventLoop();
+    EXPECT_EQ(topgi(), first);
+    EXPECT_EQ(winsys::app()->keyWindow(), shell::controller_of(first)->window());
+    EXPECT_EQ(QApplication::activeWindow(), w1);
+
+    // close graph by name: the other stays; discard: the front one goes.
+    EXPECT_EQ(rc("window manage close graph h1"), 0);
+    shell::EventLoop();
+    EXPECT_EQ(topgi(), second);
+    EXPECT_TRUE(w2->isVisible());
+    EXPECT_EQ(rc("discard"), 0);
     shell::EventLoop();
     EXPECT_EQ(topgi(), nullptr);
 }

@@ -164,3 +164,16 @@ TEST(TerminalRenderer, RulesFillTheWidestLines) {
         EXPECT_EQ(out, std::string(width, '-') + "\n+" + std::string(width - 1, '-') + "\n") << width;
     }
 }
+
+TEST(TerminalRenderer, SystemLettersInUtf8) {
+    // The terminal takes UTF-8: letters that {c} directives make are written as their
+    // characters, one column each, in either charset; other bytes go out as they are.
+    Renditions r;
+    u8 save = kdmcharset;
+    kdmcharset = 1;
+    EXPECT_EQ(terminal("Cram{c e'}r's V = {res:0.5}\n"), "Cram\xc3\xa9r's V = 0.5\n");
+    EXPECT_EQ(terminal("{c C=}{c 0xe9}|raw \xe9\n"), "\xe2\x82\xac\xc3\xa9|raw \xe9\n");
+    kdmcharset = 0;
+    EXPECT_EQ(terminal("{c e'}{c a:}\n"), "\xc3\xa9\xc3\xa4\n");
+    kdmcharset = save;
+}

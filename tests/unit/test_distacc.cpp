@@ -29,8 +29,11 @@ double floor_of(const std::string& fn, const std::string& region) {
     // generation), old (first-generation routines), e1overk (E1overk*, _hyp2f1 and the Bessel
     // polynomials).
     static const std::map<std::string, double> central = {
-        {"comb", 12}, {"digamma", 10}, {"trigamma", 9}, {"dgammapda", 8}, {"dgammapdada", 8}, {"dgammapdadx", 8},
+        {"comb", 12}, {"digamma", 10}, {"trigamma", 9},
     };
+    // The derivatives of P: 12 digits wherever they are, small or not (their grid of a and x
+    // from 1e-3 to 1e4 included).
+    if (fn.compare(0, 8, "dgammapd") == 0 && (region == "central" || region == "tail")) return 12;
     if (region == "central") {
         auto it = central.find(fn);
         return it == central.end() ? 13 : it->second;

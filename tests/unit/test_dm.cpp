@@ -1,5 +1,6 @@
 // The named-object store: lookups by name and kind, hit counting and moves to the chain's
-// head, kind lists, re-adding in place, whole-kind moves, the dump file and failure messages.
+// head, kind lists, re-adding in place, whole-kind moves, the dump file and failure messages,
+// and the mark that every object entering a kind of r() leaves in retval_flag.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/data/dm.h"
+#include "engine/data/results.h"
 #include "harness.h"
 
 using namespace dorir;
@@ -202,4 +204,38 @@ TEST(StoreFailure, MemerrNamesTheObject) {
         ASSERT_EQ(testkit::capture().lines.size(), 1u);
         EXPECT_EQ(testkit::capture().lines[0], c.text);
     }
+}
+
+// However an object enters a kind of r() (made there, retyped one by one or whole, copied), bit 2
+// of retval_flag says so, and clearing r() then removes it.
+TEST_F(StoreTest, EveryWayIntoRMarksRetvalFlag) {
+    struct way {
+        const char* what;
+        void (*enter)(dmkind rkind);
+    };
+    const way ways[] = {
+        {"made", [](dmkind k) { put("rx", k, "v"); }},
+        {"retyped", [](dmkind k) { dmretype(put("rx", K1, "v"), k); }},
+        {"retyped whole", [](dmkind k) {
+             put("rx", K1, "v");
+             dmretypeall(K1, k);
+         }},
+        {"copied", [](dmkind k) {
+             put("rx", K1, "v");
+             dmcp("rx", k, "rx", K1, 0);
+         }},
+    };
+    for (const way& w : ways)
+        for (dmkind k = DM_RSCALAR; k <= DM_RMATCOLS; k++) {
+            retval_clear();
+            ASSERT_EQ(retval_flag, 0);
+            w.enter(k);
+            EXPECT_TRUE(retval_flag & 2) << w.what << " into kind " << k;
+            retval_clear();
+            EXPECT_EQ(dmfind0("rx", k), nullptr) << w.what << " into kind " << k;
+            dmzap(K1);
+        }
+    // Other kinds leave the flag alone.
+    put("rx", K2, "v");
+    EXPECT_EQ(retval_flag, 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,8 +12,11 @@
 #include <tuple>
 
 #include "engine/base/guards.h"
+#include "engine/kernel/prefs.h"
 #include "harness.h"
+#include "scratchprefs.h"
 #include "shell/doedit.h"
+#include "shell/doeditdoc.h"
 #include "shell/guiprefs.h"
 #include "shell/mainwindows.h"
 #include "shell/viewer.h"
@@ -227,6 +231,40 @@ TEST_F(DoEditRun, RangesGoToFreshFilesAndTheSavedFileRunsItself) {
     EXPECT_EQ(body, "* l1\nl2\nl3\nl4\nl5\nl6\n");
 }
 
+TEST_F(DoEditRun, DoToBottomStartsAtTheLineTheCaretKeysReached) {
+    doeditdocdf* d = doedit_open("");
+    ASSERT_NE(d, nullptr);
+    auto* v = static_cast<winsys::HlTextView*>(doedit_textview(d));
+    v->paste("l1\nl2\nl3\nl4\n");
+    // From the end: three lines up is line 2; one down is line 3.
+    for (winsys::Key k : {winsys::Key::up, winsys::Key::up, winsys::Key::up, winsys::Key::down}) {
+        winsys::KeyEvent e;
+        e.key = k;
+        v->typeKey(e);
+    }
+    ASSERT_TRUE(doedit_action(d, "Do to Bottom", 0));
+    EXPECT_EQ(submitted().second, "l3\nl4\n");
+}
+
+TEST_F(DoEditRun, RecentDocumentsKeepTheirMaximumAndDropWhatIsGone) {
+    testkit::scratch_prefs store("dorirrecent");
+    std::vector<std::string> paths;
+    for (const char* n : {"r1.do", "r2.do", "r3.do", "r4.do"}) {
+        paths.push_back((dir / n).string());
+        std::ofstream(paths.back()) << "* " << n << "\n";
+    }
+    prefsave(prefH, "UserDefaults", "NSRecentDocumentMaximum", "3");
+    for (const std::string& p : paths) doedit_open(p);
+    // The most recent first; the fourth file pushed the first out.
+    EXPECT_EQ(de_recent_paths(), (std::vector<std::string>{paths[3], paths[2], paths[1]}));
+    // Saving one moves it to the top; a file that is gone is dropped when read.
+    ASSERT_TRUE(doedit_save(doedit_named("r2.do"), false));
+    fs::remove(paths[2]);
+    EXPECT_EQ(de_recent_paths(), (std::vector<std::string>{paths[1], paths[3]}));
+    de_clear_recent();
+    EXPECT_TRUE(de_recent_paths().empty());
+}
+
 TEST_F(DoEditRun, SaveBeforeDoKeepsTheAction) {
     keep as(gPrefs.teAutosave, u8{1});
     const std::string path = (dir / "auto.do").string();
@@ -271,6 +309,110 @@ TEST_F(DoEditRun, APathThatWouldEndItsQuotesIsRefused) {
     EXPECT_EQ(drain(), "");
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(said[0].rfind("alert: ", 0), 0u);
+}
+
+// ---- find and replace, window cells, printed lines, the caret keys -----------------------------
+
+TEST(DoEditText, FindGoesForwardOrBackwardAndWraps) {
+    struct row {
+        const char* text;
+        const char* what;
+        size_t a, b;        // the selection
+        bool forward, ignorecase, wrap;
+        bool found;
+        size_t start;       // where the match starts
+    };
+    const row rows[] = {
+        {"ab Ab ab", "ab", 0, 0, true, false, true, true, 0},    // at the caret itself
+        {"ab Ab ab", "ab", 0, 2, true, false, true, true, 6},    // after the selection; case counts
+        {"ab Ab ab", "ab", 0, 2, true, true, true, true, 3},     // without regard to case
+        {"ab Ab ab", "ab", 6, 8, true, false, true, true, 0},    // past the end: wraps to the start
+        {"ab Ab ab", "ab", 6, 8, true, false, false, false, 0},  // no wrap: none
+        {"ab Ab ab", "ab", 6, 8, false, false, true, true, 0},   // backward: before the selection
+        {"ab Ab ab", "ab", 0, 2, false, false, true, true, 6},   // backward from the start wraps to the end
+        {"ab Ab ab", "ab", 0, 2, false, false, false, false, 0},
+        {"ab Ab ab", "", 0, 0, true, false, true, false, 0},     // an empty string finds nothing
+        {"ab", "abc", 0, 0, true, false, true, false, 0},        // longer than the text
+        {"x", "x", 1, 1, true, false, true, true, 0},            // caret at the end: wraps
+    };
+    for (const row& r : rows) {
+        textrangedf out{99, 99};
+        const bool found = te_find(r.text, r.what, {r.a, r.b}, r.forward, r.ignorecase, r.wrap, &out);
+        EXPECT_EQ(found, r.found) << r.text << " / " << r.what << " " << r.a << "-" << r.b;
+        if (found && r.found) {
+            EXPECT_EQ(out, (textrangedf{r.start, r.start + std::strlen(r.what)})) << r.a << " " << r.forward;
+        }
+    }
+}
+
+TEST(DoEditText, ReplaceAllCountsMatchesThatDoNotOverlap) {
+    const std::tuple<const char*, const char*, const char*, bool, const char*, int> rows[] = {
+        {"aaaa", "aa", "b", false, "bb", 2},
+        {"x X x", "x", "yy", true, "yy yy yy", 3},
+        {"x X x", "x", "", false, " X ", 2},
+        {"abc", "z", "q", false, "abc", 0},
+        {"abc", "", "q", false, "abc", 0},
+    };
+    for (const auto& [before, what, with, ic, after, n] : rows) {
+        std::string t = before;
+        EXPECT_EQ(te_replaceall(t, what, with, ic), n) << before;
+        EXPECT_EQ(t, after) << before;
+    }
+}
+
+TEST(DoEditText, WindowSnapsToWholeCells) {
+    // e = 40 beside cells of 7: 540 holds 71.4 cells, snapped to 71 (537); 544 to 72 (544)
+    EXPECT_DOUBLE_EQ(te_snap(540, 40, 7), 537);
+    EXPECT_DOUBLE_EQ(te_snap(544, 40, 7), 544);
+    EXPECT_DOUBLE_EQ(te_snap(300, 0, 15), 300);
+    EXPECT_DOUBLE_EQ(te_snap(308, 0, 15), 315);
+    EXPECT_DOUBLE_EQ(te_snap(308, 0, 0), 308);   // no cell size: as proposed
+    EXPECT_EQ(te_cells(497, 7), 71);
+    EXPECT_EQ(te_cells(300, 15), 20);
+    EXPECT_EQ(te_cells(300, 0), 0);
+}
+
+TEST(DoEditText, PrintedLinesExpandTabs) {
+    EXPECT_EQ(te_printlines("a\tb\n\tc\nxyzw\td", 4), (std::vector<std::string>{"a   b", "    c", "xyzw    d"}));
+    EXPECT_EQ(te_printlines("a\tb", 0), (std::vector<std::string>{"a   b"}));   // 0 reads as 4
+    EXPECT_EQ(te_printlines("", 4), (std::vector<std::string>{""}));
+    EXPECT_EQ(te_printlines("x\n", 4), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(te_linetotal(""), 1);
+    EXPECT_EQ(te_linetotal("a\nb\n"), 3);
+}
+
+TEST(HeadlessText, CaretKeysMoveByLinesKeepingTheColumn) {
+    winsys::HeadlessApp app;
+    winsys::set_app(&app);
+    {
+        winsys::Window* w = app.createWindow("t", winsys::WindowKind::document, {0, 0, 100, 100});
+        auto* v = static_cast<winsys::HlTextView*>(app.createTextView(w));
+        v->setText("abcd\nxy\n\u00e9t\u00e9s\nlast");
+        struct row {
+            size_t from;
+            winsys::Key key;
+            size_t to;
+        };
+        const row rows[] = {
+            {7, winsys::Key::up, 2},       // xy| up: column 2 on "abcd"
+            {3, winsys::Key::down, 7},     // abc|d down: "xy" is shorter, its end
+            {2, winsys::Key::up, 0},       // up on the first line: the start
+            {17, winsys::Key::down, 19},   // down on the last line: the end
+            {6, winsys::Key::down, 10},    // x|y down: one character into "\u00e9t\u00e9s" (2 bytes)
+            {11, winsys::Key::up, 7},      // \u00e9t|\u00e9s: column 2 is the end of "xy"
+            {0, winsys::Key::pgdn, 19},    // a page down from the first line: the end
+            {17, winsys::Key::pgup, 0},
+        };
+        for (const row& r : rows) {
+            v->setSelection(r.from, r.from);
+            winsys::KeyEvent k;
+            k.key = r.key;
+            v->typeKey(k);
+            EXPECT_EQ(v->selStart(), r.to) << r.from;
+            EXPECT_EQ(v->selEnd(), r.to) << r.from;
+        }
+    }
+    winsys::set_app(nullptr);
 }
 
 }  // namespace

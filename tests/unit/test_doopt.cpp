@@ -114,6 +114,26 @@ TEST(Doopt, ConvergesToTheMinimumWithTheInverseHessian) {
     EXPECT_EQ(static_cast<int>(r.log.size()), q.iter);
 }
 
+TEST(Doopt, VarianceAndLogLikelihoodAreThoseOfTheReportedCoefficients) {
+    // At the default tolerances the run stops on a step it takes without evaluating: the
+    // inverse and the log likelihood must still be those at the final b, not at the point
+    // before the step (which differ here from the fourth digit on).
+    s_qdv q = record(3);
+    std::vector<double> b(3, 0.0), H;
+    run r = optimise(&q, expcrit, b, H);
+    ASSERT_EQ(r.rc, 0);
+    ASSERT_EQ(q.conv, 1);
+    double ll = 0;
+    for (int i = 0; i < 3; i++) {
+        const double bi = b[static_cast<size_t>(i)];
+        EXPECT_NEAR(H[static_cast<size_t>(i) * matsize + i], std::exp(-bi), 1e-15 * std::exp(-bi));
+        ll -= std::exp(bi) - C[i] * bi;
+    }
+    EXPECT_NEAR(q.ll, ll, 1e-15 * std::fabs(ll));
+    // The iteration log is unchanged: no line for the final evaluation.
+    EXPECT_EQ(static_cast<int>(r.log.size()), q.iter);
+}
+
 TEST(Doopt, HalvesAWorseStepAndMarksLongBackups) {
     // From b = 10 the full step reaches -1000; only a step of at most 1/64 improves, so the
     // first iteration halves six times and is marked.

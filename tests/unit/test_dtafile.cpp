@@ -516,25 +516,42 @@ TEST(DtaFuzz, CountsThatContradictTheFile) {
     EXPECT_EQ(runrc("use " + path("vl.dta") + ", clear"), 688);
 }
 
-TEST(DtaPreserve, FailedRestoreKeepsThePreservation) {
+// A preserved copy that is gone or damaged: restore names that cause (not memory), fails with
+// the file's code, leaves an empty dataset and ends the preservation, so that preserve works
+// again (a second try could not bring the data back).
+TEST(DtaPreserve, RestoreOfALostCopyNamesTheCauseAndEndsThePreservation) {
     fresh();
-    run("set obs 3");
-    run("generate x = _n");
-    ASSERT_EQ(runrc("preserve"), 0);
-    ASSERT_NE(psvfctr, -1);
-    char name[TMPFN_LEN];
-    remktmpfn(name, psvfctr + 1);
-    const std::string saved = slurp(name);
-    ASSERT_FALSE(saved.empty());
-    ::unlink(name);
-    Lines out = run("restore");
-    EXPECT_NE(rcof(out), 0);
-    EXPECT_TRUE(testkit::contains(out, "unable to restore data"));
-    EXPECT_NE(psvfctr, -1);
-    // the file back in place, restore works the second time
-    spit(name, saved);
-    EXPECT_EQ(runrc("restore"), 0);
-    EXPECT_EQ(psvfctr, -1);
-    EXPECT_EQ(nobs, 3);
-    EXPECT_EQ(dorir_data(1, 3), 3);
+    const struct {
+        const char* what;
+        const char* bytes;  // the copy's new contents, or null to remove it
+        int rc;
+        const char* says;
+    } cases[] = {
+        {"gone", nullptr, 601, "unable to restore data: the preserved copy of the data is gone (file not found)"},
+        {"damaged", "not a dataset file", 610, "unable to restore data: the preserved copy of the data cannot be read"},
+    };
+    for (const auto& c : cases) {
+        run("drop _all");
+        run("set obs 3");
+        run("generate x = _n");
+        ASSERT_EQ(runrc("preserve"), 0) << c.what;
+        ASSERT_NE(psvfctr, -1);
+        char name[TMPFN_LEN];
+        remktmpfn(name, psvfctr + 1);
+        ASSERT_FALSE(slurp(name).empty());
+        if (c.bytes)
+            spit(name, c.bytes);
+        else
+            ::unlink(name);
+        Lines out = run("restore");
+        EXPECT_EQ(rcof(out), c.rc) << c.what;
+        EXPECT_TRUE(testkit::contains(out, c.says)) << c.what;
+        EXPECT_FALSE(testkit::contains(out, "memory")) << c.what;
+        EXPECT_EQ(psvfctr, -1) << c.what;
+        EXPECT_EQ(nobs, 0) << c.what;
+        EXPECT_FALSE(testkit::pathexists(name)) << c.what;
+        EXPECT_EQ(runrc("restore"), 622) << c.what;
+        EXPECT_EQ(runrc("preserve"), 0) << c.what;
+        EXPECT_EQ(runrc("restore"), 0) << c.what;
+    }
 }

@@ -108,11 +108,13 @@ TEST(XmlReader, WellFormedDocumentsGiveTheirTrees) {
         {"<a b = '&lt;&amp;&gt;&quot;&apos;'/>", "a[b=<&>\"']"},
         {"<a>&#65;&#x42;&unknown;</a>", "a('AB&unknown;')"},
         {"<a><!-- a comment -->t</a>", "a('t')"},
-        {"<!DOCTYPE dta><dta/>", "# dta"},
+        {"<!DOCTYPE dta><dta/>", "dta"},
+        {"<!DOCTYPE d [\n<!ELEMENT d (#PCDATA)>\n<!ATTLIST d v CDATA #IMPLIED>\n]>\n<d>x</d>", "d('x')"},
+        {"\xEF\xBB\xBF<?xml version='1.0'?><a/>", "# a"},  // a byte-order mark is skipped
         {"<ss:Data ss:Type=\"String\">v</ss:Data>", "ss:Data[ss:Type=String]('v')"},
         {"<a>\n\t<b>1</b>\n\t<b>2</b>\n</a>", "a(b('1') b('2'))"},
-        {"<a>  x &amp; y  </a><b>   </b>", "a('  x & y  ') b"},
-        {"<a><b>x</b>text", "a(b('x'))"},  // the end of the input completes the open elements
+        {"<r><a>  x &amp; y  </a><b>   </b></r>", "r(a('  x & y  ') b)"},
+        {"\n <a/>\n<!-- after -->\n", "a"},
         // attribute errors are reported, the element kept with the attributes before the fault
         {"<e b=1/>", "e"},
         {"<e a='0' b=1 c='2'/>", "e[a=0]"},
@@ -140,6 +142,30 @@ TEST(XmlReader, MalformedDocumentsAre610) {
         nested,                       // nested past the bound
     };
     for (const std::string& c : cases) EXPECT_EQ(parse(c), 610) << c.substr(0, 40);
+}
+
+// A document must be complete and hold nothing but its one element: each fault is 610 with a
+// message that names its line.
+TEST(XmlReader, IncompleteDocumentsNameTheLine) {
+    testkit::boot();
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"<a>\n<b>x</b>\ntext", "bad XML syntax in line 3: the document ends inside element a"},
+        {"<a>\n<b>x</b>\n</a", "bad XML syntax in line 3: the document ends inside a tag"},
+        {"<a/>\ntrailing words", "bad XML syntax in line 2: text outside the document's element"},
+        {"notes <a/>", "bad XML syntax in line 1: text outside the document's element"},
+        {"no markup at all\n", "bad XML syntax in line 1: text outside the document's element"},
+        {"<a/>\n\n<b/>", "bad XML syntax in line 3: a second element at the top level (b)"},
+        {"<a>\n</b>", "bad XML syntax in line 2: </b> closes <a>"},
+        {"<!DOCTYPE d [\n<!ELEMENT d ANY>\n", "bad XML syntax in line 1: the document ends inside its <!DOCTYPE"},
+    };
+    for (const auto& c : cases) {
+        xmldocdf doc;
+        EXPECT_EQ(xml_parse_text(c.text, &doc), 610) << c.text;
+        EXPECT_EQ(testkit::printed(), Lines{c.message}) << c.text;
+    }
 }
 
 // Every cut, every single-byte change and random splices of a document end with 0 or 610 and a

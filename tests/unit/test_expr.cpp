@@ -208,6 +208,21 @@ TEST(ExprCompile, VersionedNames) {
 
 TEST(ExprCompile, FunctionTableSize) { EXPECT_EQ(dorir::cl1_f_rows(), 232); }
 
+// Every start of the engine registers the other families' compile and bracket hooks again; each
+// hook must stay in the lists once, or every restart makes the compiler try it once more.
+TEST(ExprCompile, RestartsKeepOneOfEachHook) {
+    testkit::boot();
+    const size_t compile = dorir::expr_compilehook_count(), bracket = dorir::expr_brackethook_count();
+    for (int i = 0; i < 3; i++) {
+        dorir::engine_reset();
+        testkit::boot();
+    }
+    EXPECT_EQ(dorir::expr_compilehook_count(), compile);
+    EXPECT_EQ(dorir::expr_brackethook_count(), bracket);
+    clear_data();
+    expect_values({{"c(maxvar) > 0", 1}});
+}
+
 TEST(ExprData, VariablesSubscriptsAndFrame) {
     clear_data();
     set_obs(3);

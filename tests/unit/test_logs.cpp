@@ -14,6 +14,7 @@
 #include "engine/data/results.h"
 #include "engine/output/cmdlogsvc.h"
 #include "engine/output/logs.h"
+#include "files.h"
 #include "harness.h"
 
 using testkit::run;
@@ -332,6 +333,28 @@ TEST(LogCommand, LogsOnDescriptorZero) {
     EXPECT_EQ(cmdquery, Lines{"    cmdlog:  " + c1 + ", on"});
     EXPECT_EQ(cmdclosed, Lines{"(cmdlog " + c1 + " closed)"});
     EXPECT_EQ(dorir::cmdlog_fd, -1);
+}
+
+// A log opened onto a disk with no room left for its opening block (here a file at the size
+// limit, appended to) fails the log command itself with the write's code, so that capture and
+// _rc see it, and is closed; for the main log and a named one alike.
+TEST(LogCommand, OpeningOntoAFullDiskFailsTheCommand) {
+    using namespace dorir;
+    testkit::boot();
+    Cleanup c;
+    TmpDir d;
+    const std::string f = d / "full.log";
+    std::ofstream(f) << std::string(4096, 'x');
+    testkit::sizelimit lim(4096);
+    for (const char* named : {"", " name(second)"}) {
+        Lines out = run("capture noisily log using " + f + ", text append" + named);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back(), "file " + f + " I/O error on write") << named;
+        EXPECT_EQ(run("display _rc"), Lines{"693"}) << named;
+        EXPECT_FALSE(log_m.open());
+        EXPECT_EQ(dmfind("second", DM_LOGHANDLE, nullptr), nullptr);
+        EXPECT_EQ(run("display \"next\""), Lines{"next"});
+    }
 }
 
 // Writes that fail (a full disk; here /dev/full, a device that takes nothing): after the

@@ -58,7 +58,7 @@ TEST(MatrixStore, StorageTypesReadAlike) {
     EXPECT_EQ(h.count, 4);
     EXPECT_EQ(matel(&h, 1, 1), 3);
     EXPECT_EQ(matel(&h, 2, 1), 0);
-    EXPECT_TRUE(std::isnan(matel(&h, 2, 2)));
+    EXPECT_EQ(matel(&h, 2, 2), misval);  // a NaN is stored as "."
     matstel(&h, 2, 1, 7);  // sparse matrices are read-only through handles
     EXPECT_EQ(matel(&h, 2, 1), 0);
     const double dense[] = {1, 2, 3, 4};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/data/vartype.h"
@@ -69,6 +70,70 @@ TEST(StorageTypes, DoubleToFloat) {
     EXPECT_EQ(stdouble_of_stfloatp(&f), misval);
     EXPECT_EQ(stfloat(&f, 1.5), 0);
     EXPECT_EQ(stdouble_of_stfloatp(&f), 1.5);
+}
+
+// A stored double is one of the 27 missing values or a number: every other value at or above
+// 2^1023, the infinities and NaN become "."; the same for the bits of a float cell, and a double
+// of the missing range that is no missing value is "." in a float too.
+TEST(StorageTypes, CanonicalValues) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto bits = [](u64 b) {
+        double x;
+        std::memcpy(&x, &b, 8);
+        return x;
+    };
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, 8) == 0; };
+    const struct {
+        double x, want;
+    } cases[] = {
+        {1.5, 1.5},
+        {-0.0, -0.0},
+        {max_stdouble, max_stdouble},
+        {min_realdouble, min_realdouble},       // the most negative double is a number
+        {-1e308, -1e308},
+        {mv('.'), mv('.')},
+        {mv('a'), mv('a')},
+        {mv('z'), mv('z')},
+        {1e308, misval},                        // in the missing range, no missing value
+        {extmisval(27), misval},                // a code beyond .z
+        {bits(0x7FE0010000000001ULL), misval},  // .a with a stray low bit
+        {bits(0xFFE0000000000000ULL), -bits(0x7FE0000000000000ULL)},  // -2^1023 is a number
+        {inf, misval},
+        {-inf, misval},
+        {nan, misval},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(same(canondbl(c.x), c.want)) << c.x;
+    auto fbits = [](u32 b) {
+        float f;
+        std::memcpy(&f, &b, 4);
+        return f;
+    };
+    auto fsame = [](float a, float b) { return std::memcmp(&a, &b, 4) == 0; };
+    const struct {
+        float f, want;
+    } fcases[] = {
+        {2.5f, 2.5f},
+        {fbits(0x7F000000u), fltmis},             // "."
+        {fbits(0x7F000800u), fbits(0x7F000800u)}, // .a
+        {fbits(0x7F00D000u), fbits(0x7F00D000u)}, // .z
+        {fbits(0x7F00D800u), fltmis},             // beyond .z
+        {fbits(0x7F000801u), fltmis},             // .a with a stray bit
+        {fbits(0x7F800000u), fltmis},             // infinity
+        {fbits(0xFF800000u), fltmis},             // minus infinity
+        {fbits(0x7FC00000u), fltmis},             // NaN
+        {fbits(0xFF000000u), fbits(0xFF000000u)}, // -2^127 is a number
+    };
+    for (const auto& c : fcases) EXPECT_TRUE(fsame(canonflt(c.f), c.want)) << c.f;
+    float f;
+    EXPECT_EQ(stfloat(&f, 1e308), 1);
+    EXPECT_TRUE(fsame(f, fltmis));
+    EXPECT_EQ(stfloat(&f, -1e308), 1);
+    EXPECT_TRUE(fsame(f, fltmis));
+    EXPECT_EQ(stfloat(&f, mv('q')), 1);
+    EXPECT_EQ(stdouble_of_stfloatp(&f), mv('q'));
+    const float fnan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(same(stdouble_of_stfloatp(&fnan), misval));
 }
 
 TEST(StorageTypes, Rounding) {

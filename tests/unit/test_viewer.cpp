@@ -13,7 +13,9 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/output/kdm.h"
+#include "engine/kernel/keyio.h"
 #include "engine/output/viewroute.h"
+#include "vuro/compiler/vm.h"
 #include "harness.h"
 #include "shell/appglue.h"
 #include "shell/viewer.h"
@@ -253,6 +255,25 @@ TEST_F(Viewer, ModalEditorsAndARunningCommandRefuseSomeKinds) {
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(said[0], "alert: Unknown link type: 13");
     EXPECT_EQ(clicksysbusy, 0);
+}
+
+TEST_F(Viewer, VuroWaitingInABlockTakesRequestsOfABusyEngine) {
+    viewerhooks.request[19] = fakepage;
+    keep busy(dorir_busy, u8{1});
+    EXPECT_EQ(needsblocking(19), 1);
+    // A block that ends at its first error reads its statements from the keyboard; between
+    // them a request that a busy engine refuses is taken.
+    pktype("vuro dorir view shown.txt\rend\r");
+    testkit::run("vuro:");
+    bool busyalert = false;
+    for (const std::string& l : said) busyalert = busyalert || l.find("is busy") != std::string::npos;
+    EXPECT_FALSE(busyalert);
+    ASSERT_NE(topwi(), nullptr);
+    EXPECT_EQ(shown(topwi()), "view shown.txt");
+    // Outside such a block the engine still refuses.
+    vuro_state = 1;
+    EXPECT_EQ(needsblocking(19), 1);
+    vuro_state = -1;
 }
 
 TEST_F(Viewer, FindStepsThroughThePage) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/keyio.h"
@@ -18,6 +19,7 @@
 #include "scratchprefs.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/guiprefs.h"
 #include "shell/mainwindows.h"
 #include "shell/mnufile.h"
 #include "shell/recent.h"
@@ -402,6 +404,67 @@ TEST(FilePanels, ShouldShowFilename) {
     EXPECT_FALSE(winsys::panel_shows_file(s, log));
     EXPECT_EQ(winsys::panel_extensions("dta;;txt"), (std::vector<std::string>{"dta", "txt"}));
     EXPECT_TRUE(winsys::panel_extensions("").empty());
+}
+
+// ---- the user's attention ------------------------------------------------------------------------
+
+TEST_F(Shell, NotifyUserOnlyInTheBackground) {
+    struct row {
+        u8 background;
+        int state;          // sstate: 3 the graph editor
+        u8 notify, multi, sound;
+        int requests;       // attention requests made
+        bool still;         // the request still runs afterwards
+        int beeps;
+    };
+    const row rows[] = {
+        {0, 0, 1, 0, 1, 0, false, 0},   // in the foreground: nothing
+        {1, 0, 1, 0, 0, 1, false, 0},   // asked and cancelled at once
+        {1, 0, 1, 1, 0, 1, true, 0},    // keeps asking
+        {1, 0, 1, 0, 1, 1, false, 1},   // with the sound
+        {1, 0, 0, 1, 1, 0, false, 0},   // notification off
+        {1, 3, 1, 1, 1, 0, false, 0},   // the graph editor runs
+        {1, 1, 1, 0, 0, 1, false, 0},   // the data editor does not stop it
+    };
+    gprefsdf saved = gPrefs;
+    run_application();
+    for (const row& r : rows) {
+        app->attention = false;
+        app->attention_requests = 0;
+        app->beeps = 0;
+        bInBackground = r.background;
+        sstate = r.state;
+        gPrefs.notifyuser = r.notify;
+        gPrefs.multiBounce = r.multi;
+        gPrefs.playsnd = r.sound;
+        NotifyUser();
+        EXPECT_EQ(app->attention_requests, r.requests) << int(r.background) << r.state << int(r.notify);
+        EXPECT_EQ(app->attention, r.still) << int(r.multi);
+        EXPECT_EQ(app->beeps, r.beeps) << int(r.sound);
+    }
+    sstate = 0;
+    bInBackground = 0;
+    gPrefs = saved;
+}
+
+TEST_F(Shell, ActivationFollowsTheApplication) {
+    run_application();
+    ASSERT_TRUE(app->activeChanged);
+    app->activeChanged(false);
+    EXPECT_EQ(bInBackground, 1);
+    app->activeChanged(true);
+    EXPECT_EQ(bInBackground, 0);
+    // With bringToFront the windows come forward and the key window stays key.
+    keep front(gPrefs.bringToFront, u8{1});
+    winsys::Window* a = app->createWindow("a", winsys::WindowKind::document, {0, 0, 100, 100});
+    winsys::Window* b = app->createWindow("b", winsys::WindowKind::document, {0, 0, 100, 100});
+    a->show();
+    b->show();
+    app->makeKeyAndFront(a);
+    app->activeChanged(true);
+    EXPECT_EQ(app->keyWindow(), a);
+    a->close();
+    b->close();
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // invisible in plain text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
 #include "engine/base/platform.h"
+#include "engine/output/pren.h"
 #include "render.h"
 
 using testkit::render;
@@ -114,4 +119,80 @@ TEST(ZaziText, NetworkPreferencesLinkOnlyInTheWindowProgram) {
     dorir::dorir_console = 0;
     EXPECT_EQ(render("{netpref_d:prefs}\n"), Lines{"prefs"});
     dorir::dorir_console = save;
+}
+
+namespace {
+
+// The charset setting for the length of a test.
+struct Charset {
+    dorir::u8 save = dorir::kdmcharset;
+    explicit Charset(int cs) { dorir::kdmcharset = static_cast<dorir::u8>(cs); }
+    ~Charset() { dorir::kdmcharset = save; }
+};
+
+// What a text log receives for the markup: the stream writes its lines to a temporary file.
+std::string textlog(const std::string& zazi) {
+    char name[] = "/tmp/dorir-textlog-XXXXXX";
+    int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    dorir::kdmdf* k = dorir::kdmopen();
+    EXPECT_EQ(dorir::kdmset_log_output(k, fd, 1), 0);
+    dorir::kdmsend(k, zazi.data(), static_cast<int>(zazi.size()));
+    dorir::kdmflush(k);
+    dorir::kdmclose(k);
+    std::string out;
+    char buf[512];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    close(fd);
+    unlink(name);
+    return out;
+}
+
+}  // namespace
+
+TEST(ZaziText, SystemLettersKeepOneColumnAndReachTextLogsInUtf8) {
+    // The line keeps one byte a letter, marked as the system's own, so that widths and stored
+    // files stay as they were; the text log gets the letter in UTF-8, and so does a letter of
+    // Mac OS Roman under the mac charset. Bytes that no {c} directive made are left alone.
+    struct Row {
+        int charset;
+        const char* zazi;
+        const char* line;
+        const char* log;
+    };
+    const Row rows[] = {
+        {1, "Cram{c e'}r's V\n", "Cram\xe9r's V", "Cram\xc3\xa9r's V\n"},
+        {1, "{c C,}{c ss}{c 0xe9}{c 233}\n", "\xc7\xdf\xe9\xe9", "\xc3\x87\xc3\x9f\xc3\xa9\xc3\xa9\n"},
+        {1, "{c C=} {c N~}\n", "\x80 \xd1", "\xe2\x82\xac \xc3\x91\n"},
+        {0, "Cram{c e'}r {c C,}\n", "Cram\x8er \x82", "Cram\xc3\xa9r \xc3\x87\n"},
+        {1, "raw \xe9 byte\n", "raw \xe9 byte", "raw \xe9 byte\n"},
+    };
+    for (const Row& r : rows) {
+        Charset cs(r.charset);
+        Lines out = render(r.zazi);
+        ASSERT_EQ(out.size(), 1u) << r.zazi;
+        EXPECT_EQ(out[0], r.line) << r.zazi;
+        EXPECT_EQ(textlog(r.zazi), r.log) << r.zazi;
+    }
+    // The mark is an attribute of its own piece; printers and translations, which write the
+    // bytes as they are, see the pieces joined again.
+    Charset cs(1);
+    testkit::Stream s;
+    s.send("{res:a{c e'}b}\n");
+    ASSERT_EQ(s.col.lines.size(), 1u);
+    const testkit::Line& l = s.col.lines[0];
+    ASSERT_EQ(l.pieces.size(), 3u);
+    EXPECT_EQ(l.pieces[1].attr & dorir::ATTR_CHARSET, dorir::ATTR_CHARSET);
+    EXPECT_EQ(l.pieces[0].attr, l.pieces[1].attr & ~dorir::ATTR_CHARSET);
+    dorir::tpldf t;
+    std::memcpy(t.b, l.bytes.data(), l.bytes.size());
+    int calls = 0;
+    dorir::tpl_forpieces(&t, [&](int a, int b, dorir::u8 attr) {
+        calls++;
+        EXPECT_EQ(a, 0);
+        EXPECT_EQ(b, 3);
+        EXPECT_EQ(attr & dorir::ATTR_CHARSET, 0);
+    });
+    EXPECT_EQ(calls, 1);
 }

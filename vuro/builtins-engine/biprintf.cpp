@@ -42,7 +42,9 @@ struct printsink {
             dupblnk(n);
             return true;
         }
-        return put(std::string(static_cast<size_t>(n), ' ').data(), static_cast<size_t>(n));
+        if (out->size() + static_cast<size_t>(n) >= static_cast<size_t>(macrolen)) return bi_fail(3492);
+        out->append(static_cast<size_t>(n), ' ');
+        return true;
     }
 };
 
@@ -112,6 +114,9 @@ bool prstr(printsink& sink, std::string_view dir, const mmatdf* a) {
     int width = 0;
     const std::string w(dir.substr(at, dir.size() - 1 - at));
     if (!w.empty() && cnvstoi(w.c_str(), &width)) return bi_fail(3302);
+    // No text this built-in makes can be wider than the longest string: a width beyond it
+    // would only write blanks without end.
+    if (width >= macrolen) return bi_fail(3302);
     bitext t;
     const std::string_view s = t.text(a, 0);
     const int pad = width - static_cast<int>(s.size());

@@ -240,7 +240,7 @@ void bisubview(int nargs, int) {
         }
         const int s = a >= misval ? 1 : int4ofdouble(a);
         const int e = !b ? s : *b >= misval ? n : int4ofdouble(*b);
-        if (!(s >= 1 && s <= e + 1 && e <= n) || (!b && s > n)) return bi_fail(3300);
+        if (!(s >= 1 && s <= i64{e} + 1 && e <= n) || (!b && s > n)) return bi_fail(3300);
         out->push_back({s, e});
         return true;
     };

@@ -14,6 +14,7 @@
 #include "engine/base/reset.h"
 #include "engine/matrix/lapack.h"
 #include "engine/matrix/sweep.h"
+#include "vuro/builtins-numeric/bichol.h"
 #include "vuro/builtins-numeric/biflop.h"
 #include "vuro/builtins-numeric/biframe.h"
 #include "vuro/compiler/vocopy.h"
@@ -21,31 +22,42 @@
 
 namespace dorir {
 
-namespace {
-
 // ---- _cholesky ---------------------------------------------------------------------------------
+
+bool bi_cholesky_u(double* a, int n, int ld) {
+    for (i64 i = 0; i < n; i++)
+        for (i64 j = 0; j <= i; j++)
+            if (!(a[i * ld + j] < misval)) return false;
+    int info = 0;
+    // The row-major lower triangle is the column-major upper one.
+    dpotrf_("U", &n, a, &ld, &info, 1);
+    if (info < 0) return bi_fail(3930);
+    if (info > 0) return false;
+    for (i64 i = 0; i < n; i++)
+        for (i64 j = i + 1; j < n; j++) a[i * ld + j] = 0;
+    return true;
+}
+
+namespace {
 
 // Factors the checked, non-empty A in place; false when it could not be factored (missing
 // values, not positive definite, or a code set).
 bool cholesky(mmatdf* a) {
     if (hasmissing(a, 0)) return false;
     const int n = a->rows;
+    if (a->eltype == MT_REAL) return bi_cholesky_u(m_dbl(a), n, n);
     int info = 0;
-    if (a->eltype == MT_REAL) {
-        dpotrf_("U", &n, m_dbl(a), &n, &info, 1);
-    } else {
-        if (flopin(a)) return false;
-        zpotrf_("L", &n, m_dbl(a), &n, &info, 1);
-    }
+    if (flopin(a)) return false;
+    zpotrf_("L", &n, m_dbl(a), &n, &info, 1);
     if (info < 0) return bi_fail(3930);
     if (info > 0) return false;
-    if (a->eltype == MT_COMPLEX && flopout(a)) return false;
+    if (flopout(a)) return false;
     double* re = m_dbl(a);
-    double* im = a->eltype == MT_COMPLEX ? m_imag(a) : nullptr;
+    double* im = m_imag(a);
     for (i64 i = 0; i < n; i++)
         for (i64 j = i + 1; j < n; j++) {
             re[i * n + j] = 0;
-            if (im) im[i * n + j] = 0;
+            im[i * n + j] = 0;
         }
     return true;
 }

@@ -94,9 +94,20 @@ void biisrealonly(int, int) {
     bi_closedbl(1, isrealonly(x));
 }
 
+// The references to X other than the argument slot. A global's variable is the global itself:
+// the frame slot through which the running code (a statement at the prompt, or a function
+// naming an external) reaches it is the same variable and does not count again.
 void bisys_linkcount(int, int) {
     m_xeqerrid = "sys_linkcount()";
-    bi_closedbl(1, (*m_stak)->refcnt - 1);
+    const mmatdf* x = *m_stak;
+    int n = x->refcnt - 1;
+    if (vo_ismat(x) && m_isglobal(x))
+        for (mmatdf** s = m_rt.frame; s && s < m_stak; s++)
+            if (*s == x) {
+                n--;
+                break;
+            }
+    bi_closedbl(1, n);
 }
 
 void bisizeof(int, int) {

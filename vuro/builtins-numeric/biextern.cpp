@@ -10,6 +10,7 @@
 #include "engine/data/checks.h"
 #include "engine/expr/matchfcn.h"
 #include "vuro/builtins-numeric/biframe.h"
+#include "vuro/compiler/vlibpath.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/ops/opstr.h"
 
@@ -62,8 +63,15 @@ void bifindexternal(int, int) {
     const bool fcn = n >= 3 && n <= 34 && name.compare(n - 2, 2, "()") == 0;
     if (fcn) name.resize(n - 2);
     if (chksinglename(name.c_str(), 0) != 0) return static_cast<void>(bi_fail(3300));
-    // Functions are found among those loaded; the running ado-file's private ones first.
-    mmatdf* found = fcn ? vo_findfcn(name.c_str(), sys_pgmclass) : findglobalmat(name.c_str());
+    // Functions are found among those loaded (the running ado-file's private ones first),
+    // else loaded from the library path.
+    mmatdf* found = nullptr;
+    if (!fcn) {
+        found = findglobalmat(name.c_str());
+    } else {
+        found = vo_findfcn(name.c_str(), sys_pgmclass);
+        if (!found) found = m_autoload(name.c_str());
+    }
     closepointer(found);
 }
 

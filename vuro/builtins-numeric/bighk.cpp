@@ -12,6 +12,7 @@
 #include "engine/base/reset.h"
 #include "engine/expr/mathfn.h"
 #include "engine/expr/rng.h"
+#include "vuro/builtins-numeric/bichol.h"
 #include "vuro/builtins-numeric/bighalton.h"
 #include "vuro/builtins-numeric/biframe.h"
 
@@ -37,24 +38,13 @@ struct sq {
     double operator()(int i, int j) const { return a[static_cast<size_t>(i) * d + j]; }
 };
 
-// The plain Cholesky factor of the leading n x n block of A; false when a pivot is not positive
-// or a value is missing.
+// The Cholesky factor of the leading n x n block of A (the engine's, bi_cholesky_u), zeros
+// elsewhere; false when a value is missing or the block is not positive definite.
 bool plainchol(const sq& A, int n, sq* L) {
     std::fill(L->a.begin(), L->a.end(), 0.0);
-    for (int j = 0; j < n; j++) {
-        for (int i = j; i < n; i++) {
-            if (ismiss(A(i, j))) return false;
-            double v = A(i, j);
-            for (int k = 0; k < j; k++) v -= (*L)(j, k) * (*L)(i, k);
-            if (i == j) {
-                if (!(v > 0) || !std::isfinite(v)) return false;
-                (*L)(j, j) = std::sqrt(v);
-            } else {
-                (*L)(i, j) = v / (*L)(j, j);
-            }
-        }
-    }
-    return true;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j <= i; j++) (*L)(i, j) = A(i, j);
+    return n == 0 || bi_cholesky_u(L->a.data(), n, L->d);
 }
 
 // Moves dimension i behind the active block of n (n already reduced): the rows and columns

@@ -21,5 +21,9 @@ i64 vuro_extra();
 void vuro_discard();
 // Frees the functions private to the ado-file program owner.
 void vuro_dropprivate(const char* owner);
+// The form of the running vuro command: 1 one statement that may continue, 2 a block that goes
+// on after errors, 3 one statement on one line, 4 a block that ends at the first error; 0 none
+// has run yet.
+int vuro_command_form();
 
 }  // namespace dorir

@@ -433,6 +433,8 @@ static int vemocmdblock(bool stoponerror) {
     return rc;
 }
 
+int vuro_command_form() { return vuro_cmdtype; }
+
 int vemocmd() {
     search_event_now();
     if (m_libpath_notinited) init_m_libpath();

@@ -109,6 +109,49 @@ void HlTextView::typeKey(const KeyEvent& k) {
         break;
     case Key::home: a_ = b_ = 0; break;
     case Key::end: a_ = b_ = text_.size(); break;
+    case Key::up:
+    case Key::down:
+    case Key::pgup:
+    case Key::pgdn: {
+        // The caret keeps its column (in characters) on the line it moves to; above the first
+        // line it goes to the start, below the last to the end. A page is 20 lines.
+        const bool up = k.key == Key::up || k.key == Key::pgup;
+        const int lines = k.key == Key::up || k.key == Key::down ? 1 : 20;
+        size_t pos = up ? a_ : b_;
+        size_t start = pos == 0 ? std::string::npos : text_.rfind('\n', pos - 1);
+        start = start == std::string::npos ? 0 : start + 1;
+        size_t col = 0;
+        for (size_t i = start; i < pos; i++) col += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
+        for (int n = 0; n < lines; n++) {
+            if (up) {
+                if (start == 0) {
+                    pos = 0;
+                    col = 0;
+                    break;
+                }
+                size_t prev = text_.rfind('\n', start >= 2 ? start - 2 : std::string::npos);
+                start = start >= 2 && prev != std::string::npos ? prev + 1 : 0;
+            } else {
+                size_t nl = text_.find('\n', start);
+                if (nl == std::string::npos) {
+                    start = std::string::npos;
+                    break;
+                }
+                start = nl + 1;
+            }
+        }
+        if (start == std::string::npos) {
+            pos = text_.size();
+        } else if (!(up && pos == 0 && col == 0)) {
+            pos = start;
+            for (size_t c = 0; c < col && pos < text_.size() && text_[pos] != '\n'; c++) {
+                pos++;
+                while (pos < text_.size() && (static_cast<unsigned char>(text_[pos]) & 0xC0) == 0x80) pos++;
+            }
+        }
+        a_ = b_ = pos;
+        break;
+    }
     default: return;
     }
     if (onSelectionChanged) onSelectionChanged();

@@ -57,6 +57,7 @@ public:
     void typeText(const std::string& utf8);
     // A paste: one edit of the whole text.
     void paste(const std::string& utf8);
+    using TextView::paste;
 
 private:
     void edit(const std::string& replacement);
@@ -104,7 +105,10 @@ public:
     TextView* createTextView(Window* w) override;
     Canvas* createCanvas(Window* w) override;
     AlertAnswer runAlert(const AlertSpec& spec) override;
-    void requestAttention(bool cancel) override { attention = !cancel; }
+    void requestAttention(bool cancel) override {
+        attention = !cancel;
+        if (!cancel) attention_requests++;
+    }
 
     // Events arrive through the queue; the pump dispatches one per pass.
     void post(std::function<void()> event) { queue_.push_back(std::move(event)); }
@@ -125,6 +129,7 @@ public:
     std::vector<int> waits;    // the wait of every pass that found no event, in ms
     int beeps = 0;
     bool attention = false;
+    int attention_requests = 0;   // requests for the user's attention so far
     std::vector<HlTextView*> textViews;
     std::vector<HlCanvas*> canvases;
 

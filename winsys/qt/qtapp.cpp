@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -105,6 +109,10 @@ public:
     }
     void frameChanged() { notifyFrame(); }
     TopLevel* widget() const { return w_; }
+    void setResizeIncrements(double w, double h, double bw, double bh) override {
+        w_->setSizeIncrement(std::max(0, int(w)), std::max(0, int(h)));
+        w_->setBaseSize(std::max(0, int(bw)), std::max(0, int(bh)));
+    }
 
 protected:
     void insetsChanged() override {
@@ -208,6 +216,18 @@ public:
         }
         QPlainTextEdit::keyPressEvent(e);
     }
+    // The view's own context menu unless the owner makes one.
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        if (!owner_->onContextMenu) {
+            QPlainTextEdit::contextMenuEvent(e);
+            return;
+        }
+        // The event's point is the viewport's (a keyboard request: the editor's own).
+        QWidget* top = window();
+        const QWidget* from = e->reason() == QContextMenuEvent::Mouse ? viewport() : this;
+        const QPoint p = from->mapTo(top, e->pos());
+        owner_->onContextMenu(p.x(), p.y());
+    }
     bool canInsertFromMimeData(const QMimeData* src) const override { return src->hasText(); }
     void insertFromMimeData(const QMimeData* src) override {
         if (!src->hasText()) return;
@@ -262,6 +282,33 @@ public:
     }
     void endEditGroup() override { group_.endEditBlock(); }
     Editor* editor() const { return ed_; }
+    void setFont(const std::string& family, double points) override {
+        TextView::setFont(family, points);
+        QFont f(qs(map_font_family(family)));
+        f.setStyleHint(QFont::Monospace);
+        f.setPointSizeF(points > 0 ? points : 12);
+        ed_->setFont(f);
+        setTabBlanks(tabBlanks());
+    }
+    void setTabBlanks(int n) override {
+        TextView::setTabBlanks(n);
+        ed_->setTabStopDistance(QFontMetricsF(ed_->font()).horizontalAdvance(QLatin1Char(' ')) * std::max(1, n));
+    }
+    Rect visibleRect() const override {
+        const QWidget* vp = ed_->viewport();
+        const QPoint o = vp->mapTo(vp->window(), QPoint(0, 0));
+        return {double(o.x()), double(o.y()), double(vp->width()), double(vp->height())};
+    }
+    void scrollToSelection() override { ed_->ensureCursorVisible(); }
+    void cut() override {
+        if (!ed_->textCursor().hasSelection() || !ed_->ask(std::string())) return;
+        ed_->cut();
+    }
+    void copy() override { ed_->copy(); }
+    void paste() override {
+        // The editor asks shouldChange itself (insertFromMimeData).
+        ed_->paste();
+    }
 
 private:
     QtWindow* win_;
@@ -398,6 +445,8 @@ public:
         static char* argv[] = {name, nullptr};
         qapp_ = std::make_unique<QApplication>(argc, argv);
         qapp_->setQuitOnLastWindowClosed(false);
+        activity_ = std::make_unique<ActivityFilter>(this);
+        qapp_->installEventFilter(activity_.get());
         clock_.start();
     }
     ~QtApp() override {
@@ -406,6 +455,7 @@ public:
         canvases_.clear();
         owned_.clear();
         dead_.clear();
+        activity_.reset();
         qapp_.reset();
     }
     long long nowMs() override { return clock_.elapsed(); }
@@ -520,7 +570,22 @@ protected:
     }
 
 private:
+    // The application's activation: its state changes arrive as events of the application.
+    class ActivityFilter : public QObject {
+    public:
+        explicit ActivityFilter(App* owner) : owner_(owner) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::ApplicationStateChange && owner_->activeChanged)
+                owner_->activeChanged(static_cast<QApplicationStateChangeEvent*>(e)->applicationState() ==
+                                      Qt::ApplicationActive);
+            return QObject::eventFilter(o, e);
+        }
+
+    private:
+        App* owner_;
+    };
     std::unique_ptr<QApplication> qapp_;
+    std::unique_ptr<ActivityFilter> activity_;
     QElapsedTimer clock_;
     std::vector<std::unique_ptr<TextView>> views_;
     std::vector<std::unique_ptr<Canvas>> canvases_;

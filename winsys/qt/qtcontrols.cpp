@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QIcon>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -102,6 +104,7 @@ private:
     QPointer<QWidget> w_;
     QPointer<QLineEdit> field_;        // the text of fields, spinners, combos, edit buttons
     QPointer<QPlainTextEdit> plain_;   // a textfield
+    QPointer<QProgressBar> progress_;  // an activity indicator
     QPointer<QListWidget> list_;       // listbox and the regular combo's rows
     QPointer<QComboBox> combo_;        // drop-down and drop-down list
     QPointer<QAbstractButton> button_; // buttons, check boxes, radio buttons, wells, edit buttons
@@ -303,6 +306,14 @@ void QtControl::build(QWidget* pw) {
         w_ = p;
         break;
     }
+    case ControlKind::progress: {
+        progress_ = new QProgressBar(pw);
+        progress_->setTextVisible(false);
+        progress_->setRange(0, 1);
+        progress_->setValue(0);
+        w_ = progress_.data();
+        break;
+    }
     }
     watch(w_);
     if (field_ && field_.data() != w_.data()) watch(field_);
@@ -382,9 +393,10 @@ void QtControl::apply(Aspect a) {
         break;
     case Aspect::title:
         if (kind() == ControlKind::iconbutton && button_) {
-            button_->setIcon(icon_named(title()));
+            // A picture file of its own stands in for the picture its title names.
+            if (image().empty()) button_->setIcon(icon_named(title()));
             if (toolTip().empty()) w_->setToolTip(qstr(title()));
-        } else if (button_ && kind() != ControlKind::colorwell) {
+        } else if (button_ && kind() != ControlKind::colorwell && image().empty()) {
             button_->setText(qstr(title()));
         }
         if (label_) label_->setText(qstr(title()));
@@ -396,6 +408,11 @@ void QtControl::apply(Aspect a) {
         if (plain_ && u8s(plain_->toPlainText()) != text()) plain_->setPlainText(qstr(text()));
         break;
     case Aspect::checked:
+        // A busy indicator turns (a range of 0 to 0) while checked, and stands still at 0.
+        if (progress_) {
+            progress_->setRange(0, checked() ? 0 : 1);
+            progress_->setValue(0);
+        }
         if (button_) button_->setChecked(checked());
         if (group_) group_->setChecked(checked());
         break;
@@ -435,6 +452,14 @@ void QtControl::apply(Aspect a) {
                     tabbar_->addTab(qstr(tabLabel(i)));
             }
             tabbar_->setCurrentIndex(currentTab());
+        }
+        break;
+    case Aspect::image:
+        // The picture stands in for the title; without one the title shows again.
+        if (button_) {
+            const bool named = image().empty() && kind() == ControlKind::iconbutton;
+            button_->setIcon(!image().empty() ? QIcon(qstr(image())) : named ? icon_named(title()) : QIcon());
+            button_->setText(image().empty() && !named ? qstr(title()) : QString());
         }
         break;
     case Aspect::focus:

@@ -18,6 +18,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
+#include "engine/parse/varlist.h"
 
 namespace dorir {
 
@@ -40,6 +41,7 @@ static int cls_method(bool withsingle) {
 int clusterus() {
     opable = 0;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     if (int rc = pollbreak()) return rc;
     int measure = 0;
     double arg = 0;

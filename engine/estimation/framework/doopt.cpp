@@ -110,6 +110,51 @@ static int dispiter(const optconvdf& s, const double* b, const char* crittype, d
     return 0;
 }
 
+// The evaluation at the final coefficients b after a converged step, and the inverse there.
+// A step that leaves the criterion missing is not taken: the point before it (bold),
+// evaluated again, is reported instead.
+static int finaleval(const optconvdf& s, s_qdv* q, qdvlf lf, double* b, const double* bold, double* f, double* g, double* H) {
+    double f1 = 0;
+    if (int rc = lf(q, b, &f1, g, H, 1)) return rc;
+    f1 = fixcrit(f1);
+    if (f1 >= misval) {
+        std::memcpy(b, bold, sizeof(double) * static_cast<size_t>(s.k));
+        if (int rc = lf(q, b, &f1, g, H, 1)) return rc;
+        f1 = fixcrit(f1);
+    }
+    *f = f1;
+    return lclinv(s.bysweep, H, s.k);
+}
+
+// One more Newton step from the converged point b, taken silently (no iteration line, no
+// iteration counted), with the evaluation and inverse there. The tolerances stop the iterations
+// while the coefficients still carry an error of about the tolerance squared, which bounds the
+// digits of the variance evaluated at them; the extra quadratic step takes them to the precision
+// of the criterion itself. A step that leaves the criterion missing or worse is undone and the
+// point before it evaluated again.
+static int polish(const optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* bold, double* d, double* f, double* g,
+                  double* H) {
+    const int k = s.k, ld = matsize;
+    for (int i = 0; i < k; i++) {
+        const double* row = H + static_cast<size_t>(i) * ld;
+        double t = 0;
+        for (int j = 0; j < k; j++) t += row[j] * g[j];
+        d[i] = t;
+    }
+    std::memcpy(bold, b, sizeof(double) * static_cast<size_t>(k));
+    for (int i = 0; i < k; i++) b[i] -= d[i];
+    double f1 = 0;
+    if (int rc = lf(q, b, &f1, g, H, 1)) return rc;
+    f1 = fixcrit(f1);
+    if (f1 >= misval || f1 - *f > std::fabs(*f) * 1e-12) {
+        std::memcpy(b, bold, sizeof(double) * static_cast<size_t>(k));
+        if (int rc = lf(q, b, &f1, g, H, 1)) return rc;
+        f1 = fixcrit(f1);
+    }
+    *f = f1;
+    return lclinv(s.bysweep, H, k);
+}
+
 static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, double* H, double* d, double* bold) {
     const int k = s.k;
     double f = 0;
@@ -135,6 +180,10 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
         for (int i = 0; i < k; i++) b[i] -= d[i];
         if (setconv1(s, d, b, 1) && (s.nrtol < 0 || sg <= s.nrtol)) {
             s.status = 1;
+            // The step was taken without an evaluation: the criterion, gradient and inverse
+            // in hand belong to the point before it. Evaluate once more at the coefficients
+            // that are reported, so that the variance and the log likelihood are theirs.
+            if (int rc = finaleval(s, q, lf, b, bold, &f, g, H)) return rc;
             break;
         }
         if (int rc = lf(q, b, &f, g, H, 1)) return rc;
@@ -164,6 +213,10 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
         if (q->log)
             if (int rc = dispiter(s, b, q->crittype, f)) return rc;
     }
+    // Not after an inverse that needed its diagonal inflated, nor at a criterion of exactly 0
+    // (a perfect fit, whose coefficients run off without bound).
+    if ((s.status == 1 || s.status == 2) && k > 0 && !(s.stopzero && f == 0) && (s.bysweep || !matrin3flg))
+        if (int rc = polish(s, q, lf, b, bold, d, &f, g, H)) return rc;
     if (!s.bysweep && matrin3flg) {
         s.status = 4;
         for (int i = 0; i < k; i++) H[static_cast<size_t>(i) * ld + i] = 0;

@@ -140,6 +140,7 @@ static int huberoutwrk() {
     parinfo.tsok = 0;
     wgtallowt = 15;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     if (int rc = findlevel(1)) return rc;
     char eform[64] = "";
     findargasis("eform", 2, eform, sizeof eform);

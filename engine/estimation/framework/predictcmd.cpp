@@ -10,7 +10,9 @@
 // directory that hands its line to _predict.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/estimation/linear/anova.h"
+#include "engine/estimation/linear/manova.h"
 #include "engine/expr/mathfn.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
@@ -118,8 +121,10 @@ static void regroptions(preddf* w) {
     if (findopt("residuals", 1, 0)) choose(w, P_RES);
 }
 
-// outcome(...) or equation(...): one or two equations; 0 or a return code.
-static int ml2options(preddf* w) {
+// stddp, and outcome(...) or equation(...): one equation, two for stddp, the text split at its
+// first comma; find gives the equation of a part (0, or the code after its message). Without
+// the option the first equation; 0 or a return code.
+static int eqoptions(preddf* w, const std::function<int(const std::string& part, int* eq)>& find) {
     if (findopt("stddp", 4, 0)) choose(w, P_STDDP);
     char text[100] = "";
     findargasis("outcome", 1, text, 81);
@@ -137,16 +142,44 @@ static int ml2options(preddf* w) {
     }
     first = strtrim(first);
     second = strtrim(second);
-    w->eq1 = getereqno(first.c_str());
-    if (w->eq1 == -1) return veqnonf(first.c_str());
-    if (w->stat != P_STDDP) {
-        if (!second.empty()) return error(198);
-    } else {
-        if (second.empty()) return error(198);
-        w->eq2 = getereqno(second.c_str());
-        if (w->eq2 == -1) return veqnonf(second.c_str());
-    }
-    return 0;
+    if (int rc = find(first, &w->eq1)) return rc;
+    if (w->stat != P_STDDP) return second.empty() ? 0 : error(198);
+    if (second.empty()) return error(198);
+    return find(second, &w->eq2);
+}
+
+// The equations of the multi-equation fits: a name, a number or an outcome (getereqno).
+static int ml2options(preddf* w) {
+    return eqoptions(w, [](const std::string& part, int* eq) {
+        *eq = getereqno(part.c_str());
+        return *eq == -1 ? veqnonf(part.c_str()) : 0;
+    });
+}
+
+// After manova an equation is a dependent variable: "#n" or a name of "_bn" (its last
+// occurrence).
+static int manovaoptions(preddf* w) {
+    std::vector<std::string> bn;
+    if (!loadnames("_bn", &bn)) return error(301);
+    return eqoptions(w, [&bn](const std::string& part, int* eq) {
+        if (part.size() > 1 && part.size() < 11 && part[0] == '#' &&
+            part.find_first_not_of("0123456789", 1) == std::string::npos) {
+            const long n = std::strtol(part.c_str() + 1, nullptr, 10);
+            if (n >= 1 && n <= static_cast<long>(bn.size())) {
+                *eq = static_cast<int>(n - 1);
+                return 0;
+            }
+        } else {
+            for (size_t i = bn.size(); i-- > 0;)
+                if (bn[i] == part) {
+                    *eq = static_cast<int>(i);
+                    return 0;
+                }
+        }
+        keep<u8> lev(c_outlev, 3);
+        spout21(("equation " + part + " not found\n").c_str());
+        return 303;
+    });
 }
 
 // e(offset) or e(offset#): the offset variable, "ln(name)" an exposure.
@@ -409,25 +442,21 @@ static int regpred(preddf* w, int var, const mstripedf* names) {
     return 0;
 }
 
-// After anova: the covariates of each observation are its cells in the saved model.
-static int anopred(preddf* w, int var) {
-    keep<int> kind(dynmattype, DM_ESTRESULT);
-    matdf b;
-    matset("_b", &b);
-    if (b.cols > matsize) return error(908);
-    anova_struct m;
-    if (!malloc_and_load_anova_struct(&m)) return error(909);
-    std::vector<std::string> vn;
-    if (!loadvn(&vn)) return error(301);
-    std::vector<int> map;
-    for (const std::string& n : vn) {
+// The dataset variables of the saved model's variable names; 0 or the look-up's code.
+static int mapvars(const std::vector<std::string>& names, std::vector<int>* map) {
+    for (const std::string& n : names) {
         int v = dorir_findvar(n.c_str(), 1, 0);
         if (v <= 0) return v < 0 ? -v : varnotfound(n.c_str());
-        map.push_back(v);
+        map->push_back(v);
     }
-    w->b = matdense(&b);
-    w->nidx = w->ncols = b.cols;
-    w->x.assign(static_cast<size_t>(b.cols), 0.0);
+    return 0;
+}
+
+// After anova and manova: every in-range observation's covariates are its cells in the model m
+// (its variables the dataset variables of map), the offset and, for a residual, the dependent
+// variable depvar; calc gives the statistic.
+static int cellpred(preddf* w, int var, const anova_struct& m, const std::vector<int>& map, int depvar,
+                    double (*calc)(preddf* w, int j)) {
     for (int j = nobs1; j <= nobs2; j++) {
         w->missing = true;
         if (selobs(j)) {
@@ -440,14 +469,92 @@ static int anopred(preddf* w, int var) {
                 w->offset = o;
             }
             if (ok && w->needres) {
-                w->y = dorir_data(w->depvar, j);
+                w->y = dorir_data(depvar, j);
                 ok = w->y < misval;
             }
             w->missing = !ok;
         }
-        if (int rc = storeone(w, var, j, docalc(w, j))) return rc;
+        if (int rc = storeone(w, var, j, calc(w, j))) return rc;
     }
     return 0;
+}
+
+// After anova: the covariates of each observation are its cells in the saved model.
+static int anopred(preddf* w, int var) {
+    keep<int> kind(dynmattype, DM_ESTRESULT);
+    matdf b;
+    matset("_b", &b);
+    if (b.cols > matsize) return error(908);
+    anova_struct m;
+    if (!malloc_and_load_anova_struct(&m)) return error(909);
+    std::vector<std::string> vn;
+    if (!loadvn(&vn)) return error(301);
+    std::vector<int> map;
+    if (int rc = mapvars(vn, &map)) return rc;
+    w->b = matdense(&b);
+    w->nidx = w->ncols = b.cols;
+    w->x.assign(static_cast<size_t>(b.cols), 0.0);
+    return cellpred(w, var, m, map, w->depvar, docalc);
+}
+
+// After manova: the statistic of equation eq1 (and eq2 for stddp) from the cells in x, the
+// equations being blocks of ncols coefficients in "_b" and in the variance.
+static double manopredcalc(const preddf* w) {
+    if (w->missing) return misval;
+    const bool stddp = w->stat == P_STDDP;
+    if (stddp && w->eq1 == w->eq2) return 0;
+    const size_t k = static_cast<size_t>(w->ncols), e1 = static_cast<size_t>(w->eq1) * k;
+    double xb = 0;
+    for (size_t j = 0; j < k; j++) xb += w->b[e1 + j] * w->x[j];
+    if (w->offvar) xb += w->offset;
+    // x V x' over the blocks (r, c) of the variance.
+    const auto quad = [&](size_t r, size_t c) {
+        const size_t ld = k * static_cast<size_t>(w->neq);
+        double h = 0;
+        for (size_t a = 0; a < k; a++)
+            for (size_t j = 0; j < k; j++) h += w->x[a] * w->V[(r + a) * ld + c + j] * w->x[j];
+        return h;
+    };
+    double h = 0;
+    if (w->needvar) {
+        h = quad(e1, e1);
+        if (stddp) {
+            const size_t e2 = static_cast<size_t>(w->eq2) * k;
+            h += quad(e2, e2) - 2 * quad(e1, e2);
+        }
+    }
+    switch (w->stat) {
+    case P_XB: return xb;
+    case P_RES: return w->y - xb;
+    case P_STDP:
+    case P_STDDP: return w->s * std::sqrt(h);
+    case P_HAT: return h;
+    default: return misval;
+    }
+}
+
+// After manova: the covariates of each observation are its cells in the saved model; equation
+// eq1 names the dependent variable of the residuals.
+static int manopred(preddf* w, int var) {
+    keep<int> kind(dynmattype, DM_ESTRESULT);
+    matdf b;
+    matset("_b", &b);
+    if (b.cols > matsize) return error(908);
+    manova_struct m;
+    if (!malloc_and_load_manova_struct(&m)) return error(909);
+    std::vector<std::string> vn, bn;
+    if (!loadnames("mvn", &vn) || !loadnames("_bn", &bn)) return error(301);
+    std::vector<int> map;
+    if (int rc = mapvars(vn, &map)) return rc;
+    const std::string& yname = bn[static_cast<size_t>(w->eq1)];
+    const int depvar = dorir_findvar(yname.c_str(), 1, 0);
+    if (depvar <= 0) return depvar < 0 ? -depvar : varnotfound(yname.c_str());
+    w->neq = m.ny();
+    w->ncols = b.cols / w->neq;
+    w->b = matdense(&b);
+    w->x.assign(static_cast<size_t>(w->ncols), 0.0);
+    if (w->needvar && w->V.size() < w->b.size() * w->b.size()) return error(321);
+    return cellpred(w, var, m.mdl, map, depvar, [](preddf* p, int) { return manopredcalc(p); });
 }
 
 // Block operations over x seen as neq equations of ncols columns.
@@ -467,10 +574,14 @@ static void subx(preddf* w, int i, int j) {
     for (int m = 0; m < c; m++) w->x[static_cast<size_t>(j * c + m)] -= w->x[static_cast<size_t>(i * c + m)];
 }
 
+// exp(xb_k) / (1 + sum_j exp(xb_j)) for the chosen equation k (1 / (...) for the base outcome).
+// The load fills every equation's block with the covariates; only block 0 may hold them when
+// each equation's index is formed by moving that block into place.
 static double muprob(preddf* w, int j) {
     int saved = w->stat;
     w->stat = P_XB;
     double sum = 1, num = w->eq1 == 32767 ? 1 : misval;
+    zapx(w, w->ncols, w->nidx);
     std::vector<double> x0(w->x);
     for (int i = 0; i < w->neq; i++) {
         w->x = x0;
@@ -573,7 +684,7 @@ static int predwrk() {
     }
     int label = findopt("label", 3, 1);
     w.cls = leclass();
-    if (w.cls == 0 || w.cls > 9 || w.cls == 9) return error(301);
+    if (w.cls == 0 || w.cls > 9) return error(301);
     const s_pa* st = nullptr;
     w.nidx = ncolnames;
     switch (w.cls) {
@@ -608,6 +719,11 @@ static int predwrk() {
         stdoptions(&w);
         if (w.cls == 8) regroptions(&w);
         break;
+    case 9:
+        stdoptions(&w);
+        regroptions(&w);
+        if (int rc = manovaoptions(&w)) return rc;
+        break;
     default:
         stdoptions(&w);
         regoptions(&w);
@@ -619,6 +735,7 @@ static int predwrk() {
     if (!dmfind0("_b", DM_ESTRESULT)) return error(321);
     if (lnvar != 1) return error(103);
     int var = varlist_vr[0];
+    if (is_strtype(typlist[var - 1])) return vartypeerr("", var, 1);
     w.requested = w.stat;
     if (int rc = setup(&w, st)) return rc;
     recipeheap_next = 0;
@@ -629,6 +746,7 @@ static int predwrk() {
     if (anyrcp)
         if (int rc = rcpxeqinit()) return rc;
     int rc = w.cls == 2 ? anopred(&w, var)
+             : w.cls == 9 ? manopred(&w, var)
              : (w.cls == 4 || w.cls == 7) ? ml2pred(&w, var, names, ncolnames)
                                           : regpred(&w, var, names);
     if (rc) return rc;

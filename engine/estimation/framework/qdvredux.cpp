@@ -529,11 +529,11 @@ int qdvidx(s_qdv* q, const double* b, int obs, int* y, double* x, double* eta, d
         q->wcell[cell] += wt;
     }
     *w = wt;
-    if (std::fabs(e) <= c) {
-        *eta = e;
-        return 1;
-    }
-    if (p == o) {
+    *eta = e;
+    // Beyond the cut-off on the side of its outcome the observation is completely determined:
+    // counted for the note, and used all the same (its terms are small, not zero, and the
+    // likelihood is that of the coefficients). One on the wrong side is used as it is.
+    if (std::fabs(e) > c && p == o) {
         if (p) {
             q->ncds++;
             if (pass.woff >= 0) q->wcds += wt;
@@ -541,9 +541,7 @@ int qdvidx(s_qdv* q, const double* b, int obs, int* y, double* x, double* eta, d
             q->ncdf++;
             if (pass.woff >= 0) q->wcdf += wt;
         }
-        return 0;
     }
-    *eta = e > 0 ? c : -c;
     return 1;
 }
 

@@ -5,7 +5,8 @@
 // every model the collinear regressors are then dropped, and with the check flag the
 // least-squares starting values ("_b"), the means ("mns"), the coefficient names ("colnames")
 // and the sample counts are posted. qdvinit, qdvidx and qdvclos open a pass of an evaluator,
-// read one observation (with the perfect-prediction cut-off) and complete its Hessian.
+// read one observation (counting those the cut-off calls completely determined) and complete
+// its Hessian.
 #pragma once
 #include "engine/base/base.h"
 
@@ -33,10 +34,10 @@ int erulesmat();
 // Opens a pass: zeroes the cell and determined counts (and their weight sums), f, and with
 // mode 1 g and the upper triangle of H, with mode 2 g and the whole k x k block of H.
 void qdvinit(s_qdv* q, double* f, double* g, double* H, int mode);
-// Reads observation obs of a pass: 0 skip (outside the sample, or completely determined
-// beyond the cut-off c), 1 use. y = outcome class - 1; x = the regressors (then 1 for the
-// constant); eta = x'b (+ offset), clamped to +-c when beyond it on the wrong side; w = the
-// weight (1 without weights). Counts the cells as it goes.
+// Reads observation obs of a pass: 0 skip (outside the sample), 1 use. y = outcome class - 1;
+// x = the regressors (then 1 for the constant); eta = x'b (+ offset), never clamped; w = the
+// weight (1 without weights). Counts the cells as it goes, and as completely determined an
+// observation beyond the cut-off c on the side of its outcome (which is used all the same).
 int qdvidx(s_qdv* q, const double* b, int obs, int* y, double* x, double* eta, double c, double* w);
 // Reads the regressors of observation obs (then 1 for the constant when q->cons) into x and
 // returns x'b over them plus the offset; for evaluators that do not use the cut-off.

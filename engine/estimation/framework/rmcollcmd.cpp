@@ -26,6 +26,7 @@ int rmcoll() {
     parinfo.tsok = 0;
     wgtallowt = 15;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     s_qdv rec{};
     rec.model = 1;
     rec.cons = static_cast<u8>(findopt("constant", 3, 1));

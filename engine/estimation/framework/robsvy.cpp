@@ -122,6 +122,15 @@ bool designpresent(int v, int obs) {
     return dorir_data(v, obs) < misval;
 }
 
+// The value of coefficient c's variable in an observation, through its operators when it has
+// any (x 1 for a constant).
+static double xval(const robsvydf* r, size_t c, int obs) {
+    const int v = r->xvars[c];
+    if (!v) return 1;
+    if (c < r->xrcp.size() && !rcpempty(&r->xrcp[c])) return rcpxeq(&r->xrcp[c], v, obs);
+    return dorir_data(v, obs);
+}
+
 static bool insub(const robsvydf* r, int obs) { return !r->subpop || dorir_data(r->subpop, obs) != 0; }
 
 static bool freqw() { return weclause && wgttype == 2; }
@@ -137,7 +146,7 @@ static int robmark(robsvydf* r) {
         if (!selobs(j)) continue;
         bool complete = designpresent(r->strata, j) && designpresent(r->psu, j);
         for (int v : r->scorevars) complete = complete && dorir_data(v, j) < misval;
-        for (int v : r->xvars) complete = complete && (v == 0 || dorir_data(v, j) < misval);
+        for (size_t c = 0; c < r->xvars.size(); c++) complete = complete && xval(r, c, j) < misval;
         complete = complete && (!r->fpc || dorir_data(r->fpc, j) < misval) && (!r->subpop || dorir_data(r->subpop, j) < misval);
         double w = 1;
         if (weclause) {
@@ -245,8 +254,7 @@ static void loaddata(double* u, const robsvydf* r, int obs) {
     for (int e = 0; e < r->neq; e++) {
         const double s = dorir_data(r->scorevars[static_cast<size_t>(e)], obs);
         for (int c = r->eqrange[static_cast<size_t>(2 * e)]; c <= r->eqrange[static_cast<size_t>(2 * e + 1)]; c++, i++) {
-            const int v = r->xvars[static_cast<size_t>(c)];
-            u[i] = v ? s * dorir_data(v, obs) : s;
+            u[i] = s * xval(r, static_cast<size_t>(c), obs);
         }
     }
 }
@@ -257,8 +265,7 @@ static void sumdata(double* u, double* z, const robsvydf* r, int obs, double w) 
     for (int e = 0; e < r->neq; e++) {
         const double s = dorir_data(r->scorevars[static_cast<size_t>(e)], obs);
         for (int c = r->eqrange[static_cast<size_t>(2 * e)]; c <= r->eqrange[static_cast<size_t>(2 * e + 1)]; c++, i++) {
-            const int v = r->xvars[static_cast<size_t>(c)];
-            const double t = v ? s * dorir_data(v, obs) : s;
+            const double t = s * xval(r, static_cast<size_t>(c), obs);
             if (z) z[i] = t;
             u[i] += t * w;
         }

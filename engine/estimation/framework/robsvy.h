@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/base.h"
+#include "engine/parse/tsops.h"
 
 namespace dorir {
 
@@ -26,6 +27,7 @@ struct robsvydf {
     std::vector<int> scorevars;   // per equation
     std::vector<int> eqrange;     // per equation: first and last coefficient (inclusive)
     std::vector<int> xvars;       // per coefficient: the variable multiplying the score; 0 a constant
+    std::vector<rcpdf> xrcp;      // per coefficient: its time-series operators (empty: none at all)
     std::string vname;            // name of D ("VCE" or the user matrix)
     std::string vsrsname;         // user matrix receiving the SRS variance
     u8 fatal = 1;                 // too few observations and single units are errors (else V = 0)

@@ -24,6 +24,7 @@
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
+#include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
 
 namespace dorir {
@@ -36,8 +37,14 @@ static int robgetname(robsvydf* r, const mstripedf* s) {
     r->xvars.assign(static_cast<size_t>(r->k), 0);
     int hasops = 0;
     if (int rc = varlist_from_mstripe(s, r->k, 0, 0, r->xvars.data(), &hasops)) return rc;
-    // Coefficients of operated variables cannot be evaluated here.
-    if (hasops) return error(101);
+    if (hasops) {
+        // Coefficients of operated variables are evaluated through their recipes.
+        r->xrcp.assign(static_cast<size_t>(r->k), rcpdf{});
+        for (int i = 0; i < r->k; i++)
+            if (s[i].opname[0])
+                if (int rc = rcpnormalize(&r->xrcp[static_cast<size_t>(i)], s[i].opname)) return rc;
+        if (int rc = rcpxeqinit()) return rc;
+    }
     char first[40], eq[40];
     get_eqname_mstripe(s, 0, first);
     int pair = 1;
@@ -113,6 +120,7 @@ static int robustus_u() {
     parinfo.tsok = 0;
     wgtallowt = 15;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     if (!vrange || lnvar == 0) return error(100);
     if (lnvar > 200) return error(103);
     optvar("strata", 3, &r.strata);

@@ -87,6 +87,7 @@ static int svy_u() {
     opable = wgtable = 0;
     wgtallowt = 4 | 8;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     s.vars.assign(varlist_vr, varlist_vr + lnvar);
     s.stratavar = svyoptvar("strata", 3);
     s.psuvar = svyoptvar("psu", 3);

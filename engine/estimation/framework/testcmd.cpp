@@ -43,13 +43,14 @@ static size_t topcomma(const std::string& t) {
     return std::string::npos;
 }
 
-// The first "=" outside brackets, or npos.
+// The first "=" outside brackets and parentheses, or npos. An equation's sign stands at the
+// top level: "(x1=0) (x2=0)" is no equation of this command, and is refused as such.
 static size_t topequals(const std::string& t) {
     int depth = 0;
     for (size_t i = 0; i < t.size(); i++) {
         char c = t[i];
-        if (c == '[') depth++;
-        if (c == ']') depth--;
+        if (c == '[' || c == '(') depth++;
+        if (c == ']' || c == ')') depth--;
         if (c == '=' && depth == 0) return i;
     }
     return std::string::npos;

@@ -21,6 +21,7 @@
 #include "engine/data/results.h"
 #include "engine/data/vartype.h"
 #include "engine/estimation/linear/anova.h"
+#include "engine/estimation/linear/manova.h"
 #include "engine/matrix/matexpr.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/usbstate.h"
@@ -353,10 +354,11 @@ int refute() {
 
 // ---- coefficient references -------------------------------------------------------------------
 
-// The coefficient named by "[name[level]*name[level]...]" in the saved model: a term of the
-// same variables (in any order) and its cell whose levels match (a stored level 0, that of a
-// continuous variable, matches any level; a variable given without a level matches only 0).
-static int anocoef(const char* text, int* column) {
+// The coefficient named by "[name[level]*name[level]...]" in the model m whose variables are
+// named vn: a term of the same variables (in any order) and its cell whose levels match (a
+// stored level 0, that of a continuous variable, matches any level; a variable given without a
+// level matches only 0). The column counts the coefficients of one equation.
+static int termcoef(const char* text, const anova_struct& m, std::vector<std::string> vn, int* column) {
     auto notfound = [&]() {
         keep<u8> lev(c_outlev, 3);
         spout21(("_b" + std::string(text) + " not found\n").c_str());
@@ -391,9 +393,6 @@ static int anocoef(const char* text, int* column) {
         if (t[j] != '*') return 198;
         i = j + 1;
     }
-    anova_struct m;
-    std::vector<std::string> vn;
-    if (!malloc_and_load_anova_struct(&m) || !loadvn(&vn)) return error(909);
     if (m.hascons) vn.push_back("_cons");
     if (static_cast<int>(vn.size()) > matsize) return error(908);
     std::vector<int> idx;
@@ -448,6 +447,22 @@ static int anocoef(const char* text, int* column) {
         }
     }
     return notfound();
+}
+
+// After anova (class 2) the saved model and its names "vn"; after manova (class 9) the manova
+// model, its names "mvn" and the number of its equations (the dependent variables).
+static int anocoef(const char* text, int cls, int* column, int* neq) {
+    *neq = 1;
+    std::vector<std::string> vn;
+    if (cls == 9) {
+        manova_struct mm;
+        if (!malloc_and_load_manova_struct(&mm) || !loadnames("mvn", &vn)) return error(909);
+        *neq = mm.ny();
+        return termcoef(text, mm.mdl, vn, column);
+    }
+    anova_struct m;
+    if (!malloc_and_load_anova_struct(&m) || !loadvn(&vn)) return error(909);
+    return termcoef(text, m, vn, column);
 }
 
 static const bool coef_hook_installed = [] {

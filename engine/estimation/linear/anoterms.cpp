@@ -10,6 +10,8 @@
 #include "engine/base/errors.h"
 #include "engine/base/limits.h"
 #include "engine/base/platform.h"
+#include "engine/data/dataset.h"
+#include "engine/data/vartype.h"
 #include "engine/estimation/linear/anova.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
@@ -108,10 +110,12 @@ int termfind(const anova_struct& m, int number) {
     return -1;
 }
 
-// A variable named by the current token; 0 or the code of its failure (printed).
+// A variable named by the current token; 0 or the code of its failure (printed). The model's
+// variables are read as numbers: a string variable is refused.
 int anofindv(const char* name, int* var) {
     int v = genfindvar(name);
     if (v < 0) return -v;
+    if (is_strtype(typlist[v - 1])) return vartypeerr("", v, 1);
     *var = v;
     return 0;
 }

@@ -264,6 +264,7 @@ int correlat() {
     byable = opable = wgtable = 0;
     parinfo.tsok = 0;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     if (byvar) resetopt();
     try {
         return corrwrk();

@@ -270,7 +270,9 @@ static int reg2(const regoptdf* o, robustdf* rob, regworkdf* w) {
     st.mse = o->mse1 ? 1 : st.df_r > 0 ? rss / st.df_r : 0;
     if (st.tss > 0) {
         st.r2 = 1 - rss / st.tss;
-        if (st.r2 > 0.99999999999999 && st.r2 != 1) {
+        // A perfect fit, R-squared 1 included: what is left of rss is rounding, and F has no
+        // residual variance to divide by.
+        if (st.r2 > 0.99999999999999) {
             st.r2 = 1;
             st.mss = st.tss;
             st.rss = 0;

@@ -84,6 +84,7 @@ int regress() {
     parinfo.tsok = 0;
     wgtallowt = 15;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     bool fit = vrange && lnvar > 0;
     if (byvar) {
         if (!fit) return error(190);

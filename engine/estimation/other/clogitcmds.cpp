@@ -185,6 +185,7 @@ int pool() {
     byable = opable = wgtable = 0;
     wgtallowt = 10;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
         if (!fit) return error(190);
@@ -286,6 +287,7 @@ int clogit_lf() {
     vable = 1;
     wgtallowt = 10;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     clogoptdf o;
     o.groupvar = findgroup();
     if (!o.groupvar) return required("group");

@@ -555,6 +555,7 @@ int cox2() {
     byable = opable = wgtable = 0;
     wgtallowt = 15;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
         if (!fit) return error(190);

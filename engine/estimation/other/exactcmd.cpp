@@ -171,7 +171,7 @@ static exnodedf* exNode(exstatedf* s, int r, const double* stats, const double* 
     n->key = key;
     n->gev = s->ng > 0 ? grp[0] : 0;
     n->tev = s->ng > 0 ? grp[1] : 0;
-    std::memcpy(n->stats, stats, sizeof(double) * static_cast<size_t>(s->nv));
+    if (s->nv > 0) std::memcpy(n->stats, stats, sizeof(double) * static_cast<size_t>(s->nv));
     return n;
 }
 
@@ -807,6 +807,7 @@ int _exact_msa() {
     ifable = 3;
     wgtallowt = 2;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     wgtdflt(2);
     if (int rc = setfa(0, 0, 0, 0, 0)) return rc;
     exrundf run;

@@ -109,6 +109,7 @@ int geeucorr() {
     ifable = oable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     if (lnvar < 2) return error(102);
     if (lnvar > 2) return error(103);
     const int rvar = varlist_vr[0], evar = varlist_vr[1];
@@ -600,6 +601,7 @@ int geebeta() {
     opable = 0;
     ifable = oable = 3;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     const int nvars = vrange ? lnvar : 0;
     geebetadf s;
     if (int rc = onevar("mui", 3, &s.mui, true)) return rc;

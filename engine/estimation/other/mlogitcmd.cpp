@@ -193,6 +193,9 @@ static int musetwrk(s_qdv* q, s_mu* m, mlworkdf* w) {
     if (int rc = doopt(0, q, mulf, b, g, H)) return rc;
     q->estrec = nullptr;
     q->ll_0 = f0 < misval ? -f0 : misval;
+    // The constants alone are their own null model (the start is their fit): one figure
+    // serves both, so that rounding cannot leave a likelihood-ratio statistic below 0.
+    if (K == 1 && q->cons && !m->cnsgiven) q->ll_0 = q->ll;
     const int df_m = q->k - (q->cons ? J - 1 : 0);
     if (int rc = ml_post(0, q->N, df_m, -1, 0, q->ll_0, q->ll, misval)) return rc;
     if (mlsavestate("probit", USB_QDV, q, sizeof *q, p)) return ab_est(0);
@@ -290,6 +293,7 @@ int mlogit() {
     byable = opable = wgtable = 0;
     wgtallowt = 15;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
         if (!fit) return error(190);

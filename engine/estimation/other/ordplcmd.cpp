@@ -360,6 +360,9 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
     if (int rc = ordeval(q, b, &f0, g, H, false)) return rc;
     q->ll_0 = f0 < misval ? -f0 : misval;
     if (int rc = doopt(0, q, ordpllf, b, g, H)) return rc;
+    // Cut points alone are their own null model: one figure serves both, so that rounding
+    // cannot leave a likelihood-ratio statistic below 0.
+    if (m == 0) q->ll_0 = q->ll;
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         matdf mns{};
@@ -510,6 +513,7 @@ int ordpl(int islogit) {
     byable = opable = wgtable = 0;
     wgtallowt = 15;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
         if (!fit) return error(190);

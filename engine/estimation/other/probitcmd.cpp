@@ -54,7 +54,7 @@ struct proboutdf {
 }  // namespace
 
 // Cut-offs of the linear prediction beyond which an observation on the predicted side counts
-// as completely determined.
+// as completely determined (for the note; the observation stays in the likelihood).
 constexpr double LOGIT_CUT = 18;
 constexpr double PROBIT_CUT = 6;
 
@@ -73,6 +73,29 @@ static inline void addobs(int k, const double* x, double w, double l, double d, 
     }
 }
 
+// When every observation of the pass is completely determined the data are predicted
+// perfectly (the likelihood is 1 to within the cut-off's tails): the criterion is then taken
+// as exactly 0, the optimizer's zero-criterion stop, instead of following the coefficients
+// out to where the terms underflow.
+static void alldetermined(const s_qdv* q, double* f) {
+    const long used = static_cast<long>(q->ncell[0]) + q->ncell[1] + q->ncell[2] + q->ncell[3];
+    if (used > 0 && static_cast<long>(q->ncdf) + q->ncds == used) *f = 0;
+}
+
+// The logit terms of one observation at any eta, from e = exp(-|eta|) <= 1: ln p and ln(1 - p)
+// as -(max(-eta, 0) + ln(1 + e)) and -(max(eta, 0) + ln(1 + e)), p and 1 - p as 1/(1 + e) and
+// e/(1 + e) on the side of eta's sign; none overflows, and neither tail loses its digits.
+struct logitterms {
+    double l, d, h;  // ln of the outcome's probability, its derivative in eta, minus its second
+};
+static logitterms logitobs(int y, double eta) {
+    const double a = std::fabs(eta), e = std::exp(-a), lp = std::log1p(e);
+    const double big = 1 / (1 + e), small = e / (1 + e);
+    const double p = eta >= 0 ? big : small, q = eta >= 0 ? small : big;
+    if (y) return {-((eta < 0 ? a : 0) + lp), q, p * q};
+    return {-((eta > 0 ? a : 0) + lp), -p, p * q};
+}
+
 static int loglf(s_qdv* q, double* b, double* f, double* g, double* H, int) {
     double* x = static_cast<mlworkdf*>(q->estrec)->x.data();
     qdvinit(q, f, g, H, 1);
@@ -82,16 +105,16 @@ static int loglf(s_qdv* q, double* b, double* f, double* g, double* H, int) {
         int y;
         double eta, w;
         if (!qdvidx(q, b, i, &y, x, &eta, LOGIT_CUT, &w)) continue;
-        const double e = stexp(eta);
-        const double p = e / (e + 1);
-        // log p = -log(1 + exp(-eta)) and log(1 - p) = -log(1 + exp(eta)) keep their digits
-        // where p is near 1 or 0.
-        const double l = y ? -std::log1p(1 / e) : -std::log1p(e);
-        addobs(k, x, w, l, y ? 1 - p : -p, p * (1 - p), f, g, H);
+        const logitterms t = logitobs(y, eta);
+        addobs(k, x, w, t.l, t.d, t.h, f, g, H);
     }
+    alldetermined(q, f);
     return qdvclos(q, H, 1);
 }
 
+// With s = +-1 the side of the outcome and z = s eta: ln Phi(z), d = s phi(z)/Phi(z) and the
+// information d (d + eta) = m (m + z), m the inverse Mills ratio, all accurate far into the
+// tails (ln Phi through the Mills ratio's continued fraction where Phi underflows).
 static int problf(s_qdv* q, double* b, double* f, double* g, double* H, int) {
     double* x = static_cast<mlworkdf*>(q->estrec)->x.data();
     qdvinit(q, f, g, H, 1);
@@ -101,12 +124,12 @@ static int problf(s_qdv* q, double* b, double* f, double* g, double* H, int) {
         int y;
         double eta, w;
         if (!qdvidx(q, b, i, &y, x, &eta, PROBIT_CUT, &w)) continue;
-        const double s = y ? 1 : -1;
-        const double phi = normald(eta);
-        const double Phi = stnormal(s * eta);
-        const double d = s * phi / Phi;
-        addobs(k, x, w, std::log(Phi), d, d * (d + eta), f, g, H);
+        const double s = y ? 1 : -1, z = s * eta;
+        double mz = 0;
+        const double m = normhazard(z, &mz);
+        addobs(k, x, w, stlnnormal(z), s * m, m * mz, f, g, H);
     }
+    alldetermined(q, f);
     return qdvclos(q, H, 1);
 }
 
@@ -123,17 +146,10 @@ static int plscore(int scorevar, s_qdv* q, const double* b) {
         const double eta = qdvrow(q, b, i, x);
         const double w = weclause ? dorir_data(fastaccess2, i) : 1.0;
         double s;
-        if (islogit) {
-            const double e = stexp(eta);
-            const double p = e >= misval ? 1.0 : e / (1 + e);
-            s = m == 2 ? w * (1 - p) : -w * p;
-        } else if (m == 2) {
-            const double P = stnormal(eta);
-            s = P == 0 ? 0 : w * normald(eta) / P;
-        } else {
-            const double P = stnormal(-eta);
-            s = P == 0 ? 0 : -w * normald(eta) / P;
-        }
+        if (islogit)
+            s = w * logitobs(m == 2, eta).d;
+        else
+            s = m == 2 ? w * normhazard(eta, nullptr) : -w * normhazard(-eta, nullptr);
         store(scorevar, i, s);
     }
     return stopflag;
@@ -174,6 +190,9 @@ static int probsetwrk(s_qdv* q, robustdf* rob, mlworkdf* w) {
     if (q->cons && m == 0) {
         const double pbar = q->npos / (q->npos + q->nneg);
         ll_0 = q->npos * std::log(pbar) + q->nneg * std::log(1 - pbar);
+        // A model of the constant alone is its own null model: one figure serves both, so
+        // that rounding cannot leave a likelihood-ratio statistic below 0.
+        if (k == 1) ll_0 = q->ll;
     }
     if (int rc = mlstorebv(b, H, k)) return error(rc);
     const bool wald = rob->isrobust || m != 0;
@@ -340,6 +359,7 @@ int probit(int islogit) {
     byable = opable = wgtable = 0;
     wgtallowt = vernum < 910 ? 15 : 14;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
         if (!fit) return error(190);

@@ -149,6 +149,7 @@ int quant() {
     opable = wgtable = 0;
     wgtallowt = 3;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     s_qdv q{};
     q.log = 1;
     if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 0)) return rc;
@@ -165,7 +166,7 @@ int quant() {
     if (int rc = chkopt()) return rc;
     if (!fit) return 0;
     // The iterations are meaningful only strictly inside (0, 1).
-    if (!(qq > 0 && qq < 1)) return error(198);
+    if (!(qq > 0 && qq < 1)) return errret("quantile() must be greater than 0 and less than 1\n", 198);
     if (int rc = rcpfixvarlist()) return rc;
     if (int rc = setfa(1, 3, 0, 0, 0)) return ret2000(rc);
     if (int rc = qdvredux(1, &q, 0)) return ret2000(rc);

@@ -424,6 +424,7 @@ int tobit(int istobit) {
     byable = opable = wgtable = 0;
     wgtallowt = 11;
     if (int rc = parse()) return rc;
+    if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
         if (!fit) return error(190);

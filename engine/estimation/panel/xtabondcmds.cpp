@@ -80,17 +80,17 @@ struct zwidf {
 
 // Observation o is in the sample: its touse() byte is 1 (an observation outside the dataset is
 // not).
-bool insample(const zwidf& z, int o) { return o >= 1 && o <= nobs && dorir_data(z.tousevar, o) == 1; }
+bool insample(const zwidf& z, long o) { return o >= 1 && o <= nobs && dorir_data(z.tousevar, static_cast<int>(o)) == 1; }
 // A value entering a product: 0 when missing or outside the dataset.
-double val(int v, int o) {
+double val(int v, long o) {
     if (o < 1 || o > nobs) return 0;
-    const double x = dorir_data(v, o);
+    const double x = dorir_data(v, static_cast<int>(o));
     return x < misval ? x : 0;
 }
 // The panel of observation o (noid for none).
-int getid(const zwidf& z, int o) {
+int getid(const zwidf& z, long o) {
     if (o < 1 || o > nobs) return noid;
-    const double x = dorir_data(z.ivarvar, o);
+    const double x = dorir_data(z.ivarvar, static_cast<int>(o));
     if (!(x < misval) || x < 0 || x >= 2147483647.0) return noid;
     return static_cast<int>(x);
 }
@@ -212,6 +212,10 @@ int mkzvari(zwidf& z) {
         if (cnvstoi(tv[k].c_str(), &t)) return xtaerr("lags is not a number");
         if (k >= lv.size()) return xtaerr("lvmac of wrong size");
         if (cnvstoi(lv[k].c_str(), &l)) return xtaerr("lags is not a number");
+        // A cell's period must be a row of Z_i and its lag must stay within the data, before
+        // either enters the arithmetic of observation numbers.
+        if (t < z.lags + 2 || t > z.tmax) return xtaerr("Zi out of bounds");
+        if (l < -nobs || l > nobs) return xtaerr("lag out of range");
         z.zivarnums.push_back(v);
         z.tivals.push_back(t);
         z.lvvals.push_back(l);
@@ -268,7 +272,7 @@ int mkz(zwidf& z) {
     const int f = z.first, T = z.nrowz;
     std::fill_n(Z.p, static_cast<size_t>(T) * static_cast<size_t>(Z.cols), 0.0);
     for (int k = 0; k < z.zwords; k++) {
-        const int ot = f + z.tivals[static_cast<size_t>(k)] - 1, ol = ot - z.lvvals[static_cast<size_t>(k)];
+        const long ot = long{f} + z.tivals[static_cast<size_t>(k)] - 1, ol = ot - z.lvvals[static_cast<size_t>(k)];
         const bool in = insample(z, ot);
         if (in && getid(z, ol) != z.curid) return xtaerr("id not in range");
         const int r = z.tivals[static_cast<size_t>(k)] - z.lags - 2;
@@ -280,7 +284,8 @@ int mkz(zwidf& z) {
         const std::vector<int>& vars = g == 0 ? z.indvars : z.instvars;
         for (int v : vars) {
             for (int t = z.tmin; t <= z.tmax; t++) {
-                const int r = t - z.lags - 2, o = f + t - 1;
+                const int r = t - z.lags - 2;
+                const long o = long{f} + t - 1;
                 if (r < 0 || r >= T) return xtaerr(g == 0 ? "Zi_indep out of bounds" : "Zi_inst out of bounds");
                 Z.at(r, col) = insample(z, o) ? val(v, o) : 0;
             }
@@ -299,7 +304,8 @@ int colsum(const zwidf& z, int c, const char* detail, F&& value, double* s) {
     const abmat& Z = *z.zi;
     *s = 0;
     for (int t = z.tmin; t <= z.tmax; t++) {
-        const int r = t - z.lags - 2, o = z.first + t - 1;
+        const int r = t - z.lags - 2;
+        const long o = long{z.first} + t - 1;
         if (r < 0 || r >= z.nrowz) return xtaerr(detail);
         *s += value(o) * Z.at(r, c);
     }
@@ -312,12 +318,12 @@ int zwpanel(zwidf& z) {
     const int q = z.ninst, T = z.nrowz;
     for (int c = 0; c < q; c++) {
         double s;
-        if (int rc = colsum(z, c, "yval out of bounds", [&](int o) { return insample(z, o) ? val(z.yvar, o) : 0; }, &s))
+        if (int rc = colsum(z, c, "yval out of bounds", [&](long o) { return insample(z, o) ? val(z.yvar, o) : 0; }, &s))
             return rc;
         ZY.at(c, 0) += s;
         for (int j = 0; j < z.nw; j++) {
             const int wv = z.wvarnums[static_cast<size_t>(j)];
-            if (int rc = colsum(z, c, "yval out of bounds", [&](int o) { return insample(z, o) ? val(wv, o) : 0; }, &s))
+            if (int rc = colsum(z, c, "yval out of bounds", [&](long o) { return insample(z, o) ? val(wv, o) : 0; }, &s))
                 return rc;
             ZW.at(c, j) += s;
         }
@@ -347,7 +353,7 @@ int zvpanel(zwidf& z) {
     const abmat& ZV = mat(z, 1);
     for (int c = 0; c < z.ninst; c++) {
         double s;
-        if (int rc = colsum(z, c, "resval out of bounds", [&](int o) { return insample(z, o) ? val(z.yvar, o) : 0; }, &s))
+        if (int rc = colsum(z, c, "resval out of bounds", [&](long o) { return insample(z, o) ? val(z.yvar, o) : 0; }, &s))
             return rc;
         ZV.at(c, 0) += s;
     }
@@ -360,7 +366,7 @@ int a2panel(zwidf& z) {
     const int q = z.ninst;
     for (int c = 0; c < q; c++) {
         double s;
-        if (int rc = colsum(z, c, "resval out of bounds", [&](int o) { return val(z.yvar, o); }, &s)) return rc;
+        if (int rc = colsum(z, c, "resval out of bounds", [&](long o) { return val(z.yvar, o); }, &s)) return rc;
         HZ.at(0, c) = s;
     }
     for (int n = 0; n < q; n++)
@@ -375,12 +381,12 @@ int a2panel(zwidf& z) {
 int whwpanel(zwidf& z) {
     const abmat &WW = mat(z, 1), &HW = mat(z, 2), &ZH = mat(z, 3), &WT = mat(z, 4), &Z = *z.zi;
     const int T = z.nrowz;
-    auto e = [&](int o) { return val(z.yvar, o); };
+    auto e = [&](long o) { return val(z.yvar, o); };
     for (int j = 0; j < z.nw; j++) {
         const int wv = z.wvarnums[static_cast<size_t>(j)];
         double s = 0;
         for (int t = z.tmin; t <= z.tmax; t++) {
-            const int o = z.first + t - 1;
+            const long o = long{z.first} + t - 1;
             if (insample(z, o)) s += val(wv, o) * e(o);
         }
         WW.at(0, j) += s;
@@ -388,7 +394,7 @@ int whwpanel(zwidf& z) {
     // The in-sample periods t_1 .. t_m.
     std::vector<int> per;
     for (int t = z.tmin; t <= z.tmax; t++)
-        if (insample(z, z.first + t - 1)) per.push_back(t);
+        if (insample(z, long{z.first} + t - 1)) per.push_back(t);
     const int m = static_cast<int>(per.size());
     if (m > T) return xtaerr("wt out of bounds");
     auto obs = [&](int k) { return z.first + per[static_cast<size_t>(k)] - 1; };

@@ -1,8 +1,15 @@
-// Per-variable summaries (stats1, univar) and their weight rules (sumgetwgt). Sums of values,
-// weights and squared deviations are compensated (accumerr), and the squared deviations are
-// taken about the final mean in a second pass, so the mean and variance keep their last bits on
-// long data and on data with a large mean (NIST StRD NumAcc1-4: see the closing note of the
-// summaries). Any sum, mean or moment that overflows comes out missing, never as an infinity.
+// Per-variable summaries (stats1, univar) and their weight rules (sumgetwgt). Sums of values
+// and weights are compensated (accumerr, with the rounding error of each weighted product),
+// and the mean is kept as a double-double (ddreal.h) quotient of them. The central moments are
+// sums over deviations from that mean, taken in a second pass and scaled by a power of two
+// that brings the range of the data near 1, so that neither the squares of tiny deviations
+// underflow nor the fourth powers of huge ones overflow; the sums of squares are compensated,
+// and the third and fourth moments of the detailed summary are summed in double-double, where
+// their terms cancel. The mean, variance, skewness and kurtosis keep 12 digits and more on long
+// data, on data with a large mean and a small spread (NIST StRD NumAcc1-4, and 1e12 plus steps
+// of 0.001 against exact rational arithmetic) and on data of scale 1e-200 or 1e200. Any sum,
+// mean or moment that overflows comes out missing, never as an infinity; a variance beyond the
+// doubles' range still leaves its standard deviation.
 #include "engine/estimation/tables/sumstats.h"
 
 #include <algorithm>
@@ -22,6 +29,7 @@
 #include "engine/estimation/tables/pctile.h"
 #include "engine/estimation/tables/stringpiece.h"
 #include "engine/estimation/tables/tabout.h"
+#include "engine/expr/ddreal.h"
 #include "engine/expr/mathfn.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"
@@ -94,6 +102,7 @@ int pass1t(const Col& col, pass1df* out) {
             const double xw = x * w, old = S;
             S = old + xw;
             accumerr(&eS, &S, &old, xw);
+            if (wtd) eS += __builtin_fma(x, w, -xw);  // the product's own rounding error
             lo = x < lo ? x : lo;
             hi = x > hi ? x : hi;
             n++;
@@ -124,9 +133,36 @@ int pass1(const Col& col, bool sel, bool wtd, pass1df* out) {
     return wtd ? pass1t<false, true, false>(col, out) : pass1t<false, false, false>(col, out);
 }
 
-// The second pass: the compensated sum of weight × squared deviation from mean into *ss.
+// The mean of a first pass as a double-double, (S + e(S)) / (W + e(W)), and the power of two
+// that scales its deviations: 2^-E with E the binary exponent of the data's range (0 when the
+// range is 0 or the mean missing).
+struct centredf {
+    ddreal mean;  // the mean to about 30 digits
+    int E = 0;    // deviations are taken as (x - mean) 2^-E
+    // The scaled deviation of x as a double, and as a double-double.
+    ddreal devdd(double x) const {
+        const ddreal h = dd_twosum(std::ldexp(x, -E), -std::ldexp(mean.hi, -E));
+        return dd_add(h, -std::ldexp(mean.lo, -E));
+    }
+    double dev(double x) const {
+        const ddreal d = devdd(x);
+        return d.hi;
+    }
+};
+
+centredf centre(const pass1df& p, double W, double eW) {
+    centredf c;
+    const ddreal S = dd_twosum(p.S, p.eS), V = dd_twosum(W, eW);
+    c.mean = dd_div(S, V);
+    double range = p.max - p.min;
+    if (!std::isfinite(range)) range = std::max(std::fabs(p.max), std::fabs(p.min));
+    c.E = range > 0 && std::isfinite(range) ? std::ilogb(range) : 0;
+    return c;
+}
+
+// The second pass: the compensated sum of weight × scaled squared deviation into *ss.
 template <bool sel, bool wtd, class Col>
-int pass2t(const Col& col, double mean, double* ss) {
+int pass2t(const Col& col, const centredf& c, double* ss) {
     double s = 0, e = 0;
     int rc = 0;
     for (int a = nobs1; a <= nobs2 && !rc; a += 4096) {
@@ -144,7 +180,7 @@ int pass2t(const Col& col, double mean, double* ss) {
                 }
                 if (r < 0) continue;
             }
-            const double d = x - mean, t = w * d * d, old = s;
+            const double d = c.dev(x), t = w * d * d, old = s;
             s = old + t;
             accumerr(&e, &s, &old, t);
         }
@@ -155,9 +191,17 @@ int pass2t(const Col& col, double mean, double* ss) {
 }
 
 template <class Col>
-int pass2(const Col& col, bool sel, bool wtd, double mean, double* ss) {
-    if (sel) return wtd ? pass2t<true, true>(col, mean, ss) : pass2t<true, false>(col, mean, ss);
-    return wtd ? pass2t<false, true>(col, mean, ss) : pass2t<false, false>(col, mean, ss);
+int pass2(const Col& col, bool sel, bool wtd, const centredf& c, double* ss) {
+    if (sel) return wtd ? pass2t<true, true>(col, c, ss) : pass2t<true, false>(col, c, ss);
+    return wtd ? pass2t<false, true>(col, c, ss) : pass2t<false, false>(col, c, ss);
+}
+
+// The variance from the scaled one vs (the rules of the weight kinds applied by the caller)
+// and its standard deviation, each brought back to the data's scale on its own: a variance
+// beyond the doubles' range is missing (or 0) while its square root is not.
+void unscale(double vs, int E, double* var2, double* sd) {
+    *var2 = fixnan(std::ldexp(vs, 2 * E));
+    *sd = vs >= 0 ? fixnan(std::ldexp(std::sqrt(vs), E)) : misval;
 }
 
 // The number format of the statistics of variable var.
@@ -188,24 +232,29 @@ int doavar(int i, int fmtflag, int meanonly, int sep) {
     else if (wgttype == 2)
         N = stround(W.value(), 1);
     double mean = misval;
-    if (n > 0 && fixnan(S.value()) < misval) mean = fixnan(S.value() / W.value());
+    centredf c;
+    if (n > 0 && fixnan(S.value()) < misval) {
+        c = centre(p1, W.s, W.e);
+        mean = fixnan(c.mean.hi);
+    }
     if (n > 0 && !meanonly && mean < misval) {
         double ss = 0;
-        withcol(var, [&](const auto& col) { rc = pass2(col, sel, wtd, mean, &ss); });
+        withcol(var, [&](const auto& col) { rc = pass2(col, sel, wtd, c, &ss); });
         if (rc) return rc;
         SS = csum{ss, 0};
     }
-    double var2 = misval;
+    double var2 = misval, sd = misval;
     if (N > 1 && mean < misval) {
         const double D = SS.value(), V = W.value();
+        double vs = misval;
         if (!wtd)
-            var2 = fixnan(D / (V - 1));
+            vs = D / (V - 1);
         else if (wgttype == 1)
-            var2 = fixnan(N / (N - 1) * (D / V));
-        else
-            var2 = V - 1 == 0 ? misval : fixnan(D / (V - 1));
+            vs = N / (N - 1) * (D / V);
+        else if (V - 1 != 0)
+            vs = D / (V - 1);
+        if (vs < misval) unscale(vs, c.E, &var2, &sd);
     }
-    const double sd = var2 < misval ? stsqrt(var2) : misval;
     const double sumw = fixnan(W.value()), sum = fixnan(S.value());
     if (n == 0) xmin = xmax = misval;
 
@@ -348,29 +397,35 @@ int dovar(int i, int fmtflag) {
         return 0;
     }
     const double V = W.value();
-    const double mean = fixnan(fixnan(S.value()) / V);
-    double M3 = 0, M4 = 0;
+    double mean = misval;
+    centredf c;
+    if (fixnan(S.value()) < misval) {
+        c = centre(p1, W.s, W.e);
+        mean = fixnan(c.mean.hi);
+    }
+    // The scaled moments: the squares compensated, the third and fourth powers of the
+    // double-double deviations summed in double-double, as their terms cancel.
+    ddreal M3{}, M4{};
     if (mean < misval) {
         for (int k = 0; k < n; k++) {
             if ((rc = poll())) return rc;
-            const double d = xs[static_cast<size_t>(k)] - mean;
-            const double t = d * (wtd ? ws[static_cast<size_t>(k)] : 1) * d;
-            SS.add(t);
-            M3 += t * d;
-            M4 += t * d * d;
+            const ddreal d = c.devdd(xs[static_cast<size_t>(k)]);
+            const ddreal t = dd_mul(dd_mul(d, d), wtd ? ws[static_cast<size_t>(k)] : 1.0);
+            SS.add(t.hi);
+            M3 = dd_add(M3, dd_mul(t, d));
+            M4 = dd_add(M4, dd_mul(t, dd_mul(d, d)));
         }
     }
     double var2 = misval, sd = misval, skew = misval, kurt = misval;
     if (N > 1 && mean < misval) {
         const double m2 = fixnan(SS.value() / V);
         if (m2 < misval) {
-            var2 = fixnan(N / (N - 1) * m2);
-            sd = var2 < misval ? stsqrt(var2) : misval;
+            unscale(N / (N - 1) * m2, c.E, &var2, &sd);
             if (m2 > 0) {
-                skew = fixnan((M3 / V) / fixnan(m2 * std::sqrt(m2)));
-                kurt = fixnan((M4 / V) / fixnan(m2 * m2));
-                if (fixnan(M3) >= misval) skew = misval;
-                if (fixnan(M4) >= misval) kurt = misval;
+                skew = fixnan((M3.hi / V) / fixnan(m2 * std::sqrt(m2)));
+                kurt = fixnan((M4.hi / V) / fixnan(m2 * m2));
+                if (fixnan(M3.hi) >= misval) skew = misval;
+                if (fixnan(M4.hi) >= misval) kurt = misval;
             }
         }
     }

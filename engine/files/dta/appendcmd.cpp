@@ -7,6 +7,7 @@
 
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
+#include "engine/data/fmtinfo.h"
 #include "engine/data/memory.h"
 #include "engine/data/objnames.h"
 #include "engine/data/varchange.h"
@@ -134,6 +135,7 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
         if (int rc = repartobs(static_cast<int>(static_cast<i64>(nobs) + r.hdr.nobs + 1 - maxobs))) return error(rc);
     std::vector<varname_t> names(static_cast<size_t>(n) + 1);
     if (int rc = readdta_names(&r, names.data())) return rc;
+    dta_fixnames(names.data(), m->utypes.data(), n, r.hdr.release <= 106);
     m->unames.clear();
     for (int u = 0; u < n; u++) m->unames.emplace_back(names[static_cast<size_t>(u)]);
     std::vector<i16> sorts(static_cast<size_t>(n) + 1);
@@ -220,6 +222,7 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
         const size_t i = static_cast<size_t>(u);
         if (isnew[i]) {
             std::memcpy(fmtlist[v - 1], fmts[i], 49);
+            fmtfromfile(fmtlist[v - 1], typlist[v - 1], varlist[v - 1]);
             std::memcpy(lbllist[v - 1], lbls[i], 33);
             putvarlab(varlist[v - 1], vlabs[i].c_str());
         } else if (m->update) {

@@ -8,16 +8,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
 
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/textout.h"
+#include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/objnames.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/files/fileio.h"
 #include "engine/output/spout.h"
+#include "engine/parse/varlist.h"
 
 namespace dorir {
 
@@ -40,7 +48,11 @@ dtareaderdf::~dtareaderdf() {
     if (fd >= 0) kv_close(fd);
 }
 
-int dta_corrupt(const dtareaderdf* r) { return fierr(688, r->name.c_str()); }
+// A read that came up short because Break ended the wait for the data (a pipe or device whose
+// writer never sends) is Break, not a damaged file.
+static int unread(const dtareaderdf* r, int rc) { return stopflag ? 1 : fierr(rc, r->name.c_str()); }
+
+int dta_corrupt(const dtareaderdf* r) { return unread(r, 688); }
 
 i64 dta_left(const dtareaderdf* r) { return r->size < 0 ? INT64_MAX : r->size - r->pos; }
 
@@ -103,9 +115,28 @@ void dta_newer_release_msg(const char* name) {
 static int rdstamp(dtareaderdf* r) {
     char st[18];
     st[17] = 1;
-    if (readsome(r, st, 18) != 18 || st[17] != 0) return fierr(610, r->name.c_str());
+    if (readsome(r, st, 18) != 18 || st[17] != 0) return unread(r, 610);
     std::memcpy(r->hdr.stamp, st, 18);
     return 0;
+}
+
+// The release number of a file that begins with a tagged header: a first element whose name
+// ends in "dta", then "<header><release>", digits and "</release>"; 0 when the file does not
+// begin so. first is the byte already read.
+static int taggedrelease(dtareaderdf* r, unsigned char first) {
+    if (first != '<') return 0;
+    char b[64];
+    const i64 got = readsome(r, b, sizeof b - 1);
+    b[got] = 0;
+    const char* close = std::strchr(b, '>');
+    if (!close || close - b < 3 || std::strncmp(close - 3, "dta", 3) != 0) return 0;
+    const char* tag = "><header><release>";
+    if (std::strncmp(close, tag, std::strlen(tag)) != 0) return 0;
+    const char* p = close + std::strlen(tag);
+    int rel = 0, digits = 0;
+    for (; *p >= '0' && *p <= '9' && digits < 4; p++, digits++) rel = rel * 10 + (*p - '0');
+    if (!digits || std::strncmp(p, "</release>", 10) != 0) return 0;
+    return rel;
 }
 
 int rdhdr(dtareaderdf* r) {
@@ -116,10 +147,10 @@ int rdhdr(dtareaderdf* r) {
     std::memset(&h, 0, sizeof h);
     unsigned char rel;
     const char* name = r->name.c_str();
-    if (readsome(r, &rel, 1) != 1) return fierr(610, name);
+    if (readsome(r, &rel, 1) != 1) return unread(r, 610);
     char b[96];
     if (rel == 102) {
-        if (readsome(r, b, 39) != 39) return fierr(610, name);
+        if (readsome(r, b, 39) != 39) return unread(r, 610);
         h.release = 102;
         h.byteorder = 2;
         h.filetype = static_cast<u8>(b[1]);
@@ -128,7 +159,7 @@ int rdhdr(dtareaderdf* r) {
         std::memcpy(h.label, b + 7, 31);
         h.label[31] = 0;
     } else if (rel >= 103 && rel <= 106) {
-        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 36) != 36) return fierr(610, name);
+        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 36) != 36) return unread(r, 610);
         h.release = static_cast<u8>(rel == 103 ? 104 : rel);
         h.byteorder = static_cast<u8>(b[0]);
         h.filetype = static_cast<u8>(b[1]);
@@ -140,7 +171,7 @@ int rdhdr(dtareaderdf* r) {
         if (rel >= 105)
             if (int rc = rdstamp(r)) return rc;
     } else if ((rel >= 107 && rel <= 108) || (rel >= 110 && rel <= 114)) {
-        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 85) != 85) return fierr(610, name);
+        if (readsome(r, b, 5) != 5 || readsome(r, b + 5, 85) != 85) return unread(r, 610);
         h.release = rel;
         h.byteorder = static_cast<u8>(b[0]);
         h.filetype = static_cast<u8>(b[1]);
@@ -150,11 +181,11 @@ int rdhdr(dtareaderdf* r) {
         std::memcpy(h.label, b + 9, 81);
         h.label[80] = 0;
         if (int rc = rdstamp(r)) return rc;
-    } else if (rel == 115 || rel == 116) {
+    } else if (rel == 115 || rel == 116 || taggedrelease(r, rel) > DTA_RELEASE) {
         dta_newer_release_msg(name);
         return 610;
     } else {
-        return fierr(610, name);
+        return unread(r, 610);  // the look at a tagged header may have waited for data
     }
     if (h.filetype != 1) return fierr(609, name);
     r->lay = dta_layout(h.release);
@@ -205,6 +236,40 @@ static int readfields(dtareaderdf* r, int len, char* slots, int cap) {
 }
 
 int readdta_names(dtareaderdf* r, char (*names)[33]) { return readfields(r, r->lay.namelen, names[0], 33); }
+
+void dta_fixnames(char (*names)[33], const u8* types, int n, bool periods) {
+    auto usable = [periods](std::string name) {
+        if (periods) std::replace(name.begin(), name.end(), '.', 'a');
+        return usablevarname(name.c_str());
+    };
+    std::set<std::string> taken;
+    std::vector<bool> ok(static_cast<size_t>(n)), repeated(static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) {
+        names[i][32] = 0;
+        const bool marker = std::strcmp(names[i], esamplename) == 0 && modernvartype(types[i]) == ST_BYTE;
+        const bool valid = marker || usable(names[i]);
+        repeated[static_cast<size_t>(i)] = valid && taken.count(names[i]);
+        ok[static_cast<size_t>(i)] = valid && taken.insert(names[i]).second;
+    }
+    for (int i = 0; i < n; i++) {
+        if (ok[static_cast<size_t>(i)]) continue;
+        std::string fresh, shown;
+        for (const char* p = names[i]; *p; p++) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            fresh += (std::isalnum(c) && c < 128) || c == '_' || (periods && c == '.') ? static_cast<char>(c) : '_';
+            shown += std::isprint(c) ? static_cast<char>(c) : '?';
+        }
+        if (!fresh.empty() && std::isdigit(static_cast<unsigned char>(fresh[0]))) fresh.insert(0, "_");
+        if (fresh.size() > 32) fresh.resize(32);
+        if (!usable(fresh) || taken.count(fresh)) fresh = "var" + std::to_string(i + 1);
+        for (int k = 2; taken.count(fresh); k++) fresh = "var" + std::to_string(i + 1) + "_" + std::to_string(k);
+        taken.insert(fresh);
+        std::snprintf(names[i], 33, "%s", fresh.c_str());
+        keep lev(c_outlev, u8{1});
+        spout21(("(note: variable name \"" + shown + (repeated[static_cast<size_t>(i)] ? "\" repeated" : "\" invalid") +
+                 "; renamed " + fresh + ")\n").c_str());
+    }
+}
 
 int getfmts(dtareaderdf* r, char (*fmts)[49]) { return readfields(r, r->lay.fmtlen, fmts[0], 49); }
 
@@ -277,6 +342,52 @@ int dta_checksize(dtareaderdf* r, int width) {
     return 0;
 }
 
+// A value-label table in the modern layout from its entries: sorted by value (stable), the first
+// label of a value kept.
+static void buildvltable(std::vector<std::pair<i32, std::string>>* list, std::vector<char>* table) {
+    auto& entries = *list;
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries.erase(std::unique(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  entries.end());
+    i32 m = static_cast<i32>(entries.size()), t = 0;
+    for (const auto& e : entries) t += static_cast<i32>(e.second.size() + 1);
+    table->assign(8 + 8 * static_cast<size_t>(m) + static_cast<size_t>(t), 0);
+    char* p = table->data();
+    std::memcpy(p, &m, 4);
+    std::memcpy(p + 4, &t, 4);
+    i32 off = 0;
+    for (i32 i = 0; i < m; i++) {
+        std::memcpy(p + 8 + 4 * static_cast<size_t>(i), &off, 4);
+        std::memcpy(p + 8 + 4 * static_cast<size_t>(m + i), &entries[static_cast<size_t>(i)].first, 4);
+        std::memcpy(p + 8 + 8 * static_cast<size_t>(m) + off, entries[static_cast<size_t>(i)].second.c_str(),
+                    entries[static_cast<size_t>(i)].second.size() + 1);
+        off += static_cast<i32>(entries[static_cast<size_t>(i)].second.size() + 1);
+    }
+}
+
+// A checked modern table whose values are not strictly ascending is put in order (the first
+// label of a repeated value kept), with a note: lookups search the values by halves.
+static void ordervltable(dtavltabdf* tab) {
+    const char* p = tab->table.data();
+    i32 n, t;
+    std::memcpy(&n, p, 4);
+    std::memcpy(&t, p + 4, 4);
+    bool sorted = true;
+    std::vector<std::pair<i32, std::string>> entries;
+    for (i32 i = 0; i < n; i++) {
+        i32 off, value;
+        std::memcpy(&off, p + 8 + 4 * static_cast<size_t>(i), 4);
+        std::memcpy(&value, p + 8 + 4 * static_cast<size_t>(n + i), 4);
+        if (i > 0 && value <= entries.back().first) sorted = false;
+        const char* text = p + 8 + 8 * static_cast<size_t>(n) + off;
+        entries.emplace_back(value, std::string(text, strnlen(text, static_cast<size_t>(t - off))));
+    }
+    if (sorted) return;
+    buildvltable(&entries, &tab->table);
+    keep lev(c_outlev, u8{1});
+    spout21(("(note: values of value label " + std::string(tab->name) + " out of order; put in order)\n").c_str());
+}
+
 // Old tables (releases up to 105): count (int16), name (10 bytes), values (int16), labels (8
 // bytes each), at most 502 entries.
 static int nextoldvl(dtareaderdf* r, dtavltabdf* tab, bool* end) {
@@ -309,21 +420,7 @@ static int nextoldvl(dtareaderdf* r, dtavltabdf* tab, bool* end) {
             entries.emplace_back(values[static_cast<size_t>(i)],
                                  std::string(texts.data() + 8 * i, strnlen(texts.data() + 8 * i, 8)));
     }
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    i32 m = static_cast<i32>(entries.size()), t = 0;
-    for (const auto& e : entries) t += static_cast<i32>(e.second.size() + 1);
-    tab->table.assign(8 + 8 * static_cast<size_t>(m) + static_cast<size_t>(t), 0);
-    char* p = tab->table.data();
-    std::memcpy(p, &m, 4);
-    std::memcpy(p + 4, &t, 4);
-    i32 off = 0;
-    for (i32 i = 0; i < m; i++) {
-        std::memcpy(p + 8 + 4 * static_cast<size_t>(i), &off, 4);
-        std::memcpy(p + 8 + 4 * static_cast<size_t>(m + i), &entries[static_cast<size_t>(i)].first, 4);
-        std::memcpy(p + 8 + 8 * static_cast<size_t>(m) + off, entries[static_cast<size_t>(i)].second.c_str(),
-                    entries[static_cast<size_t>(i)].second.size() + 1);
-        off += static_cast<i32>(entries[static_cast<size_t>(i)].second.size() + 1);
-    }
+    buildvltable(&entries, &tab->table);
     return 0;
 }
 
@@ -354,6 +451,7 @@ int dta_nextvl(dtareaderdf* r, dtavltabdf* tab, bool* end) {
     if (int rc = dta_read(r, tab->table.data(), len)) return rc;
     if (r->swap && !vlrevbytes(tab->table.data(), len)) return dta_corrupt(r);
     if (!vlsetok(tab->table.data(), len)) return dta_corrupt(r);
+    ordervltable(tab);
     return 0;
 }
 
@@ -362,6 +460,28 @@ void dta_swaprow(char* row, const u8* types, int n) {
         int w = bytlenc(types[i]);
         if (types[i] > 245) revbytes(row, w);
         row += w;
+    }
+}
+
+void dta_canonsetup(dtacanondf* c, const u8* types, int n) {
+    c->cells.clear();
+    for (int i = 0, at = 0; i < n; at += bytlenc(types[i]), i++)
+        if (types[i] == ST_FLOAT || types[i] == ST_DOUBLE) c->cells.emplace_back(at, types[i]);
+}
+
+void dta_canonrow(const dtacanondf& c, char* row) {
+    for (const auto& [off, type] : c.cells) {
+        if (type == ST_DOUBLE) {
+            double x;
+            std::memcpy(&x, row + off, 8);
+            x = canondbl(x);
+            std::memcpy(row + off, &x, 8);
+        } else {
+            float f;
+            std::memcpy(&f, row + off, 4);
+            f = canonflt(f);
+            std::memcpy(row + off, &f, 4);
+        }
     }
 }
 

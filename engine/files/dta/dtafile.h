@@ -14,6 +14,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/base.h"
@@ -77,7 +78,8 @@ int dta_corrupt(const dtareaderdf* r);
 
 // Reads the header of the open file r->fd and sets the layout and the swap flag; 0, or 610
 // (not a dataset file, a newer release), 609 (wrong file type) after the message. The file is
-// not closed.
+// not closed. Newer releases are known by a release byte of 115 or 116, or by the tagged header
+// that later releases begin with ("<...dta><header><release>118</release>...").
 int rdhdr(dtareaderdf* r);
 // The paragraph printed for a file of a newer release.
 void dta_newer_release_msg(const char* name);
@@ -88,6 +90,14 @@ void dta_newer_release_msg(const char* name);
 int readdta_typlist(dtareaderdf* r, bool toold, u8* types, int* width);
 // Names, value-label names: nvar entries into 33-byte slots.
 int readdta_names(dtareaderdf* r, char (*names)[33]);
+// Makes the n variable names read from a file usable (usablevarname): an empty, invalid,
+// reserved or repeated name (the first of repeated names keeps it) is replaced by the name with
+// every character that cannot stand in a name made "_" (and "_" put before a leading digit), or
+// by "var#" (# the variable's number) when that is no usable new name either; each renaming is
+// noted. With periods (releases up to 106, whose loader renames such names itself) a period
+// counts as a name character. The estimation-sample marker "(e)" that preserve saves is kept
+// for a byte variable (types: the storage types of the variables).
+void dta_fixnames(char (*names)[33], const u8* types, int n, bool periods);
 // Sort list: nvar + 1 entries; entries before the first 0 must name distinct variables.
 int readdta_srtlist(dtareaderdf* r, i16* list);
 // Display formats widened into 49-byte slots.
@@ -117,6 +127,15 @@ int dta_nextvl(dtareaderdf* r, dtavltabdf* tab, bool* end);
 
 // Reverses each numeric field (types above 245) of a row in place.
 void dta_swaprow(char* row, const u8* types, int n);
+// The float and double fields of a row layout, whose values the loaders make canonical: a value
+// at or above the type's missing range that is none of its 27 missing values, an infinity or a
+// NaN becomes "." (other programs write such bits; inside the system they would count as
+// missing but compare unequal to every missing value).
+struct dtacanondf {
+    std::vector<std::pair<int, u8>> cells;  // (offset in the row, ST_FLOAT or ST_DOUBLE)
+};
+void dta_canonsetup(dtacanondf* c, const u8* types, int n);
+void dta_canonrow(const dtacanondf& c, char* row);
 
 // Writers. The stamp of the current time; the header (release, nvar and nobs filled by the
 // caller, the label taken from label when given) through the sticky writer; 0 or 1.

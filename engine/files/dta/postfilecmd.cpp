@@ -11,9 +11,13 @@
 #include <memory>
 #include <string>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <vector>
 
+#include "engine/base/guards.h"
+#include "engine/base/textout.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
@@ -43,6 +47,8 @@ struct posthdrdf {
     i32 width;       // bytes of a row (at most 32766)
     i32 pending;     // rows waiting in the buffer
     char fname[500]; // the file
+    u64 dev;         // the device and inode of the file postfile created: rows go to that file
+    u64 ino;         // only, never to another that has taken its name since
 };
 
 // Views of one handle's payload.
@@ -140,40 +146,56 @@ void store_z(char* p, int type, double x) {
     }
 }
 
-// Appends the pending rows and then rewrites the header with the new count. 0, or 603 when
-// the file cannot be opened again, 699 when the rows cannot be written (the file is then
-// erased), 693 when the header cannot be rewritten.
+// The file error of a failed write: 699 for a full disk (or a file-size limit; a short write
+// without a reason is one), else 693.
+int writeerr(int err, const char* fname) {
+    return fierr(err == 0 || err == ENOSPC || err == EDQUOT || err == EFBIG ? 699 : 693, fname);
+}
+
+// Appends the pending rows and then rewrites the header with the new count. The file written is
+// the one postfile created (its device and inode): a file that has taken its name since is left
+// alone. A failed write cuts the file back to the rows written before, so that it stays a
+// complete dataset file with every row flushed so far. 0, or 603 when the file is gone or
+// replaced, 699 (disk full) or 693 when the rows cannot be written; the pending rows are dropped.
 int flushbuf(void* payload) {
     postview pv = view(payload);
     posthdrdf& h = *pv.h;
     if (h.pending == 0) return 0;
+    const int add = h.pending;
+    h.pending = 0;
     wrinit();
     const std::string path = dorir2applefn(h.fname);
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return fierr(603, h.fname);
+    fdguard fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!fd.open() || ::fstat(fd.get(), &st) != 0 || static_cast<u64>(st.st_dev) != h.dev ||
+        static_cast<u64>(st.st_ino) != h.ino) {
+        keep lev(c_outlev, u8{3});
+        spout21(("file " + std::string(h.fname) + " is no longer the file postfile created (removed or replaced);\n"
+                 "the posted rows were not written\n").c_str());
+        return 603;
+    }
     dtareaderdf r;
-    r.fd = fd;
+    r.fd = fd.get();
     r.name = h.fname;
     int rc = rdhdr(&r);
     r.fd = -1;  // closed here, not by the reader
-    if (rc) {
-        ::close(fd);
-        return rc;
-    }
-    const int add = h.pending;
-    h.pending = 0;
-    if (::lseek(fd, 0, SEEK_END) < 0 || wr(fd, pv.rows, add * h.width)) {
-        ::close(fd);
-        ::unlink(path.c_str());
-        return fierr(699, h.fname);
-    }
+    if (rc) return rc;
+    const off_t end = ::lseek(fd.get(), 0, SEEK_END);
+    // On a failure the file is cut back to where the rows began (the header still counts only
+    // the rows before them).
+    auto failed = [&]() {
+        const int err = errno;
+        const bool cut = end >= 0 && ::ftruncate(fd.get(), end) == 0;
+        (void)cut;  // when even that fails, the file keeps a tail its header does not count
+        return writeerr(err, h.fname);
+    };
+    errno = 0;
+    if (end < 0 || wr(fd.get(), pv.rows, add * h.width)) return failed();
     dtahdrdf hdr = r.hdr;
     hdr.nobs += add;
-    if (::lseek(fd, 0, SEEK_SET) < 0 || wrhdr(fd, &hdr, nullptr)) {
-        ::close(fd);
-        return fierr(693, h.fname);
-    }
-    if (::close(fd) != 0) return fierr(693, h.fname);
+    errno = 0;
+    if (::lseek(fd.get(), 0, SEEK_SET) < 0 || wrhdr(fd.get(), &hdr, nullptr)) return failed();
+    if (fd.close() != 0) return fierr(693, h.fname);
     return stopflag;
 }
 
@@ -315,6 +337,11 @@ int postfile() {
     wr(fd, zeros.data(), 81 * n);
     wr(fd, zeros.data(), 5);
     const bool bad = wrhaderror() != 0;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        pv.h->dev = static_cast<u64>(st.st_dev);
+        pv.h->ino = static_cast<u64>(st.st_ino);
+    }
     if (::close(fd) != 0 || bad) {
         ::unlink(dorir2applefn(fname).c_str());
         dmrm(p);

@@ -74,7 +74,8 @@ int syssave(int replace, int labels, int orphans, int oldformat, int all) {
     dtahdrdf h{};
     h.release = static_cast<u8>(dta_release_to_write(oldformat));
     h.nvar = static_cast<i16>(nw);
-    h.nobs = nobs;
+    // Rows of no bytes cannot be told apart in a file: without variables none are written.
+    h.nobs = nw ? nobs : 0;
     wrhdr(fd, &h, datalbl);
     wr(fd, typlist, nw);
     for (int v = 0; v < nw; v++) wrfield(fd, varlist[v], 33);
@@ -167,10 +168,11 @@ int save() {
     const int emptyok = findopt("emptyok", 5, 0);
     if (int rc = chkopt()) return rc;
     if (!emptyok && nvar == 0) return error(111);
-    if (nobs == 0) {
+    if (nobs == 0 || nvar == 0) {
         u8 save = c_outlev;
         c_outlev = 1;
-        spout21("(note: dataset contains 0 observations)\n");
+        spout21(nobs == 0 ? "(note: dataset contains 0 observations)\n"
+                          : "(note: dataset contains no variables; saved with 0 observations)\n");
         c_outlev = save;
     }
     return syssave(replace, label, orphans, oldformat, all);

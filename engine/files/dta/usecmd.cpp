@@ -15,6 +15,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/drop.h"
+#include "engine/data/fmtinfo.h"
 #include "engine/data/memory.h"
 #include "engine/data/objnames.h"
 #include "engine/data/varchange.h"
@@ -81,6 +82,8 @@ int loadrows(dtareaderdf* r, int rowwidth, const segsdf& segs, int keepw) {
     std::vector<char> block(static_cast<size_t>(per) * static_cast<size_t>(rowwidth));
     std::vector<char> row(static_cast<size_t>(keepw) + 2);
     const bool whole = segs.size() == 1 && segs[0].first == 0 && segs[0].second == rowwidth;
+    dtacanondf canon;
+    dta_canonsetup(&canon, typlist, nvar);
     int k = 0;
     i64 j = 0;
     while (j < n && j < nobs2) {
@@ -101,6 +104,7 @@ int loadrows(dtareaderdf* r, int rowwidth, const segsdf& segs, int keepw) {
                 }
             }
             if (r->swap) dta_swaprow(dst, typlist, nvar);
+            dta_canonrow(canon, dst);
             putdtaobs(dst, k + 1, keepw);
             if (ifclause && !selobs(k + 1)) continue;
             nobs = ++k;
@@ -263,8 +267,10 @@ int sysuse(int clear, int labels, int selection) {
     printlabel(datalbl);
     std::vector<std::string> vlabs;
     if (int rc = readdta_names(&r, varlist)) return emptied(rc);
+    dta_fixnames(varlist, typlist, n, r.hdr.release <= 106);
     if (int rc = readdta_srtlist(&r, srtlist)) return emptied(rc);
     if (int rc = getfmts(&r, fmtlist)) return emptied(rc);
+    for (int i = 0; i < n; i++) fmtfromfile(fmtlist[i], typlist[i], varlist[i]);
     if (int rc = readdta_names(&r, lbllist)) return emptied(rc);
     setmap();
     if (int rc = readdta_varlabs(&r, &vlabs)) return emptied(rc);
@@ -307,6 +313,7 @@ int lcluse_vl(int labels) {
     printlabel(datalbl);
     std::vector<varname_t> fnames(static_cast<size_t>(n) + 1);
     if (int rc = readdta_names(&r, fnames.data())) return emptied(rc);
+    dta_fixnames(fnames.data(), ftypes.data(), n, r.hdr.release <= 106);
 
     // The variable list is resolved against the file's names.
     varname_t* savenames = varlist;
@@ -379,6 +386,7 @@ int lcluse_vl(int labels) {
     for (size_t k = 0; k < sel.size(); k++) {
         size_t f = static_cast<size_t>(sel[k] - 1);
         std::memcpy(fmtlist[k], ffmts[f], 49);
+        fmtfromfile(fmtlist[k], typlist[k], varlist[k]);
         std::memcpy(lbllist[k], flbls[f], 33);
         if (!fvlabs[f].empty())
             if (int rc = putvarlab(varlist[k], fvlabs[f].c_str())) return emptied(error(rc));

@@ -156,6 +156,8 @@ struct loadinfodf {
     SQLLEN indicator = 0;          // length or SQL_NULL_DATA
     int kind = LK_INT;             // LK_...
     SQLINTEGER ivalue = 0;         // target of SQL_C_LONG
+    SQLBIGINT lvalue = 0;          // target of SQL_C_SBIGINT (integer columns of any width)
+    bool roundnoted = false;       // the note on a value a double cannot hold exactly was given
     double dvalue = 0;             // target of SQL_C_DOUBLE
     char svalue[245] = {};         // target of SQL_C_CHAR (244 characters)
     std::string colname;           // the column name (listings)

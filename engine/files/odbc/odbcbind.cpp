@@ -278,14 +278,13 @@ void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN result) {
     killus();
     retval_set_scalar("sqlerror", static_cast<double>(result));
     usresult[1] = static_cast<double>(result);
-    SQLCHAR text[512] = {};
+    SQLCHAR state[8] = {}, text[512] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT len = 0;
-    if (odbcfns.SQLGetDiagRec(type, handle, 1, nullptr, &native, text, sizeof text, &len) != SQL_SUCCESS) text[0] = 0;
-    if (dorir_debug) {
-        spout21(reinterpret_cast<const char*>(text));
-        newline();
-    }
+    if (!sqlok(odbcfns.SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &len))) return;
+    // What the driver says went wrong (no such table, bad SQL, ...), with its SQLSTATE.
+    keep lev(c_outlev, u8{3});
+    spout21((std::string(reinterpret_cast<const char*>(text)) + " (SQLSTATE " + reinterpret_cast<const char*>(state) + ")\n").c_str());
 }
 
 void ODBC_Errors(const odbchandlesdf* h) {

@@ -118,8 +118,10 @@ int add_var(odbchandlesdf* h, loadlistdf* list, SQLUSMALLINT col, int index, int
         say(1, "note: " + name + " is of a type not supported in Dorir; stored as missing\n");
         stype = ST_BYTE;
     } else if (stype == ST_BYTE || stype == ST_INT || stype == ST_LONG) {
+        // Fetched as 64-bit integers whatever the column's declared width (a database may hold
+        // wider values than it declares): what does not fit the variable's type promotes it.
         rec->kind = LK_INT;
-        r = odbcfns.SQLBindCol(h->stmt, col, SQL_C_LONG, &rec->ivalue, 4, &rec->indicator);
+        r = odbcfns.SQLBindCol(h->stmt, col, SQL_C_SBIGINT, &rec->lvalue, sizeof rec->lvalue, &rec->indicator);
     } else if (stype == ST_DOUBLE && ctype == SQL_C_TIME) {
         rec->kind = LK_TIME;
         r = odbcfns.SQLBindCol(h->stmt, col, SQL_C_TIME, &rec->time, sizeof rec->time, &rec->indicator);
@@ -288,7 +290,7 @@ int memhint(int rc) {
 }
 
 // Stores record rec into variable v of observation j.
-int storecell(int v, int j, const loadinfodf& rec) {
+int storecell(int v, int j, loadinfodf& rec) {
     const int t = typlist[v - 1];
     const bool null = rec.indicator == SQL_NULL_DATA || rec.kind == LK_UNSUPPORTED;
     if (is_strtype(t)) {
@@ -305,7 +307,13 @@ int storecell(int v, int j, const loadinfodf& rec) {
         }
         case LK_DATE: x = stedate(rec.date.month, rec.date.day, rec.date.year); break;
         case LK_TIME: x = stclock_dhms(0, rec.time.hour, rec.time.minute, rec.time.second); break;
-        case LK_INT: x = rec.ivalue; break;
+        case LK_INT:
+            x = static_cast<double>(rec.lvalue);
+            if ((rec.lvalue > (1LL << 53) || rec.lvalue < -(1LL << 53)) && !rec.roundnoted) {
+                rec.roundnoted = true;
+                say(1, "note: " + std::string(var_name(v)) + " has values beyond 2^53 that are stored rounded to the nearest double\n");
+            }
+            break;
         case LK_DOUBLE: x = rec.dvalue; break;
         case LK_STRING: x = misval; break;
         default: break;

@@ -24,6 +24,7 @@ int scopen(scbufdf* sc, const char* name) {
     sc->buf.resize(SC_BLOCK);
     sc->pos = sc->have = 0;
     sc->pushed = -1;
+    sc->atstart = true;
     sc->cmode = false;
     sc->dropcr = dorir_console != 0;
     return 0;
@@ -42,7 +43,10 @@ static int rawbyte(scbufdf* sc) {
         if (n < static_cast<long>(sc->buf.size())) scclose(sc);
         sc->pos = 0;
         sc->have = n > 0 ? static_cast<size_t>(n) : 0;
-        if (sc->have == 0) return SC_EOF;
+        // A byte-order mark of UTF-8 at the start of the file is no part of the first value.
+        if (sc->atstart && sc->have >= 3 && sc->buf[0] == 0xEF && sc->buf[1] == 0xBB && sc->buf[2] == 0xBF) sc->pos = 3;
+        sc->atstart = false;
+        if (sc->pos >= sc->have) return SC_EOF;
     }
     return sc->buf[sc->pos++];
 }

@@ -25,6 +25,7 @@ struct scbufdf {
     int pushed = -1;              // a character pushed back, -1 when none
     size_t pos = 0;               // next unread byte of buf
     size_t have = 0;              // bytes held in buf
+    bool atstart = true;          // nothing of the file read yet (a byte-order mark is skipped)
     std::vector<unsigned char> buf;  // the current block of the file
 };
 

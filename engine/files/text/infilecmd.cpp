@@ -183,12 +183,18 @@ int infile3_u() {
 
 // infile newvarlist [if] [in] using filename [, automatic byvariable(#) clear]
 int infile() {
-    optionallyclear();
-    if (nvar || nobs) return error(18);
     tokposdf start;
     stattok(&start);
     const bool dict = std::strcmp(gettok(prsestd), "using") == 0;
     resettok(&start);
+    // The data in memory go (with clear) only once the file is known to open.
+    if ((nvar || nobs) && lookforclear()) {
+        resettok(&start);
+        if (int rc = checkusingfile(dict ? "dct" : "raw")) return rc;
+    }
+    resettok(&start);
+    optionallyclear();
+    if (nvar || nobs) return error(18);
     if (dict) return infile3_u();
     vexists = 0;
     allowskip = 1;

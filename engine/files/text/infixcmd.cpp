@@ -19,13 +19,21 @@ namespace dorir {
 // infix specifications using datafile [if] [in] [, clear]
 // infix using dictionaryfile [if] [in] [, using(datafile) clear]
 int infix() {
-    optionallyclear();
-    if (nvar || nobs) return error(18);
     recbufdf b;
     sreaddf m;
     tokposdf after;
     stattok(&after);
     b.inlinedict = std::strcmp(gettok(prsestd), "using") != 0;
+    resettok(&after);
+    // The data in memory go (with clear) only once the file is known to open.
+    if ((nvar || nobs) && lookforclear()) {
+        resettok(&after);
+        if (int rc = checkusingfile(b.inlinedict ? "raw" : "dct")) return rc;
+    }
+    resettok(&after);
+    optionallyclear();
+    if (nvar || nobs) return error(18);
+    gettok(prsestd);
     if (b.inlinedict) {
         resettok(&after);
     } else {

@@ -50,9 +50,33 @@ int substfile(recbufdf* b, const char* name, const char* ext, bool quiet) {
     b->size = b->pos = 0;
     b->pushback = -2;
     b->closed = false;
+    b->atstart = true;
     b->ungot = false;
     b->failedname.clear();
     return 0;
+}
+
+int checkusingfile(const char* ext) {
+    tokposdf pos;
+    stattok(&pos);
+    const std::string keep = filesp;
+    int rc = 0;
+    for (const char* t = gettok(prsestd); *t; t = gettok(prsestd)) {
+        if (std::strcmp(t, "using") != 0) continue;
+        char name[500];
+        if (gettokfn(name) || iswebfilename(name)) break;
+        copyz(filesp, name);
+        dflttype(ext);
+        const int fd = kv_open(filesp, 0);
+        if (fd < 0)
+            rc = -fd;
+        else
+            kv_close(fd);
+        break;
+    }
+    copyz(filesp, keep);
+    resettok(&pos);
+    return rc;
 }
 
 // The next byte of the file, or REC_END; a short read keeps its bytes and closes the file.
@@ -66,7 +90,10 @@ static inline int gcharu(recbufdf* b) {
     }
     b->pos = 0;
     b->size = n > 0 ? static_cast<int>(n) : 0;
-    if (b->size == 0) return REC_END;
+    // A byte-order mark of UTF-8 at the start of the file is no part of its first record.
+    if (b->atstart && b->size >= 3 && std::memcmp(b->readbuf.data(), "\xEF\xBB\xBF", 3) == 0) b->pos = 3;
+    b->atstart = false;
+    if (b->pos >= b->size) return REC_END;
     return static_cast<unsigned char>(b->readbuf[static_cast<size_t>(b->pos++)]);
 }
 

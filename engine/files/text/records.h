@@ -26,6 +26,7 @@ struct recbufdf {
     int pos = 0;                 // next byte of readbuf
     int pushback = -2;           // a character read ahead by the line-end rule; -2 none
     bool closed = false;         // the file reached its end (and was closed)
+    bool atstart = false;        // nothing of the file read yet (a byte-order mark is skipped)
     bool ungot = false;          // one dictionary token was pushed back
     bool inlinedict = false;     // the dictionary stands on the command line
     bool echo = false;           // dictionary lines are written as they are read
@@ -40,6 +41,11 @@ struct recbufdf {
 // name kept in failedname.
 int substfile(recbufdf* b, const char* name, const char* ext, bool quiet);
 void closefi(recbufdf* b);
+// Before a reader drops the data in memory: the file named after the first "using" of the rest
+// of the command line (completed with ext when it has no extension) must open for reading. 0, or
+// the open code after its message; the tokenizer and filesp are left as they were. A URL is not
+// fetched twice: it is taken as it is.
+int checkusingfile(const char* ext);
 
 // Reads the next record (lrecl characters, or a line when lrecl is 0) into b->record and points
 // the tokenizer at it; 0, or 1 at the end of the data. A line over 524,277 characters writes

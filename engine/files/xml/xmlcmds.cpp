@@ -21,6 +21,7 @@
 #include "engine/files/kvnewfile.h"
 #include "engine/files/sysdirs.h"
 #include "engine/files/xml/xmldoc.h"
+#include "engine/files/xml/xmlread.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
@@ -99,7 +100,10 @@ int xml_discover_doctype(const char* path, std::string* type) {
     return error_msg(115, nullptr, nullptr);
 }
 
-int xmluse_u(const char* path, xmloptsdf* opt, bool discover) {
+// What is known of the file before anything in memory is dropped: it exists, its document type
+// is found (or is the one asked for) and, when data in memory would be dropped for it (check),
+// it is a complete and well-formed document. 0 or the failure's code after its message.
+int xmluse_check(const char* path, xmloptsdf* opt, bool discover, bool check) {
     if (!realfileexists(path)) return fierr(601, path);
     std::string found;
     if (int rc = xml_discover_doctype(path, &found)) return rc;
@@ -111,6 +115,10 @@ int xmluse_u(const char* path, xmloptsdf* opt, bool discover) {
     } else if (found != opt->doctype) {
         return error_msg(115, "incompatible", nullptr);
     }
+    return check ? xml_check_doc(path) : 0;
+}
+
+int xmluse_u(const char* path, xmloptsdf* opt) {
     if (opt->doctype == "dta") return xml_read_dta(path, opt);
     int rc = xml_read_excel_worksheet(path, opt);
     if (rc || opt->nocompress || !opt->sheetseen || nvar == 0) return rc;
@@ -156,7 +164,14 @@ int xmlsave() {
 
 // xmluse filename [, options] | xmluse varlist using filename [, options]
 int xmluse() {
-    optionallyclear();
+    // The data in memory are dropped (with clear) only once the file is known to be readable.
+    const bool clear = (nvar || nobs) && [] {
+        tokposdf pos;
+        stattok(&pos);
+        const bool found = lookforclear() != 0;
+        resettok(&pos);
+        return found;
+    }();
     tokposdf start;
     stattok(&start);
     const bool hu = line_has_using();
@@ -166,7 +181,7 @@ int xmluse() {
     uable = 1;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (nobs > 0 || nvar > 0) return error(18);
+    if (!clear && (nobs > 0 || nvar > 0)) return error(18);
     xmloptsdf opt;
     findopt("clear", 5, 0);
     opt.firstrow = findopt("firstrow", 5, 0) != 0;
@@ -185,7 +200,9 @@ int xmluse() {
     if (int rc = chkopt()) return rc;
     dflttype("xml");
     const std::string path = filesp;
-    int rc = xmluse_u(path.c_str(), &opt, d.empty());
+    if (int rc = xmluse_check(path.c_str(), &opt, d.empty(), clear)) return rc;
+    if (clear) drop_all(0);
+    int rc = xmluse_u(path.c_str(), &opt);
     if (rc) {
         macresave("S_FN", "");
         macresave("S_FNDATE", "");

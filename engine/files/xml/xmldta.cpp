@@ -455,6 +455,7 @@ int dta_fmtlist_callback(xmldocdf*, xmlnodedf* node) {
         const std::string f = xml_get_tag_text(c, 64);
         if (f.size() > 48) return error_msg(110, nullptr, nullptr);
         copyz(fmtlist[v - 1], f);
+        fmtfromfile(fmtlist[v - 1], typlist[v - 1], varlist[v - 1]);
     }
     return 0;
 }
@@ -585,6 +586,7 @@ int xml_read_dta(const char* path, xmloptsdf* opt) {
     int rc = xml_parse_doc(path, &doc);
     xml_free_doc(&doc);
     if (rc) return rc;
+    if (!rd.header) return error_msg(101, "no header element found", nullptr);
     macsave("S_FN", path);
     i_nvar = nvar;
     return 0;

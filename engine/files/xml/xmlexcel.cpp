@@ -5,6 +5,7 @@
 // (rows skipped that way are empty observations). A row beyond the row count the table
 // declares, or a cell beyond its column count, is refused.
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
@@ -67,11 +68,14 @@ bool celltext(int v, int j, std::string* text) {
     } else {
         const double x = dorir_data(v, j);
         if (ismissing(x)) return false;
-        if (t == ST_FLOAT || t == ST_DOUBLE)
-            std::snprintf(b, sizeof b, "%f", x);
-        else
+        if (t == ST_FLOAT || t == ST_DOUBLE) {
+            // The shortest text that reads back as the same double.
+            const auto r = std::to_chars(b, b + sizeof b, x);
+            text->assign(b, r.ptr);
+        } else {
             std::snprintf(b, sizeof b, "%lld", static_cast<long long>(x));
-        text->assign(b);
+            text->assign(b);
+        }
     }
     size_t a = text->find_first_not_of(' ');
     if (a == std::string::npos) {
@@ -455,7 +459,8 @@ int xmlexcelss_load_data(excelreader& x, const xmlnodedf* row, int j) {
         if (!data) continue;
         const xmlattrdf* type = xml_find_attribute(data, "ss:Type");
         if (!type) return error_msg(102, "ss:Type", "Data");
-        if (int rc = load_data(x, static_cast<int>(v), j, typeofcell(type->value, *x.opt), xml_get_tag_text(data, ST_STRMAX)))
+        // The whole text: a number may be written with more digits than a string can hold.
+        if (int rc = load_data(x, static_cast<int>(v), j, typeofcell(type->value, *x.opt), xml_get_tag_text(data, std::string::npos)))
             return rc;
     }
     return 0;

@@ -3,6 +3,7 @@
 // decoder. The reader works on indexes into its buffer, which moves when it is refilled.
 #include "engine/files/xml/xmlread.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -31,6 +32,8 @@ struct xmlreaderdf {
     size_t used = 0;            // bytes held in the buffer
     std::vector<char> buf;      // the bytes held
     int fail = 0;               // a return code that ended the input (its message written)
+    long lines = 0;             // line ends in the input before the bytes held
+    int roots = 0;              // elements begun at the top level
 };
 
 bool is_xml_letter(unsigned char c) {
@@ -50,6 +53,23 @@ int xmlfail(const char* text, int rc) {
     return rc;
 }
 
+// The line (from 1) of the byte at position at of the buffer.
+long lineat(const xmlreaderdf& r, size_t at) {
+    return r.lines + 1 + static_cast<long>(std::count(r.buf.begin(), r.buf.begin() + static_cast<long>(std::min(at, r.used)), '\n'));
+}
+
+// A syntax error at position at: "bad XML syntax in line N: " and what is wrong; 610.
+int syntaxerr(const xmlreaderdf& r, size_t at, const std::string& what) {
+    return xmlfail(("bad XML syntax in line " + std::to_string(lineat(r, at)) + ": " + what + "\n").c_str(), 610);
+}
+
+// The first byte of [from, to) that is not white space, or npos.
+size_t nonwhite(const xmlreaderdf& r, size_t from, size_t to) {
+    for (size_t k = from; k < to && k < r.used; k++)
+        if (!is_xml_whitespace(static_cast<unsigned char>(r.buf[k]))) return k;
+    return std::string::npos;
+}
+
 // Position of the first c at or after from in the bytes held, or npos.
 size_t findch(const xmlreaderdf& r, char c, size_t from) {
     if (from >= r.used) return std::string::npos;
@@ -61,6 +81,7 @@ size_t findch(const xmlreaderdf& r, char c, size_t from) {
 // ">" is held at or after the position, the input ends or fails; returns the new state.
 int refill(xmlreaderdf& r) {
     if (r.pos > 0) {
+        r.lines += static_cast<long>(std::count(r.buf.begin(), r.buf.begin() + static_cast<long>(r.pos), '\n'));
         std::memmove(r.buf.data(), r.buf.data() + r.pos, r.used - r.pos);
         r.used -= r.pos;
         r.pos = 0;
@@ -237,6 +258,48 @@ int exec_callback(xmldocdf* doc, xmlnodedf* node) {
         if (rc == 0) dropnode(doc, node);
         return stopflag;
     }
+    if (doc->sweep) dropnode(doc, node);
+    return stopflag;
+}
+
+// Steps over a document type declaration that begins at lt, with its internal subset (the
+// declarations between "[" and "]>", which hold ">" of their own); nothing of it is kept.
+int skipdoctype(xmlreaderdf& r, size_t lt) {
+    for (;;) {
+        const size_t gt = findch(r, '>', lt);
+        const size_t open = findch(r, '[', lt);
+        size_t end = std::string::npos;
+        if (gt != std::string::npos && (open == std::string::npos || open > gt)) {
+            end = gt;
+        } else if (open != std::string::npos) {
+            for (size_t c = findch(r, ']', open); c != std::string::npos && end == std::string::npos; c = findch(r, ']', c + 1)) {
+                size_t k = c + 1;
+                while (k < r.used && is_xml_whitespace(static_cast<unsigned char>(r.buf[k]))) k++;
+                if (k < r.used && r.buf[k] == '>') end = k;
+            }
+        }
+        if (end != std::string::npos) {
+            r.pos = end + 1;
+            return 0;
+        }
+        r.pos = lt;
+        if (refill(r) != 1) {
+            if (r.state != -1) return refillend(r);
+            return syntaxerr(r, 0, "the document ends inside its <!DOCTYPE");
+        }
+        lt = 0;
+    }
+}
+
+// The end of the input while parsing the content of parent: a document must close every
+// element it opens, and hold nothing but white space after its element.
+int endofinput(xmlreaderdf& r, xmlnodedf* parent) {
+    if (r.state != -1) return refillend(r);
+    if (parent) return syntaxerr(r, r.used, "the document ends inside element " + parent->name);
+    // The position lies just past the "<" of the last tag (or at the start of the input).
+    const size_t gt = findch(r, '>', r.pos);
+    const size_t text = nonwhite(r, gt == std::string::npos ? r.pos : gt + 1, r.used);
+    if (text != std::string::npos) return syntaxerr(r, text, "text outside the document's element");
     return stopflag;
 }
 
@@ -248,10 +311,21 @@ int xml_parse_doc_u(xmlreaderdf& r, xmldocdf* doc, int depth, xmlnodedf* parent)
     while (r.state == 1) {
         const size_t lt = findch(r, '<', r.pos);
         if (lt == std::string::npos) {
-            if (refill(r) != 1) return refillend(r);
+            if (refill(r) != 1) return endofinput(r, parent);
             continue;
         }
         const size_t gt = findch(r, '>', r.pos);
+        if (!parent) {
+            // Outside the document's element only white space may stand (between the tags of
+            // declarations and comments, and around the element).
+            const size_t from = gt != std::string::npos && gt < lt ? gt + 1 : r.pos;
+            const size_t text = nonwhite(r, from, lt);
+            if (text != std::string::npos) return syntaxerr(r, text, "text outside the document's element");
+            if (r.used - lt >= 9 && std::memcmp(r.buf.data() + lt, "<!DOCTYPE", 9) == 0) {
+                if (int rc = skipdoctype(r, lt)) return rc;
+                continue;
+            }
+        }
         if (gt != std::string::npos && gt < lt) {
             size_t k = gt + 1;
             while (k < lt && is_xml_whitespace(static_cast<unsigned char>(r.buf[k]))) k++;
@@ -267,13 +341,18 @@ int xml_parse_doc_u(xmlreaderdf& r, xmldocdf* doc, int depth, xmlnodedf* parent)
         }
         const size_t close = findch(r, '>', lt + 1);
         if (close == std::string::npos) {
-            if (refill(r) != 1) return refillend(r);
+            if (refill(r) != 1) {
+                if (r.state != -1) return refillend(r);
+                return syntaxerr(r, findch(r, '<', r.pos), "the document ends inside a tag");
+            }
             continue;
         }
         if (doc->live >= XML_MAXNODES) return xmlfail("XML document has too many elements\n", 610);
         auto* node = new xmlnodedf;
         link_parent(doc, parent, node);
         xml_parse_node(r, node, lt, close);
+        if (!parent && (node->kind == XK_OPEN || node->kind == XK_EMPTY) && ++r.roots > 1)
+            return syntaxerr(r, lt, "a second element at the top level (" + node->name + ")");
         r.pos = lt + 1;
         if (node->kind == XK_OPEN) {
             if (int rc = xml_parse_doc_u(r, doc, depth + 1, node)) return rc;
@@ -285,12 +364,12 @@ int xml_parse_doc_u(xmlreaderdf& r, xmldocdf* doc, int depth, xmlnodedf* parent)
             if (int rc = exec_callback(doc, node)) return rc;
         } else if (node->kind == XK_END) {
             if (!parent || parent->name.empty() || node->name.empty() || parent->name != node->name)
-                return xmlfail("bad XML syntax\n", 610);
+                return syntaxerr(r, lt, "</" + node->name + "> closes " + (parent ? "<" + parent->name + ">" : "no open element"));
             dropnode(doc, node);
             return stopflag;
         }
     }
-    return r.state == 0 ? refillend(r) : stopflag;
+    return endofinput(r, parent);
 }
 
 int parse_from(xmlreaderdf& r, xmldocdf* doc) {
@@ -300,8 +379,10 @@ int parse_from(xmlreaderdf& r, xmldocdf* doc) {
     try {
         if (refill(r) != 1) {
             if (r.state == 0) return refillend(r);
-            return stopflag;
+            if (r.used == 0) return stopflag;  // an empty file: an empty document
         }
+        // A byte-order mark of UTF-8 before the document is no text of it.
+        if (r.used >= 3 && std::memcmp(r.buf.data(), "\xEF\xBB\xBF", 3) == 0) r.pos = 3;
         return xml_parse_doc_u(r, doc, 0, nullptr);
     } catch (const std::bad_alloc&) {
         return error(909);
@@ -327,6 +408,12 @@ int xml_parse_doc(const char* path, xmldocdf* doc) {
     int rc = parse_from(r, doc);
     kv_close(fd);
     return rc;
+}
+
+int xml_check_doc(const char* path) {
+    xmldocdf doc;
+    doc.sweep = true;
+    return xml_parse_doc(path, &doc);
 }
 
 int xml_parse_text(std::string_view text, xmldocdf* doc) {

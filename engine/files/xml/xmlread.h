@@ -4,7 +4,8 @@
 // of one element per observation is never held whole. Also the encoder and decoder of XML text.
 //
 // The reader does not validate, skips DTDs as unnamed nodes, has no CDATA sections, keeps a
-// namespace prefix as part of a name ("ss:Data") and works on bytes. It refuses what would make
+// namespace prefix as part of a name ("ss:Data") and works on bytes. It refuses a document
+// that is cut short or not well formed (with the line of the fault), and what would make
 // it unbounded: nesting deeper than XML_MAXDEPTH, a single tag or text longer than XML_MAXTOKEN
 // bytes, more than XML_MAXNODES nodes held at once, and NUL bytes (610 after a message).
 #pragma once
@@ -70,6 +71,7 @@ struct xmldocdf {
     xmlnodedf* last = nullptr;       // last top-level node
     std::vector<xmlcbdf> handlers;   // registered handlers
     long live = 0;                   // nodes alive in the tree
+    bool sweep = false;              // an element without a handler is freed once complete
     xmldocdf() = default;
     xmldocdf(const xmldocdf&) = delete;
     xmldocdf& operator=(const xmldocdf&) = delete;
@@ -81,8 +83,14 @@ int xml_add_callback(xmldocdf* doc, const char* name, xmlhandler fn);
 // Parses the file at path (a relative name not found is searched on the file path) and calls
 // the handlers. 0 (or the Break flag), 603 after the file's message when it cannot be opened,
 // 692 after a read failure, 610 after the message of a syntax error, 909 when memory runs out,
-// or the first positive result of a handler.
+// or the first positive result of a handler. A document must be complete and well formed: every
+// element it opens closed by its own end tag, one element at the top level, and nothing but white
+// space (and declarations and comments) around it; a byte-order mark of UTF-8 before it is
+// skipped. A syntax error is "bad XML syntax in line N: " and what is wrong.
 int xml_parse_doc(const char* path, xmldocdf* doc);
+// Reads the whole document at path as xml_parse_doc does, keeping nothing: 0 when it is complete
+// and well formed, else the code of the first fault after its message.
+int xml_check_doc(const char* path);
 // Parses text held in memory the same way (the reader's tests).
 int xml_parse_text(std::string_view text, xmldocdf* doc);
 // Frees every node still in the tree; returns the Break flag.

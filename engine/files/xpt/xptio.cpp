@@ -164,7 +164,16 @@ int inread(xptreaderdf* r, bool datamode, void* dst, int n) {
         out += rest;
         n -= rest;
         r->pos = XPT_CARD;
-        if (!deliver(r, datamode)) return mapped();
+        if (!deliver(r, datamode)) {
+            // The file ends (or the next member begins) inside the value: only the blank padding
+            // after a member's last observation may stop short.
+            const u8* begun = static_cast<const u8*>(dst);
+            if (datamode && r->status != -3 && !allblank(begun, static_cast<int>(out - begun))) {
+                xpt_say(3, "file " + r->filename + " ends inside an observation\n");
+                return error(612);
+            }
+            return mapped();
+        }
         crossed = true;
     }
     std::memcpy(out, r->cur + r->pos, static_cast<size_t>(n));

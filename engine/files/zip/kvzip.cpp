@@ -5,11 +5,13 @@
 #include "engine/files/zip/kvzip.h"
 
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -23,7 +25,9 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/textout.h"
+#include "engine/files/fileio.h"
 #include "engine/files/kvdir.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/files/paths.h"
 #include "engine/output/spout.h"
 
@@ -244,10 +248,87 @@ int writeencrypted(zipFile zf, int fd, const std::string& password, uLong crc, u
 
 }  // namespace
 
+namespace {
+
+// The archive's own file as minizip sees it: every call goes to the descriptor of the new file
+// beside the target (kvnewfile.h), and the first failed write is kept with its reason, so that a
+// full disk or a file-size limit fails the whole archive and is told from other failures.
+struct zipsinkdf {
+    int fd = -1;   // the open file
+    int err = 0;   // errno of the first failed write or seek; 0 while all went well
+};
+
+voidpf ZCALLBACK sink_open(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ZCALLBACK sink_read(voidpf, voidpf stream, void* buf, uLong n) {
+    auto* s = static_cast<zipsinkdf*>(stream);
+    const long got = dorir_read(s->fd, buf, n);
+    return got < 0 ? 0 : static_cast<uLong>(got);
+}
+
+uLong ZCALLBACK sink_write(voidpf, voidpf stream, const void* buf, uLong n) {
+    auto* s = static_cast<zipsinkdf*>(stream);
+    if (s->err) return 0;
+    errno = 0;
+    const long put = dorir_write(s->fd, buf, n);
+    if (put == static_cast<long>(n)) return n;
+    s->err = errno ? errno : ENOSPC;  // a short write without a reason: the disk is full
+    return put < 0 ? 0 : static_cast<uLong>(put);
+}
+
+ZPOS64_T ZCALLBACK sink_tell(voidpf, voidpf stream) {
+    const off_t at = ::lseek(static_cast<zipsinkdf*>(stream)->fd, 0, SEEK_CUR);
+    return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
+}
+
+long ZCALLBACK sink_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* s = static_cast<zipsinkdf*>(stream);
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END : SEEK_SET;
+    if (::lseek(s->fd, static_cast<off_t>(offset), whence) >= 0) return 0;
+    if (!s->err) s->err = errno;
+    return -1;
+}
+
+int ZCALLBACK sink_close(voidpf, voidpf) { return 0; }  // the file is closed when it is committed
+
+int ZCALLBACK sink_error(voidpf, voidpf stream) { return static_cast<zipsinkdf*>(stream)->err != 0; }
+
+// The file error of a failed archive: 699 for a full disk (or a file-size limit), 693 for any
+// other reason (a failure of the file or of the packing).
+int writefailure(const zipsinkdf& sink) {
+    return sink.err == ENOSPC || sink.err == EDQUOT || sink.err == EFBIG ? 699 : 693;
+}
+
+}  // namespace
+
 int zip(KvZipfile* job, bool quiet) {
     if (!job) return 909;
-    zipFile zf = zipOpen(syspath(job->name).c_str(), APPEND_STATUS_CREATE);
+    // The archive is written as a new file in the target's folder and takes the target's name
+    // only once complete: a failure leaves the old archive as it was, and a symbolic link at
+    // the name is replaced, never followed.
+    kvnewfiledf file;
+    if (kv_create(&file, job->name.c_str(), KV_REPLACE | KV_NOMSG)) return quiet ? 691 : error(691);
+    zipsinkdf sink;
+    sink.fd = file.fd;
+    zlib_filefunc64_def io{};
+    io.zopen64_file = sink_open;
+    io.zread_file = sink_read;
+    io.zwrite_file = sink_write;
+    io.ztell64_file = sink_tell;
+    io.zseek64_file = sink_seek;
+    io.zclose_file = sink_close;
+    io.zerror_file = sink_error;
+    io.opaque = &sink;
+    zipFile zf = zipOpen2_64(job->name.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
     if (!zf) return quiet ? 691 : error(691);
+    // A write to the archive that fails ends the whole job: the new file goes, the old stays.
+    auto failed = [&](const std::string& path) {
+        if (!quiet) msg(3, "error in writing " + path + " in zip file\n");
+        zipClose(zf, nullptr);
+        kv_discard(&file);
+        const int rc = writefailure(sink);
+        return quiet ? rc : fierr(rc, job->name.c_str());
+    };
     std::vector<char> buf(WORK);
     for (const std::string& path : job->files) {
         zip_fileinfo zi;
@@ -266,21 +347,18 @@ int zip(KvZipfile* job, bool quiet) {
                             : zipOpenNewFileInZip3(zf, path.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, method,
                                                    static_cast<int>(job->level), 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
                                                    nullptr, 0);
+        if (sink.err) return failed(path);
         if (zrc != ZIP_OK) {
             if (!quiet) msg(3, "error writing " + path + " to zip file; skipping\n");
             continue;
         }
         fdguard fd(::open(syspath(path).c_str(), O_RDONLY | O_CLOEXEC));
-        bool writefailed = false;
         if (!fd.open()) {
             if (!quiet) msg(3, "error reading " + path + " file; skipping\n");
         } else if (encrypted) {
             const int wrc = writeencrypted(zf, fd.get(), *job->password, crc, job->level);
             if (wrc == 1 && !quiet) msg(3, "error reading " + path + " file; skipping\n");
-            if (wrc == 2) {
-                writefailed = true;
-                if (!quiet) msg(3, "error in writing " + path + " in zip file\n");
-            }
+            if (wrc == 2) return failed(path);
         } else {
             for (;;) {
                 const long n = dorir_read(fd.get(), buf.data(), buf.size());
@@ -289,19 +367,20 @@ int zip(KvZipfile* job, bool quiet) {
                     break;
                 }
                 if (n == 0) break;
-                if (zipWriteInFileInZip(zf, buf.data(), static_cast<unsigned>(n)) < 0) {
-                    writefailed = true;
-                    if (!quiet) msg(3, "error in writing " + path + " in zip file\n");
-                    break;
-                }
+                if (zipWriteInFileInZip(zf, buf.data(), static_cast<unsigned>(n)) < 0) return failed(path);
             }
         }
-        if (writefailed) continue;
         const int crc_rc = encrypted ? zipCloseFileInZipRaw(zf, size, crc) : zipCloseFileInZip(zf);
+        if (sink.err) return failed(path);
         if (crc_rc != ZIP_OK && !quiet) msg(3, "error while closing " + path + " in zip file\n");
     }
-    if (zipClose(zf, nullptr) != ZIP_OK && !quiet) msg(3, "error while closing " + job->name + "\n");
-    return 0;
+    if (zipClose(zf, nullptr) != ZIP_OK || sink.err) {
+        if (!quiet) msg(3, "error while closing " + job->name + "\n");
+        kv_discard(&file);
+        const int rc = writefailure(sink);
+        return quiet ? rc : fierr(rc, job->name.c_str());
+    }
+    return kv_commit(&file);  // closes the file (left open by minizip's close) and renames it
 }
 
 // ---- extracting -------------------------------------------------------------------------------
@@ -423,32 +502,83 @@ int readencrypted(unzFile uf, const unz_file_info& info, zipcryptdf& keys, Write
     return rc;
 }
 
-// Extracts the member the archive is positioned at; 0 or a code.
+// The information and the whole name of the member the archive is positioned at (a name may be
+// as long as the archive format allows: 65,535 bytes); false when they cannot be read.
+bool memberinfo(unzFile uf, unz_file_info* info, std::string* name) {
+    if (unzGetCurrentFileInfo(uf, info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    std::vector<char> buf(static_cast<size_t>(info->size_filename) + 1, '\0');
+    if (unzGetCurrentFileInfo(uf, info, buf.data(), static_cast<uLong>(buf.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    name->assign(buf.data(), static_cast<size_t>(info->size_filename));
+    return true;
+}
+
+// A member name as shown in messages: control characters as "?", a very long one cut.
+std::string shownname(const std::string& name) {
+    std::string s;
+    for (char c : name) {
+        if (s.size() >= 200) return s + "...";
+        s += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+    }
+    return s;
+}
+
+// Why a member name cannot be unpacked as a path below the folder, or "" when it can: a NUL
+// inside, a ".." element, a name longer than the system's path limit or an element longer than
+// its name limit.
+std::string badmembername(const std::string& name, std::vector<std::string>* parts) {
+    if (name.find('\0') != std::string::npos) return "holds a NUL byte";
+    if (!splitname(name, parts)) return "leads out of the folder";
+    if (name.size() >= PATH_MAX) return "is longer than a path may be";
+    for (const std::string& p : *parts)
+        if (p.size() > NAME_MAX) return "has an element longer than a file name may be";
+    return "";
+}
+
+// Extracts the member the archive is positioned at; 0 or a code. The file is written under a
+// temporary name in its folder and renamed when complete: a failure (a damaged member, a wrong
+// check value, a full disk) removes it and leaves any file of that name as it was.
 int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     unz_file_info info;
-    char stored[256];
-    if (unzGetCurrentFileInfo(uf, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    std::string name;
+    if (!memberinfo(uf, &info, &name)) {
         if (!quiet) {
             msg(3, "error getting file information\n");
-            fierr(601, stored);
+            fierr(601, shownname(name).c_str());
         }
         return 601;
     }
-    const std::string name = stored;
     std::vector<std::string> parts;
     const bool folder = !name.empty() && (name.back() == '/' || name.back() == '\\');
-    if (!splitname(name, &parts) || (parts.empty() && !folder)) {
-        if (!quiet) fierr(603, name.c_str());
+    const std::string why = badmembername(name, &parts);
+    if (!why.empty() || (parts.empty() && !folder)) {
+        if (!quiet) {
+            // A ".." element fails as a file that cannot be created; other names are told why.
+            if (why.empty() || why == "leads out of the folder")
+                fierr(603, shownname(name).c_str());
+            else
+                msg(3, "    member " + shownname(name) + " " + why + "; not unpacked\n");
+        }
         return 603;
     }
     if (folder) {
         const int d = openfolders(parts, parts.size());
         if (d < 0) {
-            if (!quiet) fierr(603, name.c_str());
+            if (!quiet) fierr(603, shownname(name).c_str());
             return 603;
         }
         ::close(d);
         return 0;
+    }
+    // Only stored and deflated members are unpacked: the library would hand out the raw bytes
+    // of any other method as if they were the file.
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+        if (!quiet) {
+            msg(3, "    error unzipping file: " + shownname(name) + "\n");
+            msg(3, "    compression method " + std::to_string(info.compression_method) +
+                       " not supported; only stored and deflated members can be unpacked\n");
+        }
+        return 610;
     }
     const bool encrypted = (info.flag & 1) != 0;
     int orc = encrypted ? (job.password ? unzOpenCurrentFile3(uf, nullptr, nullptr, 1, nullptr) : UNZ_PARAMERROR)
@@ -460,7 +590,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     }
     if (orc != UNZ_OK) {
         if (!quiet) {
-            msg(3, "    error unzipping file: " + name + "\n");
+            msg(3, "    error unzipping file: " + shownname(name) + "\n");
             if (job.password) msg(3, "    password may be incorrect\n");
             error(603);
         }
@@ -468,21 +598,36 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     }
     fdguard dir(openfolders(parts, parts.size() - 1));
     const std::string& leaf = parts.back();
+    struct stat st;
+    const bool there = dir.open() && ::fstatat(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     // Anything already there, a link included (never followed), is kept.
-    if (!job.overwrite && dir.open() && ::faccessat(dir.get(), leaf.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!quiet) msg(1, "    can't overwrite \"" + name + "\"; skipping\n");
+    if (!job.overwrite && there) {
+        if (!quiet) msg(1, "    can't overwrite \"" + shownname(name) + "\"; skipping\n");
         unzCloseCurrentFile(uf);
         return 0;
     }
-    fdguard out(dir.open() ? ::openat(dir.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666) : -1);
+    std::string tmp;
+    fdguard out;
+    if (dir.open() && !(there && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))) {
+        for (int i = 0; i < 100 && !out.open(); i++) {
+            tmp = ".unzip." + std::to_string(::getpid()) + "." + std::to_string(i) + ".tmp";
+            out.reset(::openat(dir.get(), tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (!out.open() && errno != EEXIST) break;
+        }
+    }
     if (!out.open()) {
-        if (!quiet) fierr(603, name.c_str());
+        if (!quiet) fierr(603, shownname(name).c_str());
         unzCloseCurrentFile(uf);
         return 603;
     }
-    if (!quiet) msg(1, "    inflating: " + name + "\n");
-    auto write = [&out](const void* p, size_t n) {
-        return n == 0 || dorir_write(out.get(), p, n) == static_cast<long>(n);
+    if (!quiet) msg(1, "    inflating: " + shownname(name) + "\n");
+    int werr = 0;
+    auto write = [&out, &werr](const void* p, size_t n) {
+        if (n == 0) return true;
+        errno = 0;
+        if (dorir_write(out.get(), p, n) == static_cast<long>(n)) return true;
+        werr = errno ? errno : ENOSPC;
+        return false;
     };
     int rc = 0;
     if (encrypted) {
@@ -502,20 +647,37 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
             }
         }
     }
-    if (rc == 692 && !quiet) {
-        fierr(692, name.c_str());
-        msg(3, "error may be caused by incorrect password\n");
-    }
-    if (rc == 693 && !quiet) fierr(693, name.c_str());
     const std::time_t t = membertime(info);
     const struct timespec times[2] = {{t, 0}, {t, 0}};
     ::futimens(out.get(), times);
+    errno = 0;
     if (out.close() != 0 && !rc) {
         rc = 693;
-        if (!quiet) fierr(693, name.c_str());
+        werr = errno;
     }
     const int crc = unzCloseCurrentFile(uf);
-    if (!rc && crc != UNZ_OK) rc = 692;
+    bool badcheck = false;
+    if (!rc && crc != UNZ_OK) {
+        rc = 692;
+        badcheck = true;
+    }
+    if (!rc && ::renameat(dir.get(), tmp.c_str(), dir.get(), leaf.c_str()) != 0) {
+        rc = 693;
+        werr = errno;
+    }
+    if (!rc) return 0;
+    ::unlinkat(dir.get(), tmp.c_str(), 0);
+    if (rc == 693 && (werr == ENOSPC || werr == EDQUOT || werr == EFBIG)) rc = 699;
+    if (!quiet) {
+        if (badcheck)
+            msg(3, "    " + shownname(name) + ": data do not match the member's check value (CRC)\n");
+        else if (rc == 699)
+            msg(3, "    " + shownname(name) + ": insufficient disk space\n");
+        else
+            fierr(rc, shownname(name).c_str());
+        if (rc == 692 && job.password) msg(3, "error may be caused by incorrect password\n");
+        msg(3, "    " + shownname(name) + " not unpacked\n");
+    }
     return rc;
 }
 
@@ -532,16 +694,15 @@ int zipconfined(const char* archive) {
         int step = unzGoToFirstFile(uf);
         for (uLong i = 0; i < gi.number_entry && rc == 0; i++) {
             unz_file_info info;
-            char stored[1024];
+            std::string name;
             std::vector<std::string> parts;
-            if (step != UNZ_OK || unzGetCurrentFileInfo(uf, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            if (step != UNZ_OK || !memberinfo(uf, &info, &name)) {
                 rc = 691;
                 break;
             }
-            const std::string name = stored;
             const unsigned mode = static_cast<unsigned>(info.external_fa >> 16);
             if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':') ||
-                !splitname(name, &parts) || (mode & S_IFMT) == S_IFLNK)
+                !badmembername(name, &parts).empty() || (mode & S_IFMT) == S_IFLNK)
                 rc = 691;
             if (i + 1 < gi.number_entry) step = unzGoToNextFile(uf);
         }
@@ -586,6 +747,7 @@ int unzip(KvZipfile* job, const char* member, bool quiet) {
     }
     unzClose(uf);
     if (rc == 0 || rc == 1) return rc;
+    if (rc == 610) return rc;  // a member this system cannot unpack (told by name)
     return quiet ? 691 : error(691);
 }
 

@@ -1,5 +1,7 @@
 // The zipfile and unzipfile commands: their syntax and messages around the archive writer and
 // the extractor of engine/files/zip/kvzip.h.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/textout.h"
+#include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
 #include "engine/files/zip/kvzip.h"
 #include "engine/kernel/handlers.h"
@@ -67,7 +70,8 @@ int kv_zipfile_cmd() {
     }
     setCompressionLevel(&job, static_cast<u32>(level));
     if (int rc = chkopt()) return rc;
-    if (realfileexists(job.name) && !job.overwrite) {
+    struct stat st;
+    if (!job.overwrite && (realfileexists(job.name) || ::lstat(dorir2applefn(job.name).c_str(), &st) == 0)) {
         say(3, "can't overwrite existing file without specifying overwrite option\n");
         return 602;
     }

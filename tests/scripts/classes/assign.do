@@ -69,6 +69,12 @@ display "`.n'"
 .dst2 = .`k'
 .dst2[2] = 77
 display "`.src[2]' `.dst2[2]'"
+* a class type reached by its key text the same: it still makes instances
+.keep = .pt.new
+local kt `.pt.objkey'
+.ct = "`kt'" + ""
+.pt2 = .pt.new
+display "`.ct.objtype' `.pt2.objtype' `.pt2.x'"
 * keys that were never handed out, malformed, or whose object is gone
 .z = .__key(12345)
 .z = "__key(12345)" + ""

@@ -70,3 +70,9 @@ end
 maketemp
 _cls toplevel
 display "after: `: word count `r(list)''"
+* leading dots only mark member programs: .new is the constructor, ..show a member
+.dt = .dotted.new
+display "`.dt.v'"
+.dt.show
+_cls pgmdir dotted
+display "`r(names)'"

@@ -121,3 +121,11 @@ debug obstest
 debug foo
 debug
 debug sizes
+* debug retvals lists the engine's table of r() scalars in slot order
+count
+debug retvals
+program define r3, rclass
+    return scalar b = 2
+end
+r3
+debug retvals

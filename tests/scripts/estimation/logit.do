@@ -74,3 +74,29 @@ generate x2 = 2 * x
 _logit y x x2 if !g, nolog nocoef
 matrix b = e(b)
 assert e(df_m) == 1 & colsof(b) == 2
+* A steep design: forty points near 0 (weighted 20 times) fix a slope of 3.6 (probit) or 12.9
+* (logit), which puts two misclassified points at x = -2 and 2 far beyond the cut-offs of the
+* completely determined (6 and 18). They stay in the likelihood as they are: the estimates
+* are the MLE (references by Newton steps on the log-space likelihood), e(ll) is the log
+* likelihood of the reported coefficients, and the scores sum to 0 with nothing clamped.
+drop _all
+set obs 42
+generate double x = (_n - 20.5)/20
+generate byte y = x + 0.05*(mod(_n*0.6180339887, 1) - 0.5) > 0
+replace x = cond(_n == 41, -2, 2) in 41/42
+replace y = _n == 41 in 41/42
+generate w = cond(_n <= 40, 20, 1)
+foreach m in "probit 3.6071067536667 .20416416192524 -163.53345912477" "logit 12.892554191695 1.2763002937004 -102.06803822721" {
+	tokenize `m'
+	quietly _`1' y x [fweight=w], score(sc)
+	assert reldif(_b[x], `2') < 1e-8 & reldif(_se[x], `3') < 1e-8 & reldif(e(ll), `4') < 1e-10
+	predict double xb, xb
+	if "`1'" == "probit" generate double l = lnnormal(cond(y, xb, -xb))
+	else generate double l = ln(invlogit(cond(y, xb, -xb)))
+	summarize l [fweight=w], meanonly
+	assert reldif(e(ll), r(sum)) < 1e-12
+	* the scores are weighted already: they sum to 0, the far points' at their own size
+	summarize sc, meanonly
+	assert abs(r(sum)) < 1e-9 & sc[41] > cond("`1'" == "probit", 7.3, .99)
+	drop xb l sc
+}

@@ -15,6 +15,20 @@ assert `"`e(eqnames)'"' == `"`"2"' `"3"'"'
 matrix out = e(out)
 assert out[1,1] == 1 & out[1,2] == 2 & out[1,3] == 3
 _mlogit, rrr
+* Probabilities: exp(xb_k) / (1 + exp(xb_2) + exp(xb_3)) for an equation's outcome, 1 over the
+* same sum for the base; each equation's index alone, and the three sum to 1. The default is
+* the first equation's outcome.
+foreach k in 1 2 3 {
+	predict double p`k', outcome(`k')
+	if `k' > 1 predict double xb`k', xb outcome(`k')
+}
+predict double pd
+assert reldif(xb2, [2]_b[x]*x + [2]_b[_cons]) < 1e-14 & reldif(xb3, [3]_b[x]*x + [3]_b[_cons]) < 1e-14
+assert reldif(p1, 1/(1 + exp(xb2) + exp(xb3))) < 1e-14
+assert reldif(p2, exp(xb2)/(1 + exp(xb2) + exp(xb3))) < 1e-14
+assert reldif(p3, exp(xb3)/(1 + exp(xb2) + exp(xb3))) < 1e-14
+assert reldif(p1 + p2 + p3, 1) < 1e-14 & pd == p2
+drop p1 p2 p3 xb2 xb3 pd
 * The base outcome: the most frequent, ties to the smallest value; baseoutcome(.) is no base.
 quietly _mlogit y x, baseoutcome(.)
 assert e(baseout) == 1

@@ -7,6 +7,8 @@ _qreg y x
 assert reldif(r(sum_adev), 47.298701298701) < 1e-10
 matrix b = get(_b)
 assert reldif(b[1,1], .2813853) < 1e-6 & reldif(b[1,2], 7.194805) < 1e-6
+* the coefficients are found by their names in expressions
+assert _b[x] == b[1,1] & _b[_cons] == b[1,2] & _coef[x] == b[1,1]
 assert r(N) == 15 & r(df_m) == 1 & r(q) == .5 & r(convcode) == 1 & r(sum_w) == 15
 assert e(N) == . & "`e(cmd)'" == ""
 _qreg y x, quantile(.25)
@@ -53,8 +55,10 @@ sort o
 quietly _qreg y x
 assert reldif(r(sum_adev), s) < 1e-12
 * Errors: a quantile outside (0, 1), nothing to fit, a leftover option.
-capture noisily _qreg y x, quantile(1)
-assert _rc == 198
+foreach q in 1 0 -.5 1.5 {
+	capture noisily _qreg y x, quantile(`q')
+	assert _rc == 198
+}
 capture noisily _qreg y, noconstant
 assert _rc == 102
 capture noisily _qreg y x, robust

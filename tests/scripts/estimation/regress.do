@@ -80,6 +80,18 @@ assert _rc == 2000
 generate c = 3
 regress c x
 assert e(r2) == . & e(F) == 0 | e(F) == .
+* a perfect fit: what is left of the residual sum of squares is rounding, whether R-squared
+* comes out just below 1 or exactly 1: rss and rmse are 0 and F is missing
+drop _all
+set obs 10
+generate x = _n
+generate double y = 0.1*x + 0.3
+regress y x
+assert e(r2) == 1 & e(rss) == 0 & e(rmse) == 0 & e(F) == . & e(mss) > 0
+assert reldif(_b[x], .1) < 1e-14 & reldif(_b[_cons], .3) < 1e-14
+generate double y2 = 2*x - 1 + (mod(_n, 3) - 1)*1e-9
+quietly regress y2 x
+assert e(r2) == 1 & e(rss) == 0 & e(F) == .
 * values near the largest doubles: the cross products overflow
 generate double big = cond(_n == 1, 1e300, _n)
 capture noisily regress y big

@@ -169,3 +169,33 @@ quietly _ologit yo x [aweight=w3], robust
 assert reldif(_se[x], se1) < 1e-10 & "`e(vcetype)'" == "Robust"
 quietly _ologit yo x, cluster(p)
 assert e(N_clust) == 4 & "`e(clustvar)'" == "p"
+* coefficients of operated variables are evaluated through their operators:
+* the same variance as with the operated variable made a variable of its own,
+* for a lag, a lead of a difference, and a lag within panels
+tsset x
+generate lx = L.x
+generate fdx = F.D.x
+* opvar names var: D over the operated names, P over the plain variable
+program define opvar
+	matrix D = (1, .2 \ .2, 1)
+	matrix rownames D = `1' _cons
+	matrix colnames D = `1' _cons
+	matrix P = D
+	matrix rownames P = `2' _cons
+	matrix colnames P = `2' _cons
+	_robust s if `2' < ., variance(D)
+	_robust s if `2' < ., variance(P)
+	assert mreldif(D, P) == 0 & D[1,1] != 1
+end
+opvar L.x lx
+opvar F.D.x fdx
+tsset p x
+generate plx = L.x
+opvar L.x plx
+* without tsset the operators cannot be evaluated
+tsset, clear
+matrix D = (1, .2 \ .2, 1)
+matrix rownames D = L.x _cons
+matrix colnames D = L.x _cons
+capture noisily _robust s, variance(D)
+assert _rc == 111

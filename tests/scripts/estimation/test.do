@@ -38,3 +38,9 @@ assert _rc == 198
 * after a robust fit the variance is used as it is
 quietly regress y x, robust
 test x
+* the equation's sign stands at the top level: equations each in parentheses, one after the
+* other, are no form of the command (r(198), not a compiler message about parentheses)
+foreach h in "(x=0) (_cons=0)" "(x=0)" {
+	capture noisily test `h'
+	assert _rc == 198
+}

@@ -16,6 +16,16 @@ foreach spec in "109 2 1" "115 2 1" "114 2 2" {
 	capture noisily append using bad`1'`3'
 	display _rc " `c(k)' " _N
 }
+* later releases begin with a tagged header naming their release: each newer one gets the
+* newer-release paragraph; a tagged header naming a release read here is no dataset file
+foreach r in 117 118 119 114 {
+	local t "<file_dta><header><release>`r'</release><byteorder>LSF</byteorder></header>"
+	file open h using tagged`r'.dta, write binary replace
+	file write h %`=length("`t'")'s "`t'"
+	file close h
+	capture noisily use tagged`r', clear
+	display _rc " `c(k)' " _N
+}
 * a header whose time stamp does not end in a NUL
 file open h using nostamp.dta, write binary replace
 file write h %1bu (114) %1bu (2) %1bu (1) %1bu (0) %2bu (1) %4bu (0) %81s "" %18s "123456789012345678"

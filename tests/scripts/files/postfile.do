@@ -39,3 +39,14 @@ postfile h b using pf, replace
 postutil clear
 postutil dir
 post h (1)
+* rows go only to the file postfile made: one that has taken its name since is left alone, the
+* posted rows are reported lost, and the first file keeps the rows flushed before
+postfile h x using moved, replace every(2)
+forvalues i = 1/5 {
+	post h (`i')
+}
+!mv moved.dta kept.dta && echo "another file" > moved.dta
+postclose h
+!cat moved.dta
+use kept, clear
+display _N " " x[4]

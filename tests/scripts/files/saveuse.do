@@ -83,3 +83,10 @@ _describe d using old
 * save with only a comma writes to the file last used or saved
 save, replace
 display "$S_FN"
+* observations without variables are saved as none, with a note: rows of no bytes cannot be
+* told apart in a file
+drop _all
+set obs 5
+save novars, emptyok
+use novars, clear
+display "`c(k)' " _N

@@ -8,6 +8,16 @@ gdi init 0.5 4 0 0 0
 gdi init 6 4 255 255 255, nosuch
 gdi init 6 4 255 255 255
 display "[`gdi(xmetric)'] [`gdi(ymetric)'] [`gdi(xsize)'] [`gdi(nosuchitem)'] [`gdi(record)'] [`gdi(maybedraw)']"
+* : gdi answers as gdi() does (the item trimmed, a period under dp comma)
+local a : gdi  xsize
+local b : gdi nosuchitem
+local c : gdi topwindow
+gdi xalpha = 0.5
+set dp comma
+local d : gdi xalpha
+set dp period
+gdi xalpha = 0
+display "[`a'] [`b'] [`c'] [`d'] [`: gdi record']"
 * register subcommands: each line is one case, its message and code
 gdi pen = 10
 gdi pen 3
@@ -67,3 +77,9 @@ _natscale 1 2 3 4
 _tsnatscale 0 10 5
 _tsnatscale 0 40 5, m
 return list
+* Ranges whose ends a coarser unit cannot label (beyond the calendar, at the ends of the
+* doubles) still end: the search scores the units that can label them.
+quietly _tsnatscale 0 99999999999 5, m
+display "ended with " r(n) " ticks"
+quietly _tsnatscale -1e300 1e300 5, q
+display "ended with " r(n) " ticks"

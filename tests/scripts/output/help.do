@@ -10,8 +10,8 @@ help A1
 help ../a1
 help Graph Twoway
 help graph: twoway
-help abs()
-help vuro sqrt()
+help myfn()
+help vuro myfn()
 man a1
 * redirections: three then a help file; four is too many; a path is not a topic
 help r1
@@ -34,6 +34,11 @@ help nosuchtopic
 help
 _findhlpalias zed
 return list
+* the system's alias files lead a function's topic to its reference page
+_findhlpalias f_abs
+display r(name)
+_findhlpalias vf_sqrt
+display r(name)
 capture noisily _findhlpalias nosuch
 capture noisily _findhlpalias
 capture noisily _findhlpalias a b

@@ -77,8 +77,9 @@ mreldif(kv_matrix("ZY"), Z'*(4.5 \ 0)) < 1e-15
 end
 * Faults of the call: storage types of ivar() and tvar(), a missing required option, an
 * instruction that is not a number or missing, a lag reaching into the previous panel while
-* the period is in the sample, more instruments than matsize, two roles given one name, a bad
-* name. A failing command drops the matrices it made.
+* the period is in the sample, lags beyond the data either way and periods outside Z_i (refused
+* before they enter the observation arithmetic), more instruments than matsize, two roles given
+* one name, a bad name. A failing command drops the matrices it made.
 local zw aname(A9) zwname(ZW9) zyname(ZY9) hzname(HZ) zitname(ZIT) hztname(HZT) wvmac(wv) wwords(2)
 local fix zimat(Zi) touse(touse) imax(2) lags(1) instmac(ins) tmin(3) tmax(5) zwords(3) instwords(1)
 local ok ivar(id) tvar(t) zivars(zi) timac(ti)
@@ -87,6 +88,10 @@ generate float ft = t
 local lvx 2 x 1
 local lvshort 2 2
 local lvfar 3 2 1
+local lvlow 2 -2147483648 1
+local lvhigh 2 2147483647 1
+local tihigh 3 4 2147483647
+local tilow 3 -2147483648 4
 local many w1 w1 w1 w1 w1 w1 w1 w1 w1 w1
 quietly set matsize 10
 foreach case in "ivar(iid) tvar(t) zivars(zi) timac(ti) lvmac(lv) `zw'" ///
@@ -96,6 +101,10 @@ foreach case in "ivar(iid) tvar(t) zivars(zi) timac(ti) lvmac(lv) `zw'" ///
 	"`ok' lvmac(lvshort) `zw'" ///
 	"`ok' lvmac(nosuch) `zw'" ///
 	"`ok' lvmac(lvfar) `zw'" ///
+	"`ok' lvmac(lvlow) `zw'" ///
+	"`ok' lvmac(lvhigh) `zw'" ///
+	"ivar(id) tvar(t) zivars(zi) timac(tihigh) lvmac(lv) `zw'" ///
+	"ivar(id) tvar(t) zivars(zi) timac(tilow) lvmac(lv) `zw'" ///
 	"`ok' lvmac(lv) aname(A9) zwname(A9) zyname(ZY9) hzname(HZ) zitname(ZIT) hztname(HZT) wvmac(wv) wwords(2)" ///
 	"`ok' lvmac(lv) aname(1bad) zwname(ZW9) zyname(ZY9) hzname(HZ) zitname(ZIT) hztname(HZT) wvmac(wv) wwords(2)" {
 	capture noisily _xtzw y, `fix' `case'

@@ -62,3 +62,27 @@ capture noisily _pctile x [fweight=w]
 assert _rc == 402
 _pctile x if x > 1000
 display r(r1)
+* Moments against exact rational arithmetic on the doubles stored: a mean of 1e12 with steps of
+* 0.001 (whose rounding to the mean's last bits would cost the variance half its digits and
+* the skewness nearly all), data of scale 1e-200 (whose squares underflow) and of scale 1e200
+* (whose squares overflow; the variance itself is then beyond the doubles, its root is not).
+* Relative errors as ratios: reldif() is an absolute difference for values this small.
+drop _all
+set obs 1001
+generate double a = 1e12 + 0.001*_n
+generate double b = 1e-200 * (1 + mod(_n*7, 13))
+generate double c = 1e200 * (mod(_n*7, 13) - 3.5)
+foreach opt in "" detail {
+	quietly summarize a, `opt'
+	assert reldif(r(mean), 1000000000000.501) < 1e-15 & abs(r(Var)/.083583573507857728 - 1) < 1e-13
+	if "`opt'" != "" {
+		assert abs(r(skewness)/-4.9671768001986779e-7 - 1) < 1e-12 & reldif(r(kurtosis), 1.799999658179424) < 1e-13
+	}
+	quietly summarize b, `opt'
+	assert abs(r(sd)/3.7435277479938625e-200 - 1) < 1e-13 & abs(r(mean)/7e-200 - 1) < 1e-15
+	quietly summarize c, `opt'
+	assert abs(r(sd)/3.7435277479938624e+200 - 1) < 1e-13 & r(Var) == .
+	if "`opt'" != "" {
+		assert abs(r(skewness)/1.9467785086228335e-17 - 1) < 1e-12 & reldif(r(kurtosis), 1.7857142857142858) < 1e-13
+	}
+}

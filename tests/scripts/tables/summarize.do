@@ -57,10 +57,12 @@ summarize a b c, separator(0)
 * zero variance; the last variable's results
 summarize a b
 assert r(mean) == 2 & r(sd) == 0
-* values near 1e300: squares overflow, so no variance; nothing infinite is shown or posted
+* values near 1e300: the variance lies beyond the doubles and is missing, the standard
+* deviation (from deviations scaled before they are squared) is not; nothing infinite is
+* shown or posted
 generate double big = cond(_n == 1, 1e300, -1e300)
 summarize big
-assert r(Var) == . & r(sd) == . & r(mean) == 0
+assert r(Var) == . & reldif(r(sd), sqrt(2)*1e300) < 1e-15 & r(mean) == 0
 replace big = 8e307
 summarize big
 assert r(mean) == . & r(sum) == .

@@ -66,3 +66,12 @@ assert _N == 1 & z == 6
 * storage types and value-label names from the list
 infile byte b str3 s using two, clear
 display "`: type b' `: type s'"
+* with clear, the data in memory go only once the file opens: a missing file (free format or
+* dictionary) keeps them
+local n = _N
+capture noisily infile q using nosuch, clear
+capture noisily infile using nosuchdict, clear
+assert _N == `n' & c(k) == 2 & "`: type b'" == "byte"
+* a byte-order mark of UTF-8 before the first value is no part of it
+infile a b using bom, clear
+assert a[1] == 1 & b[1] == 2 & a[2] == 3 & _N == 2

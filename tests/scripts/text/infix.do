@@ -56,3 +56,11 @@ infile using nodict, clear
 infile using open, clear
 infile using nothere, clear
 infix using, clear
+* with clear, the data in memory go only once the file opens; a byte-order mark of UTF-8 at
+* the start of the file is no part of the first record
+infix a 1 b 2 using bom, clear
+local n = _N
+capture noisily infix x 1-2 using nosuch, clear
+capture noisily infix using nosuchdict, clear
+assert _N == `n' & c(k) == 2
+list

@@ -28,6 +28,12 @@ vuro
 isrealvalues(S)
 (sizeof(1), sizeof(J(2, 3, 0)), sizeof(J(2, 2, 0i)), sizeof(("ab", "c")))
 y = 1; (sys_linkcount(y), sys_linkcount(y + 1))
+// held by its name alone: 1 at the prompt, for an external in a function
+// and for a function's own variable; a pointer to it counts once more
+real scalar lcext() { external real scalar y; return(sys_linkcount(y)) }
+real scalar lclocal() { real scalar z; z = 1; return(sys_linkcount(z)) }
+(lcext(), lclocal())
+py = &y; sys_linkcount(y)
 favorspeed()
 end
 set vemofavor speed

@@ -68,5 +68,11 @@ oldnew(1)
 zap(1)
 jmp()
 vuro which zap
+// findexternal() of a function's name loads it from the library path
+vuro clear
+p = findexternal("bigf()")
+nameexternal(p)
+(*p)(41)
+findexternal("nosuchfcn()") == NULL
 end
 quietly vuro: oldnew(1)

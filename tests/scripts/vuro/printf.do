@@ -38,6 +38,15 @@ sprintf("%s", "a" * 3)
 strlen(sprintf("%s", "a" * (c("macrolen") - 1)))
 sprintf("%s", "a" * c("macrolen"))
 strlen(sprintf("%s%s", "a" * (c("macrolen") - 1), ""))
+// Widths: up to the longest string a width pads; from there on (to the largest int and beyond)
+// it is refused at once, for printf as for sprintf, in every justification.
+strlen(sprintf("%" + strofreal(c("macrolen") - 1) + "s", "abc"))
+sprintf("%" + strofreal(c("macrolen")) + "s", "abc")
+printf("%2147483647s|\n", "abc")
+printf("%-2147483647s|\n", "abc")
+printf("%~2147483647s|\n", "abc")
+sprintf("%2147483647s", "abc")
+printf("%99999999999s|\n", "abc")
 end
 * display: lines of a column, zazi or as is; 0 x 1 writes nothing
 vuro

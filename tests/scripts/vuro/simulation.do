@@ -40,6 +40,15 @@ r = _ghk((.5, 1), (1, 0 \ 0, 0), (1, 2, 10, 0, 0, 2))
 abs((*r[1])[1] - normal(.5)) < 1e-15
 *_ghk((.5, 1), (1, 0 \ 0, 0), (1, 2, 10, 0, 0, 1))[5]
 end
+* _ghk's factor of V is the engine's Cholesky, bit for bit
+vuro
+A = J(8, 8, 0)
+for (i = 1; i <= 8; i++) for (j = 1; j <= 8; j++) A[i, j] = mod(i * 7 + j * 13, 11) / 7 - .6
+V = A * A' + I(8)
+C = V; _cholesky(C)
+r = _ghk(J(1, 8, 0), V, (1, 2, 10, 0, 0, 0))
+(*r[2] == C, rows(*r[2]))
+end
 * _ghk: given draws, pseudo-random draws and the argument faults
 vuro
 U = (.5 \ .25 \ .75)

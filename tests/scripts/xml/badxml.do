@@ -48,7 +48,8 @@ isempty
 xmluse str244
 describe, short
 drop _all
-* a display format longer than 48 characters; one of 48 that is no format is kept as it is
+* a display format longer than 48 characters; one of 48 that is no format is replaced by the
+* default of the variable's type, with a note
 xmluse fmt49
 isempty
 xmluse fmt48
@@ -57,8 +58,18 @@ drop _all
 * a label value that cannot carry a label
 xmluse badlabel
 isempty
-* a document cut short: its open elements are complete where it ends
-xmluse truncated
+* a document must be complete and well formed: cut inside a tag or inside an element, text
+* around its element (a text file that merely holds a marker), a second element at the top;
+* each is refused with its line, and the data in memory stay although clear was given; so do
+* they when the file is not there
+set obs 3
+generate k = _n
+foreach f in truncated cutinobs notxml textafter tworoots nosuch {
+	capture noisily xmluse `f', clear
+	assert _N == 3 & k[3] == 3 & c(k) == 1
+}
+* a byte-order mark of UTF-8 before the document is no text of it
+xmluse bom, clear
 list
 drop _all
 xmluse empty

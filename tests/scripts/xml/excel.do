@@ -72,3 +72,25 @@ xmluse morecells, clear
 xmluse reserved, clear firstrow
 xmluse norowcount, clear
 xmluse nosheetname, clear
+* numbers are written with the shortest text that reads back as the same double (not six
+* decimals), and a number cell is read whole however many digits it has
+drop _all
+input double x
+.3333333333333333
+1e-300
+8e300
+-123456.789
+end
+replace x = 1/3 in 1
+xmlsave nums, doctype(excel)
+xmluse nums, clear firstrow nocompress
+assert x[1] == 1/3 & x[2] == 1e-300 & x[3] == 8e300 & x[4] == -123456.789
+file open h using long.xml, write text
+file write h `"<?xml version="1.0"?>"' _n `"<?mso-application progid="Excel.Sheet"?>"' _n
+file write h `"<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet" xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet">"' _n
+file write h `"<Worksheet ss:Name="S"><Table ss:ExpandedColumnCount="1" ss:ExpandedRowCount="1"><Row><Cell><Data ss:Type="Number">8"' _dup(300) "0" `"</Data></Cell></Row></Table></Worksheet>"' _n
+file write h "</Workbook>" _n
+file close h
+xmluse long, clear nocompress
+describe
+assert var1 == 8e300

@@ -69,4 +69,7 @@ fdause badcount, clear
 fdause badtype, clear
 fdause badlength, clear
 fdause badobs, clear
+* a file that ends inside an observation is short, not a member without observations
+fdause cutobs, clear
+fdadescribe cutobs
 describe, short

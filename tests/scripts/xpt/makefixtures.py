@@ -124,6 +124,10 @@ bad = bytearray(good)
 obs = good.index(OBS)
 bad[obs:obs + 3] = b'XXX'
 write('badobs.xpt', bytes(bad))
+# Observations of 160 bytes: a file that ends at the card boundary inside the first one.
+wide = member('W', [('v%d' % i, 1, 8, '', '') for i in range(20)], [[num(i) for i in range(20)]])
+whole = library() + wide
+write('cutobs.xpt', whole[:whole.index(OBS) + 160])
 
 # Value-label files beside transport files, one folder each.
 labelled = library() + member('L', [('x', 1, 8, '', 'LAB'), ('y', 1, 8, '', 'YES'), ('s', 2, 4, '', '')],

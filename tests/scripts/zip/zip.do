@@ -73,3 +73,32 @@ foreach f in escape.txt escape2.txt escape3.txt ../escape2.txt {
 	capture confirm file `f'
 	display "`f': " _rc
 }
+* members of another compression method are refused by name (their packed bytes are not the
+* file); names of 256 bytes and more are read whole, one with an element longer than a file
+* name may be refused by name; a member whose bytes do not match its check value is named, and
+* the file of that name stays as it was
+!mkdir methods
+quietly cd methods
+capture noisily unzipfile ../../bzip2.zip
+display _rc
+capture confirm file packed.txt
+display "packed.txt: " _rc
+capture noisily unzipfile ../../longnames.zip
+display _rc
+!find d -type f | wc -c
+!echo old > bad.txt
+capture noisily unzipfile ../../badcrc.zip, overwrite
+display _rc
+showfile bad.txt
+showfile good.txt
+!ls -a | grep -c unzip
+quietly cd ..
+* the archive is written beside its name and renamed over it: a link standing at the name is
+* replaced, never followed (whether it dangles or points to a file), and needs overwrite
+!ln -s nowhere/gone.zip dangling.zip && echo kept > target.txt && ln -s target.txt linked.zip
+zipfile dangling.zip x.txt
+zipfile dangling.zip x.txt, overwrite
+zipfile linked.zip x.txt, overwrite
+showfile target.txt
+!test -L linked.zip || test -L dangling.zip || echo both names hold archives now
+unzipfile linked.zip, overwrite

@@ -204,10 +204,15 @@ def _(x): return mp.digamma(mp.mpf(x))
 def _(x): return mp.psi(1, mp.mpf(x))
 
 def dP(a, x, na, nx):
-    """Derivatives of P(a, x): na times in a, nx times in x."""
+    """Derivatives of P(a, x): na times in a, nx times in x. The derivatives in a differentiate
+    mpmath's own incomplete gamma, which is smooth in a (gamma_pq switches between its series
+    and its fraction at x = a + 1); above the mean, the tail Q, which keeps its digits where P
+    is 1 less a small number."""
     a, x = mp.mpf(a), mp.mpf(x)
     if nx == 0:
-        return mp.diff(lambda s: gamma_pq(s, x)[0], a, na)
+        if x > a:
+            return -mp.diff(lambda s: mp.gammainc(s, x, mp.inf, regularized=True), a, na)
+        return mp.diff(lambda s: mp.gammainc(s, 0, x, regularized=True), a, na)
     dens = lambda s, y: mp.exp((s - 1) * mp.log(y) - y - mp.loggamma(s))
     if nx == 1 and na == 0: return dens(a, x)
     if nx == 1 and na == 1: return dens(a, x) * (mp.log(x) - mp.digamma(a))
@@ -364,6 +369,10 @@ def _(d1, d2, q): return inv_f(d1, d2, q, True)
 @ref("invttail")
 def _(df, q):
     if q == 0.5: return mp.mpf(0)
+    if min(q, 1 - q) < 1e-150:
+        # The root in t itself, whose square lies beyond the bracket of inv_f.
+        t = root(lambda t: REF["ttail"](df, t), mp.mpf(min(q, 1 - q)), mp.mpf(10) ** -300, mp.mpf(10) ** 300, False)
+        return t * (-1 if q > 0.5 else 1)
     s = inv_f(1, df, 2 * min(q, 1 - q), True)
     return mp.sqrt(s) * (-1 if q > 0.5 else 1)
 @ref("invbinomial")
@@ -646,6 +655,23 @@ for _ in range(20):
 for _ in range(15):
     x, n = lu(0.01, 20), rng.randint(2, 60)
     case("_lnbk", "e1overk", x, n), case("_dibk", "e1overk", x, n), case("_tribk", "e1overk", x, n)
+
+# The derivatives of P over a grid of a and x from 1e-3 to 1e4, and points where a continued
+# fraction stopped on its value alone left the derivatives wrong in the fourth digit.
+grid = [10 ** (-3 + 7 * i / 7) * 1.0137 for i in range(8)]
+for a in grid:
+    for x in grid:
+        for f in ("dgammapda", "dgammapdx", "dgammapdada", "dgammapdadx", "dgammapdxdx"):
+            v = REF[f](a, x)
+            case(f, "central" if abs(v) >= 1e-20 else "tail", a, x)
+for a, x in ((2, 5), (2, 3), (0.5, 0.3), (10, 3), (1, 3.1622776601683795), (316.22776601683796, 1000)):
+    for f in ("dgammapda", "dgammapdada"):
+        case(f, "central" if abs(REF[f](a, x)) >= 1e-20 else "tail", a, x)
+# t beyond the square root of the largest double: t^2 overflows, the tail does not.
+for df, t in ((1, 1e200), (0.5, 1e250), (3, 1e100), (1, -1e200), (1.5, 1e160)):
+    case("ttail", "tail", df, t), case("tprob", "tail", df, t)
+for df, q in ((1, 1e-300), (0.7, 1e-200), (2, 1e-250)):
+    case("invttail", "tail", df, q)
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "distref.txt")
 with open(out, "w") as fh:

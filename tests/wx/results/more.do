@@ -13,11 +13,10 @@ forvalues i = 1/30 {
 display `i'
 }
 _headless key escape
-* Break at the pause: no timed event check before it
+* q at the pause breaks in
 _headless resize results 578 200
 _headless show results
-set pollrate 100000
-_headless break after 1
+_headless more q
 forvalues i = 1/20 {
 display `i'
 }

@@ -1,7 +1,9 @@
-* DorirWX's update: the executable and its swap are not built here; the
-* name of the executable is this program's.
+* DorirWX's update: update executable needs a source (this build has no
+* home site); update swap needs the application update executable stages;
+* the name of the executable is this program's.
 update executable
-update swap
+capture update swap
+display _rc
 update frob
 quietly update
 display "`r(name_exe)' " r(inst_exe)

@@ -29,6 +29,8 @@ program tsset
 		exit
 	}
 	tokenize `varlist'
+	* The operators find lags and leads in panel and time order.
+	sort `varlist'
 	if "`2'" == "" {
 		char _dta[_TSpanel]
 		char _dta[_TStvar] `1'

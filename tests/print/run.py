@@ -1,0 +1,178 @@
+"""Printing through the printing system: starts a CUPS scheduler of its own (its files, socket
+and queue in a fresh folder; nothing of the machine's printing is touched), with one queue
+whose backend records each job it receives, runs NAME.do in DorirWX over the headless window
+system with CUPS_SERVER naming that scheduler, and compares what DorirWX printed with NAME.out.
+Then every job the queue received must be a whole PDF whose text (read back with pdftotext)
+holds the lines NAME.jobs lists for it, one job a line ("|" between the texts it must hold).
+Without cupsd the test is skipped.
+
+    run.py DORIRWX NAME.do KEEPDIR"""
+import os
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+BACKEND = """#!/bin/sh
+# dorirjob: records a job (its PDF and its title) in the folder of the device URI.
+if [ $# -eq 0 ]; then
+  echo 'direct dorirjob "Unknown" "Dorir test jobs"'
+  exit 0
+fi
+dir=${DEVICE_URI#dorirjob:}
+n=$(ls "$dir" | grep -c '\\.pdf$')
+out="$dir/job$((n + 1))"
+if [ $# -ge 6 ]; then cat "$6" > "$out.pdf"; else cat > "$out.pdf"; fi
+printf '%s\\n' "$3" > "$out.title"
+exit 0
+"""
+
+CUPSD_CONF = """Listen {root}/cups.sock
+LogLevel warn
+WebInterface No
+Browsing No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+"""
+
+FILES_CONF = """ServerRoot {root}
+RequestRoot {root}/spool
+CacheDir {root}/cache
+StateDir {root}/state
+TempDir {root}/spool
+AccessLog {root}/log/access_log
+ErrorLog {root}/log/error_log
+PageLog {root}/log/page_log
+ServerBin {root}/bin
+DataDir /usr/share/cups
+Printcap {root}/printcap
+User lp
+Group lp
+SystemGroup root
+"""
+
+
+def skip(why):
+    print("test skipped: " + why)
+    raise SystemExit(0)
+
+
+def main():
+    program, script, keepdir = sys.argv[1:4]
+    name = os.path.splitext(os.path.basename(script))[0]
+    cupsd = shutil.which("cupsd") or "/usr/sbin/cupsd"
+    lpadmin = shutil.which("lpadmin") or "/usr/sbin/lpadmin"
+    if not os.path.exists(cupsd) or not os.path.exists(lpadmin) or not os.path.isdir("/usr/lib/cups/daemon"):
+        skip("no CUPS scheduler on this machine")
+    if os.geteuid() != 0:
+        skip("the scheduler's jobs run as the lp user, which needs root to start")
+    root = tempfile.mkdtemp(prefix="dprint", dir="/tmp")
+    proc = None
+    try:
+        os.chmod(root, 0o755)
+        for d in ("spool", "cache", "state", "log", "bin", "bin/backend", "jobs", "work", "work/home"):
+            os.makedirs(os.path.join(root, d), exist_ok=True)
+        for d in ("spool", "cache", "state"):
+            shutil.chown(os.path.join(root, d), "root", "lp")
+            os.chmod(os.path.join(root, d), 0o770)
+        os.chmod(os.path.join(root, "jobs"), 0o777)
+        for d in ("daemon", "filter", "cgi-bin", "notifier", "monitor", "driver"):
+            if os.path.exists("/usr/lib/cups/" + d):
+                os.symlink("/usr/lib/cups/" + d, os.path.join(root, "bin", d))
+        backend = os.path.join(root, "bin", "backend", "dorirjob")
+        with open(backend, "w") as f:
+            f.write(BACKEND)
+        os.chmod(backend, 0o755)
+        with open(os.path.join(root, "cupsd.conf"), "w") as f:
+            f.write(CUPSD_CONF.format(root=root))
+        with open(os.path.join(root, "cups-files.conf"), "w") as f:
+            f.write(FILES_CONF.format(root=root))
+        proc = subprocess.Popen([cupsd, "-f", "-c", os.path.join(root, "cupsd.conf"), "-s",
+                                 os.path.join(root, "cups-files.conf")],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env = dict(os.environ, CUPS_SERVER=os.path.join(root, "cups.sock"))
+        for _ in range(100):
+            if os.path.exists(os.path.join(root, "cups.sock")):
+                break
+            time.sleep(0.05)
+        r = subprocess.run([lpadmin, "-p", "dorirpdf", "-E", "-v", "dorirjob:" + os.path.join(root, "jobs"),
+                            "-m", "raw"], env=env, capture_output=True, text=True)
+        if r.returncode != 0:
+            raise SystemExit("lpadmin failed: " + r.stdout + r.stderr)
+        subprocess.run([lpadmin, "-d", "dorirpdf"], env=env, check=True, capture_output=True)
+        run(program, script, name, root, env)
+    finally:
+        if proc:
+            proc.send_signal(signal.SIGTERM)
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+        shutil.rmtree(keepdir, ignore_errors=True)
+        shutil.copytree(root, keepdir, symlinks=True, ignore=shutil.ignore_patterns("*.sock"))
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def run(program, script, name, root, env):
+    work = os.path.join(root, "work")
+    shutil.copy(script, work)
+    env = dict(env, HOME=os.path.join(work, "home"), TERM="dumb", DORIRWX_BACKEND="headless")
+    with open(script, "rb") as stdin:
+        p = subprocess.run([os.path.abspath(program), "-q"], cwd=work, env=env, stdin=stdin, capture_output=True,
+                           timeout=300)
+    text = p.stdout.decode("latin-1").replace(work, "$WORK")
+    with open(os.path.join(root, "actual.out"), "w", encoding="latin-1") as f:
+        f.write(text)
+    problems = []
+    if p.returncode != 0 or p.stderr:
+        problems.append("DorirWX exited with status %d\n%s" % (p.returncode, p.stderr.decode("latin-1")))
+    expected = open(os.path.splitext(script)[0] + ".out", encoding="latin-1").read()
+    if text != expected:
+        import difflib
+        problems.append("output differs:\n" + "".join(difflib.unified_diff(
+            expected.splitlines(True), text.splitlines(True), "expected", "actual")))
+    # The jobs: wait until the scheduler has handed all of them to the backend.
+    wanted = [l.rstrip("\n") for l in open(os.path.splitext(script)[0] + ".jobs") if l.strip()]
+    jobs = os.path.join(root, "jobs")
+    for _ in range(200):
+        if len([f for f in os.listdir(jobs) if f.endswith(".title")]) >= len(wanted):
+            break
+        time.sleep(0.05)
+    for i, want in enumerate(wanted, 1):
+        pdf = os.path.join(jobs, "job%d.pdf" % i)
+        if not os.path.exists(pdf):
+            problems.append("job %d never reached the queue" % i)
+            continue
+        data = open(pdf, "rb").read()
+        if not data.startswith(b"%PDF-1") or b"%%EOF" not in data[-64:]:
+            problems.append("job %d is no whole PDF" % i)
+            continue
+        got = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+        title = open(os.path.join(jobs, "job%d.title" % i)).read().strip()
+        for part in want.split("|"):
+            if part.startswith("title="):
+                if title != part[6:]:
+                    problems.append("job %d is titled %r, not %r" % (i, title, part[6:]))
+            elif part not in got:
+                problems.append("job %d lacks %r; its text:\n%s" % (i, part, got))
+    extra = sorted(f for f in os.listdir(jobs) if f.endswith(".pdf"))[len(wanted):]
+    if extra:
+        problems.append("jobs that were not asked for: " + " ".join(extra))
+    if problems:
+        print("\n".join(problems))
+        raise SystemExit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,36 @@
+* Writes that meet a full disk (here a file-size limit of 64 KB) fail with their code, and what
+* was on the disk before stays whole.
+program define showfile
+	file open sf using `0', read
+	file read sf line
+	display `"[`macval(line)']"'
+	file close sf
+end
+* zipfile: the archive is written beside its name; the old archive stays, no piece is left
+capture noisily zipfile old.zip bulk.txt, overwrite
+display _rc
+showfile old.zip
+!ls -a | grep -c "tmp$"
+* postfile: the rows flushed before the failure stay in a complete dataset file
+postfile h double(a b c d e f g h) using rows, every(100)
+forvalues i = 1/2000 {
+	capture noisily post h (`i') (1) (2) (3) (4) (5) (6) (7)
+	if _rc {
+		display "post `i': " _rc
+		continue, break
+	}
+}
+use rows, clear
+display _N
+assert a == _n
+* save: the old file stays when the new one does not fit
+drop _all
+set obs 10
+generate x = _n
+save data
+set obs 20000
+generate double y = _n
+capture noisily save data, replace
+display _rc
+use data, clear
+assert _N == 10

@@ -1,0 +1,5 @@
+# Inputs made outside the run's file-size limit: a file whose archive cannot fit under it and an
+# archive that must survive a failed replacement.
+string(RANDOM LENGTH 150000 bulk)
+file(WRITE ${WORKDIR}/bulk.txt "${bulk}")
+file(WRITE ${WORKDIR}/old.zip "the old archive\n")

@@ -1,0 +1,3 @@
+program greet
+	display "hello from greet"
+end

@@ -136,6 +136,24 @@ int cmdguard(int (*step)()) {
     }
 }
 
+int callback_guard(const std::function<void()>& call) {
+    char* scratch = allocchar_s;
+    int rc = 0;
+    try {
+        call();
+    } catch (...) {
+        freechar(scratch);
+        rc = rc_caught();
+    }
+    if (rc) {
+        keep lev(c_outlev, c_outlev);
+        c_outlev = 2;
+        show_rc(rc);
+        newline();
+    }
+    return rc;
+}
+
 int selreq() {
     cmdinit();
     sysclock = sysclock >= 2147483646 ? 1 : sysclock + 1;

@@ -3,6 +3,7 @@
 // builds them from the command list (commands.def) and fills `commandtable` when the program is
 // loaded; the kernel calls no handler file by name.
 #pragma once
+#include <functional>
 #include <span>
 
 #include "engine/base/base.h"
@@ -48,6 +49,10 @@ int selreq();
 // step throws becomes a return code (rc_caught) and frees the scratch buffers (allocchar) the
 // step had taken.
 int cmdguard(int (*step)());
+// An entry into the engine from outside the command loop (a window's click, key, menu choice or
+// timer): call runs under the same guard, and a failure it throws is shown with its return
+// code as a failed command's is; the session goes on. The code (0 when nothing was thrown).
+int callback_guard(const std::function<void()>& call);
 const char* findbuiltin(const char* text);
 const char* findbyablebuiltin(const char* text);
 int unabcmd();

@@ -1,5 +1,6 @@
 // The key ring buffer, the command line and review buffers, '#' lines, the prompt and the
 // line reader of the window-system program, and the cd and pwd commands.
+#include "engine/base/strutil.h"
 #include "engine/kernel/keyio.h"
 
 #include <climits>
@@ -289,7 +290,7 @@ int setstr(char* line, int fromdofile, int keephash) {
             spout21(console);
             newline();
         }
-        std::strcpy(console, keep.c_str());
+        copyz(console, static_cast<size_t>(conslen), keep);
         rc = 0;
     } else if (keephash) {
         rc = 1;

@@ -5,6 +5,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/strutil.h"
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
@@ -53,7 +54,7 @@ int stsysdir() {
         spout21("directory name too long\n");
         return 198;
     }
-    std::strcpy(path, t);
+    copyz(path, t);
     suffixdn(path);
     if (*gettok(prsestd)) return error(198);
     if (word == "DORIR") {

@@ -1,5 +1,6 @@
 // Matrices in the named-object store: handles, element access, declaring, storing, loading
 // and the life cycle of user matrices. Layout of a matrix object: matstore.h.
+#include "engine/base/strutil.h"
 #include "engine/matrix/matstore.h"
 
 #include <cmath>
@@ -269,10 +270,10 @@ int ismatname(const char* name, matdf* h) {
     return 0;
 }
 
-int getmatname(char* dst, matdf* h) {
+int getmatname(std::span<char> dst, matdf* h) {
     gettok(prsestd);
     if (int rc = ismatname(token, h)) return rc;
-    std::strcpy(dst, token);
+    copyz(dst, token);
     return 0;
 }
 

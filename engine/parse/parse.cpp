@@ -7,6 +7,7 @@
 //   weight  := [kind "=" exp]             kind: weight aweight fweight pweight iweight cellsize frequency
 //   options := { name ["(" argument ")"] } options are recorded by position only
 // Clauses come in any order; the first token that begins no clause ends the parse.
+#include "engine/base/strutil.h"
 #include "engine/parse/parse.h"
 
 #include <cstring>
@@ -142,7 +143,7 @@ int prusing() {
     if (!quoted && (!token[0] || std::strcmp(token, ")") == 0 || std::strcmp(token, ",") == 0)) {
         ungettok();
         if (uable == 2 && (!token[0] || std::strcmp(token, ",") == 0)) {
-            std::strcpy(filesp, " ");
+            copyz(filesp, " ");
             return 0;
         }
     }

@@ -1,12 +1,12 @@
 // Date-time display formats (datefmt.h): the compiler of both layout languages and the
 // renderer, which splits a value into its date and time of day by the format's kind and writes
 // the elements one after another.
-#include "engine/base/strutil.h"
 #include "engine/data/datefmt.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/strutil.h"
 #include "engine/data/caldate.h"
 #include "engine/data/clock.h"
 #include "engine/data/numfmt.h"

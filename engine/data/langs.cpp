@@ -1,11 +1,11 @@
 // Label languages (layout of the characteristics in langs.h).
-#include "engine/base/strutil.h"
 #include "engine/data/langs.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/base/errors.h"
+#include "engine/base/strutil.h"
 #include "engine/data/chars.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"

@@ -7,7 +7,6 @@
 // whose new place lies above the old are moved from the highest down, the others from the
 // lowest up, so no row is overwritten before it moves. Every check happens before anything
 // moves, so a failed re-partition leaves the old layout in force.
-#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 
 #include <climits>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/discard.h"
 #include "engine/data/dm.h"

@@ -1,6 +1,5 @@
 // The key ring buffer, the command line and review buffers, '#' lines, the prompt and the
 // line reader of the window-system program, and the cd and pwd commands.
-#include "engine/base/strutil.h"
 #include "engine/kernel/keyio.h"
 
 #include <climits>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/byprefix.h"
 #include "engine/kernel/dofile.h"

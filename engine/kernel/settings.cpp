@@ -6,7 +6,6 @@
 //           set word [value] [, permanently]
 // The word is matched against the table in table order among the words of its first
 // character, each with its minimum abbreviation (0: the word in full); case matters.
-#include "engine/base/strutil.h"
 #include "engine/kernel/settings.h"
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"

@@ -113,13 +113,7 @@ static double scalar(const char* m, F f) {
     return x;
 }
 
-// A routine of the table below: the body sees the result slot (EXP_STRLEN bytes) as out.
-#define MATFN(fname)                                                                          \
-    static double fname##_body(const double* a, const char* const* s, std::span<char> out);   \
-    static double fname(const double* a, const char* const* s, char* sout) {                  \
-        return fname##_body(a, s, std::span<char>(sout, EXP_STRLEN));                         \
-    }                                                                                         \
-    static double fname##_body(const double* a, const char* const* s, std::span<char> out)
+#define MATFN(fname) static double fname(const double* a, const char* const* s, std::span<char> out)
 
 MATFN(r_mati) { make(out, [&](const char* r) { return umatmkid(r, a[0]); }); return 0; }
 MATFN(r_matj) { make(out, [&](const char* r) { return umatmkj(r, a[0], a[1], a[2]); }); return 0; }

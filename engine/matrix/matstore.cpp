@@ -1,6 +1,5 @@
 // Matrices in the named-object store: handles, element access, declaring, storing, loading
 // and the life cycle of user matrices. Layout of a matrix object: matstore.h.
-#include "engine/base/strutil.h"
 #include "engine/matrix/matstore.h"
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"

@@ -7,7 +7,6 @@
 //   weight  := [kind "=" exp]             kind: weight aweight fweight pweight iweight cellsize frequency
 //   options := { name ["(" argument ")"] } options are recorded by position only
 // Clauses come in any order; the first token that begins no clause ends the parse.
-#include "engine/base/strutil.h"
 #include "engine/parse/parse.h"
 
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"

@@ -23,7 +23,6 @@
 // Option descriptions: "*" | name ["+"] | name "(" ["+"] type [modifiers] ")", with the types
 // string [asis], real [#], cilevel, integer [#], numlist [nmods], varlist|varname [vmods],
 // passthru, namelist|name [lmods].
-#include "engine/base/strutil.h"
 #include "engine/parse/syntax.h"
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/errors.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"

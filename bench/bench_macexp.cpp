@@ -7,6 +7,7 @@
 
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/seams.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
@@ -28,6 +29,8 @@ static double nsperline(const std::string& line, int reps) {
 }
 
 int main() {
+    install_commands();
+    install_engine();
     dorir_console = 1;
     init_tmp();
     kdm_reswin = kdmopen();

@@ -26,6 +26,7 @@
 #include "engine/base/platform.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/seams.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
 #include "engine/parse/tokenizer.h"
@@ -56,6 +57,8 @@ static int nullrtn(void*, const tpldf*, int) { return 0; }
 int main(int argc, char** argv) {
     const std::string n = argc > 1 ? argv[1] : "1e7";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+    install_commands();
+    install_engine();
     dorir_console = 1;
     init_tmp();
     kdm_reswin = kdmopen();

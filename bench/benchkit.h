@@ -36,6 +36,7 @@ inline int nullrtn(void*, const dorir::tpldf*, int) { return 0; }
 // Starts the engine; false when the data area cannot be made.
 inline bool boot() {
     using namespace dorir;
+    install_commands();
     install_engine();
     install_dialog();
     dorir_console = 1;

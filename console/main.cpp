@@ -11,6 +11,7 @@ using namespace dorir;
 int main(int argc, char** argv) {
     blas_release_threads();  // before anything else: the library's workers spin until then
     install_console();
+    install_commands();
     install_engine();
     install_dialog();
     dorir_console = 1;

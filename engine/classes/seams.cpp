@@ -12,7 +12,6 @@ std::span<const seamdf> seams_classes() {
 }
 
 // The install functions of the files, in the order of their paths.
-void install_clscmds();
 void install_clssvc();
 
 // Set once the floor is installed: what it fills stays for the life of the process.
@@ -22,7 +21,6 @@ static const resetter reset_here({});
 void install_classes() {
     if (installed) return;
     installed = true;
-    install_clscmds();
     install_clssvc();
 }
 

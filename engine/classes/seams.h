@@ -16,7 +16,6 @@ namespace dorir {
 std::span<const seamdf> seams_classes();
 
 // Fills, once however often it is called:
-//   engine/classes/clscmds.cpp: clshooks' kernel side
 //   engine/classes/clssvc.cpp: gdl_labeltext, macrohooks' class references, the class operators of
 //     expressions
 void install_classes();

@@ -1,6 +1,5 @@
 // The hooks of the data floor (engine/data): what it asks of the floors above, with the programs
-// that need each filled (engine/base/seams.h). install_data() fills the hooks and tables of lower
-// floors that its files serve.
+// that need each filled (engine/base/seams.h).
 #pragma once
 #include <span>
 
@@ -17,10 +16,5 @@ namespace dorir {
     X(debug_term_hook, SEAM_BOTH, debug_term_hook)
 
 std::span<const seamdf> seams_data();
-
-// Fills, once however often it is called:
-//   engine/data/discardcmd.cpp: the steps of discard that the classes, results, programs,
-//     estimation and Vuro own
-void install_data();
 
 }  // namespace dorir

@@ -23,6 +23,7 @@
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gwin.h"
 #include "engine/graphics/gdisvc.h"
+#include "engine/parse/macro.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/prefs.h"
 #include "engine/output/spout.h"
@@ -500,8 +501,7 @@ bool gedi_cls_exists(const std::string& path) { return cls_keyofnm(path.c_str())
 std::string gedi_cls_classname(const std::string& path) {
     clskey k = cls_keyofnm(path.c_str());
     if (k == nullkey || cls_type(k) != CLS_CLASS) return "";
-    char buf[64] = {};
-    return cls_classnm(k, buf);
+    return cls_classnm(k);
 }
 
 bool gedi_cls_isofclass(const std::string& path, const char* classname) {
@@ -611,6 +611,7 @@ int send_openeditor_cmd(ginfodf* gi, int echo) {
 
 // The class system's strings for the current graph name (gdi.h).
 void install_gedicmd() {
+    macrohooks.gedistring = _gedi_get_string;
     gdiclshooks.getstr = [](const char* path) -> const char* {
         clskey k = cls_keyofnm(path);
         return k == nullkey ? nullptr : cls_get_str(k);

@@ -16,8 +16,6 @@ std::span<const seamdf> seams_graphics() {
 
 // The install functions of the files, in the order of their paths.
 void install_gdisvc();
-void install_gedicmd();
-void install_gprefscmd();
 
 // Set once the floor is installed: what it fills stays for the life of the process.
 static bool installed = false;
@@ -27,8 +25,6 @@ void install_graphics() {
     if (installed) return;
     installed = true;
     install_gdisvc();
-    install_gedicmd();
-    install_gprefscmd();
 }
 
 }  // namespace dorir

@@ -30,8 +30,6 @@ std::span<const seamdf> seams_graphics();
 // Fills, once however often it is called:
 //   engine/graphics/gdisvc.cpp: macrohooks' graph properties, the steps of discard for sersets and
 //     the graph
-//   engine/graphics/gedicmd.cpp: gdiclshooks
-//   engine/graphics/gprefscmd.cpp: the graph preferences' group of settings
 void install_graphics();
 
 }  // namespace dorir

@@ -21,6 +21,7 @@
 #include "vuro/compiler/seams.h"
 #include "vuro/ops/seams.h"
 
+#include "engine/kernel/dispatch.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/shell.h"
@@ -40,10 +41,8 @@ std::span<const seamdf> seams_kernel() {
 // The install functions of the files, in the order of their paths.
 void install_bihooks();
 void install_creturn();
-void install_errcmd();
 void install_keyio();
 void install_macfcn();
-void install_transmapcmd();
 void install_trtextps();
 
 // Set once the floor is installed: what it fills stays for the life of the process.
@@ -55,23 +54,19 @@ void install_kernel() {
     installed = true;
     install_bihooks();
     install_creturn();
-    install_errcmd();
     install_keyio();
     install_macfcn();
-    install_transmapcmd();
     install_trtextps();
 }
 
 void install_engine() {
     install_classes();
-    install_data();
     install_estimation();
     install_expr();
     install_graphics();
     install_kernel();
     install_matrix();
     install_net();
-    install_oldgraph();
     install_output();
     install_parse();
     install_builtins_engine();

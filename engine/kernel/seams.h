@@ -24,6 +24,8 @@ namespace dorir {
 // wxhooks (engine/kernel/wxhooks.h: the window commands of DorirWX (the shell)): required in
 //   DorirWX.
 // stedit_hook (engine/kernel/stedit.h: the data editor (the shell)): required in DorirWX.
+// commandtable (engine/kernel/dispatch.h: the dispatcher's rows and line handlers (the commands
+//   layer)): required in dorir-wx and DorirWX.
 #define DORIR_KERNEL_SEAMS(X) \
     X(linereader, SEAM_BOTH, linereader.getcons && linereader.afterline) \
     X(consoleset, SEAM_BOTH, consoleset.conren) \
@@ -32,17 +34,16 @@ namespace dorir {
     X(ndialogs_exist_hook, SEAM_BOTH, ndialogs_exist_hook) \
     X(prnhooks, SEAM_WX, prnhooks.print_file && prnhooks.print_window) \
     X(wxhooks, SEAM_WX, wxhooks.window_cmd && wxhooks.doedit) \
-    X(stedit_hook, SEAM_WX, stedit_hook)
+    X(stedit_hook, SEAM_WX, stedit_hook) \
+    X(commandtable, SEAM_BOTH, !commandtable.rows.empty() && commandtable.shellline && commandtable.classline)
 
 std::span<const seamdf> seams_kernel();
 
 // Fills, once however often it is called:
 //   engine/kernel/bihooks.cpp: bikernelhooks of Vuro's engine built-ins
 //   engine/kernel/creturn.cpp: cvalue of the base floor
-//   engine/kernel/errcmd.cpp: bi_exterror of Vuro's numeric built-ins
 //   engine/kernel/keyio.cpp: the console's and key ring's fixed tables
 //   engine/kernel/macfcn.cpp: macrohooks.exfcn
-//   engine/kernel/transmapcmd.cpp: the translator extension map and its group of settings
 //   engine/kernel/trtextps.cpp: the text and PostScript translators' group of settings
 void install_kernel();
 
@@ -52,6 +53,24 @@ void install_kernel();
 // the kernel has its own, install_dialog (engine/dialog/seams.h). The program front ends and the
 // test mains call it before anything else runs; the start-up (sinit) calls it too.
 void install_engine();
+
+// ---- the commands layer ---------------------------------------------------------------------
+// Installs the commands layer (engine/kernel/cmdtabcmds.cpp), once however often it is called:
+// the dispatcher's `commandtable`, and what the handler files fill in the floors below:
+//   engine/classes/clscmds.cpp: clshooks' kernel side
+//   engine/data/discardcmd.cpp: the steps of discard that the classes, results, programs,
+//     estimation and Vuro own
+//   engine/graphics/gedicmd.cpp: macrohooks' graph editor strings, gdiclshooks
+//   engine/graphics/gprefscmd.cpp: the graph preferences' group of settings
+//   engine/kernel/errcmd.cpp: bi_exterror of Vuro's numeric built-ins
+//   engine/kernel/transmapcmd.cpp: the translator extension map and its group of settings
+//   engine/oldgraph/splotcmd.cpp: oghooks
+//   vuro/compiler/vurocmd.cpp: m_readline and m_unreadline
+//   vuro/compiler/vurohkcmds.cpp: m_srchlib
+// No floor calls it (the engine's objects reach no handler file): the program front ends, the
+// test mains, the fuzz driver and the benchmarks call it just before install_engine(), which
+// keeps the groups of settings in the order they had.
+void install_commands();
 
 // The hook lists of the engine's floors up to the kernel, in floor order.
 std::array<std::span<const seamdf>, 15> engine_seams();

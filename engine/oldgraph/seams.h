@@ -1,6 +1,5 @@
 // The hooks of the old graph commands (engine/oldgraph): what it asks of the floors above, with
-// the programs that need each filled (engine/base/seams.h). install_oldgraph() fills the hooks and
-// tables of lower floors that its files serve.
+// the programs that need each filled (engine/base/seams.h).
 #pragma once
 #include <span>
 
@@ -14,9 +13,5 @@ namespace dorir {
     X(oghooks, SEAM_BOTH, oghooks.byoptc && oghooks.textsize)
 
 std::span<const seamdf> seams_oldgraph();
-
-// Fills, once however often it is called:
-//   engine/oldgraph/splotcmd.cpp: oghooks
-void install_oldgraph();
 
 }  // namespace dorir

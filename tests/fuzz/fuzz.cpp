@@ -172,6 +172,7 @@ void startengine() {
 // The floors' hooks, as the programs' front ends install them.
 void install_floors() {
     install_console();
+    install_commands();
     install_engine();
     install_dialog();
 }

@@ -17,6 +17,7 @@ class FreshEngine : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     dorir::install_console();
+    dorir::install_commands();
     dorir::install_engine();
     dorir::install_dialog();
     testing::InitGoogleTest(&argc, argv);

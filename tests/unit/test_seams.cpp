@@ -67,12 +67,14 @@ TEST(SeamsDeathTest, AnUnfilledRequiredHookStopsADebugBuildNamingIt) {
 // The hooks that the engine's, the dialog language's and the terminal front end's own install
 // functions fill (those filled when a session starts, by the window system or by a program are
 // left to the start-up check of the programs): a file whose install function is not called by
-// its floor leaves its hook empty here.
+// its floor or by the commands layer leaves its hook empty here.
 TEST(Seams, TheInstallFunctionsFillEveryHookTheEngineServes) {
     install_console();
+    install_commands();
     install_engine();
     install_dialog();
-    install_engine();  // again: nothing changes
+    install_commands();  // again: nothing changes
+    install_engine();
     for (std::span<const seamdf> list :
          {seams_files(), seams_data(), seams_parse(), seams_matrix(), seams_graphics(), seams_oldgraph(), seams_classes(),
           seams_vuro_compiler(), seams_builtins_numeric(), seams_builtins_engine()}) {
@@ -89,4 +91,5 @@ TEST(Seams, TheInstallFunctionsFillEveryHookTheEngineServes) {
     EXPECT_TRUE(filled(seams_base(), "textout"));
     EXPECT_TRUE(filled(seams_base(), "cvalue"));
     EXPECT_TRUE(filled(seams_kernel(), "ndialogs_exist_hook"));
+    EXPECT_TRUE(filled(seams_kernel(), "commandtable"));
 }

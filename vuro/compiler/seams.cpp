@@ -15,8 +15,6 @@ std::span<const seamdf> seams_vuro_compiler() {
 
 // The install functions of the files, in the order of their paths.
 void install_vmops();
-void install_vurocmd();
-void install_vurohkcmds();
 
 // Set once the floor is installed: what it fills stays for the life of the process.
 static bool installed = false;
@@ -26,8 +24,6 @@ void install_vuro_compiler() {
     if (installed) return;
     installed = true;
     install_vmops();
-    install_vurocmd();
-    install_vurohkcmds();
 }
 
 }  // namespace dorir

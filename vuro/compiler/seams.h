@@ -23,8 +23,6 @@ std::span<const seamdf> seams_vuro_compiler();
 
 // Fills, once however often it is called:
 //   vuro/compiler/vmops.cpp: the handlers of the machine's own opcodes
-//   vuro/compiler/vurocmd.cpp: m_readline and m_unreadline
-//   vuro/compiler/vurohkcmds.cpp: m_srchlib
 void install_vuro_compiler();
 
 }  // namespace dorir

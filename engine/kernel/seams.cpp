@@ -28,6 +28,7 @@
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/trtextps.h"
 #include "engine/kernel/wxhooks.h"
+#include "engine/output/logs.h"
 #include "engine/kernel/stedit.h"
 #include "engine/base/reset.h"
 

@@ -24,6 +24,8 @@ namespace dorir {
 // wxhooks (engine/kernel/wxhooks.h: the window commands of DorirWX (the shell)): required in
 //   DorirWX.
 // stedit_hook (engine/kernel/stedit.h: the data editor (the shell)): required in DorirWX.
+// log_statushook (engine/output/logs.h, defined by the log service engine/kernel/logsvc.cpp: the
+//   log's field of the status bar (the shell's Results window)): required in DorirWX.
 // commandtable (engine/kernel/dispatch.h: the dispatcher's rows and line handlers (the commands
 //   layer)): required in dorir-wx and DorirWX.
 #define DORIR_KERNEL_SEAMS(X) \
@@ -35,6 +37,7 @@ namespace dorir {
     X(prnhooks, SEAM_WX, prnhooks.print_file && prnhooks.print_window) \
     X(wxhooks, SEAM_WX, wxhooks.window_cmd && wxhooks.doedit) \
     X(stedit_hook, SEAM_WX, stedit_hook) \
+    X(log_statushook, SEAM_WX, log_statushook) \
     X(commandtable, SEAM_BOTH, !commandtable.rows.empty() && commandtable.shellline && commandtable.classline)
 
 std::span<const seamdf> seams_kernel();

@@ -2,7 +2,6 @@
 #include "engine/output/seams.h"
 
 #include "engine/output/viewroute.h"
-#include "engine/output/logs.h"
 #include "engine/base/reset.h"
 
 namespace dorir {

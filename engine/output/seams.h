@@ -10,11 +10,8 @@ namespace dorir {
 
 // viewerhooks (engine/output/viewroute.h: the Viewer windows and the Results window's renderer
 //   (the shell fills it when DorirWX starts)): required in DorirWX.
-// log_statushook (engine/output/logs.h: the log's field of the status bar (the shell's Results
-//   window)): required in DorirWX.
 #define DORIR_OUTPUT_SEAMS(X) \
-    X(viewerhooks, SEAM_WX, viewerhooks.wi_renderer) \
-    X(log_statushook, SEAM_WX, log_statushook)
+    X(viewerhooks, SEAM_WX, viewerhooks.wi_renderer)
 
 std::span<const seamdf> seams_output();
 

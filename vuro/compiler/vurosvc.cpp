@@ -21,8 +21,6 @@
 #include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
 #include "engine/files/urlpath.h"
-#include "engine/kernel/adopath.h"
-#include "engine/kernel/autoload.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"

@@ -24,7 +24,6 @@
 #include "engine/files/dta/dta.h"
 #include "engine/files/fileio.h"
 #include "engine/base/errors.h"
-#include "engine/kernel/kernel.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/parse/macro.h"

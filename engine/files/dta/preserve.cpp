@@ -19,7 +19,6 @@
 #include "engine/data/memory.h"
 #include "engine/files/dta/dta.h"
 #include "engine/base/errors.h"
-#include "engine/kernel/kernel.h"
 #include "engine/base/tmpnames.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"

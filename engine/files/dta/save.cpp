@@ -19,7 +19,6 @@
 #include "engine/files/kvnewfile.h"
 #include "engine/base/errors.h"
 #include "engine/base/strutil.h"
-#include "engine/kernel/kernel.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/parse/macro.h"

@@ -136,7 +136,7 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
                 if (fastaccess1) istore(fastaccess1, j, 0);
                 continue;
             }
-            if (wgttype == 2 && wt != std::floor(wt)) return error(401);
+            if (wgttype == 2 && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
             if (wgttype == 8) isum += wt;
             store(fastaccess2, j, wt);
         }
@@ -153,7 +153,7 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
         bool ok = (weclause && wgttype == 8) ? isum > 0 : count > 1;
         if (!ok) {
             int rc = count == 0 ? 2000 : 2001;
-            error(rc);  // 2000 writes its message and returns 0: the code is the caller's
+            errsay(rc);  // 2000 is a note to error(): the code is the caller's
             return rc;
         }
     }
@@ -320,7 +320,7 @@ int vce_scale(double* scale) {
     int cls = leclass();
     if (cls != 1 && cls != 2) return 0;
     s_pa* st = find_spa(nullptr);
-    if (!st) return 301;
+    if (!st) return RC_NOESTIMATES;
     *scale = st->mse;
     return 0;
 }
@@ -447,7 +447,7 @@ int tolopt(const char* name, int minabbrev, double* value, int* given, double df
     if (v[0] < 0 || v[0] > 0.1) {
         c_outlev = 3;
         spout21((std::string(name) + " must be between 0 and .1\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     *value = v[0];
     *given = 1;

@@ -151,7 +151,7 @@ static int mychkfmt(char* fmt) {
         std::strcpy(fmt, "%10.0g");
         return 0;
     }
-    return chkfmt(fmt, 1, nullptr) ? error(120) : 0;
+    return chkfmt(fmt, 1, nullptr) ? error(RC_BADFORMAT_SPEC) : 0;
 }
 
 int matlist() {

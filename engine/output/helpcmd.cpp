@@ -140,11 +140,11 @@ int getIncludeHelp(const char* rest, int depth) {
         name.resize(dot);
     }
     // An included name is a file of the ado path's folders, never a path.
-    if (name.empty() || name.find('/') != std::string::npos || suffix.find('/') != std::string::npos) return 601;
+    if (name.empty() || name.find('/') != std::string::npos || suffix.find('/') != std::string::npos) return RC_FILENOTFOUND;
     std::string path;
-    if (!srchado(name.c_str(), suffix.c_str(), 1, &path)) return 601;
+    if (!srchado(name.c_str(), suffix.c_str(), 1, &path)) return RC_FILENOTFOUND;
     int fd = ::open(dorir2applefn(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 601;
+    if (fd < 0) return RC_FILENOTFOUND;
     fdguard g(fd);
     return -typehelp(fd, depth + 1);
 }
@@ -313,7 +313,7 @@ int help(int check) {
     if (logthehelp || !kdm_cur) {
         rc = ashelp(t.c_str(), check);
     } else if (nokbrd) {
-        return error(8002);
+        return error(RC_BATCH_NOTE);
     } else {
         kdmdf* disp = kdm_cur;
         kdmdf* priv = kdmopen();
@@ -342,11 +342,11 @@ int help(int check) {
 // _findhlpalias topic: r(name) the topic's alias, or 111 without a message.
 int usfindhlpalias() {
     std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
-    if (*gettok(prsestd)) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     retval_clear();
     std::string alias;
-    if (!findalias(w, &alias)) return 111;
+    if (!findalias(w, &alias)) return RC_NOTFOUND;
     retval_set_local("name", alias.c_str());
     return 0;
 }

@@ -77,7 +77,7 @@ int readoptions() {
                 if (*q == '(') depth++;
                 if (*q == ')' && --depth == 0) break;
             }
-            if (!*q) return error(198);
+            if (!*q) return error(RC_SYNTAX);
             o.arg.assign(p + 1, q);
             o.paren = true;
             settok(q + 1);
@@ -87,7 +87,7 @@ int readoptions() {
 }
 
 int parse_using() {
-    if (gettokfn(filesp)) return error(7197);
+    if (gettokfn(filesp)) return error(RC_FILESPEC);
     gettok(prsestd);
     if (!token[0]) {
         opts.clear();
@@ -96,7 +96,7 @@ int parse_using() {
     if (std::strcmp(token, ",") != 0) {
         c_outlev = 3;
         spout21(("invalid '" + std::string(token) + "' \n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     return readoptions();
 }
@@ -151,7 +151,7 @@ int logopt_check() {
         std::string s = "option " + o.name + (o.paren ? "() " : " ") +
                         (o.status == 2 ? "incorrectly specified" : "not allowed") + "\n";
         spout21(s.c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     return 0;
 }
@@ -168,8 +168,8 @@ int turnlogonoff(loghdldf* h, int on) {
 }
 
 int checkopen(const loghdldf* h, int cmdlog) {
-    if (cmdlog) return cmdlog_fd >= 0 ? 0 : error(607);
-    return h->open() ? 0 : error(606);
+    if (cmdlog) return cmdlog_fd >= 0 ? 0 : error(RC_NOCMDLOG);
+    return h->open() ? 0 : error(RC_NOLOG);
 }
 
 int findlog(const char* name, loghdldf* h) {
@@ -177,7 +177,7 @@ int findlog(const char* name, loghdldf* h) {
     if (!stored) {
         c_outlev = 3;
         spout21(("log " + std::string(name) + " not found\n").c_str());
-        return 111;
+        return RC_NOTFOUND;
     }
     *h = *stored;
     return 0;
@@ -191,7 +191,7 @@ int updatelog(const loghdldf* h, int quiet) {
             c_outlev = 3;
             spout21(("log " + std::string(h->name) + " not found\n").c_str());
         }
-        return 111;
+        return RC_NOTFOUND;
     }
     *stored = *h;
     return 0;
@@ -201,8 +201,8 @@ int updatelog(const loghdldf* h, int quiet) {
 
 int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, int quiet) {
     if (h->name[0] ? dmfind(h->name, DM_LOGHANDLE, nullptr) != nullptr : h->open()) {
-        if (!quiet) error(604);
-        return 604;
+        if (!quiet) errsay(RC_LOGOPEN);
+        return RC_LOGOPEN;
     }
     std::string full = dorir2fullpath(name);
     if (!fixed) {
@@ -233,7 +233,7 @@ int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, i
             keep outlev(c_outlev, 3);
             spout21("zazi refused log request -- log not opened\n");
         }
-        return 603;
+        return RC_FILEOPEN;
     }
     if (h->name[0] && !dmsave(h->name, DM_LOGHANDLE, 0, h, sizeof *h)) {
         turnlogonoff(h, 0);
@@ -256,8 +256,8 @@ static bool writesfailed(const loghdldf* h) {
 
 int log_logclose(loghdldf* h, int quiet) {
     if (!h->open()) {
-        if (!quiet) error(606);
-        return 606;
+        if (!quiet) errsay(RC_NOLOG);
+        return RC_NOLOG;
     }
     bool lost = writesfailed(h);
     turnlogonoff(h, 0);
@@ -291,8 +291,8 @@ int log_checkwrites() {
 
 int log_logonoff(loghdldf* h, int on, int quiet) {
     if (!h->open()) {
-        if (!quiet) error(606);
-        return 606;
+        if (!quiet) errsay(RC_NOLOG);
+        return RC_NOLOG;
     }
     if (h->on == (on ? 1 : 0)) {
         if (!quiet) spoutkdm(on ? "{txt}(log already on)\n" : "{txt}(log already off)\n");
@@ -391,8 +391,8 @@ void cmdlogmsg(const char* word) {
 
 int cmdlog_logusing(const char* name, int mode, int quiet) {
     if (cmdlog_fd >= 0) {
-        if (!quiet) error(604);
-        return 604;
+        if (!quiet) errsay(RC_LOGOPEN);
+        return RC_LOGOPEN;
     }
     std::string full = dorir2fullpath(name);
     int flags = mode == 2 ? (KV_WRITE | KV_REPLACE) : mode == 3 ? (KV_WRITE | KV_APPEND) : KV_WRITE;
@@ -408,8 +408,8 @@ int cmdlog_logusing(const char* name, int mode, int quiet) {
 
 int cmdlog_logclose(int quiet) {
     if (cmdlog_fd < 0) {
-        if (!quiet) error(607);
-        return 607;
+        if (!quiet) errsay(RC_NOCMDLOG);
+        return RC_NOCMDLOG;
     }
     bool lost = kv_close(cmdlog_fd) != 0 || !cmdlognoerr;
     statustext("", 2);
@@ -436,8 +436,8 @@ static const resetter reset_here({log_m, cmdlog_on, cmdlog_fd, cmdlog_finame, cm
 
 int cmdlog_logonoff(int on, int quiet) {
     if (cmdlog_fd < 0) {
-        if (!quiet) error(607);
-        return 607;
+        if (!quiet) errsay(RC_NOCMDLOG);
+        return RC_NOCMDLOG;
     }
     if (cmdlog_on == (on ? 1 : 0)) {
         if (!quiet) spoutkdm(on ? "{txt}(cmdlog already on)\n" : "{txt}(cmdlog already off)\n");
@@ -511,7 +511,7 @@ static int log_using() {
     loghdldf* h = &log_m;
     std::string lname;
     if (logopt_arg("name", 4, &lname)) {
-        if (chkname(lname.c_str(), 1)) return 198;
+        if (chkname(lname.c_str(), 1)) return RC_SYNTAX;
         copyz(named.name, sizeof named.name, lname);
         h = &named;
     }
@@ -537,9 +537,9 @@ static int getlogname(loghdldf* h, bool* named) {
     gettok(prsestd);
     if (!token[0]) return 0;
     std::string name = token;
-    if (chkname(name.c_str(), 1)) return 198;
+    if (chkname(name.c_str(), 1)) return RC_SYNTAX;
     gettok(prsestd);
-    if (token[0]) return error(198);
+    if (token[0]) return error(RC_SYNTAX);
     int rc = findlog(name.c_str(), h);
     if (rc) return rc;
     *named = true;
@@ -583,7 +583,7 @@ int logmanip(int cmdlog) {
     if (what < 0) {
         c_outlev = 3;
         spout21((word + " invalid\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     if (cmdlog) {
         int rc = checkopen(nullptr, 1);

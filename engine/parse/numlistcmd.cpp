@@ -53,8 +53,8 @@ static int numlist_wrk(char* list) {
     gettok(prsestd);
     if (token[0] == '"') {
         const char *b, *e, *rest;
-        if (parse_quoted_string(nullptr, &b, &e, &rest)) return error(198);
-        if (e - b >= macrolen) return error(198);
+        if (parse_quoted_string(nullptr, &b, &e, &rest)) return error(RC_SYNTAX);
+        if (e - b >= macrolen) return error(RC_SYNTAX);
         std::memcpy(list, b, static_cast<size_t>(e - b));
         list[e - b] = 0;
     } else {
@@ -81,14 +81,14 @@ static int numlist_wrk(char* list) {
     if (int rc = chkrange("min", min, 0, 1600)) return rc;
     if (int rc = chkrange("max", max, min, 1600)) return rc;
     double lo = misval, hi = misval;
-    if (range[0] && rangeopt(range, &flags, &lo, &hi)) return error(198);
+    if (range[0] && rangeopt(range, &flags, &lo, &hi)) return error(RC_SYNTAX);
     retval_clear();
     return error(makemacnumlist(list, nullptr, min, max, flags, lo, hi));
 }
 
 int numlist() {
     char* list = allocmacro();
-    if (!list) return 9710;
+    if (!list) return RC_POOL;
     int rc = numlist_wrk(list);
     freechar(list);
     return rc;

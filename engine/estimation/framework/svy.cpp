@@ -114,7 +114,7 @@ static int svymark(svywork& b) {
                 wkept = x;
             } else {
                 if (x >= misval) continue;
-                if (x < 0 && wgttype != 8) return error(402);
+                if (x < 0 && wgttype != 8) return error(RC_NEGWEIGHT);
                 w = wkept = x;
             }
         }
@@ -124,7 +124,7 @@ static int svymark(svywork& b) {
         if (s->byvar) {
             const double x = dorir_data(s->byvar, i);
             if (x >= misval) continue;
-            if (x < 0 || x != std::floor(x) || x > b.G) return error(198);
+            if (x < 0 || x != std::floor(x) || x > b.G) return error(RC_SYNTAX);
             g = static_cast<int>(x);
         }
         if (!loadvalues(b, i)) continue;
@@ -515,7 +515,7 @@ static int svywork_u(svywork& b) {
 
 int svy_estimate(svydf* s) {
     const long long k = static_cast<long long>(s->vars.size());
-    if (matsize < s->nby || matsize < k * s->nby) return error(908);
+    if (matsize < s->nby || matsize < k * s->nby) return error(RC_MATSIZE);
     s->nest = static_cast<int>(k * s->nby);
     s->index.clear();
     s->w.clear();
@@ -545,7 +545,7 @@ int svy_estimate(svydf* s) {
             b.gwe.assign(ms, 0.0);
         }
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     return svywork_u(b);
 }

@@ -256,13 +256,13 @@ int errmsg(int rc) {
             return rc;
         }
     switch (rc) {
-    case 2: wk("connection timed out -- see help {help r(2)} for troubleshooting\n"); break;
-    case 102: errors(12); errors(14); break;
-    case 103: errors(13); errors(14); break;
-    case 120: w("invalid "); errors(6); textout.newline(); break;
-    case 134:
-    case 1001: errors(13); errors(15); break;
-    case 146:
+    case RC_TIMEOUT: wk("connection timed out -- see help {help r(2)} for troubleshooting\n"); break;
+    case RC_TOOFEWVARS: errors(12); errors(14); break;
+    case RC_TOOMANYVARS: errors(13); errors(14); break;
+    case RC_BADFORMAT_SPEC: w("invalid "); errors(6); textout.newline(); break;
+    case RC_TOOMANYVALUES:
+    case RC_SYSLIMIT_VALUES: errors(13); errors(15); break;
+    case RC_TOOMANYVARVALS:
         w("too many variables or values");
         if (matsize <= 10999) {
             w(" (matsize too small)\n");
@@ -274,60 +274,60 @@ int errmsg(int rc) {
             textout.newline();
         }
         break;
-    case 197:
-    case 198: w("invalid "); errors(4); textout.newline(); break;
-    case 301: errors(9); w(" not found\n"); break;
-    case 302: errors(11); w(" not found\n"); break;
-    case 411: textout.strtab(94); break;
-    case 663: wk("remote connection to proxy failed -- see help {help r(663)} for troubleshooting\n"); break;
-    case 677: wk("remote connection failed -- see help {help r(677)} for troubleshooting\n"); break;
-    case 900: w("no room to add more variables\n"); varshortage(); break;
-    case 901: w("no room to add more observations\n"); obsshortage(); break;
-    case 902: w("no room to add more variables because of width\n"); widthshortage(); break;
-    case 903:
+    case RC_BADSPEC:
+    case RC_SYNTAX: w("invalid "); errors(4); textout.newline(); break;
+    case RC_NOESTIMATES: errors(9); w(" not found\n"); break;
+    case RC_NOTEST: errors(11); w(" not found\n"); break;
+    case RC_NONPOSITIVE: textout.strtab(94); break;
+    case RC_PROXYFAILED: wk("remote connection to proxy failed -- see help {help r(663)} for troubleshooting\n"); break;
+    case RC_CONNECTFAILED: wk("remote connection failed -- see help {help r(677)} for troubleshooting\n"); break;
+    case RC_NOROOMVARS: w("no room to add more variables\n"); varshortage(); break;
+    case RC_NOROOMOBS: w("no room to add more observations\n"); obsshortage(); break;
+    case RC_NOROOMWIDTH: w("no room to add more variables because of width\n"); widthshortage(); break;
+    case RC_NOROOMPROMOTE:
         w("no room to promote variable (e.g., change int to float) because of width\n");
         widthshortage();
         break;
-    case 908: w("matsize too small\n"); matsizeshortage(); break;
-    case 913:
+    case RC_MATSIZE: w("matsize too small\n"); matsizeshortage(); break;
+    case RC_NOMEMMATSIZE:
         w("op. sys. refuses to provide sufficient memory;\n");
         w("    op. sys. provided base request, but then refused to provide\n");
         w("    sufficient memory for matsize\n");
         break;
-    case 914:
+    case RC_NOTMPFILE:
         if (dorir_console)
             tmpdirmsg();
         else
             w("op. sys. refused to allow Dorir to open temporary file\n");
         break;
-    case 1010: w("system limit exceeded -- width shortage\n"); maxwidthshortage(); break;
-    case 2000:
-    case 2001:
+    case RC_MAXWIDTH: w("system limit exceeded -- width shortage\n"); maxwidthshortage(); break;
+    case RC_NOOBS_NOTE:
+    case RC_INSUFFOBS:
         if (byvar || dorir_adobycontext) c_outlev = 1;
-        if (rc == 2000)
+        if (rc == RC_NOOBS_NOTE)
             w("no observations\n");
         else
             textout.strtab(93);
-        return rc == 2000 ? 0 : 2001;
-    case 4024:
+        return rc == RC_NOOBS_NOTE ? 0 : RC_INSUFFOBS;
+    case RC_CLSSUPERCOMBINED:
         w("creators new, clone, clone1, copy, and reference may not be combined\n");
         w(" with super\n");
         break;
-    case 5101: w("iweights not allowed with robust\n"); return RC_NOTALLOWED;
-    case 6101: w("time-series operators not allowed\n"); return RC_NOTALLOWED;
-    case 7196: w("invalid attempt to modify label\n"); return RC_LABELMODIFY;
-    case 7197: w("invalid "); errors(49); textout.newline(); return RC_SYNTAX;
-    case 7198: errors(44); return RC_SYNTAX;
-    case 8001: c_outlev = 1; w("irrelevant under Macintosh\n"); return 0;
-    case 8002: c_outlev = 1; w("request ignored because of batch mode\n"); return 0;
-    case 8005:
+    case RC_IWEIGHT_ROBUST: w("iweights not allowed with robust\n"); return RC_NOTALLOWED;
+    case RC_TSOP_NOTALLOWED: w("time-series operators not allowed\n"); return RC_NOTALLOWED;
+    case RC_LABELMODIFY_MSG: w("invalid attempt to modify label\n"); return RC_LABELMODIFY;
+    case RC_FILESPEC: w("invalid "); errors(49); textout.newline(); return RC_SYNTAX;
+    case RC_MULTIPLEBY: errors(44); return RC_SYNTAX;
+    case RC_IRRELEVANT_NOTE: c_outlev = 1; w("irrelevant under Macintosh\n"); return 0;
+    case RC_BATCH_NOTE: c_outlev = 1; w("request ignored because of batch mode\n"); return 0;
+    case RC_CONSOLE_NOTE:
         if (dorir_console) {
             c_outlev = 1;
             w("note: not possible in Dorir(console)\n");
             return 0;
         }
         break;
-    case 9196:
+    case RC_SORTINDEX:
         if (dorir_console) w("could not restore sort index -- system header not found\n");
         break;
     default:

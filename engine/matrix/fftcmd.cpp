@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <new>
 #include <numbers>
 #include <string>
 #include <vector>

@@ -6,7 +6,6 @@
 // The data must be sorted by group(): a group is a run of equal values.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 

@@ -6,7 +6,6 @@
 // names a symmetric user matrix. r(): N, N_strata, N_clust, sum_w and, with subpop(), N_sub
 // and sum_wsub.
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "engine/base/errors.h"

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
@@ -531,21 +530,17 @@ int svy_estimate(svydf* s) {
     for (int j = s->ratfirst; j <= s->ratlast; j++) b.kind[static_cast<size_t>(j)] = (j - s->ratfirst) % 2 ? SK_RDEN : SK_RNUM;
     b.hastotals = s->totfirst <= s->totlast;
     const size_t ms = static_cast<size_t>(matsize);
-    try {
-        b.V.assign(ms * ms, 0.0);
-        for (auto* v : {&b.Y, &b.Ye, &b.d, &b.de, &b.r, &b.re}) v->assign(ms, 0.0);
-        b.y.assign(static_cast<size_t>(k), 0.0);
-        if (s->vsrs) {
-            b.sd.assign(ms, 0.0);
-            b.sc.assign(ms, 0.0);
-        }
-        if (b.G > 1) {
-            b.gcount.assign(ms, 0.0);
-            b.gw.assign(ms, 0.0);
-            b.gwe.assign(ms, 0.0);
-        }
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+    b.V.assign(ms * ms, 0.0);
+    for (auto* v : {&b.Y, &b.Ye, &b.d, &b.de, &b.r, &b.re}) v->assign(ms, 0.0);
+    b.y.assign(static_cast<size_t>(k), 0.0);
+    if (s->vsrs) {
+        b.sd.assign(ms, 0.0);
+        b.sc.assign(ms, 0.0);
+    }
+    if (b.G > 1) {
+        b.gcount.assign(ms, 0.0);
+        b.gw.assign(ms, 0.0);
+        b.gwe.assign(ms, 0.0);
     }
     return svywork_u(b);
 }

@@ -7,7 +7,6 @@
 // r(N), r(N_strata), r(N_psu), r(N_pop), r(N_by), r(N_sub), r(N_subpop), r(estimate), r(Var),
 // r(Var_srs) and r(errcode), also into the old-style result slots 1-11.
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "engine/base/errors.h"

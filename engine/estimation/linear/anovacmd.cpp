@@ -8,7 +8,6 @@
 // regress [no]anova detail; aweights and fweights.
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 

@@ -2,7 +2,6 @@
 // for. Without options r(tid#) names column #; showorder prints the list; alt gives r(tn#),
 // the variables, and r(tl#), their levels ("c" for a continuous variable).
 //   anovadef [, alt showorder]
-#include <new>
 #include <string>
 #include <vector>
 

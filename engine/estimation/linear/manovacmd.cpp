@@ -8,7 +8,6 @@
 // four multivariate statistics of the model and of every term) and the saved state "manova".
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 

@@ -271,19 +271,11 @@ static int reg3wrk(int beta, int header, const char* eformlabel, int plus, const
 }
 
 int anoreg3(const anova_struct& m) {
-    try {
-        return reg3wrk(0, 1, nullptr, 0, &m);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    return reg3wrk(0, 1, nullptr, 0, &m);
 }
 
 int reg3(int beta, int header, const char* eformlabel, int plus) {
-    try {
-        return reg3wrk(beta, header, eformlabel, plus, nullptr);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    return reg3wrk(beta, header, eformlabel, plus, nullptr);
 }
 
 }  // namespace dorir

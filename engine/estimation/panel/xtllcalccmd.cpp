@@ -12,7 +12,6 @@
 // named after b's columns.
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 

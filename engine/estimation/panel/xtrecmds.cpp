@@ -10,7 +10,6 @@
 // All take the panels as runs of equal identifier values and never sort.
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 

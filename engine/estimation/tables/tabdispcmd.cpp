@@ -1,7 +1,6 @@
 // The tabdisp command: parses the line and the options into the table context and hands it to
 // the table display engine.
 #include <algorithm>
-#include <new>
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"

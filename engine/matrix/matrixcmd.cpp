@@ -271,22 +271,6 @@ int matdrop() {
 
 // ---- mat_put_rr --------------------------------------------------------------------------------------
 
-int copymatinternal(const char* src, const char* dst) {
-    matdf h;
-    dynmattype = DM_MATRIX;
-    if (!matset(src, &h)) return matnotfound(src);
-    if (int rc = umatnotmiss(&h, 0, nullptr)) return rc;
-    dynmattype = DM_ESTRESULT;
-    matdf b;
-    if (!matset("_b", &b)) return error(RC_NOESTIMATES);
-    if (h.cols != b.cols + 1) return error(RC_CONFORM);
-    if (h.rows > matsize || h.cols > matsize) return error(RC_MATSIZE);
-    std::vector<double> v = matdense(&h);
-    dynmattype = DM_ESTRESULT;
-    if (!matstorx(dst, MAT_FULL, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1)) return RC_STOREMEM;
-    return stopflag;
-}
-
 int copymatrr() {
     std::string name = wheretok();
     name = strtrim(name);

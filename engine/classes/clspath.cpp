@@ -18,6 +18,7 @@
 #include "engine/expr/expr.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -81,14 +82,14 @@ static int subscriptvalue(const std::string& text, double* v) {
 int array_index(i64* pos, const char** cursor, int type) {
     *pos = CLS_NOPOS;
     if (**cursor != '[') return 0;
-    if (type && type != CLS_ARRAY) return 4020;
+    if (type && type != CLS_ARRAY) return RC_CLSNOTARRAY;
     const char* close = closebracket(*cursor);
-    if (!close) return 4029;
+    if (!close) return RC_CLSARRAYREF;
     double v;
     if (int rc = subscriptvalue(std::string(*cursor + 1, close), &v)) return rc;
-    if (ismissing(v) || !std::isfinite(v)) return 4029;
+    if (ismissing(v) || !std::isfinite(v)) return RC_CLSARRAYREF;
     double p = std::trunc(v - 1);
-    if (p < 0 || p > 2147483646.0) return 4029;
+    if (p < 0 || p > 2147483646.0) return RC_CLSARRAYREF;
     *pos = static_cast<i64>(p);
     *cursor = close;
     return 0;

@@ -83,8 +83,8 @@ int declare_or_get_class(clskey k, const char* name, const char* cls, clskey* ou
     *out = nullkey;
     clskey m = member(k, name);
     if (!m) return cls_declare_class(k, name, cls, out);
-    if (nodetype(m) != CLS_CLASS) return error(4018);
-    if (classnameof(m) != cls) return error(4015);
+    if (nodetype(m) != CLS_CLASS) return error(RC_CLSTYPENOTFOUND);
+    if (classnameof(m) != cls) return error(RC_CLSTYPESDIFFER);
     *out = m;
     return 0;
 }
@@ -120,7 +120,7 @@ int cls_array_to_qstring(clskey array, std::string* out, size_t size) {
     for (i64 i = 0; i < n; i++) {
         const char* s = cls_get_str(cls_arr_key(array, i));
         std::string e = s ? s : "";
-        if (out->size() + e.size() + 4 > size) return 912;
+        if (out->size() + e.size() + 4 > size) return RC_TOOLARGE;
         const bool compound = e.find_first_of("\"()") != std::string::npos;
         std::string piece;
         if (compound)

@@ -81,7 +81,7 @@ int track_dialog(const std::string& name) {
     }
     if (static_cast<int>(curdialogs.size()) >= dorir_maxdb) {
         int slot = find_first_unused_dialog();
-        if (slot < 0) return 1000;
+        if (slot < 0) return RC_SYSLIMIT;
         zap_dialog(static_cast<size_t>(slot));
     }
     curdialogs.push_back(name);
@@ -246,7 +246,7 @@ int dialog_create(dlgctxdf* ctx, int dump, int from_ws, int child, const char* m
 
 int dialog_run(const std::string& name, int reset, void* parent, int attach) {
     clskey k = topobject(name);
-    if (!k) return 111;
+    if (!k) return RC_NOTFOUND;
     if (void* w = dialog_window(k)) {
         if (dlgseam.front_window) dlgseam.front_window(w);
         return 0;

@@ -262,7 +262,7 @@ int buildraw(accumdf* acc, int deviations) {
 int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_formats, int deviations, int extra_var) {
     const int k = lnvar;
     acc->k = k;
-    if (k + 1 > matsize) return error(908);
+    if (k + 1 > matsize) return error(RC_MATSIZE);
     bool iw = weclause && wgttype == 8;
     if (!(iw && !deviations)) anysumok = 0;
     try {
@@ -274,15 +274,15 @@ int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_form
         }
         if (int rc = buildraw(acc, deviations)) return rc;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     double N = acc->at(0, 0);
     if (!anysumok) {
         if (iw ? !(N > 0) : !(N > 1)) {
-            error(2000);  // writes the message and returns 0: the code is the caller's
-            return 2000;
+            errsay(RC_NOOBS_NOTE);  // writes the message; the code is the caller's
+            return RC_NOOBS_NOTE;
         }
-        if (!iw && N > 2147483647.0) return error(1400);
+        if (!iw && N > 2147483647.0) return error(RC_OVERFLOW);
     }
     if (show_obs || show_table) {
         double shown = iw ? N : std::floor(N + 0.5);

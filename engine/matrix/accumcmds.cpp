@@ -47,7 +47,7 @@ static int accumstart(accumcmd* c, int weights) {
     c->target = token;
     if (int rc = chkname(c->target.c_str(), 1)) return rc;
     if (int rc = chkreserved(c->target.c_str())) return rc;
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
     vable = 0;
     ifable = oable = 0;
     opable = 0;
@@ -59,7 +59,7 @@ static int accumstart(accumcmd* c, int weights) {
     if (!vrange) lnvar = 0;
     if (weights) wgtdflt(1);
     c->cons = !findopt("noconstant", 3, 0);
-    if (lnvar == 0 && !c->cons) return error(198);
+    if (lnvar == 0 && !c->cons) return error(RC_SYNTAX);
     c->names.assign(static_cast<size_t>(lnvar + 1), mstripedf{});
     sysvarlist_to_mstripe(c->names.data(), "", 0, lnvar, 1);
     if (!c->cons) c->names.pop_back();
@@ -70,10 +70,10 @@ static int accumstart(accumcmd* c, int weights) {
 static int storenamed(const accumcmd& c, const std::vector<double>& v, int n, u32 type) {
     killusermat(mattemp);
     dynmattype = DM_MATRIX;
-    if (!matstorx(mattemp, type, v.data(), n, 0, n - 1, 0, n - 1)) return 950;
+    if (!matstorx(mattemp, type, v.data(), n, 0, n - 1, 0, n - 1)) return RC_STOREMEM;
     for (int k : {DM_MATROWS, DM_MATCOLS}) {
         mstripedf* s = make_mstripe(mattemp, k, n);
-        if (!s) return 950;
+        if (!s) return RC_STOREMEM;
         std::memcpy(s, c.names.data(), sizeof(mstripedf) * static_cast<size_t>(n));
     }
     return 0;
@@ -113,19 +113,19 @@ int mtxaccum() {
             if (c.cons) mv[static_cast<size_t>(n - 1)] = N == 0 ? 0 : 1;
             killusermat(mattemp2);
             dynmattype = DM_MATRIX;
-            if (!matstorx(mattemp2, MAT_FULL, mv.data(), n, 0, 0, 0, n - 1)) return 950;
+            if (!matstorx(mattemp2, MAT_FULL, mv.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
             mstripedf* cs = make_mstripe(mattemp2, DM_MATCOLS, n);
-            if (!cs) return 950;
+            if (!cs) return RC_STOREMEM;
             std::memcpy(cs, c.names.data(), sizeof(mstripedf) * static_cast<size_t>(n));
             mstripedf* rs = make_mstripe(mattemp2, DM_MATROWS, 1);
-            if (!rs) return 950;
+            if (!rs) return RC_STOREMEM;
             put_simple_siname(rs, "_cons");
         }
         mtxfix(c.target.c_str(), mattemp);
         if (means[0]) mtxfix(means, mattemp2);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 
@@ -135,8 +135,8 @@ int vecaccum() {
         if (int rc = accumstart(&c, 15)) return rc;
         if (int rc = chkopt()) return rc;
         int k = lnvar;
-        if (k > matsize) return error(908);
-        if (k == 0) return error(102);
+        if (k > matsize) return error(RC_MATSIZE);
+        if (k == 0) return error(RC_TOOFEWVARS);
         retval_clear();
         if (int rc = setfa(0, 3, 0, 0, 0)) return rc;
         int n = k - 1 + (c.cons ? 1 : 0);
@@ -161,12 +161,12 @@ int vecaccum() {
         if (!weclause) sumw = N;
         killusermat(mattemp);
         dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp, MAT_FULL, v.data(), n, 0, 0, 0, n - 1)) return 950;
+        if (!matstorx(mattemp, MAT_FULL, v.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
         mstripedf* cs = make_mstripe(mattemp, DM_MATCOLS, n);
-        if (!cs) return 950;
+        if (!cs) return RC_STOREMEM;
         std::memcpy(cs, c.names.data() + 1, sizeof(mstripedf) * static_cast<size_t>(n));
         mstripedf* rs = make_mstripe(mattemp, DM_MATROWS, 1);
-        if (!rs) return 950;
+        if (!rs) return RC_STOREMEM;
         rs[0] = c.names[0];
         retval_set_scalar("N", N);
         retval_set_scalar("sum_w", sumw);
@@ -175,7 +175,7 @@ int vecaccum() {
         mtxfix(c.target.c_str(), mattemp);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 
@@ -241,13 +241,13 @@ static int groupvar(const char* option, int min, int* var) {
     return 0;
 }
 
-static int sortedby(int var) { return srtlist[0] == var ? 0 : error(5); }
+static int sortedby(int var) { return srtlist[0] == var ? 0 : error(RC_NOTSORTED); }
 
 int opaccum() {
     accumcmd c;
     try {
         if (int rc = accumstart(&c, 0)) return rc;
-        if (lnvar + 1 > matsize) return error(908);
+        if (lnvar + 1 > matsize) return error(RC_MATSIZE);
         int gvar = 0, evar = 0;
         if (int rc = groupvar("group", 2, &gvar)) return rc;
         if (int rc = sortedby(gvar)) return rc;
@@ -256,7 +256,7 @@ int opaccum() {
         if (!buf[0]) {
             c_outlev = 3;
             spout21("option opvar() required\n");
-            return 100;
+            return RC_REQUIRED;
         }
         evar = dorir_findvar(buf, 1, !dorir_varabbrev);
         if (evar < 0) return -evar;
@@ -280,7 +280,7 @@ int opaccum() {
         mtxfix(c.target.c_str(), mattemp);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 
@@ -288,7 +288,7 @@ int glsaccum() {
     accumcmd c;
     try {
         if (int rc = accumstart(&c, 15)) return rc;
-        if (lnvar + 1 > matsize) return error(908);
+        if (lnvar + 1 > matsize) return error(RC_MATSIZE);
         int gvar = 0, rvar = 0;
         if (int rc = groupvar("group", 2, &gvar)) return rc;
         if (int rc = sortedby(gvar)) return rc;
@@ -298,11 +298,11 @@ int glsaccum() {
         retval_clear();
         int wvar = sysfindvar(wname);
         if (wvar) {
-            if (typlist[wvar - 1] > 32) return error(198);
+            if (typlist[wvar - 1] > 32) return error(RC_SYNTAX);
         } else {
             if (int rc = chkname(wname, 1)) return rc;
             if (!dmfind0(wname, DM_MATRIX)) return matnotfound(wname);
-            if (!issymmatrix(wname, DM_MATRIX)) return error(505);
+            if (!issymmatrix(wname, DM_MATRIX)) return error(RC_NOTSYMMETRIC);
         }
         if (int rc = groupvar("row", 1, &rvar)) return rc;
         if (int rc = chkopt()) return rc;
@@ -338,7 +338,7 @@ int glsaccum() {
             if (want != current || !W.obj) {
                 dynmattype = DM_MATRIX;
                 if (!matset(want.c_str(), &W)) return matnotfound(want.c_str());
-                if (!issymhandle(&W)) return error(505);
+                if (!issymhandle(&W)) return error(RC_NOTSYMMETRIC);
                 current = want;
             }
             int rj = rowindex(j), rl = rowindex(l);
@@ -358,7 +358,7 @@ int glsaccum() {
         mtxfix(c.target.c_str(), mattemp);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

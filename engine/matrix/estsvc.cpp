@@ -140,7 +140,7 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
                 if (fastaccess1) istore(fastaccess1, j, 0);
                 continue;
             }
-            if (wgttype == 2 && wt != std::floor(wt)) return error(401);
+            if (wgttype == 2 && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
             if (wgttype == 8) isum += wt;
             store(fastaccess2, j, wt);
         }
@@ -157,7 +157,7 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
         bool ok = (weclause && wgttype == 8) ? isum > 0 : count > 1;
         if (!ok) {
             int rc = count == 0 ? 2000 : 2001;
-            error(rc);  // 2000 writes its message and returns 0: the code is the caller's
+            errsay(rc);  // 2000 is a note to error(): the code is the caller's
             return rc;
         }
     }
@@ -327,7 +327,7 @@ int vce_scale(double* scale) {
     int cls = leclass();
     if (cls != 1 && cls != 2) return 0;
     s_pa* st = find_spa(nullptr);
-    if (!st) return 301;
+    if (!st) return RC_NOESTIMATES;
     *scale = st->mse;
     return 0;
 }
@@ -454,7 +454,7 @@ int tolopt(const char* name, int minabbrev, double* value, int* given, double df
     if (v[0] < 0 || v[0] > 0.1) {
         c_outlev = 3;
         spout21((std::string(name) + " must be between 0 and .1\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     *value = v[0];
     *given = 1;
@@ -563,12 +563,12 @@ int copymatinternal(const char* src, const char* dst) {
     if (int rc = umatnotmiss(&h, 0, nullptr)) return rc;
     dynmattype = DM_ESTRESULT;
     matdf b;
-    if (!matset("_b", &b)) return error(301);
-    if (h.cols != b.cols + 1) return error(503);
-    if (h.rows > matsize || h.cols > matsize) return error(908);
+    if (!matset("_b", &b)) return error(RC_NOESTIMATES);
+    if (h.cols != b.cols + 1) return error(RC_CONFORM);
+    if (h.rows > matsize || h.cols > matsize) return error(RC_MATSIZE);
     std::vector<double> v = matdense(&h);
     dynmattype = DM_ESTRESULT;
-    if (!matstorx(dst, MAT_FULL, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1)) return 950;
+    if (!matstorx(dst, MAT_FULL, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1)) return RC_STOREMEM;
     return stopflag;
 }
 
@@ -584,7 +584,7 @@ static int attachestnames(const char* mat, int which) {
         bool want = (k == DM_MATROWS && (which & 1)) || (k == DM_MATCOLS && (which & 2));
         if (!want) continue;
         if (void* p = dmfind0(mat, k)) dmrm(p);
-        if (!dmcp(mat, k, "colnames", DM_ECOLNAMES, 0)) return 950;
+        if (!dmcp(mat, k, "colnames", DM_ECOLNAMES, 0)) return RC_STOREMEM;
         dmheader(dmfind0(mat, k))->level = 15;
     }
     return 0;
@@ -592,20 +592,20 @@ static int attachestnames(const char* mat, int which) {
 
 // get(name): e(b) or e(V) (scaled as posted) or another e() matrix, into the temporary matrix.
 int mfget2(const char* name) {
-    if (!lastest) return error(301);
+    if (!lastest) return error(RC_NOESTIMATES);
     dynmattype = DM_ESTRESULT;
     matdf h;
     bool isv = std::strcmp(name, "VCE") == 0, isb = std::strcmp(name, "_b") == 0;
     if (!matset(name, &h)) {
-        if (isv || isb) return error(301);
+        if (isv || isb) return error(RC_NOESTIMATES);
         return matnotfound(name);
     }
-    if (h.rows > matsize || h.cols > matsize) return error(908);
+    if (h.rows > matsize || h.cols > matsize) return error(RC_MATSIZE);
     std::vector<double> v = matdense(&h);
     int rows = h.rows, cols = h.cols;
     if (isv) {
         double scale;
-        if (vce_scale(&scale)) return error(301);
+        if (vce_scale(&scale)) return error(RC_NOESTIMATES);
         if (scale != 1)
             for (double& x : v) x *= scale;
     }
@@ -615,7 +615,7 @@ int mfget2(const char* name) {
     }
     killusermat(mattemp);
     dynmattype = DM_MATRIX;
-    if (!matstorx(mattemp, isv ? MAT_SYMMETRIC : MAT_FULL, v.data(), cols, 0, rows - 1, 0, cols - 1)) return 950;
+    if (!matstorx(mattemp, isv ? MAT_SYMMETRIC : MAT_FULL, v.data(), cols, 0, rows - 1, 0, cols - 1)) return RC_STOREMEM;
     if (isv) {
         int rc = attachestnames(mattemp, 3);
         return rc > 0 ? rc : stopflag;

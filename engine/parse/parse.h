@@ -23,15 +23,15 @@ extern int lastio;          // the option the last finder took (1-based), 0 when
 
 // Parses the rest of the command line by the parse controls; 0 or a return code (printed).
 // Under by, later groups reuse the parse of the first.
-int parse();
-int parse1();
+[[nodiscard]] int parse();
+[[nodiscard]] int parse1();
 // Parses only [if] [in] [, options].
-int parse_ifinopts();
+[[nodiscard]] int parse_ifinopts();
 // Records the options after the comma; 0 or a return code.
-int proption();
-int prin();
+[[nodiscard]] int proption();
+[[nodiscard]] int prin();
 int mkobsno();
-int prusing();
+[[nodiscard]] int prusing();
 int prbexp();
 // The weight code of a weight word (-1 when it names no kind).
 int isweight(const char* word);

@@ -36,7 +36,7 @@ int rmcoll() {
     if (!vrange || lnvar == 0) return 0;
     if (int rc = rcpfixvarlist()) return rc;
     wgtdflt(2);
-    if (lnvar + 1 >= maxvrl) return error(103);
+    if (lnvar + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     // A copy of the first variable in front stands for the outcome.
     for (int i = lnvar; i > 0; i--) {
         varlist_vr[i] = varlist_vr[i - 1];
@@ -53,7 +53,7 @@ int rmcoll() {
         if (i > 1) list += ' ';
         list += realopvarname(i);
     }
-    if (static_cast<int>(list.size()) >= macrolen) return error(103);
+    if (static_cast<int>(list.size()) >= macrolen) return error(RC_TOOMANYVARS);
     if (int e = macresave("S_1", list.c_str())) return e;
     return retval_set_local("varlist", list.c_str());
 }

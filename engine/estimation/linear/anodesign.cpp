@@ -154,7 +154,7 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
     const int ny = static_cast<int>(yv.size());
     m->ny = static_cast<i16>(ny);
     ymeans->assign(static_cast<size_t>(ny), 0.0);
-    if (ny + m->nvars() >= matsize || ny + m->nterms() >= matsize) return error(146);
+    if (ny + m->nvars() >= matsize || ny + m->nterms() >= matsize) return error(RC_TOOMANYVARVALS);
     const int nv = m->nvars();
     std::vector<double> values(static_cast<size_t>(std::max(nv, 1))), y(static_cast<size_t>(ny));
     const bool aw = weclause && m->scalewgt;
@@ -171,7 +171,7 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
         }
         keep<u8> lev(c_outlev, 1);
         spout21(("(sum of wgt is " + std::string(sreforms("%12.4e", dd_val(sum))) + ")\n").c_str());
-        if (dd_val(sum) == 0) return 2000;
+        if (dd_val(sum) == 0) return RC_NOOBS_NOTE;
         wmean = dd_val(sum) / static_cast<double>(count);
     }
     auto factor = [&](double raw) { return !weclause ? 1.0 : aw ? raw / wmean : raw; };
@@ -186,7 +186,7 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
             sw = dd_add(sw, f);
             for (int i = 0; i < ny; i++) swy[static_cast<size_t>(i)] = dd_add(swy[static_cast<size_t>(i)], dd_twoprod(f, y[static_cast<size_t>(i)]));
         }
-        if (dd_val(sw) == 0) return 2000;
+        if (dd_val(sw) == 0) return RC_NOOBS_NOTE;
         for (int i = 0; i < ny; i++) (*ymeans)[static_cast<size_t>(i)] = dd_val(dd_div(swy[static_cast<size_t>(i)], sw));
     }
     for (int j = 1; j <= nobs; j++)
@@ -238,7 +238,7 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
                 col = it->second;
             } else {
                 int grow = 2 + 6 * t.nv();
-                if (bytes + grow > m->termcap || m->ncols + ny + 1 >= matsize) return error(146);
+                if (bytes + grow > m->termcap || m->ncols + ny + 1 >= matsize) return error(RC_TOOMANYVARVALS);
                 bytes += grow;
                 anorowdf r;
                 r.col = static_cast<i16>(m->ncols + ny + 1);
@@ -279,8 +279,8 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
         }
     }
     double n11 = acc.at(cons, cons);
-    if (n11 == 0) return 2000;
-    if (n11 == 1) return 2001;
+    if (n11 == 0) return RC_NOOBS_NOTE;
+    if (n11 == 1) return RC_INSUFFOBS;
     const int n = m->ncols + ny + 1;
     xxout->assign(static_cast<size_t>(n) * n, 0.0);
     for (int i = 0; i < n; i++)
@@ -468,7 +468,7 @@ int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<in
     std::vector<double> L;
     int k, kc;
     anofetch(lname, &L, &k, &kc);
-    if (k > matsize) return error(908);
+    if (k > matsize) return error(RC_MATSIZE);
     std::vector<int> r1, r2;
     if (int rc = anosettv(m, set, &r1, &r2)) return rc;
     auto zero = [&](int r) {
@@ -485,7 +485,7 @@ int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<in
     for (int a = 0; a < n1; a++)
         std::memcpy(&H[static_cast<size_t>(a) * k], &L[static_cast<size_t>(r1[static_cast<size_t>(a)]) * k], sizeof(double) * k);
     if (n2 > 0) {
-        if (n1 > matsize || n2 > matsize) return error(908);
+        if (n1 > matsize || n2 > matsize) return error(RC_MATSIZE);
         auto l2 = [&](int a, int c) { return L[static_cast<size_t>(r2[static_cast<size_t>(a)]) * k + c]; };
         std::vector<double> C(static_cast<size_t>(n2) * n2);
         for (int a = 0; a < n2; a++)
@@ -514,7 +514,7 @@ int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<in
             }
         }
     }
-    if (!anostore(hname, MAT_SPARSE, H.data(), k, n1, k)) return 950;
+    if (!anostore(hname, MAT_SPARSE, H.data(), k, n1, k)) return RC_STOREMEM;
     *ntest = n1;
     return pollbreak();
 }

@@ -62,8 +62,8 @@ static int testh(int* rank, double* q, bool withb, int* rows) {
         return pollbreak();
     }
     *rows = r;
-    if (!anofetch("VCE", &V, &vr, &vc) || vc != k) return error(908);
-    if (withb && (!anofetch("_b", &b, &br, &bc) || bc != k || bc > matsize)) return error(908);
+    if (!anofetch("VCE", &V, &vr, &vc) || vc != k) return error(RC_MATSIZE);
+    if (withb && (!anofetch("_b", &b, &br, &bc) || bc != k || bc > matsize)) return error(RC_MATSIZE);
     std::vector<double> Z = hvh(H, r, V, k);
     if (int rc = pollbreak()) return rc;
     std::vector<double> c(static_cast<size_t>(r), 0.0);
@@ -131,8 +131,8 @@ static int ssh(const anova_struct& m, int pos, int* rows) {
     anodrop("H");
     std::vector<double> V, L;
     int k, kc, lr, lc;
-    if (!anofetch("VCE", &V, &k, &kc) || !anofetch("L", &L, &lr, &lc)) return error(301);
-    if (k > matsize) return error(908);
+    if (!anofetch("VCE", &V, &k, &kc) || !anofetch("L", &L, &lr, &lc)) return error(RC_NOESTIMATES);
+    if (k > matsize) return error(RC_MATSIZE);
     std::vector<int> excl;
     for (int t = 0; t <= pos; t++)
         for (const anorowdf& r : m.terms[static_cast<size_t>(t)].rows) {
@@ -149,13 +149,13 @@ static int ssh(const anova_struct& m, int pos, int* rows) {
         for (const anorowdf& r : m.terms[static_cast<size_t>(t)].rows) {
             int j = m.coefof(r.col);
             if (V[static_cast<size_t>(j) * k + j] == 0 || std::find(excl.begin(), excl.end(), j) != excl.end()) continue;
-            if (n >= matsize) return error(908);
+            if (n >= matsize) return error(RC_MATSIZE);
             H.resize(static_cast<size_t>(n + 1) * k, 0.0);
             H[static_cast<size_t>(n) * k + j] = 1;
             n++;
         }
     }
-    if (n > 0 && !anostore("H", MAT_SPARSE, H.data(), k, n, k)) return 950;
+    if (n > 0 && !anostore("H", MAT_SPARSE, H.data(), k, n, k)) return RC_STOREMEM;
     *rows = n;
     return 0;
 }
@@ -206,7 +206,7 @@ int getdf(const anova_struct& m, int pos, int* df) {
 int anoreg2(double shift, const std::vector<double>* A) {
     int k = 0;
     s_pa* stp = find_spa(&k);
-    if (!stp) return error(301);
+    if (!stp) return error(RC_NOESTIMATES);
     s_pa st = *stp;
     std::vector<double> xty, V;
     int r, c, vr, vc;

@@ -59,7 +59,7 @@ int cholesky(ddreal* A, int ld, int first, int last) {
             for (int m = first; m < j; m++) s = dd_add(s, dd_mul(at(A, ld, j, m), at(A, ld, i, m)));
             ddreal v = dd_sub(at(A, ld, i, j), s);
             if (i == j) {
-                if (!(v.hi > before * 1.176836507e-16 * (j - first + 1))) return 506;
+                if (!(v.hi > before * 1.176836507e-16 * (j - first + 1))) return RC_NOTPOSDEF;
                 pivot = dd_sqrt(v);
                 at(A, ld, j, j) = pivot;
             } else {
@@ -176,7 +176,7 @@ int reg2ess(double* rss, const ddreal* b, int k, int cons) {
         if (int rc = pollbreak()) return rc;
     }
     *rss = dd_val(sum);
-    if (!std::isfinite(*rss)) return 1400;
+    if (!std::isfinite(*rss)) return RC_OVERFLOW;
     return stopflag;
 }
 
@@ -316,7 +316,7 @@ int tzerocons(int* rank, double* W, int a, int k, int cons, double* b, double* V
 
 int savevar(const double* M, int ld, int p, int centred) {
     double N = M[0];
-    if (!(N > 0)) return 2000;
+    if (!(N > 0)) return RC_NOOBS_NOTE;
     std::vector<double> s2(static_cast<size_t>(p));
     for (int j = 1; j <= p; j++) {
         double v = M[static_cast<size_t>(j) * ld + j] / N;
@@ -327,7 +327,7 @@ int savevar(const double* M, int ld, int p, int centred) {
         s2[static_cast<size_t>(j - 1)] = v > 0 ? v : 0;
     }
     keep<int> kind(dynmattype, DM_ESTRESULT);
-    if (!matstorx("s2", MAT_FULL, s2.data(), p, 0, 0, 0, p - 1)) return 950;
+    if (!matstorx("s2", MAT_FULL, s2.data(), p, 0, 0, 0, p - 1)) return RC_STOREMEM;
     return stopflag;
 }
 

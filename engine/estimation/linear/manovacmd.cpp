@@ -8,7 +8,6 @@
 // four multivariate statistics of the model and of every term) and the saved state "manova".
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -59,7 +58,7 @@ static int manop(manova_struct* m) {
         int v;
         if (int rc = anofindv(t, &v)) return rc;
         // The table of dependent variables holds at most matsize of them.
-        if (m->ny() + 1 >= matsize) return error(146);
+        if (m->ny() + 1 >= matsize) return error(RC_TOOMANYVARVALS);
         m->yvars.push_back(static_cast<i16>(v));
         m->ymeans.push_back(0.0);
     }
@@ -94,8 +93,8 @@ static int manoprse(manova_struct* m, manoptdf* o, int* replay) {
     ungettok();
     std::string rest = start;
     if (*replay) {
-        if (lastest != LASTEST_MANOVA) return error(301);
-        if (!malloc_and_load_manova_struct(m)) return error(909);
+        if (lastest != LASTEST_MANOVA) return error(RC_NOESTIMATES);
+        if (!malloc_and_load_manova_struct(m)) return error(RC_NOMEM);
     } else {
         manonew(m);
         m->cmdline = "manova" + rest;
@@ -213,11 +212,11 @@ static int fixvandb(const manova_struct& m) {
     int pr, q, er, ec, vr, vc;
     if (!mfetch("B", DM_EMATRIX, &B, &pr, &q) || !mfetch("E", DM_EMATRIX, &E, &er, &ec) ||
         !mfetch("xpxinv", DM_EMATRIX, &V, &vr, &vc))
-        return 950;
+        return RC_STOREMEM;
     const int p = pr;
     if (m.mdl.hascons)
         for (int i = 0; i < q; i++) B[static_cast<size_t>(i)] += m.ymeans[static_cast<size_t>(i)];
-    if (static_cast<long>(p) * q > matsize) return error(908);
+    if (static_cast<long>(p) * q > matsize) return error(RC_MATSIZE);
     std::vector<double> b(static_cast<size_t>(p) * q);
     for (int i = 0; i < q; i++)
         for (int a = 0; a < p; a++) b[static_cast<size_t>(i) * p + a] = B[static_cast<size_t>(a) * q + i];
@@ -243,7 +242,7 @@ static int fixvandb(const manova_struct& m) {
 static int build(manova_struct* m, const manoptdf& o) {
     anova_struct& a = m->mdl;
     const int ny = m->ny();
-    if (ny + a.nvars() + 1 >= matsize || ny + a.nterms() + 1 >= matsize) return error(146);
+    if (ny + a.nvars() + 1 >= matsize || ny + a.nterms() + 1 >= matsize) return error(RC_TOOMANYVARVALS);
     std::vector<double> xx;
     std::vector<int> sample;
     std::vector<double> wfac;
@@ -284,7 +283,7 @@ static int make_colnames(const manova_struct& m) {
     const int k = m.k(), q = m.ny();
     if (void* old = dmfind0("colnames", DM_ECOLNAMES)) dmrm(old);
     mstripedf* s = make_mstripe("colnames", DM_ECOLNAMES, k * q);
-    if (!s) return 950;
+    if (!s) return RC_STOREMEM;
     for (int d = 0; d < q; d++)
         for (int i = 0; i < k; i++)
             put_simple(&s[d * k + i], var_name(m.yvars[static_cast<size_t>(d)]), "", ("c" + std::to_string(i + 1)).c_str());
@@ -297,7 +296,7 @@ static int manova_u(manova_struct* m, manoptdf* o) {
     if (int rc = manoprse(m, o, &replay)) return rc;
     if (!replay) {
         if (int rc = build(m, *o)) {
-            if (rc == 2000 || rc == 2001) error(rc);
+            if (rc == 2000 || rc == 2001) errsay(rc);
             return ret2000(rc);
         }
         for (auto [name, list] : {std::pair<const char*, const std::vector<i16>*>{"indepvars", &m->mdl.vars},
@@ -328,11 +327,7 @@ static int manova_u(manova_struct* m, manoptdf* o) {
 int manova() {
     manova_struct m;
     manoptdf o;
-    try {
-        return manova_u(&m, &o);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return manova_u(&m, &o);
 }
 
 }  // namespace dorir

@@ -97,9 +97,9 @@ int regaccum(const regoptdf* o, const robustdf* rob, int centred, accumdf* acc) 
     int rc = buildmtx(acc, 0, o->means, o->means, o->format, centred, rob->clustvar);
     if (rc && rc != 2000) return rc;
     ab_est(0);
-    if (rc) return 2000;
+    if (rc) return RC_NOOBS_NOTE;
     for (double x : acc->m)
-        if (!std::isfinite(x)) return error(1400);
+        if (!std::isfinite(x)) return error(RC_OVERFLOW);
     return 0;
 }
 
@@ -121,7 +121,7 @@ int savespa(const regoptdf* o, s_pa* st, int k, int end) {
 // coefficients; the saved state but for "_b".
 static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     int p = lnvar;
-    if (p > matsize - 2) return error(908);
+    if (p > matsize - 2) return error(RC_MATSIZE);
     w->centred = o->constant && !o->hascons;
     w->cons = o->constant;
     accumdf acc;
@@ -146,7 +146,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     if (w->centred) {
         c = p + 1;
         if (int e = savevar(M.data(), ld, c, 1)) return error(e);
-        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, -1)) return e == 909 ? error(909) : e;
+        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, -1)) return e == 909 ? error(RC_NOMEM) : e;
     } else {
         if (o->constant) {
             p++;
@@ -160,7 +160,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
         }
         c = p;
         if (int e = savevar(M.data(), ld, p, 0)) return error(e);
-        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, o->hascons ? p : -1)) return e == 909 ? error(909) : e;
+        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, o->hascons ? p : -1)) return e == 909 ? error(RC_NOMEM) : e;
     }
     const int k = p - 1 + (w->centred ? 1 : 0);
     w->k = k;
@@ -180,7 +180,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     rc = calcbetabs(bn.data(), n, A.data(), n, w->xty.data(), scale.data());
     if (rc) {
         ab_est(0);
-        return rc == 506 ? error(506) : rc;
+        return rc == 506 ? error(RC_NOTPOSDEF) : rc;
     }
     std::vector<ddreal> Vdd(static_cast<size_t>(k) * k);
     cholinverse(Vdd.data(), k, n, A.data(), n, scale.data());
@@ -254,7 +254,7 @@ static int reg2(const regoptdf* o, robustdf* rob, regworkdf* w) {
     } else {
         if (int rc = reg2ess(&rss, w->b.data(), k, cons)) {
             ab_est(0);
-            return rc == 1400 ? error(1400) : rc;
+            return rc == 1400 ? error(RC_OVERFLOW) : rc;
         }
         if (rss < 0) rss = 0;
         ddreal mm = dd_sub(tss, ddreal{rss, 0});
@@ -415,7 +415,7 @@ int reg12(regoptdf* opts, robustdf* rob) {
         return reg2(opts, rob, &w);
     } catch (const std::bad_alloc&) {
         ab_est(0);
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

@@ -98,7 +98,7 @@ static int keptof(const ddmat& A, int defer, std::vector<bool>* kept) {
     std::vector<double> S(A.v.size());
     for (size_t i = 0; i < S.size(); i++) S[i] = dd_val(A.v[i]);
     if (n > 0)
-        if (int e = matrin_ld(S.data(), n, 0, n - 1, nullptr, defer)) return e == 909 ? error(909) : e;
+        if (int e = matrin_ld(S.data(), n, 0, n - 1, nullptr, defer)) return e == 909 ? error(RC_NOMEM) : e;
     kept->assign(static_cast<size_t>(n), false);
     for (int i = 0; i < n; i++) (*kept)[static_cast<size_t>(i)] = S[static_cast<size_t>(i) * n + i] != 0;
     return 0;
@@ -143,12 +143,12 @@ struct ivworkdf {
 }  // namespace
 
 static int reg1iv(const regoptdf* o, const robustdf* rob, ivworkdf* w) {
-    if (nblist != 1 || blist[0] < 2) return error(198);
-    if (o->checkorder && blist[1] - blist[0] < blist[0] - 1) return error(481);
+    if (nblist != 1 || blist[0] < 2) return error(RC_SYNTAX);
+    if (o->checkorder && blist[1] - blist[0] < blist[0] - 1) return error(RC_NOTIDENTIFIED);
     idlist(&w->K, &w->L);
     const int K = w->K, L = w->L, c = lnvar;
     w->c = c;
-    if (c > matsize - 2) return error(908);
+    if (c > matsize - 2) return error(RC_MATSIZE);
     w->centred = o->constant && !o->hascons;
     w->cons = o->constant;
     accumdf acc;
@@ -190,7 +190,7 @@ static int reg1iv(const regoptdf* o, const robustdf* rob, ivworkdf* w) {
     ddmat Zi(nz, nz);
     if (int rc = ddsolve(Szz, keptz, nullptr, nullptr, &Zi)) {
         ab_est(0);
-        return rc == 506 ? error(506) : rc;
+        return rc == 506 ? error(RC_NOTPOSDEF) : rc;
     }
     // G = X'Z (Z'Z)^-1, X-hat'X-hat = G Z'X, X-hat'y = G Z'y.
     ddmat A(nx, nz), H(nx, nx);
@@ -223,7 +223,7 @@ static int reg1iv(const regoptdf* o, const robustdf* rob, ivworkdf* w) {
     ddmat Vn(nx, nx);
     if (int rc = ddsolve(H, keptx, g.data(), bn.data(), &Vn)) {
         ab_est(0);
-        return rc == 506 ? error(506) : rc;
+        return rc == 506 ? error(RC_NOTPOSDEF) : rc;
     }
     if (o->bmat) calcbetamat(bn.data(), nx, Vn.v.data(), nx, g.data());
     // The coefficients and the inverse over k, the constant made from the means when centred.
@@ -324,7 +324,7 @@ static int reg2iv(const regoptdf* o, robustdf* rob, ivworkdf* w) {
     double rss = 0;
     if (int rc = reg2ess(&rss, w->b.data(), k, cons)) {
         ab_est(0);
-        return rc == 1400 ? error(1400) : rc;
+        return rc == 1400 ? error(RC_OVERFLOW) : rc;
     }
     if (rss < 0) rss = 0;
     ddreal tss = (w->centred || !tc) ? w->yss : dd_sub(w->yss, dd_div(dd_mul(w->ysum, w->ysum), w->N));

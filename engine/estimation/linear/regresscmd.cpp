@@ -42,7 +42,7 @@ static int showopts(regshowdf* s) {
     s->plus = findopt("plus", 4, 0);
     if (int rc = findlevel(1)) return rc;
     findargasis("eform", 2, s->eform, sizeof s->eform);
-    if (std::strlen(s->eform) >= 12) return error(198);
+    if (std::strlen(s->eform) >= 12) return error(RC_SYNTAX);
     return 0;
 }
 
@@ -50,7 +50,7 @@ static int showopts(regshowdf* s) {
 static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
     double dof[1];
     if (findoptv("dof", 3, dof, 1, 0)) {
-        if (!(dof[0] > 0 && dof[0] < 2147483647.0)) return error(198);
+        if (!(dof[0] > 0 && dof[0] < 2147483647.0)) return error(RC_SYNTAX);
         o->dof = static_cast<int>(dof[0]);
     }
     o->rssmat = static_cast<u8>(findopt("rssmat", 6, rssmatflg));
@@ -63,7 +63,7 @@ static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
     o->checkorder = static_cast<u8>(findopt("checkorder", 10, 1));
     o->tsscons = static_cast<u8>(findopt("tsscons", 7, 0));
     if (o->tsscons) o->rssmat = 1;
-    if (lnvar == 0 && !o->constant) return error(102);
+    if (lnvar == 0 && !o->constant) return error(RC_TOOFEWVARS);
     if (o->hascons) o->constant = 1;
     findargn("depname", 3, o->depname, sizeof o->depname, 1);
     if (int rc = robustopts(rob, 2, 1, 5, nullptr)) return rc;
@@ -87,7 +87,7 @@ int regress() {
     if (int rc = numvarlist()) return rc;
     bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     regshowdf show;
@@ -98,8 +98,8 @@ int regress() {
         if (int rc = fitopts(&opts, &rob, show)) return rc;
     if (int rc = chkopt()) return rc;
     if (fit) {
-        if (nblist > 0 && (nblist != 1 || blist[0] < 2)) return error(198);
-        if (rob.isrobust && weclause && wgttype == 8) return error(5101);
+        if (nblist > 0 && (nblist != 1 || blist[0] < 2)) return error(RC_SYNTAX);
+        if (rob.isrobust && weclause && wgttype == 8) return error(RC_IWEIGHT_ROBUST);
         if (int rc = setrobust(&rob, 1)) return rc;
         if (int rc = rcpfixvarlist()) return rc;
         if (int rc = reg12(&opts, &rob)) return ret2000(rc);
@@ -121,7 +121,7 @@ int regress() {
     case 1:
     case 11:
     case 20: return reg3(show.beta, show.header, show.eform[0] ? show.eform : nullptr, show.plus);
-    default: return error(301);
+    default: return error(RC_NOESTIMATES);
     }
 }
 

@@ -159,9 +159,9 @@ static int poolset(int groupvar, s_qdv* q, int warn) {
 }
 
 static int poolout(int display, int orflag) {
-    if (lastest != 6) return error(301);
+    if (lastest != 6) return error(RC_NOESTIMATES);
     const s_qdv* qp = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
-    if (!qp) return error(301);
+    if (!qp) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
     set_old_usresult();
     if (!display) return stopflag;
@@ -188,7 +188,7 @@ int pool() {
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     const int warn = findopt("warn", 4, 1);
@@ -255,7 +255,7 @@ static int clogsetwrk(clogoptdf* o, mlworkdf* w) {
     double wsum = 0;
     if (clogindex(&c, fastaccess1, o->sorted, &wsum) < 2) {
         insufficient();
-        return 2000;
+        return RC_NOOBS_NOTE;
     }
     if (int rc = checkgroups(&c, 0, &wsum)) return rc;
     double lnL = c.ll0;
@@ -267,13 +267,13 @@ static int clogsetwrk(clogoptdf* o, mlworkdf* w) {
             matdf h{};
             if (int rc = makeusermat(&h, o->grad, MAT_FULL, 1, k)) return rc;
             dynmattype = DM_MATRIX;
-            if (!vecstor(o->grad, g, 0, k - 1)) return 950;
+            if (!vecstor(o->grad, g, 0, k - 1)) return RC_STOREMEM;
         }
         if (o->deriv == 2 && k > 0) {
             matdf h{};
             if (int rc = makeusermat(&h, o->hname, MAT_SYMMETRIC, k, k)) return rc;
             dynmattype = DM_MATRIX;
-            if (!symatstor(o->hname, H, 0, k - 1)) return 950;
+            if (!symatstor(o->hname, H, 0, k - 1)) return RC_STOREMEM;
         }
     }
     if (o->lnf[0]) return sclrsv(o->lnf, &lnL);
@@ -296,7 +296,7 @@ int clogit_lf() {
     o.sorted = findopt("sorted", 4, 0);
     const int k = lnvar - 1;
     // The coefficient, gradient and second-derivative arrays hold matsize columns.
-    if (k > matsize) return error(908);
+    if (k > matsize) return error(RC_MATSIZE);
     if (k > 0) {
         findargn("beta", 4, o.beta, 33, 1);
         if (!o.beta[0]) return invalid("beta()");

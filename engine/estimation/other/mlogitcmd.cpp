@@ -88,7 +88,7 @@ static int muset1wrk(s_qdv* q, s_mu* m) {
         int at = 0;
         while (at < J && m->val[at] < y) at++;
         if (at == J || m->val[at] != y) {
-            if (J == MU_MAXOUT) return error(149);
+            if (J == MU_MAXOUT) return error(RC_TOOMANYCATS);
             for (int c = J; c > at; c--) {
                 m->val[c] = m->val[c - 1];
                 m->freq[c] = m->freq[c - 1];
@@ -117,17 +117,17 @@ static int muset1wrk(s_qdv* q, s_mu* m) {
         if (found < 0) {
             keep<u8> lev(c_outlev, 3);
             spout21("basecategory not found\n");
-            return 111;
+            return RC_NOTFOUND;
         }
         m->ibase = found;
     }
     if (count < 2) {
-        error(2001);
+        errsay(RC_INSUFFOBS);
         return -2;
     }
-    if (J < 2) return error(148);
+    if (J < 2) return error(RC_TOOFEWCATS);
     const int K = lnvar - 1 + q->cons, p = (J - 1) * K;
-    if (p >= matsize) return error(908);
+    if (p >= matsize) return error(RC_MATSIZE);
     q->k = q->kfull = p;
     std::vector<double> b(static_cast<size_t>(p), 0.0);
     if (q->cons)
@@ -149,14 +149,14 @@ static int muset1wrk(s_qdv* q, s_mu* m) {
 static int fix_colnames(const s_qdv* q, const s_mu* m) {
     int n = 0;
     mstripedf* old = find_mstripe("colnames", DM_ECOLNAMES, &n);
-    if (!old) return error(322);
+    if (!old) return error(RC_ESTNOTTRUE);
     if (void* prev = dmfind0("mlogit", DM_ECOLNAMES)) dmrm(prev);
     dmrename(old, "mlogit");
     const int ne = m->nout - 1, K = q->kfull / ne;
     std::vector<std::string> eqs;
     for (int e = 0; e < ne; e++) eqs.push_back(eqname(e));
     mstripedf* s = make_mstripe("colnames", DM_ECOLNAMES, q->kfull);
-    if (!s) return error(950);
+    if (!s) return error(RC_STOREMEM);
     for (int e = 0; e < ne; e++)
         for (int j = 0; j < K; j++) {
             const bool cons = q->cons && j == K - 1;
@@ -257,10 +257,10 @@ static int muset(s_qdv* q, s_mu* m) {
 }
 
 static int muout(int rrr) {
-    if (lastest != 10) return error(301);
+    if (lastest != 10) return error(RC_NOESTIMATES);
     const s_qdv* qp = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
     const s_mu* mp = static_cast<const s_mu*>(dmfind("mlogit", DM_ESTRESULT, nullptr));
-    if (!qp || !mp) return error(301);
+    if (!qp || !mp) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
     const s_mu m = *mp;
     set_old_usresult();
@@ -296,7 +296,7 @@ int mlogit() {
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     if (int rc = findlevel(1)) return rc;
@@ -316,7 +316,7 @@ int mlogit() {
         if (scores[0] && byvar) {
             keep<u8> lev(c_outlev, 3);
             spout21("option score may not be combined with by\n");
-            return 190;
+            return RC_NOTWITHBY;
         }
         q.log = 1;
         if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 0)) return rc;
@@ -351,7 +351,7 @@ int mlogit() {
                 if (int rc = makerob(&q, &m, first, rob.clustvar, m.cnsgiven)) return rc;
         }
     } else if (lastest != 10) {
-        return error(301);
+        return error(RC_NOESTIMATES);
     }
     if (!table) return stopflag;
     return muout(rrr);

@@ -318,11 +318,11 @@ static void outcometable(s_qdv q) {
 }
 
 static int probout(const proboutdf& o) {
-    if (lastest != 3 && lastest != 4) return error(301);
+    if (lastest != 3 && lastest != 4) return error(RC_NOESTIMATES);
     const s_qdv* qp = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
-    if (!qp) return error(301);
+    if (!qp) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
-    if (q.k > matsize) return error(908);
+    if (q.k > matsize) return error(RC_MATSIZE);
     set_old_usresult();
     if (s_outlev >= 3) return stopflag;
     if (o.coef) {
@@ -362,7 +362,7 @@ int probit(int islogit) {
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     proboutdf o;
@@ -379,7 +379,7 @@ int probit(int islogit) {
     if (fit) {
         if (int rc = robustopts(&rob, 2, 1, 2, nullptr)) return rc;
         q.cons = static_cast<u8>(findopt("constant", 3, 1));
-        if (lnvar == 1 && !q.cons) return error(102);
+        if (lnvar == 1 && !q.cons) return error(RC_TOOFEWVARS);
         q.log = 1;
         if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 3)) return rc;
         q.model = (islogit ? 4 : 3) + (findopt("asis", 4, 0) ? 18 : 0);
@@ -389,7 +389,7 @@ int probit(int islogit) {
     wgtdflt(vernum < 500 ? 1 : 2);
     q.nonfreq = static_cast<u8>(weclause && wgttype != 2);
     if (!fit) {
-        if (lastest != (islogit ? 4 : 3)) return error(301);
+        if (lastest != (islogit ? 4 : 3)) return error(RC_NOESTIMATES);
         if (int rc = pr_rules()) return rc;
         return probout(o);
     }
@@ -397,7 +397,7 @@ int probit(int islogit) {
     if (rob.isrobust && weclause && wgttype == 8) {
         keep<u8> lev(c_outlev, 3);
         spout21("iweights not allowed with robust\n");
-        return 101;
+        return RC_NOTALLOWED;
     }
     if (int rc = setfa(1, 3, q.offset, rob.clustvar, 0)) return ret2000(rc);
     if (int rc = setrobust(&rob, 1)) return rc;

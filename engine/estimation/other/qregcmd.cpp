@@ -135,7 +135,7 @@ static int quant1c(qregdf* f, s_qdv* q) {
                            fr, static_cast<double>(j1), static_cast<double>(j2), static_cast<double>(f->ic)};
     const char* names[] = {"N", "sum_w", "df_m", "sum_adev", "q", "q_v", "sum_rdev", "convcode", "f_r", "j1_r", "j2_r", "ic"};
     for (size_t i = 0; i < std::size(names); i++)
-        if (retval_set_scalar(names[i], vals[i])) return 950;
+        if (retval_set_scalar(names[i], vals[i])) return RC_STOREMEM;
     const int slots[] = {1, 2, 3, 9, 11, 12, 13, 14, 10, 15, 16, 7};
     for (size_t i = 0; i < std::size(slots); i++) usresult[slots[i]] = vals[i];
     return stopflag;

@@ -101,9 +101,9 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
     {
         keep<int> kind(dynmattype, DM_MATRIX);
         matdf h{};
-        if (!matset(o.bname, &h) || h.rows != 1 || h.cols != k) return 198;
-        if (k > matsize) return error(908);
-        if (matloadasvec(o.bname, b)) return 198;
+        if (!matset(o.bname, &h) || h.rows != 1 || h.cols != k) return RC_SYNTAX;
+        if (k > matsize) return error(RC_MATSIZE);
+        if (matloadasvec(o.bname, b)) return RC_SYNTAX;
     }
     redatadf data;
     if (int rc = reloaddata(&data, r->model, covfirst, r->cons, o.ivar, o.wvar, 0, o.cvar)) return rc;
@@ -116,7 +116,7 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
     }
     r->ncd = 0;
     if (int rc = doopt(1, q, xtestlf, b, g, V)) return rc;
-    if (q->conv == 3) error(430);
+    if (q->conv == 3) errsay(RC_NOCONVERGE);
     q->ll_0 = misval;
     ab_est(0);
     // e(b) and e(V) with their names; a failure leaves e() cleared.
@@ -164,7 +164,7 @@ static int xtestset(s_qdv* q, redfdf* r, const xtreoptdf& o) {
     if (nobsr < nbeta) {
         keep<u8> lev(c_outlev, 3);
         spout21(nobsr <= 0 ? "no observations\n" : "insufficient observations\n");
-        return 2000;
+        return RC_NOOBS_NOTE;
     }
     for (int i = 1; i <= nobs; i++) bstore(fastaccess0, i, i >= nobs1 && i <= nobs2 ? 1 : 0);
     if (r->model != RE_REGRESS) {
@@ -200,11 +200,11 @@ int xtrenormal() {
         r.cons = static_cast<u8>(findopt("constant", 3, 1));
         q.cons = r.cons;
         o.ivar = reonevar("i", 1);
-        if (!o.ivar) return 101;
+        if (!o.ivar) return RC_NOTALLOWED;
         o.wvar = reonevar("w", 1);
-        if (!o.wvar) return 101;
+        if (!o.wvar) return RC_NOTALLOWED;
         findargn("b", 1, o.bname, sizeof o.bname, 1);
-        if (!o.bname[0]) return 110;
+        if (!o.bname[0]) return RC_DEFINED;
         r.nquad = findopta("quad", 4, 8);
         double ll0 = 0;
         if (findoptv("ll_0", 3, &ll0, 1, 0) == 1) {
@@ -226,10 +226,10 @@ int xtrenormal() {
         r.refine = static_cast<u8>(findopt("refine", 6, 1));
         if (count == 1 && r.model == RE_INTREG) {
             o.cvar = reonevar("cvar", 4);
-            if (!o.cvar) return 101;
+            if (!o.cvar) return RC_NOTALLOWED;
         }
-        if (count > 1) return 198;
-        if (count == 0) return 197;
+        if (count > 1) return RC_SYNTAX;
+        if (count == 0) return RC_BADSPEC;
         r.neq = r.model >= RE_REGRESS ? 3 : 2;
     }
     if (int rc = chkopt()) return rc;

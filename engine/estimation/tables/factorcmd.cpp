@@ -29,14 +29,14 @@ namespace {
 int facreplay() {
     if (int rc = chkopt()) return rc;
     s_pcmp rec;
-    if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(301);
+    if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(RC_NOESTIMATES);
     c_outlev = 1;
     spout21(("(obs=" + std::to_string(rec.nobs) + ")\n").c_str());
     if (int rc = prevals(rec)) return rc;
     if (rec.method == FAC_ML) {
         int len = 0;
         const void* p = dmfind("facml", DM_ESTRESULT, &len);
-        if (!p) return error(301);
+        if (!p) return error(RC_NOESTIMATES);
         s_qdv q;
         std::memcpy(&q, p, sizeof q);
         q.estrec = nullptr;
@@ -67,11 +67,11 @@ int factorcmd() {
     opable = 0;
     if (int rc = parse()) return rc;
     if (novars) {
-        if (byvar) return error(190);
+        if (byvar) return error(RC_NOTWITHBY);
         return facreplay();
     }
     if (byvar) resetopt();
-    if (lnvar < 2) return error(102);
+    if (lnvar < 2) return error(RC_TOOFEWVARS);
     s_pcmp rec{};
     rec.mineigen = 5e-6;
     rec.ipfiter = -1;
@@ -121,7 +121,7 @@ int factorcmd() {
     }
     o.notableout = findopt("notableout", 10, 0) == 1;
     if (int rc = chkopt()) return rc;
-    if (rec.method == FAC_ML && lnvar < 3) return error(102);
+    if (rec.method == FAC_ML && lnvar < 3) return error(RC_TOOFEWVARS);
     rec.nrotfactors = rec.nfactors;
     int rc = pcmp1wrk(&rec, o);
     usresult[1] = rec.nobs;

@@ -244,7 +244,7 @@ int solnsrch(facmlrun* run, s_qdv* q, std::vector<double>* psibest, int* count) 
         }
         facmat st(1, p);
         for (int j = 0; j < p; j++) st(0, j) = start[static_cast<size_t>(j)];
-        if (facstore("Psitry", st)) return 950;
+        if (facstore("Psitry", st)) return RC_STOREMEM;
         const int iterate = q->iterate;
         q->iterate = 1000;
         int r;

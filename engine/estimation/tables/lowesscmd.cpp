@@ -82,8 +82,8 @@ int lowess() {
     opable = 0;
     if (int rc = parse()) return rc;
     if (byvar) resetopt();
-    if (lnvar < 2) return error(102);
-    if (lnvar > 2) return error(103);
+    if (lnvar < 2) return error(RC_TOOFEWVARS);
+    if (lnvar > 2) return error(RC_TOOMANYVARS);
     const int yvar = varlist_vr[0], xvar = varlist_vr[1];
     if (int rc = numvar_or_7(yvar)) return rc;
     if (int rc = numvar_or_7(xvar)) return rc;

@@ -88,7 +88,7 @@ int pctile() {
     wgtallowt = 1 | 2 | 4;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (lnvar > 1) return error(103);
+    if (lnvar > 1) return error(RC_TOOMANYVARS);
     std::vector<double> list(MAXPCT);
     int m = findoptv("percentiles", 1, list.data(), MAXPCT, 0);
     int q = 2;

@@ -510,8 +510,8 @@ int sumgetwgt(double* w, int obs) {
     *w = v;
     if (v >= misval || v == 0) return -1;
     if (wgttype == 8) return 0;
-    if (v < 0) return error(402);
-    if (wgttype == 2 && v != std::floor(v)) return error(401);
+    if (v < 0) return error(RC_NEGWEIGHT);
+    if (wgttype == 2 && v != std::floor(v)) return error(RC_NONINTFWEIGHT);
     return 0;
 }
 

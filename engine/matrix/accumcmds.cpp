@@ -98,7 +98,7 @@ int mtxaccum() {
             if (int rc = chkname(means, 1)) return rc;
         anysumok = 1;
         accumdf acc;
-        if (int rc = buildmtx(&acc, 0, 1, 0, 0, dev, 0)) return rc;
+        if (int rc = buildmtx(&acc, current_cmdline(), 0, 1, 0, 0, dev, 0)) return rc;
         int k = acc.k, n = k + (c.cons ? 1 : 0);
         auto idx = [&](int i) { return i < k ? i + 1 : 0; };
         std::vector<double> v(static_cast<size_t>(n) * static_cast<size_t>(n));
@@ -138,7 +138,7 @@ int vecaccum() {
         if (k > matsize) return error(908);
         if (k == 0) return error(102);
         retval_clear();
-        if (int rc = setfa(0, 3, 0, 0, 0)) return rc;
+        if (int rc = setfa(current_cmdline(), 0, 3, 0, 0, 0)) return rc;
         int n = k - 1 + (c.cons ? 1 : 0);
         std::vector<double> v(static_cast<size_t>(n > 0 ? n : 1), 0.0);
         double sumw = 0, N = 0;
@@ -261,7 +261,7 @@ int opaccum() {
         evar = dorir_findvar(buf, 1, !dorir_varabbrev);
         if (evar < 0) return -evar;
         if (int rc = chkopt()) return rc;
-        if (int rc = setfa(0, 3, evar, gvar, 0)) return rc;
+        if (int rc = setfa(current_cmdline(), 0, 3, evar, gvar, 0)) return rc;
         retval_clear();
         std::vector<double> v;
         double N = 0;
@@ -306,7 +306,7 @@ int glsaccum() {
         }
         if (int rc = groupvar("row", 1, &rvar)) return rc;
         if (int rc = chkopt()) return rc;
-        if (int rc = setfa(0, 3, 0, gvar, 0)) return rc;
+        if (int rc = setfa(current_cmdline(), 0, 3, 0, gvar, 0)) return rc;
         double sumw = 0;
         long nu = 0;
         for (int j = nobs1; j <= nobs2; j++)

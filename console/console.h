@@ -39,14 +39,24 @@ std::string removeadir(const char* path);
 // profiles, the first command, then command lines until exit or the end of standard input.
 // Installs console_getcons as the line reader unless one is installed already. Never returns.
 [[noreturn]] void console_session(int argc, char** argv);
+// The session in its two halves, for a caller that reads the lines itself: the start-up up to
+// the first interactive line (the exit status of a batch job), and one command line read and
+// run (false once the session should end).
+int console_session_begin(int argc, char** argv);
+bool console_session_line();
 // Steps a program adds to the session (the window-system program's windows): started runs once
 // the engine has started, before the profiles; before_loop just before the first interactive
 // command line; batch_done when a batch job's command has finished, before the engine exits.
-// Unset steps do nothing.
+// Unset steps do nothing. own_keyboard: the program reads its command lines from its own
+// windows, which have a line editor, whatever standard input is; renderer: the results
+// stream's renderer until started runs (null: the terminal's), so that the banner and the
+// notes of start-up go where the program shows its results.
 struct sessionhooksdf {
     void (*started)();
     void (*before_loop)();
     void (*batch_done)();
+    u8 own_keyboard;
+    int (*renderer)(void* user, const tpldf* line, int code);
 };
 extern sessionhooksdf session_hooks;
 

@@ -15,50 +15,61 @@ namespace dorir {
 
 // Filled by the program before the session starts; like the other hooks filled while the
 // program is loaded, not reset.
-sessionhooksdf session_hooks = {nullptr, nullptr, nullptr};
+sessionhooksdf session_hooks = {nullptr, nullptr, nullptr, 0, nullptr};
 static const resetter reset_here({});
 
-void console_session(int argc, char** argv) {
+int console_session_begin(int argc, char** argv) {
     exit_hook = console_sexit;
     if (!linereader.getcons) linereader.getcons = console_getcons;
     linereader.afterline = consflushreal;
     int status = 0;
-    try {
-        termsignals();
-        init_tmp();
-        open_prefs();
-        sprefs_init();
-        sprefs_load();
-        install_console_set_words();
-        int r = sinit0(argc, argv);
-        if (r < 0) console_sexit(1);  // a failed start-up is a failure for the caller
-        if (updatekorvi) {
-            perform_update();
-            console_sexit(1);
-        }
-        if (session_hooks.started) session_hooks.started();
-        runsysprofile(r);
-        runprofile(r);
-        if (r) {
-            if (batchmode != 2) {
-                spout21(". ");
-                spout21(console);
-                newline();
-            }
-            doreq();
-            // A batch job tells its caller whether its command (normally a do-file) failed.
-            if (batchmode) status = globalrc ? 1 : 0;
-        }
-        if (batchmode && session_hooks.batch_done) session_hooks.batch_done();
-        if (batchmode == 0) {
-            if (session_hooks.before_loop) session_hooks.before_loop();
+    termsignals();
+    init_tmp();
+    open_prefs();
+    sprefs_init();
+    sprefs_load();
+    install_console_set_words();
+    int r = sinit0(argc, argv);
+    if (r < 0) console_sexit(1);  // a failed start-up is a failure for the caller
+    if (updatekorvi) {
+        perform_update();
+        console_sexit(1);
+    }
+    if (session_hooks.started) session_hooks.started();
+    runsysprofile(r);
+    runprofile(r);
+    if (r) {
+        if (batchmode != 2) {
+            spout21(". ");
+            spout21(console);
             newline();
-            do {
-                realbusy = 0;
-                if (getreq(0, 1)) break;
-                realbusy = 1;
-            } while (doreq());
         }
+        doreq();
+        // A batch job tells its caller whether its command (normally a do-file) failed.
+        if (batchmode) status = globalrc ? 1 : 0;
+    }
+    if (batchmode && session_hooks.batch_done) session_hooks.batch_done();
+    if (batchmode == 0) {
+        if (session_hooks.before_loop) session_hooks.before_loop();
+        newline();
+    }
+    return status;
+}
+
+bool console_session_line() {
+    realbusy = 0;
+    if (getreq(0, 1)) return false;
+    realbusy = 1;
+    return doreq() != 0;
+}
+
+void console_session(int argc, char** argv) {
+    int status = 0;
+    try {
+        status = console_session_begin(argc, argv);
+        if (batchmode == 0)
+            while (console_session_line()) {
+            }
     } catch (const rcerror& e) {
         // End of standard input ends the session in order.
         if (e.rc != RC_ENDINPUT) throw;

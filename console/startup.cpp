@@ -321,7 +321,7 @@ int sinit0(int argc, char** argv) {
     mode_t m = ::umask(022);
     ::umask(m);
     usermask = static_cast<u16>(m);
-    nokbrd = qfd(0) == 1 ? 0 : 1;
+    nokbrd = session_hooks.own_keyboard || qfd(0) == 1 ? 0 : 1;
     batchmode = opts.batch;
     if (batchmode) {
         if (inibatch(first.c_str(), opts.kdmllog)) return -1;
@@ -334,14 +334,14 @@ int sinit0(int argc, char** argv) {
         return -1;
     }
     sinit_state = 5;
-    if (!batchmode) kdmset_user(kdm_reswin, unixlblrenderer, nullptr);
+    if (!batchmode) kdmset_user(kdm_reswin, session_hooks.renderer ? session_hooks.renderer : unixlblrenderer, nullptr);
     sinit_state = 7;
     if (sinit(&opts)) return sys0err(1);
     sinit_state = 8;
     tinit();
-    cmdline_editing = static_cast<u8>(qterm());
+    cmdline_editing = session_hooks.own_keyboard ? 1 : static_cast<u8>(qterm());
     // The size the terminal tells now wins over its entry's.
-    if (!nokbrd) termsize(1);
+    if (!nokbrd && !session_hooks.own_keyboard) termsize(1);
     sinit_state = 10;
     sinit_state = 12;
     if (news_alloc()) return sys0err(2);

@@ -143,7 +143,8 @@ void kbrdon(int fd) {
 void tinit() {
     if (tinted) return;
     kv_fpeerror = 0;
-    if (nokbrd) return;
+    // A program with a keyboard of its own leaves the terminal (if any) as it found it.
+    if (nokbrd || session_hooks.own_keyboard) return;
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);

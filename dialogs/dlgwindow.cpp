@@ -51,8 +51,12 @@ constexpr double PAGE_X = 9, PAGE_Y = 27;   // a page inside the tab view
 static Point cascadePt, oldPt;
 static Point dialog_point{265, 505};
 static std::vector<dlgwindf*> opened;
-static std::vector<std::unique_ptr<dlgwindf>> owned;   // the open windows' records
-static std::vector<std::unique_ptr<dlgwindf>> graveyard;   // closed, freed at the next pass
+// The open windows' records, and the closed ones freed at the next pass. A dialog still open
+// when the program exits keeps its window, whose widgets the window system holds to the end:
+// the lists are made once and never destroyed, so that no widget goes after the toolkit's own
+// state has gone.
+static std::vector<std::unique_ptr<dlgwindf>>& owned = *new std::vector<std::unique_ptr<dlgwindf>>;
+static std::vector<std::unique_ptr<dlgwindf>>& graveyard = *new std::vector<std::unique_ptr<dlgwindf>>;
 
 static void release() {
     opened.clear();
@@ -267,7 +271,9 @@ static int rsrc_onwm_create(dlgwindf* w, double pw, double ph) {
             if (const void* b = get_blob(p.key, "pos")) std::memcpy(v.data(), b, 4 * sizeof(i32));
             return v;
         }();
-        const Rect pr{0, 0, double(pos[2]), double(pos[3])};
+        // A page whose file gives it no size of its own has the dialog's: its controls lie
+        // inside it (a page of no size would cut every one of them off).
+        const Rect pr{0, 0, pos[2] > 0 ? double(pos[2]) : pw, pos[3] > 0 ? double(pos[3]) : ph};
         if (w->tabs) {
             p.view = w->tabs->addTab(get_text(p.key, "tabtitle"), {PAGE_X, PAGE_Y, pr.w, pr.h});
             declare_or_set_num(p.key, "tabindex", i);

@@ -566,10 +566,14 @@ std::string edit_cell_text(int var, int obs) {
         if (x == extmisval(k)) return "." + std::string(1, static_cast<char>('a' + k - 1));
     char b[40];
     std::snprintf(b, sizeof b, "%.17g", x);
-    // The shortest text that reads back as the same number.
+    // The shortest text that reads back as the same number: for a float variable, the same
+    // float (21.4, not the 21.399999618530273 that the float is as a double).
+    const int t = typlist[var - 1];
+    const bool single = t == ST_FLOAT || t == ST_OLDFLOAT;
     for (int p = 1; p <= 17; p++) {
         std::snprintf(b, sizeof b, "%.*g", p, x);
-        if (std::strtod(b, nullptr) == x) break;
+        const double back = std::strtod(b, nullptr);
+        if (single ? static_cast<float>(back) == static_cast<float>(x) : back == x) break;
     }
     return b;
 }

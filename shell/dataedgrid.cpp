@@ -228,13 +228,20 @@ void edhscroll(editprojdf& g, scrollpart p, double value) {
 
 void edwheel(editprojdf& g, double dx, double dy) {
     auto away = [](double d) { return static_cast<int>(d < 0 ? std::floor(d) : std::ceil(d)); };
-    if (dy != 0) g.tobs = std::clamp(g.tobs + away(dy), 1, std::max(1, g.nrowsdata));
+    if (dy != 0) {
+        // The wheel moves the view, not the current cell: the cursor keeps its row, also when
+        // that row is scrolled out of sight (the keys bring it back into view).
+        const int row = edcurrow(g);
+        g.tobs = std::clamp(g.tobs + away(dy), 1, std::max(1, g.nrowsdata));
+        g.cur.row = row - g.tobs + 1;
+        g.otobs = g.tobs;
+    }
     if (dx != 0) {
         g.lvar = std::clamp(g.lvar + away(dx), 1, std::max(1, ncolumns()));
         edfixup(g, 2);
     }
     g.vpos = std::clamp(g.tobs, 0, std::max(0, g.vmax));
-    edupproj(g, 2);
+    edupproj(g, dx != 0 ? 2 : 0);
 }
 
 void edclearsel(editprojdf& g) {

@@ -179,15 +179,17 @@ void move_to(int r, int c) {
     redraw();
 }
 
-// Stores the entry's text into the cursor's cell.
-void commit() {
+// Stores the entry's text into the cursor's cell; false when the cell refused it.
+bool commit() {
     edclearsel(G());
-    if (!G().editable) return;
+    if (!G().editable) return true;
     std::string text = ed->entry.substr(0, 243);
     const int obs = curobs(), var = curvar();
     const std::string old = var && obs <= nobs ? edit_cell_text(var, obs) : "";
     const int n0 = nobs;
-    post_edit(edit_field(curcol(), obs, old, text), n0);
+    const int flags = edit_field(curcol(), obs, old, text);
+    post_edit(flags, n0);
+    return !(flags & CH_FAILED);
 }
 
 // ---- buttons --------------------------------------------------------------------------------
@@ -824,7 +826,7 @@ void draw_window(winsys::Painter& p) {
 void key_entry(const winsys::KeyEvent& k) {
     using winsys::Key;
     editprojdf& g = G();
-    if (g.cur.row == -1 || g.cur.col == -1) {
+    if (g.cur.col == -1) {
         g.cur = {1, 1};
         return;
     }
@@ -835,7 +837,11 @@ void key_entry(const winsys::KeyEvent& k) {
     case Key::backtab:
     case Key::ret:
     case Key::enter: {
-        commit();
+        // A refused entry keeps the cursor on its cell, with the text to mend.
+        if (!commit()) {
+            redraw();
+            return;
+        }
         if (k.key == Key::tab && !shift) {
             if (nobs > 1 && !edvarof(c + 1)) move_to(r + 1, 1);
             else move_to(r, c + 1);
@@ -1324,7 +1330,13 @@ int word_clipboard() {
 // words go to the shell's table.
 void run_line(const std::string& line) {
     size_t b = line.find_first_not_of(' ');
-    if (b == std::string::npos || line.compare(b, 9, "_headless") != 0) return;
+    if (b == std::string::npos || line[b] == '*' || line.compare(b, 2, "//") == 0) return;
+    // The Command window is hidden while the editor runs: a command line cannot run now, and
+    // says so instead of vanishing.
+    if (line.compare(b, 9, "_headless") != 0) {
+        say("dataeditor: not run while the editor is open: " + line.substr(b));
+        return;
+    }
     const std::string args = line.substr(b + 9);
     tokstatedf saved;
     borrow_gettok(&saved);
@@ -1395,6 +1407,7 @@ int run_editor(int editable, int label, const std::vector<int>& cols, const std:
     const winsys::Rect first = a->screens().empty() ? winsys::Rect{0, 0, 1024, 768} : a->screens().front();
     e.win = a->createWindow(editable ? EDIT_TITLE : BROWSE_TITLE, winsys::WindowKind::document,
                             {first.x + (first.w - 600) / 2, first.y + (first.h - 400) / 2, 600, 400});
+    winsys::add_menubar_to(e.win);
     e.win->willClose = [] {
         if (ed) ed->win = nullptr;
     };
@@ -1473,6 +1486,7 @@ int run_editor(int editable, int label, const std::vector<int>& cols, const std:
 winsys::Canvas* dataed_canvas() { return ed ? ed->canvas : nullptr; }
 editprojdf* dataed_grid() { return ed ? &ed->g : nullptr; }
 winsys::Point dataed_cell_point(int row, int col) { return ed ? cell_point(row, col) : winsys::Point{}; }
+std::string dataed_entry_text() { return ed ? ed->entry : std::string(); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 // editor runs (null otherwise), and where the grid stands in the canvas.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "shell/dataedgrid.h"
 #include "winsys/winsys.h"
@@ -13,6 +14,8 @@ winsys::Canvas* dataed_canvas();
 editprojdf* dataed_grid();
 // The centre of a displayed cell in the canvas (row 0: the header; column 0: the stub).
 winsys::Point dataed_cell_point(int row, int col);
+// What the entry field above the grid shows ("" while the editor is not running).
+std::string dataed_entry_text();
 // Pastes the clipboard's table into the data from column col and row row of grid g (each cell
 // stored and echoed as typed; post runs after each with its change flags and the count of
 // observations before it); -1 when the clipboard holds no table (nothing done), else 0.

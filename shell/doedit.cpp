@@ -198,6 +198,7 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
     }
     d->win = a->createWindow(title_of(d, n), winsys::WindowKind::document, f);
     d->win->setContentInsets(TOOLBAR_H, PLACARD_H);
+    winsys::add_menubar_to(d->win);
     d->view = a->createTextView(d->win);
     d->view->setText(text);
     d->view->setSelection(0, 0);
@@ -246,6 +247,11 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
     }
     Control* placard = d->root->add(ControlKind::statictext, {4, f.h - d->win->titlebarHeight() - PLACARD_H + 2, 120, 16});
     d->named.emplace_back("placard", placard);
+    // The placard stays in the band at the bottom as the window is resized.
+    d->win->didMoveOrResize = [d](const winsys::Rect& now) {
+        if (Control* p = named(d, "placard"); p && d->win)
+            p->setFrame({4, now.h - d->win->titlebarHeight() - PLACARD_H + 2, 120, 16});
+    };
     d->view->shouldChange = [d](const std::string&) {
         d->dirty = true;
         return true;
@@ -519,16 +525,17 @@ static void install_menus() {
     if (!file || !window || find_entry(file, "Open Recent Do-file")) return;
     auto submenu = [](Menu* in, size_t at, const char* title, void (*fill)(Menu&)) {
         auto e = std::make_unique<MenuEntry>();
-        e->title = title;
+        e->title = getmacmenuname(title, &e->mnemonic);
         e->submenu = std::make_unique<Menu>();
-        e->submenu->title = title;
+        e->submenu->title = e->title;
+        e->submenu->mnemonic = e->mnemonic;
         e->submenu->needsUpdate = fill;
         fill(*e->submenu);
         in->items.insert(in->items.begin() + static_cast<long>(std::min(at, in->items.size())), std::move(e));
     };
     size_t at = 0;
     while (at < file->items.size() && file->items[at]->title != "Open Recent") at++;
-    submenu(file, at + 1, "Open Recent Do-file", [](Menu& m) {
+    submenu(file, at + 1, "Open Re&cent Do-file", [](Menu& m) {
         const std::vector<std::string> paths = de_recent_paths();
         for (const std::string& p : paths) m.addItem(p, [p] { doedit_open(p); });
         if (!paths.empty()) m.addSeparator();
@@ -537,7 +544,7 @@ static void install_menus() {
             refresh_dynamic_menus();
         }, [] { return !de_recent_paths().empty(); });
     });
-    submenu(window, window->items.size(), "Do-file Editor", [](Menu& m) {
+    submenu(window, window->items.size(), "&Do-file Editor", [](Menu& m) {
         m.addItem("New Do-file Editor", [] { doedit_open(""); }, [] { return !is_dorir_modal(); });
         const std::vector<doeditdocdf*> list = doedit_documents();
         if (!list.empty()) m.addSeparator();

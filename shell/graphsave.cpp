@@ -31,6 +31,7 @@
 #include "shell/alerts.h"
 #include "shell/cmdview.h"
 #include "shell/graphview.h"
+#include "winsys/headless/hlapp.h"
 
 namespace dorir::shell {
 
@@ -277,6 +278,7 @@ int savetobitmap(ginfodf* gi, const char* path, int width, int height, int code)
     Rect vb = c->view()->viewBounds();
     double w = width > 0 ? width : vb.w, h = height > 0 ? height : vb.h;
     gi_copyscheme(gi);
+    gi_export_pens(gi);
     int readerr = 0;
     std::unique_ptr<Painter> img = picture(gi, &gi->gio, w, h, &readerr);
     gi_reg_cleanup(gi);
@@ -321,7 +323,19 @@ int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb) {
 int print_graph(ginfodf* gi, const std::string& pdfpath) {
     std::string path = pdfpath;
     if (path.empty()) {
-        // The print panel: the job goes to the PDF file answered for it.
+        // The print panel: the job goes to the PDF file answered for it (on a screen, the
+        // panel itself asks).
+        if (save_answers.empty() && !winsys::headless_app()) {
+            winsys::PanelSpec spec;
+            spec.save = true;
+            spec.title = "Print";
+            spec.prompt = "Print";
+            spec.name = std::string(gi->gname[0] ? gi->gname : "Graph") + ".pdf";
+            spec.filters = {{"PDF", "pdf"}};
+            winsys::PanelAnswer a = winsys::run_panel(spec);
+            if (!a.ok || a.paths.empty()) return 0;
+            save_answers.push_back({a.paths.front(), 0});
+        }
         if (save_answers.empty()) {
             spout21("print panel: no answer queued\n");
             return 0;
@@ -438,6 +452,7 @@ bool save_graph_with_filename(ginfodf* gi, const std::string& path, int t) {
         if (!c) return failed(path, "The graph has no window.");
         Rect vb = c->view()->viewBounds();
         gi_copyscheme(gi);
+        gi_export_pens(gi);
         int readerr = 0;
         std::unique_ptr<Painter> img = picture(gi, &gi->gio, vb.w, vb.h, &readerr);
         gi_reg_cleanup(gi);
@@ -467,7 +482,30 @@ void GraphWindowController::saveDocument(bool saveAs) {
         save_graph_with_filename(gi, gi->savedname, 0);
         return;
     }
-    // The save panel: its answer is the path and the type chosen.
+    // The save panel: its answer is the path and the type chosen (on a screen the panel asks,
+    // with the types of save_types as its filters).
+    if (save_answers.empty() && !winsys::headless_app()) {
+        const bool live = gi->gname[0] != 0;
+        winsys::PanelSpec spec;
+        spec.save = true;
+        spec.title = "Save Graph";
+        std::string base = gi->savedname[0] ? std::string(gi->savedname) : std::string(live ? gi->gname : "Graph") + ".gph";
+        const size_t slash = base.find_last_of('/');
+        if (slash != std::string::npos) {
+            spec.directory = slash == 0 ? "/" : base.substr(0, slash);
+            base = base.substr(slash + 1);
+        }
+        spec.name = base;
+        for (const std::string& t : save_types(live)) {
+            // "Title (*.ext)": the extension between "*." and ")".
+            const size_t at = t.rfind("*."), end = t.rfind(')');
+            spec.filters.push_back({t.substr(0, t.rfind(" (")), at != std::string::npos && end > at ? t.substr(at + 2, end - at - 2) : "*"});
+        }
+        winsys::PanelAnswer a = winsys::run_panel(spec);
+        if (!a.ok || a.paths.empty()) return;
+        save_graph_with_filename(gi, a.paths.front(), std::max(0, a.selected));
+        return;
+    }
     if (save_answers.empty()) {
         spout21("save panel: no answer queued\n");
         return;

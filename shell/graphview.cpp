@@ -3,6 +3,7 @@
 // bounds, with the origin at the top left and y growing down.
 #include "shell/graphview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -67,6 +68,33 @@ void GraphDrawView::drawText(const char* text, int x, int y) {
     // Graph angles turn counter-clockwise; on the screen (y down) that is minus the angle.
     double deg = -gi_->greg.text.angle / 10.0, rad = deg * M_PI / 180;
     const grgbdf& c = gi_->greg.text.rgb;
+    // A text that would pass an edge of the picture by less than its own height is moved back
+    // inside: the old graphs put a bottom title's baseline 0.215 of the text's height above the
+    // edge, less than the descender of the fonts on the screen, which would be cut off there.
+    {
+        const winsys::Rect vb = viewBounds();
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (double cx : {dx, dx + w})
+            for (double cy : {dy - asc, dy - asc + ts.height}) {
+                const double px = x + std::cos(rad) * cx - std::sin(rad) * cy, py = y + std::sin(rad) * cx + std::cos(rad) * cy;
+                lo[0] = std::min(lo[0], px), hi[0] = std::max(hi[0], px);
+                lo[1] = std::min(lo[1], py), hi[1] = std::max(hi[1], py);
+            }
+        // A pixel more each way for the glyphs' smoothed edges.
+        for (double& v : lo) v -= 1;
+        for (double& v : hi) v += 1;
+        auto back = [&](double a, double b, double from, double to) {
+            if (b - a >= to - from) return 0.0;
+            if (b > to && to - b > -ts.height) return to - b;
+            if (a < from && from - a < ts.height) return from - a;
+            return 0.0;
+        };
+        auto whole = [](double d) { return static_cast<int>(d < 0 ? std::floor(d) : std::ceil(d)); };
+        if (vb.w > 0 && vb.h > 0) {
+            x += whole(back(lo[0], hi[0], vb.x, vb.x + vb.w));
+            y += whole(back(lo[1], hi[1], vb.y, vb.y + vb.h));
+        }
+    }
     painter_->save();
     painter_->translate(x, y);
     painter_->rotate(deg);

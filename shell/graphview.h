@@ -182,6 +182,8 @@ private:
     winsys::Window* win_ = nullptr;
     std::unique_ptr<GraphView> view_;
     bool torn_ = false;
+    int resize_timer_ = 0;   // ends a resize the window system gave no end of
+    void resizedByWindowSystem();
 };
 
 // The controller of a graph (null without a window).

@@ -17,6 +17,7 @@
 #include "shell/kvutil.h"
 #include "shell/prefswin.h"
 #include "shell/wincontroller.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -109,6 +110,7 @@ GraphWindowController::GraphWindowController(ginfodf* gi) {
     winsys::App* a = winsys::app();
     Rect frame = start_frame();
     win_ = a->createWindow(gi_create_winname(gi->gname), winsys::WindowKind::document, frame);
+    winsys::add_menubar_to(win_);
     view_ = std::make_unique<GraphView>(a->createCanvas(win_));
     gi->controller = this;
     view_->setGInfo(gi);
@@ -133,9 +135,30 @@ GraphWindowController::GraphWindowController(ginfodf* gi) {
         }
     gi_list_append(gi);
     sizeGraphWindowAndDisplay(false);
+    view_->canvas()->onResize = [this] { resizedByWindowSystem(); };
 }
 
-GraphWindowController::~GraphWindowController() = default;
+GraphWindowController::~GraphWindowController() {
+    if (resize_timer_)
+        if (winsys::App* a = winsys::app()) a->cancelTimer(resize_timer_);
+    if (view_ && view_->canvas() && win_) view_->canvas()->onResize = nullptr;
+}
+
+// The window system resizes the view without telling when a resize ends (a user dragging a
+// window edge, a window manager): the picture stretches while sizes keep coming, and once none
+// has come for a fifth of a second the resize ends and the graph is drawn at the new size.
+void GraphWindowController::resizedByWindowSystem() {
+    ginfodf* gi = ginfo();
+    winsys::App* a = winsys::app();
+    if (!gi || !gi->finished || !a || !win_) return;
+    gi->liveresize = 1;
+    if (resize_timer_) a->cancelTimer(resize_timer_);
+    resize_timer_ = a->addTimer(200, false, [this] {
+        resize_timer_ = 0;
+        endLiveResize();
+        if (view_) view_->canvas()->invalidate();
+    });
+}
 
 Size GraphWindowController::getConstrainedWindowSize(Size proposed) const {
     ginfodf* gi = ginfo();

@@ -87,6 +87,9 @@ static bool idle() {
     // A key or a press of the more button already answers the wait.
     if (!hardwait || keys_waiting() || morebtnpush) return false;
     if (dorir_waiting) {
+        // A pause that Break already ends takes no answer: a key typed for it would stay in the
+        // key ring and begin the next line.
+        if (stopflag) return false;
         int k = 'q';
         if (more_answers.empty()) {
             // Said once the pause is over, so that it neither breaks into the paused output

@@ -5,6 +5,7 @@
 
 #include "shell/kvutil.h"
 #include "shell/variables.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -36,12 +37,16 @@ void setup_main_windows() {
     winsys::App* a = winsys::app();
     if (!a || results) return;
     winsys::Window* rw = a->createWindow(RESULTS_TITLE, winsys::WindowKind::document, {264, 79, 571, 427});
+    winsys::add_menubar_to(rw);
     results = std::make_unique<ResultsWindowController>(rw, a->createCanvas(rw));
     results->setupWindow();
+    results->hideOnCloseBox();
     winsys::Window* cw = a->createWindow(COMMAND_TITLE, winsys::WindowKind::document, {10, 530, 720, 130});
+    winsys::add_menubar_to(cw);
     command = std::make_unique<CommandWindowController>(cw);
     cmdview = std::make_unique<CommandView>(a->createTextView(cw));
     command->setupWindow();
+    command->hideOnCloseBox();
     // Back at the Command window, names clicked in the Variables window go to it again.
     cw->didBecomeKey = set_command_window_target;
 }

@@ -19,10 +19,12 @@
 #include "shell/graphview.h"
 #include "shell/guiprefs.h"
 #include "shell/mainwindows.h"
+#include "shell/resultswin.h"
 #include "shell/review.h"
 #include "shell/toolbar.h"
 #include "shell/usermenu.h"
 #include "shell/variables.h"
+#include "shell/viewerwin.h"
 #include "shell/wininfo.h"
 #include "shell/windowcmds.h"
 #include "winsys/shellui.h"
@@ -55,16 +57,19 @@ bool save_and_output_filename(bool saveAs) {
             return false;
         return output_filename(sfn, "save", ", replace");
     }
-    std::string name = "Untitled.dta";
+    // The panel starts in the dataset's own folder with its name, when it has them.
+    std::string name = "Untitled.dta", folder;
     if (!sfn.empty()) {
         std::string full = dorir2fullpath(sfn);
         size_t s = full.find_last_of('/');
         name = s == std::string::npos ? full : full.substr(s + 1);
+        if (s != std::string::npos) folder = s == 0 ? "/" : full.substr(0, s);
     }
     winsys::PanelSpec spec;
     spec.save = true;
     spec.title = "Save Data";
     spec.name = name;
+    spec.directory = folder;
     spec.filters = {{"Dorir Data", "dta"}, {"Dorir 9 Data", "dta"}};
     spec.selected = 0;
     winsys::PanelAnswer a = winsys::run_panel(spec);
@@ -243,6 +248,44 @@ static void data_window(const char* command) {
 }
 static bool data_window_enabled() { return sstate == 1 || not_modal(); }
 
+// ---- Edit ----------------------------------------------------------------------------------------
+
+// The key window's controller when it is a text window (the Results window or a viewer).
+static WinInfoWindowController* key_text_window() {
+    winsys::App* a = winsys::app();
+    winsys::Window* key = a ? a->keyWindow() : nullptr;
+    if (!key) return nullptr;
+    for (WindowController* c : WindowController::all())
+        if (c->window() == key)
+            if (auto* t = dynamic_cast<WinInfoWindowController*>(c)) return t;
+    return nullptr;
+}
+
+ViewerWindowController* key_viewer() { return dynamic_cast<ViewerWindowController*>(key_text_window()); }
+
+void edit_command(const std::string& what) {
+    WinInfoWindowController* t = key_text_window();
+    wininfodf* wi = t ? t->wininfo() : nullptr;
+    if (what == "find") {
+        if (ViewerWindowController* v = key_viewer()) v->showFindPanelAction();
+        return;
+    }
+    // A text field with the focus takes the command (a viewer's request field included).
+    if (winsys::edit_focused(what)) return;
+    if (!wi) {
+        winsys::edit_focused(what, true);
+        return;
+    }
+    if (what == "copy" && wi->selected) wi_to_clipboard(wi, COPY_TEXT);
+    if (what == "selectall" && wi->view) wi->view->selectAll();
+    // What is pasted into a text window goes to the command line.
+    if (what == "paste")
+        if (CommandView* v = command_view(); v && winsys::app()) {
+            show_command_window(1);
+            v->view()->insert(winsys::app()->clipboardText());
+        }
+}
+
 // ---- the layout ----------------------------------------------------------------------------------
 
 static Menu* bar(const char* title) {
@@ -264,42 +307,51 @@ void setup_menu_actions() {
     Menu* file = bar("File");
     auto at = [file](size_t i, const char* title, std::function<void()> run, std::function<bool()> en) {
         auto e = std::make_unique<MenuEntry>();
-        e->title = title;
+        e->title = getmacmenuname(title, &e->mnemonic);
         e->run = std::move(run);
         e->enabled = std::move(en);
-        file->items.insert(file->items.begin() + static_cast<long>(i), std::move(e));
+        return file->items.insert(file->items.begin() + static_cast<long>(i), std::move(e))->get();
     };
-    at(0, "Open...", app_open, not_modal);
+    at(0, "&Open...", app_open, not_modal)->shortcut = "Ctrl+O";
     // Open Recent stands at 1.
-    at(2, "Save", [] { save_and_output_filename(false); }, not_modal);
-    at(3, "Save As...", [] { save_and_output_filename(true); }, not_modal);
-    at(4, "Do...", do_file, not_modal);
-    at(5, "Filename...", insert_filename, not_modal);
-    at(6, "Change Working Directory...", change_working_directory, not_modal);
-    Menu* log = file->addSubmenu("Log");
-    log->addItem("Begin...", log_begin, [] { return !log_m.open() && not_modal(); });
-    log->addItem("Append...", log_append, [] { return !log_m.open() && not_modal(); });
-    log->addItem("Close", log_close, [] { return log_m.open() && not_modal(); });
-    log->addItem("Suspend", log_suspend, [] { return log_m.open() && log_m.on && not_modal(); });
-    log->addItem("Resume", log_resume, [] { return log_m.open() && !log_m.on && not_modal(); });
+    at(2, "&Save", [] { save_and_output_filename(false); }, not_modal)->shortcut = "Ctrl+S";
+    at(3, "Save &As...", [] { save_and_output_filename(true); }, not_modal);
+    at(4, "&Do...", do_file, not_modal);
+    at(5, "&Filename...", insert_filename, not_modal);
+    at(6, "Change &Working Directory...", change_working_directory, not_modal);
+    Menu* log = file->addSubmenu("&Log");
+    log->addItem("&Begin...", log_begin, [] { return !log_m.open() && not_modal(); });
+    log->addItem("&Append...", log_append, [] { return !log_m.open() && not_modal(); });
+    log->addItem("&Close", log_close, [] { return log_m.open() && not_modal(); });
+    log->addItem("&Suspend", log_suspend, [] { return log_m.open() && log_m.on && not_modal(); });
+    log->addItem("&Resume", log_resume, [] { return log_m.open() && !log_m.on && not_modal(); });
     file->addSeparator();
-    file->addItem("Exit", quit_dorir);
+    file->addItem("E&xit", quit_dorir)->shortcut = "Ctrl+Q";
+
+    Menu* edit = bar("Edit");
+    edit->addItem("&Copy", [] { edit_command("copy"); })->shortcut = "Ctrl+C";
+    edit->addItem("&Paste", [] { edit_command("paste"); })->shortcut = "Ctrl+V";
+    edit->addItem("Select &All", [] { edit_command("selectall"); })->shortcut = "Ctrl+A";
+    edit->addSeparator();
+    // Always enabled, so that its key equivalent reaches whichever window is key when it is
+    // pressed; outside a viewer it does nothing.
+    edit->addItem("&Find...", [] { edit_command("find"); })->shortcut = "Ctrl+F";
 
     Menu* win = bar("Window");
-    win->addItem("Results", show_results);
-    win->addItem("Review", show_review);
-    win->addItem("Variables", show_variables);
-    win->addItem("Command", [] { show_command_window(1); }, not_modal);
+    win->addItem("&Results", show_results);
+    win->addItem("Re&view", show_review);
+    win->addItem("V&ariables", show_variables);
+    win->addItem("&Command", [] { show_command_window(1); }, not_modal);
     win->addSeparator();
-    win->addItem("Data Browser", [] { data_window("browse"); }, data_window_enabled);
-    win->addItem("Data Editor", [] { data_window("edit"); }, data_window_enabled);
+    win->addItem("Data &Browser", [] { data_window("browse"); }, data_window_enabled);
+    win->addItem("Data &Editor", [] { data_window("edit"); }, data_window_enabled);
     win->addSeparator();
-    win->addItem("Hide Toolbar", show_toolbar)->retitle = [] { return toolbar_visible() ? "Hide Toolbar" : "Show Toolbar"; };
-    win->addItem("Hide Status", adjust_toolbar)->retitle = [] { return gPrefs.status ? "Hide Status" : "Show Status"; };
+    win->addItem("Hide &Toolbar", show_toolbar)->retitle = [] { return toolbar_visible() ? "Hide Toolbar" : "Show Toolbar"; };
+    win->addItem("Hide &Status", adjust_toolbar)->retitle = [] { return gPrefs.status ? "Hide Status" : "Show Status"; };
 
     Menu* tools = bar("Tools");
-    tools->addItem("Break", handle_break, not_modal);
-    tools->addItem("More", handle_more);
+    tools->addItem("&Break", handle_break, not_modal);
+    tools->addItem("&More", handle_more);
     setup_graph_window_menu();
 
     // The toolbar's buttons.

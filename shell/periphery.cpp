@@ -95,26 +95,27 @@ void setup_periphery_menus() {
     auto at = file->items.end() - 2;
     auto item = [&](const char* title, void (*run)()) {
         auto e = std::make_unique<MenuEntry>();
-        e->title = title;
+        e->title = getmacmenuname(title, &e->mnemonic);
         e->run = run;
         e->enabled = [] { return !is_dorir_modal(); };
         at = file->items.insert(at, std::move(e)) + 1;
     };
-    item("Translate...", get_translate_command);
+    item("&Translate...", get_translate_command);
     {
         auto e = std::make_unique<MenuEntry>();
-        e->title = "Print";
+        e->title = getmacmenuname("&Print", &e->mnemonic);
         e->submenu = std::make_unique<Menu>();
-        e->submenu->title = "Print";
+        e->submenu->title = e->title;
+        e->submenu->mnemonic = e->mnemonic;
         e->submenu->needsUpdate = fill_print_menu;
         fill_print_menu(*e->submenu);
         at = file->items.insert(at, std::move(e)) + 1;
     }
-    item("Preferences...", [] { run_preferences(PREFS_GENERAL); });
-    item("About DorirWX", run_about_box);
+    item("Prefere&nces...", [] { run_preferences(PREFS_GENERAL); });
+    item("A&bout DorirWX", run_about_box);
     for (auto& e : file->items)
         if (e->submenu && e->submenu->title == "Log") {
-            e->submenu->addItem("Translate...", get_translate_command, [] { return !is_dorir_modal(); });
+            e->submenu->addItem("&Translate...", get_translate_command, [] { return !is_dorir_modal(); });
         }
     menus_changed();
 }

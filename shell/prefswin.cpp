@@ -119,7 +119,7 @@ struct GeneralPane : PrefsWindow::pane {
         autoOverwrite = add(p, ControlKind::checkbox, {20, 20, 300, 20}, "autoOverwrite", "Replace files without asking");
         restoreWarnings = add(p, ControlKind::pushbutton, {340, 16, 160, 28}, "restoreWarnings", "Restore Warnings");
         bringToFront = add(p, ControlKind::checkbox, {20, 46, 300, 20}, "bringToFront", "Bring all windows to the front");
-        notifyuser = add(p, ControlKind::checkbox, {20, 72, 300, 20}, "notifyuser", "Notify when a command ends in the background");
+        notifyuser = add(p, ControlKind::checkbox, {20, 72, 540, 20}, "notifyuser", "Notify when a command ends in the background");
         multiBounce = add(p, ControlKind::checkbox, {40, 98, 300, 20}, "multiBounce", "Keep asking for attention");
         playsnd = add(p, ControlKind::checkbox, {40, 124, 300, 20}, "playsnd", "Play a sound");
         add(p, ControlKind::statictext, {20, 160, 300, 16}, "", "End-of-line character of logs:");
@@ -171,12 +171,12 @@ struct GraphPane : PrefsWindow::pane {
         add(p, ControlKind::statictext, {20, 16, 120, 16}, "", "Scheme:");
         windowScheme = add(p, ControlKind::dropdownlist, {140, 12, 200, 22}, "windowScheme");
         add(p, ControlKind::statictext, {20, 44, 120, 16}, "", "Screen font:");
-        windowFont = add(p, ControlKind::combo, {140, 40, 200, 22}, "windowFont");
+        windowFont = add(p, ControlKind::dropdown, {140, 40, 200, 22}, "windowFont");
         add(p, ControlKind::statictext, {20, 80, 120, 16}, "", "Printer colors:");
         printerColor = add(p, ControlKind::dropdownlist, {140, 76, 200, 22}, "printerColor");
         printerColor->setItems(colors);
         add(p, ControlKind::statictext, {20, 108, 120, 16}, "", "Printer font:");
-        printerFont = add(p, ControlKind::combo, {140, 104, 200, 22}, "printerFont");
+        printerFont = add(p, ControlKind::dropdown, {140, 104, 200, 22}, "printerFont");
         add(p, ControlKind::statictext, {20, 136, 120, 16}, "", "Magnification:");
         printerOverallMag = add(p, ControlKind::edit, {140, 132, 50, 22}, "printerOverallMag");
         printerHorizontalMag = add(p, ControlKind::edit, {200, 132, 50, 22}, "printerHorizontalMag");
@@ -189,7 +189,7 @@ struct GraphPane : PrefsWindow::pane {
         clipboardColor = add(p, ControlKind::dropdownlist, {140, 196, 200, 22}, "clipboardColor");
         clipboardColor->setItems(colors);
         add(p, ControlKind::statictext, {20, 228, 120, 16}, "", "Clipboard font:");
-        clipboardFont = add(p, ControlKind::combo, {140, 224, 200, 22}, "clipboardFont");
+        clipboardFont = add(p, ControlKind::dropdown, {140, 224, 200, 22}, "clipboardFont");
         add(p, ControlKind::statictext, {20, 256, 120, 16}, "", "Magnification:");
         clipboardOverallMag = add(p, ControlKind::edit, {140, 252, 50, 22}, "clipboardOverallMag");
         clipboardHorizontalMag = add(p, ControlKind::edit, {200, 252, 50, 22}, "clipboardHorizontalMag");
@@ -267,8 +267,8 @@ struct TabDelegate {
     virtual void accept() {}
     void addFont(Control* p, const std::string& prefix) {
         add(p, ControlKind::statictext, {16, 14, 60, 16}, "", "Font:");
-        fontName = add(p, ControlKind::combo, {80, 10, 200, 22}, prefix + ".fontName");
-        fontSize = add(p, ControlKind::combo, {290, 10, 60, 22}, prefix + ".fontSize");
+        fontName = add(p, ControlKind::dropdown, {80, 10, 200, 22}, prefix + ".fontName");
+        fontSize = add(p, ControlKind::dropdown, {290, 10, 60, 22}, prefix + ".fontSize");
         fill_sizes(fontSize);
     }
     void showFont(const fontdf& f) {
@@ -501,14 +501,14 @@ struct WindowPane : PrefsWindow::pane {
     std::unique_ptr<TabDelegate> delegates[4];
     explicit WindowPane(Control* p) {
         page = p;
-        add(p, ControlKind::statictext, {20, 14, 140, 16}, "", "Command window font:");
-        commandFontName = add(p, ControlKind::combo, {160, 10, 200, 22}, "commandFontName");
-        commandFontSize = add(p, ControlKind::combo, {370, 10, 60, 22}, "commandFontSize");
+        add(p, ControlKind::statictext, {10, 14, 148, 16}, "", "Command window font:");
+        commandFontName = add(p, ControlKind::dropdown, {160, 10, 200, 22}, "commandFontName");
+        commandFontSize = add(p, ControlKind::dropdown, {370, 10, 60, 22}, "commandFontSize");
         fill_sizes(commandFontSize);
         varkeyboard = add(p, ControlKind::checkbox, {20, 38, 260, 20}, "varkeyboard", "Variables window keeps its keys");
         revkeyboard = add(p, ControlKind::checkbox, {290, 38, 260, 20}, "revkeyboard", "Review window keeps its keys");
-        mainTabView = add(p, ControlKind::tabview, {10, 64, 570, 260}, "mainTabView");
-        const Rect inner{0, 0, 560, 234};
+        mainTabView = add(p, ControlKind::tabview, {10, 64, 570, 320}, "mainTabView");
+        const Rect inner{0, winsys::TAB_STRIP_H, 560, 290};
         delegates[0] = std::make_unique<WinInfoDelegate>(mainTabView->addTab("Results", inner), &wins[0], "results");
         delegates[1] = std::make_unique<WinInfoDelegate>(mainTabView->addTab("Viewer", inner), &wins[1], "viewer");
         delegates[2] = std::make_unique<DataEditorDelegate>(mainTabView->addTab("Data Editor", inner));
@@ -602,11 +602,12 @@ struct InternetPane : PrefsWindow::pane {
 static const char* const pane_labels[] = {"General", "Graph", "Window", "Internet"};
 
 PrefsWindow::PrefsWindow(int index) {
-    panel_ = std::make_unique<PanelWindow>("prefs", pane_labels[0], 600, 400);
+    // Tall enough for the Window pane's tabs, whose colour settings reach 272 points down.
+    panel_ = std::make_unique<PanelWindow>("prefs", pane_labels[0], 600, 460);
     if (!panel_->root()) return;
     P = panel_.get();
-    Control* tabs = panel_->add(nullptr, ControlKind::tabview, {0, 0, 600, 356}, "panes");
-    const Rect inner{0, 0, 590, 330};
+    Control* tabs = panel_->add(nullptr, ControlKind::tabview, {0, 0, 600, 416}, "panes");
+    const Rect inner{0, winsys::TAB_STRIP_H, 590, 390};
     panes_[0] = std::make_unique<GeneralPane>(tabs->addTab(pane_labels[0], inner));
     panes_[1] = std::make_unique<GraphPane>(tabs->addTab(pane_labels[1], inner));
     panes_[2] = std::make_unique<WindowPane>(tabs->addTab(pane_labels[2], inner));

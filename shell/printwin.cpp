@@ -588,7 +588,7 @@ static const prnpenctldf prn_pens[] = {{1, "results", false}, {2, "standard", fa
                                        {5, "command", false}, {6, "link", true},      {7, "hilite", true}};
 
 PrintAccessories::PrintAccessories(PanelWindow& p, Control* tabs, wiprinterdf* wip) : wip_(wip) {
-    Control* h = tabs->addTab("Dorir Headers and Footers", {0, 0, 440, 260});
+    Control* h = tabs->addTab("Dorir Headers and Footers", {0, winsys::TAB_STRIP_H, 440, 258});
     p.add(h, ControlKind::statictext, {16, 16, 100, 16}, "", "Page header:");
     header_ = p.add(h, ControlKind::edit, {120, 12, 300, 22}, "header");
     p.add(h, ControlKind::statictext, {16, 44, 100, 16}, "", "User name:");
@@ -605,9 +605,9 @@ PrintAccessories::PrintAccessories(PanelWindow& p, Control* tabs, wiprinterdf* w
     dolines_->setChecked(wip->dolines);
     dologo_->setChecked(wip->dologo);
 
-    Control* o = tabs->addTab("Dorir Output Settings", {0, 0, 440, 260});
+    Control* o = tabs->addTab("Dorir Output Settings", {0, winsys::TAB_STRIP_H, 440, 258});
     p.add(o, ControlKind::statictext, {16, 16, 100, 16}, "", "Font size:");
-    fontsize_ = p.add(o, ControlKind::combo, {120, 12, 70, 22}, "fontsize");
+    fontsize_ = p.add(o, ControlKind::dropdown, {120, 12, 70, 22}, "fontsize");
     fontsize_->setItems({"9", "10", "11", "12", "13", "14", "18", "24"});
     fontsize_->setText(std::to_string(wip->fontsize));
     fontsize_->onTextChanged = [this] {

@@ -286,6 +286,10 @@ void ResultsWindowController::setup() {
     if (winsys::Window* w = window()) last_w_ = w->frame().w, last_h_ = w->frame().h;
     view_->setWinInfo(wi, results.font);
     view_->setTransparency(results.transparency);
+    // Whole rows and columns from the start: a frame stored (or the default) without the menu
+    // bar that a window system puts into the window would cut the last row in half.
+    constrainWindowSize();
+    if (winsys::Window* w = window()) last_w_ = w->frame().w, last_h_ = w->frame().h;
 }
 
 void ResultsWindowController::resetUsingDefaults(bool defaults) {

@@ -17,6 +17,7 @@
 #include "shell/cmdview.h"
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -364,10 +365,12 @@ void setup_review_window() {
     winsys::App* a = winsys::app();
     if (!a || r.controller) return;
     winsys::Window* w = a->createWindow(REVIEW_TITLE, winsys::WindowKind::document, {12, 300, 250, 239});
+    winsys::add_menubar_to(w);
     r.view = std::make_unique<ReviewView>(winsys::create_list_view(w));
     r.view->model().maxentries = maxreventries;
     r.controller = std::make_unique<ReviewWindowController>(w);
     r.controller->setupWindow();
+    r.controller->hideOnCloseBox();
 }
 
 void close_review_window() { rw() = reviewwindf{}; }

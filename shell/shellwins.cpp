@@ -3,6 +3,7 @@
 
 #include "engine/base/platform.h"
 #include "engine/data/varchange.h"
+#include "engine/kernel/dispatch.h"
 #include "engine/kernel/wxhooks.h"
 #include "shell/appglue.h"
 #include "shell/hlshellwords.h"
@@ -29,6 +30,10 @@ void before_keyboard_line() {
 }
 
 void install_shell() {
+    // What a window's hook throws (a dialog's program, a menu action, an edit in the data
+    // editor, a viewer's link) ends at the dispatcher's guard: message, return code, and the
+    // session goes on.
+    winsys::hook_guard = [](const std::function<void()>& call) { callback_guard(call); };
     wxhooks.window_cmd = window_cmd;
     wxhooks.wmenu = stcreatemenu;
     wxhooks.subwin = subwin;

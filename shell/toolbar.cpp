@@ -254,6 +254,7 @@ void setupMainToolbar() {
     c->canvas->draw = [c](winsys::Painter& p) { paint(*c, p); };
     c->canvas->onMouse = [c](const winsys::MouseEvent& m) { c->mouse(m); };
     c->setupWindow();
+    c->hideOnCloseBox();
     w->setAlpha(0.9999);
     c->curstat.clear();
     // The log button opens its menu at once.

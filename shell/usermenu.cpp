@@ -12,6 +12,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/reset.h"
 #include "engine/dialog/dlgtable.h"
+#include "engine/kernel/adopath.h"
 #include "engine/kernel/keyio.h"
 #include "engine/parse/macro.h"
 #include "shell/alerts.h"
@@ -60,7 +61,7 @@ void Menu::addSeparator() {
 
 MenuEntry* Menu::addItem(const std::string& t, std::function<void()> run, std::function<bool()> when) {
     auto e = std::make_unique<MenuEntry>();
-    e->title = t;
+    e->title = getmacmenuname(t, &e->mnemonic);
     e->run = std::move(run);
     e->enabled = std::move(when);
     return add(std::move(e));
@@ -68,10 +69,11 @@ MenuEntry* Menu::addItem(const std::string& t, std::function<void()> run, std::f
 
 Menu* Menu::addSubmenu(const std::string& t, int tag) {
     auto e = std::make_unique<MenuEntry>();
-    e->title = t;
+    e->title = getmacmenuname(t, &e->mnemonic);
     e->tag = tag;
     e->submenu = std::make_unique<Menu>();
-    e->submenu->title = t;
+    e->submenu->title = e->title;
+    e->submenu->mnemonic = e->mnemonic;
     return add(std::move(e))->submenu.get();
 }
 
@@ -79,7 +81,7 @@ Menu* Menu::addSubmenu(const std::string& t, int tag) {
 
 static Menu* bar_menu(const std::string& title) {
     auto m = std::make_unique<Menu>();
-    m->title = title;
+    m->title = getmacmenuname(title, &m->mnemonic);
     mm().bar.push_back(std::move(m));
     return mm().bar.back().get();
 }
@@ -89,8 +91,8 @@ static Menu* bar_menu(const std::string& title) {
 void setup_menus() {
     menusdf& m = mm();
     if (!m.bar.empty()) return;
-    Menu* file = bar_menu("File");
-    m.recent = file->addSubmenu("Open Recent");
+    Menu* file = bar_menu("&File");
+    m.recent = file->addSubmenu("Open &Recent");
     MenuEntry* clear = m.recent->addItem("Clear Menu", [] {
         // Every file above the clearing item goes, and the separator with them.
         Menu* r = mm().recent;
@@ -99,20 +101,21 @@ void setup_menus() {
     });
     clear->action = "clearRecentFilesMenuAction:";
     file->addSeparator();
-    m.import = file->addSubmenu("Import", 18);
-    m.exportm = file->addSubmenu("Export", 19);
-    m.data = bar_menu("Data");
-    m.graphics = bar_menu("Graphics");
-    m.stats = bar_menu("Statistics");
-    m.user = bar_menu("User");
+    m.import = file->addSubmenu("&Import", 18);
+    m.exportm = file->addSubmenu("&Export", 19);
+    bar_menu("&Edit");
+    m.data = bar_menu("&Data");
+    m.graphics = bar_menu("&Graphics");
+    m.stats = bar_menu("&Statistics");
+    m.user = bar_menu("&User");
     m.userdata = m.user->addSubmenu("Data");
     m.usergraphics = m.user->addSubmenu("Graphics");
     m.userstats = m.user->addSubmenu("Statistics");
     m.user->items[0]->name = "kvUserData";
     m.user->items[1]->name = "kvUserGraphics";
     m.user->items[2]->name = "kvUserStatistics";
-    bar_menu("Tools");
-    bar_menu("Window");
+    bar_menu("&Tools");
+    bar_menu("&Window");
     menus_changed();
 }
 
@@ -143,15 +146,24 @@ Menu* find_bar_menu(const std::string& title) {
 }
 
 Menu* add_bar_menu(const std::string& title) {
-    if (Menu* m = find_bar_menu(title)) return m;
+    if (Menu* m = find_bar_menu(getmacmenuname(title))) return m;
     return bar_menu(title);
 }
 
 // ---- publishing ----------------------------------------------------------------------------------
 
+// A "DB name" item's dialog file is on the ado path (an item whose dialog is not there is shown
+// disabled instead of answering that the dialog could not be opened).
+static bool dialog_found(const MenuEntry& e) {
+    if (!e.action.starts_with("DB ")) return true;
+    const std::string name = e.action.substr(3, e.action.find(',') == std::string::npos ? std::string::npos : e.action.find(',') - 3);
+    std::string path;
+    return !name.empty() && srchado(name.c_str(), "dlg", 1, &path);
+}
+
 bool entry_enabled(const MenuEntry& e) {
     if (e.separator) return false;
-    if (e.user) return !is_dorir_modal();
+    if (e.user) return !is_dorir_modal() && dialog_found(e);
     return !e.enabled || e.enabled();
 }
 
@@ -167,6 +179,8 @@ static winsys::MenuItemSpec spec_of(MenuEntry* e) {
     winsys::MenuItemSpec s;
     if (e->retitle) e->title = e->retitle();
     s.title = e->title;
+    s.mnemonic = e->mnemonic;
+    s.shortcut = e->shortcut;
     s.separator = e->separator;
     s.checked = e->checked;
     if (e->submenu) {
@@ -176,14 +190,18 @@ static winsys::MenuItemSpec spec_of(MenuEntry* e) {
         return s;
     }
     s.enabled = entry_enabled(*e);
-    if (!e->separator) s.action = [e] { choose(*e); };
+    if (e->separator) return s;
+    s.action = [e] { choose(*e); };
+    // The state the item shows is asked again when its menu opens.
+    s.enabledNow = [e] { return entry_enabled(*e); };
+    if (e->retitle) s.titleNow = [e] { return e->title = e->retitle(); };
     return s;
 }
 
 void publish_menubar() {
     setup_menus();
     std::vector<winsys::MenuSpec> bar;
-    for (auto& m : mm().bar) bar.push_back({m->title, specs_of(m.get())});
+    for (auto& m : mm().bar) bar.push_back({m->title, m->mnemonic, specs_of(m.get())});
     ResultsWindowController* r = results_controller();
     winsys::set_menubar(r ? r->window() : nullptr, bar);
     mm().changed = false;
@@ -218,18 +236,22 @@ void publish_menus_if_changed() {
 
 // ---- user items ----------------------------------------------------------------------------------
 
-std::string getmacmenuname(const std::string& desc) {
+std::string getmacmenuname(const std::string& desc, int* mnemonic) {
     std::string t;
+    int mark = -1;
     for (size_t i = 0; i < desc.size() && t.size() < 79; i++) {
         if (desc[i] == '&') {
             if (i + 1 < desc.size() && desc[i + 1] == '&') {
                 t += '&';
                 i++;
+            } else if (mark < 0 && i + 1 < desc.size() && desc[i + 1] != ' ') {
+                mark = static_cast<int>(t.size());
             }
             continue;
         }
         t += desc[i];
     }
+    if (mnemonic) *mnemonic = mark < static_cast<int>(t.size()) ? mark : -1;
     return t;
 }
 
@@ -252,7 +274,7 @@ std::string stripquote(const std::string& src, bool amp, size_t n) {
 
 MenuEntry* macadditem(const std::string& titletext, const std::string& name, const std::string& action, Menu* menu) {
     auto e = std::make_unique<MenuEntry>();
-    e->title = getmacmenuname(titletext);
+    e->title = getmacmenuname(titletext, &e->mnemonic);
     e->name = name.substr(0, 79);
     e->action = action.substr(0, 503);
     e->user = true;

@@ -19,6 +19,8 @@ struct Menu;
 // One item of a menu.
 struct MenuEntry {
     std::string title;                   // as shown (mnemonic marks taken off)
+    int mnemonic = -1;                   // byte offset in title of the letter Alt reaches, or -1
+    std::string shortcut;                // fixed items: the key equivalent ("Ctrl+O"), or ""
     std::string name;                    // user items: the name the window menu command finds
     std::string action;                  // user items: the action text; "PoPoUt" for a submenu
     bool separator = false;
@@ -33,6 +35,7 @@ struct MenuEntry {
 
 struct Menu {
     std::string title;
+    int mnemonic = -1;
     bool enabled = true;                 // false: the whole submenu is disabled
     std::vector<std::unique_ptr<MenuEntry>> items;
     // A menu whose items follow the windows: builds its whole list of items into an empty menu
@@ -41,6 +44,7 @@ struct Menu {
     std::function<void(Menu&)> needsUpdate;
     MenuEntry* add(std::unique_ptr<MenuEntry> e);
     void addSeparator();
+    // The title may mark the letter of its mnemonic with '&' ("&&" is a plain '&').
     MenuEntry* addItem(const std::string& title, std::function<void()> run, std::function<bool()> when = nullptr);
     Menu* addSubmenu(const std::string& title, int tag = 0);
 };
@@ -57,7 +61,7 @@ std::vector<Menu*> menubar_menus();
 // Recent menu; null for any other name.
 Menu* predefined_menu(const std::string& name);
 // The menu-bar menu of that title, or null; add_bar_menu appends it at the right end when it
-// is not there.
+// is not there (its title may mark a mnemonic with &).
 Menu* find_bar_menu(const std::string& title);
 Menu* add_bar_menu(const std::string& title);
 // Sends the model to the backend's menu bar (enabled states and titles as they stand now).
@@ -73,7 +77,9 @@ void refresh_dynamic_menus();
 // ---- building user menus -------------------------------------------------------------------------
 
 // A description as a menu title: a single '&' dropped, "&&" gives '&'; at most 79 characters.
-std::string getmacmenuname(const std::string& desc);
+// With mnemonic, the byte offset in the title of the letter the first single '&' marked (-1
+// when none).
+std::string getmacmenuname(const std::string& desc, int* mnemonic = nullptr);
 // At most n characters of src without double quotes; with amp, '&' as in getmacmenuname.
 std::string stripquote(const std::string& src, bool amp, size_t n);
 // Appends a user item (title from titletext, the name and the action); null menu: made, not

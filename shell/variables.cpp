@@ -20,6 +20,7 @@
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
 #include "shell/review.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -310,9 +311,11 @@ void setup_variables_window() {
     winsys::App* a = winsys::app();
     if (!a || v.controller) return;
     winsys::Window* w = a->createWindow(VARIABLES_TITLE, winsys::WindowKind::document, {12, 560, 250, 240});
+    winsys::add_menubar_to(w);
     v.view = std::make_unique<VariablesView>(winsys::create_list_view(w));
     v.controller = std::make_unique<VariablesWindowController>(w);
     v.controller->setupWindow();
+    v.controller->hideOnCloseBox();
     reload_variables();
 }
 

@@ -15,6 +15,7 @@
 #include "shell/mainwindows.h"
 #include "shell/viewer.h"
 #include "shell/windowcmds.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -63,6 +64,7 @@ ViewerWindowController* ViewerWindowController::create(wininfodf* wi) {
     if (!a) return nullptr;
     winsys::Window* w = a->createWindow(SECTION, winsys::WindowKind::document, {264, 80, 585, 439});
     w->setContentInsets(VW_TOOLBAR_H, 0);
+    winsys::add_menubar_to(w);
     auto* c = new ViewerWindowController(w, a->createCanvas(w), wi);
     c->build();
     return c;
@@ -138,8 +140,12 @@ void ViewerWindowController::build() {
     progressmark_ = add("progress", ControlKind::progress, {x + 346, 9, 40, 14});
     static const char* const links[4][2] = {{"advice", "Advice"}, {"contents", "Contents"}, {"whatsnew", "What's New"},
                                             {"news", "News"}};
+    // Each button as wide as its title needs.
+    static const double widths[4] = {60, 70, 88, 56};
+    double lx = 6;
     for (int i = 0; i < 4; i++) {
-        Control* c = add(links[i][0], ControlKind::pushbutton, {6 + 64.0 * i, 32, 60, 20}, links[i][1]);
+        Control* c = add(links[i][0], ControlKind::pushbutton, {lx, 32, widths[i], 20}, links[i][1]);
+        lx += widths[i] + 4;
         wi_->btn.button[4 + i] = c;
         wi_->btn.btnon[4 + i] = 1;
         const int code = 1004 + i;
@@ -208,9 +214,11 @@ void ViewerWindowController::layout() {
     if (!w || !root_) return;
     const winsys::Rect f = w->frame();
     const double cw = f.w, ch = f.h - w->titlebarHeight();
-    const double sw = 130;
+    const double sw = 130, pw = 40;
     const double rx = 6 + 5 * 28 + 4;
-    request_->setFrame({rx, 5, std::max(60.0, cw - rx - sw - 14), 22});
+    // The request field takes what the progress mark and the search field leave.
+    request_->setFrame({rx, 5, std::max(60.0, cw - rx - sw - pw - 20), 22});
+    progressmark_->setFrame({cw - sw - pw - 12, 9, pw, 14});
     search_->setFrame({cw - sw - 6, 5, sw, 22});
     findbar_->setFrame({0, ch - VW_FINDBAR_H, cw, VW_FINDBAR_H});
 }

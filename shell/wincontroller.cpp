@@ -20,7 +20,10 @@ WindowController::WindowController(winsys::Window* w) : win_(w) { controllers.pu
 
 WindowController::~WindowController() {
     controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
-    if (winsys::Window* w = window()) w->didMoveOrResize = nullptr;
+    if (winsys::Window* w = window()) {
+        w->didMoveOrResize = nullptr;
+        if (hides_) w->shouldClose = nullptr;
+    }
 }
 
 winsys::Window* WindowController::window() const {
@@ -108,6 +111,20 @@ void WindowController::showWindow(bool show) {
     } else {
         w->hide();
     }
+}
+
+void WindowController::hideOnCloseBox() {
+    winsys::Window* w = window();
+    if (!w) return;
+    hides_ = true;
+    w->shouldClose = [this] {
+        winsys::Window* win = window();
+        if (!win) return true;
+        // The key and main window move on as they do when a window closes.
+        if (winsys::App* a = winsys::app(); a && a->windowWillClose) a->windowWillClose(win);
+        win->hide();
+        return false;
+    };
 }
 
 void WindowController::erasePreferencesForWindowName(const char* name) {

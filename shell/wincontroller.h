@@ -31,6 +31,9 @@ public:
     virtual void windowSettingsApplied() {}
     // true: shown, key and front; false: ordered out (not closed).
     void showWindow(bool show);
+    // The window's close box orders it out instead of closing it: a window the shell keeps for
+    // the whole session comes back with showWindow (the Window menu).
+    void hideOnCloseBox();
     int visibility() const { return visibility_; }
     bool hasPrefs() const { return has_prefs_; }
     const Rect& location() const { return location_; }
@@ -56,6 +59,7 @@ private:
     void followFrame(const winsys::Rect& layer);
     winsys::Window* win_;
     bool has_prefs_ = false;
+    bool hides_ = false;   // the close box orders the window out
     std::string win_name_;
 };
 

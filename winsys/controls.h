@@ -39,6 +39,10 @@ enum class ControlKind {
     progress,      // an activity indicator: it turns while checked
 };
 
+// The strip of a tab view's tabs: a page placed in the tab view begins below it (at y 26 or
+// more), or the tabs lie under the page and cannot be clicked.
+constexpr double TAB_STRIP_H = 26;
+
 // What changed, for the backend's refresh.
 enum class Aspect { frame, visible, enabled, title, text, checked, items, selection, range, color, tooltip, tabs, focus, image };
 

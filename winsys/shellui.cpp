@@ -98,6 +98,12 @@ void popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
     if (shellui().popup_menu) shellui().popup_menu(menu, w, x, y);
 }
 
+void add_menubar_to(Window* w) {
+    if (shellui().add_menubar_to && w) shellui().add_menubar_to(w);
+}
+
+bool edit_focused(const std::string& what, bool any) { return shellui().edit_focused && shellui().edit_focused(what, any); }
+
 PanelAnswer run_panel(const PanelSpec& spec) {
     if (shellui().run_panel) return shellui().run_panel(spec);
     return {};

@@ -16,16 +16,23 @@ namespace dorir::winsys {
 // ---- menus -------------------------------------------------------------------------------------
 
 struct MenuItemSpec {
-    std::string title;
+    std::string title;                   // as shown (an '&' in it is shown as it is)
+    int mnemonic = -1;                   // byte offset in title of the letter Alt reaches, or -1
+    std::string shortcut;                // the key equivalent ("Ctrl+O"), "" for none
     bool separator = false;
     bool enabled = true;
     bool checked = false;
     bool has_submenu = false;
     std::vector<MenuItemSpec> submenu;   // valid when has_submenu
     std::function<void()> action;        // chosen (none for a separator or a submenu's item)
+    // Asked again each time the menu opens, for a state that changes between publishings
+    // (null: enabled and title stand).
+    std::function<bool()> enabledNow;
+    std::function<std::string()> titleNow;
 };
 struct MenuSpec {
     std::string title;
+    int mnemonic = -1;
     std::vector<MenuItemSpec> items;
 };
 
@@ -135,6 +142,13 @@ struct shelluidf {
     void (*open_url)(const std::string& target);
     // Drags plain text out of a window until it is dropped. null: the text goes nowhere.
     void (*run_drag)(Window* from, const std::string& text);
+    // The window carries the menu bar too, from now on (each main window of the program shows
+    // it). null: only the host of set_menubar shows it.
+    void (*add_menubar_to)(Window* w);
+    // The edit command ("copy", "paste", "cut", "selectall") for the text field that has the
+    // keyboard focus; with any set, for whatever control has it (as its standard key); false
+    // when there is none. null: none taken.
+    bool (*edit_focused)(const std::string& what, bool any);
 };
 shelluidf& shellui();
 
@@ -142,6 +156,8 @@ shelluidf& shellui();
 std::unique_ptr<ListView> create_list_view(Window* w);
 void set_menubar(Window* host, const std::vector<MenuSpec>& menus);
 void popup_menu(const MenuSpec& menu, Window* w, double x, double y);
+void add_menubar_to(Window* w);
+bool edit_focused(const std::string& what, bool any = false);
 // Runs the panel modally (the answer comes inside the pump).
 PanelAnswer run_panel(const PanelSpec& spec);
 

@@ -17,6 +17,7 @@ bool intersects(const Rect& a, const Rect& b) {
 // Installed by the program before the engine starts; like the engine's other hooks filled at
 // load time it is not reset.
 static App* current = nullptr;
+void (*hook_guard)(const std::function<void()>& call) = nullptr;
 static int next_window_id = 1;
 
 // The backend stays installed across an engine reset, like the engine's other loaded hooks;
@@ -137,6 +138,16 @@ void App::makeKeyAndFront(Window* w) {
     if (w->canBecomeMain()) main_ = w;
 }
 
+void App::activated(Window* w) {
+    if (!w || !w->canBecomeKey() || std::find(windows_.begin(), windows_.end(), w) == windows_.end()) return;
+    const bool was = key_ == w;
+    auto it = std::find(windows_.begin(), windows_.end(), w);
+    std::rotate(windows_.begin(), it, it + 1);
+    key_ = w;
+    if (w->canBecomeMain()) main_ = w;
+    if (!was && w->didBecomeKey) w->didBecomeKey();
+}
+
 void App::beginModal(Window* w) {
     modal_ = w;
     modal_code_ = -1002;
@@ -175,7 +186,7 @@ bool App::fireDueTimer(long long now) {
     } else {
         timers_.erase(it);
     }
-    fn();
+    guarded(fn);
     return true;
 }
 

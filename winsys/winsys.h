@@ -270,6 +270,9 @@ public:
     void makeKey(Window* w);            // also raises and focuses it
     void makeMain(Window* w);
     void makeKeyAndFront(Window* w);    // shows, raises, makes key (and main when it can be)
+    // The window system made the window active (the user clicked it): it becomes key, and main
+    // when it can be, and moves to the front of the list; nothing is raised again.
+    void activated(Window* w);
     void resignKey(Window* w) { if (key_ == w) key_ = nullptr; }
     void resignMain(Window* w) { if (main_ == w) main_ = nullptr; }
     // Asks for the user's attention (the window manager's urgency hint); cancel ends the request.
@@ -342,5 +345,24 @@ void set_app(App* a);
 // What the paint guard does when a draw callback pumps: the test build aborts with a message,
 // a release build refuses the pump.
 void paint_pump_refused();
+
+// ---- the boundary between the window system and the program ---------------------------------
+
+// Every call the window system makes into a window's hooks (a click, a key, a menu choice, an
+// edit, a timer) runs through the program's guard, which reports what the call throws and ends
+// it there: nothing thrown passes through the window system's own frames. Unset: calls run as
+// they are.
+extern void (*hook_guard)(const std::function<void()>& call);
+inline void guarded(const std::function<void()>& call) {
+    if (hook_guard) hook_guard(call);
+    else call();
+}
+// The same for a hook with an answer: fallback when the call threw.
+template <typename R, typename F>
+R guarded_answer(F&& f, R fallback) {
+    R answer = fallback;
+    guarded([&] { answer = f(); });
+    return answer;
+}
 
 }  // namespace dorir::winsys

@@ -264,6 +264,14 @@ void gi_copyscheme(ginfodf* gi) {
     p.usepens = sch.usepens;
 }
 
+void gi_export_pens(ginfodf* gi) {
+    gipendf& p = gi->gipen;
+    const int scheme = gsch_wmf.scheme;
+    const gschemedf& sch = gsch[scheme >= 0 && scheme < GSCH_N ? scheme : 0];
+    gsch_topens(sch, p.rpen, &p.ptmag, p.dithick);
+    p.usepens = sch.usepens;
+}
+
 // ---- maps ------------------------------------------------------------------------------------
 
 static double trans(double v, int t) {

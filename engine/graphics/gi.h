@@ -69,6 +69,9 @@ void gi_finished_graph(ginfodf* gi);
 // Copies the screen preferences (the printer's while printing) and the scheme they name into
 // the record's pens and settings.
 void gi_copyscheme(ginfodf* gi);
+// The pens of the scheme that exports and copies use, over whatever the record holds: a picture
+// file written at the window's size (PNG, GIF, JPEG, TIFF) has the colours of the PDF export.
+void gi_export_pens(ginfodf* gi);
 // The graph's own renderer (data: the record).
 int gwin_renderer(void* data, int code);
 

@@ -199,6 +199,20 @@ int doreq() {
     return 1;
 }
 
+void show_rc(int rc) {
+    if (rc == 1) {
+        c_outlev = 3;
+        spout_setcoloroflev();
+        spout20("");
+        spoutkdm("{hline 2}Break{hline 2}\n");
+        c_outlev = 2;
+    }
+    spout_setcoloroflev();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "{search r(%d):r(%d);}", rc, rc);
+    spoutkdm(buf);
+}
+
 void present(const timerecdf& start) {
     timerecdf now{};
     int elapsed[2] = {0, 0};
@@ -209,17 +223,7 @@ void present(const timerecdf& start) {
     c_outlev = 2;
     if (runprog) return;
     if (globalrc != 0) {
-        if (globalrc == 1) {
-            c_outlev = 3;
-            spout_setcoloroflev();
-            spout20("");
-            spoutkdm("{hline 2}Break{hline 2}\n");
-            c_outlev = 2;
-        }
-        spout_setcoloroflev();
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "{search r(%d):r(%d);}", globalrc, globalrc);
-        spoutkdm(buf);
+        show_rc(globalrc);
         if (!dorir_rmsg) {
             newline();
             return;

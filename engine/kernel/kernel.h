@@ -12,6 +12,9 @@ namespace dorir {
 int getreq(int fromprogram, int promptnewline);
 int doreq();
 void present(const timerecdf& start);
+// The return code of a failed command as the command loop shows it: --Break-- for 1, then the
+// r(#) link (no line end).
+void show_rc(int rc);
 int capture();
 int quietly(int quiet);
 int breakon(int on);

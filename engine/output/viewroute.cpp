@@ -73,7 +73,15 @@ int isasterm() { return kdm_cur == kdm_reswin ? 1 : 0; }
 
 int winluh(wininfodf* win, int kind, const char* text, int flag) {
     if (viewerhooks.noautoscroll) viewerhooks.noautoscroll(win);
-    u8 busy = dorir_busy;
+    // The stream and the busy state come back however the request ends, a failure it throws
+    // included: output must never go on into the viewer (which may close) after the request.
+    struct restore {
+        u8 busy = dorir_busy;
+        ~restore() {
+            asclose();
+            dorir_busy = busy;
+        }
+    } back;
     dorir_busy = 1;
     if (viewerhooks.appendnext) viewerhooks.appendnext(win);
     int w = viewerhooks.width ? viewerhooks.width(win) : 80;
@@ -99,8 +107,6 @@ int winluh(wininfodf* win, int kind, const char* text, int flag) {
         default: result = 0; break;
         }
     }
-    asclose();
-    dorir_busy = busy;
     return result;
 }
 

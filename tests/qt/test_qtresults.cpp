@@ -124,8 +124,10 @@ TEST_F(QtResults, RightButtonOpensTheContextualMenu) {
     EXPECT_FALSE(copy->isEnabled());
     QAction* all = popup_action("Select All");
     ASSERT_NE(all, nullptr);
+    // A chosen item acts once the menu's own handling has ended (the next pass of the pump).
     all->trigger();
     QApplication::activePopupWidget()->close();
+    settle();
     EXPECT_EQ(wins[0].selected, 1);
     QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, cell(1, 2));
     copy = popup_action("Copy");
@@ -134,6 +136,7 @@ TEST_F(QtResults, RightButtonOpensTheContextualMenu) {
     QGuiApplication::clipboard()->clear();
     copy->trigger();
     QApplication::activePopupWidget()->close();
+    settle();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString().rfind("first line\nsecond line", 0), 0u);
 }
 
@@ -143,7 +146,8 @@ TEST_F(QtResults, ResizingByTheCornerEndsOnWholeRowsAndColumns) {
     settle();
     winsys::Rect f = rc->window()->frame();
     EXPECT_EQ(static_cast<int>(f.w - shell::SCROLLBAR_W - wi.xmargin) % wi.charwidth, 0);
-    EXPECT_EQ(static_cast<int>(f.h - 22 - shell::STATUSBAR_H) % wi.lineheight, 0);
+    // The title bar counts the menu bar the window carries.
+    EXPECT_EQ(static_cast<int>(f.h - rc->window()->titlebarHeight() - shell::STATUSBAR_H) % wi.lineheight, 0);
     EXPECT_EQ(wi.cols, rc->view()->numCols());
     EXPECT_EQ(wi.rows, rc->view()->numRows());
 }

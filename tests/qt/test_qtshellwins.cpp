@@ -131,11 +131,12 @@ TEST_F(QtShellWins, UserMenuItemRunsFromTheMenuBar) {
     ASSERT_NE(bar, nullptr);
     QAction* run = nullptr;
     for (QAction* m : bar->actions())
-        if (m->text() == "User" && m->menu())
+        if (m->text() == "&User" && m->menu())
             for (QAction* a : m->menu()->actions())
                 if (a->text() == "Run it") run = a;
     ASSERT_NE(run, nullptr);
     run->trigger();
+    shell::EventLoop();
     std::vector<int> want = {255};
     for (char c : std::string("display 6*7")) want.push_back(c);
     want.push_back(13);

@@ -49,6 +49,7 @@ public:
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     QtWindow* owner_;
 };
 
@@ -74,17 +75,28 @@ public:
     // The frame is the client area with a title bar of a fixed height above it: what window
     // managers really add differs, and a frame read back must be the frame that was set, or it
     // would drift from one run to the next.
+    // The menu bar that a main window carries counts with the title bar: the content below it
+    // is what the shell lays out, and the frame does not change when the bar comes.
     Rect frame() const override {
         QRect g = w_->geometry();
-        double tb = titlebarHeight();
+        double tb = decoration();
         return {double(g.x()), double(g.y()) - tb, double(g.width()), double(g.height()) + tb};
     }
     void setFrame(const Rect& f) override {
-        double tb = titlebarHeight();
+        double tb = decoration();
         w_->setGeometry(int(f.x), int(f.y + tb), std::max(1, int(f.w)), std::max(1, int(f.h - tb)));
+        // The views inside take their sizes now, also while the window is hidden, so that the
+        // sizes read back right away are the new ones.
+        w_->layout()->activate();
         frameChanged();
     }
-    double titlebarHeight() const override { return kind() == WindowKind::borderless ? 0 : 22; }
+    double titlebarHeight() const override { return decoration() + menubarHeight(); }
+    double decoration() const { return kind() == WindowKind::borderless ? 0 : 22; }
+    double menubarHeight() const {
+        QWidget* bar = w_->layout() ? w_->layout()->menuBar() : nullptr;
+        // The bar's fixed height (the backend gives every bar one).
+        return bar && !bar->isHidden() ? std::max(bar->minimumHeight(), bar->sizeHint().height() * (bar->minimumHeight() == 0)) : 0;
+    }
     bool visible() const override { return w_->isVisible(); }
     void show() override { w_->show(); }
     void hide() override { w_->hide(); }
@@ -105,24 +117,33 @@ public:
 protected:
     void insetsChanged() override {
         w_->layout()->setContentsMargins(0, int(insetTop()), 0, int(insetBottom()));
+        w_->layout()->activate();
     }
 
 private:
     TopLevel* w_;
 };
 
+// Every call into the window's hooks runs through the program's guard (guarded).
 void TopLevel::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    if (owner_) owner_->frameChanged();
+    if (owner_) guarded([this] { owner_->frameChanged(); });
 }
 void TopLevel::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (owner_) owner_->frameChanged();
+    if (owner_) guarded([this] { owner_->frameChanged(); });
 }
+// A window the user activates becomes the key window.
+void TopLevel::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_)
+        if (App* a = app()) guarded([a, this] { a->activated(owner_); });
+}
+
 void TopLevel::closeEvent(QCloseEvent* e) {
     // The close box: the shell's close path decides; the widget only hides.
     e->ignore();
-    if (owner_) owner_->Window::closeBox();
+    if (owner_) guarded([this] { owner_->Window::closeBox(); });
 }
 
 KeyEvent translate(QKeyEvent* e) {
@@ -172,7 +193,7 @@ public:
     }
     void keyPressEvent(QKeyEvent* e) override {
         KeyEvent k = translate(e);
-        if (owner_->onKey && owner_->onKey(k)) {
+        if (owner_->onKey && guarded_answer([&] { return owner_->onKey(k); }, true)) {
             e->accept();
             return;
         }
@@ -214,7 +235,10 @@ public:
         if (!ask(utf8(t))) return;
         textCursor().insertText(t);
     }
-    bool ask(const std::string& replacement) { return !owner_->shouldChange || owner_->shouldChange(replacement); }
+    // A check that failed refuses the edit.
+    bool ask(const std::string& replacement) {
+        return !owner_->shouldChange || guarded_answer([&] { return owner_->shouldChange(replacement); }, false);
+    }
     TextView* owner_;
 };
 
@@ -227,7 +251,7 @@ public:
     QtTextView(QtWindow* w) : win_(w), ed_(new Editor(this)) {
         w->widget()->layout()->addWidget(ed_);
         QObject::connect(ed_, &QPlainTextEdit::cursorPositionChanged, [this] {
-            if (onSelectionChanged) onSelectionChanged();
+            if (onSelectionChanged) guarded(onSelectionChanged);
         });
     }
     std::string text() const override { return utf8(ed_->toPlainText()); }
@@ -314,10 +338,25 @@ public:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
-        if (owner_->onResize) owner_->onResize();
+        if (owner_->onResize) guarded(owner_->onResize);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (owner_->onKey) owner_->onKey(translate(e));
+        if (owner_->onKey) {
+            const KeyEvent k = translate(e);
+            guarded([&] { owner_->onKey(k); });
+        }
+    }
+    // The standard edit keys a view handles itself are its own, not the menus' key equivalents.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride && owner_->onKey) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->modifiers() == Qt::ControlModifier &&
+                (k->key() == Qt::Key_C || k->key() == Qt::Key_V || k->key() == Qt::Key_X || k->key() == Qt::Key_Z)) {
+                e->accept();
+                return true;
+            }
+        }
+        return QWidget::event(e);
     }
     void mouse(MouseKind kind, QMouseEvent* e, int button) {
         if (!owner_->onMouse) return;
@@ -327,7 +366,7 @@ public:
         m.y = e->position().y();
         m.button = button;
         m.mods = mods_of(e->modifiers());
-        owner_->onMouse(m);
+        guarded([&] { owner_->onMouse(m); });
     }
     void mousePressEvent(QMouseEvent* e) override {
         held_ = button_of(e->button());
@@ -342,7 +381,7 @@ public:
         if (!owner_->onMouse) return;
         MouseEvent m;
         m.kind = MouseKind::exit;
-        owner_->onMouse(m);
+        guarded([&] { owner_->onMouse(m); });
     }
     void wheelEvent(QWheelEvent* e) override {
         if (!owner_->onMouse) return;
@@ -354,7 +393,7 @@ public:
         // Pixel deltas where the device gives them, else 3 lines of 15 pixels per notch.
         QPoint px = e->pixelDelta();
         m.wheel_dy = !px.isNull() ? -px.y() : -e->angleDelta().y() / 120.0 * 45.0;
-        owner_->onMouse(m);
+        guarded([&] { owner_->onMouse(m); });
     }
     Canvas* owner_;
     int held_ = 0;
@@ -389,7 +428,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     if (owner_->draw) {
         App* a = app();
         if (a) a->enterPaint();
-        owner_->draw(*p);
+        guarded([&] { owner_->draw(*p); });
         if (a) a->leavePaint();
     }
     QImage img(reinterpret_cast<const uchar*>(p->data()), p->width(), p->height(), p->stride(),

@@ -10,7 +10,14 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <cctype>
+#include <utility>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -91,7 +98,7 @@ private:
         size_t at = u8s(t.left(cursor)).size();
         setSelection(at, at);
         syncing_ = false;
-        if (onTextChanged) onTextChanged();
+        if (onTextChanged) guarded(onTextChanged);
     }
 
     QPointer<QWidget> w_;
@@ -114,12 +121,12 @@ bool Filter::eventFilter(QObject* o, QEvent* e) {
         auto* ke = static_cast<QKeyEvent*>(e);
         KeyEvent k = qt_translate_key(ke);
         if (k.key == Key::ret || k.key == Key::enter || k.key == Key::escape) {
-            if (c->onKey && c->onKey(k)) return true;
+            if (c->onKey && guarded_answer([&] { return c->onKey(k); }, true)) return true;
         }
     }
     if (e->type() == QEvent::FocusIn && !c->hasFocus()) {
         c->syncing_ = true;
-        c->focus();
+        guarded([c] { c->focus(); });
         c->syncing_ = false;
     }
     return QObject::eventFilter(o, e);
@@ -134,7 +141,7 @@ void QtControl::build(QWidget* pw) {
         tabbar_ = new QTabBar(f);
         tabbar_->move(6, 0);
         QObject::connect(tabbar_, &QTabBar::currentChanged, [this](int i) {
-            if (!syncing_ && i >= 0) userSelectTab(i);
+            if (!syncing_ && i >= 0) guarded([&] { userSelectTab(i); });
         });
         w_ = f;
         break;
@@ -143,7 +150,7 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::iconbutton: {
         QAbstractButton* b = kind() == ControlKind::iconbutton ? static_cast<QAbstractButton*>(new QToolButton(pw))
                                                                : new QPushButton(pw);
-        QObject::connect(b, &QAbstractButton::clicked, [this] { userClick(); });
+        QObject::connect(b, &QAbstractButton::clicked, [this] { guarded([this] { userClick(); }); });
         button_ = b;
         w_ = b;
         break;
@@ -158,7 +165,7 @@ void QtControl::build(QWidget* pw) {
             syncing_ = true;
             setChecked(kind() == ControlKind::radio ? false : !now);
             syncing_ = false;
-            userClick();
+            guarded([this] { userClick(); });
             refresh(Aspect::checked);
         });
         button_ = b;
@@ -173,7 +180,7 @@ void QtControl::build(QWidget* pw) {
             syncing_ = true;
             setChecked(!now);
             syncing_ = false;
-            userClick();
+            guarded([this] { userClick(); });
         });
         group_ = g;
         w_ = g;
@@ -217,11 +224,11 @@ void QtControl::build(QWidget* pw) {
             dn->setArrowType(Qt::DownArrow);
             up->setObjectName("up");
             dn->setObjectName("down");
-            QObject::connect(up, &QToolButton::clicked, [this] { userStep(1); });
-            QObject::connect(dn, &QToolButton::clicked, [this] { userStep(-1); });
+            QObject::connect(up, &QToolButton::clicked, [this] { guarded([this] { userStep(1); }); });
+            QObject::connect(dn, &QToolButton::clicked, [this] { guarded([this] { userStep(-1); }); });
         } else {
             auto* b = new QPushButton(box);
-            QObject::connect(b, &QPushButton::clicked, [this] { userClick(); });
+            QObject::connect(b, &QPushButton::clicked, [this] { guarded([this] { userClick(); }); });
             button_ = b;
         }
         w_ = box;
@@ -242,10 +249,10 @@ void QtControl::build(QWidget* pw) {
             if (syncing_) return;
             std::vector<int> rows;
             for (QListWidgetItem* it : l->selectedItems()) rows.push_back(l->row(it));
-            userSelect(rows);
+            guarded([&] { userSelect(rows); });
         });
         QObject::connect(l, &QListWidget::itemDoubleClicked, [this, l](QListWidgetItem* it) {
-            if (!syncing_) userDoubleClick(l->row(it));
+            if (!syncing_) guarded([&] { userDoubleClick(l->row(it)); });
         });
         list_ = l;
         if (kind() == ControlKind::listbox) w_ = l;
@@ -255,8 +262,15 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::dropdownlist: {
         auto* cb = new QComboBox(pw);
         cb->setEditable(kind() == ControlKind::dropdown);
-        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this](int i) {
-            if (!syncing_) userSelect({i});
+        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this, cb](int i) {
+            if (syncing_) return;
+            // A row chosen into an editable field is the field's text from now on.
+            if (cb->isEditable() && i >= 0 && i < static_cast<int>(items().size())) {
+                syncing_ = true;
+                setText(items()[static_cast<size_t>(i)]);
+                syncing_ = false;
+            }
+            guarded([&] { userSelect({i}); });
         });
         if (cb->lineEdit()) {
             field_ = cb->lineEdit();
@@ -274,7 +288,7 @@ void QtControl::build(QWidget* pw) {
             d->setOption(QColorDialog::DontUseNativeDialog);
             d->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(d, &QColorDialog::colorSelected, [this](const QColor& c) {
-                userPickColor(c.red(), c.green(), c.blue());
+                guarded([&] { userPickColor(c.red(), c.green(), c.blue()); });
             });
             d->open();
         });
@@ -308,11 +322,53 @@ void QtControl::build(QWidget* pw) {
     w_->show();
 }
 
+// The picture an icon button's title names: the style's own picture where it has one for the
+// name (a "small_" prefix aside, letter case ignored), else the name's first letter drawn in a
+// box. The name itself is the button's tooltip when it has none.
+QIcon icon_named(const std::string& title) {
+    std::string n = title.rfind("small_", 0) == 0 ? title.substr(6) : title;
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::pair<const char*, QStyle::StandardPixmap> known[] = {
+        {"help", QStyle::SP_DialogHelpButton}, {"reset", QStyle::SP_DialogResetButton},
+        {"back", QStyle::SP_ArrowBack},        {"forward", QStyle::SP_ArrowForward},
+        {"refresh", QStyle::SP_BrowserReload}, {"new", QStyle::SP_FileIcon},
+        {"open", QStyle::SP_DialogOpenButton}, {"save", QStyle::SP_DialogSaveButton},
+        {"undo", QStyle::SP_ArrowLeft},        {"redo", QStyle::SP_ArrowRight},
+        {"preview", QStyle::SP_FileDialogContentsView}, {"run", QStyle::SP_MediaPlay},
+        {"do", QStyle::SP_MediaSeekForward},
+    };
+    for (const auto& [name, sp] : known) {
+        if (n != name) continue;
+        QIcon i = QApplication::style()->standardIcon(sp);
+        if (!i.isNull()) return i;
+    }
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(90, 90, 90));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, n.empty() ? QString() : QString(QChar(std::toupper(static_cast<unsigned char>(n[0])))));
+    return QIcon(pm);
+}
+
+// The height of the menu bar a window's widget carries above its content (0 without one).
+int menubar_height(QWidget* top) {
+    QWidget* bar = top && top->layout() ? top->layout()->menuBar() : nullptr;
+    return bar && !bar->isHidden() ? std::max(bar->minimumHeight(), bar->sizeHint().height() * (bar->minimumHeight() == 0)) : 0;
+}
+
 void QtControl::apply(Aspect a) {
     const Rect f = frame();
     switch (a) {
     case Aspect::frame: {
-        w_->setGeometry(clamp16(f.x), clamp16(f.y), std::max(0, clamp16(f.w)), std::max(0, clamp16(f.h)));
+        // The root's frame is in the window's content, which begins below its menu bar.
+        const int top = parent() ? 0 : menubar_height(w_->parentWidget());
+        w_->setGeometry(clamp16(f.x), clamp16(f.y) + top, std::max(0, clamp16(f.w)), std::max(0, clamp16(f.h)));
         const int W = std::max(0, clamp16(f.w)), H = std::max(0, clamp16(f.h));
         if (kind() == ControlKind::spinner && field_) {
             field_->setGeometry(0, 0, std::max(0, W - 18), H);
@@ -336,11 +392,17 @@ void QtControl::apply(Aspect a) {
         if (kind() != ControlKind::groupbox && kind() != ControlKind::textbox) w_->setEnabled(enabled());
         break;
     case Aspect::title:
-        if (button_ && kind() != ControlKind::colorwell && image().empty()) button_->setText(qstr(title()));
+        if (kind() == ControlKind::iconbutton && button_) {
+            // A picture file of its own stands in for the picture its title names.
+            if (image().empty()) button_->setIcon(icon_named(title()));
+            if (toolTip().empty()) w_->setToolTip(qstr(title()));
+        } else if (button_ && kind() != ControlKind::colorwell && image().empty()) {
+            button_->setText(qstr(title()));
+        }
         if (label_) label_->setText(qstr(title()));
         if (group_) group_->setTitle(qstr(title()));
         break;
-    case Aspect::tooltip: w_->setToolTip(qstr(toolTip())); break;
+    case Aspect::tooltip: w_->setToolTip(qstr(toolTip().empty() && kind() == ControlKind::iconbutton ? title() : toolTip())); break;
     case Aspect::text:
         if (field_ && u8s(field_->text()) != text()) field_->setText(qstr(text()));
         if (plain_ && u8s(plain_->toPlainText()) != text()) plain_->setPlainText(qstr(text()));
@@ -395,8 +457,9 @@ void QtControl::apply(Aspect a) {
     case Aspect::image:
         // The picture stands in for the title; without one the title shows again.
         if (button_) {
-            button_->setIcon(image().empty() ? QIcon() : QIcon(qstr(image())));
-            button_->setText(image().empty() ? qstr(title()) : QString());
+            const bool named = image().empty() && kind() == ControlKind::iconbutton;
+            button_->setIcon(!image().empty() ? QIcon(qstr(image())) : named ? icon_named(title()) : QIcon());
+            button_->setText(image().empty() && !named ? qstr(title()) : QString());
         }
         break;
     case Aspect::focus:
@@ -410,10 +473,36 @@ void QtControl::apply(Aspect a) {
 
 }  // namespace
 
+// The root control fills the window's content from the start and as the window is resized; it
+// lies below the views the window's layout holds (a text view or canvas between bands of
+// controls), so that those take the mouse where they are and the controls in the bands theirs.
+class RootFollower : public QObject {
+public:
+    RootFollower(Control* root, QWidget* top) : QObject(top), root_(root), top_(top) { follow(); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) follow();
+        return false;
+    }
+    void follow() {
+        if (!root_) return;
+        const int mb = menubar_height(top_);
+        const Rect want{0, 0, double(top_->width()), double(std::max(0, top_->height() - mb))};
+        if (!(root_->frame() == want)) root_->setFrame(want);
+    }
+    Control* root_;
+    QWidget* top_;
+};
+
 void install_qt_controls() {
     root_control_factory = [](Window* w) -> std::unique_ptr<Control> {
         auto* top = static_cast<QWidget*>(qt_widget_of(w));
-        return std::make_unique<QtControl>(ControlKind::container, nullptr, w, top);
+        auto root = std::make_unique<QtControl>(ControlKind::container, nullptr, w, top);
+        root->widget()->lower();
+        auto* follower = new RootFollower(root.get(), top);
+        top->installEventFilter(follower);
+        // The follower goes with the root (or with the window, whichever goes first).
+        QObject::connect(root->widget(), &QObject::destroyed, follower, [follower] { follower->root_ = nullptr; follower->deleteLater(); });
+        return root;
     };
 }
 

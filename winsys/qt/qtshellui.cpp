@@ -4,10 +4,16 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBrush>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,7 +45,7 @@ public:
     // No reset is signalled: this may run while the program exits, after Qt's own statics.
     void detach() { lv_ = nullptr; }
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() || !lv_ || !lv_->rowCount ? 0 : lv_->rowCount();
+        return parent.isValid() || !lv_ || !lv_->rowCount ? 0 : guarded_answer([this] { return lv_->rowCount(); }, 0);
     }
     int columnCount(const QModelIndex& parent) const override {
         return parent.isValid() || !lv_ ? 0 : static_cast<int>(lv_->columns().size());
@@ -47,8 +53,10 @@ public:
     QVariant data(const QModelIndex& i, int role) const override {
         if (!lv_ || !i.isValid() || i.column() >= static_cast<int>(lv_->columns().size())) return {};
         if (role == Qt::DisplayRole && lv_->cell)
-            return qs(lv_->cell(i.row(), lv_->columns()[static_cast<size_t>(i.column())].id));
-        if (role == Qt::ForegroundRole && lv_->rowIsRed && lv_->rowIsRed(i.row())) return QBrush(Qt::red);
+            return qs(guarded_answer(
+                [&] { return lv_->cell(i.row(), lv_->columns()[static_cast<size_t>(i.column())].id); }, std::string()));
+        if (role == Qt::ForegroundRole && lv_->rowIsRed && guarded_answer([&] { return lv_->rowIsRed(i.row()); }, false))
+            return QBrush(Qt::red);
         return {};
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -68,8 +76,8 @@ public:
     QMimeData* mimeData(const QModelIndexList&) const override {
         dragged = false;
         if (!lv_ || !lv_->dragText) return nullptr;
-        if (beforeDrag) beforeDrag();
-        std::string t = lv_->dragText();
+        if (beforeDrag) guarded(beforeDrag);
+        std::string t = guarded_answer([this] { return lv_->dragText(); }, std::string());
         if (t.empty()) return nullptr;
         auto* m = new QMimeData;
         m->setText(qs(t));
@@ -93,7 +101,7 @@ protected:
     void startDrag(Qt::DropActions actions) override {
         int row = currentIndex().row();
         QTableView::startDrag(actions);
-        if (dragEnded) dragEnded(row);
+        if (dragEnded) guarded([&] { dragEnded(row); });
     }
 };
 
@@ -124,23 +132,50 @@ KeyEvent key_of(QKeyEvent* e) {
 
 void fill_menu(QMenu* qm, const std::vector<MenuItemSpec>& items);
 
+// A title as Qt shows it: its own '&' doubled, the mnemonic's letter marked.
+QString menu_text(const std::string& title, int mnemonic) {
+    std::string t;
+    for (size_t i = 0; i < title.size(); i++) {
+        if (static_cast<int>(i) == mnemonic) t += '&';
+        if (title[i] == '&') t += '&';
+        t += title[i];
+    }
+    return qs(t);
+}
+
 QAction* action_of(QMenu* qm, const MenuItemSpec& s) {
     if (s.separator) return qm->addSeparator();
     if (s.has_submenu) {
-        QMenu* sub = qm->addMenu(qs(s.title));
+        QMenu* sub = qm->addMenu(menu_text(s.title, s.mnemonic));
         sub->setEnabled(s.enabled);
         fill_menu(sub, s.submenu);
         return sub->menuAction();
     }
-    QAction* a = qm->addAction(qs(s.title));
+    QAction* a = qm->addAction(menu_text(s.title, s.mnemonic));
     a->setEnabled(s.enabled);
+    if (!s.shortcut.empty()) a->setShortcut(QKeySequence(qs(s.shortcut)));
     if (s.checked) {
         a->setCheckable(true);
         a->setChecked(true);
     }
+    // The state is asked again each time the menu opens.
+    if (s.enabledNow || s.titleNow) {
+        QPointer<QAction> ap(a);
+        const int mnemonic = s.mnemonic;
+        std::function<bool()> en = s.enabledNow;
+        std::function<std::string()> ti = s.titleNow;
+        QObject::connect(qm, &QMenu::aboutToShow, a, [ap, en, ti, mnemonic] {
+            if (!ap) return;
+            if (en) ap->setEnabled(guarded_answer(en, false));
+            if (ti) ap->setText(menu_text(guarded_answer(ti, ap->text().toStdString()), mnemonic));
+        });
+    }
+    // The item's action runs once the menu's own handling of the click or key has ended: an
+    // action may run a panel's loop, in which the menu closes and is deleted (a pop-up) or is
+    // rebuilt (the menu bar).
     std::function<void()> fn = s.action;
     QObject::connect(a, &QAction::triggered, [fn] {
-        if (fn) fn();
+        if (fn) QMetaObject::invokeMethod(qApp, [fn] { guarded(fn); }, Qt::QueuedConnection);
     });
     return a;
 }
@@ -174,7 +209,7 @@ public:
         QObject::connect(view_, &QTableView::doubleClicked, [this](const QModelIndex& i) { clicked(i.row(), 2); });
         QObject::connect(view_, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
             int row = view_->indexAt(p).row();
-            MenuSpec m = contextMenuAt(row);
+            MenuSpec m = guarded_answer([&] { return contextMenuAt(row); }, MenuSpec{});
             syncToQt();
             auto* qm = new QMenu(view_);
             qm->setAttribute(Qt::WA_DeleteOnClose);
@@ -195,8 +230,9 @@ public:
         }
         delete filter_;
     }
+    // Once the window's widgets are gone (the model with them), only the record changes.
     void reload() override {
-        model_->resetAll();
+        if (view_) model_->resetAll();
         ListView::reload();
         applyWidths();
         syncToQt();
@@ -225,13 +261,14 @@ private:
         explicit KeyFilter(QtListView* o) : owner(o) {}
         bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() != QEvent::KeyPress || !owner->onKey) return false;
-            return owner->onKey(key_of(static_cast<QKeyEvent*>(e)));
+            const KeyEvent k = key_of(static_cast<QKeyEvent*>(e));
+            return guarded_answer([&] { return owner->onKey(k); }, true);
         }
         QtListView* owner;
     };
     void clicked(int row, int clicks) {
         syncFromQt();
-        if (onClick) onClick(row, clicks, 0);
+        if (onClick) guarded([&] { onClick(row, clicks, 0); });
     }
     void syncFromQt() {
         std::vector<int> rows;
@@ -255,18 +292,61 @@ private:
 
 ListView* create_list(Window* w) { return new QtListView(w); }
 
-QPointer<QMenuBar> menubar;   // the menu bar, on the Results window
-const resetter reset_here({menubar});
+// The menu bar: one set of menus, shown on every window that carries it (each main window of
+// the program, as a desktop without a global menu bar shows an application's menus).
+std::vector<MenuSpec> bar_menus;
+std::vector<QPointer<QWidget>> bar_hosts;
+const resetter reset_here({bar_menus, bar_hosts});
+
+void build_bar(QWidget* top) {
+    auto* bar = top->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar) {
+        bar = new QMenuBar(top);
+        // The bar has one height from the start, menus or none, so that the frames the shell
+        // computes with it hold once the menus come.
+        static const int height = [] {
+            QMenuBar probe;
+            probe.addMenu(QStringLiteral("File"));
+            return probe.sizeHint().height();
+        }();
+        bar->setFixedHeight(height);
+        top->layout()->setMenuBar(bar);
+    }
+    // The menus go once their own handling has ended (an action of theirs may run now).
+    for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    bar->clear();
+    for (const MenuSpec& m : bar_menus) fill_menu(bar->addMenu(menu_text(m.title, m.mnemonic)), m.items);
+    top->layout()->activate();
+}
+
+void qt_add_menubar_to(Window* w) {
+    auto* top = static_cast<QWidget*>(qt_widget_of(w));
+    bar_hosts.erase(std::remove_if(bar_hosts.begin(), bar_hosts.end(), [](const QPointer<QWidget>& p) { return !p; }),
+                    bar_hosts.end());
+    if (std::find(bar_hosts.begin(), bar_hosts.end(), top) == bar_hosts.end()) bar_hosts.emplace_back(top);
+    build_bar(top);
+}
 
 void qt_set_menubar(Window* host, const std::vector<MenuSpec>& menus) {
-    auto* top = static_cast<QWidget*>(qt_widget_of(host));
-    if (!menubar || menubar->parentWidget() != top) {
-        delete menubar;
-        menubar = new QMenuBar(top);
-        top->layout()->setMenuBar(menubar);
-    }
-    menubar->clear();
-    for (const MenuSpec& m : menus) fill_menu(menubar->addMenu(qs(m.title)), m.items);
+    bar_menus = menus;
+    qt_add_menubar_to(host);
+    for (const QPointer<QWidget>& p : bar_hosts)
+        if (p && p != static_cast<QWidget*>(qt_widget_of(host))) build_bar(p);
+}
+
+// The edit command for the widget with the keyboard focus: the standard key goes to it, so
+// that it acts as it does for the key (its own checks of edits included).
+bool qt_edit_focused(const std::string& what, bool any) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || (!any && !qobject_cast<QLineEdit*>(f) && !qobject_cast<QPlainTextEdit*>(f) && !qobject_cast<QTextEdit*>(f)))
+        return false;
+    const Qt::Key key = what == "copy" ? Qt::Key_C : what == "paste" ? Qt::Key_V : what == "cut" ? Qt::Key_X : Qt::Key_A;
+    const QString text(QChar(key - Qt::Key_A + 1));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(f, &press);
+    QApplication::sendEvent(f, &release);
+    return press.isAccepted();
 }
 
 void qt_popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
@@ -330,6 +410,8 @@ PanelAnswer qt_run_panel(const PanelSpec& spec) {
 void install_qt_shellui() {
     shellui().create_list = create_list;
     shellui().set_menubar = qt_set_menubar;
+    shellui().add_menubar_to = qt_add_menubar_to;
+    shellui().edit_focused = qt_edit_focused;
     shellui().popup_menu = qt_popup_menu;
     shellui().run_panel = qt_run_panel;
     shellui().open_url = [](const std::string& target) {

@@ -73,6 +73,8 @@ _headless key return
 _headless answer yes
 _headless click dataeditor Restore
 _headless dump dataeditor
+* a command line while the editor is open is not run, and says so
+display "not now"
 _headless close "Data Editor"
 describe, short
 list

@@ -15,3 +15,12 @@ sleep 5000
 display "after break"
 _headless more frob
 _headless break after 0
+* a pause in a _headless word's output with nothing queued: no key of it is left
+* in front of the next line
+set pagesize 4
+window menu append submenu kvUser "Many"
+forvalues i = 1/8 {
+window menu append item Many "Item `i'" "display `i'"
+}
+_headless menu kvUser
+display "next line"

@@ -1,0 +1,12 @@
+// DorirWX's own steps around the terminal layer's session: the backend chosen and installed,
+// the shell's hooks filled, and the windows brought up once the engine has started. The
+// program runs them before its session; the real-display tests run the same steps.
+#pragma once
+
+namespace dorir {
+
+// Chooses and installs the backend (DORIRWX_BACKEND, else Qt where a display is there) and
+// fills the engine's and the session's hooks; true when the headless backend was installed.
+bool dorirwx_install();
+
+}  // namespace dorir

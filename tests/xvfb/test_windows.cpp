@@ -1,0 +1,270 @@
+// Every kind of window on a real display, each with known contents: its widgets lie inside
+// their frames (the layout check of wxsession.h) and the window looks as its stored picture
+// does (the tolerance is stated in wxsession.cpp). With them, what the user does in them: the
+// Viewer's request field takes what is typed and Ctrl+F shows its find bar, the do-file
+// editor's Do button runs the text, the start-up banner is in the Results window.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+
+#include "engine/graphics/gi.h"
+#include "engine/kernel/settings.h"
+#include "shell/dataedwin.h"
+#include "shell/doedit.h"
+#include "shell/graphview.h"
+#include "shell/mainwindows.h"
+#include "shell/review.h"
+#include "shell/toolbar.h"
+#include "shell/variables.h"
+#include "shell/viewer.h"
+#include "shell/viewerwin.h"
+#include "shell/wininfo.h"
+#include "winsys/controls.h"
+#include "winsys/qt/qtapp.h"
+#include "wxsession.h"
+
+using namespace dorir;
+
+namespace {
+
+QWidget* results_top() { return wxt::widget_of(shell::results_controller()->window()); }
+
+bool contains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// Answers a question the program asks on the way (do you want to save...) with a button.
+void answer_next_alert(const std::string& button) {
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [button](QWidget* w) {
+                        for (QAbstractButton* b : static_cast<QMessageBox*>(w)->buttons())
+                            if (b->text().toStdString() == button) b->click();
+                    });
+}
+
+TEST(Windows, TheBannerAndTheNotesOfStartUpAreInTheResultsWindow) {
+    const std::vector<std::string>& first = wxt::startup_lines();
+    EXPECT_TRUE(contains(first, "Statistics/Data Analysis"));
+    EXPECT_TRUE(contains(first, "Notes:"));
+    EXPECT_TRUE(contains(first, "Command line editing enabled")) << "the Command window edits lines";
+    EXPECT_FALSE(contains(first, "batch mode"));
+    // The suite's user turned the update reminder off in the preference store: the window
+    // system's settings, read at start-up, keep that (else the reminder would wait for an
+    // answer before the first line).
+    EXPECT_EQ(dorir::update_query, 0);
+}
+
+TEST(Windows, ResultsAndCommand) {
+    // Enough known lines that the Results window shows nothing else.
+    wxt::type_line("forvalues i = 1/30 {");
+    wxt::type_line("display \"line `i'\" _col(20) %9.2f `i'/7");
+    wxt::type_line("}");
+    ASSERT_TRUE(wxt::run_line());
+    QWidget* top = results_top();
+    wxt::expect_laid_out(top, "Results");
+    wxt::expect_like_stored(wxt::screenshot(top), "results");
+
+    QWidget* cmd = wxt::widget_of(shell::command_controller()->window());
+    QTest::keyClicks(wxt::command_editor(), "summarize price");
+    wxt::expect_laid_out(cmd, "Command");
+    wxt::expect_like_stored(wxt::screenshot(cmd), "command");
+    QTest::keyClick(wxt::command_editor(), Qt::Key_Escape);
+}
+
+TEST(Windows, ReviewAndVariables) {
+    wxt::command("drop _all");
+    wxt::command("set obs 2");
+    for (const char* v : {"price", "weight", "length", "turn"}) wxt::command(std::string("generate ") + v + " = _n");
+    wxt::command("label variable price \"Price in dollars\"");
+    for (int i = 1; i <= 12; i++) wxt::command("display " + std::to_string(i));
+    wxt::command("nosuchcommand");
+    for (const char* title : {"Review", "Variables"}) {
+        SCOPED_TRACE(title);
+        QWidget* top = wxt::top_titled(title);
+        ASSERT_NE(top, nullptr);
+        if (!top->isVisible()) {
+            ASSERT_TRUE(wxt::choose(results_top(), std::string("Window>") + title));
+        }
+        top->findChild<QTableView*>()->scrollToBottom();
+        wxt::expect_laid_out(top, title);
+        wxt::expect_like_stored(wxt::screenshot(top), title == std::string("Review") ? "review" : "variables");
+    }
+    wxt::command("drop _all");
+}
+
+TEST(Windows, Toolbar) {
+    shell::MainToolbarController* tb = shell::toolbar_controller();
+    QWidget* top = wxt::widget_of(tb->window());
+    if (!top->isVisible()) tb->showWindow(true);
+    shell::drawstatus("/home/user/project/");
+    wxt::expect_laid_out(top, "toolbar");
+    wxt::expect_like_stored(wxt::screenshot(top), "toolbar");
+    shell::drawstatus(nullptr);
+}
+
+shell::ViewerWindowController* front_viewer() {
+    wininfodf* wi = topwi();
+    return wi ? dynamic_cast<shell::ViewerWindowController*>(wi->controller) : nullptr;
+}
+
+QWidget* viewer_field(shell::ViewerWindowController* v, const char* name) {
+    winsys::Control* c = v->control(name);
+    return c ? static_cast<QWidget*>(winsys::qt_widget_of(c)) : nullptr;
+}
+
+// The Viewer's toolbar is laid out at the window's width; what is typed into its request field
+// is the request that runs; Ctrl+F shows the find bar.
+TEST(Windows, ViewerRequestFieldAndFindBar) {
+    wxt::command("help describe");
+    shell::ViewerWindowController* v = front_viewer();
+    ASSERT_NE(v, nullptr);
+    QWidget* top = wxt::widget_of(v->window());
+    ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));
+    wxt::settle(300);   // the resize overlay fades
+    wxt::expect_laid_out(top, "Viewer");
+    wxt::expect_like_stored(wxt::screenshot(top), "viewer");
+
+    QWidget* request = viewer_field(v, "request");
+    ASSERT_NE(request, nullptr);
+    EXPECT_GT(request->width(), 150) << "the field stretches with the toolbar";
+    wxt::x_click(request, QPoint(10, request->height() / 2));
+    wxt::x_key('a', true, wxt::XMOD_CTRL);
+    wxt::x_type("help summarize");
+    wxt::x_return();
+    ASSERT_TRUE(wxt::wait_for([v] { return v->window()->title().find("summarize") != std::string::npos; }))
+        << "the viewer shows " << v->window()->title();
+
+    EXPECT_FALSE(v->findShown());
+    wxt::x_click(top, QPoint(top->width() / 2, top->height() / 2));
+    wxt::x_key('f', true, wxt::XMOD_CTRL);
+    EXPECT_TRUE(v->findShown()) << "Ctrl+F shows the find bar";
+    QWidget* bar = viewer_field(v, "findbar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    wxt::expect_laid_out(top, "Viewer with its find bar");
+    wxt::close_box(top);
+}
+
+// The do-file editor's toolbar and placard lie inside the window, and its Do button, clicked,
+// runs the text.
+TEST(Windows, DoFileEditorDoButton) {
+    wxt::command("doedit");
+    std::vector<shell::doeditdocdf*> docs = shell::doedit_documents();
+    ASSERT_FALSE(docs.empty());
+    shell::doeditdocdf* d = docs.front();
+    QWidget* top = wxt::widget_of(shell::doedit_window(d));
+    ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));
+    auto* text = static_cast<QPlainTextEdit*>(winsys::qt_widget_of(shell::doedit_textview(d)));
+    wxt::x_click(text, QPoint(20, 10));
+    wxt::x_type("display 6*7");
+    wxt::x_return();
+    wxt::expect_laid_out(top, "do-file editor");
+    wxt::expect_like_stored(wxt::screenshot(top), "doedit");
+    QWidget* doit = static_cast<QWidget*>(winsys::qt_widget_of(shell::doedit_control(d, "Do")));
+    ASSERT_TRUE(doit->isVisible());
+    wxt::x_click(doit, QPoint(doit->width() / 2, doit->height() / 2));
+    EXPECT_NE(wxt::take_keys().find("do "), std::string::npos) << "Do runs the text as a do-file";
+    // Resized, the placard stays in the band at the bottom.
+    top->resize(top->width() + 80, top->height() + 60);
+    wxt::settle(60);
+    wxt::expect_laid_out(top, "do-file editor, resized");
+    answer_next_alert("Don't Save");
+    wxt::close_box(top);
+}
+
+TEST(Windows, DataEditor) {
+    wxt::command("drop _all");
+    wxt::command("set obs 3");
+    wxt::command("generate float x = 21.4 * _n");
+    wxt::command("generate str3 s = \"a\" + string(_n)");
+    bool checked = false;
+    // The editor runs until it is closed: it is looked at while the engine waits in it.
+    QTimer::singleShot(300, [&checked] {
+        QWidget* top = wxt::top_titled("Data Editor");
+        ASSERT_NE(top, nullptr);
+        wxt::settle(100);
+        wxt::expect_laid_out(top, "data editor");
+        wxt::expect_like_stored(wxt::screenshot(top), "dataeditor");
+        wxt::close_box(top);
+        checked = true;
+    });
+    wxt::command("edit");
+    EXPECT_TRUE(checked);
+    wxt::command("drop _all");
+}
+
+TEST(Windows, GraphWindow) {
+    wxt::command("drop _all");
+    wxt::command("set obs 5");
+    wxt::command("generate x = _n");
+    wxt::command("generate y = _n * _n");
+    wxt::command("graph7 y x, b2title(\"Weight (kg), by group\") t1title(\"A graph\")");
+    shell::GraphWindowController* c = shell::controller_of(topgi());
+    ASSERT_NE(c, nullptr);
+    QWidget* top = wxt::widget_of(c->window());
+    ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));
+    wxt::settle(100);
+    wxt::expect_laid_out(top, "graph");
+    wxt::expect_like_stored(wxt::screenshot(top), "graph");
+    wxt::close_box(top);
+    wxt::command("drop _all");
+}
+
+// The Preferences window and the print panel: the pages lie below the tab bar, whose tabs can
+// be clicked.
+TEST(Windows, PreferencesAndPrintPanel) {
+    bool seen = false;
+    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "General"; },
+                    [&seen](QWidget* w) {
+                        wxt::expect_laid_out(w, "Preferences");
+                        wxt::expect_like_stored(wxt::screenshot(w), "preferences");
+                        // Every pane, and every tab of the Window pane, clicked and checked.
+                        auto* bar = w->findChild<QTabBar*>();
+                        ASSERT_NE(bar, nullptr);
+                        for (int i = 0; i < bar->count(); i++) {
+                            wxt::x_click(bar, bar->tabRect(i).center());
+                            EXPECT_EQ(bar->currentIndex(), i) << "the tab takes the click";
+                            wxt::expect_laid_out(w, "Preferences, pane " + bar->tabText(i).toStdString());
+                        }
+                        wxt::x_click(bar, bar->tabRect(2).center());
+                        for (QTabBar* inner : w->findChildren<QTabBar*>()) {
+                            if (inner == bar || !inner->isVisible()) continue;
+                            for (int i = 0; i < inner->count(); i++) {
+                                wxt::x_click(inner, inner->tabRect(i).center());
+                                EXPECT_EQ(inner->currentIndex(), i);
+                                wxt::expect_laid_out(w, "Preferences, Window pane, tab " + inner->tabText(i).toStdString());
+                            }
+                        }
+                        wxt::close_box(w);
+                        seen = true;
+                    });
+    ASSERT_TRUE(wxt::choose(results_top(), "File>Preferences..."));
+    ASSERT_TRUE(wxt::wait_for([&seen] { return seen; }));
+
+    seen = false;
+    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Print"; },
+                    [&seen](QWidget* w) {
+                        wxt::expect_laid_out(w, "print panel");
+                        wxt::expect_like_stored(wxt::screenshot(w), "printpanel");
+                        auto* bar = w->findChild<QTabBar*>();
+                        ASSERT_NE(bar, nullptr);
+                        wxt::x_click(bar, bar->tabRect(1).center());
+                        EXPECT_EQ(bar->currentIndex(), 1);
+                        wxt::close_box(w);
+                        seen = true;
+                    });
+    ASSERT_TRUE(wxt::choose(results_top(), "File>Print>Results..."));
+    ASSERT_TRUE(wxt::wait_for([&seen] { return seen; }));
+}
+
+}  // namespace

@@ -1,0 +1,523 @@
+// The real-display suite's session and helpers (see wxsession.h).
+#include "wxsession.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include "console/console.h"
+#include "dorirwx/wxsetup.h"
+#include "engine/kernel/keyio.h"
+#include "engine/output/kdm.h"
+#include "shell/appglue.h"
+#include "shell/cmdview.h"
+#include "shell/wininfo.h"
+#include "winsys/qt/qtapp.h"
+
+using namespace dorir;
+
+namespace wxt {
+
+namespace {
+
+std::string scratch(const char* tag) {
+    std::string t = std::string("/tmp/") + tag + "XXXXXX";
+    const char* made = ::mkdtemp(t.data());
+    return made ? made : "/tmp";
+}
+
+std::string work;
+std::vector<std::string> first_lines;   // the Results window's lines once start-up ended
+
+std::string plain(const QString& s) {
+    std::string out;
+    for (QChar c : s)
+        if (c != '&') out += c.toLatin1();
+    return out;
+}
+
+}  // namespace
+
+const std::string& workdir() { return work; }
+
+void start(int argc, char** argv) {
+    const std::string home = scratch("dorirxvfbhome");
+    ::setenv("HOME", home.c_str(), 1);
+    // The preference store of a user who turned the automatic update checks off: no reminder
+    // waits for an answer before the first line.
+    std::filesystem::create_directories(home + "/.dorir10/console");
+    std::ofstream(home + "/.dorir10/console/dorir10.rc") << "set_w update_query 0\n";
+    work = scratch("dorirxvfbwork");
+    if (::chdir(work.c_str()) != 0) std::abort();
+    ::setenv("DORIRWX_BACKEND", "qt", 1);
+    ::unsetenv("S_ADO");
+    dorirwx_install();
+    // Started as a user starts it, with its banner.
+    std::vector<char*> args{argv[0]};
+    (void)argc;
+    console_session_begin(static_cast<int>(args.size()), args.data());
+    settle(100);
+    take_keys();
+    first_lines = results_lines();
+    // Output does not pause at --more-- (a test of the pause turns it on for itself).
+    command("set more off");
+}
+
+const std::vector<std::string>& startup_lines() { return first_lines; }
+
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        shell::EventLoop();
+        if (t.elapsed() < ms) ::usleep(2000);
+    } while (t.elapsed() < ms);
+}
+
+bool wait_for(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        shell::EventLoop();
+        ::usleep(2000);
+    }
+    return true;
+}
+
+QWidget* widget_of(winsys::Window* w) { return w ? static_cast<QWidget*>(winsys::qt_widget_of(w)) : nullptr; }
+
+QWidget* top_titled(const std::string& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle().toStdString() == title) return w;
+    return nullptr;
+}
+
+QWidget* command_editor() {
+    shell::CommandView* v = shell::command_view();
+    return v ? static_cast<QWidget*>(winsys::qt_widget_of(v->view())) : nullptr;
+}
+
+void type_line(const std::string& line) {
+    QWidget* e = command_editor();
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, QString::fromStdString(line));
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+static bool line_waiting() {
+    for (int i = kbtail; i != kbhead; i = (i + 1) % lenkeybuf)
+        if ((keybuf[i] & 0xff) == 13 || (keybuf[i] & 0xff) == 10) return true;
+    return false;
+}
+
+static bool ended = false;
+
+bool run_line() {
+    if (!line_waiting()) return false;
+    ended = !console_session_line();
+    settle(20);
+    return true;
+}
+
+bool session_ended() { return ended; }
+
+std::vector<std::string> command(const std::string& line) {
+    const int before = wins[0].lastline;
+    type_line(line);
+    EXPECT_TRUE(run_line()) << line;
+    std::vector<std::string> out;
+    for (int n = before + 1; n <= wins[0].lastline; n++)
+        if (const tpldf* t = wi_findline(&wins[0], n)) out.emplace_back(tpl_text(t));
+    return out;
+}
+
+std::string take_keys() {
+    std::string out;
+    while (kbhead != kbtail) {
+        out += static_cast<char>(keybuf[kbtail] & 0xff);
+        kbtail = (kbtail + 1) % lenkeybuf;
+    }
+    return out;
+}
+
+std::vector<std::string> results_lines(int n) {
+    std::vector<std::string> out;
+    const int last = wins[0].lastline;
+    for (int i = n > 0 ? std::max(1, last - n + 1) : 1; i <= last; i++)
+        if (const tpldf* t = wi_findline(&wins[0], i)) out.emplace_back(tpl_text(t));
+    return out;
+}
+
+void close_box(QWidget* top) {
+    ASSERT_NE(top, nullptr);
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr) << "the suite runs on the xcb platform";
+    xcb_connection_t* c = x11->connection();
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        xcb_atom_t a = r ? r->atom : xcb_atom_t{0};
+        std::free(r);
+        return a;
+    };
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = static_cast<xcb_window_t>(top->winId());
+    ev.type = atom("WM_PROTOCOLS");
+    ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    settle(150);
+}
+
+// ---- input through the X server --------------------------------------------------------------
+
+namespace {
+
+xcb_connection_t* xconn() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The test extension's FakeInput request: type (2 key press, 3 key release, 4 button press,
+// 5 button release, 6 motion), detail (key code, button, or 0 for an absolute motion), the
+// root window and a root position for a motion.
+void fake_input(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
+    xcb_connection_t* c = xconn();
+    ASSERT_NE(c, nullptr);
+    static uint8_t major = 0;
+    if (!major) {
+        xcb_query_extension_reply_t* r = xcb_query_extension_reply(c, xcb_query_extension(c, 5, "XTEST"), nullptr);
+        ASSERT_TRUE(r && r->present) << "the X server has the test extension";
+        major = r->major_opcode;
+        std::free(r);
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    uint8_t req[36] = {};
+    req[1] = 2;   // FakeInput
+    req[4] = type;
+    req[5] = detail;
+    std::memcpy(req + 12, &root, 4);
+    const int16_t rx = static_cast<int16_t>(x), ry = static_cast<int16_t>(y);
+    std::memcpy(req + 24, &rx, 2);
+    std::memcpy(req + 26, &ry, 2);
+    iovec parts[1] = {{req, sizeof req}};
+    xcb_protocol_request_t pr = {1, nullptr, major, 1};
+    xcb_send_request(c, 0, parts, &pr);
+    xcb_flush(c);
+}
+
+// The key code and whether Shift is needed for a character, from the server's keyboard map.
+bool keycode_of(uint32_t keysym, uint8_t* code, bool* shift) {
+    xcb_connection_t* c = xconn();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const uint8_t lo = setup->min_keycode, hi = setup->max_keycode;
+    xcb_get_keyboard_mapping_reply_t* r =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, lo, static_cast<uint8_t>(hi - lo + 1)), nullptr);
+    if (!r) return false;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+    const int per = r->keysyms_per_keycode;
+    bool found = false;
+    for (int k = 0; k <= hi - lo && !found; k++)
+        for (int i = 0; i < std::min(per, 2); i++)
+            if (syms[k * per + i] == keysym) {
+                *code = static_cast<uint8_t>(lo + k);
+                *shift = i == 1;
+                found = true;
+                break;
+            }
+    std::free(r);
+    return found;
+}
+
+}  // namespace
+
+void x_key(uint32_t keysym, bool run, unsigned mods) {
+    uint8_t code = 0, shift_code = 0;
+    bool shift = false, unused = false;
+    ASSERT_TRUE(keycode_of(keysym, &code, &shift)) << "no key for " << keysym;
+    if (shift) mods |= XMOD_SHIFT;
+    // The modifiers' keys: Shift_L, Control_L, Alt_L.
+    std::vector<uint8_t> held;
+    for (auto [bit, sym] : {std::pair{XMOD_SHIFT, 0xffe1u}, std::pair{XMOD_CTRL, 0xffe3u}, std::pair{XMOD_ALT, 0xffe9u}}) {
+        if (!(mods & bit)) continue;
+        ASSERT_TRUE(keycode_of(sym, &shift_code, &unused));
+        held.push_back(shift_code);
+        fake_input(2, shift_code);
+    }
+    fake_input(2, code);
+    fake_input(3, code);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) fake_input(3, *it);
+    if (run) settle(15);
+}
+
+void x_move(QWidget* w, QPoint at) {
+    const QPoint g = w->mapToGlobal(at);
+    fake_input(6, 0, g.x(), g.y());
+    settle(30);
+}
+
+void x_wheel(QWidget* w, QPoint at, int notches) {
+    x_move(w, at);
+    // The X server's wheel is buttons 4 (up) and 5 (down).
+    const uint8_t button = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); i++) {
+        fake_input(4, button);
+        fake_input(5, button);
+    }
+    settle(80);
+}
+
+void x_press() {
+    fake_input(4, 1);
+    settle(30);
+}
+
+void x_release() {
+    fake_input(5, 1);
+    settle(60);
+}
+
+// What a window manager does when a window is clicked: the window gets the keyboard (the X
+// server's input focus), and the window system makes it the active window.
+static void focus_on_click(QWidget* w) {
+    QWidget* top = w->window();
+    if (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip || QApplication::activeWindow() == top) return;
+    xcb_connection_t* c = xconn();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(top->winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    wait_for([top] { return QApplication::activeWindow() == top; }, 500);
+}
+
+void x_click(QWidget* w, QPoint at) {
+    focus_on_click(w);
+    x_move(w, at);
+    x_press();
+    x_release();
+}
+
+void x_type(const std::string& text, bool run) {
+    for (char ch : text) x_key(static_cast<unsigned char>(ch), run);
+}
+
+void x_return(bool run) { x_key(0xff0d, run); }
+
+QMenu* open_menubar_menu(QWidget* top, const std::string& title) {
+    auto* bar = top ? top->findChild<QMenuBar*>() : nullptr;
+    if (!bar) return nullptr;
+    for (QAction* a : bar->actions()) {
+        if (plain(a->text()) != title) continue;
+        x_click(bar, bar->actionGeometry(a).center());
+        settle(30);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    return nullptr;
+}
+
+QAction* action_in(QMenu* menu, const std::string& title) {
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && plain(a->text()) == title) return a;
+    return nullptr;
+}
+
+void click_action(QMenu* menu, QAction* action) {
+    QRect r = menu->actionGeometry(action);
+    QTest::mouseMove(menu, r.center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, r.center());
+}
+
+bool choose(QWidget* top, const std::string& path) {
+    std::vector<std::string> steps;
+    size_t at = 0;
+    for (size_t gt; (gt = path.find('>', at)) != std::string::npos; at = gt + 1) steps.push_back(path.substr(at, gt - at));
+    steps.push_back(path.substr(at));
+    QMenu* m = open_menubar_menu(top, steps[0]);
+    for (size_t i = 1; m && i < steps.size(); i++) {
+        QAction* a = action_in(m, steps[i]);
+        if (!a || !a->isEnabled()) {
+            while (QWidget* p = QApplication::activePopupWidget()) p->close();
+            return false;
+        }
+        if (a->menu()) {
+            QRect r = m->actionGeometry(a);
+            QTest::mouseClick(m, Qt::LeftButton, {}, r.center());
+            settle(30);
+            m = a->menu();
+            continue;
+        }
+        click_action(m, a);
+        settle(30);
+        return true;
+    }
+    while (QWidget* p = QApplication::activePopupWidget()) p->close();
+    return false;
+}
+
+static std::vector<QPointer<QTimer>> pending;
+
+void cancel_pending() {
+    for (QPointer<QTimer>& t : pending)
+        if (t) t->deleteLater(), t->stop();
+    pending.clear();
+}
+
+void when_shown(const std::function<bool(QWidget*)>& match, const std::function<void(QWidget*)>& fn, int ms) {
+    auto* t = new QTimer;
+    pending.emplace_back(t);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(t, &QTimer::timeout, [t, clock, match, fn, ms] {
+        // The window is there and the X server has made it active, as a user's window is once
+        // the user can type into it.
+        QWidget* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && match(w)) found = w;
+        const bool ready = found && (QApplication::activeWindow() == found || !found->isModal());
+        if (!ready && clock->elapsed() < ms) return;
+        t->stop();
+        t->deleteLater();
+        if (found) fn(found);
+    });
+    t->start(20);
+}
+
+// ---- the layout check --------------------------------------------------------------------------
+
+namespace {
+
+std::string describe(QWidget* w) {
+    std::string s = w->metaObject()->className();
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
+    if (!text.isEmpty()) s += " \"" + text.toStdString() + "\"";
+    if (!w->objectName().isEmpty()) s += " (" + w->objectName().toStdString() + ")";
+    QRect r = w->geometry();
+    s += " at " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+    return s;
+}
+
+bool is_plain_container(QWidget* w) {
+    return qobject_cast<QGroupBox*>(w) || std::string(w->metaObject()->className()) == "QWidget" ||
+           std::string(w->metaObject()->className()) == "QFrame";
+}
+
+// Inside a scroll area's viewport the contents may be larger than the view: not checked.
+bool inside_scrolled(QWidget* w, QWidget* top) {
+    for (QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (auto* sa = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); sa && sa->viewport() == p) return true;
+    return false;
+}
+
+}  // namespace
+
+void expect_laid_out(QWidget* top, const std::string& what) {
+    ASSERT_NE(top, nullptr) << what;
+    EXPECT_TRUE(top->isVisible()) << what << ": the window is shown";
+    const QRect whole = top->rect();
+    const QList<QWidget*> all = top->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (!w->isVisibleTo(top) || w->isWindow() || inside_scrolled(w, top)) continue;
+        QWidget* parent = w->parentWidget();
+        const QRect in_top(w->mapTo(top, QPoint(0, 0)), w->size());
+        EXPECT_GT(w->width(), 0) << what << ": " << describe(w) << " has no width";
+        EXPECT_GT(w->height(), 0) << what << ": " << describe(w) << " has no height";
+        EXPECT_TRUE(whole.contains(in_top)) << what << ": " << describe(w) << " lies outside the window "
+                                            << whole.width() << "x" << whole.height();
+        if (parent && !parent->isWindow()) {
+            EXPECT_TRUE(parent->rect().contains(w->geometry()))
+                << what << ": " << describe(w) << " lies outside its parent " << describe(parent);
+        }
+        // Text that does not fit its control is cut off.
+        int need = 0;
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) need = w->sizeHint().width();
+        if (auto* b = qobject_cast<QPushButton*>(w); b && !b->text().isEmpty())
+            need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 6;
+        if (auto* tb = qobject_cast<QToolButton*>(w); tb && !tb->text().isEmpty() && tb->toolButtonStyle() != Qt::ToolButtonIconOnly)
+            need = tb->fontMetrics().horizontalAdvance(tb->text()) + 4;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty()) need = l->fontMetrics().horizontalAdvance(l->text());
+        if (need > 0) {
+            EXPECT_GE(w->width(), need) << what << ": the text of " << describe(w) << " is cut off";
+        }
+    }
+    // Siblings that are controls do not overlap.
+    for (QWidget* w : all) {
+        if (!w->isVisibleTo(top) || w->isWindow() || is_plain_container(w) || inside_scrolled(w, top)) continue;
+        for (QWidget* v : all) {
+            if (v <= w || v->parentWidget() != w->parentWidget() || !v->isVisibleTo(top) || v->isWindow() ||
+                is_plain_container(v))
+                continue;
+            EXPECT_FALSE(w->geometry().intersects(v->geometry()))
+                << what << ": " << describe(w) << " overlaps " << describe(v);
+        }
+    }
+}
+
+QImage screenshot(QWidget* top) {
+    top->raise();
+    settle(80);
+    QScreen* s = top->screen();
+    QImage img = s->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return img;
+}
+
+// Pixels of two images of one size that differ by more than `levels` in some channel.
+static long differing(const QImage& a, const QImage& b, int levels) {
+    long n = 0;
+    for (int y = 0; y < a.height(); y++)
+        for (int x = 0; x < a.width(); x++) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                std::abs(qBlue(p) - qBlue(q)) > levels)
+                n++;
+        }
+    return n;
+}
+
+// The tolerance: the stored picture and the window are of one size, and at most 1% of the
+// pixels differ by more than 32 levels in a channel (the fonts are pinned by the build; their
+// hinting and Qt's style may move a glyph's edge by a pixel, which stays well under that, while
+// a control that is missing, moved or cut off changes several percent of a window).
+void expect_like_stored(const QImage& picture, const std::string& name) {
+    const std::string path = std::string(TEST_XVFB_DIR) + "/golden/" + name + ".png";
+    if (std::getenv("DORIR_WRITE_GOLDEN")) picture.save(QString::fromStdString(path), "PNG");
+    QImage stored(QString::fromStdString(path));
+    ASSERT_FALSE(stored.isNull()) << path;
+    stored = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(stored.size(), picture.size()) << name;
+    const long bad = differing(stored, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), 32);
+    EXPECT_LE(bad, static_cast<long>(picture.width()) * picture.height() / 100) << name << ": " << bad << " pixels differ";
+}
+
+}  // namespace wxt

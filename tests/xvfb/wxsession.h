@@ -1,0 +1,107 @@
+// The real-display suite's session: DorirWX started in this process as the program starts it
+// (the same start-up steps, the Qt backend on the xcb platform of an X server such as Xvfb, no
+// window manager), with helpers that act as a user does: keys typed into the live widgets with
+// QtTest, menus opened and chosen from with the mouse and keys, close boxes pressed by sending
+// the window the window manager's WM_DELETE_WINDOW message through the X server. The engine
+// reads and runs a typed line when a test asks for it (run_line), as its command loop does.
+#pragma once
+#include <QImage>
+#include <QMenu>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "winsys/winsys.h"
+
+namespace wxt {
+
+// Starts the session once (main does it before the tests): HOME and the working folder are
+// fresh scratch folders.
+void start(int argc, char** argv);
+// The scratch working folder (ends without "/").
+const std::string& workdir();
+// What the Results window held once start-up had ended.
+const std::vector<std::string>& startup_lines();
+
+// Runs the window system's events for about ms milliseconds (at least one pass).
+void settle(int ms = 30);
+// Pumps until done() holds or ms milliseconds passed; whether it held.
+bool wait_for(const std::function<bool()>& done, int ms = 3000);
+
+// The widget of a window, and the top-level widget a window's title names (null when none).
+QWidget* widget_of(dorir::winsys::Window* w);
+QWidget* top_titled(const std::string& title);
+
+// The Command window's editor.
+QWidget* command_editor();
+// Types a line into the Command window's editor and presses Return (the line reaches the key
+// ring as a user's would).
+void type_line(const std::string& line);
+// The engine reads the next line of the key ring and runs it; false when the ring holds no
+// line (the engine would wait for the user). session_ended: a line ran the exit command.
+bool run_line();
+bool session_ended();
+// type_line, then run_line; the Results window's lines the command added.
+std::vector<std::string> command(const std::string& line);
+// What the key ring holds, taken out of it.
+std::string take_keys();
+
+// The Results window's stored lines (the last n, all with n 0).
+std::vector<std::string> results_lines(int n = 0);
+
+// The close box: the window manager's WM_DELETE_WINDOW message sent to the window through the
+// X server, then the events run until the window handled it.
+void close_box(QWidget* top);
+
+// Input made by the X server itself (its test extension), as a user's mouse and keyboard make
+// it: the events reach the program through its connection like any other. A click at a point
+// of a widget (moved there first); keys typed (letters, digits, '.', '/', '_' and space, with
+// Shift where needed) and the Return key. The events are run before these return, unless run
+// is false: then whatever loop runs next takes them, as it takes a user's (a panel's own loop,
+// when a timer types into the panel).
+void x_click(QWidget* w, QPoint at);
+// The pointer moved to a point of a widget; the left button pressed and released where the
+// pointer is.
+void x_move(QWidget* w, QPoint at);
+// The wheel turned by notches over a point of a widget (down when notches > 0).
+void x_wheel(QWidget* w, QPoint at, int notches);
+void x_press();
+void x_release();
+void x_type(const std::string& text, bool run = true);
+void x_return(bool run = true);
+// One key by its X key symbol (0xff09 Tab, 0xff1b Escape, 0xffc0 F3, a letter's code), with the
+// modifiers held.
+enum : unsigned { XMOD_SHIFT = 1, XMOD_CTRL = 2, XMOD_ALT = 4 };
+void x_key(uint32_t keysym, bool run = true, unsigned mods = 0);
+
+// A menu of the menu bar of the window (by its title as shown, "&" marks taken off), opened
+// with a mouse click; the popup, or null.
+QMenu* open_menubar_menu(QWidget* top, const std::string& title);
+// The action of an open menu by its title ("&" marks taken off), or null.
+QAction* action_in(QMenu* menu, const std::string& title);
+// Clicks the action in its open menu with the mouse (the menu's own release handling runs).
+void click_action(QMenu* menu, QAction* action);
+// Chooses "Menu>Item>Sub" from the window's menu bar with the mouse; false when a step is
+// missing or disabled.
+bool choose(QWidget* top, const std::string& path);
+
+// Runs fn once a window that match accepts is shown (and active, when it is modal): from a
+// timer, while the code that opened it runs its own loop.
+void when_shown(const std::function<bool(QWidget*)>& match, const std::function<void(QWidget*)>& fn, int ms = 5000);
+// Drops the waits of when_shown that have not run (at the end of each test).
+void cancel_pending();
+
+// The layout check of a window: every visible widget lies inside its parent and inside the
+// window, has a size, and (buttons, labels, tabs, check boxes and radio buttons) is wide
+// enough for its text; no two visible controls of one parent overlap (group boxes, frames and
+// plain containers excepted). Failures are reported with the widgets' class and text.
+void expect_laid_out(QWidget* top, const std::string& what);
+// The window as the X server shows it (raised first), and the stored picture of that name in
+// tests/xvfb/golden (written instead when DORIR_WRITE_GOLDEN is set); see wxsession.cpp for the
+// tolerance.
+QImage screenshot(QWidget* top);
+void expect_like_stored(const QImage& picture, const std::string& name);
+
+}  // namespace wxt

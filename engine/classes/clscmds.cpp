@@ -52,12 +52,11 @@ static int hook_runpgm(const char* name) {
     const std::string savedconsole = console;
     char savedcmd[sizeof cmd];
     std::memcpy(savedcmd, cmd, sizeof cmd);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     copyz(cmd, name);
     int rc = godo(LEV_PROGRAM, 1);
     copyz(console, static_cast<size_t>(conslen), savedconsole);
-    return_gettok(&ts);
+    ts.restore();
     std::memcpy(cmd, savedcmd, sizeof cmd);
     return rc;
 }
@@ -498,12 +497,11 @@ static int add_supers(const std::string& rest, clskey t) {
     settok(names.c_str());
     for (std::string n = gettok(prsestd); !n.empty(); n = gettok(prsestd)) {
         if (n == ",") continue;
-        tokstatedf ts;
-        borrow_gettok(&ts);
+        tokguard ts;
         int rc = cls_chkname(0, n.c_str(), 1);
         clskey s = nullkey;
         if (!rc) cls_findclasstype(&s, n.c_str());
-        return_gettok(&ts);
+        ts.restore();
         if (rc) return rc;
         if (!s) return error2part(n.c_str(), 4018, 0);
         if (cls_type_is_of_type(s, t) || indefinition(s)) {

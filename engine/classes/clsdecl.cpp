@@ -246,12 +246,11 @@ int cls_array_initializer(clskey* out) {
         size_t lead = elem.find_first_not_of(" \t");
         elem.erase(0, lead == std::string::npos ? elem.size() : lead);
         if (!elem.empty()) {
-            tokstatedf ts;
-            borrow_gettok(&ts);
+            tokguard ts;
             settok(elem.c_str());
             clskey v;
             int rc = parse_create_rvalue(&v, 0, nullkey, 0, '=');
-            return_gettok(&ts);
+            ts.restore();
             if (rc) return failed(rc);
             if (v)
                 if ((rc = cls_add_to_array(arr, pos, v))) return failed(error(rc));

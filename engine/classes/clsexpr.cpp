@@ -56,13 +56,7 @@ struct quiet {
     keep<u8> slev{s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev)};
 };
 
-struct tokensaved {
-    tokstatedf ts;
-    tokensaved() { borrow_gettok(&ts); }
-    ~tokensaved() { return_gettok(&ts); }
-    tokensaved(const tokensaved&) = delete;
-    tokensaved& operator=(const tokensaved&) = delete;
-};
+using tokensaved = tokguard;
 
 // ---- creators --------------------------------------------------------------------------------------
 

@@ -64,8 +64,7 @@ static int subscriptvalue(const std::string& text, double* v) {
     std::memcpy(slits, ssystak, sizeof slits);
     keep n1(nsystak), n2(nssystak);
     auto pgm = std::make_unique<exppgmdf>();
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     int rc;
     {
         keep lev(c_outlev, u8{4});
@@ -73,7 +72,7 @@ static int subscriptvalue(const std::string& text, double* v) {
         rc = compexp_u(s, pgm.get(), EXP_NUMERIC);
         if (!rc) *v = xeq(pgm.get(), 1);
     }
-    return_gettok(&ts);
+    ts.restore();
     std::memcpy(systak, lits, sizeof lits);
     std::memcpy(ssystak, slits, sizeof slits);
     return rc;

@@ -35,11 +35,9 @@ constexpr int NOTFOUND = -2;  // setstyle_wrk: the named style is not known
 
 // Runs member program name of k with args as its argument line.
 static int runwith(const char* name, clskey k, const std::string& args) {
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(args.c_str());
     int rc = cls_run_memberpgm(name, k);
-    return_gettok(&ts);
     return rc;
 }
 

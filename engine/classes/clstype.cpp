@@ -578,8 +578,7 @@ int cls_autoload(const char* name) {
     std::memcpy(savedtoken, token, sizeof savedtoken);
     char savedcmd[sizeof cmd];
     std::memcpy(savedcmd, cmd, sizeof cmd);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     int rc;
     {
         keep d(depth, 0);
@@ -590,7 +589,7 @@ int cls_autoload(const char* name) {
         rc = clshooks.autoload(name);
         clshooks.restorestate(&state);
     }
-    return_gettok(&ts);
+    ts.restore();
     std::memcpy(cmd, savedcmd, sizeof cmd);
     std::memcpy(token, savedtoken, sizeof savedtoken);
     copyz(console, static_cast<size_t>(conslen), savedconsole);

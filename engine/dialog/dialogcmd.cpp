@@ -39,12 +39,7 @@ static int create_or_show(bool show) {
             ungettok();
         }
     }
-    cmdstatedf saved;
-    save_cmd_state(&saved);
-    struct restore {
-        cmdstatedf* s;
-        ~restore() { restore_cmd_state(s); }
-    } back{&saved};
+    cmdstateguard saved;
     cmdinit_plus_byvar();
     opable = 1;
     if (int rc = parse()) return rc;

@@ -195,8 +195,7 @@ std::string process_str_default_wrk(const char* text) {
         strfromclass(letter, name, &out);
         return out;
     }
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(text);
     std::string w = gettok(prsestd), out;
     if (w == "global") {
@@ -231,7 +230,6 @@ std::string process_str_default_wrk(const char* text) {
         else if (out.size() >= 1 && out[0] == '"')
             out = out.substr(1, out.size() >= 2 && out.back() == '"' ? out.size() - 2 : out.size() - 1);
     }
-    return_gettok(&ts);
     return out.substr(0, TEXTMAX);
 }
 
@@ -243,8 +241,7 @@ double process_num_default_wrk(const char* text, std::string* found) {
         if (!name.empty()) *found = "1";
         return numfromclass(letter, name);
     }
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(text);
     double x = misval, v;
     std::string w = gettok(prsestd);
@@ -273,7 +270,6 @@ double process_num_default_wrk(const char* text, std::string* found) {
             *found = "1";
         }
     }
-    return_gettok(&ts);
     return x;
 }
 

@@ -231,12 +231,7 @@ static int cr_lists_wrk(clskey res, std::string* contents, std::string* values, 
         return RC_NOTFOUND;
     }
     if (contents->empty()) return 0;
-    tokstatedf ts;
-    borrow_gettok(&ts);
-    struct restore {
-        tokstatedf* ts;
-        ~restore() { return_gettok(ts); }
-    } back{&ts};
+    tokguard ts;
     const std::string spec = *contents;
     settok(spec.c_str());
     const keyworddf* k = nullptr;

@@ -459,8 +459,7 @@ int dialog_wrk(dlgctxdf* ctx) {
     } catch (const std::bad_alloc&) {
         return RC_NOMEM;
     }
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     ctx->state = 1;
     int rc;
     try {
@@ -470,7 +469,7 @@ int dialog_wrk(dlgctxdf* ctx) {
     }
     closefiles(ctx);
     ctx->defines.clear();
-    return_gettok(&ts);
+    ts.restore();
     if (rc) {
         std::string f = ctx->filename, o = ctx->objname;
         free_resource(ctx);

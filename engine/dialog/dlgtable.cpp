@@ -217,8 +217,7 @@ int dialog_create(dlgctxdf* ctx, int dump, int from_ws, int child, const char* m
     const u8 wasbusy = dorir_busy;
     dorir_busy = 1;
     disablecmdbtns();
-    cmdstatedf saved;
-    save_cmd_state(&saved);
+    cmdstateguard saved;
     cmdinit_plus_byvar();
     kv_setBusyCursor(1);
     ctx->synchronous_only = 0;
@@ -239,7 +238,7 @@ int dialog_create(dlgctxdf* ctx, int dump, int from_ws, int child, const char* m
     }
     dorir_busy = wasbusy;
     if (!wasbusy) enablecmdbtns();
-    restore_cmd_state(&saved);
+    saved.restore();
     kv_setBusyCursor(0);
     return rc;
 }
@@ -270,8 +269,7 @@ int dialog_run(const std::string& name, int reset, void* parent, int attach) {
 
 int dialog_cr_and_run(const std::string& name, const std::string& base, int dump, const char* message, void* parent,
                       int attach) {
-    cmdstatedf saved;
-    save_cmd_state(&saved);
+    cmdstateguard saved;
     cmdinit_plus_byvar();
     c_outlev = 1;
     std::string dname = name, objname = base.empty() ? name : base;
@@ -297,7 +295,7 @@ int dialog_cr_and_run(const std::string& name, const std::string& base, int dump
             rc = 0;
         }
     }
-    restore_cmd_state(&saved);
+    saved.restore();
     c_outlev = 1;
     return rc;
 }

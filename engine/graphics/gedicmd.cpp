@@ -443,8 +443,7 @@ void _gedi_get_string(const char* item, std::span<char> dst) {
     if (it == "dragable") return number(s.dragable);
     if (it == "dragging") return number(s.dragged);
     if (it == "recording") return number(s.recording && !s.recordingPaused);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(it.c_str());
     std::string w = gettok(prsestd);
     size_t cap = std::min(dst.size(), static_cast<size_t>(macrolen));
@@ -459,7 +458,6 @@ void _gedi_get_string(const char* item, std::span<char> dst) {
         if (!section.empty()) section = "gedi_" + section;
         prefget(prefH, section.c_str(), key.c_str(), "", dst.data(), static_cast<int>(cap));
     }
-    return_gettok(&ts);
 }
 
 // ---- the window's commands -------------------------------------------------------------------------

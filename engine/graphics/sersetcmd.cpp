@@ -316,7 +316,8 @@ int serset_summarize() {
     nobs1 = 1;
     nobs2 = serset_no();
     keep quiet(s_outlev, s_outlev > 3 ? s_outlev : u8{3});
-    return detail ? univar(0) : stats1(0, 0, 0);
+    const cmdline line = current_cmdline();
+    return detail ? univar(line, 0) : stats1(line, 0, 0, 0);
 }
 
 // ---- drop, dir, dump, ids ------------------------------------------------------------------

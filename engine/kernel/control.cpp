@@ -376,8 +376,7 @@ int continuecmd() {
 // The line from its first word that is not one of the prefixes capture, noisily and quietly
 // (as is_while reads them); the tokenizer is left where it was.
 static std::string unprefixed(const char* line) {
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     std::string copy = line;
     settok(copy.data());
     const char* start = copy.c_str();
@@ -389,7 +388,6 @@ static std::string unprefixed(const char* line) {
         break;
     }
     std::string out = skipblanks(start);
-    return_gettok(&saved);
     return out;
 }
 

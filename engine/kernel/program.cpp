@@ -216,8 +216,7 @@ int byableinvalid() {
 }
 
 int byableopt_u(const char* arg) {
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(arg);
     int mode = 0;
     std::string w = gettok(prsestd);
@@ -243,7 +242,7 @@ int byableopt_u(const char* arg) {
         mode = 9;
     }
     if (mode != 9 && !w.empty() && *gettok(prsestd)) mode = 9;
-    return_gettok(&ts);
+    ts.restore();
     return mode == 9 ? byableinvalid() : mode;
 }
 
@@ -266,12 +265,10 @@ int findprop(std::span<char> out) {
     while (*p == ' ') p++;
     if (std::strlen(p) > 80) return error(RC_SYNTAX);
     copyz(out, p);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(out.data());
     int rc = 0;
     for (char* t = gettok(prsestd); *t && !rc; t = gettok(prsestd)) rc = chkname(t, 1);
-    return_gettok(&ts);
     return rc;
 }
 

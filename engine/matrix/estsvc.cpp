@@ -79,7 +79,7 @@ int createfa0(int have_e) {
     return 0;
 }
 
-int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
+int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
     // The list's variables are read as numbers: a string variable is refused before the marker
     // changes (the commands refuse it earlier still, before they clear any result).
     if (int rc = numvarlist()) return rc;
@@ -96,7 +96,7 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
     if (w < 0) return -w;
     fastaccess2 = w;
     for (int j = 1; j <= nobs; j++)
-        if (j < nobs1 || j > nobs2) {
+        if (j < cl.first || j > cl.last) {
             bstore(fastaccess0, j, 0);
             if (fastaccess1) istore(fastaccess1, j, 0);
         }
@@ -105,15 +105,15 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
     char sbuf[2048];
     // The list's variables are read from each observation's row at their offsets.
     std::vector<int> offs, types;
-    for (int k = 0; k < lnvar; k++)
-        if (varlist_vr[k] > 0) {
-            offs.push_back(mapi[varlist_vr[k] - 1]);
-            types.push_back(typlist[varlist_vr[k] - 1]);
+    for (int k = 0; k < cl.nvars; k++)
+        if (cl.var(k) > 0) {
+            offs.push_back(mapi[cl.var(k) - 1]);
+            types.push_back(typlist[cl.var(k) - 1]);
         }
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = cl.first; j <= cl.last; j++) {
         if (int rc = pollbreak()) return rc;
         if (!selobs(j)) {
-            if (weclause) store(fastaccess2, j, 0);
+            if (cl.weighted) store(fastaccess2, j, 0);
             bstore(fastaccess0, j, 0);
             if (fastaccess1) istore(fastaccess1, j, 0);
             continue;
@@ -131,22 +131,22 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
                 in = dorir_data(mustvar2, j) < misval;
         }
         double wt = 1;
-        if (weclause) {
+        if (cl.weighted) {
             wt = xeq(wepgm, j);
-            bool bad = wt >= misval || (wgttype == 8 ? wt == 0 : !(wt > 0));
+            bool bad = wt >= misval || (cl.wgttype == 8 ? wt == 0 : !(wt > 0));
             if (bad) {
                 store(fastaccess2, j, 0);
                 bstore(fastaccess0, j, 0);
                 if (fastaccess1) istore(fastaccess1, j, 0);
                 continue;
             }
-            if (wgttype == 2 && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
-            if (wgttype == 8) isum += wt;
+            if (cl.wgttype == 2 && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
+            if (cl.wgttype == 8) isum += wt;
             store(fastaccess2, j, wt);
         }
         if (in) {
             bstore(fastaccess0, j, 1);
-            if (fastaccess1) istore(fastaccess1, j, (lnvar > 0 && varlist_vr[0] > 0 && dorir_data(varlist_vr[0], j) == 0) ? 1 : 2);
+            if (fastaccess1) istore(fastaccess1, j, (cl.nvars > 0 && cl.var(0) > 0 && dorir_data(cl.var(0), j) == 0) ? 1 : 2);
             count++;
         } else {
             bstore(fastaccess0, j, 0);
@@ -154,7 +154,7 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
         }
     }
     if (!anysumok) {
-        bool ok = (weclause && wgttype == 8) ? isum > 0 : count > 1;
+        bool ok = (cl.weighted && cl.wgttype == 8) ? isum > 0 : count > 1;
         if (!ok) {
             int rc = count == 0 ? 2000 : 2001;
             errsay(rc);  // 2000 is a note to error(): the code is the caller's

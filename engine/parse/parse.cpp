@@ -301,6 +301,46 @@ int parse() {
     return rc;
 }
 
+cmdline current_cmdline() {
+    cmdline c;
+    c.vars = varlist_vr;
+    c.nvars = lnvar;
+    c.first = nobs1;
+    c.last = nobs2;
+    c.ifgiven = ifclause != 0;
+    c.inrange = orange != 0;
+    c.weighted = weclause != 0;
+    c.wgttype = wgttype;
+    c.origwgttype = origwgttype;
+    return c;
+}
+
+int parse(const parsespec& spec, cmdline* out) {
+    auto set = [](u8& control, int v) {
+        if (v != PARSE_KEEP) control = static_cast<u8>(v);
+    };
+    set(vable, spec.vable);
+    set(oable, spec.oable);
+    set(ifable, spec.ifable);
+    set(wgtable, spec.wgtable);
+    set(opable, spec.opable);
+    set(byable, spec.byable);
+    set(uable, spec.uable);
+    set(wable, spec.wable);
+    set(parinfo.tsok, spec.tsok);
+    set(wgtallowt, spec.wgtallowt);
+    int rc = parse();
+    *out = current_cmdline();
+    return rc;
+}
+
+int findscal(int dflt, cmdline* line) {
+    const int scale = findscal(dflt);
+    line->wgttype = wgttype;
+    line->origwgttype = origwgttype;
+    return scale;
+}
+
 int parse_ifinopts() {
     keep lev(c_outlev, 3);  // messages at the error level; the caller's level back on every exit
     exprhooks.clear(exprhooks.ifpgm);

@@ -410,8 +410,7 @@ static int getmac(const char* name, clausedf* c) {
     std::string text(v, strnlen(v, 5399));
     macerase(stored.c_str());
     c->presence = 0;
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     settok(text.c_str());
     int rc = 0;
     for (;;) {
@@ -466,7 +465,6 @@ static int getmac(const char* name, clausedf* c) {
         }
     }
     if (c->max < c->min) rc = 197;
-    return_gettok(&saved);
     return rc;
 }
 
@@ -596,8 +594,7 @@ static int prseop(uoplistdf* list) {
     const char* v = macptr("_options");
     std::string text = v ? v : "";
     macerase("_options");
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     settok(text.c_str());
     int rc = 0;
     try {
@@ -642,7 +639,6 @@ static int prseop(uoplistdf* list) {
     } catch (const rcerror& e) {
         rc = e.rc;
     }
-    return_gettok(&saved);
     return rc;
 }
 
@@ -809,8 +805,7 @@ static bool typedwitharg(const uopdf& o) {
 // Parses text as a list of existing variables for option o into out; 0 or a return code.
 static int optvarlist(const uopdf& o, const char* text, std::string* out, const std::string& skip1,
                       const std::string& skip2) {
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     u8 svable = vable, svexists = vexists, sts = parinfo.tsok;
     vable = 1;
     vexists = 1;
@@ -832,7 +827,6 @@ static int optvarlist(const uopdf& o, const char* text, std::string* out, const 
     vable = svable;
     vexists = svexists;
     parinfo.tsok = sts;
-    return_gettok(&saved);
     return rc;
 }
 

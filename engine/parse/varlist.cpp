@@ -277,18 +277,16 @@ int extractrecipe(std::span<char> dst, const operelemdf* rec, int i) {
 
 int extractvariable(int* var, std::span<char> innerop, const char* split, const char* end, int i) {
     std::string part(split, end);
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     settok(part.c_str());
     std::string tok;
     for (int k = 0; k <= i; k++) {
         tok = gettok(prsevar);
         if (tok.empty()) {
-            return_gettok(&saved);
             return -1;
         }
     }
-    return_gettok(&saved);
+    saved.restore();
     size_t dot = tok.find('.');
     std::string inner = dot == std::string::npos ? "" : tok.substr(0, dot);
     std::string name = dot == std::string::npos ? tok : tok.substr(dot + 1);
@@ -528,8 +526,7 @@ int varlistoption(int* dst, int* count, int max, const char* close) {
 
 int parse_varnames(const char* text, int newlist, std::string* out) {
     out->clear();
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     resetparse();
     vexists = newlist ? 0 : 1;
     vable = 1;
@@ -542,7 +539,6 @@ int parse_varnames(const char* text, int newlist, std::string* out) {
         if (i) *out += ' ';
         *out += realopvarname(i);
     }
-    return_gettok(&saved);
     return rc;
 }
 

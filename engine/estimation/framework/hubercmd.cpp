@@ -22,6 +22,7 @@
 #include "engine/expr/expr.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
@@ -173,6 +174,7 @@ static int huberoutwrk() {
     if (gvar)
         for (int j = nobs1 + 1; j <= nobs2; j++)
             if (groupcmp(gvar, j - 1, j) > 0) return error(RC_NOTSORTED);
+    esttxn post;  // a failure from here on leaves the regression's results as they were
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf V{};
     int k = 0;
@@ -232,19 +234,20 @@ static int huberoutwrk() {
         for (int v = 0; v < u; v++) Vn[static_cast<size_t>(u) * k + v] = Vn[static_cast<size_t>(v) * k + u];
     if (storeest("r1", MAT_FULL, R1.data(), k, k) || storeest("ir2", MAT_FULL, A.data(), k, matsize) ||
         storeest("r2ir1r2i", MAT_FULL, P.data(), k, k) || storeest("VCE", MAT_SYMMETRIC, Vn.data(), k, k))
-        return ab_est(0);
+        return estfailed();
     st.mse = 1;
     st.rss = st.N - st.rank;
     if (s_pa* p = find_spa(nullptr)) *p = st;
     for (double& m : means) m = g.wsum > 0 ? m / g.wsum : misval;
     if (void* p = dmfind0("mns", DM_ESTRESULT)) dmrm(p);
-    if (!matstorx("mns", MAT_FULL, means.data(), k, 0, 0, 0, k - 1)) return ab_est(0);
+    if (!matstorx("mns", MAT_FULL, means.data(), k, 0, 0, 0, k - 1)) return estfailed();
     estval_partial_clear_for_huber();
     macerase("S_E_depv");
     macerase("S_E_cmd");
     if (int rc = postcmds("_huber", st.depvar)) return rc;
     lastest = 12;
     lastest_op = 0;
+    post.commit();
     return huberdisplay(eform, gvar);
 }
 

@@ -32,6 +32,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/numfmt.h"
+#include "engine/data/results.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/cellio.h"
 #include "engine/matrix/accum.h"
@@ -341,7 +342,7 @@ static int qdvr2(int check, s_qdv* rec) {
     // A binary outcome enters as 0/1: the marker (1 or 2) takes the outcome's place and the
     // sums are shifted back by the count and the column sums below.
     keep<int> outcome(varlist_vr[0], binary ? fastaccess1 : varlist_vr[0]);
-    if (int rc = buildraw(&acc, 0)) return rc;
+    if (int rc = buildraw(&acc, current_cmdline(), 0)) return rc;
     const int k = acc.k;  // outcome and regressors
     const double N = acc.at(0, 0);
     if (!(N > 0)) {
@@ -428,7 +429,7 @@ int qdvredux(int check, s_qdv* rec, int newline_) {
     if (newline_ && (byvar || rec->log)) newline();
     int rc = 0;
     try {
-        if (check) ab_est(0);
+        if (check) estval_clear();
         if (check && rules) rc = qdvr1(rec);
         if (!rc) {
             if (lnvar == 1 && !rec->cons)
@@ -443,7 +444,9 @@ int qdvredux(int check, s_qdv* rec, int newline_) {
     rec->nanc = 0;
     rec->weighted = weclause;
     if (rc == 0 && !stopflag) return 0;
-    ab_est(0);
+    // An estimator (check set) puts its previous results back through its transaction; the
+    // check alone (_rmcoll) leaves no half-made results behind.
+    if (!check) estval_clear();
     if (stopflag) return 1;
     return rc;
 }

@@ -43,7 +43,7 @@ int rmcoll() {
         varlist_rcp[i] = varlist_rcp[i - 1];
     }
     lnvar++;
-    if (int rc = setfa(0, 3, 0, 0, 0)) return rc;
+    if (int rc = setfa(current_cmdline(), 0, 3, 0, 0, 0)) return rc;
     int rc = qdvredux(0, &rec, 0);
     if (rc < 0) return 0;
     if (rc) return rc;

@@ -28,6 +28,7 @@
 #include "engine/estimation/linear/anova.h"
 #include "engine/expr/ddreal.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
@@ -405,12 +406,11 @@ int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector
     mstripedf* vn = make_mstripe("vn", DM_ECOLNAMES, m->nvars());
     s_pa st{};
     if (!vn || dynsave_anova_struct(*m, k) || !dmsave2("regress", DM_ESTRESULT, k, USB_SPA, &st, sizeof st)) {
-        estval_clear();
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     vn = find_mstripe("vn", DM_ECOLNAMES, nullptr);
     for (int i = 0; i < m->nvars(); i++) {
-        if (stopflag) return ab_est(0);
+        if (stopflag) return estfailed();
         put_simple_siname(&vn[i], var_name(m->vars[static_cast<size_t>(i)]));
     }
     auto X = [&](int i, int j) { return xx[static_cast<size_t>(i) * ld + j]; };
@@ -429,21 +429,20 @@ int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector
         xty[static_cast<size_t>(a)] = X(0, a + f);
         for (int b = 0; b < k; b++) A[static_cast<size_t>(a) * k + b] = X(a + f, b + f);
     }
-    if (!anostore("mns", MAT_FULL, mns.data(), k, 1, k) || !anostore("xTy", MAT_FULL, xty.data(), k, 1, k)) return ab_est(0);
+    if (!anostore("mns", MAT_FULL, mns.data(), k, 1, k) || !anostore("xTy", MAT_FULL, xty.data(), k, 1, k)) return estfailed();
     std::vector<double> V(A);
     {
         keep<int> piv(matrinpivot, 0);
         keep<double> tol(matrintol, matrintol2);
         if (int rc = matrin_ld(V.data(), k, 0, k - 1, nullptr, -1)) {
-            ab_est(0);
             return rc;
         }
     }
-    if (!anostore("VCE", MAT_SYMMETRIC, V.data(), k, k, k)) return ab_est(0);
+    if (!anostore("VCE", MAT_SYMMETRIC, V.data(), k, k, k)) return estfailed();
     // L = V (X'X), skipping the zeros of V.
     std::vector<double> L(static_cast<size_t>(k) * k, 0.0);
     for (int a = 0; a < k; a++) {
-        if (stopflag) return ab_est(0);
+        if (stopflag) return estfailed();
         double* la = &L[static_cast<size_t>(a) * k];
         for (int c = 0; c < k; c++) {
             double v = V[static_cast<size_t>(a) * k + c];
@@ -453,9 +452,9 @@ int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector
         }
         for (int b = 0; b < k; b++) la[b] = anoclean(la[b]);
     }
-    if (!anostore("L", MAT_SPARSE, L.data(), k, k, k)) return ab_est(0);
+    if (!anostore("L", MAT_SPARSE, L.data(), k, k, k)) return estfailed();
     if (s_pa* p = find_spa(nullptr)) *p = st;
-    if (stopflag) return ab_est(0);
+    if (stopflag) return estfailed();
     Aout->swap(A);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "engine/dist/dist.h"
 #include "engine/estimation/linear/anova.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
@@ -120,7 +121,7 @@ static std::vector<std::vector<double>> onem(const std::vector<double>& vals) {
 }
 
 static int saveobj(const char* name, int level, int length, const void* src, size_t size) {
-    if (!dmsave2(name, DM_ESTRESULT, length, level, src, size)) return ab_est(0);
+    if (!dmsave2(name, DM_ESTRESULT, length, level, src, size)) return estfailed();
     return 0;
 }
 
@@ -253,7 +254,7 @@ int dorep(const anova_struct& m, const anooptdf& o, const std::vector<int>& samp
     {
         keep<int> kind(dynmattype, DM_EMATRIX);
         if (p > 0 && (!matstorx("Srep", MAT_SYMMETRIC, S.data(), p, 0, p - 1, 0, p - 1) || make_std_mstripe("Srep", DM_EMATRIX)))
-            return ab_est(0);
+            return estfailed();
     }
     // The epsilons of each combination.
     double gg[15], hf[15], box[15];

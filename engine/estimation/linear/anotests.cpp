@@ -22,6 +22,7 @@
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/expr/ddreal.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/sweep.h"
 #include "engine/matrix/usbstate.h"
@@ -210,7 +211,7 @@ int anoreg2(double shift, const std::vector<double>* A) {
     s_pa st = *stp;
     std::vector<double> xty, V;
     int r, c, vr, vc;
-    if (!anofetch("xTy", &xty, &r, &c) || !anofetch("VCE", &V, &vr, &vc) || c != k || vc != k) return ab_est(0);
+    if (!anofetch("xTy", &xty, &r, &c) || !anofetch("VCE", &V, &vr, &vc) || c != k || vc != k) return estfailed();
     int zeros = 0;
     for (int i = 0; i < k; i++)
         if (V[static_cast<size_t>(i) * k + i] == 0) zeros++;
@@ -274,7 +275,7 @@ int anoreg2(double shift, const std::vector<double>* A) {
     if (st.r2 < 0) st.r2 = misval;
     st.F = st.mse > 0 && st.df_m > 0 ? st.mss / st.df_m / st.mse : misval;
     st.r2_a = st.r2 < misval && st.df_r > 0 ? 1 - (1 - st.r2) * nadj / st.df_r : misval;
-    if (stopflag || !anostore("_b", MAT_FULL, bd.data(), k, 1, k)) return ab_est(0);
+    if (stopflag || !anostore("_b", MAT_FULL, bd.data(), k, 1, k)) return estfailed();
     if ((stp = find_spa(nullptr))) *stp = st;
     regrslt(&st);
     post_weight();

@@ -24,6 +24,7 @@
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
@@ -65,8 +66,7 @@ static int getbse(anova_struct* m, anooptdf* o) {
     o->bseterm = -1;
     if (lastio) {
         if (!o->nrep) return errmsg("bse option allowed only with repeated option\n", 198);
-        tokstatedf saved;
-        borrow_gettok(&saved);
+        tokguard saved;
         settok(text);
         std::vector<int> vars;
         int rc = 0;
@@ -88,7 +88,7 @@ static int getbse(anova_struct* m, anooptdf* o) {
             }
             ungettok();
         }
-        return_gettok(&saved);
+        saved.restore();
         if (rc) return rc;
         for (int p = 0; p < m->nterms() && o->bseterm < 0; p++)
             if (anosamevar(*m, p, vars.data(), static_cast<int>(vars.size()))) o->bseterm = p;
@@ -210,7 +210,6 @@ static int build(anova_struct* m, const anooptdf& o, std::vector<double>* A) {
     if (int rc = anohermi(m, xx, ld, A)) return rc;
     if (o.nrep > 0) {
         if (int rc = dorep(*m, o, sample, wfac)) {
-            ab_est(0);
             return rc;
         }
     }
@@ -239,6 +238,7 @@ static int anova_u(anova_struct* m, anooptdf* o) {
     int replay = 0;
     if (int rc = anoprse(m, o, &replay)) return rc;
     if (!replay) {
+        esttxn post;  // a failure from here on leaves the previous results as they were
         std::vector<double> A;
         if (int rc = build(m, *o, &A)) {
             if (rc == 2000 || rc == 2001) errsay(rc);
@@ -253,6 +253,7 @@ static int anova_u(anova_struct* m, anooptdf* o) {
         lastest = 2;
         lastest_op = 0;
         if (int rc = estval_set_local("cmdline", m->cmdline.c_str())) return rc;
+        post.commit();
     } else if (o->detail) {
         std::vector<std::string> vn;
         loadvn(&vn);

@@ -85,7 +85,7 @@ static int fromcoef(corrdf* c) {
 static int fromvars(corrdf* c, int means, int format) {
     accumdf acc;
     acc.exact = true;
-    int rc = buildmtx(&acc, 0, 1, means, format, 1, 0);
+    int rc = buildmtx(&acc, current_cmdline(), 0, 1, means, format, 1, 0);
     if (rc) {
         usresult[1] = 0;
         retval_set_scalar("N", 0);

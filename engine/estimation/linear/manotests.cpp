@@ -27,6 +27,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/matrix/eigen.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
@@ -435,8 +436,7 @@ static void failpara(const std::string& text) {
 static int posteig(const char* name, const mtestdf& t) {
     if (t.neig <= 0) return 0;
     if (!mstore(name, DM_EMATRIX, MAT_FULL, t.eig.data(), t.neig, 1, t.neig)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     return 0;
 }

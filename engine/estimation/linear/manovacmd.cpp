@@ -24,6 +24,7 @@
 #include "engine/estimation/linear/manova.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
@@ -126,8 +127,7 @@ static int manohermi(manova_struct* m, const std::vector<double>& xx, int ld) {
     mstripedf* mvn = make_mstripe("mvn", DM_ECOLNAMES, a.nvars());
     mstripedf* bn = mvn ? make_mstripe("_bn", DM_ECOLNAMES, q) : nullptr;
     if (!bn) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     mvn = find_mstripe("mvn", DM_ECOLNAMES, nullptr);
     for (int i = 0; i < a.nvars(); i++) put_simple_siname(&mvn[i], var_name(a.vars[static_cast<size_t>(i)]));
@@ -145,8 +145,7 @@ static int manohermi(manova_struct* m, const std::vector<double>& xx, int ld) {
     if (!mstore("mns", DM_ESTRESULT, MAT_FULL, mns.data(), p, 1, p) ||
         !mstore("xTy", DM_ESTRESULT, MAT_FULL, xty.data(), q, p, q) ||
         !mstore("Sigma", DM_ESTRESULT, MAT_SYMMETRIC, yy.data(), q, q, q)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     std::vector<double> V(A);
     {
@@ -154,27 +153,23 @@ static int manohermi(manova_struct* m, const std::vector<double>& xx, int ld) {
         keep<int> piv(matrinpivot, 0);
         keep<double> tol(matrintol, matrintol2);
         if (int rc = matrin_ld(V.data(), p, 0, p - 1, nullptr, -1)) {
-            ab_est(0);
             return rc;
         }
     }
     if (!mstore("xpxinv", DM_EMATRIX, MAT_SYMMETRIC, V.data(), p, p, p)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     int zeros = 0;
     for (int i = 0; i < p; i++)
         if (V[static_cast<size_t>(i) * p + i] == 0) zeros++;
     m->rank = static_cast<i16>(a.hascons + c - zeros);
     if (dynsave_manova_struct(*m, p)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     // mL = (X'X)^- X'X with near-integers snapped; B = (X'X)^- X'Y; E = Y'Y - (X'Y)' B.
     std::vector<double> L(static_cast<size_t>(p) * p, 0.0), B(static_cast<size_t>(p) * q, 0.0);
     for (int i = 0; i < p; i++) {
         if (int rc = pollbreak()) {
-            ab_est(0);
             return rc;
         }
         for (int j = 0; j < p; j++) {
@@ -200,8 +195,7 @@ static int manohermi(manova_struct* m, const std::vector<double>& xx, int ld) {
     if (!mstore("mL", DM_ESTRESULT, MAT_SPARSE, L.data(), p, p, p) ||
         !mstore("B", DM_EMATRIX, MAT_FULL, B.data(), q, p, q, nullptr, &yn) ||
         !mstore("E", DM_EMATRIX, MAT_SYMMETRIC, E.data(), q, q, q, &yn, &yn)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     return 0;
 }
@@ -258,11 +252,9 @@ static int build(manova_struct* m, const manoptdf& o) {
     if (int rc = anormat(&a, &xx, ld)) return rc;
     if (int rc = manohermi(m, xx, ld)) return rc;
     if (int rc = manoextrabld(*m)) {
-        ab_est(0);
         return rc;
     }
     if (int rc = fixvandb(*m)) {
-        ab_est(0);
         return rc;
     }
     return 0;
@@ -295,6 +287,7 @@ static int manova_u(manova_struct* m, manoptdf* o) {
     int replay = 0;
     if (int rc = manoprse(m, o, &replay)) return rc;
     if (!replay) {
+        esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = build(m, *o)) {
             if (rc == 2000 || rc == 2001) errsay(rc);
             return ret2000(rc);
@@ -302,7 +295,6 @@ static int manova_u(manova_struct* m, manoptdf* o) {
         for (auto [name, list] : {std::pair<const char*, const std::vector<i16>*>{"indepvars", &m->mdl.vars},
                                   {"depvars", &m->yvars}})
             if (int rc = eset_names(name, *list)) {
-                ab_est(0);
                 return rc;
             }
         if (int rc = make_colnames(*m)) return rc;
@@ -314,6 +306,7 @@ static int manova_u(manova_struct* m, manoptdf* o) {
         lastest = LASTEST_MANOVA;
         lastest_op = 0;
         if (int rc = estval_set_local("cmdline", m->cmdline.c_str())) return rc;
+        post.commit();
     } else if (o->detail) {
         std::vector<std::string> vn;
         loadnames("mvn", &vn);

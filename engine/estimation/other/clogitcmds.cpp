@@ -30,6 +30,7 @@
 #include "engine/estimation/other/mlfit.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
@@ -124,7 +125,7 @@ static int poolsetwrk(int groupvar, s_qdv* q, int warn, mlworkdf* w) {
     q->estrec = &c;
     if (int rc = initbeta(&c, q, b, g, H)) return rc;
     const double ll_0 = q->ll_0;
-    ab_est(0);
+    estval_clear();
     if (int rc = doopt(1, q, poollf, b, g, H)) return rc;
     q->estrec = nullptr;
     if (weclause && wgttype == 2) q->N = static_cast<i32>(stround(wsum, 1));
@@ -133,10 +134,10 @@ static int poolsetwrk(int groupvar, s_qdv* q, int warn, mlworkdf* w) {
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
-        if (!names) return ab_est(0);
+        if (!names) return estfailed();
         sysvarlist_to_mstripe(names, "", 1, lnvar, 0);
     }
-    if (mlstorebv(b, H, k) || mlsavestate("probit", USB_QDV, q, sizeof *q, k)) return ab_est(0);
+    if (mlstorebv(b, H, k) || mlsavestate("probit", USB_QDV, q, sizeof *q, k)) return estfailed();
     if (int rc = ml_post(0, q->N, k, -1, q->offset, q->ll_0, q->ll, misval)) return rc;
     int rc = estval_set_local("group", var_name(groupvar));
     if (!rc) rc = estval_set_local("properties", "b V");
@@ -154,7 +155,6 @@ static int poolset(int groupvar, s_qdv* q, int warn) {
     int rc = mlalloc(&w);
     if (!rc) rc = poolsetwrk(groupvar, q, warn, &w);
     q->estrec = nullptr;
-    if (rc) ab_est(0);
     return rc;
 }
 
@@ -209,11 +209,13 @@ int pool() {
     if (fit) {
         wgtdflt(2);
         if (int rc = rcpfixvarlist()) return rc;
-        if (int rc = setfa(1, 3, q.offset, groupvar, 0)) return ret2000(rc);
+        esttxn post;  // a failure from here on leaves the previous results as they were
+        if (int rc = setfa(current_cmdline(), 1, 3, q.offset, groupvar, 0)) return ret2000(rc);
         q.keepcoll = 0;
         q.cons = 1;
         if (int rc = qdvredux(1, &q, 1)) return ret2000(rc);
         if (int rc = poolset(groupvar, &q, warn)) return ret2000(rc);
+        post.commit();
     }
     return poolout(display, orflag);
 }
@@ -341,7 +343,7 @@ int clogit_lf() {
         if (int rc = chkname(o.hname, 1)) return fail(rc);
     wgtdflt(2);
     if (int rc = rcpfixvarlist()) return fail(rc);
-    if (int rc = setfa(0, 3, o.offsetvar, o.groupvar, 0)) return fail(ret2000(rc));
+    if (int rc = setfa(current_cmdline(), 0, 3, o.offsetvar, o.groupvar, 0)) return fail(ret2000(rc));
     mlworkdf w;
     int rc = mlalloc(&w);
     if (!rc) rc = clogsetwrk(&o, &w);

@@ -38,6 +38,7 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/settings.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
@@ -578,9 +579,10 @@ int cox2() {
     if (int rc = coxconflicts(c)) return rc;
     if (int rc = rcpfixvarlist()) return rc;
     reset_ll_str(q.crittype, c.rob.isrobust, q.critgiven);
-    if (int rc = cox2set(c, &q)) {
-        ab_est(0);
-        return ret2000(rc);
+    {
+        esttxn post;  // a failed fit leaves the previous results as they were
+        if (int rc = cox2set(c, &q)) return ret2000(rc);
+        post.commit();
     }
     i_nvar_eq(visible);
     if (c.evalonly) {

@@ -809,7 +809,7 @@ int _exact_msa() {
     if (int rc = parse()) return rc;
     if (int rc = numvarlist()) return rc;
     wgtdflt(2);
-    if (int rc = setfa(0, 0, 0, 0, 0)) return rc;
+    if (int rc = setfa(current_cmdline(), 0, 0, 0, 0, 0)) return rc;
     exrundf run;
     exstatedf& st = run.st;
     st.nv = lnvar - 1;

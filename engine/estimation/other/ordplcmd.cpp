@@ -34,6 +34,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
@@ -370,7 +371,7 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
         if (matset("mns", &mns))
             for (int j = 0; j < m && j < mns.cols; j++) g[j] = matel(&mns, 0, j);
     }
-    ab_est(0);
+    estval_clear();
     if (mlstorebv(b, H, k) || mlstorerow("mns", g, k)) return error(RC_STOREMEM);
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
     if (!names) return error(RC_STOREMEM);
@@ -398,7 +399,7 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
 }
 
 static int ordplset(s_qdv* q, s_ord* o, int robust, int clustvar, const char* scorenames) {
-    if (int rc = setfa(1, 3, q->offset, 0, 0)) return rc;
+    if (int rc = setfa(current_cmdline(), 1, 3, q->offset, 0, 0)) return rc;
     q->cons = 1;
     if (int rc = qdvredux(1, q, 1)) return rc < 0 ? 2000 : rc;
     q->cons = 0;
@@ -406,10 +407,7 @@ static int ordplset(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
     int rc = mlalloc(&w);
     if (!rc) rc = doestwrk(q, o, robust, clustvar, scorenames, &w);
     q->estrec = nullptr;
-    if (rc) {
-        ab_est(0);
-        return rc;
-    }
+    if (rc) return rc;
     if (scorenames && scorenames[0]) makescorevarsreal(o->ncat, scorenames);
     lastest = q->model;
     lastest_op = 0;
@@ -540,7 +538,9 @@ int ordpl(int islogit) {
     if (int rc = chkopt()) return rc;
     if (fit) {
         wgtdflt(vernum < 600 ? 1 : 2);
+        esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = ordplset(&q, &o, rob.isrobust, rob.clustvar, scorenames)) return ret2000(rc);
+        post.commit();
     }
     if (lastest != (islogit ? 14 : 13)) return error(RC_NOESTIMATES);
     int rc = ordplout(coef, table, orflag);

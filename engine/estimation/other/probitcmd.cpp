@@ -32,6 +32,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/usbstate.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
@@ -224,14 +225,14 @@ static int probsetwrk(s_qdv* q, robustdf* rob, mlworkdf* w) {
     return rc;
 }
 
-// The fit after the reduction; every failure leaves e() and the saved states cleared, so that
-// the reduction's least-squares starting values are never taken for estimates.
+// The fit after the reduction; every failure puts the previous results back (probit's
+// transaction), so that the reduction's least-squares starting values are never taken for
+// estimates.
 static int probset(s_qdv* q, robustdf* rob) {
     mlworkdf w;
     int rc = mlalloc(&w);
     if (!rc) rc = probsetwrk(q, rob, &w);
     q->estrec = nullptr;
-    if (rc) ab_est(0);
     return rc;
 }
 
@@ -399,7 +400,8 @@ int probit(int islogit) {
         spout21("iweights not allowed with robust\n");
         return RC_NOTALLOWED;
     }
-    if (int rc = setfa(1, 3, q.offset, rob.clustvar, 0)) return ret2000(rc);
+    esttxn post;  // a failure from here on leaves the previous results as they were
+    if (int rc = setfa(current_cmdline(), 1, 3, q.offset, rob.clustvar, 0)) return ret2000(rc);
     if (int rc = setrobust(&rob, 1)) return rc;
     if (int rc = qdvredux(1, &q, 1)) return ret2000(rc);
     reset_ll_str(q.crittype, rob.isrobust, q.critgiven);
@@ -409,6 +411,7 @@ int probit(int islogit) {
         if (int rc = ml_post_score(rob.scorevar, 1)) return rc;
     }
     if (int rc = erulesmat()) return error(rc);
+    post.commit();
     return probout(o);
 }
 

@@ -32,6 +32,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
@@ -283,7 +284,7 @@ static int doestwrk(s_qdv* q, s_tob* t, mlworkdf* w) {
         if (matset("mns", &mns))
             for (int j = 0; j < k - 1 && j < mns.cols; j++) g[j] = matel(&mns, 0, j);
     }
-    ab_est(0);
+    estval_clear();
     if (int rc = mlstorebv(b, H, k)) return rc;
     if (int rc = mlstorerow("mns", g, k)) return rc;
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
@@ -337,14 +338,11 @@ static int fillin(s_tob* t) {
 }
 
 static int tobset(s_qdv* q, s_tob* t) {
-    if (int rc = setfa(1, 3, t->censvar, 0, q->offset)) return rc;
+    if (int rc = setfa(current_cmdline(), 1, 3, t->censvar, 0, q->offset)) return rc;
     if (int rc = fillin(t)) return rc;
     if (int rc = qdvredux(1, q, 1)) return rc < 0 ? 2000 : rc;
     q->stopzero = 0;
-    if (int rc = doest(q, t)) {
-        ab_est(0);
-        return rc;
-    }
+    if (int rc = doest(q, t)) return rc;
     lastest = q->model;
     lastest_op = 0;
     int rc = 0;
@@ -468,8 +466,11 @@ int tobit(int istobit) {
         }
     }
     if (int rc = chkopt()) return rc;
-    if (fit)
+    if (fit) {
+        esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = tobset(&q, &t)) return ret2000(rc);
+        post.commit();
+    }
     if (lastest != (istobit ? 8 : 9)) return error(RC_NOESTIMATES);
     int rc = tobout(coef);
     if (rc == 430)

@@ -117,13 +117,13 @@ int sweepinv(facmat* a) {
 // The correlation set-up (buildrc): the bordered matrix, the zero-variance drops, "Nam", "Mean",
 // "SD", "Co" and, for the factor methods, the starting uniquenesses in psi with the
 // communalities on the diagonal of R. 0 or a code (2000 after the count is stored).
-int part1(s_pcmp* rec, facmat* R, std::vector<double>* psi) {
+int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi) {
     accumdf acc;
     acc.have_e = true;
-    const int k = lnvar;
+    const int k = line.nvars;
     fastaccess1 = 0;  // mark the sample afresh, never reuse an earlier command's marking
-    int rc = buildrc(&acc, rec->means, rec->format, rec->constant, rec->covariance, 1);
-    ab_est(0);
+    int rc = buildrc(&acc, line, rec->means, rec->format, rec->constant, rec->covariance, 1);
+    estval_clear();
     if (rc) {
         if (rc == 2000 && acc.k == k && !acc.m.empty()) rec->nobs = static_cast<i32>(acc.at(0, 0));
         return rc;
@@ -135,7 +135,7 @@ int part1(s_pcmp* rec, facmat* R, std::vector<double>* psi) {
     std::vector<int> keep{0};
     std::vector<std::string> names;
     for (int i = 1; i <= k; i++) {
-        const char* nm = var_name(varlist_vr[i - 1]);
+        const char* nm = var_name(line.var(i - 1));
         if (big(i, i) == 0) {
             c_outlev = 1;
             spout21(("note:  " + std::string(nm) + " dropped because of zero variance\n").c_str());
@@ -219,11 +219,11 @@ std::string facfmt(const char* f, double x) { return sreforms(f, x); }
 // ---- the method driver -----------------------------------------------------------------------
 
 int pcmp1wrk(s_pcmp* rec, const facopts& o) {
-    std::vector<double> workv(static_cast<size_t>(lnvar) + 1, 0.0);
+    std::vector<double> workv(static_cast<size_t>(o.line.nvars) + 1, 0.0);
     rec->work = workv.data();
     facmat R;
     std::vector<double> psi;
-    if (int rc = part1(rec, &R, &psi)) return rc;
+    if (int rc = part1(rec, o.line, &R, &psi)) return rc;
     const int p = rec->nvars;
     if (rec->method == FAC_ML) return facmlfit(rec, o, &R, &psi);
 

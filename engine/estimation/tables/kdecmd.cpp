@@ -96,7 +96,7 @@ int kdecmd(bool sq) {
     if (typlist[xvar - 1] <= 244)
         return errret(("'" + std::string(var_name(xvar)) + "' found where numeric variable expected\n").c_str(), 7);
     wgtdflt(2);
-    if (int rc = setfa(0, 1, 0, 0, 0)) return ret2000(rc);
+    if (int rc = setfa(current_cmdline(), 0, 1, 0, 0, 0)) return ret2000(rc);
 
     // The kernel options, read in this order; at most one may be given.
     static const struct {

@@ -236,12 +236,7 @@ int fetch_all(odbchandlesdf* h, loadlistdf* list, const odbcloaddf& r) {
 
 int fetch_list(odbchandlesdf* h, loadlistdf* list, const odbcloaddf& r) {
     const std::string text(r.start.c_ptr, r.end.c_ptr);
-    tokstatedf saved;
-    borrow_gettok(&saved);
-    struct restore {
-        tokstatedf* s;
-        ~restore() { return_gettok(s); }
-    } back{&saved};
+    tokguard saved;
     settok(text.c_str());
     SQLSMALLINT n = 0;
     if (int rc = columns(h, &n)) return rc;
@@ -339,8 +334,7 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
     i_nvar = nvar;
     int first = 1, last = 2147483647;
     if (r.ifin) {
-        tokstatedf saved;
-        borrow_gettok(&saved);
+        tokguard saved;
         resettok(&r.end);
         int rc;
         {
@@ -352,7 +346,7 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
             opable = 0;
             rc = parse();
         }
-        return_gettok(&saved);
+        saved.restore();
         if (rc) {
             drop_all(1);
             return rc;

@@ -197,11 +197,9 @@ int odbc_insert(odbchandlesdf* h) {
     std::vector<char> asbuf(67783);
     findargn("as", 2, asbuf.data(), static_cast<int>(asbuf.size()), 500);
     {
-        tokstatedf saved;
-        borrow_gettok(&saved);
+        tokguard saved;
         settok(asbuf.data());
         for (const char* w = gettok(prsestd); *w; w = gettok(prsestd)) o.as.emplace_back(w);
-        return_gettok(&saved);
     }
     if (create + overwrite + insert > 1) {
         say(3, "create, overwrite, and insert are mutually exclusive options\n");

@@ -84,7 +84,7 @@ int estresults_put(const estresultsdf& r) {
         if (!dmsave2(o->name, o->kind, o->length, o->level, o->bytes.data(), o->bytes.size())) {
             estval_clear();
             putsample(r);
-            return 950;
+            return RC_STOREMEM;
         }
     }
     lastest = r.lastest;

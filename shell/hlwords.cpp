@@ -102,7 +102,7 @@ static bool idle() {
         if (k == MORE_BUTTON) {
             // A button that is off answers nothing: the next pass finds no answer.
             if (MainToolbarController* t = toolbar_controller()) {
-                winsys::Rect r = MainToolbarController::buttonRect(11);
+                winsys::Rect r = t->shownButtonRect(11);
                 winsys::MouseEvent m;
                 m.x = r.x + r.w / 2, m.y = r.y + r.h / 2;
                 m.kind = winsys::MouseKind::down;

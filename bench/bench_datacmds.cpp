@@ -1,7 +1,8 @@
 // Speed of the data commands, each run as a command line through the command loop on data made
 // beforehand: list of N1 observations of five variables into a text log, compress of a double
 // holding integers 0-100, expand 2, drop if u > .5, encode of strings with 1,000 distinct values
-// (made with decode) and inspect. Prints one line per benchmark: name ms ms ms ...
+// (made with decode) and of strings with 50,000 distinct values, and inspect. Prints one line
+// per benchmark: name ms ms ms ...
 // Usage: dorir_bench_datacmds directory [runs] [big] [list] [expand] [encode]
 //   (observations: big for compress, drop and inspect, default 10,000,000; list 100,000;
 //    expand 1,000,000; encode 1,000,000)
@@ -119,6 +120,17 @@ int main(int argc, char** argv) {
         ms.push_back(timed("encode s, generate(e)"));
     }
     report("encode", ms);
+
+    // encode of strings with 50,000 distinct values
+    ms.clear();
+    fresh(nenc, 14);
+    must("generate str6 s = \"v\" + string(floor(runiform() * 50000) + 1)");
+    for (int r = 0; r < runs; r++) {
+        must("capture drop e");
+        must("capture _label drop e");
+        ms.push_back(timed("encode s, generate(e)"));
+    }
+    report("encodemany", ms);
 
     // inspect
     ms.clear();

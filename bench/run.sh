@@ -218,6 +218,9 @@ echo "data commands"
 "$top/bench/run_datacmds.sh"
 
 echo
+"$top/bench/run_sort.sh"
+
+echo
 echo "summaries and tables"
 "$top/bench/run_tables.sh"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the data-command benchmark in Release and runs it beside the same work in R on the same
 # machine; prints the median times and their ratios (Dorir / R; below 1 means Dorir is faster).
+# encode runs twice: strings with 1,000 and with 50,000 distinct values.
 #   bench/run_datacmds.sh                      10 million (compress, drop, inspect), 100,000
 #                                               (list), 1 million (expand, encode), 3 runs
 #   RUNS=5 BIG=1000000 LISTN=10000 EXPN=100000 ENCN=100000 bench/run_datacmds.sh
@@ -43,6 +44,8 @@ df <- data.frame(u = runif(big))
 line("drop", replicate(runs, ms(function() got <- df[!(df$u > .5), , drop = FALSE])))
 s <- paste0("v", floor(runif(encn) * 1000) + 1)
 line("encode", replicate(runs, ms(function() got <- as.integer(factor(s)))))
+s <- paste0("v", floor(runif(encn) * 50000) + 1)
+line("encodemany", replicate(runs, ms(function() got <- as.integer(factor(s)))))
 x <- runif(big) * 200 - 100
 line("inspect", replicate(runs, ms(function() {
   got <- table(sign(x)); got <- range(x); got <- length(unique(x)); got <- hist(x, 5, plot = FALSE)
@@ -62,6 +65,7 @@ while read -r name times; do
     expand) dc="expand n"; rc='df[rep(seq_len(nrow(df)), df$n), ]' ;;
     drop) dc="drop if u > .5"; rc='df[!(df$u > .5), , drop = FALSE]' ;;
     encode) dc="encode s, generate(e)"; rc='as.integer(factor(s))' ;;
+    encodemany) dc="encode, 50,000 distinct strings"; rc='as.integer(factor(s))' ;;
     inspect) dc="inspect x"; rc='table(sign(x)); range(x); unique; hist' ;;
   esac
   printf '%-10s %-26s %-46s %10s %10s %7s\n' "$name" "$dc" "$rc" "$dm" "$rm" \

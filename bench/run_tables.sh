@@ -2,8 +2,10 @@
 # Builds the tables benchmark in Release and runs it beside the same work in R on the same
 # amount of data: summarize of x against mean(x) and sd(x), the one-way tabulate of g
 # (1,000 levels) against table(g), the two-way tabulate of g by h (20 levels) against
-# table(g, h). Prints the median times and their ratios (Dorir / R; below 1 means Dorir is
-# faster).
+# table(g, h); then, in data of the two variables k (10 levels) and m (5 levels) alone, byte
+# variables beside a data frame of two int8 columns, the one-way tabulate of k against pandas'
+# value_counts and the two-way tabulate of k by m against groupby([k, m]).size(). Prints the median times and their ratios (Dorir / peer; below
+# 1 means Dorir is faster), with the spread of the ratio over the runs.
 #   bench/run_tables.sh            10 million observations, 5 runs
 #   N=1000000 RUNS=3 bench/run_tables.sh
 set -euo pipefail
@@ -41,14 +43,26 @@ describe() {
     summarize) echo "summarize x|mean(x); sd(x)" ;;
     tabulate1) echo "tabulate g|table(g)" ;;
     tabulate2) echo "tabulate g h|table(g, h)" ;;
+    few1) echo "tabulate k (10 levels)|value_counts()" ;;
+    few2) echo "tabulate k m (10 x 5)|groupby([k, m]).size()" ;;
   esac
 }
+pandas=$(/usr/bin/python3 - "$n" "$runs" <<'PYCODE'
+import sys, time
+import numpy as np, pandas as pd
+n, runs = int(float(sys.argv[1])), int(sys.argv[2])
+rng = np.random.default_rng(1)
+df = pd.DataFrame({"k": np.floor(10 * rng.random(n)).astype(np.int8),
+                   "m": np.floor(5 * rng.random(n)).astype(np.int8)})
+def ms(f):
+    t0 = time.perf_counter(); f(); return (time.perf_counter() - t0) * 1000
+few1 = [ms(lambda: df["k"].value_counts()) for _ in range(runs)]
+few2 = [ms(lambda: df.groupby(["k", "m"]).size()) for _ in range(runs)]
+print("few1", " ".join("%.2f" % t for t in few1))
+print("few2", " ".join("%.2f" % t for t in few2))
+PYCODE
+)
+. "$top/bench/ratios.sh"
 echo "summaries and tables, $n observations, $runs runs (milliseconds)"
-printf '%-10s %-16s %-16s %10s %10s %7s\n' benchmark Dorir R "Dorir ms" "R ms" ratio
-while read -r name times; do
-  rt=$(printf '%s\n' "$r" | awk -v k="$name" '$1 == k {$1 = ""; print}')
-  dm=$(printf '%s' "$times" | median)
-  rm=$(printf '%s' "$rt" | median)
-  IFS='|' read -r dc rc <<< "$(describe "$name")"
-  printf '%-10s %-16s %-16s %10s %10s %7s\n' "$name" "$dc" "$rc" "$dm" "$rm" "$(awk -v a="$dm" -v b="$rm" 'BEGIN {printf "%.2f", a / b}')"
-done <<< "$dorir"
+ratios "$(printf '%s\n' "$dorir" | grep -v '^few')" "$r" describe
+ratios "$(printf '%s\n' "$dorir" | grep '^few')" "$pandas" describe

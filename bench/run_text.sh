@@ -38,6 +38,7 @@ echo "insheet and outsheet, $n rows x 10 columns, $runs runs (milliseconds)"
 dorir=$("$build/bin/dorir_bench_text" "$work/data.csv" "$work" "$runs")
 r=$(Rscript --vanilla - "$work/data.csv" "$work" "$runs" <<'RCODE'
 suppressMessages(library(data.table))
+setDTthreads(1)
 args <- commandArgs(trailingOnly = TRUE); path <- args[1]; dir <- args[2]; runs <- as.integer(args[3])
 ms <- function(f) { t0 <- Sys.time(); f(); as.numeric(difftime(Sys.time(), t0, units = "secs")) * 1000 }
 fr <- rc <- fw <- wc <- numeric(0)

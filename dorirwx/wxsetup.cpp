@@ -5,6 +5,7 @@
 
 #include "dorirwx/wxsetup.h"
 #include "console/console.h"
+#include "engine/matrix/lapack.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/keyio.h"
 #include "engine/base/rc.h"
@@ -106,6 +107,7 @@ static void started() {
 static void end_of_input() { throw rcerror{RC_ENDINPUT}; }
 
 bool dorirwx_install() {
+    blas_release_threads();  // before anything else: the library's workers spin until then
     dorir_console = 0;
     exec_name = "DorirWX";
     headless = start_backend();

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages the build and the tests need and that are not
-# installed yet. A second run finds everything in place and installs nothing.
+# installed yet, without upgrading packages already there. A second run finds everything in place
+# and installs nothing.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
   python3
-  libcurl4-openssl-dev openssl
+  libcurl4-openssl-dev openssl libsodium-dev
   libncurses-dev
   zlib1g-dev libminizip-dev
   libopenblas-dev liblapack-dev
@@ -37,5 +38,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root=()
   if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
   "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends --no-upgrade "${missing[@]}"
 fi

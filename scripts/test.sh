@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every include keeps to its floor, builds everything with
 # AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors), checks that every file
-# with state registers its reset, and runs every test (unit tests and script tests), then the unit
-# tests once more in one process, shuffled and repeated, so that state one test leaves behind
-# cannot decide another. Any sanitizer report fails the run.
+# with state registers its reset, builds everything once more optimised (RelWithDebInfo, warnings
+# are errors: the optimiser's analysis finds what the Debug build does not), and runs every test
+# (unit tests and script tests) on the first build, then the unit tests once more in one process,
+# shuffled and repeated, so that state one test leaves behind cannot decide another. Any
+# sanitizer report fails the run. Last it prints the structure counts (scripts/structure-counts.sh)
+# and fails when one of those that may only fall rose above its limit (scripts/structure-limits.txt).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
@@ -12,6 +15,9 @@ build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null
 cmake --build "$build"
 "$top/scripts/check-resets.sh" "$build"
+# The optimised build's tests are those of the first build: it is built, not run.
+cmake -S "$top" -B "$top/build/rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORIR_WERROR=ON >/dev/null
+cmake --build "$top/build/rel"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The font and toolkit libraries keep process-long caches that the leak check would report.
@@ -23,3 +29,4 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 seed=${DORIR_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
 echo "unit tests in one process, shuffled with seed $seed and repeated (DORIR_SHUFFLE_SEED=$seed repeats it)"
 (cd "$build/tests" && "$build/bin/dorir_unit" --gtest_shuffle --gtest_repeat=3 --gtest_random_seed="$seed" --gtest_brief=1)
+"$top/scripts/structure-counts.sh" --build "$build" --check "$top/scripts/structure-limits.txt"

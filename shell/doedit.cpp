@@ -545,16 +545,17 @@ static void install_menus() {
     if (!file || !window || find_entry(file, "Open Recent Do-file")) return;
     auto submenu = [](Menu* in, size_t at, const char* title, void (*fill)(Menu&)) {
         auto e = std::make_unique<MenuEntry>();
-        e->title = title;
+        e->title = getmacmenuname(title, &e->mnemonic);
         e->submenu = std::make_unique<Menu>();
-        e->submenu->title = title;
+        e->submenu->title = e->title;
+        e->submenu->mnemonic = e->mnemonic;
         e->submenu->needsUpdate = fill;
         fill(*e->submenu);
         in->items.insert(in->items.begin() + static_cast<long>(std::min(at, in->items.size())), std::move(e));
     };
     size_t at = 0;
     while (at < file->items.size() && file->items[at]->title != "Open Recent") at++;
-    submenu(file, at + 1, "Open Recent Do-file", [](Menu& m) {
+    submenu(file, at + 1, "Open Re&cent Do-file", [](Menu& m) {
         const std::vector<std::string> paths = de_recent_paths();
         for (const std::string& p : paths) m.addItem(p, [p] { doedit_open(p); });
         if (!paths.empty()) m.addSeparator();
@@ -563,7 +564,7 @@ static void install_menus() {
             refresh_dynamic_menus();
         }, [] { return !de_recent_paths().empty(); });
     });
-    submenu(window, window->items.size(), "Do-file Editor", [](Menu& m) {
+    submenu(window, window->items.size(), "&Do-file Editor", [](Menu& m) {
         m.addItem("New Do-file Editor", [] { doedit_open(""); }, [] { return !is_dorir_modal(); });
         const std::vector<doeditdocdf*> list = doedit_documents();
         if (!list.empty()) m.addSeparator();

@@ -72,6 +72,11 @@ static void read_all(bool with_secret) {
     read_flag("set_w", "notifyuser", gPrefs.notifyuser);
     read_flag("set_w", "multiBounce", gPrefs.multiBounce);
     read_flag("set_w", "playsnd", gPrefs.playsnd);
+    // The update reminder's settings, as saved below: a user who turned it off is not asked.
+    read_flag("set_w", "update_query", update_query);
+    read_flag("set_w", "update_prompt", update_prompt);
+    update_interval = prefgetnint("set_w", "update_interval", update_interval);
+    if (static_cast<unsigned>(update_interval) > 180) update_interval = 7;
 
     std::string host = read_text("internet", "httpproxyhost", httpproxyhost);
     if (!host.empty()) sethttpproxyhost(host.c_str());

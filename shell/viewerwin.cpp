@@ -214,9 +214,11 @@ void ViewerWindowController::layout() {
     if (!w || !root_) return;
     const winsys::Rect f = w->frame();
     const double cw = f.w, ch = f.h - w->titlebarHeight();
-    const double sw = 130;
+    const double sw = 130, pw = 40;
     const double rx = 6 + 5 * 28 + 4;
-    request_->setFrame({rx, 5, std::max(60.0, cw - rx - sw - 14), 22});
+    // The request field takes what the progress mark and the search field leave.
+    request_->setFrame({rx, 5, std::max(60.0, cw - rx - sw - pw - 20), 22});
+    progressmark_->setFrame({cw - sw - pw - 12, 9, pw, 14});
     search_->setFrame({cw - sw - 6, 5, sw, 22});
     findbar_->setFrame({0, ch - VW_FINDBAR_H, cw, VW_FINDBAR_H});
 }

@@ -138,7 +138,7 @@ void Control::setSelected(std::vector<int> rows) {
         if (r >= 0 && r < static_cast<int>(items_.size())) ok.push_back(r);
     std::sort(ok.begin(), ok.end());
     ok.erase(std::unique(ok.begin(), ok.end()), ok.end());
-    if (!multiple_ && ok.size() > 1) ok.resize(1);
+    if (!multiple_ && ok.size() > 1) ok.erase(ok.begin() + 1, ok.end());
     selected_ = std::move(ok);
     refresh(Aspect::selection);
 }

@@ -366,7 +366,7 @@ int dchkrange(const char* name, double value, double lo, double hi) {
     return 198;
 }
 
-int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs) {
+int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs, vltxtindex* bytext) {
     char buf[600];
     copyz(buf, text);
     const char* t = trimblnk(buf);
@@ -374,12 +374,14 @@ int mkfltno(const char* text, double* value, void** labelsets, int var, int auto
     const char* s = text;
     if (*s == '"') s++;
     void* set = labelsets ? labelsets[var] : nullptr;
-    *value = set ? vlsearch(set, s) : misval;
+    if (!bytext) *value = set ? vlsearch(set, s) : misval;
+    else if (bytext->find(set, s, value)) *value = misval;
     if (*value < misval) return 0;
     if (autolabel) {
         int code = vladdcode_for_var(var, s);
         if (code > 0) *value = code;
         refresh_labelsets(labelsets);
+        if (code > 0 && bytext && labelsets) bytext->added(set, labelsets[var], s, code);
         if (*value < misval) return 0;
     }
     keep outlev(c_outlev, 1);

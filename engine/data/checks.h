@@ -7,6 +7,9 @@
 
 namespace dorir {
 
+class vltxtindex;
+
+
 extern const char* const resword[];   // reserved names (ended by " ")
 extern const char* const keyword[];   // command-line keywords (ended by " ")
 
@@ -32,8 +35,11 @@ int dorir_xtof(double* out, const char* text);
 int cnvstoz(const char* text, double* out, int allowmissing);
 // Reads text typed for the i-th variable of the parsed list (var) as a number, or as a value label
 // of its set (labelsets holds the set of each element of the list; with autolabel a label the
-// set lacks is added under a new code); 0, or -1 after the cannot-be-read note.
-int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs);
+// set lacks is added under a new code); 0, or -1 after the cannot-be-read note. A reader that
+// looks up many texts passes the index it keeps for the command (bytext), which the labels
+// added here keep current.
+int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs,
+            vltxtindex* bytext = nullptr);
 int ztol(int* out, double v);
 
 

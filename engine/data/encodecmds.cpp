@@ -102,21 +102,30 @@ int doit(int source, int target, const char* name, bool extend) {
     std::vector<double> codes(d.strings.size(), 0);  // every code is an integer of the long range
     int longest = 8;
     bool unexpected = false;
+    vltxtindex bytext;
+    const void* set = vlfind(name);
+    std::vector<u32> fresh;  // the strings the set does not hold yet, ascending
     for (u32 k : order) {
         if (int rc = pollbreak()) return rc;
-        const std::string text(d.strings[k]);
+        const std::string_view text = d.strings[k];
         longest = std::max(longest, static_cast<int>(text.size()));
-        if (!vlfindtxt(vlfind(name), text.c_str(), &codes[k])) continue;
+        if (!bytext.find(set, text, &codes[k])) continue;
         if (extend) {
-            int c = vladdcode(name, text.c_str());
-            if (!c) return vlwhy();
-            codes[k] = c;
+            fresh.push_back(k);
         } else {
             keep lev(c_outlev, u8{3});
             if (!unexpected) spout21("Unexpected values encountered:\n");
-            spout21((text + "\n").c_str());
+            spout21((std::string(text) + "\n").c_str());
             unexpected = true;
         }
+    }
+    if (!fresh.empty()) {
+        std::vector<std::string_view> texts;
+        for (u32 k : fresh) texts.push_back(d.strings[k]);
+        int added = 0;
+        const int first = vladdcodes(name, texts, &added);
+        if (added < static_cast<int>(fresh.size())) return vlwhy();
+        for (int i = 0; i < added; i++) codes[fresh[static_cast<size_t>(i)]] = first + i;
     }
     if (unexpected) return 459;
     for (int j = nobs1; j <= nobs2; j++) {

@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/base/guards.h"
 #include "engine/data/dataset.h"
@@ -329,6 +331,57 @@ int packmem(int n) {
         mapj[a] = t;
     }
     return 0;
+}
+
+void orderrows() {
+    if (!mapj || nvar == 0 || nobs < 2) return;
+    bool inorder = true, high = false;
+    for (int p = 0; p < nobs; p++) {
+        inorder = inorder && mapj[p] == p;
+        high = high || mapj[p] >= nobs;
+    }
+    if (inorder) return;
+    // which observation each row holds; without the memory the rows simply stay where they are
+    std::vector<i32> holder;
+    try {
+        holder.resize(static_cast<size_t>(nobs));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // Observations in rows at or beyond nobs move into the low rows first, so that the rows of
+    // observations 1..nobs are exactly rows 0..nobs-1.
+    if (high && packmem(nobs)) return;
+    for (int p = 0; p < nobs; p++) holder[static_cast<size_t>(mapj[p])] = p;
+    const size_t used = static_cast<size_t>(bytlen(1, nvar)), w = static_cast<size_t>(syslrecl);
+    std::vector<char> hold(used);
+    auto row = [w](int r) { return xtraptr + static_cast<size_t>(r) * w; };
+    auto copy = [used](char* dst, const char* src) {
+        size_t k = 0;
+        for (; k + 8 <= used; k += 8) std::memcpy(dst + k, src + k, 8);
+        for (; k < used; k++) dst[k] = src[k];
+    };
+    constexpr int AHEAD = 16;  // steps whose memory is asked for before their turn comes
+    // Row p takes observation p + 1 from the row that holds it, whose own observation goes to
+    // the row so freed: each step exchanges two rows and mends the map and its inverse there.
+    for (int p = 0; p < nobs; p++) {
+        if (p + AHEAD < nobs) {
+            const int s = mapj[p + AHEAD], o = holder[static_cast<size_t>(p + AHEAD)];
+            __builtin_prefetch(row(s), 1);
+            __builtin_prefetch(row(s) + used - 1, 1);
+            __builtin_prefetch(&holder[static_cast<size_t>(s)], 1);
+            __builtin_prefetch(&mapj[o], 1);
+        }
+        const int s = mapj[p];
+        if (s == p) continue;
+        const int o = holder[static_cast<size_t>(p)];  // the observation now in row p
+        copy(hold.data(), row(p));
+        copy(row(p), row(s));
+        copy(row(s), hold.data());
+        mapj[o] = s;
+        holder[static_cast<size_t>(s)] = o;
+        mapj[p] = p;
+        holder[static_cast<size_t>(p)] = p;
+    }
 }
 
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used) {

@@ -73,6 +73,10 @@ int reparmaxobs();
 int reparmaxwidth();
 int reparmaxvar();
 int packmem(int n);
+// Puts the rows of observations 1..nobs in the order of the observation map (observation j in
+// row j - 1, the map the identity there), moving each row once, so that passes over the
+// observations read the data area in order after a sort; what any command sees stays the same.
+void orderrows();
 int findhigh(int from, int limit);
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used);
 

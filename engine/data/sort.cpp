@@ -1,19 +1,34 @@
 // Sorting the dataset.
 //
-// Exchanges swap entries of the observation map (or cells of an index variable); no row moves.
-// A range is first tested in one pass: all equal or ascending leaves it alone, descending is
-// reversed. Otherwise it is shuffled with the seeded generator (so that the last-element pivot
-// acts as a random one and the order of ties depends only on the seed) and quicksorted; runs of
-// keys equal to the pivot are set aside from both sides, and the recursion goes into one side
-// only while the other is handled by the loop. The sort command is in sortcmd.cpp.
+// Exchanges swap entries of the observation map (or cells of an index variable). A range is
+// first tested in one pass: all equal or ascending leaves it alone, descending is reversed.
+// Otherwise it is shuffled with the seeded generator (so that the last-element pivot acts as a
+// random one and the order of ties depends only on the seed) and quicksorted; runs of keys equal
+// to the pivot are set aside from both sides, and the recursion goes into one side only while
+// the other is handled by the loop.
+//
+// The shuffle and the quicksort run on the keys copied out once into a packed array (each key
+// as words that compare as unsigned integers exactly as the values do, with the map entry or
+// index cell beside them), so that a comparison reads neighbouring memory instead of a row
+// somewhere in the data area; the same exchanges happen in the same order, so the result is
+// the one the map itself would have reached. The map (or the index variable) takes the order at
+// the end, and after a sort of the observations the rows are put in the map's order, so that
+// later passes over the data read memory in order. A key of stored integers that are all
+// different has only one order, which a radix sort gives at once (the shuffle's draws are still
+// counted). The sort command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
+#include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/data/dataset.h"
 #include "engine/data/drop.h"
+#include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
@@ -48,6 +63,15 @@ int rndobs() {
     return drawbase + static_cast<int>(seed / 2147483646.0 * drawdiff + 0.5);
 }
 
+// The seed after count draws of rndobs without drawing them: each draw multiplies the seed by
+// 68969 modulo 2^31, so count of them multiply it by 68969^count.
+static void skipdraws(i64 count) {
+    u64 f = 1, b = 68969;
+    for (; count > 0; count >>= 1, b = (b * b) & 0x7fffffffu)
+        if (count & 1) f = (f * b) & 0x7fffffffu;
+    seed = static_cast<i32>((static_cast<u64>(static_cast<u32>(seed)) * f) & 0x7fffffffu);
+}
+
 // ---- comparisons -------------------------------------------------------------------------------
 
 // Variable v in observations i and j: -1, 0 or 1. Numbers compare as doubles (missing values
@@ -70,25 +94,92 @@ int sortcmpr(int i, int j) {
 
 // ---- the quicksort -----------------------------------------------------------------------------
 
+constexpr int QS_BLOCK = 64;  // keys a block scan of one side looks at
+
+// Whether the key at a is not below (not above) the key at b: the comparison's own test when
+// it has one, which need not branch, else the sign of the comparison.
+template <typename Cmp>
+inline bool notbelow(const Cmp& cmp, int a, int b) {
+    if constexpr (requires { cmp.notbelow(a, b); }) return cmp.notbelow(a, b);
+    else return cmp(a, b) >= 0;
+}
+template <typename Cmp>
+inline bool notabove(const Cmp& cmp, int a, int b) {
+    if constexpr (requires { cmp.notabove(a, b); }) return cmp.notabove(a, b);
+    else return cmp(a, b) <= 0;
+}
+
+// The partition of the quicksort: i runs up from lo to each key not below the pivot (the pivot
+// at hi stops it), j runs down to each key not above it while j > i, and the two are exchanged
+// until they meet. The k-th stop of i is therefore the k-th position from lo whose key is not
+// below the pivot, and the k-th stop of j the k-th position from hi − 1 whose key is not above
+// it, and the exchanges pair them off while the first lies below the second. Over a wide range
+// the stops are found a block at a time on each side without a branch per key, and the pairs
+// exchanged; the last few keys go through the loop itself from the last pair exchanged, which
+// gives the same exchanges in the same pairs and so the same result. The position where i
+// stopped and the comparison of its key with the pivot go into *iout and *kout; false on Break.
+template <typename Cmp, typename Swap>
+static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) {
+    int i = lo - 1, j = hi;  // the last pair exchanged (none yet: one short of each end)
+    if (hi - lo > 4 * QS_BLOCK) {
+        int left[QS_BLOCK], right[QS_BLOCK];  // the stops found and not yet paired
+        int nl = 0, sl = 0, nr = 0, sr = 0;   // count and first unpaired of each side
+        int ln = lo, rn = hi - 1;             // the keys not yet looked at: ln..rn
+        while (rn - ln + 1 >= 2 * QS_BLOCK) {
+            if (pollbreak()) return false;
+            if (nl == 0) {
+                sl = 0;
+                for (int t = 0; t < QS_BLOCK; t++) {
+                    left[nl] = ln + t;
+                    nl += notbelow(cmp, ln + t, hi);
+                }
+                ln += QS_BLOCK;
+            }
+            if (nr == 0) {
+                sr = 0;
+                for (int t = 0; t < QS_BLOCK; t++) {
+                    right[nr] = rn - t;
+                    nr += notabove(cmp, rn - t, hi);
+                }
+                rn -= QS_BLOCK;
+            }
+            const int m = nl < nr ? nl : nr;
+            for (int u = 0; u < m; u++) swap(left[sl + u], right[sr + u]);
+            if (m > 0) {
+                i = left[sl + m - 1];
+                j = right[sr + m - 1];
+            }
+            nl -= m;
+            nr -= m;
+            sl += m;
+            sr += m;
+        }
+    }
+    int k = 0;
+    for (;;) {
+        do {
+            i++;
+            k = cmp(i, hi);
+        } while (k < 0);
+        do {
+            j--;
+        } while (j > i && cmp(j, hi) > 0);
+        if (j <= i) break;
+        swap(i, j);
+    }
+    *iout = i;
+    *kout = k;
+    return true;
+}
+
 // Quicksort of the positions lo..hi with the pivot at hi; cmp(a, b) compares the keys at two
 // positions and swap exchanges them. Returns the Break flag.
 template <typename Cmp, typename Swap>
 static int quicksort(int lo, int hi, Cmp cmp, Swap swap) {
     for (;;) {
         if (pollbreak() || lo >= hi) return stopflag;
-        int i = lo - 1, j = hi, k = 0;
-        for (;;) {
-            if (pollbreak()) return stopflag;
-            do {
-                i++;
-                k = cmp(i, hi);
-            } while (k < 0);
-            do {
-                j--;
-            } while (j > i && cmp(j, hi) > 0);
-            if (j <= i) break;
-            swap(i, j);
-        }
+        int i = lo, k = 0;
+        if (!partition(lo, hi, cmp, swap, &i, &k)) return stopflag;
         if (k != 0 || i == hi) {
             swap(i, hi);
             if (quicksort(lo, i - 1, cmp, swap)) return stopflag;
@@ -125,7 +216,285 @@ static int ordertest(int lo, int hi, Cmp cmp) {
 
 int sortwrk(int lo, int hi) { return quicksort(lo, hi, sortcmpr, exch); }
 
+// ---- packed keys -------------------------------------------------------------------------------
+
+namespace {
+
+// How one key variable is copied out: its cell offset in a row, its storage type, and the first
+// of the words it fills.
+struct keyspec {
+    i32 off;
+    int type;
+    int word;
+};
+
+// The keys of positions lo..hi, one record of stride words each: the key words, then the
+// payload (a map entry or an index cell) in the last word. Each key's words compare as unsigned
+// integers exactly as its values do: a byte, int or long as its stored integer raised above 0
+// (the missing codes lie above every number and in the order of the values they stand for); any
+// other number as the bits of its double, the sign bit flipped for positive and every bit for
+// negative values (-0 taken as 0); a string of width w as (w+7)/8 words of its bytes in
+// big-endian order, NUL-padded after its end, so that the words compare as strncmp does.
+struct packedkeys {
+    std::unique_ptr<u64[]> w;  // the records
+    int stride = 0;            // words of a record
+    int lo = 0;                // the position of the first record
+    int hi = 0;                // the position of the last record
+    bool intkey = false;       // one key, a byte, int or long: its word is its stored integer raised
+
+    u64* rec(int p) { return w.get() + static_cast<size_t>(p - lo) * static_cast<size_t>(stride); }
+    void touch(int p) { __builtin_prefetch(rec(p), 1); }
+    u32 payload(int p) { return static_cast<u32>(rec(p)[stride - 1]); }
+
+    // The word of a number.
+    static u64 numword(double x) {
+        if (x == 0) x = 0;  // -0 equals 0
+        const u64 bits = std::bit_cast<u64>(x);
+        return bits >> 63 ? ~bits : bits | (u64{1} << 63);
+    }
+
+    // Copies out the keys of the variables vars[0..nv) for positions lo..hi: rowof(p) is the row
+    // of the observation at p, payof(p) what travels with it. False, with nothing kept, when a
+    // value is not a number (it compares equal to everything, which no packed word can do) or
+    // the memory is not there; the caller then sorts in place.
+    template <typename RowOf, typename PayOf>
+    bool pack(const int* vars, int nv, int first, int last, RowOf rowof, PayOf payof) {
+        std::vector<keyspec> keys;
+        int words = 0;
+        for (int k = 0; k < nv; k++) {
+            const int v = vars[k], t = typlist[v - 1];
+            keys.push_back({mapi[v - 1], t, words});
+            words += is_strtype(t) ? (t + 7) / 8 : 1;
+        }
+        lo = first;
+        hi = last;
+        stride = words + 1;
+        intkey = nv == 1 && (keys[0].type == ST_BYTE || keys[0].type == ST_INT || keys[0].type == ST_LONG);
+        const size_t n = static_cast<size_t>(last - first + 1);
+        w.reset(new (std::nothrow) u64[n * static_cast<size_t>(stride)]);
+        if (!w) return false;
+        for (int p = first; p <= last; p++) {
+            u64* r = rec(p);
+            const char* row = rowof(p);
+            for (const keyspec& k : keys) {
+                const char* cell = row + k.off;
+                u64* out = r + k.word;
+                switch (k.type) {
+                case ST_BYTE: *out = static_cast<u64>(static_cast<i64>(static_cast<signed char>(*cell)) + 128); break;
+                case ST_INT: {
+                    i16 c;
+                    std::memcpy(&c, cell, 2);
+                    *out = static_cast<u64>(static_cast<i64>(c) + 32768);
+                    break;
+                }
+                case ST_LONG: {
+                    i32 c;
+                    std::memcpy(&c, cell, 4);
+                    *out = static_cast<u64>(static_cast<i64>(c) + 2147483648LL);
+                    break;
+                }
+                default:
+                    if (is_strtype(k.type)) {
+                        const int nw = (k.type + 7) / 8;
+                        for (int i = 0; i < nw; i++) out[i] = 0;
+                        for (int b = 0; b < k.type && cell[b]; b++)
+                            out[b / 8] |= static_cast<u64>(static_cast<unsigned char>(cell[b])) << (56 - 8 * (b % 8));
+                    } else {
+                        const double x = cell_double(cell, k.type);
+                        if (x != x) {
+                            w.reset();
+                            return false;
+                        }
+                        *out = numword(x);
+                    }
+                }
+            }
+            r[stride - 1] = payof(p);
+        }
+        return true;
+    }
+};
+
+// The comparison and exchange of the records at two positions; K the key words when known
+// when compiled (0: read from the record's stride). The comparison is the object itself.
+template <int K>
+struct packedops {
+    u64* first;  // the record of position lo
+    int lo;
+    int stride;  // words of a record when K is 0
+    const u64* at(int p) const { return first + static_cast<ptrdiff_t>(p - lo) * (K ? K + 1 : stride); }
+    u64* at(int p) { return first + static_cast<ptrdiff_t>(p - lo) * (K ? K + 1 : stride); }
+    int operator()(int a, int b) const {
+        const u64* x = at(a);
+        const u64* y = at(b);
+        const int n = K ? K : stride - 1;
+        for (int i = 0; i < n; i++)
+            if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+        return 0;
+    }
+    bool notbelow(int a, int b) const {
+        if constexpr (K == 1) return at(a)[0] >= at(b)[0];
+        else return (*this)(a, b) >= 0;
+    }
+    bool notabove(int a, int b) const {
+        if constexpr (K == 1) return at(a)[0] <= at(b)[0];
+        else return (*this)(a, b) <= 0;
+    }
+    void swap(int a, int b) {
+        u64* x = at(a);
+        u64* y = at(b);
+        const int n = K ? K + 1 : stride;
+        for (int i = 0; i < n; i++) std::swap(x[i], y[i]);
+    }
+};
+
+// Runs body(cmp, swap) with the comparison and exchange of the packed records, compiled for
+// the common numbers of key words.
+template <typename Body>
+int withpacked(packedkeys* pk, Body body) {
+    auto run = [&](auto ops) { return body(ops, [ops](int a, int b) mutable { ops.swap(a, b); }); };
+    switch (pk->stride - 1) {
+    case 1: return run(packedops<1>{pk->w.get(), pk->lo, pk->stride});
+    case 2: return run(packedops<2>{pk->w.get(), pk->lo, pk->stride});
+    case 3: return run(packedops<3>{pk->w.get(), pk->lo, pk->stride});
+    default: return run(packedops<0>{pk->w.get(), pk->lo, pk->stride});
+    }
+}
+
+// Keys that are all different have one ascending order, whatever shuffle and partitions lead
+// there, so stored integers (a byte, int or long key alone) that can be shown to be all
+// different are put in order directly: a least-significant-digit radix sort, a byte a pass
+// (passes in which every key has the same byte left out). They are shown different by a bitmap
+// of their range when it is at most 64 bits a key (a range narrower than their count must
+// repeat); other keys, where only sorting would show it, go to the quicksort. 1 when the keys
+// were all different and are now in order; 0, the records untouched, otherwise; -1 when Break
+// was pressed while the records were being moved (the caller copies them out again).
+int sortdistinct(packedkeys* pk) {
+    if (pk->stride != 2 || !pk->intkey) return 0;
+    const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
+    if (n < 64) return 0;
+    u64* w = pk->w.get();
+    auto key = [w](size_t i) { return w[2 * i]; };
+    u64 mn = key(0), mx = key(0);
+    for (size_t i = 1; i < n; i++) {
+        mn = std::min(mn, key(i));
+        mx = std::max(mx, key(i));
+    }
+    const u64 range = mx - mn + 1;
+    if (range < n || range > 64 * static_cast<u64>(n)) return 0;
+    {
+        std::vector<u64> seen;
+        try {
+            seen.assign(static_cast<size_t>((range + 63) / 64), 0);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        for (size_t i = 0; i < n; i++) {
+            const u64 b = key(i) - mn;
+            u64& word = seen[static_cast<size_t>(b >> 6)];
+            const u64 bit = u64{1} << (b & 63);
+            if (word & bit) return 0;
+            word |= bit;
+        }
+    }
+    std::unique_ptr<u64[]> tmp(new (std::nothrow) u64[2 * n]);
+    if (!tmp) return 0;
+    // the counts of every byte of the keys, in one pass
+    std::vector<size_t> count(8 * 256, 0);
+    for (size_t i = 0; i < n; i++) {
+        const u64 k = key(i);
+        for (int d = 0; d < 8; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
+    }
+    u64* from = w;
+    u64* to = tmp.get();
+    for (int d = 0; d < 8; d++) {
+        size_t* c = &count[static_cast<size_t>(d) * 256];
+        if (c[(from[0] >> (8 * d)) & 255] == n) continue;  // one byte for every key
+        if (pollbreak()) return -1;
+        size_t at = 0;
+        for (int b = 0; b < 256; b++) {
+            const size_t k = c[b];
+            c[b] = at;
+            at += k;
+        }
+        for (size_t i = 0; i < n; i++) {
+            const u64 k = from[2 * i];
+            const size_t j = c[(k >> (8 * d)) & 255]++;
+            to[2 * j] = k;
+            to[2 * j + 1] = from[2 * i + 1];
+        }
+        std::swap(from, to);
+    }
+    if (from != w) pk->w = std::move(tmp);  // the sorted records are in the other buffer
+    return 1;
+}
+
+// The shuffle of the sorts: n exchanges of two positions of the draw range, each drawn as b
+// then a. The draws are made a few exchanges ahead, so that touch(p) can ask for the memory of
+// a position before its exchange comes (the exchanges themselves stay in their order).
+template <typename Swap, typename Touch>
+void shuffle(int lo, int hi, int n, Swap swap, Touch touch) {
+    srndobs(lo, hi);
+    constexpr int AHEAD = 16;
+    int ring[2 * AHEAD];
+    const int first = n < AHEAD ? n : AHEAD;
+    for (int d = 0; d < first; d++) {
+        ring[2 * d] = rndobs();      // b
+        ring[2 * d + 1] = rndobs();  // a
+        touch(ring[2 * d]);
+        touch(ring[2 * d + 1]);
+    }
+    for (int d = 0; d < n; d++) {
+        const int at = 2 * (d % AHEAD);
+        const int b = ring[at], a = ring[at + 1];
+        swap(a, b);
+        if (d + AHEAD < n) {
+            ring[at] = rndobs();
+            ring[at + 1] = rndobs();
+            touch(ring[at]);
+            touch(ring[at + 1]);
+        }
+    }
+}
+template <typename Swap>
+void shuffle(int lo, int hi, int n, Swap swap) {
+    shuffle(lo, hi, n, swap, [](int) {});
+}
+
+}  // namespace
+
 // ---- the sort engine ------------------------------------------------------------------------------
+
+// The shuffle and quicksort of observations lo..hi on their packed keys, or on the map itself
+// when the keys cannot be packed; returns the Break flag.
+static int shufflesort(int lo, int hi) {
+    packedkeys pk;
+    const auto rowof = [](int p) -> const char* {
+        return xtraptr + static_cast<size_t>(mapj[p - 1]) * static_cast<size_t>(syslrecl);
+    };
+    const auto payof = [](int p) { return static_cast<u32>(mapj[p - 1]); };
+    if (!pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof)) {
+        shuffle(lo, hi, hi - lo + 1, exch);
+        return sortwrk(lo, hi);
+    }
+    int rc = 0;
+    const int distinct = sortdistinct(&pk);
+    if (distinct == 1) {
+        srndobs(lo, hi);
+        skipdraws(2 * static_cast<i64>(hi - lo + 1));
+    } else {
+        if (distinct < 0 && !pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof)) {
+            shuffle(lo, hi, hi - lo + 1, exch);
+            return sortwrk(lo, hi);
+        }
+        rc = withpacked(&pk, [lo, hi, &pk](auto cmp, auto swap) {
+            shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
+            return quicksort(lo, hi, cmp, swap);
+        });
+    }
+    for (int p = lo; p <= hi; p++) mapj[p - 1] = static_cast<i32>(pk.payload(p));
+    return rc;
+}
 
 int syssort_u(int stable) {
     const int lo = nobs1, hi = nobs2;
@@ -138,17 +507,14 @@ int syssort_u(int stable) {
     if (order == 1) {
         for (int h = 0; h <= (hi - lo + 1) / 2 - 1; h++) exch(lo + h, hi - h);
     } else if (order == 2) {
-        srndobs(lo, hi);
-        for (int n = hi - lo + 1; n > 0; n--) {
-            int b = rndobs();
-            int a = rndobs();
-            exch(a, b);
-        }
-        if (sortwrk(lo, hi)) {
+        const int rc = shufflesort(lo, hi);
+        orderrows();
+        if (rc) {
             srtlist[0] = 0;
             return stopflag;
         }
     }
+    if (order == 1) orderrows();
     if (lo == 1 && hi == nobs) {
         int n = stable ? lnvar - 1 : lnvar;
         for (int k = 0; k < n; k++) srtlist[k] = static_cast<i16>(varlist_vr[k]);
@@ -214,6 +580,7 @@ int sysidxsort(const char* name, int allowbreak) {
         rc = syssort(0);
         lnvar--;
         if (rc == 0) srtlist[lnvar] = 0;
+        orderrows();
     }
     if (prev >= 0) setbreak(prev);
     return rc;
@@ -237,31 +604,70 @@ static void myexch(int idx, int i, int j) {
     istore(idx, j, a);
 }
 
-// Sorts the cells first..last: all equal or ascending stays, descending is reversed, anything
-// else is shuffled with the given number of exchanges and quicksorted. Returns the Break flag.
-template <typename Cmp>
-static int sortcells(int idx, int first, int last, int shuffles, Cmp cmp) {
-    auto swap = [idx](int i, int j) { myexch(idx, i, j); };
+// The already-in-order test, reversal, shuffle and quicksort of the cells first..last under
+// the comparison cmp and exchange swap. Returns the Break flag.
+template <typename Cmp, typename Swap>
+static int sortcells_u(int first, int last, int shuffles, Cmp cmp, Swap swap) {
     int order = first < last ? ordertest(first, last, cmp) : 0;
     if (order == -2) return stopflag;
     if (order == 1) {
         for (int i = first, j = last; i < j; i++, j--) swap(i, j);
     } else if (order == 2) {
-        srndobs(first, last);
-        for (int n = shuffles; n > 0; n--) {
-            int b = rndobs();
-            int a = rndobs();
-            swap(a, b);
-        }
+        shuffle(first, last, shuffles, swap);
         quicksort(first, last, cmp, swap);
     }
     return stopflag;
 }
 
+// Sorts the cells first..last of the index variable by the variables vars[0..nv): all equal or
+// ascending stays, descending is reversed, anything else is shuffled with the given number of
+// exchanges and quicksorted; on the packed keys of the observations the cells name when they
+// can be packed (stored integers all different are then put in order directly), else on the
+// cells themselves. Returns the Break flag.
+static int sortcells(const int* vars, int nv, int idx, int first, int last, int shuffles) {
+    packedkeys pk;
+    const auto rowof = [idx](int p) -> const char* {
+        return xtraptr + static_cast<size_t>(mapj[idxcell(idx, p) - 1]) * static_cast<size_t>(syslrecl);
+    };
+    const auto payof = [idx](int p) { return static_cast<u32>(idxcell(idx, p)); };
+    const auto oncells = [=]() {
+        auto cmp = [vars, nv, idx](int a, int b) {
+            int i = idxcell(idx, a), j = idxcell(idx, b);
+            for (int k = 0; k < nv; k++)
+                if (int c = cmpvar(vars[k], i, j)) return c;
+            return 0;
+        };
+        return sortcells_u(first, last, shuffles, cmp, [idx](int i, int j) { myexch(idx, i, j); });
+    };
+    if (first >= last || !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
+    const int order = withpacked(&pk, [=](auto cmp, auto) { return ordertest(first, last, cmp); });
+    if (order == -2) return stopflag;
+    if (order == 1) {
+        withpacked(&pk, [=](auto, auto swap) {
+            for (int i = first, j = last; i < j; i++, j--) swap(i, j);
+            return 0;
+        });
+    } else if (order == 2) {
+        const int direct = sortdistinct(&pk);
+        if (direct == 1) {
+            srndobs(first, last);
+            skipdraws(2 * static_cast<i64>(shuffles));
+        } else {
+            if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
+            withpacked(&pk, [=, &pk](auto cmp, auto swap) {
+                shuffle(first, last, shuffles, swap, [&pk](int p) { pk.touch(p); });
+                return quicksort(first, last, cmp, swap);
+            });
+        }
+    }
+    if (order == 1 || order == 2)
+        for (int p = first; p <= last; p++) istore(idx, p, static_cast<i32>(pk.payload(p)));
+    return stopflag;
+}
+
 int sortvar0(int var, int idx, int first, int last) {
     if (srtlist[0] == var) return stopflag;
-    auto cmp = [var, idx](int a, int b) { return cmpvar(var, idxcell(idx, a), idxcell(idx, b)); };
-    return sortcells(idx, first, last, (last - first + 1) / 2, cmp);
+    return sortcells(&var, 1, idx, first, last, (last - first + 1) / 2);
 }
 
 int sortvar(int var, int idx, int first, int last, int missvar) {
@@ -290,13 +696,7 @@ int sortvar1(const int* vars, int idx, int first, int last, int skipifsorted) {
         for (int k = 0; k < n && sorted; k++) sorted = srtlist[k] == vars[k];
         if (sorted) return stopflag;
     }
-    auto cmp = [vars, n, idx](int a, int b) {
-        int i = idxcell(idx, a), j = idxcell(idx, b);
-        for (int k = 0; k < n; k++)
-            if (int c = cmpvar(vars[k], i, j)) return c;
-        return 0;
-    };
-    return sortcells(idx, first, last, (last - first) / 2, cmp);
+    return sortcells(vars, n, idx, first, last, (last - first) / 2);
 }
 
 // ---- the sorted-by list -------------------------------------------------------------------------------------

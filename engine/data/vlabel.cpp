@@ -1,6 +1,7 @@
 // Value-label sets and variable labels (layout in vlabel.h). Lookup by value is a binary search
-// over the ascending values; lookup by text a linear scan. Each change copies the whole set
-// once into a new object of the exact new size.
+// over the ascending values; one lookup by text a linear scan, a run of them a hash index of the
+// set (vltxtindex). Each change copies the whole set once into a new object of the exact new
+// size; a run of new codes is added in one copy (vladdcodes).
 #include "engine/base/reset.h"
 #include "engine/data/vlabel.h"
 
@@ -126,6 +127,30 @@ int vlfindtxt(const void* set, const char* text, double* x) {
 double vlsearch(const void* set, const char* text) {
     double x;
     return vlfindtxt(set, text, &x) ? misval : x;
+}
+
+int vltxtindex::find(const void* set, std::string_view text, double* x) {
+    if (!set) return 1;
+    auto [at, isnew] = sets_.try_emplace(set);
+    textmap& m = at->second;
+    if (isnew) {
+        vlview s(set);
+        m.reserve(static_cast<size_t>(s.n));
+        for (i32 i = 0; i < s.n; i++) m.try_emplace(std::string(s.text(i)), stdouble_of_stlong(s.val(i)));
+    }
+    auto hit = m.find(text);
+    if (hit == m.end()) return 1;
+    *x = hit->second;
+    return 0;
+}
+
+void vltxtindex::added(const void* old, const void* now, std::string_view text, double code) {
+    auto at = sets_.find(old);
+    if (at == sets_.end()) return;
+    textmap m = std::move(at->second);
+    sets_.erase(at);
+    m.try_emplace(std::string(text), code);
+    sets_[now] = std::move(m);
 }
 
 void vlgetofi(const void* set, int i, const char** text, i32* ival) {
@@ -254,33 +279,67 @@ void* vlrmlab(void* set, int p) {
 }
 
 int vladdcode(const char* name, const char* text) {
+    int added;
+    return vladdcodes(name, {std::string_view(text)}, &added);
+}
+
+int vladdcodes(const char* name, const std::vector<std::string_view>& texts, int* added) {
+    *added = 0;
     vlrc = 0;
-    if (!name || !*name) return 0;
+    if (!name || !*name || texts.empty()) return 0;
     void* set = vlfind(name);
-    if (set) {
-        vlview s(set);
-        i32 code = 1;
-        if (s.n > 0) {
-            i32 top = s.val(s.n - 1);
-            // A code above the largest labelable value would break the ascending order (the
-            // codes of .a-.z follow) or wrap around: refuse it and leave the set unchanged.
+    const bool created = !set;
+    if (created && !(set = vlallocate(name, 0, 0))) return 0;
+    vlview s(set);
+    // The codes vladdcode would give one after another, up to the first it would refuse.
+    i64 top = s.n > 0 ? s.val(s.n - 1) : 0;
+    const i32 first = s.n == 0 || top + 1 <= 0 || top >= 2147483620 ? 1 : static_cast<i32>(top + 1);
+    u64 txtlen = static_cast<u64>(s.txtlen);
+    size_t m = 0;
+    for (; m < texts.size(); m++) {
+        if (s.n > 0 || m > 0) {
             if (top >= 2147483620) {
                 vlrc = 912;
-                return 0;
+                break;
             }
-            code = top + 1 > 0 ? top + 1 : 1;
         }
-        return vladdlab(set, s.n, text, code) ? code : 0;
+        if (s.n + static_cast<i64>(m) >= VL_MAXN || txtlen + texts[m].size() > 2147483646u) {
+            vlrc = 134;
+            break;
+        }
+        txtlen += texts[m].size() + 1;
+        top = first + static_cast<i64>(m);
     }
-    void* empty = vlallocate(name, 0, 0);
-    if (!empty) return 0;
-    if (!vladdlab(empty, 0, text, 1)) {
-        int rc = vlrc;
-        dmrm(empty);
-        vlrc = rc;
-        return 0;
+    const int failed = vlrc;
+    if (m > 0) {
+        const std::string setn = setname(set);
+        const i32 n1 = s.n + static_cast<i32>(m);
+        char* q = static_cast<char*>(vlallocate(setn.c_str(), n1, static_cast<int>(txtlen)));
+        if (!q) {
+            if (created) dmrm(set);
+            vlrc = 950;
+            return 0;
+        }
+        std::memcpy(q + 8, s.p + 8, 4 * static_cast<size_t>(s.n));
+        std::memcpy(q + 8 + 4 * static_cast<size_t>(n1), s.p + 8 + 4 * static_cast<size_t>(s.n), 4 * static_cast<size_t>(s.n));
+        char* t = q + 8 + 8 * static_cast<size_t>(n1);
+        if (s.txtlen) std::memcpy(t, s.texts(), static_cast<size_t>(s.txtlen));
+        i32 at = s.txtlen;
+        for (size_t k = 0; k < m; k++) {
+            const i32 i = s.n + static_cast<i32>(k);
+            put32(q + 8 + 4 * static_cast<size_t>(i), at);
+            put32(q + 8 + 4 * (static_cast<size_t>(n1) + static_cast<size_t>(i)), first + static_cast<i32>(k));
+            std::memcpy(t + at, texts[k].data(), texts[k].size());
+            t[at + static_cast<i32>(texts[k].size())] = 0;
+            at += static_cast<i32>(texts[k].size()) + 1;
+        }
+        dmrm(set);
+    } else if (created) {
+        dmrm(set);
     }
-    return 1;
+    vlrc = failed;
+    *added = static_cast<int>(m);
+    return m > 0 ? first : 0;
 }
 
 int vlable(int loud, double x) {

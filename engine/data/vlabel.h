@@ -8,6 +8,8 @@
 // named object of kind 6 under the variable's name holding its text (at most 80 characters).
 #pragma once
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,27 @@ const char* vlfindzval(const void* set, double z);
 int vlfindtxt(const void* set, const char* text, double* x);
 // The value whose text equals text, or ".".
 double vlsearch(const void* set, const char* text);
+
+// Lookups by text for a run of many lookups within one command: the first entry of each text
+// of a set is indexed once, the first time the set is asked (O(n)); each lookup is then one
+// hash. An index belongs to a set pointer and holds only while that set is unchanged; added()
+// keeps it current when a command grows the set itself by codes at its end (vladdcode).
+class vltxtindex {
+public:
+    // vlfindtxt's answer: 0 and *x = the value of the first entry whose text equals text; 1
+    // when none or the set is null.
+    int find(const void* set, std::string_view text, double* x);
+    // The set old became now by text added under code after its largest value.
+    void added(const void* old, const void* now, std::string_view text, double code);
+
+private:
+    struct hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using textmap = std::unordered_map<std::string, double, hash, std::equal_to<>>;
+    std::unordered_map<const void*, textmap> sets_;  // per set: each text and its first value
+};
 // Entry i: its text and its raw long value (no missing-value mapping).
 void vlgetofi(const void* set, int i, const char** text, i32* ival);
 // Entry i with the missing-value mapping: value and text; "." and "" outside 0..n-1.
@@ -57,6 +80,11 @@ void* vlallocate(const char* name, int n, int txtlen);
 // Inserts (x, text) at position p, which must be x's sorted position; the new set, or null with
 // vlrc set and the old set unchanged.
 void* vladdlab(void* set, int p, const char* text, double x);
+// Appends the texts in their order under successive codes after the set's largest value,
+// creating the set when needed, as one call of vladdcode per text would, but copying the set
+// once. The first code given (0 when none); *added the number of texts added. On a failure
+// vlrc is set (134, 912, 950) and the texts before the failing one are kept.
+int vladdcodes(const char* setname, const std::vector<std::string_view>& texts, int* added);
 // Makes the set name from (value, text) pairs in any order, each value one that may carry a
 // label (vlable); the first text of a repeated value wins. The new set, or null with vlrc set.
 void* vlbuild(const char* name, const std::vector<std::pair<double, std::string>>& entries);

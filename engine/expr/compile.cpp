@@ -792,10 +792,24 @@ static void unary(char c) {
     }
 }
 
+// A minus sign and a number whose magnitude lies at or above "." (-1e308): a negative number,
+// not the negation of a literal that would count as missing; true when so compiled.
+static bool hugenegative(const char* begin, const char* end) {
+    if (*begin != '-' || end - begin > 25) return false;
+    char buf[32];
+    std::memcpy(buf, begin, static_cast<size_t>(end - begin));
+    buf[end - begin] = 0;
+    double v;
+    if (cnvstoz(buf, &v, 0) != 0 || !std::isfinite(v) || -v < misval) return false;
+    eqsavop(OP_LIT, eqaddlt(v), CT_NUM);
+    return true;
+}
+
 static bool unaryfirst(const char* begin, const char* end) {
     char c = *begin;
     if (c != '!' && c != '~' && c != '-') return false;
     if (begin + 1 == end) aborterror(198);
+    if (hugenegative(begin, end)) return true;
     eqparse(begin + 1, end);
     unary(c);
     return true;
@@ -1193,7 +1207,7 @@ static const resetter reset_here({ifpgm_rec, wepgm_rec, ifpgm, wepgm, systak, ns
 
 // The invariant of a finished compile: run by the opcode list's stack effects, the program
 // leaves what the compile-time type stack holds.
-static bool stack_agrees(const exppgmdf* pgm) {
+[[maybe_unused]] static bool stack_agrees(const exppgmdf* pgm) {
     opstackdf left;
     return pgmstack(pgm, &left) && left.num == ct.depth - ct.nstr - ct.nmat && left.str == ct.nstr &&
            left.mat == ct.nmat;

@@ -168,7 +168,7 @@ int applier() {
 
 int gdiconnect_type_prs() {
     static const char* const w[] = {"direct", "stairstep", "stairstep_up", "ascending"};
-    int i;
+    int i = 0;
     if (int rc = getword(w, 4, &i)) return rc;
     if (int rc = ruleB()) return rc;
     gdiscatterline_connect_type(i + 1);
@@ -230,7 +230,7 @@ int gdishadepattern_prs() {
     static const char* const w[] = {"pattern1", "pattern2", "pattern3", "pattern4", "pattern5", "pattern6",
                                     "pattern7", "pattern8", "pattern9", "pattern10", "none", "background"};
     static const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 99, 100};
-    int i;
+    int i = 0;
     if (int rc = getfullword(w, 12, &i)) return rc;
     gdishadepattern(codes[i]);
     return 0;
@@ -246,7 +246,7 @@ int gditextangle_prs() {
 
 int gditexthalign_prs() {
     static const char* const w[] = {"left", "center", "right"};
-    int i;
+    int i = 0;
     if (int rc = getfullword(w, 3, &i)) return rc;
     gditexthalign(i);
     return 0;
@@ -254,7 +254,7 @@ int gditexthalign_prs() {
 
 int gditextvalign_prs() {
     static const char* const w[] = {"top", "middle", "baseline", "bottom"};
-    int i;
+    int i = 0;
     if (int rc = getfullword(w, 4, &i)) return rc;
     gditextvalign(i);
     return 0;
@@ -427,7 +427,7 @@ int gdiscatter_prs(int line) {
     int v[3];
     if (getints(v, 3)) return 198;
     if (int rc = ruleA()) return rc;
-    gdiscatter(v[0], v[1] - 1, v[2] - 1, line);
+    gdiscatter(v[0], serset_index(v[1]), serset_index(v[2]), line);
     return 0;
 }
 
@@ -436,7 +436,7 @@ int gdiscatterweight_prs() {
     double scale;
     if (getints(v, 4) || getreal(&scale)) return 198;
     if (int rc = ruleA()) return rc;
-    gdiscatterweight(v[0], v[1] - 1, v[2] - 1, v[3] - 1, scale);
+    gdiscatterweight(v[0], serset_index(v[1]), serset_index(v[2]), serset_index(v[3]), scale);
     return 0;
 }
 
@@ -449,7 +449,7 @@ int gdiscatterlabel_prs() {
     const char* after = nullptr;
     if (parse_keytext(key, &labels, &after) || *after) return error(4009);
     if (int rc = ruleA()) return rc;
-    gdiscatterlabel(v[0], v[1] - 1, v[2] - 1, v[3] - 1, labels);
+    gdiscatterlabel(v[0], serset_index(v[1]), serset_index(v[2]), serset_index(v[3]), labels);
     return 0;
 }
 
@@ -459,7 +459,7 @@ int gdiscattervalue_prs() {
     int saved, type = 0;
     serset_borrow(&saved);
     bool found = serset_set(v[0]) == 0;
-    if (found) type = serset_vartype(v[3] - 1);
+    if (found) type = serset_vartype(serset_index(v[3]));
     serset_return(saved);
     if (!found || type == 0) return 111;
     char fmt[64] = "";
@@ -472,7 +472,7 @@ int gdiscattervalue_prs() {
     } else {
         std::strcpy(fmt, is_numtype(type) ? "%10.0g" : "%s");
     }
-    gdiscattervalue(v[0], v[1] - 1, v[2] - 1, v[3] - 1, fmt);
+    gdiscattervalue(v[0], serset_index(v[1]), serset_index(v[2]), serset_index(v[3]), fmt);
     return 0;
 }
 

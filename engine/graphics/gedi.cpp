@@ -7,6 +7,7 @@
 
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
+#include "engine/graphics/serset.h"
 
 namespace dorir {
 
@@ -132,11 +133,11 @@ static void select_serset(gedistatedf& s, int et, int serset, int index, int xva
     s.hasselection = 1;
     s.et = et;
     s.serset_id = serset;
-    s.serset_index = index - 1;
-    s.xvar = xvar - 1;
-    s.yvar = yvar - 1;
-    s.xvar2 = xvar2 - 1;
-    s.yvar2 = yvar2 - 1;
+    s.serset_index = serset_index(index);
+    s.xvar = serset_index(xvar);
+    s.yvar = serset_index(yvar);
+    s.xvar2 = serset_index(xvar2);
+    s.yvar2 = serset_index(yvar2);
     s.xsca = xsca;
     s.xscb = xscb;
     s.ysca = ysca;

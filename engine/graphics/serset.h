@@ -61,6 +61,9 @@ int serset_offset(int v);
 // The 0-based number of the variable text names (a 1-based number, or a name that may carry a
 // time-series prefix), or minus a return code (its message printed when noisy).
 int serset_varnum(const char* text, int noisy);
+// A 1-based number (of a variable, an observation) as a 0-based index: a number below 1 names
+// none and gives -1, as every negative index does, INT_MIN included.
+inline int serset_index(int number) { return number > 0 ? number - 1 : -1; }
 
 // Creation, in this order: begin; addvar per variable; finish_addvar; per observation addobs
 // and ser_store/ser_sstore; finish; set_retvals.

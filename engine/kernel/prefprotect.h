@@ -1,6 +1,7 @@
 // Protection of secrets kept in the preference store (the HTTP proxy password): the text is
-// encrypted with ChaCha20 and authenticated with HMAC-SHA-256 under a random key kept in a file
-// beside the preference file, readable by its owner only. The protected form is printable.
+// encrypted and authenticated with libsodium's secretbox under a key derived, for each purpose,
+// from a random master key kept in a file beside the preference file, readable by its owner
+// only. The protected form is printable.
 #pragma once
 #include <string>
 
@@ -16,12 +17,11 @@ enum prefpurpose : int { PROTECT_SECRET = 1, PROTECT_USER = 2 };
 // long for a preference value).
 int pref_protect(const std::string& text, int purpose, std::string* out);
 // Undoes pref_protect; 0 with the clear text in out, 1 when the form is not one protected for
-// that purpose with this key.
+// that purpose with this key. Forms that earlier versions wrote open too.
 int pref_unprotect(const std::string& form, int purpose, std::string* out);
-
-// The primitives, exposed for their tests.
-void sha256(const u8* data, size_t n, u8 out[32]);
-void hmac_sha256(const u8* key, size_t keylen, const u8* data, size_t n, u8 out[32]);
-void chacha20_xor(const u8 key[32], const u8 nonce[12], u32 counter, u8* data, size_t n);
+// A secret that the main store keeps under section and key in the earlier versions' form is
+// stored again in the current form and the store written; 0 when it was renewed, 1 when there
+// was nothing to renew or it could not be (a form that does not open is left as it is).
+int pref_renew_secret(const char* section, const char* key, int purpose);
 
 }  // namespace dorir

@@ -722,6 +722,8 @@ void open_prefs() {
     ::mkdir(parent.c_str(), 0700);
     ::mkdir(d.c_str(), 0700);
     prefH = prefopen(d.c_str(), "dorir10.rc");
+    // A proxy password that an earlier version protected is read in that form this once.
+    pref_renew_secret("internet", "httpproxy_pw", PROTECT_SECRET);
 }
 
 // ---- preference groups ----------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/adopath.h"
+#include "engine/matrix/lapack.h"
 #include "engine/dist/dist.h"
 #include "engine/graphics/gdisvc.h"
 #include "engine/kernel/dispatch.h"
@@ -108,6 +109,7 @@ static const char banner[] =
     "\n";
 
 int sinit(const startoptsdf* opts) {
+    blas_release_threads();
     if (opts && opts->logo) wrterm(banner);
     for (int& g : init_guards) {
         if (g == 0) return 1;

@@ -220,6 +220,7 @@ int buildraw(accumdf* acc, int deviations) {
     const int kk = deviations ? k : k + 1;
     // Blocks of a few megabytes keep dsyrk at full speed.
     const int B = std::max(256, std::min(4096, (1 << 20) / kk));
+    const blasshare share(static_cast<double>(used.size()) * kk * kk);
     std::vector<double> x(static_cast<size_t>(B) * static_cast<size_t>(kk)), wx,
         c(static_cast<size_t>(kk) * static_cast<size_t>(kk), 0.0);
     if (weighted) wx.resize(x.size());

@@ -136,6 +136,7 @@ static int geigen_v_u() {
     if (h.rows != h.cols) return error(503);
     int n = h.rows;
     if (int rc = umatnotmiss(&h, 0, "eigenvalues")) return rc;
+    const blasshare share(10.0 * n * n * n);
     try {
         std::vector<double> t = matdense(&h), wr(static_cast<size_t>(n)), wi(static_cast<size_t>(n));
         // LAPACK reads the row-major array as the transpose of A, which has the same eigenvalues.

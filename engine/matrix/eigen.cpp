@@ -35,6 +35,7 @@ double pythag(double a, double b) {
 }
 
 int eigenrs_ld(int n, double* a, int ld, double* d) {
+    const blasshare share(4.0 * n * n * n);
     try {
         // The row-major lower triangle is the upper triangle of the column-major view.
         std::vector<double> t(static_cast<size_t>(n) * static_cast<size_t>(n));
@@ -88,6 +89,7 @@ int eigenrs_ld(int n, double* a, int ld, double* d) {
 int eigenrs(int n, double* a, double* d) { return eigenrs_ld(n, a, matsize, d); }
 
 int svd_rm(int m, int n, const double* a, double* u, double* w, double* v) {
+    const blasshare share(4.0 * m * n * n);
     try {
         // Row-major A (m x n) is the column-major n x m matrix A'. With A' = P S Q' (P n x n,
         // Q' n x m), A = Q S P': U = Q, whose column-major transpose Q' read row-major is U

@@ -1,5 +1,5 @@
-// The LAPACK bridge: messages of the library, its illegal-parameter hook, and row-major
-// wrappers of the BLAS kernels.
+// The LAPACK bridge: messages of the library, its illegal-parameter hook, the release of a
+// threaded BLAS's idle workers, and row-major wrappers of the BLAS kernels.
 #include "engine/matrix/lapack.h"
 
 #include <cstdio>
@@ -15,6 +15,36 @@ int error_in_lib = 0;
 int lapack_test_info = 0;
 
 static const resetter reset_here({error_in_lib, lapack_test_info});
+
+// OpenBLAS's calls for its threads: the count in force, and the end of its thread server (its
+// exec_blas starts the server again when an operation is split among threads). Absent from a
+// BLAS without threads.
+extern "C" int blas_thread_shutdown_(void) __attribute__((weak));
+extern "C" void openblas_set_num_threads(int) __attribute__((weak));
+extern "C" int openblas_get_num_threads(void) __attribute__((weak));
+
+// The count of threads the library chose when it was loaded (read once, before the first
+// release lowers it); 1 for a BLAS without threads.
+static int librarythreads() {
+    static const int n = openblas_get_num_threads ? openblas_get_num_threads() : 1;
+    return n;
+}
+
+void blas_release_threads() {
+    if (librarythreads() <= 1 || !openblas_set_num_threads) return;
+    openblas_set_num_threads(1);
+    if (blas_thread_shutdown_) blas_thread_shutdown_();
+}
+
+blasshare::blasshare(double work) {
+    if (work < BLAS_SHARED_WORK || librarythreads() <= 1 || !openblas_set_num_threads) return;
+    openblas_set_num_threads(librarythreads());
+    shared_ = true;
+}
+
+blasshare::~blasshare() {
+    if (shared_) openblas_set_num_threads(1);
+}
 
 void lapack_msg(const char* text) {
     if (!text) return;
@@ -49,6 +79,7 @@ int xerbla_2(const char* name, const int* index) {
 
 void rm_gemm(int m, int n, int k, const double* a, int lda, const double* b, int ldb, double* c, int ldc) {
     if (m <= 0 || n <= 0) return;
+    const blasshare share(static_cast<double>(m) * n * k);
     if (k <= 0) {
         for (int i = 0; i < m; i++) std::memset(c + static_cast<size_t>(i) * ldc, 0, sizeof(double) * static_cast<size_t>(n));
         return;

@@ -118,6 +118,29 @@ int lapack_guard(F call) {
     return call();
 }
 
+// Stops the worker threads a threaded BLAS starts when it is loaded and keeps every operation
+// on the calling thread from then on (the count the library chose is remembered), so that a
+// session idles without busy threads and small commands use one core. Called first thing by
+// the programs and again at start-up of the engine. Does nothing with a BLAS without threads.
+void blas_release_threads();
+
+// While it lives, lets the BLAS library share an operation of about work multiply-adds among
+// the threads it chose when it was loaded, once the work reaches BLAS_SHARED_WORK (2^24, a
+// product of two 256 x 256 matrices); the library starts its workers for it and they sleep a
+// moment after its last operation. Smaller operations stay on the calling thread, where
+// starting and waking the workers would cost more than they gain.
+constexpr double BLAS_SHARED_WORK = 16777216.0;
+class blasshare {
+public:
+    explicit blasshare(double work);
+    ~blasshare();
+    blasshare(const blasshare&) = delete;
+    blasshare& operator=(const blasshare&) = delete;
+
+private:
+    bool shared_ = false;  // the count was raised here
+};
+
 // Row-major helpers over the BLAS.
 // C (m x n, ldc) = A (m x k, lda) * B (k x n, ldb), all row-major.
 void rm_gemm(int m, int n, int k, const double* a, int lda, const double* b, int ldb, double* c, int ldc);

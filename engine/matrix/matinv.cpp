@@ -41,6 +41,7 @@ static void eraseres(const char* res) { umaterase(nm(res), mxnmt(res)); }
 
 // Inverts the n x n row-major matrix a in place; 0 or 504 (singular: printed).
 int lu_invert(double* a, int n) {
+    const blasshare share(2.0 * n * n * n);
     std::vector<double> scale(static_cast<size_t>(n));
     for (int i = 0; i < n; i++) {
         double big = 0;
@@ -127,6 +128,7 @@ int umatcholesky(const char* res, const char* a, u8 keep) {
     if (int rc = umatnotmiss(&A, 1, "cholesky()")) return rc;
     int n = A.rows;
     if (n > matsize) return error(908);
+    const blasshare share(static_cast<double>(n) * n * n / 3);
     int rc = rcguard([&] {
         // The lower triangle of A (row-major) is the upper triangle of the column-major view:
         // factor that as U'U; U read row-major is the lower factor L.

@@ -102,7 +102,7 @@ static int readparsechars(const char* opts, char* chars) {
 }
 
 int sttoken() {
-    selectdf s;
+    selectdf s{};
     if (int rc = selecttext(true, &s)) return rc;
     char chars[80];
     if (int rc = readparsechars(s.opts, chars)) return rc;
@@ -117,7 +117,7 @@ int sttoken() {
 }
 
 int stparse() {
-    selectdf s;
+    selectdf s{};
     if (int rc = selecttext(false, &s)) return rc;
     if (!s.quoted && vernum < 600) return error(198);
     char* text = allocmacro();

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
@@ -56,6 +57,27 @@ namespace fs = std::filesystem;
 using namespace dorir;
 
 extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+
+// Memory the system refuses is the engine's to report (909): a container's allocation throws
+// std::bad_alloc and the command's guard turns it into the code. The address sanitizer's own
+// operator new cannot throw; when its allocator refuses (here every single allocation beyond
+// 1 GB, see run.sh) it ends the program with an out-of-memory report instead, which would
+// make a failure of every input that asks for that much, however soundly the engine handles
+// it. In the driver the operators go through malloc and free, which the sanitizer still
+// watches (overflows, use after free, leaks), and a refusal throws as in the plain build.
+void* operator new(std::size_t n) {
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

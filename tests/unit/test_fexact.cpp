@@ -165,17 +165,17 @@ TEST(FexactStore, KeysEncodeDigitsAndRefuseOverflow) {
 }
 
 // Every record of a node's past-path tree: (value, count), in order of value.
-void inorder(const festpdf* p, std::vector<std::pair<double, u64>>* out) {
+void inorder(const festpdf* p, std::vector<std::pair<double, double>>* out) {
     if (!p) return;
     inorder(p->sub[FE_SMALLER], out);
     out->emplace_back(p->value, p->count);
     inorder(p->sub[FE_GREATER], out);
 }
 
-std::vector<std::pair<double, u64>> records(fectx& x, u64 key) {
+std::vector<std::pair<double, double>> records(fectx& x, u64 key) {
     fenodedf* node;
     EXPECT_EQ(feLookup(&x, key, &node), 0);
-    std::vector<std::pair<double, u64>> out;
+    std::vector<std::pair<double, double>> out;
     if (node->key == key) inorder(node->root, &out);
     return out;
 }
@@ -195,7 +195,7 @@ TEST(FexactStore, PathLengthsMergeWithinTheirTolerance) {
     struct mcase {
         u64 key;
         double value;
-        u64 count;
+        double count;
     };
     const std::vector<mcase> adds = {
         {20020, 10.0 * (1 + 0.5 * tol), 4},  // one value with 10: counts summed
@@ -210,18 +210,18 @@ TEST(FexactStore, PathLengthsMergeWithinTheirTolerance) {
     for (const mcase& a : adds) ASSERT_EQ(feAdd(&x, a.key, a.count, a.value), 0);
     const auto big = records(x, 20020);
     ASSERT_EQ(big.size(), 3u);
-    EXPECT_EQ(big[0], std::make_pair(9.0, u64{5}));
-    EXPECT_EQ(big[1], std::make_pair(10.0, u64{8}));
-    EXPECT_EQ(big[2].second, 2u);
+    EXPECT_EQ(big[0], std::make_pair(9.0, 5.0));
+    EXPECT_EQ(big[1], std::make_pair(10.0, 8.0));
+    EXPECT_EQ(big[2].second, 2.0);
     const auto zero = records(x, 7);
     ASSERT_EQ(zero.size(), 3u);
-    EXPECT_EQ(zero[1], std::make_pair(0.0, u64{7}));
-    // A merged count above 2^64 − 1 is refused and leaves the record as it was.
-    ASSERT_EQ(feAdd(&x, 99, ~u64{0} - 1, 1.0), 0);
+    EXPECT_EQ(zero[1], std::make_pair(0.0, 7.0));
+    // More paths than 2^64 of one length are counted on, not refused.
+    ASSERT_EQ(feAdd(&x, 99, 0x1p64 - 2048, 1.0), 0);
     testkit::printed();
-    EXPECT_EQ(feAdd(&x, 99, 2, 1.0), 1400);
-    EXPECT_EQ(datakit::joined(testkit::printed()), "integer overflow due to large frequencies");
-    EXPECT_EQ(records(x, 99), (std::vector<std::pair<double, u64>>{{1.0, ~u64{0} - 1}}));
+    EXPECT_EQ(feAdd(&x, 99, 0x1p64, 1.0), 0);
+    EXPECT_EQ(datakit::joined(testkit::printed()), "");
+    EXPECT_EQ(records(x, 99), (std::vector<std::pair<double, double>>{{1.0, 0x1p65 - 2048}}));
     // The next generation starts empty; the nodes above become the mother.
     const int daughter = x.daughter();
     ASSERT_EQ(feNewgen(&x), 0);

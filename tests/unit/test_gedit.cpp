@@ -181,6 +181,13 @@ TEST_F(Gedit, SelectionReportsStoreZeroBasedPositionsAndTypes) {
     EXPECT_EQ(s.yvar2, 4);
     EXPECT_EQ(s.serset_index, 6);
     EXPECT_EQ(gedi("plotextent 1 line 3 2 1 x 0 1 0 5"), 198);
+    // Numbers below 1 name nothing; the smallest int is made 0-based without overflowing.
+    EXPECT_EQ(gedi("plotextent 2 scatter 3 -2147483648 0 -2147483649 -7 1 0 1 0 5 -2147483648"), 0);
+    EXPECT_EQ(s.xvar, -1);
+    EXPECT_EQ(s.yvar, -1);
+    EXPECT_EQ(s.xvar2, -1);
+    EXPECT_EQ(s.yvar2, -1);
+    EXPECT_EQ(s.serset_index, -1);
     EXPECT_EQ(gedi("mlabelextent 2 3 1 2 1 0 1 0 0.5 9"), 0);
     EXPECT_EQ(s.xoffset, 0.5);
     EXPECT_EQ(s.yoffset, 0);

@@ -220,6 +220,7 @@ std::vector<double> refsweep(std::vector<double> a, int n, const std::vector<int
                     (k < 0 || a[static_cast<size_t>(i) * n + i] > a[static_cast<size_t>(k) * n + k]))
                     k = i;
         }
+        if (k < 0) break;  // every row is swept already
         if (tol[static_cast<size_t>(k)] > a[static_cast<size_t>(k) * n + k]) {
             status[static_cast<size_t>(k)] = 2;
             for (int r = 0; r < k; r++) a[static_cast<size_t>(r) * n + k] = 0;

@@ -1,6 +1,6 @@
 // The preference store: the file format and its checks, the cache and its merge into the
 // working copy, writing through ".new" and ".bak", the pref command, and the protection of
-// stored secrets (with the published test vectors of its primitives).
+// stored secrets (with forms that earlier versions wrote).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,16 +21,6 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-std::string hex(const u8* p, size_t n) {
-    static const char d[] = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; i++) {
-        s += d[p[i] >> 4];
-        s += d[p[i] & 15];
-    }
-    return s;
-}
 
 std::string slurp(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -76,38 +66,10 @@ class Prefs : public ::testing::Test {
 
 }  // namespace
 
-TEST(PrefProtect, PublishedVectors) {
-    u8 out[32];
-    sha256(reinterpret_cast<const u8*>("abc"), 3, out);
-    EXPECT_EQ(hex(out, 32), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    const char* two = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-    sha256(reinterpret_cast<const u8*>(two), 56, out);
-    EXPECT_EQ(hex(out, 32), "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    const char* msg = "what do ya want for nothing?";
-    hmac_sha256(reinterpret_cast<const u8*>("Jefe"), 4, reinterpret_cast<const u8*>(msg), 28, out);
-    EXPECT_EQ(hex(out, 32), "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
-    std::string bigkey(131, '\xaa');
-    std::string m2 = "Test Using Larger Than Block-Size Key - Hash Key First";
-    hmac_sha256(reinterpret_cast<const u8*>(bigkey.data()), bigkey.size(), reinterpret_cast<const u8*>(m2.data()),
-                m2.size(), out);
-    EXPECT_EQ(hex(out, 32), "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
-    u8 key[32];
-    for (int i = 0; i < 32; i++) key[i] = static_cast<u8>(i);
-    const u8 nonce[12] = {0, 0, 0, 0, 0, 0, 0, 0x4a, 0, 0, 0, 0};
-    std::string text =
-        "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the future, sunscreen "
-        "would be it.";
-    chacha20_xor(key, nonce, 1, reinterpret_cast<u8*>(text.data()), text.size());
-    EXPECT_EQ(hex(reinterpret_cast<const u8*>(text.data()), text.size()),
-              "6e2e359a2568f98041ba0728dd0d6981e97e7aec1d4360c20a27afccfd9fae0bf91b65c5524733ab8f593dabcd62b357"
-              "1639d624e65152ab8f530c359f0861d807ca0dbf500d6a6156a38e088a22b65e52bc514d16ccf806818ce91ab7793736"
-              "5af90bbf74a35be6b40b8eedf2785e42874d");
-}
-
 TEST_F(Prefs, ProtectionRoundTripsOnlyForItsPurpose) {
     std::string form, back;
     ASSERT_EQ(pref_protect("s3cret pass", PROTECT_SECRET, &form), 0);
-    EXPECT_EQ(form[0], '!');
+    EXPECT_EQ(form[0], '~');
     EXPECT_EQ(form.find("s3cret"), std::string::npos);
     EXPECT_EQ(form.find_first_of(" \r\n"), std::string::npos);
     EXPECT_EQ(pref_unprotect(form, PROTECT_SECRET, &back), 0);
@@ -123,8 +85,79 @@ TEST_F(Prefs, ProtectionRoundTripsOnlyForItsPurpose) {
     std::string form2;
     ASSERT_EQ(pref_protect("s3cret pass", PROTECT_SECRET, &form2), 0);
     EXPECT_NE(form, form2);
-    // A text too long for a preference value cannot be protected.
+    // A text too long for a preference value cannot be protected; the longest that can gives a
+    // form the store takes.
     EXPECT_NE(pref_protect(std::string(400, 'x'), PROTECT_SECRET, &form), 0);
+    ASSERT_EQ(pref_protect(std::string(332, 'x'), PROTECT_SECRET, &form), 0);
+    EXPECT_LE(form.size(), static_cast<size_t>(PREF_TEXT_MAX));
+    EXPECT_EQ(pref_unprotect(form, PROTECT_SECRET, &back), 0);
+    EXPECT_EQ(back, std::string(332, 'x'));
+    EXPECT_NE(pref_protect(std::string(333, 'x'), PROTECT_SECRET, &form), 0);
+}
+
+// Forms that the earlier versions wrote, made by them under the key 0, 1, ..., 31: the proxy
+// password "s3cret" as stored by "set httpproxypw", and "hello" as "pref encrypt" showed it.
+constexpr const char* OLD_SECRET = "!ZIe3oULbvgjYkFZJtRg9w0M_5nXJ_eM6kZX8kh0JCvQQLA";
+constexpr const char* OLD_USER = "!eHyA0yn9JA03Yu1-M5W5tuskLg1GdCUrO0dGEoNdCL_Q";
+
+TEST_F(Prefs, FormsOfEarlierVersionsOpenAndTheStoredSecretIsRenewed) {
+    std::string console = dir() + ".dorir10/console/";
+    fs::create_directories(console);
+    std::string key;
+    for (int i = 0; i < 32; i++) key += static_cast<char>(i);
+    spit(console + "dorir10.key", key);
+    fs::permissions(console + "dorir10.key", fs::perms::owner_read | fs::perms::owner_write);
+    std::string tampered = OLD_SECRET;
+    tampered[10] = tampered[10] == 'A' ? 'B' : 'A';
+    struct Case {
+        std::string form;
+        int purpose;
+        const char* clear;  // null: the form does not open
+    } cases[] = {
+        {OLD_SECRET, PROTECT_SECRET, "s3cret"},
+        {OLD_USER, PROTECT_USER, "hello"},
+        {OLD_SECRET, PROTECT_USER, nullptr},  // the purpose is bound in the earlier form too
+        {OLD_USER, PROTECT_SECRET, nullptr},
+        {tampered, PROTECT_SECRET, nullptr},
+        {std::string(OLD_SECRET).substr(0, 30), PROTECT_SECRET, nullptr},  // cut short
+        {"!", PROTECT_SECRET, nullptr},
+        {"~", PROTECT_SECRET, nullptr},
+        {"~" + std::string(OLD_SECRET).substr(1), PROTECT_SECRET, nullptr},  // an earlier body under the new mark
+    };
+    for (const Case& c : cases) {
+        std::string back;
+        if (c.clear) {
+            EXPECT_EQ(pref_unprotect(c.form, c.purpose, &back), 0) << c.form;
+            EXPECT_EQ(back, c.clear);
+        } else {
+            EXPECT_NE(pref_unprotect(c.form, c.purpose, &back), 0) << c.form;
+        }
+    }
+    EXPECT_EQ(testkit::run(std::string("pref decrypt ") + OLD_USER), Lines{"|hello|"});
+
+    // A store holding the password in the earlier form has it in the current form once opened,
+    // in the file as well; the next opening finds nothing to renew.
+    spit(console + "dorir10.rc", std::string("internet httpproxy_pw ") + OLD_SECRET + "\ninternet httpproxyuser bob\n");
+    open_prefs();
+    ASSERT_NE(prefH, nullptr);
+    std::string form = get(prefH, "internet", "httpproxy_pw");
+    ASSERT_EQ(form[0], '~');
+    std::string back;
+    EXPECT_EQ(pref_unprotect(form, PROTECT_SECRET, &back), 0);
+    EXPECT_EQ(back, "s3cret");
+    EXPECT_EQ(slurp(console + "dorir10.rc"), "internet httpproxy_pw " + form + "\ninternet httpproxyuser bob\n");
+    EXPECT_EQ(slurp(console + "dorir10.key"), key);
+    close_prefs();
+    open_prefs();
+    EXPECT_EQ(get(prefH, "internet", "httpproxy_pw"), form);
+    close_prefs();
+
+    // A form that does not open is left as it was.
+    spit(console + "dorir10.rc", "internet httpproxy_pw " + tampered + "\n");
+    open_prefs();
+    EXPECT_EQ(get(prefH, "internet", "httpproxy_pw"), tampered);
+    EXPECT_EQ(slurp(console + "dorir10.rc"), "internet httpproxy_pw " + tampered + "\n");
+    close_prefs();
 }
 
 TEST_F(Prefs, BlanksInNamesBecomeUnderscores) {

@@ -291,7 +291,7 @@ TEST_F(Settings, ProxyPasswordIsNeverShownOrStoredInClear) {
     EXPECT_EQ(q.back(), "        set httpproxypw     *");
     std::string rc = rcfile();
     EXPECT_EQ(rc.find("secret"), std::string::npos);
-    EXPECT_NE(rc.find("internet httpproxy_pw !"), std::string::npos);
+    EXPECT_NE(rc.find("internet httpproxy_pw ~"), std::string::npos);
     // Read back by the next start.
     sethttpproxypw("");
     load_set_prefs();

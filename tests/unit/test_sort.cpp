@@ -3,10 +3,13 @@
 // long variable, and the sorted-by list.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "datakit.h"
+#include "engine/data/memory.h"
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
@@ -113,6 +116,162 @@ TEST(Sort, LargeShuffledDataAreOrdered) {
         ASSERT_TRUE(a < b || (a == b && dorir_data(x, j) <= dorir_data(x, j + 1))) << j;
     }
     EXPECT_EQ(sortlist(), (std::vector<int>{y, x}));
+}
+
+// A dataset of n observations with many ties in every storage type, an identifier id and a
+// permutation key r that scrambles the rows first; the values are drawn from a fixed sequence.
+struct tiedata {
+    int id, r, b, i, l, f, d, s3, s12, nan, ud, rare, sd, lw, li;
+};
+tiedata mktied(int n) {
+    cleardata();
+    tiedata t{};
+    t.id = mkvar("id", ST_LONG);
+    t.r = mkvar("r", ST_LONG);
+    t.b = mkvar("b", ST_BYTE);
+    t.i = mkvar("i", ST_INT);
+    t.l = mkvar("l", ST_LONG);
+    t.f = mkvar("f", ST_FLOAT);
+    t.d = mkvar("d", ST_DOUBLE);
+    t.s3 = mkvar("s3", 3);
+    t.s12 = mkvar("s12", 12);
+    t.nan = mkvar("nan", ST_DOUBLE);
+    t.ud = mkvar("ud", ST_DOUBLE);     // all different
+    t.rare = mkvar("rare", ST_DOUBLE); // all different but one pair
+    t.sd = mkvar("sd", 8);             // all different
+    t.lw = mkvar("lw", ST_LONG);       // all different, over a range wider than 64 a value
+    t.li = mkvar("li", ST_LONG);       // all different, over a range of fewer than 64 a value
+    setobs(n);
+    u32 z = 12345;
+    auto draw = [&z](u32 k) {
+        z = z * 1103515245u + 12345u;
+        return (z >> 16) % k;
+    };
+    const char* words[] = {"", "a", "B", "ab", "abc", "wordword1", "wordword12", "wordword2"};
+    for (int j = 1; j <= n; j++) {
+        store(t.id, j, j);
+        store(t.r, j, (static_cast<long>(j) * 7919) % 100003);
+        store(t.b, j, draw(9) == 0 ? extmisval(1 + static_cast<int>(draw(3))) : static_cast<double>(draw(4)) - 1);
+        store(t.i, j, draw(10) == 0 ? misval : static_cast<double>(draw(7)) * 1000 - 3000);
+        store(t.l, j, static_cast<double>(draw(50)) * 40000 - 1000000);
+        store(t.f, j, static_cast<double>(draw(6)) / 3);
+        const double dv[] = {-0.0, 0.0, -1.5, 2.25, 1e300, -1e-300, misval, extmisval(26)};
+        store(t.d, j, dv[draw(8)]);
+        safe_sstore(t.s3, j, words[draw(5)]);
+        safe_sstore(t.s12, j, words[draw(8)]);
+        store(t.nan, j, draw(50) == 0 ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(draw(3)));
+        const long scrambled = (static_cast<long>(j) * 104729) % 100019;  // another order than r's
+        store(t.ud, j, scrambled * 0.37 - 1000);
+        store(t.rare, j, (j == 17 ? (2000L * 104729) % 100019 : scrambled) * 0.37);
+        safe_sstore(t.sd, j, ("k" + std::to_string(1000000 + scrambled)).c_str());
+        store(t.lw, j, scrambled * 4099 - 200000000);
+        store(t.li, j, scrambled - 50000);
+    }
+    // a string cell keeps bytes after its end: they must not count
+    char junk[12] = {'a', 0, 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'};
+    sstore(t.s12, 1, junk);
+    return t;
+}
+
+std::vector<double> ids(int id) { return column(id); }
+
+// The sort of the observations runs on keys copied out of the rows and puts the rows in the
+// map's order afterwards; the order it gives (ties included), the seed it leaves and the values
+// must be those of the shuffle and quicksort done on the observation map itself.
+TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
+    const int n = 3000;
+    const std::vector<std::vector<const char*>> cases = {
+        {"b"}, {"i"}, {"l"}, {"f"}, {"d"}, {"s3"}, {"s12"}, {"nan"},
+        {"l", "d"}, {"s3", "b"}, {"i", "f", "l"}, {"s12", "d"}, {"b", "s3", "i"}, {"d", "s12", "f", "b"},
+        // keys all different (the stored integers of li put in order directly), and one pair of ties
+        {"ud"}, {"sd"}, {"lw"}, {"rare"}, {"li"}, {"lw", "l"},
+    };
+    for (const auto& keys : cases) {
+        std::string label;
+        for (const char* k : keys) label += std::string(k) + " ";
+        std::vector<double> want, got;
+        int wantseed = 0;
+        for (int round = 0; round < 2; round++) {
+            tiedata t = mktied(n);
+            setsortseed(1001);
+            ASSERT_EQ(sortby({t.r}), 0);
+            lnvar = 0;
+            for (const char* k : keys) vlappend(sysfindvar(k));
+            nobs1 = 1;
+            nobs2 = n;
+            const int seed0 = sortseed();
+            if (round == 0) {
+                // the reference: the shuffle and the quicksort exchange map entries
+                srndobs(1, n);
+                for (int m = n; m > 0; m--) {
+                    int b = rndobs();
+                    int a = rndobs();
+                    exch(a, b);
+                }
+                ASSERT_EQ(sortwrk(1, n), 0);
+                want = ids(t.id);
+                wantseed = sortseed();
+            } else {
+                ASSERT_EQ(syssort(0), 0);
+                got = ids(t.id);
+                EXPECT_NE(sortseed(), seed0) << label;
+                EXPECT_EQ(sortseed(), wantseed) << label;
+                for (int j = 0; j < n; j++) ASSERT_EQ(mapj[j], j) << label << "row of " << j + 1;
+                // every value travelled with its observation
+                for (int j = 1; j <= n; j++) {
+                    const int o = static_cast<int>(dorir_data(t.id, j));
+                    ASSERT_EQ(dorir_data(t.r, j), (static_cast<long>(o) * 7919) % 100003) << label << j;
+                }
+            }
+        }
+        EXPECT_EQ(got, want) << label;
+    }
+}
+
+// After dropped observations the rows in use are not the lowest ones: the rows are still put
+// in the map's order, and nothing else in the data changes.
+TEST(Sort, RowsFollowTheMapAfterDroppedObservations) {
+    tiedata t = mktied(500);
+    EXPECT_EQ(joined(testkit::run("quietly drop if mod(id, 3) == 0")), "");
+    EXPECT_EQ(joined(testkit::run("sort l r")), "");
+    ASSERT_EQ(nobs, 334);
+    for (int j = 0; j < nobs; j++) ASSERT_EQ(mapj[j], j);
+    for (int j = 1; j <= nobs; j++) {
+        const int o = static_cast<int>(dorir_data(t.id, j));
+        EXPECT_NE(o % 3, 0);
+        EXPECT_EQ(dorir_data(t.r, j), (static_cast<long>(o) * 7919) % 100003);
+        if (j > 1) {
+            const double a = dorir_data(t.l, j - 1), b = dorir_data(t.l, j);
+            EXPECT_TRUE(a < b || (a == b && dorir_data(t.r, j - 1) < dorir_data(t.r, j))) << j;
+        }
+    }
+}
+
+// The index sorts of keys that are all different (the stored integers of li put in order
+// directly): the cells name the observations in ascending order of the keys, and the seed
+// moves on by the draws of the shuffle, made or not.
+TEST(Sort, IndexSortsOfDifferentKeys) {
+    tiedata t = mktied(2000);
+    const int idx = mkvar("idx", ST_LONG);
+    for (int key : {t.li, t.ud, t.lw, t.sd}) {
+        for (int k = 1; k <= nobs; k++) istore(idx, k, k);
+        setsortseed(4242);
+        srndobs(1, nobs);
+        for (int m = 2 * ((nobs - 1) / 2); m > 0; m--) rndobs();
+        const int want = sortseed();
+        setsortseed(4242);
+        int vars[] = {key, 0};
+        ASSERT_EQ(sortvar1(vars, idx, 1, nobs, 0), 0);
+        EXPECT_EQ(sortseed(), want);
+        char a[16], b[16];
+        for (int k = 2; k <= nobs; k++) {
+            const int i = idata(idx, k - 1), j = idata(idx, k);
+            if (is_strtype(typlist[key - 1]))
+                ASSERT_LT(std::string(skorvi_data(key, i, a)), std::string(skorvi_data(key, j, b))) << k;
+            else
+                ASSERT_LT(dorir_data(key, i), dorir_data(key, j)) << k;
+        }
+    }
 }
 
 TEST(Sort, PartOfTheDataForgetsTheOrderOnlyWhenSomethingMoves) {

@@ -503,3 +503,53 @@ TEST(Ktau, ScoresAndTieSums) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a command, without the echo of the command itself.
+datakit::Lines out(const std::string& line) { return testkit::run(line); }
+
+}  // namespace
+
+// Without an if condition or weights the tables count in one pass of typed reads (byte and int
+// values, and pairs of bytes, by their stored integers): the tables, results, matrices and made
+// variables must be those of the observation-by-observation pass, which "if 1" forces, for
+// every numeric storage type, with missing values, extended missing values, -0 and ties.
+TEST(Tabulate, OnePassCountsAgreeWithTheGeneralPass) {
+    datakit::cleardata();
+    EXPECT_EQ(datakit::joined(out("quietly set obs 3000")), "");
+    const char* types[] = {"byte", "int", "long", "float", "double"};
+    for (const char* t : types) {
+        const std::string v = std::string("v") + t;
+        EXPECT_EQ(datakit::joined(out("quietly generate " + std::string(t) + " " + v +
+                                      " = cond(mod(_n, 17) == 0, ., cond(mod(_n, 23) == 0, .b, mod(_n * 7, 11) - 5))")),
+                  "");
+    }
+    EXPECT_EQ(datakit::joined(out("quietly replace vdouble = -0 in 5")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate int w = mod(_n * 13, 300) * 100 - 15000")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate byte vb2 = cond(mod(_n, 31) == 0, .c, mod(_n * 5, 7))")), "");
+    const std::vector<std::string> commands = {
+        "tabulate vbyte", "tabulate vint, missing", "tabulate vlong", "tabulate vfloat, missing sort",
+        "tabulate vdouble", "tabulate w", "tabulate vbyte vint", "tabulate vint vdouble, missing",
+        "tabulate vlong vfloat, chi2 row", "tabulate w vbyte", "tabulate vbyte vb2", "tabulate vb2 vbyte, missing",
+        "tabulate vb2, missing"};
+    for (const std::string& c : commands) {
+        const size_t comma = c.find(',');
+        const std::string general = comma == std::string::npos ? c + " if 1" : c.substr(0, comma) + " if 1" + c.substr(comma);
+        const datakit::Lines fast = out(c + (comma == std::string::npos ? "," : "") + " matcell(A)");
+        const datakit::Lines a = out("matrix list A");
+        const datakit::Lines slow = out(general + (comma == std::string::npos ? "," : "") + " matcell(A)");
+        EXPECT_GT(fast.size(), 12u) << c;
+        EXPECT_EQ(fast, slow) << c;
+        EXPECT_EQ(out("matrix list A"), a) << c;
+    }
+    // the variables made from the one-way table
+    EXPECT_EQ(datakit::joined(out("quietly tabulate vint, generate(f) cgen(_fc)")), "");
+    EXPECT_EQ(datakit::joined(out("quietly tabulate vint if 1, generate(g) cgen(_gc)")), "");
+    for (int k = 1; k <= 11; k++) {
+        const std::string f = "f" + std::to_string(k), g = "g" + std::to_string(k);
+        EXPECT_EQ(datakit::joined(out("assert " + f + " == " + g)), "") << k;
+        EXPECT_EQ(out("display \"`: variable label " + f + "'\""), out("display \"`: variable label " + g + "'\""));
+    }
+    EXPECT_EQ(datakit::joined(out("assert _fc == _gc")), "");
+}

@@ -22,6 +22,7 @@
 #include "engine/data/vlabel.h"
 #include "engine/files/text/paste.h"
 #include "engine/files/text/pastestandin.h"
+#include "engine/files/text/sheet.h"
 #include "engine/files/text/textwrite.h"
 #include "engine/data/numfmt.h"
 #include "files.h"
@@ -299,4 +300,36 @@ TEST(TextWrite, ShortPathForDecimalsAgreesWithTheRenderer) {
         }
     }
     EXPECT_GT(fast, 500000);  // the short path takes most values
+}
+
+// The cells of a sheet read as numbers: plain decimals with few digits take the short path,
+// the others strtod's; every one must give the double strtod gives (its sign of zero
+// included), over the edges of the short path and random decimals of every size.
+TEST(TextRead, SheetNumbersReadAsStrtodReadsThem) {
+    testkit::boot();
+    std::vector<std::string> cells = {"0", "-0", "-0.0", "007", "1e5", "1E+05", "2.5e-3", "-1.5e-22", "1e22",
+                                      "1e23", "9007199254740992", "9007199254740993", "12345678901234567890",
+                                      "0.1", "0.3", "123.456", "-99999.99999", "1e-400", "1e400", "5e-324",
+                                      "4.9406564584124654e-324", "1.7976931348623157e308", "1e0400", ".5",
+                                      "5.", "-.25", "0.0000000000000000000001", "100000000000000000000000"};
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 100000; i++) {
+        std::ostringstream o;
+        const int digits = 1 + static_cast<int>(rng() % 20), point = static_cast<int>(rng() % (digits + 1));
+        if (rng() & 1) o << '-';
+        for (int d = 0; d < digits; d++) {
+            if (d == point && d > 0) o << '.';
+            o << static_cast<char>('0' + rng() % 10);
+        }
+        if (rng() % 4 == 0) o << 'e' << static_cast<int>(rng() % 60) - 30;
+        cells.push_back(o.str());
+    }
+    for (const std::string& c : cells) {
+        double got = 12345;
+        ASSERT_EQ(sheetnum(c, &got, false), 0) << c;
+        const double want = std::strtod(c.c_str(), nullptr);
+        if (std::isinf(want)) continue;  // beyond the doubles: the engine's reader has its own answer
+        ASSERT_EQ(std::signbit(got), std::signbit(want)) << c;
+        ASSERT_EQ(got, want) << c;
+    }
 }

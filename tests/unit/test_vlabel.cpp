@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datakit.h"
@@ -166,6 +167,102 @@ TEST_F(VlabelStore, NextCode) {
     }
     build("fits", {{2147483619.0, "a"}});
     EXPECT_EQ(vladdcode("fits", "b"), 2147483620);
+}
+
+// A run of codes added in one copy gives exactly what one vladdcode a text gives: the same
+// codes, texts and entries, and the same stop (code, count) with the texts before it kept.
+TEST_F(VlabelStore, RunOfCodesMatchesOneCodeAText) {
+    struct {
+        const char* label;
+        std::vector<std::pair<double, const char*>> start;  // empty: no set; {{0, null}}: an empty set
+        int texts;
+        int wantrc;
+    } cases[] = {
+        {"no set", {}, 5, 0},
+        {"empty set", {{0, nullptr}}, 4, 0},
+        {"negative values", {{-3, "a"}, {-1, "b"}}, 3, 0},
+        {"after 10", {{2, "a"}, {10, "b"}}, 6, 0},
+        {"near the top", {{2147483617.0, "a"}}, 5, 912},
+        {"at the top", {{2147483620.0, "a"}}, 2, 912},
+        {"extended missing", {{1, "a"}, {extmisval(3), "z"}}, 2, 912},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> texts;
+        for (int k = 0; k < c.texts; k++) texts.push_back("t" + std::to_string(k));
+        std::vector<std::string_view> views(texts.begin(), texts.end());
+        std::vector<std::vector<entry>> got(2);
+        std::vector<int> firsts(2), counts(2), rcs(2);
+        for (int way = 0; way < 2; way++) {
+            dmzap(DM_VLABEL);
+            if (!c.start.empty()) {
+                if (c.start[0].second) build("l", c.start);
+                else vlallocate("l", 0, 0);
+            }
+            if (way == 0) {
+                firsts[0] = 0;
+                counts[0] = 0;
+                for (const std::string& t : texts) {
+                    int code = vladdcode("l", t.c_str());
+                    if (!code) break;
+                    if (!counts[0]) firsts[0] = code;
+                    counts[0]++;
+                }
+            } else {
+                firsts[1] = vladdcodes("l", views, &counts[1]);
+            }
+            rcs[way] = vlrc;
+            if (void* set = vlfind("l")) got[static_cast<size_t>(way)] = entries(set);
+            else got[static_cast<size_t>(way)].clear();
+            EXPECT_EQ(vlgetcount("l") < 0, c.start.empty() && counts[way] == 0) << c.label;
+        }
+        EXPECT_EQ(rcs[0], c.wantrc) << c.label;
+        EXPECT_EQ(rcs[1], rcs[0]) << c.label;
+        EXPECT_EQ(firsts[1], firsts[0]) << c.label;
+        EXPECT_EQ(counts[1], counts[0]) << c.label;
+        ASSERT_EQ(got[1].size(), got[0].size()) << c.label;
+        for (size_t i = 0; i < got[0].size(); i++) {
+            EXPECT_EQ(got[1][i].val, got[0][i].val) << c.label << i;
+            EXPECT_EQ(got[1][i].off, got[0][i].off) << c.label << i;
+            EXPECT_EQ(got[1][i].text, got[0][i].text) << c.label << i;
+        }
+        if (void* set = vlfind("l")) {
+            EXPECT_TRUE(vlsetok(static_cast<const char*>(set), dmheader(set)->length)) << c.label;
+        }
+    }
+    // The count limit stops a run where one add a text would stop.
+    void* s = vlallocate("big", VL_MAXN - 2, VL_MAXN - 2);
+    char* p = static_cast<char*>(s);
+    for (i32 i = 0; i < VL_MAXN - 2; i++) {
+        std::memcpy(p + 8 + 4 * i, &i, 4);
+        std::memcpy(p + 8 + 4 * (VL_MAXN - 2 + i), &i, 4);
+        p[8 + 8 * (VL_MAXN - 2) + i] = 0;
+    }
+    int added = 0;
+    EXPECT_EQ(vladdcodes("big", {"u", "v", "w", "x"}, &added), VL_MAXN - 2);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(vlrc, 134);
+    EXPECT_EQ(vlgetcount("big"), VL_MAXN);
+}
+
+// The text index answers as the linear lookup does (the first entry of a repeated text wins)
+// and follows a set that grows by codes at its end.
+TEST_F(VlabelStore, TextIndexAnswersAsTheLinearLookup) {
+    void* s = build("s", {{4, "dup"}, {1, "one"}, {9, "dup"}, {extmisval(2), "dot b"}, {-5, ""}});
+    vltxtindex idx;
+    for (const char* t : {"dup", "one", "dot b", "", "none", "DUP", "du"}) {
+        double a = -1, b = -1;
+        EXPECT_EQ(idx.find(s, t, &a), vlfindtxt(s, t, &b)) << t;
+        EXPECT_EQ(a, b) << t;
+    }
+    double x = 0;
+    EXPECT_EQ(idx.find(nullptr, "dup", &x), 1);
+    const int code = vladdcode("s", "new");
+    void* grown = vlfind("s");
+    idx.added(s, grown, "new", code);
+    EXPECT_EQ(idx.find(grown, "new", &x), 0);
+    EXPECT_EQ(x, code);
+    EXPECT_EQ(idx.find(grown, "dup", &x), 0);
+    EXPECT_EQ(x, 4);
 }
 
 TEST_F(VlabelStore, FullSetAndMissingMemory) {

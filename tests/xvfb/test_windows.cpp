@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/graphics/gi.h"
+#include "engine/kernel/settings.h"
 #include "shell/dataedwin.h"
 #include "shell/doedit.h"
 #include "shell/graphview.h"
@@ -57,6 +58,10 @@ TEST(Windows, TheBannerAndTheNotesOfStartUpAreInTheResultsWindow) {
     EXPECT_TRUE(contains(first, "Notes:"));
     EXPECT_TRUE(contains(first, "Command line editing enabled")) << "the Command window edits lines";
     EXPECT_FALSE(contains(first, "batch mode"));
+    // The suite's user turned the update reminder off in the preference store: the window
+    // system's settings, read at start-up, keep that (else the reminder would wait for an
+    // answer before the first line).
+    EXPECT_EQ(dorir::update_query, 0);
 }
 
 TEST(Windows, ResultsAndCommand) {
@@ -258,7 +263,7 @@ TEST(Windows, PreferencesAndPrintPanel) {
                         wxt::close_box(w);
                         seen = true;
                     });
-    ASSERT_TRUE(wxt::choose(results_top(), "File>Print Results..."));
+    ASSERT_TRUE(wxt::choose(results_top(), "File>Print>Results..."));
     ASSERT_TRUE(wxt::wait_for([&seen] { return seen; }));
 }
 

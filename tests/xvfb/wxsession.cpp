@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 #include <sys/uio.h>
 #include <xcb/xcb.h>
@@ -65,7 +66,12 @@ std::string plain(const QString& s) {
 const std::string& workdir() { return work; }
 
 void start(int argc, char** argv) {
-    ::setenv("HOME", scratch("dorirxvfbhome").c_str(), 1);
+    const std::string home = scratch("dorirxvfbhome");
+    ::setenv("HOME", home.c_str(), 1);
+    // The preference store of a user who turned the automatic update checks off: no reminder
+    // waits for an answer before the first line.
+    std::filesystem::create_directories(home + "/.dorir10/console");
+    std::ofstream(home + "/.dorir10/console/dorir10.rc") << "set_w update_query 0\n";
     work = scratch("dorirxvfbwork");
     if (::chdir(work.c_str()) != 0) std::abort();
     ::setenv("DORIRWX_BACKEND", "qt", 1);

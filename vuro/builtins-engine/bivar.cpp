@@ -289,9 +289,10 @@ void bivlsearch(int nargs, int) {
     if (!r) return;
     const void* set = vlfind(name.c_str());
     bitext t;
+    vltxtindex bytext;
     for (i64 k = 0; k < m_nel(texts); k++) {
         const std::string text(t.text(texts, k));
-        if (!set || vlfindtxt(set, text.c_str(), m_dbl(r) + k)) m_dbl(r)[k] = misval;
+        if (bytext.find(set, text, m_dbl(r) + k)) m_dbl(r)[k] = misval;
     }
     bi_close(nargs, r);
 }

@@ -45,6 +45,7 @@ namespace {
 bool cholesky(mmatdf* a) {
     if (hasmissing(a, 0)) return false;
     const int n = a->rows;
+    const blasshare share(static_cast<double>(n) * n * n / 3);
     if (a->eltype == MT_REAL) return bi_cholesky_u(m_dbl(a), n, n);
     int info = 0;
     if (flopin(a)) return false;

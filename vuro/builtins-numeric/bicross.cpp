@@ -110,6 +110,7 @@ int blascross(const crossargs& a, bool sym, std::vector<double>& r, int rc) {
         return 0;
     // Panels of about 4 MB of X.
     const i64 PANEL = std::max<i64>(256, (i64{1} << 19) / std::max(1, a.kx + (sym ? 0 : a.kz)));
+    const blasshare share(static_cast<double>(a.N) * a.kx * (sym ? a.kx : a.kz));
     const double alpha = a.wone, zero = 0, one = 1;
     std::vector<double> xsum, zsum;
     if (!la_alloc(xsum, a.kx) || !la_alloc(zsum, a.kz)) return -1;

@@ -53,6 +53,7 @@ void bi_hqrdp_la(int nargs, int) {
         !bi_check(p, {B_MAT, B_ARRAY, B_REAL, B_ROWVEC}) || !la_distinct({a, tau, p}))
         return;
     const int m = a->rows, n = a->cols, et = a->eltype;
+    const blasshare share(2.0 * m * n * std::min(m, n));
     if (m < n) {
         m_xrc = 3200;
         return;
@@ -130,6 +131,7 @@ void bi_hqrdmult(int nargs, int) {
     const bool cx = h->eltype == MT_COMPLEX;
     const char trans = bi_scalar(t) == 0 ? 'N' : cx ? 'C' : 'T';
     const int m = x->rows, n = x->cols, k = h->cols;
+    const blasshare share(2.0 * m * n * k);
     if (h->rows > 0 && n > 0) {
         if (hasmissing(h, 1) || hasmissing(tau, 1) || hasmissing(x, 1)) {
             fillwithmissing(x);
@@ -180,6 +182,7 @@ void bi_hqrdq1(int nargs, int) {
     if (!la_distinct({h, tau})) return;
     const bool cx = h->eltype == MT_COMPLEX;
     const int m = h->rows, n = h->cols;
+    const blasshare share(2.0 * m * n * n);
     if (hasmissing(h, 1) || hasmissing(tau, 1)) {
         fillwithmissing(h);
     } else if (m > 0 && n > 0) {
@@ -217,6 +220,7 @@ double blocked(int nb, int k) { return nb >= 2 && nb < k ? 1 : 0; }
 // refused an argument (an exactly zero pivot is no failure here).
 bool la_lu(mmatdf* a, std::vector<int>& ipiv) {
     const int m = a->rows, n = a->cols;
+    const blasshare share(static_cast<double>(m) * n * std::min(m, n));
     int info = 0;
     if (a->eltype == MT_COMPLEX)
         zgetrf_(&m, &n, m_dbl(a), &m, ipiv.data(), &info);
@@ -292,6 +296,7 @@ void bi_luinv_la(int nargs, int) {
         !lutol(nargs, 2, &tol))
         return;
     const int n = a->rows;
+    const blasshare share(2.0 * n * n * n);
     const bool cx = a->eltype == MT_COMPLEX;
     int status = 0;
     if (hasmissing(a, 1)) {
@@ -354,6 +359,7 @@ void bi_lusolve_la(int nargs, int) {
     }
     if (!la_distinct({a, b})) return;
     const int n = a->rows, nrhs = b->cols;
+    const blasshare share(static_cast<double>(n) * n * (n + nrhs));
     const bool cx = a->eltype == MT_COMPLEX;
     int status = 0;
     if (hasmissing(a, 1) || hasmissing(b, 1)) {

@@ -122,7 +122,7 @@ void randommatrix(const randgendf& g, int nargs) {
     for (int k = 0; k < g.npar; k++) p[k] = bi_arg(nargs, 2 + k);
     static const char* const pairs[] = {"N and K parameter matrices nonconform", "N and n parameter matrices nonconform",
                                         "K and n parameter matrices nonconform"};
-    int R, C;
+    int R = 0, C = 0;
     if (!sharedshape(p, g.npar, g.desc, g.desc ? nullptr : pairs, &R, &C)) return;
     i64 rows, cols;
     if (m_canmultiply(&rows, r, R) || m_canmultiply(&cols, c, C) || m_checkrandc(rows, cols)) return static_cast<void>(bi_fail(3300));

@@ -38,6 +38,7 @@ void identity(mmatdf* m) {
 // 0 computed, 1 not converged, -1 with m_xrc set.
 int svd_work(char job, mmatdf* a, mmatdf* u, mmatdf* s, mmatdf* vt) {
     const int m = a->rows, n = a->cols, mn = std::min(m, n), mx = std::max(m, n);
+    const blasshare share(4.0 * mx * mn * mn);
     const bool cx = a->eltype == MT_COMPLEX;
     std::vector<int> iwork;
     std::vector<double> rwork, work;
@@ -127,6 +128,7 @@ void bi_svd_la(int nargs, int) {
 // and orthogonal to working precision.
 int seigen_work(bool vec, mmatdf* a, mmatdf* x, mmatdf* l) {
     const int n = a->cols;
+    const blasshare share(4.0 * n * n * n);
     const bool cx = a->eltype == MT_COMPLEX;
     const char jobz = vec ? 'V' : 'N';
     int info = 0, lwork = -1, lrwork = -1, liwork = -1;
@@ -247,6 +249,7 @@ void repack_real_vecs(const double* vr, mmatdf* vecs, int job, int n, const doub
 // converged, -1 with m_xrc set.
 int get_eigen_la(const eigenargs& e, char balanc) {
     const int n = e.a->cols;
+    const blasshare share(10.0 * n * n * n);
     const i64 nn = static_cast<i64>(n) * n;
     const bool cx = e.a->eltype == MT_COMPLEX;
     const char jobvl = e.rcond || e.job == 2 ? 'V' : 'N';

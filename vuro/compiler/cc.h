@@ -321,7 +321,7 @@ void cc_optimize();
 struct etokdf {
     int code;          // token code
     double num;        // value of a number
-    std::string text;  // a name's text or a string's contents
+    std::string text;  // a name's text, a string's contents or a number as written
 };
 
 void cc_exprtok(std::vector<etokdf>& toks, int first, int end, u8* noprint, int* postponed,

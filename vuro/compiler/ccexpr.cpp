@@ -4,6 +4,7 @@
 // is (a - b) - c), the two sides are compiled and the operator's opcode emitted; a range without
 // such an operator is a prefix, postfix, call, subscript, member or primary form. Every
 // sub-expression leaves one entry on the type stack.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -433,10 +434,12 @@ void lval(int first, int end) {
     emit(V_opsstomat);
 }
 
-// Pushes a literal number token as a load.
+// Pushes a literal number token as a load. A negated missing value (-.a) or one beyond the
+// doubles (-1e309) is "."; a number written above the missing values' threshold keeps its
+// sign (-1e308 is an ordinary number).
 void literal(const etokdf& k, bool negate) {
     double v = k.num;
-    if (negate) v = ismissing(v) ? misval : -v;
+    if (negate) v = ismissing(v) && (k.text.empty() || k.text[0] == '.' || !std::isfinite(v)) ? misval : -v;
     if (k.code == TK_IMAG) {
         emit(V_opldilit);
         fu_refdlit();

@@ -571,7 +571,7 @@ int cc_expr(int terminator) {
         if (prev == '\'' && (m_token == '(' || m_token == TK_NAME)) push(t, '*');
         switch (m_token) {
         case TK_NUMBER:
-        case TK_IMAG: push(t, m_token, m_toknum); break;
+        case TK_IMAG: push(t, m_token, m_toknum, m_tokstr); break;
         case TK_NAME: push(t, m_token, 0, m_tokstr); break;
         case TK_STRING:
             push(t, m_token, 0, m_tokkey >= 0 ? m_quoted[static_cast<size_t>(m_tokkey)] : std::string());

@@ -15,6 +15,7 @@
 
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "vuro/compiler/vlib.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/vm.h"
@@ -93,7 +94,7 @@ int writeobj(writerdf& w, const mmatdf* m) {
     if (!w.putmark("OBJ")) return MOIO_WRITE;
     const u8 kind = static_cast<u8>(itox_dttype(vo_isfcn(m) ? DM_VUROFCN : vo_ismat(m) ? DM_VUROMAT : 0));
     char name[33] = {};
-    std::strncpy(name, m->name, 32);
+    copyz(name, sizeof name, m->name);
     if (!w.put(&kind, 1) || !w.put(name, 33)) return MOIO_WRITE;
     try {
         w.keys.emplace(m, ++w.counter);

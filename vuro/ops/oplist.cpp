@@ -3,6 +3,7 @@
 // and column numbers (the lower triangle only for a symmetric matrix), or element by element
 // when even one column does not fit the line. Strings that hold bytes outside the printable
 // range show those bytes as hexadecimal digits in italics.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,15 +41,20 @@ int widthofint(long n) {
 
 bool printable(unsigned char c) { return (c >= 0x20 && c <= 0x7F) || (c >= 0xA1 && c <= 0xFE); }
 
+// The scans of a string's bytes look at Break once a mebibyte (a string may hold two
+// gigabytes); after a Break their answer does not matter, as nothing more is printed.
+constexpr i64 SCANSTEP = i64{1} << 20;
+bool scanbreak(i64 i) { return (i & (SCANSTEP - 1)) == SCANSTEP - 1 && m_pollbreak(); }
+
 bool isprintable(const char* s, i64 n) {
-    for (i64 i = 0; i < n; i++)
+    for (i64 i = 0; i < n && !scanbreak(i); i++)
         if (!printable(static_cast<unsigned char>(s[i]))) return false;
     return true;
 }
 
 i64 prlen(const char* s, i64 n) {
     i64 w = 0;
-    for (i64 i = 0; i < n; i++) w += printable(static_cast<unsigned char>(s[i])) ? 1 : 2;
+    for (i64 i = 0; i < n && !scanbreak(i); i++) w += printable(static_cast<unsigned char>(s[i])) ? 1 : 2;
     return w;
 }
 
@@ -207,7 +213,7 @@ void list_matrix_byels(const mmatdf* m, bool lower) {
         for (int j = 0; j < (lower ? i + 1 : m->cols); j++) {
             level(1);
             char b[64];
-            std::snprintf(b, sizeof b, "  [%*d, %*d] = ", wr, i + 1, wc, j + 1);
+            std::snprintf(b, sizeof b, "  [%*d, %*d] = ", std::min(wr, 11), i + 1, std::min(wc, 11), j + 1);
             spoutkdm(b);
             list_a_value(m, i, j);
             if (stopflag) {

@@ -53,7 +53,14 @@ int op_strrepeat(char** slots, i64 k, const char* x, i64 n, double count) {
     if (n == 1) {
         std::memset(d, x[0], static_cast<size_t>(total));
     } else {
-        for (i64 p = 0; p < total; p += n) std::memcpy(d + p, x, static_cast<size_t>(n));
+        // Each copy doubles what is filled: a result of a billion bytes takes a few dozen
+        // copies, not one per repetition (which no Break could interrupt).
+        std::memcpy(d, x, static_cast<size_t>(n));
+        for (i64 done = n; done < total;) {
+            const i64 more = done < total - done ? done : total - done;
+            std::memcpy(d + done, d, static_cast<size_t>(more));
+            done += more;
+        }
     }
     d[total] = 0;
     return 0;

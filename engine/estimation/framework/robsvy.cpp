@@ -334,7 +334,7 @@ static int rob_nostrata_nopsu(robsvydf* r, robbufs& b) {
 
 static int rob_strata_nopsu(robsvydf* r, robbufs& b) {
     const int k = r->k;
-    double F0;
+    double F0 = 0;
     if (int rc = stratfactor(r, &F0)) return rc;
     const bool freq = freqw();
     double laststratum = -1;
@@ -445,7 +445,7 @@ static int rob_nostrata_psu(robsvydf* r, robbufs& b) {
 
 static int rob_strata_psu(robsvydf* r, robbufs& b) {
     const int k = r->k;
-    double F0;
+    double F0 = 0;
     if (int rc = stratfactor(r, &F0)) return rc;
     double laststratum = -1;
     r->nstrata = 0;

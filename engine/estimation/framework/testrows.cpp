@@ -408,7 +408,7 @@ static int pseconst(std::vector<double>& row, const exppgmdf* pgm, const testdf*
                 if (coefonly) return error(198);
                 std::string name = op == OP_CONS ? "_cons" : var_name(op == OP_VAR ? arg[0] : arg[1]);
                 if (op == OP_TSOP) name = std::string(&ssystak[arg[0]]) + "." + name;
-                int pos;
+                int pos = 0;
                 if (int rc = getidx(rec, name, &pos)) return rc;
                 push()[static_cast<size_t>(pos)] = 1;
                 break;

@@ -78,7 +78,7 @@ static int doterms(const refdf& r, anotdf* set) {
             break;
         }
         for (;;) {
-            int idx;
+            int idx = 0;
             if (int rc = findname(r, t, &idx)) return rc;
             set->tvars.push_back(static_cast<i16>(idx));
             set->tops.push_back(0);
@@ -196,9 +196,10 @@ static int reftest(refdf* r) {
         estub[0] = "Residual";
     }
     if (int rc = pollbreak()) return rc;
-    if (prtot(1, w + 1)) return 1;
-    anoline(stub, df, dfe, ss, F);
-    anoline(estub, dfe, dfe, sse, misval);
+    const int dfw = anodfw(std::max(df, dfe));
+    if (prtot(1, w + 1, dfw)) return 1;
+    anoline(stub, df, dfe, ss, F, dfw);
+    anoline(estub, dfe, dfe, sse, misval, dfw);
     double vals[5] = {ss, static_cast<double>(df), sse, static_cast<double>(dfe), F};
     const char* names[5] = {"ss", "df", "rss", "df_r", "F"};
     for (int i = 0; i < 5; i++) {

@@ -125,18 +125,24 @@ static int anotabcomp(const anova_struct& m) {
     return pollbreak();
 }
 
-int prtot(int sstype, int stubw) {
+int anodfw(int maxdf) {
+    int digits = 1;
+    for (long d = maxdf < 0 ? -static_cast<long>(maxdf) : maxdf; d >= 10; d /= 10) digits++;
+    return std::max(6, digits + 1);
+}
+
+int prtot(int sstype, int stubw, int dfw) {
     newline();
     txt("                  Source {c |}");
     txt(sstype == 1 ? "  Partial SS    " : "    Seq. SS     ");
-    txt("df       MS           F     Prob > F\n");
-    seperat(stubw);
+    txt(std::string(static_cast<size_t>(dfw - 6), ' ') + "df       MS           F     Prob > F\n");
+    seperat(stubw, dfw);
     return stopflag;
 }
 
-void seperat(int stubw) {
+void seperat(int stubw, int dfw) {
     char b[80];
-    std::snprintf(b, sizeof b, "{hline %d}{c +}{hline 52}\n", stubw);
+    std::snprintf(b, sizeof b, "{hline %d}{c +}{hline %d}\n", stubw, 52 + dfw - 6);
     dupblnk(25 - stubw);
     txt(b);
 }
@@ -156,16 +162,16 @@ void anostubs(const std::string stub[4]) {
     if (!any) txt("                         {c |} ");
 }
 
-void anoline(const std::string stub[4], int df, int dfden, double ss, double F) {
+void anoline(const std::string stub[4], int df, int dfden, double ss, double F, int dfw) {
     anostubs(stub);
     if (df == 0) {
         num("%11.0g", 0);
         c_outlev = 0;
-        spoutf("%6d", 0);
+        spoutf("%*d", dfw, 0);
     } else {
         num("%11.0g", ss);
         c_outlev = 0;
-        spoutf("%6d ", df);
+        spoutf("%*d ", dfw, df);
         num("%11.0g", ss < misval ? ss / df : misval);
         if (F < misval && F < 99999999) {
             spout21("   ");
@@ -178,9 +184,9 @@ void anoline(const std::string stub[4], int df, int dfden, double ss, double F) 
     pollbreak();
 }
 
-static void oneline(const char* label, int df, int dfden, double ss, double F) {
+static void oneline(const char* label, int df, int dfden, double ss, double F, int dfw) {
     std::string st[4] = {label, "", "", ""};
-    anoline(st, df, dfden, ss, F);
+    anoline(st, df, dfden, ss, F, dfw);
 }
 
 int findstublen(const anova_struct& m, const std::vector<std::string>& vn) {
@@ -212,8 +218,11 @@ static int anotabprint(const anova_struct& m, const s_pa& st, const std::vector<
     txt("     Adj R-squared =");
     if (st.r2_a < misval) num("%8.4f", st.r2_a);
     newline();
-    if (prtot(sstype, w)) return 1;
-    oneline("Model", st.df_m, st.df_r, st.mss, st.F);
+    int maxdf = std::max(st.df_t, std::max(st.df_m, st.df_r));
+    for (const anotstat& a : s) maxdf = std::max(maxdf, a.df);
+    const int dfw = anodfw(maxdf);
+    if (prtot(sstype, w, dfw)) return 1;
+    oneline("Model", st.df_m, st.df_r, st.mss, st.F, dfw);
     seperat0();
     bool flag = false;
     for (int t = 0; t < m.nterms(); t++) {
@@ -222,17 +231,17 @@ static int anotabprint(const anova_struct& m, const s_pa& st, const std::vector<
         std::string stub[4];
         anostub(m, t, vn, 24, stub);
         if (code == -2 || flag) {
-            anoline(stub, a.df, a.dfden, a.ss, misval);
-            seperat(w);
+            anoline(stub, a.df, a.dfden, a.ss, misval, dfw);
+            seperat(w, dfw);
         }
-        if (code != -2) anoline(stub, a.df, a.dfden, a.ss, a.F);
+        if (code != -2) anoline(stub, a.df, a.dfden, a.ss, a.F, dfw);
         flag = code >= 0 && code == t + 1;
         if (stopflag) return 1;
     }
     seperat0();
-    oneline("Residual", st.df_r, st.df_r, st.rss, misval);
-    seperat(w);
-    oneline("Total", st.df_t, st.df_r, st.tss, misval);
+    oneline("Residual", st.df_r, st.df_r, st.rss, misval, dfw);
+    seperat(w, dfw);
+    oneline("Total", st.df_t, st.df_r, st.tss, misval, dfw);
     if (dmfind0("repeated", DM_ESTRESULT))
         if (int rc = reptab(m, w, recompute)) return rc;
     return pollbreak();

@@ -206,9 +206,13 @@ void anostored(const anova_struct& m, const s_pa& st, std::vector<anotstat>* out
 int anotab(const anova_struct& m, int display);
 // The stub lines of a row ("%24s {c |} " each), the numbers on the last.
 void anostubs(const std::string stub[4]);
-int prtot(int sstype, int stubw);
-void anoline(const std::string stub[4], int df, int dfden, double ss, double F);
-void seperat(int stubw);
+// The table's heading, rows and separator lines. dfw is the width of the df column: 6, or one
+// more than the digits of the largest df of the table when that has 6 or more, so that the
+// column never runs into the sums of squares on its left (anodfw).
+int prtot(int sstype, int stubw, int dfw = 6);
+void anoline(const std::string stub[4], int df, int dfden, double ss, double F, int dfw = 6);
+void seperat(int stubw, int dfw = 6);
+int anodfw(int maxdf);
 int findstublen(const anova_struct& m, const std::vector<std::string>& vn);
 // The regression-style coefficient table of an anova fit.
 int anoreg3(const anova_struct& m);

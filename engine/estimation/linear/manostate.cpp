@@ -40,8 +40,9 @@ struct manoblockdf {
 
 template <class T>
 void put(std::vector<u8>* b, T x) {
-    const u8* p = reinterpret_cast<const u8*>(&x);
-    b->insert(b->end(), p, p + sizeof x);
+    const size_t at = b->size();
+    b->resize(at + sizeof x);
+    std::memcpy(b->data() + at, &x, sizeof x);
 }
 
 i16 swap16(i16 v) {

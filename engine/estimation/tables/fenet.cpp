@@ -89,7 +89,7 @@ int feTraverse(fenetdf& s, int e, u64 key, int bounded, double arc, double weigh
         const double t = arc + rec->value;
         if (obs > lp + t) {
             // Every completion is less probable than the observed table.
-            const double x = feexp(t + weight - dro) * static_cast<double>(rec->count), old = sum;
+            const double x = feexp(t + weight - dro) * rec->count, old = sum;
             sum = old + x;
             accumerr(&err, &sum, &old, x);
             push(rec->sub[FE_SMALLER]);

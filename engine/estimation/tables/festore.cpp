@@ -187,7 +187,7 @@ int feNnode(fectx* x, fenodedf** rec) {
 
 int feNstp(fectx* x, festpdf** rec) {
     if (int rc = take(x, &x->memstp[x->daughter()], rec)) return rc;
-    **rec = festpdf{0.0, 0, {nullptr, nullptr}};
+    **rec = festpdf{0.0, 0.0, {nullptr, nullptr}};
     return 0;
 }
 
@@ -237,12 +237,12 @@ int feLookupPath(fectx* x, u64 key, fepathdf** rec) {
     return 0;
 }
 
-int feAdd(fectx* x, u64 key, u64 count, double value) {
+int feAdd(fectx* x, u64 key, double count, double value) {
     fenodedf* node = nullptr;
     return feAddAt(x, &node, key, count, value);
 }
 
-int feAddAt(fectx* x, fenodedf** at, u64 key, u64 count, double value) {
+int feAddAt(fectx* x, fenodedf** at, u64 key, double count, double value) {
     if (!*at)
         if (int rc = feLookup(x, key, at)) return rc;
     fenodedf* node = *at;
@@ -264,9 +264,7 @@ int feAddAt(fectx* x, fenodedf** at, u64 key, u64 count, double value) {
         const double diff = p->value - value;
         const double mag = std::fabs(p->value);
         if (std::fabs(diff) < (mag > eps_stdouble ? eps * mag : eps)) {
-            u64 sum;
-            if (__builtin_add_overflow(p->count, count, &sum)) return femsg(1400, "integer overflow due to large frequencies\n");
-            p->count = sum;
+            p->count += count;
             return 0;
         }
         festpdf** next;

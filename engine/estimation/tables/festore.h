@@ -24,7 +24,8 @@ constexpr int FE_BLOCKSTEP = 10;       // slots the blocks array of a pool grows
 // The records of a node form a binary search tree on value.
 struct festpdf {
     double value;      // Σ over the columns removed so far of ln(c_j!) − Σ_i ln(n_ij!)
-    u64 count;         // paths of this length
+    double count;      // paths of this length (a number of paths can pass 2^64; as a double it
+                       // keeps 16 digits, all the p-value's terms need)
     festpdf* sub[2];   // subtrees: [FE_GREATER] values above this one, [FE_SMALLER] below
 };
 constexpr int FE_SMALLER = 0;  // the subtree a walk takes when the value sought is below
@@ -112,12 +113,11 @@ int feKey(int n, const int* v, int radix, u64* key);
 void feDekey(u64 key, int n, int* v, int radix);
 
 // Merges a past length (with its path count) into the daughter node of key, creating the node
-// or a record when needed: 0, 1400 after "integer overflow due to large frequencies" when the
-// merged count passes 2^64 − 1, 909 or 910.
-int feAdd(fectx* x, u64 key, u64 count, double value);
+// or a record when needed: 0, 909 or 910.
+int feAdd(fectx* x, u64 key, double count, double value);
 // The same for a run of adds to one key: *at caches the node (null: not looked up yet), so the
 // node is found once however many lengths are merged into it.
-int feAddAt(fectx* x, fenodedf** at, u64 key, u64 count, double value);
+int feAddAt(fectx* x, fenodedf** at, u64 key, double count, double value);
 // The daughter node of key, or a fresh empty node in key's chain: 0, 909 or 910.
 int feLookup(fectx* x, u64 key, fenodedf** node);
 // The path-bound record of key, or a fresh empty one the caller fills: 0, 909 or 910.

@@ -182,18 +182,31 @@ int tab1_u(u8* flag) {
     tbvals vals(var, TAB1_MAX);
     std::vector<double> counts;
     int used = 0;
-    const colread sub0(o.subpop ? o.subpop : var);
-    for (int j = nobs1; j <= nobs2; j++) {
-        double w;
-        const int r = tbuse(o.missing, j, &w);
-        if (r < 0) continue;
-        if (r > 0) return r;
-        const int k = vals.add(j);
-        if (k < 0) return -k;
-        if (k >= static_cast<int>(counts.size())) counts.push_back(0);
-        if (o.subpop && sub0(j) == 0) continue;
-        counts[static_cast<size_t>(k)] += w;
-        used++;
+    if (!isstr && !ifclause && !weclause && !o.subpop) {
+        // every observation counts once: whole counts, added in one pass of typed reads
+        int rc = 0;
+        withcol(var, [&](const auto& col) {
+            rc = tbcount1(nobs1, nobs2, o.missing, vals, col, [&](int k, double n) {
+                if (k >= static_cast<int>(counts.size())) counts.resize(static_cast<size_t>(k) + 1, 0);
+                counts[static_cast<size_t>(k)] += n;
+            });
+        });
+        if (rc) return rc;
+        for (double c : counts) used += static_cast<int>(c);
+    } else {
+        const colread sub0(o.subpop ? o.subpop : var);
+        for (int j = nobs1; j <= nobs2; j++) {
+            double w;
+            const int r = tbuse(o.missing, j, &w);
+            if (r < 0) continue;
+            if (r > 0) return r;
+            const int k = vals.add(j);
+            if (k < 0) return -k;
+            if (k >= static_cast<int>(counts.size())) counts.push_back(0);
+            if (o.subpop && sub0(j) == 0) continue;
+            counts[static_cast<size_t>(k)] += w;
+            used++;
+        }
     }
     killus();
     *flag = 0;

@@ -226,20 +226,36 @@ int tab2_u(u8* flag, int linesize) {
     // Counts in first-met order, a row of TB_MAXCOLS cells per row value.
     std::vector<double> cnt;
     int used = 0;
-    const colread sub0(o.subpop ? o.subpop : rowvar);
-    for (int j = nobs1; j <= nobs2; j++) {
-        double w;
-        const int r = tbuse(o.missing, j, &w);
-        if (r < 0) continue;
-        if (r > 0) return r;
-        const int a = rows.add(j);
-        if (a < 0) return -a;
-        const int b = cols.add(j);
-        if (b < 0) return -b;
-        if (static_cast<size_t>(a + 1) * TB_MAXCOLS > cnt.size()) cnt.resize(static_cast<size_t>(a + 1) * TB_MAXCOLS, 0);
-        if (o.subpop && sub0(j) == 0) continue;
-        cnt[static_cast<size_t>(a) * TB_MAXCOLS + static_cast<size_t>(b)] += w;
-        used++;
+    if (!rows.isstr() && !cols.isstr() && !ifclause && !weclause && !o.subpop) {
+        // every observation counts once: whole counts, added in one pass of typed reads
+        int rc = 0;
+        withcol(rowvar, [&](const auto& rcol) {
+            withcol(colvar, [&](const auto& ccol) {
+                rc = tbcount2(nobs1, nobs2, o.missing, rows, rcol, cols, ccol, [&](int a, int b, double n) {
+                    if (static_cast<size_t>(a + 1) * TB_MAXCOLS > cnt.size())
+                        cnt.resize(static_cast<size_t>(a + 1) * TB_MAXCOLS, 0);
+                    cnt[static_cast<size_t>(a) * TB_MAXCOLS + static_cast<size_t>(b)] += n;
+                    used += static_cast<int>(n);
+                });
+            });
+        });
+        if (rc) return rc;
+    } else {
+        const colread sub0(o.subpop ? o.subpop : rowvar);
+        for (int j = nobs1; j <= nobs2; j++) {
+            double w;
+            const int r = tbuse(o.missing, j, &w);
+            if (r < 0) continue;
+            if (r > 0) return r;
+            const int a = rows.add(j);
+            if (a < 0) return -a;
+            const int b = cols.add(j);
+            if (b < 0) return -b;
+            if (static_cast<size_t>(a + 1) * TB_MAXCOLS > cnt.size()) cnt.resize(static_cast<size_t>(a + 1) * TB_MAXCOLS, 0);
+            if (o.subpop && sub0(j) == 0) continue;
+            cnt[static_cast<size_t>(a) * TB_MAXCOLS + static_cast<size_t>(b)] += w;
+            used++;
+        }
     }
     if (rows.size() == 0 || cols.size() == 0) {
         killus();

@@ -21,17 +21,6 @@
 
 namespace dorir {
 
-namespace {
-
-u64 bitsof(double x) {
-    if (x == 0) x = 0;  // -0 and 0 are one value
-    u64 b;
-    std::memcpy(&b, &x, 8);
-    return b;
-}
-
-}  // namespace
-
 int tbuse(int missing, int obs, double* w) {
     *w = 0;
     if (ifclause && !selobs(obs)) return -1;
@@ -60,7 +49,34 @@ int tbuse(int missing, int obs, double* w) {
 
 // ---- value lists -----------------------------------------------------------------------------
 
-tbvals::tbvals(int var, int limit) : var_(var), limit_(limit), str_(is_strtype(typlist[var - 1])) {}
+tbvals::tbvals(int var, int limit) : var_(var), limit_(limit), str_(is_strtype(typlist[var - 1])) {
+    if (!str_) slots_.resize(64);
+}
+
+int tbvals::addnew(double x, u64 b, int obs, size_t slot) {
+    const int k = size();
+    if (k >= limit_) {
+        error(134);
+        return -134;
+    }
+    slots_[slot] = {b, k};
+    first_.push_back(obs);
+    nums_.push_back(x == 0 ? 0 : x);
+    if (2 * (first_.size() + 1) > slots_.size()) {
+        // twice the room: every value again into the larger table
+        std::vector<numslot> old(slots_.size() * 2);
+        old.swap(slots_);
+        shift_--;
+        for (const numslot& sl : old) {
+            if (sl.entry < 0) continue;
+            size_t i = hashof(sl.bits);
+            while (slots_[i].entry >= 0) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = sl;
+        }
+    }
+    lastx_ = x;
+    return lastk_ = k;
+}
 
 double tbvals::num(int k) const { return nums_[static_cast<size_t>(k)]; }
 
@@ -71,8 +87,12 @@ int tbvals::find(int obs) const {
         auto it = stridx_.find(tbstrval(var_, obs));
         return it == stridx_.end() ? -1 : it->second;
     }
-    auto it = numidx_.find(bitsof(colread(var_)(obs)));
-    return it == numidx_.end() ? -1 : it->second;
+    const u64 b = bitsof(colread(var_)(obs));
+    for (size_t i = hashof(b);; i = (i + 1) & (slots_.size() - 1)) {
+        const numslot& sl = slots_[i];
+        if (sl.entry < 0) return -1;
+        if (sl.bits == b) return sl.entry;
+    }
 }
 
 int tbvals::add(int obs) {
@@ -88,21 +108,7 @@ int tbvals::add(int obs) {
         first_.push_back(obs);
         return k;
     }
-    const double x = colread(var_)(obs);
-    if (lastk_ >= 0 && x == lastx_) return lastk_;
-    auto [it, isnew] = numidx_.try_emplace(bitsof(x), k);
-    if (isnew) {
-        if (k >= limit_) {
-            numidx_.erase(it);
-            error(134);
-            return -134;
-        }
-        first_.push_back(obs);
-        nums_.push_back(x == 0 ? 0 : x);
-    }
-    lastx_ = x;
-    lastk_ = it->second;
-    return lastk_;
+    return addnum(colread(var_)(obs), obs);
 }
 
 int tbcmp(const tbvals& v, int a, int b) {

@@ -3,11 +3,17 @@
 // value list of tbadd), their display orders (tbsrt, tbsrtbycnt), and the writers of values,
 // counts and the stub block of a table.
 #pragma once
+#include <cstring>
+#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/base.h"
+#include "engine/base/platform.h"
+#include "engine/data/vartype.h"
+#include "engine/estimation/tables/tabout.h"
 
 namespace dorir {
 
@@ -20,13 +26,27 @@ int tbuse(int missing, int obs, double* w);
 // The distinct values of one variable in the order first met: entry k holds the first
 // observation with the k-th value (values are read back from it). A hash of the values finds
 // an entry in constant time; numbers compare as doubles (each missing code its own value),
-// strings byte by byte.
+// strings byte by byte. Numbers are found in a table of their bits with open addressing, small
+// enough for a handful of values to stay in the nearest cache.
 class tbvals {
 public:
     tbvals(int var, int limit);
     // The entry of obs's value, appending it when new; -134 after the message of 134 when a
     // value beyond limit entries is met.
     int add(int obs);
+    // The same for the number x of observation obs (a numeric variable).
+    int addnum(double x, int obs) {
+        if (lastk_ >= 0 && x == lastx_) return lastk_;
+        const u64 b = bitsof(x);
+        for (size_t i = hashof(b);; i = (i + 1) & (slots_.size() - 1)) {
+            const numslot& sl = slots_[i];
+            if (sl.entry < 0) return addnew(x, b, obs, i);
+            if (sl.bits == b) {
+                lastx_ = x;
+                return lastk_ = sl.entry;
+            }
+        }
+    }
     // The entry of obs's value, or -1 when it has none.
     int find(int obs) const;
     int size() const { return static_cast<int>(first_.size()); }
@@ -36,17 +56,175 @@ public:
     double num(int k) const;         // the numeric value of entry k
     std::string str(int k) const;    // the string value of entry k
 
+    // The bits a number is found by (-0 and 0 are one value).
+    static u64 bitsof(double x) {
+        if (x == 0) x = 0;
+        u64 b;
+        std::memcpy(&b, &x, 8);
+        return b;
+    }
+
 private:
+    struct numslot {
+        u64 bits = 0;    // the value's bits
+        int entry = -1;  // its entry; -1 for an empty slot
+    };
+    size_t hashof(u64 b) const { return static_cast<size_t>((b * 0x9E3779B97F4A7C15ull) >> shift_); }
+    int addnew(double x, u64 b, int obs, size_t slot);
     int var_;                  // the variable
     int limit_;                // entries allowed
     bool str_;                 // a string variable
     std::vector<int> first_;   // first observation of each entry
     std::vector<double> nums_;  // numeric values of the entries
-    std::unordered_map<u64, int> numidx_;          // value bits -> entry
+    std::vector<numslot> slots_;  // the numbers' table: a power of two, at most half full
+    int shift_ = 64 - 6;          // 64 less the log2 of its size
     std::unordered_map<std::string, int> stridx_;  // string value -> entry
     double lastx_ = 0;         // the value of the last lookup and its entry (-1 none)
     int lastk_ = -1;
 };
+
+// The counting passes of the tables over numeric variables without an if condition or weights:
+// each cell read once through a reader of its storage type (withcol, tabout.h), Break looked at
+// every 4,096 observations. add receives each entry (or pair of entries) with its count, which
+// may come in several parts; observations with a missing value are passed over unless missing
+// is set. 0, 134 after its message, or the Break code.
+//
+// Byte and int cells (and pairs of bytes) are counted by their stored integers in a table of
+// all of them, and the value lists then learn the values met in the order first met, which a
+// second look at the first observations finds; other cells are looked up in the value list one
+// by one.
+template <class Col>
+constexpr int tbrawkind() {
+    if constexpr (std::is_same_v<Col, typedcol<ST_BYTE>>) return 1;
+    else if constexpr (std::is_same_v<Col, typedcol<ST_INT>>) return 2;
+    else return 0;
+}
+
+// The stored integer of a byte or int cell, raised to an index from 0, and the number of them.
+template <class Col>
+struct tbraw {
+    static constexpr size_t size = tbrawkind<Col>() == 1 ? 256 : 65536;
+    const char* base;  // the reader's fields, held here so that the loops keep them in registers
+    const i32* map;
+    size_t w, off;
+    explicit tbraw(const Col& c) : base(c.base), map(c.map), w(c.w), off(c.off) {}
+    size_t operator()(int j) const {
+        const char* cell = base + static_cast<size_t>(map[j - 1]) * w + off;
+        if constexpr (tbrawkind<Col>() == 1) {
+            return static_cast<size_t>(static_cast<int>(static_cast<signed char>(*cell)) + 128);
+        } else {
+            i16 c;
+            std::memcpy(&c, cell, 2);
+            return static_cast<size_t>(static_cast<int>(c) + 32768);
+        }
+    }
+};
+
+// Runs body(lo', hi') over lo..hi in pieces of at most 4,096 observations, looking at Break
+// between them; 0 or the Break code.
+template <class Body>
+int tbpieces(int lo, int hi, Body&& body) {
+    for (int a = lo; a <= hi; a += 4096) {
+        if (int rc = pollbreak()) return rc;
+        body(a, std::min(hi, a + 4095));
+    }
+    return 0;
+}
+
+template <class Col, class Add>
+int tbcount1(int lo, int hi, int missing, tbvals& vals, const Col& col, Add&& add) {
+    if constexpr (tbrawkind<Col>() != 0) {
+        const tbraw<Col> raw(col);
+        std::vector<u64> n(tbraw<Col>::size, 0);
+        if (int rc = tbpieces(lo, hi, [&](int a, int b) {
+                for (int j = a; j <= b; j++) n[raw(j)]++;
+            }))
+            return rc;
+        // the values met, in the order first met
+        size_t left = 0;
+        for (size_t v = 0; v < n.size(); v++) left += n[v] != 0;
+        std::vector<u8> seen(n.size(), 0);
+        for (int j = lo; j <= hi && left > 0; j++) {
+            const size_t v = raw(j);
+            if (seen[v]) continue;
+            seen[v] = 1;
+            left--;
+            const double x = col(j);
+            if (!missing && x >= misval) continue;
+            const int k = vals.addnum(x, j);
+            if (k < 0) return -k;
+            add(k, static_cast<double>(n[v]));
+        }
+        return 0;
+    } else {
+        int rc = 0;
+        const int brk = tbpieces(lo, hi, [&](int a, int b) {
+            for (int j = a; j <= b && rc == 0; j++) {
+                const double x = col(j);
+                if (!missing && x >= misval) continue;
+                const int k = vals.addnum(x, j);
+                if (k < 0) {
+                    rc = -k;
+                    break;
+                }
+                add(k, 1.0);
+            }
+        });
+        return brk ? brk : rc;
+    }
+}
+
+template <class RowCol, class ColCol, class Add>
+int tbcount2(int lo, int hi, int missing, tbvals& rows, const RowCol& rcol, tbvals& cols, const ColCol& ccol,
+             Add&& add) {
+    if constexpr (tbrawkind<RowCol>() == 1 && tbrawkind<ColCol>() == 1) {
+        const tbraw<RowCol> rraw(rcol);
+        const tbraw<ColCol> craw(ccol);
+        std::vector<u64> n(256 * 256, 0);
+        if (int rc = tbpieces(lo, hi, [&](int a, int b) {
+                for (int j = a; j <= b; j++) n[rraw(j) * 256 + craw(j)]++;
+            }))
+            return rc;
+        // the pairs met, in the order first met; a pair with a missing value is passed over
+        // before either list learns its values
+        size_t left = 0;
+        for (u64 c : n) left += c != 0;
+        std::vector<u8> seen(n.size(), 0);
+        std::vector<int> rowk(256, -1), colk(256, -1);
+        for (int j = lo; j <= hi && left > 0; j++) {
+            const size_t a = rraw(j), b = craw(j);
+            if (seen[a * 256 + b]) continue;
+            seen[a * 256 + b] = 1;
+            left--;
+            const double x = rcol(j), y = ccol(j);
+            if (!missing && (x >= misval || y >= misval)) continue;
+            if (rowk[a] < 0 && (rowk[a] = rows.addnum(x, j)) < 0) return -rowk[a];
+            if (colk[b] < 0 && (colk[b] = cols.addnum(y, j)) < 0) return -colk[b];
+            add(rowk[a], colk[b], static_cast<double>(n[a * 256 + b]));
+        }
+        return 0;
+    } else {
+        int rc = 0;
+        const int brk = tbpieces(lo, hi, [&](int a, int b) {
+            for (int j = a; j <= b && rc == 0; j++) {
+                const double x = rcol(j), y = ccol(j);
+                if (!missing && (x >= misval || y >= misval)) continue;
+                const int ra = rows.addnum(x, j);
+                if (ra < 0) {
+                    rc = -ra;
+                    break;
+                }
+                const int cb = cols.addnum(y, j);
+                if (cb < 0) {
+                    rc = -cb;
+                    break;
+                }
+                add(ra, cb, 1.0);
+            }
+        });
+        return brk ? brk : rc;
+    }
+}
 
 // The display order of a list: entries 0 … n-1 by ascending value (missing values after the
 // numbers in their own order; strings in byte order), followed by n for the totals.

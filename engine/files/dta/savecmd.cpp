@@ -18,6 +18,7 @@
 #include "engine/files/fileio.h"
 #include "engine/files/kvnewfile.h"
 #include "engine/base/errors.h"
+#include "engine/base/strutil.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/output/spout.h"
@@ -46,8 +47,8 @@ void putgchar(int fd, std::vector<char>& buf) {
     std::span<char> text = std::span(buf).subspan(66);
     for (void* c = charnext(nullptr, nullptr, owner, name, text); c; c = charnext(c, nullptr, owner, name, text)) {
         std::memset(buf.data(), 0, 66);
-        std::strncpy(buf.data(), owner, 32);
-        std::strncpy(buf.data() + 33, name, 32);
+        copyz(buf.data(), 33, owner);
+        copyz(buf.data() + 33, 33, name);
         i32 len = static_cast<i32>(66 + std::strlen(buf.data() + 66) + 1);
         char head[5];
         head[0] = 1;
@@ -88,7 +89,7 @@ int syssave(int replace, int labels, int orphans, int oldformat, int all) {
         if (oldformat)
             get113fmt(fmt, fmtlist[v]);
         else
-            std::strncpy(fmt, fmtlist[v], 48);
+            copyz(fmt, 49, fmtlist[v]);
         wr(fd, fmt, oldformat ? 12 : 49);
     }
     for (int v = 0; v < nw; v++) wrfield(fd, lbllist[v], 33);
@@ -118,7 +119,7 @@ int syssave(int replace, int labels, int orphans, int oldformat, int all) {
             wr(fd, &len, 4);
             char field[36];
             std::memset(field, 0, sizeof field);
-            std::strncpy(field, name, 32);
+            copyz(field, 33, name);
             wr(fd, field, 36);
             wr(fd, set, len);
         }

@@ -38,6 +38,7 @@ struct freerundf {
     scbufdf sc;                 // the scanner over the file
     std::vector<void*> sets;    // value-label set of each list entry (null for _skip)
     bool automatic = false;     // unknown texts become new value labels
+    vltxtindex bytext;          // the texts of those sets, for the lookups of every value
 };
 
 // Stores one value into observation obs of list entry k; numbers through the value-label
@@ -49,7 +50,7 @@ void storevalue(freerundf* r, int k, int obs, const scvaluedf& val) {
         return;
     }
     double x;
-    mkfltno(val.text.empty() ? "." : val.text.c_str(), &x, r->sets.data(), k, r->automatic, obs);
+    mkfltno(val.text.empty() ? "." : val.text.c_str(), &x, r->sets.data(), k, r->automatic, obs, &r->bytext);
     store(v, obs, x);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
@@ -111,14 +112,71 @@ int conflict(const char* text) {
     return 198;
 }
 
+
+// The file named after using, with the default extension as the command gives it, without
+// moving the tokenizer; empty when the line names none before its options.
+std::string peekusing() {
+    tokposdf pos;
+    stattok(&pos);
+    std::string path;
+    for (const char* t = gettok(prsestd); *t && std::strcmp(t, ","); t = gettok(prsestd)) {
+        if (std::strcmp(t, "using")) continue;
+        char name[sizeof filesp];
+        if (gettokfn(name) == 0) {
+            const std::string saved = filesp;
+            copyz(filesp, name);
+            dflttype("raw");
+            path = filesp;
+            copyz(filesp, saved);
+        }
+        break;
+    }
+    resettok(&pos);
+    return path;
+}
+
+// Reports a failure of reading the file: its message and the line reached.
+int failed(int rc, const iostrdf& s) {
+    if (rc != 1) {
+        if (rc != 9263) error(rc);
+        keep lev(c_outlev, u8{3});
+        char b[80];
+        std::snprintf(b, sizeof b, "error in line %d of file\n", s.line);
+        spout21(b);
+    }
+    return rc;
+}
+
+// Opens the file and reads it whole into s: 0, or a code after its messages.
+int readwhole(const std::string& path, iostrdf* s) {
+    const int fd = kv_open(path.c_str(), 0);
+    if (fd < 0) return -fd;
+    fdguard file(fd);
+    s->fd = fd;
+    const int rc = loadsheet(s);
+    file.close();
+    return rc ? failed(rc, *s) : 0;
+}
+
 }  // namespace
 
 // insheet [newvarlist] using filename [, tab comma delimiter("char") names nonames case double clear]
+// The file is opened and read whole before anything in memory is dropped.
 int insheet() {
-    optionallyclear();
-    if (nvar || nobs) return error(18);
+    if (nvar || nobs) {
+        tokposdf pos;
+        stattok(&pos);
+        const bool clear = lookforclear();
+        resettok(&pos);
+        if (!clear) return error(18);
+    }
     if (byvar) return error(190);
     if (typedlist()) return conflict("may not specify variable types\n");
+    iostrdf s;
+    const std::string early = peekusing();
+    if (!early.empty())
+        if (int rc = readwhole(early, &s)) return rc;
+    optionallyclear();
     vexists = 0;
     vable = 0;
     ifable = 3;
@@ -132,7 +190,6 @@ int insheet() {
     std::vector<std::string> given;
     for (int v = 1; v <= nvar; v++) given.push_back(var_name(v));
     drop_all(0);
-    iostrdf s;
     s.tab = findopt("tab", 1, 0);
     s.comma = findopt("comma", 1, 0);
     char dl[80];
@@ -149,10 +206,10 @@ int insheet() {
     if (names == 0 && s.keepcase) return conflict("both nonames and case not allowed\n");
     if (int rc = chkopt()) return rc;
     dflttype("raw");
-    const int fd = kv_open(filesp, 0);
-    if (fd < 0) return -fd;
-    fdguard file(fd);
-    s.fd = fd;
+    if (early != filesp) {
+        s = iostrdf{};
+        if (int rc = readwhole(filesp, &s)) return rc;
+    }
     s.dropall = true;
     int rc = rewindchar(&s);
     if (!rc) rc = findsep(&s);
@@ -178,15 +235,8 @@ int insheet() {
         if (s.names == 1) s.nlines--;
         rc = readfile(&s, given);
     }
-    file.close();
     if (rc) {
-        if (rc != 1) {
-            if (rc != 9263) error(rc);
-            keep lev(c_outlev, u8{3});
-            char b[80];
-            std::snprintf(b, sizeof b, "error in line %d of file\n", s.line);
-            spout21(b);
-        }
+        failed(rc, s);
         if (nobs == 0 || s.dropall)
             drop_all(0);
         else

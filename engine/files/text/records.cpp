@@ -299,7 +299,7 @@ int process(recbufdf* b, sreaddf* m) {
         if (text.empty()) text = ".";
         if (e.width > 0 && e.fmt != 's' && e.fmt != 'S') fixnumber(&text, e.decimals);
         double x;
-        mkfltno(text.c_str(), &x, m->vlsets.data(), v - 1, m->automatic, o);
+        mkfltno(text.c_str(), &x, m->vlsets.data(), v - 1, m->automatic, o, &m->bytext);
         store(v, o, x);
     }
     for (; line < m->nlines; line++)

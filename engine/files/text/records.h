@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/base.h"
+#include "engine/data/vlabel.h"
 
 namespace dorir {
 
@@ -80,6 +81,7 @@ struct sreaddf {
     int firstline = 0;            // records skipped at the start of the data
     int nlines = 0;               // lines per observation (the declared or the highest used)
     std::vector<void*> vlsets;    // value-label set of each variable
+    vltxtindex bytext;            // the texts of those sets, for the lookups of every value
 };
 
 // Reads the data into the empty dataset through the map; 0 or a code (1 after Break; 611 for a

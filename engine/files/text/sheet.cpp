@@ -1,8 +1,9 @@
 // The delimited-text reader.
 //
-// Stream: a carriage return is a line end, and a line feed right after it is dropped; in a
-// file, blanks and empty lines after a line end are passed over (so empty lines are not rows),
-// while pasted text keeps them.
+// Stream: the whole source is read into memory once (a UTF-8 byte-order mark at the start of a
+// file left out) and every pass reads it there. A carriage return is a line end, and a line feed
+// right after it is dropped; in a file, blanks and empty lines after a line end are passed over
+// (so empty lines are not rows), while pasted text keeps them.
 // Cells: a cell ends at the separator or a line end outside double quotes; a double quote
 // outside quotes starts a quoted cell (dropping what the cell held), inside it ends the quotes,
 // and two of them inside quotes stand for one; a line end inside quotes is a blank; an unquoted
@@ -31,30 +32,15 @@ namespace dorir {
 
 namespace {
 
-constexpr size_t SH_BLOCK = 1 << 16;  // bytes read at a time
+constexpr size_t SH_CHUNK = 1 << 20;  // bytes asked for at a time while loading
 
-// The next raw byte, or SH_END / SH_READERR once the source is used up.
-inline int actualchar(iostrdf* s) {
-    if (s->bpos < s->blen) return s->block[s->bpos++];
-    if (s->ended) return s->endcode;
-    if (s->block.size() < SH_BLOCK) s->block.resize(SH_BLOCK);
-    long n = s->fd >= 0 ? dorir_read(s->fd, s->block.data(), SH_BLOCK)
-                        : (s->clip.read ? s->clip.read(reinterpret_cast<char*>(s->block.data()), static_cast<long>(SH_BLOCK)) : 0);
-    s->bpos = 0;
-    s->blen = n > 0 ? static_cast<size_t>(n) : 0;
-    if (n <= 0) {
-        s->ended = true;
-        s->endcode = n < 0 ? SH_READERR : SH_END;
-        return s->endcode;
-    }
-    return s->block[s->bpos++];
-}
+// The next raw byte, or SH_END at the end of the source.
+inline int actualchar(iostrdf* s) { return s->bpos < s->blen ? s->block[s->bpos++] : SH_END; }
 
 inline int mappedchar(iostrdf* s) {
     int c = actualchar(s);
     if (c != '\r') return c;
-    int d = actualchar(s);
-    if (d != '\n' && d < 256) s->bpos--;
+    if (s->bpos < s->blen && s->block[s->bpos] == '\n') s->bpos++;
     return '\n';
 }
 
@@ -92,14 +78,6 @@ bool plaindecimal(const char* p, const char* end) {
     return p == end;
 }
 
-// Per-column statistics of a type pass: a string column's code is its longest cell + 6,
-// a numeric one's the largest code its numbers need.
-struct colstatdf {
-    u8 num = 1;      // largest numeric code
-    u8 len = 0;      // longest counted cell
-    bool str = false;  // some cell is no number
-};
-
 u8 numcode(double x, bool dbl) {
     switch (promoted_vartype(ST_BYTE, x)) {
     case ST_BYTE: return 1;
@@ -111,7 +89,7 @@ u8 numcode(double x, bool dbl) {
 }
 
 // checktype: one cell of a column.
-void checktype(colstatdf* c, const std::string& cell, bool dbl) {
+void checktype(sheetcoldf* c, const std::string& cell, bool dbl) {
     const size_t n = cell.size();
     if (n == 0 || (cell[0] == '.' && (n == 1 || (n == 2 && std::islower(static_cast<unsigned char>(cell[1]))))))
         return;
@@ -125,34 +103,22 @@ void checktype(colstatdf* c, const std::string& cell, bool dbl) {
     c->num = std::max(c->num, numcode(x, dbl));
 }
 
-u8 codeof(const colstatdf& c) { return c.str ? static_cast<u8>(c.len + 6) : c.num; }
+u8 codeof(const sheetcoldf& c) { return c.str ? static_cast<u8>(c.len + 6) : c.num; }
 
-// One pass over the cells (after a restart): the statistics of the first line and of the other
-// lines, each per column.
-int typepass(iostrdf* s, std::vector<colstatdf>* first, std::vector<colstatdf>* rest) {
-    if (int rc = rewindchar(s)) return rc;
-    first->assign(static_cast<size_t>(s->ncols), colstatdf{});
-    rest->assign(static_cast<size_t>(s->ncols), colstatdf{});
-    int col = 0;
-    bool firstline = true;
-    for (;;) {
-        if (int rc = readcell(s)) return rc;
-        if (s->eof) break;
-        if (col < s->ncols) checktype(&(firstline ? *first : *rest)[static_cast<size_t>(col)], s->cell, s->dbl);
-        col++;
-        if (s->eol) {
-            col = 0;
-            firstline = false;
-        }
-    }
+// The statistics of the counting pass, for the type decisions.
+int typepass(iostrdf* s, std::vector<sheetcoldf>* first, std::vector<sheetcoldf>* rest) {
+    if (s->firststat.size() != static_cast<size_t>(s->ncols))
+        if (int rc = getnvars(s)) return rc;
+    *first = s->firststat;
+    *rest = s->reststat;
     return 0;
 }
 
-void settypes(iostrdf* s, const std::vector<colstatdf>& a, const std::vector<colstatdf>* b) {
+void settypes(iostrdf* s, const std::vector<sheetcoldf>& a, const std::vector<sheetcoldf>* b) {
     s->types.assign(static_cast<size_t>(s->ncols), 1);
     s->maxlen.assign(static_cast<size_t>(s->ncols), 0);
     for (size_t k = 0; k < a.size(); k++) {
-        colstatdf c = a[k];
+        sheetcoldf c = a[k];
         if (b) {
             c.num = std::max(c.num, (*b)[k].num);
             c.len = std::max(c.len, (*b)[k].len);
@@ -197,44 +163,55 @@ bool goodname(const std::string& n) {
 
 }  // namespace
 
-int rewindchar(iostrdf* s) {
-    s->line = 0;
-    s->bpos = s->blen = 0;
-    s->ended = false;
-    s->endcode = SH_END;
-    s->last = '\n';
-    s->eofpending = false;
-    s->atlinestart = true;
-    if (s->fd < 0) {
-        if (s->clip.seek0) s->clip.seek0();
-        return 0;
-    }
-    // The first line holding a character other than blank, tab, comma or a line end.
-    if (::lseek(s->fd, 0, SEEK_SET) < 0) return 691;
-    off_t at = 0, linestart = 0;
-    int lines = 0;
+int loadsheet(iostrdf* s) {
+    if (s->loaded) return s->loadrc;
+    s->loaded = true;
+    s->block.clear();
+    if (s->fd < 0 && s->clip.seek0) s->clip.seek0();
     for (;;) {
-        int c = actualchar(s);
-        if (c >= SH_END) return c == SH_READERR ? 691 : 612;
+        if (s->block.capacity() - s->block.size() < SH_CHUNK) s->block.reserve(2 * s->block.capacity() + SH_CHUNK);
+        const size_t at = s->block.size();
+        s->block.resize(at + SH_CHUNK);
+        long n = s->fd >= 0 ? dorir_read(s->fd, s->block.data() + at, SH_CHUNK)
+                            : (s->clip.read ? s->clip.read(reinterpret_cast<char*>(s->block.data() + at), static_cast<long>(SH_CHUNK)) : 0);
+        s->block.resize(at + (n > 0 ? static_cast<size_t>(n) : 0));
+        if (n < 0) return s->loadrc = 691;
+        if (n == 0) break;
+        if (int rc = pollbreak()) return s->loadrc = rc;
+    }
+    s->blen = s->block.size();
+    s->start = 0;
+    s->startline = 0;
+    if (s->fd < 0) return 0;
+    // A byte-order mark is no part of the data.
+    size_t at = 0;
+    if (s->blen >= 3 && s->block[0] == 0xEF && s->block[1] == 0xBB && s->block[2] == 0xBF) at = 3;
+    // The first line holding a character other than blank, tab, comma or a line end.
+    size_t linestart = at;
+    int lines = 0;
+    for (;; at++) {
+        if (at >= s->blen) return s->loadrc = 612;
+        const unsigned char c = s->block[at];
         if (c == '\n' || c == '\r') {
             lines++;
-            if (c == '\r') {
-                int d = actualchar(s);
-                if (d == '\n')
-                    at++;
-                else if (d < 256)
-                    s->bpos--;
-            }
+            if (c == '\r' && at + 1 < s->blen && s->block[at + 1] == '\n') at++;
             linestart = at + 1;
         } else if (c != ' ' && c != '\t' && c != ',') {
             break;
         }
-        at++;
     }
-    if (::lseek(s->fd, linestart, SEEK_SET) < 0) return 691;
-    s->line = lines;
-    s->bpos = s->blen = 0;
-    s->ended = false;
+    s->start = linestart;
+    s->startline = lines;
+    return 0;
+}
+
+int rewindchar(iostrdf* s) {
+    if (int rc = loadsheet(s)) return rc;
+    s->bpos = s->start;
+    s->line = s->startline;
+    s->last = '\n';
+    s->eofpending = false;
+    s->atlinestart = true;
     return 0;
 }
 
@@ -281,13 +258,32 @@ int readcell(iostrdf* s) {
     if (pollbreak()) return 1;
     bool inq = false, quoted = false, any = false, closed = false;
     const int sep = static_cast<unsigned char>(s->sep);
+    const unsigned char* const data = s->block.data();
     for (;;) {
+        // A run of ordinary characters (none that ends a cell, a line or quotes) goes in at once.
+        if (s->last != '\n') {
+            const size_t from = s->bpos;
+            size_t at = from;
+            while (at < s->blen) {
+                const unsigned char b = data[at];
+                if (b == '"' || b == '\n' || b == '\r' || (b == sep && !inq)) break;
+                at++;
+            }
+            if (at > from) {
+                any = true;
+                closed = false;
+                const size_t room = SH_CELLMAX - std::min(s->cell.size(), static_cast<size_t>(SH_CELLMAX));
+                s->cell.append(reinterpret_cast<const char*>(data + from), std::min(at - from, room));
+                s->bpos = at;
+                s->last = data[at - 1];
+            }
+        }
         int c = nextchar(s);
         if (c >= SH_END) {
-            if ((!any && s->atlinestart) || c == SH_READERR) {
+            if (!any && s->atlinestart) {
                 s->cell.clear();
                 s->eof = s->eol = true;
-                return c == SH_READERR ? 691 : 0;
+                return 0;
             }
             s->eol = true;
             s->eofpending = true;
@@ -323,10 +319,12 @@ int readcell(iostrdf* s) {
     }
     if (!quoted) {
         size_t a = s->cell.find_first_not_of(' ');
-        if (a == std::string::npos)
+        if (a == std::string::npos) {
             s->cell.clear();
-        else
-            s->cell = s->cell.substr(a, s->cell.find_last_not_of(' ') - a + 1);
+        } else {
+            s->cell.erase(s->cell.find_last_not_of(' ') + 1);
+            s->cell.erase(0, a);
+        }
     }
     s->atlinestart = s->eol;
     return 0;
@@ -335,33 +333,42 @@ int readcell(iostrdf* s) {
 int getnvars(iostrdf* s) {
     if (int rc = rewindchar(s)) return rc;
     s->ncols = s->nlines = 0;
+    s->firststat.clear();
+    s->reststat.clear();
     int n = 0;
+    bool firstline = true;
     for (;;) {
         if (int rc = readcell(s)) return rc;
         if (s->eof) break;
+        std::vector<sheetcoldf>& stats = firstline ? s->firststat : s->reststat;
+        if (stats.size() <= static_cast<size_t>(n)) stats.resize(static_cast<size_t>(n) + 1);
+        checktype(&stats[static_cast<size_t>(n)], s->cell, s->dbl);
         n++;
         if (s->eol) {
             s->ncols = std::max(s->ncols, n);
             s->nlines++;
             n = 0;
+            firstline = false;
         }
     }
+    s->firststat.resize(static_cast<size_t>(s->ncols));
+    s->reststat.resize(static_cast<size_t>(s->ncols));
     return 0;
 }
 
 int readtypes(iostrdf* s, bool skipfirst) {
-    std::vector<colstatdf> first, rest;
+    std::vector<sheetcoldf> first, rest;
     if (int rc = typepass(s, &first, &rest)) return rc;
     settypes(s, rest, skipfirst ? nullptr : &first);
     return 0;
 }
 
 int checkfornames(iostrdf* s) {
-    std::vector<colstatdf> first, rest;
+    std::vector<sheetcoldf> first, rest;
     if (int rc = typepass(s, &first, &rest)) return rc;
     bool names = false;
     for (size_t k = 0; k < rest.size() && !names; k++) {
-        colstatdf all = rest[k];
+        sheetcoldf all = rest[k];
         all.str = all.str || first[k].str;
         names = !rest[k].str && all.str;
     }
@@ -374,6 +381,38 @@ int sheetnum(const std::string& cell, double* x, bool allowmissing) {
     const char* p = cell.data();
     const char* end = p + cell.size();
     if (plaindecimal(p, end)) {
+        // At most 19 digits and a power of ten up to 22 away: the digits as an integer below
+        // 2^53 times or over an exact power of ten is one correctly rounded operation, the value
+        // from_chars gives (Clinger 1990, "How to read floating point numbers accurately").
+        static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* q = p;
+        const bool neg = *q == '-';
+        if (neg) q++;
+        u64 m = 0;
+        int digits = 0, scale = 0;
+        for (; q < end && *q >= '0' && *q <= '9'; q++, digits++) m = m * 10 + static_cast<u64>(*q - '0');
+        if (q < end && *q == '.')
+            for (q++; q < end && *q >= '0' && *q <= '9'; q++, digits++, scale--) m = m * 10 + static_cast<u64>(*q - '0');
+        int e = 0;
+        bool small = true;
+        if (q < end) {  // the exponent
+            q++;
+            const bool eneg = *q == '-';
+            if (*q == '+' || *q == '-') q++;
+            for (; q < end && small; q++) {
+                e = e * 10 + (*q - '0');
+                small = e <= 400;
+            }
+            if (eneg) e = -e;
+        }
+        e += scale;
+        if (small && digits <= 19 && m <= (u64{1} << 53) && e >= -22 && e <= 22) {
+            const double d = static_cast<double>(m);
+            *x = e >= 0 ? d * pow10[e] : d / pow10[-e];
+            if (neg) *x = -*x;
+            return 0;
+        }
         // from_chars rounds as strtod does; the engine's reader gives the same value
         auto res = std::from_chars(p, end, *x);
         if (res.ec == std::errc() && res.ptr == end) return 0;

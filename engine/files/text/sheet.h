@@ -20,6 +20,14 @@ struct sheetclipdf {
     void (*seek0)() = nullptr;                  // back to the start
 };
 
+// What one type pass learns of a column: a string column's code is its longest counted cell + 6,
+// a numeric one's the largest code its numbers need.
+struct sheetcoldf {
+    u8 num = 1;        // largest numeric code
+    u8 len = 0;        // longest counted cell
+    bool str = false;  // some cell is no number
+};
+
 // The work record of one insheet or paste.
 struct iostrdf {
     std::string cell;         // text of the cell just read (at most 244 characters)
@@ -36,19 +44,28 @@ struct iostrdf {
     std::vector<u8> maxlen;   // longest counted cell of each column
     int ncols = 0;            // the most cells on any line
     int nlines = 0;           // lines (less the name line once it is known)
-    // The stream.
+    // The column statistics of the counting pass (getnvars): the first line and the others.
+    std::vector<sheetcoldf> firststat, reststat;
+    // The stream: the whole source is read into block once, at the first rewind.
     int fd = -1;              // the file; -1 when reading the pasteboard
     sheetclipdf clip;         // the pasteboard reader (fd -1)
+    bool loaded = false;      // block holds the whole source
+    int loadrc = 0;           // 0, or 691 when reading the source failed
+    size_t start = 0;         // where the data begin (a file: its first line holding something)
+    int startline = 0;        // lines before start
     size_t bpos = 0, blen = 0;  // position in the block and bytes in it
     int last = '\n';          // last character delivered
     int line = 0;             // line counter
-    bool ended = false;       // the source is used up
-    int endcode = SH_END;     // what the source ended with
-    std::vector<unsigned char> block;  // the current block
+    std::vector<unsigned char> block;  // the source
     bool eofpending = false;  // the data ended right after the last cell of an unterminated line
     bool atlinestart = true;  // the previous cell ended its line
 };
 
+// Reads the whole source into s (a UTF-8 byte-order mark at the start of a file is left out) and
+// finds where its data begin; 0, 691 when reading fails, or 612 for a file with no line holding
+// anything other than blanks, tabs, commas and line ends. Done by the first rewind when not
+// before.
+int loadsheet(iostrdf* s);
 // Goes back to the start of the data (a file: to its first line holding something other than
 // blanks, tabs, commas and line ends); 0, or 612 for a file with no such line.
 int rewindchar(iostrdf* s);
@@ -56,10 +73,11 @@ int rewindchar(iostrdf* s);
 int findsep(iostrdf* s);
 // Reads the next cell into s->cell with s->eol and s->eof; 0, 1 after Break, 691 on a read error.
 int readcell(iostrdf* s);
-// Counts the columns and lines (a restart first); 0 or a code.
+// Counts the columns and lines (a restart first), gathering the column statistics of the type
+// passes as it goes; 0 or a code.
 int getnvars(iostrdf* s);
-// The column types: from all lines, or from all but the first when skipfirst (a restart first);
-// 0 or a code.
+// The column types: from all lines, or from all but the first when skipfirst (from the
+// statistics getnvars gathered); 0 or a code.
 int readtypes(iostrdf* s, bool skipfirst);
 // Decides whether the first line holds names (s->names 1 or 0) and leaves the types that go with
 // it; 0 or a code.

@@ -63,6 +63,7 @@ end
 vuro
 "ab" * 3
 3 * "ab"
+"abc" * 5
 s * 2
 "ab" * 2.9
 "ab" * -1

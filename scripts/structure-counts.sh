@@ -1,0 +1,422 @@
+#!/usr/bin/env bash
+# Prints the counts that show how the tree is put together: the command list, the parsed
+# command line, return codes, invariants, hooks, estimation results, stored secrets, compiler
+# warnings and buffers. Each is taken by a fixed mechanical rule, written beside it below, so
+# that a later count is measured the same way. The sources read are the product's (engine, vuro,
+# console, winsys, shell, dialogs, dorirwx, include), with comments and string literals left out
+# unless a rule says otherwise; tests, benchmarks and scripts are not counted.
+#
+#   scripts/structure-counts.sh [--build DIR] [--warnings] [--list] [--check FILE]
+#
+# --build DIR: the build whose objects give the service edges (default build/test; without its
+#   compile_commands.json and objects that count is not taken).
+# --warnings: also builds the whole tree afresh in Release (-O3, warnings not errors) in
+#   build/o3 and counts the compiler's warnings (DORIR_JOBS sets the parallel jobs).
+# --list: after each count, what it counted.
+# --check FILE: FILE holds lines "KEY LIMIT" (KEY the name in brackets after a count); the run
+#   fails when a count is above its limit. The counts that may only fall are kept there: when a
+#   change lowers one, lower its limit with it.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build/test"
+warnings=0
+list=0
+check=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --warnings) warnings=1; shift ;;
+    --list) list=1; shift ;;
+    --check) check=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--warnings] [--list] [--check FILE]" >&2; exit 2 ;;
+  esac
+done
+
+warnlog=""
+if [ "$warnings" = 1 ]; then
+  o3="$top/build/o3"
+  warnlog="$o3/warnings.log"
+  cmake -S "$top" -B "$o3" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_WERROR=OFF >/dev/null
+  cmake --build "$o3" --clean-first ${DORIR_JOBS:+-j "$DORIR_JOBS"} >"$warnlog" 2>&1
+fi
+
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
+exec "$py" - "$top" "$build" "$list" "$warnlog" "$check" <<'PYTHON'
+import collections, json, os, re, subprocess, sys
+
+top, build, listing, warnlog, checkfile = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4], sys.argv[5]
+os.chdir(top)
+ROOTS = ["engine", "vuro", "console", "winsys", "shell", "dialogs", "dorirwx", "include"]
+
+
+def sources(exts=(".cpp", ".h", ".inc")):
+    out = []
+    for r in ROOTS:
+        for dp, dn, fn in os.walk(r):
+            dn.sort()
+            out += [os.path.join(dp, f) for f in sorted(fn) if f.endswith(exts)]
+    return out
+
+
+def code_of(text):
+    """The text with comments and string and character literals blanked (newlines kept)."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("\n" * text.count("\n", i, j))
+            i = j
+        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            k = text.find("(", i)
+            delim = text[i + 2:k]
+            j = text.find(")" + delim + '"', k)
+            j = n if j < 0 else j + len(delim) + 2
+            out.append('""' + "\n" * text.count("\n", i, j))
+            i = j
+        elif c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum())):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + c)
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+_cache = {}
+
+
+def code(path):
+    if path not in _cache:
+        with open(path, errors="replace") as f:
+            _cache[path] = code_of(f.read())
+    return _cache[path]
+
+
+def raw(path):
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
+def is_handler(path):
+    return path.endswith(("cmd.cpp", "cmds.cpp"))
+
+
+COUNTS = {}
+
+
+def show(label, value, items=None, key=None):
+    """Prints a count; with a key, the count is one a limits file may bound."""
+    if key:
+        COUNTS[key] = value
+        print(f"  {label} [{key}]: {value}")
+    else:
+        print(f"  {label}: {value}")
+    if listing and items:
+        for it in items:
+            print(f"      {it}")
+
+
+SRC = sources()
+CPP = [p for p in SRC if p.endswith(".cpp")]
+HDR = [p for p in SRC if p.endswith(".h")]
+HANDLERS = [p for p in CPP if is_handler(p)]
+
+
+def occurrences(pattern, files, flags=0):
+    rx = re.compile(pattern, flags)
+    hits = []
+    for p in files:
+        for m in rx.finditer(code(p)):
+            hits.append((p, code(p).count("\n", 0, m.start()) + 1, m.group(0)))
+    return hits
+
+
+def per_file(hits):
+    c = collections.Counter(p for p, _, _ in hits)
+    return [f"{p}: {n}" for p, n in sorted(c.items())]
+
+
+# ---- 1. commands as a layer -------------------------------------------------------------------
+print("1. commands as a layer")
+# Handler files: product .cpp files named <name>cmd.cpp or <name>cmds.cpp.
+show("handler files", len(HANDLERS), HANDLERS)
+# Places the command list is kept: (a) files of CMD("word", ...) rows; (b) headers declaring at
+# least half of the functions those rows call; (c) tables in engine/kernel whose rows begin
+# {"word", N and at least half of whose words are command words (with or without a leading "_").
+rows = {}
+for p in SRC:
+    for m in re.finditer(r'^CMD\("(\w+)",\s*\d+,[^,]*,[^,]*,\s*(\w+)\(', raw(p), re.M):
+        rows.setdefault(p, []).append((m.group(1), m.group(2)))
+words = {w for r in rows.values() for w, _ in r}
+fns = {f for r in rows.values() for _, f in r}
+places = [f"{p} (command rows)" for p in rows]
+for p in HDR:
+    declared = set(re.findall(r"^\s*int\s+(\w+)\s*\(", code(p), re.M))
+    if fns and len(declared & fns) * 2 >= len(fns):
+        places.append(f"{p} (handler prototypes)")
+for p in SRC:
+    if not p.startswith("engine/kernel/"):
+        continue
+    t = raw(p)
+    for m in re.finditer(r"(\w+)\s*\[\s*\]\s*=\s*\{", t):
+        i, depth = m.end(), 1
+        while depth and i < len(t):
+            depth += {"{": 1, "}": -1}.get(t[i], 0)
+            i += 1
+        ws = re.findall(r'\{\s*"(\w+)"\s*,\s*\d+', t[m.end():i])
+        known = sum(w in words or "_" + w in words or w.lstrip("_") in words for w in ws)
+        if len(ws) >= 3 and known * 2 >= len(ws):
+            places.append(f"{p} ({m.group(1)}[])")
+show("places the command list is kept", len(places), places)
+# Service edges: pairs (non-handler source -> handler source) where the first one's object
+# refers to a symbol that the second one's object defines, leaving out the handlers the
+# dispatcher calls (the functions engine/kernel/handlers.h declares); from nm on the objects of
+# the build. "engine" counts the pairs with both ends in engine/ or vuro/.
+cc = os.path.join(build, "compile_commands.json")
+if os.path.exists(cc):
+    obj2src = {}
+    for e in json.load(open(cc)):
+        m = re.search(r"-o\s+(\S+)", e.get("command", ""))
+        s = os.path.relpath(e["file"], top)
+        o = os.path.join(e["directory"], m.group(1)) if m else None
+        if o and os.path.exists(o) and s.split("/")[0] in ROOTS:
+            obj2src[o] = s
+    handlers_h = "engine/kernel/handlers.h"
+    entry = set(re.findall(r"^\s*int\s+(\w+)\s*\(", code(handlers_h), re.M)) if os.path.exists(handlers_h) else set()
+    defs, refs = collections.defaultdict(set), collections.defaultdict(set)
+    objs = sorted(obj2src)
+    for k in range(0, len(objs), 200):
+        chunk = objs[k:k + 200]
+        out = subprocess.run(["nm", "-A", "-C", "-g", "--defined-only"] + chunk, capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            o, _, rest = line.partition(".o:")
+            o += ".o"
+            parts = rest.split(None, 2)
+            if len(parts) == 3 and o in obj2src:
+                defs[parts[2]].add(obj2src[o])
+        out = subprocess.run(["nm", "-A", "-C", "-u"] + chunk, capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            o, _, rest = line.partition(".o:")
+            o += ".o"
+            parts = rest.split(None, 1)
+            if len(parts) == 2 and o in obj2src:
+                refs[obj2src[o]].add(parts[1])
+    edges = collections.defaultdict(set)
+    for s, us in refs.items():
+        if is_handler(s):
+            continue
+        for u in us:
+            m = re.match(r"dorir::(\w+)\(", u)
+            if m and m.group(1) in entry:
+                continue
+            for d in defs.get(u, ()):
+                if is_handler(d) and d != s:
+                    edges[(s, d)].add(re.sub(r"\(.*", "", u))
+    inner = [k for k in edges if k[0].startswith(("engine/", "vuro/")) and k[1].startswith(("engine/", "vuro/"))]
+    items = [f"{s} -> {d}: {', '.join(sorted(v))}" for (s, d), v in sorted(edges.items())]
+    show("service edges into handler files (engine / all)", f"{len(inner)} / {len(edges)}", items)
+else:
+    show("service edges into handler files", f"not taken (no build in {build})")
+
+# ---- 2. the parsed command line --------------------------------------------------------------
+print("2. the parsed command line")
+# Uses of the parse globals outside engine/parse: each occurrence of one of the names, read or
+# written, in a product source outside engine/parse; "service files" are those that are no
+# handler files.
+GLOBALS = ["varlist_vr", "lnvar", "ifclause", "weclause", "wgttype", "nobs1", "nobs2"]
+outside = [p for p in SRC if not p.startswith("engine/parse/")]
+hits = occurrences(r"\b(" + "|".join(GLOBALS) + r")\b", outside)
+files = sorted({p for p, _, _ in hits})
+services = [p for p in files if not is_handler(p)]
+show("uses of the parse globals outside engine/parse", len(hits), per_file(hits), key="parse-globals")
+show("files using them / of which service files", f"{len(files)} / {len(services)}", services)
+# The parser flags a handler sets: assignments (=, not ==) to ifable, oable, vable, opable,
+# byable, wable, uable or wgtable in handler files (a = b = 3 counts both).
+FLAGS = ["ifable", "oable", "vable", "opable", "byable", "wable", "uable", "wgtable"]
+hits = occurrences(r"\b(" + "|".join(FLAGS) + r")\s*=(?!=)", HANDLERS)
+show("*able parser flags set by handlers", len(hits), per_file(hits))
+# Hand pairs of the tokenizer's borrowing and of the command state: calls outside the files that
+# define them.
+for name, home in [("borrow_gettok", "engine/parse/tokenizer.cpp"), ("return_gettok", "engine/parse/tokenizer.cpp"),
+                   ("save_cmd_state", None)]:
+    hits = [h for h in occurrences(r"\b" + name + r"\s*\(", CPP) if not re.match(r"void\s", code(h[0]).splitlines()[h[1] - 1].strip())]
+    show(f"{name} calls", len(hits), per_file(hits))
+
+# ---- 3. return codes ---------------------------------------------------------------------------
+print("3. return codes")
+# error(N) with N an integer literal; return N; with N an integer literal other than 0 and 1.
+err = occurrences(r"\berror\s*\(\s*(\d+)\s*\)", SRC)
+ret = [h for h in occurrences(r"\breturn\s+(\d+)\s*;", SRC) if re.search(r"\d+", h[2]).group(0) not in ("0", "1")]
+show("error(<literal>)", len(err))
+show("return <literal> (other than 0 and 1)", len(ret))
+# Named codes: the enumerators of enum rcode in engine/base/rc.h.
+m = re.search(r"enum\s+rcode[^{]*\{(.*?)\}", code("engine/base/rc.h"), re.S)
+named = re.findall(r"\b(RC_\w+)\s*=", m.group(1)) if m else []
+codes = {int(re.search(r"\d+", h[2]).group(0)) for h in err + ret}
+show("named codes", len(named), named)
+show("distinct literal codes in those", len(codes))
+
+# ---- 4. checked invariants ---------------------------------------------------------------------
+print("4. checked invariants")
+# assert( calls (static_assert not counted).
+hits = occurrences(r"\bassert\s*\(", SRC)
+show("asserts", len(hits), [f"{p}:{l}" for p, l, _ in hits])
+
+# ---- 5. hooks ----------------------------------------------------------------------------------
+print("5. hooks")
+# Hook records: struct types in product headers with an extern instance, at least half of whose
+# members are function pointers ((*name)(...), (*name[N])(...) or std::function).
+records = []
+for p in HDR:
+    t = code(p)
+    for m in re.finditer(r"\bstruct\s+(\w+)\s*\{", t):
+        i, depth = m.end(), 1
+        while depth and i < len(t):
+            depth += {"{": 1, "}": -1}.get(t[i], 0)
+            i += 1
+        members = [s.strip() for s in t[m.end():i - 1].split(";") if s.strip()]
+        fp = [s for s in members if re.search(r"\(\s*\*\s*\w+\s*(\[[^]]*\])?\s*\)\s*\(", s) or "std::function<" in s]
+        if members and len(fp) * 2 >= len(members) and re.search(r"\bextern\s+(const\s+)?" + m.group(1) + r"\s+\w+", t):
+            records.append(f"{p}: {m.group(1)}")
+show("hook records", len(records), records)
+# Function-pointer hooks: extern declarations of a function-pointer variable in product headers.
+hits = occurrences(r"^\s*extern\s+[^;()]*\(\s*\*\s*\w+\s*\)\s*\(", HDR, re.M)
+show("function-pointer hooks", len(hits), [f"{p}:{l}" for p, l, _ in hits])
+# Registrations from static initialisers: namespace-scope (unindented) bool variables set by a
+# lambda called at once, "[static] [const] bool name = [...] {...}()".
+hits = occurrences(r"^(static\s+)?(const\s+)?bool\s+\w+\s*=\s*\[", CPP, re.M)
+show("static-initialiser registrations (files / in all)", f"{len({p for p, _, _ in hits})} / {len(hits)}", per_file(hits))
+
+# ---- 6. estimation results ---------------------------------------------------------------------
+print("6. estimation results")
+# Calls of ab_est( in .cpp files, its definition left out.
+hits = [h for h in occurrences(r"\bab_est\s*\(", CPP) if not re.search(r"\bint\s+ab_est\s*\(", code(h[0]).splitlines()[h[1] - 1])]
+show("ab_est calls (files / calls)", f"{len({p for p, _, _ in hits})} / {len(hits)}", per_file(hits))
+
+# ---- 7. stored secrets -------------------------------------------------------------------------
+print("7. stored secrets")
+# Lines of our own cryptography: non-blank code lines of the top-level definitions (functions and
+# tables) that hold a constant of a hash, MAC or cipher (the SHA-2 initial values and round
+# constants, the MD5 and SHA-1 initial value, the ChaCha and Salsa constant "expa", HMAC's pads
+# 0x36 and 0x5c together), and of the definitions of the same file that those use, transitively.
+SIGNS = [r"0x6a09e667", r"0x428a2f98", r"0x67452301", r"0x61707865"]
+
+
+def definitions(t):
+    """Top-level definitions of a file as (name, text); namespaces are looked into."""
+    out, i, start, depth_ns = [], 0, 0, 0
+    while i < len(t):
+        c = t[i]
+        if c == "{":
+            head = t[start:i]
+            if re.search(r"\b(namespace\s*\w*|extern\s*\"\")\s*$", head):
+                start = i + 1
+                i += 1
+                continue
+            j, depth = i + 1, 1
+            while depth and j < len(t):
+                depth += {"{": 1, "}": -1}.get(t[j], 0)
+                j += 1
+            if j < len(t) and t[j:j + 1] == ";":
+                j += 1
+            body = t[start:j]
+            names = re.findall(r"(\w+)\s*(?:\(|\[|=)", head)
+            out.append((names[0] if names else "", body))
+            start = i = j
+        elif c == "}" or c == ";":
+            start = i + 1
+            i += 1
+        else:
+            i += 1
+    return out
+
+
+crypto = []
+for p in CPP:
+    t = code(p)
+    raw_t = raw(p)
+    if not any(re.search(s, raw_t, re.I) for s in SIGNS) and not ("0x36" in raw_t and "0x5c" in raw_t):
+        continue
+    defs_ = definitions(t)
+    names = {n for n, _ in defs_ if n}
+    marked = set()
+    for n, body in defs_:
+        if any(re.search(s, body, re.I) for s in SIGNS) or ("0x36" in body and "0x5c" in body):
+            marked.add(n)
+    changed = True
+    while changed:
+        changed = False
+        for n, body in defs_:
+            if n in marked:
+                for used in set(re.findall(r"\b(\w+)\b", body)) & names:
+                    if used not in marked:
+                        marked.add(used)
+                        changed = True
+    lines = sum(len([l for l in body.splitlines() if l.strip()]) for n, body in defs_ if n in marked)
+    if lines:
+        crypto.append((p, lines, sorted(marked)))
+show("lines of own cryptography", sum(n for _, n, _ in crypto), [f"{p}: {n} ({', '.join(m)})" for p, n, m in crypto])
+
+# ---- 8. build ----------------------------------------------------------------------------------
+print("8. build")
+# Compiler warnings of a clean Release build (-O3) of the whole tree: "warning:" lines, and the
+# distinct ones (file, line, column and text).
+if warnlog:
+    w = [l for l in open(warnlog, errors="replace") if ": warning:" in l]
+    flags = collections.Counter(re.search(r"\[(-W[^]]+)\]", l).group(1) if re.search(r"\[(-W[^]]+)\]", l) else "?" for l in w)
+    show("warnings at -O3 (lines / distinct)", f"{len(w)} / {len(set(w))}", [f"{k}: {v}" for k, v in flags.most_common()])
+else:
+    show("warnings at -O3", "not taken (--warnings builds Release in build/o3 and counts them)")
+
+# ---- 9. buffers --------------------------------------------------------------------------------
+print("9. buffers")
+hits = occurrences(r"\bstrcpy\s*\(", SRC)
+show("strcpy calls", len(hits), per_file(hits), key="strcpy")
+# Unsized out-buffers: functions (declared or defined, counted once by name) with a parameter
+# "char* NAME" (not const, not char**) whose name reads as an output (buf, buffer, dst, dest,
+# out, output, result, res, name, or ending in buf, out, name or dst) and no integer parameter
+# (int, long, unsigned, size_t, ssize_t, i16-i64, u16-u64) in the same list to carry its size.
+OUTNAME = re.compile(r"^(buf|buffer|dst|dest|out|output|result|res|name|\w*buf|\w*out|\w*name|\w*dst)$")
+INTPARAM = re.compile(r"^(const\s+)?(int|size_t|std::size_t|long|unsigned|i16|u16|i32|u32|i64|u64|ssize_t)\b[^*&]*$")
+DECL = re.compile(r"(?:^|[;{}])\s*(?:static\s+|inline\s+|extern\s+|constexpr\s+)*[\w:<>\*&]+(?:\s+[\w:<>\*&]+)*?[\s\*&]+(\w+)"
+                  r"\s*\(([^()]*)\)\s*(?:const\s*)?(?:noexcept\s*)?[;{]", re.M)
+unsized = collections.defaultdict(set)
+for p in SRC:
+    for m in DECL.finditer(code(p)):
+        name, params = m.group(1), m.group(2)
+        if name in ("if", "while", "for", "switch", "return", "sizeof", "catch"):
+            continue
+        ps = [x.strip() for x in params.split(",")] if params.strip() else []
+        outs = [x for x in ps if (mm := re.match(r"^(?:unsigned\s+)?char\s*\*\s*(\w+)(\s*=.*)?$", x)) and OUTNAME.match(mm.group(1))]
+        if outs and not any(INTPARAM.match(x) for x in ps):
+            unsized[name].add(p)
+show("functions with an unsized char* out-buffer", len(unsized), [f"{n} ({', '.join(sorted(v))})" for n, v in sorted(unsized.items())], key="unsized-out-buffers")
+# Uses of the shared outbuf: occurrences of the name, its definition and declaration left out.
+hits = [h for h in occurrences(r"\boutbuf\b", SRC) if not re.search(r"\boutbuf\s*\[\s*\d+\s*\]", code(h[0]).splitlines()[h[1] - 1])]
+show("uses of the shared outbuf (files / uses)", f"{len({p for p, _, _ in hits})} / {len(hits)}", per_file(hits))
+
+if checkfile:
+    over = []
+    with open(checkfile) as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if not line:
+                continue
+            key, limit = line[0], int(line[1])
+            if key not in COUNTS:
+                over.append(f"{key}: no such count")
+            elif COUNTS[key] > limit:
+                over.append(f"{key}: {COUNTS[key]} is above its limit {limit}")
+    for o in over:
+        print(f"structure count {o}", file=sys.stderr)
+    sys.exit(1 if over else 0)
+PYTHON

@@ -26,8 +26,15 @@ static std::unique_ptr<MainToolbarController>& shared_ref() {
     static std::unique_ptr<MainToolbarController> p;
     return p;
 }
+// The pictures of the panel's own decorations, found on the ado path once.
+struct decorationsdf {
+    bool loaded = false;
+    winsys::Image close, resize, left, right;
+};
+static decorationsdf decorations;
+
 static void release() { shared_ref().reset(); }
-static const resetter reset_here({}, release);
+static const resetter reset_here({decorations}, release);
 
 MainToolbarController* toolbar_controller() { return shared_ref().get(); }
 
@@ -421,14 +428,6 @@ winsys::Image load_image(const std::string& path) {
     std::unique_ptr<winsys::Painter> p = winsys::Painter::fromPng(path);
     return p ? p->image() : winsys::Image{};
 }
-
-// The pictures of the panel's own decorations, found on the ado path once.
-struct decorationsdf {
-    bool loaded = false;
-    winsys::Image close, resize, left, right;
-};
-static decorationsdf decorations;
-static const resetter reset_pictures({decorations});
 
 static const decorationsdf& pictures() {
     if (!decorations.loaded) {

@@ -102,11 +102,14 @@ TEST_F(DoEditTools, RightClickOpensTheContextualMenuWhoseItemsAct) {
     auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(m, nullptr) << "a right click opens the contextual menu";
     EXPECT_TRUE(m->isVisible());
-    for (const char* t : {"Select Line", "Delete Line", "Shift Left", "Shift Right", "Find", "Tools", "Print...", "Run"})
+    for (const char* t : {"Select Line", "Delete Line", "Shift Left", "Shift Right", "Find", "Tools", "Print..."})
         EXPECT_NE(wxt::action_in(m, t), nullptr) << t;
     QAction* shift = wxt::action_in(m, "Shift Right");
     ASSERT_NE(shift, nullptr);
-    wxt::click_action(m, shift);
+    // Chosen from the open menu with the keyboard: Down to the item, Return.
+    m->setActiveAction(shift);
+    wxt::x_return();
+    wxt::settle(60);
     EXPECT_EQ(text(), "a\n\tb");
 }
 

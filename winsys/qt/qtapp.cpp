@@ -67,6 +67,8 @@ public:
         // A borderless window is a floating panel that draws its own decorations, if any.
         if (kind == WindowKind::borderless) f = Qt::Tool | Qt::FramelessWindowHint;
         w_->setWindowFlags(f);
+        // A tool panel is seldom the active window; its tooltips show all the same.
+        if (kind == WindowKind::floating || kind == WindowKind::borderless) w_->setAttribute(Qt::WA_AlwaysShowToolTips);
         setFrame(frame);
     }
     ~QtWindow() override {
@@ -337,6 +339,8 @@ public:
     explicit CanvasWidget(Canvas* owner) : owner_(owner) {
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);
+        // Tooltips also over windows that are never active (a floating tool panel).
+        setAttribute(Qt::WA_AlwaysShowToolTips);
     }
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent* e) override {

@@ -2,9 +2,19 @@
 # Keeps the floors of the tree: a file includes only headers of its own floor and of lower
 # floors. Command handlers (<area>/<name>cmd.cpp and <area>/<name>cmds.cpp) may include any
 # floor. Prints every upward include as file:line and fails when there is one.
+#
+#   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer)
+#   scripts/check-layers.sh --objects B  the links: with nm on the objects of the build B, no
+#                                        object refers to a symbol that an object of a higher
+#                                        floor or a handler file defines (handler files, the
+#                                        commands layer, are free to); run after the build
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+objects=""
+if [ "${1:-}" = "--objects" ]; then
+    objects=$(cd "${2:?usage: check-layers.sh [--objects BUILD_DIR]}" && pwd)
+fi
 
 # The floors from the bottom up (the README's Layout and engine/base/reset.cpp name the same
 # order). engine/files/dta (the dataset file and its commands) stands above matrix: its readers
@@ -47,6 +57,108 @@ floor_of() {
     esac
 }
 
+if [ -n "$objects" ]; then
+    # Each product object's strong definitions and undefined references, from nm; a reference is
+    # judged by the object that defines it strongly (weak definitions, inline functions and
+    # template instances emitted everywhere, are nobody's). The edges of the folders others are
+    # changing now are listed in scripts/layer-kept.txt ("SOURCE -> TARGET: SYMBOL"): they are
+    # reported as kept, a new one fails.
+    py=/usr/bin/python3
+    [ -x "$py" ] || py=python3
+    exec "$py" - "$top" "$objects" "${floors[*]}" <<'PYTHON'
+import collections, json, os, re, subprocess, sys
+
+top, build, floors = sys.argv[1], sys.argv[2], sys.argv[3].split()
+os.chdir(top)
+rank = {f: i for i, f in enumerate(floors)}
+ROOTS = ("engine/", "vuro/", "console/", "winsys/", "shell/", "dialogs/", "dorirwx/")
+
+
+def floor_of(p):
+    for pre, f in (("console/", "console"), ("dorirwx/", "dorirwx"), ("winsys/headless/", "winsys/headless"),
+                   ("winsys/qt/", "winsys/qt"), ("shell/", "shell"), ("dialogs/", "dialogs"), ("winsys/", "winsys")):
+        if p.startswith(pre):
+            return f
+    parts = p.split("/")
+    if p.startswith("engine/files/") and len(parts) > 3:
+        return "files/" + parts[2]
+    if len(parts) > 2:
+        return parts[1] if parts[0] == "engine" else parts[0] + "/" + parts[1]
+    return ""
+
+
+def is_handler(p):
+    return p.endswith(("cmd.cpp", "cmds.cpp"))
+
+
+cc = os.path.join(build, "compile_commands.json")
+if not os.path.exists(cc):
+    sys.exit(f"check-layers: no build in {build} (build first)")
+obj2src = {}
+for e in json.load(open(cc)):
+    m = re.search(r"-o\s+(\S+)", e.get("command", ""))
+    s = os.path.relpath(e["file"], top)
+    if m and s.startswith(ROOTS):
+        o = os.path.join(e["directory"], m.group(1))
+        if not os.path.exists(o):
+            sys.exit(f"check-layers: {s} has no object in {build} (build first)")
+        obj2src[o] = s
+defs, refs = collections.defaultdict(set), collections.defaultdict(set)
+objs = sorted(obj2src)
+for k in range(0, len(objs), 200):
+    chunk = objs[k:k + 200]
+    out = subprocess.run(["nm", "-A", "-g", "--defined-only"] + chunk, capture_output=True, text=True, check=True).stdout
+    for line in out.splitlines():
+        o, _, rest = line.partition(".o:")
+        parts = rest.split()
+        if len(parts) == 3 and parts[1] not in "VvWwu" and o + ".o" in obj2src:
+            defs[parts[2]].add(obj2src[o + ".o"])
+    out = subprocess.run(["nm", "-A", "-u"] + chunk, capture_output=True, text=True, check=True).stdout
+    for line in out.splitlines():
+        o, _, rest = line.partition(".o:")
+        parts = rest.split()
+        if len(parts) == 2 and o + ".o" in obj2src:
+            refs[obj2src[o + ".o"]].add(parts[1])
+found = collections.defaultdict(set)
+for s, us in refs.items():
+    if is_handler(s):
+        continue
+    for u in us:
+        for d in defs.get(u, ()):
+            if d == s:
+                continue
+            if is_handler(d) or rank.get(floor_of(d), -1) > rank.get(floor_of(s), -1):
+                found[(s, d)].add(u)
+names = {}
+allsyms = sorted({u for v in found.values() for u in v})
+if allsyms:
+    out = subprocess.run(["c++filt"], input="\n".join(allsyms), capture_output=True, text=True, check=True).stdout
+    names = dict(zip(allsyms, out.splitlines()))
+kept = set()
+with open("scripts/layer-kept.txt") as f:
+    for line in f:
+        line = line.split("#", 1)[0].strip()
+        if line:
+            kept.add(line)
+bad, seen = 0, set()
+for (s, d), us in sorted(found.items()):
+    for u in sorted(names.get(u, u) for u in us):
+        edge = f"{s} -> {d}: {re.sub(r'[(].*', '', u)}"
+        if edge in kept:
+            seen.add(edge)
+            continue
+        why = "a handler file" if is_handler(d) else f"floor '{floor_of(d)}' above '{floor_of(s)}'"
+        print(f"{s}: refers to {u}, defined in {d} ({why})")
+        bad = 1
+for edge in sorted(kept - seen):
+    print(f"check-layers: note: {edge} (scripts/layer-kept.txt) is no longer found: remove it")
+if bad:
+    print("check-layers: objects refer upwards or into handler files (service code belongs in a service file)", file=sys.stderr)
+    sys.exit(1)
+print(f"check-layers: every object keeps to its floor ({len(seen)} kept edges of scripts/layer-kept.txt)")
+PYTHON
+fi
+
 bad=0
 while IFS= read -r file; do
     own=$(floor_of "$file"); own=${own:-none}
@@ -67,7 +179,7 @@ while IFS= read -r file; do
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
              sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
-done < <(find engine vuro winsys shell dialogs console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
+done < <(find engine vuro winsys shell dialogs console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.def' \) | sort)
 
 # The toolkits stay behind the window-system layer: only winsys/qt includes Qt or runs AUTOMOC,
 # only the painter (winsys/painter.cpp) includes Cairo or Pango, and no header anywhere names a
@@ -92,6 +204,11 @@ while IFS=: read -r file line text; do
     bad=1
 done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro winsys shell console dorirwx |
          grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' || true)
+
+# The README's list of commands is the command list's (scripts/cmdlist.py).
+if ! "$top/scripts/cmdlist.py" --check; then
+    bad=1
+fi
 
 if [ "$bad" -ne 0 ]; then
     echo "check-layers: upward includes found (floors: ${floors[*]})" >&2

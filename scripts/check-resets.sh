@@ -26,6 +26,8 @@ trap 'rm -f "$seen"' EXIT
 bad=0
 while IFS= read -r src; do
     case "$src" in
+        engine/*cmd.cpp|engine/*cmds.cpp) obj="$build/engine/CMakeFiles/dorircommands.dir/${src#engine/}.o" ;;
+        vuro/*cmd.cpp|vuro/*cmds.cpp) obj="$build/engine/CMakeFiles/dorircommands.dir/__/$src.o" ;;
         engine/*) obj="$build/engine/CMakeFiles/dorirengine.dir/${src#engine/}.o" ;;
         vuro/*) obj="$build/engine/CMakeFiles/dorirengine.dir/__/$src.o" ;;
         winsys/qt/*) obj="$build/winsys/qt/CMakeFiles/dorirqt.dir/${src#winsys/qt/}.o" ;;

@@ -50,7 +50,7 @@ os.chdir(top)
 ROOTS = ["engine", "vuro", "console", "winsys", "shell", "dialogs", "dorirwx", "include"]
 
 
-def sources(exts=(".cpp", ".h", ".inc")):
+def sources(exts=(".cpp", ".h", ".inc", ".def")):
     out = []
     for r in ROOTS:
         for dp, dn, fn in os.walk(r):
@@ -154,8 +154,9 @@ show("handler files", len(HANDLERS), HANDLERS)
 # {"word", N and at least half of whose words are command words (with or without a leading "_").
 rows = {}
 for p in SRC:
-    for m in re.finditer(r'^CMD\("(\w+)",\s*\d+,[^,]*,[^,]*,\s*(\w+)\(', raw(p), re.M):
-        rows.setdefault(p, []).append((m.group(1), m.group(2)))
+    # CMD(word, min, guard, programs, call) or CMD(word, min, guard, programs, marks, fn, params, args)
+    for m in re.finditer(r'^CMD\("(\w+)",\s*\d+,[^,]*,[^,]*,\s*(?:(\w+)\(|[^,(]*,\s*(\w+),)', raw(p), re.M):
+        rows.setdefault(p, []).append((m.group(1), m.group(2) or m.group(3)))
 words = {w for r in rows.values() for w, _ in r}
 fns = {f for r in rows.values() for _, f in r}
 places = [f"{p} (command rows)" for p in rows]
@@ -176,10 +177,11 @@ for p in SRC:
         known = sum(w in words or "_" + w in words or w.lstrip("_") in words for w in ws)
         if len(ws) >= 3 and known * 2 >= len(ws):
             places.append(f"{p} ({m.group(1)}[])")
-show("places the command list is kept", len(places), places)
+show("places the command list is kept", len(places), places, key="command-list-places")
 # Service edges: pairs (non-handler source -> handler source) where the first one's object
 # refers to a symbol that the second one's object defines, leaving out the handlers the
-# dispatcher calls (the functions engine/kernel/handlers.h declares); from nm on the objects of
+# dispatcher calls (the functions of the command rows and those engine/kernel/handlers.h declares
+# by hand); from nm on the objects of
 # the build. "engine" counts the pairs with both ends in engine/ or vuro/.
 cc = os.path.join(build, "compile_commands.json")
 if os.path.exists(cc):
@@ -192,6 +194,7 @@ if os.path.exists(cc):
             obj2src[o] = s
     handlers_h = "engine/kernel/handlers.h"
     entry = set(re.findall(r"^\s*int\s+(\w+)\s*\(", code(handlers_h), re.M)) if os.path.exists(handlers_h) else set()
+    entry |= fns
     defs, refs = collections.defaultdict(set), collections.defaultdict(set)
     objs = sorted(obj2src)
     for k in range(0, len(objs), 200):
@@ -224,6 +227,7 @@ if os.path.exists(cc):
     inner = [k for k in edges if k[0].startswith(("engine/", "vuro/")) and k[1].startswith(("engine/", "vuro/"))]
     items = [f"{s} -> {d}: {', '.join(sorted(v))}" for (s, d), v in sorted(edges.items())]
     show("service edges into handler files (engine / all)", f"{len(inner)} / {len(edges)}", items)
+    show("of which with both ends in engine/ or vuro/", len(inner), key="engine-service-edges")
 else:
     show("service edges into handler files", f"not taken (no build in {build})")
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every include keeps to its floor, builds everything with
-# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors), checks that every file
-# with state registers its reset, builds everything once more optimised (RelWithDebInfo, warnings
+# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors), checks with nm that no
+# object refers to a higher floor or into a handler file, checks that every file with state
+# registers its reset, builds everything once more optimised (RelWithDebInfo, warnings
 # are errors: the optimiser's analysis finds what the Debug build does not), and runs every test
 # (unit tests and script tests) on the first build, then the unit tests once more in one process,
 # shuffled and repeated, so that state one test leaves behind cannot decide another. Any
@@ -14,6 +15,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIR_SANITIZE=ON -DDORIR_WERROR=ON >/dev/null
 cmake --build "$build"
+"$top/scripts/check-layers.sh" --objects "$build"
 "$top/scripts/check-resets.sh" "$build"
 # The optimised build's tests are those of the first build: it is built, not run.
 cmake -S "$top" -B "$top/build/rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORIR_WERROR=ON >/dev/null

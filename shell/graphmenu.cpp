@@ -42,10 +42,10 @@ Menu* graph_window_menu() {
     for (auto& e : win->items)
         if (e->submenu && e->title == SUBMENU) return e->submenu.get();
     win->addSeparator();
-    Menu* g = win->addSubmenu(SUBMENU);
-    g->addItem("Bring Graph to Front", select_top_graph, has_graph);
+    Menu* g = win->addSubmenu(std::string("&") + SUBMENU);
+    g->addItem("&Bring Graph to Front", select_top_graph, has_graph);
     g->addSeparator();
-    g->addItem("Close All Graphs", close_all_graphs, has_graph);
+    g->addItem("&Close All Graphs", close_all_graphs, has_graph);
     return g;
 }
 

@@ -340,7 +340,7 @@ void setup_menu_actions() {
     Menu* win = bar("Window");
     win->addItem("&Results", show_results);
     win->addItem("Re&view", show_review);
-    win->addItem("&Variables", show_variables);
+    win->addItem("V&ariables", show_variables);
     win->addItem("&Command", [] { show_command_window(1); }, not_modal);
     win->addSeparator();
     win->addItem("Data &Browser", [] { data_window("browse"); }, data_window_enabled);

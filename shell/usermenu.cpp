@@ -146,7 +146,7 @@ Menu* find_bar_menu(const std::string& title) {
 }
 
 Menu* add_bar_menu(const std::string& title) {
-    if (Menu* m = find_bar_menu(title)) return m;
+    if (Menu* m = find_bar_menu(getmacmenuname(title))) return m;
     return bar_menu(title);
 }
 

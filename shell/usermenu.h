@@ -61,7 +61,7 @@ std::vector<Menu*> menubar_menus();
 // Recent menu; null for any other name.
 Menu* predefined_menu(const std::string& name);
 // The menu-bar menu of that title, or null; add_bar_menu appends it at the right end when it
-// is not there.
+// is not there (its title may mark a mnemonic with &).
 Menu* find_bar_menu(const std::string& title);
 Menu* add_bar_menu(const std::string& title);
 // Sends the model to the backend's menu bar (enabled states and titles as they stand now).

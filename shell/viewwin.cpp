@@ -675,20 +675,20 @@ void viewer_install() {
     if (!viewer_menu) {
         if (Menu* win = shell::find_bar_menu("Window")) {
             win->addSeparator();
-            viewer_menu = win->addSubmenu("Viewer");
-            viewer_menu->addItem("New Viewer", [] { HandleHelpMenu(5); });
-            viewer_menu->addItem("Close All Viewers", [] { wi_closeviewer(""); });
-            viewer_menu->addItem("View File...", HandleViewerItem);
+            viewer_menu = win->addSubmenu("V&iewer");
+            viewer_menu->addItem("&New Viewer", [] { HandleHelpMenu(5); });
+            viewer_menu->addItem("&Close All Viewers", [] { wi_closeviewer(""); });
+            viewer_menu->addItem("&View File...", HandleViewerItem);
         }
-        Menu* help = shell::add_bar_menu("Help");
+        Menu* help = shell::add_bar_menu("&Help");
         struct itemdf {
             const char* title;
             int code;
         };
-        static const itemdf items[] = {{"Contents", 1002},        {"Search...", 1003},    {"Dorir Command...", 1004},
-                                       {"Advice", 1001},          {"What's New", 1006},   {"News", 1007},
-                                       {"Official Updates", 1008}, {"Net Resources", 1009}, {"Graph Editor", 1005},
-                                       {"Data Contents", 1000},   {"Viewer", 5}};
+        static const itemdf items[] = {{"&Contents", 1002},        {"&Search...", 1003},    {"&Dorir Command...", 1004},
+                                       {"&Advice", 1001},          {"&What's New", 1006},   {"&News", 1007},
+                                       {"Official &Updates", 1008}, {"Net &Resources", 1009}, {"&Graph Editor", 1005},
+                                       {"Data C&ontents", 1000},   {"&Viewer", 5}};
         for (const itemdf& i : items) {
             int code = i.code;
             help->addItem(i.title, [code] { HandleHelpMenu(code); });

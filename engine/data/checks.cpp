@@ -377,11 +377,17 @@ int mkfltno(const char* text, double* value, void** labelsets, int var, int auto
     if (!bytext) *value = set ? vlsearch(set, s) : misval;
     else if (bytext->find(set, s, value)) *value = misval;
     if (*value < misval) return 0;
-    if (autolabel) {
+    if (autolabel && bytext) {
+        // a reading with an index: the new texts wait there and join their sets at its end
+        const int code = bytext->newcode(vlsetname_for_var(var), s);
+        if (code > 0) {
+            *value = code;
+            return 0;
+        }
+    } else if (autolabel) {
         int code = vladdcode_for_var(var, s);
         if (code > 0) *value = code;
         refresh_labelsets(labelsets);
-        if (code > 0 && bytext && labelsets) bytext->added(set, labelsets[var], s, code);
         if (*value < misval) return 0;
     }
     keep outlev(c_outlev, 1);

@@ -13,11 +13,15 @@
 // somewhere in the data area; the same exchanges happen in the same order, so the result is
 // the one the map itself would have reached. The map (or the index variable) takes the order at
 // the end, and after a sort of the observations the rows are put in the map's order, so that
-// later passes over the data read memory in order. A key of stored integers that are all
-// different has only one order, which a radix sort gives at once (the shuffle's draws are still
-// counted). The sort command is in sortcmd.cpp.
+// later passes over the data read memory in order. Keys that are all different have only one
+// order, whatever the shuffle and partitions would do: stored integers shown all different are
+// put in order at once by a radix sort (the shuffle's draws are still counted), and a range the
+// quicksort reaches whose keys are all different is put in order at once too (settler). A
+// stored-integer key alone that repeats often is sorted on records of one word. The sort
+// command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -178,6 +182,8 @@ template <typename Cmp, typename Swap>
 static int quicksort(int lo, int hi, Cmp cmp, Swap swap) {
     for (;;) {
         if (pollbreak() || lo >= hi) return stopflag;
+        if constexpr (requires { cmp.settle(lo, hi); })
+            if (cmp.settle(lo, hi)) return stopflag;
         int i = lo, k = 0;
         if (!partition(lo, hi, cmp, swap, &i, &k)) return stopflag;
         if (k != 0 || i == hi) {
@@ -274,6 +280,11 @@ struct packedkeys {
         w.reset(new (std::nothrow) u64[n * static_cast<size_t>(stride)]);
         if (!w) return false;
         for (int p = first; p <= last; p++) {
+            if (p + 8 <= last) {  // rows met in a scattered order (an index sort's) asked for ahead
+                const char* ahead = rowof(p + 8);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + syslrecl - 1);
+            }
             u64* r = rec(p);
             const char* row = rowof(p);
             for (const keyspec& k : keys) {
@@ -296,9 +307,13 @@ struct packedkeys {
                 default:
                     if (is_strtype(k.type)) {
                         const int nw = (k.type + 7) / 8;
-                        for (int i = 0; i < nw; i++) out[i] = 0;
-                        for (int b = 0; b < k.type && cell[b]; b++)
-                            out[b / 8] |= static_cast<u64>(static_cast<unsigned char>(cell[b])) << (56 - 8 * (b % 8));
+                        const size_t len = strnlen(cell, static_cast<size_t>(k.type));
+                        for (int i = 0; i < nw; i++) {
+                            const size_t at = 8 * static_cast<size_t>(i);
+                            u64 v = 0;
+                            if (at < len) std::memcpy(&v, cell + at, std::min<size_t>(8, len - at));
+                            out[i] = std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+                        }
                     } else {
                         const double x = cell_double(cell, k.type);
                         if (x != x) {
@@ -315,6 +330,163 @@ struct packedkeys {
     }
 };
 
+// Puts the pairs (key, value) pr[0..m) in ascending order of their keys: a least-significant-
+// digit radix sort, a byte a pass, passes in which every key has the same byte left out; tmp
+// holds m pairs too and count 8 * 256 counts. Returns the one of pr and tmp that holds the result.
+u64* radixpairs(u64* pr, u64* tmp, size_t m, size_t* count) {
+    std::fill(count, count + 8 * 256, size_t{0});
+    for (size_t i = 0; i < m; i++) {  // the counts of every byte of the keys, in one pass
+        const u64 k = pr[2 * i];
+        for (int d = 0; d < 8; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
+    }
+    u64* from = pr;
+    u64* to = tmp;
+    for (int d = 0; d < 8; d++) {
+        size_t* c = count + static_cast<size_t>(d) * 256;
+        if (c[(from[0] >> (8 * d)) & 255] == m) continue;  // one byte for every key
+        size_t at = 0;
+        for (int b = 0; b < 256; b++) {
+            const size_t k = c[b];
+            c[b] = at;
+            at += k;
+        }
+        for (size_t i = 0; i < m; i++) {
+            const u64 k = from[2 * i];
+            const size_t j = c[(k >> (8 * d)) & 255]++;
+            to[2 * j] = k;
+            to[2 * j + 1] = from[2 * i + 1];
+        }
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// The comparison of the key words w..words-1 of two records.
+int cmpwords(const u64* x, const u64* y, int w, int words) {
+    for (int i = w; i < words; i++)
+        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+    return 0;
+}
+
+// Puts the record numbers idx[0..m) (of the records of stride words from base) in ascending
+// order of their key words w..words-1: by word w with the radix sort, then each run that word
+// leaves equal by the words after it; a few records by insertion. pr and tmp hold 2m words.
+void orderwords(const u64* base, int stride, int words, u32* idx, size_t m, int w, u64* pr, u64* tmp, size_t* count) {
+    const auto rec = [base, stride](u32 i) { return base + static_cast<size_t>(i) * static_cast<size_t>(stride); };
+    if (m < 2) return;
+    if (m <= 16) {
+        for (size_t i = 1; i < m; i++) {
+            const u32 v = idx[i];
+            size_t j = i;
+            for (; j > 0 && cmpwords(rec(idx[j - 1]), rec(v), w, words) > 0; j--) idx[j] = idx[j - 1];
+            idx[j] = v;
+        }
+        return;
+    }
+    for (size_t i = 0; i < m; i++) {
+        pr[2 * i] = rec(idx[i])[w];
+        pr[2 * i + 1] = idx[i];
+    }
+    const u64* sorted = radixpairs(pr, tmp, m, count);
+    for (size_t i = 0; i < m; i++) idx[i] = static_cast<u32>(sorted[2 * i + 1]);
+    if (w + 1 == words) return;
+    for (size_t a = 0; a < m;) {  // the runs, found from the records (pr and tmp are reused)
+        size_t b = a + 1;
+        while (b < m && rec(idx[b])[w] == rec(idx[a])[w]) b++;
+        if (b - a > 1) orderwords(base, stride, words, idx + a, b - a, w + 1, pr, tmp, count);
+        a = b;
+    }
+}
+
+// A range of positions whose keys are all different has one order, whatever the partitions
+// would do on it, so the quicksort may put it in that order at once. A range the recursion
+// reaches, of LEAST to MOST records, is sorted on a copy by the radix sort and taken when no
+// two neighbours there have the same key. Else the quicksort goes on from the records as they
+// were, but the copy has shown the keys every position of the range ends with: the ranges
+// inside it that the recursion reaches later are taken (sorted the same way) exactly when they
+// hold none of the ties it has shown, without a try. When the records sorted in vain far
+// outnumber those taken, the keys are full of ties and the tries stop.
+struct settler {
+    static constexpr int LEAST = 24;
+    static constexpr int MOST = 16384;
+    std::vector<u64> a, b, c;      // the copy, and the room of the radix sort
+    std::vector<u32> idx;          // the record numbers, for keys of several words
+    std::vector<size_t> count;     // the counts of the radix sort
+    std::vector<int> ties;         // ties[i]: ties of neighbours in the range's first i + 1 sorted keys
+    int wl = 1, wh = 0;            // the range last found to hold ties (none yet)
+    i64 taken = 0, vain = 0;       // records put in order, and sorted in vain
+    bool on = false;
+
+    explicit settler(int stride) {
+        try {
+            a.resize(static_cast<size_t>(MOST) * static_cast<size_t>(std::max(stride, 2)));
+            b.resize(2 * static_cast<size_t>(MOST));
+            c.resize(2 * static_cast<size_t>(MOST));
+            idx.resize(static_cast<size_t>(MOST));
+            count.resize(8 * 256);
+            ties.resize(static_cast<size_t>(MOST));
+            on = true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    // Sorts the n records of stride words (words of them the key) from base on the copy; the
+    // sorted records for a key of one word (the records are pairs of key and payload), else
+    // null with idx holding the record numbers in order.
+    const u64* sortcopy(const u64* base, int stride, int words, size_t n) {
+        if (words == 1) {
+            std::memcpy(a.data(), base, 2 * n * sizeof(u64));
+            return radixpairs(a.data(), b.data(), n, count.data());
+        }
+        for (size_t i = 0; i < n; i++) idx[i] = static_cast<u32>(i);
+        orderwords(base, stride, words, idx.data(), n, 0, b.data(), c.data(), count.data());
+        return nullptr;
+    }
+
+    // Whether sorted keys q - 1 and q are the same.
+    bool tie(const u64* sorted, const u64* base, size_t sw, int words, size_t q) const {
+        if (sorted) return sorted[2 * q] == sorted[2 * q - 2];
+        return cmpwords(base + idx[q - 1] * sw, base + idx[q] * sw, 0, words) == 0;
+    }
+
+    // Puts the sorted copy of the n records at base in their place.
+    void put(const u64* sorted, u64* base, size_t sw, size_t n) {
+        if (!sorted) {
+            for (size_t q = 0; q < n; q++) std::memcpy(a.data() + q * sw, base + idx[q] * sw, sw * sizeof(u64));
+            sorted = a.data();
+        }
+        std::memcpy(base, sorted, n * sw * sizeof(u64));
+    }
+
+    // The records of positions l..h (stride words from base, words of them the key) put in
+    // order when their keys are all different: true; else false with the records untouched.
+    bool tryorder(u64* base, int stride, int words, int l, int h) {
+        const int m = h - l + 1;
+        if (!on || m < LEAST) return false;
+        const size_t n = static_cast<size_t>(m), sw = static_cast<size_t>(stride);
+        if (wl <= l && h <= wh) {  // inside a range whose ties are known
+            if (ties[static_cast<size_t>(h - wl)] != ties[static_cast<size_t>(l - wl)]) return false;
+            put(sortcopy(base, stride, words, n), base, sw, n);
+            taken += m;
+            return true;
+        }
+        if (m > MOST) return false;
+        const u64* sorted = sortcopy(base, stride, words, n);
+        ties[0] = 0;
+        for (size_t q = 1; q < n; q++) ties[q] = ties[q - 1] + tie(sorted, base, sw, words, q);
+        if (ties[n - 1] == 0) {
+            put(sorted, base, sw, n);
+            taken += m;
+            return true;
+        }
+        wl = l;
+        wh = h;
+        vain += m;
+        if (vain >= 2 * static_cast<i64>(MOST) && 4 * taken < vain) on = false;
+        return false;
+    }
+};
+
 // The comparison and exchange of the records at two positions; K the key words when known
 // when compiled (0: read from the record's stride). The comparison is the object itself.
 template <int K>
@@ -322,6 +494,7 @@ struct packedops {
     u64* first;  // the record of position lo
     int lo;
     int stride;  // words of a record when K is 0
+    settler* st = nullptr;  // puts ranges of all different keys in order at once, if any
     const u64* at(int p) const { return first + static_cast<ptrdiff_t>(p - lo) * (K ? K + 1 : stride); }
     u64* at(int p) { return first + static_cast<ptrdiff_t>(p - lo) * (K ? K + 1 : stride); }
     int operator()(int a, int b) const {
@@ -346,29 +519,51 @@ struct packedops {
         const int n = K ? K + 1 : stride;
         for (int i = 0; i < n; i++) std::swap(x[i], y[i]);
     }
+    bool settle(int l, int h) const {
+        return st && st->tryorder(first + static_cast<ptrdiff_t>(l - lo) * (K ? K + 1 : stride), K ? K + 1 : stride, K ? K : stride - 1, l, h);
+    }
 };
 
 // Runs body(cmp, swap) with the comparison and exchange of the packed records, compiled for
 // the common numbers of key words.
 template <typename Body>
-int withpacked(packedkeys* pk, Body body) {
+int withpacked(packedkeys* pk, Body body, settler* st = nullptr) {
     auto run = [&](auto ops) { return body(ops, [ops](int a, int b) mutable { ops.swap(a, b); }); };
     switch (pk->stride - 1) {
-    case 1: return run(packedops<1>{pk->w.get(), pk->lo, pk->stride});
-    case 2: return run(packedops<2>{pk->w.get(), pk->lo, pk->stride});
-    case 3: return run(packedops<3>{pk->w.get(), pk->lo, pk->stride});
-    default: return run(packedops<0>{pk->w.get(), pk->lo, pk->stride});
+    case 1: return run(packedops<1>{pk->w.get(), pk->lo, pk->stride, st});
+    case 2: return run(packedops<2>{pk->w.get(), pk->lo, pk->stride, st});
+    case 3: return run(packedops<3>{pk->w.get(), pk->lo, pk->stride, st});
+    default: return run(packedops<0>{pk->w.get(), pk->lo, pk->stride, st});
     }
 }
+
+// A stored-integer key alone whose values repeat often is sorted on records of one word: the
+// key's raised value (below 2^32) in the upper half, the payload in the lower, which compare
+// and exchange as the packed records do, in half the memory.
+struct wordops {
+    u64* first;  // the record of position lo
+    int lo;
+    u32 at(int p) const { return static_cast<u32>(first[p - lo] >> 32); }
+    int operator()(int a, int b) const {
+        const u32 x = at(a), y = at(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    bool notbelow(int a, int b) const { return at(a) >= at(b); }
+    bool notabove(int a, int b) const { return at(a) <= at(b); }
+    void swap(int a, int b) const { std::swap(first[a - lo], first[b - lo]); }
+    void touch(int p) const { __builtin_prefetch(first + (p - lo), 1); }
+};
 
 // Keys that are all different have one ascending order, whatever shuffle and partitions lead
 // there, so stored integers (a byte, int or long key alone) that can be shown to be all
 // different are put in order directly: a least-significant-digit radix sort, a byte a pass
 // (passes in which every key has the same byte left out). They are shown different by a bitmap
-// of their range when it is at most 64 bits a key (a range narrower than their count must
-// repeat); other keys, where only sorting would show it, go to the quicksort. 1 when the keys
-// were all different and are now in order; 0, the records untouched, otherwise; -1 when Break
-// was pressed while the records were being moved (the caller copies them out again).
+// of their range when it is at most 64 bits a key, which also counts the repeats; other keys,
+// where only sorting would show it, go to the quicksort. 1 when the keys
+// were all different and are now in order; 2, the records untouched, when at least one key in
+// 64 repeats a value (few ranges would be without a tie); 0, the records untouched, otherwise;
+// -1 when Break was pressed while the records were being moved (the caller copies them out
+// again).
 int sortdistinct(packedkeys* pk) {
     if (pk->stride != 2 || !pk->intkey) return 0;
     const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
@@ -381,7 +576,7 @@ int sortdistinct(packedkeys* pk) {
         mx = std::max(mx, key(i));
     }
     const u64 range = mx - mn + 1;
-    if (range < n || range > 64 * static_cast<u64>(n)) return 0;
+    if (range > 64 * static_cast<u64>(n)) return 0;
     {
         std::vector<u64> seen;
         try {
@@ -389,13 +584,15 @@ int sortdistinct(packedkeys* pk) {
         } catch (const std::bad_alloc&) {
             return 0;
         }
+        size_t repeats = 0;
         for (size_t i = 0; i < n; i++) {
             const u64 b = key(i) - mn;
             u64& word = seen[static_cast<size_t>(b >> 6)];
             const u64 bit = u64{1} << (b & 63);
-            if (word & bit) return 0;
+            repeats += (word & bit) != 0;
             word |= bit;
         }
+        if (repeats > 0) return 64 * repeats >= n ? 2 : 0;
     }
     std::unique_ptr<u64[]> tmp(new (std::nothrow) u64[2 * n]);
     if (!tmp) return 0;
@@ -461,6 +658,20 @@ void shuffle(int lo, int hi, int n, Swap swap) {
     shuffle(lo, hi, n, swap, [](int) {});
 }
 
+// The shuffle of the given number of exchanges and the quicksort of the records of a stored-
+// integer key alone, turned into records of one word in place (pk->payload still answers).
+// Returns the Break flag.
+int sortwords(packedkeys* pk, int shuffles) {
+    u64* w = pk->w.get();
+    const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
+    for (size_t i = 0; i < n; i++) w[i] = w[2 * i] << 32 | (w[2 * i + 1] & 0xffffffffu);
+    pk->stride = 1;
+    const wordops ops{w, pk->lo};
+    const auto swap = [&ops](int a, int b) { ops.swap(a, b); };
+    shuffle(pk->lo, pk->hi, shuffles, swap, [&ops](int p) { ops.touch(p); });
+    return quicksort(pk->lo, pk->hi, ops, swap);
+}
+
 }  // namespace
 
 // ---- the sort engine ------------------------------------------------------------------------------
@@ -482,15 +693,21 @@ static int shufflesort(int lo, int hi) {
     if (distinct == 1) {
         srndobs(lo, hi);
         skipdraws(2 * static_cast<i64>(hi - lo + 1));
+    } else if (distinct == 2) {
+        rc = sortwords(&pk, hi - lo + 1);
     } else {
         if (distinct < 0 && !pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof)) {
             shuffle(lo, hi, hi - lo + 1, exch);
             return sortwrk(lo, hi);
         }
-        rc = withpacked(&pk, [lo, hi, &pk](auto cmp, auto swap) {
-            shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
-            return quicksort(lo, hi, cmp, swap);
-        });
+        settler st(pk.stride);
+        rc = withpacked(
+            &pk,
+            [lo, hi, &pk](auto cmp, auto swap) {
+                shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
+                return quicksort(lo, hi, cmp, swap);
+            },
+            &st);
     }
     for (int p = lo; p <= hi; p++) mapj[p - 1] = static_cast<i32>(pk.payload(p));
     return rc;
@@ -652,12 +869,18 @@ static int sortcells(const int* vars, int nv, int idx, int first, int last, int 
         if (direct == 1) {
             srndobs(first, last);
             skipdraws(2 * static_cast<i64>(shuffles));
+        } else if (direct == 2) {
+            sortwords(&pk, shuffles);
         } else {
             if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
-            withpacked(&pk, [=, &pk](auto cmp, auto swap) {
-                shuffle(first, last, shuffles, swap, [&pk](int p) { pk.touch(p); });
-                return quicksort(first, last, cmp, swap);
-            });
+            settler st(pk.stride);
+            withpacked(
+                &pk,
+                [=, &pk](auto cmp, auto swap) {
+                    shuffle(first, last, shuffles, swap, [&pk](int p) { pk.touch(p); });
+                    return quicksort(first, last, cmp, swap);
+                },
+                &st);
         }
     }
     if (order == 1 || order == 2)

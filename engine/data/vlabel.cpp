@@ -153,6 +153,54 @@ void vltxtindex::added(const void* old, const void* now, std::string_view text, 
     sets_[now] = std::move(m);
 }
 
+int vltxtindex::newcode(const char* name, std::string_view text) {
+    vlrc = 0;
+    if (!name || !*name) return 0;
+    auto [at, isnew] = new_.try_emplace(name);
+    waiting& w = at->second;
+    if (isnew) {
+        if (const void* set = vlfind(name)) {
+            vlview s(set);
+            w.n = s.n;
+            w.top = s.n > 0 ? s.val(s.n - 1) : 0;
+            w.txtlen = static_cast<u64>(s.txtlen);
+        }
+    }
+    if (auto hit = w.codes.find(text); hit != w.codes.end()) return static_cast<int>(hit->second);
+    // the checks and the code of vladdcodes for one text
+    if (w.n > 0 && w.top >= 2147483620) {
+        vlrc = 912;
+        return 0;
+    }
+    if (w.n >= VL_MAXN || w.txtlen + text.size() > 2147483646u) {
+        vlrc = 134;
+        return 0;
+    }
+    const i32 code = w.n == 0 || w.top + 1 <= 0 ? 1 : static_cast<i32>(w.top + 1);
+    if (w.texts.empty()) w.first = code;
+    w.n++;
+    w.top = code;
+    w.txtlen += text.size() + 1;
+    w.texts.emplace_back(text);
+    w.codes.try_emplace(std::string(text), code);
+    return code;
+}
+
+int vltxtindex::addnew() {
+    int failed = 0;
+    for (auto& [name, w] : new_) {
+        if (w.texts.empty()) continue;
+        const std::vector<std::string_view> texts(w.texts.begin(), w.texts.end());
+        int added = 0;
+        vladdcodes(name.c_str(), texts, &added);
+        if (vlrc && !failed) failed = vlrc;
+    }
+    new_.clear();
+    sets_.clear();  // the sets grown are new sets
+    vlrc = failed;
+    return failed;
+}
+
 void vlgetofi(const void* set, int i, const char** text, i32* ival) {
     if (!set) return;
     vlview s(set);
@@ -530,11 +578,16 @@ void chklabisshortend(int removed) {
 
 // ---- coding while reading typed values -------------------------------------------------------
 
-int vladdcode_for_var(int i, const char* text) {
-    if (i < 0 || i >= lnvar) return 0;
+const char* vlsetname_for_var(int i) {
+    if (i < 0 || i >= lnvar) return nullptr;
     int v = varlist_vr[i];
-    if (v < 1 || v > nvar || is_strtype(typlist[v - 1])) return 0;
-    return vladdcode(lbllist[v - 1], text);
+    if (v < 1 || v > nvar || is_strtype(typlist[v - 1])) return nullptr;
+    return lbllist[v - 1];
+}
+
+int vladdcode_for_var(int i, const char* text) {
+    const char* name = vlsetname_for_var(i);
+    return name ? vladdcode(name, text) : 0;
 }
 
 void refresh_labelsets(void** sets) {

@@ -55,6 +55,14 @@ public:
     int find(const void* set, std::string_view text, double* x);
     // The set old became now by text added under code after its largest value.
     void added(const void* old, const void* now, std::string_view text, double code);
+    // The code of a text not in the set named name (nor its index) for a reading that codes
+    // unknown texts: the code it was given before, or the one that calls of vladdcode one
+    // text after another would give it now; 0 when that call would refuse (vlrc set as it
+    // would) or the name is empty. The texts wait, in the order given, until addnew().
+    int newcode(const char* name, std::string_view text);
+    // Adds the waiting texts to their sets under the codes given, one copy of each set
+    // (vladdcodes). 0, or the vlrc of a failure.
+    int addnew();
 
 private:
     struct hash {
@@ -63,6 +71,16 @@ private:
     };
     using textmap = std::unordered_map<std::string, double, hash, std::equal_to<>>;
     std::unordered_map<const void*, textmap> sets_;  // per set: each text and its first value
+    // The codes given to new texts of one set and what the set will then hold.
+    struct waiting {
+        i64 n = 0;                       // its entries, those waiting included
+        i64 top = 0;                     // its largest value
+        u64 txtlen = 0;                  // its text bytes
+        std::vector<std::string> texts;  // the texts waiting, in the order of their codes
+        i32 first = 0;                   // the code of texts[0]
+        textmap codes;                   // each text waiting and its code
+    };
+    std::unordered_map<std::string, waiting> new_;  // by set name
 };
 // Entry i: its text and its raw long value (no missing-value mapping).
 void vlgetofi(const void* set, int i, const char** text, i32* ival);
@@ -128,6 +146,9 @@ void chklabisshortend(int removed);
 // Adds text under a new code to the set attached to the i-th variable of the parsed list; the
 // code, or 0 when the variable has no set or the set is full.
 int vladdcode_for_var(int i, const char* text);
+// The name of the set attached to the i-th variable of the parsed list (empty when none); null
+// for a string variable or no variable.
+const char* vlsetname_for_var(int i);
 // Looks the set of every variable of the parsed list up again (sets move when they grow).
 void refresh_labelsets(void** sets);
 // The label-set table of the parsed list: one set (or null) per element; with labels off every

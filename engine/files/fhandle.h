@@ -39,6 +39,10 @@ int stfile_bufwrite(fhandledf* h, const void* src, int n);
 i64 stfile_pos(fhandledf* h, i64 offset, int whence);
 // Turns a read-write handle to output (1) or input (0) at its logical position; 0 or 691.
 int switchmode(fhandledf* h, int output);
+// Flushes, closes and removes a handle; 1 when the flush failed.
+int closehandle(fhandledf* h);
+// Every open handle is written out and closed.
+void closeallhandles();
 // Closes the handles under temporary names issued from counter value mark on (the handles of
 // an ending program level) and clears hastmp_fhopened.
 void stfile_autoclose(int mark);

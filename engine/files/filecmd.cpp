@@ -39,7 +39,6 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tempnames.h"
 #include "engine/parse/tokenizer.h"
-#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -83,21 +82,6 @@ int readsetup(fhandledf** h, std::string* name) {
     if ((*h)->mode == 3 && (*h)->bufisoutput && switchmode(*h, 0)) return error(691);
     return 0;
 }
-
-// Flushes, closes and removes a handle; 1 when the flush failed.
-int closehandle(fhandledf* h) {
-    int bad = bufflush(h);
-    kv_close(h->fd);
-    dmrm(h);
-    return bad;
-}
-
-// Every open handle is written out and closed (file close _all, and the engine's reset).
-void closeallhandles() {
-    while (void* p = dmnext(nullptr, {}, DM_FILEHANDLE, nullptr)) closehandle(static_cast<fhandledf*>(p));
-}
-
-const resetter reset_here({}, closeallhandles);
 
 // ---- open, close, query, seek, set, debug --------------------------------------------------------
 
@@ -814,19 +798,6 @@ int stfilecmd() {
     if (w == "classwrite") return stfile_classwrite();
     if (w == "debug") return stfile_debug();
     return error(198);
-}
-
-void stfile_autoclose(int mark) {
-    for (;;) {
-        char name[40];
-        void* hit = nullptr;
-        for (void* p = dmnext(nullptr, name, DM_FILEHANDLE, nullptr); p && !hit;
-             p = dmnext(p, name, DM_FILEHANDLE, nullptr))
-            if (istmpvn(name, mark)) hit = p;
-        if (!hit) break;
-        closehandle(static_cast<fhandledf*>(hit));
-    }
-    hastmp_fhopened = 0;
 }
 
 }  // namespace dorir

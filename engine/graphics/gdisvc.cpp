@@ -33,7 +33,6 @@ void graphics_shutdown() {
 // the graph's drawing, closes the front graph window and the base record's display list.
 static const bool hooks_installed = [] {
     macrohooks.gdistring = gdi_get_string;
-    macrohooks.gedistring = _gedi_get_string;
     register_discard(DISCARD_SERSETS, serset_discard);
     register_discard(DISCARD_GRAPH, [] {
         gdiend();

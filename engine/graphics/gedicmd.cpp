@@ -23,6 +23,7 @@
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gwin.h"
 #include "engine/graphics/gdisvc.h"
+#include "engine/parse/macro.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/prefs.h"
 #include "engine/output/spout.h"
@@ -35,6 +36,7 @@ namespace {
 
 // The class system's strings for the current graph name (gdi.h).
 const bool cls_hooks_installed = [] {
+    macrohooks.gedistring = _gedi_get_string;
     gdiclshooks.getstr = [](const char* path) -> const char* {
         clskey k = cls_keyofnm(path);
         return k == nullkey ? nullptr : cls_get_str(k);

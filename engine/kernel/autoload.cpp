@@ -25,6 +25,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/base/reset.h"
+#include "vuro/compiler/vomem.h"
 #include "vuro/compiler/vuro.h"
 
 namespace dorir {
@@ -275,6 +276,15 @@ int autoload(const char* kind, int check) {
         }
     }
     return 0;
+}
+
+// Whether Vuro may be cleared now: nothing runs, no matrix is left, and after everything
+// autoloaded and Vuro's cached functions are discarded no function is left either.
+int preptoclearvemo() {
+    if (vuro_xeq_depth || vo_nextmat(nullptr)) return 0;
+    discardal();
+    vuro_discard();
+    return vo_nextfcn(nullptr) ? 0 : 1;
 }
 
 }  // namespace dorir

@@ -41,22 +41,7 @@ static const resetter reset_here({sysclock, nestedcmds});
 
 // ---- the command table -------------------------------------------------------------------
 
-enum guarddf : u8 { G_ANY, G_FROM8, G_BEFORE8, G_FROM6, G_BEFORE6 };
-enum : u8 { F_BOTH = 3, F_WX = 1, F_CONSOLE = 2 };
-
-struct cmdentrydf {
-    const char* word;  // the full word
-    int minabbrev;     // its minimum abbreviation
-    u8 guard;          // version guard
-    u8 programs;       // which programs have the word (F_WX, F_CONSOLE or both)
-    int (*handler)();  // the handler with its constant argument
-};
-
-#define CMD(word, min, guard, flags, call) {word, min, guard, flags, []() -> int { return call; }},
-static const cmdentrydf cmdtab[] = {
-#include "engine/kernel/cmdtab.inc"
-};
-#undef CMD
+commandtabledf commandtable;
 
 static bool guard_holds(u8 g) {
     switch (g) {
@@ -75,8 +60,8 @@ static const std::vector<int>& group(unsigned char c) {
     static std::vector<int> groups[256];
     static bool built = false;
     if (!built) {
-        for (int i = 0; i < static_cast<int>(sizeof cmdtab / sizeof cmdtab[0]); i++)
-            groups[static_cast<unsigned char>(cmdtab[i].word[0])].push_back(i);
+        for (int i = 0; i < static_cast<int>(commandtable.rows.size()); i++)
+            groups[static_cast<unsigned char>(commandtable.rows[i].word[0])].push_back(i);
         built = true;
     }
     return groups[c];
@@ -84,7 +69,7 @@ static const std::vector<int>& group(unsigned char c) {
 
 static const cmdentrydf* lookup(const char* word) {
     for (int i : group(static_cast<unsigned char>(word[0]))) {
-        const cmdentrydf& e = cmdtab[i];
+        const cmdentrydf& e = commandtable.rows[i];
         if (!in_this_program(e) || !guard_holds(e.guard)) continue;
         if (cmdcmp(word, e.word, e.minabbrev)) return &e;
     }
@@ -97,21 +82,10 @@ const char* findbuiltin(const char* text) {
     return e ? e->word : nullptr;
 }
 
-struct byabledf {
-    const char* word;
-    int minabbrev;
-};
-static const byabledf byables[] = {
-    {"_clogit", 4}, {"_cnreg", 6}, {"_logit", 6}, {"_mlogit", 7}, {"_ologit", 7}, {"_oprobit", 8},
-    {"_probit", 7}, {"_regress", 8}, {"_tobit", 6}, {"anova", 2}, {"assert", 2}, {"correlate", 3},
-    {"count", 3}, {"cox", 3}, {"clist", 2}, {"drop", 4}, {"factor_cmd8", 11}, {"fft", 3}, {"flist", 2},
-    {"generate", 1}, {"graph", 2}, {"inspect", 3}, {"keep", 4}, {"list", 1}, {"manova", 4},
-    {"oneway", 2}, {"plot", 2}, {"replace", 7}, {"summarize", 2}, {"tabdisp", 4}, {"tabulate", 2},
-};
-
 const char* findbyablebuiltin(const char* text) {
-    for (const byabledf& b : byables) {
-        if (std::strcmp(b.word, "graph") == 0 && vernum >= 800) continue;
+    // graph is marked for its rows below version 8, the only ones the guard lets in.
+    for (const cmdentrydf& b : commandtable.rows) {
+        if (!(b.marks & M_BY) || !guard_holds(b.guard)) continue;
         if (cmdcmp(text, b.word, b.minabbrev)) return b.word;
     }
     return nullptr;
@@ -121,34 +95,12 @@ const char* findbyablebuiltin(const char* text) {
 
 // The words compared while a block is being skipped.
 static int skipdispatch() {
-    struct skipdf {
-        const char* word;
-        int min;
-        int (*fn)();
-    };
-    static const skipdf skips[] = {
-        {"_byobs", 6, [] { return byobs(); }},
-        {"_cls", 4, [] { return cls(); }},
-        {"break", 5, [] { return breakon(1); }},
-        {"capture", 3, [] { return capture(); }},
-        {"class", 5, [] { return stclass(); }},
-        {"else", 4, [] { return elsecmd(); }},
-        {"foreach", 7, [] { return foreach(); }},
-        {"forvalues", 4, [] { return forvals(); }},
-        {"if", 2, [] { return ifcmd(0); }},
-        {"m", 1, [] { return vemocmd(); }},
-        {"vuro", 4, [] { return vemocmd(); }},
-        {"noisily", 1, [] { return quietly(0); }},
-        {"nobreak", 7, [] { return breakon(0); }},
-        {"quietly", 3, [] { return quietly(1); }},
-        {"version", 4, [] { return vercmd(); }},
-        {"while", 2, [] { return ifcmd(1); }},
-    };
     if (cmd[0] == '{') return opbrace();
-    for (const skipdf& s : skips) {
-        int min = s.min;
+    for (const cmdentrydf& s : commandtable.rows) {
+        if (!(s.marks & M_SKIP)) continue;
+        int min = s.minabbrev;
         if (std::strcmp(s.word, "quietly") == 0 && vernum >= 800) min = 1;
-        if (cmdcmp(cmd, s.word, min)) return s.fn();
+        if (cmdcmp(cmd, s.word, min)) return s.handler();
     }
     return 0;
 }
@@ -158,11 +110,11 @@ static int skipdispatch() {
 static int dispatch() {
     if (cmd[0] == 0 || cmd[0] == '*') return 0;
     if (!procflg) return skipdispatch();
-    if (cmd[0] == '!') return command();
+    if (cmd[0] == '!') return commandtable.shellline();
     if (cmd[0] == '{') return opbrace();
     if (const cmdentrydf* e = lookup(cmd)) return e->handler();
     if (int rc = 0; frontend.command && frontend.command(&rc)) return rc;
-    if (cmd[0] == '.') return cls_clscmd();
+    if (cmd[0] == '.') return commandtable.classline();
     if (void* obj = pgmfind(cmd, sys_pgmclass, 3)) {
         if (dmheader(obj)->kind == DM_PLUGIN) {
             plugindf copy = *static_cast<plugindf*>(obj);
@@ -234,15 +186,9 @@ int unabcmd() {
     }
     const char* full = word == "." ? "." : findbuiltin(word.c_str());
     if (!full) {
-        struct oldest {
-            const char* w;
-            int min;
-        };
-        static const oldest olds[] = {{"cnreg", 3},  {"logit", 4}, {"mlogit", 4}, {"ologit", 4},
-                                      {"oprobit", 5}, {"probit", 4}, {"regress", 3}, {"tobit", 3}};
-        for (const oldest& o : olds)
-            if (cmdcmp(word.c_str(), o.w, o.min)) {
-                full = o.w;
+        for (const oldworddf& o : commandtable.olds)
+            if (cmdcmp(word.c_str(), o.word, o.minabbrev)) {
+                full = o.word;
                 break;
             }
     }

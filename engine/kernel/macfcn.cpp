@@ -664,7 +664,7 @@ int macexfcn(std::span<char> dst) {
     if (word == "e" || word == "r" || word == "s") return retvalfcn(word[0], dst);
     if (word == "serset") return macserfcn(dst);
     if (word == "gdi") return graphitem(dst, gdi_get_string);
-    if (word == "_gedi") return graphitem(dst, _gedi_get_string);
+    if (word == "_gedi") return graphitem(dst, macrohooks.gedistring);
     if (word == "length") return maccopy(dst, true);
     if (word == "permname") return permnamefcn(dst);
     if (word == "constraint") return constraintfcn(dst);

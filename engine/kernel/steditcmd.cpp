@@ -4,7 +4,6 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
-#include "engine/base/reset.h"
 #include "engine/data/dataset.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/stedit.h"
@@ -13,10 +12,6 @@
 #include "engine/parse/parse.h"
 
 namespace dorir {
-
-int (*stedit_hook)(int, int, const std::vector<int>&, const std::vector<int>&, bool) = nullptr;
-// The hook is filled while the program is loaded and stays: nothing here to reset.
-static const resetter reset_here({});
 
 int stedit(int editable) {
     opable = 0;  // options are allowed

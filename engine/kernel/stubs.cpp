@@ -6,6 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/shell.h"
+#include "engine/kernel/stedit.h"
 #include "engine/kernel/wxhooks.h"
 #include "engine/base/reset.h"
 #include "engine/output/spout.h"
@@ -17,6 +18,9 @@ namespace dorir {
 // Filled by the window-system program when it starts.
 wxhooksdf wxhooks = {};
 static const resetter reset_here({wxhooks});
+// The data editor of edit and browse, filled by the window-system program while it is loaded
+// and kept as filled (no resetter names it).
+int (*stedit_hook)(int, int, const std::vector<int>&, const std::vector<int>&, bool) = nullptr;
 
 static int notbuilt() {
     c_outlev = 3;

@@ -163,64 +163,6 @@ static int postes(int var) {
     return 0;
 }
 
-// Names rows (which bit 1) and columns (bit 2) of user matrix mat from "colnames".
-static int attachestnames(const char* mat, int which) {
-    int n = 0;
-    mstripedf* cn = find_mstripe("colnames", DM_ECOLNAMES, &n);
-    if (!cn) {
-        if (int rc = make_std_mstripe(mat, DM_MATRIX)) return rc;
-        return -1;
-    }
-    for (int k : {DM_MATROWS, DM_MATCOLS}) {
-        bool want = (k == DM_MATROWS && (which & 1)) || (k == DM_MATCOLS && (which & 2));
-        if (!want) continue;
-        droparg(mat, k);
-        if (!dmcp(mat, k, "colnames", DM_ECOLNAMES, 0)) return 950;
-        dmheader(dmfind0(mat, k))->level = 15;
-    }
-    return 0;
-}
-
-// ---- get() ----------------------------------------------------------------------------------------
-
-int mfget2(const char* name) {
-    if (!lastest) return error(301);
-    dynmattype = DM_ESTRESULT;
-    matdf h;
-    bool isv = std::strcmp(name, "VCE") == 0, isb = std::strcmp(name, "_b") == 0;
-    if (!matset(name, &h)) {
-        if (isv || isb) return error(301);
-        return matnotfound(name);
-    }
-    if (h.rows > matsize || h.cols > matsize) return error(908);
-    std::vector<double> v = matdense(&h);
-    int rows = h.rows, cols = h.cols;
-    if (isv) {
-        double scale;
-        if (vce_scale(&scale)) return error(301);
-        if (scale != 1)
-            for (double& x : v) x *= scale;
-    }
-    if (isb && leclass() == 4 && vernum >= 600) {
-        cols = rows * cols;
-        rows = 1;
-    }
-    killusermat(mattemp);
-    dynmattype = DM_MATRIX;
-    if (!matstorx(mattemp, isv ? MAT_SYMMETRIC : MAT_FULL, v.data(), cols, 0, rows - 1, 0, cols - 1)) return 950;
-    if (isv) {
-        int rc = attachestnames(mattemp, 3);
-        return rc > 0 ? rc : stopflag;
-    }
-    if (isb) {
-        int rc = attachestnames(mattemp, 2);
-        if (rc > 0) return rc;
-        if (rc == 0) return make_contig_mstripe(mattemp, DM_MATRIX, 0, "y");
-        return stopflag;
-    }
-    return make_std_mstripe(mattemp, DM_MATRIX);
-}
-
 // ---- ereturn post ---------------------------------------------------------------------------------
 
 static void moveobj(const char* name, int kind, const char* newname, int newkind) {

@@ -17,8 +17,11 @@
 #include "engine/expr/expr.h"
 #include "engine/data/numfmt.h"
 #include "engine/base/errors.h"
+#include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/version.h"
+#include "engine/matrix/matcmd.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
@@ -545,6 +548,81 @@ int mkwdate(char* buf, int month, int day, int year) {
     }
     std::snprintf(buf, 16, "%2d %s%5d", day, months[month - 1], year);
     return 0;
+}
+
+// The user's matrix src, one column wider than e(b), into the estimation results as dst (the
+// constraint matrix of mat_put_rr and of the constraint service).
+int copymatinternal(const char* src, const char* dst) {
+    matdf h;
+    dynmattype = DM_MATRIX;
+    if (!matset(src, &h)) return matnotfound(src);
+    if (int rc = umatnotmiss(&h, 0, nullptr)) return rc;
+    dynmattype = DM_ESTRESULT;
+    matdf b;
+    if (!matset("_b", &b)) return error(301);
+    if (h.cols != b.cols + 1) return error(503);
+    if (h.rows > matsize || h.cols > matsize) return error(908);
+    std::vector<double> v = matdense(&h);
+    dynmattype = DM_ESTRESULT;
+    if (!matstorx(dst, MAT_FULL, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1)) return 950;
+    return stopflag;
+}
+
+// Names rows (which bit 1) and columns (bit 2) of user matrix mat from "colnames".
+static int attachestnames(const char* mat, int which) {
+    int n = 0;
+    mstripedf* cn = find_mstripe("colnames", DM_ECOLNAMES, &n);
+    if (!cn) {
+        if (int rc = make_std_mstripe(mat, DM_MATRIX)) return rc;
+        return -1;
+    }
+    for (int k : {DM_MATROWS, DM_MATCOLS}) {
+        bool want = (k == DM_MATROWS && (which & 1)) || (k == DM_MATCOLS && (which & 2));
+        if (!want) continue;
+        if (void* p = dmfind0(mat, k)) dmrm(p);
+        if (!dmcp(mat, k, "colnames", DM_ECOLNAMES, 0)) return 950;
+        dmheader(dmfind0(mat, k))->level = 15;
+    }
+    return 0;
+}
+
+// get(name): e(b) or e(V) (scaled as posted) or another e() matrix, into the temporary matrix.
+int mfget2(const char* name) {
+    if (!lastest) return error(301);
+    dynmattype = DM_ESTRESULT;
+    matdf h;
+    bool isv = std::strcmp(name, "VCE") == 0, isb = std::strcmp(name, "_b") == 0;
+    if (!matset(name, &h)) {
+        if (isv || isb) return error(301);
+        return matnotfound(name);
+    }
+    if (h.rows > matsize || h.cols > matsize) return error(908);
+    std::vector<double> v = matdense(&h);
+    int rows = h.rows, cols = h.cols;
+    if (isv) {
+        double scale;
+        if (vce_scale(&scale)) return error(301);
+        if (scale != 1)
+            for (double& x : v) x *= scale;
+    }
+    if (isb && leclass() == 4 && vernum >= 600) {
+        cols = rows * cols;
+        rows = 1;
+    }
+    killusermat(mattemp);
+    dynmattype = DM_MATRIX;
+    if (!matstorx(mattemp, isv ? MAT_SYMMETRIC : MAT_FULL, v.data(), cols, 0, rows - 1, 0, cols - 1)) return 950;
+    if (isv) {
+        int rc = attachestnames(mattemp, 3);
+        return rc > 0 ? rc : stopflag;
+    }
+    if (isb) {
+        int rc = attachestnames(mattemp, 2);
+        if (rc > 0) return rc;
+        if (rc == 0) return make_contig_mstripe(mattemp, DM_MATRIX, 0, "y");
+        return stopflag;
+    }
+    return make_std_mstripe(mattemp, DM_MATRIX);
 }
 
 }  // namespace dorir

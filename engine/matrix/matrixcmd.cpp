@@ -271,22 +271,6 @@ int matdrop() {
 
 // ---- mat_put_rr --------------------------------------------------------------------------------------
 
-int copymatinternal(const char* src, const char* dst) {
-    matdf h;
-    dynmattype = DM_MATRIX;
-    if (!matset(src, &h)) return matnotfound(src);
-    if (int rc = umatnotmiss(&h, 0, nullptr)) return rc;
-    dynmattype = DM_ESTRESULT;
-    matdf b;
-    if (!matset("_b", &b)) return error(301);
-    if (h.cols != b.cols + 1) return error(503);
-    if (h.rows > matsize || h.cols > matsize) return error(908);
-    std::vector<double> v = matdense(&h);
-    dynmattype = DM_ESTRESULT;
-    if (!matstorx(dst, MAT_FULL, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1)) return 950;
-    return stopflag;
-}
-
 int copymatrr() {
     std::string name = wheretok();
     name = strtrim(name);

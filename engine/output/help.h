@@ -1,5 +1,6 @@
 // Help: the topic conversion, the line reader of help and alias files, and the search that
-// shows a topic's help (helpcmd.cpp, which also holds the chelp and _findhlpalias commands).
+// shows a topic's help (engine/kernel/helpsvc.cpp, beside the ado path it searches; the chelp
+// and _findhlpalias commands are helpcmd.cpp).
 #pragma once
 #include <string>
 
@@ -27,6 +28,10 @@ struct hlpreaderdf {
     int getline(std::string* out);
     static bool at_eof(const std::string& line);
 };
+
+// The alias of a converted topic name, from the alias file of its first letter along the ado
+// path; false when there is none.
+bool findalias(const std::string& name, std::string* out);
 
 // Shows the help of topic in the current stream (check 0): 0, the Break flag, or -1 after the
 // not-found message; with check 1 only tells whether it exists (0 or -1).

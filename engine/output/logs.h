@@ -26,6 +26,11 @@ extern int dorir_log_default;   // the log type: 1 text, 2 zazi
 // status line; installed by the window-system program, null in dorir-wx.
 extern void (*log_statushook)(const char* text, int field);
 
+// The log field (1) or command-log field (2) of the status line gets text (DorirWX only).
+void log_statustext(const char* text, int field);
+const char* log_kindword(int kind);         // "zazi" or "text"
+bool log_writesfailed(const loghdldf* h);   // a write to the open log h failed
+
 int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, int quiet);
 // Closes a log: 0, 606 when none is open, or 693 (after the file error unless quiet) when a
 // write to it or its closing failed.

@@ -18,21 +18,9 @@
 #include "engine/data/checks.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
-#include "engine/base/reset.h"
 
 namespace dorir {
 
-u8 hastmp_hreturn = 0;
-
-static const resetter reset_here({hastmp_hreturn});
-
-// The r() kinds and the first slot kind of each, in restore order.
-struct slotkinddf {
-    dmkind rkind;  // the r() kind
-    dmkind base;   // its kind in slot 0
-};
-static const slotkinddf slotkinds[] = {
-    {DM_RSCALAR, 3755}, {DM_RMACRO, 3745}, {DM_RMATRIX, 3765}, {DM_RMATROWS, 3775}, {DM_RMATCOLS, 3785}};
 
 // r() objects exist again after a restore.
 static void set_retval_flag() {
@@ -42,7 +30,6 @@ static void set_retval_flag() {
                       : 0;
 }
 
-static int slotof(void* holder) { return dmheader(holder)->length; }
 
 static int find_free_slot(int* slot) {
     bool used[10] = {};
@@ -58,11 +45,6 @@ static int find_free_slot(int* slot) {
     return 1000;
 }
 
-static void removeall(void* holder) {
-    int s = slotof(holder);
-    for (const slotkinddf& k : slotkinds) dmzap(k.base + s);
-    dmrm(holder);
-}
 
 static int says(const std::string& name, const char* what, int rc) {
     keep outlev(c_outlev, 3);
@@ -94,7 +76,7 @@ static int hold() {
         dmrm(dmfind0(name.c_str(), DM_HRETURN));
         return rc;
     }
-    for (const slotkinddf& k : slotkinds) dmretypeall(k.rkind, k.base + slot);
+    for (const hretslotkinddf& k : hret_slotkinds) dmretypeall(k.rkind, k.base + slot);
     retval_flag = 0;
     return 0;
 }
@@ -110,16 +92,16 @@ static int restore() {
     void* holder = dmfind0(name.c_str(), DM_HRETURN);
     if (!holder) return says(name, " not found", 111);
     rclear();
-    int s = slotof(holder);
+    int s = hret_slotof(holder);
     if (!keep) {
-        for (const slotkinddf& k : slotkinds) dmretypeall(k.base + s, k.rkind);
+        for (const hretslotkinddf& k : hret_slotkinds) dmretypeall(k.base + s, k.rkind);
         dmrm(holder);
         set_retval_flag();
         return 0;
     }
     char oname[40];
     int len;
-    for (const slotkinddf& k : slotkinds) {
+    for (const hretslotkinddf& k : hret_slotkinds) {
         for (void* p = dmnext(nullptr, oname, k.base + s, &len); p; p = dmnext(p, oname, k.base + s, &len)) {
             dmentrydf* e = dmheader(p);
             void* c = dmsave2(oname, k.rkind, e->length, e->level, p, e->size);
@@ -140,12 +122,12 @@ static int drop() {
         if (int rc = chkname(name.c_str(), 1)) return rc;
     if (*gettok(prsestd)) return error(198);
     if (all) {
-        while (void* p = dmnext(nullptr, {}, DM_HRETURN, nullptr)) removeall(p);
+        while (void* p = dmnext(nullptr, {}, DM_HRETURN, nullptr)) hret_removeall(p);
         return 0;
     }
     void* holder = dmfind0(name.c_str(), DM_HRETURN);
     if (!holder) return says(name, " not found", 111);
-    removeall(holder);
+    hret_removeall(holder);
     return 0;
 }
 
@@ -169,19 +151,6 @@ int usreturn() {
     if (word == "drop") return drop();
     if (word == "dir") return dir();
     return error(198);
-}
-
-void cleanhret(int counter) {
-    char name[40];
-    int len;
-    for (void* p = dmnext(nullptr, name, DM_HRETURN, &len); p;) {
-        if (istmpvn(name, counter)) {
-            removeall(p);
-            p = dmnext(nullptr, name, DM_HRETURN, &len);
-        } else {
-            p = dmnext(p, name, DM_HRETURN, &len);
-        }
-    }
 }
 
 }  // namespace dorir

@@ -6,6 +6,7 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
+#include "files.h"
 #include "harness.h"
 
 using testkit::run;
@@ -148,4 +149,41 @@ TEST(Dispatcher, CommandHash) {
     EXPECT_EQ(dorir::cmdhash(""), 0u);
     EXPECT_EQ(dorir::cmdhash("a"), 97u);
     EXPECT_EQ(dorir::cmdhash("ab"), 97u * 31 + 98);
+}
+
+// The marks of the command rows: the words the by prefix runs (graph only below version 8), and
+// the words dispatched while a block is passed over, whose braces must count (quietly from one
+// letter from version 8): a lost mark runs the inner lines of a false block or ends it early.
+TEST(Dispatcher, MarksOfTheCommandRows) {
+    struct Case {
+        const char* word;
+        int version;
+        const char* full;  // null: not run by the by prefix
+    };
+    const Case byable[] = {{"gr", 700, "graph"},      {"gr", 1010, nullptr},    {"su", 1010, "summarize"},
+                           {"g", 1010, "generate"},   {"_regress", 1010, "_regress"}, {"di", 1010, nullptr},
+                           {"tabd", 1010, "tabdisp"}, {"factor_cmd8", 1010, "factor_cmd8"}};
+    const int saved = dorir::vernum;
+    for (const Case& c : byable) {
+        dorir::vernum = c.version;
+        const char* f = dorir::findbyablebuiltin(c.word);
+        if (c.full)
+            EXPECT_STREQ(f, c.full) << c.word << " " << c.version;
+        else
+            EXPECT_EQ(f, nullptr) << c.word << " " << c.version;
+    }
+    dorir::vernum = saved;
+
+    testkit::boot();
+    const std::string path = testkit::writefile("skipmarks.do",
+                                                "global hit\n"
+                                                "if 0 {\n"
+                                                "    q {\n        global hit $hit q\n    }\n"
+                                                "    forv i = 1/2 {\n        global hit $hit forvalues\n    }\n"
+                                                "    whi 0 {\n        global hit $hit while\n    }\n"
+                                                "    global hit $hit block\n"
+                                                "}\n"
+                                                "global hit $hit after\n");
+    EXPECT_EQ(run("run " + path), Lines{});
+    EXPECT_EQ(run("display \"$hit\""), (Lines{"after"}));
 }

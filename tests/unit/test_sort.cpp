@@ -228,6 +228,64 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
     }
 }
 
+// Ranges whose keys are all different are put in order at once, the others partitioned on:
+// over data large enough for many such ranges, with ties rare (one value in 500 repeated, so
+// some ranges hold a tie and some do not), keys of several words whose first word repeats, and
+// ties everywhere (the tries stop) before keys with none, the order and the seed are those of
+// the shuffle and quicksort done on the observation map.
+TEST(Sort, RangesOfDifferentKeysTakeTheOrderOfTheQuicksort) {
+    const int n = 20000;
+    struct {
+        const char* label;
+        std::vector<const char*> keys;
+    } cases[] = {
+        {"rare ties", {"sparse"}}, {"rare ties in strings", {"ssparse"}}, {"first word repeats", {"few", "sparse"}},
+        {"ties everywhere", {"few"}}, {"three words", {"few", "many", "sparse"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> want, got;
+        int wantseed = 0;
+        for (int round = 0; round < 2; round++) {
+            cleardata();
+            const int id = mkvar("id", ST_LONG), r = mkvar("r", ST_LONG), sparse = mkvar("sparse", ST_DOUBLE);
+            const int ssparse = mkvar("ssparse", 9), few = mkvar("few", ST_INT), many = mkvar("many", ST_LONG);
+            setobs(n);
+            for (int j = 1; j <= n; j++) {
+                const long scrambled = (static_cast<long>(j) * 104729) % 100019;
+                const long v = j % 500 == 0 ? scrambled - 1 : scrambled;  // every 500th: a tie or a new value
+                store(id, j, j);
+                store(r, j, (static_cast<long>(j) * 7919) % 100003);
+                store(sparse, j, static_cast<double>(v) / 7);
+                safe_sstore(ssparse, j, ("s" + std::to_string(1000000 + v)).c_str());
+                store(few, j, scrambled % 37);
+                store(many, j, scrambled % 4001);
+            }
+            setsortseed(1001);
+            ASSERT_EQ(sortby({r}), 0);
+            lnvar = 0;
+            for (const char* k : c.keys) vlappend(sysfindvar(k));
+            nobs1 = 1;
+            nobs2 = n;
+            if (round == 0) {
+                srndobs(1, n);
+                for (int m = n; m > 0; m--) {
+                    int b = rndobs();
+                    int a = rndobs();
+                    exch(a, b);
+                }
+                ASSERT_EQ(sortwrk(1, n), 0);
+                want = column(id);
+                wantseed = sortseed();
+            } else {
+                ASSERT_EQ(syssort(0), 0);
+                got = column(id);
+                EXPECT_EQ(sortseed(), wantseed) << c.label;
+            }
+        }
+        EXPECT_EQ(got, want) << c.label;
+    }
+}
+
 // After dropped observations the rows in use are not the lowest ones: the rows are still put
 // in the map's order, and nothing else in the data changes.
 TEST(Sort, RowsFollowTheMapAfterDroppedObservations) {

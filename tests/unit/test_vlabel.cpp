@@ -169,8 +169,9 @@ TEST_F(VlabelStore, NextCode) {
     EXPECT_EQ(vladdcode("fits", "b"), 2147483620);
 }
 
-// A run of codes added in one copy gives exactly what one vladdcode a text gives: the same
-// codes, texts and entries, and the same stop (code, count) with the texts before it kept.
+// A run of codes added in one copy, and the codes a reading's text index gives new texts and
+// adds at its end, give exactly what one vladdcode a text gives: the same codes, texts and
+// entries, and the same stop (code, count) with the texts before it kept.
 TEST_F(VlabelStore, RunOfCodesMatchesOneCodeAText) {
     struct {
         const char* label;
@@ -190,9 +191,9 @@ TEST_F(VlabelStore, RunOfCodesMatchesOneCodeAText) {
         std::vector<std::string> texts;
         for (int k = 0; k < c.texts; k++) texts.push_back("t" + std::to_string(k));
         std::vector<std::string_view> views(texts.begin(), texts.end());
-        std::vector<std::vector<entry>> got(2);
-        std::vector<int> firsts(2), counts(2), rcs(2);
-        for (int way = 0; way < 2; way++) {
+        std::vector<std::vector<entry>> got(3);
+        std::vector<int> firsts(3), counts(3), rcs(3);
+        for (int way = 0; way < 3; way++) {
             dmzap(DM_VLABEL);
             if (!c.start.empty()) {
                 if (c.start[0].second) build("l", c.start);
@@ -207,8 +208,26 @@ TEST_F(VlabelStore, RunOfCodesMatchesOneCodeAText) {
                     if (!counts[0]) firsts[0] = code;
                     counts[0]++;
                 }
-            } else {
+            } else if (way == 1) {
                 firsts[1] = vladdcodes("l", views, &counts[1]);
+            } else {
+                // each text given twice: the second time it has its code already
+                vltxtindex idx;
+                firsts[2] = 0;
+                counts[2] = 0;
+                int stop = 0;
+                for (const std::string& t : texts) {
+                    const int code = idx.newcode("l", t);
+                    if (!code) {
+                        stop = vlrc;
+                        break;
+                    }
+                    EXPECT_EQ(idx.newcode("l", t), code) << c.label << t;
+                    if (!counts[2]) firsts[2] = code;
+                    counts[2]++;
+                }
+                EXPECT_EQ(idx.addnew(), 0) << c.label;
+                vlrc = stop;
             }
             rcs[way] = vlrc;
             if (void* set = vlfind("l")) got[static_cast<size_t>(way)] = entries(set);
@@ -216,14 +235,16 @@ TEST_F(VlabelStore, RunOfCodesMatchesOneCodeAText) {
             EXPECT_EQ(vlgetcount("l") < 0, c.start.empty() && counts[way] == 0) << c.label;
         }
         EXPECT_EQ(rcs[0], c.wantrc) << c.label;
-        EXPECT_EQ(rcs[1], rcs[0]) << c.label;
-        EXPECT_EQ(firsts[1], firsts[0]) << c.label;
-        EXPECT_EQ(counts[1], counts[0]) << c.label;
-        ASSERT_EQ(got[1].size(), got[0].size()) << c.label;
-        for (size_t i = 0; i < got[0].size(); i++) {
-            EXPECT_EQ(got[1][i].val, got[0][i].val) << c.label << i;
-            EXPECT_EQ(got[1][i].off, got[0][i].off) << c.label << i;
-            EXPECT_EQ(got[1][i].text, got[0][i].text) << c.label << i;
+        for (size_t way = 1; way < 3; way++) {
+            EXPECT_EQ(rcs[way], rcs[0]) << c.label << way;
+            EXPECT_EQ(firsts[way], firsts[0]) << c.label << way;
+            EXPECT_EQ(counts[way], counts[0]) << c.label << way;
+            ASSERT_EQ(got[way].size(), got[0].size()) << c.label << way;
+            for (size_t i = 0; i < got[0].size(); i++) {
+                EXPECT_EQ(got[way][i].val, got[0][i].val) << c.label << i;
+                EXPECT_EQ(got[way][i].off, got[0][i].off) << c.label << i;
+                EXPECT_EQ(got[way][i].text, got[0][i].text) << c.label << i;
+            }
         }
         if (void* set = vlfind("l")) {
             EXPECT_TRUE(vlsetok(static_cast<const char*>(set), dmheader(set)->length)) << c.label;
@@ -242,6 +263,10 @@ TEST_F(VlabelStore, RunOfCodesMatchesOneCodeAText) {
     EXPECT_EQ(added, 2);
     EXPECT_EQ(vlrc, 134);
     EXPECT_EQ(vlgetcount("big"), VL_MAXN);
+    // and so does the count limit on the codes a reading gives
+    vltxtindex idx;
+    EXPECT_EQ(idx.newcode("big", "y"), 0);
+    EXPECT_EQ(vlrc, 134);
 }
 
 // The text index answers as the linear lookup does (the first entry of a repeated text wins)

@@ -87,25 +87,25 @@ TEST(Menus, EveryMainWindowCarriesTheMenuBar) {
 
 TEST(Menus, AltReachesTheMenusAndTheirItemsByMnemonic) {
     wxt::x_click(wxt::command_editor(), QPoint(10, 10));
-    wxt::x_key('f', true, wxt::XMOD_ALT);
-    auto* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(file, nullptr) << "Alt+F opens the File menu";
-    // Every item of the File menu but separators has a mnemonic, and no two the same letter.
-    std::string letters;
-    for (QAction* a : file->actions()) {
-        if (a->isSeparator()) continue;
-        const QString t = a->text();
-        const int at = t.indexOf('&');
-        ASSERT_GE(at, 0) << t.toStdString() << " has no mnemonic";
-        const char l = static_cast<char>(std::tolower(t.at(at + 1).toLatin1()));
-        EXPECT_EQ(letters.find(l), std::string::npos) << t.toStdString() << ": the letter is taken";
-        letters += l;
+    // Alt and the menu's letter opens it; every item but separators has a mnemonic, and no two
+    // items of one menu the same letter.
+    for (const char key : {'f', 'w', 'h'}) {
+        SCOPED_TRACE(std::string("Alt+") + key);
+        wxt::x_key(key, true, wxt::XMOD_ALT);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "the menu opens";
+        std::string letters;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            const QString t = a->text();
+            const int at = t.indexOf('&');
+            ASSERT_GE(at, 0) << t.toStdString() << " has no mnemonic";
+            const char l = static_cast<char>(std::tolower(t.at(at + 1).toLatin1()));
+            EXPECT_EQ(letters.find(l), std::string::npos) << t.toStdString() << ": the letter is taken";
+            letters += l;
+        }
+        close_popups();
     }
-    close_popups();
-    // Alt+W, then the mnemonic of Command, shows the Command window.
-    wxt::x_key('w', true, wxt::XMOD_ALT);
-    ASSERT_NE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), nullptr) << "Alt+W opens the Window menu";
-    close_popups();
 }
 
 TEST(Menus, KeyEquivalentsOpenSaveAndQuit) {

@@ -473,22 +473,6 @@ int vemocmd() {
     return rc;
 }
 
-// ---- start-up and shut-down ----------------------------------------------------------------------
-
-void vemoinit() {
-    init_bis();
-    init_reswords();
-    vo_init();
-    if (const char* v = std::getenv("VEMOLIB")) m_setlibpath(v);
-    vemostakinit(1);
-}
-
-void vemoshutdown() {
-    vemostakinit(0);
-    free_reswords();
-    free_bis();
-}
-
 static const bool readers_installed = [] {
     m_readline = readcontinuation;
     m_unreadline = unreadline;

@@ -624,24 +624,6 @@ int vuro_vlib() {
 
 // ---- vuro_clear ---------------------------------------------------------------------------------
 
-void vuro_clear_u() {
-    for (mmatdf* m = vo_nextmat(nullptr); m;) {
-        mmatdf* next = vo_nextmat(m);
-        if (m_notinuse(m) && m_rmobject(m)) {
-            m = vo_nextmat(nullptr);
-            continue;
-        }
-        m = next;
-    }
-    vo_freefcns([](const mfcndf* f) { return f->refcnt == 1 && f->flags != 1; });
-    if (vuro_xeq_depth == 0) {
-        vo_freeallmats();
-        vo_freefcns([](const mfcndf* f) { return f->flags != 1; });
-    }
-    m_rtfidx_reset();
-    vo_reinit();
-}
-
 int vuro_clear() {
     if (*peektok_chr()) return error(198);
     vuro_clear_u();
@@ -687,29 +669,6 @@ int vuro_memory() {
     for (const auto& [name, v] : values)
         if (int rc = retval_set_scalar(name, static_cast<double>(v))) return rc;
     return 0;
-}
-
-// ---- what the engine asks ----------------------------------------------------------------------
-
-int preptoclearvemo() {
-    if (vuro_xeq_depth || vo_nextmat(nullptr)) return 0;
-    discardal();
-    vuro_discard();
-    return vo_nextfcn(nullptr) ? 0 : 1;
-}
-
-void vuro_dropprivate(const char* owner) {
-    for (bool again = true; again;) {
-        again = false;
-        for (void* p = dmfind(owner, DM_VUROFCN, nullptr); p; p = dmnamenext(p, DM_VUROFCN)) {
-            mfcndf* f = static_cast<mfcndf*>(p);
-            if (f->flags == 1) {
-                vo_freefcn_forado(f);
-                again = true;
-                break;
-            }
-        }
-    }
 }
 
 // Libraries and object files are found along the ado path.

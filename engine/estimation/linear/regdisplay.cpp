@@ -4,6 +4,7 @@
 // after a robust fit, a compact header of the statistics; then the coefficient table with t
 // statistics on e(df_r) degrees of freedom, the variance scaled by the mean squared error of
 // an ordinary fit, standardised coefficients on request, and "(dropped)" rows.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,33 +51,39 @@ static void drawline(int width, int straight) {
     txt(b);
 }
 
-static void spanova(const char* label, double ss, int df) {
+// dfw is the width of the df column: 6, or more when a df has six digits or more, so that it
+// never runs into the sums of squares on its left (the columns after it move right as well).
+static void spanova(const char* label, double ss, int df, int dfw) {
     char b[64];
     std::snprintf(b, sizeof b, "    %8s {char |} ", label);
     txt(b);
     num("%11.0g", ss);
     c_outlev = 0;
-    spoutf("%6d ", df);
+    spoutf("%*d ", dfw, df);
     num("%11.0g", df == 0 ? misval : ss / df);
 }
 
-static void spprob(const char* label, double x) {
+// A statistic of the column on the right of the table, gap blanks after the table.
+static void spprob(const char* label, double x, int gap = 11) {
+    c_outlev = 1;
+    dupblnk(gap);
     char b[64];
-    std::snprintf(b, sizeof b, "           %-14s= ", label);
+    std::snprintf(b, sizeof b, "%-14s= ", label);
     txt(b);
     num("%7.4f", x);
     newline();
 }
 
 // "F(df_m,df_r) =" and F; a missing F under a robust fit links to the note on singular variances.
+// A df_r of seven digits or more takes its room from the value's field.
 static void fline(const s_pa* rec, bool robustlink) {
     char b[64];
-    std::snprintf(b, sizeof b, "F(%3d,%6d) =", rec->df_m, rec->df_r);
+    const int len = std::snprintf(b, sizeof b, "F(%3d,%6d) =", rec->df_m, rec->df_r);
     bool link = robustlink && rec->F >= misval;
     if (link) txt("{help j_robustsingular:");
     txt(b);
     if (link) txt("}");
-    num("%8.2f", rec->F > 99999 ? misval : rec->F);
+    num(len > 15 ? "%7.2f" : "%8.2f", rec->F > 99999 ? misval : rec->F);
     newline();
 }
 
@@ -92,20 +99,26 @@ static void topstub(const s_pa* rec, bool iv) {
         spout21("Instrumental variables (2SLS) regression\n");
     }
     newline();
-    txt("      Source {c |}       SS       df       MS              Number of obs =");
+    const int dfw = anodfw(std::max(rec->df_t, std::max(rec->df_m, rec->df_r)));
+    // a wider df column takes its room from the gap before the statistics, which stay in place
+    const int wider = dfw - 6, gap = 11 - wider;
+    const std::string head = "      Source {c |}       SS" + std::string(static_cast<size_t>(wider), ' ') + "       df       MS" +
+                             std::string(static_cast<size_t>(14 - wider), ' ') + "Number of obs =";
+    txt(head.c_str());
     c_outlev = 0;
     spoutf("%8d\n", static_cast<int>(rec->N));
-    drawline(34, 0);
-    dupblnk(11);
+    drawline(34 + wider, 0);
+    dupblnk(gap);
     fline(rec, false);
-    spanova("Model", rec->mss, rec->df_m);
-    spprob("Prob > F", ftailof(rec));
-    spanova("Residual", rec->rss, rec->df_r);
-    spprob("R-squared", rec->r2);
-    drawline(34, 0);
-    spprob("Adj R-squared", rec->r2_a);
-    spanova("Total", rec->tss, rec->df_t);
-    txt("           Root MSE      = ");
+    spanova("Model", rec->mss, rec->df_m, dfw);
+    spprob("Prob > F", ftailof(rec), gap);
+    spanova("Residual", rec->rss, rec->df_r, dfw);
+    spprob("R-squared", rec->r2, gap);
+    drawline(34 + wider, 0);
+    spprob("Adj R-squared", rec->r2_a, gap);
+    spanova("Total", rec->tss, rec->df_t, dfw);
+    dupblnk(gap);
+    txt("Root MSE      = ");
     num("%7.0g", rec->mse < 0 ? misval : std::sqrt(rec->mse));
     newline();
     newline();

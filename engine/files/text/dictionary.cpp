@@ -428,6 +428,7 @@ int dictload(recbufdf* b, sreaddf* m, bool infile) {
         spout21("\n");
     }
     rc = loaddata(b, m);
+    if (const int vrc = m->bytext.addnew(); vrc && !rc) rc = vrc;
     closefi(b);
     obsreadmsg(nobs);
     if (nvar || nobs) {

@@ -236,7 +236,8 @@ int infile() {
     dflttype("raw");
     if (int rc = scopen(&r.sc, filesp)) return rc;
     cleanup.armed = false;
-    const int rc = byvgiven ? infile2(&r, byv) : infile1(&r);
+    int rc = byvgiven ? infile2(&r, byv) : infile1(&r);
+    if (const int vrc = r.bytext.addnew(); vrc && !rc) rc = error(vrc);
     const bool read = nobs > 0;
     endread();
     obsreadmsg(nobs);

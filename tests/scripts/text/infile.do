@@ -42,6 +42,13 @@ assert x[1] == 1 & x[2] == 2 & x[3] == 1
 display "`: label kind 1' `: label kind 2'"
 * automatic on a variable without a value-label name: the notice, missing
 infile x n using text, clear automatic
+* automatic with a set that has labels, shared by two variables: a known text keeps its code,
+* each new text gets the next code once, in the order met, whichever variable meets it
+drop _all
+label define kind2 5 "b"
+infile x:kind2 y:kind2 using shared, automatic
+assert x[1] == 6 & y[1] == 5 & x[2] == 7 & y[2] == 6 & x[3] == 5 & y[3] == 8
+label list kind2
 * a byte 0xFF is data
 infile str5 s n using binary, clear
 assert n == 1

@@ -1,4 +1,6 @@
-// The display command. Grammar of the line, read token by token:
+// The display command and the display macro function (which writes into a buffer); it stands on
+// the kernel's floor, beside the console reader that _request reads from. Grammar of the line,
+// read token by token:
 //   item := "string" | `"compound string"' | [=] exp | %fmt | , | ,,
 //         | in|as style | _continue | _page | _skip[(#)] | _char(#) | _column(#) | _dup(#)
 //         | _newline[(#)] | _quote | _request(macname) | _asis

@@ -1,0 +1,205 @@
+// Preservation of the data in memory and its restore, for the preserve and restore commands and
+// for the restore that ends a program or do-file level (see engine/data/preserve.h; the commands
+// are engine/data/preservecmd.cpp). It stands beside the dataset file it writes and reads.
+//
+// The preserve record (payload of a kind-16 object named by the counter value c):
+//   u64 memory size at preserve time | i32 updata | u8 saved | u8 saved again |
+//   char[18] S_FNDATE | S_FN with its NUL
+// The data go to the temporary file of counter value c + 1.
+#include "engine/data/preserve.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "engine/data/dataset.h"
+#include "engine/data/dm.h"
+#include "engine/data/drop.h"
+#include "engine/data/memory.h"
+#include "engine/files/dta/dta.h"
+#include "engine/base/errors.h"
+#include "engine/kernel/kernel.h"
+#include "engine/base/tmpnames.h"
+#include "engine/output/spout.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/base/reset.h"
+
+namespace dorir {
+
+int psvfctr = -1;
+
+// The preserved copy lives in the store and among the temporary files, which go with theirs.
+static const resetter reset_here({psvfctr});
+
+namespace {
+
+constexpr size_t HDRLEN = 8 + 4 + 1 + 1 + 18;  // bytes before S_FN
+
+struct psvhdrdf {
+    u64 memsize;      // data memory at preserve time
+    i32 updata;       // the changed counter
+    u8 saved;         // the data were written to the temporary file
+    char stamp[18];   // S_FNDATE
+    std::string fn;   // S_FN
+};
+
+std::string recname(int c) { return std::to_string(c); }
+
+int savehdr(int c, const psvhdrdf& h) {
+    std::string rec(HDRLEN, '\0');
+    std::memcpy(rec.data(), &h.memsize, 8);
+    std::memcpy(rec.data() + 8, &h.updata, 4);
+    rec[12] = static_cast<char>(h.saved);
+    rec[13] = static_cast<char>(h.saved);
+    std::memcpy(rec.data() + 14, h.stamp, 18);
+    rec += h.fn;
+    rec.push_back('\0');
+    while (void* p = dmfind0(recname(c).c_str(), DM_PRESERVE)) dmrm(p);
+    return dmsave(recname(c).c_str(), DM_PRESERVE, static_cast<int>(h.fn.size() + 1), rec.data(), rec.size()) ? 0
+                                                                                                               : 950;
+}
+
+bool rstrhdr(int c, psvhdrdf* h) {
+    void* p = dmfind0(recname(c).c_str(), DM_PRESERVE);
+    if (!p || dmheader(p)->size < HDRLEN + 1) return false;
+    const char* r = static_cast<const char*>(p);
+    std::memcpy(&h->memsize, r, 8);
+    std::memcpy(&h->updata, r + 8, 4);
+    h->saved = static_cast<u8>(r[12]);
+    std::memcpy(h->stamp, r + 14, 18);
+    h->stamp[17] = 0;
+    h->fn.assign(r + HDRLEN, strnlen(r + HDRLEN, dmheader(p)->size - HDRLEN));
+    return true;
+}
+
+void rmhdr(int c) {
+    while (void* p = dmfind0(recname(c).c_str(), DM_PRESERVE)) dmrm(p);
+}
+
+// S_FN and S_FNDATE as the record has them (emptied first).
+void putnames(const psvhdrdf& h) {
+    macresave("S_FN", "");
+    macresave("S_FNDATE", "");
+    if (!h.fn.empty()) macresave("S_FN", h.fn.c_str());
+    if (h.stamp[0]) macresave("S_FNDATE", h.stamp);
+}
+
+// The temporary file's name as the file name of the dataset readers and writers (the private
+// temporary directory's paths are far shorter than the 499 characters of filesp).
+void setfilesp(const char* name) {
+    size_t n = strnlen(name, sizeof filesp - 1);
+    std::memcpy(filesp, name, n);
+    filesp[n] = 0;
+}
+
+std::string tmpname(int c) {
+    char buf[TMPFN_LEN];
+    remktmpfn(buf, c + 1 >= TMPFCTR_WRAP ? 1 : c + 1);
+    return buf;
+}
+
+}  // namespace
+
+int syspreserve(int save) {
+    if (psvfctr != -1) return error(621);
+    const int c = tmpfctr;
+    psvhdrdf h{};
+    h.memsize = totalmemory;
+    h.updata = updata;
+    h.saved = static_cast<u8>(save ? 1 : 0);
+    const char* stamp = macptr("S_FNDATE");
+    std::snprintf(h.stamp, sizeof h.stamp, "%s", stamp ? stamp : "");
+    const char* fn = macptr("S_FN");
+    h.fn = fn ? fn : "";
+    if (int rc = savehdr(c, h)) return error(rc);
+    if (save) {
+        char buf[TMPFN_LEN];
+        mktmpfn(buf);
+        setfilesp(buf);
+        const u8 saveout = s_outlev;
+        if (s_outlev < 3) s_outlev = 3;
+        int rc = syssave(1, 1, 1, 0, 1);
+        s_outlev = saveout;
+        putnames(h);
+        updata = h.updata;
+        if (rc) {
+            rmhdr(c);
+            return rc;
+        }
+    }
+    psvfctr = c;
+    putnames(h);
+    updata = h.updata;
+    return 0;
+}
+
+int restore(int flags) {
+    if (psvfctr == -1) return error(622);
+    const bool discard = (flags & 2) != 0;
+    const bool keep = (flags & 4) != 0;
+    const int c = psvfctr;
+    psvhdrdf h{};
+    if (!rstrhdr(c, &h)) {
+        // The record went missing: nothing can be restored.
+        psvfctr = -1;
+        return error(622);
+    }
+    int rc = 0;
+    bool filegone = false;  // the preserved copy cannot be read: trying again cannot help
+    if (!discard) {
+        putnames(h);
+        if (h.saved) {
+            const std::string file = tmpname(c);
+            if (::access(file.c_str(), R_OK) != 0) {
+                rc = 601;
+                filegone = true;
+            } else {
+                const u8 saveout = s_outlev;
+                s_outlev = 5;
+                setfilesp(file.c_str());
+                rc = sysuse(1, 1, 0);
+                filegone = rc >= 600 && rc < 700;
+                if (rc && !filegone && h.memsize != totalmemory && !news_realloc(h.memsize)) {
+                    setfilesp(file.c_str());
+                    rc = sysuse(1, 1, 0);
+                    filegone = rc >= 600 && rc < 700;
+                }
+                s_outlev = saveout;
+            }
+            if (rc) {
+                drop_all(1);
+                u8 save = c_outlev;
+                c_outlev = 3;
+                if (rc == 601)
+                    spoutkdm("unable to restore data: the preserved copy of the data is gone (file not found)\n");
+                else if (filegone)
+                    spoutkdm("unable to restore data: the preserved copy of the data cannot be read\n");
+                else
+                    spoutkdm("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
+                spoutflush();
+                c_outlev = save;
+            }
+            i_nvar = nvar;
+        }
+        putnames(h);
+        updata = h.updata;
+    }
+    // A load that failed for want of memory keeps the preservation, so that restore can be tried
+    // again once memory is freed; one whose file is gone or unreadable ends it.
+    if (keep || (rc && !filegone)) return rc;
+    if (rc) {
+        ::unlink(tmpname(c).c_str());
+        rmhdr(c);
+        psvfctr = -1;
+        return rc;
+    }
+    if (h.saved) ::unlink(tmpname(c).c_str());
+    rmhdr(c);
+    psvfctr = -1;
+    return 0;
+}
+
+}  // namespace dorir

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QListView>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QToolTip>
@@ -18,6 +20,9 @@
 #include "dialogs/dlgrt.h"
 #include "engine/dialog/dlgdefaults.h"
 #include "engine/dialog/dlgparse.h"
+#include "engine/graphics/gi.h"
+#include "shell/gedit.h"
+#include "shell/graphview.h"
 #include "shell/mainwindows.h"
 #include "shell/panelwin.h"
 #include "shell/toolbar.h"
@@ -193,6 +198,56 @@ TEST_F(Periphery, VariableListPopUpShowsTheDatasetsNamesNow) {
     ASSERT_TRUE(wxt::wait_for([vl] { return !vl->view()->isVisible(); }));
     EXPECT_EQ(vl->currentText().toStdString(), "second") << "one name only: the row chosen replaces the text";
     wxt::command("_dialog discard");
+}
+
+// The graph editor's widgets on a live graph: the palette beside the window shows the five
+// tools with their pictures and a click chooses one; the object browser's drawer lists the
+// outline the editor programs send and a click on a row selects its object.
+TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
+    for (const char* f : {"grfake.class", "grglobal.class", "node.class", "_gm_dlg_edits.ado", "gr_ed_db.ado", "gr_undo.ado"})
+        std::filesystem::copy_file(std::string(TEST_XVFB_DIR) + "/../wx/gedit/gedit.files/" + f, wxt::workdir() + "/" + f,
+                                   std::filesystem::copy_options::overwrite_existing);
+    for (const char* line : {"._Gr_Global = .grglobal.new", "._Gr_Global.current_graph = \"Graph\"", ".Graph = .grfake.new",
+                             ".Graph.Declare plotregion1 = .node.new", ".Graph.Declare plot1 = .node.new",
+                             ".Graph.Declare title = .node.new", "gdi init 6 4 255 255 255, live", "gdi linergb = 0 0 0",
+                             "gdi penchange", "gdi line 0 0 32000 21333", "gdi end"})
+        wxt::command(line);
+    shell::GraphWindowController* c = shell::controller_of(topgi());
+    ASSERT_NE(c, nullptr);
+    shell::toggle_graph_editor(c);
+    wxt::settle(100);
+    shell::PanelWindow* palette = shell::panel_window("gepalette");
+    ASSERT_NE(palette, nullptr) << "the palette comes with the editor";
+    QWidget* ptop = wxt::widget_of(palette->window());
+    ASSERT_TRUE(wxt::wait_for([ptop] { return ptop->isVisible(); }));
+    wxt::expect_laid_out(ptop, "graph editor palette");
+    for (const char* t : {"select", "text", "line", "marker", "grid"}) {
+        auto* b = qobject_cast<QAbstractButton*>(static_cast<QWidget*>(winsys::qt_widget_of(palette->find(t))));
+        ASSERT_NE(b, nullptr) << t;
+        EXPECT_FALSE(b->icon().isNull()) << t << " shows its picture";
+    }
+    auto* line = qobject_cast<QAbstractButton*>(static_cast<QWidget*>(winsys::qt_widget_of(palette->find("line"))));
+    wxt::x_click(line, QPoint(line->width() / 2, line->height() / 2));
+    EXPECT_EQ(shell::ge_selected_tool, 3) << "the line tool is chosen";
+    EXPECT_TRUE(line->isChecked()) << "and shown pressed";
+    shell::PanelWindow* drawer = shell::panel_window("gebrowser");
+    ASSERT_NE(drawer, nullptr) << "the object browser's drawer";
+    QWidget* dtop = wxt::widget_of(drawer->window());
+    ASSERT_TRUE(wxt::wait_for([dtop] { return dtop->isVisible(); }));
+    auto* outline = qobject_cast<QListWidget*>(static_cast<QWidget*>(winsys::qt_widget_of(drawer->find("outline"))));
+    ASSERT_NE(outline, nullptr);
+    ASSERT_EQ(outline->count(), 4);
+    const QRect row = outline->visualItemRect(outline->item(3));
+    wxt::x_click(outline->viewport(), row.center());
+    shell::GraphEditor* ed = shell::editor_of(topgi());
+    ASSERT_NE(ed, nullptr);
+    ASSERT_NE(ed->browser.selected(), nullptr);
+    EXPECT_EQ(ed->browser.selected()->objname, ".Graph.title");
+    shell::toggle_graph_editor(c);
+    wxt::settle(100);
+    EXPECT_EQ(shell::panel_window("gepalette"), nullptr) << "the widgets go with the editor";
+    wxt::close_box(wxt::widget_of(c->window()));
+    wxt::take_keys();
 }
 
 }  // namespace

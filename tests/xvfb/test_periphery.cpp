@@ -61,6 +61,8 @@ TEST_F(Periphery, ToolbarShowsItsPicturesAndTooltips) {
     if (!top->isVisible()) tb->showWindow(true);
     ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));
     auto* canvas = static_cast<QWidget*>(winsys::qt_widget_of(tb->canvas));
+    shell::drawstatus("/home/user/project/");
+    wxt::settle(60);
     EXPECT_TRUE(top->windowFlags() & Qt::FramelessWindowHint) << "the panel draws its own decorations";
     for (const shell::MenuButton& b : tb->buttons) EXPECT_EQ(b.image.width, 24) << b.icon << " has its picture";
     // The pictures are on the screen: the Break button is red.
@@ -78,6 +80,7 @@ TEST_F(Periphery, ToolbarShowsItsPicturesAndTooltips) {
     wxt::x_move(canvas, centre(tb->shownButtonRect(12)));
     ASSERT_TRUE(wxt::wait_for([] { return QToolTip::text() == "Break: stop the current command"; }, 4000));
     QToolTip::hideText();
+    shell::drawstatus(nullptr);
 }
 
 TEST_F(Periphery, ToolbarMovesResizesScrollsAndCloses) {
@@ -214,7 +217,12 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
         wxt::command(line);
     shell::GraphWindowController* c = shell::controller_of(topgi());
     ASSERT_NE(c, nullptr);
+    // The editor's commands go to the key ring (as with the editor's debug level on) and run
+    // as the engine reads its next lines.
+    wxt::command("_gedi debug 1");
     shell::toggle_graph_editor(c);
+    while (wxt::run_line()) {
+    }
     wxt::settle(100);
     shell::PanelWindow* palette = shell::panel_window("gepalette");
     ASSERT_NE(palette, nullptr) << "the palette comes with the editor";
@@ -244,8 +252,11 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     ASSERT_NE(ed->browser.selected(), nullptr);
     EXPECT_EQ(ed->browser.selected()->objname, ".Graph.title");
     shell::toggle_graph_editor(c);
+    while (wxt::run_line()) {
+    }
     wxt::settle(100);
     EXPECT_EQ(shell::panel_window("gepalette"), nullptr) << "the widgets go with the editor";
+    wxt::command("_gedi debug 0");
     wxt::close_box(wxt::widget_of(c->window()));
     wxt::take_keys();
 }

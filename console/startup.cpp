@@ -158,7 +158,7 @@ std::string removeadir(const char* path) {
 static bool trydir(const std::string& dir) {
     if (dir.empty() || dir.size() > 497) return false;
     char buf[512];
-    std::strcpy(buf, dir.c_str());
+    copyz(buf, dir.c_str());
     if (suffixdn(buf)) return false;
     if (!is_dorir_dir(buf)) return false;
     copyz(sysdir_dorir, buf);

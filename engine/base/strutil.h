@@ -20,6 +20,11 @@ bool catz(char* dst, size_t cap, std::string_view src);
 inline bool copyz(std::span<char> dst, std::string_view src) { return copyz(dst.data(), dst.size(), src); }
 inline bool catz(std::span<char> dst, std::string_view src) { return catz(dst.data(), dst.size(), src); }
 
+// A name (of a variable, macro, matrix, scalar, value-label set, program or class): at most 32
+// characters and a terminator.
+inline constexpr size_t NAME_CAP = 33;
+using name_t = char[NAME_CAP];
+
 char* skipblnk(char* s);
 const char* skipblnk(const char* s);
 char* skipws(char* s);

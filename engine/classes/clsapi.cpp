@@ -77,9 +77,10 @@ const void* cls_get_blob(clskey k) {
     return k && nodetype(k) == CLS_BLOB ? nodedata(k) : nullptr;
 }
 
-char* cls_classnm(clskey k, char* buf) {
-    copyz(buf, CLS_NAMELEN + 1, classnameof(drilled(k)));
-    return buf;
+std::string cls_classnm(clskey k) {
+    std::string name = classnameof(drilled(k));
+    if (name.size() > CLS_NAMELEN) name.resize(CLS_NAMELEN);
+    return name;
 }
 
 int cls_isofclass(clskey k, const char* classname) {

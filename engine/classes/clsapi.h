@@ -16,7 +16,7 @@ int cls_set_num(clskey k, double x);                  // 4005 when no number
 const char* cls_get_str(clskey k);                    // null when no string
 int cls_set_str(clskey k, const char* text);          // 4005, 950, 4052
 const void* cls_get_blob(clskey k);
-char* cls_classnm(clskey k, char* buf);               // buf of 33 bytes
+std::string cls_classnm(clskey k);  // the name of k's class
 int cls_isofclass(clskey k, const char* classname);
 
 // ---- finding objects and members -------------------------------------------------------------

@@ -143,27 +143,28 @@ int cls_store(int type, const char* name, i64 length, const void* data, clskey* 
     return 0;
 }
 
-void* cls_ptr(clskey k, int* type, int* length, char* name) {
+void* cls_ptr(clskey k, int* type, int* length, name_t* name) {
     if (!k) {
         if (type) *type = 0;
         if (length) *length = 0;
-        if (name) name[0] = 0;
+        if (name) (*name)[0] = 0;
         return nullptr;
     }
     if (type) *type = nodetype(k);
     if (length) *length = nodelen(k);
     if (name) {
         if (nodenamed(k)) {
-            std::memcpy(name, nodename(k), CLS_NAMELEN);
-            name[CLS_NAMELEN] = 0;
+            static_assert(CLS_NAMELEN < sizeof(name_t), "a node's name fits a name_t");
+            std::memcpy(*name, nodename(k), CLS_NAMELEN);
+            (*name)[CLS_NAMELEN] = 0;
         } else {
-            name[0] = 0;
+            (*name)[0] = 0;
         }
     }
     return nodedata(k);
 }
 
-void* cls_ptr_drill(clskey* k, int* type, int* length, char* name) {
+void* cls_ptr_drill(clskey* k, int* type, int* length, name_t* name) {
     void* d = cls_ptr(*k, type, length, name);
     while (*k && nodetype(*k) == CLS_KEY) {
         reference_key = *k;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/base.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -116,8 +117,8 @@ const char* cls_map9_type(int type);
 
 // Makes a node (a reference stores the key data itself); 0, 4052 or 950.
 int cls_store(int type, const char* name, i64 length, const void* data, clskey* out);
-void* cls_ptr(clskey k, int* type, int* length, char* name);
-void* cls_ptr_drill(clskey* k, int* type, int* length, char* name);
+void* cls_ptr(clskey k, int* type, int* length, name_t* name);
+void* cls_ptr_drill(clskey* k, int* type, int* length, name_t* name);
 void cls_incref(clskey k);
 int cls_decref(clskey k);
 int cls_refct(clskey k);

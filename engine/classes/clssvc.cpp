@@ -23,10 +23,10 @@ clshooksdf clshooks;
 // Nothing here resets: the hooks installed while the program is loaded stay.
 static const resetter reset_here({});
 
-static double clsfcn(const double*, const char* const* s, char*) { return cls_runcmd_as_double_fcn(s[0]); }
+static double clsfcn(const double*, const char* const* s, std::span<char>) { return cls_runcmd_as_double_fcn(s[0]); }
 
-static double sclsfcn(const double*, const char* const* s, char* sout) {
-    cls_runcmd_as_str_fcn(s[0], sout, 245);
+static double sclsfcn(const double*, const char* const* s, std::span<char> sout) {
+    cls_runcmd_as_str_fcn(s[0], sout.data(), sout.size() - 1);
     return 0;
 }
 

@@ -220,10 +220,10 @@ struct digitsdf {
 
 // The text trimmed of blanks, then every separator that is neither its first nor its last
 // character ("'", ",", "-", ".", "/", ":") made a blank.
-void replsep(char* dst, const char* s) {
-    copyz(dst, TEXTMAX + 1, s);
-    rtrim(ltrim(dst));
-    size_t n = std::strlen(dst);
+void replsep(std::span<char> dst, const char* s) {
+    copyz(dst, s);
+    rtrim(ltrim(dst.data()));
+    size_t n = std::strlen(dst.data());
     for (size_t i = 1; i + 1 < n; i++)
         if (std::strchr("',-./:", dst[i])) dst[i] = ' ';
 }
@@ -322,7 +322,7 @@ double stdate(const char* s, const char* mask, double topyear) {
     int top;
     if (!gettopyear(topyear, &top)) return misval;
     char prefix[9];
-    std::strcpy(prefix, vernum < 600 ? "19" : "00");
+    copyz(prefix, vernum < 600 ? "19" : "00");
     char mk[TEXTMAX + 1];
     copyz(mk, mask);
     rtrim(ltrim(mk));

@@ -314,7 +314,7 @@ int addvar(const char* name, int type) {
     int rc = alcvar(type);
     if (rc) return error(rc);
     if (!sysflag && name[0] == '_' && name[1] == '_') hastmp_vars = 1;
-    std::strcpy(varlist[nvar - 1], name);
+    copyz(varlist[nvar - 1], name);
     putvarlab(name, "");
     dfltfmt(fmtlist[nvar - 1], type);
     lbllist[nvar - 1][0] = 0;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/base/base.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -24,7 +25,7 @@ extern u8 sysflag;    // set while the engine creates its own variables (relaxes
 extern u8 hastmp_vars;  // temporary variables (names beginning "__") have been created
 
 // ---- variable tables (one entry per possible variable) -------------------------------------
-using varname_t = char[33];
+using varname_t = name_t;
 using fmt_t = char[49];
 extern varname_t* varlist;  // names
 extern u8* typlist;         // storage types

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/strutil.h"
 #include "engine/data/caldate.h"
 #include "engine/data/clock.h"
 #include "engine/data/numfmt.h"
@@ -114,7 +115,7 @@ void setdefault(datefmtdf* d) {
     };
     for (const layoutdf& l : layouts) {
         if (!std::strchr(l.kinds, d->kind)) continue;
-        std::strcpy(d->elems, l.elems);
+        copyz(d->elems, l.elems);
         d->width = l.width;
         return;
     }
@@ -180,7 +181,7 @@ int compile_date_fmt(const char* fmt, datefmtdf* out) {
     datefmtdf d{};
     int rc = compile_uncached(fmt, &d);
     if (fmt && std::strlen(fmt) < sizeof kept_fmt) {
-        std::strcpy(kept_fmt, fmt);
+        copyz(kept_fmt, fmt);
         kept = d;
         kept_rc = rc;
     }

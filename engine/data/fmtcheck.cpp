@@ -181,13 +181,6 @@ int strfmtwid(const char* fmt) {
     return chkfmt(fmt, 13, &f) ? 9 : f.width;
 }
 
-char* blanksoffmt(const char* fmt) {
-    int w = strfmtwid(fmt);
-    std::memset(outbuf, ' ', static_cast<size_t>(w));
-    outbuf[w] = 0;
-    return outbuf;
-}
-
 char* strfmt(const char* fmt, std::span<char> dst, int mode) {
     fmtinfodf f;
     if (chkfmt(fmt, 13, &f)) {

@@ -37,8 +37,6 @@ char* get113fmt(std::span<char> dst, const char* fmt);
 
 // The width of a display format; 9 when fmt is not a valid format.
 int strfmtwid(const char* fmt);
-// As many blanks as the format is wide, in outbuf; returns outbuf.
-char* blanksoffmt(const char* fmt);
 // A printf string conversion of the format's width into dst (cut to fit; 16 bytes hold every
 // one): "%" and the width signed by mode (-1 left; 0 the format's justification, so that a
 // centred format gets 0; other modes right) and "s"; "%9s" for an invalid format. Returns dst.

@@ -22,7 +22,7 @@ static const char* labelof(void* set, double x) {
     return vlfindzval(set, x);
 }
 
-char* sreforml(const char* fmt, void* labelset, double x) {
+std::string sreforml(const char* fmt, void* labelset, double x) {
     const char* label = labelof(labelset, x);
     if (!label) return sreforms(fmt, x);
     // The number right after "%", with its sign: the width of a right-justified format.
@@ -38,26 +38,24 @@ char* sreforml(const char* fmt, void* labelset, double x) {
         text.append(static_cast<size_t>(-width) > text.size() ? static_cast<size_t>(-width) - text.size() : 0, ' ');
     else
         rjust(text, width);
-    copyz(outbuf, text);
-    return outbuf;
+    if (text.size() >= sizeof(numtext_t)) text.resize(sizeof(numtext_t) - 1);
+    return text;
 }
 
 char* safereforml(std::span<char> dst, const char* fmt, void* labelset, double x) {
-    return viaoutbuf(dst, [&] { sreforml(fmt, labelset, x); });
+    copyz(dst, sreforml(fmt, labelset, x));
+    return dst.data();
 }
 
-int reforml(const char* fmt, void* labelset, double x) {
-    sreforml(fmt, labelset, x);
-    return spout21o();
-}
+int reforml(const char* fmt, void* labelset, double x) { return spout21(sreforml(fmt, labelset, x).c_str()); }
 
 int reformld(const char* fmt, void* labelset, int width, double x) {
     const char* label = labelof(labelset, x);
     std::string text = label ? std::string(label, strnlen(label, width > 0 ? static_cast<size_t>(width) : 0))
-                             : std::string(sreforms(fmt, x));
+                             : sreforms(fmt, x);
     rjust(text, width);
-    copyz(outbuf, text);
-    return spout21o();
+    if (text.size() >= sizeof(numtext_t)) text.resize(sizeof(numtext_t) - 1);
+    return spout21(text.c_str());
 }
 
 void rjust(std::string& text, int width) {

@@ -8,13 +8,12 @@
 namespace dorir {
 
 // x's label from the value-label set (null: none) placed by the format (cut to the width of a
-// right-justified format, whole and padded for a "-" format), else sreforms(fmt, x); the text
-// is in outbuf, which is returned. A missing x has no label.
-char* sreforml(const char* fmt, void* labelset, double x);
-// The same into dst (cut to fit; 512 bytes hold every text), keeping what outbuf holds;
-// returns dst.
+// right-justified format, whole and padded for a "-" format, at most 511 characters), else
+// sreforms(fmt, x). A missing x has no label.
+std::string sreforml(const char* fmt, void* labelset, double x);
+// The same into dst (cut to fit; 512 bytes hold every text); returns dst.
 char* safereforml(std::span<char> dst, const char* fmt, void* labelset, double x);
-// sreforml, then writes outbuf at the current output level.
+// sreforml, written at the current output level.
 int reforml(const char* fmt, void* labelset, double x);
 // x's label cut to width characters, or x by the format, right-justified in width columns and
 // written at the current output level.

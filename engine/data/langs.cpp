@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/errors.h"
+#include "engine/base/strutil.h"
 #include "engine/data/chars.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
@@ -146,10 +147,10 @@ void mlc_copy(const char* L) {
         std::string lab = charstr(varlist[v - 1], vn.c_str());
         putvarlab(varlist[v - 1], lab.size() <= VARLAB_MAX ? lab.c_str() : "");
         std::string set = charstr(varlist[v - 1], ln.c_str());
-        std::strcpy(lbllist[v - 1], set.size() <= 32 ? set.c_str() : "");
+        copyz(lbllist[v - 1], set.size() <= 32 ? set.c_str() : "");
     }
     std::string d = charstr("_dta", vn.c_str());
-    std::strcpy(datalbl, d.size() <= VARLAB_MAX ? d.c_str() : "");
+    copyz(datalbl, d.size() <= VARLAB_MAX ? d.c_str() : "");
 }
 
 void mlc_clear(const char* L) {

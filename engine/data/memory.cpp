@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/discard.h"
 #include "engine/data/dm.h"
@@ -182,7 +183,7 @@ void report_allocfixed() {
         const char* e = p + mtr[i].size;
         char num[16];
         std::snprintf(num, sizeof num, "%2d.", i);
-        if (i == 0) std::strcpy(num, " 0.");
+        if (i == 0) copyz(num, " 0.");
         if (prevend && p > prevend)
             std::snprintf(b, sizeof b, "%s %8lx + %08lx + %8lx = %08lx  (%s)\n", num,
                           static_cast<unsigned long>(p - prevend), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)),

@@ -297,7 +297,7 @@ static void inefmt(char* out, const digitsdf& z, int w, int extra, int decimals,
 // ---- fixed notation (%f) -----------------------------------------------------------------
 
 // Returns true when the value went to exponential notation (nothing more is to be done).
-static bool inffmt(char* out, const digitsdf& z, const numfmtdf& fi, double value) {
+static bool inffmt(numtext_t& out, const digitsdf& z, const numfmtdf& fi, double value) {
     int w = fi.width, d = fi.decimals;
     int neg = value < 0 ? 1 : 0;
     int m = z.exponent;
@@ -314,15 +314,15 @@ static bool inffmt(char* out, const digitsdf& z, const numfmtdf& fi, double valu
         }
     }
     if (fi.comma == 'c') {
-        std::snprintf(out, 512, "%*.*f", w, d, value);
+        std::snprintf(out, sizeof out, "%*.*f", w, d, value);
         addfcommas(out, w, 1);
         if (fi.just < 0) leftpad(out, w);
         if (fi.deccomma) swapcomma(out);
     } else if (fi.deccomma) {
-        std::snprintf(out, 512, fi.zeros ? "%0*.*f" : "%*.*f", w, d, value);
+        std::snprintf(out, sizeof out, fi.zeros ? "%0*.*f" : "%*.*f", w, d, value);
         swapcomma(out);
     } else if (fi.zeros) {
-        std::snprintf(out, 512, "%0*.*f", w, d, value);
+        std::snprintf(out, sizeof out, "%0*.*f", w, d, value);
     } else {
         // What "%*.*f" writes, through to_chars (the same correctly rounded digits, without the
         // format parsing of snprintf), padded with blanks to the width.
@@ -344,7 +344,7 @@ static bool inffmt(char* out, const digitsdf& z, const numfmtdf& fi, double valu
 
 // ---- significant-digit form (%w.dg, d >= 1) ----------------------------------------------
 
-static void insigfigfmt(char* out, const digitsdf& z, const numfmtdf& fi) {
+static void insigfigfmt(numtext_t& out, const digitsdf& z, const numfmtdf& fi) {
     int w = fi.width;
     if (w <= 3) w = 4;
     int d = fi.decimals;
@@ -413,23 +413,23 @@ const char* mvprform(double value) {
     u64 b = bitsof(value);
     int k = static_cast<int>((b >> 40) & 0xff);
     if (k == 0) {
-        std::strcpy(retdotbuf, ".");
+        copyz(retdotbuf, ".");
     } else if (k <= 26) {
         retdotbuf[0] = '.';
         retdotbuf[1] = static_cast<char>('a' + k - 1);
         retdotbuf[2] = (b & 0xFFFFFFFFFFULL) ? '_' : 0;
         retdotbuf[3] = 0;
     } else {
-        std::strcpy(retdotbuf, ".z_");
+        copyz(retdotbuf, ".z_");
     }
     return retdotbuf;
 }
 
-static void srefxfmt(char* out, double v) {
+static void srefxfmt(numtext_t& out, double v) {
     u64 b = bitsof(v);
     int be = static_cast<int>((b >> 52) & 0x7ff);
     int e = be - 1023;
-    std::snprintf(out, 512, "%c%c.%013llxX%c%03x", (b >> 63) ? '-' : '+', be == 0 ? '0' : '1',
+    std::snprintf(out, sizeof out, "%c%c.%013llxX%c%03x", (b >> 63) ? '-' : '+', be == 0 ? '0' : '1',
                   static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFFULL), e < 0 ? '-' : '+',
                   static_cast<unsigned>(e < 0 ? -e : e));
 }
@@ -446,13 +446,13 @@ static void hexbytes(char* out, const unsigned char* bytes, int n, bool high) {
     out[k] = 0;
 }
 
-static void sref16hfmt(char* out, double v, bool high) {
+static void sref16hfmt(numtext_t& out, double v, bool high) {
     unsigned char b[8];
     std::memcpy(b, &v, 8);
     hexbytes(out, b, 8, high);
 }
 
-static void sref8hfmt(char* out, double v, bool high) {
+static void sref8hfmt(numtext_t& out, double v, bool high) {
     float f = static_cast<float>(v);
     unsigned char b[4];
     std::memcpy(b, &f, 4);
@@ -460,7 +460,7 @@ static void sref8hfmt(char* out, double v, bool high) {
 }
 
 // The width and side of a missing value's text: the format's full width.
-static void missingtext(char* out, const char* fmt, double v) {
+static void missingtext(numtext_t& out, const char* fmt, double v) {
     int width = 0, just = 1;
     const char* p = fmt + 1;
     const char* q = (*p == '-' || *p == '~') ? p + 1 : p;
@@ -478,12 +478,12 @@ static void missingtext(char* out, const char* fmt, double v) {
         width = readint(p);
     }
     const char* t = mvprform(v);
-    std::snprintf(out, 512, just < 0 ? "%-*s" : "%*s", width, t);
+    std::snprintf(out, sizeof out, just < 0 ? "%-*s" : "%*s", width, t);
 }
 
 // ---- dispatch ----------------------------------------------------------------------------
 
-static void render(char* out, const char* fmt, double value) {
+static void render(numtext_t& out, const char* fmt, double value) {
     if (value == 0) value = 0.0;
     const char* p = fmt + 1;
     if (p[0] == '2' && p[1] == '1' && p[2] == 'x') {
@@ -506,7 +506,7 @@ static void render(char* out, const char* fmt, double value) {
     }
     const char* q = (*p == '-' || *p == '~') ? p + 1 : p;
     if (*q == 'd' || *q == 't') {
-        pctfmtdate({out, sizeof outbuf}, fmt, value);
+        pctfmtdate(out, fmt, value);
         return;
     }
     numfmtdf fi;
@@ -530,44 +530,23 @@ static void render(char* out, const char* fmt, double value) {
     if (fi.deccomma) swapcomma(out);
 }
 
-char* sreforms(const char* fmt, double value) {
-    render(outbuf, fmt, value);
-    return outbuf;
+std::string sreforms(const char* fmt, double value) {
+    numtext_t t;
+    render(t, fmt, value);
+    return t;
 }
 
 char* safereforms(std::span<char> dst, const char* fmt, double value) {
-    return viaoutbuf(dst, [&] { render(outbuf, fmt, value); });
-}
-
-char* private_sreforms(std::span<char> dst, const char* fmt, double value) {
-    if (dst.data() == outbuf) {
-        render(outbuf, fmt, value);
-        return outbuf;
-    }
-    return safereforms(dst, fmt, value);
-}
-
-char* reformsinto(std::span<char> dst, const char* fmt, double value) {
-    if (dst.size() < sizeof outbuf) return safereforms(dst, fmt, value);
-    render(dst.data(), fmt, value);
+    numtext_t t;
+    render(t, fmt, value);
+    copyz(dst, t);
     return dst.data();
 }
 
-char* async_reforms(char* dst, int len, const char* fmt, double value) {
-    char saved[sizeof outbuf];
-    std::memcpy(saved, outbuf, sizeof outbuf);
-    render(outbuf, fmt, value);
-    size_t n = std::strlen(outbuf);
-    if (len <= 511 && len > 0 && n > static_cast<size_t>(len - 1)) n = static_cast<size_t>(len - 1);
-    std::memmove(dst, outbuf, n);
-    dst[n] = 0;
-    if (dst != outbuf) std::memcpy(outbuf, saved, sizeof outbuf);
-    return dst;
-}
-
 int reforms(const char* fmt, double value) {
-    sreforms(fmt, value);
-    return spout21o();
+    numtext_t t;
+    render(t, fmt, value);
+    return spout21(t);
 }
 
 int reformint(int n) {
@@ -582,17 +561,16 @@ int reformptr(const void* p) {
     return spout21(b);
 }
 
-char* sreforms_memval_u(const char* suffix, double value) {
-    sreforms("%20.3fc", value);
-    char* b = outbuf;
-    while (*b == ' ') b++;
-    std::memmove(outbuf, b, std::strlen(b) + 1);
-    rtrim(outbuf);
-    if (suffix) std::strncat(outbuf, suffix, sizeof outbuf - std::strlen(outbuf) - 1);
-    return outbuf;
+std::string sreforms_memval_u(const char* suffix, double value) {
+    std::string t = sreforms("%20.3fc", value);
+    size_t a = t.find_first_not_of(' ');
+    t = a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+    if (suffix) t += suffix;
+    if (t.size() > 511) t.resize(511);
+    return t;
 }
 
-char* sreforms_memval(double bytes) { return sreforms_memval_u("M", bytes / 1048576.0); }
+std::string sreforms_memval(double bytes) { return sreforms_memval_u("M", bytes / 1048576.0); }
 
 int format_mem_amt(std::span<char> buf, u64 bytes) {
     if ((bytes & 0xFFFFFULL) == 0)

@@ -1,9 +1,8 @@
 // Numeric display formats: the renderer sreforms, which writes a double by a display format
-// into the shared buffer outbuf, its wrappers, and the small printers of integers, pointers
-// and memory amounts.
+// into a text the caller owns, its wrappers, and the small printers of integers, pointers and
+// memory amounts.
 #pragma once
 
-#include <cstring>
 #include <span>
 #include <string>
 
@@ -35,40 +34,23 @@ struct digitsdf {
     u8 sign;         // 1 for a negative value
 };
 
-// Runs fill, which writes a text into outbuf, and copies that text into dst (cut to fit); what
-// outbuf held before is kept, unless dst is outbuf itself. Returns dst.
-template <class Fill>
-char* viaoutbuf(std::span<char> dst, Fill fill) {
-    char saved[sizeof outbuf];
-    std::memcpy(saved, outbuf, sizeof outbuf);
-    fill();
-    copyz(dst, outbuf);
-    if (dst.data() != outbuf) std::memcpy(outbuf, saved, sizeof outbuf);
-    return dst.data();
-}
+// One rendered value: every format's text fits (at most 511 characters).
+using numtext_t = char[512];
 
 // The value in the display format %18.0g without its leading and trailing blanks.
 std::string sendbackasstr(double value);
-// Renders value by fmt into outbuf; returns outbuf. fmt must have passed chkfmt.
-char* sreforms(const char* fmt, double value);
-// The same, keeping what outbuf held: the text goes to dst (cut to fit; 512 bytes hold every
-// text); returns dst.
+// value rendered by fmt. fmt must have passed chkfmt.
+std::string sreforms(const char* fmt, double value);
+// The same into dst (cut to fit; a numtext_t holds every text); returns dst.
 char* safereforms(std::span<char> dst, const char* fmt, double value);
-// As safereforms; when dst is outbuf itself the text is rendered in place.
-char* private_sreforms(std::span<char> dst, const char* fmt, double value);
-// As safereforms, rendered straight into dst when it holds at least sizeof outbuf bytes (outbuf
-// is then neither used nor saved); through safereforms otherwise.
-char* reformsinto(std::span<char> dst, const char* fmt, double value);
-// As safereforms, the text cut to len - 1 characters when len is at most 511.
-char* async_reforms(char* dst, int len, const char* fmt, double value);
-// sreforms, then writes outbuf at the current output level.
+// sreforms, written at the current output level.
 int reforms(const char* fmt, double value);
 // Writes n as "%d" and p as "%lx" at the current output level.
 int reformint(int n);
 int reformptr(const void* p);
-// bytes / 1,048,576 by "%20.3fc" without surrounding blanks, followed by "M" (in outbuf).
-char* sreforms_memval(double bytes);
-char* sreforms_memval_u(const char* suffix, double value);
+// bytes / 1,048,576 by "%20.3fc" without surrounding blanks, followed by "M".
+std::string sreforms_memval(double bytes);
+std::string sreforms_memval_u(const char* suffix, double value);
 // "%luM" for a whole number of megabytes, else "%luk", into buf (cut to fit; 24 bytes hold
 // every amount); returns the length of the whole text.
 int format_mem_amt(std::span<char> buf, u64 bytes);

@@ -179,21 +179,21 @@ char* estuseshort(const char* name, char* buf, int buflen) {
     return buf;
 }
 
-bool retval_get_internal_scalar(int i, char* namebuf, double* x) {
+bool retval_get_internal_scalar(int i, std::span<char> namebuf, double* x) {
     if (!(retval_flag & 1) || i >= local_retval_n) return false;
-    std::strcpy(namebuf, local_retval_name[i]);
+    copyz(namebuf, local_retval_name[i]);
     *x = local_retval[i];
     return true;
 }
 
-bool estval_get_internal_scalar(int i, char* namebuf, double* x) {
+bool estval_get_internal_scalar(int i, std::span<char> namebuf, double* x) {
     if (i >= local_estval_n) return false;
-    std::strcpy(namebuf, local_estval_name[i]);
+    copyz(namebuf, local_estval_name[i]);
     *x = local_estval[i];
     return true;
 }
 
-bool lhs_get_internal_scalar(int family, int i, char* namebuf, double* x) {
+bool lhs_get_internal_scalar(int family, int i, std::span<char> namebuf, double* x) {
     if (family == RF_R) return retval_get_internal_scalar(i, namebuf, x);
     if (family == RF_E) return estval_get_internal_scalar(i, namebuf, x);
     return false;
@@ -491,7 +491,7 @@ void retval_debug() {
     spoutf("retval_flag = %d  local_retval_n = %d\n", retval_flag, local_retval_n);
     for (int i = 0; i < local_retval_n; i++) {
         spoutf("%d.  |%s| ", i, local_retval_name[i]);
-        spout21(sreforms("%18.0g", local_retval[i]));
+        spout21(sreforms("%18.0g", local_retval[i]).c_str());
         newline();
     }
 }

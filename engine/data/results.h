@@ -41,9 +41,11 @@ int retval_get_as_double_any(double* x);
 const char* retval_get_strptr();
 double estval_get_double(const char* name);
 char* estuseshort(const char* name, char* buf, int buflen);
-bool retval_get_internal_scalar(int i, char* namebuf, double* x);
-bool estval_get_internal_scalar(int i, char* namebuf, double* x);
-bool lhs_get_internal_scalar(int family, int i, char* namebuf, double* x);
+// The name of internal scalar i (a name_t holds it; cut to fit) and its value; false past the
+// last one.
+bool retval_get_internal_scalar(int i, std::span<char> namebuf, double* x);
+bool estval_get_internal_scalar(int i, std::span<char> namebuf, double* x);
+bool lhs_get_internal_scalar(int family, int i, std::span<char> namebuf, double* x);
 
 // ---- setting ----------------------------------------------------------------------------------
 // Appends r(name) = x (no check for an existing name); 0 or 950 when the store refuses.

@@ -89,12 +89,7 @@ int vlfindval(const void* set, char* buf, int len, double x) {
         mid = lo + (hi - lo) / 2;
         i32 here = s.val(mid);
         if (v == here) {
-            if (buf) {
-                if (len > VL_MAXTEXT)
-                    std::strcpy(buf, s.text(mid));
-                else if (len > 0)
-                    copyz(buf, static_cast<size_t>(len), s.text(mid));
-            }
+            if (buf && len > 0) copyz(buf, static_cast<size_t>(len), s.text(mid));
             return mid;
         }
         if (v < here) {

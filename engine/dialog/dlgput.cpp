@@ -74,7 +74,7 @@ static bool blank(const std::string& s) { return trim(s).empty(); }
 // A number in a display format (at most 80 characters), blanks at both ends removed.
 static std::string fmtnum(const std::string& fmt, double x) {
     char b[81];
-    async_reforms(b, sizeof b, fmt.c_str(), x);
+    safereforms(b, fmt.c_str(), x);
     return trim(b);
 }
 

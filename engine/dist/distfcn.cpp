@@ -23,7 +23,7 @@ struct routinedf {
     exprfcn fn; // its routine
 };
 
-#define R(op, body) {op, [](A a, const char* const*, char*) -> double { return body; }}
+#define R(op, body) {op, [](A a, const char* const*, std::span<char>) -> double { return body; }}
 
 const routinedf routines[] = {
     // gamma, chi-squared and Poisson

@@ -28,7 +28,7 @@ using num1 = double (*)(double);
 
 // The routine of an opcode of one number.
 template <num1 F>
-double one(const double* a, const char* const*, char*) {
+double one(const double* a, const char* const*, std::span<char>) {
     return F(a[0]);
 }
 
@@ -43,12 +43,12 @@ double ofkind(double x) {
     return F(K, x);
 }
 template <char K>
-double ything(const double* a, const char* const*, char*) {
+double ything(const double* a, const char* const*, std::span<char>) {
     return stything(a[0], a[1], K);
 }
 // The parsers of two strings and an optional top year (missing when not given).
 template <char K, int N>
-double parse(const double* a, const char* const* s, char*) {
+double parse(const double* a, const char* const* s, std::span<char>) {
     const double top = N == 3 ? a[0] : misval;
     switch (K) {
     case 'X': return stdate(s[0], s[1], top);
@@ -65,7 +65,7 @@ struct routinedf {
 };
 
 const routinedf routines[] = {
-    {OP_MDY, [](const double* a, const char* const*, char*) { return stedate(a[0], a[1], a[2]); }},
+    {OP_MDY, [](const double* a, const char* const*, std::span<char>) { return stedate(a[0], a[1], a[2]); }},
     {OP_DOW, one<stdow>},
     {OP_DAY, one<mdypart<2>>},
     {OP_MONTH, one<mdypart<1>>},
@@ -123,16 +123,16 @@ const routinedf routines[] = {
     {OP_MSOFHOURS, one<stmsofhours>},
     {OP_MSOFMINUTES, one<stmsofminutes>},
     {OP_MSOFSECONDS, one<stmsofseconds>},
-    {OP_HMS, [](const double* a, const char* const*, char*) { return stclock_dhms(0, a[0], a[1], a[2]); }},
-    {OP_CHMS, [](const double* a, const char* const*, char*) { return stclock_Cdhms(0, a[0], a[1], a[2]); }},
-    {OP_DHMS, [](const double* a, const char* const*, char*) { return stclock_dhms(a[0], a[1], a[2], a[3]); }},
-    {OP_CDHMS, [](const double* a, const char* const*, char*) { return stclock_Cdhms(a[0], a[1], a[2], a[3]); }},
+    {OP_HMS, [](const double* a, const char* const*, std::span<char>) { return stclock_dhms(0, a[0], a[1], a[2]); }},
+    {OP_CHMS, [](const double* a, const char* const*, std::span<char>) { return stclock_Cdhms(0, a[0], a[1], a[2]); }},
+    {OP_DHMS, [](const double* a, const char* const*, std::span<char>) { return stclock_dhms(a[0], a[1], a[2], a[3]); }},
+    {OP_CDHMS, [](const double* a, const char* const*, std::span<char>) { return stclock_Cdhms(a[0], a[1], a[2], a[3]); }},
     {OP_MDYHMS,
-     [](const double* a, const char* const*, char*) {
+     [](const double* a, const char* const*, std::span<char>) {
          return stclock_dhms(stedate(a[0], a[1], a[2]), a[3], a[4], a[5]);
      }},
     {OP_CMDYHMS,
-     [](const double* a, const char* const*, char*) {
+     [](const double* a, const char* const*, std::span<char>) {
          return stclock_Cdhms(stedate(a[0], a[1], a[2]), a[3], a[4], a[5]);
      }},
 };

@@ -244,7 +244,7 @@ void genxeq(exppgmdf* pgm, int obs, std::span<char> dest) {
         case OP_TRIGAMMA: {
             double x = vs[vt];
             exprfcn fn = oproutine(op);
-            vs[vt] = (miss(x) || !fn) ? misval : fn(&vs[vt], nullptr, nullptr);
+            vs[vt] = (miss(x) || !fn) ? misval : fn(&vs[vt], nullptr, {});
             break;
         }
         case OP_INT: vs[vt] = x_int(vs[vt]); break;
@@ -487,7 +487,7 @@ void genxeq(exppgmdf* pgm, int obs, std::span<char> dest) {
             char out[EXP_STRLEN];
             out[0] = 0;
             double r = misval;
-            if (exprfcn fn = oproutine(op)) r = fn(a, s, out);
+            if (exprfcn fn = oproutine(op)) r = fn(a, s, std::span<char>(out, sizeof out));
             vt -= nn;
             st -= ns;
             mt -= nm;

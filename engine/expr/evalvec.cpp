@@ -266,7 +266,7 @@ __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgm
             for (int k = 0; k < cnt; k++) {
                 double a[8];
                 for (int q = 0; q < m; q++) a[q] = at(st[t - q], k);
-                double r = fn ? fn(a, nullptr, nullptr) : misval;
+                double r = fn ? fn(a, nullptr, {}) : misval;
                 if (datecode && r == -2147483647.0) r = misval;
                 if (allconst)
                     st[base] = {nullptr, r};

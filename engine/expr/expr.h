@@ -117,8 +117,9 @@ void constantfunction(const char* begin, const char* end, double value);
 
 // A routine behind a CALL opcode. a holds the numeric arguments, s the string arguments and
 // then the matrix names, each in the user's order; a string or matrix-name result is written
-// into sout (EXP_STRLEN bytes); a numeric result is returned.
-using exprfcn = double (*)(const double* a, const char* const* s, char* sout);
+// into sout (cut to fit; the evaluator gives EXP_STRLEN bytes, and no bytes where it wants a
+// number alone); a numeric result is returned.
+using exprfcn = double (*)(const double* a, const char* const* s, std::span<char> sout);
 // Installs the routine of a CALL opcode (families built in other parts of the engine); a null
 // fn empties the slot. Refused, returning false, when the opcode takes no routine or its slot
 // already holds one: two families claiming one opcode must not pass unnoticed.

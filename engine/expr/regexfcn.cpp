@@ -64,22 +64,22 @@ bool regex_find(const char* s, const char* re, size_t* at, size_t* end) {
     return true;
 }
 
-// The first match of re in s (a buffer of size bytes) replaced by repl; 1 when replaced.
-int regex_replace(char* s, const char* re, const char* repl, int size) {
+// The first match of re in the text in s replaced by repl (cut to fit); 1 when replaced.
+int regex_replace(std::span<char> s, const char* re, const char* repl) {
     size_t at, end;
-    if (!regex_find(s, re, &at, &end) || at >= 244) return 0;
-    std::string r(s, at);
+    if (!regex_find(s.data(), re, &at, &end) || at >= 244) return 0;
+    std::string r(s.data(), at);
     r += repl;
-    r += s + end;
-    copyz(s, static_cast<size_t>(size), r);
+    r += s.data() + end;
+    copyz(s, r);
     return 1;
 }
 
-// Group n of the last match into out (246 bytes), "" after a message when there is none.
-int regex_subexp(char* out, int n) {
+// Group n of the last match into out (cut to fit), "" after a message when there is none.
+int regex_subexp(std::span<char> out, int n) {
     std::string g;
     const int ok = regex_group(&g, n);
-    copyz(out, EXP_STRLEN, g);
+    copyz(out, g);
     return ok;
 }
 
@@ -113,8 +113,8 @@ void regexfcn_reset() { kept = regexkeptdf{}; }
 static const resetter reset_here({}, regexfcn_reset);
 
 int dregexfcn(char* s, const char* re, const char* repl, int mode) {
-    if (s && re) return repl ? regex_replace(s, re, repl, mode) : regex_match(s, re);
-    if (s) return regex_subexp(s, -mode);
+    if (s && re) return repl ? regex_replace({s, static_cast<size_t>(mode)}, re, repl) : regex_match(s, re);
+    if (s) return regex_subexp({s, EXP_STRLEN}, -mode);
     if (!kept.prog) return 0;
     int set = 0, longest = 0;
     while (set < REG_NSUB && kept.prog->match_start[set] && kept.prog->match_end[set]) set++;
@@ -128,17 +128,17 @@ int dregexfcn(char* s, const char* re, const char* repl, int mode) {
 
 void regexfcn_register() {
     if (!oproutine(OP_REGEXM))
-        expr_register(OP_REGEXM, [](const double*, const char* const* s, char*) {
+        expr_register(OP_REGEXM, [](const double*, const char* const* s, std::span<char>) {
             return static_cast<double>(regex_match(s[0], s[1]));
         });
     if (!oproutine(OP_REGEXR))
-        expr_register(OP_REGEXR, [](const double*, const char* const* s, char* out) {
-            copyz(out, EXP_STRLEN, s[0]);
-            regex_replace(out, s[1], s[2], EXP_STRLEN);
+        expr_register(OP_REGEXR, [](const double*, const char* const* s, std::span<char> out) {
+            copyz(out, s[0]);
+            regex_replace(out, s[1], s[2]);
             return 0.0;
         });
     if (!oproutine(OP_REGEXS))
-        expr_register(OP_REGEXS, [](const double* a, const char* const*, char* out) {
+        expr_register(OP_REGEXS, [](const double* a, const char* const*, std::span<char> out) {
             // n truncated toward zero; a missing or huge n is out of range.
             double n = std::trunc(a[0]);
             regex_subexp(out, n >= 0 && n <= 9 ? static_cast<int>(n) : 10);

@@ -140,9 +140,9 @@ namespace {
 
 // A routine that changes a copy of its string argument in place.
 template <char* (*F)(char*)>
-double inplace(const double*, const char* const* s, char* out) {
-    copyz(out, EXP_STRLEN, s[0]);
-    F(out);
+double inplace(const double*, const char* const* s, std::span<char> out) {
+    copyz(out, s[0]);
+    F(out.data());
     return 0;
 }
 
@@ -170,44 +170,44 @@ const routinedf routines[] = {
     {OP_ITRIM, inplace<itrim>},
     {OP_REVERSE, inplace<streverse>},
     {OP_STRSUBDP, inplace<subdp>},
-    {OP_WORDCOUNT, [](const double*, const char* const* s, char*) { return double(lcl_wordcntfcn(s[0])); }},
-    {OP_STRPOS, [](const double*, const char* const* s, char*) { return double(kv_strindex(s[0], s[1])); }},
-    {OP_INDEXNOT, [](const double*, const char* const* s, char*) { return double(kv_strindexnot(s[0], s[1])); }},
-    {OP_STRMATCH, [](const double*, const char* const* s, char*) { return double(dmatchfcn(s[0], s[1])); }},
+    {OP_WORDCOUNT, [](const double*, const char* const* s, std::span<char>) { return double(lcl_wordcntfcn(s[0])); }},
+    {OP_STRPOS, [](const double*, const char* const* s, std::span<char>) { return double(kv_strindex(s[0], s[1])); }},
+    {OP_INDEXNOT, [](const double*, const char* const* s, std::span<char>) { return double(kv_strindexnot(s[0], s[1])); }},
+    {OP_STRMATCH, [](const double*, const char* const* s, std::span<char>) { return double(dmatchfcn(s[0], s[1])); }},
     {OP_SUBSTR,
-     [](const double* a, const char* const* s, char* out) {
-         substr({out, EXP_STRLEN}, s[0], a[0], a[1]);
+     [](const double* a, const char* const* s, std::span<char> out) {
+         substr(out, s[0], a[0], a[1]);
          return 0.0;
      }},
     {OP_WORD,
-     [](const double* a, const char* const* s, char* out) {
-         lcl_wordfcn({out, EXP_STRLEN}, s[0], a[0]);
+     [](const double* a, const char* const* s, std::span<char> out) {
+         lcl_wordfcn(out, s[0], a[0]);
          return 0.0;
      }},
     {OP_ABBREV,
-     [](const double* a, const char* const* s, char* out) {
-         abvarfcn({out, EXP_STRLEN}, s[0], a[0]);
+     [](const double* a, const char* const* s, std::span<char> out) {
+         abvarfcn(out, s[0], a[0]);
          return 0.0;
      }},
     {OP_SUBINSTR,
-     [](const double* a, const char* const* s, char* out) {
-         subinstr({out, EXP_STRLEN}, s[0], s[1], s[2], a[0], false);
+     [](const double* a, const char* const* s, std::span<char> out) {
+         subinstr(out, s[0], s[1], s[2], a[0], false);
          return 0.0;
      }},
     {OP_SUBINWORD,
-     [](const double* a, const char* const* s, char* out) {
-         subinstr({out, EXP_STRLEN}, s[0], s[1], s[2], a[0], true);
+     [](const double* a, const char* const* s, std::span<char> out) {
+         subinstr(out, s[0], s[1], s[2], a[0], true);
          return 0.0;
      }},
     // plural(n, s [, rule]): s, or its plural by the rule ("+s" when none) unless n is 1 or -1.
     {OP_PLURAL2,
-     [](const double* a, const char* const* s, char* out) {
-         pluralstrz({out, EXP_STRLEN}, s[0], nullptr, a[0]);
+     [](const double* a, const char* const* s, std::span<char> out) {
+         pluralstrz(out, s[0], nullptr, a[0]);
          return 0.0;
      }},
     {OP_PLURAL3,
-     [](const double* a, const char* const* s, char* out) {
-         pluralstrz({out, EXP_STRLEN}, s[0], s[1], a[0]);
+     [](const double* a, const char* const* s, std::span<char> out) {
+         pluralstrz(out, s[0], s[1], a[0]);
          return 0.0;
      }},
 };

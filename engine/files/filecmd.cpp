@@ -484,7 +484,7 @@ int getbinfmt(const std::string& tok, binfmtdf* f) {
 }
 
 // The bytes of a number in a binary format, in the machine's order.
-void binvalue(const binfmtdf& f, double x, unsigned char* out) {
+void binvalue(const binfmtdf& f, double x, unsigned char (&out)[8]) {
     if (f.kind == 'z') {
         if (f.length == 8) {
             std::memcpy(out, &x, 8);

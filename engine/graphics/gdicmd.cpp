@@ -8,6 +8,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/strutil.h"
 #include "engine/classes/clsstore.h"
 #include "engine/data/checks.h"
 #include "engine/data/vartype.h"
@@ -470,7 +471,7 @@ int gdiscattervalue_prs() {
         if (kind < 0) return error(120);
         if (int rc = ruleA()) return rc;
     } else {
-        std::strcpy(fmt, is_numtype(type) ? "%10.0g" : "%s");
+        copyz(fmt, is_numtype(type) ? "%10.0g" : "%s");
     }
     gdiscattervalue(v[0], serset_index(v[1]), serset_index(v[2]), serset_index(v[3]), fmt);
     return 0;

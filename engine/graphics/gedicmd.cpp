@@ -515,8 +515,7 @@ bool gedi_cls_exists(const std::string& path) { return cls_keyofnm(path.c_str())
 std::string gedi_cls_classname(const std::string& path) {
     clskey k = cls_keyofnm(path.c_str());
     if (k == nullkey || cls_type(k) != CLS_CLASS) return "";
-    char buf[64] = {};
-    return cls_classnm(k, buf);
+    return cls_classnm(k);
 }
 
 bool gedi_cls_isofclass(const std::string& path, const char* classname) {

@@ -256,15 +256,15 @@ int macserfcn(std::span<char> dst) {
 }
 
 // serset(#v, #i) and strserset(#v, #i): both 1-based, rounded to the nearest integer.
-static double fcn_serset(const double* a, const char* const*, char*) {
+static double fcn_serset(const double* a, const char* const*, std::span<char>) {
     if (serset_current() < 0 || a[0] >= misval || a[1] >= misval) return misval;
     return serset_data(int4ofdouble(a[0]) - 1, int4ofdouble(a[1]) - 1);
 }
 
-static double fcn_strserset(const double* a, const char* const*, char* sout) {
+static double fcn_strserset(const double* a, const char* const*, std::span<char> sout) {
     sout[0] = 0;
     if (serset_current() < 0 || a[0] >= misval || a[1] >= misval) return 0;
-    serset_sdata(int4ofdouble(a[0]) - 1, int4ofdouble(a[1]) - 1, std::span<char>(sout, EXP_STRLEN));
+    serset_sdata(int4ofdouble(a[0]) - 1, int4ofdouble(a[1]) - 1, sout);
     return 0;
 }
 

@@ -123,8 +123,8 @@ static void dsplhdr(const std::vector<int>& vars, int obs) {
             text += skorvi_data(v, obs, buf);
         } else {
             void* set = lbllist[v - 1][0] ? vlfind(lbllist[v - 1]) : nullptr;
-            char* s = sreforml(fmtlist[v - 1], set, dorir_data(v, obs));
-            text += trimblnk(s);
+            std::string s = sreforml(fmtlist[v - 1], set, dorir_data(v, obs));
+            text += trimblnk(s.data());
         }
     }
     spout21(text.c_str());

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/byprefix.h"
 #include "engine/kernel/dofile.h"
@@ -289,7 +290,7 @@ int setstr(char* line, int fromdofile, int keephash) {
             spout21(console);
             newline();
         }
-        std::strcpy(console, keep.c_str());
+        copyz(console, static_cast<size_t>(conslen), keep);
         rc = 0;
     } else if (keephash) {
         rc = 1;

@@ -353,7 +353,8 @@ int forvals() {
         if (step > 0 ? v > last : v < last) break;
         u8 dpc = dorir_dpc;
         dorir_dpc = 0;
-        const char* text = skipblanks(sreforms("%18.0g", v));
+        const std::string num = sreforms("%18.0g", v);
+        const char* text = skipblanks(num.c_str());
         dorir_dpc = dpc;
         if ((rc = macsave(loopname.c_str(), text))) break;
         rc = runpass(body, sproc);

@@ -427,7 +427,7 @@ int lengthfcn(std::span<char> dst) {
     if (t.empty()) return put(dst, "0");
     u8 dpc = dorir_dpc;
     dorir_dpc = 0;
-    std::string v = skipblnk(sreforms("%18.0g", pfont_len(t.c_str()) * 1.05 / 100));
+    std::string v = skipblnk(sreforms("%18.0g", pfont_len(t.c_str()) * 1.05 / 100).c_str());
     dorir_dpc = dpc;
     return put(dst, v);
 }

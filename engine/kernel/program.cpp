@@ -167,7 +167,7 @@ int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, co
         std::snprintf(v, sizeof v, "version %g", vernum / 100.0);
         offsets.push_back(used);
         text[used++] = 8;
-        std::strcpy(&text[used], v);
+        copyz(&text[used], text.size() - static_cast<size_t>(used), v);
         used += static_cast<int>(std::strlen(v)) + 1;
     }
     const int bracemode = firstline ? 1 : 0;

@@ -431,7 +431,7 @@ int set_mac_eolchar() {
         v = 1;
     else
         return required("mac or unix");
-    std::strcpy(eolchar, v ? "\n" : "\r");
+    copyz(eolchar, v ? "\n" : "\r");
     szeolchar = 1;
     int perm = 0;
     if (int rc = permoption(&perm)) return rc;

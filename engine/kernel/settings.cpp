@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
@@ -224,7 +225,7 @@ const char* printcolorvalue(int mode) {
 }
 
 void reset_gprefs() {
-    std::strcpy(dorir_grscheme, "s2color");
+    copyz(dorir_grscheme, "s2color");
     prefsave(prefH, setsection(), "scheme", dorir_grscheme);
     dorir_printcolor = dorir_copycolor = 0;
     prefsavenint(setsection(), "printcolor", 0);
@@ -691,7 +692,7 @@ void load_set_prefs() {
         flag("fastscroll", &iswindowed_fastscroll);
         dorir_maxdb = prefgetnint(sec, "maxdb", dorir_maxdb);
         int e = prefgetnint(sec, "eolchar", std::strcmp(eolchar, "\n") == 0 ? 1 : 0);
-        std::strcpy(eolchar, e == 1 ? "\n" : "\r");
+        copyz(eolchar, e == 1 ? "\n" : "\r");
         szeolchar = 1;
     }
     dorir_printcolor = prefgetnint(sec, "printcolor", dorir_printcolor);
@@ -720,9 +721,9 @@ void load_set_prefs() {
     }
     char b[PREF_TEXT_MAX + 1];
     prefget(prefH, sec, "odbc_libpath", "", b, sizeof odbc_libpath);
-    std::strcpy(odbc_libpath, b);
+    copyz(odbc_libpath, b);
     prefget(prefH, sec, "scheme", "s2color", b, sizeof dorir_grscheme);
-    std::strcpy(dorir_grscheme, b);
+    copyz(dorir_grscheme, b);
     // dorir-wx keeps the proxy settings in the store itself (DorirWX's window-system layer
     // does it there).
     if (con) load_proxy_prefs();

@@ -5,6 +5,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/strutil.h"
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
@@ -15,7 +16,7 @@ namespace dorir {
 
 struct sysdirworddf {
     const char* word;  // the system-directory word
-    char* dir;         // its directory
+    std::span<char> dir;  // its directory
 };
 
 static const sysdirworddf sysdirwords[] = {
@@ -36,7 +37,7 @@ int stsysdir() {
             c_outlev = 1;
             spout21(head);
             c_outlev = 0;
-            spout21(w.dir);
+            spout21(w.dir.data());
             if (newline()) break;
         }
         return stopflag;
@@ -53,7 +54,7 @@ int stsysdir() {
         spout21("directory name too long\n");
         return 198;
     }
-    std::strcpy(path, t);
+    copyz(path, t);
     suffixdn(path);
     if (*gettok(prsestd)) return error(198);
     if (word == "DORIR") {
@@ -61,12 +62,12 @@ int stsysdir() {
         spout21("may not reset DORIR directory\n");
         return 198;
     }
-    char* target = nullptr;
+    std::span<char> target;
     if (word == "QBNPLUS") target = sysdir_plus;
     for (const sysdirworddf& w : sysdirwords)
         if (word == w.word) target = w.dir;
-    if (!target) return gnrnotfound(word.c_str());
-    std::snprintf(target, 512, "%s", path);
+    if (target.empty()) return gnrnotfound(word.c_str());
+    copyz(target, path);
     return 0;
 }
 

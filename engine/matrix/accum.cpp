@@ -312,7 +312,6 @@ int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_form
             spoutf("%12.12s ", varlist[v - 1]);
             spoutkdm("{c |}");
             c_outlev = 0;
-            // sreforms renders into one shared buffer: each value is copied before the next.
             std::string line = "    " + std::string(sreforms(fmt, mean));
             line += "    " + std::string(sreforms(fmt, sd));
             line += "    " + std::string(sreforms(fmt, lo));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/strutil.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/expr/expr.h"
@@ -29,7 +30,7 @@ namespace dorir {
 
 // Reads "name name ... = A" with n target names; A must exist. A matrix expression in place of
 // A is evaluated into "<mat3>" first.
-static int targets(int n, char (*names)[40], char* a, matdf* h) {
+static int targets(int n, char (*names)[40], std::span<char> a, matdf* h) {
     for (int k = 0; k < n; k++) {
         if (int rc = getmatname(names[k], nullptr)) return rc;
         if (int rc = chkreserved(names[k])) return rc;
@@ -49,9 +50,9 @@ static int targets(int n, char (*names)[40], char* a, matdf* h) {
     if (int rc = compmatexp(&p, EXP_MATRIX, 0, 0, 1)) return rc;
     if (*gettok(prsestd)) return error(198);
     if (int rc = xeqmat_mat(&p, mattemp3, 'm')) return rc;
-    std::strcpy(a, mattemp3);
+    copyz(a, mattemp3);
     dynmattype = DM_MATRIX;
-    matset(a, h);
+    matset(a.data(), h);
     return 0;
 }
 

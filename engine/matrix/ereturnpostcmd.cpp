@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
@@ -339,10 +340,10 @@ int mlrepost() {
         if (side == "b" || side == "_b") {
             if (bname[0]) return error(198);
             fix1x1sym(&h);
-            std::strcpy(bname, src);
+            copyz(bname, src);
         } else if (side == "V" || side == "VCE") {
             if (vname[0]) return error(198);
-            std::strcpy(vname, src);
+            copyz(vname, src);
         } else {
             return error(198);
         }

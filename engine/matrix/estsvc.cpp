@@ -3,6 +3,7 @@
 #include "engine/base/guards.h"
 #include "engine/matrix/estsvc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -215,31 +216,34 @@ void estval_erase_clustvar() {
     estval_erase("clustvar");
 }
 
-static char* globalor(const char* global, char* buf) {
+// These texts are kept to 243 characters, whatever the buffer.
+static int textcap(std::span<char> buf) { return static_cast<int>(std::min(buf.size(), size_t{244})); }
+
+static char* globalor(const char* global, std::span<char> buf) {
     buf[0] = 0;
-    if (const char* v = macptr(global)) std::snprintf(buf, 244, "%s", v);
-    return buf;
+    if (const char* v = macptr(global)) std::snprintf(buf.data(), static_cast<size_t>(textcap(buf)), "%s", v);
+    return buf.data();
 }
 
-char* estval_use_N_clust(char* buf) {
-    if (estval_find("N_clust")) return retval_get_as_string(buf, 244);
+char* estval_use_N_clust(std::span<char> buf) {
+    if (estval_find("N_clust")) return retval_get_as_string(buf.data(), textcap(buf));
     return globalor("S_E_cn", buf);
 }
 
-char* estval_use_clustvar(char* buf) {
-    if (estval_find("clustvar") == RFOUND_MACRO) return retval_get_as_string(buf, 244);
+char* estval_use_clustvar(std::span<char> buf) {
+    if (estval_find("clustvar") == RFOUND_MACRO) return retval_get_as_string(buf.data(), textcap(buf));
     return globalor("S_E_cvn", buf);
 }
 
-char* estval_use_vcetype(char* buf) {
-    if (estval_find("vcetype") == RFOUND_MACRO) return retval_get_as_string(buf, 244);
+char* estval_use_vcetype(std::span<char> buf) {
+    if (estval_find("vcetype") == RFOUND_MACRO) return retval_get_as_string(buf.data(), textcap(buf));
     return globalor("S_E_vce", buf);
 }
 
-char* estval_use_prefix(char* buf) {
+char* estval_use_prefix(std::span<char> buf) {
     buf[0] = 0;
-    if (estval_find("prefix") == RFOUND_MACRO) retval_get_as_string(buf, 244);
-    return buf;
+    if (estval_find("prefix") == RFOUND_MACRO) retval_get_as_string(buf.data(), textcap(buf));
+    return buf.data();
 }
 
 // ---- standard postings -----------------------------------------------------------------------------
@@ -392,24 +396,24 @@ int getereqno(const char* text) {
     return k <= neq ? k - 1 : -1;
 }
 
-char* veqno(int col, char* buf) {
+char* veqno(int col, std::span<char> buf) {
     int n = 0;
     mstripedf* bn = find_mstripe("_bn", DM_ECOLNAMES, &n);
     if (bn && col >= 0 && col < n && bn[col].siname[0]) {
-        std::strcpy(buf, bn[col].siname);
-        return buf;
+        copyz(buf, bn[col].siname);
+        return buf.data();
     }
     dynmattype = DM_ESTRESULT;
     matdf bv;
     if (matset("_bv", &bv) && col >= 0 && col < bv.cols) {
         double x = matel(&bv, 0, col);
         if (x < misval) {
-            std::snprintf(buf, 40, "%s", strtrim(sreforms("%8.0g", x)).c_str());
-            return buf;
+            copyz(buf, strtrim(sreforms("%8.0g", x)));
+            return buf.data();
         }
     }
-    std::snprintf(buf, 40, "#%d", col + 1);
-    return buf;
+    std::snprintf(buf.data(), buf.size(), "#%d", col + 1);
+    return buf.data();
 }
 
 bool eqnamsam(const mstripedf* s, int a, int b, int n) {
@@ -489,8 +493,8 @@ int mlopts(s_qdv* rec, int iter_min, int tol_min, int ltol_min, int trace_min, i
     return 0;
 }
 
-void reset_ll_str(char* crittype, int robust, int given) {
-    if (robust && !given) std::strcpy(crittype, "log pseudolikelihood");
+void reset_ll_str(std::span<char> crittype, int robust, int given) {
+    if (robust && !given) copyz(crittype, "log pseudolikelihood");
 }
 
 int ml_post_score(int firstvar, int count) {
@@ -540,13 +544,13 @@ void chopsortlist(int var) {
         }
 }
 
-int mkwdate(char* buf, int month, int day, int year) {
+int mkwdate(std::span<char> buf, int month, int day, int year) {
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (month < 1 || month > 12 || day < 1 || day > 31 || year < -999 || year > 9999) {
-        std::strcpy(buf, " invld date");
+        copyz(buf, " invld date");
         return 1;
     }
-    std::snprintf(buf, 16, "%2d %s%5d", day, months[month - 1], year);
+    std::snprintf(buf.data(), buf.size(), "%2d %s%5d", day, months[month - 1], year);
     return 0;
 }
 

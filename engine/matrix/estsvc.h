@@ -2,6 +2,8 @@
 // sample-marking pass, the abandon steps, the standard e() postings, the estimation classes
 // and equation lookups, and small option helpers shared by estimators.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -25,10 +27,12 @@ int estval_resave_vcetype(const char* text);
 int estval_save_N_clust(int n);
 void estval_erase_N_clust();
 void estval_erase_clustvar();
-char* estval_use_N_clust(char* buf);
-char* estval_use_clustvar(char* buf);
-char* estval_use_vcetype(char* buf);
-char* estval_use_prefix(char* buf);
+// e(N_clust), e(clustvar), e(vcetype), e(prefix), or the global macro of the older form, into
+// buf (at most 243 characters, cut to fit); returns buf.
+char* estval_use_N_clust(std::span<char> buf);
+char* estval_use_clustvar(std::span<char> buf);
+char* estval_use_vcetype(std::span<char> buf);
+char* estval_use_prefix(std::span<char> buf);
 
 void post_weight();
 int ml_post(int wald, double N, double df_m, double df_r, int offsetvar, double ll_0, double ll, double stat);
@@ -41,7 +45,9 @@ int postcmd(const char* cmd, int varno);
 int leclass();
 int trystr(const char* text);
 int getereqno(const char* text);
-char* veqno(int col, char* buf);
+// The name of equation col (0-based) of the current estimation into buf (cut to fit; 40 bytes
+// hold it); returns buf.
+char* veqno(int col, std::span<char> buf);
 // Elements a and b (b < n) of a stripe carry the same equation name.
 struct mstripedf;
 bool eqnamsam(const mstripedf* s, int a, int b, int n);
@@ -56,13 +62,15 @@ int tolopt(const char* name, int minabbrev, double* value, int* given, double df
 struct s_qdv;
 int mlopts(s_qdv* rec, int iter_min, int tol_min, int ltol_min, int trace_min, int log_min, int offset_min);
 // With robust and no crittype() given, the criterion label becomes "log pseudolikelihood".
-void reset_ll_str(char* crittype, int robust, int given);
+void reset_ll_str(std::span<char> crittype, int robust, int given);
 // e(scorevars): the names of count variables from firstvar on; nothing when out of range.
 int ml_post_score(int firstvar, int count);
 int e_val(const char* name, int dflt);
 int findlong(const char* option, int minabbrev, int* out, int dflt);
 int chknames(const char* text);
 void chopsortlist(int var);
-int mkwdate(char* buf, int month, int day, int year);
+// "dd Mon yyyy" into buf (cut to fit; 16 bytes hold it); 1 and " invld date" for an impossible
+// date.
+int mkwdate(std::span<char> buf, int month, int day, int year);
 
 }  // namespace dorir

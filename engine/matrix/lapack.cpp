@@ -71,8 +71,9 @@ void lapack_failure(int code, const char* text) {
 
 int xerbla_2(const char* name, const int* index) {
     c_outlev = 3;
-    std::snprintf(outbuf, sizeof outbuf, "(** On entry to %s parameter %d had an illegal value)\n", name, *index);
-    spout21o();
+    char line[512];
+    std::snprintf(line, sizeof line, "(** On entry to %s parameter %d had an illegal value)\n", name, *index);
+    spout21(line);
     spoutflush();
     return LAPACK_ILLEGAL;
 }

@@ -3,6 +3,7 @@
 // points that run a matrix expression into a target, and the compile-time forms that reach
 // stored results (r(), return(), e(), s()) and coefficients (_b[], _coef[], _se[]).
 #include "engine/base/rc.h"
+#include "engine/base/strutil.h"
 #include "engine/matrix/matexpr.h"
 
 #include <cmath>
@@ -40,7 +41,7 @@ int (*anova_coef_hook)(const char* text, int cls, int* column, int* neq) = nullp
 
 static const resetter reset_here({tmpmatctr, xeqstom});
 
-static void newtmp(char* out) { std::snprintf(out, 34, "m1%d", ++tmpmatctr); }
+static void newtmp(std::span<char> out) { std::snprintf(out.data(), out.size(), "m1%d", ++tmpmatctr); }
 static bool istmp(const char* p) { return p[1] == '1'; }
 static void erasetmp(const char* p) {
     if (istmp(p)) umaterase(p + 1, mxnmt(p));
@@ -67,39 +68,39 @@ static void fail(int rc) {
 }
 
 template <class F>
-static void unary(const char* a, char* out, F f) {
+static void unary(const char* a, std::span<char> out, F f) {
     char res[34], op[34];
     std::snprintf(op, sizeof op, "%s", a);
     if (istmp(op))
-        std::strcpy(res, op);
+        copyz(res, op);
     else
         newtmp(res);
     fail(f(res, op));
-    std::strcpy(out, res);
+    copyz(out, res);
 }
 
 template <class F>
-static void binary(const char* left, const char* right, char* out, F f) {
+static void binary(const char* left, const char* right, std::span<char> out, F f) {
     char res[34], a[34], b[34];
     std::snprintf(a, sizeof a, "%s", left);
     std::snprintf(b, sizeof b, "%s", right);
     if (istmp(a))
-        std::strcpy(res, a);
+        copyz(res, a);
     else if (istmp(b))
-        std::strcpy(res, b);
+        copyz(res, b);
     else
         newtmp(res);
     fail(f(res, a, b));
     if (istmp(a) && istmp(b) && std::strcmp(res, b) != 0) erasetmp(b);
-    std::strcpy(out, res);
+    copyz(out, res);
 }
 
 template <class F>
-static void make(char* out, F f) {
+static void make(std::span<char> out, F f) {
     char res[34];
     newtmp(res);
     fail(f(res));
-    std::strcpy(out, res);
+    copyz(out, res);
 }
 
 // A scalar function's value; a temporary operand is erased afterwards.
@@ -112,7 +113,7 @@ static double scalar(const char* m, F f) {
     return x;
 }
 
-#define MATFN(fname) static double fname(const double* a, const char* const* s, char* out)
+#define MATFN(fname) static double fname(const double* a, const char* const* s, std::span<char> out)
 
 MATFN(r_mati) { make(out, [&](const char* r) { return umatmkid(r, a[0]); }); return 0; }
 MATFN(r_matj) { make(out, [&](const char* r) { return umatmkj(r, a[0], a[1], a[2]); }); return 0; }
@@ -130,7 +131,7 @@ MATFN(r_numaddmat) {
     fail(umatmk1x1(t, 0, 1, a[0]));
     fail(umatsum(t, t, b, 1));
     erasetmp(b);
-    std::strcpy(out, t);
+    copyz(out, t);
     return 0;
 }
 MATFN(r_matneg) { unary(s[0], out, [](const char* r, const char* x) { return umatmults(r, x, 1, -1); }); return 0; }

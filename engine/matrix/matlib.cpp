@@ -7,6 +7,7 @@
 #include "engine/base/rc.h"
 #include "engine/matrix/matlib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -42,10 +43,10 @@ int mxnrt(const char* pname) { return rowtype(mxnmt(pname)); }
 int mxnct(const char* pname) { return coltype(mxnmt(pname)); }
 int mxnst(const char* pname) { return scatype(mxnmt(pname)); }
 
-char* mxnmake(char* out, const char* name, char letter) {
+char* mxnmake(std::span<char> out, const char* name, char letter) {
     out[0] = letter;
-    std::snprintf(out + 1, 33, "%s", name);
-    return out;
+    std::snprintf(out.data() + 1, std::min(out.size() - 1, NAME_CAP), "%s", name);
+    return out.data();
 }
 
 static const char* nm(const char* pname) { return pname + 1; }

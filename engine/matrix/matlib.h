@@ -7,6 +7,7 @@
 // missing value; the element rules below apply when some do.
 #pragma once
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ int mxnmt(const char* pname);  // data kind
 int mxnrt(const char* pname);  // row-stripe kind
 int mxnct(const char* pname);  // column-stripe kind
 int mxnst(const char* pname);  // kind of the same-named scalar
-char* mxnmake(char* out, const char* name, char letter);
+// letter followed by name (at most 32 characters kept) into out (cut to fit; 34 bytes hold
+// it); returns out.
+char* mxnmake(std::span<char> out, const char* name, char letter);
 // The data kind of a family letter.
 int letterkind(char letter);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/strutil.h"
 #include "engine/data/dm.h"
 #include "engine/data/vartype.h"
 #include "engine/data/numfmt.h"
@@ -77,7 +78,7 @@ int matlist_u(const char* display, const char* stripe_name, const void* handle, 
     widthsdf cw = names ? maxlengths(cs, h->cols) : widthsdf{};
     int ew = 0;
     for (int i = 0; i < h->rows; i++)
-        for (int j = 0; j < h->cols; j++) ew = std::max(ew, static_cast<int>(trimmed(sreforms(format, matel(h, i, j))).size()));
+        for (int j = 0; j < h->cols; j++) ew = std::max(ew, static_cast<int>(trimmed(sreforms(format, matel(h, i, j)).c_str()).size()));
     int colw = std::max({cw.weq + 1, cw.wop + 1, cw.wname, ew});
     int rwid = rw.wfull;
     int cpb = (dorir_linewidth - 1 - rwid) / (colw + 2);
@@ -136,7 +137,7 @@ int matlist_u(const char* display, const char* stripe_name, const void* handle, 
             int to = lower ? std::min(last, i) : last;
             for (int j = j0; j <= to; j++) {
                 double x = matel(h, i, j);
-                std::string t = (!dotz && x == misval_z) ? "" : trimmed(sreforms(format, x));
+                std::string t = (!dotz && x == misval_z) ? "" : trimmed(sreforms(format, x).c_str());
                 line += "  " + pad(t, colw);
             }
             spout21(line.c_str());
@@ -146,12 +147,12 @@ int matlist_u(const char* display, const char* stripe_name, const void* handle, 
     return 0;
 }
 
-static int mychkfmt(char* fmt) {
+static int mychkfmt(std::span<char> fmt) {
     if (!fmt[0]) {
-        std::strcpy(fmt, "%10.0g");
+        copyz(fmt, "%10.0g");
         return 0;
     }
-    return chkfmt(fmt, 1, nullptr) ? error(120) : 0;
+    return chkfmt(fmt.data(), 1, nullptr) ? error(120) : 0;
 }
 
 int matlist() {

@@ -39,7 +39,7 @@ namespace dorir {
 
 // ---- extended names ----------------------------------------------------------------------------------
 
-int parseexmatname(char* out, int mode) {
+int parseexmatname(std::span<char> out, int mode) {
     tokposdf start;
     stattok(&start);
     std::string t = gettok(prsestdnp);
@@ -70,26 +70,26 @@ int parseexmatname(char* out, int mode) {
     return 0;
 }
 
-char* exmatpname(char* buf, const char* word, const char* kname) {
+char* exmatpname(std::span<char> buf, const char* word, const char* kname) {
     const char* n = kname + 1;
     switch (kname[0]) {
-    case 'r': std::snprintf(buf, 80, "%s r(%s)", word, n); break;
-    case 'e': std::snprintf(buf, 80, "%s e(%s)", word, n); break;
-    case 'R': std::snprintf(buf, 80, "%s return(%s)", word, n); break;
-    default: std::snprintf(buf, 80, "%s %s", word, n); break;
+    case 'r': std::snprintf(buf.data(), buf.size(), "%s r(%s)", word, n); break;
+    case 'e': std::snprintf(buf.data(), buf.size(), "%s e(%s)", word, n); break;
+    case 'R': std::snprintf(buf.data(), buf.size(), "%s return(%s)", word, n); break;
+    default: std::snprintf(buf.data(), buf.size(), "%s %s", word, n); break;
     }
-    return buf;
+    return buf.data();
 }
 
-char* sprexmatname(char* dst, const char* kname) {
+char* sprexmatname(std::span<char> dst, const char* kname) {
     const char* n = kname + 1;
     switch (kname[0]) {
-    case 'r': std::snprintf(dst, 48, "r(%s)", n); break;
-    case 'e': std::snprintf(dst, 48, "e(%s)", n); break;
-    case 'R': std::snprintf(dst, 48, "return(%s)", n); break;
-    default: std::snprintf(dst, 48, "%s", n); break;
+    case 'r': std::snprintf(dst.data(), dst.size(), "r(%s)", n); break;
+    case 'e': std::snprintf(dst.data(), dst.size(), "e(%s)", n); break;
+    case 'R': std::snprintf(dst.data(), dst.size(), "return(%s)", n); break;
+    default: std::snprintf(dst.data(), dst.size(), "%s", n); break;
     }
-    return dst;
+    return dst.data();
 }
 
 int exmatnotfound(const char* kname) {
@@ -192,12 +192,12 @@ static bool oldcatnull(std::string& text) {
     return true;
 }
 
-int gettargetname(char* name) {
+int gettargetname(std::span<char> name) {
     gettok(prsestd);
     if (!token[0]) return error(198);
-    std::snprintf(name, 40, "%.39s", token);
-    if (int rc = chkname(name, 1)) return rc;
-    return chkreserved(name);
+    copyz(name, token);
+    if (int rc = chkname(name.data(), 1)) return rc;
+    return chkreserved(name.data());
 }
 
 static int newxeq() {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"
@@ -269,10 +270,10 @@ int ismatname(const char* name, matdf* h) {
     return 0;
 }
 
-int getmatname(char* dst, matdf* h) {
+int getmatname(std::span<char> dst, matdf* h) {
     gettok(prsestd);
     if (int rc = ismatname(token, h)) return rc;
-    std::strcpy(dst, token);
+    copyz(dst, token);
     return 0;
 }
 

@@ -6,7 +6,10 @@
 // its store length field holds the storage type and its level field is 1. The row and column
 // names are separate stripe objects of the neighbouring kinds (mstripe.h).
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dm.h"
 
 namespace dorir {
@@ -84,7 +87,9 @@ int symatswap(const char* name, double* values, int ld, int a, int b, double* wo
 
 // ---- names and life cycle ------------------------------------------------------------------
 int ismatname(const char* name, matdf* h);
-int getmatname(char* dst, matdf* h);
+// The next token as the name of an existing matrix (h filled unless null), into dst (cut to
+// fit; a name_t holds it); 0 or a return code.
+int getmatname(std::span<char> dst, matdf* h);
 void killusermat(const char* name);
 int makeusermat(matdf* h, const char* name, u32 type, int rows, int cols);
 void mtxfix(const char* target, const char* temp);

@@ -73,65 +73,65 @@ int update_mstripe(mstripedf* target, const mstripedf* parsed) {
 
 // ---- reading -----------------------------------------------------------------------------------
 
-int get_eqname(const mstripedf* e, char* dst) {
-    std::strcpy(dst, e->eqname);
+int get_eqname(const mstripedf* e, std::span<char> dst) {
+    copyz(dst, e->eqname);
     return 0;
 }
 
-void get_eqname_mstripe(const mstripedf* s, int i, char* dst) {
+void get_eqname_mstripe(const mstripedf* s, int i, std::span<char> dst) {
     if (!s)
         dst[0] = 0;
     else
-        std::strcpy(dst, s[i].eqname);
+        copyz(dst, s[i].eqname);
 }
 
-int get_opname(const mstripedf* e, char* dst) {
+int get_opname(const mstripedf* e, std::span<char> dst) {
     dst[0] = 0;
-    if (e->type == 0) std::strcpy(dst, e->opname);
+    if (e->type == 0) copyz(dst, e->opname);
     return e->type == 0 || e->type == 1 ? 0 : 198;
 }
 
-void get_opname_mstripe(const mstripedf* s, int i, char* dst) {
+void get_opname_mstripe(const mstripedf* s, int i, std::span<char> dst) {
     dst[0] = 0;
-    if (s && s[i].type == 0) std::strcpy(dst, s[i].opname);
+    if (s && s[i].type == 0) copyz(dst, s[i].opname);
 }
 
-int get_siname(const mstripedf* e, char* dst) {
+int get_siname(const mstripedf* e, std::span<char> dst) {
     dst[0] = 0;
     if (e->type != 0 && e->type != 1) return 198;
-    std::strcpy(dst, e->siname);
+    copyz(dst, e->siname);
     return 0;
 }
 
-void get_siname_mstripe(const mstripedf* s, int i, const char* prefix, char* dst) {
+void get_siname_mstripe(const mstripedf* s, int i, const char* prefix, std::span<char> dst) {
     if (s && s[i].type == 0) {
-        std::strcpy(dst, s[i].siname);
+        copyz(dst, s[i].siname);
         return;
     }
-    std::snprintf(dst, 33, "%s%d", prefix ? prefix : "", i + 1);
+    std::snprintf(dst.data(), dst.size(), "%s%d", prefix ? prefix : "", i + 1);
 }
 
-char* nameel_mstripe(const mstripedf* s, int i, char* dst) {
+char* nameel_mstripe(const mstripedf* s, int i, std::span<char> dst) {
     get_siname_mstripe(s, i, nullptr, dst);
-    return dst;
+    return dst.data();
 }
 
-void get_names_mstripe(const mstripedf* s, int i, int* type, char* eq, char* op, char* name) {
+void get_names_mstripe(const mstripedf* s, int i, int* type, std::span<char> eq, std::span<char> op, std::span<char> name) {
     if (!s) {
         if (type) *type = 0;
-        if (eq) eq[0] = 0;
-        if (op) op[0] = 0;
-        if (name) std::snprintf(name, 33, "_%d", i);
+        copyz(eq, "");
+        copyz(op, "");
+        if (!name.empty()) std::snprintf(name.data(), name.size(), "_%d", i);
         return;
     }
     if (type) *type = s[i].type;
-    if (eq) std::strcpy(eq, s[i].eqname);
-    if (op) std::strcpy(op, s[i].type == 0 ? s[i].opname : "");
-    if (name) std::strcpy(name, s[i].siname);
+    copyz(eq, s[i].eqname);
+    copyz(op, s[i].type == 0 ? s[i].opname : "");
+    copyz(name, s[i].siname);
 }
 
-void get_sinames_mstripe(const mstripedf* s, int n, char* names) {
-    for (int i = 0; i < n; i++) std::strcpy(names + 33 * i, s[i].type == 0 ? s[i].siname : "");
+void get_sinames_mstripe(const mstripedf* s, int n, name_t* names) {
+    for (int i = 0; i < n; i++) copyz(names[i], s[i].type == 0 ? s[i].siname : "");
 }
 
 int find_cons_mstripe(const mstripedf* s, int count) {
@@ -299,7 +299,7 @@ int parse_mstripe(const char* text, mstripedf* e, int quiet, int bare_is_eq) {
             put_simple_siname(e, name.c_str());
         }
     }
-    if (haveeq && !e->eqname[0]) std::strcpy(e->eqname, "_");
+    if (haveeq && !e->eqname[0]) copyz(e->eqname, "_");
     return 0;
 }
 
@@ -384,7 +384,7 @@ int find_eqname_mstripe(const mstripedf* s, int count, const char* text, int qui
     if (int rc = parse_mstripe(text, &e, quiet, 0)) return rc;
     if (!e.eqname[0] && e.type == 0) {
         put_eqname(&e, e.siname);
-        if (!e.eqname[0]) std::strcpy(e.eqname, "_");
+        if (!e.eqname[0]) copyz(e.eqname, "_");
         e.siname[0] = 0;
     }
     return find_eq_mstripe(s, count, &e, quiet, first, last);
@@ -487,12 +487,12 @@ int string_from_mstripe(const mstripedf* s, int n, int mode, int brackets, int q
     return 0;
 }
 
-char* string_from_simple(const mstripedf* e, char* dst) {
+char* string_from_simple(const mstripedf* e, std::span<char> dst) {
     if (e->opname[0])
-        std::snprintf(dst, 64, "%s.%s", e->opname, e->siname);
+        std::snprintf(dst.data(), dst.size(), "%s.%s", e->opname, e->siname);
     else
-        std::snprintf(dst, 64, "%s", e->siname);
-    return dst;
+        std::snprintf(dst.data(), dst.size(), "%s", e->siname);
+    return dst.data();
 }
 
 // ---- variable lists ----------------------------------------------------------------------------

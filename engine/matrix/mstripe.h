@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/base/base.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -28,15 +29,17 @@ void put_simple_mstripe(mstripedf* s, int i, const char* eq, const char* op, con
 int update_mstripe(mstripedf* target, const mstripedf* parsed);
 
 // ---- reading elements ------------------------------------------------------------------------
-int get_eqname(const mstripedf* e, char* dst);
-void get_eqname_mstripe(const mstripedf* s, int i, char* dst);
-int get_opname(const mstripedf* e, char* dst);
-void get_opname_mstripe(const mstripedf* s, int i, char* dst);
-int get_siname(const mstripedf* e, char* dst);
-void get_siname_mstripe(const mstripedf* s, int i, const char* prefix, char* dst);
-char* nameel_mstripe(const mstripedf* s, int i, char* dst);
-void get_names_mstripe(const mstripedf* s, int i, int* type, char* eq, char* op, char* name);
-void get_sinames_mstripe(const mstripedf* s, int n, char* names);
+// Each copies into dst, cut to fit (a name_t holds every equation and simple name, 20 bytes an
+// operator); an empty span in get_names_mstripe is left alone.
+int get_eqname(const mstripedf* e, std::span<char> dst);
+void get_eqname_mstripe(const mstripedf* s, int i, std::span<char> dst);
+int get_opname(const mstripedf* e, std::span<char> dst);
+void get_opname_mstripe(const mstripedf* s, int i, std::span<char> dst);
+int get_siname(const mstripedf* e, std::span<char> dst);
+void get_siname_mstripe(const mstripedf* s, int i, const char* prefix, std::span<char> dst);
+char* nameel_mstripe(const mstripedf* s, int i, std::span<char> dst);
+void get_names_mstripe(const mstripedf* s, int i, int* type, std::span<char> eq, std::span<char> op, std::span<char> name);
+void get_sinames_mstripe(const mstripedf* s, int n, name_t* names);
 int find_cons_mstripe(const mstripedf* s, int count);
 int has_recipe_mstripe(const mstripedf* s, int count);
 
@@ -55,7 +58,8 @@ int idx_first_mstripe(const mstripedf* s, int count, const char* text, int mode,
 
 // ---- text and variable lists ----------------------------------------------------------------
 int string_from_mstripe(const mstripedf* s, int n, int mode, int brackets, int quoted, int size, char* dst);
-char* string_from_simple(const mstripedf* e, char* dst);
+// op.name, or name without an operator, into dst (cut to fit; 64 bytes hold every element).
+char* string_from_simple(const mstripedf* e, std::span<char> dst);
 int varlist_from_mstripe(const mstripedf* s, int count, int sys, int missing_ok, int* numbers, int* has_ops);
 int sysvarlist_from_mstripe(const mstripedf* s, int count, int missing_ok, int* has_ops);
 void sysvarlist_to_mstripe(mstripedf* s, const char* eq, int first, int end, int add_cons);

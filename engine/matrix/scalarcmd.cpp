@@ -52,7 +52,7 @@ static void scalist_u(const char* name, const void* p, int len) {
     } else {
         double x;
         std::memcpy(&x, p, sizeof x);
-        spout21(sreforms("%10.0g", x));
+        spout21(sreforms("%10.0g", x).c_str());
     }
     newline();
 }

@@ -101,7 +101,7 @@ int varsub(int code, int lo, int hi, bool even, bool opts) {
             char buf[512];
             const std::string text = is_strtype(typlist[v[2] - 1])
                                          ? skorvi_data(v[2], j, buf)
-                                         : private_sreforms(buf, fmtlist[v[2] - 1], dorir_data(v[2], j));
+                                         : safereforms(buf, fmtlist[v[2] - 1], dorir_data(v[2], j));
             gcitext(text.c_str(), static_cast<int>(r), static_cast<int>(c), 0, 0);
             drawn++;
             break;

@@ -9,6 +9,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/labfmt.h"
 #include "engine/data/results.h"
@@ -101,8 +102,8 @@ int keyoption(twowaydf* c, int k) {
             spcondf con[2] = {{0, "l"}, {0, "l"}};
             int ns = 0;
             if (scpcon_s(arg.c_str(), 1, 1, con, &ns)) return bad();
-            if (con[0].code == 0) std::strcpy(e.pat, "X");
-            else std::strcpy(e.pat, con[0].pat);
+            if (con[0].code == 0) copyz(e.pat, "X");
+            else copyz(e.pat, con[0].pat);
         } else if (w == 's') {
             spsymdf sy[1] = {{255, nullptr, 0}};
             if (scpsym_s(arg.c_str(), 1, 1, sy)) return bad();
@@ -189,9 +190,9 @@ int sp2prse(twowaydf* c) {
     else c->axiscode = c->ax[A_TOP].any || c->ax[A_R].any ? 2 : 1;
     char f[49];
     suformd("%9.0g", fmtlist[c->xvar - 1], f);
-    std::strcpy(c->xfmt, f);
+    copyz(c->xfmt, f);
     suformd("%9.0g", fmtlist[c->yvars[0] - 1], f);
-    std::strcpy(c->yfmt, f);
+    copyz(c->yfmt, f);
     c->xlbl = scpvarlbl(c->xvar);
     c->ylbl = scpvarlbl(c->yvars[0]);
     return chkopt();
@@ -222,11 +223,11 @@ int only(twowaydf* c) {
 void sp2ttl0(twowaydf* c, spoptdf* r) {
     spopinit(r);
     r->lblwid = c->gap;
-    if (!c->t.t[B2][0]) std::strcpy(c->t.t[B2], scplab(c->xvar, 32).c_str());
+    if (!c->t.t[B2][0]) copyz(c->t.t[B2], scplab(c->xvar, 32).c_str());
     const int n = only(c);
     if (n > 0) {
-        if (!c->t.t[L1][0]) std::strcpy(c->t.t[L1], scplab(c->yvars[n - 1], 32).c_str());
-        if (c->nscales == 2 && !c->t.t[R1][0] && c->ny > 1) std::strcpy(c->t.t[R1], scplab(c->yvars[1], 32).c_str());
+        if (!c->t.t[L1][0]) copyz(c->t.t[L1], scplab(c->yvars[n - 1], 32).c_str());
+        if (c->nscales == 2 && !c->t.t[R1][0] && c->ny > 1) copyz(c->t.t[R1], scplab(c->yvars[1], 32).c_str());
     }
     if (!c->keysup) {
         r->present[S_TOP][0] = 1;
@@ -322,9 +323,9 @@ void setdefaultkey(twowaydf* c) {
         e.present = 1;
         e.pen = c->pens[j];
         e.sym = c->syms[j].isvar ? 255 : c->syms[j].code;
-        if (code != 0 && code != 5 && code != 6) std::strcpy(e.pat, c->con[j].pat);
-        else std::strcpy(e.pat, "X");
-        std::strcpy(e.text, lab.c_str());
+        if (code != 0 && code != 5 && code != 6) copyz(e.pat, c->con[j].pat);
+        else copyz(e.pat, "X");
+        copyz(e.text, lab.c_str());
     }
 }
 
@@ -405,7 +406,7 @@ void sp2ttl0p(twowaydf* c, const spoptdf& r, bool whole, int ngroups) {
     if (whole) {
         type = ngroups <= 1 ? 1 : c->Rescale ? 2 : 3;
         if (!c->t.t[B1][0] && c->byvar)
-            std::strcpy(c->t.t[B1], ("Graphs by " + scplab(c->byvar, 50)).c_str());
+            copyz(c->t.t[B1], ("Graphs by " + scplab(c->byvar, 50)).c_str());
         sptitles(r, c->t);
         if (!c->keysup && !c->t.t[T1][0] && !c->t.t[T2][0]) setdefaultkey(c);
         if (!c->t.t[T1][0] && !c->t.t[T2][0]) dokey(c, r);
@@ -452,7 +453,7 @@ int sp2draw(twowaydf* c, const spoptdf& r, int first, int last) {
         s.ymin = c->ymin[j];
         s.ymax = c->ymax[j];
         s.connect = c->con[j].code;
-        std::strcpy(s.pat, c->con[j].pat);
+        copyz(s.pat, c->con[j].pat);
         s.pen = c->pens[j];
         s.sym = c->syms[j].code;
         s.symlbl = c->syms[j].lbl;

@@ -10,6 +10,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/labfmt.h"
 #include "engine/data/results.h"
@@ -216,7 +217,7 @@ void axlb2(histdf* c, const spoptdf& r, int side, int mode, int mirror) {
     };
     char fmt[49];
     if (horiz) suform("%8.0g", fmtlist[c->var - 1], fmt);
-    else std::strcpy(fmt, "%8.0g");
+    else copyz(fmt, "%8.0g");
     void* lbl = horiz ? scpvarlbl(c->var) : nullptr;
     gcipen(1);
     for (int i = 0; i < a.nlbl; i++) {
@@ -327,8 +328,8 @@ int sphi() {
     spopinit(&whole);
     whole.lblwid = c->gap;
     static const char* const ytitles[3] = {"Fraction", "Frequency", "Percent"};
-    if (!c->t.t[L1][0]) std::strcpy(c->t.t[L1], ytitles[c->ytype]);
-    if (!c->t.t[B2][0]) std::strcpy(c->t.t[B2], scprlab(0, 32).c_str());
+    if (!c->t.t[L1][0]) copyz(c->t.t[L1], ytitles[c->ytype]);
+    if (!c->t.t[B2][0]) copyz(c->t.t[B2], scprlab(0, 32).c_str());
     sptitleslots(&whole, c->t);
     whole.present[S_BOTTOM][1] = 1;
     if (c->byvar) {
@@ -340,7 +341,7 @@ int sphi() {
         }
     }
     spcrbox(gbox, &whole);
-    if (c->byvar && !c->t.t[B1][0]) std::strcpy(c->t.t[B1], ("Histograms by " + scplab(c->byvar, 50)).c_str());
+    if (c->byvar && !c->t.t[B1][0]) copyz(c->t.t[B1], ("Histograms by " + scplab(c->byvar, 50)).c_str());
     sptitles(whole, c->t);
     const int mode = n == 1 ? 1 : c->Rescale ? 2 : 3;
     const spoptdf* last = &whole;

@@ -11,6 +11,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/labfmt.h"
 #include "engine/data/results.h"
@@ -56,7 +57,7 @@ int spmprse(matrixdf* c) {
     std::string cs = con;
     cs.erase(std::remove(cs.begin(), cs.end(), ' '), cs.end());
     c->s.connect = 0;
-    std::strcpy(c->s.pat, "l");
+    copyz(c->s.pat, "l");
     if (!cs.empty()) {
         if (cs.size() != 1) return error(198);
         switch (cs[0]) {

@@ -71,10 +71,10 @@ int scpttl(sptitlesdf* t) {
     for (int i = 0; i < 8; i++) {
         const char name[] = {sides[i / 2], static_cast<char>('1' + i % 2), 't', 'i', 't', 'l', 'e', 0};
         findargn(name, 2, buf, sizeof buf, 1000);
-        if (std::strlen(buf) <= 69) std::strcpy(t->t[i], buf);
+        if (std::strlen(buf) <= 69) copyz(t->t[i], buf);
     }
     findargn("title", 2, buf, sizeof buf, 1000);
-    if (buf[0] && std::strlen(buf) <= 69) std::strcpy(t->t[B1], buf);
+    if (buf[0] && std::strlen(buf) <= 69) copyz(t->t[B1], buf);
     return 0;
 }
 
@@ -162,8 +162,8 @@ int scpcon_s(const char* text, int n, int nseries, spcondf* con, int* needsort) 
             std::string pat(p + 1, e);
             for (char c : pat)
                 if (!std::strchr("l_-.#", c)) return 198;
-            std::strcpy(con[k].pat, pat.c_str());
-            if (width == 2) std::strcpy(con[k + 1].pat, pat.c_str());
+            copyz(con[k].pat, pat.c_str());
+            if (width == 2) copyz(con[k + 1].pat, pat.c_str());
             p = e + 1;
         }
         k += width;
@@ -174,7 +174,7 @@ int scpcon_s(const char* text, int n, int nseries, spcondf* con, int* needsort) 
 int scpcon(int min, int n, int nseries, spcondf* con, int* needsort) {
     for (int i = 0; i < n; i++) {
         con[i].code = 0;
-        std::strcpy(con[i].pat, "l");
+        copyz(con[i].pat, "l");
     }
     char buf[200];
     findargasis("connect", min, buf, 199);

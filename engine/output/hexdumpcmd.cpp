@@ -440,14 +440,14 @@ int tabchars(const analysisdf& a, bool extended) {
         c_outlev = 1;
         spout21(buf);
         c_outlev = 0;
-        spout21(sreforms("%15.0gc", static_cast<double>(a.counts[b])));
+        spout21(sreforms("%15.0gc", static_cast<double>(a.counts[b])).c_str());
         c_outlev = 1;
         if (newline()) return 1;
     }
     spoutkdm("     {hline 30}\n");
     spout21("     Total          ");
     c_outlev = 0;
-    spout21(sreforms("%15.0gc", static_cast<double>(total)));
+    spout21(sreforms("%15.0gc", static_cast<double>(total)).c_str());
     c_outlev = 1;
     newline();
     return 0;

@@ -246,7 +246,7 @@ int cmd_genlink(kdmcursdf* cur, int kind, int argrule) {
         textend = cur->end;
     } else if (!*t) {
         if (!arg[0]) return 1;
-        std::strcpy(argtext, arg);
+        copyz(argtext, arg);
         textstart = argtext;
         textend = argtext + std::strlen(argtext);
     } else {
@@ -303,7 +303,7 @@ static const accentdf accents[] = {
 static int cmd_char(kdmcursdf* cur, int) {
     kdmdf* kdm = cur->kdm;
     char name[256];
-    std::strcpy(name, kdmgettok(cur, ' '));
+    copyz(name, kdmgettok(cur, ' '));
     if (!name[0] || kdmgeteol(cur)) return 1;
     struct plain {
         const char* n;
@@ -476,7 +476,7 @@ static int cmd_newpage(kdmcursdf* cur, int) {
 // {ccl name}: the text of a c() value, rendered as zazi.
 static int cmd_ccl(kdmcursdf* cur, int) {
     char name[256];
-    std::strcpy(name, kdmgettok(cur, ':'));
+    copyz(name, kdmgettok(cur, ':'));
     size_t n = std::strlen(name);
     if (n < 1 || n > 32 || kdmgeteol(cur)) return 1;
     char value[1024];

@@ -17,11 +17,10 @@ namespace dorir {
 
 u8 s_outlev = 0;
 u8 ls_outlev = 0;
-char outbuf[512];
 u8 entertainflg = 0;
 u8 dorir_debug = 0;
 
-static const resetter reset_here({s_outlev, ls_outlev, outbuf, entertainflg, dorir_debug});
+static const resetter reset_here({s_outlev, ls_outlev, entertainflg, dorir_debug});
 
 static bool shown() { return c_outlev >= s_outlev; }
 
@@ -68,7 +67,6 @@ void spoutflush() {
 int spout21(const char* text) { return spoututil(text, 0); }
 int spoutkdm(const char* text) { return spoututil(text, 1); }
 int spoutnokdm(const char* text) { return spoututil(text, 2); }
-int spout21o() { return spout21(outbuf); }
 
 int spouterr(const char* text) {
     c_outlev = 3;

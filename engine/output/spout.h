@@ -9,7 +9,6 @@ namespace dorir {
 
 extern u8 s_outlev;     // output threshold
 extern u8 ls_outlev;    // threshold in force when the current do-file or program level began
-extern char outbuf[512];  // shared formatting buffer written with spout21o
 extern u8 entertainflg;   // netdebug: progress messages also go to the output
 extern u8 dorir_debug;    // debug setting
 
@@ -21,7 +20,6 @@ void spoutflush();
 int spout21(const char* text);
 int spoutkdm(const char* text);
 int spoutnokdm(const char* text);
-int spout21o();
 int spouterr(const char* text);
 void spoutstr(int n);
 int blnk();

@@ -203,7 +203,7 @@ int fv_getfactor(fvtermdf* term, fvfactorinfodf* info) {
     if (v < 0) return -v;
     term->type = 1;
     term->varnum = static_cast<i16>(v);
-    std::strcpy(term->fname, name.c_str());
+    copyz(term->fname, name.c_str());
     if (!open) return 0;
     settok(lwheretok() + (open - token) + 1);
     return fv_getbasecat(info, v);

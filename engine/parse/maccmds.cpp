@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/strutil.h"
 #include "engine/data/dm.h"
 #include "engine/base/guards.h"
 #include "engine/data/memory.h"
@@ -46,8 +47,8 @@ static int storemac(int kind, const char* name, const char* value) {
     }
 }
 
-// The value of "= exp" at the first observation of the range, into buf.
-static int expvalue(char* buf) {
+// The value of "= exp" at the first observation of the range, into buf (cut to fit).
+static int expvalue(std::span<char> buf) {
     ungettok();
     vable = 3;
     ifable = 3;
@@ -57,22 +58,22 @@ static int expvalue(char* buf) {
     if (wepgm->restype == 1) {
         char s[246];
         sxeq(wepgm, nobs1, s);
-        std::strcpy(buf, s);
+        copyz(buf, s);
         return 0;
     }
     double x = xeq(wepgm, nobs1);
     u8 dpc = dorir_dpc;
     dorir_dpc = 0;
-    const char* t = skipblnk(sreforms(vernum < 220 ? "%10.0g" : "%18.0g", x));
+    const std::string num = sreforms(vernum < 220 ? "%10.0g" : "%18.0g", x);
+    const char* t = skipblnk(num.c_str());
     dorir_dpc = dpc;
-    size_t n = std::strcspn(t, " ");
-    std::memcpy(buf, t, n);
-    buf[n] = 0;
+    copyz(buf, std::string_view(t, std::strcspn(t, " ")));
     return 0;
 }
 
-// The text after the name as the value: blanks trimmed, one pair of outer quotes removed.
-static int textvalue(const char* after, char* buf) {
+// The text after the name as the value: blanks trimmed, one pair of outer quotes removed; at
+// most buf.size() - 2 characters are kept.
+static int textvalue(const char* after, std::span<char> buf) {
     const char* b = after;
     while (*b == ' ') b++;
     const char* e = b + std::strlen(b);
@@ -88,9 +89,8 @@ static int textvalue(const char* after, char* buf) {
         e = len >= 4 ? e - 2 : b;
     }
     len = e - b;
-    if (len >= macrolen) len = macrolen - 2;
-    std::memcpy(buf, b, static_cast<size_t>(len));
-    buf[len] = 0;
+    if (len >= static_cast<long>(buf.size())) len = static_cast<long>(buf.size()) - 2;
+    copyz(buf, std::string_view(b, static_cast<size_t>(len)));
     return 0;
 }
 
@@ -122,11 +122,11 @@ static int macgen_u(int kind, char* buf) {
         buf[0] = 0;
         rc = 0;
     } else if (std::strcmp(token, "=") == 0) {
-        rc = expvalue(buf);
+        rc = expvalue(macrobuf(buf));
     } else if (std::strcmp(token, ":") == 0) {
         rc = macexfcn(macrobuf(buf));
     } else {
-        rc = textvalue(after, buf);
+        rc = textvalue(after, macrobuf(buf));
     }
     if (rc) return rc;
     return storemac(kind, name.c_str(), buf);
@@ -307,7 +307,7 @@ struct gettokdf {
     char qed[36];     // stored name of the qed macro ("" when none)
 };
 
-int stgettok_macname(char* dst) {
+int stgettok_macname(std::span<char> dst) {
     gettok(prsestd);
     std::string name;
     if (std::strcmp(token, "(") == 0) {
@@ -321,7 +321,7 @@ int stgettok_macname(char* dst) {
         name = std::string("_") + token;
     }
     if (int rc = chkname(name.c_str(), 1)) return rc;
-    std::strcpy(dst, name.c_str());
+    copyz(dst, name.c_str());
     return 0;
 }
 
@@ -418,11 +418,11 @@ int stgettok() {
     if (m[0]) {
         std::string stored = std::string("_") + m;
         if (int rc = chkname(stored.c_str(), 1)) return rc;
-        std::strcpy(g.match, stored.c_str());
+        copyz(g.match, stored.c_str());
     }
     if (q[0])
         if (int rc = chklmname(g.qed, q)) return rc;
-    if (!g.parse[0]) std::strcpy(g.parse, " ");
+    if (!g.parse[0]) copyz(g.parse, " ");
     char* src = allocmacro();
     char* tok = src ? allocmacro() : nullptr;
     if (!tok) {
@@ -436,7 +436,7 @@ int stgettok() {
 
 // ---- args and temporary names --------------------------------------------------------------------
 
-static int stargs_u(char* buf) {
+static int stargs_u(std::span<char> buf) {
     for (int k = 1;; k++) {
         gettok(prsestd);
         if (!token[0]) break;
@@ -449,8 +449,8 @@ static int stargs_u(char* buf) {
             macerase(name.c_str());
             continue;
         }
-        std::snprintf(buf, static_cast<size_t>(macrolen), "%s", v);
-        if (int rc = macresave(name.c_str(), buf)) return rc;
+        copyz(buf, v);
+        if (int rc = macresave(name.c_str(), buf.data())) return rc;
     }
     return stopflag;
 }
@@ -458,7 +458,7 @@ static int stargs_u(char* buf) {
 int stargs() {
     char* buf = allocmacro();
     if (!buf) return 9710;
-    int rc = stargs_u(buf);
+    int rc = stargs_u(macrobuf(buf));
     freechar(buf);
     return rc;
 }

@@ -155,7 +155,8 @@ const char* macnext(const char* prev, std::span<char> name) {
 void fmt18(char* dst, size_t size, double x) {
     u8 dpc = dorir_dpc;
     dorir_dpc = 0;
-    std::snprintf(dst, size, "%s", trimblnk(sreforms("%18.0g", x)));
+    std::string num = sreforms("%18.0g", x);
+    std::snprintf(dst, size, "%s", trimblnk(num.data()));
     dorir_dpc = dpc;
 }
 
@@ -326,7 +327,7 @@ static int dlr(char* pos) {
         int n = 0;
         const char* s = p + 1;
         if (s[0] == '_' && s[1] == '*') {
-            std::strcpy(name, "_*");
+            copyz(name, "_*");
             n = 2;
         } else if (isnamestart(*s)) {
             while (n < maxname && s < q && isnamechar(*s)) name[n++] = *s++;
@@ -401,7 +402,7 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
             if (fname[0] == 'e' && !buf[0] &&
                 ((std::strcmp(arg, "b") == 0 && dmfind("_b", DM_ESTRESULT, nullptr)) ||
                  (std::strcmp(arg, "V") == 0 && dmfind("VCE", DM_ESTRESULT, nullptr))))
-                std::strcpy(buf, "matrix");
+                copyz(macrobuf(buf), "matrix");
         } else if (std::strcmp(fname, "return") == 0) {
             if (myretval_find(arg)) retval_get_as_string(buf, macrolen);
         } else if (std::strcmp(fname, "c") == 0) {
@@ -416,7 +417,7 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
                 } else {
                     char lname[40];
                     lname[0] = '_';
-                    std::strcpy(lname + 1, arg);
+                    copyz(lname + 1, sizeof lname - 1, arg);
                     v = macptr(lname);
                 }
                 if (v) std::snprintf(buf, static_cast<size_t>(macrolen), "%s", v);

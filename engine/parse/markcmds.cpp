@@ -12,6 +12,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
@@ -164,7 +165,7 @@ int markin() {
     bool named = lastio != 0;
     int by = findopt("by", 2, 1);
     if (int rc = chkopt()) return rc;
-    if (!named) std::strcpy(name, "in");
+    if (!named) copyz(name, "in");
     char stored[40];
     if (int rc = chklmname(stored, name)) return rc;
     int byv, group;
@@ -179,7 +180,7 @@ int markin() {
     }
     char text[64];
     if (!first) {
-        std::strcpy(text, "in 1/1");
+        copyz(text, "in 1/1");
     } else {
         int last = first;
         for (int j = nobs2; j >= first; j--)

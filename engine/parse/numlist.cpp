@@ -256,7 +256,8 @@ static int makemacnumlist_wrk(const char* text, const char* macro, int min, int 
     long len = 0;
     buf[0] = 0;
     for (int i = 0; i < n; i++) {
-        const char* e = trimblnk(sreforms("%15.0g", arr[i]));
+        std::string num = sreforms("%15.0g", arr[i]);
+        const char* e = trimblnk(num.data());
         long el = static_cast<long>(std::strlen(e));
         if (len + (len ? 1 : 0) + el >= macrolen) {
             dorir_dpc = dpc;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/strutil.h"
 #include "engine/data/checks.h"
 #include "engine/data/memory.h"
 #include "engine/data/results.h"
@@ -49,16 +50,15 @@ static int rangeopt(const char* text, int* flags, double* lo, double* hi) {
     return rc;
 }
 
-static int numlist_wrk(char* list) {
+static int numlist_wrk(std::span<char> list) {
     gettok(prsestd);
     if (token[0] == '"') {
         const char *b, *e, *rest;
         if (parse_quoted_string(nullptr, &b, &e, &rest)) return error(198);
-        if (e - b >= macrolen) return error(198);
-        std::memcpy(list, b, static_cast<size_t>(e - b));
-        list[e - b] = 0;
+        if (e - b >= static_cast<long>(list.size())) return error(198);
+        copyz(list, std::string_view(b, static_cast<size_t>(e - b)));
     } else {
-        std::strcpy(list, token);
+        copyz(list, token);
     }
     vable = 3;
     ifable = 3;
@@ -83,13 +83,13 @@ static int numlist_wrk(char* list) {
     double lo = misval, hi = misval;
     if (range[0] && rangeopt(range, &flags, &lo, &hi)) return error(198);
     retval_clear();
-    return error(makemacnumlist(list, nullptr, min, max, flags, lo, hi));
+    return error(makemacnumlist(list.data(), nullptr, min, max, flags, lo, hi));
 }
 
 int numlist() {
     char* list = allocmacro();
     if (!list) return 9710;
-    int rc = numlist_wrk(list);
+    int rc = numlist_wrk(macrobuf(list));
     freechar(list);
     return rc;
 }

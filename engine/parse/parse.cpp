@@ -14,6 +14,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
@@ -142,7 +143,7 @@ int prusing() {
     if (!quoted && (!token[0] || std::strcmp(token, ")") == 0 || std::strcmp(token, ",") == 0)) {
         ungettok();
         if (uable == 2 && (!token[0] || std::strcmp(token, ",") == 0)) {
-            std::strcpy(filesp, " ");
+            copyz(filesp, " ");
             return 0;
         }
     }

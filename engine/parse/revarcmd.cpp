@@ -21,17 +21,17 @@
 namespace dorir {
 
 // Appends a name to the result in buf (at *len), after a blank unless it is the first; 1000
-// when the result would reach macrolen bytes.
-static int addname(char* buf, long* len, const char* name) {
+// when the result would fill buf.
+static int addname(std::span<char> buf, long* len, const char* name) {
     long n = static_cast<long>(std::strlen(name));
-    if (*len + (*len ? 1 : 0) + n >= macrolen) return error(1000);
-    if (*len) buf[(*len)++] = ' ';
-    std::memcpy(buf + *len, name, static_cast<size_t>(n) + 1);
+    if (*len + (*len ? 1 : 0) + n >= static_cast<long>(buf.size())) return error(1000);
+    if (*len) buf[static_cast<size_t>((*len)++)] = ' ';
+    std::memcpy(buf.data() + *len, name, static_cast<size_t>(n) + 1);
     *len += n;
     return 0;
 }
 
-static int revarlist_u(char* out, long* len) {
+static int revarlist_u(std::span<char> out, long* len) {
     std::unique_ptr<u8[]> mark(new (std::nothrow) u8[static_cast<size_t>(nvar) + 1]());
     if (!mark) return error(909);
     for (int i = 0; i < lnvar; i++) mark[realvarlist(i)] = 1;
@@ -45,7 +45,7 @@ static void revarabort() {
     for (int v = i_nvar + 1; v <= nvar; v++) charsave(varlist[v - 1], "tsrevar", nullptr);
 }
 
-static int revarsub(char* out, long* len) {
+static int revarsub(std::span<char> out, long* len) {
     for (int i = 0; i < lnvar; i++) {
         if (int rc = pollbreak()) return rc;
         rcpdf* r = realrcp(i);
@@ -87,9 +87,9 @@ int revar() {
     long len = 0;
     int rc;
     if (list) {
-        rc = revarlist_u(buf, &len);
+        rc = revarlist_u(macrobuf(buf), &len);
     } else {
-        rc = revarsub(buf, &len);
+        rc = revarsub(macrobuf(buf), &len);
         if (rc) revarabort();
     }
     if (rc == 0) rc = retval_set_local("varlist", buf);

@@ -34,6 +34,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/errors.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/base/version.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
@@ -209,12 +210,12 @@ static void parseanything(const std::string& word, bool br) {
     anything.kind = 1;
     anything.required = br ? 0 : 1;
     anything.max = maxmaxvar;
-    std::strcpy(anything.display, "something");
-    std::strcpy(anything.macname, "anything");
+    copyz(anything.display, "something");
+    copyz(anything.macname, "anything");
     if (word != "anything") {
         anything.kind = 2;
-        std::strcpy(anything.display, word.c_str());
-        std::strcpy(anything.macname, "namelist");
+        copyz(anything.display, word.c_str());
+        copyz(anything.macname, "namelist");
         if (word == "name") anything.max = 1;
     }
     if (tok() == "(") {
@@ -226,12 +227,12 @@ static void parseanything(const std::string& word, bool br) {
                 std::string d = tok();
                 if (!d.empty() && d[0] == '"') d.erase(0, 1);
                 if (d.empty() || d.size() > 32) badspec();
-                std::strcpy(anything.display, d.c_str());
+                copyz(anything.display, d.c_str());
             } else if (m == "name") {
                 need("=");
                 std::string n = tok();
                 if (n.empty() || n.size() >= 32 || chkname(("_" + n).c_str(), 0)) badspec();
-                std::strcpy(anything.macname, n.c_str());
+                copyz(anything.macname, n.c_str());
             } else if (word == "anything" && (m == "equalok" || m == "everything")) {
                 (m == "equalok" ? anything.equalok : anything.everything) = 1;
             } else if (word == "namelist" && (m == "min" || m == "max")) {
@@ -471,8 +472,8 @@ static int getmac(const char* name, clausedf* c) {
 
 // The minimum abbreviation of an option name: leading underscores and a leading run of
 // capitals (lowered) after them; otherwise the whole name.
-static int setlen(char* name) {
-    int n = static_cast<int>(std::strlen(name));
+static int setlen(std::span<char> name) {
+    int n = static_cast<int>(std::strlen(name.data()));
     if (n == 0) return -1;
     int u = 0;
     while (name[u] == '_') u++;
@@ -876,7 +877,8 @@ static int uopvalue(const uopdf& o, std::string* value, const std::string& skip1
         }
         u8 dpc = dorir_dpc;
         dorir_dpc = 0;
-        *value = trimblnk(sreforms(vernum < 1000 ? "%9.0g" : "%18.0g", x));
+        std::string num = sreforms(vernum < 1000 ? "%9.0g" : "%18.0g", x);
+        *value = trimblnk(num.data());
         dorir_dpc = dpc;
         break;
     }

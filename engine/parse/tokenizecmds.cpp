@@ -106,7 +106,7 @@ int sttoken() {
     if (int rc = selecttext(true, &s)) return rc;
     char chars[80];
     if (int rc = readparsechars(s.opts, chars)) return rc;
-    if (!chars[0]) std::strcpy(chars, " ");
+    if (!chars[0]) copyz(chars, " ");
     char* text = allocmacro();
     if (!text) return 9710;
     copyz(text, static_cast<size_t>(macrolen), std::string_view(s.b, static_cast<size_t>(s.e - s.b)));

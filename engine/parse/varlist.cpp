@@ -364,7 +364,7 @@ static int labelnew(int first, int type) {
     if (is_strtype(type)) return error(181);
     gettok(prsestd);
     std::string lab(token, strnlen(token, 32));
-    for (int v = first; v <= nvar; v++) std::strcpy(lbllist[v - 1], lab.c_str());
+    for (int v = first; v <= nvar; v++) copyz(lbllist[v - 1], lab.c_str());
     return 0;
 }
 

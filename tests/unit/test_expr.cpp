@@ -324,8 +324,8 @@ TEST(ExprEval, UnassignedOpcodesAndDateMissingCode) {
     exprfcn keptdow = oproutine(OP_DOW), keptyear = oproutine(OP_YEAR);
     expr_register(OP_DOW, nullptr);
     expr_register(OP_YEAR, nullptr);
-    expr_register(OP_DOW, [](const double*, const char* const*, char*) { return -2147483647.0; });
-    expr_register(OP_YEAR, [](const double* a, const char* const*, char*) { return a[0] < 0 ? -2147483647.0 : 2000.0; });
+    expr_register(OP_DOW, [](const double*, const char* const*, std::span<char>) { return -2147483647.0; });
+    expr_register(OP_YEAR, [](const double* a, const char* const*, std::span<char>) { return a[0] < 0 ? -2147483647.0 : 2000.0; });
     EXPECT_EQ(eval("dow(1)").num, misval);
     EXPECT_EQ(eval("year(-1)").num, misval);
     EXPECT_EQ(eval("year(1)").num, 2000);
@@ -365,11 +365,11 @@ struct Probe {
 };
 Probe probe;
 
-double probefn(const double* a, const char* const* s, char* sout) {
+double probefn(const double* a, const char* const* s, std::span<char> sout) {
     probe.calls++;
     probe.nums.assign(a, a + probe.nnum);
     probe.strs.assign(s, s + probe.nstrmat);
-    if (sout) std::strcpy(sout, "res");  // lngamma() and its kin pass no result buffer
+    if (!sout.empty()) dorir::copyz(sout, "res");  // lngamma() and its kin pass no result buffer
     return 42.5;
 }
 
@@ -442,8 +442,8 @@ TEST(ExprEval, RegisteringARoutineRefusesAFilledSlotAndOpcodesWithoutRoutines) {
     using namespace dorir;
     clear_data();
     set_obs(1);
-    const exprfcn one = [](const double*, const char* const*, char*) { return 1.0; };
-    const exprfcn two = [](const double*, const char* const*, char*) { return 2.0; };
+    const exprfcn one = [](const double*, const char* const*, std::span<char>) { return 1.0; };
+    const exprfcn two = [](const double*, const char* const*, std::span<char>) { return 2.0; };
     exprfcn kept = oproutine(OP_LNFACTORIAL);
     expr_register(OP_LNFACTORIAL, nullptr);
     // A second family claiming the opcode is refused; the first keeps it.

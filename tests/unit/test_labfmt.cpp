@@ -69,13 +69,11 @@ TEST(LabelledValues, LabelsInTheFormatsField) {
         {"%~9s", 2, "married"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(std::string(sreforml(c.fmt, set, c.x)), c.text) << c.fmt << " " << c.x;
+        EXPECT_EQ(sreforml(c.fmt, set, c.x), c.text) << c.fmt << " " << c.x;
         char buf[512];
-        std::strcpy(outbuf, "kept");
         EXPECT_EQ(std::string(safereforml(buf, c.fmt, set, c.x)), c.text) << c.fmt;
-        EXPECT_STREQ(outbuf, "kept");
     }
-    EXPECT_STREQ(sreforml("%9.2f", nullptr, 1.5), "     1.50");
+    EXPECT_EQ(sreforml("%9.2f", nullptr, 1.5), "     1.50");
 }
 
 TEST(LabelledValues, FieldsAndWrites) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,46 @@ TEST(MatrixStripes, TextAndLookups) {
     EXPECT_EQ(idx, 2);
     EXPECT_EQ(find_cons_mstripe(s, 4), 3);
     EXPECT_EQ(has_recipe_mstripe(s, 4), 1);
+}
+
+// The readers of names write into the buffer they are given and no further: a name_t takes the
+// longest names whole, a smaller buffer the start of the text, terminated.
+TEST(MatrixStripes, ReadersKeepToTheirBuffer) {
+    testkit::boot();
+    const std::string eq32(32, 'e'), si32(32, 's');
+    mstripedf s[2];
+    std::memset(s, 0, sizeof s);
+    put_simple(&s[0], eq32.c_str(), "L2D", si32.c_str());
+    char small[8];
+    auto cut = [&](auto read) {
+        std::memset(small, '#', sizeof small);
+        read(std::span<char>(small, 5));
+        EXPECT_EQ(small[5], '#');
+        return std::string(small);
+    };
+    name_t whole;
+    get_eqname_mstripe(s, 0, whole);
+    EXPECT_EQ(std::string(whole), eq32);
+    EXPECT_EQ(cut([&](std::span<char> b) { get_eqname_mstripe(s, 0, b); }), "eeee");
+    get_siname_mstripe(s, 0, "c", whole);
+    EXPECT_EQ(std::string(whole), si32);
+    EXPECT_EQ(cut([&](std::span<char> b) { get_siname_mstripe(s, 0, "c", b); }), "ssss");
+    EXPECT_EQ(cut([&](std::span<char> b) { get_siname_mstripe(nullptr, 1, "col", b); }), "col2");
+    EXPECT_EQ(cut([&](std::span<char> b) { get_opname_mstripe(s, 0, b); }), "L2D");
+    EXPECT_EQ(cut([&](std::span<char> b) { string_from_simple(&s[0], b); }), "L2D.");
+    // Every part of an element at once; an empty span is left alone.
+    char op[20];
+    int type = -1;
+    get_names_mstripe(s, 0, &type, {}, op, whole);
+    EXPECT_EQ(type, 0);
+    EXPECT_STREQ(op, "L2D");
+    EXPECT_EQ(std::string(whole), si32);
+    get_names_mstripe(nullptr, 7, &type, {}, {}, whole);
+    EXPECT_STREQ(whole, "_7");
+    // A kind letter and a name.
+    char kname[40];
+    EXPECT_STREQ(mxnmake(kname, si32.c_str(), 'e'), ("e" + si32).c_str());
+    EXPECT_EQ(cut([&](std::span<char> b) { mxnmake(b, "price", 'm'); }), "mpri");
 }
 
 // ---- sweep inversion ------------------------------------------------------------------------------

@@ -81,7 +81,7 @@ TEST(NumFmt, RenderedTexts) {
         {"%8H", 1, "3f800000"},
         {"%8L", 1, "0000803f"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(sreforms(c.fmt, c.value), c.text) << c.fmt << " " << c.value;
+    for (const Case& c : cases) EXPECT_EQ(sreforms(c.fmt, c.value), c.text) << c.fmt << " " << c.value;
 }
 
 TEST(NumFmt, MissingValues) {
@@ -97,33 +97,37 @@ TEST(NumFmt, MissingValues) {
         {"%9.0g", bitsval(0x7FE01B0000000000ULL), "      .z_"},
         {"%9.0g", HUGE_VAL, "        ."},
     };
-    for (const Case& c : cases) EXPECT_STREQ(sreforms(c.fmt, c.value), c.text) << c.fmt;
+    for (const Case& c : cases) EXPECT_EQ(sreforms(c.fmt, c.value), c.text) << c.fmt;
 }
 
 TEST(NumFmt, DecimalCommaSetting) {
     dorir_dpc = 1;
-    EXPECT_STREQ(sreforms("%9.2f", 3.14159), "     3,14");
-    EXPECT_STREQ(sreforms("%12.2fc", 1234567.891), "1.234.567,89");
-    EXPECT_STREQ(sreforms("%9.0g", 0.5), "       ,5");
+    EXPECT_EQ(sreforms("%9.2f", 3.14159), "     3,14");
+    EXPECT_EQ(sreforms("%12.2fc", 1234567.891), "1.234.567,89");
+    EXPECT_EQ(sreforms("%9.0g", 0.5), "       ,5");
     dorir_dpc = 0;
 }
 
-TEST(NumFmt, WrappersKeepOutbuf) {
-    std::strcpy(outbuf, "held");
-    char dst[512];
+TEST(NumFmt, IntoCallersBuffer) {
+    numtext_t dst;
     safereforms(dst, "%9.0g", 1.5);
     EXPECT_STREQ(dst, "      1.5");
-    EXPECT_STREQ(outbuf, "held");
-    async_reforms(dst, 5, "%9.0g", 1.5);
-    EXPECT_STREQ(dst, "    ");
-    EXPECT_STREQ(outbuf, "held");
-    private_sreforms(outbuf, "%9.0g", 2);
-    EXPECT_STREQ(outbuf, "        2");
+    // A smaller buffer takes the text cut to fit, and nothing past its end is written.
+    char small[6];
+    std::memset(small, 'x', sizeof small);
+    safereforms(std::span<char>(small, 5), "%9.0g", 1.5);
+    EXPECT_STREQ(small, "    ");
+    EXPECT_EQ(small[5], 'x');
+    // The widest formats fit a numtext_t whole.
+    const std::string wide = sreforms("%244.0g", 1.5);
+    EXPECT_EQ(wide.size(), 244u);
+    safereforms(dst, "%244.0g", 1.5);
+    EXPECT_EQ(std::string(dst), wide);
 }
 
 TEST(NumFmt, MemoryAmounts) {
-    EXPECT_STREQ(sreforms_memval(1572864), "1.500M");
-    EXPECT_STREQ(sreforms_memval(3221225472.0), "3,072.000M");
+    EXPECT_EQ(sreforms_memval(1572864), "1.500M");
+    EXPECT_EQ(sreforms_memval(3221225472.0), "3,072.000M");
     char b[32];
     format_mem_amt(b, 1048576);
     EXPECT_STREQ(b, "1M");

@@ -156,7 +156,8 @@ void fget_u(int nargs, bool underscore, bool keepnl) {
     if (h < 0) return;
     std::unique_ptr<char[]> buf(new (std::nothrow) char[RTF_LINEMAX]);
     if (!buf) return static_cast<void>(bi_fail(3900));
-    const i64 r = keepnl ? m_rtf_fgetnl(h, buf.get()) : m_rtf_fget(h, buf.get());
+    const rtfline line(buf.get(), RTF_LINEMAX);
+    const i64 r = keepnl ? m_rtf_fgetnl(h, line) : m_rtf_fget(h, line);
     if (r < 0) {
         if (r != -1 && !underscore) return raise(r);
         return bi_closenostr(nargs);

@@ -89,13 +89,13 @@ bool prreal(printsink& sink, std::string_view dir, const mmatdf* a) {
     std::memcpy(fmt, dir.data(), dir.size());
     fmt[dir.size()] = 0;
     if (dir == "%f" || dir == "%g")
-        std::strcpy(fmt, "%11.0g");
+        copyz(fmt, "%11.0g");
     else if (dir == "%e")
-        std::strcpy(fmt, "%11.8e");
+        copyz(fmt, "%11.8e");
     else if (chkfmt(fmt, 1, nullptr))
         return bi_fail(3302);
-    char buf[sizeof outbuf];
-    reformsinto(buf, fmt, x);
+    numtext_t buf;
+    safereforms(buf, fmt, x);
     const char* p = buf;
     size_t n = std::strlen(buf);
     if (loose) {

@@ -214,7 +214,7 @@ void bistrofreal(int nargs, int) {
     if (!res) return;
     keep dpc(dorir_dpc, u8{0});
     bitext t;
-    char buf[512];
+    numtext_t buf;
     for (int i = 0; i < rows; i++)
         for (int j = 0; j < cols; j++) {
             const i64 k = static_cast<i64>(i) * cols + j;
@@ -222,7 +222,7 @@ void bistrofreal(int nargs, int) {
             std::string fmt = "%9.0g";
             if (f) fmt.assign(t.text(f, cconformidx(rows, cols, i, j, f)));
             if (chkfmt(fmt.c_str(), 1, nullptr)) continue;
-            reformsinto(buf, fmt.c_str(), x);
+            safereforms(buf, fmt.c_str(), x);
             const char* p = buf;
             while (*p == ' ') p++;
             if (bi_setstr(res, k, p)) return vo_freemat(res);

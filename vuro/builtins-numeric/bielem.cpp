@@ -62,32 +62,32 @@ double fx_invnormal(double x) { return x_screened(x, inormal); }
 double fx_normald(double x) { return x_screened(x, normald); }
 double fx_lnnormald(double x) { return x_screened(x, lnnormald); }
 double fx_dofd(double x) { return x >= misval ? misval : x; }
-double fx_round2(A a, S, char*) { return stround(a[0], a[1]); }
-double fx_mod(A a, S, char*) { return xeqmod(a[0], a[1]); }
-double fx_atan2(A a, S, char*) { return starctan2(a[1], a[0]); }
+double fx_round2(A a, S, std::span<char>) { return stround(a[0], a[1]); }
+double fx_mod(A a, S, std::span<char>) { return xeqmod(a[0], a[1]); }
+double fx_atan2(A a, S, std::span<char>) { return starctan2(a[1], a[0]); }
 // normalden(x, s) and lnnormalden(x, s): x is not divided by s.
-double fx_normald2(A a, S, char*) {
+double fx_normald2(A a, S, std::span<char>) {
     const double x = a[0], s = a[1];
     if (x >= misval || s >= misval || !(s > 0)) return misval;
     const double r = normald(x) / s;
     return std::isfinite(r) && r < misval ? r : misval;
 }
-double fx_lnnormald2(A a, S, char*) {
+double fx_lnnormald2(A a, S, std::span<char>) {
     const double x = a[0], s = a[1];
     if (x >= misval || s >= misval || !(s > 0)) return misval;
     const double r = lnnormald(x) - std::log(s);
     return std::isfinite(r) && r < misval ? r : misval;
 }
-double fx_normald3(A a, S, char*) { return normalden(a[0], a[1], a[2]); }
-double fx_lnnormald3(A a, S, char*) { return lnnormalden(a[0], a[1], a[2]); }
+double fx_normald3(A a, S, std::span<char>) { return normalden(a[0], a[1], a[2]); }
+double fx_lnnormald3(A a, S, std::span<char>) { return lnnormalden(a[0], a[1], a[2]); }
 
 // Routines the evaluator calls only for a non-missing argument.
-double fx_digamma(A a, S s, char* o) { return a[0] >= misval ? misval : oproutine(OP_DIGAMMA)(a, s, o); }
-double fx_trigamma(A a, S s, char* o) { return a[0] >= misval ? misval : oproutine(OP_TRIGAMMA)(a, s, o); }
+double fx_digamma(A a, S s, std::span<char> o) { return a[0] >= misval ? misval : oproutine(OP_DIGAMMA)(a, s, o); }
+double fx_trigamma(A a, S s, std::span<char> o) { return a[0] >= misval ? misval : oproutine(OP_TRIGAMMA)(a, s, o); }
 
 // dow, day, month and year: the routines' missing code is ".".
 template <int Op>
-double fx_datepart(A a, S s, char* o) {
+double fx_datepart(A a, S s, std::span<char> o) {
     const double r = oproutine(Op)(a, s, o);
     return r == -2147483647.0 ? misval : r;
 }
@@ -287,7 +287,7 @@ void elemwise(const elemdf& e, int nargs) {
                     a[na++] = m_realel(arg[k], at);
             }
             char sout[EXP_STRLEN];
-            row[j] = finite_or_missing(e.one ? e.one(a[0]) : fn ? fn(a, s, sout) : misval);
+            row[j] = finite_or_missing(e.one ? e.one(a[0]) : fn ? fn(a, s, std::span<char>(sout, sizeof sout)) : misval);
         }
     }
     bi_close(nargs, r);

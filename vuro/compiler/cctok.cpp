@@ -12,6 +12,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/rc.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "engine/data/checks.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
@@ -187,7 +188,7 @@ static int gtok(bool dotmode) {
     if (dotmode && m_cptr[0] == '.' && m_cptr[1] != '.') {
         m_lcptr = m_cptr;
         m_cptr++;
-        std::strcpy(m_tokstr, ".");
+        copyz(m_tokstr, ".");
         return 0;
     }
     while (*m_cptr == ' ' || *m_cptr == '\t') m_cptr++;
@@ -197,7 +198,7 @@ static int gtok(bool dotmode) {
         if (parse_quoted_string(m_cptr, &s, &e, &rest)) cc_error("mismatched quotes");
         m_quoted.emplace_back(s, static_cast<size_t>(e - s));
         m_tokkey = static_cast<int>(m_quoted.size()) - 1;
-        std::strcpy(m_tokstr, "\"");
+        copyz(m_tokstr, "\"");
         m_cptr = rest;
         return 1;
     }
@@ -255,14 +256,14 @@ static bool isnumb() {
     if (n == 0 || !std::strchr("DEXdex", m_tokstr[n - 1])) return false;
     std::string joined = m_tokstr;
     char save[136];
-    std::strcpy(save, m_tokstr);
+    copyz(save, m_tokstr);
     gtok(false);
     joined += m_tokstr;
     if ((m_tokstr[0] == '+' || m_tokstr[0] == '-') && m_tokstr[1] == 0) {
         gtok(false);
         joined += m_tokstr;
     }
-    std::strcpy(m_tokstr, save);
+    copyz(m_tokstr, save);
     if (joined.size() >= M_TOKMAX) return false;
     const bool im = imaginary(joined.c_str());
     std::string body = im ? joined.substr(0, joined.size() - 1) : joined;
@@ -290,11 +291,11 @@ static int gettoku() {
         const char* cp = m_cptr;
         const char* lcp = m_lcptr;
         char text[136];
-        std::strcpy(text, m_tokstr);
+        copyz(text, m_tokstr);
         if (isnumb()) return m_token;
         m_cptr = cp;
         m_lcptr = lcp;
-        std::strcpy(m_tokstr, text);
+        copyz(m_tokstr, text);
         return m_token = TK_OTHER;
     }
     return m_token = static_cast<unsigned char>(m_tokstr[0]);

@@ -112,7 +112,7 @@ i64 copywhatcan(rtfdf* f, char* out, i64 at, i64 n) {
 
 inline bool iseol(char c) { return c == '\n' || c == '\r'; }
 
-i64 fgetnl_u(rtfdf* f, char* out) {
+i64 fgetnl_u(rtfdf* f, rtfline out) {
     if (!f->readable) return -3622;
     if (f->idx >= f->fill)
         if (i64 rc = fillbuf(f); rc < 0) return rc;
@@ -123,7 +123,7 @@ i64 fgetnl_u(rtfdf* f, char* out) {
         int p = 0;
         while (p < n && !iseol(b[p])) p++;
         if (p == n) {  // no line end in the buffer
-            placed = copywhatcan(f, out, placed, n);
+            placed = copywhatcan(f, out.data(), placed, n);
             if (placed == RTF_LINEMAX) return placed;
             const i64 rc = fillbuf(f);
             if (rc < 0) return placed > 0 ? placed : rc;
@@ -134,18 +134,18 @@ i64 fgetnl_u(rtfdf* f, char* out) {
             len = p + 2;  // a pair
         } else if (p == n - 1 && !f->eof) {
             // The line end is the last byte buffered: it may be the first half of a pair.
-            if (placed + p > RTF_LINEMAX - 1) return copywhatcan(f, out, placed, p);
-            placed = copywhatcan(f, out, placed, p);
+            if (placed + p > RTF_LINEMAX - 1) return copywhatcan(f, out.data(), placed, p);
+            placed = copywhatcan(f, out.data(), placed, p);
             fillbuf(f);
             const char* c = f->buf + f->idx;
             const int m = f->fill - f->idx;
             const int ends = m >= 2 && c[0] == '\r' && c[1] == '\n' ? 2 : 1;
-            return copywhatcan(f, out, placed, ends);
+            return copywhatcan(f, out.data(), placed, ends);
         } else {
             len = p + 1;
         }
-        if (placed + len > RTF_LINEMAX - 1) return copywhatcan(f, out, placed, p);
-        return copywhatcan(f, out, placed, len);
+        if (placed + len > RTF_LINEMAX - 1) return copywhatcan(f, out.data(), placed, p);
+        return copywhatcan(f, out.data(), placed, len);
     }
 }
 
@@ -270,13 +270,13 @@ i64 m_rtf_write(int h, const char* data, i64 length) {
     return done(f, length);
 }
 
-i64 m_rtf_fgetnl(int h, char* out) {
+i64 m_rtf_fgetnl(int h, rtfline out) {
     rtfdf* f = slot(h);
     if (!f) return -3601;
     return done(f, fgetnl_u(f, out));
 }
 
-i64 m_rtf_fget(int h, char* out) {
+i64 m_rtf_fget(int h, rtfline out) {
     rtfdf* f = slot(h);
     if (!f) return -3601;
     i64 n = fgetnl_u(f, out);

@@ -10,6 +10,8 @@
 //   -691 input/output error (after one, every operation on the file gives it).
 // Positions and counts are 64-bit.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
 #include "vuro/compiler/vomat.h"
 
@@ -18,6 +20,7 @@ namespace dorir {
 constexpr int RTF_SLOTS = 50;
 constexpr int RTF_BUFSIZE = 512;
 constexpr int RTF_LINEMAX = 32768;  // bytes a line read delivers at most (the caller's buffer)
+using rtfline = std::span<char, RTF_LINEMAX>;  // the caller's buffer of a line read
 
 // Mode bits of a mode string ("r" 1024, "w" 1, "a" 129, "rw" 1025); 0 for any other.
 int m_rtf_mode(const char* mode);
@@ -33,9 +36,9 @@ int m_rtf_close(int h);
 int m_rtf_fh(const mmatdf* v);
 i64 m_rtf_read(int h, char* buffer, i64 length);
 i64 m_rtf_write(int h, const char* data, i64 length);
-// The next line with (fgetnl), resp. without (fget), its line end; buffer holds RTF_LINEMAX.
-i64 m_rtf_fgetnl(int h, char* buffer);
-i64 m_rtf_fget(int h, char* buffer);
+// The next line with (fgetnl), resp. without (fget), its line end, into buffer.
+i64 m_rtf_fgetnl(int h, rtfline buffer);
+i64 m_rtf_fget(int h, rtfline buffer);
 // whence < 0 from the start, 0 from the current position, > 0 from the end.
 i64 m_rtf_seek(int h, i64 offset, int whence);
 i64 m_rtf_truncate(int h);

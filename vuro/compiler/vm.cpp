@@ -504,9 +504,9 @@ void m_xeq(mfcndf* f, int nargs) {
 
 // ---- interactive statements --------------------------------------------------------------------
 
-char* name_istmt(char* buffer) {
-    std::snprintf(buffer, 16, "<istmt%d>", vuro_xeq_depth);
-    return buffer;
+char* name_istmt(std::span<char> buffer) {
+    std::snprintf(buffer.data(), buffer.size(), "<istmt%d>", vuro_xeq_depth);
+    return buffer.data();
 }
 
 mfcndf* find_istmt() {

@@ -4,7 +4,10 @@
 // and built-in handler tables that the operator and built-in floors fill, the push routines
 // of handlers, and the run-time error lines with their traceback.
 #pragma once
+#include <span>
+
 #include "engine/base/base.h"
+#include "engine/base/strutil.h"
 #include "vuro/compiler/vmopcodes.h"
 #include "vuro/compiler/vomat.h"
 #include "vuro/compiler/vomem.h"
@@ -91,7 +94,7 @@ void m_xeq(mfcndf* f, int nargs);
 int ixeq();
 int ixeq_u(mfcndf* f);
 bool m_notinuse(const mmatdf* m);
-char* name_istmt(char* buffer);  // at least 16 bytes
+char* name_istmt(std::span<char> buffer);  // cut to fit; 16 bytes hold it
 mfcndf* find_istmt();
 void intr_reset();
 void breakout();  // prints --Break-- and leaves the compilation while compiling
@@ -109,7 +112,7 @@ void m_custom_xeqerrf(int code, const char* fmt, ...) __attribute__((format(prin
 // ---- instruction walkers and shared operand readers (vmops.cpp) ----------------------------
 int m_lofmop(const i32* instruction);
 void m_cleanpgm(i32* code, int length);
-void m_xeqldstr(char* buffer);  // reads an inline name at pc (buffer of 33 bytes)
+void m_xeqldstr(std::span<char> buffer);  // reads an inline name at pc (cut to fit; a name_t holds it)
 const char* viname(const char* name);
 int errofshape(int organisation);
 mmatdf* emo_find(const char* name, int kind);

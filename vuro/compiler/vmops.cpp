@@ -4,11 +4,13 @@
 // test of conditions and the run-time lookups; with the walkers that know the length of every
 // instruction. Each handler reads its operands through m_rt.pc (every read advances it) and
 // reports failure only through m_xrc.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "engine/data/vartype.h"
 #include "vuro/compiler/bitab.h"
 #include "vuro/compiler/vlibpath.h"
@@ -49,12 +51,11 @@ void m_cleanpgm(i32* code, int length) {
     }
 }
 
-void m_xeqldstr(char* buffer) {
+void m_xeqldstr(std::span<char> buffer) {
     const i32 n = operand();
     const i32* words = m_rt.pc + 1;
     const size_t bytes = static_cast<size_t>(n > 0 ? n : 0) * 4;
-    std::memcpy(buffer, words, bytes < 33 ? bytes : 33);
-    buffer[32] = 0;
+    copyz(buffer, std::string_view(reinterpret_cast<const char*>(words), std::min(bytes, NAME_CAP - 1)));
     m_rt.pc += n;
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "engine/base/textout.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vocopy.h"
@@ -55,7 +56,7 @@ void* vo_malloc(u64 nbytes) {
     return safemalloc(nbytes);
 }
 
-static void copyname(char* dst, const char* name) {
+static void copyname(name_t& dst, const char* name) {
     if (!name[0]) {
         dst[0] = 0;
         return;

@@ -449,7 +449,7 @@ int oo_ccoef(int eform, int nanc, int row) { return oo_ccoef2(eform, nanc, row, 
 int old_oo_ccoef(int eform, int nanc, int df, int row) { return old_oo_ccoef2(eform, nanc, df, row, -1, -1, 0, 1); }
 
 void reformsb(const char* fmt, int n, double x) {
-    spout21(sreforms(fmt, x));
+    spout21(sreforms(fmt, x).c_str());
     dupblnk(n);
 }
 
@@ -544,7 +544,7 @@ void oo_ml2(const s_qdv* rec) {
     dupblnk(10 - n - w);
     spout21("= ");
     c_outlev = 0;
-    spout21(sreforms(std::fabs(stat) > 10000000 && stat < misval ? "%10.0e" : "%10.2f", stat));
+    spout21(sreforms(std::fabs(stat) > 10000000 && stat < misval ? "%10.0e" : "%10.2f", stat).c_str());
     newline();
     double p = chi2tail2(stat, df);
     if (pseudo) {
@@ -552,7 +552,7 @@ void oo_ml2(const s_qdv* rec) {
         dupblnk(50);
         spout21("Prob > chi2     = ");
         c_outlev = 0;
-        spout21(sreforms("%10.4f", p));
+        spout21(sreforms("%10.4f", p).c_str());
         newline();
         int used = displayll(rec->crittype[0] ? rec->crittype : "log likelihood", rec->ll);
         c_outlev = 1;
@@ -560,14 +560,14 @@ void oo_ml2(const s_qdv* rec) {
         spout21("Pseudo R2       = ");
         double r2p = estval_get_double("r2_p");
         c_outlev = 0;
-        spout21(sreforms(std::fabs(r2p) > 1000 && r2p < misval ? "%10.0e" : "%10.4f", r2p));
+        spout21(sreforms(std::fabs(r2p) > 1000 && r2p < misval ? "%10.0e" : "%10.4f", r2p).c_str());
     } else {
         int used = displayll(rec->crittype[0] ? rec->crittype : "log likelihood", rec->ll);
         c_outlev = 1;
         dupblnk(50 - used);
         spout21("Prob > chi2     = ");
         c_outlev = 0;
-        spout21(sreforms("%10.4f", p));
+        spout21(sreforms("%10.4f", p).c_str());
     }
     newline();
     newline();

@@ -90,7 +90,7 @@ static int dispiter(const optconvdf& s, const double* b, const char* crittype, d
     spout21(" = ");
     c_outlev = 0;
     double ll = f >= misval ? misval : (f == 0 ? 0.0 : -f);
-    spout21(sreforms("%10.0g", ll));
+    spout21(sreforms("%10.0g", ll).c_str());
     c_outlev = 1;
     if (s.halvings > 5) spout21("  (backed up)");
     newline();
@@ -98,7 +98,7 @@ static int dispiter(const optconvdf& s, const double* b, const char* crittype, d
         for (int i = 0; i < s.k; i++) {
             dupblnk(i % 5 == 0 ? 12 : 2);
             c_outlev = 0;
-            spout21(sreforms("%9.0g", b[i]));
+            spout21(sreforms("%9.0g", b[i]).c_str());
             c_outlev = 1;
             if (i % 5 == 4) newline();
         }

@@ -13,6 +13,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dm.h"
 #include "engine/data/checks.h"
 #include "engine/data/results.h"
@@ -58,7 +59,7 @@ static int robgetname(robsvydf* r, const mstripedf* s) {
         r->eqrange[static_cast<size_t>(pair)] = i - 1;
         r->eqrange[static_cast<size_t>(pair + 1)] = i;
         pair += 2;
-        std::strcpy(first, eq);
+        copyz(first, eq);
     }
     if (pair != last) {
         errret("number of scores must equal number of equations\n", 198);

@@ -32,7 +32,7 @@ static void txt(const std::string& s) {
 }
 static void num(const char* fmt, double x) {
     c_outlev = 0;
-    spout21(sreforms(fmt, x));
+    spout21(sreforms(fmt, x).c_str());
 }
 
 int anostats(const anova_struct& m, const s_pa& st, int sstype, std::vector<anotstat>* out) {

@@ -216,9 +216,9 @@ static int corrwrk() {
                 double v = at(c, j, k);
                 if (cov) {
                     blnk();
-                    spout21(sreforms("%8.0g", v));
+                    spout21(sreforms("%8.0g", v).c_str());
                 } else {
-                    spout21(sreforms(v >= misval ? "%9.0f" : "%9.4f", v));
+                    spout21(sreforms(v >= misval ? "%9.0f" : "%9.4f", v).c_str());
                 }
             }
             newline();

@@ -95,19 +95,19 @@ int mline(const char* name, int kind, const std::string stub[4], int df, bool st
         char b[32];
         std::snprintf(b, sizeof b, "%c ", letters[i]);
         txt(b);
-        res(sreforms("%8.4f", row[0]));
+        res(sreforms("%8.4f", row[0]).c_str());
         if (i == 0) {
             std::snprintf(b, sizeof b, " %6d ", df);
             res(b);
         } else {
             dupblnk(8);
         }
-        res(sreforms("%7.1f", row[2]));
+        res(sreforms("%7.1f", row[2]).c_str());
         res(" ");
-        res(sreforms("%7.1f", row[3]));
+        res(sreforms("%7.1f", row[3]).c_str());
         res(" ");
-        res(sreforms("%8.2f", row[1]));
-        res(sreforms("%7.4f", row[4]));
+        res(sreforms("%8.2f", row[1]).c_str());
+        res(sreforms("%7.4f", row[4]).c_str());
         std::snprintf(b, sizeof b, " %c", flag);
         res(b);
         newline();

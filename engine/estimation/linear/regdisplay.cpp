@@ -41,7 +41,7 @@ static void txt(const char* s) {
 }
 static void num(const char* fmt, double x) {
     c_outlev = 0;
-    spout21(sreforms(fmt, x));
+    spout21(sreforms(fmt, x).c_str());
 }
 
 // The display's own rule: "{hline 13}", a joint ("-" straight, else "+"), width - 4 more.

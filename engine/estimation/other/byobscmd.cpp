@@ -22,6 +22,7 @@
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/exprhooks.h"
@@ -123,7 +124,7 @@ static int parse_score(byobsentrydf* e) {
     missvalopt(e);
     char eq[40], mv[40];
     findargn("equation", 1, eq, 33, 1);
-    if (!eq[0]) std::strcpy(eq, "#1");
+    if (!eq[0]) copyz(eq, "#1");
     findargn("missvec", 7, mv, 33, 1);
     matdf M{};
     if (mv[0])

@@ -442,7 +442,7 @@ static void dotab(const s_qdv& q, const s_ord& o) {
         if (set && vlfindval(set, text, 13, o.val[i]) >= 0)
             spoutf("%12s", text);
         else
-            spout21(sreforms("%12.0g", o.val[i]));
+            spout21(sreforms("%12.0g", o.val[i]).c_str());
         c_outlev = 1;
         spoutkdm(" {c |}");
         std::string label;
@@ -466,7 +466,7 @@ static void dotab(const s_qdv& q, const s_ord& o) {
         if (label.size() < 27) label.resize(27, ' ');
         spout21(("   " + label).c_str());
         c_outlev = 0;
-        spout21(sreforms("%7.4f", o.prop[i]));
+        spout21(sreforms("%7.4f", o.prop[i]).c_str());
         newline();
     }
 }

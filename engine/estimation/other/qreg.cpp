@@ -112,14 +112,14 @@ static void logline(int it, double crit, const qregdf* f, const double* b) {
     }
     {
         keep<u8> lev(c_outlev, 0);
-        spout21(sreforms("%10.0g", crit));
+        spout21(sreforms("%10.0g", crit).c_str());
     }
     newline();
     if (f->trace) {
         keep<u8> lev(c_outlev, 0);
         for (int c = 1; c <= f->K; c++) {
             dupblnk(c % 5 == 1 ? 12 : 2);
-            spout21(sreforms("%9.0g", b[c]));
+            spout21(sreforms("%9.0g", b[c]).c_str());
             if (c % 5 == 0 || c == f->K) newline();
         }
     }

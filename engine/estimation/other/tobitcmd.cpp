@@ -374,7 +374,7 @@ static void present(const s_tob* t, const char* name, int which, bool* first) {
         dupblnk(17);
     *first = false;
     c_outlev = 0;
-    spout21(sreforms("%9.0g", n));
+    spout21(sreforms("%9.0g", n).c_str());
     c_outlev = 1;
     spout21(which == 0 ? "  left-" : which == 1 ? "     un" : " right-");
     spout21("censored observation");

@@ -558,13 +558,13 @@ static void rhomsg(const char* crit, bool tau, double rho, double ll) {
     keep<u8> lev(c_outlev, 1);
     spout21(tau ? "tau = " : "rho = ");
     c_outlev = 0;
-    spout21(sreforms("%4.1f", rho));
+    spout21(sreforms("%4.1f", rho).c_str());
     c_outlev = 1;
     dupblnk(5);
     spout21(crit);
     spout21(" = ");
     c_outlev = 0;
-    spout21(sreforms("%10.0g", ll));
+    spout21(sreforms("%10.0g", ll).c_str());
     newline();
     spoutflush();
 }

@@ -10,6 +10,7 @@
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/data/checks.h"
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
@@ -98,11 +99,11 @@ int rotmat() {
     if (p >= matsize || k >= matsize) return error(908);
     if (k > p) return error(503);
     if (mathasmissing(&h)) return errret("_rotate_mat: matrix has missing values\n", 504);
-    for (char* dst : {lname, mname}) {
+    for (std::span<char> dst : {std::span<char>(lname), std::span<char>(mname)}) {
         gettok(prsestd);
         if (int rc = chkname(token, 1)) return rc;
         if (int rc = chkreserved(token)) return rc;
-        std::strcpy(dst, token);
+        copyz(dst, token);
     }
     if (!std::strcmp(a, lname) || !std::strcmp(a, mname) || !std::strcmp(lname, mname)) return error(198);
     killusermat(lname);

@@ -300,7 +300,7 @@ int doavar(int i, int fmtflag, int meanonly, int sep) {
         int E = 0;
         if (F.compare(0, 2, "%d") == 0) {
             sdF = "%9.0g";
-            const int len = static_cast<int>(std::strlen(sreforms(F.c_str(), mean)));
+            const int len = static_cast<int>(sreforms(F.c_str(), mean).size());
             if (len <= 9)
                 E = 9 - len;
             else
@@ -458,7 +458,7 @@ int dovar(int i, int fmtflag) {
         int E = 0;
         if (F.compare(0, 2, "%d") == 0) {
             rF = "%9.0g";
-            const int len = static_cast<int>(std::strlen(sreforms(F.c_str(), p[0])));
+            const int len = static_cast<int>(sreforms(F.c_str(), p[0]).size());
             if (len <= 9)
                 E = 9 - len;
             else

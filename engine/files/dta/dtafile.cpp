@@ -16,6 +16,7 @@
 #include <set>
 
 #include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/textout.h"
 #include "engine/data/dataset.h"
@@ -487,7 +488,7 @@ void dta_canonrow(const dtacanondf& c, char* row) {
 
 // ---- writing -----------------------------------------------------------------------------------
 
-void getstamp(char* buf) {
+void getstamp(std::span<char> buf) {
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::time_t t = std::time(nullptr);
@@ -496,8 +497,7 @@ void getstamp(char* buf) {
     char s[64];
     std::snprintf(s, sizeof s, "%2d %s%5d %02d:%02d", tm.tm_mday % 100, months[tm.tm_mon % 12], (tm.tm_year + 1900) % 100000,
                   tm.tm_hour % 100, tm.tm_min % 100);
-    std::memcpy(buf, s, 17);
-    buf[17] = 0;
+    copyz(buf, std::string_view(s, strnlen(s, 17)));
 }
 
 int wrhdr(int fd, dtahdrdf* h, const char* label) {

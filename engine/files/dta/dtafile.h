@@ -13,6 +13,7 @@
 // header names (1 most significant byte first, 2 least significant first); writers use 2.
 #pragma once
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,8 +139,9 @@ void dta_canonsetup(dtacanondf* c, const u8* types, int n);
 void dta_canonrow(const dtacanondf& c, char* row);
 
 // Writers. The stamp of the current time; the header (release, nvar and nobs filled by the
-// caller, the label taken from label when given) through the sticky writer; 0 or 1.
-void getstamp(char* buf);
+// caller, the label taken from label when given) through the sticky writer; 0 or 1. The stamp
+// is cut to fit buf (18 bytes hold it).
+void getstamp(std::span<char> buf);
 int wrhdr(int fd, dtahdrdf* h, const char* label);
 // The release written: 113 with oldformat, else 114.
 inline int dta_release_to_write(bool oldformat) { return oldformat ? DTA_OLDRELEASE : DTA_RELEASE; }

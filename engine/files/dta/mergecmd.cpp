@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/strutil.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
@@ -350,7 +351,7 @@ int merge_u() {
     m.uniqusing = unique || findopt("uniqusing", 6, 0);
     char mname[64];
     findargn("_merge", 2, mname, 33, 1);
-    if (!mname[0]) std::strcpy(mname, "_merge");
+    if (!mname[0]) copyz(mname, "_merge");
     if (int rc = chkopt()) return rc;
     if (sysfindvar(mname)) return errret((std::string(mname) + " already defined\n").c_str(), 110);
     if (int rc = chkname(mname, 1)) return rc;

@@ -2,6 +2,7 @@
 // and other programs: values separated by tabs, commas or a chosen character, strings and value
 // labels in double quotes (a quote inside written twice), the system missing value as an empty
 // field.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,8 @@ void lreforml(std::string* text, int v, int j, const char* pfmt, int gw, void* s
             else
                 text->append(l);
         } else {
-            const char* s = sreforms(pfmt, x);
-            while (*s == ' ') s++;
-            text->append(s);
+            const std::string s = sreforms(pfmt, x);
+            text->append(s, std::min(s.find_first_not_of(' '), s.size()));
         }
         return;
     }

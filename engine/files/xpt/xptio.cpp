@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/strutil.h"
 #include "engine/base/guards.h"
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
@@ -387,7 +388,7 @@ void wrflush(xptwriterdf* w) {
 
 }  // namespace
 
-void getsastdstamp(char* out) {
+void getsastdstamp(std::span<char> out) {
     static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     std::time_t t = std::time(nullptr);
@@ -398,8 +399,7 @@ void getsastdstamp(char* out) {
                   months[static_cast<unsigned>(tm.tm_mon) % 12u], static_cast<unsigned>(tm.tm_year) % 100u,
                   static_cast<unsigned>(tm.tm_hour) % 100u, static_cast<unsigned>(tm.tm_min) % 100u,
                   static_cast<unsigned>(tm.tm_sec) % 100u);
-    std::memcpy(out, b, 16);
-    out[16] = 0;
+    copyz(out, std::string_view(b, strnlen(b, 16)));
 }
 
 int wrxpopen(xptwriterdf* w, const char* filename, bool replace) {

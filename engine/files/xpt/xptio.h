@@ -11,6 +11,7 @@
 // cards, an observation header card, the observations packed across cards; each group padded
 // with blanks to its card boundary. Integers big-endian; texts blank-padded ASCII.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,7 @@ void out_8(xptwriterdf* w);
 int wrxpflush(xptwriterdf* w);
 // Gives the file its name; 0, or 693 after its message.
 int wrxpcommit(xptwriterdf* w);
-// The transport time stamp of now, ddMMMyy:hh:mm:ss.
-void getsastdstamp(char* out);
+// The transport time stamp of now, ddMMMyy:hh:mm:ss, into out (cut to fit; 17 bytes hold it).
+void getsastdstamp(std::span<char> out);
 
 }  // namespace dorir

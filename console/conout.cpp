@@ -230,8 +230,8 @@ int setrendition() {
             what = x.what;
             break;
         }
-    if (what < 0) return error(198);
-    if (what >= 8 && style >= 0) return error(198);
+    if (what < 0) return error(RC_SYNTAX);
+    if (what >= 8 && style >= 0) return error(RC_SYNTAX);
     renditiondf seq;
     if (int rc = getrenseq(seq.bytes, &seq.length)) return rc;
     if (what == 0) return 0;

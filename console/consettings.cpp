@@ -51,7 +51,7 @@ int setuncompress_wrk(const char* path) {
     spout21(path);
     spout21(" is not a valid path.");
     newline();
-    return 601;
+    return RC_FILENOTFOUND;
 }
 
 // set uncompress path. The path is kept in the preference store so that the note that says it

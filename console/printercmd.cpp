@@ -86,7 +86,7 @@ static int findprinter(const char* name) {
 // printer define name [format "command"]
 static int printer_define() {
     std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
+    if (name.empty()) return error(RC_SYNTAX);
     std::string fmt = gettok(prsestd);
     if (fmt.empty()) {
         if (int i = findprinter(name.c_str()); i >= 0) printer[i].inuse = 0;
@@ -96,18 +96,18 @@ static int printer_define() {
         keep outlev(c_outlev, 3);
         spout21(("invalid format: " + fmt).c_str());
         newline();
-        return 198;
+        return RC_SYNTAX;
     }
     const char* p = wheretok();
     while (*p == ' ') p++;
-    if (!*p) return error(198);
+    if (!*p) return error(RC_SYNTAX);
     const char *start, *end, *rest;
     if (parse_quoted_string(p, &start, &end, &rest)) return errret("\"\" required in specifing print command\n", 198);
     settok(rest);
     std::string command(start, end);
     if (command.find('@', 1) == std::string::npos) return errret("\"@\" required in specifing print command\n", 198);
     // The fields hold 32 and 245 characters: a longer name or command is refused, never cut.
-    if (name.size() >= sizeof printer[0].name || command.size() >= sizeof printer[0].command) return error(198);
+    if (name.size() >= sizeof printer[0].name || command.size() >= sizeof printer[0].command) return error(RC_SYNTAX);
     int slot = findprinter(name.c_str());
     for (int i = 0; slot < 0 && i < NPRINTERS; i++)
         if (!printer[i].inuse) slot = i;
@@ -150,7 +150,7 @@ static int printer_query() {
             keep outlev(c_outlev, 3);
             spout21(("printer " + name + " not found").c_str());
             newline();
-            return 111;
+            return RC_NOTFOUND;
         }
         retval_clear();
         queryheader();
@@ -170,7 +170,7 @@ static int printer_query() {
 
 int printer_cmd_console() {
     std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
     if (cmdcmp(w.c_str(), "query", 1)) return printer_query();
     if (cmdcmp(w.c_str(), "define", 3)) return printer_define();
     return notalow(w.c_str());

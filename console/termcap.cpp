@@ -245,13 +245,13 @@ static const struct {
 int mapinvkey(const char* name) {
     for (const auto& k : keynames)
         if (std::strcmp(k.name, name) == 0) return k.code;
-    return -error(198);
+    return -error(RC_SYNTAX);
 }
 
 // The next token as a key name into dst: 198 when there is none, else the name check's result.
 static int getkeyname(std::span<char> dst) {
     const char* t = gettok(prsestd);
-    if (!*t) return error(198);
+    if (!*t) return error(RC_SYNTAX);
     copyz(dst, t);
     return chkname(dst.data(), 1);
 }
@@ -279,7 +279,7 @@ int getakey(int* c) {
             return 0;
         }
     }
-    return 198;
+    return RC_SYNTAX;
 }
 
 // Keys to the end of the line into dst (at most max bytes); ESC only first when escfirst.
@@ -287,10 +287,10 @@ static int readseq(std::span<char> dst, int max, bool escfirst, int* length) {
     int n = 0;
     for (;;) {
         int c;
-        if (getakey(&c)) return error(198);
+        if (getakey(&c)) return error(RC_SYNTAX);
         if (c == 0) break;  // the end of the line (a NUL ends a sequence too)
-        if (n >= max) return error(198);
-        if (escfirst && c == 27 && n > 0) return error(198);
+        if (n >= max) return error(RC_SYNTAX);
+        if (escfirst && c == 27 && n > 0) return error(RC_SYNTAX);
         dst[static_cast<size_t>(n++)] = static_cast<char>(c);
     }
     dst[static_cast<size_t>(n)] = 0;
@@ -336,7 +336,7 @@ int setoutkey() {
             copyz(f.field, seq);
             return 0;
         }
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 // set term cols|lines #
@@ -346,14 +346,14 @@ int setkorviterm() {
     std::string number = gettok(prsestd);
     int n;
     if (number.empty() || chkifint(number.c_str()) || cnvstoi(number.c_str(), &n) || n < 10 || n > 1000)
-        return error(198);
-    if (*gettok(prsestd)) return error(198);
+        return error(RC_SYNTAX);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (std::strcmp(name, "cols") == 0)
         stterm.columns = n;
     else if (std::strcmp(name, "lines") == 0)
         stterm.lines = n;
     else
-        return error(198);
+        return error(RC_SYNTAX);
     return 0;
 }
 

@@ -175,7 +175,7 @@ int tstop() {
 // shell [command] at the terminal: the shell runs on the terminal; an empty command starts an
 // interactive shell. The editor takes the terminal back afterwards.
 int ishell(const char* command) {
-    if (nokbrd) return error(8002);
+    if (nokbrd) return error(RC_BATCH_NOTE);
     spoutflush();
     consflushreal();
     std::vector<std::string> argv = {getsh()};
@@ -211,7 +211,7 @@ int xtermshell(const char* command) {
     std::vector<std::string> argv = splitwords(getxterm(has).c_str());
     if (has)
         for (std::string& w : splitwords(command)) argv.push_back(std::move(w));
-    if (argv.size() > 99) return error(1004);
+    if (argv.size() > 99) return error(RC_CMDTOOLONG);
     return runtoresults(argv);
 }
 

@@ -70,7 +70,7 @@ static int app_update_swap(const char* dir) {
     spout21("\n    1.  Verifying new executables");
     if (!exists(staged)) {
         errline("\nFile " + staged + " was not found, aborting swap.\n");
-        return 601;
+        return RC_FILENOTFOUND;
     }
     spout21("\n    2.  Removing older backups");
     std::error_code ec;
@@ -89,7 +89,7 @@ static int app_update_swap(const char* dir) {
     }
     if (::rename(from.c_str(), to.c_str()) != 0) {
         errline("Unable to rename " + from + " to " + to + "\n");
-        return 694;
+        return RC_RENAME;
     }
     spout21("\n(!) 4.  ");
     spoutkdm("{col 8}{hi:Dorir is about to shutdown this version of}\n");
@@ -110,21 +110,21 @@ int console_update_swap(const char* dir) {
     ::unlink(bin.c_str());
     if (!exists(staged)) {
         errline("\nFile " + staged + " was not found, aborting swap.\n");
-        return 601;
+        return RC_FILENOTFOUND;
     }
     runprogram(uncompress_path, staged);
     if (exists(staged)) {
         errline(std::string("\n") + uncompress_path + " failed to decompress: " + staged + "\n");
         keep<u8> lev(c_outlev, 3);
         spoutkdm("Try setting uncompress's path with: {col 8}{cmd:set uncompress {it:new-path}}\n");
-        return 601;
+        return RC_FILENOTFOUND;
     }
     ::unlink(old.c_str());
     spout21("\n    3.  Backing up current executables\n");
     spout21((std::string("        copying ") + exec_name + " to " + exec_name + ".old\n").c_str());
     if (::rename(base.c_str(), old.c_str()) != 0) {
         errline("Unable to rename " + base + " to " + old + "\n");
-        return 694;
+        return RC_RENAME;
     }
     spout21("\n(!) 4.  ");
     spoutkdm("{col 8}{hi:Dorir is about to shutdown this version of}\n");

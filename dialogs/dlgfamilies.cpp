@@ -762,6 +762,9 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
             v->c->setItems(variable_names());
             set_variables_target(v);
         };
+        // The list is read anew each time it opens: a control that has the focus while
+        // variables are made or dropped shows the dataset's names as they are now.
+        c->onPopUp = [v] { v->c->setItems(variable_names()); };
         c->onAction = [v] {
             int r = v->c->firstSelected();
             if (r < 0 || r >= static_cast<int>(v->c->items().size())) return;

@@ -111,6 +111,12 @@ clsintfn dlg_actions(const char* member);
 clsintfn child_actions(const char* member);
 // Remembered placement, for the tests.
 void placement_reset();
+// Where the last top-level dialog was moved to (stored coordinates), and its preference group:
+// the default (265, 505), read from and saved to the section "Programmable Dialog".
+winsys::Point last_dialog_point();
+void dialog_point_defaults();
+void dialog_point_read();
+void dialog_point_save();
 // The open dialogs, most recently activated first.
 std::vector<dlgwindf*>& dialog_list();
 // The command delivered to the clipboard: empty text refused with the alert.

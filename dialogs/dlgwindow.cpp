@@ -26,11 +26,13 @@
 #include "engine/dialog/dlgseam.h"
 #include "engine/dialog/dlgtable.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/prefs.h"
 #include "engine/kernel/settings.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/kvutil.h"
 #include "shell/variables.h"
 
 namespace dorir::dialogs {
@@ -71,6 +73,20 @@ std::vector<dlgwindf*>& dialog_list() { return opened; }
 void placement_reset() {
     cascadePt = oldPt = Point{};
     dialog_point = {265, 505};
+}
+
+// Where the last top-level dialog was moved to, kept in the preference store's section
+// "Programmable Dialog" (read once at start-up, written with the other settings).
+constexpr const char* DIALOG_SECTION = "Programmable Dialog";
+Point last_dialog_point() { return dialog_point; }
+void dialog_point_defaults() { dialog_point = {265, 505}; }
+void dialog_point_read() {
+    dialog_point.x = prefgetnint(DIALOG_SECTION, "x", static_cast<int>(dialog_point.x));
+    dialog_point.y = prefgetnint(DIALOG_SECTION, "y", static_cast<int>(dialog_point.y));
+}
+void dialog_point_save() {
+    prefsavenint(DIALOG_SECTION, "x", static_cast<int>(dialog_point.x));
+    prefsavenint(DIALOG_SECTION, "y", static_cast<int>(dialog_point.y));
 }
 
 int dbg(int rc, const std::string& text) {
@@ -229,6 +245,8 @@ static dctldf* make_button(dlgwindf* w, int type, ControlKind kind, const Rect& 
     if (kind == ControlKind::iconbutton) {
         v->c->setTitle(icons[type]);
         v->c->setToolTip(tips[type]);
+        // The picture of that name along the ado path (the system directory ships one).
+        v->c->setImage(shell::getImageFromName(icons[type]));
     } else {
         v->c->setTitle(get_text(b, "label"));
     }
@@ -249,6 +267,11 @@ static int rsrc_onwm_create(dlgwindf* w, double pw, double ph) {
     w->root->user = w;
     w->root->setFrame({0, 0, w->cw, w->ch});
     if (setblob(dlg, "_dlg_hwnd", w)) return -1;
+    // The Variables window's click target as it was when the window was built, kept by the
+    // dialog and each of its pages.
+    shell::vwtargetdf vt;
+    shell::vwin_get_target(&vt);
+    if (declare_or_set_blob(dlg, "_dlg_vwtarget", &vt, sizeof vt)) return -1;
     double top_h = ph;   // the content height before the buttons' strip
     if (npages >= 2) {
         top_h = ph + TAB_EXTRA_H;
@@ -280,7 +303,9 @@ static int rsrc_onwm_create(dlgwindf* w, double pw, double ph) {
         } else {
             p.view = w->root->add(ControlKind::container, pr);
         }
-        if (setblob(p.key, "_dlg_dwnd", p.view) || setblob(p.key, "_dlg_resource", dlg)) return -1;
+        if (setblob(p.key, "_dlg_dwnd", p.view) || setblob(p.key, "_dlg_resource", dlg) ||
+            declare_or_set_blob(p.key, "_dlg_vwtarget", &vt, sizeof vt))
+            return -1;
         bool ok = true;
         each_object_member(p.key, [&](const std::string&, clskey c) {
             if (dorir_debug) {

@@ -21,6 +21,7 @@
 #include "engine/dialog/dlgdefaults.h"
 #include "engine/dialog/dlgparse.h"
 #include "engine/dialog/dlgseam.h"
+#include "engine/kernel/prefs.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "shell/cmdview.h"
@@ -115,6 +116,7 @@ static const bool installed = [] {
     dlgseam.member = member;
     shell::headless_dialog_words = words;
     shell::windowactions.labeldefine = [](int) { return labeldefine_dlg(); };
+    sprefs_register({dialog_point_defaults, dialog_point_read, dialog_point_save});
     return true;
 }();
 static const resetter reset_here({});
@@ -228,6 +230,8 @@ static int w_select() {
         if (rows.size() != 3) return fail("_headless: select WIN CTL R G B");
         c->userPickColor(rows[0], rows[1], rows[2]);
     } else {
+        // A drop-down's row is chosen from its list, which opens first.
+        if (c->kind() == ControlKind::dropdown || c->kind() == ControlKind::dropdownlist) c->userOpenPopUp();
         c->userSelect(rows);
     }
     return 0;

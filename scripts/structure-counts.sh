@@ -258,13 +258,17 @@ for name, home in [("borrow_gettok", "engine/parse/tokenizer.cpp"), ("return_get
 # ---- 3. return codes ---------------------------------------------------------------------------
 print("3. return codes")
 # error(N) with N an integer literal; return N; with N an integer literal other than 0 and 1.
+# "later" counts those in the window-system folders (winsys, shell, dialogs, dorirwx).
+LATER = ("winsys/", "shell/", "dialogs/", "dorirwx/")
 err = occurrences(r"\berror\s*\(\s*(\d+)\s*\)", SRC)
 ret = [h for h in occurrences(r"\breturn\s+(\d+)\s*;", SRC) if re.search(r"\d+", h[2]).group(0) not in ("0", "1")]
-show("error(<literal>)", len(err))
-show("return <literal> (other than 0 and 1)", len(ret))
-# Named codes: the enumerators of enum rcode in engine/base/rc.h.
-m = re.search(r"enum\s+rcode[^{]*\{(.*?)\}", code("engine/base/rc.h"), re.S)
-named = re.findall(r"\b(RC_\w+)\s*=", m.group(1)) if m else []
+show("error(<literal>)", len(err), per_file(err), key="error-literal")
+show("return <literal> (other than 0 and 1)", len(ret), per_file(ret), key="return-literal")
+show("of those in the window-system folders (error / return)",
+     f"{sum(p.startswith(LATER) for p, _, _ in err)} / {sum(p.startswith(LATER) for p, _, _ in ret)}")
+# Named codes: the rows of engine/base/rccodes.inc, from which the enum rcode is generated.
+rows = re.findall(r"^RC_\w+\(\s*\d+\s*,\s*(RC_\w+)", raw("engine/base/rccodes.inc"), re.M) if os.path.exists("engine/base/rccodes.inc") else []
+named = rows
 codes = {int(re.search(r"\d+", h[2]).group(0)) for h in err + ret}
 show("named codes", len(named), named)
 show("distinct literal codes in those", len(codes))

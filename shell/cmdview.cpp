@@ -22,6 +22,7 @@
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/kvutil.h"
+#include "shell/mainwindows.h"
 #include "shell/wincontroller.h"
 
 namespace dorir::shell {
@@ -134,6 +135,14 @@ void CommandView::functionKey(int n) {
 }
 
 bool CommandView::onKey(const KeyEvent& k) {
+    // Ctrl with + (or =) and - make the Command window's text bigger and smaller.
+    if ((k.mods & winsys::MOD_CTRL) && k.key == Key::none && (k.ch == U'+' || k.ch == U'=' || k.ch == U'-')) {
+        if (k.ch == U'-')
+            CommandWindowController::makeTextSmaller();
+        else
+            CommandWindowController::makeTextBigger();
+        return true;
+    }
     switch (k.key) {
     case Key::tab:
         tabKey();

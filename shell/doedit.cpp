@@ -203,16 +203,36 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
     d->view->setText(text);
     d->view->setSelection(0, 0);
     d->root = winsys::createRootControl(d->win);
-    static const char* const items[] = {"New", "Open", "Save", "Print", "", "Find", "Cut", "Copy", "Paste",
-                                        "Undo", "Redo", "", "Preview", "Run", "Do"};
+    // Each item with its icon file (the icon name and the regular size) and its tooltip.
+    struct itemdf {
+        const char *name, *icon, *tip;
+    };
+    static const itemdf items[] = {{"New", "new", "New document"},
+                                   {"Open", "open", "Open document"},
+                                   {"Save", "save", "Save document"},
+                                   {"Print", "print", "Print document"},
+                                   {"", "", ""},
+                                   {"Find", "find", "Find text in document"},
+                                   {"Cut", "cut", "Cut selection from document"},
+                                   {"Copy", "copy", "Copy selection from document"},
+                                   {"Paste", "paste", "Paste text from Clipboard"},
+                                   {"Undo", "undo", "Undo last action"},
+                                   {"Redo", "redo", "Redo last action"},
+                                   {"", "", ""},
+                                   {"Preview", "preview", "Preview document in Viewer"},
+                                   {"Run", "run", "Run document/selection"},
+                                   {"Do", "do", "Do document/selection"}};
     double x = 4;
-    for (const char* it : items) {
+    for (const itemdf& entry : items) {
+        const char* it = entry.name;
         if (!*it) {
             x += 8;
             continue;
         }
         Control* c = d->root->add(ControlKind::iconbutton, {x, 4, 24, 24});
         c->setTitle(it);
+        c->setToolTip(entry.tip);
+        c->setImage(icon_path(entry.icon, 24));
         d->named.emplace_back(it, c);
         x += 28;
         std::string item = it;

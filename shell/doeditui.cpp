@@ -266,7 +266,7 @@ static void read_panel() {
 static void show_find_panel() {
     findpaneldf& f = find_state();
     if (!f.panel) {
-        f.panel = std::make_unique<PanelWindow>("find", "Find", 440, 150, winsys::WindowKind::floating);
+        f.panel = std::make_unique<PanelWindow>("find", "Find", 480, 150, winsys::WindowKind::floating);
         PanelWindow& p = *f.panel;
         if (!p.root()) {
             f.panel.reset();
@@ -285,11 +285,12 @@ static void show_find_panel() {
         double x = 10;
         for (const auto& [name, tb] : buttons) {
             const int tag = tb.second;
-            p.add(nullptr, ControlKind::pushbutton, {x, 116, 80, 26}, name, tb.first)->onAction = [tag] {
+            // Wide enough for "Replace & Find" in the window system's font.
+            p.add(nullptr, ControlKind::pushbutton, {x, 116, 90, 26}, name, tb.first)->onAction = [tag] {
                 read_panel();
                 if (doeditdocdf* d = doedit_named("")) de_find_action(d, tag);
             };
-            x += 84;
+            x += 94;
         }
         // Return in the find field finds the next match.
         field->onKey = [](const winsys::KeyEvent& k) {

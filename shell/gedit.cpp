@@ -66,6 +66,7 @@ void ge_select_button_tag(GraphWindowController* c, int tag) {
     if (!gi) return;
     gedimode(gi, ge_selected_tool);
     send_modechange_cmd(gi, echo());
+    ge_widgets_update(gi);
 }
 
 // ---- editor mode --------------------------------------------------------------------------------------
@@ -132,6 +133,7 @@ bool setup_graph_editor(GraphWindowController* c, bool on) {
         ed->title = std::string("Graph Editor (") + gi->gname + ")";
         c->window()->setTitle(ed->title);
         contextual_menu_clear(ed);
+        ge_widgets_update(gi);
         return true;
     }
     if (!ed->editing) return false;
@@ -144,6 +146,7 @@ bool setup_graph_editor(GraphWindowController* c, bool on) {
     ed->browser.release();
     ed->panel = TBPanel{};
     ge_selected_tool = 0;
+    ge_widgets_update(gi);
     winsys::Rect f = c->window()->frame();
     prefsavenint("graph_editor", "width", static_cast<int>(f.w));
     prefsavenint("graph_editor", "height", static_cast<int>(f.h));
@@ -172,6 +175,37 @@ bool graph_editor_window_should_close(GraphWindowController* c) {
     return !ed->editing;
 }
 
+void browser_select_row(ginfodf* gi, int row) {
+    GraphEditor* e = editor_of(gi);
+    if (!e) return;
+    BrowserNode* n = e->browser.nodeAtRow(row);
+    e->browser.select(n);
+    if (!n) {
+        send_clearselection_cmd(gi, echo());
+        return;
+    }
+    copyz(gi->gedi.b_objname, n->objname);
+    send_browserselect_cmd(gi, gi->gedi.b_objname, echo());
+}
+
+void browser_double_row(ginfodf* gi, int row) {
+    GraphEditor* e = editor_of(gi);
+    if (BrowserNode* n = e ? e->browser.nodeAtRow(row) : nullptr) send_openobjectdialog_cmd(gi, n->objname.c_str(), echo());
+}
+
+void browser_right_row(ginfodf* gi, int row) {
+    GraphEditor* e = editor_of(gi);
+    BrowserNode* n = e ? e->browser.nodeAtRow(row) : nullptr;
+    if (!n || e->contextMenuCreating || gi->gedi.busy) return;
+    e->browser.select(n);
+    if (n->objname == ".") return;
+    e->contextMenuCreating = true;
+    e->contextMenuShown = false;
+    e->contextMenu.clear();
+    e->contextMenu.push_back({"Stop Graph Editor"});
+    send_rightclick_browser_cmd(gi, n->objname.c_str(), echo());
+}
+
 void toggle_graph_editor(GraphWindowController* c) {
     GraphEditor* ed = c ? editor_of(c->ginfo()) : nullptr;
     if (ed) setup_graph_editor(c, !ed->editing);
@@ -183,9 +217,11 @@ void toggle_object_browser(GraphWindowController* c) {
     ed->drawerOpen = !ed->drawerOpen;
     if (!ed->drawerOpen) {
         ed->browser.release();
+        ge_widgets_update(c->ginfo());
         return;
     }
     send_browseropen_cmd(c->ginfo(), 0);
+    ge_widgets_update(c->ginfo());
 }
 
 void save_graph_alert_did_end(GraphWindowController* c, int code) {
@@ -546,7 +582,10 @@ void graph_editor_install() {
     h.undo = [](ginfodf* gi, int e, const char* d) { hook_undoredo(gi, true, e, d); };
     h.redo = [](ginfodf* gi, int e, const char* d) { hook_undoredo(gi, false, e, d); };
     h.extent = [](ginfodf*) {};
-    h.toolbar = [](ginfodf* gi) { populate_cst(gi); };
+    h.toolbar = [](ginfodf* gi) {
+        populate_cst(gi);
+        ge_widgets_update(gi);
+    };
     h.pointonobject = [](ginfodf* gi, int x, int y) {
         GraphEditor* ed = editor_of(gi);
         if (!ed) return;
@@ -557,16 +596,20 @@ void graph_editor_install() {
     };
     h.browser_append = [](ginfodf* gi, const char* label, int hide, int lock) {
         if (GraphBrowser* b = browser_of(gi)) b->appendName(label, gi->gedi.b_objname, hide, lock);
+        ge_widgets_update(gi);
     };
     h.browser_modify = [](ginfodf* gi, const char* action, int v) {
         if (GraphBrowser* b = browser_of(gi)) b->modify(gi->gedi.b_objname, action, v);
+        ge_widgets_update(gi);
     };
     h.browser_delete = [](ginfodf* gi) {
         if (GraphBrowser* b = browser_of(gi)) b->remove(gi->gedi.b_objname);
+        ge_widgets_update(gi);
     };
     h.browser_selected = [](ginfodf* gi) {
         if (GraphBrowser* b = browser_of(gi))
             if (b->root()) b->select(b->root()->findObjname(gi->gedi.b_objname));
+        ge_widgets_update(gi);
     };
     h.browser_refresh = [](ginfodf* gi) {
         GraphBrowser* b = browser_of(gi);
@@ -574,6 +617,7 @@ void graph_editor_install() {
         b->select(nullptr);
         if (!b->remembered.empty() && b->root()) b->select(b->root()->findObjname(b->remembered));
         b->remembered.clear();
+        ge_widgets_update(gi);
     };
     h.browser_reinit = [](ginfodf* gi) {
         GraphBrowser* b = browser_of(gi);

@@ -169,7 +169,27 @@ public:
     bool recordButton = false, pauseButton = false;
     std::string recordTip = "Start Recording", pauseTip = "Pause Recording";
     std::function<void()> priorBecomeKey;   // the window's own hook while the editor is on
+    // The palette, the contextual toolbar and the object browser as windows of controls
+    // (gewidgets.cpp); none while the editor is off.
+    struct WidgetsGone {
+        void operator()(struct GEWidgets* g) const;
+    };
+    std::unique_ptr<struct GEWidgets, WidgetsGone> widgets;
 };
+
+// The object browser's rows as the user works them: a click selects the row's object (no
+// row: the selection is cleared), a double click opens the object's dialog, a right click asks
+// the editor programs for its contextual menu.
+void browser_select_row(ginfodf* gi, int row);
+void browser_double_row(ginfodf* gi, int row);
+void browser_right_row(ginfodf* gi, int row);
+
+// The editor's widgets made, refreshed from the models above or taken away as the editor's
+// state says: the palette (a window of five tool buttons at the graph window's left, the tool
+// chosen shown pressed), the contextual toolbar (a strip above the graph window with a control
+// for each control of the current panel) and the object browser (a drawer at the window's
+// right listing the outline's rows while it is open).
+void ge_widgets_update(ginfodf* gi);
 
 // The editor of a graph's window (made on first use; null without a window).
 GraphEditor* editor_of(ginfodf* gi);

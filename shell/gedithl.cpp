@@ -253,29 +253,9 @@ int word_gedit() {
         std::string r = gettok(prsestd);
         int row = r == "none" ? -1 : std::atoi(r.c_str());
         later([gi, w, row] {
-            GraphEditor* e = editor_of(gi);
-            if (!e) return;
-            BrowserNode* n = e->browser.nodeAtRow(row);
-            if (w == "bselect") {
-                e->browser.select(n);
-                if (!n) {
-                    send_clearselection_cmd(gi, ge_level > 2);
-                    return;
-                }
-                copyz(gi->gedi.b_objname, n->objname);
-                send_browserselect_cmd(gi, gi->gedi.b_objname, ge_level > 2);
-            } else if (w == "bdouble") {
-                if (n) send_openobjectdialog_cmd(gi, n->objname.c_str(), ge_level > 2);
-            } else {
-                if (!n || e->contextMenuCreating || gi->gedi.busy) return;
-                e->browser.select(n);
-                if (n->objname == ".") return;
-                e->contextMenuCreating = true;
-                e->contextMenuShown = false;
-                e->contextMenu.clear();
-                e->contextMenu.push_back({"Stop Graph Editor"});
-                send_rightclick_browser_cmd(gi, n->objname.c_str(), ge_level > 2);
-            }
+            if (w == "bselect") browser_select_row(gi, row);
+            else if (w == "bdouble") browser_double_row(gi, row);
+            else browser_right_row(gi, row);
         });
         return 0;
     }

@@ -31,6 +31,7 @@
 #include "shell/alerts.h"
 #include "shell/cmdview.h"
 #include "shell/graphview.h"
+#include "shell/printwin.h"
 #include "winsys/headless/hlapp.h"
 
 namespace dorir::shell {
@@ -320,10 +321,38 @@ int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb) {
     return 0;
 }
 
+// The graph on a letter page inside its margins, written as a PDF file at path ("" or the
+// reason it failed).
+static std::string graph_page(ginfodf* gi, const std::string& path, int* readerr) {
+    const gipendf& p = gi->gipen;
+    const double pw = 8.5 * 72, ph = 11 * 72, lm = p.lmargin * 72, tm = p.tmargin * 72;
+    GraphPDFView v(gi, &gi->gio, {0, 0, pw - 2 * lm, ph - 2 * tm});
+    v.render(nullptr);
+    if ((*readerr = v.readerr())) return "Unable to replay graph.";
+    std::unique_ptr<Painter> page = Painter::forPdf(path, pw, ph);
+    if (!page) return "Unable to open file for writing.";
+    page->translate(lm, tm);
+    v.render(page.get());
+    if ((*readerr = v.readerr())) return "Unable to replay graph.";
+    return page->finish() ? "" : "Unable to write to file.";
+}
+
 int print_graph(ginfodf* gi, const std::string& pdfpath) {
+    int readerr = 0;
+    // With a printing system the print panel lists its queues (and a PDF file last); the job
+    // goes to the queue chosen.
+    if (pdfpath.empty() && print_system_has_queues()) {
+        gi->printing = 1;
+        gi_copyscheme(gi);
+        print_pdf_job(gi->gname[0] ? gi->gname : "Graph", [&](const std::string& tmp) { return graph_page(gi, tmp, &readerr); });
+        gi_reg_cleanup(gi);
+        gi->finished = 1;
+        gi->printing = 0;
+        return 0;
+    }
     std::string path = pdfpath;
     if (path.empty()) {
-        // The print panel: the job goes to the PDF file answered for it (on a screen, the
+        // Without one the job goes to the PDF file answered for it (on a screen, the save
         // panel itself asks).
         if (save_answers.empty() && !winsys::headless_app()) {
             winsys::PanelSpec spec;
@@ -345,19 +374,7 @@ int print_graph(ginfodf* gi, const std::string& pdfpath) {
     }
     gi->printing = 1;
     gi_copyscheme(gi);
-    const gipendf& p = gi->gipen;
-    double pw = 8.5 * 72, ph = 11 * 72, lm = p.lmargin * 72, tm = p.tmargin * 72;
-    int readerr = 0;
-    std::string why = write_beside(path, [&](const std::string& tmp) -> std::string {
-        GraphPDFView v(gi, &gi->gio, {0, 0, pw - 2 * lm, ph - 2 * tm});
-        v.render(nullptr);
-        if ((readerr = v.readerr())) return "Unable to replay graph.";
-        std::unique_ptr<Painter> page = Painter::forPdf(tmp, pw, ph);
-        page->translate(lm, tm);
-        v.render(page.get());
-        if ((readerr = v.readerr())) return "Unable to replay graph.";
-        return page->finish() ? "" : "Unable to write to file.";
-    });
+    std::string why = write_beside(path, [&](const std::string& tmp) { return graph_page(gi, tmp, &readerr); });
     gi_reg_cleanup(gi);
     gi->finished = 1;
     gi->printing = 0;

@@ -275,7 +275,10 @@ int hl_status() {
 }
 
 // toolbar: the buttons and the window's content height; toolbar press TAG [SECONDS]: a press
-// held that long (a menu that opens is listed).
+// held that long (a menu that opens is listed); toolbar pictures: each button's picture and
+// tooltip; toolbar tip X Y: the tooltip at a point of the panel; toolbar box: the row's
+// scrolling, its arrows and the buttons wholly in view; toolbar mouse down|drag|up X Y: the
+// left button at a point of the panel (the panel's own coordinates, from its top left).
 int hl_toolbar() {
     MainToolbarController* t = toolbar_controller();
     if (!t) return fail("_headless: no toolbar");
@@ -293,13 +296,53 @@ int hl_toolbar() {
         }
         return 0;
     }
-    if (w != "press") return fail("_headless: toolbar [press TAG [SECONDS]]");
+    if (w == "pictures") {
+        // Each button's tooltip and whether its icon file was found.
+        for (const MenuButton& b : t->buttons)
+            say(b.icon + ": " + (b.image.width > 0 ? std::to_string(b.image.width) + "x" + std::to_string(b.image.height) : std::string("no picture")) +
+                " \"" + b.tooltip + "\"");
+        return 0;
+    }
+    if (w == "tip") {
+        double x = std::atof(arg().c_str()), y = std::atof(arg().c_str());
+        std::string tip = t->toolTipAt(x, y);
+        say("tip: " + (tip.empty() ? std::string("(none)") : tip));
+        return 0;
+    }
+    if (w == "box") {
+        t->tileBox();
+        char b[160];
+        const bool arrows = t->box.scrollersNeeded(t->boxRect().w);
+        std::snprintf(b, sizeof b, "box: %g of %g from %g, arrows %s", t->box.visibleW, t->box.docWidth, t->box.visibleX,
+                      !arrows ? "none" : t->box.leftEnabled() && t->box.rightEnabled() ? "both on"
+                                       : t->box.leftEnabled() ? "left on" : t->box.rightEnabled() ? "right on" : "both off");
+        say(b);
+        std::string whole = "whole buttons:";
+        for (int tag = 1; tag <= TOOLBAR_BUTTONS; tag++) {
+            winsys::Rect r = t->shownButtonRect(tag), c = t->clipRect();
+            if (r.x >= c.x && r.x + r.w <= c.x + c.w) whole += " " + t->buttons[tag - 1].icon;
+        }
+        say(whole);
+        return 0;
+    }
+    if (w == "mouse") {
+        // mouse down|drag|up X Y: the left button at a point of the panel's canvas.
+        std::string k = arg();
+        winsys::MouseEvent m;
+        m.kind = k == "down" ? winsys::MouseKind::down : k == "drag" ? winsys::MouseKind::drag : winsys::MouseKind::up;
+        if (k != "down" && k != "drag" && k != "up") return fail("_headless: toolbar mouse down|drag|up X Y");
+        m.x = std::atof(arg().c_str());
+        m.y = std::atof(arg().c_str());
+        t->mouse(m);
+        return 0;
+    }
+    if (w != "press") return fail("_headless: toolbar [press TAG [SECONDS] | pictures | tip X Y | box | mouse KIND X Y]");
     int tag = std::atoi(arg().c_str());
     if (!t->button(tag)) return fail("_headless: no such button");
     std::string held = arg();
     // The mouse goes down at the button's centre and comes up there after the time held (the
     // fake clock moves on, so that a hold timer fires); a menu that opens lists itself.
-    winsys::Rect r = MainToolbarController::buttonRect(tag);
+    winsys::Rect r = t->shownButtonRect(tag);
     winsys::MouseEvent m;
     m.kind = winsys::MouseKind::down;
     m.x = r.x + r.w / 2;

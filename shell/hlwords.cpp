@@ -102,7 +102,7 @@ static bool idle() {
         if (k == MORE_BUTTON) {
             // A button that is off answers nothing: the next pass finds no answer.
             if (MainToolbarController* t = toolbar_controller()) {
-                winsys::Rect r = MainToolbarController::buttonRect(11);
+                winsys::Rect r = t->shownButtonRect(11);
                 winsys::MouseEvent m;
                 m.x = r.x + r.w / 2, m.y = r.y + r.h / 2;
                 m.kind = winsys::MouseKind::down;
@@ -204,6 +204,7 @@ static const keynamedf keynames[] = {
     {"pgup", Key::pgup, 0},   {"pgdn", Key::pgdn, 0},   {"ctrl-b", Key::none, 2},    {"ctrl-r", Key::none, 18},
     {"up", Key::up, 0},       {"down", Key::down, 0},   {"home", Key::home, 0},      {"end", Key::end, 0},
     {"cmd-up", Key::up, 0},   {"cmd-down", Key::down, 0}, {"backspace", Key::backspace, 0},
+    {"ctrl-+", Key::none, U'+'}, {"ctrl--", Key::none, U'-'},
 };
 
 static bool keyevent_of(const std::string& name, KeyEvent* k) {
@@ -213,6 +214,7 @@ static bool keyevent_of(const std::string& name, KeyEvent* k) {
             k->key = n.key;
             k->ch = n.ch;
             if (name.starts_with("cmd-")) k->mods = winsys::MOD_CMD;
+            if (name == "ctrl-+" || name == "ctrl--") k->mods = winsys::MOD_CTRL;
             return true;
         }
     if (name.size() >= 2 && name[0] == 'f') {
@@ -278,6 +280,12 @@ static int hl_show() {
         say("cmd: |" + v->view()->text() + "| roc=" + std::to_string(v->roc()));
         return 0;
     }
+    if (w == "cmdfont") {
+        CommandView* v = need_view();
+        if (!v) return fail("_headless: no Command window");
+        say("cmdfont: " + v->view()->fontFamily() + " " + num(v->view()->fontPoints()));
+        return 0;
+    }
     if (w == "windows") {
         winsys::App* a = winsys::app();
         for (winsys::Window* win : a->windows()) {
@@ -299,7 +307,7 @@ static int hl_show() {
             " beeps " + std::to_string(a->beeps) + (bInBackground ? " background" : " active"));
         return 0;
     }
-    return fail("_headless: show command, windows or attention");
+    return fail("_headless: show command, cmdfont, windows or attention");
 }
 
 // background on|off: the application goes to the background, or becomes active again.

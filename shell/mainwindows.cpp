@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include "engine/base/reset.h"
+#include "engine/kernel/prefs.h"
 #include "shell/kvutil.h"
+#include "shell/prefswin.h"
 #include "shell/variables.h"
 #include "winsys/shellui.h"
 
@@ -24,12 +27,51 @@ static mainwindowsdf& mw() {
 ResultsWindowController* results_controller() { return mw().results.get(); }
 CommandWindowController* command_controller() { return mw().command.get(); }
 
+// The Command view's font, kept for saving also while there is no view.
+static fontdf command_font{WindowController::defaultFixedFontName(), WindowController::defaultFontSize()};
+static void release_font() { command_font = {WindowController::defaultFixedFontName(), WindowController::defaultFontSize()}; }
+static const resetter reset_here({}, release_font);
+
+fontdf CommandWindowController::fontInstance() { return command_font; }
+
+void CommandWindowController::setFontInstance(const fontdf& f) {
+    command_font = f;
+    if (CommandView* v = mw().cmdview.get()) v->view()->setFont(f.name, f.size);
+}
+
+void CommandWindowController::makeTextBigger() { setFontInstance({command_font.name, command_font.size + 1}); }
+
+void CommandWindowController::makeTextSmaller() {
+    if (command_font.size - 1 >= 5) setFontInstance({command_font.name, command_font.size - 1});
+}
+
+void CommandWindowController::readPreferences() {
+    WindowController::readPreferences();
+    char name[256];
+    prefget(prefH, winName().c_str(), "cfontname", "", name, sizeof name);
+    fontdf f{name[0] ? name : defaultCFixedFontName(),
+             double(prefgetnint(winName().c_str(), "fontsize", static_cast<int>(defaultFontSize())))};
+    // A name no installed font has gives the default fixed font at the stored size.
+    if (!winsys::font_family_exists(f.name)) f.name = defaultFixedFontName();
+    if (f.size < 5) f.size = defaultFontSize();
+    setFontInstance(f);
+}
+
+void CommandWindowController::savePreferences() {
+    WindowController::savePreferences();
+    if (!hasPrefs()) return;
+    prefsavenint(winName().c_str(), "fontsize", static_cast<int>(command_font.size));
+    prefsave(prefH, winName().c_str(), "cfontname", command_font.name.substr(0, 255).c_str());
+}
+
 // Default frames are written from the top of the menu-bar screen (to the frame's bottom edge)
 // and flipped into stored coordinates.
 void CommandWindowController::setupDefaults() {
     Rect scr = menubar_screen();
     location_ = flip_rect({10, 530 + 130, 720, 130}, scr.h);
     visibility_ = -1;
+    setFontInstance({defaultFixedFontName(), defaultFontSize()});
+    if (CommandView* v = mw().cmdview.get()) v->view()->setText("");
 }
 
 void setup_main_windows() {
@@ -41,10 +83,14 @@ void setup_main_windows() {
     results = std::make_unique<ResultsWindowController>(rw, a->createCanvas(rw));
     results->setupWindow();
     results->hideOnCloseBox();
+    rw->setAlpha(0.9999);
     winsys::Window* cw = a->createWindow(COMMAND_TITLE, winsys::WindowKind::document, {10, 530, 720, 130});
     winsys::add_menubar_to(cw);
     command = std::make_unique<CommandWindowController>(cw);
     cmdview = std::make_unique<CommandView>(a->createTextView(cw));
+    // The Preferences window reaches the Command window's font through its class settings.
+    command_class().getFont = [] { return CommandWindowController::fontInstance(); };
+    command_class().setFont = CommandWindowController::setFontInstance;
     command->setupWindow();
     command->hideOnCloseBox();
     // Back at the Command window, names clicked in the Variables window go to it again.

@@ -4,6 +4,7 @@
 #pragma once
 #include "shell/cmdview.h"
 #include "shell/resultswin.h"
+#include "shell/wiview.h"
 #include "shell/wincontroller.h"
 
 namespace dorir::shell {
@@ -15,7 +16,18 @@ constexpr const char* COMMAND_TITLE = "Command";
 class CommandWindowController : public WindowController {
 public:
     using WindowController::WindowController;
+    // The defaults also give the Command view the default fixed font and empty it.
     void setupDefaults() override;
+    // The font under "cfontname" and "fontsize" of the window's section (a name no installed
+    // font has gives the default fixed font at the stored size).
+    void readPreferences() override;
+    void savePreferences() override;
+    // The Command view's font; setting it applies it to the view and keeps it for saving.
+    static fontdf fontInstance();
+    static void setFontInstance(const fontdf& f);
+    // One point larger; one point smaller unless that goes below 5.
+    static void makeTextBigger();
+    static void makeTextSmaller();
 };
 
 // Makes both windows and the Command view (once; again after close_main_windows).

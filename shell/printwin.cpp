@@ -566,6 +566,19 @@ bool print_text_document(const std::string& title, const std::vector<std::string
     return true;
 }
 
+bool print_system_has_queues() { return !print_queues().empty(); }
+
+int print_pdf_job(const std::string& title, const std::function<std::string(const std::string&)>& write) {
+    if (isprinting) return 2;
+    keep busy(isprinting, u8{1});
+    const printdestdf dest = print_panel(title);
+    if (!dest.chosen()) return 1;
+    const std::string why = deliver(dest, title, write);
+    if (why.empty()) return 0;
+    if (why != REPORTED && why != "--Break--") report_failure(EIO);
+    return 2;
+}
+
 static void report_failure(int err) {
     char b[80];
     std::snprintf(b, sizeof b, "Unable to print; system error=%d\n", err);

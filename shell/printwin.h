@@ -6,6 +6,7 @@
 // print panel names, the output file a translator names, or a file handed to the printing
 // system.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -111,6 +112,14 @@ bool run_print_options(wiprinterdf* wip);
 // destination. false when nothing was printed (cancelled, Break, or a failure reported).
 bool print_text_document(const std::string& title, const std::vector<std::string>& lines, const std::string& family,
                          double points);
+
+// Whether the printing system offers any queue (the print panel then lists them).
+bool print_system_has_queues();
+// A job of PDF pages: the print panel names a queue of the printing system (or a PDF file,
+// asked for with the save panel); write makes the PDF at the path it is given ("" or the
+// reason it failed). 0 when the job was handed over or written, 1 when the panel was
+// cancelled; a failure is reported as the printing of a window's is, and gives 2.
+int print_pdf_job(const std::string& title, const std::function<std::string(const std::string&)>& write);
 
 // Every piece drawn listed as "p PAGE r ROW c CELL pen N |TEXT|" (the headless word printdump).
 void set_printdump(bool on);

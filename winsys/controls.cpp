@@ -285,6 +285,10 @@ void Control::userPickColor(int r, int g, int b) {
     if (onAction) onAction();
 }
 
+void Control::userOpenPopUp() {
+    if (enabled_ && onPopUp) onPopUp();
+}
+
 void Control::userSelectTab(int i) {
     selectTab(i);
     if (onAction) onAction();

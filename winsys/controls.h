@@ -141,6 +141,7 @@ public:
     void userStep(int delta);                      // a spinner's arrow
     void userPickColor(int r, int g, int b);
     void userSelectTab(int i);
+    void userOpenPopUp();                          // a drop-down's list about to open
 
     // Hooks: a click or a choice (onAction); a text edit of the user's (onTextChanged); a
     // double click; a key (true when handled; Return, Escape and the like reach the window's
@@ -150,6 +151,8 @@ public:
     std::function<void(int row)> onDoubleClick;
     std::function<bool(const KeyEvent&)> onKey;
     std::function<void()> onFocus;
+    // A drop-down's list is about to open (its rows may be read anew).
+    std::function<void()> onPopUp;
     // Whatever the logic above keeps beside the control.
     void* user = nullptr;
 

@@ -200,6 +200,9 @@ public:
     std::function<void(const MouseEvent&)> onMouse;
     // The canvas's size changed (a backend may resize it after its window).
     std::function<void()> onResize;
+    // The tooltip for a point of the canvas ("" or no hook: none); asked when the pointer
+    // rests there.
+    std::function<std::string(double x, double y)> toolTipAt;
     // The cursor shown while the pointer is over the canvas.
     virtual void setCursor(Cursor c) { cursor_ = c; }
     Cursor cursor() const { return cursor_; }

@@ -170,153 +170,19 @@ void matsizeshortage() {
     wk("{p_end}\n");
 }
 
-// Writes the standard message of rc (nothing for codes without one) and returns the code the
-// caller is to return.
-// Codes whose standard message is one plain line, by code.
+// Codes whose standard message is one plain line, by code (the list is in ascending order).
 struct plainmsgdf {
     int rc;
     const char* text;
 };
 static const plainmsgdf plainmsgs[] = {
-    {104, "nothing to input\n"},
-    {107, "not possible with numeric variable\n"},
-    {108, "not possible with string variable\n"},
-    {109, "type mismatch\n"},
-    {119, "statement out of context\n"},
-    {121, "invalid numlist\n"},
-    {122, "invalid numlist has too few elements\n"},
-    {123, "invalid numlist has too many elements\n"},
-    {124, "invalid numlist has elements out of order\n"},
-    {125, "invalid numlist has elements outside of allowed range\n"},
-    {126, "invalid numlist has noninteger elements\n"},
-    {127, "invalid numlist has missing values\n"},
-    {148, "too few categories\n"},
-    {149, "too many categories\n"},
-    {151, "non r-class program may not set r()\n"},
-    {152, "non e-class program may not set e()\n"},
-    {153, "non s-class program may not set s()\n"},
-    {161, "ado-file has commands outside of program define ... end\n"},
-    {162, "ado-file does not define command\n"},
-    {171, "internal FV error: FV information not complete\n"},
-    {172, "internal FV error: FV terms not parsed\n"},
-    {173, "internal FV error: out of range for FV terms\n"},
-    {175, "time-series operators not allowed on factor variables\n"},
-    {176, "time-series operators not allowed in interactions\n"},
-    {181, "may not label strings\n"},
-    {184, "may not be combined\n"},
-    {191, "request may not be combined with by() option\n"},
-    {196, "could not restore sort order because variables were dropped\n"},
-    {304, "ml model not found\n"},
-    {305, "ml model not found\n"},
-    {310, "not possible because object(s) in use\n"},
-    {321, "requested action not valid after most recent estimation command\n"},
-    {322, "something that should be true of your estimation results is not\n"},
-    {402, "negative weights encountered\n"},
-    {403, "may not specify norobust with pweights\n"},
-    {404, "not possible with pweighted data\n"},
-    {406, "not possible with analytic weights\n"},
-    {407, "weights must be the same for all observations in a group\n"},
-    {412, "redundant or inconsistent constraints\n"},
-    {421, "could not determine between-subject error term; use bse() option\n"},
-    {422, "could not determine between-subject basic unit; use bseunit() option\n"},
-    {430, "convergence not achieved\n"},
-    {450, "0/1 variable required\n"},
-    {451, "invalid values for time variable\n"},
-    {459, "something that should be true of your data is not\n"},
-    {460, "fpc must be >= 0\n"},
-    {461, "fpc for all observations within a stratum must be the same\n"},
-    {462, "fpc must be <= 1 if a rate, or >= no. sampled units per stratum if unit totals\n"},
-    {463, "sum of weights equals zero\n"},
-    {464, "poststratum weights must be constant within poststrata\n"},
-    {465, "poststratum weights must be >= 0\n"},
-    {466, "standardization weights must be constant within standard strata\n"},
-    {467, "standardization weights must be >= 0\n"},
-    {471, "esample() invalid\n"},
-    {481, "equation/system not identified\n"},
-    {501, "matrix operation not found\n"},
-    {503, "conformability error\n"},
-    {504, "matrix has missing values\n"},
-    {505, "matrix not symmetric\n"},
-    {506, "matrix not positive definite\n"},
-    {507, "name conflict\n"},
-    {508, "matrix has zero values on diagonal\n"},
-    {509, "matrix operators that return matrices not allowed in this context\n"},
-    {550, "invalid matrix stripe\n"},
-    {607, "no cmdlog file open\n"},
-    {615, "cannot determine separator -- use tab or comma option\n"},
-    {616, "wrong number of values in checksum file\n"},
-    {621, "already preserved\n"},
-    {622, "nothing to restore\n"},
-    {631, "host not found\n"},
-    {632, "web filename not supported in this context\n"},
-    {633, "may not write files over Internet\n"},
-    {639, "file transmission error (checksums do not match)\n"},
-    {640, "package file too long\n"},
-    {641, "package file invalid\n"},
-    {651, "may not seek past end of file\n"},
-    {660, "proxy host not found\n"},
-    {662, "proxy server refused request to send\n"},
-    {665, "could not set socket nonblocking\n"},
-    {667, "wrong version winsock.dll\n"},
-    {668, "could not find a valid astsys0.lib library\n"},
-    {669, "invalid URL\n"},
-    {670, "invalid network port number\n"},
-    {671, "unknown network protocol\n"},
-    {672, "server refused to send file\n"},
-    {673, "authorization required by server\n"},
-    {674, "unexpected response from server\n"},
-    {675, "server reported server error\n"},
-    {676, "server refused request to send\n"},
-    {678, "could not open local network socket\n"},
-    {681, "too many open files\n"},
-    {682, "could not connect to odbc dsn\n"},
-    {683, "could not fetch variable in odbc table\n"},
-    {691, "I/O error\n"},
-    {694, "could not rename file\n"},
-    {695, "could not copy file\n"},
-    {702, "op. sys. refused to start new process\n"},
-    {703, "op. sys. refused to open pipe\n"},
-    {909, "op. sys. refuses to provide memory\n"},
-    {910, "value too small\n"},
-    {912, "value too large\n"},
-    {920, "too many macros\n"},
-    {1002, "too many by variables\n"},
-    {1003, "too many options\n"},
-    {1004, "command too long\n"},
-    {1400, "numerical overflow\n"},
-    {3000, "Vuro compile-time error\n"},
-    {4000, "class system limit exceeded\n"},
-    {4001, "class-system reference out of range\n"},
-    {4002, "class-system reference not defined\n"},
-    {4003, "invalid class-system reference\n"},
-    {4005, "invalid type usage\n"},
-    {4006, "invalid attribute type\n"},
-    {4007, "no current class context\n"},
-    {4008, "too many class keys\n"},
-    {4009, "invalid class reference or reference found where not expected\n"},
-    {4010, "class key not found\n"},
-    {4011, "name too long\n"},
-    {4012, "name not found\n"},
-    {4013, "not a class type\n"},
-    {4014, "not a class\n"},
-    {4015, "class types are not the same\n"},
-    {4017, "name already declared in current class\n"},
-    {4018, "class type not found\n"},
-    {4019, "source and target types are not compatible\n"},
-    {4020, "not an array\n"},
-    {4022, "no active class\n"},
-    {4023, "class member function not found\n"},
-    {4025, "clone creator may only be used with classes\n"},
-    {4026, "rvalue invalid\n"},
-    {4027, "incompatible types\n"},
-    {4028, "target of assigment no longer available\n"},
-    {4029, "invalid array reference\n"},
-    {4030, "invalid array intializer\n"},
-    {4031, "already exists\n"},
-    {4050, "class system failure\n"},
-    {4051, "class context out of range\n"},
-    {4052, "class element too large to store\n"},
-    {4099, "system failure in .class files\n"},
+#define RC_PLAIN(code, name, text) {code, text},
+#define RC_LIST(code, name, entry)
+#define RC_OWN(code, name)
+#define RC_NOTE(code, name)
+#define RC_AS(code, name, pub)
+#define RC_QUIET(code, name)
+#include "engine/base/rccodes.inc"
 };
 
 const char* plainmsg(int rc) {
@@ -337,32 +203,47 @@ struct listmsgdf {
     int entry;
 };
 static const listmsgdf listmsgs[] = {
-    {3, 3},
-    {4, 2},
-    {5, 17},
-    {18, 8},
-    {111, 41},
-    {130, 5},
-    {131, 10},
-    {135, 69},
-    {140, 57},
-    {141, 58},
-    {142, 59},
-    {143, 60},
-    {144, 61},
-    {145, 62},
-    {147, 64},
-    {190, 7},
-    {199, 46},
-    {401, 70},
-    {604, 16},
-    {606, 55},
-    {611, 50},
-    {612, 51},
-    {613, 52},
-    {614, 53},
-    {1000, 18},
+#define RC_PLAIN(code, name, text)
+#define RC_LIST(code, name, entry) {code, entry},
+#define RC_OWN(code, name)
+#define RC_NOTE(code, name)
+#define RC_AS(code, name, pub)
+#define RC_QUIET(code, name)
+#include "engine/base/rccodes.inc"
 };
+
+// How error() treats each listed code.
+struct rckinddf {
+    int rc;
+    rckind kind;
+    int gives;  // the code error() returns
+};
+static constexpr rckinddf rckinds[] = {
+#define RC_PLAIN(code, name, text) {code, rckind::plain, code},
+#define RC_LIST(code, name, entry) {code, rckind::list, code},
+#define RC_OWN(code, name) {code, rckind::own, code},
+#define RC_NOTE(code, name) {code, rckind::note, 0},
+#define RC_AS(code, name, pub) {code, rckind::as, pub},
+#define RC_QUIET(code, name) {code, rckind::quiet, code},
+#include "engine/base/rccodes.inc"
+};
+
+static constexpr bool ascending(const rckinddf* a, size_t n) {
+    for (size_t i = 1; i < n; i++)
+        if (a[i - 1].rc >= a[i].rc) return false;
+    return true;
+}
+static_assert(ascending(rckinds, sizeof rckinds / sizeof rckinds[0]), "rccodes.inc is in ascending order of code");
+
+rckind rc_kind(int rc, int* gives) {
+    for (const rckinddf& k : rckinds)
+        if (k.rc == rc) {
+            if (gives) *gives = k.gives;
+            return k.kind;
+        }
+    if (gives) *gives = rc;
+    return rckind::unlisted;
+}
 
 int errmsg(int rc) {
     if (const char* text = plainmsg(rc)) {
@@ -375,13 +256,13 @@ int errmsg(int rc) {
             return rc;
         }
     switch (rc) {
-    case 2: wk("connection timed out -- see help {help r(2)} for troubleshooting\n"); break;
-    case 102: errors(12); errors(14); break;
-    case 103: errors(13); errors(14); break;
-    case 120: w("invalid "); errors(6); textout.newline(); break;
-    case 134:
-    case 1001: errors(13); errors(15); break;
-    case 146:
+    case RC_TIMEOUT: wk("connection timed out -- see help {help r(2)} for troubleshooting\n"); break;
+    case RC_TOOFEWVARS: errors(12); errors(14); break;
+    case RC_TOOMANYVARS: errors(13); errors(14); break;
+    case RC_BADFORMAT_SPEC: w("invalid "); errors(6); textout.newline(); break;
+    case RC_TOOMANYVALUES:
+    case RC_SYSLIMIT_VALUES: errors(13); errors(15); break;
+    case RC_TOOMANYVARVALS:
         w("too many variables or values");
         if (matsize <= 10999) {
             w(" (matsize too small)\n");
@@ -393,60 +274,60 @@ int errmsg(int rc) {
             textout.newline();
         }
         break;
-    case 197:
-    case 198: w("invalid "); errors(4); textout.newline(); break;
-    case 301: errors(9); w(" not found\n"); break;
-    case 302: errors(11); w(" not found\n"); break;
-    case 411: textout.strtab(94); break;
-    case 663: wk("remote connection to proxy failed -- see help {help r(663)} for troubleshooting\n"); break;
-    case 677: wk("remote connection failed -- see help {help r(677)} for troubleshooting\n"); break;
-    case 900: w("no room to add more variables\n"); varshortage(); break;
-    case 901: w("no room to add more observations\n"); obsshortage(); break;
-    case 902: w("no room to add more variables because of width\n"); widthshortage(); break;
-    case 903:
+    case RC_BADSPEC:
+    case RC_SYNTAX: w("invalid "); errors(4); textout.newline(); break;
+    case RC_NOESTIMATES: errors(9); w(" not found\n"); break;
+    case RC_NOTEST: errors(11); w(" not found\n"); break;
+    case RC_NONPOSITIVE: textout.strtab(94); break;
+    case RC_PROXYFAILED: wk("remote connection to proxy failed -- see help {help r(663)} for troubleshooting\n"); break;
+    case RC_CONNECTFAILED: wk("remote connection failed -- see help {help r(677)} for troubleshooting\n"); break;
+    case RC_NOROOMVARS: w("no room to add more variables\n"); varshortage(); break;
+    case RC_NOROOMOBS: w("no room to add more observations\n"); obsshortage(); break;
+    case RC_NOROOMWIDTH: w("no room to add more variables because of width\n"); widthshortage(); break;
+    case RC_NOROOMPROMOTE:
         w("no room to promote variable (e.g., change int to float) because of width\n");
         widthshortage();
         break;
-    case 908: w("matsize too small\n"); matsizeshortage(); break;
-    case 913:
+    case RC_MATSIZE: w("matsize too small\n"); matsizeshortage(); break;
+    case RC_NOMEMMATSIZE:
         w("op. sys. refuses to provide sufficient memory;\n");
         w("    op. sys. provided base request, but then refused to provide\n");
         w("    sufficient memory for matsize\n");
         break;
-    case 914:
+    case RC_NOTMPFILE:
         if (dorir_console)
             tmpdirmsg();
         else
             w("op. sys. refused to allow Dorir to open temporary file\n");
         break;
-    case 1010: w("system limit exceeded -- width shortage\n"); maxwidthshortage(); break;
-    case 2000:
-    case 2001:
+    case RC_MAXWIDTH: w("system limit exceeded -- width shortage\n"); maxwidthshortage(); break;
+    case RC_NOOBS_NOTE:
+    case RC_INSUFFOBS:
         if (byvar || dorir_adobycontext) c_outlev = 1;
-        if (rc == 2000)
+        if (rc == RC_NOOBS_NOTE)
             w("no observations\n");
         else
             textout.strtab(93);
-        return rc == 2000 ? 0 : 2001;
-    case 4024:
+        return rc == RC_NOOBS_NOTE ? 0 : RC_INSUFFOBS;
+    case RC_CLSSUPERCOMBINED:
         w("creators new, clone, clone1, copy, and reference may not be combined\n");
         w(" with super\n");
         break;
-    case 5101: w("iweights not allowed with robust\n"); return 101;
-    case 6101: w("time-series operators not allowed\n"); return 101;
-    case 7196: w("invalid attempt to modify label\n"); return 180;
-    case 7197: w("invalid "); errors(49); textout.newline(); return 198;
-    case 7198: errors(44); return 198;
-    case 8001: c_outlev = 1; w("irrelevant under Macintosh\n"); return 0;
-    case 8002: c_outlev = 1; w("request ignored because of batch mode\n"); return 0;
-    case 8005:
+    case RC_IWEIGHT_ROBUST: w("iweights not allowed with robust\n"); return RC_NOTALLOWED;
+    case RC_TSOP_NOTALLOWED: w("time-series operators not allowed\n"); return RC_NOTALLOWED;
+    case RC_LABELMODIFY_MSG: w("invalid attempt to modify label\n"); return RC_LABELMODIFY;
+    case RC_FILESPEC: w("invalid "); errors(49); textout.newline(); return RC_SYNTAX;
+    case RC_MULTIPLEBY: errors(44); return RC_SYNTAX;
+    case RC_IRRELEVANT_NOTE: c_outlev = 1; w("irrelevant under Macintosh\n"); return 0;
+    case RC_BATCH_NOTE: c_outlev = 1; w("request ignored because of batch mode\n"); return 0;
+    case RC_CONSOLE_NOTE:
         if (dorir_console) {
             c_outlev = 1;
             w("note: not possible in Dorir(console)\n");
             return 0;
         }
         break;
-    case 9196:
+    case RC_SORTINDEX:
         if (dorir_console) w("could not restore sort index -- system header not found\n");
         break;
     default:
@@ -466,6 +347,8 @@ int error(int rc) {
     int r = errmsg(rc);
     return r;
 }
+
+void errsay(int rc) { (void)error(rc); }
 
 // ---- message builders -------------------------------------------------------------------
 
@@ -504,7 +387,7 @@ int error2(int kind, const char* name) {
         rc = 111;
         break;
     default:
-        rc = error(9202);
+        rc = error(RC_BADKIND);
         break;
     }
     return rc;
@@ -535,7 +418,7 @@ int invalid(const char* what) {
     s += what;
     s += "\n";
     textout.text(s.c_str());
-    return 198;
+    return RC_SYNTAX;
 }
 
 int errret(const char* text, int rc) {
@@ -556,7 +439,7 @@ int gnrnotfound(const char* name) {
     std::string s = name;
     s += " not found\n";
     textout.text(s.c_str());
-    return 111;
+    return RC_NOTFOUND;
 }
 
 static int prefixed_notfound(const char* prefix, const char* name) {
@@ -579,7 +462,7 @@ int macnotfound(const char* name) {
         s += name + 1;
         s += "' not found\n";
         textout.text(s.c_str());
-        return 111;
+        return RC_NOTFOUND;
     }
     textout.text("global macro $");
     return gnrnotfound(name);
@@ -594,13 +477,13 @@ int veqnonf(const char* name) {
     }
     s += "not found\n";
     textout.text(s.c_str());
-    return 303;
+    return RC_NOEQUATION;
 }
 
 int nomatchbrace() {
     lev3();
     textout.text("program error:  matching close brace not found\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int braceerror(char brace) {
@@ -608,19 +491,19 @@ int braceerror(char brace) {
     textout.text("program error:  code follows on the same line as ");
     textout.text(brace == '{' ? "open" : "close");
     textout.text(" brace\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int unbalanced_quotes() {
     lev3();
     textout.text("quotes unbalanced\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int unmatchedquote() {
     lev3();
     textout.text("unmatched quote\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int noobsnoerr() {
@@ -640,21 +523,21 @@ int rcpdtoobig(const char* subject) {
     strcolonbb(subject);
     lev3();
     textout.text("operator invalid:  D20 is maximum allowed difference\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int rcpinvalid(const char* subject) {
     strcolonbb(subject);
     lev3();
     textout.text("operator invalid\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int rcptoolong(const char* subject) {
     strcolonbb(subject);
     lev3();
     textout.text("operator too long\n");
-    return 1000;
+    return RC_SYSLIMIT;
 }
 
 int experr(const char* found, int quotefound, const char* expected, int quoteexpected) {
@@ -694,7 +577,7 @@ int experr(const char* found, int quotefound, const char* expected, int quoteexp
     textout.markup("\n");
     textout.markup("expected\n");
     textout.markup("{p_end}\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int errornumlist(int rc, int single) {

@@ -10,10 +10,18 @@ namespace dorir {
 extern u8 newerror;  // error() writes in weak-zazi mode at level 3 while set
 
 
-int error(int rc);
+// Writes the standard message of rc at the error level and returns the code the caller is to
+// return: rc, 0 for the notes (the codes named ..._NOTE) and the public code of a private one.
+[[nodiscard]] int error(int rc);
+// Writes error()'s message of rc for a caller that returns a code of its own or goes on.
+void errsay(int rc);
 // Writes the standard message of rc at the output level in force (error() sets the error level
 // first); returns the code the message stands for.
 int errmsg(int rc);
+// How error() treats a code, from engine/base/rccodes.inc; *gives (when not null) receives the
+// code error() returns for it.
+enum class rckind { plain, list, own, note, as, quiet, unlisted };
+rckind rc_kind(int rc, int* gives);
 // The one-line standard message of rc (ending in a newline) when it has one, else null.
 const char* plainmsg(int rc);
 void errors(int n);

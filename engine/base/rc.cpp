@@ -43,7 +43,7 @@ int rc_caught() {
         if (e.rc == RC_ENDINPUT) throw;
         return e.rc;
     } catch (const std::bad_alloc&) {
-        return report([] { error(RC_NOMEM); }, RC_NOMEM);
+        return report([] { errsay(RC_NOMEM); }, RC_NOMEM);
     } catch (const std::exception& e) {
         return internal(e.what());
     } catch (...) {

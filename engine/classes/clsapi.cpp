@@ -44,7 +44,7 @@ double cls_get_num(clskey k) {
 
 int cls_set_num(clskey k, double x) {
     k = drilled(k);
-    if (!k || nodetype(k) != CLS_DOUBLE) return 4005;
+    if (!k || nodetype(k) != CLS_DOUBLE) return RC_CLSTYPEUSAGE;
     std::memcpy(nodedata(k), &x, sizeof x);
     return 0;
 }
@@ -57,7 +57,7 @@ const char* cls_get_str(clskey k) {
 
 int cls_set_str(clskey k, const char* text) {
     k = drilled(k);
-    if (!k || nodetype(k) != CLS_STRING) return 4005;
+    if (!k || nodetype(k) != CLS_STRING) return RC_CLSTYPEUSAGE;
     if (!text) text = nullstr;
     size_t n = std::strlen(text);
     if (n < static_cast<size_t>(nodelen(k))) {
@@ -159,16 +159,16 @@ static int newstring(const char* text, clskey* out) {
 }
 
 int cls_arr_push_str(clskey array, const char* text) {
-    if (!array) return 4010;
-    if (nodetype(array) != CLS_ARRAY) return 4020;
+    if (!array) return RC_CLSKEYNOTFOUND;
+    if (nodetype(array) != CLS_ARRAY) return RC_CLSNOTARRAY;
     clskey s;
     if (int rc = newstring(text ? text : nullstr, &s)) return rc;
     return cls_array_push(array, s);
 }
 
 int cls_arr_setstr(clskey array, i64 i, const char* text) {
-    if (!array) return 4010;
-    if (nodetype(array) != CLS_ARRAY) return 4020;
+    if (!array) return RC_CLSKEYNOTFOUND;
+    if (nodetype(array) != CLS_ARRAY) return RC_CLSNOTARRAY;
     if (!text) text = nullstr;
     clskey old = *cls_array_valuekey(array, i);
     if (old && cls_type(old) == CLS_STRING) return cls_set_str(old, text);
@@ -184,8 +184,8 @@ int cls_arrindexof(clskey array, const char* text) { return cls_find_str_in_arra
 // The instance a declaration goes to: 4010 or 4005 (reported) when there is none.
 static int declarable(clskey* inst) {
     *inst = drilled(*inst);
-    if (!*inst) return error(4010);
-    if (nodetype(*inst) != CLS_CLASS) return error(4005);
+    if (!*inst) return error(RC_CLSKEYNOTFOUND);
+    if (nodetype(*inst) != CLS_CLASS) return error(RC_CLSTYPEUSAGE);
     return 0;
 }
 
@@ -229,7 +229,7 @@ int cls_declare_array(clskey inst, const char* name) {
 int cls_construct(clskey t, clskey* out) {
     *out = nullkey;
     clstypedf* tp = typeof_(t);
-    if (!tp) return 4013;
+    if (!tp) return RC_CLSNOTTYPE;
     clskey k;
     {
         keep d(depth, depth + 1);
@@ -318,7 +318,7 @@ int cls_create_noname(const char* classname, clskey* out) {
     *out = nullkey;
     clskey t;
     cls_findclasstype(&t, classname);
-    if (!t) return error(4010);
+    if (!t) return error(RC_CLSKEYNOTFOUND);
     return cls_construct(t, out);
 }
 
@@ -336,8 +336,8 @@ int cls_rename_top(const char* newname, const char* oldname) {
 
 int cls_nullout_attrib(clskey inst, const char* path) {
     inst = drilled(inst);
-    if (!inst) return error(4010);
-    if (nodetype(inst) != CLS_CLASS) return error(4005);
+    if (!inst) return error(RC_CLSKEYNOTFOUND);
+    if (nodetype(inst) != CLS_CLASS) return error(RC_CLSTYPEUSAGE);
     const clskey was = active_class_key, wastype = active_clstype_key;
     cls_set_active(inst);
     clskey container, key, ct;
@@ -345,7 +345,7 @@ int cls_nullout_attrib(clskey inst, const char* path) {
     void* d = cls_findref(path, &container, &pos, &key, &type, &ct, 0);
     active_class_key = was;
     active_clstype_key = wastype;
-    if (!d && !container) return error(4012);
+    if (!d && !container) return error(RC_CLSNAMENOTFOUND);
     if (container && nodetype(container) == CLS_KEY && pos < 0) {
         clskey target;
         std::memcpy(&target, nodedata(container), sizeof target);
@@ -354,7 +354,7 @@ int cls_nullout_attrib(clskey inst, const char* path) {
         return cls_unlink(target);
     }
     if (container && nodetype(container) == CLS_ARRAY && pos >= 0) return cls_add_to_array(container, pos, nullkey);
-    return error(4028);
+    return error(RC_CLSTARGETGONE);
 }
 
 }  // namespace dorir

@@ -13,6 +13,7 @@
 #include "engine/base/strutil.h"
 #include "engine/classes/clstype.h"
 #include "engine/data/numfmt.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -68,13 +69,13 @@ int cls_add_to_array_fromptr(clsarraydf* a, i64 i, clskey k) {
     cls_incref(k);
     if (i < 0 || i > INT32_MAX - 1) {
         cls_unlink(k);
-        return 4029;
+        return RC_CLSARRAYREF;
     }
     while (a->span <= i) {
         i64 grown = (a->span == 0 ? 1 : static_cast<i64>(a->span)) * a->b;
         if (grown > INT32_MAX) {
             cls_unlink(k);
-            return 4029;
+            return RC_CLSARRAYREF;
         }
         clskey block;
         if (int rc = new_node(&block, a->b)) {
@@ -147,7 +148,7 @@ void cls_array_pop(clskey array) {
 
 int cls_array_delete_el(clskey array, i64 i) {
     clsarraydf* a = arrayof(array);
-    if (!a) return 4020;
+    if (!a) return RC_CLSNOTARRAY;
     if (i < 0 || i > a->highest) return 0;
     clskey* slot = cls_array_valuekey_fromptr(a, i);
     if (!*slot) return 0;  // an empty slot: nothing to do

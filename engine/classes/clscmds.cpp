@@ -52,12 +52,11 @@ static int hook_runpgm(const char* name) {
     const std::string savedconsole = console;
     char savedcmd[sizeof cmd];
     std::memcpy(savedcmd, cmd, sizeof cmd);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     copyz(cmd, name);
     int rc = godo(LEV_PROGRAM, 1);
     copyz(console, static_cast<size_t>(conslen), savedconsole);
-    return_gettok(&ts);
+    ts.restore();
     std::memcpy(cmd, savedcmd, sizeof cmd);
     return rc;
 }
@@ -150,7 +149,7 @@ static int cexitcmd_u(const char* p) {
         if (int rc = parse_quoted_string(p, &start, &end, &rest)) return rc;
         const char* r = rest;
         while (*r == ' ') r++;
-        if (!*r) return clsrtn_post_s(start, end) ? error(950) : 0;
+        if (!*r) return clsrtn_post_s(start, end) ? error(RC_STOREMEM) : 0;
     }
     if (*p == '{') {
         settok(p);
@@ -166,7 +165,7 @@ static int cexitcmd_u(const char* p) {
     if (int rc = cls_evalclause(&istext, &text, &num)) return rc;
     if (istext) {
         clsrtn_clear();
-        return clsrtn_post_s(text.c_str(), text.c_str() + text.size()) ? error(950) : 0;
+        return clsrtn_post_s(text.c_str(), text.c_str() + text.size()) ? error(RC_STOREMEM) : 0;
     }
     clsrtn_post_z(num);
     return 0;
@@ -185,7 +184,7 @@ static int cexitcmd() {
             if (v.key) {
                 clsrtn_post_ckey(v.key);
             } else if (v.istext) {
-                if (clsrtn_post_s(v.text.c_str(), v.text.c_str() + v.text.size())) return error(4050);
+                if (clsrtn_post_s(v.text.c_str(), v.text.c_str() + v.text.size())) return error(RC_CLSFAILURE);
             } else {
                 clsrtn_post_z(v.num);
             }
@@ -238,8 +237,8 @@ static int cmd_set() {
 static int cls_namefrom_clsarr() {
     const char* p = wheretok();
     while (*p == ' ') p++;
-    if (!*p) return error(4012);
-    if (!active_class_key) return error(4010);
+    if (!*p) return error(RC_CLSNAMENOTFOUND);
+    if (!active_class_key) return error(RC_CLSKEYNOTFOUND);
     const char* words[] = {"classmv", "instancemv", "dynamicmv"};
     int which = -1;
     size_t n = 0;
@@ -250,18 +249,18 @@ static int cls_namefrom_clsarr() {
             break;
         }
     }
-    if (which < 0) return error(4012);
+    if (which < 0) return error(RC_CLSNAMENOTFOUND);
     p += n;
     while (*p == ' ') p++;
-    if (*p != '[') return error(4029);
+    if (*p != '[') return error(RC_CLSARRAYREF);
     char* e = nullptr;
     long i = std::strtol(p + 1, &e, 10);
-    if (e == p + 1 || i <= 0) return error(4029);
+    if (e == p + 1 || i <= 0) return error(RC_CLSARRAYREF);
     while (*e == ' ') e++;
-    if (*e != ']') return error(4029);
+    if (*e != ']') return error(RC_CLSARRAYREF);
     e++;
     while (*e == ' ') e++;
-    if (*e) return error(198);
+    if (*e) return error(RC_SYNTAX);
     settok(e);
     clsinstdf* inst = instof(active_class_key);
     clskey array = nullkey;
@@ -291,11 +290,11 @@ static int cmd_nameof() {
         if (std::strncmp(p, w, std::strlen(w)) == 0) return cls_namefrom_clsarr();
     std::string path = gettok(prseclsvar);
     while (!path.empty() && path[0] == '.') path.erase(0, 1);
-    if (path.empty()) return error(4012);
+    if (path.empty()) return error(RC_CLSNAMENOTFOUND);
     int t;
     clskey k;
-    if (!cls_find(path.c_str(), &t, &k) || !k) return error(4010);
-    if (t != CLS_CLASS && t != CLS_CLASSTYPE) return error(4014);
+    if (!cls_find(path.c_str(), &t, &k) || !k) return error(RC_CLSKEYNOTFOUND);
+    if (t != CLS_CLASS && t != CLS_CLASSTYPE) return error(RC_CLSNOTCLASS);
     const clskey was = active_class_key, wastype = active_clstype_key;
     cls_set_active(k);
     int rc = cls_namefrom_clsarr();
@@ -439,7 +438,7 @@ static int parse_compound(int declmode, clskey t, std::string* closing) {
         if (clshooks.nextline()) {
             clsrtn_clear();
             if (first) return first;
-            return runprog ? 0 : error(612);
+            return runprog ? 0 : error(RC_UNEXPECTEDEOF);
         }
         if (stopflag) {
             clsrtn_clear();
@@ -492,17 +491,16 @@ static int add_supers(const std::string& rest, clskey t) {
     const char* close = std::strchr(e, ')');
     if (!close || close - e - 1 > 660) return errret("option inherit() incorrectly specified\n", 198);
     for (const char* q = close + 1; *q; q++)
-        if (*q != ' ') return error(198);
+        if (*q != ' ') return error(RC_SYNTAX);
     const std::string names(e + 1, close);
     settok(names.c_str());
     for (std::string n = gettok(prsestd); !n.empty(); n = gettok(prsestd)) {
         if (n == ",") continue;
-        tokstatedf ts;
-        borrow_gettok(&ts);
+        tokguard ts;
         int rc = cls_chkname(0, n.c_str(), 1);
         clskey s = nullkey;
         if (!rc) cls_findclasstype(&s, n.c_str());
-        return_gettok(&ts);
+        ts.restore();
         if (rc) return rc;
         if (!s) return error2part(n.c_str(), 4018, 0);
         if (cls_type_is_of_type(s, t) || indefinition(s)) {
@@ -543,7 +541,7 @@ int stclass() {
             errret("class command must be followed by a name or command must appear in an class-file.\n", 198);
             keep skip(procflg, u8{0});
             parse_compound(1, nullkey, &closing);
-            return 198;
+            return RC_SYNTAX;
         }
     } else {
         int rc = cls_chkname(0, name.c_str(), 1);

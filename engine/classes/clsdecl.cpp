@@ -49,7 +49,7 @@ int cls_parsetype(int* type, const char* word, int report) {
         keep lev(c_outlev, u8{3});
         spout21((std::string(word) + " not a valid attribute type\n").c_str());
     }
-    return 198;
+    return RC_SYNTAX;
 }
 
 static std::string stripglobal(std::string name) {
@@ -76,12 +76,12 @@ int make_default(clskey* out, int type, clskey clstype) {
     case CLS_STRING: return cls_store(CLS_STRING, nullptr, 1, "", out);
     case CLS_CLASS: {
         clstypedf* tp = typeof_(clstype);
-        if (!tp) return error(4018);
+        if (!tp) return error(RC_CLSTYPENOTFOUND);
         return cls_copyclone_instance(out, instof(tp->prototype), 0);
     }
     case CLS_ARRAY: return cls_newarray(out, nullptr, CLS_ARRAY_B);
     case CLS_CODE: return errret("No codes yet\n", 198);
-    default: return error(4026);
+    default: return error(RC_CLSRVALUE);
     }
 }
 
@@ -99,7 +99,7 @@ static int make_object(clskey* out, int* type, bool hastext, const std::string& 
     else if (t == CLS_BLOB)
         make = CLS_BLOB;
     else
-        return error(4026);
+        return error(RC_CLSRVALUE);
     allow_rekey = 1;
     keep d(depth, depth + 1);
     if (make == CLS_DOUBLE) return cls_store(CLS_DOUBLE, nullptr, sizeof num, &num, out);
@@ -108,19 +108,19 @@ static int make_object(clskey* out, int* type, bool hastext, const std::string& 
 }
 
 int chk_type(int type, clskey* k) {
-    if (!*k) return error(4010);
+    if (!*k) return error(RC_CLSKEYNOTFOUND);
     clskey n = *k;
     cls_ptr_drill(&n, nullptr, nullptr, nullptr);
     int have = n ? nodetype(n) : 0;
     if (type && have != type) {
-        error(4027);
+        errsay(RC_CLSTYPES);
         {
             keep lev(c_outlev, u8{3});
             spout21((std::string("     may not assign ") + cls_map9_type(have) + " to " + cls_map9_type(type) + "\n").c_str());
         }
         cls_rem_temp(*k);
         *k = nullkey;
-        return 4027;
+        return RC_CLSTYPES;
     }
     return 0;
 }
@@ -181,7 +181,7 @@ const char* fndclose(const char* text) {
 int cls_evalclause(bool* istext, std::string* text, double* num) {
     const char* p = wheretok();
     while (*p == ' ') p++;
-    if (!*p) return 111;
+    if (!*p) return RC_NOTFOUND;
     auto pgm = std::make_unique<exppgmdf>();
     initialize_compexp_shared();
     if (int rc = compexp(pgm.get(), EXP_ANY, 0, 0)) return rc;
@@ -201,8 +201,8 @@ int cls_array_initializer(clskey* out) {
     *out = nullkey;
     const char* p = wheretok();
     while (*p == ' ') p++;
-    if (*p != '{') return error(4030);
-    if (initdepth >= MAXINITDEPTH) return error(4000);
+    if (*p != '{') return error(RC_CLSARRAYINIT);
+    if (initdepth >= MAXINITDEPTH) return error(RC_CLSLIMIT);
     keep nest(initdepth, initdepth + 1);
     const std::string text = p + 1;
     settok("");
@@ -225,7 +225,7 @@ int cls_array_initializer(clskey* out) {
         const char* sep;
         if (*s == '"' || *s == '`' || *s == '[') {
             const char* close = fndclose(s);
-            if (!close) return failed(error(4030));
+            if (!close) return failed(error(RC_CLSARRAYINIT));
             if (*s == '[') {
                 b = s + 1;
                 e = close;
@@ -240,18 +240,17 @@ int cls_array_initializer(clskey* out) {
             while (*sep && *sep != ',' && *sep != '}') sep++;
             e = sep;
         }
-        if (!*sep) return failed(error(4030));
+        if (!*sep) return failed(error(RC_CLSARRAYINIT));
         std::string elem(b, e);
         while (!elem.empty() && (elem.back() == ' ' || elem.back() == '\t')) elem.pop_back();
         size_t lead = elem.find_first_not_of(" \t");
         elem.erase(0, lead == std::string::npos ? elem.size() : lead);
         if (!elem.empty()) {
-            tokstatedf ts;
-            borrow_gettok(&ts);
+            tokguard ts;
             settok(elem.c_str());
             clskey v;
             int rc = parse_create_rvalue(&v, 0, nullkey, 0, '=');
-            return_gettok(&ts);
+            ts.restore();
             if (rc) return failed(rc);
             if (v)
                 if ((rc = cls_add_to_array(arr, pos, v))) return failed(error(rc));
@@ -293,7 +292,7 @@ static int parse_dbl_str(int* type, clskey* out, bool* more) {
     }
     if (*type && *type != t) {
         settok("");
-        return error(4019);
+        return error(RC_CLSINCOMPATIBLE);
     }
     *type = t;
     settok(q);
@@ -305,7 +304,7 @@ int parse_create_rvalue(clskey* out, int type, clskey clstype, int decl, char op
     rvalue_keytext = 0;
     const char* p = wheretok();
     while (*p == ' ') p++;
-    if (!op && *p) return error(198);
+    if (!op && *p) return error(RC_SYNTAX);
     bool haskey = false;
     bool hastext = false, numeric = false;
     std::string text;
@@ -337,7 +336,7 @@ int parse_create_rvalue(clskey* out, int type, clskey clstype, int decl, char op
         }
     }
     if (!*p) {
-        if (!decl) return error(4026);
+        if (!decl) return error(RC_CLSRVALUE);
         if (int r = make_default(out, type, clstype)) return r;
         return chk_type(type, out);
     }
@@ -366,7 +365,7 @@ int parse_create_rvalue(clskey* out, int type, clskey clstype, int decl, char op
     {
         settok(p);
         int r = cls_evalclause(&hastext, &text, &num);
-        if (r == 111) return error(4026);
+        if (r == 111) return error(RC_CLSRVALUE);
         if (r) return r;
         numeric = !hastext;
         clskey k;
@@ -375,7 +374,7 @@ int parse_create_rvalue(clskey* out, int type, clskey clstype, int decl, char op
         if (hastext && std::strncmp(tp, "__key(", 6) == 0) {
             // The text of a checked-out key stands for that key; a key text that names no
             // object (malformed, never handed out, or of an object now gone) is refused.
-            if (parse_keytext(text.c_str(), &k, nullptr)) return error(4009);
+            if (parse_keytext(text.c_str(), &k, nullptr)) return error(RC_CLSBADREF);
             *out = k;
             haskey = true;
             rvalue_keytext = 1;
@@ -395,7 +394,7 @@ built:
             }
             cls_rem_temp(*out);
             *out = nullkey;
-            return error(4019);
+            return error(RC_CLSINCOMPATIBLE);
         }
     }
     return chk_type(type, out);
@@ -447,7 +446,7 @@ int parse_new_or_decl(clskey* value, std::string* name, clskey* clstype, int mem
         if (o == "=" || o == ":")
             op = o[0];
         else if (!o.empty())
-            return error(198);
+            return error(RC_SYNTAX);
     }
     nm = stripglobal(nm);
     if (int rc = cls_chkname(membervar, nm.c_str(), 1)) return rc;
@@ -459,7 +458,7 @@ int cmd_new_value() {
     clskey v, ct;
     std::string name;
     int rc = parse_new_or_decl(&v, &name, &ct, 0);
-    if (rc < 0) return error(198);
+    if (rc < 0) return error(RC_SYNTAX);
     if (rc) return rc;
     if (name.empty()) return 0;
     int t = 0;
@@ -517,13 +516,13 @@ int cls_modify() {
     if (op == ":")
         byref = true;
     else if (op != "=")
-        return error(198);
+        return error(RC_SYNTAX);
     if (type == 0) {
         clskey v;
         if (int rc = parse_create_rvalue(&v, 0, nullkey, 0, op[0])) return rc;
         if (!arrayof(container) || pos < 0) {
             cls_rem_temp(v);
-            return error(4028);
+            return error(RC_CLSTARGETGONE);
         }
         if (int rc = cls_add_to_array(container, pos, v)) return error(rc);
         return 0;
@@ -544,7 +543,7 @@ int cls_modify() {
             return 0;
         }
         cls_rem_temp(v);
-        return error(4028);
+        return error(RC_CLSTARGETGONE);
     }
     if (!allow_rekey) {
         allow_rekey = 1;
@@ -553,7 +552,7 @@ int cls_modify() {
     if (!v) return 0;
     if (!key) {
         cls_rem_temp(v);
-        return error(4028);
+        return error(RC_CLSTARGETGONE);
     }
     if (v->refct > 0) {
         // A node something else holds (one named by its key text) is copied first, so that the

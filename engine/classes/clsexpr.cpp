@@ -56,13 +56,7 @@ struct quiet {
     keep<u8> slev{s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev)};
 };
 
-struct tokensaved {
-    tokstatedf ts;
-    tokensaved() { borrow_gettok(&ts); }
-    ~tokensaved() { return_gettok(&ts); }
-    tokensaved(const tokensaved&) = delete;
-    tokensaved& operator=(const tokensaved&) = delete;
-};
+using tokensaved = tokguard;
 
 // ---- creators --------------------------------------------------------------------------------------
 
@@ -77,7 +71,7 @@ int make_create(const std::string& w) {
 
 int create_object(clskey* out, int creator, clskey k, int) {
     *out = nullkey;
-    if (!k) return 4010;
+    if (!k) return RC_CLSKEYNOTFOUND;
     clskey obj = k;
     if (nodetype(k) == CLS_CLASSTYPE && creator != CR_NEW) obj = typeof_(k)->prototype;
     switch (creator) {
@@ -104,7 +98,7 @@ int create_object(clskey* out, int creator, clskey k, int) {
 int find_class_for_creator(const char* path, clskey* key, std::string* remaining) {
     *key = nullkey;
     const char* dot = std::strchr(path, '.');
-    if (!dot) return error(198);
+    if (!dot) return error(RC_SYNTAX);
     std::string cls(path, dot);
     std::string word = dot + 1;
     if (make_create(word) == CR_NONE || word.empty()) return error2part(path, 4018, 0);
@@ -606,7 +600,7 @@ int cls_exprtype(const char* text) {
 
 int cls_pgm_newactive(const char* text, clskey k) {
     cls_ptr_drill(&k, nullptr, nullptr, nullptr);
-    if (!k) return error(4010);
+    if (!k) return error(RC_CLSKEYNOTFOUND);
     const clskey was = active_class_key, wastype = active_clstype_key;
     if (int rc = cls_set_active(k)) return rc;
     clsvaldf v;

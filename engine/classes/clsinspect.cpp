@@ -57,7 +57,7 @@ static void rnum(const char* name, double x) { retval_set_scalar(name, x); }
 
 static int describe(clskey k, clskey own) {
     int type = nodetype(k);
-    if (type > 13) return error(4006);
+    if (type > 13) return error(RC_CLSATTRTYPE);
     void* d = nodedata(k);
     switch (type) {
     case CLS_DOUBLE: {
@@ -133,7 +133,7 @@ static int describe(clskey k, clskey own) {
     case CLS_ARRNODE: rtext("type", "array node"); break;
     case CLS_ENCODING:
     case CLS_BLOB: rtext("type", "blob"); break;
-    default: return error(4006);
+    default: return error(RC_CLSATTRTYPE);
     }
     rnum("length", nodelen(k));
     rnum("typecode", type);
@@ -259,17 +259,17 @@ int cls_inspect_class(const char* path) {
     clskey ct;
     if (inst) {
         ct = instof(inst)->clstype;
-        if (!ct) return error(4018);
-        if (nodetype(ct) != CLS_CLASSTYPE) return error(4013);
+        if (!ct) return error(RC_CLSTYPENOTFOUND);
+        if (nodetype(ct) != CLS_CLASSTYPE) return error(RC_CLSNOTTYPE);
     } else if (nodetype(k) == CLS_CLASSTYPE) {
         ct = k;
     } else {
         return error2part(path, 4014, 0);
     }
     clstypedf* tp = typeof_(ct);
-    if (!tp->prototype) return error(4018);
+    if (!tp->prototype) return error(RC_CLSTYPENOTFOUND);
     clsinstdf* proto = instof(tp->prototype);
-    if (!proto) return error(4014);
+    if (!proto) return error(RC_CLSNOTCLASS);
     label("Inspecting:      ");
     value(path);
     label("Object type:     ");

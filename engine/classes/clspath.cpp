@@ -18,6 +18,7 @@
 #include "engine/expr/expr.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -63,8 +64,7 @@ static int subscriptvalue(const std::string& text, double* v) {
     std::memcpy(slits, ssystak, sizeof slits);
     keep n1(nsystak), n2(nssystak);
     auto pgm = std::make_unique<exppgmdf>();
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     int rc;
     {
         keep lev(c_outlev, u8{4});
@@ -72,7 +72,7 @@ static int subscriptvalue(const std::string& text, double* v) {
         rc = compexp_u(s, pgm.get(), EXP_NUMERIC);
         if (!rc) *v = xeq(pgm.get(), 1);
     }
-    return_gettok(&ts);
+    ts.restore();
     std::memcpy(systak, lits, sizeof lits);
     std::memcpy(ssystak, slits, sizeof slits);
     return rc;
@@ -81,14 +81,14 @@ static int subscriptvalue(const std::string& text, double* v) {
 int array_index(i64* pos, const char** cursor, int type) {
     *pos = CLS_NOPOS;
     if (**cursor != '[') return 0;
-    if (type && type != CLS_ARRAY) return 4020;
+    if (type && type != CLS_ARRAY) return RC_CLSNOTARRAY;
     const char* close = closebracket(*cursor);
-    if (!close) return 4029;
+    if (!close) return RC_CLSARRAYREF;
     double v;
     if (int rc = subscriptvalue(std::string(*cursor + 1, close), &v)) return rc;
-    if (ismissing(v) || !std::isfinite(v)) return 4029;
+    if (ismissing(v) || !std::isfinite(v)) return RC_CLSARRAYREF;
     double p = std::trunc(v - 1);
-    if (p < 0 || p > 2147483646.0) return 4029;
+    if (p < 0 || p > 2147483646.0) return RC_CLSARRAYREF;
     *pos = static_cast<i64>(p);
     *cursor = close;
     return 0;

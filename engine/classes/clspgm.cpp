@@ -173,12 +173,11 @@ int cls_run_memberpgm_safe(const char* name, clskey k) {
     const std::string savedconsole = console;
     char savedtoken[TOKEN_MAX + 1];
     std::memcpy(savedtoken, token, sizeof savedtoken);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok("");
     int rc = cls_run_memberpgm(name, k);
     copyz(console, static_cast<size_t>(conslen), savedconsole);
-    return_gettok(&ts);
+    ts.restore();
     std::memcpy(token, savedtoken, sizeof savedtoken);
     return rc;
 }

@@ -100,11 +100,11 @@ int cls_store(int type, const char* name, i64 length, const void* data, clskey* 
     const bool named = name && *name;
     i64 n = length < 0 ? 0 : length;
     if (type == CLS_STRING && n < 8) n = 8;
-    if (n > static_cast<i64>(CLS_MAXLEN)) return 4052;
+    if (n > static_cast<i64>(CLS_MAXLEN)) return RC_CLSTOOLARGE;
     const bool inhash = named && depth == 0;
     size_t size = sizeof(clsnodedf) + (named ? CLS_NAMELEN : 0) + static_cast<size_t>(n);
     clskey k = static_cast<clskey>(std::malloc(size));
-    if (!k) return 950;
+    if (!k) return RC_STOREMEM;
     k->packed = static_cast<u32>(n) | (static_cast<u32>(type & 15) << 25) | (inhash ? CLS_BIT_HASH : 0u) |
                 (named ? CLS_BIT_NAMED : 0u);
     k->refct = 0;
@@ -338,7 +338,7 @@ int cls_check_out(clskey k) {
     char kname[32];
     std::snprintf(kname, sizeof kname, "K%llx", static_cast<unsigned long long>(tag));
     void* p = dmadd(kname, DM_CLSKEYS, 0, sizeof(clskey));
-    if (!p) return 950;
+    if (!p) return RC_STOREMEM;
     std::memcpy(p, &k, sizeof k);
     checkouts[k] = tag;
     k->packed |= CLS_BIT_OUT;
@@ -372,25 +372,25 @@ std::string key_to_ref_array(clskey k, int index) {
 int parse_keytext(const char* p, clskey* out, const char** after) {
     *out = nullkey;
     while (*p == ' ') p++;
-    if (std::strncmp(p, "__key(", 6) != 0) return 4009;
+    if (std::strncmp(p, "__key(", 6) != 0) return RC_CLSBADREF;
     p += 6;
     while (*p == ' ') p++;
     u64 tag = 0;
     int ndig = 0;
     for (; std::isxdigit(static_cast<unsigned char>(*p)); p++, ndig++) {
-        if (ndig >= 16) return 4009;
+        if (ndig >= 16) return RC_CLSBADREF;
         int d = *p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10;
         tag = tag * 16 + static_cast<u64>(d);
     }
     while (*p == ' ') p++;
-    if (!ndig || *p != ')') return 4009;
+    if (!ndig || *p != ')') return RC_CLSBADREF;
     char kname[32];
     std::snprintf(kname, sizeof kname, "K%llx", static_cast<unsigned long long>(tag));
     void* rec = dmfind0(kname, DM_CLSKEYS);
-    if (!rec) return 4009;
+    if (!rec) return RC_CLSBADREF;
     clskey k;
     std::memcpy(&k, rec, sizeof k);
-    if (tagof(k) != tag) return 4009;
+    if (tagof(k) != tag) return RC_CLSBADREF;
     *out = k;
     if (after) *after = p + 1;
     return 0;
@@ -458,7 +458,7 @@ int cls_rekey(clskey source, clskey target) {
             exitflg = 1;
             globalrc = 1;
             cls_rem_temp(source);
-            return 4050;
+            return RC_CLSFAILURE;
         }
         releasecontents(t);
         t->packed = (t->packed & ~(15u << 25)) | (static_cast<u32>(CLS_KEY) << 25);

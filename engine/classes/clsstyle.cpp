@@ -35,11 +35,9 @@ constexpr int NOTFOUND = -2;  // setstyle_wrk: the named style is not known
 
 // Runs member program name of k with args as its argument line.
 static int runwith(const char* name, clskey k, const std::string& args) {
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(args.c_str());
     int rc = cls_run_memberpgm(name, k);
-    return_gettok(&ts);
     return rc;
 }
 
@@ -142,7 +140,7 @@ int us_shift_at() {
     double v;
     if (path.empty() || path.size() > 503 || suffix.empty() || suffix.size() > 32 || num.empty() ||
         cnvstoz(num.c_str(), &v, 1) || *gettok(prseclsvar))
-        return error(198);
+        return error(RC_SYNTAX);
     while (!path.empty() && path[0] == '.') path.erase(0, 1);
     return us_shift_at_ic(path.c_str(), suffix.c_str(), v);
 }
@@ -233,7 +231,7 @@ int us_restyle_ic(int n) {
 int us_restyle() {
     std::string t = gettok(prseclsvar);
     int n;
-    if (t.empty() || cnvstoi(t.c_str(), &n)) return error(198);
+    if (t.empty() || cnvstoi(t.c_str(), &n)) return error(RC_SYNTAX);
     return us_restyle_ic(n);
 }
 
@@ -329,7 +327,7 @@ int setstyle() {
     findargasis("style", 5, arg, sizeof arg);
     if (int rc = chkopt()) return rc;
     std::string name = arg;
-    if (name.size() > 503) return error(198);
+    if (name.size() > 503) return error(RC_SYNTAX);
     if (name.find_first_not_of(' ') == std::string::npos) return 0;
     return setstyle_ic(name);
 }

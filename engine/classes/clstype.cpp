@@ -107,7 +107,7 @@ static int ensurearray(clskey* slot) {
 
 int add_classtype_attrib(clskey t, clskey ref, const char* name, int classwide) {
     clstypedf* tp = typeof_(t);
-    if (!tp) return 4013;
+    if (!tp) return RC_CLSNOTTYPE;
     if (hasmember(t, name)) return error2part(name, 4017, 0);
     if (classwide) {
         if (int rc = ensurearray(&tp->classarr)) return rc;
@@ -116,7 +116,7 @@ int add_classtype_attrib(clskey t, clskey ref, const char* name, int classwide) 
         return 0;
     }
     clsinstdf* proto = instof(tp->prototype);
-    if (!proto) return 4014;
+    if (!proto) return RC_CLSNOTCLASS;
     if (int rc = ensurearray(&proto->instarr)) return rc;
     if (int rc = cls_array_push(proto->instarr, ref)) return rc;
     proto->nattribs++;
@@ -139,7 +139,7 @@ int cls_add_dynamic_attrib(clskey ik, clskey v, const char* nm, int setname) {
     clsinstdf* inst = instof(ik);
     if (!inst) {
         cls_rem_temp(v);
-        return 4014;
+        return RC_CLSNOTCLASS;
     }
     std::string name = nm && *nm ? std::string(nm).substr(0, CLS_NAMELEN) : classnameof(ik);
     if (hasmember(inst->clstype, name.c_str())) {
@@ -303,7 +303,7 @@ int cls_set_active(clskey k) {
         active_clstype_key = k;
         return 0;
     }
-    return error(4013);
+    return error(RC_CLSNOTTYPE);
 }
 
 void cls_clear_active() { active_class_key = active_clstype_key = nullkey; }
@@ -358,9 +358,9 @@ struct copynest {
 
 int cls_newvalue(clskey* out, clskey src, int keepname) {
     *out = nullkey;
-    if (!src) return 4010;
+    if (!src) return RC_CLSKEYNOTFOUND;
     copynest nest;
-    if (nest.toodeep()) return error(4000);
+    if (nest.toodeep()) return error(RC_CLSLIMIT);
     const std::string name = keepname ? nodenm(src) : std::string();
     switch (nodetype(src)) {
     case CLS_DOUBLE:
@@ -402,9 +402,9 @@ int cls_newvalue(clskey* out, clskey src, int keepname) {
 
 int cls_clonevalueref(clskey* out, clskey src, int keepname) {
     *out = nullkey;
-    if (!src) return 4010;
+    if (!src) return RC_CLSKEYNOTFOUND;
     copynest nest;
-    if (nest.toodeep()) return error(4000);
+    if (nest.toodeep()) return error(RC_CLSLIMIT);
     switch (nodetype(src)) {
     case CLS_DOUBLE:
     case CLS_STRING:
@@ -486,7 +486,7 @@ int cls_rem_class(clskey k) {
 
 int cls_rem_classtype(clskey t) {
     clstypedf* tp = typeof_(t);
-    if (!tp) return 4013;
+    if (!tp) return RC_CLSNOTTYPE;
     int first = 0;
     // The prototype goes first, while the class type and its programs are still there for its
     // destructor; it is removed here rather than later from the list of dying nodes.
@@ -531,7 +531,7 @@ int cls_unlink_name(const char* path, int report) {
     if (!k) return report ? error2part(path, 4012, 0) : 4012;
     if (nodetype(k) == CLS_CLASSTYPE) cls_incref(k);
     int rc = cls_unlink(k);
-    if (rc && report) error(rc);
+    if (rc && report) errsay(rc);
     return rc;
 }
 
@@ -572,14 +572,13 @@ int cls_findclasstype(clskey* out, const char* name) {
 
 int cls_autoload(const char* name) {
     if (int rc = cls_createinternalclass(name)) return rc == -1 ? 0 : rc;
-    if (!clshooks.autoload) return 199;
+    if (!clshooks.autoload) return RC_UNRECOGNIZED;
     const std::string savedconsole = console;
     char savedtoken[TOKEN_MAX + 1];
     std::memcpy(savedtoken, token, sizeof savedtoken);
     char savedcmd[sizeof cmd];
     std::memcpy(savedcmd, cmd, sizeof cmd);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     int rc;
     {
         keep d(depth, 0);
@@ -590,7 +589,7 @@ int cls_autoload(const char* name) {
         rc = clshooks.autoload(name);
         clshooks.restorestate(&state);
     }
-    return_gettok(&ts);
+    ts.restore();
     std::memcpy(cmd, savedcmd, sizeof cmd);
     std::memcpy(token, savedtoken, sizeof savedtoken);
     copyz(console, static_cast<size_t>(conslen), savedconsole);

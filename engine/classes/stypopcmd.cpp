@@ -58,27 +58,27 @@ static bool word32(std::string* out) {
 
 int stypopcmd() {
     std::string sub = gettok(prsestd);
-    if (sub.empty()) return error(198);
+    if (sub.empty()) return error(RC_SYNTAX);
     if (cmdcmp(sub.c_str(), "populate", 3)) {
         std::string obj, type, ext;
-        if (!word32(&obj) || !word32(&type)) return error(198);
+        if (!word32(&obj) || !word32(&type)) return error(RC_SYNTAX);
         ext = gettok(prsestd);
-        if (ext.size() > 32 || *gettok(prsestd)) return error(198);
+        if (ext.size() > 32 || *gettok(prsestd)) return error(RC_SYNTAX);
         if (ext.empty()) ext = ".style";
         stypopext(obj.c_str(), type.c_str(), ext.c_str());
         return stopflag ? 1 : 0;
     }
     if (sub == "clear") {
         std::string obj;
-        if (!word32(&obj) || *gettok(prsestd)) return error(198);
+        if (!word32(&obj) || *gettok(prsestd)) return error(RC_SYNTAX);
         stypopclear(obj.c_str());
         return 0;
     }
     if (sub == "stylefile") {
         std::string type, name, ext;
-        if (!word32(&type) || !word32(&name)) return error(198);
+        if (!word32(&type) || !word32(&name)) return error(RC_SYNTAX);
         ext = gettok(prsestd);
-        if (ext.size() > 32 || *gettok(prsestd)) return error(198);
+        if (ext.size() > 32 || *gettok(prsestd)) return error(RC_SYNTAX);
         if (ext.empty()) ext = ".style";
         return stypopstylefile(type, name, ext);
     }

@@ -34,10 +34,10 @@ int chargen() {
     text = b == std::string::npos ? "" : text.substr(b);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (!text.empty() && text[0] == '"') {
-        if (text.size() < 2 || text.back() != '"') return error(198);
+        if (text.size() < 2 || text.back() != '"') return error(RC_SYNTAX);
         text = text.substr(1, text.size() - 2);
     } else if (text.size() >= 2 && text[0] == '`' && text[1] == '"') {
-        if (text.size() < 4 || text.compare(text.size() - 2, 2, "\"'") != 0) return error(198);
+        if (text.size() < 4 || text.compare(text.size() - 2, 2, "\"'") != 0) return error(RC_SYNTAX);
         text = text.substr(2, text.size() - 4);
     }
     if (text.size() > CHARLEN - 1) text.resize(CHARLEN - 1);
@@ -81,7 +81,7 @@ int listowner(const char* owner) {
 int charlist() {
     char owner[40], name[40];
     if (int rc = getcharspec(owner, name, 1, 1)) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (!owner[0]) {
         if (int rc = listowner("_dta")) return rc;
         for (int v = 1; v <= nvar; v++)
@@ -101,8 +101,8 @@ int charren() {
     if (int rc = parse()) return rc;
     const int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
-    if (lnvar < 2) return error(102);
-    if (lnvar > 2) return error(103);
+    if (lnvar < 2) return error(RC_TOOFEWVARS);
+    if (lnvar > 2) return error(RC_TOOMANYVARS);
     if (varlist_vr[0] == varlist_vr[1]) return 0;
     return charrename(varlist[varlist_vr[0] - 1], varlist[varlist_vr[1] - 1], replace);
 }
@@ -121,7 +121,7 @@ int charcmd() {
     if (cmdcmp(w, "define", 2)) return chargen();
     if (cmdcmp(w, "dir", 2) || cmdcmp(w, "list", 1)) return charlist();
     if (cmdcmp(w, "rename", 3)) return charren();
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

@@ -51,7 +51,7 @@ int charsave(const char* owner, const char* name, const char* text) {
     // The new text is stored before the old one goes, so a store without memory keeps the old.
     size_t n = strnlen(text, CHARLEN - 1);
     char* p = static_cast<char*>(dmadd(owner, DM_CHAR, static_cast<int>(n + 1), 33 + n + 1));
-    if (!p) return 950;
+    if (!p) return RC_STOREMEM;
     std::memset(p, 0, 33);
     std::strncpy(p, name, 32);
     std::memcpy(p + 33, text, n);
@@ -127,7 +127,7 @@ static int tsave(const char* owner, const char* name, const char* text, dmkind k
     if (!text || !*text) return 0;
     size_t n = strnlen(text, CHARLEN - 1);
     char* p = static_cast<char*>(dmadd(owner, kind, 0, 33 + n + 1));
-    if (!p) return 950;
+    if (!p) return RC_STOREMEM;
     std::memset(p, 0, 33);
     std::strncpy(p, name, 32);
     std::memcpy(p + 33, text, n);

@@ -34,7 +34,7 @@ static void err3(const std::string& s) { errret(s.c_str(), 0); }
 int badname(const char* name) {
     if (!name || !*name) {
         err3("nothing found where name expected\n");
-        return 198;
+        return RC_SYNTAX;
     }
     return error2(1, name);
 }
@@ -45,13 +45,13 @@ int chkname(const char* name, int print) {
     if (ok && std::strpbrk(name, badchars)) ok = false;
     if (ok) return 0;
     if (print) return badname(name);
-    return 198;
+    return RC_SYNTAX;
 }
 
 int chksinglename(const char* name, int print) {
     if (std::strchr(name, ' ')) {
         if (print) return badname(name);
-        return 198;
+        return RC_SYNTAX;
     }
     return chkname(name, print);
 }
@@ -59,11 +59,11 @@ int chksinglename(const char* name, int print) {
 int chklmname(std::span<char> dst, const char* name) {
     if (!name || !*name) {
         err3("nothing found where local macro name expected\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (std::strlen(name) >= 32) {
         err3(std::string("local macro name ") + name + " too long\n");
-        return 198;
+        return RC_SYNTAX;
     }
     std::string stored = std::string("_") + name;
     copyz(dst, stored);
@@ -78,7 +78,7 @@ static bool inlist(const char* const* list, const char* name) {
 
 int reswordmsg(const char* name) {
     err3(std::string(name) + " invalid name (reserved word)\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int chkreserved(const char* name) { return inlist(resword, name) ? reswordmsg(name) : 0; }
@@ -90,7 +90,7 @@ int chkreskeywrds(const char* name) {
 
 int cls_invalidname(int membervar, const char* name, int print) {
     if (print) err3(std::string(name) + " invalid " + (membervar ? "member variable" : "object") + " identifier\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int cls_chkreserved(int membervar, const char* name, int print) {
@@ -287,7 +287,7 @@ int ztol(int* out, double v) {
 // ---- confidence levels -----------------------------------------------------------------
 
 int badcilevel(const char* text, int print) {
-    if (!print) return 198;
+    if (!print) return RC_SYNTAX;
     const char* t = text ? text : "";
     double v;
     if (chkifdbl(t, nullptr) == 0) {
@@ -299,7 +299,7 @@ int badcilevel(const char* text, int print) {
     } else {
         err3(std::string(t) + " found where number expected\n");
     }
-    return 198;
+    return RC_SYNTAX;
 }
 
 int chkcilevel(double* out, const char* text, int print) {
@@ -307,7 +307,7 @@ int chkcilevel(double* out, const char* text, int print) {
     while (*p == ' ') p++;
     if (std::strlen(p) > 32) {
         if (print) err3("level too long\n");
-        return 198;
+        return RC_SYNTAX;
     }
     std::string s = p;
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -355,7 +355,7 @@ int chkrange(const char* word, int value, int lo, int hi) {
     char b[300];
     std::snprintf(b, sizeof b, "%s must be between %d and %d\n", word, lo, hi);
     err3(b);
-    return 198;
+    return RC_SYNTAX;
 }
 
 int dchkrange(const char* name, double value, double lo, double hi) {
@@ -363,7 +363,7 @@ int dchkrange(const char* name, double value, double lo, double hi) {
     char b[300];
     std::snprintf(b, sizeof b, "%s must be between %5.3f and %5.3f\n", name, lo, hi);
     err3(b);
-    return 198;
+    return RC_SYNTAX;
 }
 
 int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs, vltxtindex* bytext) {

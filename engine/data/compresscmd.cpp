@@ -70,7 +70,7 @@ int dostr(int v) {
 int compress() {
     ifable = oable = 3;
     if (int rc = parse()) return rc;
-    if (nvar == 0) return error(3);
+    if (nvar == 0) return error(RC_NODATA);
     if (nobs == 0) return 0;
     if (nobs >= maxobs)
         if (int rc = repartobs(1)) return error(rc);

@@ -136,7 +136,7 @@ int confvar(const std::string& mod) {
     const bool str = !mod.empty() && cmdcmp(mod.c_str(), "string", 3);
     const bool num = mod == "numeric";
     const int type = mod.empty() || str || num ? 0 : cvtype(mod.c_str());
-    if (!mod.empty() && !str && !num && !type) return error(198);
+    if (!mod.empty() && !str && !num && !type) return error(RC_SYNTAX);
     for (std::string t = gettok(prsestd); !t.empty() && t != ","; t = gettok(prsestd)) {
         int v = dorir_findvar(t.c_str(), 1, exact || !dorir_varabbrev);
         if (v < 0) return -v;
@@ -152,7 +152,7 @@ int confnum(const std::string& mod) {
     const bool integer = mod == "integer";
     const char* t = gettok(prsenum);
     if (!*t) return saybad(integer ? "integer" : "number", 7);
-    if (!mod.empty() && !integer) return error(198);
+    if (!mod.empty() && !integer) return error(RC_SYNTAX);
     double x;
     if (integer ? chkifint(t) != 0 : cnvstoz(t, &x, 0) != 0) return saybad(integer ? "integer" : "number", 7);
     if (*gettok(prsestd)) return saybad("nothing", 7);
@@ -162,7 +162,7 @@ int confnum(const std::string& mod) {
 int conffile(const std::string& mod) {
     char name[500];
     if (gettokfn(name)) return saybad("filename", 7);
-    if (!mod.empty() && mod != "new") return error(198);
+    if (!mod.empty() && mod != "new") return error(RC_SYNTAX);
     std::string full = prochome(name);
     copyz(name, sizeof name, full);
     dfltprfx(name);
@@ -188,7 +188,7 @@ int conffile(const std::string& mod) {
 
 int conffmt(const std::string& mod) {
     const bool str = !mod.empty() && cmdcmp(mod.c_str(), "string", 3);
-    if (!mod.empty() && !str && mod != "numeric" && mod != "date" && mod != "ts") return error(198);
+    if (!mod.empty() && !str && mod != "numeric" && mod != "date" && mod != "ts") return error(RC_SYNTAX);
     const std::string what = mod.empty() ? "format" : mod + " format";
     std::string f = gettok(blankonly);
     if (f.empty()) return saybad(what.c_str(), 7);
@@ -223,7 +223,7 @@ int modcmds(const std::string& mod) {
 }  // namespace
 
 int confirm() {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     std::string w = gettok(prsestd);
     const char* s = w.c_str();
     if (cmdcmp(s, "existence", 1)) return existence();
@@ -235,7 +235,7 @@ int confirm() {
     std::string mod = w.substr(0, 9);
     gettok(prsestd);
     rc = modcmds(mod);
-    return rc == -1 ? error(198) : rc;
+    return rc == -1 ? error(RC_SYNTAX) : rc;
 }
 
 }  // namespace dorir

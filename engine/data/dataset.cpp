@@ -259,13 +259,13 @@ int alcvar(int type) {
             int rc = repartvar(w);
             if (rc) return rc;
         }
-        if (nvar >= maxvar - 1) return 900;
+        if (nvar >= maxvar - 1) return RC_NOROOMVARS;
     } else {
         if (end > syslrecl) {
             int rc = repartvar(w);
             if (rc) return rc;
         }
-        if (nvar >= maxvar) return 900;
+        if (nvar >= maxvar) return RC_NOROOMVARS;
     }
     typlist[nvar] = static_cast<u8>(type);
     mapi[nvar] = off;
@@ -303,7 +303,7 @@ int chknewvar(const char* name) {
     if (isstrtype(name)) {
         keep outlev(c_outlev, 3);
         spout21((std::string(name) + " invalid variable name\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     return 0;
 }
@@ -401,7 +401,7 @@ int findvarnoab(const char* name, int loud) {
     int rc = chkname(name, loud);
     if (rc) return -rc;
     if (nvar == 0) {
-        if (loud) error(111);
+        if (loud) errsay(RC_NOTFOUND);
         return -111;
     }
     int v = sysfindvar(name);
@@ -413,7 +413,7 @@ int findvarnoab(const char* name, int loud) {
 int dorir_findvar(const char* name, int mode, int noabbrev) {
     int rc = chkname(name, 1);
     if (rc) return -rc;
-    if (nvar == 0) return mode == 1 ? -error(111) : 1;
+    if (nvar == 0) return mode == 1 ? -error(RC_NOTFOUND) : 1;
     bool existing = mode == 1 || mode == 11;
     size_t n = std::strlen(name);
     int abv = 0;

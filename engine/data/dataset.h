@@ -73,11 +73,11 @@ void exch(int i, int j);
 // ---- variables -------------------------------------------------------------------------------
 int bytlen(int first, int last);
 void setmap();
-int alcvar(int type);
-int addvar(const char* name, int type);
+[[nodiscard]] int alcvar(int type);
+[[nodiscard]] int addvar(const char* name, int type);
 // The checks of a new variable's name: at most 32 characters, no existing variable, keyword,
 // reserved word, storage-type word or "_cons"; 0 or a return code (message printed).
-int chknewvar(const char* name);
+[[nodiscard]] int chknewvar(const char* name);
 // True when name can name a variable (the name alone, whatever the dataset holds): 1 to 32
 // characters of a valid single name, no control characters, and no keyword, reserved word,
 // storage-type word, "_cons" or "_all".

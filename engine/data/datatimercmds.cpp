@@ -27,7 +27,7 @@ int datatimer() {
     opable = 0;
     int rc = parse();
     if (rc) return usage(rc);
-    if (lnvar != 1) return error(103);
+    if (lnvar != 1) return error(RC_TOOMANYVARS);
     int reps = findopta("rep", 3, 0);
     int sto = findopt("store", 3, 0);
     int null = findopt("null", 4, 0);

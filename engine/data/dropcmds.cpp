@@ -28,10 +28,10 @@ int drop(int keepthem) {
     if (int rc = parse()) return rc;
     if (!vrange) {
         if (orange || ifclause) return stdelete(keepthem, 0, 0);
-        return error(198);
+        return error(RC_SYNTAX);
     }
-    if ((orange && !byvar) || ifclause) return error(198);
-    if (byvar) return error(190);
+    if ((orange && !byvar) || ifclause) return error(RC_SYNTAX);
+    if (byvar) return error(RC_NOTWITHBY);
     resettok(&start);
     if (!keepthem && std::strcmp(gettok(prsestd), "_all") == 0) {
         drop_all(0);
@@ -41,7 +41,7 @@ int drop(int keepthem) {
 }
 
 int renam() {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     std::string old = gettok(prsevar);
     if (old.empty()) return required("varname");
     int v = genfindvar(old.c_str());

@@ -127,7 +127,7 @@ int doit(int source, int target, const char* name, bool extend) {
         if (added < static_cast<int>(fresh.size())) return vlwhy();
         for (int i = 0; i < added; i++) codes[fresh[static_cast<size_t>(i)]] = first + i;
     }
-    if (unexpected) return 459;
+    if (unexpected) return RC_DATANOTTRUE;
     for (int j = nobs1; j <= nobs2; j++) {
         const u32 k = ids[static_cast<size_t>(j - nobs1)];
         if (k != NONE) istore(target, j, static_cast<i32>(codes[k]));
@@ -141,7 +141,7 @@ int onevar(int* v, std::string* gen) {
     vable = 1;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (lnvar > 1) return error(103);
+    if (lnvar > 1) return error(RC_TOOMANYVARS);
     *v = varlist_vr[0];
     char buf[64];
     findargn("generate", 1, buf, 33, 1);
@@ -155,13 +155,13 @@ int encode() {
     int source = 0;
     std::string gen;
     if (int rc = onevar(&source, &gen)) return rc;
-    if (is_numtype(typlist[source - 1])) return error(107);
+    if (is_numtype(typlist[source - 1])) return error(RC_NUMERICVAR);
     char lab[64];
     findargn("label", 1, lab, 33, 1);
     const bool extend = findopt("extend", 3, 1);
     if (!extend && !lab[0]) return errret("noextend option not allowed without label() option\n", 198);
     if (int rc = chkopt()) return rc;
-    if (gen.empty()) return error(198);
+    if (gen.empty()) return error(RC_SYNTAX);
     if (int rc = addvar(gen.c_str(), ST_LONG)) return rc;
     const int target = nvar;
     const std::string name = lab[0] ? lab : gen;
@@ -182,7 +182,7 @@ int decode() {
     int source = 0;
     std::string gen;
     if (int rc = onevar(&source, &gen)) return rc;
-    if (is_strtype(typlist[source - 1])) return error(108);
+    if (is_strtype(typlist[source - 1])) return error(RC_STRINGVAR);
     const char* setname = lbllist[source - 1];
     if (!setname[0]) return error2(6, varlist[source - 1]);
     void* set = vlfind(setname);
@@ -190,7 +190,7 @@ int decode() {
     int maxl = findopta("maxlength", 4, 244);
     if (int rc = chkopt()) return rc;
     if (int rc = chkrange("maxlength", maxl, 1, 244)) return rc;
-    if (gen.empty()) return error(198);
+    if (gen.empty()) return error(RC_SYNTAX);
     const int n = std::clamp(std::min(maxl, vlmaxlen(set)), 1, 244);
     if (int rc = addvar(gen.c_str(), n)) return rc;
     const int target = nvar;

@@ -114,7 +114,7 @@ int input() {
     std::vector<void*> table;
     int rc = 0;
     if (lnvar == 0) {
-        if (users == 0) return error(104);
+        if (users == 0) return error(RC_NOTHINGTOINPUT);
         if (pr_hdr(1, users)) return 1;
         if ((rc = deflaba(labels, &table))) return rc;
         for (int obs = nobs + 1; !(rc = iline(obs, &table, automatic)); obs++) {

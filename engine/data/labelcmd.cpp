@@ -65,7 +65,7 @@ int getvar(int* v) {
 int getlabel80(std::string* text) {
     bool cut;
     *text = getqstr(VARLAB_MAX + 1, &cut);
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (cut) {
         keep lev(c_outlev, u8{1});
         spoutf("note: label truncated to %d characters\n", VARLAB_MAX);
@@ -110,7 +110,7 @@ int labvls() {
     bool fix = true;
     std::string t = gettok(prsestd);
     if (!t.empty()) {
-        if (t != ",") return error(198);
+        if (t != ",") return error(RC_SYNTAX);
         std::string w = gettok(prsestd);
         if (w == "nofix")
             fix = false;
@@ -158,26 +158,26 @@ int labgen() {
     }
     resettok(&start);
     std::string name = gettok(prsestd);
-    if (name.empty() || name == ",") return error(198);
+    if (name.empty() || name == ",") return error(RC_SYNTAX);
     if (int rc = chkname(name.c_str(), 1)) return rc;
     void* set = vlfind(name.c_str());
     if (set && !add && !modify) return errret(("label " + name + " already defined\n").c_str(), 110);
     // Validation: every pair before anything changes.
     std::vector<pairdf> pairs;
     const char* t = gettok(prsenum);
-    if (!*t) return error(198);
+    if (!*t) return error(RC_SYNTAX);
     if (std::strcmp(t, ",") == 0 && !set) {
         return vlallocate(name.c_str(), 0, 0) ? 0 : vlwhy();
     }
     while (*t && std::strcmp(t, ",") != 0) {
         double x;
-        if (cnvstoz(t, &x, 1)) return error(198);
+        if (cnvstoz(t, &x, 1)) return error(RC_SYNTAX);
         if (int rc = vlable(1, x)) return rc;
         gettoklong(buf, prsestd, 0);
-        if (!buf[0] || std::strcmp(buf.c_str(), ",") == 0) return error(198);
+        if (!buf[0] || std::strcmp(buf.c_str(), ",") == 0) return error(RC_SYNTAX);
         std::string text = buf[0] == '"' ? buf.c_str() + 1 : buf.c_str();
         const bool known = set && vlfindval(set, nullptr, 0, x) >= 0;
-        if ((text.empty() || known) && !modify) return error(7196);
+        if ((text.empty() || known) && !modify) return error(RC_LABELMODIFY_MSG);
         if (text.size() > VL_MAXTEXT) text.resize(VL_MAXTEXT);
         pairs.push_back({x, text});
         t = gettok(prsenum);
@@ -270,7 +270,7 @@ int labdrop() {
 
 int labcopy() {
     std::string from = gettok(prsestd), to = gettok(prsestd);
-    if (from.empty() || to.empty()) return error(198);
+    if (from.empty() || to.empty()) return error(RC_SYNTAX);
     if (int rc = chkname(from.c_str(), 1)) return rc;
     if (int rc = chkname(to.c_str(), 1)) return rc;
     vable = ifable = oable = 3;
@@ -474,7 +474,7 @@ int lablang() {
     while (*e && *e != ' ' && *e != ',') e++;
     std::string name(p, e);
     if (name.empty()) {
-        if (*e == ',') return error(198);
+        if (*e == ',') return error(RC_SYNTAX);
         return lablang_query();
     }
     settok(e);
@@ -508,7 +508,7 @@ int labelcmd() {
     if (cmdcmp(s, "copy", 4)) return labcopy();
     if (cmdcmp(s, "save", 4)) return labsave();
     if (cmdcmp(s, "language", 4)) return lablang();
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

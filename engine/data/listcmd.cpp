@@ -602,7 +602,7 @@ int display2(listsetdf s) {
         spoutkdmf("{p}Area for internal area alloc2 needs to be larger than %d.\nThis should not happen but, to get "
                   "around the problem, you can specify\noption ALLOC2(#) with a value larger than %d.\n{p_end}\n",
                   n, n);
-        return 1000;
+        return RC_SYSLIMIT;
     }
     if (rc) return rc;
     int count = 0;

@@ -51,7 +51,7 @@ static void txt(const char* s) {
 }
 
 int memrptcmd() {
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     retval_clear();
     double used = nvar ? bytlen(1, nvar) : 0;
     double mtotal = static_cast<double>(gettotalmemory());
@@ -105,15 +105,15 @@ int memrptcmd() {
 int repartcmd() {
     std::string what = gettok(prsestd);
     bool width = what == "width";
-    if (!width && what != "obs") return error(198);
+    if (!width && what != "obs") return error(RC_SYNTAX);
     std::string num = gettok(prsenum);
-    if (*gettok(prsestd) || num.empty()) return error(198);
+    if (*gettok(prsestd) || num.empty()) return error(RC_SYNTAX);
     bool change = num[0] == '+' || num[0] == '-';
     int n;
-    if (cnvstoi(change ? num.c_str() + 1 : num.c_str(), &n) || n < 0) return error(198);
+    if (cnvstoi(change ? num.c_str() + 1 : num.c_str(), &n) || n < 0) return error(RC_SYNTAX);
     long d = num[0] == '-' ? -static_cast<long>(n) : n;
     if (!change) d -= width ? syslrecl : maxobs;
-    if (d < -2147483647L || d > 2147483647L) return error(198);
+    if (d < -2147483647L || d > 2147483647L) return error(RC_SYNTAX);
     int rc = width ? repart(static_cast<int>(d), 0) : repart(0, static_cast<int>(d));
     return rc ? error(rc) : 0;
 }

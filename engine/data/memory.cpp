@@ -33,6 +33,7 @@
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/base/reset.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -413,27 +414,27 @@ int repart(int dw, int dn) {
     if (dw) {
         long lw = static_cast<long>(syslrecl) + dw;
         if (lw & 1) lw++;
-        if (lw < 4 || lw > INT_MAX) return 901;
+        if (lw < 4 || lw > INT_MAX) return RC_NOROOMOBS;
         w = static_cast<int>(lw);
-        if (setnewvals(&nv, w)) return 901;
+        if (setnewvals(&nv, w)) return RC_NOROOMOBS;
     } else {
         long target = static_cast<long>(maxobs) + dn;
-        if (target > INT_MAX || target < 1) return 901;
+        if (target > INT_MAX || target < 1) return RC_NOROOMOBS;
         long lw = m.region / target - 4;
         if (lw > INT_MAX) lw = INT_MAX - 1;
         if (lw & 1) lw--;
         w = static_cast<int>(lw);
-        if (setnewvals(&nv, w)) return 901;
+        if (setnewvals(&nv, w)) return RC_NOROOMOBS;
         while (nv.maxobs < target) {
             w -= 2;
-            if (w < m.used || w <= 0 || setnewvals(&nv, w)) return 901;
+            if (w < m.used || w <= 0 || setnewvals(&nv, w)) return RC_NOROOMOBS;
         }
     }
-    if (w > maxlrecl) return 1010;
-    if (nv.maxobs <= 0) return 902;
+    if (w > maxlrecl) return RC_MAXWIDTH;
+    if (nv.maxobs <= 0) return RC_NOROOMWIDTH;
     if (w == syslrecl) return 0;
-    if (w < m.used) return 901;
-    if (nv.maxobs < nobs) return 902;
+    if (w < m.used) return RC_NOROOMOBS;
+    if (nv.maxobs < nobs) return RC_NOROOMWIDTH;
 
     repart_cnt++;
     int oldt = tmaxobs;

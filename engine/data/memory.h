@@ -44,9 +44,9 @@ extern long memorysize;        // bytes from xtraptr to the end
 extern int repart_cnt;         // re-partitions so far
 extern int shift_cnt;          // row moves so far
 
-int alloc_data_area(u64 size);
+[[nodiscard]] int alloc_data_area(u64 size);
 void free_data_area();
-int setmatsize(int n);
+[[nodiscard]] int setmatsize(int n);
 u64 gettotalmemory();
 
 // A candidate partition of the block.
@@ -66,13 +66,13 @@ struct newvalsdf {
 void setmparms(mparmsdf* m);
 int setnewvals(newvalsdf* nv, int width);
 
-int repart(int dw, int dn);
-int repartvar(int bytes);
-int repartobs(int n);
+[[nodiscard]] int repart(int dw, int dn);
+[[nodiscard]] int repartvar(int bytes);
+[[nodiscard]] int repartobs(int n);
 int reparmaxobs();
 int reparmaxwidth();
 int reparmaxvar();
-int packmem(int n);
+[[nodiscard]] int packmem(int n);
 // Puts the rows of observations 1..nobs in the order of the observation map (observation j in
 // row j - 1, the map the identity there), moving each row once, so that passes over the
 // observations read the data area in order after a sort; what any command sees stays the same.

@@ -12,16 +12,16 @@ int stmove() {
     ifable = oable = 3;
     vable = 1;
     if (int rc = parse()) return rc;
-    if (lnvar < 2) return error(102);
-    if (lnvar > 2) return error(103);
-    return mvvar(varlist_vr[0], varlist_vr[1], 0) ? error(901) : 0;
+    if (lnvar < 2) return error(RC_TOOFEWVARS);
+    if (lnvar > 2) return error(RC_TOOMANYVARS);
+    return mvvar(varlist_vr[0], varlist_vr[1], 0) ? error(RC_NOROOMOBS) : 0;
 }
 
 int storder() {
     ifable = oable = 3;
     vable = 1;
     if (int rc = parse()) return rc;
-    return vorder() ? error(901) : 0;
+    return vorder() ? error(RC_NOROOMOBS) : 0;
 }
 
 }  // namespace dorir

@@ -397,7 +397,7 @@ static int table_to_objects(char (*names)[33], double* values, int* n, int kind)
         if (!dmsave(names[i], kind, 0, &values[i], sizeof(double))) {
             for (int k = made - 1; k >= 0; k--)
                 if (void* p = dmfind0(names[k], kind)) dmrm(p);
-            return 950;
+            return RC_STOREMEM;
         }
         made++;
     }
@@ -484,7 +484,7 @@ int retvals_dir(int family, int what, std::span<char> dst) {
         if (lastest && sysfindvar("(e)")) add("sample");
     }
     copyz(dst, out);
-    return full ? error(1000) : 0;
+    return full ? error(RC_SYSLIMIT) : 0;
 }
 
 void retval_debug() {

@@ -49,7 +49,7 @@ int ssclrsv(const char* name, const char* text) {
 }
 
 static int scalarnotfound(const char* name, int print) {
-    if (!print) return 111;
+    if (!print) return RC_NOTFOUND;
     char buf[48];
     std::snprintf(buf, sizeof buf, "scalar %.32s", name);
     return gnrnotfound(buf);
@@ -59,7 +59,7 @@ int sclrld(const char* name, double* value, int print) {
     int len = 0;
     void* p = dmfind(name, DM_SCALAR, &len);
     if (!p) return scalarnotfound(name, print);
-    if (len != 0) return print ? error(109) : 109;
+    if (len != 0) return print ? error(RC_TYPEMISMATCH) : 109;
     std::memcpy(value, p, sizeof *value);
     return 0;
 }
@@ -69,7 +69,7 @@ int ssclrld(const char* name, std::span<char> buf, int print) {
     int len = 0;
     void* p = dmfind(name, DM_SCALAR, &len);
     if (!p) return scalarnotfound(name, print);
-    if (len == 0) return print ? error(109) : 109;
+    if (len == 0) return print ? error(RC_TYPEMISMATCH) : 109;
     copyz(buf, std::string_view(static_cast<const char*>(p), static_cast<size_t>(len - 1)));
     return 0;
 }

@@ -742,7 +742,7 @@ int syssort_u(int stable) {
 
 int syssort(int stable) {
     if (nobs1 >= nobs2 || !stable) return syssort_u(0);
-    if (lnvar + 1 >= maxvrl) return error(103);
+    if (lnvar + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     addwrkvar(0, 0);
     int w = addwrkvar(ST_LONG, 1);
     if (w < 0) return -w;

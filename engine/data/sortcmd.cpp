@@ -20,7 +20,7 @@ int sort() {
     findargn("index", 5, index, 33, 1);
     if (int rc = chkopt()) return rc;
     if (index[0]) {
-        if (stable || orange) return error(198);
+        if (stable || orange) return error(RC_SYNTAX);
         return sysidxsort(index, 1);
     }
     return syssort(stable);

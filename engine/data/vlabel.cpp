@@ -397,12 +397,12 @@ int vlable(int loud, double x) {
             if (*c != ' ') s += *c;
         errret((s + "\n").c_str(), 198);
     }
-    return 198;
+    return RC_SYNTAX;
 }
 
 int vlwhy() {
-    if (vlrc == 134) error(134);
-    if (vlrc == 912) error(912);
+    if (vlrc == 134) errsay(RC_TOOMANYVALUES);
+    if (vlrc == 912) errsay(RC_TOOLARGE);
     return vlrc;
 }
 
@@ -459,7 +459,7 @@ int vlwrite(int fd, const void* set) {
                 if (c == '"') c = '|';
             line += " \"" + escaped(eight.c_str(), eight.size()) + "\", modify\n";
         }
-        if (dorir_write(fd, line.data(), line.size()) != static_cast<long>(line.size())) return 693;
+        if (dorir_write(fd, line.data(), line.size()) != static_cast<long>(line.size())) return RC_WRITEERR;
         if (stopflag) return stopflag;
     }
     return 0;
@@ -597,7 +597,7 @@ void refresh_labelsets(void** sets) {
 int deflaba(int labels, std::vector<void*>* table) {
     table->clear();
     if (lnvar == 0) return 0;
-    if (lnvar > maxmaxvar) return error(103);
+    if (lnvar > maxmaxvar) return error(RC_TOOMANYVARS);
     table->assign(static_cast<size_t>(lnvar), nullptr);
     if (!labels) return 0;
     for (int i = 0; i < lnvar; i++) {
@@ -642,7 +642,7 @@ int putvarlab(const char* varname, const char* label) {
     size_t n = strnlen(label, VARLAB_MAX);
     if (n == 0) return 0;
     char* p = static_cast<char*>(dmadd(varname, DM_VARLABEL, static_cast<int>(n + 1), n + 1));
-    if (!p) return 950;
+    if (!p) return RC_STOREMEM;
     std::memcpy(p, label, n);
     p[n] = 0;
     return 0;

@@ -27,7 +27,7 @@ static int create_or_show(bool show) {
     std::string file = dname;
     if (dname == "predict" || dname == "estat" || dname == "mfx") {
         const bool found = dname == "predict" ? dbpredict(&file) : dname == "estat" ? dbestat(&file) : dbmfx(&file);
-        if (!found) return error(301);
+        if (!found) return error(RC_NOESTIMATES);
     }
     std::string objname;
     if (!show) {
@@ -39,12 +39,7 @@ static int create_or_show(bool show) {
             ungettok();
         }
     }
-    cmdstatedf saved;
-    save_cmd_state(&saved);
-    struct restore {
-        cmdstatedf* s;
-        ~restore() { restore_cmd_state(s); }
-    } back{&saved};
+    cmdstateguard saved;
     cmdinit_plus_byvar();
     opable = 1;
     if (int rc = parse()) return rc;
@@ -74,7 +69,7 @@ static int create_or_show(bool show) {
 static int run_cmd() {
     const std::string name = gettok(prsestd);
     if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (gettok(prsestd)[0]) return error(101);
+    if (gettok(prsestd)[0]) return error(RC_NOTALLOWED);
     return dialog_run(name, 0, nullptr, 0);
 }
 
@@ -107,7 +102,7 @@ static int discard_cmd() {
         untrack_dialog(name);
         return 0;
     }
-    return 111;
+    return RC_NOTFOUND;
 }
 
 int dialog_cmd() {
@@ -116,7 +111,7 @@ int dialog_cmd() {
     if (sub == "show") return create_or_show(true);
     if (sub == "run") return run_cmd();
     if (sub == "discard") return discard_cmd();
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

@@ -12,6 +12,7 @@
 #include "engine/kernel/startup.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -64,12 +65,12 @@ int kv_dialog_stopbox(void*, int) {
         {"rusure", 6, ALERT_ASK}, {"again", 5, ALERT_ASK}, {"abort", 5, ALERT_ABORT},
     };
     const std::string w = gettok(prsestd);
-    if (w.empty()) return 198;
+    if (w.empty()) return RC_SYNTAX;
     const kinddf* k = nullptr;
     for (const kinddf& x : kinds)
         if (cmdcmp(w.c_str(), x.word, x.min)) k = &x;
-    if (!k) return 101;
-    if (batchmode) return 8002;
+    if (!k) return RC_NOTALLOWED;
+    if (batchmode) return RC_BATCH_NOTE;
     std::string texts[4];
     for (std::string& t : texts) {
         char buf[502];

@@ -48,7 +48,7 @@ static int set_pos(clskey k, const dlgposdf& p) {
 // earlier build of the same object is emptied first.
 static int fillarray(clskey k, const std::string& name, const std::vector<std::string>& lines) {
     clskey a = member(k, name.c_str());
-    if (a && nodetype(a) != CLS_ARRAY) return 110;
+    if (a && nodetype(a) != CLS_ARRAY) return RC_DEFINED;
     if (!a) {
         if (int rc = cls_declare_array(k, name.c_str())) return rc;
         a = member(k, name.c_str());
@@ -197,7 +197,7 @@ int cr_rsrc_cls(dlgctxdf* ctx, int from_ws, const char* message) {
             keep lev(c_outlev, u8{3});
             spoutkdm("too many dialogs; see help {help maxdb}.\n");
         }
-        return 1000;
+        return RC_SYSLIMIT;
     }
     clskey obj;
     if (int rc = cls_get_instance(&obj, name.c_str(), "d_resource", 0)) return rc;
@@ -250,7 +250,7 @@ int cr_rsrc_cls(dlgctxdf* ctx, int from_ws, const char* message) {
     std::set<std::string> blocks;
     for (const std::vector<dlgblockdf>* group : {&ctx->scripts, &ctx->lists, &ctx->pgms})
         for (const dlgblockdf& b : *group) {
-            if (!blocks.insert(b.name).second) return 110;
+            if (!blocks.insert(b.name).second) return RC_DEFINED;
             if (int rc = fillarray(obj, b.name, b.lines)) return rc;
         }
     return 0;

@@ -394,7 +394,7 @@ static int double_storeClsArraySize() {
     if (!v) return msg(111, "double_store_cls_array_size value key not found");
     bool given;
     clskey a = objarg(&given);
-    if (!given) return 198;
+    if (!given) return RC_SYNTAX;
     if (!a) return msg(111, "Array key not found", false, false);
     return cls_set_num(v, nodetype(a) == CLS_ARRAY ? count(a) : 0);
 }
@@ -414,7 +414,7 @@ static int boolean_storeClsObjectExists() {
     if (!v) return msg(111, "boolean_cls_object_exists value key not found");
     bool given;
     clskey k = objarg(&given);
-    if (!given) return 198;
+    if (!given) return RC_SYNTAX;
     return cls_set_num(v, k ? 1 : 0);
 }
 
@@ -450,7 +450,7 @@ static int string_storeClsArrayToQuotedStr() {
     if (!v) return msg(111, "store_cls_array_to_qstring value key not found");
     bool given;
     clskey a = objarg(&given);
-    if (!given) return 198;
+    if (!given) return RC_SYNTAX;
     if (!a) return msg(111, "Array key not found", false, false);
     std::string out;
     if (int rc = cls_array_to_qstring(a, &out, PROPTEXT + 1)) return rc;
@@ -462,7 +462,7 @@ static int string_tokenize() {
     if (!v) return msg(111, "string_tokenize value key not found");
     bool given;
     clskey a = objarg(&given);
-    if (!given) return 198;
+    if (!given) return RC_SYNTAX;
     if (!a || nodetype(a) != CLS_ARRAY) return msg(111, "string_tokenize - Array key not found", false, false);
     empty_array(a);
     const char* s = cls_get_str(v);

@@ -18,6 +18,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -227,12 +228,12 @@ int parse_control_wrk(dlgctrldf* entry, dlgctxdf* ctx) {
     const ctrlkinddf* kind = nullptr;
     for (const ctrlkinddf& k : kinds)
         if (word == k.keyword) kind = &k;
-    if (!kind) return 198;
+    if (!kind) return RC_SYNTAX;
     dlgctrldf c;
     c.type = kind->type;
     if (kind->type == CT_VARLIST) c.num["varname"] = word == "VARNAME" ? 1 : 0;
     c.name = gettok(prsestd);
-    if (c.name.empty() || c.name.size() > DLG_NAMELEN || chkname(c.name.c_str(), 0)) return 198;
+    if (c.name.empty() || c.name.size() > DLG_NAMELEN || chkname(c.name.c_str(), 0)) return RC_SYNTAX;
     if (int rc = getpos(&c.pos, ctx)) return rc;
     cmdinit_plus_byvar();
     opable = 1;

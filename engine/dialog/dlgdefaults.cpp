@@ -83,8 +83,8 @@ int declare_or_get_class(clskey k, const char* name, const char* cls, clskey* ou
     *out = nullkey;
     clskey m = member(k, name);
     if (!m) return cls_declare_class(k, name, cls, out);
-    if (nodetype(m) != CLS_CLASS) return error(4018);
-    if (classnameof(m) != cls) return error(4015);
+    if (nodetype(m) != CLS_CLASS) return error(RC_CLSTYPENOTFOUND);
+    if (classnameof(m) != cls) return error(RC_CLSTYPESDIFFER);
     *out = m;
     return 0;
 }
@@ -120,7 +120,7 @@ int cls_array_to_qstring(clskey array, std::string* out, size_t size) {
     for (i64 i = 0; i < n; i++) {
         const char* s = cls_get_str(cls_arr_key(array, i));
         std::string e = s ? s : "";
-        if (out->size() + e.size() + 4 > size) return 912;
+        if (out->size() + e.size() + 4 > size) return RC_TOOLARGE;
         const bool compound = e.find_first_of("\"()") != std::string::npos;
         std::string piece;
         if (compound)
@@ -195,8 +195,7 @@ std::string process_str_default_wrk(const char* text) {
         strfromclass(letter, name, &out);
         return out;
     }
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(text);
     std::string w = gettok(prsestd), out;
     if (w == "global") {
@@ -231,7 +230,6 @@ std::string process_str_default_wrk(const char* text) {
         else if (out.size() >= 1 && out[0] == '"')
             out = out.substr(1, out.size() >= 2 && out.back() == '"' ? out.size() - 2 : out.size() - 1);
     }
-    return_gettok(&ts);
     return out.substr(0, TEXTMAX);
 }
 
@@ -243,8 +241,7 @@ double process_num_default_wrk(const char* text, std::string* found) {
         if (!name.empty()) *found = "1";
         return numfromclass(letter, name);
     }
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(text);
     double x = misval, v;
     std::string w = gettok(prsestd);
@@ -273,7 +270,6 @@ double process_num_default_wrk(const char* text, std::string* found) {
             *found = "1";
         }
     }
-    return_gettok(&ts);
     return x;
 }
 

@@ -28,6 +28,7 @@
 #include "engine/matrix/matstore.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -78,7 +79,7 @@ static clskey member(clskey k, const std::string& name) {
 // The array member name of the resource, declared when absent (emptied when asked).
 static int getarray(clskey res, const std::string& name, bool empty, clskey* out) {
     clskey a = member(res, name);
-    if (a && nodetype(a) != CLS_ARRAY) return 4020;
+    if (a && nodetype(a) != CLS_ARRAY) return RC_CLSNOTARRAY;
     if (!a) {
         if (int rc = cls_declare_array(res, name.c_str())) return rc;
         a = member(res, name);
@@ -97,7 +98,7 @@ static int cr_unqlist(clskey res, const char* prefix, std::string* name, clskey*
         *name = n;
         return getarray(res, n, false, out);
     }
-    return 1001;
+    return RC_SYSLIMIT_VALUES;
 }
 
 // Each single blank ends an item; the text after the last blank is an item when not empty.
@@ -176,7 +177,7 @@ static int fill(const keyworddf& k, bool underscore, const std::string& ename, l
         clskey labels = cls_keyofnm((label + "." + k.style).c_str());
         cls_ptr_drill(&names, nullptr, nullptr, nullptr);
         cls_ptr_drill(&labels, nullptr, nullptr, nullptr);
-        if (!arrayof(names) || !arrayof(labels)) return 4012;
+        if (!arrayof(names) || !arrayof(labels)) return RC_CLSNAMENOTFOUND;
         if (!underscore) {
             l->items.push_back("Default");
             l->values.push_back("");
@@ -227,15 +228,10 @@ static int cr_lists_wrk(clskey res, std::string* contents, std::string* values, 
             spout21("cr_lists did not get version key");
             newline();
         }
-        return 111;
+        return RC_NOTFOUND;
     }
     if (contents->empty()) return 0;
-    tokstatedf ts;
-    borrow_gettok(&ts);
-    struct restore {
-        tokstatedf* ts;
-        ~restore() { return_gettok(ts); }
-    } back{&ts};
+    tokguard ts;
     const std::string spec = *contents;
     settok(spec.c_str());
     const keyworddf* k = nullptr;
@@ -243,7 +239,7 @@ static int cr_lists_wrk(clskey res, std::string* contents, std::string* values, 
     std::string word, ename;
     bool underscore = false;
     if (spec.size() > 1 && spec[1] == '(') {
-        if (spec[0] != 'e') return 133;
+        if (spec[0] != 'e') return RC_UNKNOWNFUNC;
         const size_t close = spec.find(')', 2);
         ename = spec.substr(2, (close == std::string::npos ? spec.size() : close) - 2).substr(0, 32);
         k = &ek;
@@ -264,7 +260,7 @@ static int cr_lists_wrk(clskey res, std::string* contents, std::string* values, 
         if (!k) return 0;  // a LIST block of the dialog file
         if (k->kind == L_ERETURN) {
             ename = gettok(prsestd);
-            if (chkname(ename.c_str(), 0)) return 198;
+            if (chkname(ename.c_str(), 0)) return RC_SYNTAX;
         }
     }
     const bool shared = k->kind >= L_STYLE && k->kind <= L_GRAPHS && k->kind != L_CHAR && version > 899;

@@ -95,11 +95,10 @@ int handle_message(ctrlinfodf* ci, const char* text) {
         spout21(("handle_message { : " + m).c_str());
         newline();
     }
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(m.c_str());
     int r = message(ci, m);
-    return_gettok(&ts);
+    ts.restore();
     if (dorir_debug) {
         keep lev(c_outlev, u8{1});
         spout21("} end handle_message");

@@ -118,10 +118,10 @@ int getpos(dlgposdf* pos, const dlgctxdf* ctx) {
             v[i] = last[i];
         } else {
             int n;
-            if (t.empty() || chkifint(t.c_str()) || cnvstoi(t.c_str(), &n)) return 198;
+            if (t.empty() || chkifint(t.c_str()) || cnvstoi(t.c_str(), &n)) return RC_SYNTAX;
             if (t[0] == '+' || t[0] == '-') {
                 long long s = static_cast<long long>(last[i]) + n;
-                if (s > INT32_MAX || s < INT32_MIN) return 198;
+                if (s > INT32_MAX || s < INT32_MIN) return RC_SYNTAX;
                 n = static_cast<int>(s);
             }
             v[i] = n;
@@ -137,7 +137,7 @@ int getpos(dlgposdf* pos, const dlgctxdf* ctx) {
 // Opens name.ext found along the ado path and makes it the current file.
 static int openfile(dlgctxdf* ctx, const std::string& name, const char* ext) {
     std::string path;
-    if (!srchado(name.c_str(), ext, 1, &path)) return 601;
+    if (!srchado(name.c_str(), ext, 1, &path)) return RC_FILENOTFOUND;
     int rc = 0;
     dofiledf* r = dofopen(path.c_str(), &rc);
     if (!r) return rc ? rc : 601;
@@ -198,12 +198,12 @@ static std::string optarg(const char* name, int min, int maxlen, int maxwords = 
 static int st_version(dlgctxdf* ctx, const std::string& w) {
     if (w != "VERSION") {
         debugmsg("VERSION must be set at top of dialog file");
-        return 198;
+        return RC_SYNTAX;
     }
     std::string t = gettok(prsenum);
     if (t.empty()) {
         debugmsg("VERSION statement missing version number");
-        return 198;
+        return RC_SYNTAX;
     }
     int v = version_number(t.c_str());
     if (v < 100 || v > 1010) {
@@ -216,13 +216,13 @@ static int st_version(dlgctxdf* ctx, const std::string& w) {
             mac = true;
         else if (os != "UNIX" && os != "WINDOWS") {
             bigalert(ALERT_STOP, ("VERSION: " + os + " invalid operating system").c_str());
-            return 198;
+            return RC_SYNTAX;
         }
         any = true;
     }
     if (any && !mac) {
         bigalert(ALERT_STOP, "dialog not appropriate for current operating system");
-        return 198;
+        return RC_SYNTAX;
     }
     ctx->version = v;
     ctx->state = 2;
@@ -231,7 +231,7 @@ static int st_version(dlgctxdf* ctx, const std::string& w) {
 
 static int st_define(dlgctxdf* ctx) {
     std::string name = gettok(prsestd);
-    if (name.empty() || name.size() > DLG_NAMELEN || chkname(name.c_str(), 0)) return 198;
+    if (name.empty() || name.size() > DLG_NAMELEN || chkname(name.c_str(), 0)) return RC_SYNTAX;
     std::string v = gettok(prsedlgnum);
     auto abbrev = [&](const char* full) { return v.size() >= 3 && std::strncmp(full, v.c_str(), v.size()) == 0; };
     if (v == "@x")
@@ -244,17 +244,17 @@ static int st_define(dlgctxdf* ctx) {
         v = std::to_string(lastpos.h);
     else if (auto d = ctx->defines.find(v); d != ctx->defines.end())
         v = d->second;
-    if (!atend()) return 101;
+    if (!atend()) return RC_NOTALLOWED;
     ctx->defines[name] = v;
     return 0;
 }
 
 static int st_include(dlgctxdf* ctx) {
-    if (ctx->files.size() >= static_cast<size_t>(DLG_MAXDEPTH)) return error(1000);
+    if (ctx->files.size() >= static_cast<size_t>(DLG_MAXDEPTH)) return error(RC_SYSLIMIT);
     std::string name = gettok(prsestd);
     if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (name.size() > DLG_NAMELEN) return 198;
-    if (!atend()) return 101;
+    if (name.size() > DLG_NAMELEN) return RC_SYNTAX;
+    if (!atend()) return RC_NOTALLOWED;
     return openfile(ctx, name, "idlg");
 }
 
@@ -269,9 +269,9 @@ static int st_button(dlgctxdf* ctx, int which) {
         {"OK", "command", "dorir"}, {"Cancel", "", ""},       {"Submit", "command", "dorir"},
         {"RESET", "_dlg_reset", ""}, {"HELP", "help contents", ""}, {"COPY", "command", "clipboard"},
     };
-    if (ctx->given[1 + which]) return 110;
+    if (ctx->given[1 + which]) return RC_DEFINED;
     std::string name = gettok(prsestd);
-    if (name.empty() || name.size() > DLG_NAMELEN || chkname(name.c_str(), 0)) return 198;
+    if (name.empty() || name.size() > DLG_NAMELEN || chkname(name.c_str(), 0)) return RC_SYNTAX;
     if (int rc = optparse()) return rc;
     dlgrsrcbtndf b;
     b.name = name;
@@ -299,9 +299,9 @@ static int st_button(dlgctxdf* ctx, int which) {
 }
 
 static int st_dialoghead(dlgctxdf* ctx) {
-    if (ctx->dialogs.size() >= static_cast<size_t>(DLG_MAXDIALOGS)) return 1001;
+    if (ctx->dialogs.size() >= static_cast<size_t>(DLG_MAXDIALOGS)) return RC_SYSLIMIT_VALUES;
     std::string name = gettok(prsestd);
-    if (name.empty() || name.size() > DLG_NAMELEN || chkname(name.c_str(), 0)) return 198;
+    if (name.empty() || name.size() > DLG_NAMELEN || chkname(name.c_str(), 0)) return RC_SYNTAX;
     if (int rc = optparse()) return rc;
     dlgdialogdf d;
     d.name = name;
@@ -315,10 +315,10 @@ static int st_dialoghead(dlgctxdf* ctx) {
 }
 
 static int st_blockhead(dlgctxdf* ctx, const std::vector<dlgblockdf>& done, int limit, u32 state) {
-    if (done.size() >= static_cast<size_t>(limit)) return 1001;
+    if (done.size() >= static_cast<size_t>(limit)) return RC_SYSLIMIT_VALUES;
     std::string name = gettok(prsestd);
-    if (name.empty() || name.size() > DLG_NAMELEN || chkname(name.c_str(), 0)) return 198;
-    if (!atend()) return 101;
+    if (name.empty() || name.size() > DLG_NAMELEN || chkname(name.c_str(), 0)) return RC_SYNTAX;
+    if (!atend()) return RC_NOTALLOWED;
     ctx->open_block = dlgblockdf{name, {}};
     ctx->state = state;
     return 0;
@@ -331,7 +331,7 @@ static int st_top(dlgctxdf* ctx, const std::string& w) {
     if (w == "POSITION") {
         if (ctx->given[0]) {
             debugmsg("POSITION already defined");
-            return 110;
+            return RC_DEFINED;
         }
         if (int rc = getpos(&ctx->position, ctx)) return rc;
         ctx->given[0] = 1;
@@ -351,7 +351,7 @@ static int st_top(dlgctxdf* ctx, const std::string& w) {
     if (w == "SCRIPT") return st_blockhead(ctx, ctx->scripts, DLG_MAXSCRIPTS, 3);
     if (w == "LIST") return st_blockhead(ctx, ctx->lists, DLG_MAXLISTS, 5);
     if (w == "PROGRAM") return st_blockhead(ctx, ctx->pgms, DLG_MAXPGMS, 7);
-    return 198;
+    return RC_SYNTAX;
 }
 
 // A LIST item without one pair of enclosing double quotes or compound quotes.
@@ -387,8 +387,8 @@ static int st_body(dlgctxdf* ctx, const std::string& w) {
         limit = DLG_MAXPLINES;
         most = DLG_PLINELEN;
     }
-    if (b.lines.size() >= limit) return 1001;
-    if (text.size() > most) return 1004;
+    if (b.lines.size() >= limit) return RC_SYSLIMIT_VALUES;
+    if (text.size() > most) return RC_CMDTOOLONG;
     b.lines.push_back(std::move(text));
     return 0;
 }
@@ -404,7 +404,7 @@ static int st_dialogbody(dlgctxdf* ctx, const std::string& w) {
     }
     if (w == "INCLUDE") return st_include(ctx);
     if (w == "DEFINE") return st_define(ctx);
-    if (d.controls.size() >= static_cast<size_t>(DLG_MAXCONTROLS)) return 1001;
+    if (d.controls.size() >= static_cast<size_t>(DLG_MAXCONTROLS)) return RC_SYSLIMIT_VALUES;
     dlgctrldf c;
     if (int rc = parse_control_wrk(&c, ctx)) return rc;
     d.controls.push_back(std::move(c));
@@ -421,8 +421,8 @@ static int handle(dlgctxdf* ctx) {
     case 5:
     case 7:
     case 9:
-        if (w != "BEGIN") return 198;
-        if (!atend()) return 101;
+        if (w != "BEGIN") return RC_SYNTAX;
+        if (!atend()) return RC_NOTALLOWED;
         ctx->state++;
         return 0;
     case 4:
@@ -457,10 +457,9 @@ int dialog_wrk(dlgctxdf* ctx) {
     try {
         ctx->line.assign(static_cast<size_t>(conslen) + 1, 0);
     } catch (const std::bad_alloc&) {
-        return 909;
+        return RC_NOMEM;
     }
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     ctx->state = 1;
     int rc;
     try {
@@ -470,7 +469,7 @@ int dialog_wrk(dlgctxdf* ctx) {
     }
     closefiles(ctx);
     ctx->defines.clear();
-    return_gettok(&ts);
+    ts.restore();
     if (rc) {
         std::string f = ctx->filename, o = ctx->objname;
         free_resource(ctx);

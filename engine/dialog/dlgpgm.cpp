@@ -446,10 +446,8 @@ int runguipgm(std::string* command, int size, clskey program, clskey dialog, int
     ctx.stoponerr = stoponerr ? 1 : 0;
     int rc;
     {
-        tokstatedf ts;
-        borrow_gettok(&ts);
+        tokguard ts;
         rc = runguipgm_u(&ctx);
-        return_gettok(&ts);
     }
     *command = ctx.cmd;
     *errobj = ctx.recobj;

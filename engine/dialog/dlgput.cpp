@@ -296,12 +296,10 @@ int c_varlist(pgmctxdf* ctx) {
             return pgmmsg(101, "object not optional in varlist");
         }
         if (ctx->allowxi) {
-            tokstatedf ts;
-            borrow_gettok(&ts);
+            tokguard ts;
             settok(v.c_str());
             for (std::string w = gettok(prsestd2); !w.empty(); w = gettok(prsestd2))
                 if (w.compare(0, 2, "i.") == 0) ctx->xi = 1;
-            return_gettok(&ts);
         }
         if (int r = addtocmd(ctx, true, v, true)) return r;
     }

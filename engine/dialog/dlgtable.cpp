@@ -81,7 +81,7 @@ int track_dialog(const std::string& name) {
     }
     if (static_cast<int>(curdialogs.size()) >= dorir_maxdb) {
         int slot = find_first_unused_dialog();
-        if (slot < 0) return 1000;
+        if (slot < 0) return RC_SYSLIMIT;
         zap_dialog(static_cast<size_t>(slot));
     }
     curdialogs.push_back(name);
@@ -217,8 +217,7 @@ int dialog_create(dlgctxdf* ctx, int dump, int from_ws, int child, const char* m
     const u8 wasbusy = dorir_busy;
     dorir_busy = 1;
     disablecmdbtns();
-    cmdstatedf saved;
-    save_cmd_state(&saved);
+    cmdstateguard saved;
     cmdinit_plus_byvar();
     kv_setBusyCursor(1);
     ctx->synchronous_only = 0;
@@ -239,14 +238,14 @@ int dialog_create(dlgctxdf* ctx, int dump, int from_ws, int child, const char* m
     }
     dorir_busy = wasbusy;
     if (!wasbusy) enablecmdbtns();
-    restore_cmd_state(&saved);
+    saved.restore();
     kv_setBusyCursor(0);
     return rc;
 }
 
 int dialog_run(const std::string& name, int reset, void* parent, int attach) {
     clskey k = topobject(name);
-    if (!k) return 111;
+    if (!k) return RC_NOTFOUND;
     if (void* w = dialog_window(k)) {
         if (dlgseam.front_window) dlgseam.front_window(w);
         return 0;
@@ -270,8 +269,7 @@ int dialog_run(const std::string& name, int reset, void* parent, int attach) {
 
 int dialog_cr_and_run(const std::string& name, const std::string& base, int dump, const char* message, void* parent,
                       int attach) {
-    cmdstatedf saved;
-    save_cmd_state(&saved);
+    cmdstateguard saved;
     cmdinit_plus_byvar();
     c_outlev = 1;
     std::string dname = name, objname = base.empty() ? name : base;
@@ -297,7 +295,7 @@ int dialog_cr_and_run(const std::string& name, const std::string& base, int dump
             rc = 0;
         }
     }
-    restore_cmd_state(&saved);
+    saved.restore();
     c_outlev = 1;
     return rc;
 }

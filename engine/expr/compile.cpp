@@ -67,7 +67,7 @@ exppgmdf* compiling_program() { return ct.pgm; }
 
 // A failed compile leaves by throwing its code (rcerror), caught by compexp_u.
 [[noreturn]] void aborterror(int rc) {
-    error(rc);
+    errsay(rc);
     throwrc(rc);
 }
 
@@ -176,7 +176,7 @@ static bool isopchar(char c, int comma) {
 
 static int toofewquotes() {
     errline("too few quotes\n");
-    return 132;
+    return RC_UNBALANCED;
 }
 
 // Copies a quoted string starting at p (a double quote, or a backquote and a double quote)
@@ -220,7 +220,7 @@ static int capturexp(std::string& out, int bracketends, int comma) {
             // Inside parentheses or brackets blanks are dropped and everything else taken.
             if (!*p) {
                 errline("too few ')' or ']'\n");
-                return 132;
+                return RC_UNBALANCED;
             }
             if (*p == ' ') {
                 p++;
@@ -236,8 +236,8 @@ static int capturexp(std::string& out, int bracketends, int comma) {
             bool ends = false;
             if (!c) {
                 if (isopchar(last, comma)) {
-                    error(198);
-                    return 198;
+                    errsay(RC_SYNTAX);
+                    return RC_SYNTAX;
                 }
                 ends = true;
             } else if ((c == ',' && !comma) || c == '{' || c == '}') {
@@ -266,7 +266,7 @@ static int capturexp(std::string& out, int bracketends, int comma) {
         } else if (c == ')') {
             if (par == 0) {
                 errline("too many ')' or ']'\n");
-                return 132;
+                return RC_UNBALANCED;
             }
             par--;
         } else if (c == ']') {
@@ -276,7 +276,7 @@ static int capturexp(std::string& out, int bracketends, int comma) {
                     break;
                 }
                 errline("too many ')' or ']'\n");
-                return 132;
+                return RC_UNBALANCED;
             }
             brk--;
         }
@@ -1256,7 +1256,7 @@ int compexp_u(const char* text, exppgmdf* pgm, int mode) {
     case EXP_NUMMAT: ok = pgm->restype == 0 || pgm->restype == 4; break;
     default: ok = pgm->restype == mode; break;
     }
-    if (!ok) return error(109);
+    if (!ok) return error(RC_TYPEMISMATCH);
     return 0;
 }
 

@@ -171,7 +171,7 @@ std::string argtext(const char* b, const char* e) {
 void pseudoin(bool strict, const char* b, const char* e) {
     char tvar[33];
     charloadshort("_dta", "_TStvar", tvar, sizeof tvar);
-    if (!tvar[0]) abortout(error(6101));
+    if (!tvar[0]) abortout(error(RC_TSOP_NOTALLOWED));
     int t = dorir_findvar(tvar, 1, !dorir_varabbrev);
     if (t < 0) abortout(-t);
     if (!is_numtype(typlist[t - 1])) aborterror(109);

@@ -45,34 +45,34 @@ static int setformatcmd() {
     gettok(prsestd);
     int rc;
     if (token[0] == '%' && token[1] == 0) {
-        if (getfmt(fmt, 3) < 0) return error(120);
+        if (getfmt(fmt, 3) < 0) return error(RC_BADFORMAT_SPEC);
         if ((rc = fmtvarlist())) return rc;
-        if (lnvar == 0) return error(111);
+        if (lnvar == 0) return error(RC_NOTFOUND);
     } else {
         settok(start);
         if ((rc = fmtvarlist())) return rc;
         gettok(prsestd);
         if (!token[0]) return required("%fmt");
-        if (!(token[0] == '%' && token[1] == 0)) return error(120);
-        if (lnvar == 0) return error(111);
-        if (getfmt(fmt, 3) < 0) return error(120);
+        if (!(token[0] == '%' && token[1] == 0)) return error(RC_BADFORMAT_SPEC);
+        if (lnvar == 0) return error(RC_NOTFOUND);
+        if (getfmt(fmt, 3) < 0) return error(RC_BADFORMAT_SPEC);
     }
     bool str = is_strtype(typlist[varlist_vr[0] - 1]);
     for (int i = 1; i < lnvar; i++) {
         if (is_strtype(typlist[varlist_vr[i] - 1]) != str) {
             errline("varlist must contain all numeric or all string variables\n");
-            return 109;
+            return RC_TYPEMISMATCH;
         }
     }
     fmtinfodf fi;
     chkfmt(fmt, 3, &fi);
     if (str && fi.letter != 's') {
         errline("string %fmt required for string variables\n");
-        return 120;
+        return RC_BADFORMAT_SPEC;
     }
     if (!str && fi.letter == 's') {
         errline("numeric %fmt required for numeric variables\n");
-        return 120;
+        return RC_BADFORMAT_SPEC;
     }
     // getfmt leaves at most 48 characters: the format fits its table entry.
     for (int i = 0; i < lnvar; i++) std::memcpy(fmtlist[varlist_vr[i] - 1], fmt, std::strlen(fmt) + 1);
@@ -88,7 +88,7 @@ static void drawline(int n) {
 static int queryformatcmd() {
     int rc = fmtvarlist();
     if (rc) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     std::vector<int> vars;
     if (vrange)
         vars.assign(varlist_vr, varlist_vr + lnvar);

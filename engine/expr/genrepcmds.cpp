@@ -165,8 +165,8 @@ int gen() {
     }
     int rc = genrep_parse(1, 0);
     if (rc) return rc;
-    if (lnvar < 1) return error(102);
-    if (lnvar > 1) return error(103);
+    if (lnvar < 1) return error(RC_TOOFEWVARS);
+    if (lnvar > 1) return error(RC_TOOMANYVARS);
     int v = varlist_vr[0];
     if (first && !gen_explicit && is_numtype(typlist[v - 1]) && wepgm->restype == 1 && vernum >= 800) gen_autostr = true;
     if (first && gen_autostr && is_numtype(typlist[v - 1])) {
@@ -177,7 +177,7 @@ int gen() {
         v = varlist_vr[0] = nvar;
     }
     bool isstr = is_strtype(typlist[v - 1]);
-    if (isstr != (wepgm->restype == 1)) return error(109);
+    if (isstr != (wepgm->restype == 1)) return error(RC_TYPEMISMATCH);
     s_updata(v);
     if (first) gencnt = 0;
     char blank[EXP_STRLEN] = {0};
@@ -258,13 +258,13 @@ static const resetter reset_here({gen_explicit, gen_autostr, gencnt, cntrc, cntm
 int replace() {
     int rc = genrep_parse(0, 1);
     if (rc) return rc;
-    if (lnvar != 1) return error(103);
+    if (lnvar != 1) return error(RC_TOOMANYVARS);
     if (byvar) resetopt();
     bool promote = findopt("promote", 1, vernum >= 320 ? 1 : 0) != 0;
     if ((rc = chkopt())) return rc;
     int v = varlist_vr[0];
     bool isstr = is_strtype(typlist[v - 1]);
-    if (isstr != (wepgm->restype == 1)) return error(109);
+    if (isstr != (wepgm->restype == 1)) return error(RC_TYPEMISMATCH);
     if (byvar <= 1) cntrc = cntm = cntt = cntcm = 0;
     int oldtype = typlist[v - 1];
     int finalrc = 0;

@@ -109,7 +109,7 @@ int setseed() {
         spoutkdm("{p}\n");
         spout21(("'" + tok + "'").c_str());
         spoutkdm(" is an invalid set-seed code\n{p_end}\n");
-        return 198;
+        return RC_SYNTAX;
     }
     int seed;
     if (cnvstoint4(tok.c_str(), &seed)) return experr(tok.c_str(), 1, "integer < 2^31-1", 0);

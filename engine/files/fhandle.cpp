@@ -148,7 +148,7 @@ int switchmode(fhandledf* h, int output) {
     i64 at = stfile_pos(h, 0, 1);
     if (at < 0 || bufclear(h) || ::lseek(h->fd, static_cast<off_t>(at), SEEK_SET) < 0) {
         h->failed = 1;
-        return 691;
+        return RC_IO;
     }
     h->pos = h->len = 0;
     h->eof = 0;

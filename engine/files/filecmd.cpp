@@ -64,13 +64,13 @@ int getnewhandle(std::string* name) {
     return 0;
 }
 
-int nomore() { return gettok(prsestd)[0] ? error(198) : 0; }
+int nomore() { return gettok(prsestd)[0] ? error(RC_SYNTAX) : 0; }
 
 int writesetup(fhandledf** h, std::string* name) {
     if (int rc = getexhandle(h, name)) return rc;
     if ((*h)->mode == 1) return errmsg("may not write to read-only file handle " + *name, 198);
-    if ((*h)->failed) return error(691);
-    if ((*h)->mode == 3 && !(*h)->bufisoutput && switchmode(*h, 1)) return error(691);
+    if ((*h)->failed) return error(RC_IO);
+    if ((*h)->mode == 3 && !(*h)->bufisoutput && switchmode(*h, 1)) return error(RC_IO);
     return 0;
 }
 
@@ -78,8 +78,8 @@ int readsetup(fhandledf** h, std::string* name) {
     retval_clear();
     if (int rc = getexhandle(h, name)) return rc;
     if ((*h)->mode == 2) return errmsg("may not read from write-only file handle " + *name, 198);
-    if ((*h)->failed) return error(691);
-    if ((*h)->mode == 3 && (*h)->bufisoutput && switchmode(*h, 0)) return error(691);
+    if ((*h)->failed) return error(RC_IO);
+    if ((*h)->mode == 3 && (*h)->bufisoutput && switchmode(*h, 0)) return error(RC_IO);
     return 0;
 }
 
@@ -109,7 +109,7 @@ int stfile_open() {
     if (wt) all = findopt("all", 3, 0);
     if (int rc = chkopt()) return rc;
     fhandledf* h = static_cast<fhandledf*>(dmadd(name.c_str(), DM_FILEHANDLE, 0, sizeof(fhandledf)));
-    if (!h) return error(950);
+    if (!h) return error(RC_STOREMEM);
     std::memset(h, 0, sizeof *h);
     dfltprfx(filesp);
     const std::string fname = filesp;
@@ -158,7 +158,7 @@ int stfile_close() {
         return gnrnotfound(name.c_str());
     }
     if (int rc = nomore()) return rc;
-    return closehandle(h) ? error(691) : 0;
+    return closehandle(h) ? error(RC_IO) : 0;
 }
 
 int stfile_query() {
@@ -190,7 +190,7 @@ int stfile_seek() {
     fhandledf* h;
     std::string name;
     if (int rc = getexhandle(&h, &name)) return rc;
-    if (h->failed) return error(691);
+    if (h->failed) return error(RC_IO);
     if (h->append) return errmsg("may not seek in write-append file", 651);
     std::string what = gettok(prsestd);
     double loc;
@@ -199,7 +199,7 @@ int stfile_seek() {
         i64 r = stfile_pos(h, 0, what == "tof" ? 0 : 2);
         if (r < 0) {
             h->failed = 1;
-            return error(691);
+            return error(RC_IO);
         }
         loc = static_cast<double>(r);
     } else if (!what.empty() && cmdcmp(what.c_str(), "query", 1)) {
@@ -208,11 +208,11 @@ int stfile_seek() {
         loc = r < 0 ? misval : static_cast<double>(r);
     } else {
         double target;
-        if (cnvstoz(what.c_str(), &target, 0) || target < 0 || target > 0x1p63) return error(198);
+        if (cnvstoz(what.c_str(), &target, 0) || target < 0 || target > 0x1p63) return error(RC_SYNTAX);
         if (int rc = nomore()) return rc;
-        if (bufclear(h)) return error(691);
+        if (bufclear(h)) return error(RC_IO);
         struct stat st;
-        if (target > 0 && ::fstat(h->fd, &st) == 0 && target > static_cast<double>(st.st_size)) return error(651);
+        if (target > 0 && ::fstat(h->fd, &st) == 0 && target > static_cast<double>(st.st_size)) return error(RC_SEEKPASTEND);
         i64 r = stfile_pos(h, static_cast<i64>(target), 0);
         if (r < 0) {
             char b[64];
@@ -231,10 +231,10 @@ int stfile_set() {
     fhandledf* h;
     std::string name;
     if (int rc = getexhandle(&h, &name)) return rc;
-    if (std::strcmp(gettok(prsestd), "byteorder") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "byteorder") != 0) return error(RC_SYNTAX);
     std::string v = gettok(prsestd);
     int order = v == "hilo" || v == "1" ? 1 : v == "lohi" || v == "2" ? 2 : 0;
-    if (!order) return error(198);
+    if (!order) return error(RC_SYNTAX);
     if (int rc = nomore()) return rc;
     if (h->type == 0) return errmsg("may not set byte order for text file", 109);
     h->border = static_cast<u8>(order);
@@ -303,18 +303,18 @@ int isspec(itemsdf* it, const std::string& word, const char* full, int min, int 
     *value = 1;
     if (*it->p != '(') {
         if (!required) return 1;
-        error(198);
+        errsay(RC_SYNTAX);
         return -1;
     }
     std::string arg = it->paren();
     if (arg.size() < 3) {
-        error(198);
+        errsay(RC_SYNTAX);
         return -1;
     }
     arg = arg.substr(1, arg.size() - 2);
     int n;
     if (cnvstoi(arg.c_str(), &n) || n == INT32_MIN) {
-        error(198);
+        errsay(RC_SYNTAX);
         return -1;
     }
     *value = n;
@@ -325,7 +325,7 @@ int isspec(itemsdf* it, const std::string& word, const char* full, int min, int 
 int putbytes(fhandledf* h, const char* s, long n, long times) {
     for (long k = 0; k < times; k++) {
         if ((k & 0x3FF) == 0x3FF && pollbreak()) return 1;
-        if (stfile_bufwrite(h, s, static_cast<int>(n))) return error(691);
+        if (stfile_bufwrite(h, s, static_cast<int>(n))) return error(RC_IO);
     }
     return 0;
 }
@@ -362,21 +362,21 @@ int stfile_write_txt(fhandledf* h, itemsdf* it) {
         int v;
         if (*it->p == '"' || (it->p[0] == '`' && it->p[1] == '"')) {
             std::string s;
-            if (!literal(it, &s)) return error(198);
+            if (!literal(it, &s)) return error(RC_SYNTAX);
             if (int rc = putbytes(h, s.data(), static_cast<long>(s.size()), dup)) return rc;
             dup = 1;
             continue;
         }
         if (*it->p == '%') {
             std::string f = it->word();
-            if (chkfmt(f.c_str(), 10, nullptr)) return error(120);
+            if (chkfmt(f.c_str(), 10, nullptr)) return error(RC_BADFORMAT_SPEC);
             fmt = f;
             userfmt = true;
             continue;
         }
         if (*it->p == '(') {
             std::string text = it->paren();
-            if (text.empty()) return error(198);
+            if (text.empty()) return error(RC_SYNTAX);
             if (int rc = compileitem(text, pgm.get(), EXP_ANY)) return rc;
             std::string out;
             if (pgm->restype == 1) {
@@ -414,33 +414,33 @@ int stfile_write_txt(fhandledf* h, itemsdf* it) {
         const std::string w = it->word();
         int r;
         if ((r = isspec(it, w, "_dup", 4, 1, &v))) {
-            if (r < 0 || v < 0) return r < 0 ? 198 : error(198);
+            if (r < 0 || v < 0) return r < 0 ? 198 : error(RC_SYNTAX);
             dup = timesz(dup, v);
             continue;
         }
         if ((r = isspec(it, w, "_char", 5, 1, &v))) {
-            if (r < 0 || v < 0 || v > 255) return r < 0 ? 198 : error(198);
+            if (r < 0 || v < 0 || v > 255) return r < 0 ? 198 : error(RC_SYNTAX);
             char c = static_cast<char>(v);
             if (int rc = putbytes(h, &c, 1, dup)) return rc;
         } else if ((r = isspec(it, w, "_newline", 2, 0, &v))) {
-            if (r < 0) return 198;
+            if (r < 0) return RC_SYNTAX;
             if (int rc = putbytes(h, eolchar, szeolchar, timesz(dup, v))) return rc;
             h->txt_col = 0;
         } else if ((r = isspec(it, w, "_tab", 4, 0, &v))) {
-            if (r < 0) return 198;
+            if (r < 0) return RC_SYNTAX;
             if (int rc = repch(h, '\t', timesz(dup, v))) return rc;
         } else if ((r = isspec(it, w, "_skip", 5, 1, &v))) {
-            if (r < 0) return 198;
+            if (r < 0) return RC_SYNTAX;
             if (int rc = repch(h, ' ', timesz(dup, v))) return rc;
         } else if ((r = isspec(it, w, "_column", 4, 1, &v))) {
-            if (r < 0) return 198;
+            if (r < 0) return RC_SYNTAX;
             if (int rc = repch(h, ' ', v - h->txt_col - 1)) return rc;
         } else if ((r = isspec(it, w, "_page", 5, 0, &v))) {
-            if (r < 0) return 198;
+            if (r < 0) return RC_SYNTAX;
             if (int rc = repch(h, '\f', timesz(dup, v))) return rc;
             h->txt_col = 0;
         } else {
-            return error(198);
+            return error(RC_SYNTAX);
         }
         dup = 1;
     }
@@ -558,11 +558,11 @@ int stfile_write_bin(fhandledf* h, itemsdf* it) {
             const std::string w = it->word();
             int v, r;
             if ((r = isspec(it, w, "_dup", 4, 1, &v))) {
-                if (r < 0 || v < 0) return r < 0 ? 198 : error(198);
+                if (r < 0 || v < 0) return r < 0 ? 198 : error(RC_SYNTAX);
                 dup = timesz(dup, v);
                 continue;
             }
-            return error(198);
+            return error(RC_SYNTAX);
         }
         std::string tok;
         while (*it->p && *it->p != ' ') tok += *it->p++;
@@ -572,25 +572,25 @@ int stfile_write_bin(fhandledf* h, itemsdf* it) {
         if (f.kind == 's') {
             std::string s;
             if (*it->p == '"' || (it->p[0] == '`' && it->p[1] == '"')) {
-                if (!literal(it, &s)) return error(198);
+                if (!literal(it, &s)) return error(RC_SYNTAX);
             } else if (*it->p == '(') {
                 std::string text = it->paren();
-                if (text.empty()) return error(198);
+                if (text.empty()) return error(RC_SYNTAX);
                 if (int rc = compileitem(text, pgm.get(), EXP_ANY)) return rc;
-                if (pgm->restype != 1) return error(109);
+                if (pgm->restype != 1) return error(RC_TYPEMISMATCH);
                 char b[EXP_STRLEN];
                 s = sxeq(pgm.get(), nobs1, b);
             } else {
-                return error(198);
+                return error(RC_SYNTAX);
             }
             s.resize(static_cast<size_t>(f.length), '\0');
             if (int rc = putbytes(h, s.data(), f.length, dup)) return rc;
         } else {
-            if (*it->p != '(') return error(198);
+            if (*it->p != '(') return error(RC_SYNTAX);
             std::string text = it->paren();
-            if (text.empty()) return error(198);
+            if (text.empty()) return error(RC_SYNTAX);
             if (int rc = compileitem(text, pgm.get(), EXP_ANY)) return rc;
-            if (pgm->restype != 0) return error(109);
+            if (pgm->restype != 0) return error(RC_TYPEMISMATCH);
             unsigned char b[8];
             binvalue(f, xeq(pgm.get(), nobs1), b);
             if (h->border == 1) reverse(b, f.length);
@@ -669,12 +669,12 @@ int lineread(fhandledf* h, std::string* out, int cap) {
 
 int stfile_read_txt(fhandledf* h) {
     std::string mac = gettok(prsestd);
-    if (mac.empty() || gettok(prsestd)[0]) return error(198);
+    if (mac.empty() || gettok(prsestd)[0]) return error(RC_SYNTAX);
     const std::string local = "_" + mac;
     if (int rc = chkname(local.c_str(), 1)) return rc;
     std::string line;
     const int st = lineread(h, &line, macrolen);
-    if (st == LR_ERROR) return error(691);
+    if (st == LR_ERROR) return error(RC_IO);
     if (int rc = macresave(local.c_str(), line.c_str())) return rc;
     static const char* const names[] = {"", "win", "mac", "unix", "none", "split"};
     retval_set_scalar("eof", st == LR_EOF ? 1 : 0);
@@ -687,7 +687,7 @@ int stfile_read_bin(fhandledf* h) {
     itemsdf it{wheretok()};
     while (!rc && !it.done()) {
         if (*it.p != '%') {
-            rc = error(198);
+            rc = error(RC_SYNTAX);
             break;
         }
         std::string tok;
@@ -697,7 +697,7 @@ int stfile_read_bin(fhandledf* h) {
         it.skip();
         const std::string name = it.word();
         if (name.empty()) {
-            rc = error(198);
+            rc = error(RC_SYNTAX);
             break;
         }
         if (f.kind == 's') {
@@ -706,7 +706,7 @@ int stfile_read_bin(fhandledf* h) {
             std::string b(static_cast<size_t>(f.length), '\0');
             int got = stfile_byteread(h, b.data(), f.length, 1);
             if (got < 0) {
-                rc = got == -2 ? error(198) : error(691);
+                rc = got == -2 ? error(RC_SYNTAX) : error(RC_IO);
                 break;
             }
             b.resize(static_cast<size_t>(got));
@@ -716,7 +716,7 @@ int stfile_read_bin(fhandledf* h) {
             unsigned char b[8];
             int got = stfile_byteread(h, b, f.length, 1);
             if (got < 0) {
-                rc = got == -2 ? error(198) : error(691);
+                rc = got == -2 ? error(RC_SYNTAX) : error(RC_IO);
                 break;
             }
             double x = misval;
@@ -729,7 +729,7 @@ int stfile_read_bin(fhandledf* h) {
     }
     settok(it.p);
     retval_set_scalar("eof", h->eof);
-    if (h->failed) return error(691);
+    if (h->failed) return error(RC_IO);
     return rc;
 }
 
@@ -771,12 +771,12 @@ int stfile_classwrite() {
     if (int rc = writesetup(&h, &name)) return rc;
     int type = 0;
     clskey k = cls_parsename(&type);
-    if (!k) return error(4012);
+    if (!k) return error(RC_CLSNAMENOTFOUND);
     if (int rc = noclauses()) return rc;
     // A string is written as it is, any other value as the class system's text of it.
     const char* s = type == 2 ? cls_get_str(k) : nullptr;
     const std::string value = s ? std::string(s) : data_to_str(63, type, k);
-    if (stfile_bufwrite(h, value.c_str(), static_cast<int>(value.size()))) return error(691);
+    if (stfile_bufwrite(h, value.c_str(), static_cast<int>(value.size()))) return error(RC_IO);
     return 0;
 }
 
@@ -785,7 +785,7 @@ int stfile_classwrite() {
 // file subcommand ...
 int stfilecmd() {
     const std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
     if (cmdcmp(w.c_str(), "write", 1)) return stfile_write();
     if (cmdcmp(w.c_str(), "read", 1)) return stfile_read();
     if (w == "open") return stfile_open();
@@ -797,7 +797,7 @@ int stfilecmd() {
     if (w == "sersetread") return stfile_sersetread();
     if (w == "classwrite") return stfile_classwrite();
     if (w == "debug") return stfile_debug();
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

@@ -141,11 +141,11 @@ std::string slotfile(int s) {
 
 int web_open(const std::string& url, int flags) {
     const bool quiet = (flags & KV_NOMSG) != 0;
-    if (flags & (KV_WRITE | KV_APPEND)) return -(quiet ? 633 : error(633));
-    if (flags & KV_NOURL) return -(quiet ? 632 : error(632));
+    if (flags & (KV_WRITE | KV_APPEND)) return -(quiet ? 633 : error(RC_WEBWRITE));
+    if (flags & KV_NOURL) return -(quiet ? 632 : error(RC_WEBFILENAME));
     int s = 0;
     while (s < NTMPFDS && tmpfds[s] != -1) s++;
-    if (s == NTMPFDS) return -(quiet ? 681 : error(681));
+    if (s == NTMPFDS) return -(quiet ? 681 : error(RC_TOOMANYFILES));
     const std::string file = slotfile(s);
     ::unlink(file.c_str());
     if (!dorir_checksum) flags |= KV_NOCKSUM;

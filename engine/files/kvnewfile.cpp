@@ -23,7 +23,7 @@ int kv_create(kvnewfiledf* f, const char* name, int flags) {
     f->path = dorir2applefn(n);
     f->tmp.clear();
     f->fd = -1;
-    if (pathisurl(n.c_str())) return quiet ? 633 : error(633);
+    if (pathisurl(n.c_str())) return quiet ? 633 : error(RC_WEBWRITE);
     struct stat st;
     const bool exists = ::lstat(f->path.c_str(), &st) == 0;
     if (exists && !(flags & 0x10)) return quiet ? 602 : fierr(602, n.c_str());

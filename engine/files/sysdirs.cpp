@@ -76,7 +76,7 @@ int realfileerase(const std::string& name, int report) {
         spout21("directory or file\n");
         spoutkdm("{p_end}\n");
     }
-    return 608;
+    return RC_READONLY;
 }
 
 bool is_dorir_dir(const char* dir) {

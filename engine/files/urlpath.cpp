@@ -10,6 +10,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/output/spout.h"
+#include "engine/base/rc.h"
 
 #ifndef DORIR_HOME_SITE
 #define DORIR_HOME_SITE ""
@@ -188,7 +189,7 @@ int subdiskette(std::string& name, int quoted) {
     if (!isword(name, quoted, "DISKETTE")) return 0;
     keep<u8> lev(c_outlev, 3);
     spout21("may not install directly from DISKETTE under Unix\n");
-    return 603;
+    return RC_FILEOPEN;
 }
 
 }  // namespace dorir

@@ -24,7 +24,7 @@ namespace {
 // Reads the 4-byte head: 0 and the release and byte order, or 610 (not printed).
 int readhead(int fd, int* release, int* order) {
     u8 head[4];
-    if (dorir_read(fd, head, 4) != 4 || head[0] != 0x81 || head[1] != 0x84) return 610;
+    if (dorir_read(fd, head, 4) != 4 || head[0] != 0x81 || head[1] != 0x84) return RC_BADFORMAT;
     *release = head[2];
     *order = head[3];
     return 0;

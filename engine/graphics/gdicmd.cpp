@@ -32,20 +32,20 @@ namespace {
 // number.
 int getnum(double* x) {
     const char* t = gettok(prsenum);
-    if (!*t || cnvstoz(t, x, 1)) return 198;
+    if (!*t || cnvstoz(t, x, 1)) return RC_SYNTAX;
     return *x >= misval ? -1 : 0;
 }
 
 // A number that may not be missing; 0 or 198.
 int getreal(double* x) {
     const char* t = gettok(prsenum);
-    if (!*t || cnvstoz(t, x, 0) || *x >= misval) return 198;
+    if (!*t || cnvstoz(t, x, 0) || *x >= misval) return RC_SYNTAX;
     return 0;
 }
 
 int getint(int* v) {
     const char* t = gettok(prsenum);
-    if (!*t || chkifint(t) || cnvstoi(t, v)) return 198;
+    if (!*t || chkifint(t) || cnvstoi(t, v)) return RC_SYNTAX;
     return 0;
 }
 
@@ -65,7 +65,7 @@ int ruleB() {
 
 // = exp: the expression evaluated once, at the first observation of the range.
 int getexp(double* x) {
-    if (equals()) return 198;
+    if (equals()) return RC_SYNTAX;
     ungettok();
     vable = ifable = 3;
     wable = 1;
@@ -77,7 +77,7 @@ int getexp(double* x) {
 
 // = word with an exact table; a word not in it (or none) is not allowed.
 int getword(const char* const* words, int n, int* idx) {
-    if (equals()) return 198;
+    if (equals()) return RC_SYNTAX;
     std::string w = gettok(prsestd);
     for (int i = 0; i < n; i++)
         if (w == words[i]) {
@@ -88,7 +88,7 @@ int getword(const char* const* words, int n, int* idx) {
 }
 
 int getrgb(int* r, int* g, int* b) {
-    if (equals() || getint(r) || getint(g) || getint(b)) return 198;
+    if (equals() || getint(r) || getint(g) || getint(b)) return RC_SYNTAX;
     if (int rc = ruleA()) return rc;
     if (int rc = chkrange("red value", *r, 0, 255)) return rc;
     if (int rc = chkrange("green value", *g, 0, 255)) return rc;
@@ -100,7 +100,7 @@ int getrgb(int* r, int* g, int* b) {
 int gdiinit_prs() {
     double xs, ys;
     int r, g, b;
-    if (getreal(&xs) || getreal(&ys) || getint(&r) || getint(&g) || getint(&b)) return 198;
+    if (getreal(&xs) || getreal(&ys) || getint(&r) || getint(&g) || getint(&b)) return RC_SYNTAX;
     vable = ifable = oable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
@@ -123,7 +123,7 @@ int expsetter() {
 
 int gdipen_prs() {
     int pen;
-    if (equals() || getint(&pen)) return 198;
+    if (equals() || getint(&pen)) return RC_SYNTAX;
     if (int rc = chkrange("pen", pen, 1, 9)) return rc;
     gdipen(pen);
     return 0;
@@ -146,14 +146,14 @@ int gdigm_linewidth_prs() {
 }
 
 int gdilinedash_prs() {
-    if (equals()) return 198;
+    if (equals()) return RC_SYNTAX;
     std::vector<double> d;
     for (;;) {
         const char* t = gettok(prsenum);
         if (!*t) break;
         if (d.size() == 18) return notalow(t);
         double x;
-        if (cnvstoz(t, &x, 0) || x >= misval) return 198;
+        if (cnvstoz(t, &x, 0) || x >= misval) return RC_SYNTAX;
         d.push_back(x);
     }
     gdilinedash(d.data(), static_cast<int>(d.size()));
@@ -216,9 +216,9 @@ int gdishadelevel_prs() {
 
 // = word from a table of full words; a missing word is invalid syntax.
 int getfullword(const char* const* words, int n, int* idx) {
-    if (equals()) return 198;
+    if (equals()) return RC_SYNTAX;
     std::string w = gettok(prsestd);
-    if (w.empty()) return 198;
+    if (w.empty()) return RC_SYNTAX;
     for (int i = 0; i < n; i++)
         if (w == words[i]) {
             *idx = i;
@@ -262,9 +262,9 @@ int gditextvalign_prs() {
 }
 
 int gditextfont_prs() {
-    if (equals()) return 198;
+    if (equals()) return RC_SYNTAX;
     std::string w = gettok(prsestd);
-    if (w.empty()) return 198;
+    if (w.empty()) return RC_SYNTAX;
     if (int rc = ruleA()) return rc;
     gditextfont(w.c_str());
     return 0;
@@ -283,7 +283,7 @@ int transformsetter() {
 template <void (*fn)(double, double)>
 int boundssetter() {
     double lo, hi;
-    if (equals() || getreal(&lo) || getreal(&hi)) return 198;
+    if (equals() || getreal(&lo) || getreal(&hi)) return RC_SYNTAX;
     if (int rc = ruleB()) return rc;
     fn(lo, hi);
     return 0;
@@ -298,9 +298,9 @@ int gdisymbol_prs() {
                 {"smdiamond", 5, 12},  {"smsquare", 4, 13},   {"smcircle", 4, 14},     {"smtriangle", 5, 15},
                 {"smplus", 4, 16},     {"smx", 3, 17},        {"lgx", 3, 18},          {"oldtriangle", 5, 3},
                 {"oldsmcircle", 6, 4}, {"olddiamond", 5, 5},  {"oldplus", 5, 6},       {"oldcross", 5, 7}};
-    if (equals()) return 198;
+    if (equals()) return RC_SYNTAX;
     std::string w = gettok(prsestd);
-    if (w.empty()) return 198;
+    if (w.empty()) return RC_SYNTAX;
     for (const auto& s : syms)
         if (cmdcmp(w.c_str(), s.word, s.min)) {
             if (int rc = ruleA()) return rc;
@@ -351,7 +351,7 @@ int gdicpoint_prs() {
 
 int gdisleep_prs() {
     double t;
-    if (getreal(&t)) return 198;
+    if (getreal(&t)) return RC_SYNTAX;
     if (int rc = ruleA()) return rc;
     if (int rc = dchkrange("time", t, 1, 100000)) return rc;
     gdisleep(t);
@@ -389,7 +389,7 @@ int gdipieslice_prs() {
     int rc = coords(v, 2);
     if (rc == -1) return 0;
     if (rc) return rc;
-    if (getreal(&r) || getreal(&a0) || getreal(&a1)) return 198;
+    if (getreal(&r) || getreal(&a0) || getreal(&a1)) return RC_SYNTAX;
     if ((rc = ruleA())) return rc;
     gdipieslice(v[0], v[1], r, a0, a1);
     return 0;
@@ -409,16 +409,16 @@ int gdipolyend_prs() {
 
 int getints(int* v, int n) {
     for (int i = 0; i < n; i++)
-        if (getint(&v[i])) return 198;
+        if (getint(&v[i])) return RC_SYNTAX;
     return 0;
 }
 
 int gdipointcloud_prs() {
     int v[3];
     double b[4];
-    if (getints(v, 3)) return 198;
+    if (getints(v, 3)) return RC_SYNTAX;
     for (double& x : b)
-        if (getreal(&x)) return 198;
+        if (getreal(&x)) return RC_SYNTAX;
     if (int rc = ruleA()) return rc;
     gdipointcloud(v[0], v[1], v[2], b[0], b[1], b[2], b[3]);
     return 0;
@@ -426,7 +426,7 @@ int gdipointcloud_prs() {
 
 int gdiscatter_prs(int line) {
     int v[3];
-    if (getints(v, 3)) return 198;
+    if (getints(v, 3)) return RC_SYNTAX;
     if (int rc = ruleA()) return rc;
     gdiscatter(v[0], serset_index(v[1]), serset_index(v[2]), line);
     return 0;
@@ -435,7 +435,7 @@ int gdiscatter_prs(int line) {
 int gdiscatterweight_prs() {
     int v[4];
     double scale;
-    if (getints(v, 4) || getreal(&scale)) return 198;
+    if (getints(v, 4) || getreal(&scale)) return RC_SYNTAX;
     if (int rc = ruleA()) return rc;
     gdiscatterweight(v[0], serset_index(v[1]), serset_index(v[2]), serset_index(v[3]), scale);
     return 0;
@@ -443,12 +443,12 @@ int gdiscatterweight_prs() {
 
 int gdiscatterlabel_prs() {
     int v[4];
-    if (getints(v, 4)) return 198;
+    if (getints(v, 4)) return RC_SYNTAX;
     const char* key = gettok(prsestdnp);
     if (!*key) return required("__key()");
     clskey labels = nullkey;
     const char* after = nullptr;
-    if (parse_keytext(key, &labels, &after) || *after) return error(4009);
+    if (parse_keytext(key, &labels, &after) || *after) return error(RC_CLSBADREF);
     if (int rc = ruleA()) return rc;
     gdiscatterlabel(v[0], serset_index(v[1]), serset_index(v[2]), serset_index(v[3]), labels);
     return 0;
@@ -456,19 +456,19 @@ int gdiscatterlabel_prs() {
 
 int gdiscattervalue_prs() {
     int v[4];
-    if (getints(v, 4)) return 198;
+    if (getints(v, 4)) return RC_SYNTAX;
     int saved, type = 0;
     serset_borrow(&saved);
     bool found = serset_set(v[0]) == 0;
     if (found) type = serset_vartype(serset_index(v[3]));
     serset_return(saved);
-    if (!found || type == 0) return 111;
+    if (!found || type == 0) return RC_NOTFOUND;
     char fmt[64] = "";
     const char* t = gettok(prsestd);
     if (*t) {
-        if (std::strcmp(t, "%") != 0) return error(120);
+        if (std::strcmp(t, "%") != 0) return error(RC_BADFORMAT_SPEC);
         int kind = getfmt(fmt, is_numtype(type) ? 1 : 2);
-        if (kind < 0) return error(120);
+        if (kind < 0) return error(RC_BADFORMAT_SPEC);
         if (int rc = ruleA()) return rc;
     } else {
         copyz(fmt, is_numtype(type) ? "%10.0g" : "%s");
@@ -480,7 +480,7 @@ int gdiscattervalue_prs() {
 int gdinatscale_prs() {
     double lo, hi;
     int n;
-    if (getreal(&lo) || getreal(&hi) || getint(&n)) return 198;
+    if (getreal(&lo) || getreal(&hi) || getint(&n)) return RC_SYNTAX;
     if (int rc = ruleA()) return rc;
     return gdinatscale(lo, hi, n);
 }
@@ -578,7 +578,7 @@ int gdi() {
         if (s.needgraph && !CurGi) return errret("no current graph\n", 601);
         return s.prs();
     }
-    return 199;
+    return RC_UNRECOGNIZED;
 }
 
 }  // namespace dorir

@@ -82,7 +82,7 @@ int getnum(double* x) {
 // An integer: 0, or 198.
 int getint(int* v) {
     const char* t = gettok(prsenum);
-    if (!*t || chkifint(t) || cnvstoi(t, v)) return 198;
+    if (!*t || chkifint(t) || cnvstoi(t, v)) return RC_SYNTAX;
     return 0;
 }
 
@@ -135,7 +135,7 @@ int do_browser(ginfodf* gi) {
         std::string o = prs_objname();
         if (o.empty()) return notalow(token);
         int hide, lock;
-        if (getint(&hide) || getint(&lock)) return 198;
+        if (getint(&hide) || getint(&lock)) return RC_SYNTAX;
         setb(o);
         if (gedihooks.browser_append) gedihooks.browser_append(gi, label.c_str(), hide, lock);
         return 0;
@@ -145,7 +145,7 @@ int do_browser(ginfodf* gi) {
         if (o.empty()) return notalow(token);
         std::string action = unq(gettok(prseclsvar));
         int v;
-        if (getint(&v)) return 198;
+        if (getint(&v)) return RC_SYNTAX;
         setb(o);
         if (gedihooks.browser_modify) gedihooks.browser_modify(gi, action.c_str(), v);
         return 0;
@@ -167,7 +167,7 @@ int do_browser(ginfodf* gi) {
         if (gedihooks.browser_reinit) gedihooks.browser_reinit(gi);
         return 0;
     }
-    return 199;
+    return RC_UNRECOGNIZED;
 }
 
 int do_rightmenu(ginfodf* gi) {
@@ -178,7 +178,7 @@ int do_rightmenu(ginfodf* gi) {
     }
     if (w == "add") {
         int pos;
-        if (getint(&pos)) return 198;
+        if (getint(&pos)) return RC_SYNTAX;
         std::string label = unq(gettok(prseclsvar));
         std::string action = unq(gettok(prseclsvar));
         std::string astr = unq(gettok(prseclsvar));
@@ -190,7 +190,7 @@ int do_rightmenu(ginfodf* gi) {
         if (gedihooks.rightmenu_show) gedihooks.rightmenu_show(gi);
         return 0;
     }
-    return 199;
+    return RC_UNRECOGNIZED;
 }
 
 int do_showdialog(ginfodf* gi) {
@@ -246,15 +246,15 @@ int do_extent(ginfodf* gi) {
 
 int do_plotextent(ginfodf* gi) {
     int kind, serset, xvar, yvar, xvar2 = 0, yvar2 = 0;
-    if (getint(&kind)) return 198;
+    if (getint(&kind)) return RC_SYNTAX;
     std::string name = quoted_word();
     int et = gedi_objtype2et(name.c_str());
     if (et == -1 || et == 0) et = 2;
-    if (getint(&serset) || getint(&xvar) || getint(&yvar)) return 198;
-    if (kind != 1 && (getint(&xvar2) || getint(&yvar2))) return 198;
+    if (getint(&serset) || getint(&xvar) || getint(&yvar)) return RC_SYNTAX;
+    if (kind != 1 && (getint(&xvar2) || getint(&yvar2))) return RC_SYNTAX;
     double sc[5];
     for (double& x : sc)
-        if (getnum(&x)) return 198;
+        if (getnum(&x)) return RC_SYNTAX;
     int index = 0;
     if (getint(&index)) index = 0;
     gediplotextent(gi, name.c_str(), et, serset, index, xvar, yvar, xvar2, yvar2, sc[0], sc[1], sc[2], sc[3], sc[4]);
@@ -263,18 +263,18 @@ int do_plotextent(ginfodf* gi) {
 
 int do_mlabelextent(ginfodf* gi) {
     int kind, serset, xvar, yvar, xvar2 = 0, yvar2 = 0;
-    if (getint(&kind) || getint(&serset) || getint(&xvar) || getint(&yvar)) return 198;
-    if ((kind == 3 || kind == 4) && (getint(&xvar2) || getint(&yvar2))) return 198;
+    if (getint(&kind) || getint(&serset) || getint(&xvar) || getint(&yvar)) return RC_SYNTAX;
+    if ((kind == 3 || kind == 4) && (getint(&xvar2) || getint(&yvar2))) return RC_SYNTAX;
     double sc[4];
     for (double& x : sc)
-        if (getnum(&x)) return 198;
+        if (getnum(&x)) return RC_SYNTAX;
     double xoff = 0, yoff = 0;
     int index = 0, posdex = 0;
     if (kind == 1 || kind == 3) {
-        if (getnum(&xoff) || getnum(&yoff)) return 198;
+        if (getnum(&xoff) || getnum(&yoff)) return RC_SYNTAX;
         if (getint(&index)) index = 0;
     } else if (kind == 2 || kind == 4) {
-        if (getnum(&xoff) || getint(&posdex)) return 198;
+        if (getnum(&xoff) || getint(&posdex)) return RC_SYNTAX;
     }
     gedimlabelextent(gi, serset, index, xvar, yvar, xvar2, yvar2, sc[0], sc[1], sc[2], sc[3], xoff, yoff, posdex);
     return 0;
@@ -394,7 +394,7 @@ int _gedi() {
     if (w == "toolbar") return do_toolbar(gi);
     if (w == "cursor") {
         std::string c = gettok(prsestd);
-        if (c != "busy" && c != "standard") return 199;
+        if (c != "busy" && c != "standard") return RC_UNRECOGNIZED;
         gedicursor(gi, c == "busy");
         return 0;
     }
@@ -413,7 +413,7 @@ int _gedi() {
         if (gedihooks.dirtychanged) gedihooks.dirtychanged(gi);
         return 0;
     }
-    return 199;
+    return RC_UNRECOGNIZED;
 }
 
 void _gedi_get_string(const char* item, std::span<char> dst) {
@@ -429,8 +429,7 @@ void _gedi_get_string(const char* item, std::span<char> dst) {
     if (it == "dragable") return number(s.dragable);
     if (it == "dragging") return number(s.dragged);
     if (it == "recording") return number(s.recording && !s.recordingPaused);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(it.c_str());
     std::string w = gettok(prsestd);
     size_t cap = std::min(dst.size(), static_cast<size_t>(macrolen));
@@ -445,7 +444,6 @@ void _gedi_get_string(const char* item, std::span<char> dst) {
         if (!section.empty()) section = "gedi_" + section;
         prefget(prefH, section.c_str(), key.c_str(), "", dst.data(), static_cast<int>(cap));
     }
-    return_gettok(&ts);
 }
 
 // ---- the window's commands -------------------------------------------------------------------------

@@ -162,11 +162,11 @@ int putall(int fd, const void* data, size_t n) {
 }
 
 int copyall(int from, int to) {
-    if (::lseek(from, 0, SEEK_SET) != 0) return 691;
+    if (::lseek(from, 0, SEEK_SET) != 0) return RC_IO;
     char buf[1024];
     for (;;) {
         long r = dorir_read(from, buf, sizeof buf);
-        if (r < 0) return 691;
+        if (r < 0) return RC_IO;
         if (r == 0) return 0;
         if (int rc = putall(to, buf, static_cast<size_t>(r))) return rc;
     }
@@ -179,11 +179,11 @@ void put32(unsigned char* p, uint32_t v) {
 }  // namespace
 
 int gpscreatepreview(ginfodf* gi, const gpsstatedf* st, const char* filename) {
-    if (!st->preview) return 691;
+    if (!st->preview) return RC_IO;
     fdguard eps(::open(filename, O_RDONLY | O_CLOEXEC));
     if (eps.get() < 0) return fierr(603, filename);
     struct stat sb {};
-    if (::fstat(eps.get(), &sb) != 0) return 691;
+    if (::fstat(eps.get(), &sb) != 0) return RC_IO;
     off_t L = sb.st_size;
     // The picture goes to a private temporary file made exclusively.
     char pic[TMPFN_LEN];
@@ -191,26 +191,26 @@ int gpscreatepreview(ginfodf* gi, const gpsstatedf* st, const char* filename) {
     tmpguard picgone(pic);
     {
         int fd = opentmpfile(pic);
-        if (fd < 0) return 691;
+        if (fd < 0) return RC_IO;
         ::close(fd);
     }
     double W = 72 * st->xsize * (st->scale / 100.0) * (st->xscale / 100.0);
     double H = 72 * st->ysize * (st->scale / 100.0) * (st->yscale / 100.0);
-    if (!(W >= 1 && H >= 1 && W <= 16384 && H <= 16384)) return 691;
-    if (!gwinhooks.savetobitmap || gwinhooks.savetobitmap(gi, pic, static_cast<int>(W), static_cast<int>(H), 31)) return 691;
+    if (!(W >= 1 && H >= 1 && W <= 16384 && H <= 16384)) return RC_IO;
+    if (!gwinhooks.savetobitmap || gwinhooks.savetobitmap(gi, pic, static_cast<int>(W), static_cast<int>(H), 31)) return RC_IO;
     fdguard tif(::open(pic, O_RDONLY | O_CLOEXEC));
-    if (tif.get() < 0) return 691;
+    if (tif.get() < 0) return RC_IO;
     struct stat tb {};
-    if (::fstat(tif.get(), &tb) != 0) return 691;
+    if (::fstat(tif.get(), &tb) != 0) return RC_IO;
     off_t T = tb.st_size;
-    if (L > 0x7fffffff - 32 || T > 0x7fffffff) return 691;
+    if (L > 0x7fffffff - 32 || T > 0x7fffffff) return RC_IO;
     // The output is made beside the EPS file, exclusively, and renamed over it when complete,
     // so that a failure leaves the EPS file as it was.
     std::string out = std::string(filename) + ".XXXXXX";
     std::vector<char> name(out.begin(), out.end());
     name.push_back(0);
     int ofd = ::mkstemp(name.data());
-    if (ofd < 0) return 691;
+    if (ofd < 0) return RC_IO;
     fdguard output(ofd);
     tmpguard outgone(name.data());
     unsigned char head[32];
@@ -225,8 +225,8 @@ int gpscreatepreview(ginfodf* gi, const gpsstatedf* st, const char* filename) {
     if (int rc = copyall(tif.get(), ofd)) return rc;
     ::fchmod(ofd, sb.st_mode & 07777);
     if (::fsync(ofd) != 0) return errno == ENOSPC ? 699 : 691;
-    if (output.close() != 0) return 691;
-    if (::rename(name.data(), filename) != 0) return 691;
+    if (output.close() != 0) return RC_IO;
+    if (::rename(name.data(), filename) != 0) return RC_IO;
     outgone.commit();
     return 0;
 }

@@ -26,7 +26,7 @@ int gph_release_check(int rel, int who) {
         if (rel == 0 || rel == 8 || rel == 33) return 0;
         return rel <= 32 ? GDL_LEGACY : GDL_UPDATED;
     }
-    if (rel == 0 || (rel >= 5 && rel <= 7)) return 610;
+    if (rel == 0 || (rel >= 5 && rel <= 7)) return RC_BADFORMAT;
     if (rel <= 4 || rel == 8) return who == GPH_ASIS ? 6005 : 0;
     if (rel <= 32) return GDL_UPDATED;
     if (rel == 33) return who == GPH_ASIS ? 0 : 6004;
@@ -42,35 +42,35 @@ int graphreaderr(int code, const char* name) {
     case GDL_NOTLIST:
         nm("graph");
         spout21(" not Dorir gph as-is format\n");
-        return 610;
+        return RC_BADFORMAT;
     case GDL_LEGACY:
         spoutkdm("{p}");
         nm("file");
         spoutkdm(" old gph format; type {cmd:graph using {it:oldfile}, saving({it:newfile})} to convert to modern "
                  "format{p_end}\n");
-        return 610;
+        return RC_BADFORMAT;
     case GDL_UPDATED:
         spoutkdm("{p}");
         nm("gph file");
         spoutkdm(" is from an updated version of Dorir 10; type {dorir update all} to obtain the latest "
                  "updates{p_end}\n");
-        return 610;
+        return RC_BADFORMAT;
     case GDL_NEWER:
         spoutkdm("{p}");
         nm("gph file");
         spoutkdm(" is from a newer release of Dorir{p_end}\n");
-        return 610;
+        return RC_BADFORMAT;
     case 6004:
         spoutkdm("{p}");
         nm("gph file");
         spoutkdm(" is an as-is file; use -graph use- to open it{p_end}\n");
-        return 610;
+        return RC_BADFORMAT;
     case 6005:
         spoutkdm("{p}");
         nm("gph file");
         spoutkdm(" is not an as-is file; use -graph7 using- to open it{p_end}\n");
-        return 610;
-    default: spout21("error reading gph file\n"); return 692;
+        return RC_BADFORMAT;
+    default: spout21("error reading gph file\n"); return RC_READERR;
     }
 }
 

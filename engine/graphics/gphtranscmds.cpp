@@ -261,7 +261,7 @@ int translator_query_gph(int eps) {
 int translator_set_gph(int eps) {
     gprnprefdf& p = eps ? gsch_eps : gsch_ps;
     std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
     const char* c = w.c_str();
     if (cmdcmp(c, "scheme", 5)) return set_scheme_gph(&p.scheme);
     if (cmdcmp(c, "fontface", 8)) return set_text(p.fontface, sizeof p.fontface);
@@ -316,7 +316,7 @@ int translator_query_2wmf() {
 int translator_set_2wmf() {
     gwmfprefdf& p = gsch_wmf;
     std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
     const char* c = w.c_str();
     if (cmdcmp(c, "scheme", 5)) return set_scheme_gph(&p.scheme);
     if (cmdcmp(c, "fontface", 8)) return set_text(p.fontface, sizeof p.fontface);

@@ -281,7 +281,7 @@ int graphics_query() {
 // An integer token of a scheme option.
 int schemeint(int* v) {
     std::string t = gettok(prsenum);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     if (chkifint(t.c_str()) || cnvstoi(t.c_str(), v)) return invalidint(t.c_str());
     return 0;
 }
@@ -334,7 +334,7 @@ int graphics_set() {
 
 int graphics_reset() {
     std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
     if (cmdcmp(w.c_str(), "window", 3)) return nogui();
     if (int k = custom(w); k >= 0) {
         gsch_init_ascheme(&gsch[k]);
@@ -348,7 +348,7 @@ int graphics_reset() {
 // gprefs reset|query|set ...
 int graphics_cmd() {
     std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
     if (w == "reset") return graphics_reset();
     if (cmdcmp(w.c_str(), "query", 1)) return graphics_query();
     if (w == "set") return graphics_set();

@@ -350,7 +350,7 @@ namespace {
 // A number token (missing values allowed when allowmiss); 0 or 198.
 int getnumtok(double* v, bool allowmiss) {
     const char* t = gettok(prsenum);
-    if (!*t || cnvstoz(t, v, allowmiss ? 1 : 0)) return error(198);
+    if (!*t || cnvstoz(t, v, allowmiss ? 1 : 0)) return error(RC_SYNTAX);
     return 0;
 }
 
@@ -361,7 +361,7 @@ int natscalecmd_wrk() {
     if (int rc = getnumtok(&x1, true)) return rc;
     if (int rc = getnumtok(&x2, true)) return rc;
     if (int rc = getnumtok(&n, false)) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     double lo, hi, delta;
     int ticks = natscale2(static_cast<int>(n), &lo, &hi, &delta, x1, x2);
     if (stopflag) return 1;

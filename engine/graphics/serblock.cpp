@@ -41,8 +41,8 @@ int corrupt(const char* why) {
 int readall(fhandledf* h, void* dst, int n) {
     if (n == 0) return 0;
     int got = stfile_byteread(h, dst, n, 1);
-    if (got == -2) return error(198);
-    if (got < 0) return error(691);
+    if (got == -2) return error(RC_SYNTAX);
+    if (got < 0) return error(RC_IO);
     if (got < n) return corrupt("too few bytes returned on file read");
     return 0;
 }
@@ -69,10 +69,10 @@ int serset_stwrite(fhandledf* h) {
     int lrecl = serset_lrecl();
     for (int i = 0; i < N && !bad; i++) {
         const char* rec = findobs(i);
-        if (!rec) return 692;
+        if (!rec) return RC_READERR;
         bad |= stfile_bufwrite(h, rec, lrecl);
     }
-    return bad ? error(691) : 0;
+    return bad ? error(RC_IO) : 0;
 }
 
 int serset_stread(fhandledf* h) {
@@ -81,8 +81,8 @@ int serset_stread(fhandledf* h) {
     int version = 1;
     char sig[16];
     int got = stfile_byteread(h, sig, 16, 1);
-    if (got == -2) return error(198);
-    if (got < 0) return error(691);
+    if (got == -2) return error(RC_SYNTAX);
+    if (got < 0) return error(RC_IO);
     if (got == 16 && std::strncmp(sig, serset_rw_signature, 16) == 0) {
         u8 v;
         if (int rc = readall(h, &v, 1)) return rc;
@@ -134,7 +134,7 @@ int serset_stread(fhandledf* h) {
     for (i32 i = 0; i < N; i++) {
         if (int rc = pollbreak()) return rc;
         char* rec = addobs();
-        if (!rec) return 692;
+        if (!rec) return RC_READERR;
         if (int rc = readall(h, rec, lrecl)) {
             serhdr.no--;  // the records read so far stay
             return rc;

@@ -112,7 +112,7 @@ bool inside(double pu, double pv, bool skipmiss, Coords coords, Path path, Close
 
 int done(const args& a, std::span<char> dst, const std::string& v) {
     if (a.rc) return error(a.rc);
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     copyz(dst, v);
     return 0;
 }
@@ -224,9 +224,9 @@ int macserfcn(std::span<char> dst) {
                                        "onlines",  "onpclines", "inarea", "inrarea", "inpolyarea"};
     bool known = false;
     for (const char* k : keys) known = known || key == k;
-    if (!known) return error(198);
+    if (!known) return error(RC_SYNTAX);
     bool counts = key == "varnames" || key == "N" || key == "k";
-    if (counts && *gettok(prsestd)) return error(198);
+    if (counts && *gettok(prsestd)) return error(RC_SYNTAX);
     if (serset_current() < 0) return errret("no serset in use\n", 198);
     if (key == "varnames") {
         std::string s;
@@ -239,10 +239,10 @@ int macserfcn(std::span<char> dst) {
     if (key == "id") return copyz(dst, std::to_string(serset_current())), 0;
     if (key == "min" || key == "max" || key == "varnum" || key == "type" || key == "format") {
         std::string t = gettok(prsestd);
-        if (t.empty()) return error(198);
+        if (t.empty()) return error(RC_SYNTAX);
         int v = serset_varnum(t.c_str(), 1);
         if (v < 0) return v == -1 ? 1 : -v;
-        if (*gettok(prsestd)) return error(198);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
         std::string r;
         if (key == "min") r = sendbackasstr(serset_min(v));
         else if (key == "max") r = sendbackasstr(serset_max(v));

@@ -106,7 +106,7 @@ int openfile() {
     if (serstat.fd >= 0) return 0;
     sertocdf& slot = sertoc[serstat.tocidx];
     serstat.fd = slot.created ? kv_mustreopen(serstat.fn, KV_WRITE) : opentmpfile(serstat.fn);
-    if (serstat.fd < 0) return 693;
+    if (serstat.fd < 0) return RC_WRITEERR;
     slot.created = 1;
     return 0;
 }
@@ -132,14 +132,14 @@ int flush(bool withhdr) {
     if (withhdr && serhdr.dirty) {
         serhdr.dirty = 0;
         if (int rc = openfile()) return rc;
-        if (!pwriteall(serstat.fd, &serhdr, HDRSIZE, 0)) return 692;
+        if (!pwriteall(serstat.fd, &serhdr, HDRSIZE, 0)) return RC_READERR;
     }
     if (serstat.dirty) {
         serstat.dirty = 0;
         if (serstat.fobs < serhdr.no) {
             if (int rc = openfile()) return rc;
             i64 at = HDRSIZE + static_cast<i64>(serstat.fobs) * serstat.lrecl;
-            if (!pwriteall(serstat.fd, window(), windowbytes(serstat.fobs), at)) return 692;
+            if (!pwriteall(serstat.fd, window(), windowbytes(serstat.fobs), at)) return RC_READERR;
         }
     }
     return 0;
@@ -329,7 +329,7 @@ int serinit_addvar(const char* name, const char* format, int type) {
 }
 
 int serinit_finish_addvar() {
-    if (serhdr.nv == 0) return error(102);
+    if (serhdr.nv == 0) return error(RC_TOOFEWVARS);
     int id = 0;
     while (id < SER_MAXSETS && sertoc[id].seqno != 0) id++;
     if (id == SER_MAXSETS) return errret("too many sersets\n", 1001);
@@ -522,7 +522,7 @@ int side_load_vars(sidesavedf* saved, int n, const int* list, int* firstvar) {
         const char* rec = findobs(i);
         if (!rec) {
             side_restore(saved);
-            return 692;
+            return RC_READERR;
         }
         for (int k = 0; k < n; k++) {
             int v = list[k];
@@ -546,7 +546,7 @@ int side_unload(const sidesavedf* saved, int firstvar, int idxvar) {
         char* rec = findobs(j);
         if (!rec) {
             side_restore(saved);
-            return 692;
+            return RC_READERR;
         }
         for (int v = 0; v < serhdr.nv; v++)
             std::memcpy(rec + serstat.offsets[v], dtaptr(firstvar + v, obs),

@@ -42,13 +42,13 @@ int errs(const std::string& text, int rc) { return errret((text + "\n").c_str(),
 int needcurrent() { return serset_current() < 0 ? errs("no serset in use", 198) : 0; }
 
 // Nothing may follow.
-int noextra() { return *gettok(prsestd) ? error(198) : 0; }
+int noextra() { return *gettok(prsestd) ? error(RC_SYNTAX) : 0; }
 
 // A serset variable given by the next token (name or 1-based number): its 0-based number, or
 // minus the lookup's code (printed).
 int getsvar(int* v) {
     std::string t = gettok(prsestd);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     int r = serset_varnum(t.c_str(), 1);
     if (r < 0) return r == -1 ? 1 : -r;
     *v = r;
@@ -82,7 +82,7 @@ struct omitter {
 
 int writeobs(const std::vector<int>& vars, int j) {
     char* rec = addobs();
-    if (!rec) return 692;
+    if (!rec) return RC_READERR;
     char buf[256];
     for (size_t k = 0; k < vars.size(); k++) {
         int v = vars[k];
@@ -101,7 +101,7 @@ int serset_create() {
     opable = 0;
     parinfo.tsok = 0;
     if (int rc = parse()) return rc;
-    if (lnvar > SER_MAXVARS) return error(103);
+    if (lnvar > SER_MAXVARS) return error(RC_TOOMANYVARS);
     // omitall stands for omitallmiss (and omitany, omitdup for theirs): seven letters suffice.
     static const char* const words[] = {"omitanymiss", "omitallmiss", "omitdupmiss", "omitnothing"};
     static const int mins[] = {7, 7, 7, 5};
@@ -117,7 +117,7 @@ int serset_create() {
     if (given > 1) {
         keep lev(c_outlev, u8{3});
         spoutkdm("{p}may only specify one of options omitanymiss, omitallmiss, omitdupmiss, and omitnothing{p_end}\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (int rc = rcpfixvarlist()) return rc;
     std::vector<int> vars(varlist_vr, varlist_vr + lnvar), numvars;
@@ -225,7 +225,7 @@ int serset_use() {
     int clear = findopt("clear", 5, 0) == 1;
     if (int rc = chkopt()) return rc;
     if (int rc = needcurrent()) return rc;
-    if (updata && !clear) return error(4);
+    if (updata && !clear) return error(RC_DATALOST);
     drop_all(0);
     int nv = serset_nv(), N = serset_no();
     std::string names;
@@ -248,7 +248,7 @@ int serset_use() {
     for (int i = 0; i < N; i++) {
         if (int rc = pollbreak()) return rc;
         const char* rec = findobs(i);
-        if (!rec) return 692;
+        if (!rec) return RC_READERR;
         for (int v = 0; v < nv; v++)
             std::memcpy(dtaptr(v + 1, i + 1), rec + serset_offset(v), static_cast<size_t>(bytlenc(serhdr.type[v])));
     }
@@ -266,7 +266,7 @@ int serset_sort() {
         if (!p || !*p) break;
         int v;
         if (int rc = getsvar(&v)) return rc;
-        if (svars.size() == 10) return error(103);
+        if (svars.size() == 10) return error(RC_TOOMANYVARS);
         svars.push_back(v);
     }
     int N = serset_no();
@@ -316,7 +316,8 @@ int serset_summarize() {
     nobs1 = 1;
     nobs2 = serset_no();
     keep quiet(s_outlev, s_outlev > 3 ? s_outlev : u8{3});
-    return detail ? univar(0) : stats1(0, 0, 0);
+    const cmdline line = current_cmdline();
+    return detail ? univar(line, 0) : stats1(line, 0, 0, 0);
 }
 
 // ---- drop, dir, dump, ids ------------------------------------------------------------------
@@ -330,15 +331,15 @@ int serset_dropcmd() {
     }
     std::string t = gettok(prsestd);
     if (t == "_all") {
-        if (*gettok(prsestd)) return error(198);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
         serset_discard();
         return 0;
     }
     ungettok();
     int ids[SER_MAXSETS];
     int n = inumlist(ids, 1, SER_MAXSETS, NL_LOWER | NL_UPPER, 0, SER_MAXSETS - 1, "");
-    if (n < 0) return error(198);
-    if (*gettok(prsestd)) return error(198);
+    if (n < 0) return error(RC_SYNTAX);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     for (int i = 0; i < n; i++) serset_drop(ids[i]);
     return 0;
 }
@@ -430,12 +431,12 @@ int serset_dump() {
 
 int readint(int* out) {
     std::string t = gettok(prsestd);
-    if (t.empty() || chkifint(t.c_str()) || cnvstoi(t.c_str(), out)) return error(198);
+    if (t.empty() || chkifint(t.c_str()) || cnvstoi(t.c_str(), out)) return error(RC_SYNTAX);
     return 0;
 }
 
 int serset_setcmd(int id) {
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     retval_clear();
     if (serset_set(id)) return errs("series " + std::to_string(id) + " not found", 111);
     serinit_set_retvals();
@@ -474,7 +475,7 @@ int sersetcmd() {
         if (int rc = needcurrent()) return rc;
         int id;
         if (int rc = readint(&id)) return rc;
-        if (*gettok(prsestd)) return error(198);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
         return serset_reset_id(id);
     }
     if (w == "set") {

@@ -89,13 +89,13 @@ int ser_cspline(int yvar, int xvar, int n) {
     if (int rc = begin_pair(yname, xname)) return rc;
     if (k <= 2) {
         for (int i = 0; i < k; i++)
-            if (!put_pair(ky[i], kx[i])) return 692;
+            if (!put_pair(ky[i], kx[i])) return RC_READERR;
         return end_pair();
     }
     double b[MAXKNOTS], c[MAXKNOTS], d[MAXKNOTS];
     cubnatspline(k, kx, ky, b, c, d);
     for (int i = 0; i + 1 < k; i++) {
-        if (!put_pair(ky[i], kx[i])) return 692;
+        if (!put_pair(ky[i], kx[i])) return RC_READERR;
         double step = (kx[i + 1] - kx[i]) / (n + 1);
         double t = 0;
         for (int j = 1; j <= n; j++) {
@@ -105,10 +105,10 @@ int ser_cspline(int yvar, int xvar, int n) {
             }
             t += step;
             double yv = ky[i] + t * (b[i] + t * (c[i] + t * d[i]));
-            if (!put_pair(yv, kx[i] + t)) return 692;
+            if (!put_pair(yv, kx[i] + t)) return RC_READERR;
         }
     }
-    if (!put_pair(ky[k - 1], kx[k - 1])) return 692;
+    if (!put_pair(ky[k - 1], kx[k - 1])) return RC_READERR;
     return end_pair();
 }
 
@@ -195,7 +195,7 @@ int ser_xmedians(int yvar, int xvar, int wvar, int logx, int logy, double xmin, 
     }
     if (int rc = begin_pair(yname, xname)) return rc;
     for (const auto& p : points)
-        if (!put_pair(p.first, p.second)) return 692;
+        if (!put_pair(p.first, p.second)) return RC_READERR;
     return end_pair();
 }
 

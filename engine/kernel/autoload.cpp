@@ -244,13 +244,13 @@ int autoload(const char* kind, int check) {
     const std::string word = cmd;
     if (chkname(cmd, 0)) {
         if (ado) errline("unrecognized command:  " + word + " invalid command name\n", 3);
-        return 199;
+        return RC_UNRECOGNIZED;
     }
     if (!srchado(cmd, kind, 1, &adofound)) {
         errline("unrecognized command:  " + word + "\n", 3);
-        return 199;
+        return RC_UNRECOGNIZED;
     }
-    if (!alprolog(allvl, ado ? 0 : 1)) return error(199);
+    if (!alprolog(allvl, ado ? 0 : 1)) return error(RC_UNRECOGNIZED);
     allvl++;
     not_autoload = 0;
     int rc = godo(LEV_RUN, 0);
@@ -272,7 +272,7 @@ int autoload(const char* kind, int check) {
             if (ado)
                 while (killone(word.c_str(), DM_PROGRAM)) {
                 }
-            return 199;
+            return RC_UNRECOGNIZED;
         }
     }
     return 0;

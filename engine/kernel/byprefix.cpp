@@ -68,9 +68,9 @@ int parseby(int sortdefault, int* rc0) {
     int sorted = findopt("sort", 1, sortdefault);
     *rc0 = findopt("rc0", 3, 0);
     if ((rc = chkopt())) return rc;
-    if (nblist > 1 || (nblist == 1 && blist[0] == 0)) return error(198);
+    if (nblist > 1 || (nblist == 1 && blist[0] == 0)) return error(RC_SYNTAX);
     int n = nblist ? blist[0] : lnvar;
-    if (n > maxvar) return error(1002);
+    if (n > maxvar) return error(RC_TOOMANYBYVARS);
     auto insorder = [] {
         for (int k = 0; k < lnvar; k++)
             if (srtlist[k] != varlist_vr[k]) return false;
@@ -81,7 +81,7 @@ int parseby(int sortdefault, int* rc0) {
         nobs2 = nobs;
         if ((rc = syssort(0))) return rc;
     }
-    if (!insorder()) return error(5);
+    if (!insorder()) return error(RC_NOTSORTED);
     for (int k = 0; k < n; k++) sysbylist[k] = static_cast<i16>(varlist_vr[k]);
     sysbylist[n] = 0;
     nby = n;
@@ -286,7 +286,7 @@ int byxeq_ado2(int mode, int rc0) {
             std::string line;
             if (const char* m = macptr(cname.c_str())) line = m;
             if (line.empty()) {
-                rc = error(9612);
+                rc = error(RC_BYNOLINE);
                 break;
             }
             settok(line.c_str());
@@ -365,7 +365,7 @@ int byprefix(int sortdefault) {
         by_is_locked = 0;
         if (rc) return rc;
         mode = byability(cmd);
-        if (mode == 9) return error(9733);
+        if (mode == 9) return error(RC_BYABILITY);
     }
     if (mode == 0) return errline(std::string(cmd) + " may not be combined with by\n", 190);
     if (bylevel >= 100) return errret("too many nested by's\n", 920);
@@ -392,7 +392,7 @@ int sort_preserve() {
     if (!p) {
         dropvar(nvar);
         sortcounter--;
-        return 950;
+        return RC_STOREMEM;
     }
     std::memset(p, 0, static_cast<size_t>(n + 1) * 33);
     for (int k = 0; k < n; k++) std::snprintf(p + 33 * k, 33, "%s", var_name(srtlist[k]));
@@ -410,7 +410,7 @@ int sort_restore(int restore) {
     int n = 0;
     char* p = static_cast<char*>(dmfind(rname.c_str(), DM_BYSORT, &n));
     sortcounter--;
-    if (!p) return restore ? error(9196) : 0;
+    if (!p) return restore ? error(RC_SORTINDEX) : 0;
     std::vector<std::string> names;
     for (int k = 0; k < n; k++) names.emplace_back(p + 33 * k);
     std::string idx = p + 33 * n;
@@ -421,7 +421,7 @@ int sort_restore(int restore) {
         for (const std::string& s : names)
             if (int v = sysfindvar(s.c_str())) vars.push_back(v);
         if (vars.size() != names.size() || !sysfindvar(idx.c_str())) {
-            rc = error(196);
+            rc = error(RC_SORTLOST);
         } else {
             std::vector<int> saved(varlist_vr, varlist_vr + lnvar);
             int savedn = lnvar;
@@ -472,7 +472,7 @@ int byoptc(int var, int from, int to, int* starts, int* ends, int max) {
         } else if (ismissing(dorir_data(var, j))) {
             // Missing values sort last: the grouping ends here.
             for (int k = j + 1; k <= to; k++)
-                if (selobs(k) && !ismissing(dorir_data(var, k))) return -error(5);
+                if (selobs(k) && !ismissing(dorir_data(var, k))) return -error(RC_NOTSORTED);
             if (groups) ends[groups - 1] = j - 1;
             nobs2 = j - 1;
             return groups;
@@ -486,9 +486,9 @@ int byoptc(int var, int from, int to, int* starts, int* ends, int max) {
                 c = x < curx ? -1 : x > curx ? 1 : 0;
             }
         }
-        if (c < 0) return -error(5);
+        if (c < 0) return -error(RC_NOTSORTED);
         if (c > 0) {
-            if (groups >= max) return -error(134);
+            if (groups >= max) return -error(RC_TOOMANYVALUES);
             starts[groups++] = j;
             if (isstr)
                 skorvi_data(var, j, cur);

@@ -328,8 +328,7 @@ int kv_exec_cmd_blocking(const char* text, int* rcout, int echo) {
     poll_rate = poll_rate_rarely = poll_time = 100000000;
     disable_poll = 1;
     blocking_running = 1;
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     copyz(console, static_cast<size_t>(conslen), text);
     settok(console);
     take_cmd_word();
@@ -338,7 +337,7 @@ int kv_exec_cmd_blocking(const char* text, int* rcout, int echo) {
     if (rcout) *rcout = rc;
     nvar = i_nvar;
     spoutflush();
-    return_gettok(&ts);
+    ts.restore();
     blocking_running = 0;
     poll_rate = s_rate;
     poll_rate_rarely = s_rarely;

@@ -231,7 +231,7 @@ static int ifcmd8nb(u8 cond, const char* rest) {
     if (cmdcmp(gettok(prsestd), "else", 4)) {
         keep outlev(c_outlev, 3);
         spout21("if may not be immedately followed by else\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (!cond && !endsinbrace(rest)) {
         syselseflg = 0;
@@ -317,7 +317,7 @@ int ifcmd7(int iswhile) {
     char* brace;
     if (procflg) {
         brace = findobrace(const_cast<char*>(wheretok()), 1);
-        if (!brace) return 100;
+        if (!brace) return RC_REQUIRED;
         *brace = 0;
         int rc = readcond(&cond);
         *brace = '{';
@@ -360,7 +360,7 @@ int elsecmd() {
 
 // continue [, break]
 int continuecmd() {
-    if (!breakallowed) return error(119);
+    if (!breakallowed) return error(RC_OUTOFCONTEXT);
     vable = ifable = oable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
@@ -376,8 +376,7 @@ int continuecmd() {
 // The line from its first word that is not one of the prefixes capture, noisily and quietly
 // (as is_while reads them); the tokenizer is left where it was.
 static std::string unprefixed(const char* line) {
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     std::string copy = line;
     settok(copy.data());
     const char* start = copy.c_str();
@@ -389,7 +388,6 @@ static std::string unprefixed(const char* line) {
         break;
     }
     std::string out = skipblanks(start);
-    return_gettok(&saved);
     return out;
 }
 
@@ -397,13 +395,13 @@ int runwhile(int) {
     if (mac_expanded) {
         keep outlev(c_outlev, 3);
         spout21((std::string(token) + " command may not result from a macro expansion interactively or in do files\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
-    if (runwhilelevel >= 1000) return error(198);
+    if (runwhilelevel >= 1000) return error(RC_SYNTAX);
     char name[33];
     std::snprintf(name, sizeof name, "%dwhile", runwhilelevel);
     char* brace = findobrace(console, 1);
-    if (!brace) return 100;
+    if (!brace) return RC_REQUIRED;
     if (vernum >= 800 && *skipblanks(brace + 1)) return braceerror('{');
 
     // The loop program belongs to no owner. Its first line is the loop line without the prefixes

@@ -414,7 +414,7 @@ static void cluster(std::initializer_list<const char*> names) {
 
 int creturn() {
     std::string t = gettok(prsestd);
-    if (!cmdcmp(t.c_str(), "list", 1) || *gettok(prsestd)) return error(198);
+    if (!cmdcmp(t.c_str(), "list", 1) || *gettok(prsestd)) return error(RC_SYNTAX);
     bool con = dorir_console;
 
     cret_div("System values");
@@ -597,7 +597,7 @@ int creturn() {
 
 // The value of ":set word" or ":log" into dst: nothing may follow the words read.
 static int setvalue(std::span<char> dst, std::string_view text) {
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     copyz(dst, text);
     return 0;
 }
@@ -612,7 +612,7 @@ int nologfcnerr() {
     spoutkdm("the returned values from the\n");
     spoutkdm("{help log} and {help cmdlog} commands.\n");
     spoutkdm("{p_end}\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int macsetfcn(std::span<char> dst) {
@@ -642,10 +642,10 @@ int macsetfcn(std::span<char> dst) {
         std::string w2 = gettok(prsestd);
         if (w2 == "linesize") return setint(dst, dorir_linewidth);
         if (w2 == "pagesize") return setint(dst, dorir_pagesize);
-        return error(198);
+        return error(RC_SYNTAX);
     }
     if (w == "log") return nologfcnerr();
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 int maclogfcn(std::span<char> dst) {
@@ -657,7 +657,7 @@ int maclogfcn(std::span<char> dst) {
         return 0;
     }
     if (w == "on") return setbool(dst, name != nullptr);
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 // Every floor reads c() values through cvalue.

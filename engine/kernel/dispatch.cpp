@@ -174,18 +174,18 @@ int selreq() {
 int unabcmd() {
     char* t = gettok(prsestd);
     rclear();
-    if (!*t) return error(198);
+    if (!*t) return error(RC_SYNTAX);
     std::string word = t;
     if (chkname(word.c_str(), 0) && word != ".") {
         c_outlev = 3;
         spout21((word + " is an invalid command name\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     t = gettok(prsestd);
     if (*t) {
         c_outlev = 3;
         spout21(("\"" + word + " " + t + "\" is an invalid command name\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     const char* full = word == "." ? "." : findbuiltin(word.c_str());
     if (!full) {
@@ -205,7 +205,7 @@ int unabcmd() {
     if (found.empty()) {
         c_outlev = 3;
         spout21(("command " + word + " not found as either built-in or ado-file\n").c_str());
-        return 111;
+        return RC_NOTFOUND;
     }
     rmacsave("cmd", found.c_str());
     return 0;

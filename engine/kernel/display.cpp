@@ -111,9 +111,9 @@ int getarg(int* n, int dflt) {
     }
     gettok(prsenum);
     int v;
-    if (chkifint(token) || cnvstoi(token, &v) || v > 400) return error(198);
+    if (chkifint(token) || cnvstoi(token, &v) || v > 400) return error(RC_SYNTAX);
     gettok(prsestd);
-    if (!(token[0] == ')' && token[1] == 0)) return error(198);
+    if (!(token[0] == ')' && token[1] == 0)) return error(RC_SYNTAX);
     *n = v;
     return 0;
 }
@@ -185,7 +185,7 @@ static const styledf styles[] = {
 // _request(macname): reads one line from the keyboard into a global macro.
 static int request(bool* lineend) {
     gettok(prsestd);
-    if (!(token[0] == '(' && token[1] == 0)) return error(198);
+    if (!(token[0] == '(' && token[1] == 0)) return error(RC_SYNTAX);
     std::string name = gettok(prsestd);
     int rc = chkname(name.c_str(), 1);
     if (rc) return rc;
@@ -196,7 +196,7 @@ static int request(bool* lineend) {
     if (!dorir_console) dorir_busy = 0;
     std::string answer;
     if (nokbrd) {
-        error(8002);
+        errsay(RC_BATCH_NOTE);
     } else {
         console[0] = 0;
         readcons(conslen, 0, 0, 0);
@@ -211,7 +211,7 @@ static int request(bool* lineend) {
     rc = macresave(name.c_str(), answer.c_str());
     if (rc) return rc;
     gettok(prsestd);
-    if (!(token[0] == ')' && token[1] == 0)) return error(198);
+    if (!(token[0] == ')' && token[1] == 0)) return error(RC_SYNTAX);
     *lineend = *peektok_chr() == 0;
     return 0;
 }
@@ -261,7 +261,7 @@ int dispu(std::span<char> buffer) {
                     s = &x;
                     break;
                 }
-            if (!s) return error(198);
+            if (!s) return error(RC_SYNTAX);
             if (s->level < 0) {
                 dispmarkup = styled ? 1 : 2;
             } else {
@@ -289,7 +289,7 @@ int dispu(std::span<char> buffer) {
         }
         if (cmdcmp(t, "_char", 5)) {
             if ((rc = getarg(&n, -1))) return rc;
-            if (n < 1 || n > 255) return error(198);
+            if (n < 1 || n > 255) return error(RC_SYNTAX);
             char c[2] = {static_cast<char>(n), 0};
             repeat(rep, [&] { outstr(o, c); });
             advance(&col, 1, rep);
@@ -298,7 +298,7 @@ int dispu(std::span<char> buffer) {
         }
         if (cmdcmp(t, "_column", 4)) {
             if ((rc = getarg(&n, -1000000))) return rc;
-            if (n < -999999) return error(198);
+            if (n < -999999) return error(RC_SYNTAX);
             if (n < 0) n = 0;
             if (dispmarkup) {
                 char d[32];
@@ -312,13 +312,13 @@ int dispu(std::span<char> buffer) {
         }
         if (cmdcmp(t, "_dup", 2)) {
             if ((rc = getarg(&n, -1))) return rc;
-            if (n < 0) return error(198);
+            if (n < 0) return error(RC_SYNTAX);
             rep = timesz(rep, n);
             continue;
         }
         if (screen && cmdcmp(t, "_newline", 2)) {
             if ((rc = getarg(&n, 1))) return rc;
-            if (n < 0) return error(198);
+            if (n < 0) return error(RC_SYNTAX);
             for (long k = 0, times = timesz(n, rep); k < times; k++) {
                 if (!dorir_console && ++poll_counter >= poll_rate) search_event();
                 if (newline()) return stopflag;
@@ -341,7 +341,7 @@ int dispu(std::span<char> buffer) {
         }
         if (t[0] == '%' && t[1] == 0) {
             int k = getfmt(userfmt, 13);
-            if (k < 0) return error(120);
+            if (k < 0) return error(RC_BADFORMAT_SPEC);
             fmt = userfmt;
             fmtkind = k;
             continue;
@@ -384,7 +384,7 @@ int dispu(std::span<char> buffer) {
 }
 
 int displaycmd(std::span<char> buffer) {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
     u8 saved = s_outlev;

@@ -311,7 +311,7 @@ int saveargs() {
     while (*p == ' ') p++;
     std::string rest = p;
     if (rest.empty()) return 0;
-    if (static_cast<int>(rest.size()) >= macrolen) return error(1004);
+    if (static_cast<int>(rest.size()) >= macrolen) return error(RC_CMDTOOLONG);
     if (int rc = macsave("_0", rest.c_str())) return rc;
     size_t i = 0;
     int k = 0;
@@ -361,7 +361,7 @@ static int dooptions(u8* stop) {
     settok(comma + 1);
     opable = 0;
     noptn = 0;
-    proption();
+    if (int rc = proption()) return rc;
     *stop = static_cast<u8>(findopt("stop", 1, 1));
     findopt("delay", 5, 0);
     if (int rc = chkopt()) return rc;
@@ -372,7 +372,7 @@ static int dooptions(u8* stop) {
 }
 
 int doprolog(levstatedf* rec, int kind) {
-    if (dorir_level > 63) return error(1000);
+    if (dorir_level > 63) return error(RC_SYSLIMIT);
     rec->reader = nullptr;
     rec->stop = 1;
     pgmdf* prog = nullptr;
@@ -383,7 +383,7 @@ int doprolog(levstatedf* rec, int kind) {
         char fname[512];
         if (int rc = gettokfn(fname)) return error(rc);
         if (kind == LEV_INCLUDE) {
-            if (*gettok(prsestd)) return error(198);
+            if (*gettok(prsestd)) return error(RC_SYNTAX);
         } else if (int rc = dooptions(&rec->stop)) {
             return rc;
         }
@@ -592,7 +592,7 @@ void doepilog(levstatedf* rec, int kind, int) {
 // ---- the runner ------------------------------------------------------------------------------
 
 int godo(int kind, int keepclsret) {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     levstatedf rec;
     if (int rc = doprolog(&rec, kind)) return rc;
     for (;;) {

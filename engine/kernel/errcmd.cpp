@@ -70,7 +70,7 @@ int errcmd() {
     ifable = 3;
     oable = 3;
     wable = 1;
-    if (parse()) return 197;
+    if (parse()) return RC_BADSPEC;
     return extended_error(xeq(wepgm, 1));
 }
 

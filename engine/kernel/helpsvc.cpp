@@ -136,11 +136,11 @@ int getIncludeHelp(const char* rest, int depth) {
         name.resize(dot);
     }
     // An included name is a file of the ado path's folders, never a path.
-    if (name.empty() || name.find('/') != std::string::npos || suffix.find('/') != std::string::npos) return 601;
+    if (name.empty() || name.find('/') != std::string::npos || suffix.find('/') != std::string::npos) return RC_FILENOTFOUND;
     std::string path;
-    if (!srchado(name.c_str(), suffix.c_str(), 1, &path)) return 601;
+    if (!srchado(name.c_str(), suffix.c_str(), 1, &path)) return RC_FILENOTFOUND;
     int fd = ::open(dorir2applefn(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 601;
+    if (fd < 0) return RC_FILENOTFOUND;
     fdguard g(fd);
     return -typehelp(fd, depth + 1);
 }

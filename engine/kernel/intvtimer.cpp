@@ -100,28 +100,28 @@ static int listone(int n) {
 
 int stintvtimer() {
     std::string sub = gettok(prsestd);
-    if (sub.size() > 10) return error(198);
+    if (sub.size() > 10) return error(RC_SYNTAX);
     std::string num = gettok(prsenum);
     int n = 0;
     if (!num.empty()) {
-        if (cnvstoi(num.c_str(), &n) || n < 1 || n > 100) return error(198);
-        if (*gettok(prsestd)) return error(198);
+        if (cnvstoi(num.c_str(), &n) || n < 1 || n > 100) return error(RC_SYNTAX);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
     }
     bool have = !num.empty();
     initcheck();
     if (sub == "clear") {
         stintvtimer_clear(have ? n : -1);
     } else if (sub == "on") {
-        if (!have) return error(198);
+        if (!have) return error(RC_SYNTAX);
         stintvtimer_on(n);
     } else if (sub == "off") {
-        if (!have) return error(198);
+        if (!have) return error(RC_SYNTAX);
         stintvtimer_off(n);
     } else if (sub == "list") {
         for (int i = have ? n : 1; i <= (have ? n : 100); i++)
             if (listone(i)) return stopflag;
     } else {
-        return error(198);
+        return error(RC_SYNTAX);
     }
     return 0;
 }

@@ -24,6 +24,23 @@ void cmdinit();
 void cmdinit_plus_byvar();
 void save_cmd_state(cmdstatedf* s);
 void restore_cmd_state(const cmdstatedf* s);
+// Saves the parse state of the running command for a scope and puts it back when the guard goes
+// out of scope, on a return and on an exception alike; restore() puts it back early.
+class cmdstateguard {
+public:
+    cmdstateguard() { save_cmd_state(&s_); }
+    ~cmdstateguard() { restore(); }
+    cmdstateguard(const cmdstateguard&) = delete;
+    cmdstateguard& operator=(const cmdstateguard&) = delete;
+    void restore() {
+        if (held_) restore_cmd_state(&s_);
+        held_ = false;
+    }
+
+private:
+    cmdstatedf s_;      // the state as it was
+    bool held_ = true;  // s_ has yet to be put back
+};
 u32 cmdhash(const char* text);
 void kv_exec_cmd(const char* text, int echo);
 // Queues a command that holds a secret (a password typed into a dialog): it runs as a silent

@@ -405,7 +405,7 @@ void prcwd() {
 }
 
 int stchdir_wrk(const char* path, int quiet) {
-    if (!path) return 170;
+    if (!path) return RC_CHDIR;
     std::string p = *path ? path : "~";
     if (set_apple_cd(p.c_str()) == 0) {
         if (!quiet) prcwd();
@@ -417,7 +417,7 @@ int stchdir_wrk(const char* path, int quiet) {
         spout21(p.c_str());
         newline();
     }
-    return 170;
+    return RC_CHDIR;
 }
 
 int stchdir() {
@@ -425,15 +425,15 @@ int stchdir() {
     char path[500];
     path[0] = 0;
     if (*peektok_chr()) {
-        if (gettokfn(path)) return error(7197);
+        if (gettokfn(path)) return error(RC_FILESPEC);
     }
-    if (*peektok_chr()) return error(198);
+    if (*peektok_chr()) return error(RC_SYNTAX);
     return stchdir_wrk(path, 0);
 }
 
 int stpwd() {
     if (byvar) return error(15);
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     prcwd();
     return 0;
 }

@@ -57,8 +57,8 @@ int turnlogonoff(loghdldf* h, int on) {
 }
 
 int checkopen(const loghdldf* h, int cmdlog) {
-    if (cmdlog) return cmdlog_fd >= 0 ? 0 : error(607);
-    return h->open() ? 0 : error(606);
+    if (cmdlog) return cmdlog_fd >= 0 ? 0 : error(RC_NOCMDLOG);
+    return h->open() ? 0 : error(RC_NOLOG);
 }
 
 int findlog(const char* name, loghdldf* h) {
@@ -66,7 +66,7 @@ int findlog(const char* name, loghdldf* h) {
     if (!stored) {
         c_outlev = 3;
         spout21(("log " + std::string(name) + " not found\n").c_str());
-        return 111;
+        return RC_NOTFOUND;
     }
     *h = *stored;
     return 0;
@@ -80,7 +80,7 @@ int updatelog(const loghdldf* h, int quiet) {
             c_outlev = 3;
             spout21(("log " + std::string(h->name) + " not found\n").c_str());
         }
-        return 111;
+        return RC_NOTFOUND;
     }
     *stored = *h;
     return 0;
@@ -90,8 +90,8 @@ int updatelog(const loghdldf* h, int quiet) {
 
 int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, int quiet) {
     if (h->name[0] ? dmfind(h->name, DM_LOGHANDLE, nullptr) != nullptr : h->open()) {
-        if (!quiet) error(604);
-        return 604;
+        if (!quiet) errsay(RC_LOGOPEN);
+        return RC_LOGOPEN;
     }
     std::string full = dorir2fullpath(name);
     if (!fixed) {
@@ -122,7 +122,7 @@ int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, i
             keep outlev(c_outlev, 3);
             spout21("zazi refused log request -- log not opened\n");
         }
-        return 603;
+        return RC_FILEOPEN;
     }
     if (h->name[0] && !dmsave(h->name, DM_LOGHANDLE, 0, h, sizeof *h)) {
         turnlogonoff(h, 0);
@@ -145,8 +145,8 @@ bool log_writesfailed(const loghdldf* h) {
 
 int log_logclose(loghdldf* h, int quiet) {
     if (!h->open()) {
-        if (!quiet) error(606);
-        return 606;
+        if (!quiet) errsay(RC_NOLOG);
+        return RC_NOLOG;
     }
     bool lost = log_writesfailed(h);
     turnlogonoff(h, 0);
@@ -180,8 +180,8 @@ int log_checkwrites() {
 
 int log_logonoff(loghdldf* h, int on, int quiet) {
     if (!h->open()) {
-        if (!quiet) error(606);
-        return 606;
+        if (!quiet) errsay(RC_NOLOG);
+        return RC_NOLOG;
     }
     if (h->on == (on ? 1 : 0)) {
         if (!quiet) spoutkdm(on ? "{txt}(log already on)\n" : "{txt}(log already off)\n");
@@ -280,8 +280,8 @@ void cmdlogmsg(const char* word) {
 
 int cmdlog_logusing(const char* name, int mode, int quiet) {
     if (cmdlog_fd >= 0) {
-        if (!quiet) error(604);
-        return 604;
+        if (!quiet) errsay(RC_LOGOPEN);
+        return RC_LOGOPEN;
     }
     std::string full = dorir2fullpath(name);
     int flags = mode == 2 ? (KV_WRITE | KV_REPLACE) : mode == 3 ? (KV_WRITE | KV_APPEND) : KV_WRITE;
@@ -297,8 +297,8 @@ int cmdlog_logusing(const char* name, int mode, int quiet) {
 
 int cmdlog_logclose(int quiet) {
     if (cmdlog_fd < 0) {
-        if (!quiet) error(607);
-        return 607;
+        if (!quiet) errsay(RC_NOCMDLOG);
+        return RC_NOCMDLOG;
     }
     bool lost = kv_close(cmdlog_fd) != 0 || !cmdlognoerr;
     log_statustext("", 2);
@@ -325,8 +325,8 @@ static const resetter reset_here({log_m, cmdlog_on, cmdlog_fd, cmdlog_finame, cm
 
 int cmdlog_logonoff(int on, int quiet) {
     if (cmdlog_fd < 0) {
-        if (!quiet) error(607);
-        return 607;
+        if (!quiet) errsay(RC_NOCMDLOG);
+        return RC_NOCMDLOG;
     }
     if (cmdlog_on == (on ? 1 : 0)) {
         if (!quiet) spoutkdm(on ? "{txt}(cmdlog already on)\n" : "{txt}(cmdlog already off)\n");

@@ -69,7 +69,7 @@ static std::string marktokandnext(const std::string& text, size_t start, size_t*
 static int text_to_brace(std::string* out) {
     char* rest = const_cast<char*>(wheretok());
     char* brace = findobrace(rest, 1);
-    if (!brace) return 100;
+    if (!brace) return RC_REQUIRED;
     std::string s(rest, brace);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     *out = std::string(skipblanks(s.c_str()));
@@ -80,7 +80,7 @@ static int text_to_brace(std::string* out) {
 static int brace_ends_header() {
     gettok(prsestd);
     if (std::strcmp(token, "{") != 0) return required("{");
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     return 0;
 }
 
@@ -116,14 +116,14 @@ static int ofsetup(std::string* listname, bool* created) {
         int rc = parse_varnames(text.c_str(), newlist ? 1 : 0, &names);
         if (newlist) nvar = i_nvar;
         if (rc) return rc;
-        if (static_cast<int>(names.size()) > macrolen - 5) return error(103);
+        if (static_cast<int>(names.size()) > macrolen - 5) return error(RC_TOOMANYVARS);
         return macresave(listname->c_str(), names.c_str());
     }
     if (cmdcmp(w, "any", 3)) {
         if (int rc = text_to_brace(&text)) return rc;
         return macresave(listname->c_str(), text.c_str());
     }
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 // foreach lname in|of ... {
@@ -139,7 +139,7 @@ static int foreachsetup(std::string* listname, std::string* loopname, bool* crea
         return macresave(listname->c_str(), text.c_str());
     }
     if (word == "of") return ofsetup(listname, created);
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 // Where a loop's body begins, for its passes. From version 8 the body is the lines after the
@@ -160,7 +160,7 @@ static int findbody(bodydf* b) {
     if (!prog || b->loopline < 0) return 0;
     std::string raw = pgm_line(prog, b->loopline) + 1;
     char* brace = findobrace(raw.data(), 1);
-    if (!brace) return 100;
+    if (!brace) return RC_REQUIRED;
     b->braceends = !*skipblanks(brace + 1);
     return 0;
 }
@@ -249,7 +249,7 @@ int foreach() {
     bodydf body;
     if ((rc = findbody(&body))) return rc;
     const u8 sproc = procflg;
-    if (foreachlevel >= 9998) return error(198);
+    if (foreachlevel >= 9998) return error(RC_SYNTAX);
     foreachlevel++;
     char lname[16];
     std::snprintf(lname, sizeof lname, "!%dfe", foreachlevel);
@@ -305,27 +305,27 @@ static int forvalsetup(std::string* loopname, double* first, double* step, doubl
     if (int rc = chklmname(stored, gettok(prsestd))) return rc;
     *loopname = stored;
     auto number = [](double* out) { return cnvstoz(gettok(prsenum), out, 0) == 0; };
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
-    if (!number(first)) return error(198);
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
+    if (!number(first)) return error(RC_SYNTAX);
     std::string t = gettok(prsenum);
     if (t == "(") {
-        if (!number(step) || std::strcmp(gettok(prsenum), ")") != 0 || !number(last)) return error(198);
+        if (!number(step) || std::strcmp(gettok(prsenum), ")") != 0 || !number(last)) return error(RC_SYNTAX);
     } else if (t == "/") {
         *step = 1;
-        if (!number(last)) return error(198);
+        if (!number(last)) return error(RC_SYNTAX);
     } else {
         double second;
-        if (cnvstoz(t.c_str(), &second, 0) != 0) return error(198);
+        if (cnvstoz(t.c_str(), &second, 0) != 0) return error(RC_SYNTAX);
         std::string sep = gettok(prsenum);
-        if (sep != "to" && sep != ":") return error(198);
-        if (!number(last)) return error(198);
+        if (sep != "to" && sep != ":") return error(RC_SYNTAX);
+        if (!number(last)) return error(RC_SYNTAX);
         *step = second - *first;
     }
-    if (std::strcmp(gettok(prsestd), "{") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "{") != 0) return error(RC_SYNTAX);
     if (*step == 0) {
         keep outlev(c_outlev, 3);
         spout21("forvalues:  increment may not be zero\n");
-        return 198;
+        return RC_SYNTAX;
     }
     return 0;
 }

@@ -83,7 +83,7 @@ int nomore101() {
     const char* t = gettok(prsestd);
     return *t ? notalow(t) : 0;
 }
-int nomore198() { return *gettok(prsestd) ? error(198) : 0; }
+int nomore198() { return *gettok(prsestd) ? error(RC_SYNTAX) : 0; }
 
 // Reads the rest of the line with the standard parser, options only.
 int optionsonly() {
@@ -99,9 +99,9 @@ int optionsonly() {
 int getmacroname(std::span<char> dst) {
     std::string w = gettok(prsestd);
     bool local = cmdcmp(w.c_str(), "local", 1);
-    if (!local && !cmdcmp(w.c_str(), "global", 1)) return error(198);
+    if (!local && !cmdcmp(w.c_str(), "global", 1)) return error(RC_SYNTAX);
     std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
+    if (name.empty()) return error(RC_SYNTAX);
     if (local) name = "_" + name;
     if (int rc = chkname(name.c_str(), 1)) return rc;
     copyz(dst, name);
@@ -133,7 +133,7 @@ int varproperty(std::span<char> dst, int which) {
 
 int environmentfcn(std::span<char> dst) {
     std::string name = gettok(prsevar);
-    if (name.empty()) return error(198);
+    if (name.empty()) return error(RC_SYNTAX);
     if (int rc = nomore101()) return rc;
     const char* v = std::getenv(name.c_str());
     std::string text = v ? v : "";
@@ -163,7 +163,7 @@ int wordfcn(std::span<char> dst) {
         return put(dst, std::to_string(n));
     }
     int k;
-    if (cnvstoi(t.c_str(), &k) || k < 1 || std::strcmp(gettok(prsestd), "of") != 0) return error(198);
+    if (cnvstoi(t.c_str(), &k) || k < 1 || std::strcmp(gettok(prsestd), "of") != 0) return error(RC_SYNTAX);
     for (int i = 1;; i++) {
         if (!gettoklong(macrobuf(buf.get()), blankset, 0)[0]) return 0;
         if (i == k) return put(dst, unquoted(buf.get()));
@@ -176,14 +176,14 @@ int labelfcn(std::span<char> dst) {
     if (t == "(") {
         int v = genfindvar(gettok(prsevar));
         if (v < 0) return -v;
-        if (std::strcmp(gettok(prsestd), ")") != 0) return error(198);
+        if (std::strcmp(gettok(prsestd), ")") != 0) return error(RC_SYNTAX);
         set = lbllist[v - 1];
     } else {
         if (int rc = chkname(t.c_str(), 1)) return rc;
         set = t;
     }
     std::string value = gettok(prsenum);
-    if (value.empty()) return error(198);
+    if (value.empty()) return error(RC_SYNTAX);
     void* lbl = set.empty() ? nullptr : vlfind(set.c_str());
     if (value == "maxlength") {
         if (int rc = nomore101()) return rc;
@@ -192,7 +192,7 @@ int labelfcn(std::span<char> dst) {
     int limit = macrolen - 1;
     std::string second = gettok(prsenum);
     if (!second.empty() && second != ",") {
-        if (cnvstoi(second.c_str(), &limit) || limit < 0 || limit >= macrolen) return error(198);
+        if (cnvstoi(second.c_str(), &limit) || limit < 0 || limit >= macrolen) return error(RC_SYNTAX);
     } else {
         ungettok();
     }
@@ -200,7 +200,7 @@ int labelfcn(std::span<char> dst) {
     int strict = findopt("strict", 1, 0);
     if (int rc = chkopt()) return rc;
     double z;
-    if (cnvstoz(value.c_str(), &z, 1)) return error(198);
+    if (cnvstoz(value.c_str(), &z, 1)) return error(RC_SYNTAX);
     if (z != misval && lbl) {
         if (const char* label = vlfindzval(lbl, z)) {
             std::string text(label, strnlen(label, static_cast<size_t>(limit)));
@@ -221,7 +221,7 @@ int subinstrfcn(std::span<char> dst) {
     std::string from, to;
     for (std::string* s : {&from, &to}) {
         gettoklong(macrobuf(buf.get()), prsestd, 0);
-        if (buf[0] != '"') return error(198);
+        if (buf[0] != '"') return error(RC_SYNTAX);
         *s = buf.get() + 1;
     }
     if (int rc = optionsonly()) return rc;
@@ -230,7 +230,7 @@ int subinstrfcn(std::span<char> dst) {
     bool all = findopt("all", 3, 0);
     bool word = findopt("word", 1, 0);
     if (int rc = chkopt()) return rc;
-    if (from.empty()) return error(198);
+    if (from.empty()) return error(RC_SYNTAX);
     char countname[40] = {0};
     if (countarg[0]) {
         settok(countarg);
@@ -249,7 +249,7 @@ int subinstrfcn(std::span<char> dst) {
             i++;
             continue;
         }
-        if (static_cast<int>(text.size() - from.size() + to.size()) >= macrolen) return error(1000);
+        if (static_cast<int>(text.size() - from.size() + to.size()) >= macrolen) return error(RC_SYSLIMIT);
         text.replace(i, from.size(), to);
         count++;
         if (!all) break;
@@ -262,12 +262,12 @@ int subinstrfcn(std::span<char> dst) {
 
 int piecefcn(std::span<char> dst) {
     int k, len;
-    if (cnvstoi(gettok(prsestd), &k) || k < 1 || k > macrolen) return error(198);
-    if (cnvstoi(gettok(prsestd), &len) || len < 2 || len > macrolen) return error(198);
-    if (std::strcmp(gettok(prsestd), "of") != 0) return error(198);
+    if (cnvstoi(gettok(prsestd), &k) || k < 1 || k > macrolen) return error(RC_SYNTAX);
+    if (cnvstoi(gettok(prsestd), &len) || len < 2 || len > macrolen) return error(RC_SYNTAX);
+    if (std::strcmp(gettok(prsestd), "of") != 0) return error(RC_SYNTAX);
     const char* p = peektok_chr();
     const char *s, *e, *rest;
-    if ((*p != '"' && !(p[0] == '`' && p[1] == '"')) || parse_quoted_string(p, &s, &e, &rest)) return error(198);
+    if ((*p != '"' && !(p[0] == '`' && p[1] == '"')) || parse_quoted_string(p, &s, &e, &rest)) return error(RC_SYNTAX);
     std::string text(s, e);
     settok(rest);
     if (int rc = optionsonly()) return rc;
@@ -308,7 +308,7 @@ int regexfcn(std::span<char> dst, int mode) {
             return required("regex");
         }
         int n;
-        if (cnvstoi(gettok(prsenum), &n)) return error(198);
+        if (cnvstoi(gettok(prsenum), &n)) return error(RC_SYNTAX);
         if (n < 0 || n > 9 || !re_prog->match_start[n] || !re_prog->match_end[n]) {
             errret("subexpression out of range\n", 0);
             return errornumlist(125, 1);
@@ -319,17 +319,17 @@ int regexfcn(std::span<char> dst, int mode) {
     const int nargs = mode == 0 ? 2 : 3;
     for (int i = 0; i < nargs; i++) {
         gettoklong(macrobuf(buf.get()), prsestd, 0);
-        if (!buf[0]) return error(198);
+        if (!buf[0]) return error(RC_SYNTAX);
         args[i] = buf.get() + 1;
     }
     int count = 1;
     if (mode == 0) {
-        if (*gettok(prsestd)) return error(198);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
     } else {
         std::string c = gettok(prsenum);
-        if (!c.empty() && cnvstoi(c.c_str(), &count)) return error(198);
+        if (!c.empty() && cnvstoi(c.c_str(), &count)) return error(RC_SYNTAX);
     }
-    if (!regcompile(args[1])) return error(909);
+    if (!regcompile(args[1])) return error(RC_NOMEM);
     re_last = args[1];
     re_have_last = true;
     if (mode == 0) {
@@ -356,14 +356,14 @@ int regexfcn(std::span<char> dst, int mode) {
         const char* e = re_prog->match_end[0];
         out.append(pos, b);
         out += args[2];
-        if (out.size() > limit) return 136;
+        if (out.size() > limit) return RC_MACROTOOLONG;
         if (count > 0) count--;
         bool moved = e != pos;
         pos = e;
         if (!*pos || (!moved && b == e)) break;
     }
     out += pos;
-    if (out.size() > limit) return 136;
+    if (out.size() > limit) return RC_MACROTOOLONG;
     return put(dst, out);
 }
 
@@ -377,7 +377,7 @@ int sysdirfcn(std::span<char> dst) {
 
 int dirfcn(std::span<char> dst) {
     std::string dir = unquoted(gettok(prsestd));
-    if (dir.empty() || dir.size() > 498) return error(198);
+    if (dir.empty() || dir.size() > 498) return error(RC_SYNTAX);
     std::string kindw = gettok(prsestd);
     int kind;
     if (cmdcmp(kindw.c_str(), "files", 4))
@@ -387,9 +387,9 @@ int dirfcn(std::span<char> dst) {
     else if (kindw == "other")
         kind = 3;
     else
-        return error(198);
+        return error(RC_SYNTAX);
     std::string pattern = unquoted(gettok(prsestd));
-    if (pattern.empty() || pattern.size() > 498) return error(198);
+    if (pattern.empty() || pattern.size() > 498) return error(RC_SYNTAX);
     if (int rc = optionsonly()) return rc;
     int fail = findopt("fail", 4, 1);
     findopt("respectcase", 7, 0);
@@ -416,7 +416,7 @@ int dirfcn(std::span<char> dst) {
 
 int adosubdirfcn(std::span<char> dst) {
     std::string file = unquoted(gettok(prsefls));
-    if (file.empty() || file.size() > 498) return error(198);
+    if (file.empty() || file.size() > 498) return error(RC_SYNTAX);
     if (int rc = nomore198()) return rc;
     return put(dst, pathgetadosubdir(file.c_str()));
 }
@@ -453,7 +453,7 @@ std::string propfcn2(const char* command) {
 
 int propertiesfcn(std::span<char> dst) {
     std::string name = gettok(prsestd);
-    if (name.empty() || chkname(name.c_str(), 0) || *gettok(prsestd)) return error(198);
+    if (name.empty() || chkname(name.c_str(), 0) || *gettok(prsestd)) return error(RC_SYNTAX);
     if (const char* full = findbuiltin(name.c_str())) return put(dst, propfcn2(full));
     void* p = pgmfind(name.c_str(), sys_pgmclass, 1);
     if (!p) {
@@ -486,10 +486,10 @@ int tsnormfcn(std::span<char> dst) {
 }
 
 int retvalfcn(char letter, std::span<char> dst) {
-    if (std::strcmp(gettok(prsestd), "(") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "(") != 0) return error(RC_SYNTAX);
     std::string k = gettok(prsestd);
     int kind = k == "scalars" ? 1 : k == "macros" ? 2 : k == "matrices" ? 3 : k == "functions" ? 4 : 0;
-    if (!kind || std::strcmp(gettok(prsestd), ")") != 0 || *gettok(prsestd)) return error(198);
+    if (!kind || std::strcmp(gettok(prsestd), ")") != 0 || *gettok(prsestd)) return error(RC_SYNTAX);
     return retvals_dir(letter == 'r' ? 3 : letter == 'e' ? 5 : 6, kind, dst);
 }
 
@@ -506,7 +506,7 @@ int maccopy(std::span<char> dst, bool length) {
 
 int permnamefcn(std::span<char> dst) {
     std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
+    if (name.empty()) return error(RC_SYNTAX);
     name.resize(std::min<size_t>(name.size(), 32));
     if (int rc = optionsonly()) return rc;
     int length = findopta("length", 1, 32);
@@ -521,7 +521,7 @@ int permnamefcn(std::span<char> dst) {
         std::string cand = stem + digits;
         if (!sysfindvar(cand.c_str())) return put(dst, cand);
     }
-    return 110;
+    return RC_DEFINED;
 }
 
 int constraintfcn(std::span<char> dst) {
@@ -540,7 +540,7 @@ int constraintfcn(std::span<char> dst) {
         return stopflag;
     }
     int n;
-    if (cnvstoi(t.c_str(), &n) || n < 0) return error(198);
+    if (cnvstoi(t.c_str(), &n) || n < 0) return error(RC_SYNTAX);
     if (int rc = nomore198()) return rc;
     const char* text = static_cast<const char*>(dmfind(std::to_string(n).c_str(), DM_CONSTRAINT, nullptr));
     return put(dst, text ? text : "");
@@ -557,18 +557,18 @@ int allfcn(std::span<char> dst) {
     } else if (w == "matrices") {
         kind = DM_MATRIX;
     } else if ((w == "numeric" || w == "string") && vernum >= 820) {
-        if (std::strcmp(gettok(prsestd), "scalars") != 0) return error(198);
+        if (std::strcmp(gettok(prsestd), "scalars") != 0) return error(RC_SYNTAX);
         kind = DM_SCALAR;
         scalarkind = w == "numeric" ? 1 : 2;
     } else {
-        return error(198);
+        return error(RC_SYNTAX);
     }
     std::string pattern;
     std::string t = gettok(prsestd);
     if (!t.empty()) {
-        if (t[0] != '"' || t.size() - 1 > 245) return error(198);
+        if (t[0] != '"' || t.size() - 1 > 245) return error(RC_SYNTAX);
         pattern = t.substr(1);
-        if (*gettok(prsestd)) return error(198);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
     }
     std::string out;
     char name[40];
@@ -591,7 +591,7 @@ int allfcn(std::span<char> dst) {
 }
 
 int datalabelfcn(std::span<char> dst) {
-    if (!cmdcmp(gettok(prsestd), "label", 1) || *gettok(prsestd)) return error(198);
+    if (!cmdcmp(gettok(prsestd), "label", 1) || *gettok(prsestd)) return error(RC_SYNTAX);
     put(dst, datalbl);
     return stopflag;
 }
@@ -616,7 +616,7 @@ int macexfcn(std::span<char> dst) {
     const char* w = word.c_str();
     auto is = [w](const char* full, int min) { return cmdcmp(w, full, min) != 0; };
     auto nothingafter = [&](auto make) -> int {
-        if (*gettok(prsestd)) return error(198);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
         return make();
     };
     if (is("type", 1)) return varproperty(dst, 0);
@@ -679,7 +679,7 @@ int getcharspec(std::span<char> owner, std::span<char> name, int allow_none, int
     copyz(owner, "");
     copyz(name, "");
     std::string t = gettok(prsevar);
-    if (t.empty()) return allow_none ? 0 : error(198);
+    if (t.empty()) return allow_none ? 0 : error(RC_SYNTAX);
     if (t == "_dta") {
         copyz(owner, "_dta");
     } else {
@@ -687,13 +687,13 @@ int getcharspec(std::span<char> owner, std::span<char> name, int allow_none, int
         if (v < 0) return -v;
         copyz(owner, var_name(v));
     }
-    if (std::strcmp(gettok(prsestd), "[") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "[") != 0) return error(RC_SYNTAX);
     t = gettok(prsestd);
-    if (t.empty()) return error(198);
-    if (t == "]") return allow_empty ? 0 : error(198);
+    if (t.empty()) return error(RC_SYNTAX);
+    if (t == "]") return allow_empty ? 0 : error(RC_SYNTAX);
     if (int rc = chkname(t.c_str(), 1)) return rc;
     copyz(name.first(std::min<size_t>(name.size(), 33)), t);
-    return std::strcmp(gettok(prsestd), "]") == 0 ? 0 : error(198);
+    return std::strcmp(gettok(prsestd), "]") == 0 ? 0 : error(RC_SYNTAX);
 }
 
 int charfcn(std::span<char> dst) {

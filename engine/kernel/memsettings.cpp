@@ -56,7 +56,7 @@ int vuro_is_free() {
 }
 
 int dorir_is_free() {
-    if (nobs > 0 || nvar > 0) return error(4);
+    if (nobs > 0 || nvar > 0) return error(RC_DATALOST);
     return vuro_is_free();
 }
 
@@ -66,24 +66,24 @@ int resetmemory(u64 bytes) {
     if (int rc = dorir_is_free()) return rc;
     switch (news_realloc(bytes)) {
     case 0: report_memory_summary(); return 0;
-    case 3: return error(910);
-    case 4: return error(912);
-    case 5: return error(909);
-    case 6: return error(913);
-    case 7: return error(914);
-    case 8: return error(691);
-    default: return error(1000);
+    case 3: return error(RC_TOOSMALL);
+    case 4: return error(RC_TOOLARGE);
+    case 5: return error(RC_NOMEM);
+    case 6: return error(RC_NOMEMMATSIZE);
+    case 7: return error(RC_NOTMPFILE);
+    case 8: return error(RC_IO);
+    default: return error(RC_SYSLIMIT);
     }
 }
 
 int set_memory() {
     std::string t = gettok(prsestd);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     int sign = 0;
     if (t == "-" || t == "+") {
         sign = t == "-" ? -1 : 1;
         t = gettok(prsestd);
-        if (t.empty()) return error(198);
+        if (t.empty()) return error(RC_SYNTAX);
     }
     u64 unit = 1024;
     switch (t.back()) {
@@ -97,18 +97,18 @@ int set_memory() {
         t.pop_back();
     else
         unit = 1024;
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     pushtok(t.c_str());
     int n;
     if (int rc = getnumb(&n, nullptr, 16)) return rc;
     u64 size;
     u64 product = unit * static_cast<u64>(n);
     if (sign) {
-        if (product > 0x7fffffffffffffffull) return error(912);
-        if (sign < 0 && product > totalmemory) return error(912);
+        if (product > 0x7fffffffffffffffull) return error(RC_TOOLARGE);
+        if (sign < 0 && product > totalmemory) return error(RC_TOOLARGE);
         size = sign < 0 ? totalmemory - product : totalmemory + product;
     } else {
-        if (static_cast<u64>(n) > ~0ull / unit) return error(912);
+        if (static_cast<u64>(n) > ~0ull / unit) return error(RC_TOOLARGE);
         size = product;
     }
     int perm = 0;
@@ -122,7 +122,7 @@ int set_memory() {
 int set_maxmaxvar() {
     if (int rc = dorir_is_free()) return rc;
     std::string t = gettok(prsenum);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     int n;
     if (cnvstoi(t.c_str(), &n)) return experr(t.c_str(), 1, "number", 0);
     int perm = 0;
@@ -130,9 +130,9 @@ int set_maxmaxvar() {
     if (n < 2048 || n > 32767) {
         keep outlev(c_outlev, 3);
         spoutf("# must be between %d and %d\n", 2048, 32767);
-        return 198;
+        return RC_SYNTAX;
     }
-    if (news_realloc_fixed(n)) return error(909);
+    if (news_realloc_fixed(n)) return error(RC_NOMEM);
     report_memory_summary();
     return perm ? recordmem("maxvar", static_cast<u64>(n)) : 0;
 }
@@ -143,7 +143,7 @@ int setmat() {
     int perm = 0;
     if (int rc = permoption(&perm)) return rc;
     if (int rc = chkrange("matsize", n, 10, 11000)) return rc;
-    if (setmatsize(n)) return error(909);
+    if (setmatsize(n)) return error(RC_NOMEM);
     report_memory_summary();
     return perm ? recordmem("matsize", static_cast<u64>(n)) : 0;
 }

@@ -69,7 +69,7 @@ int cb_display(const char* text) { return text ? spoutkdm(text) : 0; }
 int cb_display_plain(const char* text) { return text ? spoutnokdm(text) : 0; }
 void cb_flush() { spoutflush(); }
 int cb_set_level(int level) {
-    if (level < 0 || level > 3) return 198;
+    if (level < 0 || level > 3) return RC_SYNTAX;
     c_outlev = static_cast<u8>(level);
     spout_setcoloroflev();
     return 0;
@@ -143,21 +143,21 @@ bool badname(const char* name) {
 }
 
 int cb_macro_save(const char* name, const char* value) {
-    if (badname(name)) return 198;
+    if (badname(name)) return RC_SYNTAX;
     return macresave(name, value ? value : "");
 }
 int cb_macro_use(const char* name, char* buf, int size) {
-    if (badname(name)) return 198;
-    if (!buf || size < 1) return 198;
+    if (badname(name)) return RC_SYNTAX;
+    if (!buf || size < 1) return RC_SYNTAX;
     macuse(name, std::span<char>(buf, static_cast<size_t>(size)));
     return 0;
 }
 int cb_scalar_use(const char* name, double* out) {
-    if (badname(name) || !out) return 198;
+    if (badname(name) || !out) return RC_SYNTAX;
     return sclrld(name, out, 0);
 }
 int cb_scalar_save_p(const char* name, const double* value) {
-    if (badname(name) || !value) return 198;
+    if (badname(name) || !value) return RC_SYNTAX;
     return sclrsv(name, value);
 }
 int cb_scalar_save(const char* name, double value) { return cb_scalar_save_p(name, &value); }
@@ -165,15 +165,15 @@ int cb_scalar_save(const char* name, double value) { return cb_scalar_save_p(nam
 // ---- matrices ------------------------------------------------------------------------------
 // The user matrix name into h; 198 for a bad name, 111 when there is none.
 int findmat(const char* name, matdf* h) {
-    if (badname(name)) return 198;
+    if (badname(name)) return RC_SYNTAX;
     keep<int> kind(dynmattype, DM_MATRIX);
-    if (!matset(name, h)) return 111;
+    if (!matset(name, h)) return RC_NOTFOUND;
     return 0;
 }
 bool dense(const matdf& h) { return h.type == MAT_FULL || h.type == MAT_SYMMETRIC; }
 
 int cb_matrix_store(const char* name, int shape, const double* values, int ld, int r1, int r2, int c1, int c2) {
-    if (badname(name)) return 198;
+    if (badname(name)) return RC_SYNTAX;
     if (shape != 0 && shape != 1) return 9997;
     if (!values || r1 < 0 || c1 < 0 || r2 < r1 || c2 < c1 || ld <= c2 || r2 >= matsize || c2 >= matsize) return 9999;
     if (shape == 1 && r2 - r1 != c2 - c1) return 9999;
@@ -208,15 +208,15 @@ int cb_matrix_el0(const char* name, int row, int col, double* out) {
     matdf h;
     if (int rc = findmat(name, &h)) return rc;
     if (!dense(h)) return 9999;
-    if (row < 0 || col < 0 || row >= h.rows || col >= h.cols || !out) return 503;
+    if (row < 0 || col < 0 || row >= h.rows || col >= h.cols || !out) return RC_CONFORM;
     *out = matel(&h, row, col);
     return 0;
 }
 // Elements counted from 1, with the checks: 198, 111, 498 (neither full nor symmetric), 503.
 int checkedel(const char* name, int row, int col, matdf* h) {
     if (int rc = findmat(name, h)) return rc;
-    if (!dense(*h)) return 498;
-    if (row < 1 || col < 1 || row > h->rows || col > h->cols) return 503;
+    if (!dense(*h)) return RC_CMDFAILED;
+    if (row < 1 || col < 1 || row > h->rows || col > h->cols) return RC_CONFORM;
     return 0;
 }
 int cb_safe_matrix_el(const char* name, int row, int col, double* out) {
@@ -269,14 +269,14 @@ int cb_store(int v, int i, double x) {
     return 0;
 }
 int cb_safe_store(int j, int i, double x) {
-    if (j < 1 || j > callstate.nvars || i < 1 || i > nobs) return 498;
-    if (callstate.isstr[static_cast<size_t>(j - 1)]) return 109;
+    if (j < 1 || j > callstate.nvars || i < 1 || i > nobs) return RC_CMDFAILED;
+    if (callstate.isstr[static_cast<size_t>(j - 1)]) return RC_TYPEMISMATCH;
     store(callstate.vars[static_cast<size_t>(j - 1)], i, x);
     return 0;
 }
 int cb_string_store(int j, int i, const char* text) {
     const int v = callstate.vars[static_cast<size_t>(j - 1)];
-    if (!callstate.isstr[static_cast<size_t>(j - 1)]) return 109;
+    if (!callstate.isstr[static_cast<size_t>(j - 1)]) return RC_TYPEMISMATCH;
     safe_sstore(v, i, text ? text : "");
     return 0;
 }
@@ -285,8 +285,8 @@ int cb_in_first() { return callstate.first; }
 int cb_in_last() { return callstate.last; }
 int cb_nvars() { return callstate.nvars; }
 int cb_safe_vdata(int j, int i, double* out) {
-    if (j < 1 || j > callstate.nvars || i < 1 || i > nobs) return 498;
-    if (callstate.isstr[static_cast<size_t>(j - 1)]) return 109;
+    if (j < 1 || j > callstate.nvars || i < 1 || i > nobs) return RC_CMDFAILED;
+    if (callstate.isstr[static_cast<size_t>(j - 1)]) return RC_TYPEMISMATCH;
     *out = dorir_data(callstate.vars[static_cast<size_t>(j - 1)], i);
     return 0;
 }
@@ -475,7 +475,7 @@ int createoptions(int* argc, char** argv, std::span<char> buffer) {
     if (pieces.size() >= PLUGIN_MAXARGS) {
         keep<u8> lev(c_outlev, 3);
         spout21("too many options\n");
-        return 1003;
+        return RC_TOOMANYOPTS;
     }
     size_t used = 0;
     for (size_t i = 0; i < pieces.size(); i++) {
@@ -483,7 +483,7 @@ int createoptions(int* argc, char** argv, std::span<char> buffer) {
         if (used + n + 1 > PLUGIN_ARGBYTES - 2 || used + n + 1 > buffer.size()) {
             keep<u8> lev(c_outlev, 3);
             spout21("options too long\n");
-            return 1003;
+            return RC_TOOMANYOPTS;
         }
         std::memcpy(buffer.data() + used, piece, n);
         buffer[used + n] = 0;
@@ -510,7 +510,7 @@ int pluginxeq_wrk(plugindf* record, int kind, int argc, char** argv) {
     // An export's name is a C identifier; anything else is never looked up.
     if (name.empty() || name.size() > 128 || std::isdigit(static_cast<unsigned char>(name[0])) ||
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
-        return error(198);
+        return error(RC_SYNTAX);
     c_outlev = 1;
     spout_setcoloroflev();
     void* fn = GetProcAddress(record->handle, name.c_str());

@@ -775,9 +775,9 @@ static bool atend() { return *gettok(prsestd) == 0; }
 
 static int prefslot(prefstoredf** out, int* slot) {
     std::string w;
-    if (!prefword(&w, 32)) return error(198);
+    if (!prefword(&w, 32)) return error(RC_SYNTAX);
     int n;
-    if (cnvstoi(w.c_str(), &n) || n < 0 || n > 2 || !indir[n]) return error(198);
+    if (cnvstoi(w.c_str(), &n) || n < 0 || n > 2 || !indir[n]) return error(RC_SYNTAX);
     *out = indir[n];
     *slot = n;
     return 0;
@@ -796,13 +796,13 @@ int prefcmd() {
     std::string sec, key, text;
     if (sub == "open") {
         std::string dir, file;
-        if (!prefword(&dir, 498) || !prefword(&file, 32) || !atend()) return error(198);
+        if (!prefword(&dir, 498) || !prefword(&file, 32) || !atend()) return error(RC_SYNTAX);
         int free = -1;
         for (int i = 0; i < 3 && free < 0; i++)
             if (!indir[i]) free = i;
         if (free < 0) {
             spout21("too many stored values\n");
-            return error(198);
+            return error(RC_SYNTAX);
         }
         prefstoredf* p = prefopen(dir.c_str(), file.c_str());
         spoutf("prefopen(basedir, basename) = %x\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)));
@@ -813,26 +813,26 @@ int prefcmd() {
     }
     if (sub == "close") {
         if (int rc = prefslot(&s, &slot)) return rc;
-        if (!atend()) return error(198);
+        if (!atend()) return error(RC_SYNTAX);
         prefclose(s);
         indir[slot] = nullptr;
         return 0;
     }
     if (sub == "write") {
         if (int rc = prefslot(&s, &slot)) return rc;
-        if (!atend()) return error(198);
+        if (!atend()) return error(RC_SYNTAX);
         if (prefwrite(s)) spout21("failed\n");
         return 0;
     }
     if (sub == "save") {
         if (int rc = prefslot(&s, &slot)) return rc;
-        if (!prefword(&sec, 32) || !prefword(&key, 32) || !prefword(&text, 498) || !atend()) return error(198);
+        if (!prefword(&sec, 32) || !prefword(&key, 32) || !prefword(&text, 498) || !atend()) return error(RC_SYNTAX);
         if (prefsave(s, sec.c_str(), key.c_str(), text.c_str())) spout21("failed\n");
         return 0;
     }
     if (sub == "get") {
         if (int rc = prefslot(&s, &slot)) return rc;
-        if (!prefword(&sec, 32) || !prefword(&key, 32) || !atend()) return error(198);
+        if (!prefword(&sec, 32) || !prefword(&key, 32) || !atend()) return error(RC_SYNTAX);
         rclear();
         char b[PREF_TEXT_MAX + 1];
         prefget(s, sec.c_str(), key.c_str(), "", b, sizeof b);
@@ -843,7 +843,7 @@ int prefcmd() {
     }
     if (sub == "cache") {
         if (int rc = prefslot(&s, &slot)) return rc;
-        if (!atend()) return error(198);
+        if (!atend()) return error(RC_SYNTAX);
         const prefcachedf* c = &s->cache;
         spoutf("n=%d  cpos=%d\n", c->n, c->cpos);
         for (int i = 0; i < c->n; i++) {
@@ -860,7 +860,7 @@ int prefcmd() {
     }
     if (sub == "dump") {
         if (int rc = prefslot(&s, &slot)) return rc;
-        if (!atend()) return error(198);
+        if (!atend()) return error(RC_SYNTAX);
         spout21("File:\n");
         spoutf("   basedir:  |%s|\n", s->basedir);
         spoutf("  basefile:  |%s|\n", s->basefile);
@@ -875,7 +875,7 @@ int prefcmd() {
         return 0;
     }
     if (sub == "encrypt" || sub == "decrypt") {
-        if (!prefword(&text, 498) || !atend()) return error(198);
+        if (!prefword(&text, 498) || !atend()) return error(RC_SYNTAX);
         std::string out;
         int rc = sub == "encrypt" ? pref_protect(text, PROTECT_USER, &out) : pref_unprotect(text, PROTECT_USER, &out);
         if (rc) {
@@ -890,7 +890,7 @@ int prefcmd() {
         }
         return 0;
     }
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

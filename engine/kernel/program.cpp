@@ -181,7 +181,7 @@ int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, co
             if (rc == 612 || rc == 1000) return error(rc);
             return rc;
         }
-        if (static_cast<int>(offsets.size()) >= PGM_MAXLINES) return error(1000);
+        if (static_cast<int>(offsets.size()) >= PGM_MAXLINES) return error(RC_SYSLIMIT);
         offsets.push_back(used);
         used += n;
     }
@@ -189,7 +189,7 @@ int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, co
     const int nlines = static_cast<int>(offsets.size());
     const size_t head = sizeof(pgmdf) + sizeof(i32) * static_cast<size_t>(nlines + 1);
     void* obj = dmadd(name, DM_PROGRAM, nlines, head + static_cast<size_t>(used));
-    if (!obj) return 950;
+    if (!obj) return RC_STOREMEM;
     pgmdf* p = static_cast<pgmdf*>(obj);
     std::memset(p, 0, sizeof *p);
     p->loadstamp = sysldtime;
@@ -216,8 +216,7 @@ int byableinvalid() {
 }
 
 int byableopt_u(const char* arg) {
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(arg);
     int mode = 0;
     std::string w = gettok(prsestd);
@@ -243,7 +242,7 @@ int byableopt_u(const char* arg) {
         mode = 9;
     }
     if (mode != 9 && !w.empty() && *gettok(prsestd)) mode = 9;
-    return_gettok(&ts);
+    ts.restore();
     return mode == 9 ? byableinvalid() : mode;
 }
 
@@ -253,7 +252,7 @@ int byableopt(int* out) {
     findargasis("byable", 2, arg, sizeof arg);
     if (!arg[0]) return 0;
     int mode = byableopt_u(arg);
-    if (mode == 9) return 198;
+    if (mode == 9) return RC_SYNTAX;
     *out = mode;
     return 0;
 }
@@ -264,14 +263,12 @@ int findprop(std::span<char> out) {
     findargasis("properties", 4, arg, sizeof arg);
     const char* p = arg;
     while (*p == ' ') p++;
-    if (std::strlen(p) > 80) return error(198);
+    if (std::strlen(p) > 80) return error(RC_SYNTAX);
     copyz(out, p);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(out.data());
     int rc = 0;
     for (char* t = gettok(prsestd); *t && !rc; t = gettok(prsestd)) rc = chkname(t, 1);
-    return_gettok(&ts);
     return rc;
 }
 
@@ -323,7 +320,7 @@ int pgmgen() {
         std::string next = dots ? gettok(prsestd) : "";
         t += next;
     }
-    if (t.size() == dots) return error(198);
+    if (t.size() == dots) return error(RC_SYNTAX);
     std::string name = t.substr(dots);
     if (dots) {
         // The dots only mark a member program: it is stored under its name.
@@ -334,7 +331,7 @@ int pgmgen() {
     if (dot != std::string::npos && !sys_pgmclass[0]) {
         // program define C.N: member program N of class C.
         std::string cls = name.substr(0, dot), member = name.substr(dot + 1);
-        if (member.empty()) return error(198);
+        if (member.empty()) return error(RC_SYNTAX);
         if (int rc = chkname(cls.c_str(), 1)) return rc;
         if (int rc = chkname(member.c_str(), 1)) return rc;
         if (int rc = cls_chkreserved(0, cls.c_str(), 1)) return rc;
@@ -392,7 +389,7 @@ int plugingen(const char* name, int retclass, const char* file) {
     void* obj = dmadd(name, DM_PLUGIN, 0, sizeof(plugindf));
     if (!obj) {
         FreeLibrary(h);
-        return 950;
+        return RC_STOREMEM;
     }
     plugindf* r = static_cast<plugindf*>(obj);
     std::memset(r, 0, sizeof *r);
@@ -413,12 +410,12 @@ int plugingen(const char* name, int retclass, const char* file) {
 int plugin() {
     std::string w = gettok(prsestd);
     const bool xeq = cmdcmp(w.c_str(), "xeq", 3), call = cmdcmp(w.c_str(), "call", 4);
-    if (!xeq && !call) return error(198);
+    if (!xeq && !call) return error(RC_SYNTAX);
     std::string name = gettok(prsestd);
     void* obj = name.empty() ? nullptr : pgmfind(name.c_str(), sys_pgmclass, 2);
     if (!obj) {
         errtext("unrecognized command:  " + name + "\n");
-        return 199;
+        return RC_UNRECOGNIZED;
     }
     plugindf copy = *static_cast<plugindf*>(obj);
     return xeq ? pluginxeq(&copy) : plugincall(&copy);
@@ -433,7 +430,7 @@ int pgmfullname(std::string* name, std::string* owner) {
     if (dot != std::string::npos) {
         *owner = t.substr(0, dot);
         t = t.substr(dot + 1);
-        if (t.empty()) return error(198);
+        if (t.empty()) return error(RC_SYNTAX);
         if (int rc = chkname(owner->c_str(), 1)) return rc;
     }
     if (int rc = chkname(t.c_str(), 1)) return rc;
@@ -636,9 +633,9 @@ int pgm() {
 int clspgmdir() {
     std::string name = gettok(prsestd);
     while (!name.empty() && name[0] == '.') name.erase(0, 1);
-    if (name.empty()) return error(198);
+    if (name.empty()) return error(RC_SYNTAX);
     if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     rclear();
     std::string names;
     char oname[40];

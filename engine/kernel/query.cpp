@@ -350,7 +350,7 @@ int query_sortseed() {
 int query() {
     std::string t = gettok(prsestd);
     if (t.empty()) return query_all();
-    if (t.size() > 32 || *gettok(prsestd)) return error(198);
+    if (t.size() > 32 || *gettok(prsestd)) return error(RC_SYNTAX);
     const char* w = t.c_str();
     if (t == "born") return query_born();
     if (t == "compilenumber") return query_cnumber();
@@ -367,7 +367,7 @@ int query() {
     if (t == "sortseed") return query_sortseed();
     if (t == "trace") return trace_settings();
     if (t == "debug" && dorir_debug) return query_debug();
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

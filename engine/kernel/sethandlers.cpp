@@ -79,7 +79,7 @@ int setfnvalue(std::string* out) {
         t.clear();
     }
     if (!t.empty() && t[0] == '"') t.erase(0, 1);
-    if (t.size() > 498) return error(198);
+    if (t.size() > 498) return error(RC_SYNTAX);
     *out = t;
     return 0;
 }
@@ -123,7 +123,7 @@ int set_wrk(const char* word) {
     std::string w = std::string(word).substr(0, 9);
     if (w == "display" || w == "log") {
         std::string w2 = gettok(prsestd);
-        if (w2.empty()) return error(198);
+        if (w2.empty()) return error(RC_SYNTAX);
         if (cmdcmp(w2.c_str(), "linesize", 1))
             w = "linesize";
         else if (cmdcmp(w2.c_str(), "pagesize", 1))
@@ -192,7 +192,7 @@ int set_type() {
 
 int set_grscheme() {
     std::string t = gettok(prsestd);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     if (int rc = chkname(t.c_str(), 1)) return rc;
     std::string path;
     if (!srchado(("scheme-" + t).c_str(), "scheme", 1, &path) && !srchado(t.c_str(), "scheme", 1, &path))
@@ -205,7 +205,7 @@ int set_grscheme() {
 
 int set_printcolor(const char* word) {
     std::string t = gettok(prsestd);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     int v;
     if (cmdcmp(t.c_str(), "automatic", 4))
         v = 0;
@@ -298,7 +298,7 @@ int set_httpproxyauth() {
 
 int set_curscm() {
     std::string t = gettok(prseclsvar);
-    if (t.size() > 32) return error(198);
+    if (t.size() > 32) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     std::snprintf(dorir_curscm, sizeof dorir_curscm, "%s", t.c_str());
     return 0;
@@ -306,12 +306,12 @@ int set_curscm() {
 
 int set_m_libpath() {
     std::string t = gettok(prsestd);
-    if (t.empty() || t[0] != '"' || *peektok_chr()) return error(198);
+    if (t.empty() || t[0] != '"' || *peektok_chr()) return error(RC_SYNTAX);
     std::string v = t.substr(1);
     size_t a = v.find_first_not_of(' ');
     v = a == std::string::npos ? "" : v.substr(a);
     while (!v.empty() && v.back() == ' ') v.pop_back();
-    if (v.size() > 254) return error(198);
+    if (v.size() > 254) return error(RC_SYNTAX);
     init_m_libpath();
     std::snprintf(m_libpath, sizeof m_libpath, "%s", v.c_str());
     return 0;
@@ -319,7 +319,7 @@ int set_m_libpath() {
 
 int set_output() {
     std::string t = std::string(gettok(prsestd)).substr(0, 7);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     if (cmdcmp(t.c_str(), "proc", 1))
         s_outlev = 0;
@@ -347,10 +347,10 @@ int set_prefix() {
 int set_tol() {
     std::string w = gettok(prsestd);
     char which = w.empty() ? 0 : w[0];
-    if (which != '0' && which != '1' && which != '2' && which != 'r') return error(198);
+    if (which != '0' && which != '1' && which != '2' && which != 'r') return error(RC_SYNTAX);
     std::string t = gettok(prsenum);
     double v;
-    if (t.empty() || cnvstoz(t.c_str(), &v, 0)) return error(198);
+    if (t.empty() || cnvstoz(t.c_str(), &v, 0)) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     switch (which) {
     case '0': tol_0 = v; break;
@@ -514,7 +514,7 @@ int set_logtype() {
         keep outlev(c_outlev, 3);
         spout21("syntax error:  the valid valid default logtypes are ");
         spoutkdm("{wh:text} and {wh:zazi}\n");
-        return 198;
+        return RC_SYNTAX;
     }
     int perm = 0;
     if (int rc = permoption(&perm)) return rc;

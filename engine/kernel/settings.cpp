@@ -152,15 +152,15 @@ int getnumb(int* out, int* out16, int flags) {
     int v = 0;
     if (!t.empty() && cnvstoi(t.c_str(), &v)) {
         levout(3, fillmsg(65, {t, "integer"}).c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     if (flags & 1)
         if (int rc = vereol(1)) return rc;
-    if (t.empty() || (v < 0 && !(flags & 2)) || (v == 0 && !(flags & 8))) return error(198);
+    if (t.empty() || (v < 0 && !(flags & 2)) || (v == 0 && !(flags & 8))) return error(RC_SYNTAX);
     *out = v;
     if (out16) {
         *out16 = v;
-        if (!(flags & 16) && (v < -32768 || v > 32766)) return error(1000);
+        if (!(flags & 16) && (v < -32768 || v > 32766)) return error(RC_SYSLIMIT);
     }
     return 0;
 }
@@ -187,7 +187,7 @@ int recordedmsg(const char* name) {
 // Writing a permanently saved setting failed: say so instead of claiming it was recorded.
 int notrecordedmsg(const char* name) {
     levout(3, (std::string("(set ") + name + " preference could not be recorded)\n").c_str());
-    return 693;
+    return RC_WRITEERR;
 }
 
 // Saves one value of the settings section and writes the store, so that the note tells the
@@ -390,7 +390,7 @@ static int keywordp(const char* key, int* global, std::initializer_list<std::pai
     int v = -1;
     for (const auto& w : words)
         if (t == w.first) v = w.second;
-    if (v < 0) return expected ? experr(t.c_str(), 1, expected, 0) : error(198);
+    if (v < 0) return expected ? experr(t.c_str(), 1, expected, 0) : error(RC_SYNTAX);
     int perm = 0;
     if (int rc = permoption(&perm)) return rc;
     *global = v;
@@ -405,7 +405,7 @@ static int set_dp() {
     else if (cmdcmp(t.c_str(), "comma", 3))
         v = 1;
     else
-        return error(198);
+        return error(RC_SYNTAX);
     int perm = 0;
     if (int rc = permoption(&perm)) return rc;
     dorir_dpc = static_cast<u8>(v);
@@ -642,7 +642,7 @@ static const resetter reset_here(
 
 static int notrecognized(const std::string& t) {
     levout(3, ("-set " + t + "- not allowed; '" + t + "' not recognized\n").c_str());
-    return 199;
+    return RC_UNRECOGNIZED;
 }
 
 static int console_word(int (*fn)()) {
@@ -651,7 +651,7 @@ static int console_word(int (*fn)()) {
 }
 
 int set() {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     std::string t = gettok(prsestd);
     if (t.empty()) return query();
     typedword = t;

@@ -94,12 +94,12 @@ fail:
 
 int startprog(const std::vector<std::string>& argv, const childprepdf& prep, bool detach, pid_t* pid) {
     *pid = 0;
-    if (argv.empty()) return 702;
+    if (argv.empty()) return RC_NOPROCESS;
     int st[2];
-    if (::pipe2(st, O_CLOEXEC) != 0) return 702;
+    if (::pipe2(st, O_CLOEXEC) != 0) return RC_NOPROCESS;
     fdguard rd(st[0]), wr(st[1]);
     pid_t child = ::fork();
-    if (child < 0) return 702;
+    if (child < 0) return RC_NOPROCESS;
     if (child == 0) {
         ::close(st[0]);
         if (detach) {
@@ -123,7 +123,7 @@ int startprog(const std::vector<std::string>& argv, const childprepdf& prep, boo
     if (detach) waitchild(child);
     if (n == static_cast<ssize_t>(sizeof e)) {
         if (!detach) waitchild(child);
-        return 702;
+        return RC_NOPROCESS;
     }
     if (!detach) *pid = child;
     return 0;
@@ -156,13 +156,13 @@ void pipe_to_results(int fd) {
 
 int runtoresults(const std::vector<std::string>& argv) {
     int p[2];
-    if (::pipe2(p, O_CLOEXEC) != 0) return error(703);
+    if (::pipe2(p, O_CLOEXEC) != 0) return error(RC_NOPIPE);
     fdguard rd(p[0]), wr(p[1]);
     childprepdf prep;
     prep.devnull = true;
     prep.out = wr.get();
     pid_t pid;
-    if (startprog(argv, prep, false, &pid)) return error(702);
+    if (startprog(argv, prep, false, &pid)) return error(RC_NOPROCESS);
     wr.reset();
     pipe_to_results(rd.get());
     waitchild(pid);
@@ -170,7 +170,7 @@ int runtoresults(const std::vector<std::string>& argv) {
 }
 
 int nishell(const char* command) {
-    if (!command || !*command) return 704;
+    if (!command || !*command) return RC_NOSHELL;
     spoutflush();
     if (consolecmd.flush) consolecmd.flush();
     return runtoresults({getsh(), "-c", command});
@@ -180,11 +180,11 @@ int newwinexec(const char* line) {
     spoutflush();
     if (consolecmd.flush) consolecmd.flush();
     std::vector<std::string> words = splitwords(line);
-    if (words.size() > 99) return error(1004);
+    if (words.size() > 99) return error(RC_CMDTOOLONG);
     childprepdf prep;
     prep.devnull = nokbrd != 0;
     pid_t pid;
-    if (startprog(words, prep, true, &pid)) return error(702);
+    if (startprog(words, prep, true, &pid)) return error(RC_NOPROCESS);
     return stopflag;
 }
 

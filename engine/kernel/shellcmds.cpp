@@ -29,7 +29,7 @@ static const char* rest_of_line() {
 // shell [command], or a line beginning with "!": at the terminal a shell runs on the terminal
 // itself; without a keyboard the command's output is copied into the results.
 static int real_command() {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     const char* rest = rest_of_line();
     if (!dorir_console) {
         if (!*rest) return errret("shell command requires an operating system command\n", 198);
@@ -37,7 +37,7 @@ static int real_command() {
         return nishell(rest);
     }
     if (nokbrd || !consolecmd.shell) {
-        if (!*rest) return error(8002);
+        if (!*rest) return error(RC_BATCH_NOTE);
         c_outlev = 1;
         return nishell(rest);
     }
@@ -51,9 +51,9 @@ int xcommand() {
         keep outlev(c_outlev, 3);
         spout21("xshell");
         spout21(" command not available on Apple Macintosh\n");
-        return 198;
+        return RC_SYNTAX;
     }
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     return consolecmd.xshell(rest_of_line());
 }
 
@@ -66,9 +66,9 @@ int command() {
 
 // winexec program [arguments]: starts the program detached.
 int xwinexec() {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     const char* rest = rest_of_line();
-    if (!*rest) return error(198);
+    if (!*rest) return error(RC_SYNTAX);
     return newwinexec(rest);
 }
 
@@ -80,10 +80,10 @@ int stsleep() {
     std::string word(p, q);
     settok(q);
     int ms = 0;
-    if (word.empty()) return error(198);
+    if (word.empty()) return error(RC_SYNTAX);
     if (chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(5, word.c_str());
     if (const char* more = gettok(prsestd); *more) return notalow(more);
-    if (ms < 0) return error(198);
+    if (ms < 0) return error(RC_SYNTAX);
     if (!dorir_console && frontend.pump_events) {
         // The window-system program keeps its windows live: 1 ms sleeps, each followed by a pump.
         using clock = std::chrono::steady_clock;
@@ -104,7 +104,7 @@ int printer_cmd() {
     if (consolecmd.printer) return consolecmd.printer();
     c_outlev = 3;
     spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
-    return 199;
+    return RC_UNRECOGNIZED;
 }
 
 }  // namespace dorir

@@ -78,21 +78,21 @@ int stassert() {
 // ---- beep, more, playsnd, haver, touch ---------------------------------------------------------
 
 int cbeep() {
-    if (byvar) return error(190);
-    if (*gettok(prsestd)) return error(198);
+    if (byvar) return error(RC_NOTWITHBY);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     makeabeep();
     return 0;
 }
 
 int more() {
-    if (byvar) return error(190);
-    if (*gettok(prsestd)) return error(198);
+    if (byvar) return error(RC_NOTWITHBY);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (kdm_cur) kdmmore(kdm_cur);
     return stopflag;
 }
 
 int playsnd() {
-    if (!frontend.playsound) return 691;
+    if (!frontend.playsound) return RC_IO;
     return frontend.playsound();
 }
 
@@ -100,7 +100,7 @@ int haver_cmd() {
     keep outlev(c_outlev, 3);
     spout21("haver");
     spout21(" is not supported on this platform.\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int apple_touch() {

@@ -255,7 +255,7 @@ int goexit() {
         while (!e.empty() && e.back() == ' ') e.pop_back();
         while (!e.empty() && e.front() == ' ') e.erase(0, 1);
         double v;
-        if (cnvstoz(e.c_str(), &v, 1)) return error(198);
+        if (cnvstoz(e.c_str(), &v, 1)) return error(RC_SYNTAX);
         int rc = int4ofdouble(v < 0 ? -std::floor(-v) : std::floor(v));
         if (rc != 0) return rc;
     }
@@ -264,7 +264,7 @@ int goexit() {
         exitflg = 1;
         return 0;
     }
-    if (updata && !clear) return error(4);
+    if (updata && !clear) return error(RC_DATALOST);
     if (prefs >= 0) savewinpref = static_cast<u8>(prefs);
     exitflg = 1;
     if (whole) gexitflg = 1;

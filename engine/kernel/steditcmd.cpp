@@ -26,13 +26,13 @@ int stedit(int editable) {
     for (int j = nobs1; j <= nobs2 && j <= nobs; j++)
         if (selobs(j)) rows.push_back(j);
     if (filtered && rows.empty()) {
-        error(2000);  // the message; the code is kept, not turned into success
-        return 2000;
+        errsay(RC_NOOBS_NOTE);  // the message; the code is kept, not turned into success
+        return RC_NOOBS_NOTE;
     }
     if (!stedit_hook) {
         c_outlev = 3;
         spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
-        return 199;
+        return RC_UNRECOGNIZED;
     }
     return stedit_hook(editable, label, cols, rows, filtered);
 }

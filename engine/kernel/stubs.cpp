@@ -12,6 +12,7 @@
 #include "engine/output/spout.h"
 #include "engine/output/viewroute.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -25,7 +26,7 @@ int (*stedit_hook)(int, int, const std::vector<int>&, const std::vector<int>&, b
 static int notbuilt() {
     c_outlev = 3;
     spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
-    return 199;
+    return RC_UNRECOGNIZED;
 }
 
 int dbcmd(const char* word) { return wxhooks.dbcmd ? wxhooks.dbcmd(word) : notbuilt(); }

@@ -27,10 +27,10 @@ static const sysdirworddf sysdirwords[] = {
 // sysdir [list]
 // sysdir set word path
 int stsysdir() {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     std::string first = gettok(prsestd);
     if (first.empty() || cmdcmp(first.c_str(), "list", 1)) {
-        if (*gettok(prsestd)) return error(198);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
         for (const sysdirworddf& w : sysdirwords) {
             char head[32];
             std::snprintf(head, sizeof head, "%8s:  ", w.word);
@@ -42,25 +42,25 @@ int stsysdir() {
         }
         return stopflag;
     }
-    if (first != "set") return error(198);
+    if (first != "set") return error(RC_SYNTAX);
     std::string word = gettok(prsestd);
     if (int rc = chkname(word.c_str(), 1)) return rc;
     const char* t = gettok(prsefls);
     if (*t == '"') t++;
-    if (!*t) return error(198);
+    if (!*t) return error(RC_SYNTAX);
     char path[512];
     if (std::strlen(t) > 498) {
         c_outlev = 3;
         spout21("directory name too long\n");
-        return 198;
+        return RC_SYNTAX;
     }
     copyz(path, t);
     suffixdn(path);
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (word == "DORIR") {
         c_outlev = 3;
         spout21("may not reset DORIR directory\n");
-        return 198;
+        return RC_SYNTAX;
     }
     std::span<char> target;
     if (word == "QBNPLUS") target = sysdir_plus;

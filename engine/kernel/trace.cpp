@@ -14,6 +14,7 @@
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/base/reset.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -175,7 +176,7 @@ int profiler_addtime(const char* cls, const char* name, int, double) {
     if (!cls || !*cls || !name || !*name || std::strcmp(cls, "profiler") == 0) return 0;
     // The profile store is the class-system object __profile; without class objects it
     // cannot exist.
-    return 4050;
+    return RC_CLSFAILURE;
 }
 
 void profiler_charge(const char* cls, const char* name, int countcall) {

@@ -206,7 +206,7 @@ int set_text(char* field, int size) {
 
 int set_inum(int* field) {
     std::string t = gettok(prsenum);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     int v;
     if (chkifint(t.c_str()) || cnvstoi(t.c_str(), &v)) return invalidint(t.c_str());
@@ -216,7 +216,7 @@ int set_inum(int* field) {
 
 int set_dnum(double* field, const char* name, double min, double max) {
     std::string t = gettok(prsenum);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     double v;
     if (int rc = checkdbl(t.c_str(), &v)) return rc;
@@ -233,7 +233,7 @@ static std::string lowerword(const char* t) {
 
 int set_scheme_gph(int* field) {
     std::string t = gettok(prsestd);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     std::string w = lowerword(t.c_str());
     static const struct {
@@ -266,7 +266,7 @@ const char* scheme_word(int scheme) {
 
 int set_scheme(int* field) {
     std::string t = gettok(prsestd);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     int k = scheme_code(lowerword(t.c_str()));
     if (k < 0) return invalidopt2("scheme", t.c_str());
@@ -276,7 +276,7 @@ int set_scheme(int* field) {
 
 int set_ort(int* field) {
     std::string t = gettok(prsestd);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     if (t.size() > 19) t.resize(19);
     if (int rc = vereol(1)) return rc;
     if (cmdcmp(t.c_str(), "portrait", 1)) {
@@ -322,7 +322,7 @@ bool set_pagei(const std::string& word, int* pagesize, double* width, double* he
 
 int set_page(int* pagesize, double* width, double* height) {
     std::string t = gettok(prsestd);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     if (!set_pagei(t, pagesize, width, height)) return invalidopt2("pagesize", t.c_str());
     return 0;

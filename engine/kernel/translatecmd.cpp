@@ -68,7 +68,7 @@ int run(const trentrydf& e, int infd, const std::string& outname, int mode, cons
     case TRF_WINTEXT: return tr_win2txt(gname.c_str(), outname.c_str(), mode, trtext_record(e.code), e.code);
     case TRF_WINPS: return tr_win2ps(gname.c_str(), outname.c_str(), mode, trps_record(e.code), e.code);
     }
-    return 111;
+    return RC_NOTFOUND;
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ bool textlike(trfamily f) {
 const trentrydf* lookup_noisy(std::string* name, int* rc) {
     std::string w = gettok(prsestd);
     if (w.empty()) {
-        *rc = error(198);
+        *rc = error(RC_SYNTAX);
         return nullptr;
     }
     *name = printer_name(w);
@@ -213,14 +213,14 @@ const trentrydf* lookup_noisy(std::string* name, int* rc) {
 int translator_cmd() {
     if (tr_first) init_tr();
     std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
     std::string name;
     int rc = 0;
     if (cmdcmp(w.c_str(), "query", 1)) {
         if (!*peektok_chr()) return translator_query_all();
         const trentrydf* e = lookup_noisy(&name, &rc);
         if (!e) return rc;
-        if (e->family == TRF_BITMAP) return error(198);
+        if (e->family == TRF_BITMAP) return error(RC_SYNTAX);
         if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) return translator_query_2wmf();
         return textlike(e->family) ? translator_query_text(e->code) : translator_query_gph(e->eps);
     }

@@ -131,7 +131,7 @@ int transmap_query() {
 
 int transmap_define() {
     std::string a = ext(gettok(prsestd));
-    if (a.empty()) return error(198);
+    if (a.empty()) return error(RC_SYNTAX);
     std::string b = ext(gettok(prsestd));
     if (b.empty()) {
         for (trmapentrydf& e : trmap)
@@ -167,7 +167,7 @@ void transmap_get(std::string* x) {
 int transmap_cmd() {
     if (tr_first) init_tr();
     std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
     if (cmdcmp(w.c_str(), "query", 1)) return transmap_query();
     if (cmdcmp(w.c_str(), "define", 3)) return transmap_define();
     return notalow(w.c_str());

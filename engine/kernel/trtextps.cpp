@@ -409,7 +409,7 @@ int tr_2text(int infd, const char* outname, int mode, const trtextdf* rec, int c
     pinfodf job;
     text_setup(kdm, &job, &copy, out.fd);
     int rc = kdm_feedfd(kdm, infd, false);
-    if (rc < 0) rc = error(692);
+    if (rc < 0) rc = error(RC_READERR);
     kdmclose(kdm);
     pren_close(&job);
     if (rc) return rc;
@@ -466,7 +466,7 @@ int tr_2ps(int infd, const char* outname, int mode, const trpsdf* rec, int code,
     pinfodf job;
     ps_setup(kdm, &job, &copy, out.fd);
     int rc = kdm_feedfd(kdm, infd, code != 3);
-    if (rc < 0) rc = error(692);
+    if (rc < 0) rc = error(RC_READERR);
     kdmclose(kdm);
     pren_close(&job);
     if (rc) return rc;
@@ -498,7 +498,7 @@ static int win_feed(void* win, pinfodf* job) {
 
 int tr_win2txt(const char* name, const char* outname, int mode, const trtextdf* rec, int code) {
     void* win = win_of(code, name);
-    if (!win) return 601;
+    if (!win) return RC_FILENOTFOUND;
     trtextdf copy = *rec;
     if (int rc = tr_2text_getopt(&copy)) return rc;
     kvnewfiledf out;
@@ -513,7 +513,7 @@ int tr_win2txt(const char* name, const char* outname, int mode, const trtextdf* 
 
 int tr_win2ps(const char* name, const char* outname, int mode, const trpsdf* rec, int code) {
     void* win = win_of(code, name);
-    if (!win) return 601;
+    if (!win) return RC_FILENOTFOUND;
     trpsdf copy = *rec;
     if (int rc = ps_copy(&copy, 3)) return rc;
     kvnewfiledf out;
@@ -616,7 +616,7 @@ int set_color(winschemedf* pen) {
     int v[3];
     for (int i = 0; i < 3; i++) {
         std::string t = gettok(prsenum);
-        if (t.empty()) return error(198);
+        if (t.empty()) return error(RC_SYNTAX);
         if (chkifint(t.c_str()) || cnvstoi(t.c_str(), &v[i]))
             return errret((std::string("invalid rgb value in ") + names[i] + "()\n").c_str(), 198);
         if (int rc = chkrange(names[i], v[i], 0, 255)) return rc;
@@ -701,7 +701,7 @@ int translator_query_text(int code) {
 
 int translator_set_text(int code) {
     std::string word = gettok(prsestd);
-    if (word.empty()) return error(198);
+    if (word.empty()) return error(RC_SYNTAX);
     const char* w = word.c_str();
     u8 *cmdnumber, *header, *logo;
     prinhdrdf* h;

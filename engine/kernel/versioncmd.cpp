@@ -30,7 +30,7 @@ namespace dorir {
 static int readversion(const char* t, int* out) {
     char d[4] = {'0', '0', '0', '0'};
     const char* q;
-    if (!t[0]) return 198;
+    if (!t[0]) return RC_SYNTAX;
     if (t[1] == '.' || t[1] == 0) {
         d[1] = t[0];
         q = t + 1;
@@ -38,17 +38,17 @@ static int readversion(const char* t, int* out) {
         d[0] = t[0];
         d[1] = t[1];
         q = t + 2;
-        if (*q && *q != '.') return 198;
+        if (*q && *q != '.') return RC_SYNTAX;
     }
     if (*q == '.') {
         q++;
         if (*q) d[2] = *q++;
         if (*q) d[3] = *q++;
-        if (*q) return 198;
+        if (*q) return RC_SYNTAX;
     }
     int v = 0;
     for (char c : d) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return 198;
+        if (!std::isdigit(static_cast<unsigned char>(c))) return RC_SYNTAX;
         v = v * 10 + (c - '0');
     }
     *out = v;
@@ -56,7 +56,7 @@ static int readversion(const char* t, int* out) {
 }
 
 int versioncolon(int v, int m) {
-    if (std::strcmp(token, ":") != 0) return error(198);
+    if (std::strcmp(token, ":") != 0) return error(RC_SYNTAX);
     int sv = vernum;
     u8 sm = mvmodern;
     vernum = v;
@@ -92,7 +92,7 @@ int vercmd() {
         return 0;
     }
     int v;
-    if (readversion(t.c_str(), &v)) return error(198);
+    if (readversion(t.c_str(), &v)) return error(RC_SYNTAX);
     if (v < 100 || v > DORIR_VERNUM) return badver(v);
     std::string next = gettok(prsestd);
     if (next.empty()) {
@@ -101,7 +101,7 @@ int vercmd() {
         return 0;
     }
     if (next == ":") return versioncolon(v, v >= 800);
-    if (next != ",") return error(198);
+    if (next != ",") return error(RC_SYNTAX);
 
     // Options: parsed on a copy of the line cut at its first colon.
     const char* rest = wheretok();
@@ -118,7 +118,7 @@ int vercmd() {
         double d = stdate(born, "dmy", misval);
         if (d >= misval) {
             levout(3, (std::string("\"") + born + "\" invalid date\n").c_str());
-            return 198;
+            return RC_SYNTAX;
         }
         if (d > stdate(borndate, "dmy", misval)) {
             keep outlev(c_outlev, 3);

@@ -163,7 +163,7 @@ static int vers_ado(int all) {
     if (!found) {
         c_outlev = 3;
         spout21(("command " + name + " not found as either built-in or ado-file\n").c_str());
-        return 111;
+        return RC_NOTFOUND;
     }
     return 0;
 }
@@ -196,7 +196,7 @@ static int vers_other(int all, const std::string& suffix) {
     if (!found) {
         c_outlev = 3;
         spout21(("file " + name + " not found along adopath\n").c_str());
-        return 111;
+        return RC_NOTFOUND;
     }
     return 0;
 }
@@ -224,7 +224,7 @@ int verscmd() {
     if (pathkorvisuffix(filesp)) return vers_other(all, suffix);
     c_outlev = 3;
     spout21((std::string("file ") + filesp + " not allowable filetype\n").c_str());
-    return 610;
+    return RC_BADFORMAT;
 }
 
 // type filename [, asis zazi showtabs starbang]; cat is the same command.

@@ -123,14 +123,14 @@ static int exactsums(int k, const std::vector<int>& used, const std::vector<doub
     return 0;
 }
 
-int buildraw(accumdf* acc, int deviations) {
+int buildraw(accumdf* acc, const cmdline& cl, int deviations) {
     const int k = acc->k;
     const int K = k + 1;
     acc->m.assign(static_cast<size_t>(K) * static_cast<size_t>(K), 0.0);
-    bool weighted = weclause != 0;
-    int wt = wgttype;
+    bool weighted = cl.weighted;
+    int wt = cl.wgttype;
     std::vector<int> used;
-    for (int j = nobs1; j <= nobs2; j++)
+    for (int j = cl.first; j <= cl.last; j++)
         if (idata(fastaccess1, j) != 0) used.push_back(j);
     acc->nused = static_cast<long>(used.size());
     std::vector<double> w(used.size(), 1.0);
@@ -152,9 +152,9 @@ int buildraw(accumdf* acc, int deviations) {
     std::vector<int> vars(static_cast<size_t>(k)), types(static_cast<size_t>(k)), offs(static_cast<size_t>(k));
     bool alldouble = true;
     for (int i = 0; i < k; i++) {
-        vars[static_cast<size_t>(i)] = varlist_vr[i];
-        types[static_cast<size_t>(i)] = typlist[varlist_vr[i] - 1];
-        offs[static_cast<size_t>(i)] = mapi[varlist_vr[i] - 1];
+        vars[static_cast<size_t>(i)] = cl.var(i);
+        types[static_cast<size_t>(i)] = typlist[cl.var(i) - 1];
+        offs[static_cast<size_t>(i)] = mapi[cl.var(i) - 1];
         alldouble = alldouble && types[static_cast<size_t>(i)] == ST_DOUBLE;
     }
     // One observation's values into row: the observation's row is found once, each value at its
@@ -259,30 +259,31 @@ int buildraw(accumdf* acc, int deviations) {
     return stopflag;
 }
 
-int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_formats, int deviations, int extra_var) {
-    const int k = lnvar;
+int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_table, int use_formats, int deviations,
+             int extra_var) {
+    const int k = cl.nvars;
     acc->k = k;
-    if (k + 1 > matsize) return error(908);
-    bool iw = weclause && wgttype == 8;
+    if (k + 1 > matsize) return error(RC_MATSIZE);
+    bool iw = cl.weighted && cl.wgttype == 8;
     if (!(iw && !deviations)) anysumok = 0;
     try {
         if (!reuse || !fastaccess1) {
             // one_is_none: the marking's own count test is skipped, the test on N below
             // reports every too-small sample as "no observations".
             keep<u8> sumok(anysumok, acc->one_is_none ? u8{1} : anysumok);
-            if (int rc = setfa(acc->have_e ? 1 : 0, 3, 0, extra_var, 0)) return rc;
+            if (int rc = setfa(cl, acc->have_e ? 1 : 0, 3, 0, extra_var, 0)) return rc;
         }
-        if (int rc = buildraw(acc, deviations)) return rc;
+        if (int rc = buildraw(acc, cl, deviations)) return rc;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     double N = acc->at(0, 0);
     if (!anysumok) {
         if (iw ? !(N > 0) : !(N > 1)) {
-            error(2000);  // writes the message and returns 0: the code is the caller's
-            return 2000;
+            errsay(RC_NOOBS_NOTE);  // writes the message; the code is the caller's
+            return RC_NOOBS_NOTE;
         }
-        if (!iw && N > 2147483647.0) return error(1400);
+        if (!iw && N > 2147483647.0) return error(RC_OVERFLOW);
     }
     if (show_obs || show_table) {
         double shown = iw ? N : std::floor(N + 0.5);
@@ -296,12 +297,12 @@ int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_form
         spoutkdm("{hline 13}{c +}{hline 52}\n");
         for (int i = 1; i <= k; i++) {
             if (stopflag) return 1;
-            int v = varlist_vr[i - 1];
+            int v = cl.var(i - 1);
             double mean = acc->at(0, i) / N;
             double var = deviations ? acc->at(i, i) / (N - 1) : acc->at(i, i) / (N - 1) - mean * mean * N / (N - 1);
             double sd = var < 0 ? misval : std::sqrt(var);
             double lo = misval, hi = misval;
-            for (int j = nobs1; j <= nobs2; j++)
+            for (int j = cl.first; j <= cl.last; j++)
                 if (idata(fastaccess1, j)) {
                     double x = dorir_data(v, j);
                     if (lo >= misval || x < lo) lo = x;
@@ -324,8 +325,8 @@ int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_form
     return stopflag;
 }
 
-int buildrc(accumdf* acc, int show_table, int use_formats, int centre, int covariance_only, int keep_sd) {
-    if (int rc = buildmtx(acc, 1, 1, show_table, use_formats, 0, 0)) return rc;
+int buildrc(accumdf* acc, const cmdline& cl, int show_table, int use_formats, int centre, int covariance_only, int keep_sd) {
+    if (int rc = buildmtx(acc, cl, 1, 1, show_table, use_formats, 0, 0)) return rc;
     int k = acc->k;
     double N = acc->at(0, 0);
     std::vector<double> mean(static_cast<size_t>(k + 1), 0.0);

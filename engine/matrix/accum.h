@@ -31,12 +31,15 @@ struct accumdf {
     bool have_e = false;
 };
 
+// Each works on the variable list, range, if clause and weight of the command line cl.
+struct cmdline;
 // Marks the sample (reuse: keep the marker made before), accumulates and writes the
 // observation-count note (show_obs) and the summary table (show_table). 0 or a return code.
-int buildmtx(accumdf* acc, int reuse, int show_obs, int show_table, int use_formats, int deviations, int extra_var);
+int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_table, int use_formats, int deviations,
+             int extra_var);
 // The pass over the marked observations; deviations selects sums about the means.
-int buildraw(accumdf* acc, int deviations);
+int buildraw(accumdf* acc, const cmdline& cl, int deviations);
 // buildmtx in raw mode, then the covariance (covariance_only) or correlation matrix.
-int buildrc(accumdf* acc, int show_table, int use_formats, int centre, int covariance_only, int keep_sd);
+int buildrc(accumdf* acc, const cmdline& cl, int show_table, int use_formats, int centre, int covariance_only, int keep_sd);
 
 }  // namespace dorir

@@ -37,6 +37,7 @@ struct accumcmd {
     std::string target;
     std::vector<mstripedf> names;  // the variables' names (with operators), then "_cons"
     bool cons = true;
+    cmdline line;  // the command line as accumstart settled it (list, range, if, weight kind)
 };
 }  // namespace
 
@@ -47,7 +48,7 @@ static int accumstart(accumcmd* c, int weights) {
     c->target = token;
     if (int rc = chkname(c->target.c_str(), 1)) return rc;
     if (int rc = chkreserved(c->target.c_str())) return rc;
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
     vable = 0;
     ifable = oable = 0;
     opable = 0;
@@ -59,21 +60,23 @@ static int accumstart(accumcmd* c, int weights) {
     if (!vrange) lnvar = 0;
     if (weights) wgtdflt(1);
     c->cons = !findopt("noconstant", 3, 0);
-    if (lnvar == 0 && !c->cons) return error(198);
+    if (lnvar == 0 && !c->cons) return error(RC_SYNTAX);
     c->names.assign(static_cast<size_t>(lnvar + 1), mstripedf{});
     sysvarlist_to_mstripe(c->names.data(), "", 0, lnvar, 1);
     if (!c->cons) c->names.pop_back();
-    return rcpfixvarlist();
+    if (int rc = rcpfixvarlist()) return rc;
+    c->line = current_cmdline();
+    return 0;
 }
 
 // Stores the symmetric n x n values as "<mat1>" with the names on both sides.
 static int storenamed(const accumcmd& c, const std::vector<double>& v, int n, u32 type) {
     killusermat(mattemp);
     dynmattype = DM_MATRIX;
-    if (!matstorx(mattemp, type, v.data(), n, 0, n - 1, 0, n - 1)) return 950;
+    if (!matstorx(mattemp, type, v.data(), n, 0, n - 1, 0, n - 1)) return RC_STOREMEM;
     for (int k : {DM_MATROWS, DM_MATCOLS}) {
         mstripedf* s = make_mstripe(mattemp, k, n);
-        if (!s) return 950;
+        if (!s) return RC_STOREMEM;
         std::memcpy(s, c.names.data(), sizeof(mstripedf) * static_cast<size_t>(n));
     }
     return 0;
@@ -98,7 +101,7 @@ int mtxaccum() {
             if (int rc = chkname(means, 1)) return rc;
         anysumok = 1;
         accumdf acc;
-        if (int rc = buildmtx(&acc, 0, 1, 0, 0, dev, 0)) return rc;
+        if (int rc = buildmtx(&acc, c.line, 0, 1, 0, 0, dev, 0)) return rc;
         int k = acc.k, n = k + (c.cons ? 1 : 0);
         auto idx = [&](int i) { return i < k ? i + 1 : 0; };
         std::vector<double> v(static_cast<size_t>(n) * static_cast<size_t>(n));
@@ -113,19 +116,19 @@ int mtxaccum() {
             if (c.cons) mv[static_cast<size_t>(n - 1)] = N == 0 ? 0 : 1;
             killusermat(mattemp2);
             dynmattype = DM_MATRIX;
-            if (!matstorx(mattemp2, MAT_FULL, mv.data(), n, 0, 0, 0, n - 1)) return 950;
+            if (!matstorx(mattemp2, MAT_FULL, mv.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
             mstripedf* cs = make_mstripe(mattemp2, DM_MATCOLS, n);
-            if (!cs) return 950;
+            if (!cs) return RC_STOREMEM;
             std::memcpy(cs, c.names.data(), sizeof(mstripedf) * static_cast<size_t>(n));
             mstripedf* rs = make_mstripe(mattemp2, DM_MATROWS, 1);
-            if (!rs) return 950;
+            if (!rs) return RC_STOREMEM;
             put_simple_siname(rs, "_cons");
         }
         mtxfix(c.target.c_str(), mattemp);
         if (means[0]) mtxfix(means, mattemp2);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 
@@ -134,39 +137,39 @@ int vecaccum() {
     try {
         if (int rc = accumstart(&c, 15)) return rc;
         if (int rc = chkopt()) return rc;
-        int k = lnvar;
-        if (k > matsize) return error(908);
-        if (k == 0) return error(102);
+        int k = c.line.nvars;
+        if (k > matsize) return error(RC_MATSIZE);
+        if (k == 0) return error(RC_TOOFEWVARS);
         retval_clear();
-        if (int rc = setfa(0, 3, 0, 0, 0)) return rc;
+        if (int rc = setfa(c.line, 0, 3, 0, 0, 0)) return rc;
         int n = k - 1 + (c.cons ? 1 : 0);
         std::vector<double> v(static_cast<size_t>(n > 0 ? n : 1), 0.0);
         double sumw = 0, N = 0;
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = c.line.first; j <= c.line.last; j++) {
             if (!idata(fastaccess1, j)) continue;
             if (int rc = pollbreak()) return rc;
-            double w = weclause ? dorir_data(fastaccess2, j) : 1;
-            double yw = dorir_data(varlist_vr[0], j) * w;
+            double w = c.line.weighted ? dorir_data(fastaccess2, j) : 1;
+            double yw = dorir_data(c.line.var(0), j) * w;
             sumw += w;
             N += 1;
-            for (int i = 1; i < k; i++) v[static_cast<size_t>(i - 1)] += dorir_data(varlist_vr[i], j) * yw;
+            for (int i = 1; i < k; i++) v[static_cast<size_t>(i - 1)] += dorir_data(c.line.var(i), j) * yw;
             if (c.cons) v[static_cast<size_t>(n - 1)] += yw;
         }
-        if (weclause && wgttype == 1) {
+        if (c.line.weighted && c.line.wgttype == 1) {
             if (sumw > 0)
                 for (double& x : v) x /= sumw / N;
-        } else if (weclause) {
+        } else if (c.line.weighted) {
             N = sumw;
         }
-        if (!weclause) sumw = N;
+        if (!c.line.weighted) sumw = N;
         killusermat(mattemp);
         dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp, MAT_FULL, v.data(), n, 0, 0, 0, n - 1)) return 950;
+        if (!matstorx(mattemp, MAT_FULL, v.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
         mstripedf* cs = make_mstripe(mattemp, DM_MATCOLS, n);
-        if (!cs) return 950;
+        if (!cs) return RC_STOREMEM;
         std::memcpy(cs, c.names.data() + 1, sizeof(mstripedf) * static_cast<size_t>(n));
         mstripedf* rs = make_mstripe(mattemp, DM_MATROWS, 1);
-        if (!rs) return 950;
+        if (!rs) return RC_STOREMEM;
         rs[0] = c.names[0];
         retval_set_scalar("N", N);
         retval_set_scalar("sum_w", sumw);
@@ -175,7 +178,7 @@ int vecaccum() {
         mtxfix(c.target.c_str(), mattemp);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 
@@ -183,7 +186,7 @@ int vecaccum() {
 // from the group's first to j, L(j, l) times the cross products of the rows of j and l.
 template <class WeightF>
 static int grouppass(const accumcmd& c, int gvar, WeightF weight, std::vector<double>* out, double* nused) {
-    int k = lnvar, n = k + (c.cons ? 1 : 0);
+    int k = c.line.nvars, n = k + (c.cons ? 1 : 0);
     out->assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
     std::vector<int> group;
     double last = misval;
@@ -192,11 +195,11 @@ static int grouppass(const accumcmd& c, int gvar, WeightF weight, std::vector<do
     char sbuf[2048];
     std::vector<double> xj(static_cast<size_t>(n)), xl(static_cast<size_t>(n));
     auto row = [&](int obs, std::vector<double>& x) {
-        for (int i = 0; i < k; i++) x[static_cast<size_t>(i)] = dorir_data(varlist_vr[i], obs);
+        for (int i = 0; i < k; i++) x[static_cast<size_t>(i)] = dorir_data(c.line.var(i), obs);
         if (c.cons) x[static_cast<size_t>(n - 1)] = 1;
     };
     *nused = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = c.line.first; j <= c.line.last; j++) {
         if (!idata(fastaccess1, j)) continue;
         if (int rc = pollbreak()) return rc;
         bool change;
@@ -241,13 +244,13 @@ static int groupvar(const char* option, int min, int* var) {
     return 0;
 }
 
-static int sortedby(int var) { return srtlist[0] == var ? 0 : error(5); }
+static int sortedby(int var) { return srtlist[0] == var ? 0 : error(RC_NOTSORTED); }
 
 int opaccum() {
     accumcmd c;
     try {
         if (int rc = accumstart(&c, 0)) return rc;
-        if (lnvar + 1 > matsize) return error(908);
+        if (c.line.nvars + 1 > matsize) return error(RC_MATSIZE);
         int gvar = 0, evar = 0;
         if (int rc = groupvar("group", 2, &gvar)) return rc;
         if (int rc = sortedby(gvar)) return rc;
@@ -256,12 +259,12 @@ int opaccum() {
         if (!buf[0]) {
             c_outlev = 3;
             spout21("option opvar() required\n");
-            return 100;
+            return RC_REQUIRED;
         }
         evar = dorir_findvar(buf, 1, !dorir_varabbrev);
         if (evar < 0) return -evar;
         if (int rc = chkopt()) return rc;
-        if (int rc = setfa(0, 3, evar, gvar, 0)) return rc;
+        if (int rc = setfa(c.line, 0, 3, evar, gvar, 0)) return rc;
         retval_clear();
         std::vector<double> v;
         double N = 0;
@@ -273,14 +276,14 @@ int opaccum() {
             retval_clear();
             return rc;
         }
-        int n = lnvar + (c.cons ? 1 : 0);
+        int n = c.line.nvars + (c.cons ? 1 : 0);
         if (int r = storenamed(c, v, n, MAT_SYMMETRIC)) return r;
         retval_set_scalar("N", N);
         usresult[1] = N;
         mtxfix(c.target.c_str(), mattemp);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 
@@ -288,7 +291,7 @@ int glsaccum() {
     accumcmd c;
     try {
         if (int rc = accumstart(&c, 15)) return rc;
-        if (lnvar + 1 > matsize) return error(908);
+        if (c.line.nvars + 1 > matsize) return error(RC_MATSIZE);
         int gvar = 0, rvar = 0;
         if (int rc = groupvar("group", 2, &gvar)) return rc;
         if (int rc = sortedby(gvar)) return rc;
@@ -298,28 +301,28 @@ int glsaccum() {
         retval_clear();
         int wvar = sysfindvar(wname);
         if (wvar) {
-            if (typlist[wvar - 1] > 32) return error(198);
+            if (typlist[wvar - 1] > 32) return error(RC_SYNTAX);
         } else {
             if (int rc = chkname(wname, 1)) return rc;
             if (!dmfind0(wname, DM_MATRIX)) return matnotfound(wname);
-            if (!issymmatrix(wname, DM_MATRIX)) return error(505);
+            if (!issymmatrix(wname, DM_MATRIX)) return error(RC_NOTSYMMETRIC);
         }
         if (int rc = groupvar("row", 1, &rvar)) return rc;
         if (int rc = chkopt()) return rc;
-        if (int rc = setfa(0, 3, 0, gvar, 0)) return rc;
+        if (int rc = setfa(c.line, 0, 3, 0, gvar, 0)) return rc;
         double sumw = 0;
         long nu = 0;
-        for (int j = nobs1; j <= nobs2; j++)
+        for (int j = c.line.first; j <= c.line.last; j++)
             if (idata(fastaccess1, j)) {
-                sumw += weclause ? dorir_data(fastaccess2, j) : 1;
+                sumw += c.line.weighted ? dorir_data(fastaccess2, j) : 1;
                 nu++;
             }
         double meanw = nu ? sumw / static_cast<double>(nu) : 1;
-        if (weclause)
-            for (int j = nobs1; j <= nobs2; j++)
+        if (c.line.weighted)
+            for (int j = c.line.first; j <= c.line.last; j++)
                 if (idata(fastaccess1, j)) {
                     double w = dorir_data(fastaccess2, j);
-                    store(fastaccess2, j, std::sqrt(wgttype == 1 ? w / meanw : w));
+                    store(fastaccess2, j, std::sqrt(c.line.wgttype == 1 ? w / meanw : w));
                 }
         std::string current;
         matdf W{};
@@ -338,27 +341,27 @@ int glsaccum() {
             if (want != current || !W.obj) {
                 dynmattype = DM_MATRIX;
                 if (!matset(want.c_str(), &W)) return matnotfound(want.c_str());
-                if (!issymhandle(&W)) return error(505);
+                if (!issymhandle(&W)) return error(RC_NOTSYMMETRIC);
                 current = want;
             }
             int rj = rowindex(j), rl = rowindex(l);
             if (rl >= W.cols) rl = W.cols - 1;
             *L = matel(&W, rj, rl);
-            if (weclause) *L *= dorir_data(fastaccess2, j) * dorir_data(fastaccess2, l);
+            if (c.line.weighted) *L *= dorir_data(fastaccess2, j) * dorir_data(fastaccess2, l);
             return 0;
         }, &v, &N);
         if (rc) return rc;
-        int n = lnvar + (c.cons ? 1 : 0);
+        int n = c.line.nvars + (c.cons ? 1 : 0);
         if (int r = storenamed(c, v, n, MAT_SYMMETRIC)) return r;
-        if (weclause && wgttype != 1) N = sumw;
-        if (weclause) retval_set_scalar("sum_w", sumw);
+        if (c.line.weighted && c.line.wgttype != 1) N = sumw;
+        if (c.line.weighted) retval_set_scalar("sum_w", sumw);
         retval_set_scalar("N", N);
         usresult[1] = N;
-        usresult[2] = weclause ? sumw : N;
+        usresult[2] = c.line.weighted ? sumw : N;
         mtxfix(c.target.c_str(), mattemp);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

@@ -48,7 +48,7 @@ static int targets(int n, char (*names)[40], std::span<char> a, matdf* h) {
     static exppgmdf p{};
     initialize_compexp_xeq();
     if (int rc = compmatexp(&p, EXP_MATRIX, 0, 0, 1)) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (int rc = xeqmat_mat(&p, mattemp3, 'm')) return rc;
     copyz(a, mattemp3);
     dynmattype = DM_MATRIX;
@@ -66,7 +66,7 @@ static int matceigen_u() {
     char names[2][40], a[40];
     matdf h;
     if (int rc = targets(2, names, a, &h)) return rc;
-    if (!issymmatrix(a, DM_MATRIX)) return error(505);
+    if (!issymmatrix(a, DM_MATRIX)) return error(RC_NOTSYMMETRIC);
     dynmattype = DM_MATRIX;
     matset(a, &h);
     if (int rc = umatnotmiss(&h, 0, "matrix symeigen")) return rc;
@@ -79,10 +79,10 @@ static int matceigen_u() {
         killusermat(mattemp);
         killusermat(mattemp2);
         dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp, MAT_FULL, v.data(), n, 0, n - 1, 0, n - 1)) return 950;
-        if (!matstorx(mattemp2, MAT_FULL, d.data(), n, 0, 0, 0, n - 1)) return 950;
+        if (!matstorx(mattemp, MAT_FULL, v.data(), n, 0, n - 1, 0, n - 1)) return RC_STOREMEM;
+        if (!matstorx(mattemp2, MAT_FULL, d.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     if (int rc = copy_mstripe(mattemp, 0, a, 0)) return rc;
     if (int rc = make_contig_mstripe(mattemp, DM_MATRIX, 1, "e")) return rc;
@@ -98,9 +98,9 @@ static int matsvd_u() {
     matdf h;
     if (int rc = targets(3, names, a, &h)) return rc;
     int m = h.rows, n = h.cols;
-    if (m < 1 || n > m) return error(503);
+    if (m < 1 || n > m) return error(RC_CONFORM);
     // The order may reach matsize: no scratch vector of matsize elements bounds it.
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     if (int rc = umatnotmiss(&h, 0, "matrix svd")) return rc;
     try {
         std::vector<double> in = matdense(&h);
@@ -110,15 +110,15 @@ static int matsvd_u() {
             v(static_cast<size_t>(n) * static_cast<size_t>(n));
         if (int rc = svd_rm(m, n, in.data(), u.data(), w.data(), v.data())) return rc;
         dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp, MAT_FULL, u.data(), n, 0, m - 1, 0, n - 1)) return 950;
+        if (!matstorx(mattemp, MAT_FULL, u.data(), n, 0, m - 1, 0, n - 1)) return RC_STOREMEM;
         if (int rc = copy_mstripe(mattemp, 0, a, 0)) return rc;
         if (int rc = copy_mstripe(mattemp, 1, a, 1)) return rc;
         dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp2, MAT_FULL, w.data(), n, 0, 0, 0, n - 1)) return 950;
+        if (!matstorx(mattemp2, MAT_FULL, w.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
         if (int rc = copy_mstripe(mattemp2, 1, a, 1)) return rc;
         if (int rc = make_contig_mstripe(mattemp2, DM_MATRIX, 0, "r")) return rc;
         dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp3, MAT_FULL, v.data(), n, 0, n - 1, 0, n - 1)) return 950;
+        if (!matstorx(mattemp3, MAT_FULL, v.data(), n, 0, n - 1, 0, n - 1)) return RC_STOREMEM;
         if (int rc = copy_mstripe(mattemp3, 0, a, 1)) return rc;
         if (int rc = copy_mstripe(mattemp3, 1, a, 1)) return rc;
         mtxfix(names[0], mattemp);
@@ -126,7 +126,7 @@ static int matsvd_u() {
         mtxfix(names[2], mattemp3);
         return stopflag;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 
@@ -134,7 +134,7 @@ static int geigen_v_u() {
     char names[2][40], a[40];
     matdf h;
     if (int rc = targets(2, names, a, &h)) return rc;
-    if (h.rows != h.cols) return error(503);
+    if (h.rows != h.cols) return error(RC_CONFORM);
     int n = h.rows;
     if (int rc = umatnotmiss(&h, 0, "eigenvalues")) return rc;
     const blasshare share(10.0 * n * n * n);
@@ -168,21 +168,21 @@ static int geigen_v_u() {
         for (int k = 0; k < 2; k++) {
             killusermat(tmp[k]);
             dynmattype = DM_MATRIX;
-            if (!matstorx(tmp[k], MAT_FULL, vals[k], n, 0, 0, 0, n - 1)) return 950;
+            if (!matstorx(tmp[k], MAT_FULL, vals[k], n, 0, 0, 0, n - 1)) return RC_STOREMEM;
             if (dmfind0(a, DM_MATCOLS)) {
                 if (int rc = copy_mstripe(tmp[k], 1, a, 1)) return rc;
             } else if (int rc = make_contig_mstripe(tmp[k], DM_MATRIX, 1, "c")) {
                 return rc;
             }
             mstripedf* r = make_mstripe(tmp[k], DM_MATROWS, 1);
-            if (!r) return 950;
+            if (!r) return RC_STOREMEM;
             put_simple_siname(r, rowname[k]);
         }
         mtxfix(names[0], mattemp);
         mtxfix(names[1], mattemp2);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

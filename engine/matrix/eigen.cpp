@@ -82,7 +82,7 @@ int eigenrs_ld(int n, double* a, int ld, double* d) {
                 }
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 
@@ -107,7 +107,7 @@ int svd_rm(int m, int n, const double* a, double* u, double* w, double* v) {
             dgesdd_("S", &n, &m, t.data(), &ldt, w, p.data(), &ldp, u, &ldq, work.data(), &lwork, iwork.data(), &inf, 1);
             return inf;
         });
-        if (info > 0) return error(430);
+        if (info > 0) return error(RC_NOCONVERGE);
         if (info < 0) return error(LAPACK_FAILED);
         // Column sums of U, row by row; then the signs applied in the same order.
         std::vector<double> sum(static_cast<size_t>(n), 0.0), sg(static_cast<size_t>(n));
@@ -124,7 +124,7 @@ int svd_rm(int m, int n, const double* a, double* u, double* w, double* v) {
                         v[static_cast<size_t>(i) * n + j] = sg[static_cast<size_t>(j)] * p[static_cast<size_t>(j) * n + i];
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

@@ -62,7 +62,7 @@ static int nonsymmetric(const char* name, int kind) {
     matdf v;
     matset(name, &v);
     if (v.type == MAT_SYMMETRIC) return 0;
-    if (v.rows != v.cols) return error(503);
+    if (v.rows != v.cols) return error(RC_CONFORM);
     c_outlev = 3;
     spout21("Warning:  variance matrix is nonsymmetric or highly singular\n");
     for (int i = 0; i < v.rows; i++)
@@ -87,7 +87,7 @@ static int vcechk(matdf* v) {
                 matstel(v, j, i, s);
                 continue;
             }
-            return 506;
+            return RC_NOTPOSDEF;
         }
     }
     return stopflag;
@@ -97,7 +97,7 @@ static bool haseqnames(const mstripedf* s, int n, int* rc) {
     int with = 0;
     for (int i = 0; i < n; i++)
         if (s[i].eqname[0]) with++;
-    *rc = (with && with != n) ? error(507) : 0;
+    *rc = (with && with != n) ? error(RC_NAMECONFLICT) : 0;
     return with > 0;
 }
 
@@ -110,10 +110,10 @@ static int namechk(const char* vname, const char* bname, int ncols, bool* haveeq
     if (!vname) return 0;
     mstripedf* vr = find_mstripe(vname, DM_MATROWS, &nr);
     mstripedf* vc = find_mstripe(vname, DM_MATCOLS, &nc);
-    if (!bc || !vr || !vc) return error(507);
+    if (!bc || !vr || !vc) return error(RC_NAMECONFLICT);
     for (int i = 0; i < ncols && i < nb && i < nr && i < nc; i++) {
         bc = find_mstripe(bname, DM_MATCOLS, &nb);
-        if (cmp_mstripe(&bc[i], &vr[i], 0, 0) || cmp_mstripe(&bc[i], &vc[i], 0, 0)) return error(507);
+        if (cmp_mstripe(&bc[i], &vr[i], 0, 0) || cmp_mstripe(&bc[i], &vc[i], 0, 0)) return error(RC_NAMECONFLICT);
     }
     return 0;
 }
@@ -126,7 +126,7 @@ static int saveqnames(const char* bname) {
         if (i == 0 || cmp_eqnames(&s[i], s[i - 1].eqname, 0)) eqs.emplace_back(s[i].eqname[0] ? s[i].eqname : "_");
     droparg("_bn", DM_ECOLNAMES);
     mstripedf* bn = make_mstripe("_bn", DM_ECOLNAMES, static_cast<int>(eqs.size()));
-    if (!bn) return 950;
+    if (!bn) return RC_STOREMEM;
     for (size_t k = 0; k < eqs.size(); k++) put_simple_siname(&bn[k], eqs[k].c_str());
     return 0;
 }
@@ -143,7 +143,7 @@ static int chkes(int var) {
     bool byte = typlist[var - 1] == ST_BYTE;
     for (int j = 1; j <= nobs; j++) {
         double x = byte ? bdata(var, j) : dorir_data(var, j);
-        if (x != 0 && x != 1) return error(471);
+        if (x != 0 && x != 1) return error(RC_ESAMPLE);
     }
     return 0;
 }
@@ -184,7 +184,7 @@ static int checkv(const char* vname, int fatal, const char* caption) {
     makesym(&v);
     int rc = vcechk(&v);
     if (rc == 506) {
-        if (fatal) return error(506);
+        if (fatal) return error(RC_NOTPOSDEF);
         return nonsymmetric(vname, DM_MATRIX);
     }
     return rc;
@@ -259,9 +259,9 @@ int mlpost() {
     if (b) matset(b, &hb);
     if (V) matset(V, &hv);
     if (C) matset(C, &hc);
-    if (b && hb.rows != 1) return error(503);
-    if (V && (hv.rows != hv.cols || hv.rows != hb.cols)) return error(503);
-    if (C && hc.cols != hv.cols + 1) return error(503);
+    if (b && hb.rows != 1) return error(RC_CONFORM);
+    if (V && (hv.rows != hv.cols || hv.rows != hb.cols)) return error(RC_CONFORM);
+    if (C && hc.cols != hv.cols + 1) return error(RC_CONFORM);
     if (C)
         if (int rc = umatnotmiss(&hc, 0, "estimates post")) return rc;
     if (b)
@@ -320,7 +320,7 @@ int mlpost() {
 // ---- ereturn repost --------------------------------------------------------------------------------
 
 int mlrepost() {
-    if (program_class != 3) return error(152);
+    if (program_class != 3) return error(RC_NOTECLASS);
     dynmattype = DM_MATRIX;
     char bname[40] = "", vname[40] = "";
     for (int k = 0; k < 2; k++) {
@@ -332,20 +332,20 @@ int mlrepost() {
             break;
         }
         std::string side = token;
-        if (chkname(side.c_str(), 0)) return error(198);
-        if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+        if (chkname(side.c_str(), 0)) return error(RC_SYNTAX);
+        if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
         matdf h;
         char src[40];
         if (int rc = getmatname(src, &h)) return rc;
         if (side == "b" || side == "_b") {
-            if (bname[0]) return error(198);
+            if (bname[0]) return error(RC_SYNTAX);
             fix1x1sym(&h);
             copyz(bname, src);
         } else if (side == "V" || side == "VCE") {
-            if (vname[0]) return error(198);
+            if (vname[0]) return error(RC_SYNTAX);
             copyz(vname, src);
         } else {
-            return error(198);
+            return error(RC_SYNTAX);
         }
     }
     vable = ifable = oable = 3;
@@ -360,10 +360,10 @@ int mlrepost() {
         if (int rc = chknames(props)) return rc;
     int fatal = findopt("fatal", 5, 0);
     if (int rc = chkopt()) return rc;
-    if (!lastest) return error(301);
+    if (!lastest) return error(RC_NOESTIMATES);
     int c = leclass();
-    if (vname[0] && c != 6 && c != 7) return error(301);
-    if (bname[0] && c != 6 && c != 7 && lastest != 1 && lastest != 20) return error(301);
+    if (vname[0] && c != 6 && c != 7) return error(RC_NOESTIMATES);
+    if (bname[0] && c != 6 && c != 7 && lastest != 1 && lastest != 20) return error(RC_NOESTIMATES);
     dynmattype = DM_ESTRESULT;
     matdf ob, ov;
     matset("_b", &ob);
@@ -373,13 +373,13 @@ int mlrepost() {
         matdf nb;
         matset(bname, &nb);
         if (int rc = umatnotmiss(&nb, 0, "estimates repost")) return rc;
-        if (nb.rows != ob.rows || nb.cols != ob.cols) return error(503);
+        if (nb.rows != ob.rows || nb.cols != ob.cols) return error(RC_CONFORM);
     }
     if (vname[0]) {
         matdf nv;
         dynmattype = DM_MATRIX;
         matset(vname, &nv);
-        if (nv.rows != ov.rows || nv.cols != ov.cols) return error(503);
+        if (nv.rows != ov.rows || nv.cols != ov.cols) return error(RC_CONFORM);
         if (int rc = checkv(vname, fatal, "estimates repost")) return rc;
     }
     if (esvar) {

@@ -38,7 +38,7 @@ static int optionsonly() {
 // The held set's name after the subcommand word; 198 when none follows.
 static int heldname(std::string* name) {
     gettok(prsestd);
-    if (!token[0] || std::strcmp(token, ",") == 0) return error(198);
+    if (!token[0] || std::strcmp(token, ",") == 0) return error(RC_SYNTAX);
     *name = token;
     return 0;
 }
@@ -84,10 +84,10 @@ static int estihold() {
     std::string sname = vname[0] ? vname : name;
     if (int rc = chkname(sname.c_str(), 1)) return rc;
     if (int v = dorir_findvar(sname.c_str(), 0, 1); v < 0) return -v;
-    if (lastest == 0 && !nullok) return error(301);
+    if (lastest == 0 && !nullok) return error(RC_NOESTIMATES);
     if (restore && estrestore) return errret("already exist held estimates for automatic restore\n", 621);
     const int f = find_esti_slot(estsystem);
-    if (f < 0) return error(1000);
+    if (f < 0) return error(RC_SYSLIMIT);
     estflag[f] = static_cast<u8>(estimates);
     std::snprintf(enames[f], sizeof enames[f], "%s", name.c_str());
     std::snprintf(vnames[f], sizeof vnames[f], "%s", sname.c_str());
@@ -98,7 +98,7 @@ static int estihold() {
     } else {
         if (estval_internal_to_dynamic()) {
             estflag[f] = 0;
-            return error(950);
+            return error(RC_STOREMEM);
         }
         const int es = sysfindvar(esamplename);
         if (copy) {
@@ -117,7 +117,7 @@ static int estihold() {
                     for (int i = 0; i <= 10; i++) dmzap(estikind(f, i));
                     esttype[f] = 0;
                     estflag[f] = 0;
-                    return error(950);
+                    return error(RC_STOREMEM);
                 }
             }
             esttype[f] = lastest;
@@ -175,10 +175,10 @@ static int estidrop() {
             continue;
         }
         const int f = find_esti_name(token);
-        if (f < 0) return error(198);
+        if (f < 0) return error(RC_SYNTAX);
         drop[static_cast<size_t>(f)] = true;
     }
-    if (!any) return error(198);
+    if (!any) return error(RC_SYNTAX);
     for (int f = 0; f < ESTI_SLOTS; f++)
         if (drop[static_cast<size_t>(f)]) estikill(f);
     return 0;
@@ -222,7 +222,7 @@ bool estiheldword(const char* word, int form, int* rc) {
     } else if (cmdcmp(word, "dir", 3)) {
         *rc = estidir();
     } else if (form == 3 && cmdcmp(word, "clear", 5)) {
-        *rc = *gettok(prsestd) ? error(198) : (zapesti(), 0);
+        *rc = *gettok(prsestd) ? error(RC_SYNTAX) : (zapesti(), 0);
     } else {
         return false;
     }

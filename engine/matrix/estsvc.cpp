@@ -79,7 +79,7 @@ int createfa0(int have_e) {
     return 0;
 }
 
-int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
+int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
     // The list's variables are read as numbers: a string variable is refused before the marker
     // changes (the commands refuse it earlier still, before they clear any result).
     if (int rc = numvarlist()) return rc;
@@ -96,7 +96,7 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
     if (w < 0) return -w;
     fastaccess2 = w;
     for (int j = 1; j <= nobs; j++)
-        if (j < nobs1 || j > nobs2) {
+        if (j < cl.first || j > cl.last) {
             bstore(fastaccess0, j, 0);
             if (fastaccess1) istore(fastaccess1, j, 0);
         }
@@ -105,15 +105,15 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
     char sbuf[2048];
     // The list's variables are read from each observation's row at their offsets.
     std::vector<int> offs, types;
-    for (int k = 0; k < lnvar; k++)
-        if (varlist_vr[k] > 0) {
-            offs.push_back(mapi[varlist_vr[k] - 1]);
-            types.push_back(typlist[varlist_vr[k] - 1]);
+    for (int k = 0; k < cl.nvars; k++)
+        if (cl.var(k) > 0) {
+            offs.push_back(mapi[cl.var(k) - 1]);
+            types.push_back(typlist[cl.var(k) - 1]);
         }
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = cl.first; j <= cl.last; j++) {
         if (int rc = pollbreak()) return rc;
         if (!selobs(j)) {
-            if (weclause) store(fastaccess2, j, 0);
+            if (cl.weighted) store(fastaccess2, j, 0);
             bstore(fastaccess0, j, 0);
             if (fastaccess1) istore(fastaccess1, j, 0);
             continue;
@@ -131,22 +131,22 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
                 in = dorir_data(mustvar2, j) < misval;
         }
         double wt = 1;
-        if (weclause) {
+        if (cl.weighted) {
             wt = xeq(wepgm, j);
-            bool bad = wt >= misval || (wgttype == 8 ? wt == 0 : !(wt > 0));
+            bool bad = wt >= misval || (cl.wgttype == 8 ? wt == 0 : !(wt > 0));
             if (bad) {
                 store(fastaccess2, j, 0);
                 bstore(fastaccess0, j, 0);
                 if (fastaccess1) istore(fastaccess1, j, 0);
                 continue;
             }
-            if (wgttype == 2 && wt != std::floor(wt)) return error(401);
-            if (wgttype == 8) isum += wt;
+            if (cl.wgttype == 2 && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
+            if (cl.wgttype == 8) isum += wt;
             store(fastaccess2, j, wt);
         }
         if (in) {
             bstore(fastaccess0, j, 1);
-            if (fastaccess1) istore(fastaccess1, j, (lnvar > 0 && varlist_vr[0] > 0 && dorir_data(varlist_vr[0], j) == 0) ? 1 : 2);
+            if (fastaccess1) istore(fastaccess1, j, (cl.nvars > 0 && cl.var(0) > 0 && dorir_data(cl.var(0), j) == 0) ? 1 : 2);
             count++;
         } else {
             bstore(fastaccess0, j, 0);
@@ -154,10 +154,10 @@ int setfa(int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
         }
     }
     if (!anysumok) {
-        bool ok = (weclause && wgttype == 8) ? isum > 0 : count > 1;
+        bool ok = (cl.weighted && cl.wgttype == 8) ? isum > 0 : count > 1;
         if (!ok) {
             int rc = count == 0 ? 2000 : 2001;
-            error(rc);  // 2000 writes its message and returns 0: the code is the caller's
+            errsay(rc);  // 2000 is a note to error(): the code is the caller's
             return rc;
         }
     }
@@ -327,7 +327,7 @@ int vce_scale(double* scale) {
     int cls = leclass();
     if (cls != 1 && cls != 2) return 0;
     s_pa* st = find_spa(nullptr);
-    if (!st) return 301;
+    if (!st) return RC_NOESTIMATES;
     *scale = st->mse;
     return 0;
 }
@@ -454,7 +454,7 @@ int tolopt(const char* name, int minabbrev, double* value, int* given, double df
     if (v[0] < 0 || v[0] > 0.1) {
         c_outlev = 3;
         spout21((std::string(name) + " must be between 0 and .1\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     *value = v[0];
     *given = 1;
@@ -563,12 +563,12 @@ int copymatinternal(const char* src, const char* dst) {
     if (int rc = umatnotmiss(&h, 0, nullptr)) return rc;
     dynmattype = DM_ESTRESULT;
     matdf b;
-    if (!matset("_b", &b)) return error(301);
-    if (h.cols != b.cols + 1) return error(503);
-    if (h.rows > matsize || h.cols > matsize) return error(908);
+    if (!matset("_b", &b)) return error(RC_NOESTIMATES);
+    if (h.cols != b.cols + 1) return error(RC_CONFORM);
+    if (h.rows > matsize || h.cols > matsize) return error(RC_MATSIZE);
     std::vector<double> v = matdense(&h);
     dynmattype = DM_ESTRESULT;
-    if (!matstorx(dst, MAT_FULL, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1)) return 950;
+    if (!matstorx(dst, MAT_FULL, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1)) return RC_STOREMEM;
     return stopflag;
 }
 
@@ -584,7 +584,7 @@ static int attachestnames(const char* mat, int which) {
         bool want = (k == DM_MATROWS && (which & 1)) || (k == DM_MATCOLS && (which & 2));
         if (!want) continue;
         if (void* p = dmfind0(mat, k)) dmrm(p);
-        if (!dmcp(mat, k, "colnames", DM_ECOLNAMES, 0)) return 950;
+        if (!dmcp(mat, k, "colnames", DM_ECOLNAMES, 0)) return RC_STOREMEM;
         dmheader(dmfind0(mat, k))->level = 15;
     }
     return 0;
@@ -592,20 +592,20 @@ static int attachestnames(const char* mat, int which) {
 
 // get(name): e(b) or e(V) (scaled as posted) or another e() matrix, into the temporary matrix.
 int mfget2(const char* name) {
-    if (!lastest) return error(301);
+    if (!lastest) return error(RC_NOESTIMATES);
     dynmattype = DM_ESTRESULT;
     matdf h;
     bool isv = std::strcmp(name, "VCE") == 0, isb = std::strcmp(name, "_b") == 0;
     if (!matset(name, &h)) {
-        if (isv || isb) return error(301);
+        if (isv || isb) return error(RC_NOESTIMATES);
         return matnotfound(name);
     }
-    if (h.rows > matsize || h.cols > matsize) return error(908);
+    if (h.rows > matsize || h.cols > matsize) return error(RC_MATSIZE);
     std::vector<double> v = matdense(&h);
     int rows = h.rows, cols = h.cols;
     if (isv) {
         double scale;
-        if (vce_scale(&scale)) return error(301);
+        if (vce_scale(&scale)) return error(RC_NOESTIMATES);
         if (scale != 1)
             for (double& x : v) x *= scale;
     }
@@ -615,7 +615,7 @@ int mfget2(const char* name) {
     }
     killusermat(mattemp);
     dynmattype = DM_MATRIX;
-    if (!matstorx(mattemp, isv ? MAT_SYMMETRIC : MAT_FULL, v.data(), cols, 0, rows - 1, 0, cols - 1)) return 950;
+    if (!matstorx(mattemp, isv ? MAT_SYMMETRIC : MAT_FULL, v.data(), cols, 0, rows - 1, 0, cols - 1)) return RC_STOREMEM;
     if (isv) {
         int rc = attachestnames(mattemp, 3);
         return rc > 0 ? rc : stopflag;

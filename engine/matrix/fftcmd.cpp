@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <new>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -42,7 +41,7 @@ int getnames(std::string* re, std::string* im, const std::string& text) {
         words.push_back(text.substr(p, e == std::string::npos ? std::string::npos : e - p));
         p = e;
     }
-    if (words.size() != 2) return error(198);
+    if (words.size() != 2) return error(RC_SYNTAX);
     for (const std::string& w : words)
         if (int rc = chkname(w.c_str(), 1)) return rc;
     *re = words[0];
@@ -92,7 +91,7 @@ int fft_u() {
     vable = 1;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (lnvar < 1 || lnvar > 2) return error(102);
+    if (lnvar < 1 || lnvar > 2) return error(RC_TOOFEWVARS);
     const int x = varlist_vr[0], y = lnvar == 2 ? varlist_vr[1] : 0;
     const double sign = findopt("idft", 4, 0) ? 1.0 : -1.0;
     const int nopt = findopta("n", 1, INT_MIN);
@@ -106,8 +105,8 @@ int fft_u() {
     if (int rc = rcpxeqinit()) return rc;
     if (int rc = reset_nobs()) return rc;
     const int first = nobs1, last = nobs2, N = last - first + 1;
-    if (N <= 0) return error(2000);
-    if (N == 1) return error(2001);
+    if (N <= 0) return error(RC_NOOBS_NOTE);
+    if (N == 1) return error(RC_INSUFFOBS);
     if (int rc = verify_dense()) return rc;
     if (int rc = verify_nomissings(x, y)) return rc;
     if (nopt != INT_MIN && nopt < 1) return errret("n() invalid\n", 198);
@@ -198,11 +197,7 @@ int fft_u() {
 }  // namespace
 
 int fft() {
-    try {
-        return fft_u();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return fft_u();
 }
 
 }  // namespace dorir

@@ -66,10 +66,10 @@ int fvdescribe() {
     if (int rc = chkopt()) return rc;
     wgtdflt(2);
     if (int rc = fv_parinfo_fixrcp()) return rc;
-    if (int rc = ret2000(setfa(0, 1, 0, 0, 0))) return rc;
+    if (int rc = ret2000(setfa(current_cmdline(), 0, 1, 0, 0, 0))) return rc;
     use_fv = 1;
     auto* toc = static_cast<fvtocdf*>(parinfo.toc);
-    if (!toc) return error(198);
+    if (!toc) return error(RC_SYNTAX);
     if (int rc = fv_parinfo_setinfo()) return rc;
     if (implicit)
         if (int rc = fv_parinfo_ivars()) return rc;

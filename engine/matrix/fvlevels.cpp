@@ -54,13 +54,13 @@ int fv_setflevels(fvtermdf* t, double sumw) {
         if (int rc = pollbreak()) return rc;
         if (!insample(j)) continue;
         int lv;
-        if (!level_of(t, j, &lv)) return 451;
+        if (!level_of(t, j, &lv)) return RC_TIMEVALUES;
         tree[lv] += weight(j);
     }
     int n = static_cast<int>(tree.size());
     auto* levels = static_cast<i32*>(dmadd("fv_factorlevels", static_cast<dmkind>(FV_FACTORLEVELS), n, sizeof(i32) * (n ? n : 1)));
     auto* means = static_cast<double*>(dmadd("fv_factormeans", static_cast<dmkind>(FV_FACTORMEANS), n, sizeof(double) * (n ? n : 1)));
-    if (!levels || !means) return error(950);
+    if (!levels || !means) return error(RC_STOREMEM);
     int k = 0;
     for (const auto& [lv, w] : tree) {
         levels[k] = lv;
@@ -81,7 +81,7 @@ int fv_setilevels(fvtermdf* t, double sumw) {
         if (!insample(j)) continue;
         std::array<i32, FV_MAXMEMBERS> key{};
         for (int f = 0; f < info->nfactors; f++)
-            if (!level_of(info->factors[f], j, &key[static_cast<size_t>(f)])) return 451;
+            if (!level_of(info->factors[f], j, &key[static_cast<size_t>(f)])) return RC_TIMEVALUES;
         double w = weight(j);
         for (int v = 0; v < info->nvars; v++) w *= dorir_data(info->vars[v]->varnum, j);
         tree[key] += w;
@@ -90,7 +90,7 @@ int fv_setilevels(fvtermdf* t, double sumw) {
     auto* levels = static_cast<i32*>(
         dmadd("fv_interlevels", static_cast<dmkind>(FV_INTERLEVELS), n, sizeof(i32) * FV_MAXMEMBERS * (n ? n : 1)));
     auto* means = static_cast<double*>(dmadd("fv_intermeans", static_cast<dmkind>(FV_INTERMEANS), n, sizeof(double) * (n ? n : 1)));
-    if (!levels || !means) return error(950);
+    if (!levels || !means) return error(RC_STOREMEM);
     int k = 0;
     for (const auto& [key, w] : tree) {
         std::memcpy(levels + static_cast<size_t>(k) * FV_MAXMEMBERS, key.data(), sizeof(i32) * FV_MAXMEMBERS);
@@ -157,9 +157,9 @@ int fv_build_ivars(fvtocdf* toc) {
                                  : "fv_build_ivars does not implement interaction terms\n");
             return 1;
         }
-        if (k + 1 >= matsize) return 908;
+        if (k + 1 >= matsize) return RC_MATSIZE;
         auto* iv = static_cast<fvivardf*>(dmadd(t->name, static_cast<dmkind>(FV_IVAR), 0, sizeof(fvivardf)));
-        if (!iv) return 950;
+        if (!iv) return RC_STOREMEM;
         iv->type = 0;
         iv->term = t;
         iv->info = t->info;
@@ -219,7 +219,7 @@ int fv_fixvarlist(fvtocdf* toc) {
     if (!toc->rebuild) return 0;
     lnvar = 0;
     auto add = [](int var, rcpdf* r, int opvar) {
-        if (lnvar + 1 >= maxvrl) return error(103);
+        if (lnvar + 1 >= maxvrl) return error(RC_TOOMANYVARS);
         varlist_vr[lnvar] = var;
         varlist_rcp[lnvar] = {r, r ? opvar : var};
         lnvar++;
@@ -269,14 +269,14 @@ int fv_parinfo_ivars() {
 int fv_parinfo_setinfo() {
     fvtocdf* toc = curtoc();
     if (!toc) return 0;
-    if (toc->state < 2) return 172;
+    if (toc->state < 2) return RC_FVNOTPARSED;
     return fv_setinfo(toc);
 }
 
 int fv_parinfo_fixrcp() {
     fvtocdf* toc = curtoc();
     if (!toc) return rcpfixvarlist();
-    if (toc->state != 2) return 172;
+    if (toc->state != 2) return RC_FVNOTPARSED;
     if (int rc = fv_fixrcp(toc)) return rc;
     return fv_fixvarlist(toc);
 }

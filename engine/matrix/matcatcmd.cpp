@@ -32,7 +32,7 @@ struct matcatdf {
 
 static int copyin(matcatdf& acc, int r0, int c0, const matdf& h, bool tr, const mstripedf* rowsrc, const mstripedf* colsrc) {
     int m = tr ? h.cols : h.rows, k = tr ? h.rows : h.cols;
-    if (r0 + m > matsize || c0 + k > matsize) return error(908);
+    if (r0 + m > matsize || c0 + k > matsize) return error(RC_MATSIZE);
     size_t need = static_cast<size_t>(r0 + m) * static_cast<size_t>(matsize);
     if (acc.data.size() < need) acc.data.resize(need, 0.0);
     for (int i = 0; i < m; i++) {
@@ -69,20 +69,20 @@ static int matcat_add(matcatdf& acc, const char* name, bool tr, bool below) {
     }
     if (acc.rows == acc.done_rows && acc.filled == acc.width) {
         if (below) {
-            if (k > acc.width) return error(503);
+            if (k > acc.width) return error(RC_CONFORM);
             if (int rc = copyin(acc, acc.done_rows, 0, h, tr, rowsrc.data(), colsrc.data())) return rc;
             acc.filled = k;
             acc.rows += m;
             if (k == acc.width) acc.done_rows = acc.rows;
             return 0;
         }
-        if (m != acc.done_rows) return error(503);
+        if (m != acc.done_rows) return error(RC_CONFORM);
         if (int rc = copyin(acc, 0, acc.filled, h, tr, rowsrc.data(), colsrc.data())) return rc;
         acc.filled += k;
         acc.width += k;
         return 0;
     }
-    if (below || m != acc.rows - acc.done_rows || k > acc.width - acc.filled) return error(503);
+    if (below || m != acc.rows - acc.done_rows || k > acc.width - acc.filled) return error(RC_CONFORM);
     if (int rc = copyin(acc, acc.done_rows, acc.filled, h, tr, rowsrc.data(), colsrc.data())) return rc;
     acc.filled += k;
     if (acc.filled == acc.width) acc.done_rows = acc.rows;
@@ -91,11 +91,11 @@ static int matcat_add(matcatdf& acc, const char* name, bool tr, bool below) {
 
 int matcat() {
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     std::string target = token;
     if (int rc = chkname(target.c_str(), 1)) return rc;
     if (int rc = chkreserved(target.c_str())) return rc;
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
     matcatdf acc;
     try {
         for (;;) {
@@ -106,29 +106,29 @@ int matcat() {
             if (t == "," || t == "\\") {
                 below = t == "\\";
                 name = gettok(prsestd);
-                if (name.empty()) return error(198);
+                if (name.empty()) return error(RC_SYNTAX);
             }
             if (int rc = chkname(name.c_str(), 1)) return rc;
             bool tr = std::strcmp(gettok(prsestd), "'") == 0;
             if (!tr) ungettok();
             if (int rc = matcat_add(acc, name.c_str(), tr, below)) return rc;
         }
-        if (acc.rows == 0 || acc.width == 0) return error(198);
+        if (acc.rows == 0 || acc.width == 0) return error(RC_SYNTAX);
         // A list that ends inside an open row block leaves elements without values.
-        if (acc.rows != acc.done_rows) return error(503);
+        if (acc.rows != acc.done_rows) return error(RC_CONFORM);
         killusermat(mattemp);
         dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp, MAT_FULL, acc.data.data(), matsize, 0, acc.rows - 1, 0, acc.width - 1)) return 950;
+        if (!matstorx(mattemp, MAT_FULL, acc.data.data(), matsize, 0, acc.rows - 1, 0, acc.width - 1)) return RC_STOREMEM;
         mstripedf* r = make_mstripe(mattemp, DM_MATROWS, acc.rows);
-        if (!r) return 950;
+        if (!r) return RC_STOREMEM;
         std::memcpy(r, acc.rownames.data(), sizeof(mstripedf) * static_cast<size_t>(acc.rows));
         mstripedf* c = make_mstripe(mattemp, DM_MATCOLS, acc.width);
-        if (!c) return 950;
+        if (!c) return RC_STOREMEM;
         std::memcpy(c, acc.colnames.data(), sizeof(mstripedf) * static_cast<size_t>(acc.width));
         mtxfix(target.c_str(), mattemp);
         return 0;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

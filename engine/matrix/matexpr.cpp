@@ -137,7 +137,7 @@ MATFN(r_numaddmat) {
 MATFN(r_matneg) { unary(s[0], out, [](const char* r, const char* x) { return umatmults(r, x, 1, -1); }); return 0; }
 MATFN(r_matdivnum) {
     double d = a[0];
-    if (d == 0 || d >= misval) fail(error(504));
+    if (d == 0 || d >= misval) fail(error(RC_MATMISSING));
     unary(s[0], out, [&](const char* r, const char* x) { return umatmults(r, x, 1, 1 / d); });
     return 0;
 }
@@ -217,7 +217,7 @@ int xeqmat_g(exppgmdf* pgm, const char* target, char letter, double* value) {
     }
     if (kv_fpeerror) {
         killtmpmats();
-        return error(504);
+        return error(RC_MATMISSING);
     }
     if (pgm->restype == 0) {
         *value = outz;
@@ -236,7 +236,7 @@ int xeqmat_mat(exppgmdf* pgm, const char* target, char letter) {
     double x = 0;
     int rc = xeqmat_g(pgm, target, letter, &x);
     if (rc != 1000000) return rc;
-    if (vernum < 800 && x >= misval) return error(504);
+    if (vernum < 800 && x >= misval) return error(RC_MATMISSING);
     char tp[40];
     return umatmk1x1(mxnmake(tp, target, letter), 0, 1, x);
 }
@@ -325,7 +325,7 @@ static bool has_eprop(const char* name, const char* b, const char* e) {
 static int nfmsg(const std::string& text) {
     c_outlev = 3;
     spout21(("_b" + text + " not found\n").c_str());
-    return 111;
+    return RC_NOTFOUND;
 }
 
 // The value of coefficient col of equation row: kind 1 the coefficient, 2 its standard error.
@@ -406,14 +406,14 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
     }
     // Every other class, quantile regression (5) among them, looks its names up in "colnames".
     if (cls == 0) return nfmsg(text);
-    if (text.size() < 3 || text.front() != '[' || text.back() != ']') return 198;
+    if (text.size() < 3 || text.front() != '[' || text.back() != ']') return RC_SYNTAX;
     std::string in = text.substr(1, text.size() - 2);
-    if (in.find_first_of("[]") != std::string::npos || in.empty()) return 198;
+    if (in.find_first_of("[]") != std::string::npos || in.empty()) return RC_SYNTAX;
     mstripedf el;
     if (int rc = parse_mstripe(in.c_str(), &el, 0, 0)) return rc;
     int e = eq < 0 ? 0 : eq;
     if (el.eqname[0]) {
-        if (eq >= 0) return 198;
+        if (eq >= 0) return RC_SYNTAX;
         std::string en = std::strcmp(el.eqname, "_") == 0 ? "" : el.eqname;
         int k = getereqno(en.c_str());
         if (k < 0 || (k == 32767 && cls != 4)) return eqnotfound(el.eqname);
@@ -440,7 +440,7 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
         if (idx < 0) {
             c_outlev = 3;
             spout21((text + " not found\n").c_str());
-            return 111;
+            return RC_NOTFOUND;
         }
         return ldvalue(kind, cls, e, idx, column, value);
     }
@@ -459,7 +459,7 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
     if (!cn || idx_first_mstripe(cn, n, full, mode, 1, &idx)) {
         c_outlev = 3;
         spout21((text + " not found\n").c_str());
-        return 111;
+        return RC_NOTFOUND;
     }
     return ldvalue(kind, cls, 0, idx, column, value);
 }

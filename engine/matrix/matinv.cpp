@@ -46,7 +46,7 @@ int lu_invert(double* a, int n) {
     for (int i = 0; i < n; i++) {
         double big = 0;
         for (int j = 0; j < n; j++) big = std::fmax(big, std::fabs(a[static_cast<size_t>(i) * n + j]));
-        if (big == 0) return error(504);
+        if (big == 0) return error(RC_MATMISSING);
         scale[static_cast<size_t>(i)] = 1 / big;
         for (int j = 0; j < n; j++) a[static_cast<size_t>(i) * n + j] *= scale[static_cast<size_t>(i)];
     }
@@ -60,7 +60,7 @@ int lu_invert(double* a, int n) {
         dgetrf_(&n, &n, t.data(), &n, ipiv.data(), &inf);
         return inf;
     });
-    if (info > 0) return error(504);
+    if (info > 0) return error(RC_MATMISSING);
     if (info < 0) return error(LAPACK_FAILED);
     int lwork = -1;
     double q = 0;
@@ -72,7 +72,7 @@ int lu_invert(double* a, int n) {
         dgetri_(&n, t.data(), &n, ipiv.data(), work.data(), &lwork, &inf);
         return inf;
     });
-    if (info > 0) return error(504);
+    if (info > 0) return error(RC_MATMISSING);
     if (info < 0) return error(LAPACK_FAILED);
     // inv(S) = inv(DA) = inv(A) inv(D), so inv(A) = inv(S) D: column j scaled by scale[j].
     for (int i = 0; i < n; i++)
@@ -84,10 +84,10 @@ int lu_invert(double* a, int n) {
 int umatnsinv(const char* res, const char* a, u8 keep) {
     matdf A;
     if (int rc = mustp(a, &A)) return rc;
-    if (A.rows != A.cols) return error(503);
+    if (A.rows != A.cols) return error(RC_CONFORM);
     if (int rc = umatnotmiss(&A, 0, "inv()")) return rc;
     int n = A.rows;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     int rc = rcguard([&] {
         std::vector<double> v = matdense(&A);
         if (int r = lu_invert(v.data(), n)) return r;
@@ -103,10 +103,10 @@ int umatnsinv(const char* res, const char* a, u8 keep) {
 int umatsyminv(const char* res, const char* a) {
     matdf A;
     if (int rc = mustp(a, &A)) return rc;
-    if (A.rows != A.cols) return error(503);
-    if (!issymhandle(&A)) return error(505);
+    if (A.rows != A.cols) return error(RC_CONFORM);
+    if (!issymhandle(&A)) return error(RC_NOTSYMMETRIC);
     int n = A.rows;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     if (int rc = umatnotmiss(&A, 1, "invsym()")) return rc;
     int rc = rcguard([&] {
         std::vector<double> v = matdense(&A);
@@ -123,11 +123,11 @@ int umatsyminv(const char* res, const char* a) {
 int umatcholesky(const char* res, const char* a, u8 keep) {
     matdf A;
     if (int rc = mustp(a, &A)) return rc;
-    if (A.rows != A.cols) return error(503);
-    if (!issymhandle(&A)) return error(505);
+    if (A.rows != A.cols) return error(RC_CONFORM);
+    if (!issymhandle(&A)) return error(RC_NOTSYMMETRIC);
     if (int rc = umatnotmiss(&A, 1, "cholesky()")) return rc;
     int n = A.rows;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     const blasshare share(static_cast<double>(n) * n * n / 3);
     int rc = rcguard([&] {
         // The lower triangle of A (row-major) is the upper triangle of the column-major view:
@@ -139,10 +139,10 @@ int umatcholesky(const char* res, const char* a, u8 keep) {
             return inf;
         });
         if (info < 0) return error(LAPACK_FAILED);
-        if (info > 0) return error(506);
+        if (info > 0) return error(RC_NOTPOSDEF);
         for (int k = 0; k < n; k++) {
             double l = v[static_cast<size_t>(k) * n + k];
-            if (!(l * l > matel(&A, k, k) * 1.176836407e-16 * (k + 1))) return error(506);
+            if (!(l * l > matel(&A, k, k) * 1.176836407e-16 * (k + 1))) return error(RC_NOTPOSDEF);
             // dpotrf leaves the other triangle as it was: zeros above the diagonal.
             std::fill(v.begin() + static_cast<long>(k) * n + k + 1, v.begin() + static_cast<long>(k + 1) * n, 0.0);
         }
@@ -159,11 +159,11 @@ int umatcholesky(const char* res, const char* a, u8 keep) {
 int umatsweep(const char* res, const char* a, u8 keep, double kk) {
     matdf A;
     if (int rc = mustp(a, &A)) return rc;
-    if (A.rows != A.cols || kk >= misval) return error(503);
+    if (A.rows != A.cols || kk >= misval) return error(RC_CONFORM);
     int k = int4ofdouble(kk);
     int n = A.rows;
-    if (k < 1 || k > n) return error(503);
-    if (n > matsize) return error(908);
+    if (k < 1 || k > n) return error(RC_CONFORM);
+    if (n > matsize) return error(RC_MATSIZE);
     if (int rc = umatnotmiss(&A, 0, "sweep()")) return rc;
     int p = k - 1;
     int rc = rcguard([&] {
@@ -172,7 +172,7 @@ int umatsweep(const char* res, const char* a, u8 keep, double kk) {
         if (d == 0) {
             c_outlev = 3;
             spout21("sweep(): ");
-            return error(508);
+            return error(RC_ZERODIAG);
         }
         for (int i = 0; i < n; i++)
             for (int j = 0; j < n; j++) {
@@ -206,19 +206,19 @@ int umatsweep(const char* res, const char* a, u8 keep, double kk) {
 int umatcorr(const char* res, const char* a, u8 keep) {
     matdf A;
     if (int rc = mustp(a, &A)) return rc;
-    if (A.rows != A.cols) return error(503);
-    if (!issymhandle(&A)) return error(505);
+    if (A.rows != A.cols) return error(RC_CONFORM);
+    if (!issymhandle(&A)) return error(RC_NOTSYMMETRIC);
     int n = A.rows;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     if (int rc = umatnotmiss(&A, 1, "corr()")) return rc;
-    int rc = rcguard([&] {
+    int rc = rcguard([&]() -> int {
         std::vector<double> v = matdense(&A);
         for (int i = 0; i < n; i++) {
             double d = v[static_cast<size_t>(i) * n + i];
             if (d <= 0) {
                 c_outlev = 3;
                 spout21("corr(): matrix has zero or negative values on diagonal\n");
-                return 504;
+                return RC_MATMISSING;
             }
             double si = std::sqrt(d);
             v[static_cast<size_t>(i) * n + i] = si;

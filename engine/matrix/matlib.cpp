@@ -83,7 +83,7 @@ static void erasep(const char* pname) { umaterase(nm(pname), mxnmt(pname)); }
 
 int umatmake(matdf* h, const char* pname, u32 type, int rows, int cols) {
     dynmattype = mxnmt(pname);
-    if (!matdcl(h, nm(pname), type, rows, cols)) return 950;
+    if (!matdcl(h, nm(pname), type, rows, cols)) return RC_STOREMEM;
     if (int rc = make_std_mstripe(nm(pname), mxnmt(pname))) {
         erasep(pname);
         return rc;
@@ -108,7 +108,7 @@ int notmissmsg(const char* label) {
         spout21(label);
         spout21(": ");
     }
-    return error(504);
+    return error(RC_MATMISSING);
 }
 
 int umatnotmiss(const matdf* h, u8 lower, const char* label) {
@@ -139,23 +139,23 @@ int umatstore(const char* res, u32 type, const double* src, int ld, int rows, in
     dynmattype = mxnmt(res);
     if (!matstorx(nm(res), type, src, ld, 0, rows - 1, 0, cols - 1)) {
         erasep(res);
-        return 950;
+        return RC_STOREMEM;
     }
     return 0;
 }
 
 int umatcnvto(u32 type, const char* name, int kind) {
-    return rcguard([&] {
+    return rcguard([&]() -> int {
         dynmattype = kind;
         matdf h;
         matset(name, &h);
         if (!h.obj || h.type == type) return 0;
-        if (h.rows > matsize || h.cols > matsize) return error(908);
+        if (h.rows > matsize || h.cols > matsize) return error(RC_MATSIZE);
         std::vector<double> v = matdense(&h);
         dynmattype = kind;
         if (!matstorx(name, type, v.data(), h.cols, 0, h.rows - 1, 0, h.cols - 1)) {
             umaterase(name, kind);
-            return 950;
+            return RC_STOREMEM;
         }
         return 0;
     });
@@ -169,7 +169,7 @@ int cpastripe(const char* dst, int dwhich, const char* src, int swhich, u8 dropi
     if (dk == sk && same(nm(dst), nm(src))) return 0;
     if (!dmcp(nm(dst), dk, nm(src), sk, dropifnone)) {
         erasep(dst);
-        return 950;
+        return RC_STOREMEM;
     }
     return 0;
 }
@@ -190,7 +190,7 @@ int cpstripesexch(const char* dst, const char* src) {
     void* c = dmfind0(nm(dst), ck);
     if (!r || !c) {
         erasep(dst);
-        return 950;
+        return RC_STOREMEM;
     }
     dmretype(r, ck);
     dmretype(c, rk);
@@ -208,7 +208,7 @@ int addtostripe(const char* dst, int which, const char* a, const char* b, int na
     mstripedf* t = make_mstripe("1<>2", dk, na + nb);
     if (!t) {
         erasep(dst);
-        return 950;
+        return RC_STOREMEM;
     }
     // The scratch stripe may have moved the operands' stripes: find them again.
     sa = find_mstripe(nm(a), ak, &ca);
@@ -265,7 +265,7 @@ int umatcopy(const char* dst, const char* src, u8 erasefirst) {
     if (erasefirst) erasep(dst);
     dynmattype = mxnmt(dst);
     if (!dmcp(nm(dst), mxnmt(dst), nm(src), mxnmt(src), 0)) {
-        if (dmfind0(nm(src), mxnmt(src))) return 950;
+        if (dmfind0(nm(src), mxnmt(src))) return RC_STOREMEM;
         return matnotfound(nm(src));
     }
     return cpstripes(dst, src, 1);
@@ -319,7 +319,7 @@ int umatmk1x1(const char* pname, u8 placeholder, u8 erasefirst, double value) {
             mstripedf* s = make_mstripe(nm(pname), kind, 1);
             if (!s) {
                 erasep(pname);
-                return 950;
+                return RC_STOREMEM;
             }
             put_simple_siname(s, "|");
         }
@@ -343,9 +343,9 @@ int umatmult(const char* res, const char* a, const char* b, u8 keep) {
     if (A.cols != B.rows) {
         if (A.rows == 1 && A.cols == 1) return umatmults(res, b, keep, matel(&A, 0, 0));
         if (B.rows == 1 && B.cols == 1) return umatmults(res, a, keep, matel(&B, 0, 0));
-        return error(503);
+        return error(RC_CONFORM);
     }
-    if (A.rows > matsize || B.cols > matsize) return error(908);
+    if (A.rows > matsize || B.cols > matsize) return error(RC_MATSIZE);
     int rc = rcguard([&] {
         int m = A.rows, n = B.cols, k = A.cols;
         // Full operands are read in place; others are expanded first.
@@ -389,7 +389,7 @@ int umatmult(const char* res, const char* a, const char* b, u8 keep) {
 int umatmults(const char* res, const char* a, u8 keep, double s) {
     matdf A;
     if (int rc = mustp(a, &A)) return rc;
-    if (A.rows > matsize || A.cols > matsize) return error(908);
+    if (A.rows > matsize || A.cols > matsize) return error(RC_MATSIZE);
     u32 type = A.type;
     int rc = rcguard([&] {
         std::vector<double> v = matdense(&A);
@@ -421,8 +421,8 @@ static int elementwise(const char* res, const char* x, const char* y, double (*o
     matdf X, Y;
     if (int rc = mustp(x, &X)) return rc;
     if (int rc = mustp(y, &Y)) return rc;
-    if (X.rows != Y.rows || X.cols != Y.cols) return error(503);
-    if (X.rows > matsize || X.cols > matsize) return error(908);
+    if (X.rows != Y.rows || X.cols != Y.cols) return error(RC_CONFORM);
+    if (X.rows > matsize || X.cols > matsize) return error(RC_MATSIZE);
     bool sym = X.type == MAT_SYMMETRIC && Y.type == MAT_SYMMETRIC;
     int rc = rcguard([&] {
         std::vector<double> dx = matdense(&X), dy = matdense(&Y);
@@ -470,15 +470,15 @@ static int join(const char* res, const char* a, const char* b, u8 keep, bool bel
     if (eb) return umatcopy(res, a, !keep);
     int rows, cols;
     if (below) {
-        if (A.cols != B.cols) return error(503);
+        if (A.cols != B.cols) return error(RC_CONFORM);
         rows = A.rows + B.rows;
         cols = A.cols;
     } else {
-        if (A.rows != B.rows) return error(503);
+        if (A.rows != B.rows) return error(RC_CONFORM);
         rows = A.rows;
         cols = A.cols + B.cols;
     }
-    if (rows > matsize || cols > matsize) return error(908);
+    if (rows > matsize || cols > matsize) return error(RC_MATSIZE);
     int na = below ? A.rows : A.cols, nb = below ? B.rows : B.cols;
     int rc = rcguard([&] {
         std::vector<double> v(static_cast<size_t>(rows) * static_cast<size_t>(cols));
@@ -512,7 +512,7 @@ static int scratchstripe(const char* res, int kind, int count, F fill) {
     if (!t) {
         dropk("1<>2", kind);
         erasep(res);
-        return 950;
+        return RC_STOREMEM;
     }
     fill(t);
     dropk(nm(res), kind);
@@ -525,7 +525,7 @@ int umatkron(const char* res, const char* a, const char* b, u8 keep) {
     if (int rc = mustp(a, &A)) return rc;
     if (int rc = mustp(b, &B)) return rc;
     long rows = static_cast<long>(A.rows) * B.rows, cols = static_cast<long>(A.cols) * B.cols;
-    if (rows > matsize || cols > matsize) return error(908);
+    if (rows > matsize || cols > matsize) return error(RC_MATSIZE);
     // Stripes are read before the result is stored (the result may be an operand).
     int ar = 0, ac = 0, br = 0, bc = 0;
     std::vector<mstripedf> sar, sac, sbr, sbc;
@@ -557,7 +557,7 @@ int umatkron(const char* res, const char* a, const char* b, u8 keep) {
     if (sar.size() < static_cast<size_t>(A.rows) || sbr.size() < static_cast<size_t>(B.rows) ||
         sac.size() < static_cast<size_t>(A.cols) || sbc.size() < static_cast<size_t>(B.cols)) {
         erasep(res);
-        return 950;
+        return RC_STOREMEM;
     }
     if (int r = scratchstripe(res, mxnrt(res), static_cast<int>(rows),
                               [&](mstripedf* t) { kronstripe(t, sar.data(), A.rows, 'r', sbr.data(), B.rows); }))
@@ -570,7 +570,7 @@ int umatvec(const char* res, const char* a, u8 keep) {
     matdf A;
     if (int rc = mustp(a, &A)) return rc;
     long n = static_cast<long>(A.rows) * A.cols;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     std::vector<mstripedf> sr, sc;
     int nr = 0, nc = 0;
     int rc = rcguard([&] {
@@ -585,7 +585,7 @@ int umatvec(const char* res, const char* a, u8 keep) {
     if (rc) return rc;
     if (sr.size() < static_cast<size_t>(A.rows) || sc.size() < static_cast<size_t>(A.cols)) {
         erasep(res);
-        return 950;
+        return RC_STOREMEM;
     }
     if (int r = scratchstripe(res, mxnrt(res), static_cast<int>(n),
                               [&](mstripedf* t) { kronstripe(t, sc.data(), A.cols, 'c', sr.data(), A.rows); }))
@@ -599,7 +599,7 @@ int umattranspose(const char* res, const char* a, u8 keep) {
     matdf A;
     if (int rc = mustp(a, &A)) return rc;
     if (A.type == MAT_SYMMETRIC && same(res, a)) return cpstripesexch(res, a);
-    if (A.rows > matsize || A.cols > matsize) return error(908);
+    if (A.rows > matsize || A.cols > matsize) return error(RC_MATSIZE);
     int rc = rcguard([&] {
         std::vector<double> d = matdense(&A), v(d.size());
         for (int i = 0; i < A.rows; i++)
@@ -615,9 +615,9 @@ int umatdiag(const char* res, const char* v, u8 keep) {
     matdf V;
     if (int rc = mustp(v, &V)) return rc;
     bool row = V.rows == 1;
-    if (!row && V.cols != 1) return error(503);
+    if (!row && V.cols != 1) return error(RC_CONFORM);
     int n = row ? V.cols : V.rows;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     int rc = rcguard([&] {
         std::vector<double> d(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
         for (int i = 0; i < n; i++) d[static_cast<size_t>(i) * n + i] = row ? matel(&V, 0, i) : matel(&V, i, 0);
@@ -638,9 +638,9 @@ int umatdiag(const char* res, const char* v, u8 keep) {
 int umatvecdiag(const char* res, const char* a, u8 keep) {
     matdf A;
     if (int rc = mustp(a, &A)) return rc;
-    if (A.rows != A.cols) return error(503);
+    if (A.rows != A.cols) return error(RC_CONFORM);
     int n = A.rows;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     int rc = rcguard([&] {
         std::vector<double> d(static_cast<size_t>(n));
         for (int i = 0; i < n; i++) d[static_cast<size_t>(i)] = matel(&A, i, i);
@@ -655,10 +655,10 @@ int umatvecdiag(const char* res, const char* a, u8 keep) {
 // ---- made matrices ---------------------------------------------------------------------------------------
 
 static int sizearg(double x, int* out) {
-    if (x >= misval) return error(198);
+    if (x >= misval) return error(RC_SYNTAX);
     int n = int4ofdouble(x);
-    if (n < 1) return error(198);
-    if (n > matsize) return error(908);
+    if (n < 1) return error(RC_SYNTAX);
+    if (n > matsize) return error(RC_MATSIZE);
     *out = n;
     return 0;
 }
@@ -713,7 +713,7 @@ int umatextract(const char* res, const char* a, double r1, double r2, double c1,
     for (int k : {1, 3}) b[k] = in[k] >= misval ? 32767 : int4ofdouble(in[k]);
     for (int k : {0, 2}) {
         if (in[k] >= misval) {
-            if (in[k + 1] < misval) return error(503);
+            if (in[k + 1] < misval) return error(RC_CONFORM);
             b[k] = 1;
         } else {
             b[k] = int4ofdouble(in[k]);
@@ -729,9 +729,9 @@ int mfextr(const char* res, const char* a, int r1, int c1, int r2, int c2) {
     if (r2 == 32767) r2 = A.rows;
     if (c1 == 32767) c1 = A.cols;
     if (c2 == 32767) c2 = A.cols;
-    if (r1 < 1 || c1 < 1 || r1 > r2 || r2 > A.rows || c1 > c2 || c2 > A.cols) return error(503);
+    if (r1 < 1 || c1 < 1 || r1 > r2 || r2 > A.rows || c1 > c2 || c2 > A.cols) return error(RC_CONFORM);
     int rows = r2 - r1 + 1, cols = c2 - c1 + 1;
-    if (rows > matsize || cols > matsize) return error(908);
+    if (rows > matsize || cols > matsize) return error(RC_MATSIZE);
     std::vector<mstripedf> sr, sc;
     int rc = rcguard([&] {
         int nr = 0, nc = 0;
@@ -760,13 +760,13 @@ int mfextr(const char* res, const char* a, int r1, int c1, int r2, int c2) {
 int umatlookup(double* first, double* last, const char* pname, int which, const char* text) {
     int n = 0;
     mstripedf* s = find_mstripe(nm(pname), which == 1 ? mxnrt(pname) : mxnct(pname), &n);
-    if (!s) return error(503);
+    if (!s) return error(RC_CONFORM);
     int f = 0, l = -1;
     if (int rc = idx_range_mstripe(s, n, text, 0, &f, &l)) return rc;
     *first = f + 1;
     double lv = l >= 0 ? l + 1 : f + 1;
     if (!last) {
-        if (lv != *first) return error(198);
+        if (lv != *first) return error(RC_SYNTAX);
         return 0;
     }
     *last = lv;

@@ -152,7 +152,7 @@ static int mychkfmt(std::span<char> fmt) {
         copyz(fmt, "%10.0g");
         return 0;
     }
-    return chkfmt(fmt.data(), 1, nullptr) ? error(120) : 0;
+    return chkfmt(fmt.data(), 1, nullptr) ? error(RC_BADFORMAT_SPEC) : 0;
 }
 
 int matlist() {

@@ -69,7 +69,7 @@ int matorth(const char* a, const char* b) {
 int matext(const char* dst, int r, int c, const char* src, int r0, int c0) {
     matdf S;
     matset(src, &S);
-    if (S.rows > matsize || S.cols > matsize) return error(908);
+    if (S.rows > matsize || S.cols > matsize) return error(RC_MATSIZE);
     return rcguard([&] {
         std::vector<double> v(static_cast<size_t>(r) * static_cast<size_t>(c));
         for (int i = 0; i < r; i++)
@@ -80,7 +80,7 @@ int matext(const char* dst, int r, int c, const char* src, int r0, int c0) {
 
 int mat01(const char* name, int n, double value) {
     matdf h;
-    if (!matdcl(&h, name, MAT_FULL, n, n)) return 950;
+    if (!matdcl(&h, name, MAT_FULL, n, n)) return RC_STOREMEM;
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) h.data[static_cast<size_t>(i) * n + j] = i == j ? value : 0;
     return 0;
@@ -100,7 +100,7 @@ int matf2el(const char* dst, const char* a, const char* b, double (*f)(double, d
     matdf A, B;
     matset(a, &A);
     matset(b, &B);
-    if (A.rows != B.rows || A.cols != B.cols) return error(503);
+    if (A.rows != B.rows || A.cols != B.cols) return error(RC_CONFORM);
     return rcguard([&] {
         std::vector<double> x = matdense(&A), y = matdense(&B);
         for (size_t k = 0; k < x.size(); k++) x[k] = f(x[k], y[k]);
@@ -117,7 +117,7 @@ int matmult(const char* dst, const char* a, const char* b, int flags) {
     int ar = ta ? A.cols : A.rows, ac = ta ? A.rows : A.cols;
     int br = tb ? B.cols : B.rows, bc = tb ? B.rows : B.cols;
     int rows = kind == 2 ? br : ar, cols = kind == 0 ? bc : kind == 2 ? bc : ac;
-    if (rows > matsize || cols > matsize) return error(908);
+    if (rows > matsize || cols > matsize) return error(RC_MATSIZE);
     return rcguard([&] {
         std::vector<double> da = matdense(&A), db = matdense(&B);
         auto ael = [&](int i, int j) { return ta ? da[static_cast<size_t>(j) * A.cols + i] : da[static_cast<size_t>(i) * A.cols + j]; };
@@ -147,7 +147,7 @@ int mateigen(const char* a, const char* l) {
     matdf A;
     matset(a, &A);
     int n = A.rows;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     return rcguard([&] {
         std::vector<double> v = matdense(&A), d(static_cast<size_t>(n));
         int rc = eigenrs_ld(n, v.data(), n, d.data());
@@ -163,7 +163,7 @@ int matinvrs(const char* dst, const char* src) {
     matdf S;
     matset(src, &S);
     int n = S.rows;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     return rcguard([&] {
         std::vector<double> v = matdense(&S);
         if (int rc = matrin_ld(v.data(), n, 0, n - 1, nullptr, -1)) return rc;
@@ -175,9 +175,9 @@ int matinvrs(const char* dst, const char* src) {
 int matdiag(const char* dst, const char* src) {
     matdf S;
     matset(src, &S);
-    if (S.rows != 1 && S.cols != 1) return error(503);
+    if (S.rows != 1 && S.cols != 1) return error(RC_CONFORM);
     int n = S.rows == 1 ? S.cols : S.rows;
-    if (S.type != MAT_FULL || n > matsize) return error(908);
+    if (S.type != MAT_FULL || n > matsize) return error(RC_MATSIZE);
     return rcguard([&] {
         std::vector<double> v(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
         for (int i = 0; i < n; i++) v[static_cast<size_t>(i) * n + i] = S.data[i];

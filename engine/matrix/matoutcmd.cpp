@@ -35,11 +35,11 @@ int matout() {
     if (int rc = findlevel(1)) return rc;
     if (int rc = chkopt()) return rc;
     const int cls = leclass();
-    if (cls != 6 && cls != 7) return error(301);
+    if (cls != 6 && cls != 7) return error(RC_NOESTIMATES);
 
     int k = 0;
     const s_uml* g = static_cast<const s_uml*>(dmfind("gamma", DM_ESTRESULT, &k));
-    if (!g) return error(301);
+    if (!g) return error(RC_NOESTIMATES);
     const s_uml rec = *g;
     killus();
     if (rec.nobs > 0) usresult[1] = rec.nobs;

@@ -43,7 +43,7 @@ int parseexmatname(std::span<char> out, int mode) {
     tokposdf start;
     stattok(&start);
     std::string t = gettok(prsestdnp);
-    if (t.empty()) return error(198);
+    if (t.empty()) return error(RC_SYNTAX);
     char letter = 0;
     if (t.size() > 1 && t[1] == '(' && (t[0] == 'r' || t[0] == 'e'))
         letter = t[0];
@@ -54,18 +54,18 @@ int parseexmatname(std::span<char> out, int mode) {
         mxnmake(out, t.c_str(), 'm');
         return 0;
     }
-    if (mode == 0) return error(198);
+    if (mode == 0) return error(RC_SYNTAX);
     if (mode == 2) {
-        if (letter == 'r') return error(198);
-        if (letter == 'e' && program_class != 3) return error(152);
-        if (letter == 'R' && program_class != 1) return error(151);
+        if (letter == 'r') return error(RC_SYNTAX);
+        if (letter == 'e' && program_class != 3) return error(RC_NOTECLASS);
+        if (letter == 'R' && program_class != 1) return error(RC_NOTRCLASS);
     }
     resettok(&start);
     gettok(prsestd);
-    if (std::strcmp(gettok(prsestd), "(") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "(") != 0) return error(RC_SYNTAX);
     std::string name = gettok(prsestd);
     if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (std::strcmp(gettok(prsestd), ")") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), ")") != 0) return error(RC_SYNTAX);
     mxnmake(out, name.c_str(), letter);
     return 0;
 }
@@ -119,9 +119,9 @@ static exppgmdf& matpgm() {
 // Evaluates a compiled subscript once: its value less 1, rounded, within 0..10999.
 static int getrowcolnumb(exppgmdf* pgm, int* out) {
     double x = xeq(pgm, 1);
-    if (x >= misval) return error(503);
+    if (x >= misval) return error(RC_CONFORM);
     int k = int4ofdouble(x) - 1;
-    if (k < 0 || k > 10999) return error(503);
+    if (k < 0 || k > 10999) return error(RC_CONFORM);
     *out = k;
     return 0;
 }
@@ -130,7 +130,7 @@ static int subin(const char* name, int row, int col, bool scalar, double value) 
     matdf h;
     if (int rc = umatmustset(name, DM_MATRIX, &h)) return rc;
     if (scalar && row == col && h.type == MAT_SYMMETRIC) {
-        if (row >= h.cols) return error(503);
+        if (row >= h.cols) return error(RC_CONFORM);
         matstel(&h, row, col, value);
         return 0;
     }
@@ -139,14 +139,14 @@ static int subin(const char* name, int row, int col, bool scalar, double value) 
         umatmustset(name, DM_MATRIX, &h);
     }
     if (scalar) {
-        if (row >= h.rows || col >= h.cols) return error(503);
+        if (row >= h.rows || col >= h.cols) return error(RC_CONFORM);
         matstel(&h, row, col, value);
         return 0;
     }
     dynmattype = DM_MATRIX;
     matdf s;
     matset("<matsub>", &s);
-    if (!s.obj || row + s.rows > h.rows || col + s.cols > h.cols) return error(503);
+    if (!s.obj || row + s.rows > h.rows || col + s.cols > h.cols) return error(RC_CONFORM);
     std::vector<double> v = matdense(&s);
     dynmattype = DM_MATRIX;
     matset(name, &h);
@@ -160,16 +160,16 @@ static int newmatsub(const char* name) {
     static exppgmdf rowp{}, colp{};
     initialize_compexp_xeq();
     if (int rc = compexp(&rowp, EXP_NUMERIC, 0, 0)) return rc;
-    if (std::strcmp(gettok(prsestd), ",") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), ",") != 0) return error(RC_SYNTAX);
     int row = 0, col = 0;
     if (int rc = getrowcolnumb(&rowp, &row)) return rc;
     if (int rc = compexp(&colp, EXP_NUMERIC, 1, 0)) return rc;
-    if (std::strcmp(gettok(prsestd), "]") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "]") != 0) return error(RC_SYNTAX);
     if (int rc = getrowcolnumb(&colp, &col)) return rc;
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
     exppgmdf& p = matpgm();
     if (int rc = compmatexp(&p, EXP_NUMMAT, 0, 0, 1)) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     double x = 0;
     int rc = xeqmat_g(&p, "<matsub>", 'm', &x);
     bool scalar = rc == 1000000;
@@ -194,7 +194,7 @@ static bool oldcatnull(std::string& text) {
 
 int gettargetname(std::span<char> name) {
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     copyz(name, token);
     if (int rc = chkname(name.data(), 1)) return rc;
     return chkreserved(name.data());
@@ -205,7 +205,7 @@ static int newxeq() {
     if (int rc = gettargetname(name)) return rc;
     gettok(prsestd);
     if (std::strcmp(token, "[") == 0) return newmatsub(name);
-    if (std::strcmp(token, "=") != 0) return error(198);
+    if (std::strcmp(token, "=") != 0) return error(RC_SYNTAX);
     std::string rest;
     if (vernum <= 500) {
         const char* r = wheretok();
@@ -223,7 +223,7 @@ static int newxeq() {
     initialize_compexp_xeq();
     exppgmdf& p = matpgm();
     if (int rc = compmatexp(&p, EXP_NUMMAT, 0, 0, 1)) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     return xeqmat_mat(&p, name, 'm');
 }
 
@@ -282,16 +282,16 @@ int copymatrr() {
 
 int postmatrixcmd(char letter) {
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     char rname[40];
     std::snprintf(rname, sizeof rname, "%.39s", token);
     if (int rc = chkname(rname, 1)) return rc;
-    if (letter == 'e' && (std::strcmp(rname, "b") == 0 || std::strcmp(rname, "V") == 0)) return error(198);
+    if (letter == 'e' && (std::strcmp(rname, "b") == 0 || std::strcmp(rname, "V") == 0)) return error(RC_SYNTAX);
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     if (std::strcmp(token, "=") == 0) {
         gettok(prsestd);
-        if (!token[0]) return error(198);
+        if (!token[0]) return error(RC_SYNTAX);
     }
     char src[40];
     std::snprintf(src, sizeof src, "%.39s", token);
@@ -385,13 +385,13 @@ static int userdicns() {
     if (opts.find_first_not_of(' ') != std::string::npos) {
         settok(opts.data());
         gettok(prseopt);
-        if (std::strcmp(token, ",") != 0) return error(198);
+        if (std::strcmp(token, ",") != 0) return error(RC_SYNTAX);
         if (int rc = proption()) return rc;
     }
     const int r = findopt("r", 1, 0);
     if (int rc = chkopt()) return rc;
     const int cls = leclass();
-    if (!(cls == 6 || cls == 7 || (cls != 0 && lastest == 10))) return error(301);
+    if (!(cls == 6 || cls == 7 || (cls != 0 && lastest == 10))) return error(RC_NOESTIMATES);
     keep<int> kind(dynmattype, DM_ESTRESULT);
     return diconstr(lastest, r != 0);
 }
@@ -400,7 +400,7 @@ static int userdicns() {
 // constraints (or a user matrix); a failure leaves no constraint matrix.
 static int usermkcns() {
     const int cls = leclass();
-    if (cls != 6 && cls != 7) return error(301);
+    if (cls != 6 && cls != 7) return error(RC_NOESTIMATES);
     std::string text = wheretok();
     keep<int> est(lastest, lastest);
     keep<u8> estop(lastest_op, lastest_op);
@@ -453,7 +453,7 @@ static int matif2_u() {
     if (cmdcmp(s, "vecaccum", 4)) return vecaccum();
     if (cmdcmp(s, "repost", 6)) return mlrepost();
     if (cmdcmp(s, "rename", 3)) return matrename();
-    return error(501);
+    return error(RC_NOMATOP);
 }
 
 int matif2() {

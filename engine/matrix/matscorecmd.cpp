@@ -30,12 +30,12 @@ namespace dorir {
 
 int matscore() {
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     int type = 0;
     if (int t = cvtype(token); t >= 246) {
         type = t;
         gettok(prsestd);
-        if (!token[0]) return error(198);
+        if (!token[0]) return error(RC_SYNTAX);
     }
     std::string newvar = token;
     if (int rc = chkname(newvar.c_str(), 1)) return rc;
@@ -59,21 +59,21 @@ int matscore() {
         if (type) {
             c_outlev = 3;
             spout21("may not set storage type of variable when using replace option\n");
-            return 101;
+            return RC_NOTALLOWED;
         }
         v = dorir_findvar(newvar.c_str(), 1, !dorir_varabbrev);
-        if (v < 0) return 110;
+        if (v < 0) return RC_DEFINED;
     } else {
         if (int rc = addvar(newvar.c_str(), type ? type : deftype)) return rc;
         v = nvar;
     }
     dynmattype = DM_MATRIX;
     matset(bname, &b);
-    if (b.rows != 1) return error(503);
-    if (b.cols > matsize) return error(908);
+    if (b.rows != 1) return error(RC_CONFORM);
+    if (b.cols > matsize) return error(RC_MATSIZE);
     int n = 0;
     mstripedf* cs = find_mstripe(bname, DM_MATCOLS, &n);
-    if (!cs) return error(111);
+    if (!cs) return error(RC_NOTFOUND);
     int first = 0, last = 0;
     if (int rc = matfindeq(&first, &last, eq, n, cs)) return rc;
     std::vector<double> coef(static_cast<size_t>(last - first + 1));

@@ -187,7 +187,7 @@ int matcpy(const char* dst, int dstkind, const char* src, int srckind, int diag_
     matdf d;
     if (!matdcl(&d, dst, MAT_FULL, s.rows, s.cols)) {
         dynmattype = srckind;
-        return 950;
+        return RC_STOREMEM;
     }
     for (int i = 0; i < s.rows; i++)
         for (int j = 0; j < s.cols; j++) {
@@ -292,7 +292,7 @@ void killusermat(const char* name) {
 int makeusermat(matdf* h, const char* name, u32 type, int rows, int cols) {
     killusermat(name);
     dynmattype = DM_MATRIX;
-    if (!matdcl(h, name, type, rows, cols)) return 950;
+    if (!matdcl(h, name, type, rows, cols)) return RC_STOREMEM;
     if (int rc = make_std_mstripe(name, DM_MATRIX)) {
         killusermat(name);
         return rc;

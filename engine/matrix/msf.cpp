@@ -1,12 +1,12 @@
 // Scalar functions of matrices in expressions: trace(), det(), rowsof(), colsof(), diag0cnt(),
 // matmissing(), issym(), mreldif(), el(), rownumb() and colnumb(). None of them fails: every
-// impossible case gives the system missing value. The operand is a kind-prefixed name; the
-// caller's current matrix kind is put back before returning.
+// impossible case gives the system missing value (a failed allocation is no such case: it
+// leaves as std::bad_alloc). The operand is a kind-prefixed name; the caller's current matrix
+// kind is put back before returning.
 #include "engine/matrix/msf.h"
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "engine/data/vartype.h"
@@ -48,27 +48,25 @@ double msfdet(const char* m) {
     if (!l.ok() || l.h.rows != l.h.cols || mathasmissing(&l.h)) return misval;
     int n = l.h.rows;
     if (n == 0) return misval;
-    try {
-        // Gaussian elimination with partial pivoting (the first row holding the largest
-        // magnitude), by LAPACK's dgetrf on the column-major copy; an exactly zero pivot gives 0.
-        std::vector<double> a = matdense(&l.h), t(a.size());
-        for (int i = 0; i < n; i++)
-            for (int j = 0; j < n; j++) t[static_cast<size_t>(j) * n + i] = a[static_cast<size_t>(i) * n + j];
-        std::vector<int> ipiv(static_cast<size_t>(n));
-        int info = 0;
-        dgetrf_(&n, &n, t.data(), &n, ipiv.data(), &info);
-        if (info < 0) return misval;
-        double p = 1;
-        for (int j = 0; j < n; j++) {
-            double d = t[static_cast<size_t>(j) * n + j];
-            if (d == 0) return 0;
-            if (ipiv[static_cast<size_t>(j)] != j + 1) p = -p;
-            p *= d;
-        }
-        return p;
-    } catch (const std::bad_alloc&) {
-        return misval;
+    // Gaussian elimination with partial pivoting (the first row holding the largest magnitude),
+    // by LAPACK's dgetrf on the column-major copy; an exactly zero pivot gives 0. A failed
+    // allocation is no missing value: it leaves as std::bad_alloc, which the command's guard
+    // reports as r(909).
+    std::vector<double> a = matdense(&l.h), t(a.size());
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) t[static_cast<size_t>(j) * n + i] = a[static_cast<size_t>(i) * n + j];
+    std::vector<int> ipiv(static_cast<size_t>(n));
+    int info = 0;
+    dgetrf_(&n, &n, t.data(), &n, ipiv.data(), &info);
+    if (info < 0) return misval;
+    double p = 1;
+    for (int j = 0; j < n; j++) {
+        double d = t[static_cast<size_t>(j) * n + j];
+        if (d == 0) return 0;
+        if (ipiv[static_cast<size_t>(j)] != j + 1) p = -p;
+        p *= d;
     }
+    return p;
 }
 
 double msfrowsof(int cols, const char* m) {

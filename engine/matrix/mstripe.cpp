@@ -62,7 +62,7 @@ void put_simple_mstripe(mstripedf* s, int i, const char* eq, const char* op, con
 
 int update_mstripe(mstripedf* target, const mstripedf* parsed) {
     if (parsed->eqname[0]) put_eqname(target, parsed->eqname);
-    if (parsed->type != 0) return 198;
+    if (parsed->type != 0) return RC_SYNTAX;
     if (parsed->opname[0] || parsed->siname[0]) {
         target->type = 0;
         copyfield(target->opname, sizeof target->opname, parsed->opname);
@@ -98,7 +98,7 @@ void get_opname_mstripe(const mstripedf* s, int i, std::span<char> dst) {
 
 int get_siname(const mstripedf* e, std::span<char> dst) {
     dst[0] = 0;
-    if (e->type != 0 && e->type != 1) return 198;
+    if (e->type != 0 && e->type != 1) return RC_SYNTAX;
     copyz(dst, e->siname);
     return 0;
 }
@@ -152,7 +152,7 @@ namespace {
 enum pstate { START, S1, S2, S3, S4, S6, S7, S8 };
 }
 
-static int badtext(int quiet) { return quiet ? 198 : error(198); }
+static int badtext(int quiet) { return quiet ? 198 : error(RC_SYNTAX); }
 
 static int badname(const std::string& text, int quiet) { return quiet ? 198 : error2(1, text.c_str()); }
 
@@ -328,7 +328,7 @@ int cmp_mstripe(const mstripedf* a, const mstripedf* b, int mode, int eq_only) {
     int r = cmp_eqnames(a, b->eqname, mode);
     if (eq_only || r) return r;
     if (a->type != b->type) return 1;
-    if (a->type != 0) return 198;
+    if (a->type != 0) return RC_SYNTAX;
     return cmp_simple(a, b, mode);
 }
 
@@ -349,7 +349,7 @@ int find_eq_mstripe(const mstripedf* s, int count, mstripedf* e, int quiet, int*
         }
     }
     if (f < 0 || count == 0) {
-        if (quiet) return 111;
+        if (quiet) return RC_NOTFOUND;
         return eqnotfound(e->eqname);
     }
     mstripedf key = s[f];
@@ -373,7 +373,7 @@ int find_eqnum_mstripe(const mstripedf* s, int count, int k, int quiet, int* fir
         }
         i = j;
     }
-    if (quiet) return 111;
+    if (quiet) return RC_NOTFOUND;
     char buf[24];
     std::snprintf(buf, sizeof buf, "%d", k);
     return eqnotfound(buf);
@@ -394,7 +394,7 @@ int matfindeq(int* first, int* last, const char* text, int count, const mstriped
     if (!text[0]) return find_eqnum_mstripe(s, count, 1, 0, first, last);
     if (text[0] == '#') {
         int k;
-        if (cnvstoi(text + 1, &k)) return error(198);
+        if (cnvstoi(text + 1, &k)) return error(RC_SYNTAX);
         return find_eqnum_mstripe(s, count, k, 0, first, last);
     }
     return find_eqname_mstripe(s, count, text, 0, first, last);
@@ -475,12 +475,12 @@ int string_from_mstripe(const mstripedf* s, int n, int mode, int brackets, int q
             }
         }
         if (mode == 1 || mode == 2) {
-            if (s[i].type != 0) return 198;
+            if (s[i].type != 0) return RC_SYNTAX;
             char buf[64];
             out += string_from_simple(&s[i], buf);
             if (q2) out += "\"'";
         }
-        if (static_cast<int>(out.size()) >= size) return 1000;
+        if (static_cast<int>(out.size()) >= size) return RC_SYSLIMIT;
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     std::memcpy(dst, out.c_str(), out.size() + 1);
@@ -500,7 +500,7 @@ char* string_from_simple(const mstripedf* e, std::span<char> dst) {
 int varlist_from_mstripe(const mstripedf* s, int count, int sys, int missing_ok, int* numbers, int* has_ops) {
     if (has_ops) *has_ops = 0;
     for (int i = 0; i < count; i++) {
-        if (s[i].type != 0) return 198;
+        if (s[i].type != 0) return RC_SYNTAX;
         const char* name = s[i].siname;
         int v;
         if (std::strcmp(name, "_cons") == 0) {
@@ -529,7 +529,7 @@ int varlist_from_mstripe(const mstripedf* s, int count, int sys, int missing_ok,
         if (sys) {
             if (lnvar >= maxvrl - 1) {
                 errors(103);
-                return 103;
+                return RC_TOOMANYVARS;
             }
             varlist_vr[lnvar] = v;
             varlist_rcp[lnvar].recipe = nullptr;
@@ -611,7 +611,7 @@ int copy_mstripe(const char* dst, int dst_cols, const char* src, int src_cols) {
     int sk = src_cols ? DM_MATCOLS : DM_MATROWS;
     if (dk == sk && std::strcmp(dst, src) == 0) return stopflag;
     if (!dmcp(dst, dk, src, sk, 1)) {
-        if (dmfind0(src, sk)) return 950;
+        if (dmfind0(src, sk)) return RC_STOREMEM;
     }
     return stopflag;
 }
@@ -624,7 +624,7 @@ int make_contig_mstripe(const char* name, int data_kind, int cols, const char* p
     int kind = cols ? coltype(data_kind) : rowtype(data_kind);
     if (void* old = dmfind0(name, kind)) dmrm(old);
     mstripedf* s = make_mstripe(name, kind, n);
-    if (!s) return 950;
+    if (!s) return RC_STOREMEM;
     char buf[48];
     for (int i = 0; i < n; i++) {
         std::snprintf(buf, sizeof buf, "%s%d", prefix, i + 1);
@@ -641,7 +641,7 @@ int make_std_mstripe(const char* name, int data_kind) {
 // ---- the macro functions ------------------------------------------------------------------------
 
 int matrownames_u(std::span<char> out, int cols, int mode) {
-    if (out.empty()) return error(1000);
+    if (out.empty()) return error(RC_SYSLIMIT);
     char* dst = out.data();
     dst[0] = 0;
     gettok(prsestd);
@@ -666,7 +666,7 @@ int matrownames_u(std::span<char> out, int cols, int mode) {
             if (std::strcmp(gettok(prsestd), ")") != 0) {
                 c_outlev = 3;
                 spout21("too few ')'\n");
-                return 132;
+                return RC_UNBALANCED;
             }
             shown = letter + "(" + name + ")";
             if (kind == DM_EMATRIX && (name == "b" || name == "V")) {
@@ -683,11 +683,11 @@ int matrownames_u(std::span<char> out, int cols, int mode) {
         gettok(prsestd);
         if (std::strcmp(token, ",") == 0) {
             gettok(prsestd);
-            if (!token[0] || std::strncmp("quoted", token, std::strlen(token)) != 0) return error(198);
+            if (!token[0] || std::strncmp("quoted", token, std::strlen(token)) != 0) return error(RC_SYNTAX);
             quoted = 1;
             gettok(prsestd);
         }
-        if (token[0]) return error(198);
+        if (token[0]) return error(RC_SYNTAX);
     }
     dynmattype = kind;
     matdf h;
@@ -702,7 +702,7 @@ int matrownames_u(std::span<char> out, int cols, int mode) {
                 if (i) text += ' ';
                 text += mode == 0 ? "_" : "y" + std::to_string(i + 1);
             }
-            return copyz(out, text) ? 0 : error(1000);
+            return copyz(out, text) ? 0 : error(RC_SYSLIMIT);
         }
         s = find_mstripe("colnames", DM_ECOLNAMES, &count);
     } else {
@@ -710,7 +710,7 @@ int matrownames_u(std::span<char> out, int cols, int mode) {
     }
     if (!s) return 0;
     int rc = string_from_mstripe(s, count, mode, 0, quoted, static_cast<int>(out.size()), dst);
-    if (rc == 1000) return error(1000);
+    if (rc == 1000) return error(RC_SYSLIMIT);
     return rc;
 }
 
@@ -730,7 +730,7 @@ int matrcnam(int bare_is_eq, int cols) {
     } else {
         copy = make_mstripe(mattemp2, kind, n);
     }
-    if (!copy) return 950;
+    if (!copy) return RC_STOREMEM;
     mstripedf e;
     bool any = false;
     static const char prsemat[] = " ";
@@ -746,7 +746,7 @@ int matrcnam(int bare_is_eq, int cols) {
         any = true;
         if (int rc = update_mstripe(&copy[i], &e)) return rc;
     }
-    if (*gettok(prsemat)) return error(503);
+    if (*gettok(prsemat)) return error(RC_CONFORM);
     if (void* old = dmfind0(name, kind)) dmrm(old);
     if (void* c = dmfind0(mattemp2, kind)) dmrename(c, name);
     return stopflag;

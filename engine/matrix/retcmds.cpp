@@ -119,7 +119,7 @@ static int retval_parse_and_list(int family) {
     stattok(&start);
     gettok(prsestd);
     if (std::strcmp(token, "_all") == 0) {
-        if (*gettok(prsestd)) return error(198);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
         return listall(family);
     }
     resettok(&start);
@@ -163,7 +163,7 @@ static int retval_parse_and_list(int family) {
 
 static int setscalar(bool est) {
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     char name[40];
     std::snprintf(name, sizeof name, "%.39s", token);
     if (int rc = chkname(name, 1)) return rc;
@@ -188,41 +188,41 @@ int retcmd() {
     std::string w = gettok(prsestd);
     const char* s = w.c_str();
     bool rclass = program_class == 1;
-    if (cmdcmp(s, "local", 3)) return rclass ? macgen(4) : error(151);
-    if (cmdcmp(s, "scalar", 3)) return rclass ? setscalar(false) : error(151);
-    if (cmdcmp(s, "matrix", 3)) return rclass ? postmatrixcmd('R') : error(151);
+    if (cmdcmp(s, "local", 3)) return rclass ? macgen(4) : error(RC_NOTRCLASS);
+    if (cmdcmp(s, "scalar", 3)) return rclass ? setscalar(false) : error(RC_NOTRCLASS);
+    if (cmdcmp(s, "matrix", 3)) return rclass ? postmatrixcmd('R') : error(RC_NOTRCLASS);
     if (cmdcmp(s, "dir", 3)) {
         if (int rc = restnotallowed()) return rc;
         return 9999;
     }
     if (cmdcmp(s, "list", 2)) return retval_parse_and_list(RF_R);
-    if (cmdcmp(s, "drop", 4)) return rclass ? 9999 : error(151);
+    if (cmdcmp(s, "drop", 4)) return rclass ? 9999 : error(RC_NOTRCLASS);
     if (cmdcmp(s, "clear", 5)) {
         if (int rc = restnotallowed()) return rc;
         myretval_clear();
         return 0;
     }
     if (cmdcmp(s, "add", 3)) {
-        if (!rclass) return error(151);
-        if (*gettok(prsestd)) return error(198);
+        if (!rclass) return error(RC_NOTRCLASS);
+        if (*gettok(prsestd)) return error(RC_SYNTAX);
         return myretval_add();
     }
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 int sretcmd() {
     std::string w = gettok(prsestd);
     const char* s = w.c_str();
     bool sclass = program_class == 2;
-    if (cmdcmp(s, "local", 3)) return sclass ? macgen(6) : error(153);
-    if (cmdcmp(s, "drop", 4)) return sclass ? 9999 : error(153);
+    if (cmdcmp(s, "local", 3)) return sclass ? macgen(6) : error(RC_NOTSCLASS);
+    if (cmdcmp(s, "drop", 4)) return sclass ? 9999 : error(RC_NOTSCLASS);
     if (cmdcmp(s, "list", 2)) return retval_parse_and_list(RF_S);
     if (cmdcmp(s, "clear", 5)) {
         if (int rc = restnotallowed()) return rc;
         sretval_clear();
         return 0;
     }
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 int estimate(int form) {
@@ -231,12 +231,12 @@ int estimate(int form) {
     const char* s = w.c_str();
     bool eclass = program_class == 3;
     if (form != 3) {
-        if (cmdcmp(s, "local", 3)) return eclass ? macgen(5) : error(152);
-        if (cmdcmp(s, "scalar", 3)) return eclass ? setscalar(true) : error(152);
-        if (cmdcmp(s, "matrix", 3)) return eclass ? postmatrixcmd('e') : error(152);
+        if (cmdcmp(s, "local", 3)) return eclass ? macgen(5) : error(RC_NOTECLASS);
+        if (cmdcmp(s, "scalar", 3)) return eclass ? setscalar(true) : error(RC_NOTECLASS);
+        if (cmdcmp(s, "matrix", 3)) return eclass ? postmatrixcmd('e') : error(RC_NOTECLASS);
         if (cmdcmp(s, "list", 2)) return retval_parse_and_list(RF_E);
         if (cmdcmp(s, "clear", 5)) {
-            if (*gettok(prsestd)) return error(198);
+            if (*gettok(prsestd)) return error(RC_SYNTAX);
             ab_est(1);
             return stopflag;
         }
@@ -246,7 +246,7 @@ int estimate(int form) {
     }
     int rc = 0;
     if (form != 2 && estiheldword(s, form, &rc)) return rc;
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

@@ -40,7 +40,7 @@ static int scagen(bool skipword) {
         sxeq(wepgm, nobs1, buf);
         return ssclrsv(name, buf);
     }
-    return error(109);
+    return error(RC_TYPEMISMATCH);
 }
 
 static void scalist_u(const char* name, const void* p, int len) {

@@ -111,7 +111,7 @@ int matrin_ld(double* values, int ld, int first, int last, const int* forced, in
         f.d.resize(static_cast<size_t>(n));
         f.tol.resize(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     f.a = values + static_cast<size_t>(first) * ld + first;
     f.ld = ld;
@@ -133,7 +133,7 @@ int matrin_ld(double* values, int ld, int first, int last, const int* forced, in
         try {
             saved.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
         } catch (const std::bad_alloc&) {
-            return error(909);
+            return error(RC_NOMEM);
         }
         for (int i = 0; i < n; i++)
             std::memcpy(&saved[static_cast<size_t>(i) * n], f.a + static_cast<size_t>(i) * ld, sizeof(double) * static_cast<size_t>(n));
@@ -237,11 +237,18 @@ int matrin_ld(double* values, int ld, int first, int last, const int* forced, in
     try {
         inv.assign(static_cast<size_t>(r) * static_cast<size_t>(r), 0.0);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     if (r > 0) {
-        int info = 0;
-        dpotri_("L", &r, f.a, &ld, &info, 1);
+        // Every kept pivot cleared its tolerance, so the factor has a positive diagonal; a
+        // failure here is the library's, and the block is not inverted.
+        int info = lapack_guard([&] {
+            int inf = 0;
+            dpotri_("L", &r, f.a, &ld, &inf, 1);
+            return inf;
+        });
+        if (info > 0) return error(RC_NOTPOSDEF);
+        if (info < 0) return error(LAPACK_FAILED);
         for (int c = 0; c < r; c++)
             for (int i = c; i < r; i++) inv[static_cast<size_t>(c) * r + i] = f.at(i, c);
     }
@@ -275,7 +282,7 @@ int matrin3(double* values, int first, int last, int defer) {
     try {
         saved.assign(values, values + static_cast<size_t>(n) * ld);
     } catch (const std::bad_alloc&) {
-        return 950;
+        return RC_STOREMEM;
     }
     double factor = 1;
     for (;;) {

@@ -17,6 +17,7 @@
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -54,7 +55,7 @@ std::string gettext(const char (&field)[W]) {
 template <class T>
 int saverec(const char* name, const usbreal& r, const T& rec) {
     void* p = dmadd2(name, DM_ESTRESULT, toi32(r[1]), toi32(r[2]), sizeof(T));
-    if (!p) return 950;
+    if (!p) return RC_STOREMEM;
     std::memcpy(p, &rec, sizeof(T));
     return 0;
 }
@@ -76,11 +77,11 @@ bool loadrec(const void* payload, T* rec) {
 // ---- kind 1: matrices ---------------------------------------------------------------------------
 
 int put_usb_matrix(const char* name, const usbreal& r, const usbstr& s) {
-    if (r.size() <= 7 || !s.empty()) return 459;
+    if (r.size() <= 7 || !s.empty()) return RC_DATANOTTRUE;
     if (int rc = version(r)) return rc;
-    if (toi32(r[1]) < 0 || toi32(r[2]) < 0 || r[3] < misval) return 459;
+    if (toi32(r[1]) < 0 || toi32(r[2]) < 0 || r[3] < misval) return RC_DATANOTTRUE;
     const i32 t = toi32(r[4]), c = toi32(r[5]), m = toi32(r[6]), k = toi32(r[7]);
-    if (m < 0 || k < 0 || m > 32767 || k > 32767) return 459;
+    if (m < 0 || k < 0 || m > 32767 || k > 32767) return RC_DATANOTTRUE;
     i64 n;
     if (t == MAT_FULL)
         n = static_cast<i64>(m) * k;
@@ -89,11 +90,11 @@ int put_usb_matrix(const char* name, const usbreal& r, const usbstr& s) {
     else if (t == MAT_SPARSE && c >= 0)
         n = 3 * static_cast<i64>(c);
     else
-        return 459;
-    if (static_cast<i64>(r.size()) != n + 8) return 459;
+        return RC_DATANOTTRUE;
+    if (static_cast<i64>(r.size()) != n + 8) return RC_DATANOTTRUE;
     if (t == MAT_SPARSE) {
         char* p = static_cast<char*>(dmadd2(name, dynmattype, 3, 1, 12 * static_cast<u64>(c) + 8));
-        if (!p) return 950;
+        if (!p) return RC_STOREMEM;
         matheaddf h{c, static_cast<i16>(m), static_cast<i16>(k)};
         std::memcpy(p, &h, sizeof h);
         for (i32 j = 0; j < c; j++) {
@@ -104,7 +105,7 @@ int put_usb_matrix(const char* name, const usbreal& r, const usbstr& s) {
         return pollbreak();
     }
     matdf h;
-    if (!matdcl(&h, name, static_cast<u32>(t), m, k)) return 950;
+    if (!matdcl(&h, name, static_cast<u32>(t), m, k)) return RC_STOREMEM;
     if (n) std::memcpy(h.data, r.data() + 8, sizeof(double) * static_cast<size_t>(n));
     return pollbreak();
 }
@@ -112,7 +113,7 @@ int put_usb_matrix(const char* name, const usbreal& r, const usbstr& s) {
 int get_usb_matrix(const char* name, const void* payload, usbreal* r) {
     matdf h;
     matset(name, &h);
-    if (!h.obj || h.type < 1 || h.type > 3) return 459;
+    if (!h.obj || h.type < 1 || h.type > 3) return RC_DATANOTTRUE;
     header(payload, misval, r);
     r->insert(r->end(), {static_cast<double>(h.type), static_cast<double>(h.count), static_cast<double>(h.rows),
                          static_cast<double>(h.cols)});
@@ -245,7 +246,7 @@ void map_pcmp(s_pcmp& x, recmap& m) {
 
 template <class T, class Map>
 int put_rec(const char* name, const usbreal& r, const usbstr& s, size_t nr, size_t ns, Map map) {
-    if (r.size() != nr || s.size() != ns) return 459;
+    if (r.size() != nr || s.size() != ns) return RC_DATANOTTRUE;
     if (int rc = version(r)) return rc;
     T rec;
     std::memset(&rec, 0, sizeof rec);
@@ -257,7 +258,7 @@ int put_rec(const char* name, const usbreal& r, const usbstr& s, size_t nr, size
 template <class T, class Map>
 int get_rec(const void* payload, usbreal* r, usbstr* s, size_t nr, size_t ns, Map map) {
     T rec;
-    if (!loadrec(payload, &rec)) return 459;
+    if (!loadrec(payload, &rec)) return RC_DATANOTTRUE;
     header(payload, misval, r);
     r->resize(nr, 0.0);
     s->assign(ns, std::string());
@@ -276,12 +277,12 @@ char* newobj(const char* name, const usbreal& r, i32 length, u64 size, int* rc) 
 }
 
 int put_nlist(const char* name, const usbreal& r, const usbstr& s) {
-    if (r.size() != 4) return 459;
+    if (r.size() != 4) return RC_DATANOTTRUE;
     if (int rc = version(r)) return rc;
     const i32 n = toi32(r[1]);
-    if (n < 0 || static_cast<size_t>(n) != s.size()) return 459;
+    if (n < 0 || static_cast<size_t>(n) != s.size()) return RC_DATANOTTRUE;
     for (const std::string& t : s)
-        if (t.size() > 32) return 459;
+        if (t.size() > 32) return RC_DATANOTTRUE;
     int rc = 0;
     char* p = newobj(name, r, n, 33 * static_cast<u64>(n), &rc);
     if (!p) return rc;
@@ -292,7 +293,7 @@ int put_nlist(const char* name, const usbreal& r, const usbstr& s) {
 
 int get_nlist(const void* payload, usbreal* r, usbstr* s) {
     const dmentrydf* e = dmheader(const_cast<void*>(payload));
-    if (e->length < 0 || e->size < 33 * static_cast<u64>(e->length)) return 459;
+    if (e->length < 0 || e->size < 33 * static_cast<u64>(e->length)) return RC_DATANOTTRUE;
     header(payload, misval, r);
     const char* p = static_cast<const char*>(payload);
     for (i32 i = 0; i < e->length; i++) {
@@ -303,11 +304,11 @@ int get_nlist(const void* payload, usbreal* r, usbstr* s) {
 }
 
 int put_string(const char* name, const usbreal& r, const usbstr& s) {
-    if (r.size() != 4) return 459;
+    if (r.size() != 4) return RC_DATANOTTRUE;
     if (int rc = version(r)) return rc;
-    if (s.size() != 1) return 459;
+    if (s.size() != 1) return RC_DATANOTTRUE;
     const double n = static_cast<double>(s[0].size());
-    if (r[1] != n || r[3] != n) return 459;
+    if (r[1] != n || r[3] != n) return RC_DATANOTTRUE;
     int rc = 0;
     char* p = newobj(name, r, static_cast<i32>(s[0].size()), s[0].size(), &rc);
     if (!p) return rc;
@@ -323,10 +324,10 @@ int get_string(const void* payload, usbreal* r, usbstr* s) {
 }
 
 int put_anovns(const char* name, const usbreal& r, const usbstr& s) {
-    if (r.size() <= 3 || !s.empty()) return 459;
+    if (r.size() <= 3 || !s.empty()) return RC_DATANOTTRUE;
     if (int rc = version(r)) return rc;
     const i32 n = toi32(r[1]);
-    if (r[1] != r[3] || n < 0 || n % 2 || r.size() != static_cast<size_t>(n / 2) + 4) return 459;
+    if (r[1] != r[3] || n < 0 || n % 2 || r.size() != static_cast<size_t>(n / 2) + 4) return RC_DATANOTTRUE;
     int rc = 0;
     char* p = newobj(name, r, n, static_cast<u64>(n), &rc);
     if (!p) return rc;
@@ -339,7 +340,7 @@ int put_anovns(const char* name, const usbreal& r, const usbstr& s) {
 
 int get_anovns(const void* payload, usbreal* r) {
     const dmentrydf* e = dmheader(const_cast<void*>(payload));
-    if (e->length < 0 || static_cast<u64>(e->length) != e->size || e->length % 2) return 459;
+    if (e->length < 0 || static_cast<u64>(e->length) != e->size || e->length % 2) return RC_DATANOTTRUE;
     header(payload, static_cast<double>(e->length), r);
     for (i32 i = 0; i < e->length / 2; i++) {
         i16 v;
@@ -350,10 +351,10 @@ int get_anovns(const void* payload, usbreal* r) {
 }
 
 int put_anodbls(const char* name, const usbreal& r, const usbstr& s) {
-    if (r.size() <= 3 || !s.empty()) return 459;
+    if (r.size() <= 3 || !s.empty()) return RC_DATANOTTRUE;
     if (int rc = version(r)) return rc;
     const i32 n = toi32(r[1]);
-    if (r[3] != 120 || n < 0 || n > 15 || r[1] != n || r.size() != static_cast<size_t>(n) + 4) return 459;
+    if (r[3] != 120 || n < 0 || n > 15 || r[1] != n || r.size() != static_cast<size_t>(n) + 4) return RC_DATANOTTRUE;
     int rc = 0;
     char* p = newobj(name, r, n, 120, &rc);
     if (!p) return rc;
@@ -364,7 +365,7 @@ int put_anodbls(const char* name, const usbreal& r, const usbstr& s) {
 
 int get_anodbls(const void* payload, usbreal* r) {
     const dmentrydf* e = dmheader(const_cast<void*>(payload));
-    if (e->size != 120 || e->length < 0 || e->length > 15) return 459;
+    if (e->size != 120 || e->length < 0 || e->length > 15) return RC_DATANOTTRUE;
     header(payload, 120, r);
     const double* d = static_cast<const double*>(payload);
     r->insert(r->end(), d, d + e->length);
@@ -372,9 +373,9 @@ int get_anodbls(const void* payload, usbreal* r) {
 }
 
 int put_nint(const char* name, const usbreal& r, const usbstr& s) {
-    if (r.size() != 5 || !s.empty()) return 459;
+    if (r.size() != 5 || !s.empty()) return RC_DATANOTTRUE;
     if (int rc = version(r)) return rc;
-    if (r[1] != 1 || r[3] != 4) return 459;
+    if (r[1] != 1 || r[3] != 4) return RC_DATANOTTRUE;
     int rc = 0;
     char* p = newobj(name, r, 1, 4, &rc);
     if (!p) return rc;
@@ -385,7 +386,7 @@ int put_nint(const char* name, const usbreal& r, const usbstr& s) {
 
 int get_nint(const void* payload, usbreal* r) {
     const dmentrydf* e = dmheader(const_cast<void*>(payload));
-    if (e->length != 1 || e->size != 4) return 459;
+    if (e->length != 1 || e->size != 4) return RC_DATANOTTRUE;
     header(payload, 4, r);
     i32 v;
     std::memcpy(&v, payload, 4);
@@ -396,18 +397,18 @@ int get_nint(const void* payload, usbreal* r) {
 // ---- kind 15: stripes; kind 17: rules ------------------------------------------------------------
 
 int put_mstripe(const char* name, const usbreal& r, const usbstr& s) {
-    if (r.empty()) return 459;
+    if (r.empty()) return RC_DATANOTTRUE;
     if (int rc = version(r)) return rc;
-    if (r.size() != 4 || toi32(r[1]) < 0 || toi32(r[2]) < 0 || r[3] < misval) return 459;
+    if (r.size() != 4 || toi32(r[1]) < 0 || toi32(r[2]) < 0 || r[3] < misval) return RC_DATANOTTRUE;
     const i32 n = toi32(r[1]);
-    if (static_cast<size_t>(n) != s.size()) return 459;
+    if (static_cast<size_t>(n) != s.size()) return RC_DATANOTTRUE;
     mstripedf* st = make_mstripe(name, DM_ECOLNAMES, n);
-    if (!st) return 950;
+    if (!st) return RC_STOREMEM;
     for (i32 i = 0; i < n; i++) {
         const std::string& t = s[static_cast<size_t>(i)];
         if (t.size() > 96 || t.find('\0') != std::string::npos || parse_mstripe(t.c_str(), st + i, 1, 0)) {
             dmrm(st);
-            return 459;
+            return RC_DATANOTTRUE;
         }
     }
     return pollbreak();
@@ -415,26 +416,26 @@ int put_mstripe(const char* name, const usbreal& r, const usbstr& s) {
 
 int get_mstripe(const void* payload, usbreal* r, usbstr* s) {
     const dmentrydf* e = dmheader(const_cast<void*>(payload));
-    if (e->length < 0 || e->size < sizeof(mstripedf) * static_cast<u64>(e->length)) return 459;
+    if (e->length < 0 || e->size < sizeof(mstripedf) * static_cast<u64>(e->length)) return RC_DATANOTTRUE;
     header(payload, misval, r);
     const mstripedf* st = static_cast<const mstripedf*>(payload);
     char buf[200];
     for (i32 i = 0; i < e->length; i++) {
-        if (string_from_mstripe(st + i, 1, 2, 0, 0, 97, buf)) return 459;
+        if (string_from_mstripe(st + i, 1, 2, 0, 0, 97, buf)) return RC_DATANOTTRUE;
         s->emplace_back(buf);
     }
     return pollbreak();
 }
 
 int put_rules(const char* name, const usbreal& r, const usbstr& s) {
-    if (r.empty()) return 459;
+    if (r.empty()) return RC_DATANOTTRUE;
     if (int rc = version(r)) return rc;
-    if (r.size() < 4) return 459;
+    if (r.size() < 4) return RC_DATANOTTRUE;
     const i32 n = toi32(r[1]);
-    if (n < 0 || n > matsize || r[1] != n || r[3] < misval) return 459;
-    if (r.size() != 4 * static_cast<size_t>(n) + 4 || s.size() != 2 * static_cast<size_t>(n)) return 459;
+    if (n < 0 || n > matsize || r[1] != n || r[3] < misval) return RC_DATANOTTRUE;
+    if (r.size() != 4 * static_cast<size_t>(n) + 4 || s.size() != 2 * static_cast<size_t>(n)) return RC_DATANOTTRUE;
     for (i32 i = 0; i < n; i++)
-        if (s[2 * static_cast<size_t>(i)].size() > 32 || s[2 * static_cast<size_t>(i) + 1].size() > 19) return 459;
+        if (s[2 * static_cast<size_t>(i)].size() > 32 || s[2 * static_cast<size_t>(i) + 1].size() > 19) return RC_DATANOTTRUE;
     int rc = 0;
     char* p = newobj(name, r, n, 72 * static_cast<u64>(n), &rc);
     if (!p) return rc;
@@ -455,7 +456,7 @@ int put_rules(const char* name, const usbreal& r, const usbstr& s) {
 
 int get_rules(const void* payload, usbreal* r, usbstr* s) {
     const dmentrydf* e = dmheader(const_cast<void*>(payload));
-    if (e->length < 0 || e->size % 72 || e->size / 72 < static_cast<u64>(e->length)) return 459;
+    if (e->length < 0 || e->size % 72 || e->size / 72 < static_cast<u64>(e->length)) return RC_DATANOTTRUE;
     header(payload, misval, r);
     for (i32 i = 0; i < e->length; i++) {
         s_rule x;
@@ -486,7 +487,7 @@ int usb_put(int kind, const char* name, const usbreal& r, const usbstr& s) {
     case USB_NINT: return put_nint(name, r, s);
     case USB_MSTRIPE: return put_mstripe(name, r, s);
     case USB_RULES: return put_rules(name, r, s);
-    default: return 459;
+    default: return RC_DATANOTTRUE;
     }
 }
 
@@ -509,7 +510,7 @@ int usb_get(int kind, const char* name, const void* payload, usbreal* r, usbstr*
     case USB_NINT: return get_nint(payload, r);
     case USB_MSTRIPE: return get_mstripe(payload, r, s);
     case USB_RULES: return get_rules(payload, r, s);
-    default: return 459;
+    default: return RC_DATANOTTRUE;
     }
 }
 

@@ -92,7 +92,7 @@ int stado_u(int type, int act) {
         if (cmdcmp(w.c_str(), "describe", 1)) return stado_descdir(1);
     }
     if (type != 1 && w == "uninstall") return act ? stado_erase() : stado_descdir(0);
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 int stado() {

@@ -133,7 +133,7 @@ int verifycksum(const char* remote, const char* local, int loud) {
     switch (readcksumoffile(sumfile.c_str(), &read)) {
     case 1: return 0;
     case 2: return loud ? fierr(692, sumfile.c_str()) : 692;
-    case 3: return loud ? error(616) : 616;
+    case 3: return loud ? error(RC_CHECKSUMFILE) : 616;
     default: break;
     }
     if (calccksumoflocalfile(local, &computed) || comparecksum(computed, read)) {
@@ -141,7 +141,7 @@ int verifycksum(const char* remote, const char* local, int loud) {
             keep<u8> lev(c_outlev, 3);
             spout21("file transmission error (checksums do not match)\n");
         }
-        return 639;
+        return RC_CHECKSUMS;
     }
     return 0;
 }

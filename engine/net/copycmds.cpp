@@ -98,7 +98,7 @@ int stmkdir() {
     fixdirectoryorurl(path);
     if (kv_mkdir(path.c_str(), pub)) {
         errline("could not create directory " + dir + "\n");
-        return 693;
+        return RC_WRITEERR;
     }
     return 0;
 }
@@ -106,12 +106,12 @@ int stmkdir() {
 int strmdir() {
     std::string dir;
     if (int rc = filenameword(dir)) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     std::string path = dir;
     fixdirectoryorurl(path);
     if (kv_rmdir(path.c_str())) {
         errline("could not remove directory " + dir + "\n");
-        return 693;
+        return RC_WRITEERR;
     }
     return 0;
 }

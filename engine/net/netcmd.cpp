@@ -34,7 +34,7 @@ namespace dorir {
 
 namespace {
 
-int endofline() { return *gettok(prsestd) ? error(198) : 0; }
+int endofline() { return *gettok(prsestd) ? error(RC_SYNTAX) : 0; }
 
 int describe_and_list(const std::string& site, const std::string& name) {
     if (int rc = setfromdir(site, 0)) return rc;
@@ -92,12 +92,12 @@ int stnet_qbn(bool journal) {
     if (journal) {
         if (w.compare(0, 2, "qx") == 0) w.erase(0, 2);
         size_t dash = w.find('-');
-        if (dash == std::string::npos || !isint(w.substr(0, dash)) || !isint(w.substr(dash + 1))) return error(198);
+        if (dash == std::string::npos || !isint(w.substr(0, dash)) || !isint(w.substr(dash + 1))) return error(RC_SYNTAX);
         dir = "qx" + std::to_string(std::stoi(w.substr(0, dash))) + "-" + std::to_string(std::stoi(w.substr(dash + 1)));
     } else {
         if (w.compare(0, 3, "qbn") == 0) w.erase(0, 3);
         if (!w.empty() && w[0] == '-') w.erase(0, 1);
-        if (!isint(w)) return error(198);
+        if (!isint(w)) return error(RC_SYNTAX);
         dir = "qbn" + std::to_string(std::stoi(w));
     }
     const std::string site = pathjoin(base.c_str(), dir.c_str());
@@ -150,7 +150,7 @@ int stnet_set() {
     if (w == "from") return stnet_setfrom();
     if (w == "ado") return stnet_set_u(adodir, user_set_adodir);
     if (w == "other") return stnet_set_u(otherdir, user_set_otherdir);
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ int stnet_u(int act, bool* news, std::string* viewercmd) {
     }
     if (cmdcmp(w.c_str(), "search", 3)) return netsearchcmd();
     // In the Viewer an unknown word is refused silently.
-    return viewercmd ? 198 : error(198);
+    return viewercmd ? 198 : error(RC_SYNTAX);
 }
 
 int stnet() {

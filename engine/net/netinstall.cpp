@@ -119,7 +119,7 @@ int verifywriteability(const pkgdescdf& pkg, const std::string& adod, const std:
             if (!insidetree(adod, sub)) {
                 keep<u8> lev(c_outlev, 3);
                 spout21(("folder " + sub + " leads out of " + adod + "\n").c_str());
-                return 603;
+                return RC_FILEOPEN;
             }
             if (int rc = dirwriteable(sub.c_str(), 1)) return rc;
         } else if (!othertested) {
@@ -154,7 +154,7 @@ int loadcomponents(pkgdescdf& pkg) {
     // name, before anything is fetched.
     for (int i = 0; i < pkg.nfiles(); i++) {
         const std::string base = pathbasename(pkg.files[static_cast<size_t>(i)].c_str());
-        if (!sameorigin(pkg.site, addressof(pkg, i)) || base.empty() || base == "." || base == "..") return error(641);
+        if (!sameorigin(pkg.site, addressof(pkg, i)) || base.empty() || base == "." || base == "..") return error(RC_PKGINVALID);
     }
     for (int i = 0; i < pkg.nfiles(); i++) {
         const size_t k = static_cast<size_t>(i);
@@ -229,7 +229,7 @@ int verifynewcomponents(pkgdescdf& pkg, const std::string& adod, const std::stri
     if (replace) return 0;
     keep<u8> lev(c_outlev, 3);
     spout21("no files installed or copied\n");
-    return 602;
+    return RC_FILEEXISTS;
 }
 
 int copycomponents(const std::string& dir, const pkgdescdf& pkg, int kind) {

@@ -53,15 +53,15 @@ int fnamecpy(std::string& dst, const std::string& word) {
         dst = w;
         return 0;
     }
-    if (!isnetorado) return error(198);
+    if (!isnetorado) return error(RC_SYNTAX);
     std::string shown = w.empty() ? "<nothing>" : w.substr(0, 19) + "..." + w.substr(w.size() - 15);
     errout("The file or URL specified, " + shown + ", is invalid\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 int subnamecpy(std::string& dst, const std::string& word) {
     std::string w = skipquote(word);
-    if (w.empty() || w.size() > 79 || ismacsep(w[0])) return error(198);
+    if (w.empty() || w.size() > 79 || ismacsep(w[0])) return error(RC_SYNTAX);
     dst = w;
     return 0;
 }
@@ -70,7 +70,7 @@ int mypathsplit(const std::string& path, std::string& dir, std::string& file) {
     pathsplit(path.c_str(), &dir, &file);
     if (file.size() <= 79) return 0;
     errout(file + ": filename too long\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 void suffixfilename(std::string& name, const char* suffix) {
@@ -118,7 +118,7 @@ int filenameword(std::string& out) {
 
 int pkgword(std::string& site, std::string& name) {
     char word[500];
-    if (gettokfn(word)) return error(198);
+    if (gettokfn(word)) return error(RC_SYNTAX);
     const bool path = ismacsep(word[0]) || pathisurl(word);
     if (path) {
         if (int rc = mypathsplit(word, site, name)) return rc;
@@ -145,7 +145,7 @@ int setfromdir(const std::string& dir, int list) {
         if (int rc = mapsite(site)) return rc;
         if (!pathisurl(site.c_str()) && (site.empty() || site[0] != '/')) {
             errout(typed + " is not an absolute path or a URL\n");
-            return 198;
+            return RC_SYNTAX;
         }
         if (!(site == fromdir && fromdirverified)) {
             char tmp[TMPFN_LEN];
@@ -171,7 +171,7 @@ int setfromdir(const std::string& dir, int list) {
                 return rc;
             }
             stsiodf s;
-            if (stsio_open(s, tmp, 1, 0)) return error(9610);
+            if (stsio_open(s, tmp, 1, 0)) return error(RC_TMPOPEN);
             fromdirverified = false;
             rc = loadtocfile_u(thetoc, s);
             stsio_close(s);
@@ -179,7 +179,7 @@ int setfromdir(const std::string& dir, int list) {
             if (rc) return rc;
             if (thetoc.off) {
                 errout(site + " is temporarily unavailable\n");
-                return 696;
+                return RC_UNAVAILABLE;
             }
             fromdir = site;
             fromdirverified = true;
@@ -191,14 +191,14 @@ int setfromdir(const std::string& dir, int list) {
 int stnet_cd_u(const std::string& given) {
     std::string dir = given;
     if (int rc = mapsite(dir)) return rc;
-    if (dir.empty()) return error(198);
+    if (dir.empty()) return error(RC_SYNTAX);
     std::string target;
     if (pathisurl(dir.c_str()) || ismacsep(dir[0])) {
         target = dir;
     } else {
         if (fromdir.empty()) {
             errout("from not yet set\n");
-            return 198;
+            return RC_SYNTAX;
         }
         if (dir[0] == '.') {
             if (ismacsep(dir.back())) dir.pop_back();
@@ -208,7 +208,7 @@ int stnet_cd_u(const std::string& given) {
             } else if (dir == "..") {
                 pathsplit(fromdir.c_str(), &target, nullptr);
             } else {
-                return error(198);
+                return error(RC_SYNTAX);
             }
         } else {
             target = pathjoin(fromdir.c_str(), dir.c_str());
@@ -227,7 +227,7 @@ int stnet_link_u(std::string& target, const std::string& name) {
             return 0;
         }
     errout(name + " not found\n");
-    return 111;
+    return RC_NOTFOUND;
 }
 
 }  // namespace dorir

@@ -73,18 +73,18 @@ int encodekeywords(const std::vector<std::string>& words, std::string& out) {
     out.clear();
     if (words.empty()) {
         errline("keywords required\n");
-        return 198;
+        return RC_SYNTAX;
     }
     for (const std::string& w : words) {
         if (w[0] == '&' || w[0] == '+') {
             errline("keywords may not contain characters + or &\n");
-            return 198;
+            return RC_SYNTAX;
         }
         if (!out.empty()) out += '+';
         out += w;
         if (w.size() >= KEYMAX || out.size() >= KEYMAX) {
             errline("keywords may not exceed " + std::to_string(KEYMAX) + " characters\n");
-            return 198;
+            return RC_SYNTAX;
         }
     }
     return 0;
@@ -165,18 +165,18 @@ int netsearchcmd() {
     char engine[1024] = "";
     findargasis("engine", 3, engine, sizeof engine);
     if (int rc = chkopt()) return rc;
-    if (std::string(engine).size() >= 255) return error(198);
+    if (std::string(engine).size() >= 255) return error(RC_SYNTAX);
     if (tocpkg + toc + pkg > 1) {
         errline("options tocpkg, toc, and pkg are mutually exclusive\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (everywhere && filenames) {
         errline("options everywhere and filenames are mutually exclusive\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (filenames && (tocpkg || toc)) {
         errline("option filenames may not be combined with tocpkg or toc\n");
-        return 198;
+        return RC_SYNTAX;
     }
     std::string scope;
     scope += filenames ? 'f' : tocpkg ? 'b' : toc ? 't' : pkg ? 'p' : 'b';
@@ -202,7 +202,7 @@ int stnews_u() {
         if (int again = kv_usercopyfile(news.c_str(), tmp, 0)) return again;
     }
     stsiodf s;
-    if (stsio_open(s, tmp, 1, 0)) return 9610;
+    if (stsio_open(s, tmp, 1, 0)) return RC_TMPOPEN;
     myspoutsetver(1);
     char line[200];
     for (;;) {

@@ -120,13 +120,13 @@ bool blankafter(const std::string& line) { return line.size() == 1 || line[1] ==
 int toonew(int v, const char* what) {
     errout("your version of Dorir does not understand version " + std::to_string(v) + " " + what + " files;\n");
     errout("you should update your copy of Dorir -- see help {help update}\n", true);
-    return 610;
+    return RC_BADFORMAT;
 }
 
 // Adds a file to a package: 0, or 640 when the package is full.
 int addfile(pkgdescdf& pkg, const std::string& name, const std::string& source, u8 kind) {
     if (pkg.nfiles() >= PKG_MAXFILES || !addtopkgbuf(pkg, name) || (!source.empty() && !addtopkgbuf(pkg, source)))
-        return error(640);
+        return error(RC_PKGTOOLONG);
     pkg.files.push_back(name);
     pkg.sources.push_back(source);
     pkg.kinds.push_back(kind);
@@ -176,7 +176,7 @@ int loadtocfile_u(tocdf& toc, stsiodf& s) {
             toc.kinds.push_back(c == 't' ? 0 : c == 'p' ? 1 : 2);
         }
     }
-    return rc < 0 ? error(692) : 0;
+    return rc < 0 ? error(RC_READERR) : 0;
 }
 
 int loadpkgfile_u(pkgdescdf& pkg, stsiodf& s, int fromtracking) {
@@ -203,7 +203,7 @@ int loadpkgfile_u(pkgdescdf& pkg, stsiodf& s, int fromtracking) {
         if (fromtracking && blank && (c == 'S' || c == 'N' || c == 'U' || c == 'D')) {
             std::string rest = line.size() > 2 ? line.substr(2) : "";
             if (c == 'S' || c == 'N') {
-                if (!addtopkgbuf(pkg, rest)) return error(640);
+                if (!addtopkgbuf(pkg, rest)) return error(RC_PKGTOOLONG);
                 (c == 'S' ? pkg.site : pkg.name) = rest;
             } else if (c == 'D') {
                 pkg.date = rest.substr(0, 11);
@@ -228,7 +228,7 @@ int loadpkgfile_u(pkgdescdf& pkg, stsiodf& s, int fromtracking) {
             std::string src = word(line, pos), inst = word(line, pos);
             if (src.empty()) {
                 errout("\"" + std::string(1, c) + " " + platform + "\"\n");
-                return error(641);
+                return error(RC_PKGINVALID);
             }
             if (inst.empty()) inst = src;
             u8 kind = c == 'G' ? 1 : static_cast<u8>(filesuffixtype(inst.c_str()));
@@ -243,13 +243,13 @@ int loadpkgfile_u(pkgdescdf& pkg, stsiodf& s, int fromtracking) {
             if (!found) {
                 errout("{p 0 4}\npackage does not contain\n" + name + "\nfor " + exec_genclass() + " platform\n{p_end}\n",
                        true);
-                return 601;
+                return RC_FILENOTFOUND;
             }
             continue;
         }
         adddesc(pkg, rtrim(line));
     }
-    return rc < 0 ? error(692) : -1;
+    return rc < 0 ? error(RC_READERR) : -1;
 }
 
 std::string mkwdate_today() {
@@ -290,9 +290,9 @@ int loadpkgfile(const char* site, const char* pkgname, pkgdescdf& pkg) {
     std::string dir, name;
     pathsplit(joined.c_str(), &dir, &name);
     if (!sameorigin(site, joined)) {
-        rc = error(641);
+        rc = error(RC_PKGINVALID);
     } else if (!addtopkgbuf(pkg, dir) || !addtopkgbuf(pkg, name)) {
-        rc = error(640);
+        rc = error(RC_PKGTOOLONG);
     } else {
         pkg.site = dir;
         pkg.name = name;
@@ -306,7 +306,7 @@ int loadpkgfile(const char* site, const char* pkgname, pkgdescdf& pkg) {
         if (!rc) {
             stsiodf s;
             if (stsio_open(s, tmp, 1, 0)) {
-                rc = error(9610);
+                rc = error(RC_TMPOPEN);
             } else {
                 rc = loadpkgfile_u(pkg, s, 0);
                 if (rc == -1) rc = 0;

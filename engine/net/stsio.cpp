@@ -176,12 +176,12 @@ int copytextfile(const char* from, const char* to, int verbose) {
     stsiodf in, out;
     if (stsio_open(in, from, 1, 0)) {
         if (verbose) errout(std::string(from) + " could not be opened for read by copytextfile\n");
-        return 601;
+        return RC_FILENOTFOUND;
     }
     if (stsio_open(out, to, 2, 0)) {
         stsio_close(in);
         if (verbose) errout(std::string(to) + " could not be opened for write by copytextfile\n");
-        return 603;
+        return RC_FILEOPEN;
     }
     const char* eol = dorir_console ? "\n" : eolchar;
     char line[1024];
@@ -192,7 +192,7 @@ int copytextfile(const char* from, const char* to, int verbose) {
             stsio_close(in);
             stsio_close(out);
             if (verbose) errout(std::string("error reading from ") + from + " (copytextfile)\n");
-            return 692;
+            return RC_READERR;
         }
         bool eolend = line[n - 1] == '\n';
         if (eolend) line[n - 1] = 0;
@@ -200,13 +200,13 @@ int copytextfile(const char* from, const char* to, int verbose) {
             stsio_close(in);
             stsio_close(out);
             if (verbose) errout(std::string("error writing to ") + to + " (copytextfile)\n");
-            return 699;
+            return RC_DISKFULL;
         }
     }
     stsio_close(in);
     if (stsio_close(out)) {
         if (verbose) errout(std::string("error writing to ") + to + " (copytextfile)\n");
-        return 699;
+        return RC_DISKFULL;
     }
     return 0;
 }
@@ -230,7 +230,7 @@ int dirwriteable(const char* dir, int verbose) {
     }
     if (ok) return 0;
     if (verbose) errout(std::string("cannot write in directory ") + dir + "\n");
-    return 603;
+    return RC_FILEOPEN;
 }
 
 int lockdir(const char* dir, int create) {
@@ -250,7 +250,7 @@ int lockdir(const char* dir, int create) {
                "if another process or user could not possibly be updating the directory,\n"
                "then perhaps your computer crashed in the midst of an installation in the\n"
                "past -- erase the file " + lock + "\n");
-        return 689;
+        return RC_LOCKED;
     }
     if (fd < 0) return fierr(603, lock.c_str());
     bool ok = ::write(fd, "locked", 6) == 6;
@@ -275,7 +275,7 @@ int renamefile(const char* from, const char* to, int removetarget, int verbose) 
     }
     if (ok) return 0;
     if (verbose) errout(std::string("could not rename ") + from + " to " + to + "\n");
-    return 699;
+    return RC_DISKFULL;
 }
 
 static const resetter reset_here({});

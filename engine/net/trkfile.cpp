@@ -85,7 +85,7 @@ int getcuruid(int* uid, const char* dir) {
     stsiodf s;
     if (open_trkfile(s, dir)) {
         errout("tracking file unexpectedly missing\n");
-        return 601;
+        return RC_FILENOTFOUND;
     }
     char line[200];
     if (stsio_get(s, line) > 0 && line[0] == '*' && line[1] == ' ') {
@@ -315,7 +315,7 @@ int loadpkgfromtrkfile(pkgdescdf& pkg, const pkgiddf& crit, const char* dir) {
     stsiodf s;
     auto notfound = [] {
         errout("package not found\n");
-        return 111;
+        return RC_NOTFOUND;
     };
     if (open_trkfile(s, dir)) return notfound();
     bool found = false;
@@ -333,7 +333,7 @@ int loadpkgfromtrkfile(pkgdescdf& pkg, const pkgiddf& crit, const char* dir) {
         }
         if (found) {
             errout("criterion matches more than one package\n");
-            return 111;
+            return RC_NOTFOUND;
         }
         pkg = p;
         found = true;
@@ -360,7 +360,7 @@ int parse_pkgid(pkgiddf& crit, int required) {
     crit = pkgiddf{};
     std::string w = gettok(prsestd);
     if (w.empty() || w == ",") {
-        if (required) return error(198);
+        if (required) return error(RC_SYNTAX);
         if (!w.empty()) ungettok();
         return 0;
     }
@@ -368,20 +368,20 @@ int parse_pkgid(pkgiddf& crit, int required) {
         std::string t = gettok(prsestd);
         bool uid = t == "*";
         if (uid) t = gettok(prsestd);
-        if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return error(198);
-        if (std::string(gettok(prsestd)) != "]") return error(198);
+        if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return error(RC_SYNTAX);
+        if (std::string(gettok(prsestd)) != "]") return error(RC_SYNTAX);
         (uid ? crit.uid : crit.seqno) = std::stoi(t);
         return 0;
     }
     std::string name = w;
     if (name[0] == '"') name.erase(0, 1);
     suffixfilename(name, ".pkg");
-    if (name.empty() || pathisabs(name.c_str()) || name.size() >= 80) return error(198);
+    if (name.empty() || pathisabs(name.c_str()) || name.size() >= 80) return error(RC_SYNTAX);
     crit.name = name;
     std::string f = gettok(prsestd);
     if (f == "from") {
         char fn[500];
-        if (gettokfn(fn)) return error(198);
+        if (gettokfn(fn)) return error(RC_SYNTAX);
         if (int rc = fnamecpy(crit.site, fn)) return rc;
     } else if (!f.empty()) {
         ungettok();

@@ -71,15 +71,15 @@ int cpdirname(std::string& out, const std::string& in, bool urlok) {
     std::string name = in;
     if (!name.empty() && name[0] == '"') name.erase(0, 1);
     if (!name.empty() && name.back() == '"') name.pop_back();
-    if (name.empty() || name.size() > UPD_NAMEMAX) return error(198);
+    if (name.empty() || name.size() > UPD_NAMEMAX) return error(RC_SYNTAX);
     if (pathisurl(name.c_str())) {
-        if (!urlok) return error(198);
+        if (!urlok) return error(RC_SYNTAX);
         out = name;
         return 0;
     }
     if (name[0] == '~' && (name.size() == 1 || name[1] == '/')) name = homedir + name.substr(1);
     name = pfilewcd(name);
-    if (name.size() > UPD_NAMEMAX) return error(198);
+    if (name.size() > UPD_NAMEMAX) return error(RC_SYNTAX);
     out = name;
     return 0;
 }
@@ -103,7 +103,7 @@ std::string updclean(const char* line) {
 
 int invalid_update_site(const std::string& name, bool disk, bool quiet) {
     if (!quiet) errline(name + " is not a valid update " + (disk ? "disk\n" : "site\n"));
-    return 610;
+    return RC_BADFORMAT;
 }
 
 int loadupdatefile(stsiodf& s, std::string& out, const std::string& source, bool web, bool quiet, bool override) {
@@ -116,7 +116,7 @@ int loadupdatefile(stsiodf& s, std::string& out, const std::string& source, bool
         const std::string line = updclean(buf);
         if (web && line == "OFF" && !override) {
             if (!quiet) errline(source + " is temporarily unavailable\n");
-            return 696;
+            return RC_UNAVAILABLE;
         }
         if (line.size() > release.size() + 1 && line.compare(0, release.size(), release) == 0 && line[release.size()] == ' ') {
             out = updclean(line.c_str() + release.size());
@@ -130,7 +130,7 @@ int loadupdatefile(stsiodf& s, std::string& out, const std::string& source, bool
         while (*t == ' ') t++;
         errline(source + "\ndoes not contain updates for Dorir " + t + "\n");
     }
-    return 610;
+    return RC_BADFORMAT;
 }
 
 int setfrom(const std::string& given, bool quiet, bool override) {
@@ -167,7 +167,7 @@ int setfrom(const std::string& given, bool quiet, bool override) {
     std::string directed;
     {
         stsiodf s;
-        if (stsio_open(s, tmp, 1, 0)) return error(9610);
+        if (stsio_open(s, tmp, 1, 0)) return error(RC_TMPOPEN);
         rc = loadupdatefile(s, directed, source, web, quiet, override);
         stsio_close(s);
     }
@@ -312,7 +312,7 @@ int readcontents(stsiodf& s, int installed, std::vector<contentslinedf>& out) {
     char buf[80];
     for (;;) {
         int r = stsio_get(s, buf);
-        if (r < 0) return 692;
+        if (r < 0) return RC_READERR;
         if (r == 0) return 0;
         if (pollbreak()) return stopflag;
         contentslinedf line;

@@ -276,10 +276,10 @@ int stupdate_from() {
     else
         rclear();
     char word[600];
-    if (gettokfn(word) || !word[0]) return error(198);
+    if (gettokfn(word) || !word[0]) return error(RC_SYNTAX);
     std::string source;
     if (int rc = mapupdsource(source, word)) return rc;
-    if (*peektok_chr()) return error(198);
+    if (*peektok_chr()) return error(RC_SYNTAX);
     if (int rc = validate(source, false)) return rc;
     return stupdate_query(true, true);
 }
@@ -300,7 +300,7 @@ int verify_dir_is_writeable(const std::string& dir, bool letter) {
     struct stat st;
     if (letter && ::lstat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
         errline("cannot write in directory " + dir + "\n");
-        return 603;
+        return RC_FILEOPEN;
     }
     if (dirwriteable(dir.c_str(), 0) == 0) return 0;
     kv_mkdir(dir.c_str(), 1);
@@ -367,14 +367,14 @@ int tryzipshortcut(const std::string& base, const std::string& date, scratchdf& 
     int rc = zipconfined(zipfile.c_str());
     if (rc == 0) {
         chdirguard here(scratch.path);
-        if (!here.ok) return error(691);
+        if (!here.ok) return error(RC_IO);
         KvZipfile job;
         setKvZipfileName(&job, zipfile.c_str());
         setOverwrite(&job, 1);
         rc = unzip(&job, nullptr, true);
     }
     if (rc == 1) return rc;
-    if (rc) return error(691);
+    if (rc) return error(RC_IO);
     ::unlink(zipfile.c_str());
     *used = true;
     return 0;
@@ -413,7 +413,7 @@ int stupdate_ado_u2(const std::string& directory, bool lettered, int installed, 
     text("    2.  obtaining list of files to be updated\n");
     spoutflush();
     std::string base = pathjoin(st.directed_fromdir.c_str(), "ado");
-    if (pathjoin(base.c_str(), "ado_").size() > 481) return error(691);
+    if (pathjoin(base.c_str(), "ado_").size() > 481) return error(RC_IO);
     scratchdf scratch;
     bool zipped = false;
     if (int rc = tryzipshortcut(base, date, scratch, &zipped)) return rc;
@@ -430,11 +430,11 @@ int stupdate_ado_u2(const std::string& directory, bool lettered, int installed, 
         }
         if (rc) return rc;
         stsiodf s;
-        if (stsio_open(s, tmp, 1, 0)) return error(9610);
+        if (stsio_open(s, tmp, 1, 0)) return error(RC_TMPOPEN);
         rc = readcontents(s, installed, lines);
         stsio_close(s);
         if (rc == 1) return rc;
-        if (rc) return error(9610);
+        if (rc) return error(RC_TMPOPEN);
     }
     // Every name is checked before anything is fetched.
     std::vector<std::string> sources, names;
@@ -469,7 +469,7 @@ int stupdate_ado_u2(const std::string& directory, bool lettered, int installed, 
         examined[k] = tmp;
         int rc = pathasciisuffix(names[k].c_str()) ? copytextfile(fetched[k].c_str(), tmp, 0)
                                                    : kv_copyfile(fetched[k].c_str(), tmp, KV_NOMSG);
-        if (rc) return rc == 601 ? error(9610) : error(rc);
+        if (rc) return rc == 601 ? error(RC_TMPOPEN) : error(rc);
         ::unlink(fetched[k].c_str());
     }
 
@@ -505,7 +505,7 @@ int stupdate_ado_u2(const std::string& directory, bool lettered, int installed, 
         if (stsio_close(s)) bad = 1;
         if (bad || installfile(tmp, directory, DATE_FILENAME)) {
             errline("ado update installed but could not rewrite date-tracking file\n");
-            return 603;
+            return RC_FILEOPEN;
         }
     }
 
@@ -596,7 +596,7 @@ int stupdate_ado() {
 
 int refuseexec() {
     errline("Executable may only be updated from GUI\n");
-    return 601;
+    return RC_FILENOTFOUND;
 }
 
 // name with its suffix replaced by suffix (appended when it has none).
@@ -686,7 +686,7 @@ int exectouch(const std::string& archive, const std::string& target, const std::
     ::unlink(archive.c_str());
     if (!ok) {
         errline("Unable to extract tar gzipped file " + archive + "\n");
-        return 691;
+        return RC_IO;
     }
     return 0;
 }
@@ -723,7 +723,7 @@ int stupdate_exec_u(const std::string& cls, const std::string& name, const std::
     if (force) {
         if (mapdate(date) <= 0) {
             errline("no update available\n");
-            return 601;
+            return RC_FILENOTFOUND;
         }
         installed = 1;
     }
@@ -757,7 +757,7 @@ int stupdate_exec() {
     if (dorir_console) return refuseexec();
     if (std::strlen(cls) > 11 || std::strlen(name) > 11 || std::strchr(cls, '/') || std::strchr(name, '/') ||
         std::strcmp(name, "..") == 0 || std::strcmp(cls, "..") == 0)
-        return error(198);
+        return error(RC_SYNTAX);
     std::string target = sysdir_dorir;
     if (into[0])
         if (int rc = cpdirname(target, into, false)) return rc;
@@ -794,11 +794,11 @@ int stupdate_all() {
 }
 
 int update_swap() {
-    if (!consoleset.update_swap) return error(199);
+    if (!consoleset.update_swap) return error(RC_UNRECOGNIZED);
     if (int rc = parseoptsonly()) return rc;
     const bool clear = findopt("clear", 5, 0) != 0;
     if (int rc = chkopt()) return rc;
-    if (updata && !clear) return error(4);
+    if (updata && !clear) return error(RC_DATALOST);
     updstatedf& st = updstate();
     if (st.swap_dir.empty()) st.swap_dir = sysdir_dorir;
     std::string dir = st.swap_dir;
@@ -819,7 +819,7 @@ int stupdate_u() {
     if (w == "executable") return stupdate_exec();
     if (w == "all") return stupdate_all();
     if (w == "swap") return update_swap();
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace

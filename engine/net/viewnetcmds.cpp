@@ -230,7 +230,7 @@ int stwview(const char* request) {
         }
         if (!ok) {
             viewfunctionerror(req.c_str());
-            return error(198);
+            return error(RC_SYNTAX);
         }
     }
     const std::string suffix = pathgetsuffix(name.c_str(), 12);

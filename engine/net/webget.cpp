@@ -592,7 +592,7 @@ int rcofwc(int err, const char* name, int quiet) {
         std::snprintf(b, sizeof b, "web error %d\n", err);
         spout21(b);
     } else if (rc != 1) {
-        error(rc);
+        errsay(rc);
     }
     return rc;
 }

@@ -15,6 +15,7 @@
 #include "engine/graphics/gdlcodec.h"
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gschemes.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -197,7 +198,7 @@ int replay_list(gphreplaydf* ctx) {
     bool started = !ctx->asis;  // the as-is replay draws only after the header opcode
     for (;;) {
         int op = f.rdc();
-        if (op < 0) return 691;
+        if (op < 0) return RC_IO;
         if (op == 15) {
             if (ctx->asis && !stopflag && started && CurGi) {
                 ginfodf* gi = CurGi;
@@ -209,9 +210,9 @@ int replay_list(gphreplaydf* ctx) {
         }
         if (stopflag) return stopflag;
         if (op == 129 || !gdl_operands(io, o, op)) continue;
-        if (f.failed || io.bad) return 691;
+        if (f.failed || io.bad) return RC_IO;
         if (op == 0) {
-            if (o.x <= 0 || o.y <= 0 || !positive_finite(o.dx) || !positive_finite(o.dy)) return 691;
+            if (o.x <= 0 || o.y <= 0 || !positive_finite(o.dx) || !positive_finite(o.dy)) return RC_IO;
             ctx->srcw = o.x;
             ctx->srch = o.y;
             if (ctx->asis) {
@@ -270,7 +271,7 @@ int replay_release1(gphreplaydf* ctx) {
     };
     for (;;) {
         int op = f.rdc();
-        if (op < 0) return 691;
+        if (op < 0) return RC_IO;
         if (op == 15 || stopflag) return stopflag;
         int r0, c0, r1, c1;
         if (op == 0) {
@@ -278,20 +279,20 @@ int replay_release1(gphreplaydf* ctx) {
             ctx->srcw = f.rdi();
         } else if (op >= 32 && op <= 47) {
             yx(&r0, &c0);
-            if (f.failed) return 691;
+            if (f.failed) return RC_IO;
             gcipt(r0, c0, op - 32);
         } else if (op == 48) {
             yx(&r0, &c0);
             yx(&r1, &c1);
             f.rdc();
-            if (f.failed) return 691;
+            if (f.failed) return RC_IO;
             gciline(r0, c0, r1, c1);
         } else if (op == 64) {
             yx(&r0, &c0);
             int rot = f.rdc(), al = f.rdc(), len = f.rdc();
             if (al == 255) al = -1;
             char text[256];
-            if (len < 0 || !f.fill(text, len)) return 691;
+            if (len < 0 || !f.fill(text, len)) return RC_IO;
             text[len] = 0;
             gcitext(text, r0, c0, rot, al);
         } else if (op == 65) {
@@ -300,32 +301,32 @@ int replay_release1(gphreplaydf* ctx) {
         } else if (op >= 80 && op <= 95) {
             yx(&r0, &c0);
             int size = f.rdi();
-            if (f.failed) return 691;
+            if (f.failed) return RC_IO;
             gcispt(r0, c0, axboc(size, ctx->panelw, ctx->srcw), op - 80);
         } else if (op == 96) {
             yx(&r0, &c0);
             yx(&r1, &c1);
             int shade = f.rdc();
-            if (f.failed) return 691;
+            if (f.failed) return RC_IO;
             gcibox(r0, c0, r1, c1, shade);
         } else if (op == 104) {
             yx(&r0, &c0);
             int rad = f.rdi(), a1 = f.rdi(), a0 = f.rdi(), shade = f.rdc();
-            if (f.failed) return 691;
+            if (f.failed) return RC_IO;
             gciarc(r0, c0, axboc(rad, ctx->panelw, ctx->srcw), a1, a0, shade);
         } else if (op == 112) {
             int pen = f.rdc();
-            if (f.failed) return 691;
+            if (f.failed) return RC_IO;
             gcipen(pen >= 0 && pen <= 9 ? pen : 0);
         } else if (op == 113) {
             yx(&r0, &c0);
             yx(&r1, &c1);
-            if (f.failed) return 691;
+            if (f.failed) return RC_IO;
             gcicera(r0, c0, r1, c1);
         } else {
             return 1;
         }
-        if (f.failed) return 691;
+        if (f.failed) return RC_IO;
     }
 }
 

@@ -45,7 +45,7 @@ int graphon() {
     vable = ifable = oable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (!runprog) return error(198);
+    if (!runprog) return error(RC_SYNTAX);
     bool saving = false;
     if (int rc = spsaveopen(&saving)) return rc;
     double xs = 6, ys = 4;
@@ -217,7 +217,7 @@ int subcommand(const std::string& w) {
         gcifontsize(a[0], a[1]);
         return 0;
     }
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace

@@ -59,10 +59,10 @@ void lev(u8 level, const std::string& text) {
 
 int plotng() {
     for (int i = 0; i < lnvar; i++)
-        if (varlist_rcp[i].recipe && !rcpempty(varlist_rcp[i].recipe)) return error(6101);
+        if (varlist_rcp[i].recipe && !rcpempty(varlist_rcp[i].recipe)) return error(RC_TSOP_NOTALLOWED);
     spout21("\n");
-    if (lnvar < 2) return error(102);
-    if (lnvar > 4) return error(103);
+    if (lnvar < 2) return error(RC_TOOFEWVARS);
+    if (lnvar > 4) return error(RC_TOOMANYVARS);
     const int ny = lnvar - 1;
     const int x = varlist_vr[lnvar - 1];
     int ys[3];

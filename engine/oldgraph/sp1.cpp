@@ -170,7 +170,7 @@ int sp1() {
     if (int rc = spgroups(c->byvar, 52, c->totals, &g)) return rc;
     if (g.n == 0) return noobsnoerr();
     c->nstrips = g.n * nv;
-    if (c->nstrips > 60) return error(134);
+    if (c->nstrips > 60) return error(RC_TOOMANYVALUES);
     if (c->nstrips == 1) c->rescale = 0;
     if (!c->rescale)
         for (int i = 0; i < nv; i++)

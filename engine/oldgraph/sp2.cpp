@@ -285,13 +285,13 @@ int sp2scale(twowaydf* c, int first, int last) {
     dfltlbl(&c->ax[A_X], c->junk);
     dfltlbl(&c->ax[A_Y], c->junk);
     if (c->nscales == 2) dfltlbl(&c->ax[A_R], c->junk);
-    if (c->log[A_X] && !(c->xmin > 0)) return error(411);
+    if (c->log[A_X] && !(c->xmin > 0)) return error(RC_NONPOSITIVE);
     if (c->log[A_Y]) {
         const int n = c->nscales == 2 ? 1 : c->ny;
         for (int j = 0; j < n; j++)
-            if (!(c->ymin[j] > 0)) return error(411);
+            if (!(c->ymin[j] > 0)) return error(RC_NONPOSITIVE);
     }
-    if (c->log[A_R] && c->nscales == 2 && c->ny > 1 && !(c->ymin[1] > 0)) return error(411);
+    if (c->log[A_R] && c->nscales == 2 && c->ny > 1 && !(c->ymin[1] > 0)) return error(RC_NONPOSITIVE);
     // Ranges whose maps would overflow stop here, before anything is drawn.
     auto span = [](int lg, double lo, double hi) { return 1 / (zmap(lg, hi) - zmap(lg, lo)); };
     if (int rc = spfinite({span(c->log[A_X], c->xmin, c->xmax), c->xmax - c->xmin})) return rc;

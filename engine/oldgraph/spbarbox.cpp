@@ -70,7 +70,7 @@ int groups(barboxdf* c) {
     if (int rc = spgroups(c->byvar, 50, c->totals, &c->g)) return rc;
     if (c->g.n == 0) return -1;
     if (!c->g.total) c->totals = 0;
-    if (c->g.n * c->n > 150) return error(134);
+    if (c->g.n * c->n > 150) return error(RC_TOOMANYVALUES);
     if (c->alt == -1) c->alt = c->g.n > 7;
     return 0;
 }
@@ -332,8 +332,8 @@ int spbowid(barboxdf* c) {
         count++;
     }
     if (!count) {
-        error(2000);
-        return 2000;
+        errsay(RC_NOOBS_NOTE);
+        return RC_NOOBS_NOTE;
     }
     for (int b = 0; b < nb; b++) {
         const double s = c->root ? std::sqrt(sum[b]) : sum[b];

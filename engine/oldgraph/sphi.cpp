@@ -108,7 +108,7 @@ int sphirng(histdf* c, bool* any) {
         const bool use = selobs(j) && v < misval && !spweight(j, &w);
         istore(c->mark, j, use ? 1 : 0);
         if (!use) continue;
-        if (c->logscale && !(v > 0)) return error(411);
+        if (c->logscale && !(v > 0)) return error(RC_NONPOSITIVE);
         *any = true;
         c->xmin = std::min(c->xmin, v);
         c->xmax = std::max(c->xmax, v);

@@ -59,14 +59,14 @@ int spmprse(matrixdf* c) {
     c->s.connect = 0;
     copyz(c->s.pat, "l");
     if (!cs.empty()) {
-        if (cs.size() != 1) return error(198);
+        if (cs.size() != 1) return error(RC_SYNTAX);
         switch (cs[0]) {
         case '.': c->s.connect = 0; break;
         case 'l':
         case 'L': c->s.connect = 1; break;
         case 'm': c->s.connect = 2; break;
         case 's': c->s.connect = 3; break;
-        default: return error(198);
+        default: return error(RC_SYNTAX);
         }
     }
     if (int rc = ioption(&c->s.bands, "bands", 2, 200, 3, 200)) return rc;
@@ -94,8 +94,8 @@ int spinit(matrixdf* c) {
         }
     }
     if (!any) {
-        error(2000);
-        return 2000;
+        errsay(RC_NOOBS_NOTE);
+        return RC_NOOBS_NOTE;
     }
     for (mrangedf& r : c->rg) {
         if (r.min >= misval) {

@@ -88,10 +88,10 @@ int scpsym_s(const char* text, int n, int init, spsymdf* syms) {
             p++;
             continue;
         }
-        if (k >= n) return 198;
+        if (k >= n) return RC_SYNTAX;
         if (*p == '[') {
             const char* e = std::strchr(p, ']');
-            if (!e) return 198;
+            if (!e) return RC_SYNTAX;
             std::string name = trimmed(std::string(p + 1, e), 32);
             if (name == "_n") {
                 syms[k] = {0, nullptr, 1};
@@ -108,7 +108,7 @@ int scpsym_s(const char* text, int n, int init, spsymdf* syms) {
             syms[k] = {static_cast<int>(l - letters), nullptr, 0};
             p++;
         } else {
-            return 198;
+            return RC_SYNTAX;
         }
         k++;
     }
@@ -133,7 +133,7 @@ int scpcon_s(const char* text, int n, int nseries, spcondf* con, int* needsort) 
             p++;
             continue;
         }
-        if (k >= n) return 198;
+        if (k >= n) return RC_SYNTAX;
         int code, width = 1;
         switch (*p) {
         case '.': code = 0; break;
@@ -144,13 +144,13 @@ int scpcon_s(const char* text, int n, int nseries, spcondf* con, int* needsort) 
         case 'L': code = 7; break;
         case '|':
         case 'I':
-            if (p[1] != p[0]) return 198;
+            if (p[1] != p[0]) return RC_SYNTAX;
             code = *p == '|' ? 5 : 6;
             width = 2;
             break;
-        default: return 198;
+        default: return RC_SYNTAX;
         }
-        if (width == 2 && (k + 1 >= nseries || k + 1 >= n)) return 198;
+        if (width == 2 && (k + 1 >= nseries || k + 1 >= n)) return RC_SYNTAX;
         if (code == 2 || code == 3) *needsort = 1;
         con[k].code = code;
         if (width == 2) con[k + 1].code = 0;
@@ -158,10 +158,10 @@ int scpcon_s(const char* text, int n, int nseries, spcondf* con, int* needsort) 
         if (*p == '[' || *p == '(') {
             const char close = *p == '[' ? ']' : ')';
             const char* e = std::strchr(p, close);
-            if (!e || e - p - 1 > 7) return 198;
+            if (!e || e - p - 1 > 7) return RC_SYNTAX;
             std::string pat(p + 1, e);
             for (char c : pat)
-                if (!std::strchr("l_-.#", c)) return 198;
+                if (!std::strchr("l_-.#", c)) return RC_SYNTAX;
             copyz(con[k].pat, pat.c_str());
             if (width == 2) copyz(con[k + 1].pat, pat.c_str());
             p = e + 1;
@@ -188,7 +188,7 @@ int digits(const char* name, int min, int n, int* out, char lo, char hi, int bas
     findargasis(name, min, buf, sizeof buf);
     int k = 0;
     for (const char* p = buf; *p && k < n; p++) {
-        if (*p < lo || *p > hi) return 198;
+        if (*p < lo || *p > hi) return RC_SYNTAX;
         out[k++] = *p - '0' - base;
     }
     return 0;
@@ -225,7 +225,7 @@ int axlbl(char letter, axisoptdf* a) {
     const std::string l(1, letter);
     double v[26];
     int k = findoptv((l + "scale").c_str(), 2, v, 26, 1);
-    if (k != 0 && k != 2) return 198;
+    if (k != 0 && k != 2) return RC_SYNTAX;
     bool any = false;
     if (k == 2) {
         a->nscale = 2;
@@ -251,7 +251,7 @@ int axlbl(char letter, axisoptdf* a) {
             continue;
         }
         int c = findoptv(name.c_str(), o.min, v, 26, 1);
-        if (c > 25) return 198;
+        if (c > 25) return RC_SYNTAX;
         if (lastio) any = true;
         if (c > 0) {
             *o.count = c;
@@ -266,7 +266,7 @@ int scpbyvar(int min, int* var) {
     *var = 0;
     int v[2];
     int k = findvlist("by", min, v, 2);
-    if (k > 1) return 103;
+    if (k > 1) return RC_TOOMANYVARS;
     if (k == 1) *var = v[0];
     return 0;
 }
@@ -325,7 +325,7 @@ int spsaveopen(bool* saving) {
     char name[500];
     const int k = findusg(2, name, 1);
     if (!k) return 0;
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     copyz(filesp, name);
     dflttype("gph");
     const int fd = kv_open(filesp, KV_WRITE | (k == 2 ? KV_REPLACE : 0));
@@ -360,7 +360,7 @@ int spgroups(int bv, int max, bool totals, spgroupsdf* g) {
     if (n < 0) return -n;
     g->n = n;
     if (totals && n >= 2) {
-        if (n >= max) return error(134);
+        if (n >= max) return error(RC_TOOMANYVALUES);
         g->first[n] = first;
         g->last[n] = nobs2;
         g->n = n + 1;
@@ -375,14 +375,14 @@ int getbbox(gphboxdf* gbox, gphboxdf* strip, int* given) {
     double v[8];
     const int k = findoptv("bbox", 4, v, 8, 0);
     if (!lastio) return 0;
-    if (k != 7) return 198;
+    if (k != 7) return RC_SYNTAX;
     for (double x : v)
-        if (!std::isfinite(x) || std::fabs(x) > 1e9) return 198;
+        if (!std::isfinite(x) || std::fabs(x) > 1e9) return RC_SYNTAX;
     gphboxdf b{sptrunc(v[0]), sptrunc(v[1]), sptrunc(v[2]), sptrunc(v[3]), sptrunc(v[4]), sptrunc(v[5]), sptrunc(v[6])};
     if (b.top < 0 || b.top > SP_ROWS || b.left < 0 || b.left > SP_COLS || b.bottom < b.top || b.bottom > SP_ROWS ||
         b.right < b.left || b.right > SP_COLS || b.th <= 0 || b.th > SP_COLS || b.tw <= 0 || b.tw > SP_COLS ||
         (b.vert != 0 && b.vert != 1))
-        return 198;
+        return RC_SYNTAX;
     boxsplit(b, S_BOTTOM, spaxboc(b.bottom - b.top, 298, 10000), strip, gbox);
     *given = 1;
     return 0;
@@ -391,8 +391,8 @@ int getbbox(gphboxdf* gbox, gphboxdf* strip, int* given) {
 int spbegin(gphboxdf* gbox, int* given, int lo, int hi) {
     gphboxdf strip;
     if (int rc = getbbox(gbox, &strip, given)) return rc;
-    if (lnvar < lo) return error(102);
-    if (lnvar > hi) return error(103);
+    if (lnvar < lo) return error(RC_TOOFEWVARS);
+    if (lnvar > hi) return error(RC_TOOMANYVARS);
     return 0;
 }
 
@@ -423,18 +423,18 @@ void sptitleslots(spoptdf* req, const sptitlesdf& t) {
 
 int spfinite(std::initializer_list<double> values) {
     for (double v : values)
-        if (!std::isfinite(v)) return error(1400);
+        if (!std::isfinite(v)) return error(RC_OVERFLOW);
     return 0;
 }
 
 int spaxfinite(const axisoptdf& a) {
-    if (a.min && (!std::isfinite(*a.min) || !std::isfinite(*a.max))) return error(1400);
+    if (a.min && (!std::isfinite(*a.min) || !std::isfinite(*a.max))) return error(RC_OVERFLOW);
     for (int i = 0; i < a.nlbl; i++)
-        if (!std::isfinite(a.lbl[i])) return error(1400);
+        if (!std::isfinite(a.lbl[i])) return error(RC_OVERFLOW);
     for (int i = 0; i < a.ntick; i++)
-        if (!std::isfinite(a.tick[i])) return error(1400);
+        if (!std::isfinite(a.tick[i])) return error(RC_OVERFLOW);
     for (int i = 0; i < a.nline; i++)
-        if (!std::isfinite(a.line[i])) return error(1400);
+        if (!std::isfinite(a.line[i])) return error(RC_OVERFLOW);
     return 0;
 }
 

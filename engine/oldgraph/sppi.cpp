@@ -228,7 +228,7 @@ int spst() {
     char name[64];
     findargn("label", 2, name, sizeof name, 1);
     if (name[0]) {
-        if (std::strlen(name) > 8) return error(198);
+        if (std::strlen(name) > 8) return error(RC_SYNTAX);
         const int v = dorir_findvar(name, 1, 0);
         if (v < 0) return -v;
         c->lblvar = v;
@@ -239,10 +239,10 @@ int spst() {
     double sel[3];
     const int k = findoptv("select", 1, sel, 3, 1);
     if (lastio) {
-        if (k < 1 || k > 2) return error(198);
+        if (k < 1 || k > 2) return error(RC_SYNTAX);
         if (sel[0] < misval) c->first = sptrunc(sel[0]);
         if (k == 2 && sel[1] < misval) c->last = sptrunc(std::min(sel[1], 2e9));
-        if (c->first <= 0 || c->last < c->first) return error(198);
+        if (c->first <= 0 || c->last < c->first) return error(RC_SYNTAX);
         c->last = std::min(c->last, nobs2);
     }
     if (int rc = scpsize(&c->bsize, 'b', 1, 90)) return rc;
@@ -261,7 +261,7 @@ int spst() {
         if (j >= c->first && j <= c->last) c->nstars++;
     }
     if (c->nstars == 0) return noobsnoerr();
-    if (c->nstars > 81) return error(134);
+    if (c->nstars > 81) return error(RC_TOOMANYVALUES);
     for (int i = 0; i < c->n; i++) {
         if (mx[i] > mn[i]) {
             c->slope[i] = 1 / (mx[i] - mn[i]);

@@ -102,7 +102,7 @@ int help(int check) {
     if (logthehelp || !kdm_cur) {
         rc = ashelp(t.c_str(), check);
     } else if (nokbrd) {
-        return error(8002);
+        return error(RC_BATCH_NOTE);
     } else {
         kdmdf* disp = kdm_cur;
         kdmdf* priv = kdmopen();
@@ -131,11 +131,11 @@ int help(int check) {
 // _findhlpalias topic: r(name) the topic's alias, or 111 without a message.
 int usfindhlpalias() {
     std::string w = gettok(prsestd);
-    if (w.empty()) return error(198);
-    if (*gettok(prsestd)) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     retval_clear();
     std::string alias;
-    if (!findalias(w, &alias)) return 111;
+    if (!findalias(w, &alias)) return RC_NOTFOUND;
     retval_set_local("name", alias.c_str());
     return 0;
 }

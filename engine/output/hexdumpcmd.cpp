@@ -88,7 +88,7 @@ int getoptpos(const char* name, int min, i64* out) {
     if (*end || errno || v < 0) {
         c_outlev = 3;
         spout21((std::string(name) + " must be between 0 and 9223372036854775807\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     *out = v;
     return 0;
@@ -148,7 +148,7 @@ int dump(bytesrc* s, i64 start, i64 to, bool extended) {
     long counter = 0;
     while (off < to) {
         int b = bufgetc(s);
-        if (b == -2) return 691;
+        if (b == -2) return RC_IO;
         if (b < 0) break;
         static const char hex[] = "0123456789abcdef";
         row[hexcol[n]] = hex[b >> 4];
@@ -203,7 +203,7 @@ int analyze(bytesrc* s, i64 to, analysisdf* a) {
     while (off < to) {
         // Whole blocks at a time: the first byte through bufgetc, the rest straight from the block.
         int first = bufgetc(s);
-        if (first == -2) return 691;
+        if (first == -2) return RC_IO;
         if (first < 0) break;
         s->pos--;
         i64 n = std::min<i64>(s->len - s->pos, to - off);
@@ -483,7 +483,7 @@ int xdump() {
         if (!p) {
             c_outlev = 3;
             spout21((std::string(filesp) + " not found\n").c_str());
-            return 111;
+            return RC_NOTFOUND;
         }
         dmentrydf* h = dmheader(p);
         keep lev(c_outlev, u8{1});
@@ -515,7 +515,7 @@ int xdump() {
                     retval_set_scalar(("c" + std::to_string(b)).c_str(), static_cast<double>(a->counts[b]));
         }
     }
-    if (rc == 691) error(691);
+    if (rc == 691) errsay(RC_IO);
     if (rc) {
         killus();
         retval_clear();

@@ -13,6 +13,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -566,7 +567,7 @@ int kdmmore(kdmdf* kdm) {
     if (key == 3 || key == 'q') {
         pressbreak();
         kdm->linesince = 0;
-        return 113;
+        return RC_PAGEBREAK;
     }
     if (key == 10 || key == 13 || key == 'l') {
         kdm->linesince = kdm->plen;

@@ -62,7 +62,7 @@ int readoptions() {
                 if (*q == '(') depth++;
                 if (*q == ')' && --depth == 0) break;
             }
-            if (!*q) return error(198);
+            if (!*q) return error(RC_SYNTAX);
             o.arg.assign(p + 1, q);
             o.paren = true;
             settok(q + 1);
@@ -72,7 +72,7 @@ int readoptions() {
 }
 
 int parse_using() {
-    if (gettokfn(filesp)) return error(7197);
+    if (gettokfn(filesp)) return error(RC_FILESPEC);
     gettok(prsestd);
     if (!token[0]) {
         opts.clear();
@@ -81,7 +81,7 @@ int parse_using() {
     if (std::strcmp(token, ",") != 0) {
         c_outlev = 3;
         spout21(("invalid '" + std::string(token) + "' \n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     return readoptions();
 }
@@ -136,7 +136,7 @@ int logopt_check() {
         std::string s = "option " + o.name + (o.paren ? "() " : " ") +
                         (o.status == 2 ? "incorrectly specified" : "not allowed") + "\n";
         spout21(s.c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     return 0;
 }
@@ -208,7 +208,7 @@ static int log_using() {
     loghdldf* h = &log_m;
     std::string lname;
     if (logopt_arg("name", 4, &lname)) {
-        if (chkname(lname.c_str(), 1)) return 198;
+        if (chkname(lname.c_str(), 1)) return RC_SYNTAX;
         copyz(named.name, sizeof named.name, lname);
         h = &named;
     }
@@ -234,9 +234,9 @@ static int getlogname(loghdldf* h, bool* named) {
     gettok(prsestd);
     if (!token[0]) return 0;
     std::string name = token;
-    if (chkname(name.c_str(), 1)) return 198;
+    if (chkname(name.c_str(), 1)) return RC_SYNTAX;
     gettok(prsestd);
-    if (token[0]) return error(198);
+    if (token[0]) return error(RC_SYNTAX);
     int rc = findlog(name.c_str(), h);
     if (rc) return rc;
     *named = true;
@@ -280,7 +280,7 @@ int logmanip(int cmdlog) {
     if (what < 0) {
         c_outlev = 3;
         spout21((word + " invalid\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     if (cmdlog) {
         int rc = checkopen(nullptr, 1);

@@ -286,7 +286,7 @@ int logtrans(int, int which) {
         if (kind != LT_TEXMAN) put(&st, "</pre>\n");
         flushout(&st);
     }
-    if (rc < 0) rc = error(692);
+    if (rc < 0) rc = error(RC_READERR);
     if (rc) return rc;
     if (st.failed) return fierr(693, out.c_str());
     if (int c = kv_commit(&target)) return c;

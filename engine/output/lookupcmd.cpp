@@ -285,7 +285,7 @@ int GetLine(lureader* r) {
             keep lev(c_outlev, u8{3});
             spoutf("line %ld too long in %s\n", r->lineno, r->fname);
             r->eof = true;
-            return 611;
+            return RC_RECTOOLONG;
         }
     }
 }
@@ -465,7 +465,7 @@ int mycmdlookup() {
     size_t a = kw.find_first_not_of(' ');
     kw = a == std::string::npos ? "" : kw.substr(a, kw.find_last_not_of(' ') - a + 1);
     if (kw.size() > 399) kw.resize(399);
-    if (kw.empty()) return error(198);
+    if (kw.empty()) return error(RC_SYNTAX);
     c_ptr += comma == std::string::npos ? rest.size() : comma;
     vable = ifable = oable = 3;
     opable = 0;

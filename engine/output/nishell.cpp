@@ -17,14 +17,14 @@ namespace dorir {
 int nishellv(const std::vector<std::string>& argv) {
     if (argv.empty()) return 0;
     int fds[2];
-    if (pipe(fds) != 0) return error(703);
+    if (pipe(fds) != 0) return error(RC_NOPIPE);
     fdguard rd(fds[0]), wr(fds[1]);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     spoutflush();
     pid_t pid = fork();
-    if (pid < 0) return error(702);
+    if (pid < 0) return error(RC_NOPROCESS);
     if (pid == 0) {
         signal(SIGXFSZ, SIG_DFL);
         dup2(fds[1], 1);

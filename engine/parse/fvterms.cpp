@@ -44,7 +44,7 @@ int fv_set_use_fv() {
     use_fv = 0;
     const fvtocdf* toc = static_cast<const fvtocdf*>(parinfo.toc);
     if (!toc) return 0;
-    if (toc->state <= 3) return 171;
+    if (toc->state <= 3) return RC_FVINCOMPLETE;
     use_fv = (toc->nfactors || toc->ninteractions) ? 1 : 0;
     return 0;
 }
@@ -87,7 +87,7 @@ fvtermdf* fv_new_interaction() {
 }
 
 static int addterm(fvtocdf* toc, fvtermdf* t) {
-    if (toc->nterms + 1 >= maxvrl) return error(103);
+    if (toc->nterms + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     toc->terms[toc->nterms++] = t;
     return 0;
 }
@@ -96,13 +96,13 @@ int fv_save_var(fvtermdf** out, fvtocdf* toc, int varnum, const char* name, int 
     auto* existing = static_cast<fvtermdf*>(dmfind(name, FV_VARTERM, nullptr));
     if (existing && !addtotable && !out) return 0;
     auto* t = static_cast<fvtermdf*>(dmadd(name, FV_VARTERM, 0, sizeof(fvtermdf)));
-    if (!t) return 950;
+    if (!t) return RC_STOREMEM;
     if (existing) {
         std::memcpy(t, existing, sizeof *t);
     } else {
         std::memset(t, 0, sizeof *t);
         auto* info = static_cast<fvvarinfodf*>(dmadd("fv_varinfo", FV_VARINFO, 0, sizeof(fvvarinfodf)));
-        if (!info) return 950;
+        if (!info) return RC_STOREMEM;
         std::memset(info, 0, sizeof *info);
         t->type = 0;
         t->varnum = t->opvar = static_cast<i16>(varnum);
@@ -123,7 +123,7 @@ int fv_save_factor(fvtermdf** out, fvtocdf* toc, const fvtermdf* term, const fvf
     bool existed = dmfind(term->fname, FV_FACTOR, nullptr) != nullptr;
     auto* ni = static_cast<fvfactorinfodf*>(dmsave("fv_factorinfo", FV_FACTORINFO, 0, info, sizeof *info));
     auto* t = static_cast<fvtermdf*>(dmsave(term->fname, FV_FACTOR, 0, term, sizeof *term));
-    if (!ni || !t) return 950;
+    if (!ni || !t) return RC_STOREMEM;
     t->type = 1;
     t->info = ni;
     if (addtotable) {
@@ -174,7 +174,7 @@ int fv_getbasecat(fvfactorinfodf* info, int varnum) {
         info->basepref = 2;
         info->baseval = static_cast<i32>(n);
     } else if (token[0] == '#') {
-        return error(198);
+        return error(RC_SYNTAX);
     } else if (t == "freq") {
         info->basepref = 1;
     } else if (t == "none") {
@@ -242,12 +242,12 @@ int fv_gettermlist(fvtocdf* toc) {
     if (std::strcmp(token, ")") == 0) return 0;
     fvtermdf* inter = nullptr;
     for (;;) {
-        if (!token[0]) return error(198);
+        if (!token[0]) return error(RC_SYNTAX);
         itemdf it;
         if (int rc = getitem(&it)) return rc;
         gettok(prsefvtl);
         if (std::strcmp(token, "*") == 0) {
-            if (!inter && !(inter = fv_new_interaction())) return 950;
+            if (!inter && !(inter = fv_new_interaction())) return RC_STOREMEM;
             if (int rc = addmember(toc, inter, &it)) return rc;
             gettok(prsefvtl);
             if (std::strcmp(token, ")") == 0) return 0;
@@ -326,7 +326,7 @@ int fvlist() {
     fvtocdf* toc = fv_new_toc();
     if (!toc) {
         fv_cleanup();
-        return error(950);
+        return error(RC_STOREMEM);
     }
     int rc = fv_getterms(toc);
     if (!rc) {

@@ -42,7 +42,7 @@ static int find_free_slot(int* slot) {
             *slot = s;
             return 0;
         }
-    return 1000;
+    return RC_SYSLIMIT;
 }
 
 
@@ -61,15 +61,15 @@ static int readname(std::string* name) {
 static int hold() {
     std::string name;
     if (int rc = readname(&name)) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (dmfind0(name.c_str(), DM_HRETURN)) return says(name, " already exists", 110);
     int slot = 0;
     if (find_free_slot(&slot)) {
         keep outlev(c_outlev, 3);
         spout21("too many _returns held\n");
-        return 1000;
+        return RC_SYSLIMIT;
     }
-    if (!dmadd(name.c_str(), DM_HRETURN, slot, 0)) return 950;
+    if (!dmadd(name.c_str(), DM_HRETURN, slot, 0)) return RC_STOREMEM;
     if (istmpvn(name.c_str(), 0)) hastmp_hreturn = 1;
     // The first scalars of r() sit in the engine's table: they become objects to be held.
     if (int rc = retval_internal_to_dynamic()) {
@@ -107,7 +107,7 @@ static int restore() {
             void* c = dmsave2(oname, k.rkind, e->length, e->level, p, e->size);
             if (!c) {
                 rclear();
-                return 950;
+                return RC_STOREMEM;
             }
         }
     }
@@ -120,7 +120,7 @@ static int drop() {
     bool all = name == "_all";
     if (!all)
         if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (all) {
         while (void* p = dmnext(nullptr, {}, DM_HRETURN, nullptr)) hret_removeall(p);
         return 0;
@@ -132,7 +132,7 @@ static int drop() {
 }
 
 static int dir() {
-    if (*gettok(prsestd)) return error(198);
+    if (*gettok(prsestd)) return error(RC_SYNTAX);
     char name[40];
     int len;
     c_outlev = 1;
@@ -150,7 +150,7 @@ int usreturn() {
     if (cmdcmp(word.c_str(), "restore", 3)) return restore();
     if (word == "drop") return drop();
     if (word == "dir") return dir();
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

@@ -80,11 +80,11 @@ static int textvalue(const char* after, std::span<char> buf) {
     while (e > b && e[-1] == ' ') e--;
     long len = e - b;
     if (len > 0 && b[0] == '"') {
-        if (len < 2 || e[-1] != '"') return error(198);
+        if (len < 2 || e[-1] != '"') return error(RC_SYNTAX);
         b++;
         e--;
     } else if (len > 1 && b[0] == '`' && b[1] == '"') {
-        if (len < 3 || e[-1] != '\'' || e[-2] != '"') return error(198);
+        if (len < 3 || e[-1] != '\'' || e[-2] != '"') return error(RC_SYNTAX);
         b += 2;
         e = len >= 4 ? e - 2 : b;
     }
@@ -96,22 +96,22 @@ static int textvalue(const char* after, std::span<char> buf) {
 
 static int macgen_u(int kind, char* buf) {
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     char incr = 0;
     if ((token[0] == '+' || token[0] == '-') && !token[1]) {
         incr = token[0];
         gettok(prsestd);
-        if (token[0] != incr || token[1]) return error(198);
+        if (token[0] != incr || token[1]) return error(RC_SYNTAX);
         gettok(prsestd);
     }
     std::string name = token;
     if (kind == 1 || kind == 7)
         name = "_" + name;
     else if (kind == 2 && name[0] == '_')
-        return error(198);
+        return error(RC_SYNTAX);
     if (int rc = chkname(name.c_str(), 1)) return rc;
     if (incr) {
-        if (gettok(prsestd)[0] || kind != 1) return error(198);
+        if (gettok(prsestd)[0] || kind != 1) return error(RC_SYNTAX);
         char op[2] = {incr, 0};
         return macincr(name.c_str(), op, {}, 0);
     }
@@ -134,7 +134,7 @@ static int macgen_u(int kind, char* buf) {
 
 int macgen(int kind) {
     char* buf = allocmacro();
-    if (!buf) return 9710;
+    if (!buf) return RC_POOL;
     int rc = macgen_u(kind, buf);
     freechar(buf);
     return rc;
@@ -177,7 +177,7 @@ static bool sparedsystem(const std::string& n) {
 
 static int macdrop() {
     std::vector<std::string> args = restwords();
-    if (args.empty()) return error(198);
+    if (args.empty()) return error(RC_SYNTAX);
     for (const std::string& a : args) {
         std::string n = a;
         if (!n.empty() && n.back() == '*') n.pop_back();
@@ -237,7 +237,7 @@ static int verifylist(std::vector<std::string>* names) {
     resettok(&pos);
     for (const std::string& n : *names) {
         if (n == "_all") {
-            if (names->size() != 1) return error(198);
+            if (names->size() != 1) return error(RC_SYNTAX);
             continue;
         }
         if (int rc = chkname(n.c_str(), 1)) return rc;
@@ -274,8 +274,8 @@ static int macshift() {
     int n = 1;
     gettok(prsestd);
     if (token[0]) {
-        if (cnvstoi(token, &n) || n < 0) return error(198);
-        if (gettok(prsestd)[0]) return error(198);
+        if (cnvstoi(token, &n) || n < 0) return error(RC_SYNTAX);
+        if (gettok(prsestd)[0]) return error(RC_SYNTAX);
     }
     for (int k = 0; k < n; k++) {
         if (int rc = pollbreak()) return rc;
@@ -292,7 +292,7 @@ int macro() {
     if (cmdcmp(w.c_str(), "drop", 4)) return macdrop();
     if (cmdcmp(w.c_str(), "list", 1)) return maclist();
     if (cmdcmp(w.c_str(), "shift", 1)) return macshift();
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 // ---- gettoken -------------------------------------------------------------------------------------
@@ -312,12 +312,12 @@ int stgettok_macname(std::span<char> dst) {
     std::string name;
     if (std::strcmp(token, "(") == 0) {
         std::string scope = gettok(prsestd);
-        if ((scope != "local" && scope != "global") || std::strcmp(gettok(prsestd), ")") != 0) return error(198);
+        if ((scope != "local" && scope != "global") || std::strcmp(gettok(prsestd), ")") != 0) return error(RC_SYNTAX);
         gettok(prsestd);
-        if (!token[0]) return error(198);
+        if (!token[0]) return error(RC_SYNTAX);
         name = scope == "local" ? std::string("_") + token : token;
     } else {
-        if (!token[0] || std::strcmp(token, ":") == 0) return error(198);
+        if (!token[0] || std::strcmp(token, ":") == 0) return error(RC_SYNTAX);
         name = std::string("_") + token;
     }
     if (int rc = chkname(name.c_str(), 1)) return rc;
@@ -345,7 +345,7 @@ static int matchgroup(const char* p, std::string* inside, std::string* rest) {
         }
         q++;
     }
-    return 132;
+    return RC_UNBALANCED;
 }
 
 static int gettok_u(const gettokdf& g, int quotes, int bind, char* src, char* tok) {
@@ -364,7 +364,7 @@ static int gettok_u(const gettokdf& g, int quotes, int bind, char* src, char* to
             if (g.qed[0]) qedsave(g.qed, '0');
             c_outlev = 3;
             spout21("parentheses unbalanced\n");
-            return 132;
+            return RC_UNBALANCED;
         }
         rc = macresave(g.t1, inside.c_str());
         if (!rc && g.t2[0]) rc = macresave(g.t2, rest.c_str());
@@ -396,7 +396,7 @@ int stgettok() {
     if (std::strcmp(token, ":") != 0) {
         ungettok();
         if (int rc = stgettok_macname(g.t2)) return rc;
-        if (std::strcmp(gettok(prsestd), ":") != 0) return error(198);
+        if (std::strcmp(gettok(prsestd), ":") != 0) return error(RC_SYNTAX);
     }
     if (int rc = stgettok_macname(g.src)) return rc;
     gettok(prsestd);
@@ -427,7 +427,7 @@ int stgettok() {
     char* tok = src ? allocmacro() : nullptr;
     if (!tok) {
         freechar(src);
-        return 9710;
+        return RC_POOL;
     }
     int rc = gettok_u(g, quotes, bind, src, tok);
     freechar(src);
@@ -457,7 +457,7 @@ static int stargs_u(std::span<char> buf) {
 
 int stargs() {
     char* buf = allocmacro();
-    if (!buf) return 9710;
+    if (!buf) return RC_POOL;
     int rc = stargs_u(macrobuf(buf));
     freechar(buf);
     return rc;
@@ -474,7 +474,7 @@ int tmpvcmd(int variables) {
             mktmpvn(tmp);
         else
             mktmpfn(tmp);
-        if (macresave(name.c_str(), tmp)) return 950;
+        if (macresave(name.c_str(), tmp)) return RC_STOREMEM;
     }
     return pollbreak();
 }

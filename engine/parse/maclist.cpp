@@ -140,7 +140,7 @@ int getmacname(std::string* dst) {
         w = gettok(prsestd);
         if (w == "(") {
             w = gettok(prsestd);
-            if (std::strcmp(gettok(prsestd), ")") != 0) return error(198);
+            if (std::strcmp(gettok(prsestd), ")") != 0) return error(RC_SYNTAX);
         }
     }
     std::string stored = global ? w : "_" + w;
@@ -149,7 +149,7 @@ int getmacname(std::string* dst) {
     return 0;
 }
 
-int endofline() { return gettok(prsestd)[0] ? error(198) : 0; }
+int endofline() { return gettok(prsestd)[0] ? error(RC_SYNTAX) : 0; }
 
 // The operand of a unary form, with nothing after it.
 int operand(xmacdf* x, char init) {
@@ -211,10 +211,10 @@ int retokfcn(std::span<char> dst, bool clean) {
 
 int posoffcn(std::span<char> dst) {
     const char *s, *e, *rest;
-    if (parse_quoted_string(peektok_chr(), &s, &e, &rest)) return error(198);
+    if (parse_quoted_string(peektok_chr(), &s, &e, &rest)) return error(RC_SYNTAX);
     std::string elem(s, e);
     settok(rest);
-    if (std::strcmp(gettok(prsestd), "in") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "in") != 0) return error(RC_SYNTAX);
     xmacdf a;
     if (int rc = operand(&a, 1)) return rc;
     int pos = 0;
@@ -241,7 +241,7 @@ int orfcn(std::span<char> dst, const std::string& aname, const xmacdf& b) {
             copyz(dst, "");
             keep outlev(c_outlev, 3);
             spout21("extended macro function list:  resulting macro too long\n");
-            return 920;
+            return RC_TOOMANYMACROS;
         }
     }
     return 0;
@@ -271,7 +271,7 @@ int binary(std::span<char> dst) {
         else
             ungettok();
     }
-    if (op != "|" && op != "-" && op != "in" && op != "&" && op != "==" && op != "===") return error(198);
+    if (op != "|" && op != "-" && op != "in" && op != "&" && op != "==" && op != "===") return error(RC_SYNTAX);
     if (int rc = getmacname(&bname)) return rc;
     if (int rc = endofline()) return rc;
     xmacdf a, b;

@@ -51,7 +51,7 @@ static void noclear() {}
 static void noproperty(const char*, std::span<char> dst) { copyz(dst, ""); }
 static int nofunction(std::span<char> dst) {
     copyz(dst, "");
-    return 198;
+    return RC_SYNTAX;
 }
 macrohooksdf macrohooks = {noobject, noclear, noproperty, noproperty, nofunction};
 
@@ -69,7 +69,7 @@ static inline dmkind kindof(const char* name) { return name[0] == '_' ? typelmac
 int macsave(const char* name, const char* value) {
     size_t n = std::strlen(value);
     if (n == 0) return 0;
-    if (!dmsave(name, kindof(name), static_cast<int>(n + 1), value, n + 1)) return 950;
+    if (!dmsave(name, kindof(name), static_cast<int>(n + 1), value, n + 1)) return RC_STOREMEM;
     return 0;
 }
 
@@ -82,7 +82,7 @@ static int resave_kind(const char* name, const char* value, dmkind kind) {
         return 0;
     }
     void* p = dmreadd(name, kind, static_cast<int>(n + 1), -1, n + 1);
-    if (!p) return 950;
+    if (!p) return RC_STOREMEM;
     std::memcpy(p, value, n + 1);
     return 0;
 }
@@ -90,7 +90,7 @@ static int resave_kind(const char* name, const char* value, dmkind kind) {
 int macresave(const char* name, const char* value) { return resave_kind(name, value, kindof(name)); }
 
 int macresave_c(const char* name, const char* value) {
-    if (typelmac <= DM_LOCAL0) return error(198);
+    if (typelmac <= DM_LOCAL0) return error(RC_SYNTAX);
     return resave_kind(name, value, typelmac - 1);
 }
 
@@ -100,7 +100,7 @@ int macresaveq(const char* name, const char* value) {
     size_t cap = static_cast<size_t>(macrolen - 5);
     if (n > cap) n = cap;
     char* buf = allocchar(static_cast<long>(n) + 5);
-    if (!buf) return 9710;
+    if (!buf) return RC_POOL;
     buf[0] = '`';
     buf[1] = '"';
     std::memcpy(buf + 2, value, n);
@@ -170,7 +170,7 @@ int macincr(const char* name, const char* op, std::span<char> dst, int which) {
     old[n] = 0;
     char* text = trimblnk(old);
     double x;
-    if (cnvstoz(text, &x, 0)) return error(109);
+    if (cnvstoz(text, &x, 0)) return error(RC_TYPEMISMATCH);
     x += op[0] == '-' ? -1 : 1;
     char now[40];
     fmt18(now, sizeof now, x);
@@ -237,10 +237,10 @@ static inline bool isnamestart(char c) { return std::isalpha(static_cast<unsigne
 static int subin(char* pos, int reflen, const char* value, int vlen) {
     if (pollbreak()) {
         broke = true;
-        return 920;
+        return RC_TOOMANYMACROS;
     }
     long newlen = static_cast<long>(linelen) - reflen + vlen;
-    if (newlen >= conslen) return 920;
+    if (newlen >= conslen) return RC_TOOMANYMACROS;
     qfrom = -1;
     size_t tail = static_cast<size_t>(linelen - (pos - console) - reflen);
     if (vlen != reflen) std::memmove(pos + vlen, pos + reflen, tail + 1);
@@ -268,7 +268,7 @@ void gettimeordate(std::span<char> buf, int time) {
 // The positional arguments `1', `2', ... up to the first undefined, joined by blanks.
 static int subargs(char* pos, int reflen) {
     char* buf = allocchar(conslen);
-    if (!buf) return 920;
+    if (!buf) return RC_TOOMANYMACROS;
     int n = 0;
     char name[16];
     for (int i = 1;; i++) {
@@ -278,7 +278,7 @@ static int subargs(char* pos, int reflen) {
         int vl = static_cast<int>(std::strlen(v));
         if (n + (n ? 1 : 0) + vl >= conslen) {
             freechar(buf);
-            return 920;
+            return RC_TOOMANYMACROS;
         }
         if (n) buf[n++] = ' ';
         std::memcpy(buf + n, v, static_cast<size_t>(vl));
@@ -303,7 +303,7 @@ static int subname(char* pos, int reflen, const char* name) {
 // $name, ${text}, $_*
 static int dlr(char* pos) {
     if (pos[1] == '$' || pos[1] == '`') {
-        if (xpand(pos + 1) == 920) return 920;
+        if (xpand(pos + 1) == 920) return RC_TOOMANYMACROS;
     }
     char* p = pos + 1;
     int maxname = vernum < 700 ? 8 : 32;
@@ -390,7 +390,7 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
     std::memcpy(arg, a, static_cast<size_t>(an));
     arg[an] = 0;
     char* buf = allocmacro();
-    if (!buf) return 920;
+    if (!buf) return RC_TOOMANYMACROS;
     buf[0] = 0;
     u8 dpc = dorir_dpc;
     dorir_dpc = 0;
@@ -446,7 +446,7 @@ static int charsub(char* pos, int reflen, const char* owner, const char* c, cons
     std::memcpy(cname, c, static_cast<size_t>(close - c));
     cname[close - c] = 0;
     char* buf = allocchar(macrolen > CHARLEN ? macrolen : CHARLEN);
-    if (!buf) return 920;
+    if (!buf) return RC_TOOMANYMACROS;
     charload(owner, cname, {buf, static_cast<size_t>(macrolen > CHARLEN ? macrolen : CHARLEN)});
     int r = subinstr(pos, reflen, buf);
     freechar(buf);
@@ -469,7 +469,7 @@ static int quote(char* pos) {
     for (char* q = pos + 1; q < e;) {
         if (*q == '$' || *q == '`') {
             int r = xpand(q);
-            if (r == 920) return 920;
+            if (r == 920) return RC_TOOMANYMACROS;
             e = console + (linelen - tailkeep);
             if (r == 1 && (e < q || *e != '\'')) {
                 // The reference inside ran past the partner and took it away (a ${ closed by
@@ -550,16 +550,16 @@ static int quote(char* pos) {
 // Expands the reference at pos repeatedly: 0 nothing substituted, 1 substituted, 920, or
 // NOCLOSE (nothing substituted, a ${ without its closing brace).
 static int xpand(char* pos) {
-    if (xpand_depth >= MACRO_MAXNEST) return 920;
+    if (xpand_depth >= MACRO_MAXNEST) return RC_TOOMANYMACROS;
     int n = 0;
     while (*pos == '$' || *pos == '`') {
         xpand_depth++;
         int r = *pos == '$' ? dlr(pos) : quote(pos);
         xpand_depth--;
-        if (r == 920) return 920;
+        if (r == 920) return RC_TOOMANYMACROS;
         if (r == NOCLOSE && !n) return NOCLOSE;
         if (r != 1) break;
-        if (++n > 20) return 920;
+        if (++n > 20) return RC_TOOMANYMACROS;
         if (skip_len) break;
     }
     return n ? 1 : 0;
@@ -591,12 +591,12 @@ static int oldmacexp() {
             }
             name[n] = 0;
             const char* v = macptr(name);
-            if (subinstr(p, n + 1, v) == 920) return broke ? 1 : error(920);
+            if (subinstr(p, n + 1, v) == 920) return broke ? 1 : error(RC_TOOMANYMACROS);
             // A value that starts with a reference to itself would never end.
             long at = p - console;
             samepos = at == lastpos ? samepos + 1 : 0;
             lastpos = at;
-            if (samepos >= 20) return error(920);
+            if (samepos >= 20) return error(RC_TOOMANYMACROS);
             p = console;
             continue;
         }
@@ -653,7 +653,7 @@ int macexp() {
     }
     settok(console);
     if (broke) return 1;
-    if (rc) return error(920);
+    if (rc) return error(RC_TOOMANYMACROS);
     if (doold) return oldmacexp();
     return 0;
 }

@@ -67,7 +67,7 @@ static void catclause(std::string& line, const char* word, const char* text) {
 
 // Stores a built line at dst, 198 (printed) when it does not fit.
 static int storeline(std::span<char> dst, const std::string& line) {
-    return copyz(dst, line) ? 0 : error(198);
+    return copyz(dst, line) ? 0 : error(RC_SYNTAX);
 }
 
 int loadmac1(std::span<char> dst, const char* tmpname, int zero, int by) {

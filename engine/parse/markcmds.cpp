@@ -68,8 +68,8 @@ int markcmd() {
             m = 1;
             if (weclause) {
                 double w = xeq(wepgm, j);
-                if (wgttype != 8 && w < 0) return error(402);
-                if (wgttype == 2 && w < misval && w != std::floor(w)) return error(401);
+                if (wgttype != 8 && w < 0) return error(RC_NEGWEIGHT);
+                if (wgttype == 2 && w < misval && w != std::floor(w)) return error(RC_NONINTFWEIGHT);
                 m = (w < misval && (zero || w != 0)) ? 1 : 0;
             }
         }
@@ -97,7 +97,7 @@ int markout() {
             spout21(realopvarname(0));
             newline();
         }
-        return error(6101);
+        return error(RC_TSOP_NOTALLOWED);
     }
     if (lnvar == 1) return 0;
     if (int rc = rcpfixvarlist()) return rc;
@@ -125,7 +125,7 @@ static int markscmd_u(char* line) {
     gettok(prsestd);
     std::string name = token;
     if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (name.size() >= 32) return error(198);
+    if (name.size() >= 32) return error(RC_SYNTAX);
     vable = 3;
     ifable = 3;
     oable = 3;
@@ -150,7 +150,7 @@ static int markscmd_u(char* line) {
 
 int markscmd() {
     char* line = allocmacro();
-    if (!line) return 9710;
+    if (!line) return RC_POOL;
     int rc = markscmd_u(line);
     freechar(line);
     return rc;

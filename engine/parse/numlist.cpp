@@ -28,6 +28,7 @@
 #include "engine/parse/macro.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -261,7 +262,7 @@ static int makemacnumlist_wrk(const char* text, const char* macro, int min, int 
         long el = static_cast<long>(std::strlen(e));
         if (len + (len ? 1 : 0) + el >= macrolen) {
             dorir_dpc = dpc;
-            return 121;
+            return RC_NUMLIST;
         }
         if (len) buf[len++] = ' ';
         std::memcpy(buf + len, e, static_cast<size_t>(el) + 1);
@@ -276,7 +277,7 @@ int makemacnumlist(const char* text, const char* macro, int min, int max, int fl
     char* buf = allocmacro();
     if (!arr || !buf) {
         freechar(buf);
-        return 909;
+        return RC_NOMEM;
     }
     int rc = makemacnumlist_wrk(text, macro, min, max, flags, lo, hi, arr.get(), buf);
     freechar(buf);

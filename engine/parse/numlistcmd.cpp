@@ -54,8 +54,8 @@ static int numlist_wrk(std::span<char> list) {
     gettok(prsestd);
     if (token[0] == '"') {
         const char *b, *e, *rest;
-        if (parse_quoted_string(nullptr, &b, &e, &rest)) return error(198);
-        if (e - b >= static_cast<long>(list.size())) return error(198);
+        if (parse_quoted_string(nullptr, &b, &e, &rest)) return error(RC_SYNTAX);
+        if (e - b >= static_cast<long>(list.size())) return error(RC_SYNTAX);
         copyz(list, std::string_view(b, static_cast<size_t>(e - b)));
     } else {
         copyz(list, token);
@@ -81,14 +81,14 @@ static int numlist_wrk(std::span<char> list) {
     if (int rc = chkrange("min", min, 0, 1600)) return rc;
     if (int rc = chkrange("max", max, min, 1600)) return rc;
     double lo = misval, hi = misval;
-    if (range[0] && rangeopt(range, &flags, &lo, &hi)) return error(198);
+    if (range[0] && rangeopt(range, &flags, &lo, &hi)) return error(RC_SYNTAX);
     retval_clear();
     return error(makemacnumlist(list.data(), nullptr, min, max, flags, lo, hi));
 }
 
 int numlist() {
     char* list = allocmacro();
-    if (!list) return 9710;
+    if (!list) return RC_POOL;
     int rc = numlist_wrk(macrobuf(list));
     freechar(list);
     return rc;

@@ -280,7 +280,7 @@ int chkopt() {
         msg += (optavbl[i] & 2) ? "incorrectly specified\n" : "not allowed\n";
         keep outlev(c_outlev, 3);
         spout21(msg.c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     return 0;
 }

@@ -88,7 +88,7 @@ int proption() {
     gettok(prseopt);
     for (;;) {
         if (!token[0] || std::strcmp(token, ",") == 0) return 0;
-        if (noptn >= MAXOPTS) return error(1003);
+        if (noptn >= MAXOPTS) return error(RC_TOOMANYOPTS);
         optlist[noptn] = lwheretok();
         optavbl[noptn] = 0;
         noptn++;
@@ -116,15 +116,15 @@ int mkobsno() {
 int prin() {
     if (oable == 3) return notalow("in range");
     if (byvar || bydprogram) return errret("'in' may not be combined with 'by'\n", 190);
-    if (orange) return error(198);
+    if (orange) return error(RC_SYNTAX);
     gettok(prsenum);
     int first = mkobsno();
-    if (first < 0) return 198;
+    if (first < 0) return RC_SYNTAX;
     int last = first;
     if (std::strcmp(gettok(prsenum), "/") == 0) {
         gettok(prsenum);
         last = mkobsno();
-        if (last < 0) return 198;
+        if (last < 0) return RC_SYNTAX;
     } else {
         ungettok();
     }
@@ -147,7 +147,7 @@ int prusing() {
             return 0;
         }
     }
-    return error(7197);
+    return error(RC_FILESPEC);
 }
 
 int isweight(const char* word) {
@@ -178,10 +178,10 @@ int prbexp() {
     if (wgtable == 3) return notalow("weights");
     if (weclause) return errret("too many weights\n", 198);
     if (int rc = setweightname(std::string(token).c_str())) return rc;
-    if (gtokis('=') == 198) return 198;
+    if (gtokis('=') == 198) return RC_SYNTAX;
     if (int rc = exprhooks.compile(exprhooks.wepgm, 0, 1, 0)) return rc;
     weclause = 1;
-    if (std::strcmp(gettok(prsestd), "]") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "]") != 0) return error(RC_SYNTAX);
     return 0;
 }
 
@@ -190,7 +190,7 @@ static int prif(bool stopatsecond) {
     if (ifable == 3) return notalow("if");
     if (ifclause) {
         if (stopatsecond && lvxtra) return -1;
-        return error(198);
+        return error(RC_SYNTAX);
     }
     int save = i_nvar;
     if (oable == 2) i_nvar = nvar;
@@ -204,7 +204,7 @@ static int prif(bool stopatsecond) {
 // "=" exp: an old-style weight where weights are allowed, else the =exp clause.
 static int preqexp() {
     if (wable == 3 && wgtable == 3) return notalow("=exp");
-    if (weclause) return error(198);
+    if (weclause) return error(RC_SYNTAX);
     if (wgtable != 3) {
         wgttype = origwgttype = 0;
         wgtold = 1;
@@ -256,7 +256,7 @@ int parse1() {
     keep lev(c_outlev, 3);  // messages at the error level; the caller's level back on every exit
     if (ifable == 2) ifable = 0;
     if (byvar) {
-        if (byable == 3) return error(190);
+        if (byable == 3) return error(RC_NOTWITHBY);
         orange = 1;
     } else {
         nobs1 = nobss1 = 1;
@@ -278,7 +278,7 @@ int parse1() {
     if (wable == 1 && !weclause) return required("=exp");
     if (int rc = leftover()) return rc;
     if (wgtold) {
-        if (vernum >= 300) return error(198);
+        if (vernum >= 300) return error(RC_SYNTAX);
         if (!runprog) {
             c_outlev = 1;
             spout21("(please avoid =exp old-style weight syntax)\n");
@@ -299,6 +299,46 @@ int parse() {
     int rc = parse1();
     if (rc == 0 && byvar) rc = savevlist();
     return rc;
+}
+
+cmdline current_cmdline() {
+    cmdline c;
+    c.vars = varlist_vr;
+    c.nvars = lnvar;
+    c.first = nobs1;
+    c.last = nobs2;
+    c.ifgiven = ifclause != 0;
+    c.inrange = orange != 0;
+    c.weighted = weclause != 0;
+    c.wgttype = wgttype;
+    c.origwgttype = origwgttype;
+    return c;
+}
+
+int parse(const parsespec& spec, cmdline* out) {
+    auto set = [](u8& control, int v) {
+        if (v != PARSE_KEEP) control = static_cast<u8>(v);
+    };
+    set(vable, spec.vable);
+    set(oable, spec.oable);
+    set(ifable, spec.ifable);
+    set(wgtable, spec.wgtable);
+    set(opable, spec.opable);
+    set(byable, spec.byable);
+    set(uable, spec.uable);
+    set(wable, spec.wable);
+    set(parinfo.tsok, spec.tsok);
+    set(wgtallowt, spec.wgtallowt);
+    int rc = parse();
+    *out = current_cmdline();
+    return rc;
+}
+
+int findscal(int dflt, cmdline* line) {
+    const int scale = findscal(dflt);
+    line->wgttype = wgttype;
+    line->origwgttype = origwgttype;
+    return scale;
 }
 
 int parse_ifinopts() {
@@ -361,7 +401,7 @@ int chkdvlist(int kind, int allowempty, int keeppos, const char* what) {
             if (!dmfind(t, kind, nullptr)) {
                 keep outlev(c_outlev, 3);
                 spout21((std::string(what) + " " + t + " not found\n").c_str());
-                return 111;
+                return RC_NOTFOUND;
             }
         }
         count++;
@@ -371,7 +411,7 @@ int chkdvlist(int kind, int allowempty, int keeppos, const char* what) {
         resettok(&after);
     } else {
         resettok(&start);
-        if (leftover) return error(198);
+        if (leftover) return error(RC_SYNTAX);
     }
     if (count) return all ? -1 : 0;
     if (allowempty) return -2;

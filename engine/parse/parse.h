@@ -23,15 +23,57 @@ extern int lastio;          // the option the last finder took (1-based), 0 when
 
 // Parses the rest of the command line by the parse controls; 0 or a return code (printed).
 // Under by, later groups reuse the parse of the first.
-int parse();
-int parse1();
+[[nodiscard]] int parse();
+
+// What a command's syntax accepts: parse(spec, out) sets each field given into the parse
+// control of the same name (tsok: parinfo.tsok) before it parses; a field left at PARSE_KEEP
+// leaves its control as the dispatcher and the handler set it (0 optional, 1 required, 3 not
+// allowed, as the controls read).
+constexpr int PARSE_KEEP = -1;
+struct parsespec {
+    int vable = PARSE_KEEP;      // a variable list
+    int oable = PARSE_KEEP;      // an in range
+    int ifable = PARSE_KEEP;     // an if clause
+    int wgtable = PARSE_KEEP;    // a weight
+    int opable = PARSE_KEEP;     // options
+    int byable = PARSE_KEEP;     // the by prefix
+    int uable = PARSE_KEEP;      // using
+    int wable = PARSE_KEEP;      // an =exp clause
+    int tsok = PARSE_KEEP;       // time-series operators in the list
+    int wgtallowt = PARSE_KEEP;  // the weight kinds allowed (bits: 1 aweight, 2 fweight, 4 pweight, 8 iweight)
+};
+
+// The parsed command line as a value, for a handler to hand to the services it calls: the
+// variable list, the if clause, the in range (the observation range), the weight; the options
+// stay in the option table the finders of options.h read. vars points into the parser's list and
+// stays valid for the command; a handler or service that edits the list takes a new record.
+struct cmdline {
+    const int* vars = nullptr;  // the variable numbers, 1-based; -1 a "_skip" placeholder
+    int nvars = 0;              // entries of vars
+    int first = 1;              // the observation range: the in range, or 1..nobs (the
+    int last = 0;               //   by-group's under by)
+    bool ifgiven = false;       // an if clause was given (selobs applies it)
+    bool inrange = false;       // an in range was given
+    bool weighted = false;      // a weight or =exp clause was given (wepgm holds it)
+    int wgttype = 0;            // weight code: 0 plain, 1 aweight, 2 fweight, 4 pweight, 8 iweight
+    int origwgttype = 0;        // the weight code as typed
+    int var(int i) const { return vars[i]; }  // entry i (0-based)
+};
+
+// Parses as parse() does after setting the controls spec gives; out receives the result.
+[[nodiscard]] int parse(const parsespec& spec, cmdline* out);
+// findscal (options.h) with the weight kind it settles written into line too.
+int findscal(int dflt, cmdline* line);
+// The record of the parse in force (after an edit of the list, the edited list).
+cmdline current_cmdline();
+[[nodiscard]] int parse1();
 // Parses only [if] [in] [, options].
-int parse_ifinopts();
+[[nodiscard]] int parse_ifinopts();
 // Records the options after the comma; 0 or a return code.
-int proption();
-int prin();
+[[nodiscard]] int proption();
+[[nodiscard]] int prin();
 int mkobsno();
-int prusing();
+[[nodiscard]] int prusing();
 int prbexp();
 // The weight code of a weight word (-1 when it names no kind).
 int isweight(const char* word);

@@ -24,7 +24,7 @@ namespace dorir {
 // when the result would fill buf.
 static int addname(std::span<char> buf, long* len, const char* name) {
     long n = static_cast<long>(std::strlen(name));
-    if (*len + (*len ? 1 : 0) + n >= static_cast<long>(buf.size())) return error(1000);
+    if (*len + (*len ? 1 : 0) + n >= static_cast<long>(buf.size())) return error(RC_SYSLIMIT);
     if (*len) buf[static_cast<size_t>((*len)++)] = ' ';
     std::memcpy(buf.data() + *len, name, static_cast<size_t>(n) + 1);
     *len += n;
@@ -33,7 +33,7 @@ static int addname(std::span<char> buf, long* len, const char* name) {
 
 static int revarlist_u(std::span<char> out, long* len) {
     std::unique_ptr<u8[]> mark(new (std::nothrow) u8[static_cast<size_t>(nvar) + 1]());
-    if (!mark) return error(909);
+    if (!mark) return error(RC_NOMEM);
     for (int i = 0; i < lnvar; i++) mark[realvarlist(i)] = 1;
     for (int v = 1; v <= nvar; v++)
         if (mark[v])
@@ -77,12 +77,12 @@ int revar() {
     if (int rc = parse()) return rc;
     int list = findopt("list", 1, 0);
     int sub = findopt("substitute", 3, 0);
-    if (list && sub) return error(198);
+    if (list && sub) return error(RC_SYNTAX);
     if (int rc = chkopt()) return rc;
     retval_clear();
     if (!vrange || lnvar == 0) return 0;
     char* buf = allocmacro();
-    if (!buf) return 9710;
+    if (!buf) return RC_POOL;
     buf[0] = 0;
     long len = 0;
     int rc;

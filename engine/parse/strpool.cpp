@@ -65,7 +65,7 @@ void qfree_allocchar() {
 
 int getquotedstr(std::span<char> dst) {
     gettok(prsestd);
-    if (token[0] != '"') return error(198);
+    if (token[0] != '"') return error(RC_SYNTAX);
     copyz(dst, token + 1);
     return 0;
 }

@@ -410,8 +410,7 @@ static int getmac(const char* name, clausedf* c) {
     std::string text(v, strnlen(v, 5399));
     macerase(stored.c_str());
     c->presence = 0;
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     settok(text.c_str());
     int rc = 0;
     for (;;) {
@@ -466,7 +465,6 @@ static int getmac(const char* name, clausedf* c) {
         }
     }
     if (c->max < c->min) rc = 197;
-    return_gettok(&saved);
     return rc;
 }
 
@@ -596,8 +594,7 @@ static int prseop(uoplistdf* list) {
     const char* v = macptr("_options");
     std::string text = v ? v : "";
     macerase("_options");
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     settok(text.c_str());
     int rc = 0;
     try {
@@ -642,7 +639,6 @@ static int prseop(uoplistdf* list) {
     } catch (const rcerror& e) {
         rc = e.rc;
     }
-    return_gettok(&saved);
     return rc;
 }
 
@@ -662,7 +658,7 @@ static int cpvarlist(std::string* out, int type, const std::string& label, const
         if ((type == 1 && isstr) || (type == 2 && !isstr)) return vartypeerr(label, v, type);
         if (!out->empty()) *out += ' ';
         *out += realopvarname(i);
-        if (static_cast<int>(out->size()) > macrolen - 5) return error(103);
+        if (static_cast<int>(out->size()) > macrolen - 5) return error(RC_TOOMANYVARS);
     }
     return 0;
 }
@@ -687,7 +683,7 @@ static int doanyerror(int reason) {
                                       "unmatched open parenthesis or bracket",
                                       "unmatched close parenthesis or bracket"};
     lev3text(std::string("invalid ") + anything.display + ": " + why[reason] + "\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 // "[" followed by a weight word and "=" begins a weight.
@@ -784,12 +780,12 @@ static int donamelist() {
 
 static int oprequired(const uopdf& o) {
     lev3text(std::string("option ") + o.name + (o.type == UOP_SWITCH ? "" : "()") + " required\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 static int opinvalid(const uopdf& o) {
     lev3text(std::string("option ") + o.name + "()" + " invalid\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 // Whether option o was typed with an argument (a malformed one included); the option's
@@ -809,8 +805,7 @@ static bool typedwitharg(const uopdf& o) {
 // Parses text as a list of existing variables for option o into out; 0 or a return code.
 static int optvarlist(const uopdf& o, const char* text, std::string* out, const std::string& skip1,
                       const std::string& skip2) {
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     u8 svable = vable, svexists = vexists, sts = parinfo.tsok;
     vable = 1;
     vexists = 1;
@@ -832,7 +827,6 @@ static int optvarlist(const uopdf& o, const char* text, std::string* out, const 
     vable = svable;
     vexists = svexists;
     parinfo.tsok = sts;
-    return_gettok(&saved);
     return rc;
 }
 
@@ -840,7 +834,7 @@ static int optvarlist(const uopdf& o, const char* text, std::string* out, const 
 static int uopvalue(const uopdf& o, std::string* value, const std::string& skip1, const std::string& skip2) {
     const int big = macrolen - 1;
     char* buf = allocmacro();
-    if (!buf) return 9710;
+    if (!buf) return RC_POOL;
     int rc = 0;
     switch (o.type) {
     case UOP_SWITCH: {
@@ -962,7 +956,7 @@ static int collectrest(std::string* out) {
         const char* p = peektok_chr();
         if (*p == '(') out->append(p, pbrackets(p, nullptr));
         optavbl[i] = 3;
-        if (static_cast<int>(out->size()) >= macrolen) return error(1003);
+        if (static_cast<int>(out->size()) >= macrolen) return error(RC_TOOMANYOPTS);
     }
     return 0;
 }
@@ -978,12 +972,12 @@ static int setuops(const uoplistdf& list, const std::string& skip1, const std::s
         macunset(o.name);
         std::string value;
         if (int rc = uopvalue(o, &value, skip1, skip2)) return rc;
-        if (!value.empty() && macset(o.name, value.c_str())) return 950;
+        if (!value.empty() && macset(o.name, value.c_str())) return RC_STOREMEM;
     }
     if (star) {
         std::string rest;
         if (int rc = collectrest(&rest)) return rc;
-        if (!rest.empty() && macset("options", rest.c_str() + 1)) return 950;
+        if (!rest.empty() && macset("options", rest.c_str() + 1)) return RC_STOREMEM;
     }
     return chkopt();
 }
@@ -1001,16 +995,16 @@ static int stdfmt_u(uoplistdf* list) {
     if (getmac("varlist", &cv) | getmac("using", &cu) | getmac("if", &ci) | getmac("in", &co) | getmac("exp", &ce) |
         getmac("weight", &cw)) {
         macerase("_options");
-        return error(197);
+        return error(RC_BADSPEC);
     }
     std::string skip1, skip2;
     if (const char* s = macptr("__sortindex")) skip1.assign(s, strnlen(s, 32));
     if (const char* s = macptr("__byindex")) skip2.assign(s, strnlen(s, 32));
     if ((ce.presence != 3 && cw.presence != 3) || (ce.presence == 3 && cw.presence == 1)) {
         macerase("_options");
-        return error(198);
+        return error(RC_SYNTAX);
     }
-    if (prseop(list)) return error(197);
+    if (prseop(list)) return error(RC_BADSPEC);
 
     if (cv.ts) {
         sretval_clear();
@@ -1036,51 +1030,51 @@ static int stdfmt_u(uoplistdf* list) {
     if (prc) return prc;
 
     if (!vrange && (cv.presence == 3 || cv.nonedefault)) lnvar = 0;
-    if (lnvar < cv.min) return error(102);
-    if (lnvar > cv.max) return error(103);
+    if (lnvar < cv.min) return error(RC_TOOFEWVARS);
+    if (lnvar > cv.max) return error(RC_TOOMANYVARS);
     if (ci.presence == 1 && !ifclause) return errret("if exp required\n", 100);
 
     if (cv.presence != 3 && lnvar >= 1) {
         std::string text;
         if (int rc = cpvarlist(&text, cv.vtype, "varlist", skip1, skip2)) return rc;
-        if (macset("varlist", text.c_str())) return 950;
+        if (macset("varlist", text.c_str())) return RC_STOREMEM;
     }
     if (cv.presence != 3 && issyntaxcmd && !cv.existing) {
         // typlist describes this call's new variables only: without any it is left undefined.
         macunset("typlist");
-        if (lnvar >= 1 && macset("typlist", cptyplist().c_str())) return 950;
+        if (lnvar >= 1 && macset("typlist", cptyplist().c_str())) return RC_STOREMEM;
         if (!cv.generate) nvar = i_nvar;
     }
     bool tsused = false;
     for (int i = 0; i < lnvar; i++) tsused = tsused || varlist_rcp[i].recipe;
-    if (tsused && sretval_reset_local("tsops", "true")) return 950;
+    if (tsused && sretval_reset_local("tsops", "true")) return RC_STOREMEM;
     if (orange) {
         std::string text = std::to_string(nobs1) + "/" + std::to_string(nobs2);
-        if (macset("in", (co.prefix ? "in " + text : text).c_str())) return 950;
+        if (macset("in", (co.prefix ? "in " + text : text).c_str())) return RC_STOREMEM;
     }
     if (filesp[0] && filesp[0] != ' ') {
         std::string text = filesp;
         if (cu.prefix) text = vernum >= 600 ? "using `\"" + text + "\"'" : "using " + text;
-        if (macset("using", text.c_str())) return 950;
+        if (macset("using", text.c_str())) return RC_STOREMEM;
     }
     const char* textbeg;
     const char* textend;
     exprhooks.text(exprhooks.ifpgm, &textbeg, &textend);
     if (ifclause && textbeg) {
         std::string text = trimmed(std::string(textbeg, textend));
-        if (macset("if", (ci.prefix ? "if " + text : text).c_str())) return 950;
+        if (macset("if", (ci.prefix ? "if " + text : text).c_str())) return RC_STOREMEM;
     }
     exprhooks.text(exprhooks.wepgm, &textbeg, &textend);
     if (weclause && textbeg) {
         std::string text = trimmed(std::string(textbeg, textend));
         bool prefix = ce.presence != 3 ? ce.prefix : cw.prefix;
-        if (macset("exp", (prefix ? "= " + text : text).c_str())) return 950;
+        if (macset("exp", (prefix ? "= " + text : text).c_str())) return RC_STOREMEM;
         if (cw.presence != 3) {
             u8 save = sysflag;
             sysflag = 1;
             wgtdflt(cw.wgtdefault);
             sysflag = save;
-            if (macset("weight", wgtkeyword(wgttype))) return 950;
+            if (macset("weight", wgtkeyword(wgttype))) return RC_STOREMEM;
         }
     }
     if (int rc = setuops(*list, skip1, skip2)) return rc;

@@ -14,6 +14,7 @@
 #include "engine/data/results.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -101,7 +102,7 @@ int savevlist() {
     size_t vars = sizeof(i32) * static_cast<size_t>(lnvar);
     size_t rcps = sizeof(rcpvardf) * static_cast<size_t>(lnvar);
     char* p = static_cast<char*>(dmadd(cachename, DM_VARLIST, lnvar, head + vars + rcps));
-    if (!p) return 950;
+    if (!p) return RC_STOREMEM;
     i32 nb = nblist;
     std::memcpy(p, &nb, sizeof nb);
     for (int i = 0; i <= nblist; i++) {

@@ -42,7 +42,7 @@ void rm_arg_macros() {
 int gotok(const char* chars) {
     rm_arg_macros();
     char* buf = allocmacro();
-    if (!buf) return 9710;
+    if (!buf) return RC_POOL;
     int rc = 0;
     for (int k = 1;; k++) {
         gettoklong(macrobuf(buf), chars, 0);
@@ -72,12 +72,12 @@ static int selecttext(bool tokenize, selectdf* s) {
     if (p[0] == '`' && p[1] == '"') {
         int depth = 0;
         const char* end = pcompoundquotes(p, &depth);
-        if (depth) return error(198);
+        if (depth) return error(RC_SYNTAX);
         *s = {p + 2, end - 2, end, true};
     } else if (p[0] == '"') {
         int open = 0;
         const char* end = psimplequotes(p, &open);
-        if (open) return error(198);
+        if (open) return error(RC_SYNTAX);
         *s = {p + 1, end - 1, end, true};
     } else if (tokenize) {
         const char* comma = std::strchr(p, ',');
@@ -108,7 +108,7 @@ int sttoken() {
     if (int rc = readparsechars(s.opts, chars)) return rc;
     if (!chars[0]) copyz(chars, " ");
     char* text = allocmacro();
-    if (!text) return 9710;
+    if (!text) return RC_POOL;
     copyz(text, static_cast<size_t>(macrolen), std::string_view(s.b, static_cast<size_t>(s.e - s.b)));
     settok(text);
     int rc = gotok(chars);
@@ -119,9 +119,9 @@ int sttoken() {
 int stparse() {
     selectdf s{};
     if (int rc = selecttext(false, &s)) return rc;
-    if (!s.quoted && vernum < 600) return error(198);
+    if (!s.quoted && vernum < 600) return error(RC_SYNTAX);
     char* text = allocmacro();
-    if (!text) return 9710;
+    if (!text) return RC_POOL;
     if (s.quoted)
         copyz(text, static_cast<size_t>(macrolen), std::string_view(s.b, static_cast<size_t>(s.e - s.b)));
     else

@@ -182,14 +182,14 @@ int gettokfn(std::span<char> dst) {
     std::string_view name = std::string_view(quoted ? token + 1 : token).substr(0, 498);
     copyz(dst, name);
     if (quoted) return name.empty() ? 7197 : 0;
-    if (name.empty() || name == ")" || name == ",") return 7197;
+    if (name.empty() || name == ")" || name == ",") return RC_FILESPEC;
     return 0;
 }
 
 int gtokis(char c) {
     gettok(prsestd);
     bool ok = (c == 0) ? token[0] == 0 : (token[0] == c && token[1] == 0);
-    if (!ok) return error(198);
+    if (!ok) return error(RC_SYNTAX);
     if (!dorir_console && ++poll_counter >= poll_rate) search_event();
     return stopflag;
 }

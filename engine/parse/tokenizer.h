@@ -50,6 +50,25 @@ void resettok(const tokposdf* pos);
 void borrow_gettok(tokstatedf* st);
 void return_gettok(const tokstatedf* st);
 
+// Borrows the tokenizer for a scope: the position, the pushed-back token and the token buffer
+// at construction come back when the guard goes out of scope, on a return and on an exception
+// alike. restore() puts them back early (the destructor then does nothing).
+class tokguard {
+public:
+    tokguard() { borrow_gettok(&st_); }
+    ~tokguard() { restore(); }
+    tokguard(const tokguard&) = delete;
+    tokguard& operator=(const tokguard&) = delete;
+    void restore() {
+        if (held_) return_gettok(&st_);
+        held_ = false;
+    }
+
+private:
+    tokstatedf st_;     // the tokenizer as it was
+    bool held_ = true;  // st_ has yet to be put back
+};
+
 char* gettok(const char* breakset);
 // The next token into dst, at most macrolen - 1 characters (and cut to fit dst), quoted strings
 // and (with bind) bracketed groups inside a word kept whole; returns dst.

@@ -175,7 +175,7 @@ int rcpattach(const rcpdf* r, int i) {
     if (recipeheap_next == RCP_HEAP) {
         keep outlev(c_outlev, 3);
         spout21("too many time-series operators\n");
-        return 1000;
+        return RC_SYSLIMIT;
     }
     recipeheap[recipeheap_next] = *r;
     varlist_rcp[i].recipe = &recipeheap[recipeheap_next++];
@@ -216,9 +216,9 @@ int rcpxeqinit() {
     if (ivar[0]) {
         i = dorir_findvar(ivar, 1, !dorir_varabbrev);
         if (i < 0) return -i;
-        if (srtlist[0] != i || srtlist[1] != t) return error(5);
+        if (srtlist[0] != i || srtlist[1] != t) return error(RC_NOTSORTED);
     } else if (srtlist[0] != t) {
-        return error(5);
+        return error(RC_NOTSORTED);
     }
     rcp_tvar = t;
     rcp_ivar = i;

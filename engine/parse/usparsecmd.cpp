@@ -883,7 +883,7 @@ int usparsecmd() {
         else if (sub == "expandarg")
             worker = usp_expandarg;
         else
-            return error(197);
+            return error(RC_BADSPEC);
         if (worker != usp_expand && worker != usp_comma) {
             dest = gettok(prsestd);
             resettok(&pos);

@@ -55,11 +55,11 @@ int vlistinvalid() { return errret("invalid varlist\n", 198); }
 
 int ambiguous(const char* name) {
     spout21((std::string(name) + " ambiguous abbreviation\n").c_str());
-    return 111;
+    return RC_NOTFOUND;
 }
 
 int vlappend(int v) {
-    if (lnvar + 1 >= maxvrl) return error(103);
+    if (lnvar + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     varlist_vr[lnvar] = v;
     varlist_rcp[lnvar].recipe = nullptr;
     varlist_rcp[lnvar].var = v;
@@ -93,7 +93,7 @@ struct sinkdf {
 
 static int sinkadd(const sinkdf& s, int v) {
     if (!s.dst) return vlappend(v);
-    if (*s.count >= s.max) return error(103);
+    if (*s.count >= s.max) return error(RC_TOOMANYVARS);
     s.dst[(*s.count)++] = v;
     return 0;
 }
@@ -258,7 +258,7 @@ int initextractrecipe(operelemdf* rec, const char* start, const char* split) {
         spout21(op.c_str());
         newline();
         spout21("numlist in operator invalid\n");
-        return 198;
+        return RC_SYNTAX;
     }
     rec->count = n;
     return 0;
@@ -277,18 +277,16 @@ int extractrecipe(std::span<char> dst, const operelemdf* rec, int i) {
 
 int extractvariable(int* var, std::span<char> innerop, const char* split, const char* end, int i) {
     std::string part(split, end);
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     settok(part.c_str());
     std::string tok;
     for (int k = 0; k <= i; k++) {
         tok = gettok(prsevar);
         if (tok.empty()) {
-            return_gettok(&saved);
             return -1;
         }
     }
-    return_gettok(&saved);
+    saved.restore();
     size_t dot = tok.find('.');
     std::string inner = dot == std::string::npos ? "" : tok.substr(0, dot);
     std::string name = dot == std::string::npos ? tok : tok.substr(dot + 1);
@@ -302,7 +300,7 @@ int extractvariable(int* var, std::span<char> innerop, const char* split, const 
 }
 
 int operelement_each(operattachfn attach, void* ctx) {
-    if (parinfo.tsok == 3) return error(6101);
+    if (parinfo.tsok == 3) return error(RC_TSOP_NOTALLOWED);
     const char* start = lwheretok();
     if (!start) return vlistinvalid();
     const char *split, *vb, *ve, *end;
@@ -350,7 +348,7 @@ int get_stub(std::span<char> dst, const char* name) {
     size_t n = std::strlen(name);
     size_t k = n;
     while (k > 0 && std::isdigit(static_cast<unsigned char>(name[k - 1]))) k--;
-    if (k == n) return 198;
+    if (k == n) return RC_SYNTAX;
     copyz(dst, std::string_view(name, k));
     return 0;
 }
@@ -361,7 +359,7 @@ int chk_stub(const char* stub, const char* name) {
 
 // Attaches the value-label name after ":" to variables first..nvar.
 static int labelnew(int first, int type) {
-    if (is_strtype(type)) return error(181);
+    if (is_strtype(type)) return error(RC_LABELSTRING);
     gettok(prsestd);
     std::string lab(token, strnlen(token, 32));
     for (int v = first; v <= nvar; v++) copyz(lbllist[v - 1], lab.c_str());
@@ -373,8 +371,8 @@ int ssvlist0(int type) {
         if (!allowskip) return notalow(token);
         int n = 1;
         if (std::strcmp(gettok(prsestd), "(") == 0) {
-            if (cnvstoi(gettok(prsestd), &n) || n < 1) return error(198);
-            if (std::strcmp(gettok(prsestd), ")") != 0) return error(198);
+            if (cnvstoi(gettok(prsestd), &n) || n < 1) return error(RC_SYNTAX);
+            if (std::strcmp(gettok(prsestd), ")") != 0) return error(RC_SYNTAX);
         } else {
             ungettok();
         }
@@ -383,7 +381,7 @@ int ssvlist0(int type) {
         }
         return 0;
     }
-    if (token[0] == '-') return error(198);
+    if (token[0] == '-') return error(RC_SYNTAX);
     std::string name = token;
     if (int rc = addvar(name.c_str(), type)) return rc;
     int first = nvar;
@@ -395,13 +393,13 @@ int ssvlist0(int type) {
         return 0;
     }
     char stub[40];
-    if (get_stub(stub, name.c_str())) return error(198);
+    if (get_stub(stub, name.c_str())) return error(RC_SYNTAX);
     gettok(prsestd);
-    if (iskeyorb(token) || chk_stub(stub, token)) return error(198);
+    if (iskeyorb(token) || chk_stub(stub, token)) return error(RC_SYNTAX);
     size_t sl = std::strlen(stub);
     int a, b;
-    if (cnvstoi(name.c_str() + sl, &a) || cnvstoi(token + sl, &b)) return error(198);
-    if (b < a + 1) return error(198);
+    if (cnvstoi(name.c_str() + sl, &a) || cnvstoi(token + sl, &b)) return error(RC_SYNTAX);
+    if (b < a + 1) return error(RC_SYNTAX);
     for (long k = static_cast<long>(a) + 1; k <= b; k++) {
         char vn[64];
         std::snprintf(vn, sizeof vn, "%s%ld", stub, k);
@@ -434,7 +432,7 @@ static int existinglist() {
             open = true;
         } else if (std::strcmp(token, ")") == 0) {
             if (!open) return notalow(token);
-            if (nblist >= 5) return error(198);
+            if (nblist >= 5) return error(RC_SYNTAX);
             nblist++;
             blist[nblist] = lnvar;
             open = false;
@@ -443,7 +441,7 @@ static int existinglist() {
         }
         gettok(prsestd2);
     }
-    return open ? error(198) : 0;
+    return open ? error(RC_SYNTAX) : 0;
 }
 
 static int newlist() {
@@ -470,7 +468,7 @@ static int newlist() {
         }
         gettok(prsestd);
     }
-    return group ? error(198) : 0;
+    return group ? error(RC_SYNTAX) : 0;
 }
 
 int ssvlist() {
@@ -521,15 +519,14 @@ int varlistoption(int* dst, int* count, int max, const char* close) {
         if (close && std::strcmp(token, close) == 0) return 0;
         if (iskeyorb(token)) return errret((std::string(token) + " is invalid variable name\n").c_str(), 198);
         if (cvtype(token) || std::strcmp(token, "_skip") == 0) return notalow(token);
-        if (std::strchr(token + 1, '.')) return error(6101);
+        if (std::strchr(token + 1, '.')) return error(RC_TSOP_NOTALLOWED);
         if (int rc = varlistoption1(dst, count, max)) return rc;
     }
 }
 
 int parse_varnames(const char* text, int newlist, std::string* out) {
     out->clear();
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     resetparse();
     vexists = newlist ? 0 : 1;
     vable = 1;
@@ -542,7 +539,6 @@ int parse_varnames(const char* text, int newlist, std::string* out) {
         if (i) *out += ' ';
         *out += realopvarname(i);
     }
-    return_gettok(&saved);
     return rc;
 }
 

@@ -81,7 +81,9 @@ inline void clear_data() {
 inline void set_obs(int n) {
     using namespace dorir;
     testkit::boot();
-    if (n + 1 > maxobs) repartobs(n + 1 - maxobs + 1);
+    if (n + 1 > maxobs) {
+        EXPECT_EQ(repartobs(n + 1 - maxobs + 1), 0);
+    }
     nobs = n;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/data/dm.h"
 #include "engine/kernel/dispatch.h"
+#include "engine/base/rc.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
 #include "files.h"
@@ -149,6 +150,46 @@ TEST(Dispatcher, CommandHash) {
     EXPECT_EQ(dorir::cmdhash(""), 0u);
     EXPECT_EQ(dorir::cmdhash("a"), 97u);
     EXPECT_EQ(dorir::cmdhash("ab"), 97u * 31 + 98);
+}
+
+// The parse state of the running command saved for a scope comes back on a return, on an
+// exception and early on restore(), and only once.
+TEST(CmdLoop, CmdstateguardPutsTheParseStateBack) {
+    using namespace dorir;
+    testkit::boot();
+    cmdinit();
+    vable = 1;
+    wgtallowt = 15;
+    c_outlev = 2;
+    auto same = [](const char* what) {
+        EXPECT_EQ(vable, 1) << what;
+        EXPECT_EQ(wgtallowt, 15) << what;
+        EXPECT_EQ(c_outlev, 2) << what;
+        EXPECT_EQ(byable, 3) << what;
+    };
+    {
+        cmdstateguard g;
+        cmdinit_plus_byvar();
+        byable = 0;
+    }
+    same("scope end");
+    try {
+        cmdstateguard g;
+        vable = 3;
+        c_outlev = 4;
+        throw rcerror{198};
+    } catch (const rcerror&) {
+    }
+    same("exception");
+    {
+        cmdstateguard g;
+        vable = 3;
+        g.restore();
+        same("restore");
+        vable = 0;  // set after the early restore: the guard must not undo it
+    }
+    EXPECT_EQ(vable, 0);
+    cmdinit();
 }
 
 // The marks of the command rows: the words the by prefix runs (graph only below version 8), and

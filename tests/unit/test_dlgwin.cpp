@@ -4,6 +4,7 @@
 // browse and expression-builder controls.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,12 @@
 #include "engine/classes/clstype.h"
 #include "engine/dialog/dlgdefaults.h"
 #include "engine/dialog/dlgparse.h"
+#include "engine/kernel/prefs.h"
 #include "engine/output/spout.h"
 #include "files.h"
 #include "harness.h"
+#include "scratchprefs.h"
+#include "shell/variables.h"
 #include "winsys/headless/headless.h"
 
 using namespace dorir;
@@ -322,6 +326,47 @@ TEST_F(DlgWin, EditFieldLimitsAndDefaults) {
     // A word is no number: the spinner keeps its minimum; a colour outside 0-255 is red.
     EXPECT_EQ(ctl(w, "main.sp")->c->number(), 1);
     EXPECT_EQ(get_text(ctl(w, "main.co")->key, "value"), "255 0 0");
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog and each page keep a copy of the Variables window's click target as it was when
+// the window was built; the copies go with the window.
+TEST_F(DlgWin, TheClickTargetOfTheBuildIsKeptByTheDialogAndItsPages) {
+    shell::vwtargetdf before;
+    shell::vwin_get_target(&before);
+    dlgwindf* w = show("vt", pages(2, true));
+    ASSERT_TRUE(w);
+    for (clskey k : {w->dialog, w->pages[0].key, w->pages[1].key}) {
+        const void* b = get_blob(k, "_dlg_vwtarget");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(std::memcmp(b, &before, sizeof before), 0);
+    }
+    testkit::run("_dialog discard vt_dlg");
+    EXPECT_EQ(get_blob(dlg_topobject("vt_dlg"), "_dlg_vwtarget"), nullptr);
+}
+
+// Where the last top-level dialog was moved is written to the section "Programmable Dialog"
+// and read back from it; a child dialog's move leaves it; the defaults put it at (265, 505).
+TEST_F(DlgWin, TheLastDialogPointLivesInThePreferenceSection) {
+    testkit::scratch_prefs prefs("dorirdlgpoint");
+    dlgwindf* w = show("dp", pages(1, true));
+    ASSERT_TRUE(w);
+    const Rect f = w->window->frame();
+    w->window->setFrame({f.x + 40, f.y + 30, f.w, f.h});
+    const winsys::Point moved = last_dialog_point();
+    EXPECT_FALSE(moved.x == 265 && moved.y == 505);
+    dialog_point_save();
+    EXPECT_EQ(prefgetnint("Programmable Dialog", "x", -1), static_cast<int>(moved.x));
+    EXPECT_EQ(prefgetnint("Programmable Dialog", "y", -1), static_cast<int>(moved.y));
+    dialog_point_defaults();
+    EXPECT_EQ(last_dialog_point().x, 265);
+    EXPECT_EQ(last_dialog_point().y, 505);
+    dialog_point_read();
+    EXPECT_EQ(last_dialog_point().x, static_cast<int>(moved.x));
+    EXPECT_EQ(last_dialog_point().y, static_cast<int>(moved.y));
 }
 
 }  // namespace

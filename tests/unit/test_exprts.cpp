@@ -150,7 +150,7 @@ TEST(ExprTimeSeries, CompiledWords) {
 
 TEST(ExprTimeSeries, Errors) {
     gapdata();
-    dorir::addvar("s", 3);
+    ASSERT_EQ(dorir::addvar("s", 3), 0);
     dorir::i_nvar = dorir::nvar;
     struct Case {
         const char* text;

@@ -351,6 +351,37 @@ TEST(MatrixSweep, BlockedInversionAgreesWithTheElementSweep) {
     EXPECT_EQ(neg, (std::vector<double>{0.25, 0, 0, 0}));
 }
 
+// The inverse of the swept block comes from the library; when it fails there, the sweep says so
+// instead of returning the half-made factor as the inverse. Both blocks drop a pivot, so that
+// the pivoted factorisation (the library call the armed failure hits) runs.
+TEST(MatrixSweep, ALibraryFailureOfTheInverseIsReported) {
+    testkit::boot();
+    struct Case {
+        int info;
+        int rc;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, 506, "matrix not positive definite"},
+        {-3, 9507, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> a = {4, 2, 0, 2, 1, 0, 0, 0, 9};
+        lapack_test_info = c.info;
+        EXPECT_EQ(matrin_ld(a.data(), 3, 0, 2, nullptr, -1), c.rc) << c.info;
+        EXPECT_EQ(lapack_test_info, 0) << c.info << ": the armed failure was never reached";
+        lapack_test_info = 0;
+        Lines out = testkit::printed();
+        if (c.message) {
+            EXPECT_EQ(out, Lines{c.message}) << c.info;
+        }
+    }
+    // Unarmed, the same block is swept: the dropped pivot keeps zeros.
+    std::vector<double> a = {4, 2, 0, 2, 1, 0, 0, 0, 9};
+    ASSERT_EQ(matrin_ld(a.data(), 3, 0, 2, nullptr, -1), 0);
+    EXPECT_EQ(a, (std::vector<double>{0.25, 0, 0, 0, 0, 0, 0, 0, 1.0 / 9}));
+}
+
 TEST(MatrixSweep, RidgeRetriesUntilNoPivotIsDropped) {
     testkit::boot();
     int ld = matsize;

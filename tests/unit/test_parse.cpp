@@ -8,6 +8,7 @@
 
 #include "datakit.h"
 #include "engine/data/dm.h"
+#include "engine/base/rc.h"
 #include "engine/base/version.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
@@ -317,4 +318,101 @@ TEST(Parser, IfInAndOptionsOnly) {
         EXPECT_EQ(parse_ifinopts(), 0) << before;
         EXPECT_EQ(summary(), "1/10 o0 i1 w0 t0 u'' n0") << before;
     }
+}
+
+// parse(spec, out): the controls a spec gives are set before the parse and those it leaves at
+// PARSE_KEEP stay as the handler set them; the record is the parse's list, range, if and weight
+// (the range of the in clause, else every observation), and a refused line gives its code.
+TEST(Parser, SpecInRecordOut) {
+    tenobs();
+    datakit::mkvar("w", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    struct C {
+        const char* line;
+        parsespec spec;
+        int rc;
+        int nvars, first, last;
+        bool ifgiven, inrange, weighted;
+        int wgttype;
+    };
+    const C cases[] = {
+        {"x y", {}, 0, 2, 1, 10, false, false, false, 0},
+        {"x y z if x in 3/7", {}, 0, 3, 3, 7, true, true, false, 0},
+        {"x [fw=w]", {.wgtable = 0}, 0, 1, 1, 10, false, false, true, 2},
+        {"x [aw=w]", {.wgtable = 0, .wgtallowt = 15}, 0, 1, 1, 10, false, false, true, 1},
+        {"x [pw=w]", {.wgtable = 0}, 101, 0, 0, 0, false, false, false, 0},  // pweights not allowed
+        {"x in 2", {.oable = 3}, 101, 0, 0, 0, false, false, false, 0},
+        {"L.x", {.tsok = 3}, 101, 0, 0, 0, false, false, false, 0},
+    };
+    for (const C& c : cases) {
+        testkit::printed();
+        cmdinit();
+        byvar = 0;
+        vable = 0;
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
+        settok(console);
+        cmdline cl;
+        const int rc = parse(c.spec, &cl);
+        testkit::printed();
+        EXPECT_EQ(rc, c.rc) << c.line;
+        if (c.rc) continue;
+        EXPECT_EQ(cl.nvars, c.nvars) << c.line;
+        EXPECT_EQ(cl.vars, varlist_vr) << c.line;
+        EXPECT_EQ(cl.first, c.first) << c.line;
+        EXPECT_EQ(cl.last, c.last) << c.line;
+        EXPECT_EQ(cl.ifgiven, c.ifgiven) << c.line;
+        EXPECT_EQ(cl.inrange, c.inrange) << c.line;
+        EXPECT_EQ(cl.weighted, c.weighted) << c.line;
+        EXPECT_EQ(cl.wgttype, c.wgttype) << c.line;
+    }
+    // Controls the spec does not name keep the handler's values.
+    cmdinit();
+    opable = 0;
+    std::snprintf(console, static_cast<size_t>(conslen), "%s", "x, detail");
+    settok(console);
+    cmdline cl;
+    EXPECT_EQ(parse({.wgtable = 0}, &cl), 0);
+    EXPECT_EQ(opable, 0);
+    EXPECT_EQ(wgtable, 0);
+    EXPECT_EQ(noptn, 1);
+    testkit::printed();
+}
+
+// The tokenizer borrowed for a scope comes back on a return, on an exception, and early on
+// restore(), with the pushed-back token and the token buffer as they were.
+TEST(Parser, TokguardPutsTheTokenizerBack) {
+    testkit::boot();
+    std::snprintf(console, static_cast<size_t>(conslen), "%s", "alpha beta gamma");
+    settok(console);
+    gettok(prsestd);  // alpha
+    gettok(prsestd);  // beta
+    ungettok();       // beta comes again
+    const std::string where = wheretok();
+    auto same = [&](const char* what) {
+        EXPECT_EQ(std::string(wheretok()), where) << what;
+        EXPECT_STREQ(gettok(prsestd), "beta") << what;
+        ungettok();
+    };
+    {
+        tokguard g;
+        settok("other words");
+        gettok(prsestd);
+    }
+    same("scope end");
+    try {
+        tokguard g;
+        settok("thrown away");
+        gettok(prsestd);
+        throw rcerror{198};
+    } catch (const rcerror&) {
+    }
+    same("exception");
+    {
+        tokguard g;
+        settok("early");
+        g.restore();
+        same("restore");
+        gettok(prsestd);  // beta, now read under the guard: the guard must not put it back again
+        EXPECT_STREQ(gettok(prsestd), "gamma");
+    }
+    EXPECT_STREQ(gettok(prsestd), "");
 }

@@ -144,3 +144,97 @@ TEST(ErrorPath, FailedAllocationAnywhereInACommandKeepsSessionAndData) {
         EXPECT_GT(failures, 0) << cmd << " allocates nothing: the test proves nothing for it";
     }
 }
+
+// A matrix function that runs out of memory fails the command with r(909); it never passes the
+// failure off as a missing value (det() of a 2 x 2 matrix copies it and pivots in scratch).
+TEST(ErrorPath, FailedAllocationInAMatrixFunctionIsNoMissingValue) {
+    using namespace dorir;
+    int inside = 0;
+    for (long n = 1;; n++) {
+        testkit::boot();
+        run("matrix M = (2,1\\1,3)");
+        printed();
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", "display det(M)");
+        settok(console);
+        testkit::fail_allocation(n);
+        doreq();
+        bool fired = testkit::allocation_failed();
+        Lines out = printed();
+        int rc = globalrc;
+        if (!fired) {
+            EXPECT_EQ(out, Lines{"5"});
+            break;
+        }
+        std::string where = "allocation " + std::to_string(n) + " failed";
+        for (const std::string& line : out) EXPECT_NE(line, ".") << where;
+        if (rc == 0) {
+            EXPECT_EQ(out, Lines{"5"}) << where;
+        } else {
+            EXPECT_EQ(rc, RC_NOMEM) << where;
+            inside++;
+        }
+    }
+    EXPECT_GT(inside, 0) << "no allocation failed the command: the test proves nothing";
+}
+
+// Every row of the code list against what error() does with its code: a row's message kind,
+// the text of the plain rows and the code error() gives back come from the one list, so a
+// message written by hand for a code the list calls quiet (or the reverse) shows here.
+TEST(ErrorPath, ErrorFollowsTheCodeList) {
+    using namespace dorir;
+    testkit::boot();
+    printed();
+    struct Row {
+        int rc;
+        const char* name;
+        rckind kind;
+        const char* text;
+    };
+    static const Row rows[] = {
+#define RC_PLAIN(code, name, text) {code, #name, rckind::plain, text},
+#define RC_LIST(code, name, entry) {code, #name, rckind::list, nullptr},
+#define RC_OWN(code, name) {code, #name, rckind::own, nullptr},
+#define RC_NOTE(code, name) {code, #name, rckind::note, nullptr},
+#define RC_AS(code, name, pub) {code, #name, rckind::as, nullptr},
+#define RC_QUIET(code, name) {code, #name, rckind::quiet, nullptr},
+#include "engine/base/rccodes.inc"
+    };
+    for (const Row& r : rows) {
+        int gives = -1;
+        EXPECT_EQ(rc_kind(r.rc, &gives), r.kind) << r.name;
+        int rc = error(r.rc);
+        Lines out = printed();
+        EXPECT_EQ(rc, gives) << r.name;
+        switch (r.kind) {
+        case rckind::plain: {
+            std::string want = r.text;
+            want.pop_back();
+            EXPECT_EQ(out, Lines{want}) << r.name;
+            break;
+        }
+        case rckind::quiet: EXPECT_TRUE(out.empty()) << r.name << " writes " << out[0]; break;
+        case rckind::note:
+            EXPECT_EQ(rc, 0) << r.name;
+            if (r.rc != RC_CONSOLE_NOTE || dorir_console) {
+                EXPECT_EQ(out.size(), 1u) << r.name;
+            }
+            break;
+        case rckind::as:
+            EXPECT_LT(rc, 1000) << r.name << ": a private code gives its public one";
+            EXPECT_EQ(out.size(), 1u) << r.name;
+            break;
+        default:
+            if (r.rc != RC_SORTINDEX || dorir_console) {
+                EXPECT_FALSE(out.empty()) << r.name << " writes nothing";
+            }
+        }
+    }
+    // Codes off the list: the Vuro run-time range has its line, any other code none.
+    EXPECT_EQ(rc_kind(3500, nullptr), rckind::unlisted);
+    EXPECT_EQ(error(3500), 3500);
+    EXPECT_EQ(printed(), Lines{"Vuro run-time error"});
+    EXPECT_EQ(error(921), 921);
+    EXPECT_TRUE(printed().empty());
+    EXPECT_EQ(error(0), 0);
+    EXPECT_TRUE(printed().empty());
+}

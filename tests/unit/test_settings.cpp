@@ -57,7 +57,7 @@ class Settings : public ::testing::Test {
         drop_all(1);
         if (totalmemory != 10485760) news_realloc(10485760);
         if (maxmaxvar != 5000) news_realloc_fixed(5000);
-        setmatsize(400);
+        EXPECT_EQ(setmatsize(400), 0);
         maxiter = 16000;
         dflt_cilevel = 95;
         deftype = 254;

@@ -324,6 +324,15 @@ void x_click(QWidget* w, QPoint at) {
     x_release();
 }
 
+void x_right_click(QWidget* w, QPoint at) {
+    focus_on_click(w);
+    x_move(w, at);
+    fake_input(4, 3);
+    settle(30);
+    fake_input(5, 3);
+    settle(60);
+}
+
 void x_type(const std::string& text, bool run) {
     for (char ch : text) x_key(static_cast<unsigned char>(ch), run);
 }

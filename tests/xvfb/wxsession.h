@@ -69,6 +69,8 @@ void x_move(QWidget* w, QPoint at);
 void x_wheel(QWidget* w, QPoint at, int notches);
 void x_press();
 void x_release();
+// A click of the right button at a point of a widget.
+void x_right_click(QWidget* w, QPoint at);
 void x_type(const std::string& text, bool run = true);
 void x_return(bool run = true);
 // One key by its X key symbol (0xff09 Tab, 0xff1b Escape, 0xffc0 F3, a letter's code), with the

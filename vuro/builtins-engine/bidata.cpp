@@ -205,11 +205,10 @@ void bidir(int nargs, int) {
         const int what = s == 2 ? 1 : s == 1 ? 2 : 3;
         std::vector<char> buf(static_cast<size_t>(macrolen));
         if (int rc = retvals_dir(family, what, buf)) return static_cast<void>(bi_fail(rc));
-        tokstatedf saved;
-        borrow_gettok(&saved);
+        tokguard saved;
         settok(buf.data());
         for (const char* tk = gettok(prsestd); *tk; tk = gettok(prsestd)) names.emplace_back(tk);
-        return_gettok(&saved);
+        saved.restore();
         if (adorn)
             for (std::string& n : names) n = std::string(1, cat[0]) + "(" + n + ")";
     } else if (c == 6) {

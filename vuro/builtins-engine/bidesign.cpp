@@ -96,13 +96,13 @@ int designwalk::stage(int s) {
         double U = 0;
         if (hasfpc) {
             U = bd_el(fpc, first, s);
-            if (U < 0) return 460;
+            if (U < 0) return RC_FPCNEG;
         }
         std::fill(tot.begin(), tot.end(), 0.0);
         bool empty = true;
         double cntobs = 0, emptywt = 0, m = 0;
         for (int i = first; i < end; i++) {
-            if (hasfpc && std::fabs(U - bd_el(fpc, i, s)) / (U + 1) > 1e-7) return 461;
+            if (hasfpc && std::fabs(U - bd_el(fpc, i, s)) / (U + 1) > 1e-7) return RC_FPCSTRATUM;
             const double w = weight(i);
             if (empty) {
                 cntobs++;
@@ -160,7 +160,7 @@ int designwalk::stage(int s) {
         if (!fpcprod.empty()) f *= fpcprod[first];
         double rate = 0;
         if (hasfpc) {
-            if (U > 1 && U < m) return 462;
+            if (U > 1 && U < m) return RC_FPCRANGE;
             rate = U > 1 ? m / U : U;
             f *= 1 - rate;
         }

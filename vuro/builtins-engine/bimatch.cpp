@@ -138,10 +138,9 @@ void bitokens(int nargs, int) {
     }
     const std::string text(t.text(s, 0));
     std::vector<std::string> toks;
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     tokenize(text, breaks.c_str(), &toks);
-    return_gettok(&saved);
+    saved.restore();
     mmatdf* r = bi_mk(MT_STRING, 1, static_cast<int>(toks.size()));
     if (!r) return;
     for (size_t k = 0; k < toks.size(); k++)

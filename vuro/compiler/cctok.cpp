@@ -156,7 +156,7 @@ void mexit(int code) {
     kv_fpeerror = 0;
     u8 save = c_outlev;
     if (code == 612) {
-        error(612);
+        errsay(RC_UNEXPECTEDEOF);
     } else {
         c_outlev = 3;
         spout21("unexpected end of line\n");

@@ -56,13 +56,13 @@ static bool writeall(int fd, const void* buf, size_t n) {
 int readsigandinfo(vlibidxdf* idx, int fd, const char* path, std::string* msg) {
     auto shortread = [&] {
         *msg = std::string("could not read ") + path + "\n";
-        return 612;
+        return RC_UNEXPECTEDEOF;
     };
     u8 sig[4];
     if (::lseek(fd, 0, SEEK_SET) != 0 || !readall(fd, sig, 4)) return shortread();
     if (std::memcmp(sig, VLIB_SIG, 4) != 0) {
         *msg = std::string(path) + " not vuro library\n";
-        return 610;
+        return RC_BADFORMAT;
     }
     u8 b[2];
     if (!readall(fd, b, 2)) return shortread();
@@ -74,11 +74,11 @@ int readsigandinfo(vlibidxdf* idx, int fd, const char* path, std::string* msg) {
     idx->version = version;
     if (version > 3) {
         *msg = std::string(path) + " from a more recent version of Dorir\n";
-        return 610;
+        return RC_BADFORMAT;
     }
     if (version == 1) {
         *msg = std::string(path) + " from a older version of Dorir\n";
-        return 610;
+        return RC_BADFORMAT;
     }
     i32 nc[2];
     if (!readall(fd, nc, 8)) return shortread();
@@ -87,7 +87,7 @@ int readsigandinfo(vlibidxdf* idx, int fd, const char* path, std::string* msg) {
     // corrupt header and never reaches the arrays.
     if (nc[1] < 0 || nc[1] > VLIB_MAXMBR || nc[0] < 0 || nc[0] > nc[1]) {
         *msg = std::string(path) + " corrupt\n";
-        return 610;
+        return RC_BADFORMAT;
     }
     idx->count = nc[0];
     idx->capacity = nc[1];
@@ -123,7 +123,7 @@ int rewriteheader(int fd, const vlibidxdf* idx) {
     }
     if (::lseek(fd, 0, SEEK_SET) != 0 || !writeall(fd, h.data(), h.size())) {
         errout("error writing file; library corrupt\n");
-        return 693;
+        return RC_WRITEERR;
     }
     return 0;
 }
@@ -193,11 +193,11 @@ int vlib_nmbr(int fd, const vlibidxdf* idx, int i, vlibmbrdf* out) {
     const i32 off = idx->off2[i];
     if (off <= 0 || ::lseek(fd, off, SEEK_SET) != off) {
         errout("unable to seek; library is corrupt\n");
-        return 610;
+        return RC_BADFORMAT;
     }
     if (!readelhdr(fd, off, out)) {
         errout("unable to read; library is corrupt\n");
-        return 610;
+        return RC_BADFORMAT;
     }
     // A copy written by a machine of the other order reads reversed: the other copy is then in
     // this machine's order.
@@ -352,7 +352,7 @@ static int vlib_add2(bool reverse, int fd, const vlibmbrdf& m, const i32* code) 
         try {
             copy.assign(code, code + m.nwords);
         } catch (const std::bad_alloc&) {
-            return 9710;
+            return RC_POOL;
         }
         if ((m.kind == -1 ? reversestructdef : reversepgm)(copy.data(), m.nbytes)) return 9711;
         code = copy.data();
@@ -362,7 +362,7 @@ static int vlib_add2(bool reverse, int fd, const vlibmbrdf& m, const i32* code) 
     std::memcpy(h + 12, h16, 6);
     if (!writeall(fd, h, sizeof h) || !writeall(fd, code, static_cast<size_t>(m.nbytes))) {
         errout("could not write into library\n");
-        return 693;
+        return RC_WRITEERR;
     }
     return 0;
 }
@@ -370,15 +370,15 @@ static int vlib_add2(bool reverse, int fd, const vlibmbrdf& m, const i32* code) 
 int vlib_add(int fd, vlibidxdf* idx, mfcndf* f) {
     if (idx->version != 3) {
         errout("cannot add members to old-format libarary\n");
-        return 610;
+        return RC_BADFORMAT;
     }
     if (idx->count >= idx->capacity) {
         errout("library is full\n");
-        return 611;
+        return RC_RECTOOLONG;
     }
     if (vlib_search2(idx, f->name, 2)) {
         errout(std::string(f->name) + " already member of library\n");
-        return 602;
+        return RC_FILEEXISTS;
     }
     if (f->rows <= 0) {
         errout("unexpected 0-length function\n");
@@ -396,7 +396,7 @@ int vlib_add(int fd, vlibidxdf* idx, mfcndf* f) {
     const off_t off1 = ::lseek(fd, 0, SEEK_END);
     if (off1 < 0 || off1 > 2147483647 - 2 * (VLIB_MBRHDR + static_cast<i64>(m.nbytes))) {
         errout("could not write into library\n");
-        return 693;
+        return RC_WRITEERR;
     }
     int rc = vlib_add2(false, fd, m, code);
     const off_t off2 = rc ? 0 : ::lseek(fd, 0, SEEK_CUR);

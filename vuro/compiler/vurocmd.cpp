@@ -233,19 +233,19 @@ static int doappline_u(const char* line, int skipfirst) {
         c_outlev = 3;
         spout21("unrecognized vuro preprocessor command\n");
         c_outlev = save;
-        return 199;
+        return RC_UNRECOGNIZED;
     }
     std::string command = hw->command;
     std::string rest;
     if (command == "rename") command = "vuro_rename";
     if (command == "query") {
-        if (*peektok_chr()) return error(198);
+        if (*peektok_chr()) return error(RC_SYNTAX);
         rest = "vuro";
     } else if (command == "set") {
         const char* r = wheretok();
         while (*r == ' ') r++;
         // Every Vuro setting is named vemo...
-        if (std::strncmp(r, "vemo", 4) != 0) return error(198);
+        if (std::strncmp(r, "vemo", 4) != 0) return error(RC_SYNTAX);
         rest = r;
     } else if (command.empty()) {
         command = gettok(prsestd);
@@ -359,7 +359,7 @@ static int vemocmd3(const std::string& rest) {
         c_outlev = 3;
         spout21("<istmt> incomplete\n");
         c_outlev = save;
-        return 3000;
+        return RC_VURO_COMPILE;
     }
     return rc;
 }
@@ -411,7 +411,7 @@ static int vemocmdblock(bool stoponerror) {
                     if (stoponerror) skip_to_end();
                     if (opened) close_msg();
                     endoffile();
-                    return 612;
+                    return RC_UNEXPECTEDEOF;
                 }
                 if (r == 1) {
                     if (opened) close_msg();

@@ -86,7 +86,7 @@ static int addkey(mparsedf* r, mmatdf* m) {
     if (std::find(r->list.begin(), r->list.end(), m) != r->list.end()) return 0;
     if (static_cast<int>(r->list.size()) >= r->capacity) {
         outlev(3, "too many list elements\n");
-        return 1000;
+        return RC_SYSLIMIT;
     }
     r->list.push_back(m);
     return 0;
@@ -119,7 +119,7 @@ static int keyel(mparsedf* r, const std::string& el) {
         fcn = endswith(el, "*()");
         if (fcn ? r->nofcns : r->nomats) {
             outlev(3, fcn ? "functions not allowed\n" : "matrices not allowed\n");
-            return 198;
+            return RC_SYNTAX;
         }
         return expandlist(r, el.substr(0, el.size() - (fcn ? 3 : 1)), fcn);
     }
@@ -130,17 +130,17 @@ static int keyel(mparsedf* r, const std::string& el) {
     }
     if (fcn ? r->nofcns : r->nomats) {
         outlev(3, fcn ? "functions not allowed\n" : "matrices not allowed\n");
-        return 198;
+        return RC_SYNTAX;
     }
     const char* sfx = fcn ? "() " : " ";
     if (chkname(name.c_str(), 0)) {
         outlev(3, name + sfx + "found where name expected\n");
-        return 198;
+        return RC_SYNTAX;
     }
     mmatdf* m = fcn ? vo_findfcn(name.c_str(), "") : findlvl0mat(name.c_str());
     if (!m) {
         outlev(3, name + sfx + "not found\n");
-        return 111;
+        return RC_NOTFOUND;
     }
     return addkey(r, m);
 }
@@ -163,7 +163,7 @@ static int mparse(mparsedf* r) {
     if (n == 0) {
         if (r->namesreq) {
             outlev(3, "name(s) required\n");
-            return 198;
+            return RC_SYNTAX;
         }
         if (!r->nomats)
             if (int rc = expandlist(r, "", false)) return rc;
@@ -174,7 +174,7 @@ static int mparse(mparsedf* r) {
         settok(p + 1);
         opable = 0;
         if (int rc = proption()) return rc;
-        if (*peektok_chr()) return error(198);
+        if (*peektok_chr()) return error(RC_SYNTAX);
     }
     return 0;
 }
@@ -198,7 +198,7 @@ int vuro_drop() {
     }
     if (inuse) {
         outlev(3, "(nothing dropped)\n");
-        return 310;
+        return RC_INUSE;
     }
     for (mmatdf* m : r.list) m_rmobject(m);
     return 0;
@@ -230,15 +230,15 @@ int vuro_rename() {
     mmatdf* m = fcn ? vo_findfcn(oldname.c_str(), "") : findlvl0mat(oldname.c_str());
     if (!m) {
         outlev(3, oldname + sfx + " not found\n");
-        return 111;
+        return RC_NOTFOUND;
     }
     if (fcn ? vo_findfcn(newname.c_str(), "") != nullptr : findlvl0mat(newname.c_str()) != nullptr) {
         outlev(3, newname + sfx + " already exists\n");
-        return 110;
+        return RC_DEFINED;
     }
     if (!m_notinuse(m)) {
         outlev(3, oldname + sfx + " in use\n");
-        return 310;
+        return RC_INUSE;
     }
     if (fcn) {
         vo_renamefcn(m, newname.c_str());
@@ -389,7 +389,7 @@ static int vemodescusing() {
         }
         if (vlib_nmbr(fd, idx.get(), i, &mbrs[static_cast<size_t>(i)])) {
             kv_close(fd);
-            return 610;
+            return RC_BADFORMAT;
         }
     }
     kv_close(fd);
@@ -424,13 +424,13 @@ int vuro_describe() {
 
 int vuro_which() {
     std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
+    if (name.empty()) return error(RC_SYNTAX);
     if (int rc = chkname(name.c_str(), 1)) return rc;
     if (*peektok_chr() == '(') {
         gettok(prsestd);
-        if (std::string(gettok(prsestd)) != ")") return error(198);
+        if (std::string(gettok(prsestd)) != ")") return error(RC_SYNTAX);
     }
-    if (*peektok_chr()) return error(198);
+    if (*peektok_chr()) return error(RC_SYNTAX);
     if (m_findbuiltin(name.c_str()) >= 0) {
         outlev(1, "  " + name + "():  built-in\n");
         return 0;
@@ -442,7 +442,7 @@ int vuro_which() {
     }
     if (stopflag) return 1;
     outlev(3, "function " + name + "()" + " not found\n");
-    return 111;
+    return RC_NOTFOUND;
 }
 
 // ---- vuro_mosave and vuro_vlib ------------------------------------------------------------------
@@ -455,11 +455,11 @@ static int nameoptions() {
     const char* p = wheretok();
     while (*p == ' ') p++;
     if (!*p) return 0;
-    if (*p != ',') return error(198);
+    if (*p != ',') return error(RC_SYNTAX);
     settok(p + 1);
     opable = 0;
     if (int rc = proption()) return rc;
-    if (*peektok_chr()) return error(198);
+    if (*peektok_chr()) return error(RC_SYNTAX);
     return 0;
 }
 
@@ -470,7 +470,7 @@ static int diroption(std::string* dir) {
     std::string d = buf;
     if (!d.empty() && d.front() == '"') d.erase(0, 1);
     if (!d.empty() && d.back() == '"') d.pop_back();
-    if (d.size() > 499) return error(198);
+    if (d.size() > 499) return error(RC_SYNTAX);
     *dir = d;
     return 0;
 }
@@ -496,11 +496,11 @@ static void filecreated(const std::string& file) { outkdm(1, "{p 0 4}\n(file " +
 
 int vuro_mosave() {
     std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
+    if (name.empty()) return error(RC_SYNTAX);
     if (int rc = chkname(name.c_str(), 1)) return rc;
     if (*peektok_chr() == '(') {
         gettok(prsestd);
-        if (std::string(gettok(prsestd)) != ")") return error(198);
+        if (std::string(gettok(prsestd)) != ")") return error(RC_SYNTAX);
     }
     if (int rc = nameoptions()) return rc;
     const bool replace = findopt("replace", 7, 0) == 1;
@@ -510,7 +510,7 @@ int vuro_mosave() {
     mfcndf* f = vo_findfcn(name.c_str(), "");
     if (!f) {
         outlev(3, name + "()" + " not found\n");
-        return 111;
+        return RC_NOTFOUND;
     }
     const std::string file = newfilename(dir, name, ".vo");
     if (int rc = clearthefile(file, replace)) return rc;
@@ -533,12 +533,12 @@ static int chklibname(const std::string& name) {
     if (lowl && (vlib_official_mode || std::strncmp(base, "lvemo", 5) != 0)) return 0;
     outlev(3, std::string(base) + " invalid .vlib library name;\n");
     outlev(3, lowl ? "prefix lvemo reserved for official libraries\n" : "library names must start with letter lowercase l\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 static int vlibcreate() {
     const std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
+    if (name.empty()) return error(RC_SYNTAX);
     if (int rc = chkname(name.c_str(), 1)) return rc;
     if (int rc = nameoptions()) return rc;
     const bool replace = findopt("replace", 7, 0) == 1;
@@ -556,7 +556,7 @@ static int vlibcreate() {
 // Adds the listed functions; on any failure the library is put back as it was.
 static int madd_u() {
     const std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
+    if (name.empty()) return error(RC_SYNTAX);
     if (int rc = chkname(name.c_str(), 1)) return rc;
     mparsedf r;
     mparseinit(&r, true, false, false);
@@ -568,7 +568,7 @@ static int madd_u() {
         if (!vo_isfcn(m)) {
             outlev(3, std::string(m->name) + ":  only functions may be written in libraries\n");
             outlev(3, "nothing added; library unchanged\n");
-            return 198;
+            return RC_SYNTAX;
         }
     }
     if (int rc = chklibname(name)) return rc;
@@ -580,7 +580,7 @@ static int madd_u() {
         if (vlib_search(idx.get(), m->name)) {
             kv_close(fd);
             outlev(3, std::string(m->name) + "() already in library\n");
-            return 110;
+            return RC_DEFINED;
         }
     }
     const auto before = std::make_unique<vlibidxdf>(*idx);
@@ -602,12 +602,12 @@ static int madd_u() {
 
 int vuro_vlib() {
     const std::string sub = gettok(prsestd);
-    if (sub.empty()) return error(198);
+    if (sub.empty()) return error(RC_SYNTAX);
     if (sub == "create") return vlibcreate();
     if (sub == "add") return madd_u();
     const bool query = sub.size() <= 5 && std::string("query").compare(0, sub.size(), sub) == 0;
     if (sub == "index" || query || sub == "OFFICIAL" || sub == "USER") {
-        if (*peektok_chr()) return error(198);
+        if (*peektok_chr()) return error(RC_SYNTAX);
         if (sub == "OFFICIAL" || sub == "USER") {
             vlib_official_mode = sub == "OFFICIAL";
             return 0;
@@ -619,13 +619,13 @@ int vuro_vlib() {
         return 0;
     }
     outlev(3, sub + ":  invalid vlib subcommand\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 // ---- vuro_clear ---------------------------------------------------------------------------------
 
 int vuro_clear() {
-    if (*peektok_chr()) return error(198);
+    if (*peektok_chr()) return error(RC_SYNTAX);
     vuro_clear_u();
     return 0;
 }
@@ -648,7 +648,7 @@ static void memline(const char* label, const i64* count, i64 bytes) {
 
 int vuro_memory() {
     retval_clear();
-    if (*peektok_chr()) return error(198);
+    if (*peektok_chr()) return error(RC_SYNTAX);
     vosumdf s;
     m_getsum(&s);
     outlev(1, std::string(33, ' ') + "#" + std::string(14, ' ') + "bytes\n");

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdlib>
@@ -62,8 +64,11 @@ public:
         lay->setContentsMargins(0, 0, 0, 0);
         Qt::WindowFlags f = Qt::Window;
         if (kind == WindowKind::floating || kind == WindowKind::panel) f = Qt::Tool;
-        if (kind == WindowKind::borderless) f = Qt::Window | Qt::FramelessWindowHint;
+        // A borderless window is a floating panel that draws its own decorations, if any.
+        if (kind == WindowKind::borderless) f = Qt::Tool | Qt::FramelessWindowHint;
         w_->setWindowFlags(f);
+        // A tool panel is seldom the active window; its tooltips show all the same.
+        if (kind == WindowKind::floating || kind == WindowKind::borderless) w_->setAttribute(Qt::WA_AlwaysShowToolTips);
         setFrame(frame);
     }
     ~QtWindow() override {
@@ -334,6 +339,8 @@ public:
     explicit CanvasWidget(Canvas* owner) : owner_(owner) {
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);
+        // Tooltips also over windows that are never active (a floating tool panel).
+        setAttribute(Qt::WA_AlwaysShowToolTips);
     }
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent* e) override {
@@ -348,6 +355,18 @@ public:
     }
     // The standard edit keys a view handles itself are its own, not the menus' key equivalents.
     bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            auto* h = static_cast<QHelpEvent*>(e);
+            std::string tip;
+            if (owner_->toolTipAt) guarded([&] { tip = owner_->toolTipAt(h->pos().x(), h->pos().y()); });
+            if (tip.empty()) {
+                QToolTip::hideText();
+                e->ignore();
+            } else {
+                QToolTip::showText(h->globalPos(), qs(tip), this);
+            }
+            return true;
+        }
         if (e->type() == QEvent::ShortcutOverride && owner_->onKey) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->modifiers() == Qt::ControlModifier &&

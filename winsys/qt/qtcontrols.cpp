@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QCheckBox>
 #include <algorithm>
+#include <functional>
 
 #include "winsys/controls.h"
 #include "winsys/qt/qtapp.h"
@@ -43,6 +44,19 @@ std::string u8s(const QString& s) {
 }
 QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 int clamp16(double v) { return static_cast<int>(std::clamp(v, -32768.0, 32767.0)); }
+
+// A drop-down that tells its control before its list opens, so that the rows can be read anew.
+class PopUpCombo : public QComboBox {
+public:
+    PopUpCombo(QWidget* parent, std::function<void()> willOpen) : QComboBox(parent), willOpen_(std::move(willOpen)) {}
+    void showPopup() override {
+        if (willOpen_) willOpen_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> willOpen_;
+};
 
 class QtControl;
 
@@ -150,7 +164,12 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::iconbutton: {
         QAbstractButton* b = kind() == ControlKind::iconbutton ? static_cast<QAbstractButton*>(new QToolButton(pw))
                                                                : new QPushButton(pw);
-        QObject::connect(b, &QAbstractButton::clicked, [this] { guarded([this] { userClick(); }); });
+        QObject::connect(b, &QAbstractButton::clicked, [this, b] {
+            QPointer<QAbstractButton> alive(b);
+            guarded([this] { userClick(); });
+            // A button that shows a state shows the control's, not the one the click toggled.
+            if (alive && alive->isCheckable()) alive->setChecked(checked());
+        });
         button_ = b;
         w_ = b;
         break;
@@ -260,7 +279,7 @@ void QtControl::build(QWidget* pw) {
     }
     case ControlKind::dropdown:
     case ControlKind::dropdownlist: {
-        auto* cb = new QComboBox(pw);
+        auto* cb = new PopUpCombo(pw, [this] { guarded([&] { userOpenPopUp(); }); });
         cb->setEditable(kind() == ControlKind::dropdown);
         QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this, cb](int i) {
             if (syncing_) return;
@@ -413,6 +432,8 @@ void QtControl::apply(Aspect a) {
             progress_->setRange(0, checked() ? 0 : 1);
             progress_->setValue(0);
         }
+        // An icon button that is given a state shows it pressed while on (a tool palette).
+        if (button_ && kind() == ControlKind::iconbutton) button_->setCheckable(true);
         if (button_) button_->setChecked(checked());
         if (group_) group_->setChecked(checked());
         break;

@@ -60,7 +60,7 @@ int clusterus() {
         const int obs = findopta("compare", 7, 0);
         std::string gen;
         cls_nameopt("generate", 3, &gen);
-        if (obs == 0 || gen.empty()) return error(198);
+        if (obs == 0 || gen.empty()) return error(RC_SYNTAX);
         const int propvars = findopt("propvars", 5, 0), propcompares = findopt("propcompares", 5, 0);
         if ((rc = chkopt())) return rc;
         if (obs < 1 || obs > nobs) return errret("compare() must be an observation number from 1 to _N\n", 198);
@@ -82,7 +82,7 @@ int clustermatus() {
     if (int rc = pollbreak()) return rc;
     std::string mat;
     cls_nameopt("dmatrix", 4, &mat);
-    if (mat.empty()) return error(198);
+    if (mat.empty()) return error(RC_SYNTAX);
     const int method = cls_method(true);
     if (!method) return errret("missing a valid clustermat method option\n", 198);
     if (int rc = linkclus(0, method, mat.c_str(), 0)) return rc;

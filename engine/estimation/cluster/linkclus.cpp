@@ -190,11 +190,11 @@ static int copydistmat(double* D, int N, const char* name) {
     keep<int> kind(dynmattype, DM_MATRIX);
     matdf h;
     if (int rc = ismatname(name, &h)) return rc;
-    if (h.cols != N || h.rows < N || h.cols == 0) return error(503);
+    if (h.cols != N || h.rows < N || h.cols == 0) return error(RC_CONFORM);
     for (int i = 2; i <= N; i++) {
         for (int j = 1; j < i; j++) {
             double v = matel(&h, i - 1, j - 1);
-            if (v >= misval) return error(504);
+            if (v >= misval) return error(RC_MATMISSING);
             D[tri(i, j)] = v;
         }
         if (int rc = pollbreak()) return rc;
@@ -234,7 +234,7 @@ int linkclus(int measure, int method, const char* matname, double arg) {
     clustermatguard guard;
     const u64 cells = static_cast<u64>(N) * static_cast<u64>(N > 0 ? N - 1 : 0) / 2 + 1;
     auto* D = static_cast<double*>(dmadd("ClusterMatrix", DM_CLUSTERMAT, 0, cells * sizeof(double)));
-    if (!D) return 950;
+    if (!D) return RC_STOREMEM;
     int rc = measure ? compdistmat(D, rows, measure, arg) : copydistmat(D, N, matname);
     if (rc) return rc;
     std::vector<int> ord;

@@ -57,7 +57,7 @@ static std::string md_fixname(const char* text) {
 // The refusals of the transform options, written at the output level in force.
 static int md_refuse(const char* text) {
     spout21(text);
-    return 198;
+    return RC_SYNTAX;
 }
 
 static bool md_missing(int var, int obs) { return dorir_data(var, obs) >= misval; }
@@ -67,7 +67,7 @@ int matdissim() {
     const std::string target = token;
     if (int rc = chkname(target.c_str(), 1)) return rc;
     if (int rc = chkreserved(target.c_str())) return rc;
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         vable = 0;
@@ -76,7 +76,7 @@ int matdissim() {
     }
     dynmattype = DM_MATRIX;
     const int vars = findopt("variables", 3, 0) == 1;
-    if (vars && findopt("observations", 3, 0) == 1) return error(198);
+    if (vars && findopt("observations", 3, 0) == 1) return error(RC_SYNTAX);
     dissimdf d;
     d.obsmode = !vars;
     int namevar = 0;
@@ -103,10 +103,10 @@ int matdissim() {
     std::vector<int> list(varlist_vr, varlist_vr + lnvar);
     const bool gower = d.code == MS_GOWER;
     if (d.obsmode) {
-        if (list.empty()) return error(102);
+        if (list.empty()) return error(RC_TOOFEWVARS);
     } else {
-        if (list.size() < 2) return error(102);
-        if (static_cast<int>(list.size()) > matsize - 1) return error(908);
+        if (list.size() < 2) return error(RC_TOOFEWVARS);
+        if (static_cast<int>(list.size()) > matsize - 1) return error(RC_MATSIZE);
         if (!gower)
             for (size_t k = list.size(); k-- > 0;) {
                 for (int j = nobs1; j <= nobs2; j++)
@@ -116,7 +116,7 @@ int matdissim() {
                     }
                 if (int rc = pollbreak()) return rc;
             }
-        if (list.size() <= 1) return error(102);
+        if (list.size() <= 1) return error(RC_TOOFEWVARS);
     }
     std::vector<int> sample;
     for (int j = nobs1; j <= nobs2; j++) {
@@ -129,8 +129,8 @@ int matdissim() {
     }
     const int n = static_cast<int>(sample.size()), p = static_cast<int>(list.size());
     if (n == 0) return cls_noobs();
-    if (d.obsmode && n < 2) return error(2001);
-    if (d.obsmode && n > matsize - 1) return error(908);
+    if (d.obsmode && n < 2) return error(RC_INSUFFOBS);
+    if (d.obsmode && n > matsize - 1) return error(RC_MATSIZE);
     if (d.prop || allbinary)
         for (int j : sample) {
             for (int v : list) {
@@ -154,10 +154,10 @@ int matdissim() {
         // fails.
         killusermat(mattemp);
         matdf h;
-        if (!matdcl(&h, mattemp, MAT_SYMMETRIC, d.N, d.N)) return 950;
+        if (!matdcl(&h, mattemp, MAT_SYMMETRIC, d.N, d.N)) return RC_STOREMEM;
         if (int rc = builddis(d, h.data, transform == 1, transform == 2)) return rc;
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     std::vector<std::string> names;
     char buf[245];
@@ -168,7 +168,7 @@ int matdissim() {
     }
     for (int cols = 0; cols <= 1; cols++) {
         mstripedf* s = declare_mstripe(mattemp, DM_MATRIX, cols, d.N);
-        if (!s) return 950;
+        if (!s) return RC_STOREMEM;
         for (int i = 0; i < d.N; i++) put_simple_mstripe(s, i, "", "", names[static_cast<size_t>(i)].c_str());
     }
     mtxfix(target.c_str(), mattemp);

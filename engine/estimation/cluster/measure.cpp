@@ -72,7 +72,7 @@ int prsedist(int* code, double* arg, int required, int checkvars, u8* dissim) {
             if (hit) break;
         }
         if (!hit) continue;
-        if (found) return error(198);
+        if (found) return error(RC_SYNTAX);
         found = r.code;
         if (r.arg) {
             if (v <= 0) return errret("invalid L() option\n", 198);
@@ -84,7 +84,7 @@ int prsedist(int* code, double* arg, int required, int checkvars, u8* dissim) {
             return errret((std::string(r.needtwo) + " requires two or more variables\n").c_str(), 198);
     }
     if (!found) {
-        if (required) return error(198);
+        if (required) return error(RC_SYNTAX);
         found = MS_L2;
     }
     *code = found;
@@ -232,8 +232,8 @@ void ms_gowerprep(msctx* c, const std::vector<double>& X, int N) {
 }
 
 int cls_noobs() {
-    error(2000);
-    return 2000;
+    errsay(RC_NOOBS_NOTE);
+    return RC_NOOBS_NOTE;
 }
 
 std::vector<int> cls_selected() {

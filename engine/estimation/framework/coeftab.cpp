@@ -368,7 +368,7 @@ int old_oo_ccoef2(int eform, int nanc, int df, int row, int first, int end, int 
     matset("_b", &b);
     int n = 0;
     mstripedf* stripe = find_mstripe("colnames", DM_ECOLNAMES, &n);
-    if (!stripe) return 950;
+    if (!stripe) return RC_STOREMEM;
     int a = -1;
     if (first == -1) {
         first = 0;

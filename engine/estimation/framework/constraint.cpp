@@ -32,7 +32,7 @@ static int numb(const std::string& t, size_t* at, int* v) {
     size_t b = *at;
     while (*at < t.size() && t[*at] != ' ' && t[*at] != ',' && t[*at] != '-') (*at)++;
     std::string w = t.substr(b, *at - b);
-    if (w.empty() || cnvstoi(w.c_str(), v) || *v < 1 || *v > maxconstrnum) return 198;
+    if (w.empty() || cnvstoi(w.c_str(), v) || *v < 1 || *v > maxconstrnum) return RC_SYNTAX;
     return 0;
 }
 
@@ -41,14 +41,14 @@ static int oldnumblist(const std::string& t, std::vector<int>* out) {
     if (at == std::string::npos) return 0;
     while (at < t.size()) {
         int a, b;
-        if (numb(t, &at, &a)) return 198;
+        if (numb(t, &at, &a)) return RC_SYNTAX;
         b = a;
         if (at < t.size() && t[at] == '-') {
             at++;
-            if (numb(t, &at, &b) || b < a) return 198;
+            if (numb(t, &at, &b) || b < a) return RC_SYNTAX;
         }
         for (int v = a; v <= b; v++) {
-            if (static_cast<int>(out->size()) >= maxconstrnum) return 198;
+            if (static_cast<int>(out->size()) >= maxconstrnum) return RC_SYNTAX;
             out->push_back(v);
         }
         while (at < t.size() && t[at] == ' ') at++;
@@ -63,7 +63,7 @@ int numblist(const std::string& text, std::vector<int>* out) {
     if (text.find('-') != std::string::npos) return oldnumblist(text, out);
     std::vector<int> a(maxconstrnum);
     int n = sinumlist(text.c_str(), a.data(), 0, maxconstrnum, NL_LOWER | NL_UPPER, 1, maxconstrnum, nullptr);
-    if (n < 0) return 198;
+    if (n < 0) return RC_SYNTAX;
     out->assign(a.begin(), a.begin() + n);
     return 0;
 }
@@ -102,13 +102,13 @@ static int p_constr(const std::string& text) {
     if (int rc = setup(&rec)) return rc;
     rec.form = constrcl(text);
     if (rec.form == 7) return 0;
-    if (rec.form == 0) return error(198);
+    if (rec.form == 0) return error(RC_SYNTAX);
     if (rec.form != 1) {
         if (int rc = testlist(&rec, text)) return rc;
         return stopflag;
     }
     size_t eq = text.find('=');
-    if (eq == std::string::npos) return error(198);
+    if (eq == std::string::npos) return error(RC_SYNTAX);
     std::string left = text.substr(0, eq), right = text.substr(eq + 1);
     auto lp = std::make_unique<exppgmdf>(), rp = std::make_unique<exppgmdf>();
     settok(left.data());

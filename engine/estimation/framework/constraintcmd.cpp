@@ -35,10 +35,10 @@ static std::string restofline() {
 
 static int congen(const std::string& word) {
     int n;
-    if (cnvstoi(word.c_str(), &n)) return error(198);
+    if (cnvstoi(word.c_str(), &n)) return error(RC_SYNTAX);
     if (n < 1 || n > maxconstrdef) {
         spouterr(("constraint number must be between 1 and " + std::to_string(maxconstrdef) + "\n").c_str());
-        return 198;
+        return RC_SYNTAX;
     }
     std::string text = restofline();
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -46,11 +46,11 @@ static int congen(const std::string& word) {
         constrrm(n);
         return 0;
     }
-    if (text[0] == '"' || static_cast<int>(text.size()) > macrolen - 1) return error(198);
+    if (text[0] == '"' || static_cast<int>(text.size()) > macrolen - 1) return error(RC_SYNTAX);
     constrrm(n);
     const std::string name = std::to_string(n);
     if (!dmsave(name.c_str(), DM_CONSTRAINT, static_cast<int>(text.size()) + 1, text.c_str(), text.size() + 1))
-        return 950;
+        return RC_STOREMEM;
     return 0;
 }
 
@@ -100,9 +100,9 @@ static int conget() {
     killus();
     std::string w = gettok(prsestd);
     int n;
-    if (w.empty() || cnvstoi(w.c_str(), &n) || n < 1 || n > maxconstrnum) return error(198);
+    if (w.empty() || cnvstoi(w.c_str(), &n) || n < 1 || n > maxconstrnum) return error(RC_SYNTAX);
     gettok(prsestd);
-    if (token[0]) return error(198);
+    if (token[0]) return error(RC_SYNTAX);
     const char* text = constrtext(n);
     if (!text) return retval_set_scalar("defined", 0);
     if (int rc = retval_set_scalar("defined", 1)) return rc;
@@ -117,13 +117,13 @@ int constr() {
     if (w == "drop") return condrop();
     if (cmdcmp(s, "free", 4)) {
         gettok(prsestd);
-        if (token[0]) return error(198);
+        if (token[0]) return error(RC_SYNTAX);
         return confree();
     }
     if (cmdcmp(s, "get", 3)) return conget();
     int n;
     if (!w.empty() && cnvstoi(s, &n) == 0) return congen(w);
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

@@ -191,7 +191,7 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
         const double margin = std::fabs(f0) * 1e-12;
         if (f - f0 > margin) {
             do {
-                if (++s.halvings > 50) return 430;
+                if (++s.halvings > 50) return RC_NOCONVERGE;
                 double lambda = std::ldexp(1.0, -s.halvings);
                 for (int i = 0; i < k; i++) b[i] = bold[i] - lambda * d[i];
                 if (int rc = lf(q, b, &f, g, H, 1)) return rc;
@@ -205,7 +205,7 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
             spout21("flat region resulting in a missing ");
             spout21("likelihood\n");
             spoutflush();
-            return 430;
+            return RC_NOCONVERGE;
         }
         s.status = setconv(s, f0, f, d, b);
         if (int rc = lclinv(s.bysweep, H, k)) return rc;
@@ -234,7 +234,7 @@ int doopt(int bysweep, s_qdv* q, qdvlf lf, double* b, double* g, double* H) {
         d.assign(static_cast<size_t>(matsize), 0.0);
         bold.assign(static_cast<size_t>(matsize), 0.0);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     optconvdf s{};
     s.tol = q->tol;

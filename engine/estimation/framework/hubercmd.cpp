@@ -6,7 +6,6 @@
 // The data must be sorted by group(): a group is a run of equal values.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "engine/expr/expr.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
@@ -109,7 +109,7 @@ static int huberdisplay(const char* eform, int gvar) {
     if (s_outlev > 0) return stopflag;
     int k = 0;
     s_pa* st = find_spa(&k);
-    if (!st) return error(301);
+    if (!st) return error(RC_NOESTIMATES);
     if (gvar) {
         c_outlev = 1;
         spout21("Grouping variable: ");
@@ -134,7 +134,7 @@ static int storeest(const char* name, u32 type, const double* v, int k, int ld) 
 static int huberoutwrk() {
     killus();
     s_pa* stp = find_spa(nullptr);
-    if (lastest_op || !stp || (lastest != 1 && lastest != 12) || stp->depops[0]) return error(301);
+    if (lastest_op || !stp || (lastest != 1 && lastest != 12) || stp->depops[0]) return error(RC_NOESTIMATES);
     s_pa st = *stp;
     opable = wgtable = 0;
     parinfo.tsok = 0;
@@ -144,7 +144,7 @@ static int huberoutwrk() {
     if (int rc = findlevel(1)) return rc;
     char eform[64] = "";
     findargasis("eform", 2, eform, sizeof eform);
-    if (std::strlen(eform) > 10) return error(198);
+    if (std::strlen(eform) > 10) return error(RC_SYNTAX);
     char gname[40] = "";
     findargn("group", 1, gname, 33, 1);
     int gvar = 0;
@@ -160,26 +160,27 @@ static int huberoutwrk() {
         if (dep[0]) copyz(st.depvar, sizeof st.depvar, dep);
         yvar = dorir_findvar(st.depvar, 1, 0);
         if (yvar < 0) return -yvar;
-        if (lnvar < 2) return error(102);
-        if (lnvar > 2) return error(103);
+        if (lnvar < 2) return error(RC_TOOFEWVARS);
+        if (lnvar > 2) return error(RC_TOOMANYVARS);
     }
     if (int rc = chkopt()) return rc;
     wgtdflt(4);
     if (!fit) {
         if (lastest == 12) return huberdisplay(eform, gvar);
-        return 950;
+        return RC_STOREMEM;
     }
     // The data must be sorted by the grouping variable: otherwise a group's runs would be
     // summed separately.
     if (gvar)
         for (int j = nobs1 + 1; j <= nobs2; j++)
-            if (groupcmp(gvar, j - 1, j) > 0) return error(5);
+            if (groupcmp(gvar, j - 1, j) > 0) return error(RC_NOTSORTED);
+    esttxn post;  // a failure from here on leaves the regression's results as they were
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf V{};
     int k = 0;
     mstripedf* names = find_mstripe("colnames", DM_ECOLNAMES, &k);
-    if (!names || !matset("VCE", &V)) return 950;
-    if (k > matsize) return error(908);
+    if (!names || !matset("VCE", &V)) return RC_STOREMEM;
+    if (k > matsize) return error(RC_MATSIZE);
     std::vector<int> map(static_cast<size_t>(k));
     for (int u = 0; u < k; u++) {
         char nm[40];
@@ -233,28 +234,25 @@ static int huberoutwrk() {
         for (int v = 0; v < u; v++) Vn[static_cast<size_t>(u) * k + v] = Vn[static_cast<size_t>(v) * k + u];
     if (storeest("r1", MAT_FULL, R1.data(), k, k) || storeest("ir2", MAT_FULL, A.data(), k, matsize) ||
         storeest("r2ir1r2i", MAT_FULL, P.data(), k, k) || storeest("VCE", MAT_SYMMETRIC, Vn.data(), k, k))
-        return ab_est(0);
+        return estfailed();
     st.mse = 1;
     st.rss = st.N - st.rank;
     if (s_pa* p = find_spa(nullptr)) *p = st;
     for (double& m : means) m = g.wsum > 0 ? m / g.wsum : misval;
     if (void* p = dmfind0("mns", DM_ESTRESULT)) dmrm(p);
-    if (!matstorx("mns", MAT_FULL, means.data(), k, 0, 0, 0, k - 1)) return ab_est(0);
+    if (!matstorx("mns", MAT_FULL, means.data(), k, 0, 0, 0, k - 1)) return estfailed();
     estval_partial_clear_for_huber();
     macerase("S_E_depv");
     macerase("S_E_cmd");
     if (int rc = postcmds("_huber", st.depvar)) return rc;
     lastest = 12;
     lastest_op = 0;
+    post.commit();
     return huberdisplay(eform, gvar);
 }
 
 int huber() {
-    try {
-        return huberoutwrk();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return huberoutwrk();
 }
 
 }  // namespace dorir

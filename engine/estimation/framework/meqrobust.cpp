@@ -22,7 +22,7 @@ int callrobust(robustmeqdf* m, double* V, int ld) {
         r.eqrange.push_back(static_cast<int>(r.xvars.size()) - 1);
     }
     r.k = static_cast<int>(r.xvars.size());
-    if (r.k > matsize) return error(908);
+    if (r.k > matsize) return error(RC_MATSIZE);
     r.vkind = 19;
     r.dio = V;
     r.dld = ld;

@@ -30,7 +30,7 @@ namespace dorir {
 // Reads "name" and checks it; 198 when the line ends.
 static int readname(std::string* out) {
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     if (int rc = chkname(token, 1)) return rc;
     *out = token;
     return 0;
@@ -74,7 +74,7 @@ int mleval() {
     if (int rc = setvarlist(vec.c_str(), first, end)) return rc;
     if (int rc = addvar(newvar.c_str(), ST_DOUBLE)) return rc;
     const int v = nvar;
-    if (b.rows > matsize || b.cols > matsize) return error(908);
+    if (b.rows > matsize || b.cols > matsize) return error(RC_MATSIZE);
     matset(vec.c_str(), &b);  // the new variable may have moved the store's objects
     std::vector<double> coef(static_cast<size_t>(end - first));
     bool anymiss = false;

@@ -42,9 +42,9 @@ static bool asint(const char* text, int* out) {
 int chkeqnum(int e) {
     if (e < 1 || e > ML_MAXEQ) return errret(("equation " + std::to_string(e) + " out of range\n").c_str(), 198);
     const char* t = mlmac("n", 0);
-    if (!t) return error(304);
+    if (!t) return error(RC_NOMLMODEL);
     int n;
-    if (!asint(t, &n)) return error(305);
+    if (!asint(t, &n)) return error(RC_NOMLMODEL2);
     if (e > n) return errret(("equation " + std::to_string(e) + " out of range\n").c_str(), 198);
     return 0;
 }
@@ -62,11 +62,11 @@ static int macvar(const char* text, int* var) {
 
 int findsample(int* var) {
     const char* t = mlmac("samp", 0);
-    if (!t) return error(304);
+    if (!t) return error(RC_NOMLMODEL);
     if (int rc = macvar(t, var)) return rc;
     if (typlist[*var - 1] != ST_BYTE) {
-        error(109);
-        return error(305);
+        errsay(RC_TYPEMISMATCH);
+        return error(RC_NOMLMODEL2);
     }
     return 0;
 }
@@ -89,7 +89,7 @@ int getcols(int e, int limit, int* first, int* end) {
     const char* l = mlmac("lp", e);
     int a, b;
     if (!f || !l || !asint(f, &a) || !asint(l, &b) || a < 1 || b < 1 || b < a || (limit > 0 && b > limit))
-        return error(304);
+        return error(RC_NOMLMODEL);
     *first = a - 1;
     *end = b;
     return 0;
@@ -116,7 +116,7 @@ int setvarlist2(int e) {
     }
     if (!mlmac("xc", e))
         if (int rc = vlappend(0)) return rc;
-    if (lnvar == before) return error(102);
+    if (lnvar == before) return error(RC_TOOFEWVARS);
     return 0;
 }
 
@@ -125,7 +125,7 @@ int setvarlist(const char* vec, int first, int end) {
     recipeheap_next = 0;
     int n = 0;
     mstripedf* s = find_mstripe(vec, DM_MATCOLS, &n);
-    if (!s || n < end) return error(305);
+    if (!s || n < end) return error(RC_NOMLMODEL2);
     int has_ops = 0;
     return sysvarlist_from_mstripe(s + first, end - first, 0, &has_ops);
 }

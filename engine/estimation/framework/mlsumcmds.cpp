@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -82,7 +81,7 @@ inline void csaxpy(double* __restrict s, double* __restrict e, const double* __r
 // The next word as a valid name; 198 when the line ends.
 static int readname(std::string* out) {
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     if (int rc = chkname(token, 1)) return rc;
     *out = token;
     return 0;
@@ -108,11 +107,11 @@ static int readmodel(mlcalldf* c) {
     recipeheap_next = 0;
     if (int rc = setvarlist2(c->e1)) return rc;
     c->k1 = lnvar;
-    if (c->k1 >= matsize) return error(908);
+    if (c->k1 >= matsize) return error(RC_MATSIZE);
     if (c->e2 != c->e1) {
         if (int rc = setvarlist2(c->e2)) return rc;
         c->k2 = lnvar - c->k1;
-        if (c->k2 >= matsize) return error(908);
+        if (c->k2 >= matsize) return error(RC_MATSIZE);
     }
     if (recipeheap_next)
         if (int rc = rcpxeqinit()) return rc;
@@ -207,12 +206,12 @@ static int storeresult(const std::string& name, u32 type, const double* src, int
                        int colfirst) {
     killusermat(name.c_str());
     dynmattype = DM_MATRIX;
-    if (!matstorx(name.c_str(), type, src, cols, 0, rows - 1, 0, cols - 1)) return 950;
+    if (!matstorx(name.c_str(), type, src, cols, 0, rows - 1, 0, cols - 1)) return RC_STOREMEM;
     mstripedf* cs = make_mstripe(name.c_str(), DM_MATCOLS, cols);
     mstripedf* rs = cs ? make_mstripe(name.c_str(), DM_MATROWS, rows) : nullptr;
     if (!rs) {
         killusermat(name.c_str());
-        return 950;
+        return RC_STOREMEM;
     }
     sysvarlist_to_mstripe(cs, "", colfirst, colfirst + cols, 0);
     if (rowfirst < 0)
@@ -318,11 +317,7 @@ static int mlvecsum_u() {
 }
 
 int mlvecsum() {
-    try {
-        return mlvecsum_u();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return mlvecsum_u();
 }
 
 static int mlmatsum_u() {
@@ -357,11 +352,7 @@ static int mlmatsum_u() {
 }
 
 int mlmatsum() {
-    try {
-        return mlmatsum_u();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return mlmatsum_u();
 }
 
 // ---- the by-group sums ------------------------------------------------------------------------------
@@ -470,11 +461,7 @@ static int mlmatbysum_u() {
 }
 
 int mlmatbysum() {
-    try {
-        return mlmatbysum_u();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return mlmatbysum_u();
 }
 
 // mlmatbysum scalarname matname a b [c] [if], by(varname) [eq(# [#])]: the data must be sorted
@@ -493,8 +480,8 @@ static int mlmatbysum2_u() {
     if (!v.by) return errret("mlmatbysum: option -by()- required\n", 198);
     if (is_strtype(typlist[v.by - 1])) return errret("mlmatbysum: string variable not allowed in -by()- option\n", 109);
     if (srtlist[0] != v.by) return errret("mlmatbysum: data not sorted\n", 5);
-    if (nv > 3) return error(103);
-    if (nv < 2) return error(102);
+    if (nv > 3) return error(RC_TOOMANYVARS);
+    if (nv < 2) return error(RC_TOOFEWVARS);
     if (c.e1 == c.e2 && nv == 3)
         return errret("mlmatbysum: only two variables allowed when equation numbers are equal\n", 103);
     if (c.e1 != c.e2 && nv == 2)
@@ -504,11 +491,7 @@ static int mlmatbysum2_u() {
 }
 
 int mlmatbysum2() {
-    try {
-        return mlmatbysum2_u();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return mlmatbysum2_u();
 }
 
 }  // namespace dorir

@@ -131,7 +131,7 @@ static int eqoptions(preddf* w, const std::function<int(const std::string& part,
     if (!text[0]) findargasis("equation", 1, text, 81);
     if (!text[0]) {
         w->eq1 = 0;
-        if (w->stat == P_STDDP) return error(198);
+        if (w->stat == P_STDDP) return error(RC_SYNTAX);
         return 0;
     }
     std::string t = text, first = t, second;
@@ -143,8 +143,8 @@ static int eqoptions(preddf* w, const std::function<int(const std::string& part,
     first = strtrim(first);
     second = strtrim(second);
     if (int rc = find(first, &w->eq1)) return rc;
-    if (w->stat != P_STDDP) return second.empty() ? 0 : error(198);
-    if (second.empty()) return error(198);
+    if (w->stat != P_STDDP) return second.empty() ? 0 : error(RC_SYNTAX);
+    if (second.empty()) return error(RC_SYNTAX);
     return find(second, &w->eq2);
 }
 
@@ -160,8 +160,8 @@ static int ml2options(preddf* w) {
 // occurrence).
 static int manovaoptions(preddf* w) {
     std::vector<std::string> bn;
-    if (!loadnames("_bn", &bn)) return error(301);
-    return eqoptions(w, [&bn](const std::string& part, int* eq) {
+    if (!loadnames("_bn", &bn)) return error(RC_NOESTIMATES);
+    return eqoptions(w, [&bn](const std::string& part, int* eq) -> int {
         if (part.size() > 1 && part.size() < 11 && part[0] == '#' &&
             part.find_first_not_of("0123456789", 1) == std::string::npos) {
             const long n = std::strtol(part.c_str() + 1, nullptr, 10);
@@ -178,7 +178,7 @@ static int manovaoptions(preddf* w) {
         }
         keep<u8> lev(c_outlev, 3);
         spout21(("equation " + part + " not found\n").c_str());
-        return 303;
+        return RC_NOEQUATION;
     });
 }
 
@@ -223,7 +223,7 @@ static int ldrules(preddf* w) {
     int n = 0;
     void* p = dmfind("rules", DM_ESTRESULT, &n);
     if (!p) return 0;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     const rulerec* r = static_cast<const rulerec*>(p);
     for (int i = 0; i < n; i++) {
         if (int rc = pollbreak()) return rc;
@@ -256,15 +256,15 @@ static int setup(preddf* w, const s_pa* st) {
     if (w->needvar) {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         matdf V;
-        if (!matset("VCE", &V)) return error(321);
-        if (V.rows > matsize) return error(908);
+        if (!matset("VCE", &V)) return error(RC_NOTAFTEREST);
+        if (V.rows > matsize) return error(RC_MATSIZE);
         w->V = matdense(&V);
         w->s = 1;
     }
     bool passed = st != nullptr;
     if (!st && lastest == 20 && w->needres) st = find_spa(nullptr);
     if (st) {
-        if (w->needvar && st->nonfreq && w->stat != P_STDP && w->stat != P_HAT) return error(135);
+        if (w->needvar && st->nonfreq && w->stat != P_STDP && w->stat != P_HAT) return error(RC_WEIGHTED);
         if (w->needres) {
             int v = dorir_findvar(st->depvar, 1, 0);
             if (v <= 0) return v < 0 ? -v : varnotfound(st->depvar);
@@ -418,7 +418,7 @@ static int regpred(preddf* w, int var, const mstripedf* names) {
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf b;
     matset("_b", &b);
-    if (b.cols > matsize) return error(908);
+    if (b.cols > matsize) return error(RC_MATSIZE);
     std::vector<double> bv = matdense(&b);
     w->ncols = w->nidx;
     w->b.assign(bv.begin(), bv.begin() + w->nidx);
@@ -484,11 +484,11 @@ static int anopred(preddf* w, int var) {
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf b;
     matset("_b", &b);
-    if (b.cols > matsize) return error(908);
+    if (b.cols > matsize) return error(RC_MATSIZE);
     anova_struct m;
-    if (!malloc_and_load_anova_struct(&m)) return error(909);
+    if (!malloc_and_load_anova_struct(&m)) return error(RC_NOMEM);
     std::vector<std::string> vn;
-    if (!loadvn(&vn)) return error(301);
+    if (!loadvn(&vn)) return error(RC_NOESTIMATES);
     std::vector<int> map;
     if (int rc = mapvars(vn, &map)) return rc;
     w->b = matdense(&b);
@@ -539,11 +539,11 @@ static int manopred(preddf* w, int var) {
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf b;
     matset("_b", &b);
-    if (b.cols > matsize) return error(908);
+    if (b.cols > matsize) return error(RC_MATSIZE);
     manova_struct m;
-    if (!malloc_and_load_manova_struct(&m)) return error(909);
+    if (!malloc_and_load_manova_struct(&m)) return error(RC_NOMEM);
     std::vector<std::string> vn, bn;
-    if (!loadnames("mvn", &vn) || !loadnames("_bn", &bn)) return error(301);
+    if (!loadnames("mvn", &vn) || !loadnames("_bn", &bn)) return error(RC_NOESTIMATES);
     std::vector<int> map;
     if (int rc = mapvars(vn, &map)) return rc;
     const std::string& yname = bn[static_cast<size_t>(w->eq1)];
@@ -553,7 +553,7 @@ static int manopred(preddf* w, int var) {
     w->ncols = b.cols / w->neq;
     w->b = matdense(&b);
     w->x.assign(static_cast<size_t>(w->ncols), 0.0);
-    if (w->needvar && w->V.size() < w->b.size() * w->b.size()) return error(321);
+    if (w->needvar && w->V.size() < w->b.size() * w->b.size()) return error(RC_NOTAFTEREST);
     return cellpred(w, var, m.mdl, map, depvar, [](preddf* p, int) { return manopredcalc(p); });
 }
 
@@ -603,7 +603,7 @@ static int ml2pred(preddf* w, int var, const mstripedf* names, int ncolnames) {
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf b;
     matset("_b", &b);
-    if (static_cast<long>(b.cols) * b.rows > matsize) return error(908);
+    if (static_cast<long>(b.cols) * b.rows > matsize) return error(RC_MATSIZE);
     std::vector<double> bv = matdense(&b);
     w->ncols = w->cls == 4 ? b.cols : static_cast<int>(bv.size());
     w->neq = w->cls == 4 ? b.rows : 1;
@@ -684,14 +684,14 @@ static int predwrk() {
     }
     int label = findopt("label", 3, 1);
     w.cls = leclass();
-    if (w.cls == 0 || w.cls > 9) return error(301);
+    if (w.cls == 0 || w.cls > 9) return error(RC_NOESTIMATES);
     const s_pa* st = nullptr;
     w.nidx = ncolnames;
     switch (w.cls) {
     case 3: {
         stdoptions(&w);
         const s_qdv* q = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
-        if (!q) return error(301);
+        if (!q) return error(RC_NOESTIMATES);
         w.nidx = ncolnames - q->nanc;
         if ((lastest == 3 || lastest == 4) && !w.given) w.stat = P_PROB;
         if (lastest == 3 || lastest == 4) {
@@ -712,7 +712,7 @@ static int predwrk() {
     case 5:
         idxoption(&w);
         regroptions(&w);
-        if (!(st = find_spa(nullptr))) return error(301);
+        if (!(st = find_spa(nullptr))) return error(RC_NOESTIMATES);
         break;
     case 6:
     case 8:
@@ -727,13 +727,13 @@ static int predwrk() {
     default:
         stdoptions(&w);
         regoptions(&w);
-        if (!(st = find_spa(nullptr))) return error(301);
+        if (!(st = find_spa(nullptr))) return error(RC_NOESTIMATES);
         break;
     }
     if (int rc = offsetoption(&w)) return rc;
     if (int rc = chkopt()) return rc;
-    if (!dmfind0("_b", DM_ESTRESULT)) return error(321);
-    if (lnvar != 1) return error(103);
+    if (!dmfind0("_b", DM_ESTRESULT)) return error(RC_NOTAFTEREST);
+    if (lnvar != 1) return error(RC_TOOMANYVARS);
     int var = varlist_vr[0];
     if (is_strtype(typlist[var - 1])) return vartypeerr("", var, 1);
     w.requested = w.stat;
@@ -771,7 +771,7 @@ int predict() {
     try {
         rc = predwrk();
     } catch (const std::bad_alloc&) {
-        rc = error(909);
+        rc = error(RC_NOMEM);
     }
     if (rc == 0) i_nvar = nvar;
     return rc;

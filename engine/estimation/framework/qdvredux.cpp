@@ -32,6 +32,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/numfmt.h"
+#include "engine/data/results.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/cellio.h"
 #include "engine/matrix/accum.h"
@@ -116,7 +117,7 @@ int add_rule(const s_rule* r) {
     if (p && n >= matsize) return 9522;
     if (!p) {
         p = dmadd2("rules", DM_ESTRESULT, 0, USB_RULES, sizeof(s_rule) * static_cast<u64>(matsize));
-        if (!p) return 950;
+        if (!p) return RC_STOREMEM;
         n = 0;
     }
     std::memcpy(static_cast<s_rule*>(p) + n, r, sizeof(s_rule));
@@ -151,7 +152,7 @@ int erulesmat() {
     const s_rule* r = static_cast<const s_rule*>(dmfind("rules", DM_ESTRESULT, &n));
     if (!r || n <= 0) {
         const double zero[4] = {0, 0, 0, 0};
-        if (!matstorx("rules", MAT_FULL, zero, 4, 0, 0, 0, 3)) return 950;
+        if (!matstorx("rules", MAT_FULL, zero, 4, 0, 0, 0, 3)) return RC_STOREMEM;
         return make_std_mstripe("rules", DM_EMATRIX) ? 950 : 0;
     }
     std::vector<double> m(static_cast<size_t>(n) * 4);
@@ -162,11 +163,11 @@ int erulesmat() {
         row[2] = r[i].outcome == 2 ? -1 : r[i].outcome;
         row[3] = r[i].nobs;
     }
-    if (!matstorx("rules", MAT_FULL, m.data(), 4, 0, n - 1, 0, 3)) return 950;
-    if (make_std_mstripe("rules", DM_EMATRIX)) return 950;
+    if (!matstorx("rules", MAT_FULL, m.data(), 4, 0, n - 1, 0, 3)) return RC_STOREMEM;
+    if (make_std_mstripe("rules", DM_EMATRIX)) return RC_STOREMEM;
     if (void* old = dmfind("rules", static_cast<dmkind>(rowtype(DM_EMATRIX)), nullptr)) dmrm(old);
     mstripedf* s = make_mstripe("rules", rowtype(DM_EMATRIX), n);
-    if (!s) return 950;
+    if (!s) return RC_STOREMEM;
     r = static_cast<const s_rule*>(dmfind("rules", DM_ESTRESULT, nullptr));
     for (int i = 0; i < n; i++) put_simple(&s[i], "", r[i].ops, r[i].name);
     return 0;
@@ -206,7 +207,7 @@ struct extremesdf {
 }  // namespace
 
 static int recalc(s_qdv* rec, extremesdf& e) {
-    if (lnvar < 2 && !rec->cons) return error(102);
+    if (lnvar < 2 && !rec->cons) return error(RC_TOOFEWVARS);
     for (int o = 0; o < 2; o++)
         for (int j = 1; j < lnvar; j++) {
             e.lo(o, j) = 1e30f;
@@ -226,7 +227,7 @@ static int recalc(s_qdv* rec, extremesdf& e) {
         }
     }
     if (count[0] + count[1] == 0) {
-        error(2000);
+        errsay(RC_NOOBS_NOTE);
         return -2;
     }
     if (count[0] && count[1]) return 0;
@@ -341,11 +342,11 @@ static int qdvr2(int check, s_qdv* rec) {
     // A binary outcome enters as 0/1: the marker (1 or 2) takes the outcome's place and the
     // sums are shifted back by the count and the column sums below.
     keep<int> outcome(varlist_vr[0], binary ? fastaccess1 : varlist_vr[0]);
-    if (int rc = buildraw(&acc, 0)) return rc;
+    if (int rc = buildraw(&acc, current_cmdline(), 0)) return rc;
     const int k = acc.k;  // outcome and regressors
     const double N = acc.at(0, 0);
     if (!(N > 0)) {
-        error(2000);
+        errsay(RC_NOOBS_NOTE);
         return -2;
     }
     if (binary) {
@@ -412,9 +413,9 @@ static int qdvr2(int check, s_qdv* rec) {
     rec->df_m = kk - rec->cons;
     if (void* old = dmfind("colnames", DM_ECOLNAMES, nullptr)) dmrm(old);
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, kk);
-    if (!names) return 950;
+    if (!names) return RC_STOREMEM;
     sysvarlist_to_mstripe(names, "", 1, lnvar, rec->cons);
-    if (kk > 0 && (!storestate("_b", coef.data(), kk) || !storestate("mns", mean.data(), kk))) return 950;
+    if (kk > 0 && (!storestate("_b", coef.data(), kk) || !storestate("mns", mean.data(), kk))) return RC_STOREMEM;
     return 0;
 }
 
@@ -423,27 +424,29 @@ int qdvredux(int check, s_qdv* rec, int newline_) {
     if (rec->model == 22) rec->model = 4;
     if (rec->model == 21) rec->model = 3;
     if (rec->keepcoll > 1) rec->keepcoll = 0;
-    if (matsize - 2 < lnvar) return error(908);
+    if (matsize - 2 < lnvar) return error(RC_MATSIZE);
     keep<u8> lev(c_outlev, 1);
     if (newline_ && (byvar || rec->log)) newline();
     int rc = 0;
     try {
-        if (check) ab_est(0);
+        if (check) estval_clear();
         if (check && rules) rc = qdvr1(rec);
         if (!rc) {
             if (lnvar == 1 && !rec->cons)
-                rc = error(102);
+                rc = error(RC_TOOFEWVARS);
             else
                 rc = qdvr2(check, rec);
         }
     } catch (const std::bad_alloc&) {
-        rc = error(909);
+        rc = error(RC_NOMEM);
     }
     rec->stopzero = 1;
     rec->nanc = 0;
     rec->weighted = weclause;
     if (rc == 0 && !stopflag) return 0;
-    ab_est(0);
+    // An estimator (check set) puts its previous results back through its transaction; the
+    // check alone (_rmcoll) leaves no half-made results behind.
+    if (!check) estval_clear();
     if (stopflag) return 1;
     return rc;
 }

@@ -36,14 +36,14 @@ int rmcoll() {
     if (!vrange || lnvar == 0) return 0;
     if (int rc = rcpfixvarlist()) return rc;
     wgtdflt(2);
-    if (lnvar + 1 >= maxvrl) return error(103);
+    if (lnvar + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     // A copy of the first variable in front stands for the outcome.
     for (int i = lnvar; i > 0; i--) {
         varlist_vr[i] = varlist_vr[i - 1];
         varlist_rcp[i] = varlist_rcp[i - 1];
     }
     lnvar++;
-    if (int rc = setfa(0, 3, 0, 0, 0)) return rc;
+    if (int rc = setfa(current_cmdline(), 0, 3, 0, 0, 0)) return rc;
     int rc = qdvredux(0, &rec, 0);
     if (rc < 0) return 0;
     if (rc) return rc;
@@ -53,7 +53,7 @@ int rmcoll() {
         if (i > 1) list += ' ';
         list += realopvarname(i);
     }
-    if (static_cast<int>(list.size()) >= macrolen) return error(103);
+    if (static_cast<int>(list.size()) >= macrolen) return error(RC_TOOMANYVARS);
     if (int e = macresave("S_1", list.c_str())) return e;
     return retval_set_local("varlist", list.c_str());
 }

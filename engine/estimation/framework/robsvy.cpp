@@ -106,8 +106,8 @@ int getweight(double* w, int obs, int zeroweight) {
     *w = xeq(wepgm, obs);
     if (*w >= misval) return -1;
     if (*w == 0 && !(zeroweight && wgttype != 2)) return -1;
-    if (*w < 0 && wgttype != 8) return error(402);
-    if (wgttype == 2 && *w != std::floor(*w)) return error(401);
+    if (*w < 0 && wgttype != 8) return error(RC_NEGWEIGHT);
+    if (wgttype == 2 && *w != std::floor(*w)) return error(RC_NONINTFWEIGHT);
     return 0;
 }
 
@@ -533,12 +533,12 @@ static int mycopynames(const robsvydf* r, const char* name) {
     std::vector<mstripedf> rc(rows, rows + (rows ? nr : 0)), cc(cols, cols + (cols ? nc : 0));
     if (!rc.empty()) {
         mstripedf* t = make_mstripe(name, DM_MATROWS, nr);
-        if (!t) return 950;
+        if (!t) return RC_STOREMEM;
         std::memcpy(static_cast<void*>(t), rc.data(), sizeof(mstripedf) * rc.size());
     }
     if (!cc.empty()) {
         mstripedf* t = make_mstripe(name, DM_MATCOLS, nc);
-        if (!t) return 950;
+        if (!t) return RC_STOREMEM;
         std::memcpy(static_cast<void*>(t), cc.data(), sizeof(mstripedf) * cc.size());
     }
     return 0;
@@ -548,7 +548,7 @@ static int makeDVD(robsvydf* r, robbufs& b) {
     const int k = r->k, ms = matsize;
     double a = 1;
     if (weclause && wgttype == 1) {
-        if (r->sumw == 0) return error(463);
+        if (r->sumw == 0) return error(RC_ZEROWEIGHTS);
         a = r->n * r->n / (r->sumw * r->sumw);
         scalar_mult_V(k, b.V.data(), a);
     }
@@ -560,7 +560,7 @@ static int makeDVD(robsvydf* r, robbufs& b) {
     } else {
         keep<int> kind(dynmattype, vkindof(r));
         matdf h{};
-        if (!matset(r->vname.c_str(), &h)) return error(111);
+        if (!matset(r->vname.c_str(), &h)) return error(RC_NOTFOUND);
         matexpand(&h, D.data(), k);
     }
     for (int i = 0; i < k; i++)
@@ -590,7 +590,7 @@ static int makeDVD(robsvydf* r, robbufs& b) {
         keep<int> kind(dynmattype, DM_MATRIX);
         killusermat(r->vsrsname.c_str());
         dynmattype = DM_MATRIX;
-        if (!matstorx(r->vsrsname.c_str(), MAT_SYMMETRIC, Vs.data(), k, 0, k - 1, 0, k - 1)) return 950;
+        if (!matstorx(r->vsrsname.c_str(), MAT_SYMMETRIC, Vs.data(), k, 0, k - 1, 0, k - 1)) return RC_STOREMEM;
         if (int rc = mycopynames(r, r->vsrsname.c_str())) {
             killusermat(r->vsrsname.c_str());
             return rc;
@@ -612,7 +612,7 @@ static int makeDVD(robsvydf* r, robbufs& b) {
         }
     } else {
         keep<int> kind(dynmattype, DM_MATRIX);
-        if (!matstorx(r->vname.c_str(), MAT_SYMMETRIC, V.data(), k, 0, k - 1, 0, k - 1)) return 950;
+        if (!matstorx(r->vname.c_str(), MAT_SYMMETRIC, V.data(), k, 0, k - 1, 0, k - 1)) return RC_STOREMEM;
     }
     return stopflag;
 }
@@ -645,7 +645,7 @@ static int robwork(robsvydf* r, robbufs& b) {
 }
 
 int alloc_v(robsvydf* r) {
-    if (r->k > matsize) return error(908);
+    if (r->k > matsize) return error(RC_MATSIZE);
     try {
         robbufs b;
         const size_t ms = static_cast<size_t>(matsize);
@@ -656,7 +656,7 @@ int alloc_v(robsvydf* r) {
         if (r->vsrs && r->psu) b.z.assign(ms, 0.0);
         return robwork(r, b);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

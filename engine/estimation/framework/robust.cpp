@@ -61,7 +61,7 @@ int robustopts(robustoptdf* rec, int clustermin, int robustmin, int scoremin, co
         if (rec->isrobust)
             wgttype = 1;
         else
-            return error(403);
+            return error(RC_NOROBUSTPW);
     }
     if (rec->clustvar) rec->isrobust = 1;
     if (scoremin) {

@@ -6,7 +6,6 @@
 // names a symmetric user matrix. r(): N, N_strata, N_clust, sum_w and, with subpop(), N_sub
 // and sum_wsub.
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "engine/base/errors.h"
@@ -63,19 +62,19 @@ static int robgetname(robsvydf* r, const mstripedf* s) {
     }
     if (pair != last) {
         errret("number of scores must equal number of equations\n", 198);
-        return error(198);
+        return error(RC_SYNTAX);
     }
     return 0;
 }
 
 static int var_from_post(robsvydf* r) {
     const int cls = leclass();
-    if (cls != 6 && cls != 7) return error(301);
+    if (cls != 6 && cls != 7) return error(RC_NOESTIMATES);
     int n = 0;
     const mstripedf* s = find_mstripe("colnames", DM_ECOLNAMES, &n);
     if (!s) return 9000;
     r->k = n;
-    if (n > matsize) return error(908);
+    if (n > matsize) return error(RC_MATSIZE);
     return robgetname(r, s);
 }
 
@@ -84,8 +83,8 @@ static int var_from_user(robsvydf* r) {
     matdf h{};
     if (int rc = ismatname(r->vname.c_str(), &h)) return rc;
     r->k = h.rows;
-    if (h.rows > matsize) return error(908);
-    if (!issymmatrix(r->vname.c_str(), DM_MATRIX)) return error(505);
+    if (h.rows > matsize) return error(RC_MATSIZE);
+    if (!issymmatrix(r->vname.c_str(), DM_MATRIX)) return error(RC_NOTSYMMETRIC);
     int n = 0;
     const mstripedf* s = find_mstripe(r->vname.c_str(), DM_MATCOLS, &n);
     if (!s) return 9000;
@@ -122,8 +121,8 @@ static int robustus_u() {
     wgtallowt = 15;
     if (int rc = parse()) return rc;
     if (int rc = numvarlist()) return rc;
-    if (!vrange || lnvar == 0) return error(100);
-    if (lnvar > 200) return error(103);
+    if (!vrange || lnvar == 0) return error(RC_REQUIRED);
+    if (lnvar > 200) return error(RC_TOOMANYVARS);
     optvar("strata", 3, &r.strata);
     optvar("psu", 3, &r.psu);
     if (!r.psu) {
@@ -165,11 +164,7 @@ static int robustus_u() {
 }
 
 int robustus() {
-    try {
-        return robustus_u();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return robustus_u();
 }
 
 }  // namespace dorir

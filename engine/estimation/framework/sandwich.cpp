@@ -205,12 +205,12 @@ int robust(robustdf* rec, double* V, int ld, double* u) {
             for (int i = rec->mapfirst; i < rec->mapend; i++) s.map.push_back(varlist_vr[i]);
             s.aux.assign(s.map.size() + 1, 0.0);
             keep<int> kind(dynmattype, DM_ESTRESULT);
-            if (!rec->gammaname || !matset(rec->gammaname, &s.gam)) return error(111);
+            if (!rec->gammaname || !matset(rec->gammaname, &s.gam)) return error(RC_NOTFOUND);
         } else {
             for (int i = 0; i < rec->k; i++) s.xvars.push_back(rec->xfirst ? rec->xfirst + i : varlist_vr[i + 1]);
         }
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     return myrobust(s, V, ld, u);
 }

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
@@ -114,7 +113,7 @@ static int svymark(svywork& b) {
                 wkept = x;
             } else {
                 if (x >= misval) continue;
-                if (x < 0 && wgttype != 8) return error(402);
+                if (x < 0 && wgttype != 8) return error(RC_NEGWEIGHT);
                 w = wkept = x;
             }
         }
@@ -124,7 +123,7 @@ static int svymark(svywork& b) {
         if (s->byvar) {
             const double x = dorir_data(s->byvar, i);
             if (x >= misval) continue;
-            if (x < 0 || x != std::floor(x) || x > b.G) return error(198);
+            if (x < 0 || x != std::floor(x) || x > b.G) return error(RC_SYNTAX);
             g = static_cast<int>(x);
         }
         if (!loadvalues(b, i)) continue;
@@ -515,7 +514,7 @@ static int svywork_u(svywork& b) {
 
 int svy_estimate(svydf* s) {
     const long long k = static_cast<long long>(s->vars.size());
-    if (matsize < s->nby || matsize < k * s->nby) return error(908);
+    if (matsize < s->nby || matsize < k * s->nby) return error(RC_MATSIZE);
     s->nest = static_cast<int>(k * s->nby);
     s->index.clear();
     s->w.clear();
@@ -531,21 +530,17 @@ int svy_estimate(svydf* s) {
     for (int j = s->ratfirst; j <= s->ratlast; j++) b.kind[static_cast<size_t>(j)] = (j - s->ratfirst) % 2 ? SK_RDEN : SK_RNUM;
     b.hastotals = s->totfirst <= s->totlast;
     const size_t ms = static_cast<size_t>(matsize);
-    try {
-        b.V.assign(ms * ms, 0.0);
-        for (auto* v : {&b.Y, &b.Ye, &b.d, &b.de, &b.r, &b.re}) v->assign(ms, 0.0);
-        b.y.assign(static_cast<size_t>(k), 0.0);
-        if (s->vsrs) {
-            b.sd.assign(ms, 0.0);
-            b.sc.assign(ms, 0.0);
-        }
-        if (b.G > 1) {
-            b.gcount.assign(ms, 0.0);
-            b.gw.assign(ms, 0.0);
-            b.gwe.assign(ms, 0.0);
-        }
-    } catch (const std::bad_alloc&) {
-        return error(909);
+    b.V.assign(ms * ms, 0.0);
+    for (auto* v : {&b.Y, &b.Ye, &b.d, &b.de, &b.r, &b.re}) v->assign(ms, 0.0);
+    b.y.assign(static_cast<size_t>(k), 0.0);
+    if (s->vsrs) {
+        b.sd.assign(ms, 0.0);
+        b.sc.assign(ms, 0.0);
+    }
+    if (b.G > 1) {
+        b.gcount.assign(ms, 0.0);
+        b.gw.assign(ms, 0.0);
+        b.gwe.assign(ms, 0.0);
     }
     return svywork_u(b);
 }

@@ -7,7 +7,6 @@
 // r(N), r(N_strata), r(N_psu), r(N_pop), r(N_by), r(N_sub), r(N_subpop), r(estimate), r(Var),
 // r(Var_srs) and r(errcode), also into the old-style result slots 1-11.
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "engine/base/errors.h"
@@ -36,26 +35,26 @@ static int svyoptvar(const char* name, int minabbrev) {
 static int svytypes(svydf* s, const char* words) {
     const int k = static_cast<int>(s->vars.size());
     const int ngroups = nblist ? nblist : 1;
-    if (ngroups > 3) return error(198);
+    if (ngroups > 3) return error(RC_SYNTAX);
     s->meanfirst = 0;
     s->meanlast = -1;
     const char* p = words;
     for (int g = 0; g < ngroups; g++) {
         while (*p == ' ') p++;
-        if (!*p) return error(198);
+        if (!*p) return error(RC_SYNTAX);
         const int first = nblist ? blist[g] : 0;
         const int last = (g + 1 < ngroups ? blist[g + 1] : k) - 1;
         switch (*p) {
         case 'm': s->meanfirst = first, s->meanlast = last; break;
         case 't': s->totfirst = first, s->totlast = last; break;
         case 'r': s->ratfirst = first, s->ratlast = last; break;
-        default: return error(198);
+        default: return error(RC_SYNTAX);
         }
         while (*p && *p != ' ') p++;
     }
     const int nratio = s->ratlast - s->ratfirst + 1;
     const int covered = (s->meanlast - s->meanfirst + 1) + (s->totlast - s->totfirst + 1) + nratio;
-    if (covered != k || nratio % 2) return error(198);
+    if (covered != k || nratio % 2) return error(RC_SYNTAX);
     return 0;
 }
 
@@ -111,7 +110,7 @@ static int svy_u() {
     if (s.jknife && s.srssubpop) return errret("options jknife and srssubpop may not be combined\n", 198);
     if (s.jknife && s.nby > 1) return errret("only nby(1) is allowed with option jknife\n", 198);
     if (int rc = chkopt()) return rc;
-    if ((!types[0] && nblist > 1) || (s.byvar && s.nby < 1) || (!s.byvar && s.nby != 1)) return error(198);
+    if ((!types[0] && nblist > 1) || (s.byvar && s.nby < 1) || (!s.byvar && s.nby != 1)) return error(RC_SYNTAX);
     for (char* name : {bname, vname, vsrsname, obsname, npopname}) {
         if (!name[0] || (name == vsrsname && std::strcmp(name, "*") == 0)) continue;
         if (int rc = ismatname(name, nullptr)) return rc;
@@ -134,11 +133,7 @@ static int svy_u() {
 }
 
 int svy() {
-    try {
-        return svy_u();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return svy_u();
 }
 
 }  // namespace dorir

@@ -70,21 +70,21 @@ static bool notestword(const std::string& t) {
 int test() {
     killus();
     int cls = leclass();
-    if (cls == 0 || cls == 5) return error(301);
+    if (cls == 0 || cls == 5) return error(RC_NOESTIMATES);
     std::string text = wheretok();
     for (size_t i = text.find("=="); i != std::string::npos; i = text.find("==", i)) text[i + 1] = ' ';
     testdf rec;
     rec.cls = cls;
     rec.form = constrcl(text);
-    if (rec.form == 0) return error(198);
+    if (rec.form == 0) return error(RC_SYNTAX);
     if (cls == 2 && rec.form != 1 && !notestword(text)) {
         // After anova the words name model terms.
         int rc = refute();
         if (rc != -1) return rc;
         rec.form = 7;
     }
-    if (cls == 9 && rec.form != 1 && rec.form != 7) return error(198);
-    if (!dmfind0("VCE", DM_ESTRESULT)) return error(321);
+    if (cls == 9 && rec.form != 1 && rec.form != 7) return error(RC_SYNTAX);
+    if (!dmfind0("VCE", DM_ESTRESULT)) return error(RC_NOTAFTEREST);
     size_t comma = topcomma(text);
     std::string hyp = comma == std::string::npos ? text : text.substr(0, comma);
     std::string opts = comma == std::string::npos ? "" : text.substr(comma);
@@ -108,7 +108,7 @@ int test() {
     if (rec.form == 7) rec.accumulate = 1;
     int n = 0;
     rec.names = find_mstripe("colnames", DM_ECOLNAMES, &n);
-    if (!rec.names) return error(301);
+    if (!rec.names) return error(RC_NOESTIMATES);
     rec.k = rec.K = n;
     if (cls == 4) {
         keep<int> kind(dynmattype, DM_ESTRESULT);
@@ -120,7 +120,7 @@ int test() {
     int rc;
     if (rec.form == 1) {
         size_t eq = topequals(hyp);
-        if (eq == std::string::npos) return error(198);
+        if (eq == std::string::npos) return error(RC_SYNTAX);
         std::string left = strtrim(hyp.substr(0, eq)), right = strtrim(hyp.substr(eq + 1));
         auto lp = std::make_unique<exppgmdf>(), rp = std::make_unique<exppgmdf>();
         settok(left.data());

@@ -70,7 +70,7 @@ static int loadrows(const testdf* rec, rowsdf* rows) {
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf h;
     if (!matset(rec->matname, &h)) return 0;
-    if (h.rows > matsize) return error(908);
+    if (h.rows > matsize) return error(RC_MATSIZE);
     for (int i = 0; i < h.rows; i++) {
         std::vector<double> r(static_cast<size_t>(rec->K) + 1, 0.0);
         for (int j = 0; j < h.cols && j <= rec->K; j++) r[static_cast<size_t>(j)] = matel(&h, i, j);
@@ -175,13 +175,13 @@ static int lu(const testdf* rec, int eq, int col, int report) {
 // joined by "=" when two is set. 0 or a code.
 static int p_reqno(const std::string& text, size_t* at, int* eq1, int* eq2, bool two) {
     size_t close = text.find(']', *at);
-    if (close == std::string::npos) return error(198);
+    if (close == std::string::npos) return error(RC_SYNTAX);
     std::string inside = text.substr(*at + 1, close - *at - 1);
     *at = close + 1;
     std::string a = inside, b;
     size_t eqs = inside.find('=');
     if (eqs != std::string::npos) {
-        if (!two) return error(198);
+        if (!two) return error(RC_SYNTAX);
         a = inside.substr(0, eqs);
         b = inside.substr(eqs + 1);
     }
@@ -190,7 +190,7 @@ static int p_reqno(const std::string& text, size_t* at, int* eq1, int* eq2, bool
     *eq1 = getereqno(a.c_str());
     if (*eq1 < 0 || *eq1 == 32767) return veqnonf(a.c_str());
     if (two) {
-        if (b.empty()) return error(198);
+        if (b.empty()) return error(RC_SYNTAX);
         *eq2 = getereqno(b.c_str());
         if (*eq2 < 0 || *eq2 == 32767) return veqnonf(b.c_str());
     }
@@ -222,7 +222,7 @@ static int items(const std::string& text, bool alloweq, std::vector<itemdf>* out
         if (at >= text.size()) return 0;
         itemdf it;
         if (text[at] == '[') {
-            if (!alloweq) return error(198);
+            if (!alloweq) return error(RC_SYNTAX);
             int e2;
             if (int rc = p_reqno(text, &at, &it.eq, &e2, false)) return rc;
         }
@@ -231,13 +231,13 @@ static int items(const std::string& text, bool alloweq, std::vector<itemdf>* out
         std::string w = text.substr(b, at - b);
         if ((w == "_b" || w == "_coef") && at < text.size() && text[at] == '[') {
             size_t close = text.find(']', at);
-            if (close == std::string::npos) return error(198);
+            if (close == std::string::npos) return error(RC_SYNTAX);
             w = strtrim(text.substr(at + 1, close - at - 1));
             at = close + 1;
         } else if (at < text.size() && text[at] == '[') {
-            return error(198);
+            return error(RC_SYNTAX);
         }
-        if (w.empty()) return error(198);
+        if (w.empty()) return error(RC_SYNTAX);
         it.name = w;
         out->push_back(it);
     }
@@ -272,7 +272,7 @@ static int tlwrk(testdf* rec, const std::string& text, rowsdf* rows, bool* added
         size_t at = text.find('[');
         int e1 = 0, e2 = 0;
         if (int rc = p_reqno(text, &at, &e1, &e2, rec->form == 5)) return rc;
-        if (text.find_first_not_of(' ', at) != std::string::npos) return error(198);
+        if (text.find_first_not_of(' ', at) != std::string::npos) return error(RC_SYNTAX);
         int f1, l1, f2 = 0, l2 = 0;
         eqrange(rec, e1, &f1, &l1);
         if (rec->form == 5) eqrange(rec, e2, &f2, &l2);
@@ -281,12 +281,12 @@ static int tlwrk(testdf* rec, const std::string& text, rowsdf* rows, bool* added
             spoutkdm("{p}variables differ between equations{break}\n");
             spoutkdm("(to test equality of coefficients in common, specify option -common-)\n");
             spoutkdm("{p_end}\n");
-            return 111;
+            return RC_NOTFOUND;
         }
         for (int c = f1; c < l1; c++) {
             if (!rec->constant && std::strcmp(rec->names[c].siname, "_cons") == 0) continue;
             int p1 = lu(rec, e1, c, 1);
-            if (p1 < 0) return 111;
+            if (p1 < 0) return RC_NOTFOUND;
             if (rec->form == 3) {
                 newrow()[static_cast<size_t>(p1)] = 1;
                 continue;
@@ -294,7 +294,7 @@ static int tlwrk(testdf* rec, const std::string& text, rowsdf* rows, bool* added
             int p2 = lu(rec, e2, c, !rec->common);
             if (p2 < 0) {
                 if (rec->common && vernum >= 800) continue;
-                return 111;
+                return RC_NOTFOUND;
             }
             std::vector<double>& r = newrow();
             r[static_cast<size_t>(p1)] += 1;
@@ -334,12 +334,12 @@ static int tlwrk(testdf* rec, const std::string& text, rowsdf* rows, bool* added
                 return rc;
             }
             int p1 = rec->cls == 7 ? col : lu(rec, e, col, 1);
-            if (p1 < 0) return 111;
+            if (p1 < 0) return RC_NOTFOUND;
             std::vector<double>& r = newrow();
             r[static_cast<size_t>(p1)] = 1;
             if (rec->form == 6) {
                 int p2 = lu(rec, e2, col, 1);
-                if (p2 < 0) return 111;
+                if (p2 < 0) return RC_NOTFOUND;
                 r[static_cast<size_t>(p2)] -= 1;
             }
         }
@@ -348,7 +348,7 @@ static int tlwrk(testdf* rec, const std::string& text, rowsdf* rows, bool* added
 }
 
 int testlist(testdf* rec, const std::string& text) {
-    if (rec->K > matsize) return error(908);
+    if (rec->K > matsize) return error(RC_MATSIZE);
     rowsdf rows;
     if (rec->accumulate)
         if (int rc = loadrows(rec, &rows)) return rc;
@@ -356,8 +356,8 @@ int testlist(testdf* rec, const std::string& text) {
     bool added = false;
     if (rec->form != 7)
         if (int rc = tlwrk(rec, text, &rows, &added)) return rc;
-    if (static_cast<int>(rows.size()) > matsize) return error(908);
-    if (rows.empty()) return error(302);
+    if (static_cast<int>(rows.size()) > matsize) return error(RC_MATSIZE);
+    if (rows.empty()) return error(RC_NOTEST);
     if (added || rows.size() != before)
         if (int rc = storerows(rec, rows)) return rc;
     if (rec->display) return dspconst(rec, rows);
@@ -405,7 +405,7 @@ static int pseconst(std::vector<double>& row, const exppgmdf* pgm, const testdf*
             case OP_VAR:
             case OP_CONS:
             case OP_TSOP: {
-                if (coefonly) return error(198);
+                if (coefonly) return error(RC_SYNTAX);
                 std::string name = op == OP_CONS ? "_cons" : var_name(op == OP_VAR ? arg[0] : arg[1]);
                 if (op == OP_TSOP) name = std::string(&ssystak[arg[0]]) + "." + name;
                 int pos = 0;
@@ -422,7 +422,7 @@ static int pseconst(std::vector<double>& row, const exppgmdf* pgm, const testdf*
             }
             case OP_ADD:
             case OP_SUB: {
-                if (stack.size() < 2) return error(131);
+                if (stack.size() < 2) return error(RC_NOTWITHTEST);
                 formdf top = stack.back();
                 stack.pop_back();
                 formdf& below = stack.back();
@@ -430,7 +430,7 @@ static int pseconst(std::vector<double>& row, const exppgmdf* pgm, const testdf*
                 break;
             }
             case OP_MUL: {
-                if (stack.size() < 2) return error(131);
+                if (stack.size() < 2) return error(RC_NOTWITHTEST);
                 formdf top = stack.back();
                 stack.pop_back();
                 formdf& below = stack.back();
@@ -441,29 +441,29 @@ static int pseconst(std::vector<double>& row, const exppgmdf* pgm, const testdf*
                     below = top;
                     for (double& x : below) x *= c;
                 } else {
-                    return error(131);
+                    return error(RC_NOTWITHTEST);
                 }
                 break;
             }
             case OP_DIV: {
-                if (stack.size() < 2) return error(131);
+                if (stack.size() < 2) return error(RC_NOTWITHTEST);
                 formdf top = stack.back();
                 stack.pop_back();
-                if (!scalar(top) || top[static_cast<size_t>(K)] == 0) return error(131);
+                if (!scalar(top) || top[static_cast<size_t>(K)] == 0) return error(RC_NOTWITHTEST);
                 for (double& x : stack.back()) x /= top[static_cast<size_t>(K)];
                 break;
             }
             case OP_NEG:
-                if (stack.empty()) return error(131);
+                if (stack.empty()) return error(RC_NOTWITHTEST);
                 for (double& x : stack.back()) x = -x;
                 break;
-            default: return error(131);
+            default: return error(RC_NOTWITHTEST);
             }
         }
     } catch (const rcerror& e) {
         return error(e.rc);
     }
-    if (stack.empty()) return error(131);
+    if (stack.empty()) return error(RC_NOTWITHTEST);
     const formdf& f = stack.front();
     double sgn = side == 0 ? 1 : -1;
     for (int j = 0; j < K; j++) row[static_cast<size_t>(j)] += sgn * f[static_cast<size_t>(j)];
@@ -472,7 +472,7 @@ static int pseconst(std::vector<double>& row, const exppgmdf* pgm, const testdf*
 }
 
 int testexp(testdf* rec, const exppgmdf* left, const exppgmdf* right) {
-    if (rec->K >= matsize) return error(908);
+    if (rec->K >= matsize) return error(RC_MATSIZE);
     std::vector<double> row(static_cast<size_t>(rec->K) + 1, 0.0);
     if (int rc = pseconst(row, left, rec, 0)) return rc;
     if (int rc = pseconst(row, right, rec, 1)) return rc;
@@ -480,7 +480,7 @@ int testexp(testdf* rec, const exppgmdf* left, const exppgmdf* right) {
     if (rec->accumulate)
         if (int rc = loadrows(rec, &rows)) return rc;
     // The appended row must fit before anything is written.
-    if (static_cast<int>(rows.size()) >= matsize) return error(908);
+    if (static_cast<int>(rows.size()) >= matsize) return error(RC_MATSIZE);
     rows.push_back(row);
     if (int rc = storerows(rec, rows)) return rc;
     if (rec->display) return dspconst(rec, rows);
@@ -495,23 +495,23 @@ int useconst(int minimum, const char* matvlc) {
     int n = 0;
     if (cls == 1 || cls == 2 || cls == 8) {
         s_pa* st = find_spa(&n);
-        if (!st) return error(301);
+        if (!st) return error(RC_NOESTIMATES);
         dfr = st->df_r;
         c = cls == 8 ? 1 : st->mse;
     } else {
         const char* state = cls == 3 || cls == 4 ? "probit" : cls == 6 || cls == 7 ? "gamma" : cls == 9 ? "manova" : nullptr;
-        if (!state || !dmfind(state, DM_ESTRESULT, &n)) return error(301);
+        if (!state || !dmfind(state, DM_ESTRESULT, &n)) return error(RC_NOESTIMATES);
         double d = estval_get_double("df_r");
         dfr = d < misval ? d : -1;
     }
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf hb, hr, hv;
-    if (!matset("_b", &hb) || !matset("VCE", &hv)) return error(321);
-    if (!matset("Rr", &hr)) return error(302);
+    if (!matset("_b", &hb) || !matset("VCE", &hv)) return error(RC_NOTAFTEREST);
+    if (!matset("Rr", &hr)) return error(RC_NOTEST);
     std::vector<double> b = matdense(&hb), R = matdense(&hr), V = matdense(&hv);
     const int K = hr.cols - 1, q = hr.rows, nv = hv.rows;
-    if (static_cast<int>(b.size()) > matsize || nv > matsize) return error(908);
-    if (K > static_cast<int>(b.size()) || K > nv) return error(503);
+    if (static_cast<int>(b.size()) > matsize || nv > matsize) return error(RC_MATSIZE);
+    if (K > static_cast<int>(b.size()) || K > nv) return error(RC_CONFORM);
     std::vector<bool> use(static_cast<size_t>(K), true);
     if (minimum) {
         std::vector<double> Vi(V);
@@ -548,7 +548,7 @@ int useconst(int minimum, const char* matvlc) {
         for (double& x : cw) x *= c;
         keep<int> k2(dynmattype, DM_MATRIX);
         killusermat(matvlc);
-        if (!matstorx(matvlc, MAT_SYMMETRIC, cw.data(), q, 0, q - 1, 0, q - 1)) return error(950);
+        if (!matstorx(matvlc, MAT_SYMMETRIC, cw.data(), q, 0, q - 1, 0, q - 1)) return error(RC_STOREMEM);
         make_std_mstripe(matvlc, DM_MATRIX);
     }
     if (int rc = matrin_ld(W.data(), q, 0, q - 1, nullptr, -1)) return rc;

@@ -60,7 +60,7 @@ static int findname(const refdf& r, const char* tok, int* idx) {
     if (n == 0) {
         keep<u8> lev(c_outlev, 3);
         spout21(("anova variable " + std::string(tok) + " not found\n").c_str());
-        return 111;
+        return RC_NOTFOUND;
     }
     *idx = found;
     return 0;
@@ -86,7 +86,7 @@ static int doterms(const refdf& r, anotdf* set) {
             if (std::strcmp(op, "*") == 0 || std::strcmp(op, "|") == 0) {
                 set->tops.back() = op[0] == '*' ? 1 : 2;
                 t = gettok(prsevar);
-                if (iskeyorslash(t)) return error(198);
+                if (iskeyorslash(t)) return error(RC_SYNTAX);
                 continue;
             }
             ungettok();
@@ -95,7 +95,7 @@ static int doterms(const refdf& r, anotdf* set) {
         set->ends.push_back(static_cast<int>(set->tvars.size()));
         set->nt++;
     }
-    if (set->nt == 0) return error(198);
+    if (set->nt == 0) return error(RC_SYNTAX);
     anoinitt(set);
     return anoverit(r.m, set);
 }
@@ -104,7 +104,7 @@ static int refprse(refdf* r) {
     const char* line = wheretok();
     std::string text = line;
     std::string first = strtrim(text);
-    if (!first.empty() && first[0] == '/') return error(198);
+    if (!first.empty() && first[0] == '/') return error(RC_SYNTAX);
     // Options after the first keyword (a comma).
     size_t comma = text.find(',');
     std::string model = comma == std::string::npos ? text : text.substr(0, comma);
@@ -120,21 +120,21 @@ static int refprse(refdf* r) {
     if (int rc = chkopt()) return rc;
     size_t slash = model.find('/');
     r->haserr = slash != std::string::npos;
-    if (r->symbolic && r->haserr) return error(198);
+    if (r->symbolic && r->haserr) return error(RC_SYNTAX);
     settok(model.data());
     const char* t = gettok(prsevar);
     ungettok();
     if (!*t) {
-        if (r->haserr) return error(198);
+        if (r->haserr) return error(RC_SYNTAX);
         r->noterms = true;
         return 0;
     }
-    if (t[0] == '/') return error(198);
+    if (t[0] == '/') return error(RC_SYNTAX);
     if (int rc = doterms(*r, &r->tested)) return rc;
     if (r->haserr) {
         gettok(prsevar);  // the slash
         if (int rc = doterms(*r, &r->errs)) return rc;
-        if (*gettok(prsevar)) return error(198);
+        if (*gettok(prsevar)) return error(RC_SYNTAX);
     }
     return 0;
 }
@@ -174,9 +174,9 @@ static int stubwidth(const std::string lines[4]) {
 static int reftest(refdf* r) {
     int k;
     s_pa* p = find_spa(&k);
-    if (!p) return error(301);
+    if (!p) return error(RC_NOESTIMATES);
     s_pa st = *p;
-    if (k > matsize) return error(908);
+    if (k > matsize) return error(RC_MATSIZE);
     double mse = st.df_r > 0 ? st.rss / st.df_r : 0;
     double ss, F, sse = st.rss;
     int df, n, dfe = st.df_r;
@@ -316,7 +316,7 @@ static int refrpt(refdf* r) {
             M.clear();
         }
     }
-    if (k > matsize || rows > matsize) return error(908);
+    if (k > matsize || rows > matsize) return error(RC_MATSIZE);
     keep<u8> lev(c_outlev, 1);
     for (int col = 0; col < k; col++) {
         std::string l[3];
@@ -345,8 +345,8 @@ static int refrpt(refdf* r) {
 
 int refute() {
     refdf r;
-    if (!dmfind0("anova", DM_ESTRESULT)) return error(301);
-    if (!malloc_and_load_anova_struct(&r.m) || !loadvn(&r.vn)) return error(909);
+    if (!dmfind0("anova", DM_ESTRESULT)) return error(RC_NOESTIMATES);
+    if (!malloc_and_load_anova_struct(&r.m) || !loadvn(&r.vn)) return error(RC_NOMEM);
     if (int rc = refprse(&r)) return rc;
     if (r.symbolic) return refrpt(&r);
     if (r.noterms) return -1;
@@ -363,10 +363,10 @@ static int termcoef(const char* text, const anova_struct& m, std::vector<std::st
     auto notfound = [&]() {
         keep<u8> lev(c_outlev, 3);
         spout21(("_b" + std::string(text) + " not found\n").c_str());
-        return 111;
+        return RC_NOTFOUND;
     };
     std::string t = text;
-    if (t.size() < 2 || t.front() != '[' || t.back() != ']') return 198;
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']') return RC_SYNTAX;
     std::vector<std::string> names;
     std::vector<int> levels;  // -1: none given
     size_t i = 1;
@@ -374,28 +374,28 @@ static int termcoef(const char* text, const anova_struct& m, std::vector<std::st
     for (;;) {
         size_t j = i;
         while (j < end && t[j] != '[' && t[j] != '*') {
-            if (t[j] == ']') return 198;
+            if (t[j] == ']') return RC_SYNTAX;
             j++;
         }
         std::string nm = t.substr(i, j - i);
-        if (nm.empty() || nm.size() > 32 || names.size() == 8) return 198;
+        if (nm.empty() || nm.size() > 32 || names.size() == 8) return RC_SYNTAX;
         int lev = -1;
         if (j < end && t[j] == '[') {
             size_t k = t.find(']', j);
-            if (k == std::string::npos || k >= end || k - j - 1 < 1 || k - j - 1 > 9) return 198;
+            if (k == std::string::npos || k >= end || k - j - 1 < 1 || k - j - 1 > 9) return RC_SYNTAX;
             std::string d = t.substr(j + 1, k - j - 1);
-            if (d.find_first_not_of("0123456789") != std::string::npos) return 198;
+            if (d.find_first_not_of("0123456789") != std::string::npos) return RC_SYNTAX;
             lev = std::stoi(d);
             j = k + 1;
         }
         names.push_back(nm);
         levels.push_back(lev);
         if (j >= end) break;
-        if (t[j] != '*') return 198;
+        if (t[j] != '*') return RC_SYNTAX;
         i = j + 1;
     }
     if (m.hascons) vn.push_back("_cons");
-    if (static_cast<int>(vn.size()) > matsize) return error(908);
+    if (static_cast<int>(vn.size()) > matsize) return error(RC_MATSIZE);
     std::vector<int> idx;
     for (const std::string& nm : names) {
         int found = -1, n = 0;
@@ -457,12 +457,12 @@ static int anocoef(const char* text, int cls, int* column, int* neq) {
     std::vector<std::string> vn;
     if (cls == 9) {
         manova_struct mm;
-        if (!malloc_and_load_manova_struct(&mm) || !loadnames("mvn", &vn)) return error(909);
+        if (!malloc_and_load_manova_struct(&mm) || !loadnames("mvn", &vn)) return error(RC_NOMEM);
         *neq = mm.ny();
         return termcoef(text, mm.mdl, vn, column);
     }
     anova_struct m;
-    if (!malloc_and_load_anova_struct(&m) || !loadvn(&vn)) return error(909);
+    if (!malloc_and_load_anova_struct(&m) || !loadvn(&vn)) return error(RC_NOMEM);
     return termcoef(text, m, vn, column);
 }
 

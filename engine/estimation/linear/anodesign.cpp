@@ -28,6 +28,7 @@
 #include "engine/estimation/linear/anova.h"
 #include "engine/expr/ddreal.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
@@ -154,7 +155,7 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
     const int ny = static_cast<int>(yv.size());
     m->ny = static_cast<i16>(ny);
     ymeans->assign(static_cast<size_t>(ny), 0.0);
-    if (ny + m->nvars() >= matsize || ny + m->nterms() >= matsize) return error(146);
+    if (ny + m->nvars() >= matsize || ny + m->nterms() >= matsize) return error(RC_TOOMANYVARVALS);
     const int nv = m->nvars();
     std::vector<double> values(static_cast<size_t>(std::max(nv, 1))), y(static_cast<size_t>(ny));
     const bool aw = weclause && m->scalewgt;
@@ -171,7 +172,7 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
         }
         keep<u8> lev(c_outlev, 1);
         spout21(("(sum of wgt is " + std::string(sreforms("%12.4e", dd_val(sum))) + ")\n").c_str());
-        if (dd_val(sum) == 0) return 2000;
+        if (dd_val(sum) == 0) return RC_NOOBS_NOTE;
         wmean = dd_val(sum) / static_cast<double>(count);
     }
     auto factor = [&](double raw) { return !weclause ? 1.0 : aw ? raw / wmean : raw; };
@@ -186,7 +187,7 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
             sw = dd_add(sw, f);
             for (int i = 0; i < ny; i++) swy[static_cast<size_t>(i)] = dd_add(swy[static_cast<size_t>(i)], dd_twoprod(f, y[static_cast<size_t>(i)]));
         }
-        if (dd_val(sw) == 0) return 2000;
+        if (dd_val(sw) == 0) return RC_NOOBS_NOTE;
         for (int i = 0; i < ny; i++) (*ymeans)[static_cast<size_t>(i)] = dd_val(dd_div(swy[static_cast<size_t>(i)], sw));
     }
     for (int j = 1; j <= nobs; j++)
@@ -238,7 +239,7 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
                 col = it->second;
             } else {
                 int grow = 2 + 6 * t.nv();
-                if (bytes + grow > m->termcap || m->ncols + ny + 1 >= matsize) return error(146);
+                if (bytes + grow > m->termcap || m->ncols + ny + 1 >= matsize) return error(RC_TOOMANYVARVALS);
                 bytes += grow;
                 anorowdf r;
                 r.col = static_cast<i16>(m->ncols + ny + 1);
@@ -279,8 +280,8 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
         }
     }
     double n11 = acc.at(cons, cons);
-    if (n11 == 0) return 2000;
-    if (n11 == 1) return 2001;
+    if (n11 == 0) return RC_NOOBS_NOTE;
+    if (n11 == 1) return RC_INSUFFOBS;
     const int n = m->ncols + ny + 1;
     xxout->assign(static_cast<size_t>(n) * n, 0.0);
     for (int i = 0; i < n; i++)
@@ -405,12 +406,11 @@ int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector
     mstripedf* vn = make_mstripe("vn", DM_ECOLNAMES, m->nvars());
     s_pa st{};
     if (!vn || dynsave_anova_struct(*m, k) || !dmsave2("regress", DM_ESTRESULT, k, USB_SPA, &st, sizeof st)) {
-        estval_clear();
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     vn = find_mstripe("vn", DM_ECOLNAMES, nullptr);
     for (int i = 0; i < m->nvars(); i++) {
-        if (stopflag) return ab_est(0);
+        if (stopflag) return estfailed();
         put_simple_siname(&vn[i], var_name(m->vars[static_cast<size_t>(i)]));
     }
     auto X = [&](int i, int j) { return xx[static_cast<size_t>(i) * ld + j]; };
@@ -429,21 +429,20 @@ int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector
         xty[static_cast<size_t>(a)] = X(0, a + f);
         for (int b = 0; b < k; b++) A[static_cast<size_t>(a) * k + b] = X(a + f, b + f);
     }
-    if (!anostore("mns", MAT_FULL, mns.data(), k, 1, k) || !anostore("xTy", MAT_FULL, xty.data(), k, 1, k)) return ab_est(0);
+    if (!anostore("mns", MAT_FULL, mns.data(), k, 1, k) || !anostore("xTy", MAT_FULL, xty.data(), k, 1, k)) return estfailed();
     std::vector<double> V(A);
     {
         keep<int> piv(matrinpivot, 0);
         keep<double> tol(matrintol, matrintol2);
         if (int rc = matrin_ld(V.data(), k, 0, k - 1, nullptr, -1)) {
-            ab_est(0);
             return rc;
         }
     }
-    if (!anostore("VCE", MAT_SYMMETRIC, V.data(), k, k, k)) return ab_est(0);
+    if (!anostore("VCE", MAT_SYMMETRIC, V.data(), k, k, k)) return estfailed();
     // L = V (X'X), skipping the zeros of V.
     std::vector<double> L(static_cast<size_t>(k) * k, 0.0);
     for (int a = 0; a < k; a++) {
-        if (stopflag) return ab_est(0);
+        if (stopflag) return estfailed();
         double* la = &L[static_cast<size_t>(a) * k];
         for (int c = 0; c < k; c++) {
             double v = V[static_cast<size_t>(a) * k + c];
@@ -453,9 +452,9 @@ int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector
         }
         for (int b = 0; b < k; b++) la[b] = anoclean(la[b]);
     }
-    if (!anostore("L", MAT_SPARSE, L.data(), k, k, k)) return ab_est(0);
+    if (!anostore("L", MAT_SPARSE, L.data(), k, k, k)) return estfailed();
     if (s_pa* p = find_spa(nullptr)) *p = st;
-    if (stopflag) return ab_est(0);
+    if (stopflag) return estfailed();
     Aout->swap(A);
     return 0;
 }
@@ -468,7 +467,7 @@ int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<in
     std::vector<double> L;
     int k, kc;
     anofetch(lname, &L, &k, &kc);
-    if (k > matsize) return error(908);
+    if (k > matsize) return error(RC_MATSIZE);
     std::vector<int> r1, r2;
     if (int rc = anosettv(m, set, &r1, &r2)) return rc;
     auto zero = [&](int r) {
@@ -485,7 +484,7 @@ int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<in
     for (int a = 0; a < n1; a++)
         std::memcpy(&H[static_cast<size_t>(a) * k], &L[static_cast<size_t>(r1[static_cast<size_t>(a)]) * k], sizeof(double) * k);
     if (n2 > 0) {
-        if (n1 > matsize || n2 > matsize) return error(908);
+        if (n1 > matsize || n2 > matsize) return error(RC_MATSIZE);
         auto l2 = [&](int a, int c) { return L[static_cast<size_t>(r2[static_cast<size_t>(a)]) * k + c]; };
         std::vector<double> C(static_cast<size_t>(n2) * n2);
         for (int a = 0; a < n2; a++)
@@ -514,7 +513,7 @@ int anohypo(const anova_struct& m, const anotdf& set, int* ntest, std::vector<in
             }
         }
     }
-    if (!anostore(hname, MAT_SPARSE, H.data(), k, n1, k)) return 950;
+    if (!anostore(hname, MAT_SPARSE, H.data(), k, n1, k)) return RC_STOREMEM;
     *ntest = n1;
     return pollbreak();
 }

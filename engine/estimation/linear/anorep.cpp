@@ -24,6 +24,7 @@
 #include "engine/dist/dist.h"
 #include "engine/estimation/linear/anova.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
@@ -120,7 +121,7 @@ static std::vector<std::vector<double>> onem(const std::vector<double>& vals) {
 }
 
 static int saveobj(const char* name, int level, int length, const void* src, size_t size) {
-    if (!dmsave2(name, DM_ESTRESULT, length, level, src, size)) return ab_est(0);
+    if (!dmsave2(name, DM_ESTRESULT, length, level, src, size)) return estfailed();
     return 0;
 }
 
@@ -129,7 +130,7 @@ int dorep(const anova_struct& m, const anooptdf& o, const std::vector<int>& samp
     if (n < 1) return 9126;
     if (n > 4) return 9128;
     int bse = o.bseterm >= 0 ? o.bseterm : findbeterr(m, o);
-    if (bse < 0) return error(421);
+    if (bse < 0) return error(RC_NOBSE);
     int dfbse;
     if (int rc = getdf(m, bse, &dfbse)) return rc;
     const int nbse = m.terms[static_cast<size_t>(bse)].nlev();
@@ -194,7 +195,7 @@ int dorep(const anova_struct& m, const anooptdf& o, const std::vector<int>& samp
                 if (group[static_cast<size_t>(a)] != group[static_cast<size_t>(b)] || unitcol[static_cast<size_t>(a)] != unitcol[static_cast<size_t>(b)])
                     s++;
                 else if (samerep(a, b))
-                    return error(422);
+                    return error(RC_NOBSEUNIT);
             }
             subj[static_cast<size_t>(a)] = s;
         }
@@ -225,7 +226,7 @@ int dorep(const anova_struct& m, const anooptdf& o, const std::vector<int>& samp
             if (wfac[static_cast<size_t>(a)] != u) {
                 keep<u8> lev(c_outlev, 3);
                 spout21("weights not constant for same observation across repeated variables\n");
-                return 407;
+                return RC_GROUPWEIGHT;
             }
             if (len < p) x[static_cast<size_t>(len)] = dorir_data(m.depvar, sample[static_cast<size_t>(a)]) * u;
             len++;
@@ -253,7 +254,7 @@ int dorep(const anova_struct& m, const anooptdf& o, const std::vector<int>& samp
     {
         keep<int> kind(dynmattype, DM_EMATRIX);
         if (p > 0 && (!matstorx("Srep", MAT_SYMMETRIC, S.data(), p, 0, p - 1, 0, p - 1) || make_std_mstripe("Srep", DM_EMATRIX)))
-            return ab_est(0);
+            return estfailed();
     }
     // The epsilons of each combination.
     double gg[15], hf[15], box[15];
@@ -506,7 +507,7 @@ int reptab(const anova_struct& m, int stubw, int recompute) {
     {
         int k;
         s_pa* p = find_spa(&k);
-        if (!p) return error(301);
+        if (!p) return error(RC_NOESTIMATES);
         st = *p;
     }
     double nb = estval_get_double("N_bse"), db = estval_get_double("df_bse");

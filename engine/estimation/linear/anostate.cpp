@@ -232,10 +232,10 @@ bool loadvn(std::vector<std::string>* vn) {
 // ---- the vector form -----------------------------------------------------------------------
 
 int get_usb_anova(const void* payload, std::vector<double>* real, std::vector<std::string>* str) {
-    if (!payload) return 459;
+    if (!payload) return RC_DATANOTTRUE;
     dmentrydf* e = dmheader(const_cast<void*>(payload));
     anova_struct m;
-    if (e->length < 0 || !malloc_and_load_anova_struct(&m, payload, e->length)) return 459;
+    if (e->length < 0 || !malloc_and_load_anova_struct(&m, payload, e->length)) return RC_DATANOTTRUE;
     std::vector<u8> terms = anotermlist(m);
     real->assign(20, 0.0);
     std::vector<double>& r = *real;
@@ -271,18 +271,18 @@ int get_usb_anova(const void* payload, std::vector<double>* real, std::vector<st
 static bool wholeint(double x, double lo, double hi) { return x >= lo && x <= hi && x == std::trunc(x); }
 
 int put_usb_anova(const char* name, const std::vector<double>& r, const std::vector<std::string>& s) {
-    if (r.size() != 20 || s.size() != 4) return 459;
-    if (!(r[5] >= 0 && r[5] < 32768) || !(r[6] >= 4 && r[6] < 2147483647.0)) return 459;
+    if (r.size() != 20 || s.size() != 4) return RC_DATANOTTRUE;
+    if (!(r[5] >= 0 && r[5] < 32768) || !(r[6] >= 4 && r[6] < 2147483647.0)) return RC_DATANOTTRUE;
     const int nv = static_cast<int>(r[5]);
     const int T = static_cast<int>(r[6]);
-    if (r[0] > 1) return 610;
-    if (r[0] != 1) return 459;
-    if (!wholeint(r[1], 0, 32767) || !(r[4] == 1 || r[4] == 2) || r[2] != USB_ANOVA) return 459;
+    if (r[0] > 1) return RC_BADFORMAT;
+    if (r[0] != 1) return RC_DATANOTTRUE;
+    if (!wholeint(r[1], 0, 32767) || !(r[4] == 1 || r[4] == 2) || r[2] != USB_ANOVA) return RC_DATANOTTRUE;
     for (int i : {8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19})
-        if (!wholeint(r[static_cast<size_t>(i)], -2147483647.0, 2147483647.0)) return 459;
+        if (!wholeint(r[static_cast<size_t>(i)], -2147483647.0, 2147483647.0)) return RC_DATANOTTRUE;
     anova_struct m;
     m.ymean = r[7];
-    if (!wholeint(r[8], 0, 32767) || r[9] != nv || !wholeint(r[11], 0, 32767) || !wholeint(r[12], 0, 32767)) return 459;
+    if (!wholeint(r[8], 0, 32767) || r[9] != nv || !wholeint(r[11], 0, 32767) || !wholeint(r[12], 0, 32767)) return RC_DATANOTTRUE;
     m.depvar = static_cast<i16>(r[8]);
     m.varcap = static_cast<i32>(r[10]);
     m.ncols = static_cast<i16>(r[12]);
@@ -294,21 +294,21 @@ int put_usb_anova(const char* name, const std::vector<double>& r, const std::vec
     m.scalewgt = flag(16, 0, 1);
     m.termcap = static_cast<i32>(r[18]);
     m.wsize = static_cast<i32>(r[19]);
-    if (!validfields(m) || m.varcap < nv) return 459;
-    if (m.hascons + m.ncols != static_cast<int>(r[1])) return 459;
-    if (s[0].size() > 33 || s[0].find('\0') != std::string::npos) return 459;
+    if (!validfields(m) || m.varcap < nv) return RC_DATANOTTRUE;
+    if (m.hascons + m.ncols != static_cast<int>(r[1])) return RC_DATANOTTRUE;
+    if (s[0].size() > 33 || s[0].find('\0') != std::string::npos) return RC_DATANOTTRUE;
     std::memcpy(m.depname, s[0].c_str(), s[0].size() + 1);
     if (s[1].size() != 2 * static_cast<size_t>(nv) || s[2].size() != static_cast<size_t>(nv) ||
         s[3].size() != static_cast<size_t>(T))
-        return 459;
+        return RC_DATANOTTRUE;
     bool swap = r[4] == 1;
     reader vr{reinterpret_cast<const u8*>(s[1].data()), s[1].size()};
     vr.swap = swap;
     for (int i = 0; i < nv; i++) m.vars.push_back(vr.get<i16>());
     m.vtype.assign(s[2].begin(), s[2].end());
-    if (!validvtypes(m)) return 459;
-    if (!anoreadterms(reinterpret_cast<const u8*>(s[3].data()), T, static_cast<int>(r[11]), swap, &m)) return 459;
-    if (savestate(name, m, static_cast<int>(r[1]))) return 950;
+    if (!validvtypes(m)) return RC_DATANOTTRUE;
+    if (!anoreadterms(reinterpret_cast<const u8*>(s[3].data()), T, static_cast<int>(r[11]), swap, &m)) return RC_DATANOTTRUE;
+    if (savestate(name, m, static_cast<int>(r[1]))) return RC_STOREMEM;
     return pollbreak();
 }
 

@@ -103,7 +103,7 @@ static bool loadreg(s_pa* st) {
 
 static int anotabcomp(const anova_struct& m) {
     s_pa st;
-    if (!loadreg(&st)) return error(301);
+    if (!loadreg(&st)) return error(RC_NOESTIMATES);
     std::vector<std::string> vn;
     loadvn(&vn);
     if (int rc = estval_set_local("sstype", m.sstype == 1 ? "partial" : "sequential")) return rc;
@@ -250,7 +250,7 @@ static int anotabprint(const anova_struct& m, const s_pa& st, const std::vector<
 int anotab(const anova_struct& m, int display) {
     if (!display) return anotabcomp(m);
     s_pa st;
-    if (!loadreg(&st)) return error(301);
+    if (!loadreg(&st)) return error(RC_NOESTIMATES);
     bool storedpartial = false;
     if (estval_find("sstype") == RFOUND_MACRO) {
         char b[16];

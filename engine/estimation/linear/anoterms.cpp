@@ -68,14 +68,14 @@ static void seterr(anova_struct* m, int p) {
 
 int postterm(anova_struct* m, const int* varnums, int n, const u8* ops, int afterslash) {
     int p = termstotallength(*m) - 4;
-    if (p + 9 * n + 16 > m->termcap - 1) return error(146);
-    if (m->nterms() >= matsize - 2) return error(146);
+    if (p + 9 * n + 16 > m->termcap - 1) return error(RC_TOOMANYVARVALS);
+    if (m->nterms() >= matsize - 2) return error(RC_TOOMANYVARVALS);
     anotermdf t;
     t.termno = static_cast<i16>(m->nterms());
     for (int i = 0; i < n; i++) {
         int idx = ano_stvn(*m, varnums[i]);
         if (idx < 0) {
-            if (m->nvars() >= matsize - 2) return error(146);
+            if (m->nvars() >= matsize - 2) return error(RC_TOOMANYVARVALS);
             m->vars.push_back(static_cast<i16>(varnums[i]));
             m->vtype.push_back(2);
             idx = m->nvars() - 1;
@@ -153,9 +153,9 @@ int settype(anova_struct* m) {
             int v;
             if (int rc = anofindv(w.c_str(), &v)) return rc;
             int i = ano_stvn(*m, v);
-            if (i < 0) return error(142);
+            if (i < 0) return error(RC_EXTRANEOUS);
             u8& t = m->vtype[static_cast<size_t>(i)];
-            if (t != 2 && t != type) return error(144);
+            if (t != 2 && t != type) return error(RC_INCONSISTENT);
             t = type;
         }
         return 0;
@@ -164,7 +164,7 @@ int settype(anova_struct* m) {
     if (int rc = mark(cont, 1)) return rc;
     for (u8& t : m->vtype) {
         if (t != 2) continue;
-        if (hascat && hascont) return error(143);
+        if (hascat && hascont) return error(RC_UNCLASSIFIED);
         t = hascat ? 1 : 0;
     }
     return 0;
@@ -193,7 +193,7 @@ int anoparseterms(anova_struct* m) {
         u8 ops[9] = {0};
         int n = 0;
         for (;;) {
-            if (n == 8) return error(145);
+            if (n == 8) return error(RC_TERMTOOLONG);
             if (int rc = anofindv(t, &vars[n])) return rc;
             n++;
             const char* op = gettok(prsevar);
@@ -206,7 +206,7 @@ int anoparseterms(anova_struct* m) {
             break;
         }
         for (int p = 0; p < m->nterms(); p++)
-            if (anosamevar(*m, p, vars, n)) return error(141);
+            if (anosamevar(*m, p, vars, n)) return error(RC_REPEATEDTERM);
         if (int rc = postterm(m, vars, n, ops, afterslash)) return rc;
     }
     if (int rc = settype(m)) return rc;
@@ -224,7 +224,7 @@ int chkdup(anova_struct* m) {
                 continue;
             }
             for (int j = i + 1; j < t.nv(); j++)
-                if (t.vidx[static_cast<size_t>(j)] == v) return error(140);
+                if (t.vidx[static_cast<size_t>(j)] == v) return error(RC_REPEATEDCAT);
         }
     }
     return 0;
@@ -275,7 +275,7 @@ int anoverit(const anova_struct& m, anotdf* set) {
         if (int rc = pollbreak()) return rc;
         int to = set->ends[static_cast<size_t>(i)];
         int pos = interm(m, set->svars.data() + from, to - from);
-        if (pos < 0) return error(147);
+        if (pos < 0) return error(RC_TERMNOTINMODEL);
         const anotermdf& t = m.terms[static_cast<size_t>(pos)];
         for (int j = 0; j < t.nv(); j++) {
             set->tvars[static_cast<size_t>(from + j)] = t.vidx[static_cast<size_t>(j)];

@@ -22,6 +22,7 @@
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/expr/ddreal.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/sweep.h"
 #include "engine/matrix/usbstate.h"
@@ -62,8 +63,8 @@ static int testh(int* rank, double* q, bool withb, int* rows) {
         return pollbreak();
     }
     *rows = r;
-    if (!anofetch("VCE", &V, &vr, &vc) || vc != k) return error(908);
-    if (withb && (!anofetch("_b", &b, &br, &bc) || bc != k || bc > matsize)) return error(908);
+    if (!anofetch("VCE", &V, &vr, &vc) || vc != k) return error(RC_MATSIZE);
+    if (withb && (!anofetch("_b", &b, &br, &bc) || bc != k || bc > matsize)) return error(RC_MATSIZE);
     std::vector<double> Z = hvh(H, r, V, k);
     if (int rc = pollbreak()) return rc;
     std::vector<double> c(static_cast<size_t>(r), 0.0);
@@ -131,8 +132,8 @@ static int ssh(const anova_struct& m, int pos, int* rows) {
     anodrop("H");
     std::vector<double> V, L;
     int k, kc, lr, lc;
-    if (!anofetch("VCE", &V, &k, &kc) || !anofetch("L", &L, &lr, &lc)) return error(301);
-    if (k > matsize) return error(908);
+    if (!anofetch("VCE", &V, &k, &kc) || !anofetch("L", &L, &lr, &lc)) return error(RC_NOESTIMATES);
+    if (k > matsize) return error(RC_MATSIZE);
     std::vector<int> excl;
     for (int t = 0; t <= pos; t++)
         for (const anorowdf& r : m.terms[static_cast<size_t>(t)].rows) {
@@ -149,13 +150,13 @@ static int ssh(const anova_struct& m, int pos, int* rows) {
         for (const anorowdf& r : m.terms[static_cast<size_t>(t)].rows) {
             int j = m.coefof(r.col);
             if (V[static_cast<size_t>(j) * k + j] == 0 || std::find(excl.begin(), excl.end(), j) != excl.end()) continue;
-            if (n >= matsize) return error(908);
+            if (n >= matsize) return error(RC_MATSIZE);
             H.resize(static_cast<size_t>(n + 1) * k, 0.0);
             H[static_cast<size_t>(n) * k + j] = 1;
             n++;
         }
     }
-    if (n > 0 && !anostore("H", MAT_SPARSE, H.data(), k, n, k)) return 950;
+    if (n > 0 && !anostore("H", MAT_SPARSE, H.data(), k, n, k)) return RC_STOREMEM;
     *rows = n;
     return 0;
 }
@@ -206,11 +207,11 @@ int getdf(const anova_struct& m, int pos, int* df) {
 int anoreg2(double shift, const std::vector<double>* A) {
     int k = 0;
     s_pa* stp = find_spa(&k);
-    if (!stp) return error(301);
+    if (!stp) return error(RC_NOESTIMATES);
     s_pa st = *stp;
     std::vector<double> xty, V;
     int r, c, vr, vc;
-    if (!anofetch("xTy", &xty, &r, &c) || !anofetch("VCE", &V, &vr, &vc) || c != k || vc != k) return ab_est(0);
+    if (!anofetch("xTy", &xty, &r, &c) || !anofetch("VCE", &V, &vr, &vc) || c != k || vc != k) return estfailed();
     int zeros = 0;
     for (int i = 0; i < k; i++)
         if (V[static_cast<size_t>(i) * k + i] == 0) zeros++;
@@ -274,7 +275,7 @@ int anoreg2(double shift, const std::vector<double>* A) {
     if (st.r2 < 0) st.r2 = misval;
     st.F = st.mse > 0 && st.df_m > 0 ? st.mss / st.df_m / st.mse : misval;
     st.r2_a = st.r2 < misval && st.df_r > 0 ? 1 - (1 - st.r2) * nadj / st.df_r : misval;
-    if (stopflag || !anostore("_b", MAT_FULL, bd.data(), k, 1, k)) return ab_est(0);
+    if (stopflag || !anostore("_b", MAT_FULL, bd.data(), k, 1, k)) return estfailed();
     if ((stp = find_spa(nullptr))) *stp = st;
     regrslt(&st);
     post_weight();

@@ -8,7 +8,6 @@
 // regress [no]anova detail; aweights and fweights.
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
@@ -49,10 +49,10 @@ static int getrep(anova_struct* m, anooptdf* o) {
         int v;
         if (int rc = anofindv(w.c_str(), &v)) return rc;
         int i = ano_stvn(*m, v);
-        if (i < 0) return error(147);
-        if (m->vtype[static_cast<size_t>(i)] != 0) return error(144);
+        if (i < 0) return error(RC_TERMNOTINMODEL);
+        if (m->vtype[static_cast<size_t>(i)] != 0) return error(RC_INCONSISTENT);
         for (int j = 0; j < o->nrep; j++)
-            if (o->repvars[j] == v) return error(141);
+            if (o->repvars[j] == v) return error(RC_REPEATEDTERM);
         o->repvars[o->nrep++] = v;
     }
     if (o->nrep && weclause && wgttype == 1) return errmsg("aweights not allowed with repeated() option\n", 406);
@@ -66,8 +66,7 @@ static int getbse(anova_struct* m, anooptdf* o) {
     o->bseterm = -1;
     if (lastio) {
         if (!o->nrep) return errmsg("bse option allowed only with repeated option\n", 198);
-        tokstatedf saved;
-        borrow_gettok(&saved);
+        tokguard saved;
         settok(text);
         std::vector<int> vars;
         int rc = 0;
@@ -77,7 +76,7 @@ static int getbse(anova_struct* m, anooptdf* o) {
             int v;
             if ((rc = anofindv(t, &v))) break;
             if (ano_stvn(*m, v) < 0) {
-                rc = error(147);
+                rc = error(RC_TERMNOTINMODEL);
                 break;
             }
             vars.push_back(v);
@@ -89,7 +88,7 @@ static int getbse(anova_struct* m, anooptdf* o) {
             }
             ungettok();
         }
-        return_gettok(&saved);
+        saved.restore();
         if (rc) return rc;
         for (int p = 0; p < m->nterms() && o->bseterm < 0; p++)
             if (anosamevar(*m, p, vars.data(), static_cast<int>(vars.size()))) o->bseterm = p;
@@ -127,7 +126,7 @@ static int anop(anova_struct* m, anooptdf* o) {
     copyz(m->depname, var_name(dep));
     if (std::strcmp(gettok(prsevar), "/") == 0) {
         errmsg("Invalid use of /\n", 198);
-        return error(198);
+        return error(RC_SYNTAX);
     }
     ungettok();
     if (int rc = anoparseterms(m)) return rc;
@@ -176,8 +175,8 @@ static int anoprse(anova_struct* m, anooptdf* o, int* replay) {
     ungettok();
     std::string rest = start;
     if (*replay) {
-        if (lastest != 2) return error(301);
-        if (!malloc_and_load_anova_struct(m)) return error(909);
+        if (lastest != 2) return error(RC_NOESTIMATES);
+        if (!malloc_and_load_anova_struct(m)) return error(RC_NOMEM);
     } else {
         anonew(m);
         m->cmdline = "anova" + rest;
@@ -211,7 +210,6 @@ static int build(anova_struct* m, const anooptdf& o, std::vector<double>* A) {
     if (int rc = anohermi(m, xx, ld, A)) return rc;
     if (o.nrep > 0) {
         if (int rc = dorep(*m, o, sample, wfac)) {
-            ab_est(0);
             return rc;
         }
     }
@@ -230,7 +228,7 @@ static int eset_varnames(const anova_struct& m) {
 
 static int make_colnames(int k) {
     mstripedf* s = make_mstripe("colnames", DM_ECOLNAMES, k);
-    if (!s) return 950;
+    if (!s) return RC_STOREMEM;
     for (int i = 0; i < k; i++) put_simple_siname(&s[i], ("c" + std::to_string(i + 1)).c_str());
     return 0;
 }
@@ -240,9 +238,10 @@ static int anova_u(anova_struct* m, anooptdf* o) {
     int replay = 0;
     if (int rc = anoprse(m, o, &replay)) return rc;
     if (!replay) {
+        esttxn post;  // a failure from here on leaves the previous results as they were
         std::vector<double> A;
         if (int rc = build(m, *o, &A)) {
-            if (rc == 2000 || rc == 2001) error(rc);
+            if (rc == 2000 || rc == 2001) errsay(rc);
             return ret2000(rc);
         }
         if (int rc = anoreg2(m->ymean, &A)) return rc;
@@ -254,6 +253,7 @@ static int anova_u(anova_struct* m, anooptdf* o) {
         lastest = 2;
         lastest_op = 0;
         if (int rc = estval_set_local("cmdline", m->cmdline.c_str())) return rc;
+        post.commit();
     } else if (o->detail) {
         std::vector<std::string> vn;
         loadvn(&vn);
@@ -268,11 +268,7 @@ static int anova_u(anova_struct* m, anooptdf* o) {
 int anova() {
     anova_struct m;
     anooptdf o;
-    try {
-        return anova_u(&m, &o);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return anova_u(&m, &o);
 }
 
 }  // namespace dorir

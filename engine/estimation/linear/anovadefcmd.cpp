@@ -2,7 +2,6 @@
 // for. Without options r(tid#) names column #; showorder prints the list; alt gives r(tn#),
 // the variables, and r(tl#), their levels ("c" for a continuous variable).
 //   anovadef [, alt showorder]
-#include <new>
 #include <string>
 #include <vector>
 
@@ -31,29 +30,25 @@ static int listing(bool isanova) {
     std::vector<std::string> vn;
     if (isanova) {
         anova_struct a;
-        if (!dmfind0("anova", DM_ESTRESULT)) return error(301);
-        if (!malloc_and_load_anova_struct(&a)) return error(909);
+        if (!dmfind0("anova", DM_ESTRESULT)) return error(RC_NOESTIMATES);
+        if (!malloc_and_load_anova_struct(&a)) return error(RC_NOMEM);
         int n = 0;
         if (!dmfind("regress", DM_ESTRESULT, &n)) n = 0;
         loadvn(&vn);
         return alt ? mdoalt(a, n, vn) : mdoit(a, n, 1, showorder, false, vn);
     }
     manova_struct m;
-    if (!dmfind0("manova", DM_ESTRESULT)) return error(301);
-    if (!malloc_and_load_manova_struct(&m)) return error(909);
+    if (!dmfind0("manova", DM_ESTRESULT)) return error(RC_NOESTIMATES);
+    if (!malloc_and_load_manova_struct(&m)) return error(RC_NOMEM);
     loadnames("mvn", &vn);
     return alt ? mdoalt(m.mdl, m.k(), vn) : mdoit(m.mdl, m.k(), m.ny(), showorder, true, vn);
 }
 
 int anovadef() {
-    try {
-        const int cls = leclass();
-        if (cls == 2) return listing(true);
-        if (cls == 9) return listing(false);
-        return error(301);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    const int cls = leclass();
+    if (cls == 2) return listing(true);
+    if (cls == 9) return listing(false);
+    return error(RC_NOESTIMATES);
 }
 
 }  // namespace dorir

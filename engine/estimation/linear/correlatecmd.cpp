@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -57,10 +56,10 @@ static int fromcoef(corrdf* c) {
     int n = 0;
     mstripedf* names = find_mstripe("colnames", DM_ECOLNAMES, &n);
     int cls = leclass();
-    if (cls != 1 && cls != 2 && cls != 3 && cls != 4 && cls != 6 && cls != 7 && cls != 8 && cls != 9) return error(301);
+    if (cls != 1 && cls != 2 && cls != 3 && cls != 4 && cls != 6 && cls != 7 && cls != 8 && cls != 9) return error(RC_NOESTIMATES);
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf V;
-    if (!matset("VCE", &V) || V.rows > matsize) return error(908);
+    if (!matset("VCE", &V) || V.rows > matsize) return error(RC_MATSIZE);
     int k = V.rows;
     double scale = 1;
     if (cls == 1 || cls == 2 || cls == 8) {
@@ -86,7 +85,7 @@ static int fromcoef(corrdf* c) {
 static int fromvars(corrdf* c, int means, int format) {
     accumdf acc;
     acc.exact = true;
-    int rc = buildmtx(&acc, 0, 1, means, format, 1, 0);
+    int rc = buildmtx(&acc, current_cmdline(), 0, 1, means, format, 1, 0);
     if (rc) {
         usresult[1] = 0;
         retval_set_scalar("N", 0);
@@ -245,10 +244,10 @@ static int corrwrk() {
         for (int j = 0; j < n; j++) C[static_cast<size_t>(i) * n + j] = at(c, f + i, f + j);
     keep<int> kind(dynmattype, DM_RMATRIX);
     if (void* p = dmfind0("C", DM_RMATRIX)) dmrm(p);
-    if (!matstorx("C", MAT_SYMMETRIC, C.data(), n, 0, n - 1, 0, n - 1)) return 950;
+    if (!matstorx("C", MAT_SYMMETRIC, C.data(), n, 0, n - 1, 0, n - 1)) return RC_STOREMEM;
     for (int side : {DM_RMATROWS, DM_RMATCOLS}) {
         mstripedf* s = make_mstripe("C", side, n);
-        if (!s) return 950;
+        if (!s) return RC_STOREMEM;
         for (int i = 0; i < n; i++) {
             s[i] = c.names[static_cast<size_t>(i)];
             if (c.coef) {
@@ -266,11 +265,7 @@ int correlat() {
     if (int rc = parse()) return rc;
     if (int rc = numvarlist()) return rc;
     if (byvar) resetopt();
-    try {
-        return corrwrk();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return corrwrk();
 }
 
 }  // namespace dorir

@@ -59,7 +59,7 @@ int cholesky(ddreal* A, int ld, int first, int last) {
             for (int m = first; m < j; m++) s = dd_add(s, dd_mul(at(A, ld, j, m), at(A, ld, i, m)));
             ddreal v = dd_sub(at(A, ld, i, j), s);
             if (i == j) {
-                if (!(v.hi > before * 1.176836507e-16 * (j - first + 1))) return 506;
+                if (!(v.hi > before * 1.176836507e-16 * (j - first + 1))) return RC_NOTPOSDEF;
                 pivot = dd_sqrt(v);
                 at(A, ld, j, j) = pivot;
             } else {
@@ -145,13 +145,13 @@ void calcbetamat(ddreal* b, int n, const ddreal* V, int ld, const ddreal* r) {
 // ---- data passes ----------------------------------------------------------------------------------
 
 namespace {
-// Reads the variables of the parsed list from an observation's row.
+// Reads the first n variables of a command line's list from an observation's row.
 struct listreader {
     std::vector<int> offs, types;
-    explicit listreader(int n) {
+    listreader(const cmdline& cl, int n) {
         for (int i = 0; i < n; i++) {
-            offs.push_back(mapi[varlist_vr[i] - 1]);
-            types.push_back(typlist[varlist_vr[i] - 1]);
+            offs.push_back(mapi[cl.var(i) - 1]);
+            types.push_back(typlist[cl.var(i) - 1]);
         }
     }
     const char* row(int j) const { return xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl); }
@@ -159,12 +159,12 @@ struct listreader {
 };
 }  // namespace
 
-int reg2ess(double* rss, const ddreal* b, int k, int cons) {
+int reg2ess(const cmdline& cl, double* rss, const ddreal* b, int k, int cons) {
     const int nx = k - cons;
-    listreader rd(nx + 1);
-    bool weighted = weclause != 0;
+    listreader rd(cl, nx + 1);
+    bool weighted = cl.weighted;
     ddreal sum{};
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = cl.first; j <= cl.last; j++) {
         if (!idata(fastaccess1, j)) continue;
         const char* row = rd.row(j);
         ddreal f = cons ? b[k - 1] : ddreal{};
@@ -176,32 +176,32 @@ int reg2ess(double* rss, const ddreal* b, int k, int cons) {
         if (int rc = pollbreak()) return rc;
     }
     *rss = dd_val(sum);
-    if (!std::isfinite(*rss)) return 1400;
+    if (!std::isfinite(*rss)) return RC_OVERFLOW;
     return stopflag;
 }
 
-int reg2score(int var, const double* b, int k, int cons) {
+int reg2score(const cmdline& cl, int var, const double* b, int k, int cons) {
     const int nx = k - cons;
-    listreader rd(nx + 1);
-    for (int j = nobs1; j <= nobs2; j++) {
+    listreader rd(cl, nx + 1);
+    for (int j = cl.first; j <= cl.last; j++) {
         if (!idata(fastaccess1, j)) continue;
         const char* row = rd.row(j);
         double e = rd.get(row, 0);
         for (int h = 0; h < nx; h++) e -= b[h] * rd.get(row, h + 1);
         if (cons) e -= b[k - 1];
-        if (weclause) e *= dorir_data(fastaccess2, j);
+        if (cl.weighted) e *= dorir_data(fastaccess2, j);
         store(var, j, e);
         if (int rc = pollbreak()) return rc;
     }
     return stopflag;
 }
 
-int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int ld, int k, int cons,
+int reg2score2(const cmdline& cl, robustdf* rob, const double* b, double* x, const double* V, int ld, int k, int cons,
                const ivmapdf* map) {
     const int nx = k - cons;
-    listreader rd(map ? std::max(nx + 1, map->zfirst + map->nz) : nx + 1);
+    listreader rd(cl, map ? std::max(nx + 1, map->zfirst + map->nz) : nx + 1);
     std::vector<double> xh(map ? static_cast<size_t>(k) : 0), z(map ? static_cast<size_t>(map->nz) + 1 : 0);
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = cl.first; j <= cl.last; j++) {
         if (!idata(fastaccess1, j)) continue;
         const char* row = rd.row(j);
         for (int h = 0; h < nx; h++) x[h] = rd.get(row, h + 1);
@@ -239,7 +239,7 @@ int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int l
             score = 0;
         } else {
             double d = rob->hc2 ? std::sqrt(1 - h) : 1 - h;
-            score = (weclause ? e * dorir_data(fastaccess2, j) : e) / d;
+            score = (cl.weighted ? e * dorir_data(fastaccess2, j) : e) / d;
         }
         store(rob->scorevar, j, score);
         if (int rc = pollbreak()) return rc;
@@ -316,7 +316,7 @@ int tzerocons(int* rank, double* W, int a, int k, int cons, double* b, double* V
 
 int savevar(const double* M, int ld, int p, int centred) {
     double N = M[0];
-    if (!(N > 0)) return 2000;
+    if (!(N > 0)) return RC_NOOBS_NOTE;
     std::vector<double> s2(static_cast<size_t>(p));
     for (int j = 1; j <= p; j++) {
         double v = M[static_cast<size_t>(j) * ld + j] / N;
@@ -327,7 +327,7 @@ int savevar(const double* M, int ld, int p, int centred) {
         s2[static_cast<size_t>(j - 1)] = v > 0 ? v : 0;
     }
     keep<int> kind(dynmattype, DM_ESTRESULT);
-    if (!matstorx("s2", MAT_FULL, s2.data(), p, 0, 0, 0, p - 1)) return 950;
+    if (!matstorx("s2", MAT_FULL, s2.data(), p, 0, 0, 0, p - 1)) return RC_STOREMEM;
     return stopflag;
 }
 

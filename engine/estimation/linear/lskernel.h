@@ -37,13 +37,14 @@ void cholinverse(ddreal* V, int ldv, int n, const ddreal* L, int ld, const ddrea
 // b = V r over the first n indexes.
 void calcbetamat(ddreal* b, int n, const ddreal* V, int ld, const ddreal* r);
 
-// Data passes over the sample (in-range observations whose marker fastaccess1 is non-zero;
-// weights in fastaccess2 when the command has weights; y is the first variable of the parsed
-// list, x_h the (h+1)-th). k coefficients, the last the constant when cons.
+// Data passes over the sample of the command line cl (observations of its range whose marker
+// fastaccess1 is non-zero; weights in fastaccess2 when it has weights; y is the first variable
+// of its list, x_h the (h+1)-th). k coefficients, the last the constant when cons.
+struct cmdline;
 // The (weighted) residual sum of squares; 0 or 1 (Break), 1400 when it overflows.
-int reg2ess(double* rss, const ddreal* b, int k, int cons);
+int reg2ess(const cmdline& cl, double* rss, const ddreal* b, int k, int cons);
 // The residuals (times the weight when weighted) into variable var.
-int reg2score(int var, const double* b, int k, int cons);
+int reg2score(const cmdline& cl, int var, const double* b, int k, int cons);
 // The projection of the regressors on instruments: x-hat_a = sum over o of G[a ld + o] z_o, the
 // z_o the nz variables of the parsed list from position zfirst on, then 1 when the model has a
 // constant (column nz).
@@ -57,7 +58,7 @@ struct ivmapdf {
 // the leverage from the unscaled inverse V; leverage one stores 0 and sets rob->zerov. With map
 // the leverage is the diagonal of the two-stage hat matrix, h = x' V x-hat, and one or more
 // counts as one.
-int reg2score2(robustdf* rob, const double* b, double* x, const double* V, int ld, int k, int cons,
+int reg2score2(const cmdline& cl, robustdf* rob, const double* b, double* x, const double* V, int ld, int k, int cons,
                const ivmapdf* map = nullptr);
 // Completes the inverse of a fit about the means: V (k x k, leading dimension k) holds the
 // inverse of the centred cross products of the n = k - 1 slopes; the constant's row and column

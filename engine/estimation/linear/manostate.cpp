@@ -173,10 +173,10 @@ bool loadnames(const char* stripe, std::vector<std::string>* names) {
 // ---- the vector form -----------------------------------------------------------------------
 
 int get_usb_manova(const void* payload, std::vector<double>* R, std::vector<std::string>* S) {
-    if (!payload) return 459;
+    if (!payload) return RC_DATANOTTRUE;
     dmentrydf* e = dmheader(const_cast<void*>(payload));
     manova_struct m;
-    if (e->length < 0 || !malloc_and_load_manova_struct(&m, payload, e->length)) return 459;
+    if (e->length < 0 || !malloc_and_load_manova_struct(&m, payload, e->length)) return RC_DATANOTTRUE;
     const anova_struct& a = m.mdl;
     std::vector<u8> terms = anotermlist(a);
     const int ny = m.ny();
@@ -202,7 +202,7 @@ int get_usb_manova(const void* payload, std::vector<double>* R, std::vector<std:
     r[17] = a.dev;
     r[18] = a.sstype;
     r[19] = a.scalewgt;
-    if (e->length != a.ncols + a.hascons) return 459;
+    if (e->length != a.ncols + a.hascons) return RC_DATANOTTRUE;
     r[20] = 0;
     r[21] = a.termcap;
     r[22] = a.wsize;
@@ -219,20 +219,20 @@ int get_usb_manova(const void* payload, std::vector<double>* R, std::vector<std:
 static bool wholeint(double x, double lo, double hi) { return x >= lo && x <= hi && x == std::trunc(x); }
 
 int put_usb_manova(const char* name, const std::vector<double>& r, const std::vector<std::string>& s) {
-    if (r.size() <= 22 || s.size() != 4) return 459;
-    if (!wholeint(r[6], 1, 32767) || r.size() != 23 + static_cast<size_t>(r[6])) return 459;
-    if (!wholeint(r[5], 0, 32767) || !wholeint(r[7], 4, 4194304)) return 459;
+    if (r.size() <= 22 || s.size() != 4) return RC_DATANOTTRUE;
+    if (!wholeint(r[6], 1, 32767) || r.size() != 23 + static_cast<size_t>(r[6])) return RC_DATANOTTRUE;
+    if (!wholeint(r[5], 0, 32767) || !wholeint(r[7], 4, 4194304)) return RC_DATANOTTRUE;
     const int nx = static_cast<int>(r[5]);
     const int ny = static_cast<int>(r[6]);
     const int T = static_cast<int>(r[7]);
-    if (r[0] > 1) return 610;
-    if (r[0] != 1) return 459;
-    if (!wholeint(r[1], 0, 32767) || !(r[4] == 1 || r[4] == 2) || r[2] != USB_MANOVA) return 459;
+    if (r[0] > 1) return RC_BADFORMAT;
+    if (r[0] != 1) return RC_DATANOTTRUE;
+    if (!wholeint(r[1], 0, 32767) || !(r[4] == 1 || r[4] == 2) || r[2] != USB_MANOVA) return RC_DATANOTTRUE;
     // The counts repeated in positions 9 and 11 must agree with 7 and 6.
-    if (r[8] != ny || r[10] != nx) return 459;
+    if (r[8] != ny || r[10] != nx) return RC_DATANOTTRUE;
     for (int i : {9, 11, 12, 13, 14, 16, 17, 18, 19, 21, 22})
-        if (!wholeint(r[static_cast<size_t>(i)], -2147483647.0, 2147483647.0)) return 459;
-    if (!wholeint(r[12], 0, 32767) || !wholeint(r[13], 0, 32767) || !wholeint(r[14], 0, 32767)) return 459;
+        if (!wholeint(r[static_cast<size_t>(i)], -2147483647.0, 2147483647.0)) return RC_DATANOTTRUE;
+    if (!wholeint(r[12], 0, 32767) || !wholeint(r[13], 0, 32767) || !wholeint(r[14], 0, 32767)) return RC_DATANOTTRUE;
     manova_struct m;
     anova_struct& a = m.mdl;
     m.ycap = static_cast<i32>(r[9]);
@@ -248,10 +248,10 @@ int put_usb_manova(const char* name, const std::vector<double>& r, const std::ve
     a.termcap = static_cast<i32>(r[21]);
     a.wsize = static_cast<i32>(r[22]);
     a.ny = static_cast<i16>(ny);
-    if (a.hascons + a.ncols != static_cast<int>(r[1])) return 459;
+    if (a.hascons + a.ncols != static_cast<int>(r[1])) return RC_DATANOTTRUE;
     if (s[0].size() != 2 * static_cast<size_t>(nx) || s[1].size() != static_cast<size_t>(nx) ||
         s[2].size() != static_cast<size_t>(T) || s[3].size() != 2 * static_cast<size_t>(ny))
-        return 459;
+        return RC_DATANOTTRUE;
     const bool swap = r[4] == 1;
     a.vars.resize(static_cast<size_t>(nx));
     if (nx) std::memcpy(a.vars.data(), s[0].data(), 2 * static_cast<size_t>(nx));
@@ -263,12 +263,12 @@ int put_usb_manova(const char* name, const std::vector<double>& r, const std::ve
     }
     a.vtype.assign(s[1].begin(), s[1].end());
     m.ymeans.assign(r.begin() + 23, r.end());
-    if (!validmodel(m)) return 459;
+    if (!validmodel(m)) return RC_DATANOTTRUE;
     // The term list's records are walked and every field checked against the model; a record
     // that reaches outside S element 3 or whose length disagrees with its counts is refused.
-    if (!anoreadterms(reinterpret_cast<const u8*>(s[2].data()), T, static_cast<int>(r[12]), swap, &a)) return 459;
-    if (a.termcap < T) return 459;
-    if (savestate(name, m, static_cast<int>(r[1]))) return 950;
+    if (!anoreadterms(reinterpret_cast<const u8*>(s[2].data()), T, static_cast<int>(r[12]), swap, &a)) return RC_DATANOTTRUE;
+    if (a.termcap < T) return RC_DATANOTTRUE;
+    if (savestate(name, m, static_cast<int>(r[1]))) return RC_STOREMEM;
     return pollbreak();
 }
 

@@ -27,6 +27,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/matrix/eigen.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
@@ -112,7 +113,7 @@ int mcholesky(double* W, int ld, int q) {
             }
             double d = at(i, c) - (s + err);
             if (i == c) {
-                if (!(d > orig[static_cast<size_t>(c)] * 1.176836507e-16 * j)) return 506;
+                if (!(d > orig[static_cast<size_t>(c)] * 1.176836507e-16 * j)) return RC_NOTPOSDEF;
                 pivot = std::sqrt(d);
                 at(i, c) = pivot;
             } else {
@@ -130,7 +131,7 @@ int mltriaginv(double* W, int ld, int q) {
     std::vector<double> L(W, W + static_cast<size_t>(q) * ld);
     auto l = [&](int i, int j) { return L[static_cast<size_t>(i) * ld + j]; };
     for (int i = 0; i < q; i++) {
-        if (l(i, i) == 0) return 506;
+        if (l(i, i) == 0) return RC_NOTPOSDEF;
         at(i, i) = 1 / l(i, i);
         for (int j = i + 1; j < q; j++) {
             double s = l(j, i) * at(i, i);
@@ -224,12 +225,12 @@ int countrank(const dmat& e, const dmat& h, int* prank) {
 // definite or the largest root exceeds 1e13; failcode when the decomposition fails.
 int rooteig(dmat e, const dmat& h, std::vector<double>* d, int failcode) {
     const int q = e.r;
-    if (mcholesky(e.v.data(), q, q) || mltriaginv(e.v.data(), q, q)) return error(506);
+    if (mcholesky(e.v.data(), q, q) || mltriaginv(e.v.data(), q, q)) return error(RC_NOTPOSDEF);
     for (int i = 0; i < q; i++)
         for (int j = i + 1; j < q; j++) e.at(i, j) = 0;
     dmat w = aba(e, h);
     if (!eigvals(w, d)) return failcode;
-    if (!d->empty() && (*d)[0] > 1e13) return error(506);
+    if (!d->empty() && (*d)[0] > 1e13) return error(RC_NOTPOSDEF);
     return 0;
 }
 
@@ -282,13 +283,13 @@ int justdotest(const manova_struct& m, mtestdf* t, const char* name, int kind, b
     if (int rc = makehypo(K, V, B, showdrop, &h)) return rc;
     if (h.r == 0) return 0;
     dmat H = tf ? aba(A, h.H) : h.H;
-    if (!storesym(name, kind, H, firstnames(m, H.r))) return 950;
+    if (!storesym(name, kind, H, firstnames(m, H.r))) return RC_STOREMEM;
     t->nuh = h.r;
     if (!stats) return 0;
     dmat Ew = E;
     if (tf) {
         Ew = aba(A, E);
-        if (!storesym("AE", DM_ESTRESULT, Ew, firstnames(m, Ew.r))) return 950;
+        if (!storesym("AE", DM_ESTRESULT, Ew, firstnames(m, Ew.r))) return RC_STOREMEM;
     }
     if (int rc = countrank(Ew, H, &t->prank)) return rc;
     if (int rc = rooteig(Ew, H, &t->eig, 9323)) return rc;
@@ -310,18 +311,18 @@ int jdo2(const manova_struct& m, mtestdf* t, const char* name, const char* ename
     const int p = B.c;
     if (tf && A.c != p) return 9330;
     const int d = tf ? A.r : p;
-    if (K2.r < d) return error(506);
+    if (K2.r < d) return error(RC_NOTPOSDEF);
     if (B.r != K2.c || B.r != K.c || V.r != B.r) return 9320;
     hypo e;
     if (int rc = makehypo(K2, V, B, false, &e)) return rc;
-    if (e.r == 0) return 506;
+    if (e.r == 0) return RC_NOTPOSDEF;
     dmat H2 = tf ? aba(A, e.H) : e.H;
-    if (ename && !storesym(ename, kind, H2, firstnames(m, H2.r))) return 950;
+    if (ename && !storesym(ename, kind, H2, firstnames(m, H2.r))) return RC_STOREMEM;
     hypo h;
     if (int rc = makehypo(K, V, B, false, &h)) return rc;
     if (h.r == 0) return 0;
     dmat H = tf ? aba(A, h.H) : h.H;
-    if (!storesym(name, kind, H, firstnames(m, H.r))) return 950;
+    if (!storesym(name, kind, H, firstnames(m, H.r))) return RC_STOREMEM;
     if (int rc = countrank(H2, H, &t->prank)) return rc;
     if (int rc = rooteig(H2, H, &t->eig, 9324)) return rc;
     int pos = 0;
@@ -389,7 +390,7 @@ int compmstat(const char* statname, const char* auxname, int kind, const double*
     const double aux[3] = {s, mm, n};
     if (!mstore(statname, kind, MAT_FULL, &st[0][0], 6, 4, 6, &rows, &cols) ||
         !mstore(auxname, kind, MAT_FULL, aux, 1, 3, 1, &arow, &acol))
-        return 950;
+        return RC_STOREMEM;
     return pollbreak();
 }
 
@@ -402,7 +403,7 @@ std::string mtermname(const manova_struct& m, int pos, const std::vector<std::st
 // The rows of "mL" that are not zero, as "mH": the whole model.
 static int manoltoh() {
     dmat L;
-    if (!L.fetch("mL", DM_ESTRESULT)) return error(908);
+    if (!L.fetch("mL", DM_ESTRESULT)) return error(RC_MATSIZE);
     dmat K;
     K.make(0, L.c);
     for (int i = 0; i < L.r; i++) {
@@ -413,7 +414,7 @@ static int manoltoh() {
         K.v.insert(K.v.end(), L.v.begin() + static_cast<long>(i) * L.c, L.v.begin() + static_cast<long>(i + 1) * L.c);
     }
     mdrop("mH", DM_ESTRESULT);
-    if (K.r && !mstore("mH", DM_ESTRESULT, MAT_FULL, K.v.data(), K.c, K.r, K.c)) return 950;
+    if (K.r && !mstore("mH", DM_ESTRESULT, MAT_FULL, K.v.data(), K.c, K.r, K.c)) return RC_STOREMEM;
     return 0;
 }
 
@@ -435,8 +436,7 @@ static void failpara(const std::string& text) {
 static int posteig(const char* name, const mtestdf& t) {
     if (t.neig <= 0) return 0;
     if (!mstore(name, DM_EMATRIX, MAT_FULL, t.eig.data(), t.neig, 1, t.neig)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     return 0;
 }
@@ -452,22 +452,22 @@ int manoextrabld(const manova_struct& m) {
     if (int rc = estval_set_scalar("df_r", dfr)) return rc;
     if (int rc = estval_set_scalar("k_eq", ny)) return rc;
     if (dfr <= ny) {
-        error(506);
+        errsay(RC_NOTPOSDEF);
         failpara("insufficient residual degrees of freedom for this multivariate model\n");
-        return 506;
+        return RC_NOTPOSDEF;
     }
     mtestdf t;
     if (int rc = manoltoh()) return rc;
     int rc = justdotest(m, &t, "H_m", DM_EMATRIX, true, false);
     if (rc == 506 || (rc == 0 && t.nuh <= 0)) {
         failpara("failure for overall model\n");
-        return 506;
+        return RC_NOTPOSDEF;
     }
     if (rc) return rc;
     if (t.prank < ny) {
-        error(506);
+        errsay(RC_NOTPOSDEF);
         failpara("dependent variables are collinear\n");
-        return 506;
+        return RC_NOTPOSDEF;
     }
     if ((rc = compmstat("stat_m", "aux_m", DM_EMATRIX, t.eig.data(), t.neig, m.rank - cons, t.prank, dfr))) return rc;
     if ((rc = posteig("eigvals_m", t))) return rc;
@@ -488,7 +488,7 @@ int manoextrabld(const manova_struct& m) {
             rc = justdotest(m, &t, nm, DM_EMATRIX, true, false);
             if (rc == 506 || (rc == 0 && (t.nuh <= 0 || t.neig <= 0 || t.prank <= 0))) {
                 failpara("failure for model term " + tname + "\n");
-                return 506;
+                return RC_NOTPOSDEF;
             }
             if (rc) return rc;
             if ((rc = compmstat(sn, an, DM_EMATRIX, t.eig.data(), t.neig, t.nuh, t.prank, dfr))) return rc;

@@ -8,7 +8,6 @@
 // four multivariate statistics of the model and of every term) and the saved state "manova".
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "engine/estimation/linear/manova.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
@@ -59,7 +59,7 @@ static int manop(manova_struct* m) {
         int v;
         if (int rc = anofindv(t, &v)) return rc;
         // The table of dependent variables holds at most matsize of them.
-        if (m->ny() + 1 >= matsize) return error(146);
+        if (m->ny() + 1 >= matsize) return error(RC_TOOMANYVARVALS);
         m->yvars.push_back(static_cast<i16>(v));
         m->ymeans.push_back(0.0);
     }
@@ -94,8 +94,8 @@ static int manoprse(manova_struct* m, manoptdf* o, int* replay) {
     ungettok();
     std::string rest = start;
     if (*replay) {
-        if (lastest != LASTEST_MANOVA) return error(301);
-        if (!malloc_and_load_manova_struct(m)) return error(909);
+        if (lastest != LASTEST_MANOVA) return error(RC_NOESTIMATES);
+        if (!malloc_and_load_manova_struct(m)) return error(RC_NOMEM);
     } else {
         manonew(m);
         m->cmdline = "manova" + rest;
@@ -127,8 +127,7 @@ static int manohermi(manova_struct* m, const std::vector<double>& xx, int ld) {
     mstripedf* mvn = make_mstripe("mvn", DM_ECOLNAMES, a.nvars());
     mstripedf* bn = mvn ? make_mstripe("_bn", DM_ECOLNAMES, q) : nullptr;
     if (!bn) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     mvn = find_mstripe("mvn", DM_ECOLNAMES, nullptr);
     for (int i = 0; i < a.nvars(); i++) put_simple_siname(&mvn[i], var_name(a.vars[static_cast<size_t>(i)]));
@@ -146,8 +145,7 @@ static int manohermi(manova_struct* m, const std::vector<double>& xx, int ld) {
     if (!mstore("mns", DM_ESTRESULT, MAT_FULL, mns.data(), p, 1, p) ||
         !mstore("xTy", DM_ESTRESULT, MAT_FULL, xty.data(), q, p, q) ||
         !mstore("Sigma", DM_ESTRESULT, MAT_SYMMETRIC, yy.data(), q, q, q)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     std::vector<double> V(A);
     {
@@ -155,27 +153,23 @@ static int manohermi(manova_struct* m, const std::vector<double>& xx, int ld) {
         keep<int> piv(matrinpivot, 0);
         keep<double> tol(matrintol, matrintol2);
         if (int rc = matrin_ld(V.data(), p, 0, p - 1, nullptr, -1)) {
-            ab_est(0);
             return rc;
         }
     }
     if (!mstore("xpxinv", DM_EMATRIX, MAT_SYMMETRIC, V.data(), p, p, p)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     int zeros = 0;
     for (int i = 0; i < p; i++)
         if (V[static_cast<size_t>(i) * p + i] == 0) zeros++;
     m->rank = static_cast<i16>(a.hascons + c - zeros);
     if (dynsave_manova_struct(*m, p)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     // mL = (X'X)^- X'X with near-integers snapped; B = (X'X)^- X'Y; E = Y'Y - (X'Y)' B.
     std::vector<double> L(static_cast<size_t>(p) * p, 0.0), B(static_cast<size_t>(p) * q, 0.0);
     for (int i = 0; i < p; i++) {
         if (int rc = pollbreak()) {
-            ab_est(0);
             return rc;
         }
         for (int j = 0; j < p; j++) {
@@ -201,8 +195,7 @@ static int manohermi(manova_struct* m, const std::vector<double>& xx, int ld) {
     if (!mstore("mL", DM_ESTRESULT, MAT_SPARSE, L.data(), p, p, p) ||
         !mstore("B", DM_EMATRIX, MAT_FULL, B.data(), q, p, q, nullptr, &yn) ||
         !mstore("E", DM_EMATRIX, MAT_SYMMETRIC, E.data(), q, q, q, &yn, &yn)) {
-        ab_est(0);
-        return stopflag ? 1 : 950;
+        return estfailed();
     }
     return 0;
 }
@@ -213,11 +206,11 @@ static int fixvandb(const manova_struct& m) {
     int pr, q, er, ec, vr, vc;
     if (!mfetch("B", DM_EMATRIX, &B, &pr, &q) || !mfetch("E", DM_EMATRIX, &E, &er, &ec) ||
         !mfetch("xpxinv", DM_EMATRIX, &V, &vr, &vc))
-        return 950;
+        return RC_STOREMEM;
     const int p = pr;
     if (m.mdl.hascons)
         for (int i = 0; i < q; i++) B[static_cast<size_t>(i)] += m.ymeans[static_cast<size_t>(i)];
-    if (static_cast<long>(p) * q > matsize) return error(908);
+    if (static_cast<long>(p) * q > matsize) return error(RC_MATSIZE);
     std::vector<double> b(static_cast<size_t>(p) * q);
     for (int i = 0; i < q; i++)
         for (int a = 0; a < p; a++) b[static_cast<size_t>(i) * p + a] = B[static_cast<size_t>(a) * q + i];
@@ -243,7 +236,7 @@ static int fixvandb(const manova_struct& m) {
 static int build(manova_struct* m, const manoptdf& o) {
     anova_struct& a = m->mdl;
     const int ny = m->ny();
-    if (ny + a.nvars() + 1 >= matsize || ny + a.nterms() + 1 >= matsize) return error(146);
+    if (ny + a.nvars() + 1 >= matsize || ny + a.nterms() + 1 >= matsize) return error(RC_TOOMANYVARVALS);
     std::vector<double> xx;
     std::vector<int> sample;
     std::vector<double> wfac;
@@ -259,11 +252,9 @@ static int build(manova_struct* m, const manoptdf& o) {
     if (int rc = anormat(&a, &xx, ld)) return rc;
     if (int rc = manohermi(m, xx, ld)) return rc;
     if (int rc = manoextrabld(*m)) {
-        ab_est(0);
         return rc;
     }
     if (int rc = fixvandb(*m)) {
-        ab_est(0);
         return rc;
     }
     return 0;
@@ -284,7 +275,7 @@ static int make_colnames(const manova_struct& m) {
     const int k = m.k(), q = m.ny();
     if (void* old = dmfind0("colnames", DM_ECOLNAMES)) dmrm(old);
     mstripedf* s = make_mstripe("colnames", DM_ECOLNAMES, k * q);
-    if (!s) return 950;
+    if (!s) return RC_STOREMEM;
     for (int d = 0; d < q; d++)
         for (int i = 0; i < k; i++)
             put_simple(&s[d * k + i], var_name(m.yvars[static_cast<size_t>(d)]), "", ("c" + std::to_string(i + 1)).c_str());
@@ -296,14 +287,14 @@ static int manova_u(manova_struct* m, manoptdf* o) {
     int replay = 0;
     if (int rc = manoprse(m, o, &replay)) return rc;
     if (!replay) {
+        esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = build(m, *o)) {
-            if (rc == 2000 || rc == 2001) error(rc);
+            if (rc == 2000 || rc == 2001) errsay(rc);
             return ret2000(rc);
         }
         for (auto [name, list] : {std::pair<const char*, const std::vector<i16>*>{"indepvars", &m->mdl.vars},
                                   {"depvars", &m->yvars}})
             if (int rc = eset_names(name, *list)) {
-                ab_est(0);
                 return rc;
             }
         if (int rc = make_colnames(*m)) return rc;
@@ -315,6 +306,7 @@ static int manova_u(manova_struct* m, manoptdf* o) {
         lastest = LASTEST_MANOVA;
         lastest_op = 0;
         if (int rc = estval_set_local("cmdline", m->cmdline.c_str())) return rc;
+        post.commit();
     } else if (o->detail) {
         std::vector<std::string> vn;
         loadnames("mvn", &vn);
@@ -328,11 +320,7 @@ static int manova_u(manova_struct* m, manoptdf* o) {
 int manova() {
     manova_struct m;
     manoptdf o;
-    try {
-        return manova_u(&m, &o);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return manova_u(&m, &o);
 }
 
 }  // namespace dorir

@@ -73,14 +73,14 @@ static int doterms(const manova_struct& m, anotdf* set, const std::vector<std::s
         for (;;) {
             int idx;
             if (int rc = findname(w, vn, &idx)) return rc;
-            if (set->tvars.size() >= static_cast<size_t>(m.mdl.wsize)) return error(146);
+            if (set->tvars.size() >= static_cast<size_t>(m.mdl.wsize)) return error(RC_TOOMANYVARVALS);
             set->tvars.push_back(static_cast<i16>(idx));
             set->tops.push_back(0);
             const char* op = gettok(prsestd);
             if (std::strcmp(op, "*") == 0 || std::strcmp(op, "|") == 0) {
                 set->tops.back() = op[0] == '*' ? 1 : 2;
                 w = gettok(prsestd);
-                if (iskeyorb(w) || !*w) return error(198);
+                if (iskeyorb(w) || !*w) return error(RC_SYNTAX);
                 continue;
             }
             ungettok();
@@ -132,7 +132,7 @@ static int mreftest(const manova_struct& m, const anotdf& tests, const anotdf& e
                     const std::vector<std::string>& vn) {
     if (tests.nt == 0) return 0;
     const int p = m.k(), q0 = m.ny();
-    if (q0 * p > matsize) return error(908);
+    if (q0 * p > matsize) return error(RC_MATSIZE);
     retval_clear();
     const int t = transrows();
     const int q = t > 0 ? t : q0;
@@ -156,14 +156,14 @@ static int mreftest(const manova_struct& m, const anotdf& tests, const anotdf& e
                 spout21("insufficient denominator degrees of freedom\n");
                 spoutkdm("{p_end}\n");
             }
-            return rc ? rc : error(506);
+            return rc ? rc : error(RC_NOTPOSDEF);
         }
         dfe = r.nue;
         if ((rc = compmstat("stat", "aux", DM_RMATRIX, r.eig.data(), r.neig, r.nuh, r.prank, r.nue))) return rc;
     } else {
         if (int rc = anohypo(m.mdl, tests, &n, nullptr, "mL", "mH")) return rc;
         if (int rc = justdotest(m, &r, "H", DM_RMATRIX, true, false)) return rc;
-        if (r.nuh <= 0 || r.neig <= 0 || r.prank <= 0) return error(506);
+        if (r.nuh <= 0 || r.neig <= 0 || r.prank <= 0) return error(RC_NOTPOSDEF);
         if (int rc = storeE(m, t)) return rc;
         dfe = static_cast<int>(dfr);
         if (int rc = compmstat("stat", "aux", DM_RMATRIX, r.eig.data(), r.neig, r.nuh, r.prank, dfe)) return rc;
@@ -188,10 +188,10 @@ static int mreftest(const manova_struct& m, const anotdf& tests, const anotdf& e
 
 // The term form.
 static int manotest_u(manova_struct* m) {
-    if (!dmfind0("manova", DM_ESTRESULT)) return error(301);
-    if (!malloc_and_load_manova_struct(m)) return error(909);
+    if (!dmfind0("manova", DM_ESTRESULT)) return error(RC_NOESTIMATES);
+    if (!malloc_and_load_manova_struct(m)) return error(RC_NOMEM);
     const char* start = wheretok();
-    if (std::strcmp(gettok(prsestd), "/") == 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "/") == 0) return error(RC_SYNTAX);
     ungettok();
     for (;;) {
         const char* w = gettok(prsestd);
@@ -215,7 +215,7 @@ static int manotest_u(manova_struct* m) {
     loadnames("mvn", &vn);
     anotdf tests, errors;
     const char* w = gettok(prsestd);
-    if (iskeyorb(w) || !*w) return error(198);
+    if (iskeyorb(w) || !*w) return error(RC_SYNTAX);
     ungettok();
     if (int rc = doterms(*m, &tests, vn)) return rc;
     if (std::strcmp(gettok(prsestd), "/") == 0) {
@@ -227,13 +227,13 @@ static int manotest_u(manova_struct* m) {
 // The matrix form after the test matrix is stored as "mH".
 static int mxctest(const manova_struct& m) {
     const int p = m.k(), q0 = m.ny();
-    if (q0 * p > matsize) return error(908);
+    if (q0 * p > matsize) return error(RC_MATSIZE);
     retval_clear();
     const int t = transrows();
     const int dfr = static_cast<int>(estval_get_double("df_r"));
     mtestdf r;
     if (int rc = justdotest(m, &r, "H", DM_RMATRIX, true, true)) return rc;
-    if (r.nuh <= 0 || r.neig <= 0 || r.prank <= 0) return 506;
+    if (r.nuh <= 0 || r.neig <= 0 || r.prank <= 0) return RC_NOTPOSDEF;
     if (int rc = storeE(m, t)) return rc;
     if (int rc = compmstat("stat", "aux", DM_RMATRIX, r.eig.data(), r.neig, r.nuh, r.prank, dfr)) return rc;
     if (int rc = pollbreak()) return rc;
@@ -249,8 +249,8 @@ static int mxctest(const manova_struct& m) {
 }
 
 static int manoxcon(manova_struct* m) {
-    if (!dmfind0("manova", DM_ESTRESULT)) return error(301);
-    if (!malloc_and_load_manova_struct(m)) return error(909);
+    if (!dmfind0("manova", DM_ESTRESULT)) return error(RC_NOESTIMATES);
+    if (!malloc_and_load_manova_struct(m)) return error(RC_NOMEM);
     opable = 1;
     if (int rc = parse()) return rc;
     if (findopt("showorder", 7, 0)) {
@@ -261,7 +261,7 @@ static int manoxcon(manova_struct* m) {
     }
     char test[40] = "", ytr[40] = "";
     findargn("test", 4, test, 33, 1);
-    if (!lastio) return error(198);
+    if (!lastio) return error(RC_SYNTAX);
     findargn("ytransform", 3, ytr, 33, 1);
     if (lastio) {
         if (int rc = ytransinternal(*m, ytr, "ytransform")) return rc;
@@ -276,13 +276,13 @@ static int manoxcon(manova_struct* m) {
 static int manovatest_u(manova_struct* m) {
     retval_clear();
     killus();
-    if (leclass() != 9) return error(301);
+    if (leclass() != 9) return error(RC_NOESTIMATES);
     std::string text = wheretok();
     for (size_t i = text.find("=="); i != std::string::npos; i = text.find("==", i)) text.replace(i, 2, "= ");
     size_t b = text.find_first_not_of(' ');
     if (b == std::string::npos || text[b] == ',') return manoxcon(m);
     if (text.find('=') == std::string::npos && text[b] != '[') return manotest_u(m);
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 int manovatest() {
@@ -291,7 +291,7 @@ int manovatest() {
     try {
         rc = manovatest_u(&m);
     } catch (const std::bad_alloc&) {
-        rc = error(909);
+        rc = error(RC_NOMEM);
     }
     anodrop("ytransform");
     return rc;

@@ -57,12 +57,12 @@ static int usermatrix(const char* name, std::vector<double>* v, int* r, int* c) 
     if (!matset(name, &h)) {
         keep<u8> lev(c_outlev, 3);
         spout21(("matrix " + std::string(name) + " not found\n").c_str());
-        return 111;
+        return RC_NOTFOUND;
     }
     if (mathasmissing(&h)) {
         keep<u8> lev(c_outlev, 3);
         spout21((std::string(name) + ": ").c_str());
-        return error(504);
+        return error(RC_MATMISSING);
     }
     *r = h.rows;
     *c = h.cols;
@@ -75,10 +75,10 @@ int ytransinternal(const manova_struct& m, const char* matname, const char* stor
     std::vector<double> A;
     int r, c;
     if (int rc = usermatrix(matname, &A, &r, &c)) return rc;
-    if (c != m.ny() || r > m.ny()) return error(503);
-    if (!mstore(storename, DM_ESTRESULT, MAT_FULL, A.data(), c, r, c)) return 950;
+    if (c != m.ny() || r > m.ny()) return error(RC_CONFORM);
+    if (!mstore(storename, DM_ESTRESULT, MAT_FULL, A.data(), c, r, c)) return RC_STOREMEM;
     std::vector<std::string> yn;
-    if (!loadnames("_bn", &yn)) return error(301);
+    if (!loadnames("_bn", &yn)) return error(RC_NOESTIMATES);
     keep<u8> lev(c_outlev, 1);
     newline();
     spout21(r > 1 ? " Transformations of the dependent variables\n" : " Transformation of the dependent variables\n");
@@ -99,8 +99,8 @@ int xcontrastin(const manova_struct& m, const char* matname, const char* storena
     int lr, lc;
     mfetch("mL", DM_ESTRESULT, &L, &lr, &lc);
     if (lr != lc) return 9332;
-    if (c != lc || r > c) return error(503);
-    if (!mstore(storename, DM_ESTRESULT, MAT_FULL, C.data(), c, r, c)) return 950;
+    if (c != lc || r > c) return error(RC_CONFORM);
+    if (!mstore(storename, DM_ESTRESULT, MAT_FULL, C.data(), c, r, c)) return RC_STOREMEM;
     std::vector<std::string> vn, names;
     loadnames("mvn", &vn);
     for (int i = 0; i < c; i++) names.push_back(anoterm(m.mdl, i, vn));

@@ -32,6 +32,7 @@
 #include "engine/expr/ddreal.h"
 #include "engine/matrix/accum.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/sweep.h"
@@ -84,7 +85,7 @@ static int depnames(const regoptdf* o, s_pa* st) {
         std::string op = rcpstr(r, 0);
         copyz(st->depops, op);
     } else {
-        copyz(st->depvar, var_name(varlist_vr[0]));
+        copyz(st->depvar, var_name(o->line.var(0)));
         st->depops[0] = 0;
     }
     return 0;
@@ -94,24 +95,24 @@ int regaccum(const regoptdf* o, const robustdf* rob, int centred, accumdf* acc) 
     acc->exact = true;
     acc->one_is_none = true;
     acc->have_e = true;
-    int rc = buildmtx(acc, 0, o->means, o->means, o->format, centred, rob->clustvar);
+    int rc = buildmtx(acc, o->line, 0, o->means, o->means, o->format, centred, rob->clustvar);
     if (rc && rc != 2000) return rc;
-    ab_est(0);
-    if (rc) return 2000;
+    estval_clear();
+    if (rc) return RC_NOOBS_NOTE;
     for (double x : acc->m)
-        if (!std::isfinite(x)) return error(1400);
+        if (!std::isfinite(x)) return error(RC_OVERFLOW);
     return 0;
 }
 
 int savespa(const regoptdf* o, s_pa* st, int k, int end) {
-    st->nonfreq = weclause && wgttype != 2;
+    st->nonfreq = o->line.weighted && o->line.wgttype != 2;
     st->cons = o->constant;
     st->hascons = o->hascons;
     st->stepwise = -1;
     if (int e = depnames(o, st)) return e;
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
-    if (!names) return ab_est(0);
-    if (!dmsave2("regress", DM_ESTRESULT, k, USB_SPA, st, sizeof *st)) return ab_est(0);
+    if (!names) return estfailed();
+    if (!dmsave2("regress", DM_ESTRESULT, k, USB_SPA, st, sizeof *st)) return estfailed();
     names = find_mstripe("colnames", DM_ECOLNAMES, nullptr);
     sysvarlist_to_mstripe(names, nullptr, 1, end, o->constant);
     return 0;
@@ -120,8 +121,8 @@ int savespa(const regoptdf* o, s_pa* st, int k, int end) {
 // Step 1: the cross products, the dropped regressors, the factor, the inverse and the
 // coefficients; the saved state but for "_b".
 static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
-    int p = lnvar;
-    if (p > matsize - 2) return error(908);
+    int p = o->line.nvars;
+    if (p > matsize - 2) return error(RC_MATSIZE);
     w->centred = o->constant && !o->hascons;
     w->cons = o->constant;
     accumdf acc;
@@ -146,7 +147,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     if (w->centred) {
         c = p + 1;
         if (int e = savevar(M.data(), ld, c, 1)) return error(e);
-        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, -1)) return e == 909 ? error(909) : e;
+        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, -1)) return e == 909 ? error(RC_NOMEM) : e;
     } else {
         if (o->constant) {
             p++;
@@ -160,7 +161,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
         }
         c = p;
         if (int e = savevar(M.data(), ld, p, 0)) return error(e);
-        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, o->hascons ? p : -1)) return e == 909 ? error(909) : e;
+        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, o->hascons ? p : -1)) return e == 909 ? error(RC_NOMEM) : e;
     }
     const int k = p - 1 + (w->centred ? 1 : 0);
     w->k = k;
@@ -179,8 +180,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     std::vector<ddreal> bn(static_cast<size_t>(n));
     rc = calcbetabs(bn.data(), n, A.data(), n, w->xty.data(), scale.data());
     if (rc) {
-        ab_est(0);
-        return rc == 506 ? error(506) : rc;
+        return rc == 506 ? error(RC_NOTPOSDEF) : rc;
     }
     std::vector<ddreal> Vdd(static_cast<size_t>(k) * k);
     cholinverse(Vdd.data(), k, n, A.data(), n, scale.data());
@@ -201,7 +201,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     st.N = dd_val(w->N);
     st.ysum = dd_val(w->ysum);
     st.yss = dd_val(w->yss);
-    if (int e = savespa(o, &st, k, lnvar)) return e;
+    if (int e = savespa(o, &st, k, o->line.nvars)) return e;
     std::vector<double> mns(static_cast<size_t>(k)), xty(static_cast<size_t>(k));
     for (int q = 0; q < k; q++) {
         int idx = q + 2 > p ? c : q + 2;
@@ -210,7 +210,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     }
     if (!storeestmat("mns", MAT_FULL, mns.data(), k, 1, k) || !storeestmat("xTy", MAT_FULL, xty.data(), k, 1, k) ||
         !storeestmat("VCE", MAT_SYMMETRIC, w->V.data(), k, k, k))
-        return ab_est(0);
+        return estfailed();
     return pollbreak();
 }
 
@@ -218,7 +218,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
 static int reg2(const regoptdf* o, robustdf* rob, regworkdf* w) {
     int klen = 0;
     s_pa* stp = find_spa(&klen);
-    if (!stp) return ab_est(0);
+    if (!stp) return estfailed();
     s_pa st = *stp;
     const int k = w->k;
     const int cons = w->cons;
@@ -252,9 +252,8 @@ static int reg2(const regoptdf* o, robustdf* rob, regworkdf* w) {
         mss = 0;
         rss = dd_val(tss);
     } else {
-        if (int rc = reg2ess(&rss, w->b.data(), k, cons)) {
-            ab_est(0);
-            return rc == 1400 ? error(1400) : rc;
+        if (int rc = reg2ess(o->line, &rss, w->b.data(), k, cons)) {
+            return rc == 1400 ? error(RC_OVERFLOW) : rc;
         }
         if (rss < 0) rss = 0;
         ddreal mm = dd_sub(tss, ddreal{rss, 0});
@@ -288,23 +287,22 @@ static int reg2(const regoptdf* o, robustdf* rob, regworkdf* w) {
     else
         st.F = (st.mse > 0 && st.df_m > 0) ? st.mss / st.df_m / st.mse : misval;
     if (st.F < 0) st.F = misval;
-    return regfinish(&st, rob, w->b.data(), w->V, k, cons, nullptr);
+    return regfinish(o->line, &st, rob, w->b.data(), w->V, k, cons, nullptr);
 }
 
-static int regvariance(robustdf* rob, s_pa* st, double N, double* b, double* V, int k, int cons, const ivmapdf* map,
-                double Fnone) {
+static int regvariance(const cmdline& line, robustdf* rob, s_pa* st, double N, double* b, double* V, int k, int cons,
+                       const ivmapdf* map, double Fnone) {
     if (rob->isrobust) {
         resetrobust(rob);
         std::vector<double> x(static_cast<size_t>(k) + 1);
         int rc;
         if (rob->hc2 || rob->hc3) {
             rob->nofactor = 1;
-            rc = reg2score2(rob, b, x.data(), V, k, k, cons, map);
+            rc = reg2score2(line, rob, b, x.data(), V, k, k, cons, map);
         } else {
-            rc = reg2score(rob->scorevar, b, k, cons);
+            rc = reg2score(line, rob->scorevar, b, k, cons);
         }
         if (rc) {
-            ab_est(0);
             return rc;
         }
         rob->dfadj = 1;
@@ -320,7 +318,6 @@ static int regvariance(robustdf* rob, s_pa* st, double N, double* b, double* V, 
             rob->gammaname = "z'z";
         }
         if ((rc = robust(rob, V, k, x.data()))) {
-            ab_est(0);
             return rc;
         }
         if (rob->hc2) estval_resave_vcetype("Robust HC2");
@@ -329,14 +326,13 @@ static int regvariance(robustdf* rob, s_pa* st, double N, double* b, double* V, 
         if (map) {
             if (void* g = dmfind0("z'z", DM_ESTRESULT)) dmrm(g);
         }
-        if (!storeestmat("VCE", MAT_SYMMETRIC, V, k, k, k)) return ab_est(0);
+        if (!storeestmat("VCE", MAT_SYMMETRIC, V, k, k, k)) return estfailed();
     } else if (rob->userscore) {
-        if (int rc = reg2score(rob->scorevar, b, k, cons)) {
-            ab_est(0);
+        if (int rc = reg2score(line, rob->scorevar, b, k, cons)) {
             return rc;
         }
     }
-    if (!storeestmat("_b", MAT_FULL, b, k, 1, k)) return ab_est(0);
+    if (!storeestmat("_b", MAT_FULL, b, k, 1, k)) return estfailed();
     if (rob->isrobust) {
         if (st->df_m == 0) {
             st->F = Fnone;
@@ -345,7 +341,6 @@ static int regvariance(robustdf* rob, s_pa* st, double N, double* b, double* V, 
             int r = 0;
             double W = misval;
             if (int rc = tzerocons(&r, &W, -1, k, cons, bc.data(), Vc.data(), k)) {
-                ab_est(0);
                 return rc;
             }
             st->df_m = r;
@@ -392,17 +387,17 @@ static int regpost(const s_pa* st, double N, const robustdf* rob, bool iv) {
     return rc;
 }
 
-int regfinish(s_pa* st, robustdf* rob, const ddreal* bdd, std::vector<double> V, int k, int cons, const ivmapdf* map) {
+int regfinish(const cmdline& line, s_pa* st, robustdf* rob, const ddreal* bdd, std::vector<double> V, int k, int cons,
+              const ivmapdf* map) {
     st->r2_a = (st->r2 < misval && st->df_r > 0) ? 1 - (1 - st->r2) * st->df_t / st->df_r : misval;
     if (int rc = pollbreak()) {
-        ab_est(0);
         return rc;
     }
     std::vector<double> b(static_cast<size_t>(k));
     for (int q = 0; q < k; q++) b[static_cast<size_t>(q)] = dd_val(bdd[q]);
     const double N = st->N;
     // no slope left: an F of 0 for least squares, missing for instrumental variables
-    if (int rc = regvariance(rob, st, N, b.data(), V.data(), k, cons, map, map ? misval : 0)) return rc;
+    if (int rc = regvariance(line, rob, st, N, b.data(), V.data(), k, cons, map, map ? misval : 0)) return rc;
     if (s_pa* stp = find_spa(nullptr)) *stp = *st;
     return regpost(st, N, rob, map != nullptr);
 }
@@ -414,8 +409,7 @@ int reg12(regoptdf* opts, robustdf* rob) {
         if (int rc = reg1(opts, rob, &w)) return rc;
         return reg2(opts, rob, &w);
     } catch (const std::bad_alloc&) {
-        ab_est(0);
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

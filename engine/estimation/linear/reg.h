@@ -6,6 +6,7 @@
 
 #include "engine/base/base.h"
 #include "engine/expr/ddreal.h"
+#include "engine/parse/parse.h"
 
 namespace dorir {
 
@@ -27,6 +28,7 @@ struct regoptdf {
     u8 tsscons = 0;       // total sum of squares about the mean without a constant (implies rssmat)
     u8 checkorder = 1;    // the order condition of the instrumental-variables model
     char depname[274] = "";  // the dependent variable's posted name ("" from the list)
+    cmdline line;            // the command line fitted: list, range, if and weight
 };
 
 // The fit: cross products and inverse (step 1), coefficients, statistics, variance and e()
@@ -54,7 +56,8 @@ int savespa(const regoptdf* o, s_pa* st, int k, int end);
 // dropped afterwards; or the score() variable), "_b" (from bdd), the robust Wald F, the record
 // "regress" and the postings of e() (map: the instrumental-variables fit, no likelihood).
 // V is the unscaled inverse, k x k. 0 or a return code.
-int regfinish(s_pa* st, robustdf* rob, const ddreal* bdd, std::vector<double> V, int k, int cons, const ivmapdf* map);
+int regfinish(const cmdline& line, s_pa* st, robustdf* rob, const ddreal* bdd, std::vector<double> V, int k, int cons,
+              const ivmapdf* map);
 
 // Prints the last regression from its saved state: the analysis-of-variance header (or the
 // compact header of a robust fit) and the coefficient table, with beta standardised

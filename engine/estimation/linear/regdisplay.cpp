@@ -207,7 +207,7 @@ static void report(const char* eformlabel, const s_pa* rec, double b, double vii
 
 static int reg3wrk(int beta, int header, const char* eformlabel, int plus, const anova_struct* anova) {
     int cls = leclass();
-    if (cls != 1 && cls != 8 && cls != 2) return error(301);
+    if (cls != 1 && cls != 8 && cls != 2) return error(RC_NOESTIMATES);
     keep<int> kind(dynmattype, DM_ESTRESULT);
     int ncol = 0;
     mstripedf* names = find_mstripe("colnames", DM_ECOLNAMES, &ncol);
@@ -216,22 +216,22 @@ static int reg3wrk(int beta, int header, const char* eformlabel, int plus, const
     std::vector<std::string> vn;
     if (cls == 2) {
         if (!anova) {
-            if (!malloc_and_load_anova_struct(&own)) return error(909);
+            if (!malloc_and_load_anova_struct(&own)) return error(RC_NOMEM);
             anova = &own;
         }
-        if (!loadvn(&vn)) return error(301);
+        if (!loadvn(&vn)) return error(RC_NOESTIMATES);
     } else {
         anova = nullptr;
     }
     const int straight = anova ? 1 : 0;
     int k = 0;
     s_pa* stp = find_spa(&k);
-    if (!stp || !names) return error(301);
+    if (!stp || !names) return error(RC_NOESTIMATES);
     s_pa rec = *stp;
     matdf V{}, b{}, aux{};
     matset("VCE", &V);
     matset("_b", &b);
-    if (!V.obj || !b.obj || !matset(beta ? "s2" : "mns", &aux)) return error(908);
+    if (!V.obj || !b.obj || !matset(beta ? "s2" : "mns", &aux)) return error(RC_MATSIZE);
     if (rec.hascons) {
         if (matel(&V, k - 1, k - 1) != 0) {
             txt("(note: hascons false)\n");
@@ -284,19 +284,11 @@ static int reg3wrk(int beta, int header, const char* eformlabel, int plus, const
 }
 
 int anoreg3(const anova_struct& m) {
-    try {
-        return reg3wrk(0, 1, nullptr, 0, &m);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return reg3wrk(0, 1, nullptr, 0, &m);
 }
 
 int reg3(int beta, int header, const char* eformlabel, int plus) {
-    try {
-        return reg3wrk(beta, header, eformlabel, plus, nullptr);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return reg3wrk(beta, header, eformlabel, plus, nullptr);
 }
 
 }  // namespace dorir

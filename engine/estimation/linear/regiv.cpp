@@ -14,7 +14,7 @@
 // for the constant), "xrx" and "xry" (X'X and X'y; their presence marks the fit as
 // instrumental variables for the display), "s2", "xTy" (X-hat'y), "VCE" ((X-hat'X-hat)^-1
 // unscaled, or the finished robust variance) and "_b". "z'z" (G) lives only while the robust
-// variance is made. Every failure after the sample is known clears all of it (ab_est).
+// variance is made. A failure puts the previous results back (regress's transaction, esttxn.h).
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -32,6 +32,7 @@
 #include "engine/expr/ddreal.h"
 #include "engine/matrix/accum.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/sweep.h"
 #include "engine/matrix/usbstate.h"
@@ -98,7 +99,7 @@ static int keptof(const ddmat& A, int defer, std::vector<bool>* kept) {
     std::vector<double> S(A.v.size());
     for (size_t i = 0; i < S.size(); i++) S[i] = dd_val(A.v[i]);
     if (n > 0)
-        if (int e = matrin_ld(S.data(), n, 0, n - 1, nullptr, defer)) return e == 909 ? error(909) : e;
+        if (int e = matrin_ld(S.data(), n, 0, n - 1, nullptr, defer)) return e == 909 ? error(RC_NOMEM) : e;
     kept->assign(static_cast<size_t>(n), false);
     for (int i = 0; i < n; i++) (*kept)[static_cast<size_t>(i)] = S[static_cast<size_t>(i) * n + i] != 0;
     return 0;
@@ -142,13 +143,14 @@ struct ivworkdf {
 };
 }  // namespace
 
-static int reg1iv(const regoptdf* o, const robustdf* rob, ivworkdf* w) {
-    if (nblist != 1 || blist[0] < 2) return error(198);
-    if (o->checkorder && blist[1] - blist[0] < blist[0] - 1) return error(481);
+static int reg1iv(regoptdf* o, const robustdf* rob, ivworkdf* w) {
+    if (nblist != 1 || blist[0] < 2) return error(RC_SYNTAX);
+    if (o->checkorder && blist[1] - blist[0] < blist[0] - 1) return error(RC_NOTIDENTIFIED);
     idlist(&w->K, &w->L);
+    o->line = current_cmdline();  // the list as idlist left it
     const int K = w->K, L = w->L, c = lnvar;
     w->c = c;
-    if (c > matsize - 2) return error(908);
+    if (c > matsize - 2) return error(RC_MATSIZE);
     w->centred = o->constant && !o->hascons;
     w->cons = o->constant;
     accumdf acc;
@@ -184,13 +186,11 @@ static int reg1iv(const regoptdf* o, const robustdf* rob, ivworkdf* w) {
     const int defer_z = o->hascons && ccol ? nz - 1 : -1, defer_x = o->hascons && ccol ? nx - 1 : -1;
     std::vector<bool> keptz, keptx;
     if (int rc = keptof(Szz, defer_z, &keptz)) {
-        ab_est(0);
         return rc;
     }
     ddmat Zi(nz, nz);
     if (int rc = ddsolve(Szz, keptz, nullptr, nullptr, &Zi)) {
-        ab_est(0);
-        return rc == 506 ? error(506) : rc;
+        return rc == 506 ? error(RC_NOTPOSDEF) : rc;
     }
     // G = X'Z (Z'Z)^-1, X-hat'X-hat = G Z'X, X-hat'y = G Z'y.
     ddmat A(nx, nz), H(nx, nx);
@@ -212,18 +212,15 @@ static int reg1iv(const regoptdf* o, const robustdf* rob, ivworkdf* w) {
         }
     }
     if (int rc = pollbreak()) {
-        ab_est(0);
         return rc;
     }
     if (int rc = keptof(H, defer_x, &keptx)) {
-        ab_est(0);
         return rc;
     }
     std::vector<ddreal> bn(static_cast<size_t>(nx));
     ddmat Vn(nx, nx);
     if (int rc = ddsolve(H, keptx, g.data(), bn.data(), &Vn)) {
-        ab_est(0);
-        return rc == 506 ? error(506) : rc;
+        return rc == 506 ? error(RC_NOTPOSDEF) : rc;
     }
     if (o->bmat) calcbetamat(bn.data(), nx, Vn.v.data(), nx, g.data());
     // The coefficients and the inverse over k, the constant made from the means when centred.
@@ -291,16 +288,14 @@ static int reg1iv(const regoptdf* o, const robustdf* rob, ivworkdf* w) {
     for (int i = 0; i <= L; i++)
         for (int j = 0; j <= L; j++) M2[static_cast<size_t>(i) * (L + 2) + j] = acc.at(i, j);
     if (int e = savevar(M2.data(), L + 2, L + 1, w->centred)) {
-        ab_est(0);
         return error(e);
     }
     if (!storeestmat("mns", MAT_FULL, mns.data(), nm, 1, nm) || !storeestmat("xrx", MAT_SYMMETRIC, xrx.data(), nr, nr, nr) ||
         !storeestmat("xry", MAT_FULL, xry.data(), nr, 1, nr) || !storeestmat("xTy", MAT_FULL, xty.data(), k, 1, k) ||
         !storeestmat("VCE", MAT_SYMMETRIC, w->V.data(), k, k, k))
-        return ab_est(0);
-    if (rob->isrobust && !storeestmat("z'z", MAT_FULL, w->G.data(), m, k, m)) return ab_est(0);
+        return estfailed();
+    if (rob->isrobust && !storeestmat("z'z", MAT_FULL, w->G.data(), m, k, m)) return estfailed();
     if (int rc = pollbreak()) {
-        ab_est(0);
         return rc;
     }
     return 0;
@@ -308,7 +303,7 @@ static int reg1iv(const regoptdf* o, const robustdf* rob, ivworkdf* w) {
 
 static int reg2iv(const regoptdf* o, robustdf* rob, ivworkdf* w) {
     s_pa* stp = find_spa(nullptr);
-    if (!stp) return ab_est(0);
+    if (!stp) return estfailed();
     s_pa st = *stp;
     const int k = w->k, cons = w->cons;
     int zeros = 0;
@@ -322,9 +317,8 @@ static int reg2iv(const regoptdf* o, robustdf* rob, ivworkdf* w) {
     st.df_t = Nint - tc;
     st.df_m = st.rank - tc;
     double rss = 0;
-    if (int rc = reg2ess(&rss, w->b.data(), k, cons)) {
-        ab_est(0);
-        return rc == 1400 ? error(1400) : rc;
+    if (int rc = reg2ess(o->line, &rss, w->b.data(), k, cons)) {
+        return rc == 1400 ? error(RC_OVERFLOW) : rc;
     }
     if (rss < 0) rss = 0;
     ddreal tss = (w->centred || !tc) ? w->yss : dd_sub(w->yss, dd_div(dd_mul(w->ysum, w->ysum), w->N));
@@ -351,7 +345,7 @@ static int reg2iv(const regoptdf* o, robustdf* rob, ivworkdf* w) {
     map.ld = w->m;
     map.zfirst = w->K;
     map.nz = w->c - w->K;
-    return regfinish(&st, rob, w->b.data(), w->V, k, cons, &map);
+    return regfinish(o->line, &st, rob, w->b.data(), w->V, k, cons, &map);
 }
 
 int reg12iv(regoptdf* opts, robustdf* rob) {

@@ -17,6 +17,7 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/settings.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
@@ -42,7 +43,7 @@ static int showopts(regshowdf* s) {
     s->plus = findopt("plus", 4, 0);
     if (int rc = findlevel(1)) return rc;
     findargasis("eform", 2, s->eform, sizeof s->eform);
-    if (std::strlen(s->eform) >= 12) return error(198);
+    if (std::strlen(s->eform) >= 12) return error(RC_SYNTAX);
     return 0;
 }
 
@@ -50,7 +51,7 @@ static int showopts(regshowdf* s) {
 static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
     double dof[1];
     if (findoptv("dof", 3, dof, 1, 0)) {
-        if (!(dof[0] > 0 && dof[0] < 2147483647.0)) return error(198);
+        if (!(dof[0] > 0 && dof[0] < 2147483647.0)) return error(RC_SYNTAX);
         o->dof = static_cast<int>(dof[0]);
     }
     o->rssmat = static_cast<u8>(findopt("rssmat", 6, rssmatflg));
@@ -63,7 +64,7 @@ static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
     o->checkorder = static_cast<u8>(findopt("checkorder", 10, 1));
     o->tsscons = static_cast<u8>(findopt("tsscons", 7, 0));
     if (o->tsscons) o->rssmat = 1;
-    if (lnvar == 0 && !o->constant) return error(102);
+    if (o->line.nvars == 0 && !o->constant) return error(RC_TOOFEWVARS);
     if (o->hascons) o->constant = 1;
     findargn("depname", 3, o->depname, sizeof o->depname, 1);
     if (int rc = robustopts(rob, 2, 1, 5, nullptr)) return rc;
@@ -80,33 +81,34 @@ int regress() {
     killus();
     if (int rc = dclestcmd()) return rc;
     addwrkvar(0, 0);
-    byable = opable = wgtable = 0;
-    parinfo.tsok = 0;
-    wgtallowt = 15;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
-    bool fit = vrange && lnvar > 0;
+    bool fit = vrange && line.nvars > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     regshowdf show;
     if (int rc = showopts(&show)) return rc;
     regoptdf opts;
+    opts.line = line;
     robustdf rob;
     if (fit)
         if (int rc = fitopts(&opts, &rob, show)) return rc;
     if (int rc = chkopt()) return rc;
     if (fit) {
-        if (nblist > 0 && (nblist != 1 || blist[0] < 2)) return error(198);
-        if (rob.isrobust && weclause && wgttype == 8) return error(5101);
+        if (nblist > 0 && (nblist != 1 || blist[0] < 2)) return error(RC_SYNTAX);
+        if (rob.isrobust && opts.line.weighted && opts.line.wgttype == 8) return error(RC_IWEIGHT_ROBUST);
         if (int rc = setrobust(&rob, 1)) return rc;
         if (int rc = rcpfixvarlist()) return rc;
+        esttxn post;  // a failure from here on leaves the previous results as they were
+        opts.line = current_cmdline();  // the weight kind as findscal and robustopts settled it
         if (int rc = reg12(&opts, &rob)) return ret2000(rc);
         std::string dep = opts.depname;
         if (dep.empty()) {
             const rcpvardf& r0 = varlist_rcp[0];
-            dep = r0.recipe ? std::string(rcpstr(r0.recipe, 1)) + var_name(r0.var) : var_name(varlist_vr[0]);
+            dep = r0.recipe ? std::string(rcpstr(r0.recipe, 1)) + var_name(r0.var) : var_name(line.var(0));
         }
         if (int rc = estval_set_local("properties", "b V")) return rc;
         if (int rc = postcmds("regress", dep.c_str())) return rc;
@@ -115,13 +117,14 @@ int regress() {
         for (int i = 0; i < lnvar; i++)
             if (varlist_rcp[i].recipe) ops = true;
         lastest_op = ops;
+        post.commit();
         if (rob.userscore) i_nvar = rob.scorevar;
     }
     switch (lastest) {
     case 1:
     case 11:
     case 20: return reg3(show.beta, show.header, show.eform[0] ? show.eform : nullptr, show.plus);
-    default: return error(301);
+    default: return error(RC_NOESTIMATES);
     }
 }
 

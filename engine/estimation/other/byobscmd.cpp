@@ -74,7 +74,7 @@ static int read_varequal(int* var) {
     gettok(prsestd);
     if (int rc = chkname(token, 1)) return rc;
     const int v = dorir_findvar(token, 1, !dorir_varabbrev);
-    if (v < 0) return 110;
+    if (v < 0) return RC_DEFINED;
     *var = v;
     return gtokis('=');
 }
@@ -119,7 +119,7 @@ static int parse_score(byobsentrydf* e) {
     char mname[40];
     matdf B{};
     if (int rc = getmatname(mname, &B)) return rc;
-    if (B.rows != 1) return error(503);
+    if (B.rows != 1) return error(RC_CONFORM);
     if (int rc = subclauses(e)) return rc;
     missvalopt(e);
     char eq[40], mv[40];
@@ -132,11 +132,11 @@ static int parse_score(byobsentrydf* e) {
     if (int rc = chkopt()) return rc;
     int count = 0, first = 0, last = -1;
     const mstripedf* names = find_mstripe(mname, DM_MATCOLS, &count);
-    if (!names) return error(111);
+    if (!names) return error(RC_NOTFOUND);
     if (int rc = matfindeq(&first, &last, eq, count, names)) return rc;
     const int s = last - first + 1;
     if (mv[0]) {
-        if (M.rows * M.cols < s) return error(503);
+        if (M.rows * M.cols < s) return error(RC_CONFORM);
         if (M.rows * M.cols > s) {
             keep<u8> lev(c_outlev, 1);
             spout21("note:  missvec() vector has more column elements than those being scored");
@@ -215,7 +215,7 @@ static void xeq_byobs(std::vector<byobsentrydf>& list, int obs) {
 // the input.
 static int read_to_brace(bool expand) {
     for (;;) {
-        if (getreq(1, 0)) return 612;
+        if (getreq(1, 0)) return RC_UNEXPECTEDEOF;
         if (expand)
             if (int rc = macexp()) return rc;
         if (std::strchr(console, '}')) return 0;
@@ -231,7 +231,7 @@ static int realbyobs() {
         spout21("    byobs_subcommand ...\n");
         spout21("    ... \n");
         spout21("}\n");
-        return error(198);
+        return error(RC_SYNTAX);
     }
     exprhooks.clearpools();
     std::vector<byobsentrydf> list;
@@ -255,7 +255,7 @@ static int realbyobs() {
         }
         if (reached) break;
         if (getreq(1, 0)) {
-            rc = error(612);
+            rc = error(RC_UNEXPECTEDEOF);
             break;
         }
         if ((rc = macexp())) break;
@@ -264,7 +264,7 @@ static int realbyobs() {
     if (rc) {
         // The rest of the group is passed over, so that the program goes on after it.
         if (!reached && rc != 612) {
-            if (read_to_brace(true) == 612) error(612);
+            if (read_to_brace(true) == 612) errsay(RC_UNEXPECTEDEOF);
         }
         return rc;
     }
@@ -319,9 +319,9 @@ int byobs() {
         // A branch not taken: pass over the group's lines unparsed.
         const char* rest = wheretok();
         const char* open = std::strchr(rest, '{');
-        if (!open) return error(198);
+        if (!open) return error(RC_SYNTAX);
         if (std::strchr(open, '}')) return 0;
-        return read_to_brace(false) ? error(198) : 0;
+        return read_to_brace(false) ? error(RC_SYNTAX) : 0;
     }
     return realbyobs();
 }

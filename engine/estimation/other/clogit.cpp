@@ -143,7 +143,7 @@ int checkgroups(clogdf* c, int sampvar, double* wsum) {
                 offseen = 0;
             }
         } else if (c->weightvar && dorir_data(c->weightvar, h) != w) {
-            return error(407);
+            return error(RC_GROUPWEIGHT);
         }
         if (est) {
             for (int v = 1; v < nv; v++) {

@@ -30,6 +30,7 @@
 #include "engine/estimation/other/mlfit.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
@@ -124,7 +125,7 @@ static int poolsetwrk(int groupvar, s_qdv* q, int warn, mlworkdf* w) {
     q->estrec = &c;
     if (int rc = initbeta(&c, q, b, g, H)) return rc;
     const double ll_0 = q->ll_0;
-    ab_est(0);
+    estval_clear();
     if (int rc = doopt(1, q, poollf, b, g, H)) return rc;
     q->estrec = nullptr;
     if (weclause && wgttype == 2) q->N = static_cast<i32>(stround(wsum, 1));
@@ -133,10 +134,10 @@ static int poolsetwrk(int groupvar, s_qdv* q, int warn, mlworkdf* w) {
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
-        if (!names) return ab_est(0);
+        if (!names) return estfailed();
         sysvarlist_to_mstripe(names, "", 1, lnvar, 0);
     }
-    if (mlstorebv(b, H, k) || mlsavestate("probit", USB_QDV, q, sizeof *q, k)) return ab_est(0);
+    if (mlstorebv(b, H, k) || mlsavestate("probit", USB_QDV, q, sizeof *q, k)) return estfailed();
     if (int rc = ml_post(0, q->N, k, -1, q->offset, q->ll_0, q->ll, misval)) return rc;
     int rc = estval_set_local("group", var_name(groupvar));
     if (!rc) rc = estval_set_local("properties", "b V");
@@ -154,14 +155,13 @@ static int poolset(int groupvar, s_qdv* q, int warn) {
     int rc = mlalloc(&w);
     if (!rc) rc = poolsetwrk(groupvar, q, warn, &w);
     q->estrec = nullptr;
-    if (rc) ab_est(0);
     return rc;
 }
 
 static int poolout(int display, int orflag) {
-    if (lastest != 6) return error(301);
+    if (lastest != 6) return error(RC_NOESTIMATES);
     const s_qdv* qp = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
-    if (!qp) return error(301);
+    if (!qp) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
     set_old_usresult();
     if (!display) return stopflag;
@@ -188,7 +188,7 @@ int pool() {
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     const int warn = findopt("warn", 4, 1);
@@ -209,11 +209,13 @@ int pool() {
     if (fit) {
         wgtdflt(2);
         if (int rc = rcpfixvarlist()) return rc;
-        if (int rc = setfa(1, 3, q.offset, groupvar, 0)) return ret2000(rc);
+        esttxn post;  // a failure from here on leaves the previous results as they were
+        if (int rc = setfa(current_cmdline(), 1, 3, q.offset, groupvar, 0)) return ret2000(rc);
         q.keepcoll = 0;
         q.cons = 1;
         if (int rc = qdvredux(1, &q, 1)) return ret2000(rc);
         if (int rc = poolset(groupvar, &q, warn)) return ret2000(rc);
+        post.commit();
     }
     return poolout(display, orflag);
 }
@@ -255,7 +257,7 @@ static int clogsetwrk(clogoptdf* o, mlworkdf* w) {
     double wsum = 0;
     if (clogindex(&c, fastaccess1, o->sorted, &wsum) < 2) {
         insufficient();
-        return 2000;
+        return RC_NOOBS_NOTE;
     }
     if (int rc = checkgroups(&c, 0, &wsum)) return rc;
     double lnL = c.ll0;
@@ -267,13 +269,13 @@ static int clogsetwrk(clogoptdf* o, mlworkdf* w) {
             matdf h{};
             if (int rc = makeusermat(&h, o->grad, MAT_FULL, 1, k)) return rc;
             dynmattype = DM_MATRIX;
-            if (!vecstor(o->grad, g, 0, k - 1)) return 950;
+            if (!vecstor(o->grad, g, 0, k - 1)) return RC_STOREMEM;
         }
         if (o->deriv == 2 && k > 0) {
             matdf h{};
             if (int rc = makeusermat(&h, o->hname, MAT_SYMMETRIC, k, k)) return rc;
             dynmattype = DM_MATRIX;
-            if (!symatstor(o->hname, H, 0, k - 1)) return 950;
+            if (!symatstor(o->hname, H, 0, k - 1)) return RC_STOREMEM;
         }
     }
     if (o->lnf[0]) return sclrsv(o->lnf, &lnL);
@@ -296,7 +298,7 @@ int clogit_lf() {
     o.sorted = findopt("sorted", 4, 0);
     const int k = lnvar - 1;
     // The coefficient, gradient and second-derivative arrays hold matsize columns.
-    if (k > matsize) return error(908);
+    if (k > matsize) return error(RC_MATSIZE);
     if (k > 0) {
         findargn("beta", 4, o.beta, 33, 1);
         if (!o.beta[0]) return invalid("beta()");
@@ -341,7 +343,7 @@ int clogit_lf() {
         if (int rc = chkname(o.hname, 1)) return fail(rc);
     wgtdflt(2);
     if (int rc = rcpfixvarlist()) return fail(rc);
-    if (int rc = setfa(0, 3, o.offsetvar, o.groupvar, 0)) return fail(ret2000(rc));
+    if (int rc = setfa(current_cmdline(), 0, 3, o.offsetvar, o.groupvar, 0)) return fail(ret2000(rc));
     mlworkdf w;
     int rc = mlalloc(&w);
     if (!rc) rc = clogsetwrk(&o, &w);

@@ -38,6 +38,7 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/settings.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
@@ -94,8 +95,8 @@ static int markobs(coxdf& c, int j, long* count) {
         const double wt = xeq(wepgm, j);
         if (wt >= misval || wt == 0) return 0;
         if (wgttype != 8) {
-            if (wt < 0) return error(402);
-            if (wgttype == 2 && wt != std::floor(wt)) return error(401);
+            if (wt < 0) return error(RC_NEGWEIGHT);
+            if (wgttype == 2 && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
         }
         store(c.wvar, j, wt);
         c.totw += wt;
@@ -148,7 +149,7 @@ static int coxnames(coxdf& c) {
     if (void* old = dmfind("colnames", DM_ECOLNAMES, nullptr)) dmrm(old);
     if (K == 0) return 0;
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, K);
-    if (!names) return 950;
+    if (!names) return RC_STOREMEM;
     const bool tvc = !c.tvc.empty();
     const char* rh = tvc ? "rh" : "";
     for (int k = 0; k < c.nx; k++) put_simple_mstripe(names, k, rh, "", var_name(varlist_vr[k + 1]));
@@ -161,7 +162,7 @@ static int coxnames(coxdf& c) {
     if (!tvc) return 0;
     if (void* old = dmfind("_bn", DM_ECOLNAMES, nullptr)) dmrm(old);
     mstripedf* bn = make_mstripe("_bn", DM_ECOLNAMES, 2);
-    if (!bn) return 950;
+    if (!bn) return RC_STOREMEM;
     put_simple_siname(&bn[0], "rh");
     put_simple_siname(&bn[1], "t");
     s_uml g{};
@@ -183,7 +184,7 @@ static int doestwrk(coxdf& c, s_qdv* q, mlworkdf& wk) {
     }
     q->N = static_cast<i32>(N);
     const int K = c.K;
-    if (K > matsize) return error(908);
+    if (K > matsize) return error(RC_MATSIZE);
     q->k = K;
     std::fill(b, b + K, 0.0);
     if (c.matfromgiven) {
@@ -323,12 +324,12 @@ static int cox2set(coxdf& c, s_qdv* q) {
     estval_clear();
     if (rc) return rc;
     if (count == 0) {
-        error(2000);
-        return 2000;
+        errsay(RC_NOOBS_NOTE);
+        return RC_NOOBS_NOTE;
     }
     if (count == 1) {
-        error(2001);
-        return 2000;
+        errsay(RC_INSUFFOBS);
+        return RC_NOOBS_NOTE;
     }
     if (c.frailty) {
         c.G = 0;
@@ -391,9 +392,9 @@ static std::string elocal(const char* name, size_t cap) {
 }
 
 static int cox2out(const coxoutdf& o) {
-    if (lastest != 5 && lastest != 24) return error(301);
+    if (lastest != 5 && lastest != 24) return error(RC_NOESTIMATES);
     const s_qdv* qp = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
-    if (!qp) return error(301);
+    if (!qp) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
     set_old_usresult();
     if (s_outlev > 2) return stopflag;
@@ -428,7 +429,7 @@ static int cox2out(const coxoutdf& o) {
     } else {
         int n = 0;
         const mstripedf* s = find_mstripe("colnames", DM_ECOLNAMES, &n);
-        if (!s) return error(301);
+        if (!s) return error(RC_NOESTIMATES);
         for (int first = 0; first < n;) {
             int end = first + 1;
             s = find_mstripe("colnames", DM_ECOLNAMES, &n);
@@ -542,7 +543,7 @@ static int coxconflicts(const coxdf& c) {
         return errmsg(std::string("may not specify both exact") + pm + (weclause ? " option and pweights" : " and robust options"), 101);
     if (exact && !c.tvc.empty()) return errmsg(std::string("exact") + pm + " option not allowed with time varying covariates", 101);
     if ((c.schgiven || c.scagiven) && exact) return errmsg("schoenfeld residuals not available with exact options", 101);
-    if (c.rob.isrobust && weclause && wgttype == 8) return error(5101);
+    if (c.rob.isrobust && weclause && wgttype == 8) return error(RC_IWEIGHT_ROBUST);
     return 0;
 }
 
@@ -558,7 +559,7 @@ int cox2() {
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     coxoutdf o;
@@ -578,9 +579,10 @@ int cox2() {
     if (int rc = coxconflicts(c)) return rc;
     if (int rc = rcpfixvarlist()) return rc;
     reset_ll_str(q.crittype, c.rob.isrobust, q.critgiven);
-    if (int rc = cox2set(c, &q)) {
-        ab_est(0);
-        return ret2000(rc);
+    {
+        esttxn post;  // a failed fit leaves the previous results as they were
+        if (int rc = cox2set(c, &q)) return ret2000(rc);
+        post.commit();
     }
     i_nvar_eq(visible);
     if (c.evalonly) {

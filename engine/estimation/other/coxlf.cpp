@@ -95,7 +95,7 @@ int coxwalkalloc(int K) {
         for (int p = 0; p < c.n; p++)
             if (c.fail[static_cast<size_t>(p)] && c.G) frailD[static_cast<size_t>(c.grp[static_cast<size_t>(p)])] += c.w[static_cast<size_t>(p)];
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     return 0;
 }
@@ -449,7 +449,7 @@ int coxruns(const double* b, std::vector<coxrundf>* runs) {
     try {
         return coxwalk(b, false, nullptr, runs);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

@@ -83,7 +83,7 @@ int coxload() {
             }
         }
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     return 0;
 }
@@ -111,7 +111,7 @@ int fixvt0() {
             spout21("implied t0() >= ");
             spout21(var_name(c.timevar));
             newline();
-            return 498;
+            return RC_CMDFAILED;
         }
         c.t0[p] = t0;
     }
@@ -145,7 +145,7 @@ int addfoft() {
         if (v >= misval) {
             keep<u8> lev(c_outlev, 3);
             spout21("texp() evaluates to missing at one or more failure times\n");
-            return 459;
+            return RC_DATANOTTRUE;
         }
         c.mult[up] = v;
     }
@@ -175,7 +175,7 @@ int sortdata() {
         for (size_t i = 0; i < c.rec.size(); i++)
             c.sstart[i] = i == 0 || c.srank[static_cast<size_t>(recpos(c.rec[i]))] != c.srank[static_cast<size_t>(recpos(c.rec[i - 1]))];
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     return pollbreak();
 }

@@ -45,7 +45,7 @@ static int findinflu_u(const char* name, int k, int* first, u8* given) {
     try {
         arg.assign(static_cast<size_t>(33) * matsize + 64, '\0');
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     findargn(name, 3, arg.data(), static_cast<int>(arg.size()), 1000);
     arg.resize(std::strlen(arg.c_str()));
@@ -54,7 +54,7 @@ static int findinflu_u(const char* name, int k, int* first, u8* given) {
         keep<u8> lev(c_outlev, 3);
         spout21(name);
         spout21("() incorrectly specified\n");
-        return 198;
+        return RC_SYNTAX;
     };
     std::vector<std::string> words;
     for (size_t i = 0; i < arg.size();) {
@@ -188,7 +188,7 @@ static int residuals(const coxdf& c, const double* b, const std::vector<coxrundf
             for (int l = 0; l < k; l++) PX[(j + 1) * k + l] = PX[j * k + l] + runs[j].dHx[static_cast<size_t>(l)];
         }
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     const int mg = c.rob.scorevar;
     for (int p = 0; p < c.n; p++) {

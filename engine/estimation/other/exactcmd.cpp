@@ -124,13 +124,13 @@ static int exAllocBlock(exstatedf* s, int r, int i) {
         spoutkdmf("{error}{p}exceeded memory limit of %7.1fM bytes; ", s->mem / 1048576.0);
         spoutkdm("use the {help exlogistic##memory:memory()} option to ");
         spoutkdm("increase the memory limit{p_end}\n");
-        return 499;
+        return RC_CMDLIMIT;
     }
     const size_t size = static_cast<size_t>(s->szNode) * static_cast<size_t>(s->blksz);
     exheapdf& h = s->heap[r];
     if (static_cast<int>(h.blocks.size()) <= i) h.blocks.resize(static_cast<size_t>(i) + 1);
     h.blocks[static_cast<size_t>(i)].reset(new (std::nothrow) char[size]());
-    if (!h.blocks[static_cast<size_t>(i)]) return 909;
+    if (!h.blocks[static_cast<size_t>(i)]) return RC_NOMEM;
     h.bytes += static_cast<long>(size);
     return 0;
 }
@@ -270,7 +270,7 @@ static int exResize(exstatedf* s, int r, int target) {
             std::fill(s->nodes[r].begin(), s->nodes[r].end(), nullptr);
         }
     } catch (const std::bad_alloc&) {
-        return 909;
+        return RC_NOMEM;
     }
     return 0;
 }
@@ -289,7 +289,7 @@ static int exInit(exstatedf* s, int kindex) {
             s->nodes[r].assign(static_cast<size_t>(s->p[r]), nullptr);
             s->in[r].assign(static_cast<size_t>(s->p[r]), 0);
         } catch (const std::bad_alloc&) {
-            return 909;
+            return RC_NOMEM;
         }
     }
     return 0;
@@ -301,7 +301,7 @@ static int exWalk(exstatedf* s, int r, F&& visit) {
     std::vector<exnodedf*> stack;
     for (int i = 0; i < s->N[r]; i++) {
         const int slot = s->in[r][static_cast<size_t>(i)];
-        if (slot < 0 || slot >= s->p[r] || !s->nodes[r][static_cast<size_t>(slot)]) return 498;
+        if (slot < 0 || slot >= s->p[r] || !s->nodes[r][static_cast<size_t>(slot)]) return RC_CMDFAILED;
         stack.push_back(s->nodes[r][static_cast<size_t>(slot)]);
         while (!stack.empty()) {
             exnodedf* n = stack.back();
@@ -456,7 +456,7 @@ static int overflow459(const char* a, const char* b) {
     spoutkdm(a);
     spoutkdm(b);
     newline();
-    return 459;
+    return RC_DATANOTTRUE;
 }
 
 // Extends one node of the current generation by observation k into generation next.
@@ -493,7 +493,7 @@ static int exTraverse(exrundf* run, exnodedf* node, int next, double w, double e
                     keep<u8> lev(c_outlev, 3);
                     spoutkdmf("{error}{p}total number of events (%12.8g) ", st.gsy);
                     spoutkdm("is too large for an exact Poisson model{p_end}\n");
-                    return 459;
+                    return RC_DATANOTTRUE;
                 }
                 fact = std::exp(lg);
             }
@@ -556,7 +556,7 @@ static int missing416(const char* a, const char* b = "") {
     spout21(a);
     spout21(b);
     newline();
-    return 416;
+    return RC_MISSINGVALUES;
 }
 
 static int exact_u(exrundf* run, const char* fname, int dolog) {
@@ -583,7 +583,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
             if (gi < 0 || std::fabs(g - gprev) > std::fabs(g) * st.eps) {
                 gi++;
                 gprev = g;
-                if (gi >= st.ng) return 498;
+                if (gi >= st.ng) return RC_CMDFAILED;
             }
             st.gtot[static_cast<size_t>(gi)] += y * w;
             st.gwt[static_cast<size_t>(gi)] += w;
@@ -636,7 +636,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
         keep<u8> lev(c_outlev, 3);
         spoutkdmf("{error}{p}total number of events, %12.8g, is ", maxev);
         spoutkdm("too large for an exact Poisson model{p_end}\n");
-        return 459;
+        return RC_DATANOTTRUE;
     }
     if (!st.poisson) {
         const int nl = std::max(1, static_cast<int>(std::min(100.0, wmax)));
@@ -687,7 +687,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
                 if (group < 0 || std::fabs(g - gprev) > std::fabs(g) * st.eps) {
                     group++;
                     gprev = g;
-                    if (group >= st.ng) return 498;
+                    if (group >= st.ng) return RC_CMDFAILED;
                     st.grpstate = 2;
                     st.gsy = st.gtot[static_cast<size_t>(group)];
                     st.gn = st.gwt[static_cast<size_t>(group)];
@@ -762,7 +762,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
             spoutkdmf("of %d < %d enumerations; see ", maxobs - 1, m);
             spoutkdm("{help exlogistic##enumerations:exlogistic} ");
             spoutkdm("for information on memory useage{p_end}\n");
-            return 910;
+            return RC_TOOSMALL;
         }
     nobs = m;
     i_nvar = nvar;
@@ -775,27 +775,27 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
         }))
         return rc;
     keep<int> kind(dynmattype, DM_RMATRIX);
-    if (!matstorx("yx", MAT_FULL, st.tobs.data(), nv, 0, 0, 0, nv - 1)) return 950;
+    if (!matstorx("yx", MAT_FULL, st.tobs.data(), nv, 0, 0, 0, nv - 1)) return RC_STOREMEM;
     {
         mstripedf* rn = make_mstripe("yx", rowtype(DM_RMATRIX), 1);
         mstripedf* cn = make_mstripe("yx", coltype(DM_RMATRIX), nv);
-        if (!rn || !cn) return 950;
+        if (!rn || !cn) return RC_STOREMEM;
         put_simple_mstripe(rn, 0, "", "", "r1");
         for (int j = 0; j < nv; j++) put_simple_mstripe(cn, j, "", "", names[static_cast<size_t>(j)].c_str());
     }
     if (st.ng > 1) {
         for (const char* nm : {"gsy", "gn"}) {
             const std::vector<double>& v = nm[1] == 's' ? st.gtot : st.gwt;
-            if (!matstorx(nm, MAT_FULL, v.data(), st.ng, 0, 0, 0, st.ng - 1)) return 950;
+            if (!matstorx(nm, MAT_FULL, v.data(), st.ng, 0, 0, 0, st.ng - 1)) return RC_STOREMEM;
             mstripedf* rn = make_mstripe(nm, rowtype(DM_RMATRIX), 1);
             mstripedf* cn = make_mstripe(nm, coltype(DM_RMATRIX), st.ng);
-            if (!rn || !cn) return 950;
+            if (!rn || !cn) return RC_STOREMEM;
             put_simple_mstripe(rn, 0, "", "", "r1");
             for (int g = 0; g < st.ng; g++) put_simple_mstripe(cn, g, "", "", ("g" + std::to_string(g)).c_str());
         }
     }
-    if (retval_set_scalar("n", nfound) || retval_set_scalar("N", st.sumw) || retval_set_scalar("sy", st.sy)) return 950;
-    if (scaled && retval_set_scalar("scale", scale)) return 950;
+    if (retval_set_scalar("n", nfound) || retval_set_scalar("N", st.sumw) || retval_set_scalar("sy", st.sy)) return RC_STOREMEM;
+    if (scaled && retval_set_scalar("scale", scale)) return RC_STOREMEM;
     updata = updata >= 32766 ? 1 : updata + 1;
     return 0;
 }
@@ -809,7 +809,7 @@ int _exact_msa() {
     if (int rc = parse()) return rc;
     if (int rc = numvarlist()) return rc;
     wgtdflt(2);
-    if (int rc = setfa(0, 0, 0, 0, 0)) return rc;
+    if (int rc = setfa(current_cmdline(), 0, 0, 0, 0, 0)) return rc;
     exrundf run;
     exstatedf& st = run.st;
     st.nv = lnvar - 1;
@@ -863,7 +863,7 @@ int _exact_msa() {
         p.index = -1;
         for (int j = 0; j < st.nv; j++)
             if (run.xv[static_cast<size_t>(j)] == cv[static_cast<size_t>(i)]) p.index = j;
-        if (p.index < 0) return 111;
+        if (p.index < 0) return RC_NOTFOUND;
         st.cvars.push_back(std::move(p));
     }
     st.ncond = nc;
@@ -900,13 +900,13 @@ int _exact_msa() {
         spoutkdm("memory limits{p_end}\n");
         spoutkdm("{error}{p}the operating system refuses to ");
         spoutkdm("provide the requested memory{p_end}\n");
-        return 909;
+        return RC_NOMEM;
     }
     if (rc == 909) {
         keep<u8> lev(c_outlev, 3);
         spoutkdm("{error}{p}the operating system refuses to ");
         spoutkdm("provide the requested memory{p_end}\n");
-        return 909;
+        return RC_NOMEM;
     }
     if (rc == 498) {
         keep<u8> lev(c_outlev, 3);

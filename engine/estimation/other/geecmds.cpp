@@ -54,7 +54,7 @@ static int setcorr(const char* name) {
 // The one-word argument (at most 32 characters) of a required name option; 198 when absent.
 static int getnameopt(const char* option, int minabbrev, char* buf) {
     findargn(option, minabbrev, buf, 33, 1);
-    return buf[0] ? 0 : error(198);
+    return buf[0] ? 0 : error(RC_SYNTAX);
 }
 
 // The one variable of option(varname) into *var; 198 unless exactly one is named (absent:
@@ -67,7 +67,7 @@ static int onevar(const char* option, int minabbrev, int* var, bool required_) {
         return 0;
     }
     if (n == 0 && !required_) return 0;
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 // The panels: the first and last observation of each run with equal values of var.
@@ -110,8 +110,8 @@ int geeucorr() {
     opable = 0;
     if (int rc = parse()) return rc;
     if (int rc = numvarlist()) return rc;
-    if (lnvar < 2) return error(102);
-    if (lnvar > 2) return error(103);
+    if (lnvar < 2) return error(RC_TOOFEWVARS);
+    if (lnvar > 2) return error(RC_TOOMANYVARS);
     const int rvar = varlist_vr[0], evar = varlist_vr[1];
     char aname[40], tyname[40];
     if (int rc = getnameopt("a", 1, aname)) return rc;
@@ -137,7 +137,7 @@ int geeucorr() {
         mode = 2;
     else
         return 0;
-    if (mode == 2 && !tvar) return error(198);
+    if (mode == 2 && !tvar) return error(RC_SYNTAX);
     double total = 0;
     std::vector<double> v, M, C, z;
     if (mode == 1) v.assign(static_cast<size_t>(n), 0.0);
@@ -227,11 +227,11 @@ int geercorr() {
         if (int rc = ismatname(aname, &A)) return rc;
     if (n <= 0 || st == C_FIXED || st == C_NONE) return 0;
     // The matrices must hold what the structure reads and writes.
-    if (R.rows < n || R.cols < n) return error(503);
+    if (R.rows < n || R.cols < n) return error(RC_CONFORM);
     const int band = st == C_STATM || st == C_NONST ? std::min(b, n) : n;
     if ((st == C_STATM && band > 1 && A.cols < band) || (st == C_ARM && n > 1 && A.cols < n) ||
         ((st == C_NONST && band > 1) || st == C_UNSTR ? n > 1 && (A.rows < n || A.cols < n) : false))
-        return error(503);
+        return error(RC_CONFORM);
     double alpha = 0;
     if (st == C_EXCHAN && sclrld(aname, &alpha, 0)) alpha = 0;
     for (int i = 0; i < n; i++) {
@@ -280,7 +280,7 @@ struct geebetadf {
 static int diverging() {
     keep<u8> lev(c_outlev, 3);
     spout21("estimates diverging\n");
-    return 430;
+    return RC_NOCONVERGE;
 }
 
 static bool badval(double x) { return !(x < misval) || !std::isfinite(x); }
@@ -448,7 +448,7 @@ static int getrinv(geebetadf* s, int first, int last) {
 static int geebeta_u2(geebetadf* s, int first, int last) {
     if (int rc = pollbreak()) return rc;
     const int m = last - first + 1, k = s->k, ld = matsize;
-    if (m > s->n) return error(134);
+    if (m > s->n) return error(RC_TOOMANYVALUES);
     if (int rc = getrinv(s, first, last)) return rc;
     std::vector<double> A(static_cast<size_t>(m) * k), e(static_cast<size_t>(m)), V(static_cast<size_t>(m)), a(static_cast<size_t>(m)),
         f(static_cast<size_t>(m), 0.0);
@@ -567,9 +567,9 @@ static int geebeta_u(geebetadf* s) {
     dynmattype = DM_MATRIX;
     matdf b1{}, R{};
     if (!matset(s->b1name, &b1)) return matnotfound(s->b1name);
-    if (b1.rows != 1 || b1.cols != k) return error(503);
+    if (b1.rows != 1 || b1.cols != k) return error(RC_CONFORM);
     if (!matset(s->Rname, &R)) return matnotfound(s->Rname);
-    if (R.rows != n || R.cols != n) return error(503);
+    if (R.rows != n || R.cols != n) return error(RC_CONFORM);
     s->b1.resize(static_cast<size_t>(k));
     for (int c = 0; c < k; c++) s->b1[static_cast<size_t>(c)] = matel(&b1, 0, c);
     s->R.assign(static_cast<size_t>(n) * n, 0.0);
@@ -584,7 +584,7 @@ static int geebeta_u(geebetadf* s) {
     for (int i = 1; i <= nobs; i++) {
         bool miss = dorir_data(s->depv, i) >= misval || dorir_data(s->wvar, i) >= misval || dorir_data(s->Nvar, i) >= misval;
         for (int c = 0; c < nx && !miss; c++) miss = dorir_data(varlist_vr[c], i) >= misval;
-        if (miss) return error(416);
+        if (miss) return error(RC_MISSINGVALUES);
     }
     int rc = 0;
     for (const auto& [first, last] : panels(s->byv)) {
@@ -634,9 +634,9 @@ int geebeta() {
     if (std::sscanf(pw, "%lf", &s.p) != 1) s.p = 0;
     s.cons = std::strcmp(con, "0") != 0;
     s.k = nvars + (s.cons ? 1 : 0);
-    if (s.k == 0) return error(198);
+    if (s.k == 0) return error(RC_SYNTAX);
     // The arrays hold matsize columns.
-    if (s.k > matsize) return error(908);
+    if (s.k > matsize) return error(RC_MATSIZE);
     static const char* const links[] = {"log", "logit", "recip", "probit", "", "cloglog", "nbinom", "power", "opower"};
     s.link = L_IDENT;
     for (int i = 0; i < 9; i++)
@@ -645,13 +645,9 @@ int geebeta() {
     s.family = 0;
     for (int i = 0; i < 6; i++)
         if (std::strcmp(fam, fams[i]) == 0) s.family = i + 1;
-    if (!s.family) return error(198);
+    if (!s.family) return error(RC_SYNTAX);
     s.structure = setcorr(corr);
-    try {
-        s.rinv.assign(static_cast<size_t>(matsize) * matsize, 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    s.rinv.assign(static_cast<size_t>(matsize) * matsize, 0.0);
     return geebeta_u(&s);
 }
 

@@ -49,10 +49,10 @@ struct kmatdf {
 // The next word as an existing variable.
 static int read_var(int* var) {
     gettok(prsestd);
-    if (!token[0]) return error(198);
+    if (!token[0]) return error(RC_SYNTAX);
     if (int rc = chkname(token, 1)) return rc;
     const int v = dorir_findvar(token, 1, !dorir_varabbrev);
-    if (v < 0) return 110;
+    if (v < 0) return RC_DEFINED;
     *var = v;
     return 0;
 }
@@ -78,8 +78,8 @@ static int conform_fail(const char* text, const kmatdf* A, const kmatdf* B) {
     else if (B && B->rows == 1 && B->cols == 1)
         spout21("matrix 2 wants to be a scalar\n");
     else
-        return error(503);
-    return 503;
+        return error(RC_CONFORM);
+    return RC_CONFORM;
 }
 
 // A product can be formed: form 0 A B, 1 A'B, 2 A B'.
@@ -99,7 +99,7 @@ static int conform_add(int r1, int c1, int r2, int c2, const char* n1, const cha
     if (r1 == r2 && c1 == c2) return 0;
     keep<u8> lev(c_outlev, 3);
     spoutf("%s + %s\n", n1, n2);
-    return 503;
+    return RC_CONFORM;
 }
 
 // C (m x q) = A (m x n) B (n x q).
@@ -159,8 +159,8 @@ int kalman1() {
     if (int rc = conform_mult("F", "Xi", 0, F, Xi)) return rc;
     if (int rc = conform_add(R.rows, R.cols, H.cols, H.cols, "H", "R")) return rc;
     if (int rc = conform_add(Q.rows, Q.cols, F.cols, F.cols, "F", "Q")) return rc;
-    if (B.rows != 1) return error(503);
-    if (B.cols > matsize) return error(908);
+    if (B.rows != 1) return error(RC_CONFORM);
+    if (B.cols > matsize) return error(RC_MATSIZE);
     const int n = Q.rows, p = R.rows, k = B.cols;
     // The variables of the observation equation from the column names of b.
     int count = 0;
@@ -193,7 +193,7 @@ int kalman1() {
             if (int rc = pollbreak()) return rc;
             const double before = tau;
             tau = tau + 1;
-            if (tau == before) return error(451);
+            if (tau == before) return error(RC_TIMEVALUES);
         }
         double xb = 0;
         for (int j = 0; j < nx && xb < misval; j++) {
@@ -242,7 +242,7 @@ int kalman1() {
     }
     // The final state and covariance back into the caller's matrices, storage kept.
     matdf hx{}, hp{};
-    if (!matset(Xi.name.c_str(), &hx) || !matset(P.name.c_str(), &hp)) return 950;
+    if (!matset(Xi.name.c_str(), &hx) || !matset(P.name.c_str(), &hp)) return RC_STOREMEM;
     for (int a = 0; a < n; a++) matstel(&hx, Xi.rows == 1 ? 0 : a, Xi.rows == 1 ? a : 0, xi[static_cast<size_t>(a)]);
     for (int a = 0; a < n; a++)
         for (int b = 0; b < n; b++) matstel(&hp, a, b, PP[static_cast<size_t>(a) * n + b]);

@@ -24,7 +24,7 @@ int mlalloc(mlworkdf* w) {
         w->x.assign(m + 1, 0.0);
         w->H.assign(m * m, 0.0);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     return 0;
 }
@@ -32,8 +32,8 @@ int mlalloc(mlworkdf* w) {
 int mlstorebv(const double* b, const double* H, int k) {
     if (k <= 0) return 0;
     keep<int> kind(dynmattype, DM_ESTRESULT);
-    if (!matstorx("_b", MAT_FULL, b, k, 0, 0, 0, k - 1)) return 950;
-    if (!matstorx("VCE", MAT_SYMMETRIC, H, matsize, 0, k - 1, 0, k - 1)) return 950;
+    if (!matstorx("_b", MAT_FULL, b, k, 0, 0, 0, k - 1)) return RC_STOREMEM;
+    if (!matstorx("VCE", MAT_SYMMETRIC, H, matsize, 0, k - 1, 0, k - 1)) return RC_STOREMEM;
     return 0;
 }
 

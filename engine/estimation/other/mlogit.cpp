@@ -167,7 +167,7 @@ static int orth(const char* a, const char* b) {
     int rc = matorth(a, b);
     if (rc == 1 || rc == 0) return rc;
     if (rc == 950) return rc;
-    return error(412);
+    return error(RC_CONSTRAINTS);
 }
 
 static std::vector<double> dense(const char* name, int* rows, int* cols) {
@@ -190,7 +190,7 @@ int mucnsset(s_qdv* q, mufitdf* m, double* params) {
     int Z, cols;
     dense("Cns", &Z, &cols);
     if (Z <= 0) return 0;
-    if (cols != p + 1) return error(503);
+    if (cols != p + 1) return error(RC_CONFORM);
     if (int rc = matext("cnst", Z, p, "Cns", 0, 0)) return rc;
     if (int rc = matext("cval", Z, 1, "Cns", 0, p)) return rc;
     if (int rc = orth("cnst", "cval")) return rc;
@@ -207,7 +207,7 @@ int mucnsset(s_qdv* q, mufitdf* m, double* params) {
                 break;
             }
     // A row without a pivot leaves the dependent block singular.
-    if (npiv != Z) return error(412);
+    if (npiv != Z) return error(RC_CONSTRAINTS);
     const int F = k;
     std::vector<int> freecol;
     for (int j = 0; j < p; j++)
@@ -222,7 +222,7 @@ int mucnsset(s_qdv* q, mufitdf* m, double* params) {
         for (int f = 0; f < F; f++) ocn2[static_cast<size_t>(i) * (F + 1) + f] = C[static_cast<size_t>(i) * p + freecol[static_cast<size_t>(f)]];
         ocn2[static_cast<size_t>(i) * (F + 1) + F] = cv[static_cast<size_t>(i)];
     }
-    if (!storedense("ocns", ocns, Z, Z) || !storedense("ocn2", ocn2, Z, F + 1)) return 950;
+    if (!storedense("ocns", ocns, Z, Z) || !storedense("ocn2", ocn2, Z, F + 1)) return RC_STOREMEM;
     if (int rc = orth("ocns", "ocn2")) return rc;
     ocns = dense("ocns", &r1, &c1);
     ocn2 = dense("ocn2", &r1, &c1);
@@ -248,7 +248,7 @@ int mucnsset(s_qdv* q, mufitdf* m, double* params) {
             for (int c = 0; c < F; c++) t[Z + c] = -R[static_cast<size_t>(mj) * F + c];
         }
     }
-    if (!storedense("T", m->T, p, w) || !storedense("kk", m->kk, Z, 1)) return 950;
+    if (!storedense("T", m->T, p, w) || !storedense("kk", m->kk, Z, 1)) return RC_STOREMEM;
     for (int f = 0; f < F; f++) params[f] = params[freecol[static_cast<size_t>(f)]];
     if (m->mu->map) std::memcpy(m->mu->map, map.data(), sizeof(int) * static_cast<size_t>(p));
     m->Z = Z;

@@ -33,6 +33,7 @@
 #include "engine/estimation/other/mlogit.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
@@ -88,7 +89,7 @@ static int muset1wrk(s_qdv* q, s_mu* m) {
         int at = 0;
         while (at < J && m->val[at] < y) at++;
         if (at == J || m->val[at] != y) {
-            if (J == MU_MAXOUT) return error(149);
+            if (J == MU_MAXOUT) return error(RC_TOOMANYCATS);
             for (int c = J; c > at; c--) {
                 m->val[c] = m->val[c - 1];
                 m->freq[c] = m->freq[c - 1];
@@ -117,17 +118,17 @@ static int muset1wrk(s_qdv* q, s_mu* m) {
         if (found < 0) {
             keep<u8> lev(c_outlev, 3);
             spout21("basecategory not found\n");
-            return 111;
+            return RC_NOTFOUND;
         }
         m->ibase = found;
     }
     if (count < 2) {
-        error(2001);
+        errsay(RC_INSUFFOBS);
         return -2;
     }
-    if (J < 2) return error(148);
+    if (J < 2) return error(RC_TOOFEWCATS);
     const int K = lnvar - 1 + q->cons, p = (J - 1) * K;
-    if (p >= matsize) return error(908);
+    if (p >= matsize) return error(RC_MATSIZE);
     q->k = q->kfull = p;
     std::vector<double> b(static_cast<size_t>(p), 0.0);
     if (q->cons)
@@ -139,7 +140,7 @@ static int muset1wrk(s_qdv* q, s_mu* m) {
     setusbev(m);
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
-        if (!matstorx("_b", MAT_FULL, b.data(), K, 0, J - 2, 0, K - 1)) return ab_est(0);
+        if (!matstorx("_b", MAT_FULL, b.data(), K, 0, J - 2, 0, K - 1)) return estfailed();
     }
     if (m->cnsgiven) return mkconstr(10, m->cnslist);
     return 0;
@@ -149,14 +150,14 @@ static int muset1wrk(s_qdv* q, s_mu* m) {
 static int fix_colnames(const s_qdv* q, const s_mu* m) {
     int n = 0;
     mstripedf* old = find_mstripe("colnames", DM_ECOLNAMES, &n);
-    if (!old) return error(322);
+    if (!old) return error(RC_ESTNOTTRUE);
     if (void* prev = dmfind0("mlogit", DM_ECOLNAMES)) dmrm(prev);
     dmrename(old, "mlogit");
     const int ne = m->nout - 1, K = q->kfull / ne;
     std::vector<std::string> eqs;
     for (int e = 0; e < ne; e++) eqs.push_back(eqname(e));
     mstripedf* s = make_mstripe("colnames", DM_ECOLNAMES, q->kfull);
-    if (!s) return error(950);
+    if (!s) return error(RC_STOREMEM);
     for (int e = 0; e < ne; e++)
         for (int j = 0; j < K; j++) {
             const bool cons = q->cons && j == K - 1;
@@ -198,7 +199,7 @@ static int musetwrk(s_qdv* q, s_mu* m, mlworkdf* w) {
     if (K == 1 && q->cons && !m->cnsgiven) q->ll_0 = q->ll;
     const int df_m = q->k - (q->cons ? J - 1 : 0);
     if (int rc = ml_post(0, q->N, df_m, -1, 0, q->ll_0, q->ll, misval)) return rc;
-    if (mlsavestate("probit", USB_QDV, q, sizeof *q, p)) return ab_est(0);
+    if (mlsavestate("probit", USB_QDV, q, sizeof *q, p)) return estfailed();
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         std::vector<double> full(b, b + p);
@@ -206,13 +207,13 @@ static int musetwrk(s_qdv* q, s_mu* m, mlworkdf* w) {
             muundo(&fit, b, full.data());
             std::vector<double> V(static_cast<size_t>(matsize) * matsize, 0.0);
             muundovar(&fit, H, q->k, V.data());
-            if (!symatstor("VCE", V.data(), 0, p - 1)) return ab_est(0);
+            if (!symatstor("VCE", V.data(), 0, p - 1)) return estfailed();
         } else if (!symatstor("VCE", H, 0, p - 1)) {
-            return ab_est(0);
+            return estfailed();
         }
-        if (!matstorx("_b", MAT_FULL, full.data(), K, 0, J - 2, 0, K - 1)) return ab_est(0);
+        if (!matstorx("_b", MAT_FULL, full.data(), K, 0, J - 2, 0, K - 1)) return estfailed();
     }
-    if (mlsavestate("mlogit", USB_MU, m, sizeof *m, J)) return ab_est(0);
+    if (mlsavestate("mlogit", USB_MU, m, sizeof *m, J)) return estfailed();
     std::string names;
     for (int e = 0; e < J - 1; e++) {
         if (e) names += ' ';
@@ -238,8 +239,8 @@ static int musetwrk(s_qdv* q, s_mu* m, mlworkdf* w) {
     if (rc) return rc;
     {
         keep<int> kind(dynmattype, DM_EMATRIX);
-        if (old && (!matstorx("cat", MAT_FULL, m->val, J, 0, 0, 0, J - 1) || make_std_mstripe("cat", DM_EMATRIX))) return ab_est(0);
-        if (!matstorx("out", MAT_FULL, m->val, J, 0, 0, 0, J - 1) || make_std_mstripe("out", DM_EMATRIX)) return ab_est(0);
+        if (old && (!matstorx("cat", MAT_FULL, m->val, J, 0, 0, 0, J - 1) || make_std_mstripe("cat", DM_EMATRIX))) return estfailed();
+        if (!matstorx("out", MAT_FULL, m->val, J, 0, 0, 0, J - 1) || make_std_mstripe("out", DM_EMATRIX)) return estfailed();
     }
     keep<int> kind(dynmattype, DM_ESTRESULT);
     return fix_colnames(q, m);
@@ -252,15 +253,14 @@ static int muset(s_qdv* q, s_mu* m) {
     q->estrec = nullptr;
     m->map = nullptr;
     m->cnslist = nullptr;
-    if (rc && rc != 1) ab_est(0);
     return rc;
 }
 
 static int muout(int rrr) {
-    if (lastest != 10) return error(301);
+    if (lastest != 10) return error(RC_NOESTIMATES);
     const s_qdv* qp = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
     const s_mu* mp = static_cast<const s_mu*>(dmfind("mlogit", DM_ESTRESULT, nullptr));
-    if (!qp || !mp) return error(301);
+    if (!qp || !mp) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
     const s_mu m = *mp;
     set_old_usresult();
@@ -296,7 +296,7 @@ int mlogit() {
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     if (int rc = findlevel(1)) return rc;
@@ -316,7 +316,7 @@ int mlogit() {
         if (scores[0] && byvar) {
             keep<u8> lev(c_outlev, 3);
             spout21("option score may not be combined with by\n");
-            return 190;
+            return RC_NOTWITHBY;
         }
         q.log = 1;
         if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 0)) return rc;
@@ -331,13 +331,11 @@ int mlogit() {
     if (fit) {
         wgtdflt(2);
         if (int rc = rcpfixvarlist()) return rc;
-        if (int rc = setfa(1, 3, 0, rob.clustvar, 0)) return ret2000(rc);
+        esttxn post;  // a failure from here on leaves the previous results as they were
+        if (int rc = setfa(current_cmdline(), 1, 3, 0, rob.clustvar, 0)) return ret2000(rc);
         if (int rc = qdvredux(1, &q, 1)) return ret2000(rc);
         reset_ll_str(q.crittype, rob.isrobust, q.critgiven);
-        if (int rc = muset1wrk(&q, &m)) {
-            ab_est(0);
-            return ret2000(rc);
-        }
+        if (int rc = muset1wrk(&q, &m)) return ret2000(rc);
         int first = 0;
         if (int rc = setscorevars(&first, rob.isrobust, m.nout - 1, scores, 1)) return rc;
         if (int rc = muset(&q, &m)) return ret2000(rc);
@@ -350,8 +348,9 @@ int mlogit() {
             if (rob.isrobust)
                 if (int rc = makerob(&q, &m, first, rob.clustvar, m.cnsgiven)) return rc;
         }
+        post.commit();
     } else if (lastest != 10) {
-        return error(301);
+        return error(RC_NOESTIMATES);
     }
     if (!table) return stopflag;
     return muout(rrr);

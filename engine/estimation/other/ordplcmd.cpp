@@ -34,6 +34,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
@@ -325,7 +326,7 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
                 keep<u8> lev(c_outlev, 3);
                 spout21("too many ");
                 spout21("categories\n");
-                return 149;
+                return RC_TOOMANYCATS;
             }
             for (int c = J; c > at; c--) {
                 o->val[c] = o->val[c - 1];
@@ -334,7 +335,7 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
             o->val[at] = y;
             freq[at] = 0;
             J++;
-            if (matsize < J + lnvar) return error(908);
+            if (matsize < J + lnvar) return error(RC_MATSIZE);
         }
         freq[at] += wt;
         total += wt;
@@ -370,10 +371,10 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
         if (matset("mns", &mns))
             for (int j = 0; j < m && j < mns.cols; j++) g[j] = matel(&mns, 0, j);
     }
-    ab_est(0);
-    if (mlstorebv(b, H, k) || mlstorerow("mns", g, k)) return error(950);
+    estval_clear();
+    if (mlstorebv(b, H, k) || mlstorerow("mns", g, k)) return error(RC_STOREMEM);
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
-    if (!names) return error(950);
+    if (!names) return error(RC_STOREMEM);
     sysvarlist_to_mstripe(names, "", 1, lnvar, 0);
     for (int c = 1; c < J; c++) {
         char nm[16];
@@ -383,7 +384,7 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
     if (firstvar)
         if (int rc = calcscores(firstvar, q, fit, b)) return rc;
     q->estrec = nullptr;
-    if (mlsavestate("probit", USB_QDV, q, sizeof *q, k) || mlsavestate("oprobit", USB_ORD, o, sizeof *o, k)) return error(950);
+    if (mlsavestate("probit", USB_QDV, q, sizeof *q, k) || mlsavestate("oprobit", USB_ORD, o, sizeof *o, k)) return error(RC_STOREMEM);
     if (int rc = ml_post(0, q->N, m, -1, q->offset, q->ll_0, q->ll, misval)) return rc;
     if (robust) {
         if (int rc = makerob(q, m, firstvar, clustvar, b, H)) return rc;
@@ -392,13 +393,13 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
     }
     if (int rc = estval_set_scalar("k_cat", J)) return rc;
     keep<int> kind(dynmattype, DM_EMATRIX);
-    if (!matstorx("cat", MAT_FULL, o->val, J, 0, 0, 0, J - 1) || make_std_mstripe("cat", DM_EMATRIX)) return error(950);
+    if (!matstorx("cat", MAT_FULL, o->val, J, 0, 0, 0, J - 1) || make_std_mstripe("cat", DM_EMATRIX)) return error(RC_STOREMEM);
     if (scorenames && scorenames[0]) return ml_post_score(firstvar, J);
     return 0;
 }
 
 static int ordplset(s_qdv* q, s_ord* o, int robust, int clustvar, const char* scorenames) {
-    if (int rc = setfa(1, 3, q->offset, 0, 0)) return rc;
+    if (int rc = setfa(current_cmdline(), 1, 3, q->offset, 0, 0)) return rc;
     q->cons = 1;
     if (int rc = qdvredux(1, q, 1)) return rc < 0 ? 2000 : rc;
     q->cons = 0;
@@ -406,10 +407,7 @@ static int ordplset(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
     int rc = mlalloc(&w);
     if (!rc) rc = doestwrk(q, o, robust, clustvar, scorenames, &w);
     q->estrec = nullptr;
-    if (rc) {
-        ab_est(0);
-        return rc;
-    }
+    if (rc) return rc;
     if (scorenames && scorenames[0]) makescorevarsreal(o->ncat, scorenames);
     lastest = q->model;
     lastest_op = 0;
@@ -474,7 +472,7 @@ static void dotab(const s_qdv& q, const s_ord& o) {
 static int ordplout(int coef, int table, int orflag) {
     const s_qdv* qp = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
     const s_ord* op = static_cast<const s_ord*>(dmfind("oprobit", DM_ESTRESULT, nullptr));
-    if (!qp || !op) return error(301);
+    if (!qp || !op) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
     const s_ord o = *op;
     set_old_usresult();
@@ -500,7 +498,7 @@ static int ordplout(int coef, int table, int orflag) {
         }
         if (table) dotab(q, o);
     }
-    if (q.conv == 3 || q.conv == 4) return 430;
+    if (q.conv == 3 || q.conv == 4) return RC_NOCONVERGE;
     return stopflag;
 }
 
@@ -516,7 +514,7 @@ int ordpl(int islogit) {
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     if (!byvar || byvar == 1) ordnoconv = 0;
@@ -540,9 +538,11 @@ int ordpl(int islogit) {
     if (int rc = chkopt()) return rc;
     if (fit) {
         wgtdflt(vernum < 600 ? 1 : 2);
+        esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = ordplset(&q, &o, rob.isrobust, rob.clustvar, scorenames)) return ret2000(rc);
+        post.commit();
     }
-    if (lastest != (islogit ? 14 : 13)) return error(301);
+    if (lastest != (islogit ? 14 : 13)) return error(RC_NOESTIMATES);
     int rc = ordplout(coef, table, orflag);
     if (rc == 430)
         ordnoconv = 1;

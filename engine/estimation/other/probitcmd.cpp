@@ -32,6 +32,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/usbstate.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
@@ -224,14 +225,14 @@ static int probsetwrk(s_qdv* q, robustdf* rob, mlworkdf* w) {
     return rc;
 }
 
-// The fit after the reduction; every failure leaves e() and the saved states cleared, so that
-// the reduction's least-squares starting values are never taken for estimates.
+// The fit after the reduction; every failure puts the previous results back (probit's
+// transaction), so that the reduction's least-squares starting values are never taken for
+// estimates.
 static int probset(s_qdv* q, robustdf* rob) {
     mlworkdf w;
     int rc = mlalloc(&w);
     if (!rc) rc = probsetwrk(q, rob, &w);
     q->estrec = nullptr;
-    if (rc) ab_est(0);
     return rc;
 }
 
@@ -318,11 +319,11 @@ static void outcometable(s_qdv q) {
 }
 
 static int probout(const proboutdf& o) {
-    if (lastest != 3 && lastest != 4) return error(301);
+    if (lastest != 3 && lastest != 4) return error(RC_NOESTIMATES);
     const s_qdv* qp = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
-    if (!qp) return error(301);
+    if (!qp) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
-    if (q.k > matsize) return error(908);
+    if (q.k > matsize) return error(RC_MATSIZE);
     set_old_usresult();
     if (s_outlev >= 3) return stopflag;
     if (o.coef) {
@@ -362,7 +363,7 @@ int probit(int islogit) {
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     proboutdf o;
@@ -379,7 +380,7 @@ int probit(int islogit) {
     if (fit) {
         if (int rc = robustopts(&rob, 2, 1, 2, nullptr)) return rc;
         q.cons = static_cast<u8>(findopt("constant", 3, 1));
-        if (lnvar == 1 && !q.cons) return error(102);
+        if (lnvar == 1 && !q.cons) return error(RC_TOOFEWVARS);
         q.log = 1;
         if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 3)) return rc;
         q.model = (islogit ? 4 : 3) + (findopt("asis", 4, 0) ? 18 : 0);
@@ -389,7 +390,7 @@ int probit(int islogit) {
     wgtdflt(vernum < 500 ? 1 : 2);
     q.nonfreq = static_cast<u8>(weclause && wgttype != 2);
     if (!fit) {
-        if (lastest != (islogit ? 4 : 3)) return error(301);
+        if (lastest != (islogit ? 4 : 3)) return error(RC_NOESTIMATES);
         if (int rc = pr_rules()) return rc;
         return probout(o);
     }
@@ -397,9 +398,10 @@ int probit(int islogit) {
     if (rob.isrobust && weclause && wgttype == 8) {
         keep<u8> lev(c_outlev, 3);
         spout21("iweights not allowed with robust\n");
-        return 101;
+        return RC_NOTALLOWED;
     }
-    if (int rc = setfa(1, 3, q.offset, rob.clustvar, 0)) return ret2000(rc);
+    esttxn post;  // a failure from here on leaves the previous results as they were
+    if (int rc = setfa(current_cmdline(), 1, 3, q.offset, rob.clustvar, 0)) return ret2000(rc);
     if (int rc = setrobust(&rob, 1)) return rc;
     if (int rc = qdvredux(1, &q, 1)) return ret2000(rc);
     reset_ll_str(q.crittype, rob.isrobust, q.critgiven);
@@ -409,6 +411,7 @@ int probit(int islogit) {
         if (int rc = ml_post_score(rob.scorevar, 1)) return rc;
     }
     if (int rc = erulesmat()) return error(rc);
+    post.commit();
     return probout(o);
 }
 

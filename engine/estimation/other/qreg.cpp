@@ -128,7 +128,7 @@ static void logline(int it, double crit, const qregdf* f, const double* b) {
 
 int qregfit(qregdf* f) {
     const int K = f->K, n = f->n;
-    if (K > matsize) return error(908);
+    if (K > matsize) return error(RC_MATSIZE);
     const double q = f->q;
     basisdf bs{K, std::vector<double>(static_cast<size_t>(K + 1) * (K + 1), 0.0), std::vector<int>(static_cast<size_t>(K) + 1),
                std::vector<int>(static_cast<size_t>(K) + 1, 0)};
@@ -152,7 +152,7 @@ int qregfit(qregdf* f) {
     };
     // The start: the first K independent observations.
     double tol = f->accuracy;
-    if (qrupdate(f, &bs, 1, true, tol) < 0) return error(2001);
+    if (qrupdate(f, &bs, 1, true, tol) < 0) return error(RC_INSUFFOBS);
     fitbasis();
     double crit = 0;
     for (int i = 1; i <= n; i++) {
@@ -292,7 +292,7 @@ int qregfit(qregdf* f) {
         S[static_cast<size_t>(old - 1)] = -sigma;
         S[static_cast<size_t>(enter - 1)] = 0;
         // A later basis row found dependent would leave a stale basis behind.
-        if (qrupdate(f, &bs, jb, false, tol) < 0) return error(2001);
+        if (qrupdate(f, &bs, jb, false, tol) < 0) return error(RC_INSUFFOBS);
         crit = 0;
         for (int i = 1; i <= n; i++) {
             const double r = R[static_cast<size_t>(i - 1)] - static_cast<double>(D[static_cast<size_t>(i - 1)]) * t / W(i);

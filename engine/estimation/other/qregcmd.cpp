@@ -25,6 +25,7 @@
 #include "engine/estimation/other/qreg.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
 #include "engine/parse/macro.h"
@@ -70,7 +71,7 @@ static int splitplace(const std::vector<int>& order, const qregdf& f, double W, 
 }
 
 static int quant1c(qregdf* f, s_qdv* q) {
-    ab_est(0);
+    estval_clear();
     const int n = f->n, K = f->K;
     const double W = std::accumulate(f->w.begin(), f->w.end(), 0.0);
     std::vector<int> order(static_cast<size_t>(n));
@@ -110,15 +111,15 @@ static int quant1c(qregdf* f, s_qdv* q) {
     }
     const double diff = Rat(j1) - Rat(j2);
     const double fr = diff > 0 ? (std::min(s, down) + std::min(s, up) - K) / W / diff : diff;
-    if (mlstorerow("mns", f->g.data(), K)) return ab_est(0);
+    if (mlstorerow("mns", f->g.data(), K)) return estfailed();
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         if (void* old = dmfind0("colnames", DM_ECOLNAMES)) dmrm(old);
         mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, K);
-        if (!names) return ab_est(0);
+        if (!names) return estfailed();
         sysvarlist_to_mstripe(names, "", 1, lnvar, q->cons);
     }
-    if (mlstorerow("_b", f->b.data(), K)) return ab_est(0);
+    if (mlstorerow("_b", f->b.data(), K)) return estfailed();
     s_pa pa{};
     pa.ysum = qv;
     pa.mse = 1;
@@ -128,14 +129,14 @@ static int quant1c(qregdf* f, s_qdv* q) {
     copyz(pa.depvar, q->depvar);
     pa.cons = q->cons;
     pa.hascons = 1;
-    if (mlsavestate("regress", USB_SPA, &pa, sizeof pa, K)) return ab_est(0);
+    if (mlsavestate("regress", USB_SPA, &pa, sizeof pa, K)) return estfailed();
     lastest = 15;
     lastest_op = 0;
     const double vals[] = {static_cast<double>(n), W, static_cast<double>(lnvar - 1), f->crit, f->q, qv, rdev, static_cast<double>(f->conv),
                            fr, static_cast<double>(j1), static_cast<double>(j2), static_cast<double>(f->ic)};
     const char* names[] = {"N", "sum_w", "df_m", "sum_adev", "q", "q_v", "sum_rdev", "convcode", "f_r", "j1_r", "j2_r", "ic"};
     for (size_t i = 0; i < std::size(names); i++)
-        if (retval_set_scalar(names[i], vals[i])) return 950;
+        if (retval_set_scalar(names[i], vals[i])) return RC_STOREMEM;
     const int slots[] = {1, 2, 3, 9, 11, 12, 13, 14, 10, 15, 16, 7};
     for (size_t i = 0; i < std::size(slots); i++) usresult[slots[i]] = vals[i];
     return stopflag;
@@ -168,7 +169,8 @@ int quant() {
     // The iterations are meaningful only strictly inside (0, 1).
     if (!(qq > 0 && qq < 1)) return errret("quantile() must be greater than 0 and less than 1\n", 198);
     if (int rc = rcpfixvarlist()) return rc;
-    if (int rc = setfa(1, 3, 0, 0, 0)) return ret2000(rc);
+    esttxn post;  // a failure from here on leaves the previous results as they were
+    if (int rc = setfa(current_cmdline(), 1, 3, 0, 0, 0)) return ret2000(rc);
     if (int rc = qdvredux(1, &q, 0)) return ret2000(rc);
     wgtdflt(1);
     qregdf f;
@@ -179,6 +181,7 @@ int quant() {
     if (int rc = qregload(&f, &q)) return rc;
     int rc = qregfit(&f);
     if (!rc) rc = quant1c(&f, &q);
+    if (!rc) post.commit();
     return rc < 0 ? -rc : rc;
 }
 

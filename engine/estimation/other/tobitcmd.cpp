@@ -32,6 +32,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
@@ -244,8 +245,8 @@ static int doestwrk(s_qdv* q, s_tob* t, mlworkdf* w) {
     }
     const int nreg = lnvar - 1;
     if (q->cons + nreg >= count) {
-        error(2001);
-        return 2000;
+        errsay(RC_INSUFFOBS);
+        return RC_NOOBS_NOTE;
     }
     q->nanc = 1;
     if (q->cons) {
@@ -283,11 +284,11 @@ static int doestwrk(s_qdv* q, s_tob* t, mlworkdf* w) {
         if (matset("mns", &mns))
             for (int j = 0; j < k - 1 && j < mns.cols; j++) g[j] = matel(&mns, 0, j);
     }
-    ab_est(0);
+    estval_clear();
     if (int rc = mlstorebv(b, H, k)) return rc;
     if (int rc = mlstorerow("mns", g, k)) return rc;
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
-    if (!names) return 950;
+    if (!names) return RC_STOREMEM;
     sysvarlist_to_mstripe(names, "", 1, lnvar, q->cons);
     put_simple_mstripe(names, k - 1, "", "", "_se");
     q->estrec = nullptr;
@@ -303,7 +304,7 @@ static int doest(s_qdv* q, s_tob* t) {
     int rc = mlalloc(&w);
     if (!rc) rc = doestwrk(q, t, &w);
     q->estrec = nullptr;
-    if (rc == 950) error(950);
+    if (rc == 950) errsay(RC_STOREMEM);
     return rc;
 }
 
@@ -331,20 +332,17 @@ static int fillin(s_tob* t) {
     if (unc == 0) {
         keep<u8> lev(c_outlev, 1);
         spout21("no uncensored observations\n");
-        return 2000;
+        return RC_NOOBS_NOTE;
     }
     return stopflag;
 }
 
 static int tobset(s_qdv* q, s_tob* t) {
-    if (int rc = setfa(1, 3, t->censvar, 0, q->offset)) return rc;
+    if (int rc = setfa(current_cmdline(), 1, 3, t->censvar, 0, q->offset)) return rc;
     if (int rc = fillin(t)) return rc;
     if (int rc = qdvredux(1, q, 1)) return rc < 0 ? 2000 : rc;
     q->stopzero = 0;
-    if (int rc = doest(q, t)) {
-        ab_est(0);
-        return rc;
-    }
+    if (int rc = doest(q, t)) return rc;
     lastest = q->model;
     lastest_op = 0;
     int rc = 0;
@@ -392,8 +390,8 @@ static int tobout(int coef) {
     const s_qdv* qp = static_cast<const s_qdv*>(dmfind("probit", DM_ESTRESULT, nullptr));
     int k = 0;
     const s_tob* tp = static_cast<const s_tob*>(dmfind("tobit", DM_ESTRESULT, &k));
-    if (!qp || !tp) return error(301);
-    if (k > matsize) return error(908);
+    if (!qp || !tp) return error(RC_NOESTIMATES);
+    if (k > matsize) return error(RC_MATSIZE);
     const s_qdv q = *qp;
     const s_tob t = *tp;
     set_old_usresult();
@@ -411,7 +409,7 @@ static int tobout(int coef) {
         bool first = true;
         for (int which = 0; which < 3; which++) present(&t, q.depvar, which, &first);
     }
-    if (q.conv == 3 || q.conv == 4) return 430;
+    if (q.conv == 3 || q.conv == 4) return RC_NOCONVERGE;
     return stopflag;
 }
 
@@ -427,7 +425,7 @@ int tobit(int istobit) {
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
-        if (!fit) return error(190);
+        if (!fit) return error(RC_NOTWITHBY);
         resetopt();
     }
     if (!byvar || byvar == 1) tobnoconv = 0;
@@ -440,7 +438,7 @@ int tobit(int istobit) {
         q.model = istobit ? 8 : 9;
         wgtdflt(1);
         q.cons = static_cast<u8>(findopt("constant", 3, 1));
-        if (lnvar == 1 && !q.cons) return error(102);
+        if (lnvar == 1 && !q.cons) return error(RC_TOOFEWVARS);
         q.keepcoll = 0;
         q.log = 0;
         if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 3)) return rc;
@@ -458,19 +456,22 @@ int tobit(int istobit) {
             } else if (workopt("ul", 2, 0)) {
                 t.ulgiven = 1;
             }
-            if (!t.llgiven && !t.ulgiven) return error(198);
+            if (!t.llgiven && !t.ulgiven) return error(RC_SYNTAX);
         } else {
             int v[2] = {0, 0};
             int n = findvlist("censored", 3, v, 1);
             if (n < 0) return -n;
-            if (n == 0) return error(198);
+            if (n == 0) return error(RC_SYNTAX);
             t.censvar = v[0];
         }
     }
     if (int rc = chkopt()) return rc;
-    if (fit)
+    if (fit) {
+        esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = tobset(&q, &t)) return ret2000(rc);
-    if (lastest != (istobit ? 8 : 9)) return error(301);
+        post.commit();
+    }
+    if (lastest != (istobit ? 8 : 9)) return error(RC_NOESTIMATES);
     int rc = tobout(coef);
     if (rc == 430)
         tobnoconv = 1;

@@ -24,7 +24,7 @@ int hermite(int n, double* z, double* w, std::vector<double>& p) {
     try {
         p.assign(static_cast<size_t>(n) + 2, 0.0);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     const double s = std::sqrt(2.0 * n);
     double x = *z;
@@ -64,7 +64,7 @@ int getquad(int n, std::vector<double>& x, std::vector<double>& w) {
         x.assign(static_cast<size_t>(n), 0.0);
         w.assign(static_cast<size_t>(n), 0.0);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     std::vector<double> p;
     const int m = (n + 1) / 2;

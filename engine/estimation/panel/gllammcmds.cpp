@@ -138,8 +138,8 @@ static std::string matopt(const char* name, int minabbrev) {
 int gllamm_ord() {
     opable = 0;
     if (int rc = parse()) return rc;
-    if (!vrange || lnvar < 1) return error(102);
-    if (lnvar > 1) return error(103);
+    if (!vrange || lnvar < 1) return error(RC_TOOFEWVARS);
+    if (lnvar > 1) return error(RC_TOOMANYVARS);
     const int out = varlist_vr[0];
     const int y = optvar("y", 1);
     if (!y) return invalidopt("y");
@@ -339,8 +339,8 @@ static int dofamily(const fldf& o) {
 int gllamm_fl() {
     opable = 0;
     if (int rc = parse()) return rc;
-    if (!vrange || lnvar < 2) return error(102);
-    if (lnvar > 2) return error(103);
+    if (!vrange || lnvar < 2) return error(RC_TOOFEWVARS);
+    if (lnvar > 2) return error(RC_TOOMANYVARS);
     fldf o;
     o.out = varlist_vr[0];
     o.mu = varlist_vr[1];

@@ -191,7 +191,7 @@ int reloaddata(redatadf* d, int model, int covfirst, int cons, int ivar, int wva
         d->pw.clear();
         d->plogf.clear();
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     const int depvar = lnvar > 0 ? varlist_vr[0] : 0;
     for (int t = 0; t < n; t++) {
@@ -278,7 +278,7 @@ int repanel(const redfdf& r, int p, const double* b, const renodedf& nd, int req
             o->H.assign(static_cast<size_t>(npar) * static_cast<size_t>(npar), 0.0);
         }
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     o->status = 0;
     // Pass 1: the log likelihood of the panel at each node, and the observation derivatives.
@@ -545,7 +545,7 @@ int regridll(const redfdf& r, double rho, double* ll) {
             keep<u8> lev(c_outlev, 3);
             spout21("cannot compute lnsig2u initial value ");
             newline();
-            return 430;
+            return RC_NOCONVERGE;
         }
         total += (std::log(A / SQRTPI) + c) * w;
     }

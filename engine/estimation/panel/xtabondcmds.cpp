@@ -112,7 +112,7 @@ std::string nameopt(const char* name, int minabbrev) {
 // of an optional one gives "_" alone.
 int macopt(const char* name, int minabbrev, bool optional, std::string* dst) {
     const std::string w = nameopt(name, minabbrev);
-    if (w.empty() && !optional) return error(198);
+    if (w.empty() && !optional) return error(RC_SYNTAX);
     *dst = "_" + w;
     if (w.empty()) return 0;
     return chkname(dst->c_str(), 1);
@@ -121,18 +121,18 @@ int macopt(const char* name, int minabbrev, bool optional, std::string* dst) {
 // A variable option of one variable whose storage type is among types.
 int varopt(const char* name, int minabbrev, std::initializer_list<int> types, int* dst) {
     std::vector<int> v(static_cast<size_t>(nvar) + 1);
-    if (findvlist(name, minabbrev, v.data(), nvar + 1) < 1) return error(198);
+    if (findvlist(name, minabbrev, v.data(), nvar + 1) < 1) return error(RC_SYNTAX);
     for (int t : types)
         if (typlist[v[0] - 1] == t) {
             *dst = v[0];
             return 0;
         }
-    return error(109);
+    return error(RC_TYPEMISMATCH);
 }
 
 int zparse(zwidf& z, std::string* zimat) {
     *zimat = nameopt("zimat", 5);
-    if (zimat->empty()) return error(198);
+    if (zimat->empty()) return error(RC_SYNTAX);
     if (int rc = macopt("zivars", 6, false, &z.zimac)) return rc;
     if (int rc = macopt("timac", 5, false, &z.timac)) return rc;
     if (int rc = macopt("lvmac", 5, false, &z.lvmac)) return rc;
@@ -148,11 +148,11 @@ int zparse(zwidf& z, std::string* zimat) {
     z.zwords = findopta("zwords", 6, 0);
     z.indwords = findopta("indwords", 8, 0);
     z.instwords = findopta("instwords", 9, 0);
-    if (!z.imax || !z.tmin || !z.tmax || !z.lags || !z.zwords) return error(198);
+    if (!z.imax || !z.tmin || !z.tmax || !z.lags || !z.zwords) return error(RC_SYNTAX);
     // The periods must give Z_i rows: lags + 2 <= tmin <= tmax; counts are not negative.
     if (z.imax < 0 || z.zwords < 0 || z.indwords < 0 || z.instwords < 0 || z.lags < 0 ||
         z.tmin < z.lags + 2 || z.tmax < z.tmin)
-        return error(198);
+        return error(RC_SYNTAX);
     z.nrowz = z.tmax - z.lags - 1;
     return 0;
 }
@@ -160,7 +160,7 @@ int zparse(zwidf& z, std::string* zimat) {
 int wparse(zwidf& z) {
     if (int rc = macopt("wvmac", 5, false, &z.wvmac)) return rc;
     z.wwords = findopta("wwords", 6, 0);
-    if (z.wwords <= 0) return error(198);
+    if (z.wwords <= 0) return error(RC_SYNTAX);
     return 0;
 }
 
@@ -224,7 +224,7 @@ int mkzvari(zwidf& z) {
     if (int rc = varwords(z.instmac, z.instwords, "instmac of wrong size", &z.instvars)) return rc;
     const int q = z.zwords + z.indwords + z.instwords;
     if (q > matsize) {
-        error(908);
+        errsay(RC_MATSIZE);
         errret(("matsize must be at least " + std::to_string(q) + "\n").c_str(), 908);
         return errret(("(you have " + std::to_string(q) + " instruments)\n").c_str(), 908);
     }
@@ -514,9 +514,9 @@ int xtab_u(zwidf& z) {
     // Each matrix needs a name of its own: one replacing another would leave a handle on a
     // matrix of the wrong shape.
     for (size_t a = 0; a < z.mats.size(); a++) {
-        if (z.mats[a].name.empty()) return error(198);
+        if (z.mats[a].name.empty()) return error(RC_SYNTAX);
         for (size_t b = 0; b < a; b++)
-            if (z.mats[a].name == z.mats[b].name) return error(198);
+            if (z.mats[a].name == z.mats[b].name) return error(RC_SYNTAX);
     }
     for (abmat& m : z.mats) {
         matdf h;
@@ -527,7 +527,7 @@ int xtab_u(zwidf& z) {
     for (abmat& m : z.mats) {
         matdf h;
         dynmattype = DM_MATRIX;
-        if (!matset(m.name.c_str(), &h) || h.rows != m.rows || h.cols != m.cols) return error(950);
+        if (!matset(m.name.c_str(), &h) || h.rows != m.rows || h.cols != m.cols) return error(RC_STOREMEM);
         m.p = h.data;
         if (m.p) std::fill_n(m.p, static_cast<size_t>(m.rows) * static_cast<size_t>(m.cols), 0.0);
         if (m.name == zimat) z.zi = &m;

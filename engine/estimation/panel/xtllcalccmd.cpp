@@ -12,7 +12,6 @@
 // named after b's columns.
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -60,7 +59,7 @@ static int matstrip(const char* name, int K, const char* bname, bool rowsfromb, 
         mstripedf* s = make_mstripe(name, side == 0 ? rowtype(DM_MATRIX) : coltype(DM_MATRIX), K);
         if (!s) {
             killusermat(name);
-            return error(950);
+            return error(RC_STOREMEM);
         }
         // The store may have moved b's stripe while making this one.
         bs = find_mstripe(bname, coltype(DM_MATRIX), &bcount);
@@ -87,11 +86,11 @@ static int xtllcalc_u(xtllworkdf* w) {
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
     const int xbvar = reonevar("xbeta", 5);
-    if (!xbvar) return 101;
+    if (!xbvar) return RC_NOTALLOWED;
     const int wvar = reonevar("w", 1);
-    if (!wvar) return 101;
+    if (!wvar) return RC_NOTALLOWED;
     const int lnfvar = reonevar("lnf", 3);
-    if (!lnfvar) return 101;
+    if (!lnfvar) return RC_NOTALLOWED;
     const int logfvar = reonevar("logF", 4, -1);
     const bool noadapt = findopt("noadapt", 4, 0) == 1;
     int shatvar = 0, hhvar = 0;
@@ -143,17 +142,17 @@ static int xtllcalc_u(xtllworkdf* w) {
     int cvar = 0;
     if (count >= 1 && r.model == RE_INTREG) {
         cvar = reonevar("cvar", 4);
-        if (!cvar) return 101;
+        if (!cvar) return RC_NOTALLOWED;
     }
-    if (count > 1) return 198;
-    if (count == 0) return 197;
+    if (count > 1) return RC_SYNTAX;
+    if (count == 0) return RC_BADSPEC;
     const bool intreg = r.model == RE_INTREG;
     const int nanc = intreg ? 2 : 1;
     const int covfirst = intreg ? 3 : 2;
     // b must hold exactly the covariates' coefficients, the constant and the variance
     // parameters: anything else would be read past its end or past the variable list.
-    if (K != std::max(0, lnvar - covfirst + 1) + r.cons + nanc) return error(503);
-    if (K > matsize) return error(908);
+    if (K != std::max(0, lnvar - covfirst + 1) + r.cons + nanc) return error(RC_CONFORM);
+    if (K > matsize) return error(RC_MATSIZE);
     for (int i = 1; i <= nobs; i++) bstore(fastaccess0, i, i >= nobs1 && i <= nobs2 ? 1 : 0);
     if (int rc = rerule(&r, n, avar, wvvar)) return rc;
     redatadf data;
@@ -241,13 +240,9 @@ static int xtllcalc_u(xtllworkdf* w) {
 int xtllcalc() {
     xtllworkdf w;
     const size_t m = static_cast<size_t>(matsize);
-    try {
-        w.b.assign(m, 0.0);
-        w.g.assign(m, 0.0);
-        w.H.assign(m * m, 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    w.b.assign(m, 0.0);
+    w.g.assign(m, 0.0);
+    w.H.assign(m * m, 0.0);
     return xtllcalc_u(&w);
 }
 

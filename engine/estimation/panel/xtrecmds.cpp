@@ -10,7 +10,6 @@
 // All take the panels as runs of equal identifier values and never sort.
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -108,16 +107,16 @@ static int getrho_u(double* b) {
     const int n = findopta("quad", 4, 12);
     if (count > 1) {
         remsg(198, "too many type options");
-        return error(198);
+        return error(RC_SYNTAX);
     }
     if (count == 0) {
         remsg(197, "option logit, probit, poisson or cloglog required");
-        return error(197);
+        return error(RC_BADSPEC);
     }
     if (int rc = chkopt()) return rc;
     // b holds the covariates' coefficients, the constant, perhaps more, and the variance last.
     const int ncov = lnvar - 1;
-    if (K < ncov + r.cons + 1) return error(503);
+    if (K < ncov + r.cons + 1) return error(RC_CONFORM);
     if (int rc = rerule(&r, n, avar, wvvar)) return rc;
     redatadf data;
     if (int rc = reloaddata(&data, r.model, 2, r.cons, ivar, wvar, logfvar, 0)) return rc;
@@ -141,11 +140,7 @@ static int getrho_u(double* b) {
 
 int getrho() {
     std::vector<double> b;
-    try {
-        b.assign(static_cast<size_t>(matsize), 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    b.assign(static_cast<size_t>(matsize), 0.0);
     return getrho_u(b.data());
 }
 
@@ -184,7 +179,7 @@ static int getadap_u(double* b) {
     // b holds the covariates' coefficients, the constant, and the variance parameters last.
     const int nanc = model == RE_INTREG ? 2 : 1;
     const int covfirst = model == RE_INTREG ? 3 : 2;
-    if (K < std::max(0, lnvar - covfirst + 1) + cons + nanc) return error(503);
+    if (K < std::max(0, lnvar - covfirst + 1) + cons + nanc) return error(RC_CONFORM);
     redatadf data;
     if (int rc = reloaddata(&data, model, covfirst, cons, ivar, 0, logfvar, cvar)) return rc;
     relinpred(&data, b, offvar);
@@ -212,11 +207,7 @@ static int getadap_u(double* b) {
 
 int getadap() {
     std::vector<double> b;
-    try {
-        b.assign(static_cast<size_t>(matsize), 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    b.assign(static_cast<size_t>(matsize), 0.0);
     return getadap_u(b.data());
 }
 

@@ -30,6 +30,7 @@
 #include "engine/estimation/panel/relik.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
@@ -101,9 +102,9 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
     {
         keep<int> kind(dynmattype, DM_MATRIX);
         matdf h{};
-        if (!matset(o.bname, &h) || h.rows != 1 || h.cols != k) return 198;
-        if (k > matsize) return error(908);
-        if (matloadasvec(o.bname, b)) return 198;
+        if (!matset(o.bname, &h) || h.rows != 1 || h.cols != k) return RC_SYNTAX;
+        if (k > matsize) return error(RC_MATSIZE);
+        if (matloadasvec(o.bname, b)) return RC_SYNTAX;
     }
     redatadf data;
     if (int rc = reloaddata(&data, r->model, covfirst, r->cons, o.ivar, o.wvar, 0, o.cvar)) return rc;
@@ -116,12 +117,12 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
     }
     r->ncd = 0;
     if (int rc = doopt(1, q, xtestlf, b, g, V)) return rc;
-    if (q->conv == 3) error(430);
+    if (q->conv == 3) errsay(RC_NOCONVERGE);
     q->ll_0 = misval;
-    ab_est(0);
-    // e(b) and e(V) with their names; a failure leaves e() cleared.
+    estval_clear();
+    // e(b) and e(V) with their names; a failure puts the previous results back (esttxn.h).
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
-    if (!names) return ab_est(0);
+    if (!names) return estfailed();
     for (int j = 0; j < nx; j++) put_simple_mstripe(names, j, "", "", var_name(varlist_vr[covfirst - 1 + j]));
     if (r->cons) put_simple_mstripe(names, nx, "", "", "_cons");
     if (r->neq == 2) {
@@ -130,9 +131,9 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
         put_simple_mstripe(names, k - 2, "", "", "_lnsigu");
         put_simple_mstripe(names, k - 1, "", "", "_lnsige");
     }
-    if (mlstorebv(b, V, k)) return ab_est(0);
+    if (mlstorebv(b, V, k)) return estfailed();
     q->estrec = nullptr;
-    if (mlsavestate("probit", USB_QDV, q, sizeof *q, k)) return ab_est(0);
+    if (mlsavestate("probit", USB_QDV, q, sizeof *q, k)) return estfailed();
     // The Wald test that the regressors' coefficients are zero.
     const int nbeta = nx + r->cons;
     double W = 0;
@@ -142,7 +143,7 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
         for (int i = 0; i < nbeta; i++)
             for (int j = 0; j < nbeta; j++)
                 Vc[static_cast<size_t>(i) * static_cast<size_t>(nbeta) + static_cast<size_t>(j)] = V[static_cast<size_t>(i) * static_cast<size_t>(matsize) + static_cast<size_t>(j)];
-        if (int rc = tzerocons(&df, &W, -1, nbeta, r->cons, bc.data(), Vc.data(), nbeta)) return ab_est(0) == 1 ? 1 : rc;
+        if (int rc = tzerocons(&df, &W, -1, nbeta, r->cons, bc.data(), Vc.data(), nbeta)) return stopflag ? 1 : rc;
     }
     if (r->hasll0) q->ll_0 = r->ll0;
     int rc = ml_post(!r->hasll0, q->N, df, -1, q->offset, q->ll_0, q->ll, W);
@@ -150,7 +151,7 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
     if (!rc) rc = estval_set_local("crittype", q->crittype);
     if (!rc) rc = estval_set_local("properties", "b V");
     if (!rc) rc = postcmd(cmdnames[r->model], varlist_vr[0]);
-    if (rc) return ab_est(0);
+    if (rc) return estfailed();
     lastest = 23;
     lastest_op = 0;
     r->data = nullptr;
@@ -164,7 +165,7 @@ static int xtestset(s_qdv* q, redfdf* r, const xtreoptdf& o) {
     if (nobsr < nbeta) {
         keep<u8> lev(c_outlev, 3);
         spout21(nobsr <= 0 ? "no observations\n" : "insufficient observations\n");
-        return 2000;
+        return RC_NOOBS_NOTE;
     }
     for (int i = 1; i <= nobs; i++) bstore(fastaccess0, i, i >= nobs1 && i <= nobs2 ? 1 : 0);
     if (r->model != RE_REGRESS) {
@@ -200,11 +201,11 @@ int xtrenormal() {
         r.cons = static_cast<u8>(findopt("constant", 3, 1));
         q.cons = r.cons;
         o.ivar = reonevar("i", 1);
-        if (!o.ivar) return 101;
+        if (!o.ivar) return RC_NOTALLOWED;
         o.wvar = reonevar("w", 1);
-        if (!o.wvar) return 101;
+        if (!o.wvar) return RC_NOTALLOWED;
         findargn("b", 1, o.bname, sizeof o.bname, 1);
-        if (!o.bname[0]) return 110;
+        if (!o.bname[0]) return RC_DEFINED;
         r.nquad = findopta("quad", 4, 8);
         double ll0 = 0;
         if (findoptv("ll_0", 3, &ll0, 1, 0) == 1) {
@@ -226,19 +227,18 @@ int xtrenormal() {
         r.refine = static_cast<u8>(findopt("refine", 6, 1));
         if (count == 1 && r.model == RE_INTREG) {
             o.cvar = reonevar("cvar", 4);
-            if (!o.cvar) return 101;
+            if (!o.cvar) return RC_NOTALLOWED;
         }
-        if (count > 1) return 198;
-        if (count == 0) return 197;
+        if (count > 1) return RC_SYNTAX;
+        if (count == 0) return RC_BADSPEC;
         r.neq = r.model >= RE_REGRESS ? 3 : 2;
     }
     if (int rc = chkopt()) return rc;
     if (!fit) return 0;
+    esttxn post;  // a failure from here on leaves the previous results as they were
     const int rc = xtestset(&q, &r, o);
-    if (rc) {
-        ab_est(0);
-        return ret2000(rc);
-    }
+    if (rc) return ret2000(rc);
+    post.commit();
     return 0;
 }
 

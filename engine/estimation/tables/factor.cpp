@@ -35,7 +35,7 @@ namespace dorir {
 
 int facstore(const char* name, const facmat& m, bool sym) {
     dynmattype = DM_ESTRESULT;
-    if (m.rows < 1 || m.cols < 1) return 950;
+    if (m.rows < 1 || m.cols < 1) return RC_STOREMEM;
     const void* p = matstorx(name, sym ? MAT_SYMMETRIC : MAT_FULL, m.v.data(), m.cols, 0, m.rows - 1, 0, m.cols - 1);
     return p ? 0 : 950;
 }
@@ -117,13 +117,13 @@ int sweepinv(facmat* a) {
 // The correlation set-up (buildrc): the bordered matrix, the zero-variance drops, "Nam", "Mean",
 // "SD", "Co" and, for the factor methods, the starting uniquenesses in psi with the
 // communalities on the diagonal of R. 0 or a code (2000 after the count is stored).
-int part1(s_pcmp* rec, facmat* R, std::vector<double>* psi) {
+int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi) {
     accumdf acc;
     acc.have_e = true;
-    const int k = lnvar;
+    const int k = line.nvars;
     fastaccess1 = 0;  // mark the sample afresh, never reuse an earlier command's marking
-    int rc = buildrc(&acc, rec->means, rec->format, rec->constant, rec->covariance, 1);
-    ab_est(0);
+    int rc = buildrc(&acc, line, rec->means, rec->format, rec->constant, rec->covariance, 1);
+    estval_clear();
     if (rc) {
         if (rc == 2000 && acc.k == k && !acc.m.empty()) rec->nobs = static_cast<i32>(acc.at(0, 0));
         return rc;
@@ -135,7 +135,7 @@ int part1(s_pcmp* rec, facmat* R, std::vector<double>* psi) {
     std::vector<int> keep{0};
     std::vector<std::string> names;
     for (int i = 1; i <= k; i++) {
-        const char* nm = var_name(varlist_vr[i - 1]);
+        const char* nm = var_name(line.var(i - 1));
         if (big(i, i) == 0) {
             c_outlev = 1;
             spout21(("note:  " + std::string(nm) + " dropped because of zero variance\n").c_str());
@@ -147,22 +147,22 @@ int part1(s_pcmp* rec, facmat* R, std::vector<double>* psi) {
     const int p = static_cast<int>(names.size());
     rec->nvars = p;
     if (p == 0) return errret("all variables dropped because of zero variance\n", 498);
-    if (facputnames(names)) return 950;
+    if (facputnames(names)) return RC_STOREMEM;
     facmat b = pickrc(big, keep);
     facmat mean(1, p), sd(1, p);
     for (int j = 0; j < p; j++) mean(0, j) = b(0, j + 1);
-    if (facstore("Mean", mean)) return 950;
+    if (facstore("Mean", mean)) return RC_STOREMEM;
     if (!rec->covariance) {
         for (int j = 0; j < p; j++) {
             sd(0, j) = b(j + 1, j + 1);
             b(j + 1, j + 1) = 1;
         }
-        if (facstore("SD", sd)) return 950;
+        if (facstore("SD", sd)) return RC_STOREMEM;
     }
     *R = facmat(p, p);
     for (int i = 0; i < p; i++)
         for (int j = 0; j < p; j++) (*R)(i, j) = b(i + 1, j + 1);
-    if (facstore("Co", *R, true)) return 950;
+    if (facstore("Co", *R, true)) return RC_STOREMEM;
     rec->coinv = 0;
     if (rec->method == FAC_PC || rec->method == FAC_PCF) return 0;
 
@@ -195,7 +195,7 @@ int part1(s_pcmp* rec, facmat* R, std::vector<double>* psi) {
     for (int i = 0; i < p; i++) (*R)(i, i) = 1 - (*psi)[static_cast<size_t>(i)];
     facmat ps(1, p);
     for (int i = 0; i < p; i++) ps(0, i) = (*psi)[static_cast<size_t>(i)];
-    if (facstore("Psi", ps) || facstore("Psibest", ps)) return 950;
+    if (facstore("Psi", ps) || facstore("Psibest", ps)) return RC_STOREMEM;
     return 0;
 }
 
@@ -219,11 +219,11 @@ std::string facfmt(const char* f, double x) { return sreforms(f, x); }
 // ---- the method driver -----------------------------------------------------------------------
 
 int pcmp1wrk(s_pcmp* rec, const facopts& o) {
-    std::vector<double> workv(static_cast<size_t>(lnvar) + 1, 0.0);
+    std::vector<double> workv(static_cast<size_t>(o.line.nvars) + 1, 0.0);
     rec->work = workv.data();
     facmat R;
     std::vector<double> psi;
-    if (int rc = part1(rec, &R, &psi)) return rc;
+    if (int rc = part1(rec, o.line, &R, &psi)) return rc;
     const int p = rec->nvars;
     if (rec->method == FAC_ML) return facmlfit(rec, o, &R, &psi);
 
@@ -259,7 +259,7 @@ int pcmp1wrk(s_pcmp* rec, const facopts& o) {
         }
         facmat ps(1, p);
         for (int i = 0; i < p; i++) ps(0, i) = psi[static_cast<size_t>(i)];
-        if (facstore("Psi", ps)) return 950;
+        if (facstore("Psi", ps)) return RC_STOREMEM;
         if (rec->method != FAC_IPF) break;
         // pass further passes have been made so far.
         if (rec->ipfiter == -1 ? change < 1e-8 : pass >= rec->ipfiter) break;
@@ -275,7 +275,7 @@ int pcmp1wrk(s_pcmp* rec, const facopts& o) {
             R(i, i) = 1 - ps_i;
         }
         for (int i = 0; i < p; i++) ps(0, i) = psi[static_cast<size_t>(i)];
-        if (facstore("Psi", ps)) return 950;
+        if (facstore("Psi", ps)) return RC_STOREMEM;
     }
     rec->nfactors = rec->nrotfactors = kk;
     if (kk < 1) return errret("no factors retained\n", 498);
@@ -283,12 +283,12 @@ int pcmp1wrk(s_pcmp* rec, const facopts& o) {
     for (int i = 0; i < p; i++)
         for (int c = 0; c < kk; c++) Ld(i, c) = vec(i, c);
     for (int i = 0; i < p; i++) Ev(0, i) = d[static_cast<size_t>(i)];
-    if (facstore("Ld", Ld) || facstore("Ev", Ev)) return 950;
+    if (facstore("Ld", Ld) || facstore("Ev", Ev)) return RC_STOREMEM;
     if (!o.notableout) {
         if (int rc = prevals(*rec)) return rc;
         if (int rc = preval(*rec, 0)) return rc;
     }
-    if (facputrec(*rec)) return 950;
+    if (facputrec(*rec)) return RC_STOREMEM;
     lastest = FAC_LASTEST;
     lastest_op = 0;
     return pollbreak();
@@ -313,7 +313,7 @@ int prevals(const s_pcmp& rec) {
     spout21(head.c_str());
     spoutkdm("{hline 66}\n");
     facmat ev;
-    if (!facload("Ev", &ev)) return 950;
+    if (!facload("Ev", &ev)) return RC_STOREMEM;
     const int n = ev.cols;
     double total = 0;
     for (int i = 0; i < n; i++)
@@ -337,11 +337,11 @@ int prevals(const s_pcmp& rec) {
 int preval(const s_pcmp& rec, int type) {
     const int ncol = type == 0 ? rec.nfactors : type == 1 ? rec.nrotfactors : rec.nscore;
     facmat m, psi;
-    if (!facload(type == 0 ? "Ld" : type == 1 ? "L" : "B", &m)) return 950;
+    if (!facload(type == 0 ? "Ld" : type == 1 ? "L" : "B", &m)) return RC_STOREMEM;
     const bool uniq = type != 2 && rec.method != FAC_PC;
-    if (uniq && !facload("Psi", &psi)) return 950;
+    if (uniq && !facload("Psi", &psi)) return RC_STOREMEM;
     std::vector<std::string> names;
-    if (!facgetnames(&names)) return 950;
+    if (!facgetnames(&names)) return RC_STOREMEM;
     const char* title = type == 1 ? "Rotated Factor Loadings"
                         : type == 2 ? "Scoring Coefficients"
                         : rec.method == FAC_PC ? "Eigenvectors"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/parse/parse.h"
 #include "engine/base/base.h"
 #include "engine/matrix/usbstate.h"
 
@@ -44,6 +45,7 @@ struct facopts {
     int notableout = 0;  // no header, tables or tests
     int random = 0;      // ml: random starting uniquenesses
     s_qdv* q = nullptr;  // ml: the optimiser record (filled by mlopts)
+    cmdline line;        // the command line: the variables, range, if and weight
 };
 // The method driver: set-up, extraction, display and saving; 0 or a code.
 int pcmp1wrk(s_pcmp* rec, const facopts& o);

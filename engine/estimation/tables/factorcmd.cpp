@@ -15,6 +15,7 @@
 #include "engine/estimation/tables/factor.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
@@ -29,14 +30,14 @@ namespace {
 int facreplay() {
     if (int rc = chkopt()) return rc;
     s_pcmp rec;
-    if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(301);
+    if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(RC_NOESTIMATES);
     c_outlev = 1;
     spout21(("(obs=" + std::to_string(rec.nobs) + ")\n").c_str());
     if (int rc = prevals(rec)) return rc;
     if (rec.method == FAC_ML) {
         int len = 0;
         const void* p = dmfind("facml", DM_ESTRESULT, &len);
-        if (!p) return error(301);
+        if (!p) return error(RC_NOESTIMATES);
         s_qdv q;
         std::memcpy(&q, p, sizeof q);
         q.estrec = nullptr;
@@ -60,23 +61,21 @@ int factorcmd() {
         novars = !token[0] || iskeyorb(token);
         resettok(&pos);
     }
-    vable = novars ? 3 : 0;
-    ifable = oable = 0;
-    wgtable = 0;
-    wgtallowt = 1 | 2 | 8;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = novars ? 3 : 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 8},
+                       &line))
+        return rc;
     if (novars) {
-        if (byvar) return error(190);
+        if (byvar) return error(RC_NOTWITHBY);
         return facreplay();
     }
     if (byvar) resetopt();
-    if (lnvar < 2) return error(102);
+    if (line.nvars < 2) return error(RC_TOOFEWVARS);
     s_pcmp rec{};
     rec.mineigen = 5e-6;
     rec.ipfiter = -1;
     rec.format = static_cast<u8>(findopt("format", 1, 1));
-    rec.wscale = static_cast<u8>(findscal(1));
+    rec.wscale = static_cast<u8>(findscal(1, &line));
     rec.means = static_cast<u8>(findopt("means", 2, 0));
     rec.constant = 1;
     if (findopt("pf", 2, 0) == 1)
@@ -103,11 +102,12 @@ int factorcmd() {
     const int nf = findopta("factors", 2, 0);
     rec.autofactors = nf == 0;
     if (nf != 0)
-        if (int rc = chkrange("factors", nf, 1, lnvar)) return rc;
-    rec.nfactors = nf ? nf : lnvar;
+        if (int rc = chkrange("factors", nf, 1, line.nvars)) return rc;
+    rec.nfactors = nf ? nf : line.nvars;
     double me = 0;
     if (findoptv("mineigen", 4, &me, 1, 0) == 1 && me >= 5e-6 && me < misval) rec.mineigen = me;
     facopts o;
+    o.line = line;
     s_qdv q{};
     if (rec.method == FAC_ML) {
         rec.protect = findopta("protect", 2, 0);
@@ -121,9 +121,14 @@ int factorcmd() {
     }
     o.notableout = findopt("notableout", 10, 0) == 1;
     if (int rc = chkopt()) return rc;
-    if (rec.method == FAC_ML && lnvar < 3) return error(102);
+    if (rec.method == FAC_ML && line.nvars < 3) return error(RC_TOOFEWVARS);
     rec.nrotfactors = rec.nfactors;
-    int rc = pcmp1wrk(&rec, o);
+    int rc;
+    {
+        esttxn post;  // a failed fit leaves the previous results as they were
+        rc = pcmp1wrk(&rec, o);
+        if (!rc) post.commit();
+    }
     usresult[1] = rec.nobs;
     usresult[2] = rec.nfactors;
     retval_set_scalar("N", rec.nobs);

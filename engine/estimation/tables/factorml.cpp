@@ -30,6 +30,7 @@
 #include "engine/expr/rng.h"
 #include "engine/matrix/eigen.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/sweep.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
@@ -244,7 +245,7 @@ int solnsrch(facmlrun* run, s_qdv* q, std::vector<double>* psibest, int* count) 
         }
         facmat st(1, p);
         for (int j = 0; j < p; j++) st(0, j) = start[static_cast<size_t>(j)];
-        if (facstore("Psitry", st)) return 950;
+        if (facstore("Psitry", st)) return RC_STOREMEM;
         const int iterate = q->iterate;
         q->iterate = 1000;
         int r;
@@ -315,7 +316,7 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
     const int p = rec->nvars;
     facload("Co", R);
     // The Ledermann bound on the number of factors.
-    const int m = std::min(p, nobs2 - nobs1);
+    const int m = std::min(p, o.line.last - o.line.first);
     const int kmax = static_cast<int>((m + 0.5) - std::sqrt(2.0 * m + 0.25));
     if (kmax < rec->nfactors) {
         rec->nfactors = kmax;
@@ -330,7 +331,6 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
     if (o.random) psibest = randpsi(p);
     if (rec->protect > 0)
         if (int rc = solnsrch(&run, &q, &psibest, &count)) {
-            ab_est(0);
             return rc;
         }
     if (int rc = pollbreak()) return rc;
@@ -342,7 +342,7 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
     }
     facmat pb(1, p);
     for (int j = 0; j < p; j++) pb(0, j) = psibest[static_cast<size_t>(j)];
-    if (facstore("Psibest", pb)) return ab_est(0);
+    if (facstore("Psibest", pb)) return estfailed();
     int r;
     std::vector<double> x;
     do {
@@ -351,7 +351,6 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
         r = myopt(&run, &q, &x, q.log != 0);
     } while (r == -1);
     if (r > 0) {
-        ab_est(0);
         return r;
     }
     // The optimiser may stop on a step it did not evaluate, and when it stops because the fit
@@ -385,7 +384,6 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
         rec->heywood = hw;
         q.estrec = nullptr;
         if (rc) {
-            ab_est(0);
             return rc;
         }
         if (f < misval) q.ll = f == 0 ? 0.0 : -f;
@@ -406,7 +404,7 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
     facmat M2(1, p), Wm = run.W;
     for (int j = 0; j < p; j++) M2(0, j) = run.theta[static_cast<size_t>(j)];
     if (facstore("Ld", Ld) || facstore("Ev", Ev) || facstore("Psi", Ps) || facstore("M2", M2) || facstore("W", Wm))
-        return ab_est(0);
+        return estfailed();
     // ll0 = N log(det R) / 2 from the eigenvalues of R.
     {
         facmat S = *R;
@@ -418,7 +416,7 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
     }
     s_qdv saved = q;
     saved.estrec = nullptr;  // an address means nothing once stored
-    if (!dmsave2("facml", DM_ESTRESULT, p, USB_QDV, &saved, sizeof saved)) return ab_est(0);
+    if (!dmsave2("facml", DM_ESTRESULT, p, USB_QDV, &saved, sizeof saved)) return estfailed();
     if (!o.notableout)
         if (int rc = prevals(*rec)) return rc;
     if (int rc = fprtest(*rec, q, !o.notableout)) return rc;
@@ -427,7 +425,7 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
     if (rec->protect > 0) retval_set_scalar("protect_multiple", count > 1 ? 1 : 0);
     if (!o.notableout)
         if (int rc = preval(*rec, 0)) return rc;
-    if (facputrec(*rec)) return ab_est(0);
+    if (facputrec(*rec)) return estfailed();
     lastest = FAC_LASTEST;
     lastest_op = 0;
     return pollbreak();

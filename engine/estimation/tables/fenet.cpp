@@ -175,7 +175,7 @@ int f1xact(fectx& x, const tbcounts& t) {
     for (int i = 0; i < r; i++) rows[i] = static_cast<int>(t.at(i, c));
     for (int j = 0; j < c; j++) cols[j] = static_cast<int>(t.at(r, j));
     int pos;
-    if (feImin(r, rows, 1, &pos) == 0 || feImin(c, cols, 1, &pos) == 0) return 2001;
+    if (feImin(r, rows, 1, &pos) == 0 || feImin(c, cols, 1, &pos) == 0) return RC_INSUFFOBS;
     feSort(r, rows);
     feSort(c, cols);
     const int Mr = rows[r - 1], M = std::max(Mr, cols[c - 1]);
@@ -273,7 +273,7 @@ int fexact(tbcounts* t, int kmem, int nolog) {
         rc = feAlloc(&x, n);
         if (rc == 0) rc = f1xact(x, *t);
     } catch (const std::bad_alloc&) {
-        rc = error(909);
+        rc = error(RC_NOMEM);
     }
     feFree(&x);
     return stopflag ? stopflag : rc;

@@ -33,17 +33,17 @@ int feNewblk(fectx* x, fememdf<T>* pool) {
             spoutkdm("try again with larger {it:#}; see\n");
             spoutkdm("{cmd:help} {help tabulate} for details\n");
             spoutkdm("{p_end}\n");
-            return 910;
+            return RC_TOOSMALL;
         }
         try {
             pool->blocks.resize(cap + FE_BLOCKSTEP);
         } catch (const std::bad_alloc&) {
-            return error(909);
+            return error(RC_NOMEM);
         }
         if (cap == 0) slot = 0;
     }
     std::unique_ptr<T[]> block(new (std::nothrow) T[static_cast<size_t>(pool->per)]);
-    if (!block) return error(909);
+    if (!block) return error(RC_NOMEM);
     pool->cur = block.get();
     pool->blocks[slot] = std::move(block);
     pool->curblk = static_cast<int>(slot);
@@ -117,7 +117,7 @@ int feAlloc(fectx* x, int n) {
         for (int g = 0; g < 2; g++) x->nodetab[g].assign(FE_BUCKETS, nullptr);
         x->walk.assign(256, nullptr);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
     x->mempath.per = FE_PERPATH;
     if (int rc = feNewblk(x, &x->mempath)) return rc;

@@ -90,13 +90,13 @@ int kdecmd(bool sq) {
     opable = 0;
     if (int rc = parse()) return rc;
     if (byvar) resetopt();
-    if (lnvar < 1) return error(102);
-    if (lnvar > 1) return error(103);
+    if (lnvar < 1) return error(RC_TOOFEWVARS);
+    if (lnvar > 1) return error(RC_TOOMANYVARS);
     const int xvar = varlist_vr[0];
     if (typlist[xvar - 1] <= 244)
         return errret(("'" + std::string(var_name(xvar)) + "' found where numeric variable expected\n").c_str(), 7);
     wgtdflt(2);
-    if (int rc = setfa(0, 1, 0, 0, 0)) return ret2000(rc);
+    if (int rc = setfa(current_cmdline(), 0, 1, 0, 0, 0)) return ret2000(rc);
 
     // The kernel options, read in this order; at most one may be given.
     static const struct {
@@ -134,8 +134,8 @@ int kdecmd(bool sq) {
         W += w;
     }
     if (xs.empty()) {
-        error(2000);
-        return 2000;
+        errsay(RC_NOOBS_NOTE);
+        return RC_NOOBS_NOTE;
     }
     double D = !weclause ? static_cast<double>(xs.size()) : wgttype == 8 ? 1.0 : W;
     if (h < 0) return errret("option width() requires positive values\n", 198);

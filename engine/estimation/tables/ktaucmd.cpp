@@ -22,8 +22,8 @@ int _ktau() {
     ifable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (lnvar < 4) return error(102);
-    if (lnvar > 4) return error(103);
+    if (lnvar < 4) return error(RC_TOOFEWVARS);
+    if (lnvar > 4) return error(RC_TOOMANYVARS);
     const int a = nobs1;
     const int b = findopta("N", 1, nobs2);
     if (int rc = chkopt()) return rc;

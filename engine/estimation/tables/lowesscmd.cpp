@@ -82,12 +82,12 @@ int lowess() {
     opable = 0;
     if (int rc = parse()) return rc;
     if (byvar) resetopt();
-    if (lnvar < 2) return error(102);
-    if (lnvar > 2) return error(103);
+    if (lnvar < 2) return error(RC_TOOFEWVARS);
+    if (lnvar > 2) return error(RC_TOOMANYVARS);
     const int yvar = varlist_vr[0], xvar = varlist_vr[1];
     if (int rc = numvar_or_7(yvar)) return rc;
     if (int rc = numvar_or_7(xvar)) return rc;
-    if (int rc = setfa(0, 3, 0, 0, 0)) return ret2000(rc);
+    if (int rc = setfa(current_cmdline(), 0, 3, 0, 0, 0)) return ret2000(rc);
     int out = 0;
     if (findvlist("lowess", 3, &out, 1) != 1 || typlist[out - 1] <= 244) return invalid("lowess()");
     double b = 0;

@@ -88,12 +88,12 @@ int pctcheck(int m, const double* p) {
         if (p[k] <= 0 || p[k] >= 100) {
             c_outlev = 3;
             spout21("percentiles must be between 0 and 100\n");
-            return 198;
+            return RC_SYNTAX;
         }
         if (k > 0 && p[k] < p[k - 1]) {
             c_outlev = 3;
             spout21("percentiles() must be in ascending order\n");
-            return 198;
+            return RC_SYNTAX;
         }
     }
     return 0;

@@ -26,17 +26,18 @@ constexpr int MAXPCT = 1000;  // percentiles one call may ask for
 
 // Collects, sorts, computes and posts the percentiles of the first variable of the list.
 int dopctile(int altdef, int m, double* p, double c) {
-    const colread rd(varlist_vr[0]);
-    const bool wtd = weclause != 0;
+    const cmdline cl = current_cmdline();
+    const colread rd(cl.var(0));
+    const bool wtd = cl.weighted;
     std::vector<double> xs, ws;
     double W = 0, eW = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = cl.first; j <= cl.last; j++) {
         if (int rc = pollbreak()) return rc;
-        if (ifclause && !selobs(j)) continue;
+        if (cl.ifgiven && !selobs(j)) continue;
         const double x = rd(j);
         if (wtd) {
             double w;
-            const int r = sumgetwgt(&w, j);
+            const int r = sumgetwgt(cl, &w, j);
             if (r > 0) return r;
             if (r < 0 || x >= misval) continue;
             const double old = W;
@@ -52,7 +53,7 @@ int dopctile(int altdef, int m, double* p, double c) {
     const int n = static_cast<int>(xs.size());
     if (n == 0) return noobsnoerr();
     W += eW;
-    if (wtd && wgttype == 2) W = stround(W, 1);
+    if (wtd && cl.wgttype == 2) W = stround(W, 1);
     if (wtd) {
         std::vector<int> idx(static_cast<size_t>(n));
         std::iota(idx.begin(), idx.end(), 0);
@@ -88,7 +89,7 @@ int pctile() {
     wgtallowt = 1 | 2 | 4;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (lnvar > 1) return error(103);
+    if (lnvar > 1) return error(RC_TOOMANYVARS);
     std::vector<double> list(MAXPCT);
     int m = findoptv("percentiles", 1, list.data(), MAXPCT, 0);
     int q = 2;

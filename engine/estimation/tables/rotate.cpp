@@ -87,7 +87,7 @@ facmat firstcols(const facmat& a, int r) {
 
 int rotate1(s_pcmp* rec, int display) {
     facmat Ld;
-    if (!facload("Ld", &Ld)) return 950;
+    if (!facload("Ld", &Ld)) return RC_STOREMEM;
     const int p = Ld.rows, k = Ld.cols;
     int r = std::min(rec->nrotfactors, k);
     // Horst row normalisation of a working copy; the stored "Ld" is never changed.
@@ -193,14 +193,14 @@ int rotate1(s_pcmp* rec, int display) {
         L = mul(L, T);
     }
     if (r < 1) return 8902;
-    if (facstore("L", L) || facstore("M", M)) return 950;
-    if (rec->rotmethod == 2 && facstore("M2", T)) return 950;
+    if (facstore("L", L) || facstore("M", M)) return RC_STOREMEM;
+    if (rec->rotmethod == 2 && facstore("M2", T)) return RC_STOREMEM;
     rec->rotated = 1;
     // After Break the record is not written back: the saved state keeps its last complete
     // rotation fields.
     if (broke) return 1;
     if (display) {
-        if (facputrec(*rec)) return 950;
+        if (facputrec(*rec)) return RC_STOREMEM;
         c_outlev = 1;
         newline();
         spout21((std::string(12, ' ') + "(" + (rec->rotmethod == 2 ? "promax" : "varimax") + " rotation)\n").c_str());

@@ -61,9 +61,9 @@ int rotatecmd() {
     opable = 0;
     if (int rc = parse()) return rc;
     s_pcmp rec;
-    if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(301);
+    if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(RC_NOESTIMATES);
     if (rec.method == FAC_PC) {
-        error(301);
+        errsay(RC_NOESTIMATES);
         newline();
         c_outlev = 3;
         spout_setcoloroflev();
@@ -72,7 +72,7 @@ int rotatecmd() {
             "intended to use -factor, pcf-.  -factor, pc- means principal\n"
             "component analysis and -factor, pcf- means principal component\n"
             "FACTOR analysis.  You need to reestimate the model.){p_end}\n");
-        return 301;
+        return RC_NOESTIMATES;
     }
     rotopts(&rec, 0);
     const int nf = findopta("factors", 1, rec.nfactors);
@@ -80,7 +80,7 @@ int rotatecmd() {
         c_outlev = 3;
         spout_setcoloroflev();
         spoutkdm("{p}factors() must be greater than 0{p_end}\n");
-        return 198;
+        return RC_SYNTAX;
     }
     rec.nrotfactors = std::min(nf, rec.nfactors);
     rec.rotated = 0;
@@ -96,8 +96,8 @@ int rotmat() {
     matdf h;
     if (int rc = getmatname(a, &h)) return rc;
     const int p = h.rows, k = h.cols;
-    if (p >= matsize || k >= matsize) return error(908);
-    if (k > p) return error(503);
+    if (p >= matsize || k >= matsize) return error(RC_MATSIZE);
+    if (k > p) return error(RC_CONFORM);
     if (mathasmissing(&h)) return errret("_rotate_mat: matrix has missing values\n", 504);
     for (std::span<char> dst : {std::span<char>(lname), std::span<char>(mname)}) {
         gettok(prsestd);
@@ -105,7 +105,7 @@ int rotmat() {
         if (int rc = chkreserved(token)) return rc;
         copyz(dst, token);
     }
-    if (!std::strcmp(a, lname) || !std::strcmp(a, mname) || !std::strcmp(lname, mname)) return error(198);
+    if (!std::strcmp(a, lname) || !std::strcmp(a, mname) || !std::strcmp(lname, mname)) return error(RC_SYNTAX);
     killusermat(lname);
     killusermat(mname);
     vable = ifable = oable = 3;
@@ -149,7 +149,7 @@ int rotmat() {
         if (int rc = pollbreak()) return rc;
         for (int j = 0; j < k; j++) Ld(i, j) = matel(&h, i, j);
     }
-    if (facstore("Ld", Ld)) return 950;
+    if (facstore("Ld", Ld)) return RC_STOREMEM;
     if (int rc = rotate1(&rec, 0)) return rc < 0 ? 0 : rc;
     // The results become user matrices with standard names.
     const struct {
@@ -158,7 +158,7 @@ int rotmat() {
     } outs[] = {{"M", mname}, {"L", lname}};
     for (const auto& x : outs) {
         facmat m;
-        if (!facload(x.from, &m)) return 950;
+        if (!facload(x.from, &m)) return RC_STOREMEM;
         matdf o;
         if (int rc = makeusermat(&o, x.to, MAT_FULL, m.rows, m.cols)) return rc;
         for (int i = 0; i < m.rows; i++)

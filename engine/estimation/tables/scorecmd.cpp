@@ -50,30 +50,30 @@ double varinv(double x) { return x * x > 1 ? 0.0 : std::sqrt(1 - x * x); }
 int score1wrk(s_pcmp* rec, const std::vector<int>& vars, const std::vector<int>& newvars) {
     const int p = rec->nvars, ns = rec->nscore;
     facmat Co;
-    if (!facload("Co", &Co)) return 950;
+    if (!facload("Co", &Co)) return RC_STOREMEM;
     if (!rec->coinv) {
         if (int rc = inv(&Co)) return rc;
-        if (facstore("Co", Co, true)) return 950;
+        if (facstore("Co", Co, true)) return RC_STOREMEM;
         rec->coinv = 1;
-        if (facputrec(*rec)) return 950;
+        if (facputrec(*rec)) return RC_STOREMEM;
     }
     facmat mean, sd, src, psi;
-    if (!facload("Mean", &mean)) return 950;
-    if (!rec->covariance && !facload("SD", &sd)) return 950;
+    if (!facload("Mean", &mean)) return RC_STOREMEM;
+    if (!rec->covariance && !facload("SD", &sd)) return RC_STOREMEM;
     const bool rot = rec->rotscore != 0;
-    if (!facload(rot ? "L" : "Ld", &src)) return 950;
+    if (!facload(rot ? "L" : "Ld", &src)) return RC_STOREMEM;
     if (rec->method == FAC_PC) {
         facmat ev;
-        if (!facload("Ev", &ev)) return 950;
+        if (!facload("Ev", &ev)) return RC_STOREMEM;
         for (int i = 0; i < src.rows; i++)
             for (int c = 0; c < src.cols; c++) src(i, c) *= ev(0, c);
     }
     facmat sL(p, ns);
     for (int i = 0; i < p; i++)
         for (int c = 0; c < ns; c++) sL(i, c) = src(i, c);
-    if (facstore("sL", sL)) return 950;
+    if (facstore("sL", sL)) return RC_STOREMEM;
     const bool factor = rec->method != FAC_PC;
-    if (factor && !facload("Psi", &psi)) return 950;
+    if (factor && !facload("Psi", &psi)) return RC_STOREMEM;
     facmat B;
     if (rec->bartlett) {
         facmat A = tr(sL);  // sL' Psi^-1
@@ -86,18 +86,18 @@ int score1wrk(s_pcmp* rec, const std::vector<int>& vars, const std::vector<int>&
         B = mul(Co, sL);
         if (rec->rotmethod == 2 && rot) {
             facmat T;
-            if (!facload("M2", &T)) return 950;
+            if (!facload("M2", &T)) return RC_STOREMEM;
             facmat TT = mul(tr(T), T);
             if (int rc = inv(&TT)) return rc;
             B = mul(B, TT);
         }
     }
-    if (facstore("B", B)) return 950;
+    if (facstore("B", B)) return RC_STOREMEM;
     if (factor) {
         facmat D(p, p);
         for (int i = 0; i < p; i++) D(i, i) = varinv(psi(0, i));
         facmat scov = mul(mul(tr(B), D), B);
-        if (facstore("scov", scov)) return 950;
+        if (facstore("scov", scov)) return RC_STOREMEM;
         for (int c = 0; c < ns && c < 13; c++) usresult[3 + c] = scov(c, c);
     }
     if (int rc = preval(*rec, 2)) return rc;
@@ -140,9 +140,9 @@ int scorecmd() {
     wgtable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (lastest != FAC_LASTEST) return error(301);
+    if (lastest != FAC_LASTEST) return error(RC_NOESTIMATES);
     std::vector<std::string> names;
-    if (!facgetnames(&names)) return error(301);
+    if (!facgetnames(&names)) return error(RC_NOESTIMATES);
     std::vector<int> vars;
     for (const auto& n : names) {
         const int v = dorir_findvar(n.c_str(), 1, dorir_varabbrev ? 0 : 1);
@@ -150,7 +150,7 @@ int scorecmd() {
         vars.push_back(v);
     }
     s_pcmp rec;
-    if (!facgetrec(&rec)) return error(301);
+    if (!facgetrec(&rec)) return error(RC_NOESTIMATES);
     rec.bartlett = rec.method > 1 ? findopt("bartlett", 1, 0) == 1 : 0;
     const int r = findopt("rotate", 1, -1);
     if (int rc = chkopt()) return rc;

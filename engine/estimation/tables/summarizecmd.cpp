@@ -12,22 +12,18 @@ namespace dorir {
 
 // summarize [varlist] [if] [in] [weight] [, detail meanonly format separator(#)]
 int summariz() {
-    vable = 0;
-    ifable = oable = 0;
-    wgtable = 0;
-    wgtallowt = 1 | 2 | 8;
-    opable = 0;
-    byable = 0;
-    parinfo.tsok = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    const parsespec spec{.vable = 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .byable = 0, .tsok = 0,
+                         .wgtallowt = 1 | 2 | 8};
+    if (int rc = parse(spec, &line)) return rc;
     if (byvar) resetopt();
     const int fmtflag = findopt("format", 1, 0);
     const int sep = findopta("separator", 3, 5);
-    findscal(1);
+    findscal(1, &line);
     const int detail = findopt("detail", 1, 0);
     const int meanonly = detail ? 0 : findopt("meanonly", 4, 0);
     if (int rc = chkopt()) return rc;
-    return detail ? univar(fmtflag) : stats1(fmtflag, meanonly, sep);
+    return detail ? univar(line, fmtflag) : stats1(line, fmtflag, meanonly, sep);
 }
 
 }  // namespace dorir

@@ -74,17 +74,17 @@ struct pass1df {
 // The first pass over the in range: 0, or the code of a bad weight or of Break. The sums live
 // in locals (registers) while the loop runs.
 template <bool sel, bool wtd, bool keep, class Col>
-int pass1t(const Col& col, pass1df* out) {
+int pass1t(const cmdline& cl, const Col& col, pass1df* out) {
     // Plain locals, and the event pump between chunks, keep the sums in registers.
     double W = out->W, eW = out->eW, S = out->S, eS = out->eS, lo = out->min, hi = out->max;
     int n = out->n, rc = 0;
-    for (int a = nobs1; a <= nobs2 && !rc; a += 4096) {
-        const int b = nobs2 - a < 4096 ? nobs2 : a + 4095;
+    for (int a = cl.first; a <= cl.last && !rc; a += 4096) {
+        const int b = cl.last - a < 4096 ? cl.last : a + 4095;
         for (int j = a; j <= b; j++) {
             if (sel && !selobs(j)) continue;
             double w = 1;
             if (wtd) {
-                const int r = sumgetwgt(&w, j);
+                const int r = sumgetwgt(cl, &w, j);
                 if (r > 0) {
                     rc = r;
                     break;
@@ -123,14 +123,14 @@ int pass1t(const Col& col, pass1df* out) {
 // pass1t compiled for each case, so that the common one (no if, no weight, nothing kept) runs
 // a loop without calls.
 template <class Col>
-int pass1(const Col& col, bool sel, bool wtd, pass1df* out) {
+int pass1(const cmdline& cl, const Col& col, bool sel, bool wtd, pass1df* out) {
     const bool keep = out->xs != nullptr;
     if (keep) {
-        if (sel) return wtd ? pass1t<true, true, true>(col, out) : pass1t<true, false, true>(col, out);
-        return wtd ? pass1t<false, true, true>(col, out) : pass1t<false, false, true>(col, out);
+        if (sel) return wtd ? pass1t<true, true, true>(cl, col, out) : pass1t<true, false, true>(cl, col, out);
+        return wtd ? pass1t<false, true, true>(cl, col, out) : pass1t<false, false, true>(cl, col, out);
     }
-    if (sel) return wtd ? pass1t<true, true, false>(col, out) : pass1t<true, false, false>(col, out);
-    return wtd ? pass1t<false, true, false>(col, out) : pass1t<false, false, false>(col, out);
+    if (sel) return wtd ? pass1t<true, true, false>(cl, col, out) : pass1t<true, false, false>(cl, col, out);
+    return wtd ? pass1t<false, true, false>(cl, col, out) : pass1t<false, false, false>(cl, col, out);
 }
 
 // The mean of a first pass as a double-double, (S + e(S)) / (W + e(W)), and the power of two
@@ -162,18 +162,18 @@ centredf centre(const pass1df& p, double W, double eW) {
 
 // The second pass: the compensated sum of weight × scaled squared deviation into *ss.
 template <bool sel, bool wtd, class Col>
-int pass2t(const Col& col, const centredf& c, double* ss) {
+int pass2t(const cmdline& cl, const Col& col, const centredf& c, double* ss) {
     double s = 0, e = 0;
     int rc = 0;
-    for (int a = nobs1; a <= nobs2 && !rc; a += 4096) {
-        const int b = nobs2 - a < 4096 ? nobs2 : a + 4095;
+    for (int a = cl.first; a <= cl.last && !rc; a += 4096) {
+        const int b = cl.last - a < 4096 ? cl.last : a + 4095;
         for (int j = a; j <= b; j++) {
             if (sel && !selobs(j)) continue;
             const double x = col(j);
             if (x >= misval) continue;
             double w = 1;
             if (wtd) {
-                const int r = sumgetwgt(&w, j);
+                const int r = sumgetwgt(cl, &w, j);
                 if (r > 0) {
                     rc = r;
                     break;
@@ -191,9 +191,9 @@ int pass2t(const Col& col, const centredf& c, double* ss) {
 }
 
 template <class Col>
-int pass2(const Col& col, bool sel, bool wtd, const centredf& c, double* ss) {
-    if (sel) return wtd ? pass2t<true, true>(col, c, ss) : pass2t<true, false>(col, c, ss);
-    return wtd ? pass2t<false, true>(col, c, ss) : pass2t<false, false>(col, c, ss);
+int pass2(const cmdline& cl, const Col& col, bool sel, bool wtd, const centredf& c, double* ss) {
+    if (sel) return wtd ? pass2t<true, true>(cl, col, c, ss) : pass2t<true, false>(cl, col, c, ss);
+    return wtd ? pass2t<false, true>(cl, col, c, ss) : pass2t<false, false>(cl, col, c, ss);
 }
 
 // The variance from the scaled one vs (the rules of the weight kinds applied by the caller)
@@ -212,15 +212,15 @@ std::string statfmt(int var, int fmtflag) {
 }
 
 // One variable of the plain summary.
-int doavar(int i, int fmtflag, int meanonly, int sep) {
-    const int var = varlist_vr[i];
-    const bool wtd = weclause != 0;
-    const bool sel = ifclause != 0;
-    const bool wide = wtd && (wgttype == 1 || wgttype == 8);
+int doavar(const cmdline& cl, int i, int fmtflag, int meanonly, int sep) {
+    const int var = cl.var(i);
+    const bool wtd = cl.weighted;
+    const bool sel = cl.ifgiven;
+    const bool wide = wtd && (cl.wgttype == 1 || cl.wgttype == 8);
     csum W, S, SS;
     pass1df p1;
     int rc = 0;
-    withcol(var, [&](const auto& col) { rc = pass1(col, sel, wtd, &p1); });
+    withcol(var, [&](const auto& col) { rc = pass1(cl, col, sel, wtd, &p1); });
     if (rc) return rc;
     W = csum{p1.W, p1.eW};
     S = csum{p1.S, p1.eS};
@@ -229,7 +229,7 @@ int doavar(int i, int fmtflag, int meanonly, int sep) {
     double N = n;
     if (!wtd)
         W = csum{static_cast<double>(n), 0};
-    else if (wgttype == 2)
+    else if (cl.wgttype == 2)
         N = stround(W.value(), 1);
     double mean = misval;
     centredf c;
@@ -239,7 +239,7 @@ int doavar(int i, int fmtflag, int meanonly, int sep) {
     }
     if (n > 0 && !meanonly && mean < misval) {
         double ss = 0;
-        withcol(var, [&](const auto& col) { rc = pass2(col, sel, wtd, c, &ss); });
+        withcol(var, [&](const auto& col) { rc = pass2(cl, col, sel, wtd, c, &ss); });
         if (rc) return rc;
         SS = csum{ss, 0};
     }
@@ -249,7 +249,7 @@ int doavar(int i, int fmtflag, int meanonly, int sep) {
         double vs = misval;
         if (!wtd)
             vs = D / (V - 1);
-        else if (wgttype == 1)
+        else if (cl.wgttype == 1)
             vs = N / (N - 1) * (D / V);
         else if (V - 1 != 0)
             vs = D / (V - 1);
@@ -364,17 +364,17 @@ void dovartitle(int i) {
 }
 
 // One variable of the detailed summary.
-int dovar(int i, int fmtflag) {
-    const int var = varlist_vr[i];
-    const bool wtd = weclause != 0;
-    const bool sel = ifclause != 0;
+int dovar(const cmdline& cl, int i, int fmtflag) {
+    const int var = cl.var(i);
+    const bool wtd = cl.weighted;
+    const bool sel = cl.ifgiven;
     csum W, S, SS;
     std::vector<double> xs, ws;
     pass1df p1;
     p1.xs = &xs;
     if (wtd) p1.ws = &ws;
     int rc = 0;
-    withcol(var, [&](const auto& col) { rc = pass1(col, sel, wtd, &p1); });
+    withcol(var, [&](const auto& col) { rc = pass1(cl, col, sel, wtd, &p1); });
     if (rc) return rc;
     W = csum{p1.W, p1.eW};
     S = csum{p1.S, p1.eS};
@@ -383,7 +383,7 @@ int dovar(int i, int fmtflag) {
     double N = n;
     if (!wtd)
         W = csum{static_cast<double>(n), 0};
-    else if (wgttype == 2)
+    else if (cl.wgttype == 2)
         N = stround(W.value(), 1);
     const bool show = !quiet();
     if (show) dovartitle(i);
@@ -505,24 +505,24 @@ int dovar(int i, int fmtflag) {
 
 double fixnan(double x) { return std::isfinite(x) && x < misval ? x : misval; }
 
-int sumgetwgt(double* w, int obs) {
+int sumgetwgt(const cmdline& cl, double* w, int obs) {
     const double v = exprhooks.eval(exprhooks.wepgm, obs);
     *w = v;
     if (v >= misval || v == 0) return -1;
-    if (wgttype == 8) return 0;
-    if (v < 0) return error(402);
-    if (wgttype == 2 && v != std::floor(v)) return error(401);
+    if (cl.wgttype == 8) return 0;
+    if (v < 0) return error(RC_NEGWEIGHT);
+    if (cl.wgttype == 2 && v != std::floor(v)) return error(RC_NONINTFWEIGHT);
     return 0;
 }
 
-int stats1(int fmtflag, int meanonly, int sep) {
-    for (int i = 0; i < lnvar; i++) {
+int stats1(const cmdline& cl, int fmtflag, int meanonly, int sep) {
+    for (int i = 0; i < cl.nvars; i++) {
         const int keepnvar = nvar;
         if (int rc = rcpfixvarlistvar(i)) {
             nvar = keepnvar;
             return rc;
         }
-        const int rc = doavar(i, fmtflag, meanonly, sep);
+        const int rc = doavar(cl, i, fmtflag, meanonly, sep);
         nvar = keepnvar;
         if (rc) {
             killus();
@@ -532,15 +532,15 @@ int stats1(int fmtflag, int meanonly, int sep) {
     return 0;
 }
 
-int univar(int fmtflag) {
-    if (weclause && wgttype == 8) return notalow("iweights");
-    for (int i = 0; i < lnvar; i++) {
+int univar(const cmdline& cl, int fmtflag) {
+    if (cl.weighted && cl.wgttype == 8) return notalow("iweights");
+    for (int i = 0; i < cl.nvars; i++) {
         const int keepnvar = nvar;
         if (int rc = rcpfixvarlistvar(i)) {
             nvar = keepnvar;
             return rc;
         }
-        const int rc = dovar(i, fmtflag);
+        const int rc = dovar(cl, i, fmtflag);
         nvar = keepnvar;
         if (rc) {
             killus();

@@ -167,9 +167,9 @@ int tab1_u(u8* flag) {
     o.freq = findopt("freq", 1, 1);
     o.sort = findopt("sort", 4, 0);
     findargn("generate", 1, o.gen, 33, 1);
-    if (o.gen[0] && byvar) return error(190);
+    if (o.gen[0] && byvar) return error(RC_NOTWITHBY);
     findargn("cgen", 2, o.cgen, 33, 1);
-    if (o.cgen[0] && byvar) return error(190);
+    if (o.cgen[0] && byvar) return error(RC_NOTWITHBY);
     int sub[2];
     if (findvlist("subpop", 3, sub, 1)) o.subpop = sub[0];
     findargn("matcell", 7, o.matcell, 33, 1);
@@ -257,7 +257,7 @@ int tab1(u8* flag) {
     try {
         return tab1_u(flag);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

@@ -352,7 +352,7 @@ int tab2(u8* flag, int linesize) {
     try {
         return tab2_u(flag, linesize);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 

@@ -102,7 +102,7 @@ int setmargin(tblctxdf* t, int k) {
         if (int rc = pollbreak()) return rc;
         const int p = marginfind(*t, k, obs);
         if (p >= 0) continue;
-        if (t->pool <= 0) return error(134);
+        if (t->pool <= 0) return error(RC_TOOMANYVALUES);
         t->pool--;
         t->role[k].list.insert(t->role[k].list.begin() + (-1 - p), obs);
     }
@@ -382,8 +382,8 @@ int tabdisp_run(tblctxdf* t, int nstub) {
         if (!ifclause || selobs(j)) t->sample.push_back(j);
     }
     if (t->sample.empty()) {
-        error(2000);
-        return 2000;
+        errsay(RC_NOOBS_NOTE);
+        return RC_NOOBS_NOTE;
     }
     for (int k = 0; k < 7; k++)
         if (int rc = setmargin(t, k)) return rc;

@@ -1,7 +1,6 @@
 // The tabdisp command: parses the line and the options into the table context and hands it to
 // the table display engine.
 #include <algorithm>
-#include <new>
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
@@ -36,7 +35,7 @@ int sttable_u() {
     opable = 0;
     if (int rc = parse()) return rc;
     if (byvar) resetopt();
-    if (lnvar > 3) return error(103);
+    if (lnvar > 3) return error(RC_TOOMANYVARS);
     int cells[6];
     t.ncell = findvlist("cellvar", 1, cells, 5);
     int bys[5];
@@ -52,7 +51,7 @@ int sttable_u() {
     findargn("format", 1, fmt, 49, 1);
     if (fmt[0]) {
         fmtinfodf f;
-        if (chkfmt(fmt, 3, &f) != 0) return error(120);
+        if (chkfmt(fmt, 3, &f) != 0) return error(RC_BADFORMAT_SPEC);
         t.format = fmt;
         if (!t.cellgiven) t.cellw = std::max(t.cellw, std::min(20, f.width));
     }
@@ -70,11 +69,7 @@ int sttable_u() {
 
 // tabdisp rowvar [colvar [supercolvar]] [if] [in], cellvar(varlist) [options]
 int sttable() {
-    try {
-        return sttable_u();
-    } catch (const std::bad_alloc&) {
-        return error(909);
-    }
+    return sttable_u();
 }
 
 }  // namespace dorir

@@ -37,9 +37,9 @@ int tbuse(int missing, int obs, double* w) {
     if (weclause) {
         const double v = exprhooks.eval(exprhooks.wepgm, obs);
         if (v >= misval) return -1;
-        if (v < 0) return error(402);
+        if (v < 0) return error(RC_NEGWEIGHT);
         if (v == 0) return -1;
-        if (wgttype == 2 && v != std::floor(v)) return error(401);
+        if (wgttype == 2 && v != std::floor(v)) return error(RC_NONINTFWEIGHT);
         *w = v;
     } else {
         *w = 1;
@@ -56,7 +56,7 @@ tbvals::tbvals(int var, int limit) : var_(var), limit_(limit), str_(is_strtype(t
 int tbvals::addnew(double x, u64 b, int obs, size_t slot) {
     const int k = size();
     if (k >= limit_) {
-        error(134);
+        errsay(RC_TOOMANYVALUES);
         return -134;
     }
     slots_[slot] = {b, k};
@@ -102,7 +102,7 @@ int tbvals::add(int obs) {
         if (!isnew) return it->second;
         if (k >= limit_) {
             stridx_.erase(it);
-            error(134);
+            errsay(RC_TOOMANYVALUES);
             return -134;
         }
         first_.push_back(obs);

@@ -23,8 +23,8 @@ int tabulate_u(int oneway, u8* flag) {
     opable = 0;
     if (byvar) resetopt();
     if (int rc = parse()) return rc;
-    if (lnvar <= 0 || (oneway && lnvar == 1)) return error(102);
-    if (lnvar >= 3) return error(103);
+    if (lnvar <= 0 || (oneway && lnvar == 1)) return error(RC_TOOFEWVARS);
+    if (lnvar >= 3) return error(RC_TOOMANYVARS);
     if (oneway) return tas("", flag);
     char name[40];
     findargn("summarize", 1, name, 33, 1);

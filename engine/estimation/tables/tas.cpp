@@ -137,7 +137,7 @@ int tasload(const tastabdf& t, int obs, const colread& sum, double* w, double* x
     if (t.weighted) {
         *w = exprhooks.eval(exprhooks.wepgm, obs);
         if (*w >= misval || *w == 0) return -1;
-        if (*w < 0) return error(402);
+        if (*w < 0) return error(RC_NEGWEIGHT);
     }
     *x = sum(obs);
     if (*x >= misval) return -1;
@@ -205,7 +205,7 @@ int tasbuild(tastabdf* t) {
             const int r = tasload(*t, j, sum, &w, &x, &v);
             if (r > 0) return r;
             if (r < 0) continue;
-            if (!t->analytic && w != std::floor(w)) return error(401);
+            if (!t->analytic && w != std::floor(w)) return error(RC_NONINTFWEIGHT);
             W.add(w);
             n++;
         }
@@ -217,7 +217,7 @@ int tasbuild(tastabdf* t) {
         if (tasload(*t, j, sum, &w, &x, &v)) continue;
         int k = tasfind(*t, v);
         if (k < 0) {
-            if (static_cast<int>(t->cells.size()) >= TAS_MAXCELLS) return error(134);
+            if (static_cast<int>(t->cells.size()) >= TAS_MAXCELLS) return error(RC_TOOMANYVALUES);
             k = -1 - k;
             tascelldf cell;
             cell.first = j;
@@ -561,7 +561,7 @@ int tas(const char* name, u8* flag) {
     try {
         rc = tas_u(name, flag);
     } catch (const std::bad_alloc&) {
-        rc = error(909);
+        rc = error(RC_NOMEM);
     }
     if (n > 0) varlist_vr[0] = v0;
     if (n > 1) varlist_vr[1] = v1;

@@ -26,7 +26,7 @@ int plain503(const char* text) {
         spout21(text);
         spoutflush();
     }
-    return error(503);
+    return error(RC_CONFORM);
 }
 
 bool same(const matdf* a, int r, int c) { return a->rows == r && a->cols == c; }
@@ -39,7 +39,7 @@ int rowend(const matdf* a, int i) { return a->type == MAT_SYMMETRIC ? i + 1 : a-
 
 int dim_error(const char* text) {
     errkdm(std::string("{p 0 4}\n") + text + "\ndoes not have the correct dimensions\n{p_end}\n");
-    return error(503);
+    return error(RC_CONFORM);
 }
 
 int misalloc_error(const char* text, int er, int ec, int rr, int rc) {
@@ -50,7 +50,7 @@ int misalloc_error(const char* text, int er, int ec, int rr, int rc) {
     else
         s += "\n";
     errkdm(s + "{p_end}\n");
-    return error(503);
+    return error(RC_CONFORM);
 }
 
 int notvec_error(const char* text) { return errret((std::string(text) + " is not a vector\n").c_str(), 503); }

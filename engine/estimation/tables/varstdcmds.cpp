@@ -46,14 +46,14 @@ struct scratchset {
 int optname(const char* opt, int minabbrev, std::string* out) {
     char buf[33];
     findargn(opt, minabbrev, buf, sizeof buf, 1);
-    if (!buf[0]) return error(198);
+    if (!buf[0]) return error(RC_SYNTAX);
     *out = buf;
     return 0;
 }
 
 int optint(const char* opt, int minabbrev, int lo, int* out) {
     const int v = findopta(opt, minabbrev, INT_MIN);
-    if (v == INT_MIN || v < lo) return error(198);
+    if (v == INT_MIN || v < lo) return error(RC_SYNTAX);
     *out = v;
     return 0;
 }
@@ -357,7 +357,7 @@ int varfstd() {
                  {"tempc", 5, &o.tempc}, {"work", 4, &o.work}};
     for (const auto& n : names)
         if (int rc = optname(n.opt, n.minabbrev, n.dst)) return rc;
-    if (findvlist("touse", 5, &o.touse, 1) != 1) return error(198);
+    if (findvlist("touse", 5, &o.touse, 1) != 1) return error(RC_SYNTAX);
     if (int rc = optint("constant", 8, 0, &o.constant)) return rc;
     if (int rc = optint("step", 4, 1, &o.step)) return rc;
     if (int rc = optint("eqs", 3, 1, &o.eqs)) return rc;
@@ -366,7 +366,7 @@ int varfstd() {
     if (int rc = rcpfixvarlist()) return rc;
     std::vector<int> xv(varlist_vr, varlist_vr + lnvar);
     for (int v : xv)
-        if (typlist[v - 1] <= 244) return error(109);
+        if (typlist[v - 1] <= 244) return error(RC_TYPEMISMATCH);
     return varfstd_w(o, xv);
 }
 

@@ -155,7 +155,7 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
         if (u < 0) return errtext(std::string("variable ") + kn + " not found in using data", 111);
         if (sorts[k] != u + 1) {
             errret("using data ", 5);
-            return error(5);
+            return error(RC_NOTSORTED);
         }
         const int ut = m->utypes[static_cast<size_t>(u)];
         if (isstr(ut) != isstr(typlist[keys[k] - 1]))
@@ -203,7 +203,7 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
         at += bytlenc(m->utypes[static_cast<size_t>(u)]);
     }
     m->width = width;
-    if (width >= maxlrecl) return error(902);
+    if (width >= maxlrecl) return error(RC_NOROOMWIDTH);
     m->per = dta_rowsperblock(width);
     m->block.assign(static_cast<size_t>(m->per) * static_cast<size_t>(width) + 1, 0);
     m->inblock = m->next = m->consumed = 0;
@@ -363,7 +363,7 @@ int append() {
     findargn("keep", 4, keepbuf.data(), macrolen, macrolen);
     const std::string keeplist = keepbuf.c_str();
     if (int rc = chkopt()) return rc;
-    if (nvar == 0) return error(3);
+    if (nvar == 0) return error(RC_NODATA);
     dflttype("dta");
     mfiledf m;
     if (int rc = dta_open(&m.r, filesp)) return rc;

@@ -117,7 +117,7 @@ int datasignature() {
         if (ifclause) return errret("if may not be combined with option esample\n", 198);
         marker = sysfindvar(esamplename);
         if (!marker) return errret("e(sample) not found\n", 111);
-        if (typlist[marker - 1] != ST_BYTE) return error(9222);
+        if (typlist[marker - 1] != ST_BYTE) return error(RC_MARKERTYPE);
     }
     const std::vector<u16> shuffle = makeshuffletable();
     int width = 0;

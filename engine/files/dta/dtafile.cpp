@@ -184,7 +184,7 @@ int rdhdr(dtareaderdf* r) {
         if (int rc = rdstamp(r)) return rc;
     } else if (rel == 115 || rel == 116 || taggedrelease(r, rel) > DTA_RELEASE) {
         dta_newer_release_msg(name);
-        return 610;
+        return RC_BADFORMAT;
     } else {
         return unread(r, 610);  // the look at a tagged header may have waited for data
     }

@@ -30,7 +30,7 @@ int notinfile(const std::string& first, const std::string& fname) {
     spout21((first + "\nin file " + fname + "\n").c_str());
     spoutkdm("{p_end}\n");
     c_outlev = save;
-    return 111;
+    return RC_NOTFOUND;
 }
 
 // Marks the variables one word of the list names: a name exactly, or a pattern with * and ?

@@ -244,19 +244,19 @@ int reparse(const tokposdf* start, int fileobs, int varlistok) {
 int sysuse(int clear, int labels, int selection) {
     tokposdf start;
     stattok(&start);
-    if (!clear && updata) return error(4);
+    if (!clear && updata) return error(RC_DATALOST);
     dflttype("dta");
     const std::string fname = filesp;
     dtareaderdf r;
     if (int rc = dta_open(&r, fname.c_str())) return rc;
     drop_all(1);
     const int n = r.hdr.nvar;
-    if (n > maxmaxvar) return emptied(error(900));
+    if (n > maxmaxvar) return emptied(error(RC_NOROOMVARS));
     std::vector<u8> types(static_cast<size_t>(n) + 1);
     int w = 0;
     if (int rc = readdta_typlist(&r, true, types.data(), &w)) return emptied(rc);
     if (int rc = dta_checksize(&r, w)) return emptied(rc);
-    if (w > maxlrecl) return emptied(error(1000));
+    if (w > maxlrecl) return emptied(error(RC_SYSLIMIT));
     if (w > syslrecl)
         if (int rc = repartvar(w - syslrecl + 2)) return emptied(error(rc));
     std::memcpy(typlist, types.data(), static_cast<size_t>(n));
@@ -302,7 +302,7 @@ int lcluse_vl(int labels) {
     if (int rc = dta_open(&r, fname.c_str())) return rc;
     drop_all(1);
     const int n = r.hdr.nvar;
-    if (n > maxmaxvar) return emptied(error(900));
+    if (n > maxmaxvar) return emptied(error(RC_NOROOMVARS));
     std::vector<u8> ftypes(static_cast<size_t>(n) + 1);
     int fw = 0;
     if (int rc = readdta_typlist(&r, true, ftypes.data(), &fw)) return emptied(rc);

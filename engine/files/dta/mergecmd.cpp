@@ -111,7 +111,7 @@ int uniqerr(const std::vector<int>& keys, const char* which) {
     spout21((keynames(keys) + " not uniquely identify observations in the\n" + which + " data\n").c_str());
     spoutkdm("{p_end}\n");
     c_outlev = save;
-    return 459;
+    return RC_DATANOTTRUE;
 }
 
 // Applies a using row to observation j: new variables take the using values; with update the
@@ -166,7 +166,7 @@ int merwrk(mergedf* g) {
 
     auto readrow = [&]() -> int {
         const char* row = getrec(&m);
-        if (!row) return 688;
+        if (!row) return RC_CORRUPT;
         std::memcpy(R.data(), row, static_cast<size_t>(m.width));
         r++;
         return 0;
@@ -355,12 +355,12 @@ int merge_u() {
     if (int rc = chkopt()) return rc;
     if (sysfindvar(mname)) return errret((std::string(mname) + " already defined\n").c_str(), 110);
     if (int rc = chkname(mname, 1)) return rc;
-    if (nvar == 0) return error(3);
+    if (nvar == 0) return error(RC_NODATA);
     if (!keys.empty()) {
         for (size_t k = 0; k < keys.size(); k++)
             if (srtlist[k] != keys[k]) {
                 errret("master data ", 5);
-                return error(5);
+                return error(RC_NOTSORTED);
             }
         for (int j = 1; j < nobs; j++) {
             if (!samekey(keys, j, j + 1)) continue;

@@ -172,7 +172,7 @@ int flushbuf(void* payload) {
         keep lev(c_outlev, u8{3});
         spout21(("file " + std::string(h.fname) + " is no longer the file postfile created (removed or replaced);\n"
                  "the posted rows were not written\n").c_str());
-        return 603;
+        return RC_FILEOPEN;
     }
     dtareaderdf r;
     r.fd = fd.get();
@@ -225,9 +225,9 @@ int getvars(std::vector<std::string>* names, std::vector<int>* types, int deftyp
                 for (;;) {
                     t = gettok(prsestd);
                     if (t == ")") break;
-                    if (t.empty()) return error(198);
+                    if (t.empty()) return error(RC_SYNTAX);
                     if (t == "_all") return notalow("_all");
-                    if (chkname(t.c_str(), 1)) return 198;
+                    if (chkname(t.c_str(), 1)) return RC_SYNTAX;
                     names->push_back(t);
                     types->push_back(type);
                 }
@@ -235,7 +235,7 @@ int getvars(std::vector<std::string>* names, std::vector<int>* types, int deftyp
             }
         }
         if (t == "_all") return notalow("_all");
-        if (t.empty() || chkname(t.c_str(), 1)) return 198;
+        if (t.empty() || chkname(t.c_str(), 1)) return RC_SYNTAX;
         names->push_back(t);
         types->push_back(type);
     }
@@ -271,8 +271,8 @@ int postfile() {
     std::vector<std::string> names;
     std::vector<int> types;
     if (int rc = getvars(&names, &types, ST_FLOAT)) return rc;
-    if (names.empty()) return error(198);
-    if (static_cast<int>(names.size()) >= maxmaxvar) return error(103);
+    if (names.empty()) return error(RC_SYNTAX);
+    if (static_cast<int>(names.size()) >= maxmaxvar) return error(RC_TOOMANYVARS);
     vable = ifable = oable = 3;
     uable = 1;
     opable = 0;
@@ -298,7 +298,7 @@ int postfile() {
     if (factor > 32000) factor = 32000;
     if (findhandle(handle.c_str())) return errmsg("postfile " + handle + " already exists", 110);
     void* p = dmadd(handle.c_str(), DM_POSTFILE, 0, payloadsize(n, static_cast<int>(factor), static_cast<int>(width)));
-    if (!p) return error(950);
+    if (!p) return error(RC_STOREMEM);
     std::memset(p, 0, payloadsize(n, static_cast<int>(factor), static_cast<int>(width)));
     postview pv = view(p);
     // view() reads n from the header: fill it first.
@@ -352,7 +352,7 @@ int postfile() {
 
 // post handle (exp) (exp) ...
 int post() {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     std::string handle = gettok(prsestd);
     void* p = findhandle(handle.c_str());
     if (!p) {
@@ -436,7 +436,7 @@ int postclos() {
         errret("post ", 111);
         return gnrnotfound(handle.c_str());
     }
-    if (gettok(prsestd)[0]) return error(198);
+    if (gettok(prsestd)[0]) return error(RC_SYNTAX);
     return closehandle(p);
 }
 
@@ -449,7 +449,7 @@ int postutil() {
     std::string w = gettok(prsestd);
     u8 save = c_outlev;
     if (w == "clear" || w == "dir") {
-        if (gettok(prsestd)[0]) return error(198);
+        if (gettok(prsestd)[0]) return error(RC_SYNTAX);
         if (w == "clear") {
             post_shutdown();
             return 0;
@@ -482,7 +482,7 @@ int postutil() {
         c_outlev = save;
         return 0;
     }
-    return error(198);
+    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

@@ -103,7 +103,7 @@ std::string tmpname(int c) {
 }  // namespace
 
 int syspreserve(int save) {
-    if (psvfctr != -1) return error(621);
+    if (psvfctr != -1) return error(RC_PRESERVED);
     const int c = tmpfctr;
     psvhdrdf h{};
     h.memsize = totalmemory;
@@ -136,7 +136,7 @@ int syspreserve(int save) {
 }
 
 int restore(int flags) {
-    if (psvfctr == -1) return error(622);
+    if (psvfctr == -1) return error(RC_NOTHINGTORESTORE);
     const bool discard = (flags & 2) != 0;
     const bool keep = (flags & 4) != 0;
     const int c = psvfctr;
@@ -144,7 +144,7 @@ int restore(int flags) {
     if (!rstrhdr(c, &h)) {
         // The record went missing: nothing can be restored.
         psvfctr = -1;
-        return error(622);
+        return error(RC_NOTHINGTORESTORE);
     }
     int rc = 0;
     bool filegone = false;  // the preserved copy cannot be read: trying again cannot help

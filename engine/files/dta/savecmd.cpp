@@ -61,7 +61,7 @@ int save() {
     const int all = findopt("all", 3, 0);
     const int emptyok = findopt("emptyok", 5, 0);
     if (int rc = chkopt()) return rc;
-    if (!emptyok && nvar == 0) return error(111);
+    if (!emptyok && nvar == 0) return error(RC_NOTFOUND);
     if (nobs == 0 || nvar == 0) {
         u8 save = c_outlev;
         c_outlev = 1;

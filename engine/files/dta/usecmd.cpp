@@ -68,7 +68,7 @@ int dovluse(const tokposdf* start) {
     const int clear = findopt("clear", 5, 0) | findopt("replace", 7, 0);
     const int label = findopt("label", 1, 1);
     if (int rc = chkopt()) return rc;
-    if (!clear && updata) return error(4);
+    if (!clear && updata) return error(RC_DATALOST);
     resettok(start);
     return lcluse_vl(label);
 }

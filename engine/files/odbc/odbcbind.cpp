@@ -69,7 +69,7 @@ int odbc_bind(const char* libpath) {
     if (!h) {
         say(3, std::string("The ODBC file ") + ODBC_DEFAULT_LIB + " could not be found on this system.\n");
         say(3, "Setting the unix LD_LIBRARY_PATH environment variable may correct this error.\n");
-        return 680;
+        return RC_ODBCLOAD;
     }
     hMod = h;
     if (dorir_debug) {
@@ -89,7 +89,7 @@ int odbc_bind(const char* libpath) {
                      bindfn(&f.SQLError, "SQLError") && bindfn(&f.SQLCloseCursor, "SQLCloseCursor") &&
                      bindfn(&f.SQLBrowseConnect, "SQLBrowseConnect") && bindfn(&f.SQLPrepare, "SQLPrepare") &&
                      bindfn(&f.SQLBindParameter, "SQLBindParameter") && bindfn(&f.SQLExecute, "SQLExecute");
-    if (!all) return 680;
+    if (!all) return RC_ODBCLOAD;
     foundAllFuncs = 1;
     return 0;
 }
@@ -126,7 +126,7 @@ int get_connectopt(connectoptdf* c) {
         }
     say(3, "dialog(" + d + ") invalid, please choose from\n");
     say(3, "noprompt, prompt, required, complete\n");
-    return 198;
+    return RC_SYNTAX;
 }
 
 bool get_dsnopt() {
@@ -198,17 +198,17 @@ int sql_init(odbchandlesdf* h) {
     if (!sqlok(sqlerr = f.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h->env))) {
         h->env = SQL_NULL_HENV;
         say(3, "failed to allocate environment handle\n");
-        return 682;
+        return RC_ODBCCONNECT;
     }
     if (!sqlok(sqlerr = f.SQLSetEnvAttr(h->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
                                         SQL_IS_UINTEGER))) {
         say(3, "failed to set the odbc application version to 3.x\n");
-        return 682;
+        return RC_ODBCCONNECT;
     }
     if (!sqlok(sqlerr = f.SQLAllocHandle(SQL_HANDLE_DBC, h->env, &h->dbc))) {
         h->dbc = SQL_NULL_HDBC;
         say(3, "failed to allocate connection handle\n");
-        return 682;
+        return RC_ODBCCONNECT;
     }
     return 0;
 }
@@ -255,12 +255,12 @@ int odbc_connect_stmt(odbchandlesdf* h, odbcconndf* conn) {
     if (!sqlok(r)) {
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, r);
         ODBC_Errors(h);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     if (!sqlok(conn->allocstmt())) {
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
         ODBC_Errors(h);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     return 0;
 }
@@ -312,7 +312,7 @@ int get_sourcepath(std::string* dst, const odbchandlesdf* h) {
     sqlerr = odbcfns.SQLGetInfo(h->dbc, SQL_DATABASE_NAME, name, 255, &len);
     if (!sqlok(sqlerr)) {
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     *dst = reinterpret_cast<const char*>(name);
     return 0;

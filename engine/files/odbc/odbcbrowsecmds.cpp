@@ -92,7 +92,7 @@ std::string text(const SQLCHAR* s, SQLLEN ind) { return ind == SQL_NULL_DATA ? s
 int odbc_list(odbchandlesdf* h) {
     if (gettok(prsestd)[0]) {
         odbc_say(3, "invalid syntax\n");
-        return 198;
+        return RC_SYNTAX;
     }
     keep lev(c_outlev, u8{1});
     newline();
@@ -132,12 +132,12 @@ int odbc_query(odbchandlesdf* h) {
         if (name[0] == '"') name.erase(0, 1);
         if (name.size() > 129) {
             odbc_say(3, "DataSourceName too long\n");
-            return 198;
+            return RC_SYNTAX;
         }
         copt.dsn = name;
     } else if (copt.dsn.empty()) {
         odbc_say(3, "no DataSourceName specified\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (int rc = odbc_parseoptions()) return rc;
     const bool verbose = findopt("verbose", 4, 0) != 0;
@@ -151,14 +151,14 @@ int odbc_query(odbchandlesdf* h) {
     if (!sqlok(r)) {
         ODBC_Errors(h);
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, r);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     std::string path;
-    if (get_sourcepath(&path, h)) return 682;
+    if (get_sourcepath(&path, h)) return RC_ODBCCONNECT;
     if (!sqlok(conn.allocstmt())) {
         ODBC_Errors(h);
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     SQLCHAR pattern[] = "%";
     SQLCHAR types[] = "'ALIAS','NICKNAME','TABLE','TYPED TABLE','TYPED VIEW','VIEW'";
@@ -169,7 +169,7 @@ int odbc_query(odbchandlesdf* h) {
         sqlerr = odbcfns.SQLTables(h->stmt, nullptr, 0, nullptr, 0, nullptr, 0, verbose ? types : table, SQL_NTS);
     if (!sqlok(sqlerr)) {
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     SQLCHAR sbuf[129] = {}, tbuf[129] = {};
     SQLLEN sind = SQL_NULL_DATA, tind = SQL_NULL_DATA;
@@ -198,12 +198,12 @@ int odbc_describe(odbchandlesdf* h) {
     std::string word = gettok(prsestd);
     if (word.empty() || word == ",") {
         odbc_say(3, "must specify a TableName\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (word[0] == '"') word.erase(0, 1);
     if (word.size() > 143) {
         odbc_say(3, "TableName too long\n");
-        return 198;
+        return RC_SYNTAX;
     }
     std::string schema, table = word;
     const size_t dot = word.find('.');
@@ -215,7 +215,7 @@ int odbc_describe(odbchandlesdf* h) {
     if (int rc = odbc_parseoptions()) return rc;
     if (!get_dsnopt() && copt.dsn.empty()) {
         odbc_say(3, "dsn() required\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (int rc = get_connectopt(&copt)) return rc;
     if (int rc = chkopt()) return rc;
@@ -225,7 +225,7 @@ int odbc_describe(odbchandlesdf* h) {
         textout.levelcolor();
         spoutkdm("{p}failure to connect to the datasource; check ODBC datasource name settings in ODBC Administrator "
                  "Control Panel{p_end}\n");
-        return 682;
+        return RC_ODBCCONNECT;
     }
     std::vector<SQLCHAR> sch(schema.begin(), schema.end()), tab(table.begin(), table.end());
     sch.push_back(0);
@@ -241,7 +241,7 @@ int odbc_describe(odbchandlesdf* h) {
             get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
         else
             get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     c_outlev = 1;
     textout.levelcolor();

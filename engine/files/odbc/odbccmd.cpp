@@ -35,7 +35,7 @@ int odbc_cmd() {
         firstcon = 0;
     }
     const std::string word = gettok(prsestd);
-    if (word.empty()) return error(198);
+    if (word.empty()) return error(RC_SYNTAX);
     odbchandlesdf h;
     int rc = sql_init(&h);
     if (!rc) {

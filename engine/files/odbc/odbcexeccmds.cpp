@@ -121,7 +121,7 @@ int listresult(odbchandlesdf* h, SQLSMALLINT c, int* rows) {
     *rows = 0;
     if (c > ODBC_MAXCOLS) {
         say(3, "the result has more than " + std::to_string(ODBC_MAXCOLS) + " columns\n");
-        return 683;
+        return RC_ODBCFETCH;
     }
     loadlistdf list(LOADLIST_SLOTS);
     int width = 0;
@@ -133,7 +133,7 @@ int listresult(odbchandlesdf* h, SQLSMALLINT c, int* rows) {
         if (sqlerr != SQL_SUCCESS) {
             keep lev(c_outlev, u8{3});
             get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
-            return 683;
+            return RC_ODBCFETCH;
         }
         auto rec = std::make_unique<loadinfodf>();
         rec->kind = LK_STRING;
@@ -142,7 +142,7 @@ int listresult(odbchandlesdf* h, SQLSMALLINT c, int* rows) {
         if (!sqlok(sqlerr)) {
             keep lev(c_outlev, u8{3});
             get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
-            return 683;
+            return RC_ODBCFETCH;
         }
         rec->colname = std::string(reinterpret_cast<const char*>(name)).substr(0, 127);
         width = std::max(width, static_cast<int>(rec->colname.size()) + 1);
@@ -224,7 +224,7 @@ int stmtfail(odbchandlesdf* h, SQLRETURN r) {
     keep lev(c_outlev, u8{3});
     get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, r);
     ODBC_Errors(h);
-    return 682;
+    return RC_ODBCCONNECT;
 }
 
 // Reads dsn() (required in the command) and the connection options; 0 or 198.
@@ -233,7 +233,7 @@ int execoptions(bool* loud) {
     if (loud) *loud = findopt("loud", 4, 0) != 0;
     if (!get_dsnopt()) {
         say(3, "Dsn is required.\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (int rc = get_connectopt(&copt)) return rc;
     return chkopt();
@@ -246,7 +246,7 @@ int odbc_exec(odbchandlesdf* h) {
     std::string sql;
     if (!getsqlarg(&sql)) {
         say(3, "Sql command is required.\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (int rc = execoptions(nullptr)) return rc;
     killus();
@@ -274,11 +274,11 @@ int odbc_sqlfile(odbchandlesdf* h) {
     std::string path;
     if (!getsqlarg(&path)) {
         say(3, "Path to SQL file is required.\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (path.size() > 655) {
         say(3, "Path to SQL file is too long.\n");
-        return 198;
+        return RC_SYNTAX;
     }
     bool loud = false;
     if (int rc = execoptions(&loud)) return rc;

@@ -140,7 +140,7 @@ int add_var(odbchandlesdf* h, loadlistdf* list, SQLUSMALLINT col, int index, int
     }
     if (!sqlok(r)) {
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, r);
-        return 683;
+        return RC_ODBCFETCH;
     }
     if (int rc = addvar(name.c_str(), stype)) return rc;
     const int kind = rec->kind;
@@ -152,11 +152,11 @@ int add_var(odbchandlesdf* h, loadlistdf* list, SQLUSMALLINT col, int index, int
     r = odbcfns.SQLColAttribute(h->stmt, col, SQL_DESC_LABEL, label, sizeof label, &len, nullptr);
     if (r != SQL_SUCCESS) {
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, r);
-        return 683;
+        return RC_ODBCFETCH;
     }
     if (name != label)
         if (int rc = putvarlab(name.c_str(), label)) return rc;
-    if (index >= static_cast<int>(list->size())) return 683;
+    if (index >= static_cast<int>(list->size())) return RC_ODBCFETCH;
     (*list)[static_cast<size_t>(index)] = std::move(rec);
     return 0;
 }
@@ -197,12 +197,12 @@ int columns(odbchandlesdf* h, SQLSMALLINT* n) {
     if (!sqlok(sqlerr)) {
         keep lev(c_outlev, u8{3});
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
-        return 683;
+        return RC_ODBCFETCH;
     }
     if (*n > ODBC_MAXCOLS) {
         say(3, "the result has " + std::to_string(*n) + " columns; at most " + std::to_string(ODBC_MAXCOLS) +
                    " can be loaded\n");
-        return 683;
+        return RC_ODBCFETCH;
     }
     return 0;
 }
@@ -214,7 +214,7 @@ int fetch_all(odbchandlesdf* h, loadlistdf* list, const odbcloaddf& r) {
         SQLCHAR name[116] = {};
         SQLSMALLINT type = 0;
         SQLULEN width = 0;
-        if (!describe(h, i, name, sizeof name, &type, &width)) return 683;
+        if (!describe(h, i, name, sizeof name, &type, &width)) return RC_ODBCFETCH;
         const char* column = reinterpret_cast<const char*>(name);
         std::string v = varnameof(column, r);
         if (chkname(v.c_str(), 1)) {
@@ -236,12 +236,7 @@ int fetch_all(odbchandlesdf* h, loadlistdf* list, const odbcloaddf& r) {
 
 int fetch_list(odbchandlesdf* h, loadlistdf* list, const odbcloaddf& r) {
     const std::string text(r.start.c_ptr, r.end.c_ptr);
-    tokstatedf saved;
-    borrow_gettok(&saved);
-    struct restore {
-        tokstatedf* s;
-        ~restore() { return_gettok(s); }
-    } back{&saved};
+    tokguard saved;
     settok(text.c_str());
     SQLSMALLINT n = 0;
     if (int rc = columns(h, &n)) return rc;
@@ -260,19 +255,19 @@ int fetch_list(odbchandlesdf* h, loadlistdf* list, const odbcloaddf& r) {
         }
         if (var.size() > 127 || column.size() > 127) {
             say(3, "column name too long\n");
-            return 198;
+            return RC_SYNTAX;
         }
         SQLUSMALLINT found = 0;
         SQLSMALLINT type = 0;
         SQLULEN width = 0;
         for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(n) && !found; i++) {
             SQLCHAR name[128] = {};
-            if (!describe(h, i, name, sizeof name, &type, &width)) return 683;
+            if (!describe(h, i, name, sizeof name, &type, &width)) return RC_ODBCFETCH;
             if (column == reinterpret_cast<const char*>(name)) found = i;
         }
         if (!found) {
             say(3, "variable " + column + " not found\n");
-            return 683;
+            return RC_ODBCFETCH;
         }
         const std::string v = varnameof(var.c_str(), r);
         if (int rc = chkname(v.c_str(), 1)) return rc;
@@ -339,8 +334,7 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
     i_nvar = nvar;
     int first = 1, last = 2147483647;
     if (r.ifin) {
-        tokstatedf saved;
-        borrow_gettok(&saved);
+        tokguard saved;
         resettok(&r.end);
         int rc;
         {
@@ -352,7 +346,7 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
             opable = 0;
             rc = parse();
         }
-        return_gettok(&saved);
+        saved.restore();
         if (rc) {
             drop_all(1);
             return rc;
@@ -388,7 +382,7 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
 // odbc load [column list] [if] [in], table(name) | exec(statement), dsn(name) [options]
 int odbc_load(odbchandlesdf* h) {
     optionallyclear();
-    if (nobs > 0 || nvar > 0) return error(18);
+    if (nobs > 0 || nvar > 0) return error(RC_NOTEMPTY);
     odbcloaddf r;
     getextvarlist(&r);
     vable = 3;
@@ -399,22 +393,22 @@ int odbc_load(odbchandlesdf* h) {
     if (int rc = parse()) return rc;
     r.ifin = ifclause || orange;
     const bool clear = findopt("clear", 5, 0) != 0, replace = findopt("replace", 7, 0) != 0;
-    if (!clear && !replace && updata) return error(4);
+    if (!clear && !replace && updata) return error(RC_DATALOST);
     char table[130];
     findargn("table", 1, table, 129, 1);
     std::vector<char> exec(67784);
     findargn("exec", 1, exec.data(), static_cast<int>(exec.size()), 1);
     if (table[0] && exec[0]) {
         say(3, "table() and exec() are mutually exclusive\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (!table[0] && !exec[0]) {
         say(3, "table() or exec() is required\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (!get_dsnopt() && copt.dsn.empty()) {
         say(3, "dsn() required\n");
-        return 198;
+        return RC_SYNTAX;
     }
     r.lowercase = findopt("lowercase", 3, 0) != 0;
     r.noquote = findopt("noquote", 3, 0) != 0;
@@ -429,12 +423,12 @@ int odbc_load(odbchandlesdf* h) {
         keep lev(c_outlev, u8{3});
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, cr);
         ODBC_Errors(h);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     if (!sqlok(conn.allocstmt())) {
         keep lev(c_outlev, u8{3});
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     const std::string sql = table[0] ? "SELECT * FROM " + sql_name(table, !r.noquote, r.noquote) : std::string(exec.data());
     if (r.sqlshow) say(1, sql + "\n");
@@ -445,7 +439,7 @@ int odbc_load(odbchandlesdf* h) {
         keep lev(c_outlev, u8{3});
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
         ODBC_Errors(h);
-        return 682;
+        return RC_ODBCCONNECT;
     }
     return sql_fetch(h, r);
 }

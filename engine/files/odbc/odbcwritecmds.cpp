@@ -131,7 +131,7 @@ int stmtfail(odbchandlesdf* h, SQLRETURN r) {
     keep lev(c_outlev, u8{3});
     get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, r);
     ODBC_Errors(h);
-    return 682;
+    return RC_ODBCCONNECT;
 }
 
 // Runs an SQL text (CREATE TABLE, DELETE FROM); SQL_NO_DATA is accepted. 0 or 682.
@@ -187,8 +187,8 @@ bool tableanddsn(std::string* table) {
 
 // odbc insert [varlist] [if] [in], table(name) dsn(name) [create|overwrite|insert quoted sqlshow as()]
 int odbc_insert(odbchandlesdf* h) {
-    if (nobs == 0) return error(2000);
-    if (nvar == 0) return error(111);
+    if (nobs == 0) return error(RC_NOOBS_NOTE);
+    if (nvar == 0) return error(RC_NOTFOUND);
     if (int rc = parsewrite()) return rc;
     const int create = findopt("create", 2, 0), overwrite = findopt("overwrite", 4, 0), insert = findopt("insert", 3, 0);
     sqlstmtoptdf o;
@@ -197,18 +197,16 @@ int odbc_insert(odbchandlesdf* h) {
     std::vector<char> asbuf(67783);
     findargn("as", 2, asbuf.data(), static_cast<int>(asbuf.size()), 500);
     {
-        tokstatedf saved;
-        borrow_gettok(&saved);
+        tokguard saved;
         settok(asbuf.data());
         for (const char* w = gettok(prsestd); *w; w = gettok(prsestd)) o.as.emplace_back(w);
-        return_gettok(&saved);
     }
     if (create + overwrite + insert > 1) {
         say(3, "create, overwrite, and insert are mutually exclusive options\n");
-        return 198;
+        return RC_SYNTAX;
     }
     std::string table;
-    if (!tableanddsn(&table)) return 198;
+    if (!tableanddsn(&table)) return RC_SYNTAX;
     if (int rc = get_connectopt(&copt)) return rc;
     if (int rc = chkopt()) return rc;
     const std::vector<int> vars = listed();
@@ -277,18 +275,18 @@ int odbc_insert(odbchandlesdf* h) {
 
 // odbc update [varlist] [if] [in], table(name) dsn(name) where(varname) [quoted sqlshow]
 int odbc_update(odbchandlesdf* h) {
-    if (nobs == 0) return error(2000);
-    if (nvar == 0) return error(111);
+    if (nobs == 0) return error(RC_NOOBS_NOTE);
+    if (nvar == 0) return error(RC_NOTFOUND);
     if (int rc = parsewrite()) return rc;
     sqlstmtoptdf o;
     findopt("quoted", 1, 0);
     o.sqlshow = findopt("sqlshow", 3, 0) != 0;
     std::string table;
-    if (!tableanddsn(&table)) return 198;
+    if (!tableanddsn(&table)) return RC_SYNTAX;
     int where[2];
     if (findvlist("where", 3, where, 2) != 1) {
         say(3, "where(varname) is required\n");
-        return 198;
+        return RC_SYNTAX;
     }
     if (int rc = get_connectopt(&copt)) return rc;
     if (int rc = chkopt()) return rc;

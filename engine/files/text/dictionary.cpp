@@ -75,7 +75,7 @@ bool isdigits(const char* t) {
 int notallowed(const char* what) {
     keep lev(c_outlev, u8{3});
     spout21((std::string(what) + " not allowed\n").c_str());
-    return 614;
+    return RC_BADDICT;
 }
 
 // "using" name after "dictionary": the name read (quotes taken off); 0, 612 for an empty name,
@@ -83,8 +83,8 @@ int notallowed(const char* what) {
 int dictusing(compdf* c) {
     const char* t = gtok(c->b);
     std::string name = t[0] == '"' ? t + 1 : t;
-    if (name.empty() || name == "{") return 612;
-    if (name.size() > 499) return 614;
+    if (name.empty() || name == "{") return RC_UNEXPECTEDEOF;
+    if (name.size() > 499) return RC_BADDICT;
     c->usingname = name;
     c->hasusing = true;
     return 0;
@@ -119,22 +119,22 @@ int vardirec(compdf* c, std::string t) {
     const int numeric = type == 0 || is_numtype(type);
     const int made = type ? type : ST_FLOAT;
     std::vector<std::string> names;
-    auto add = [&](const std::string& n) {
-        if (n.size() > 32 || addvar(n.c_str(), made)) return 614;
+    auto add = [&](const std::string& n) -> int {
+        if (n.size() > 32 || addvar(n.c_str(), made)) return RC_BADDICT;
         names.push_back(n);
         return 0;
     };
     while (!isdigits(t.c_str())) {
-        if (t.empty() || iskey(t.c_str()) || t == "}" || t == "-" || t == ":" || t == "/") return 614;
+        if (t.empty() || iskey(t.c_str()) || t == "}" || t == "-" || t == ":" || t == "/") return RC_BADDICT;
         if (int rc = add(t)) return rc;
         std::string nxt = vgtok(c->b);
         if (nxt == "-") {
             std::string last = vgtok(c->b);
             char stub[40];
-            if (isdigits(last.c_str()) || get_stub(stub, t.c_str()) || chk_stub(stub, last.c_str())) return 614;
+            if (isdigits(last.c_str()) || get_stub(stub, t.c_str()) || chk_stub(stub, last.c_str())) return RC_BADDICT;
             const size_t sl = std::strlen(stub);
             int a, z;
-            if (cnvstoi(t.c_str() + sl, &a) || cnvstoi(last.c_str() + sl, &z) || z < a) return 614;
+            if (cnvstoi(t.c_str() + sl, &a) || cnvstoi(last.c_str() + sl, &z) || z < a) return RC_BADDICT;
             for (long k = static_cast<long>(a) + 1; k <= z; k++) {
                 char vn[64];
                 std::snprintf(vn, sizeof vn, "%s%ld", stub, k);
@@ -144,25 +144,25 @@ int vardirec(compdf* c, std::string t) {
         }
         t = nxt;
     }
-    if (names.empty()) return 614;
+    if (names.empty()) return RC_BADDICT;
     int n, line = c->line, start, end;
-    if (!wholenum(t.c_str(), MAXCOL, &n)) return 614;
+    if (!wholenum(t.c_str(), MAXCOL, &n)) return RC_BADDICT;
     std::string nxt = vgtok(c->b);
     if (nxt == ":") {
-        if (n > MAXLINE) return 614;
+        if (n > MAXLINE) return RC_BADDICT;
         line = n;
-        if (!wholenum(vgtok(c->b), MAXCOL, &n)) return 614;
+        if (!wholenum(vgtok(c->b), MAXCOL, &n)) return RC_BADDICT;
         nxt = vgtok(c->b);
     }
     start = end = n;
     if (nxt == "-") {
-        if (!wholenum(vgtok(c->b), MAXCOL, &end) || end < start) return 614;
+        if (!wholenum(vgtok(c->b), MAXCOL, &end) || end < start) return RC_BADDICT;
     } else {
         vugtok(c->b);
     }
     const int count = static_cast<int>(names.size());
     const int span = end - start + 1;
-    if (span % count || span / count < 1) return 614;
+    if (span % count || span / count < 1) return RC_BADDICT;
     const int width = span / count;
     // The variables take the types their width implies.
     int newtype = made;
@@ -171,7 +171,7 @@ int vardirec(compdf* c, std::string t) {
     if (newtype != made) {
         nvar -= count;
         for (const std::string& nm : names)
-            if (addvar(nm.c_str(), newtype)) return 614;
+            if (addvar(nm.c_str(), newtype)) return RC_BADDICT;
     }
     for (int k = 0; k < count; k++)
         addentry(c, numeric ? 'f' : 's', width, 0, line, start - 1 + k * width, 0, nvar - count + 1 + k);
@@ -184,7 +184,7 @@ int vardirec(compdf* c, std::string t) {
 int dirarg(compdf* c, const char* name, int hi, bool optional, int* out) {
     const char* t = gtok(c->b);
     if (std::strcmp(t, "(") != 0) {
-        if (!optional) return 614;
+        if (!optional) return RC_BADDICT;
         ugtok(c->b);
         *out = 1;
         return 0;
@@ -194,7 +194,7 @@ int dirarg(compdf* c, const char* name, int hi, bool optional, int* out) {
         (void)name;
         return notallowed(arg.c_str());
     }
-    if (std::strcmp(gtok(c->b), ")") != 0) return 614;
+    if (std::strcmp(gtok(c->b), ")") != 0) return RC_BADDICT;
     return 0;
 }
 
@@ -204,23 +204,23 @@ int parsefmt(char* fmt, int* width, int* decimals) {
     std::string f;
     while (*p && *p != ' ' && *p != '\t' && *p != '}') f.push_back(*p++);
     settok(p);
-    if (f.empty()) return 120;
+    if (f.empty()) return RC_BADFORMAT_SPEC;
     const char letter = f.back();
     f.pop_back();
     const bool str = letter == 's' || letter == 'S';
-    if (!str && letter != 'e' && letter != 'f' && letter != 'g') return 120;
+    if (!str && letter != 'e' && letter != 'f' && letter != 'g') return RC_BADFORMAT_SPEC;
     *fmt = str ? letter : 'f';
     *width = *decimals = 0;
     if (f.empty()) return 0;
     const size_t dot = f.find('.');
     const std::string w = f.substr(0, dot);
-    if (dot != std::string::npos && str) return 120;
-    if (!w.empty() && !wholenum(w.c_str(), str ? 244 : 30, width)) return 120;
+    if (dot != std::string::npos && str) return RC_BADFORMAT_SPEC;
+    if (!w.empty() && !wholenum(w.c_str(), str ? 244 : 30, width)) return RC_BADFORMAT_SPEC;
     if (dot != std::string::npos) {
         const std::string d = f.substr(dot + 1);
-        if (!isdigits(d.c_str()) || d.size() > 3) return 120;
+        if (!isdigits(d.c_str()) || d.size() > 3) return RC_BADFORMAT_SPEC;
         *decimals = std::atoi(d.c_str());
-        if (*decimals > *width - 1) return 120;
+        if (*decimals > *width - 1) return RC_BADFORMAT_SPEC;
     }
     return 0;
 }
@@ -231,7 +231,7 @@ int vardesc(compdf* c, std::string t, int* col, int* skip) {
     if (type) t = gtok(c->b);
     if (!type) type = ST_FLOAT;
     if (t.size() > 32 || t == "_all" || t.empty() || t == "}") return notallowed(t.c_str());
-    if (addvar(t.c_str(), type)) return 614;
+    if (addvar(t.c_str(), type)) return RC_BADDICT;
     const int v = nvar;
     const bool str = is_strtype(type);
     char fmt = str ? 's' : 'f';
@@ -240,8 +240,8 @@ int vardesc(compdf* c, std::string t, int* col, int* skip) {
     if (nxt == ":") {
         std::string lbl = gtok(c->b);
         if (str) {
-            error(181);
-            return 614;
+            errsay(RC_LABELSTRING);
+            return RC_BADDICT;
         }
         if (lbl.size() > 32 || chkname(lbl.c_str(), 0)) return notallowed(lbl.c_str());
         copyz(lbllist[v - 1], lbl);
@@ -254,7 +254,7 @@ int vardesc(compdf* c, std::string t, int* col, int* skip) {
     if (!nxt.empty() && (nxt[0] == '"' || (nxt[0] == '`' && nxt[1] == '"'))) {
         std::string lab = nxt.substr(nxt[0] == '"' ? 1 : 2);
         if (nxt[0] == '`' && lab.size() >= 2 && lab.compare(lab.size() - 2, 2, "\"'") == 0) lab.resize(lab.size() - 2);
-        if (putvarlab(var_name(v), lab.substr(0, 80).c_str())) return 950;
+        if (putvarlab(var_name(v), lab.substr(0, 80).c_str())) return RC_STOREMEM;
     } else {
         ugtok(c->b);
     }
@@ -269,8 +269,8 @@ int vardesc(compdf* c, std::string t, int* col, int* skip) {
 int compilerclose(compdf* c) {
     sreaddf* m = c->m;
     c->b->echo = false;
-    if (m->ent.empty()) return 614;
-    if (m->lines && m->lines < c->high) return 614;
+    if (m->ent.empty()) return RC_BADDICT;
+    if (m->lines && m->lines < c->high) return RC_BADDICT;
     m->nlines = m->lines ? m->lines : c->high;
     std::stable_sort(m->ent.begin(), m->ent.end(), [](const sreadentdf& a, const sreadentdf& z) { return a.line < z.line; });
     m->vlsets.assign(static_cast<size_t>(nvar), nullptr);
@@ -285,12 +285,12 @@ int dicthead(compdf* c, const char* word, bool wordoptional) {
     settok("");
     c->b->echo = true;
     std::string t = gtok(c->b);
-    if (t.empty()) return 612;
+    if (t.empty()) return RC_UNEXPECTEDEOF;
     if (t == word)
         t = gtok(c->b);
     else if (!wordoptional)
-        return 613;
-    if (t != "dictionary") return 613;
+        return RC_NODICT;
+    if (t != "dictionary") return RC_NODICT;
     t = gtok(c->b);
     if (t == "using") {
         if (int rc = dictusing(c)) return rc;
@@ -323,23 +323,23 @@ int compdirecs(recbufdf* b, sreaddf* m) {
             }
         }
         if (t == "/") {
-            if (++c.line > MAXLINE) return 614;
+            if (++c.line > MAXLINE) return RC_BADDICT;
             continue;
         }
         if (isdigits(t.c_str())) {
             int n;
-            if (!wholenum(t.c_str(), MAXLINE, &n)) return 614;
+            if (!wholenum(t.c_str(), MAXLINE, &n)) return RC_BADDICT;
             std::string w = vgtok(b);
             if (w == ":") {
                 c.line = n;
             } else if (w == "records" || w == "lines") {
                 m->lines = n;
             } else if (w.size() >= 5 && std::strncmp("firstlineoffile", w.c_str(), w.size()) == 0 && w.size() <= 15) {
-                if (firstset) return 614;
+                if (firstset) return RC_BADDICT;
                 firstset = true;
                 m->firstline = n - 1;
             } else {
-                return 614;
+                return RC_BADDICT;
             }
             continue;
         }
@@ -355,7 +355,7 @@ int lclparse(recbufdf* b, sreaddf* m) {
     bool haslines = false, haslrecl = false, hasfirst = false;
     for (;;) {
         std::string t = gtok(b);
-        if (t.empty()) return 612;
+        if (t.empty()) return RC_UNEXPECTEDEOF;
         if (t == "}") break;
         if (t[0] == '*') {
             skiprecord(b);
@@ -369,7 +369,7 @@ int lclparse(recbufdf* b, sreaddf* m) {
             }
         } else if (t == "_skip") {
             if ((rc = dirarg(&c, "_skip", MAXCOL, true, &n)) == 0) {
-                if (static_cast<long>(skip) + n > MAXCOL) return 614;
+                if (static_cast<long>(skip) + n > MAXCOL) return RC_BADDICT;
                 skip += n;
             }
         } else if (t == "_line") {
@@ -380,28 +380,28 @@ int lclparse(recbufdf* b, sreaddf* m) {
             }
         } else if (t == "_newline") {
             if ((rc = dirarg(&c, "_newline", MAXLINE, true, &n)) == 0) {
-                if (c.line + n > MAXLINE) return 614;
+                if (c.line + n > MAXLINE) return RC_BADDICT;
                 c.line += n;
                 col = -1;
                 skip = 0;
             }
         } else if (t == "_lines") {
-            if (haslines) return 614;
+            if (haslines) return RC_BADDICT;
             haslines = true;
             if ((rc = dirarg(&c, "_lines", MAXLINE, false, &n)) == 0) m->lines = n;
         } else if (t == "_lrecl") {
-            if (haslrecl) return 614;
+            if (haslrecl) return RC_BADDICT;
             haslrecl = true;
             if ((rc = dirarg(&c, "_lrecl", 524285, false, &n)) == 0) m->lrecl = n;
         } else if (t.size() >= 6 && t.size() <= 16 && std::strncmp("_firstlineoffile", t.c_str(), t.size()) == 0) {
-            if (hasfirst) return 614;
+            if (hasfirst) return RC_BADDICT;
             hasfirst = true;
             if ((rc = dirarg(&c, "_firstlineoffile", MAXLINE, false, &n)) == 0) m->firstline = n - 1;
         } else {
             rc = vardesc(&c, t, &col, &skip);
         }
         if (rc) return rc;
-        if (m->lines && c.line > m->lines) return 614;
+        if (m->lines && c.line > m->lines) return RC_BADDICT;
     }
     return compilerclose(&c);
 }
@@ -416,7 +416,7 @@ int dictload(recbufdf* b, sreaddf* m, bool infile) {
         rc = substfile(b, name, "raw", false);
     } else if (rc == 0 && !b->failedname.empty()) {
         fierr(601, b->failedname.c_str());
-        rc = error(614);
+        rc = error(RC_BADDICT);
     }
     if (rc) {
         closefi(b);

@@ -10,6 +10,7 @@
 #include "engine/base/platform.h"
 #include "engine/files/text/textwrite.h"
 #include "engine/output/spout.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -20,7 +21,7 @@ constexpr size_t FF_BLOCK = 1 << 16;  // bytes read at a time
 int escerr(const std::string& text) {
     keep lev(c_outlev, u8{3});
     spout21(("\n" + text).c_str());
-    return 198;
+    return RC_SYNTAX;
 }
 
 bool ishexdigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); }
@@ -88,7 +89,7 @@ int translate_file(int in, const std::string& from, const std::string& to, txtou
     size_t carry = 0;  // bytes at the front of buf kept from the previous block
     while (!eof) {
         long n = dorir_read(in, block.data(), block.size());
-        if (n < 0) return 692;
+        if (n < 0) return RC_READERR;
         if (n == 0) eof = true;
         buf.resize(carry);
         buf.insert(buf.end(), block.data(), block.data() + n);

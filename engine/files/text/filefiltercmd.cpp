@@ -35,7 +35,7 @@ void setresults(long count, size_t from, size_t to) {
 int say3(const std::string& text) {
     keep lev(c_outlev, u8{3});
     spout21(text.c_str());
-    return 198;
+    return RC_SYNTAX;
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ int say3(const std::string& text) {
 // filefilter oldfile newfile, from(string) to(string) [replace]
 int filefilter() {
     char oldname[500], newname[500];
-    if (gettokfn(oldname) || gettokfn(newname)) return error(7197);
+    if (gettokfn(oldname) || gettokfn(newname)) return error(RC_FILESPEC);
     vable = 3;
     ifable = 3;
     oable = 3;
@@ -69,7 +69,7 @@ int filefilter() {
     if (std::strcmp(oldname, newname) == 0) {
         keep lev(c_outlev, u8{3});
         spout21((std::string("\n") + oldname + " and " + newname + " must be different.\n").c_str());
-        return 602;
+        return RC_FILEEXISTS;
     }
     if (exists) {
         keep lev(c_outlev, u8{1});

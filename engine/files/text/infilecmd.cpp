@@ -148,10 +148,10 @@ int infile2(freerundf* r, int n) {
 
 // infile using dictionaryfile [if] [in] [, using(datafile) automatic clear]
 int infile3_u() {
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     gettok(prsestd);  // using
     char name[500];
-    if (gettokfn(name)) return error(7197);
+    if (gettokfn(name)) return error(RC_FILESPEC);
     tokposdf after;
     stattok(&after);
     recbufdf b;
@@ -195,7 +195,7 @@ int infile() {
     }
     resettok(&start);
     optionallyclear();
-    if (nvar || nobs) return error(18);
+    if (nvar || nobs) return error(RC_NOTEMPTY);
     if (dict) return infile3_u();
     vexists = 0;
     allowskip = 1;
@@ -212,7 +212,7 @@ int infile() {
         }
     } cleanup;
     if (int rc = parse()) return rc;
-    if (nvar == 0) return error(102);
+    if (nvar == 0) return error(RC_TOOFEWVARS);
     freerundf r;
     r.automatic = findopt("automatic", 1, 0) != 0;
     const int byv = findopta("byvariable", 1, 0);
@@ -224,7 +224,7 @@ int infile() {
         if (ifclause) {
             keep lev(c_outlev, u8{3});
             spout21("if not allowed\n");
-            return 101;
+            return RC_NOTALLOWED;
         }
         if (byv > maxobs) {
             if (int rc = repartobs(byv - maxobs)) return error(rc);

@@ -32,13 +32,13 @@ int infix() {
     }
     resettok(&after);
     optionallyclear();
-    if (nvar || nobs) return error(18);
+    if (nvar || nobs) return error(RC_NOTEMPTY);
     gettok(prsestd);
     if (b.inlinedict) {
         resettok(&after);
     } else {
         char name[500];
-        if (gettokfn(name)) return error(7197);
+        if (gettokfn(name)) return error(RC_FILESPEC);
         stattok(&after);
         if (int rc = substfile(&b, name, "dct", false)) return rc;
     }

@@ -49,7 +49,7 @@ int setvarnames(iostrdf* s, const std::vector<std::string>& given) {
         std::string name;
         if (int rc = fixname(&name, text.c_str(), dflt.c_str(), "v", s->keepcase)) return rc;
         if (int rc = addvar(name.c_str(), convtype(s->types[static_cast<size_t>(k - 1)]))) return rc;
-        if (name != text && putvarlab(name.c_str(), text.c_str())) return 950;
+        if (name != text && putvarlab(name.c_str(), text.c_str())) return RC_STOREMEM;
     }
     return 0;
 }
@@ -109,7 +109,7 @@ bool typedlist() {
 int conflict(const char* text) {
     keep lev(c_outlev, u8{3});
     spout21(text);
-    return 198;
+    return RC_SYNTAX;
 }
 
 
@@ -138,7 +138,7 @@ std::string peekusing() {
 // Reports a failure of reading the file: its message and the line reached.
 int failed(int rc, const iostrdf& s) {
     if (rc != 1) {
-        if (rc != 9263) error(rc);
+        if (rc != 9263) errsay(rc);
         keep lev(c_outlev, u8{3});
         char b[80];
         std::snprintf(b, sizeof b, "error in line %d of file\n", s.line);
@@ -168,9 +168,9 @@ int insheet() {
         stattok(&pos);
         const bool clear = lookforclear();
         resettok(&pos);
-        if (!clear) return error(18);
+        if (!clear) return error(RC_NOTEMPTY);
     }
-    if (byvar) return error(190);
+    if (byvar) return error(RC_NOTWITHBY);
     if (typedlist()) return conflict("may not specify variable types\n");
     iostrdf s;
     const std::string early = peekusing();

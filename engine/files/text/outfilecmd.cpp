@@ -144,13 +144,13 @@ int outfile() {
         if (o.rjs && o.fjs) {
             keep lev(c_outlev, u8{3});
             spout21("options -rjs- and -fjs- may not be combined\n");
-            return 198;
+            return RC_SYNTAX;
         }
     }
     if (int rc = chkopt()) return rc;
     if (together)
         for (int k = 0; k < lnvar; k++)
-            if (is_numtype(typlist[varlist_vr[k] - 1])) return error(109);
+            if (is_numtype(typlist[varlist_vr[k] - 1])) return error(RC_TYPEMISMATCH);
     const std::vector<void*> sets = txt_labelsets(labels);
     dflttype(o.dict ? "dct" : "raw");
     txtoutdf out;

@@ -83,7 +83,7 @@ int outsheet() {
     if (comma && dl[0]) {
         keep lev(c_outlev, u8{3});
         spout21("both comma and delimiter() not allowed\n");
-        return 198;
+        return RC_SYNTAX;
     }
     const bool names = findopt("names", 1, 1);
     const bool quote = findopt("quote", 1, 1);

@@ -98,7 +98,7 @@ int pastenames(iostrdf* s, void* editor, int firstvar) {
         std::string name;
         if (int rc = fixname(&name, s->cell.c_str(), current.c_str(), "var", false)) return rc;
         if (name != current) renamevar(var, name);
-        if (name != s->cell && putvarlab(name.c_str(), s->cell.c_str())) return 950;
+        if (name != s->cell && putvarlab(name.c_str(), s->cell.c_str())) return RC_STOREMEM;
     }
     return 0;
 }
@@ -125,7 +125,7 @@ int clippaste_u(void* editor, int firstvar, int firstobs) {
     if (h.clipclose) h.clipclose();
     if (rc) {
         if (rc != 1) {
-            if (rc > 1 && rc != 9263) error(rc);
+            if (rc > 1 && rc != 9263) errsay(rc);
             if (rc != -1) {
                 keep lev(c_outlev, u8{3});
                 char b[80];

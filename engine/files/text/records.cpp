@@ -143,7 +143,7 @@ int getrec(recbufdf* b, int lrecl) {
         if (c == REC_END || c == '\n') break;
         int add = c == '\t' ? 8 - n % 8 : 1;
         if (n + add > REC_MAXLINE) {
-            error(611);
+            errsay(RC_RECTOOLONG);
             rec[0] = 0;
             enddata(b);
             return 1;
@@ -278,14 +278,14 @@ int process(recbufdf* b, sreaddf* m) {
                 blankfrom(m, k, o);
                 nobs = o;
                 if (!selobs(o)) nobs = o - 1;
-                error(612);
+                errsay(RC_UNEXPECTEDEOF);
                 return ENDED;
             }
             line++;
             pos = 0;
         }
         const long start = static_cast<long>(e.col >= 0 ? e.col : pos) + e.skip;
-        if (start > REC_BUFLEN) return 611;
+        if (start > REC_BUFLEN) return RC_RECTOOLONG;
         gftok(b, e, static_cast<int>(start), &text, &pos);
         if (e.fmt != 'S') {
             justify(&text);

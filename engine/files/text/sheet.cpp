@@ -27,6 +27,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/genrep.h"
+#include "engine/base/rc.h"
 
 namespace dorir {
 
@@ -236,7 +237,7 @@ int findsep(iostrdf* s) {
         int c2 = 0, t2 = 0;
         if (!end) countsep(s, &c2, &t2, &end);
         if (c2 != c) {
-            if (t2 != t) return 615;
+            if (t2 != t) return RC_NOSEPARATOR;
             s->sep = '\t';
             return 0;
         }
@@ -244,7 +245,7 @@ int findsep(iostrdf* s) {
             s->sep = ',';
             return 0;
         }
-        if (end) return 615;
+        if (end) return RC_NOSEPARATOR;
     }
 }
 

@@ -145,10 +145,10 @@ int xmlsave() {
     xmloptsdf opt;
     for (int i = 0; i < lnvar; i++)
         if (varlist_vr[i] > 0 && !isesample(varlist_vr[i])) opt.vars.push_back(varlist_vr[i]);
-    if (opt.vars.empty()) return error(111);
+    if (opt.vars.empty()) return error(RC_NOTFOUND);
     if (nobs == 0) {
-        error(2000);
-        return 2000;
+        errsay(RC_NOOBS_NOTE);
+        return RC_NOOBS_NOTE;
     }
     const bool replace = findopt("replace", 7, 0) != 0;
     opt.legible = findopt("legible", 3, 0) != 0;
@@ -181,7 +181,7 @@ int xmluse() {
     uable = 1;
     opable = 0;
     if (int rc = parse()) return rc;
-    if (!clear && (nobs > 0 || nvar > 0)) return error(18);
+    if (!clear && (nobs > 0 || nvar > 0)) return error(RC_NOTEMPTY);
     xmloptsdf opt;
     findopt("clear", 5, 0);
     opt.firstrow = findopt("firstrow", 5, 0) != 0;

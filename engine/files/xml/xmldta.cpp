@@ -111,7 +111,7 @@ struct dtawriter {
     int encode(std::string_view text, size_t capacity) {
         if (xml_raw2xml(text, capacity, &enc) == 0) return 0;
         error_msg(109, std::string(text).c_str(), nullptr);
-        return 950;
+        return RC_STOREMEM;
     }
 };
 
@@ -343,14 +343,14 @@ int dta_setnobs(xmldocdf* doc) {
     xmlnodedf* n = xml_find(doc->first, "nobs", XK_OPEN);
     if (!n) {
         error_msg(101, "nobs element was not found", nullptr);
-        error(2000);
-        return 2000;
+        errsay(RC_NOOBS_NOTE);
+        return RC_NOOBS_NOTE;
     }
     const long long count = textint(xml_get_tag_text(n, 40));
     if (count < 0) {
         keep lev(c_outlev, u8{3});
         spout21("bad nobs data; must be positive integer\n");
-        return 2000;
+        return RC_NOOBS_NOTE;
     }
     const int most = reparmaxobs() - 1;
     if (count > most) return memhint(chkrange("obs", count > 2147483647LL ? 2147483647 : static_cast<int>(count), 0, most));

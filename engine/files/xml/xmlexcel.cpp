@@ -112,7 +112,7 @@ int write_worksheet(excelwriter& d, int rows) {
                 } else {
                     if (xml_raw2xml(text, 3583, &d.enc)) {
                         error_msg(109, text.c_str(), nullptr);
-                        return 950;
+                        return RC_STOREMEM;
                     }
                     cell = is_strtype(typlist[v - 1]) ? "<Cell><Data ss:Type=\"String\">" : "<Cell><Data ss:Type=\"Number\">";
                     cell += d.enc;
@@ -324,7 +324,7 @@ int xmlexcelss_gen_vars(excelreader& x, xmlnodedf* row) {
         if (n < 0) {
             keep lev(c_outlev, u8{3});
             spout21("bad ss:ExpandedRowCount value; must be positive integer\n");
-            return 2000;
+            return RC_NOOBS_NOTE;
         }
         x.ncols = attrlong(table, "ss:ExpandedColumnCount", &has);
         if (!has) return error_msg(102, "ss:ExpandedColumnCount", "Table");

@@ -119,7 +119,7 @@ int refill(xmlreaderdf& r) {
 int refillend(xmlreaderdf& r) {
     if (r.state == -1) return stopflag;
     if (r.fail) return r.fail;
-    return error(692);
+    return error(RC_READERR);
 }
 
 // ---- tree upkeep ------------------------------------------------------------------------------
@@ -385,7 +385,7 @@ int parse_from(xmlreaderdf& r, xmldocdf* doc) {
         if (r.used >= 3 && std::memcmp(r.buf.data(), "\xEF\xBB\xBF", 3) == 0) r.pos = 3;
         return xml_parse_doc_u(r, doc, 0, nullptr);
     } catch (const std::bad_alloc&) {
-        return error(909);
+        return error(RC_NOMEM);
     }
 }
 
@@ -508,7 +508,7 @@ int xml_raw2xml(std::string_view text, size_t capacity, std::string* out) {
                 out->push_back(ch);
             }
         }
-        if (out->size() > capacity) return 950;
+        if (out->size() > capacity) return RC_STOREMEM;
     }
     return 0;
 }

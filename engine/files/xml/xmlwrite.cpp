@@ -31,7 +31,7 @@ int xml_flush(xmlwriterdf* w) {
     if (!w->failed) return 0;
     keep lev(c_outlev, u8{3});
     spout21("I/O error on write\n");
-    return 693;
+    return RC_WRITEERR;
 }
 
 int WriteStr(xmlwriterdf* w, std::string_view text, int depth) {
@@ -79,8 +79,8 @@ int error_msg(int number, const char* name, const char* name2) {
     case 109:
         err("could not convert plain text to XML-compatible text\n");
         if (has1) err(n1 + "\n");
-        return 109;
-    case 111: err("invalid DTD name" + (has1 ? " " + n1 : std::string()) + "\n"); return 198;
+        return RC_TYPEMISMATCH;
+    case 111: err("invalid DTD name" + (has1 ? " " + n1 : std::string()) + "\n"); return RC_SYNTAX;
     case 112:
         txt("(excel sheet " + (has1 ? n1 + " " : std::string()) + "not found; no data loaded)\n");
         return stopflag;
@@ -97,8 +97,8 @@ int error_msg(int number, const char* name, const char* name2) {
         }
         txt("doctype)\n");
         return stopflag;
-    case 114: err("invalid cell range\n"); return 198;
-    case 115: err((has1 ? n1 : std::string("unrecognizable")) + " XML doctype\n"); return 198;
+    case 114: err("invalid cell range\n"); return RC_SYNTAX;
+    case 115: err((has1 ? n1 : std::string("unrecognizable")) + " XML doctype\n"); return RC_SYNTAX;
     case 116: txt("(more " + n1 + " in requested cell range than in data)\n"); return stopflag;
     default: report = false;
     }

@@ -139,7 +139,7 @@ int reportrenames(const std::vector<std::pair<std::string, std::string>>& change
     renamelines(changed, false);
     xpt_say(3, "\n");
     xpt_say(3, "specify option rename to save .xpt file with suggested names\n");
-    return 110;
+    return RC_DEFINED;
 }
 
 // One paragraph naming the offending variables, then text; code.
@@ -154,14 +154,14 @@ int offenders(const std::vector<int>& vars, const std::string& text, int code) {
 int verify_wrassump(const std::vector<int>& vars) {
     if (vars.size() > 9999) {
         xpt_say(3, "too many variables for .xpt format\n");
-        return 103;
+        return RC_TOOMANYVARS;
     }
     bool any = false;
     for (int j = nobs1; j <= nobs2 && !any; j++)
         if (selobs(j)) any = true;
     if (!any) {
-        error(2000);
-        return 2000;
+        errsay(RC_NOOBS_NOTE);
+        return RC_NOOBS_NOTE;
     }
     std::vector<int> wide, big, blanks;
     for (int v : vars)
@@ -385,17 +385,17 @@ int fdasave() {
     std::vector<int> vars;
     for (int i = 0; i < lnvar; i++)
         if (varlist_vr[i] > 0 && !isesample(varlist_vr[i])) vars.push_back(varlist_vr[i]);
-    if (vars.empty()) return error(111);
+    if (vars.empty()) return error(RC_NOTFOUND);
     if (nobs == 0) {
-        error(2000);
-        return 2000;
+        errsay(RC_NOOBS_NOTE);
+        return RC_NOOBS_NOTE;
     }
     const bool replace = findopt("replace", 7, 0) != 0, rename = findopt("rename", 6, 0) != 0;
     char which[600];
     findargn("vallabfile", 3, which, sizeof which, 1);
     std::string vl = which[0] ? which : "xpf";
     if (cmdcmp(vl.c_str(), "sascode", 3)) vl = "sascode";
-    if (vl != "xpf" && vl != "sascode" && vl != "both" && vl != "none") return error(198);
+    if (vl != "xpf" && vl != "sascode" && vl != "both" && vl != "none") return error(RC_SYNTAX);
     if (int rc = chkopt()) return rc;
     dflttype("xpt");
     const std::string xptname = filesp;

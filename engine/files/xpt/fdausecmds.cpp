@@ -82,7 +82,7 @@ void widen(const std::string& set, int longest) {
 
 int notlabelfile(const std::string& file) {
     xpt_sayk(3, "{p}" + file + " is not a valid value label file{p_end}\n");
-    return 610;
+    return RC_BADFORMAT;
 }
 
 // Reads the value labels of the formats.xpf file beside the transport file name.
@@ -149,7 +149,7 @@ int loadvallabs(const std::string& name) {
         if (cend >= 0 && col(cend) != start) {
             xpt_sayk(3, "{p}start and end variables are not identical in " + file + " for " + fmt +
                         " format; value label ranges not allowed{p_end}\n");
-            return 610;
+            return RC_BADFORMAT;
         }
         if (ctype >= 0) {
             std::string t = col(ctype);
@@ -157,7 +157,7 @@ int loadvallabs(const std::string& name) {
             if (t != "n") {
                 xpt_sayk(3, "{p}\"type\" variable not equal to \"N\" in " + file + " for " + fmt +
                             " format; value labels only allowed for numeric variables{p_end}\n");
-                return 610;
+                return RC_BADFORMAT;
             }
         }
         if (fmt != current) {
@@ -320,7 +320,7 @@ int fdause() {
     const bool vallabels = findopt("vallabels", 3, 0) != 0;
     if (int rc = chkopt()) return rc;
     finishpath(&path);
-    if (updata && !clear && !replace) return error(4);
+    if (updata && !clear && !replace) return error(RC_DATALOST);
     xptreaderdf r;
     if (int rc = inopen(&r, path.c_str(), false)) return rc;
     drop_all(1);

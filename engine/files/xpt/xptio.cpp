@@ -115,7 +115,7 @@ bool deliver(xptreaderdf* r, bool datamode) {
 
 int readerror() {
     xpt_say(3, "invalid .xpt file or I/O error\n");
-    return 459;
+    return RC_DATANOTTRUE;
 }
 
 bool allblank(const u8* p, int n) {
@@ -171,7 +171,7 @@ int inread(xptreaderdf* r, bool datamode, void* dst, int n) {
             const u8* begun = static_cast<const u8*>(dst);
             if (datamode && r->status != -3 && !allblank(begun, static_cast<int>(out - begun))) {
                 xpt_say(3, "file " + r->filename + " ends inside an observation\n");
-                return error(612);
+                return error(RC_UNEXPECTEDEOF);
             }
             return mapped();
         }
@@ -189,13 +189,13 @@ int inread(xptreaderdf* r, bool datamode, void* dst, int n) {
 
 int inmustread(xptreaderdf* r, bool datamode, void* dst, int n) {
     const int rc = inread(r, datamode, dst, n);
-    if (rc < 0) return error(612);
+    if (rc < 0) return error(RC_UNEXPECTEDEOF);
     return rc;
 }
 
 int badfile(int point) {
     xpt_say(3, ".xpt file appears to be corrupted at point " + std::to_string(point) + "\n");
-    return 610;
+    return RC_BADFORMAT;
 }
 
 int verify_xpt_lib(xptreaderdf* r) {
@@ -203,7 +203,7 @@ int verify_xpt_lib(xptreaderdf* r) {
     if (int rc = inmustread(r, false, card, XPT_CARD)) return rc;
     if (std::memcmp(card, XPT_LIBHDR, 78) != 0) {
         xpt_say(3, "file " + r->filename + " not .xpt format\n");
-        return 610;
+        return RC_BADFORMAT;
     }
     return 0;
 }
@@ -228,7 +228,7 @@ int find_first_member(xptreaderdf* r, xptmemberdf* m) {
     const int rc = find_next_member(r, m);
     if (rc < 0) {
         xpt_say(3, ".xpt library contains no members\n");
-        return 612;
+        return RC_UNEXPECTEDEOF;
     }
     return rc;
 }
@@ -237,7 +237,7 @@ int find_named_member(xptreaderdf* r, const std::string& name, xptmemberdf* m) {
     if (name.empty()) return find_first_member(r, m);
     if (name.size() > 8) {
         xpt_say(3, "member " + name + " too long\n");
-        return 198;
+        return RC_SYNTAX;
     }
     std::string want = name;
     for (char& c : want) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -246,7 +246,7 @@ int find_named_member(xptreaderdf* r, const std::string& name, xptmemberdf* m) {
         if (rc < 0) {
             keep lev(c_outlev, u8{3});
             error2(5, ("member " + name).c_str());
-            return 111;
+            return RC_NOTFOUND;
         }
         if (rc) return rc;
         if (m->name == want) return 0;
@@ -265,7 +265,7 @@ int readnhr(xptreaderdf* r, xptmemberdf* m) {
     if (n < 1 || n > 9999) return badfile(8);
     if (n >= maxmaxvar) {
         xpt_say(3, "xpt member " + m->name + " contains " + std::to_string(n) + " variables;\n");
-        return error(900);
+        return error(RC_NOROOMVARS);
     }
     m->nvar = n;
     return 0;
@@ -327,7 +327,7 @@ int initializev(xptreaderdf* r, const xptmemberdf& m, std::vector<xptvardf>* var
             spoutkdm(("{p}" + r->filename + " has string variable " + v.name + " with format (value label) " + v.format +
                       "; value labels for string variables are not allowed in Dorir{p_end}\n")
                          .c_str());
-            return 610;
+            return RC_BADFORMAT;
         }
         update_vt(&v);
         vars->push_back(std::move(v));
@@ -345,7 +345,7 @@ int verifyobsheader(xptreaderdf* r) {
 int wid(const std::vector<xptvardf>& vars, int* width) {
     i64 w = 0;
     for (const xptvardf& v : vars) w += v.length;
-    if (w > 2147483647) return error(1000);
+    if (w > 2147483647) return error(RC_SYSLIMIT);
     *width = static_cast<int>(w);
     return 0;
 }

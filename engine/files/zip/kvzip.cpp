@@ -83,13 +83,13 @@ unsigned char zipcryptdf::decrypt(unsigned char c) {
 // ---- the job record ---------------------------------------------------------------------------
 
 int setKvZipfileName(KvZipfile* job, const char* name) {
-    if (!job || !name) return 1000;
+    if (!job || !name) return RC_SYSLIMIT;
     job->name = name;
     return 0;
 }
 
 int setPassword(KvZipfile* job, const char* password) {
-    if (!job || !password) return 1000;
+    if (!job || !password) return RC_SYSLIMIT;
     job->password = password;
     return 0;
 }
@@ -103,7 +103,7 @@ void setCompressionLevel(KvZipfile* job, u32 level) {
 }
 
 int addFileToKvZipfile(KvZipfile* job, const char* path) {
-    if (!job || !path) return 1000;
+    if (!job || !path) return RC_SYSLIMIT;
     job->files.emplace_front(path);
     return 0;
 }
@@ -126,11 +126,11 @@ namespace {
 // being walked, so that a link back to one of them is not followed.
 int addDirToKvZipfile(KvZipfile* job, const std::string& folder, std::set<std::pair<dev_t, ino_t>>* ancestors) {
     struct stat st;
-    if (::stat(syspath(folder).c_str(), &st) != 0) return 601;
+    if (::stat(syspath(folder).c_str(), &st) != 0) return RC_FILENOTFOUND;
     const auto id = std::make_pair(st.st_dev, st.st_ino);
     if (ancestors->count(id)) return 0;
     kvdirdf it;
-    if (kv_dir_open(&it, folder.c_str(), 0)) return 601;
+    if (kv_dir_open(&it, folder.c_str(), 0)) return RC_FILENOTFOUND;
     std::vector<std::string> names;
     std::string entry;
     while (kv_dir_next(&it, -1, &entry) == 0) names.push_back(entry);
@@ -155,7 +155,7 @@ int addDirToKvZipfile(KvZipfile* job, const std::string& folder, std::set<std::p
 
 int addEntryToKvZipfile(KvZipfile* job, const char* path) {
     const int dir = isDirectory(path);
-    if (dir < 0) return 601;
+    if (dir < 0) return RC_FILENOTFOUND;
     if (dir == 0) return addFileToKvZipfile(job, path);
     std::set<std::pair<dev_t, ino_t>> ancestors;
     return addDirToKvZipfile(job, path, &ancestors);
@@ -302,12 +302,12 @@ int writefailure(const zipsinkdf& sink) {
 }  // namespace
 
 int zip(KvZipfile* job, bool quiet) {
-    if (!job) return 909;
+    if (!job) return RC_NOMEM;
     // The archive is written as a new file in the target's folder and takes the target's name
     // only once complete: a failure leaves the old archive as it was, and a symbolic link at
     // the name is replaced, never followed.
     kvnewfiledf file;
-    if (kv_create(&file, job->name.c_str(), KV_REPLACE | KV_NOMSG)) return quiet ? 691 : error(691);
+    if (kv_create(&file, job->name.c_str(), KV_REPLACE | KV_NOMSG)) return quiet ? 691 : error(RC_IO);
     zipsinkdf sink;
     sink.fd = file.fd;
     zlib_filefunc64_def io{};
@@ -320,7 +320,7 @@ int zip(KvZipfile* job, bool quiet) {
     io.zerror_file = sink_error;
     io.opaque = &sink;
     zipFile zf = zipOpen2_64(job->name.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
-    if (!zf) return quiet ? 691 : error(691);
+    if (!zf) return quiet ? 691 : error(RC_IO);
     // A write to the archive that fails ends the whole job: the new file goes, the old stays.
     auto failed = [&](const std::string& path) {
         if (!quiet) msg(3, "error in writing " + path + " in zip file\n");
@@ -439,7 +439,7 @@ std::time_t membertime(const unz_file_info& info) {
 // checks, 603 when it does not or the header cannot be read.
 int checkheader(unzFile uf, const unz_file_info& info, zipcryptdf* keys) {
     unsigned char head[12];
-    if (unzReadCurrentFile(uf, head, 12) != 12) return 603;
+    if (unzReadCurrentFile(uf, head, 12) != 12) return RC_FILEOPEN;
     for (unsigned char& c : head) c = keys->decrypt(c);
     const unsigned char check = (info.flag & 8) ? static_cast<unsigned char>((info.dosDate >> 8) & 0xff)
                                                 : static_cast<unsigned char>((info.crc >> 24) & 0xff);
@@ -451,10 +451,10 @@ int checkheader(unzFile uf, const unz_file_info& info, zipcryptdf* keys) {
 // write fails.
 template <class Write>
 int readencrypted(unzFile uf, const unz_file_info& info, zipcryptdf& keys, Write write) {
-    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) return 692;
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) return RC_READERR;
     const bool inflating = info.compression_method == Z_DEFLATED;
     z_stream zs{};
-    if (inflating && inflateInit2(&zs, -MAX_WBITS) != Z_OK) return 692;
+    if (inflating && inflateInit2(&zs, -MAX_WBITS) != Z_OK) return RC_READERR;
     std::vector<unsigned char> in(WORK), plain(WORK);
     uLong crc = crc32(0L, Z_NULL, 0);
     int rc = 0, zrc = Z_OK;
@@ -546,7 +546,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
             msg(3, "error getting file information\n");
             fierr(601, shownname(name).c_str());
         }
-        return 601;
+        return RC_FILENOTFOUND;
     }
     std::vector<std::string> parts;
     const bool folder = !name.empty() && (name.back() == '/' || name.back() == '\\');
@@ -559,13 +559,13 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
             else
                 msg(3, "    member " + shownname(name) + " " + why + "; not unpacked\n");
         }
-        return 603;
+        return RC_FILEOPEN;
     }
     if (folder) {
         const int d = openfolders(parts, parts.size());
         if (d < 0) {
             if (!quiet) fierr(603, shownname(name).c_str());
-            return 603;
+            return RC_FILEOPEN;
         }
         ::close(d);
         return 0;
@@ -578,7 +578,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
             msg(3, "    compression method " + std::to_string(info.compression_method) +
                        " not supported; only stored and deflated members can be unpacked\n");
         }
-        return 610;
+        return RC_BADFORMAT;
     }
     const bool encrypted = (info.flag & 1) != 0;
     int orc = encrypted ? (job.password ? unzOpenCurrentFile3(uf, nullptr, nullptr, 1, nullptr) : UNZ_PARAMERROR)
@@ -592,9 +592,9 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
         if (!quiet) {
             msg(3, "    error unzipping file: " + shownname(name) + "\n");
             if (job.password) msg(3, "    password may be incorrect\n");
-            error(603);
+            errsay(RC_FILEOPEN);
         }
-        return 603;
+        return RC_FILEOPEN;
     }
     fdguard dir(openfolders(parts, parts.size() - 1));
     const std::string& leaf = parts.back();
@@ -618,7 +618,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     if (!out.open()) {
         if (!quiet) fierr(603, shownname(name).c_str());
         unzCloseCurrentFile(uf);
-        return 603;
+        return RC_FILEOPEN;
     }
     if (!quiet) msg(1, "    inflating: " + shownname(name) + "\n");
     int werr = 0;
@@ -685,7 +685,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
 
 int zipconfined(const char* archive) {
     unzFile uf = unzOpen(syspath(archive).c_str());
-    if (!uf) return 601;
+    if (!uf) return RC_FILENOTFOUND;
     int rc = 0;
     unz_global_info gi;
     if (unzGetGlobalInfo(uf, &gi) != UNZ_OK) {
@@ -712,15 +712,15 @@ int zipconfined(const char* archive) {
 }
 
 int unzip(KvZipfile* job, const char* member, bool quiet) {
-    if (!job) return 1000;
+    if (!job) return RC_SYSLIMIT;
     unzFile uf = unzOpen(syspath(job->name).c_str());
     if (!uf && !job->name.ends_with(".zip")) uf = unzOpen(syspath(job->name + ".zip").c_str());
     if (!uf) {
         if (!quiet) {
             msg(3, "cannot open " + job->name + " or " + job->name + ".zip\n");
-            error(601);
+            errsay(RC_FILENOTFOUND);
         }
-        return 601;
+        return RC_FILENOTFOUND;
     }
     int rc = 0;
     if (member) {
@@ -748,7 +748,7 @@ int unzip(KvZipfile* job, const char* member, bool quiet) {
     unzClose(uf);
     if (rc == 0 || rc == 1) return rc;
     if (rc == 610) return rc;  // a member this system cannot unpack (told by name)
-    return quiet ? 691 : error(691);
+    return quiet ? 691 : error(RC_IO);
 }
 
 }  // namespace dorir

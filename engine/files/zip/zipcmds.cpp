@@ -54,7 +54,7 @@ int kv_zipfile_cmd() {
     if (gettokfn(word)) {
         ungettok();
         say(3, "specify at least one file or folder to include in the zip file\n");
-        return 198;
+        return RC_SYNTAX;
     }
     do {
         if (addEntryToKvZipfile(&job, word)) say(3, std::string("error adding ") + word + " to zip file\n");
@@ -66,14 +66,14 @@ int kv_zipfile_cmd() {
     const int level = findopta("level", 1, 6);
     if (level < 1 || level > 9) {
         say(3, "level option must be in range [1..9]\n");
-        return 198;
+        return RC_SYNTAX;
     }
     setCompressionLevel(&job, static_cast<u32>(level));
     if (int rc = chkopt()) return rc;
     struct stat st;
     if (!job.overwrite && (realfileexists(job.name) || ::lstat(dorir2applefn(job.name).c_str(), &st) == 0)) {
         say(3, "can't overwrite existing file without specifying overwrite option\n");
-        return 602;
+        return RC_FILEEXISTS;
     }
     if (int rc = zip(&job, false)) {
         say(3, "could not perform zip\n");

@@ -12,6 +12,9 @@ do
 do nosuchfile
 do sub, foo
 do sub 102, nostop delay
+* an unclosed option argument is reported once, by its own code
+capture noisily do sub 102, nostop delay(5
+display _rc
 capture noisily /* a comment
   spanning two lines */ error 101
 capture noisily error 102 // a line comment

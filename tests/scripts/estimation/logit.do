@@ -55,10 +55,15 @@ generate x = max(_n - 4, 0)
 logit y x
 matrix r = e(rules)
 assert r[1,1] == 1 & r[1,2] == 0 & r[1,3] == 1 & r[1,4] == 3 & e(N) == 4
-* Failures up to 2 and successes from 4: the data are predicted, no fit.
+* Failures up to 2 and successes from 4: the data are predicted, no fit; the fit
+* before it stands, its sample included.
 replace x = cond(y, _n, _n - 1)
 capture noisily _logit y x
-assert _rc == 2000 & "`e(cmd)'" == ""
+assert _rc == 2000 & "`e(cmd)'" == "logit" & e(N) == 4
+matrix r = e(rules)
+assert r[1,1] == 1 & r[1,4] == 3
+count if e(sample)
+assert r(N) == 4
 * The outcome does not vary: no fit; under by such a group is skipped.
 replace y = 1
 replace x = _n

@@ -67,11 +67,13 @@ assert reldif(e(ll), -66.611356) < 1e-7
 ereturn clear
 _XTRENORM
 assert "`e(cmd)'" == ""
-* Errors: each line and its return code; a failure leaves no e() results.
+* Errors: each line and its return code; a failure leaves the results before it.
 quietly _XTRENORM cnt x, i(id) w(w) b(b0) poisson
+local cmd0 `e(cmd)'
+scalar ll0 = e(ll)
 foreach c in "198 y x, i(id) w(w) b(b0) probit logit" "197 y x, i(id) w(w) b(b0)" "101 y x, w(w) b(b0) probit" "101 y x, i(id) b(b0) probit" "110 y x, i(id) w(w) probit" "101 lo hi x, i(id) w(w) b(b1) intreg" "198 y x, i(id) w(w) b(b1) probit" "198 y x, i(id) w(w) b(nob) probit" "2000 y x in 1/1, i(id) w(w) b(b0) probit" "198 y x, i(id) w(w) b(b0) probit bogus" "198 y x, i(id) w(w) b(b0) probit if x > 0" {
 	gettoken rc line : c
 	capture noisily _XTRENORM `line'
 	assert _rc == `rc'
 }
-assert "`e(cmd)'" == ""
+assert "`e(cmd)'" == "`cmd0'" & "`cmd0'" != "" & e(ll) == ll0

@@ -1,0 +1,190 @@
+// Estimation results posted as a transaction: an estimator that fails after it began to post
+// (a store with no room, an allocation refused, Break) leaves the previous e() results, their
+// saved state, the old-style results and the sample marker exactly as they were; one that
+// succeeds replaces them whole.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "datakit.h"
+#include "engine/base/loopstate.h"
+#include "engine/data/dm.h"
+#include "engine/data/results.h"
+#include "engine/matrix/esttxn.h"
+#include "engine/parse/tokenizer.h"
+
+using namespace dorir;
+
+namespace {
+
+// y, x1, x2, a positive count n, a binary outcome d and a group g over twelve observations.
+void load() {
+    datakit::cleardata();
+    datakit::mkvar("y", {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8});
+    datakit::mkvar("x1", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    datakit::mkvar("x2", {2, 7, 1, 8, 2, 8, 1, 8, 2, 8, 4, 5});
+    datakit::mkvar("d", {0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 1, 0});
+    datakit::mkvar("g", {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4});
+    datakit::mkvar("c", {1, 2, 3, 1, 2, 3, 2, 3, 1, 3, 1, 2});
+}
+
+int rc_of(const std::string& line) {
+    testkit::run(line);
+    return globalrc;
+}
+
+// What a user can see of the current results.
+std::string fingerprint() {
+    std::string out;
+    for (const char* line : {"ereturn list", "matrix list e(b)", "matrix list e(V)", "count if e(sample)",
+                             "display \"$S_E_cmd|$S_E_depv|$S_E_vce\""}) {
+        out += std::string("> ") + line + "\n";
+        for (const std::string& l : testkit::run(line)) out += l + "\n";
+    }
+    return out;
+}
+
+// The estimations that must leave the previous results alone when they fail late, each with a
+// different model than the one that posted the previous results.
+struct fitcase {
+    const char* previous;  // posts the results that must survive
+    const char* line;      // the estimation that fails
+};
+const fitcase fits[] = {
+    {"quietly _regress y x1 if x1 < 11", "quietly _regress y x1 x2"},
+    {"quietly _regress y x1 if x1 < 11", "quietly _regress y x1 x2, robust"},
+    {"quietly _regress y x1 if x1 < 11", "quietly _regress y x1 x2, cluster(g)"},
+    {"quietly _regress y x1 if x1 < 11", "quietly _regress y x1 (x2)"},
+};
+
+// The other estimators, each after results of another kind, so that a half-restored e() would
+// mix the two.
+const fitcase others[] = {
+    {"quietly _regress y x1", "quietly _logit d x1 x2"},
+    {"quietly _logit d x1", "quietly _probit d x1 x2, robust"},
+    {"quietly _regress y x1", "quietly _mlogit c x1"},
+    {"quietly _regress y x1", "quietly _ologit c x1 x2"},
+    {"quietly _regress y x1", "quietly _qreg y x1 x2"},
+    {"quietly _regress y x1", "quietly _tobit y x1, ll(2)"},
+    {"quietly _regress y x1", "quietly _clogit d x1 x2, group(g)"},
+    {"quietly _regress y x1", "quietly anova y g"},
+    {"quietly anova y g", "quietly manova y x2 = g"},
+    {"quietly _regress y x1", "quietly factor_cmd8 y x1 x2, pcf"},
+    {"quietly _regress y x1", "quietly factor_cmd8 y x1 x2 c, ml factors(1)"},
+};
+
+}  // namespace
+
+// The named object that finds no room is each one in turn, from the first store of the
+// estimation to the last; every failure gives 950 and the previous results back unchanged.
+TEST(EstimationResults, StoreFailureKeepsPreviousResults) {
+    for (const fitcase& c : fits) {
+        load();
+        ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
+        const std::string before = fingerprint();
+        int failures = 0;
+        for (long k = 1;; k++) {
+            ASSERT_EQ(rc_of(c.previous), 0) << c.previous;  // a fit that ran despite the failure replaced them
+            dm_failat = k;
+            const int rc = rc_of(c.line);
+            const bool fired = dm_failat == 0;
+            dm_failat = 0;
+            testkit::printed();
+            if (!fired) {
+                ASSERT_EQ(rc, 0) << c.line;
+                break;
+            }
+            if (rc == 0) continue;  // the object was not one of the results
+            failures++;
+            EXPECT_EQ(rc, 950) << c.line << ", store " << k;
+            ASSERT_EQ(fingerprint(), before) << c.line << ", store " << k;
+        }
+        EXPECT_GT(failures, 0) << c.line;
+        EXPECT_NE(fingerprint(), before) << c.line << ": the fit that succeeds replaces the results";
+    }
+}
+
+// The same for the other estimators: every store that fails leaves the previous results.
+TEST(EstimationResults, OtherEstimatorsKeepPreviousResults) {
+    for (const fitcase& c : others) {
+        load();
+        ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
+        const std::string before = fingerprint();
+        int failures = 0;
+        for (long k = 1;; k++) {
+            ASSERT_EQ(rc_of(c.previous), 0) << c.previous;  // a fit that ran despite the failure replaced them
+            dm_failat = k;
+            const std::vector<std::string> out = testkit::run(c.line);
+            const int rc = globalrc;
+            const bool fired = dm_failat == 0;
+            dm_failat = 0;
+            testkit::printed();
+            if (!fired) {
+                ASSERT_EQ(rc, 0) << c.line;
+                break;
+            }
+            if (rc == 0) continue;
+            failures++;
+            ASSERT_EQ(fingerprint(), before) << c.line << ", store " << k << ", rc " << rc << ": " << datakit::joined(out);
+        }
+        EXPECT_GT(failures, 0) << c.line;
+        EXPECT_NE(fingerprint(), before) << c.line << ": the fit that succeeds replaces the results";
+    }
+}
+
+// An allocation refused anywhere in the fit gives 909 and the previous results back.
+TEST(EstimationResults, AllocationFailureKeepsPreviousResults) {
+    for (const fitcase& c : fits) {
+        load();
+        ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
+        const std::string before = fingerprint();
+        int failures = 0;
+        for (long k = 1;; k += 7) {
+            ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
+            std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
+            settok(console);
+            testkit::fail_allocation(k);
+            doreq();
+            const bool fired = testkit::allocation_failed();
+            const int rc = globalrc;
+            testkit::printed();
+            if (!fired) break;
+            if (rc == 0) continue;
+            failures++;
+            EXPECT_EQ(rc, 909) << c.line << ", allocation " << k;
+            ASSERT_EQ(fingerprint(), before) << c.line << ", allocation " << k;
+        }
+        EXPECT_GT(failures, 0) << c.line;
+    }
+}
+
+// A fit that fails for want of observations after the previous results existed keeps them, the
+// sample marker included; the first fit of a session that fails leaves no results.
+TEST(EstimationResults, NoObservationsKeepsPreviousResults) {
+    load();
+    ASSERT_EQ(rc_of("quietly _regress y x1 if x1 < 11"), 0);
+    const std::string before = fingerprint();
+    EXPECT_EQ(rc_of("_regress y x1 x2 if x1 > 100"), 2000);
+    EXPECT_EQ(fingerprint(), before);
+    testkit::run("ereturn clear");
+    EXPECT_EQ(rc_of("_regress y x1 x2 if x1 > 100"), 2000);
+    EXPECT_EQ(lastest, 0);
+    EXPECT_EQ(rc_of("ereturn list"), 0);
+    testkit::printed();
+}
+
+// The copy taken and put back is the results themselves: objects, order, the internal table.
+TEST(EstimationResults, TakeAndPutRoundTrip) {
+    load();
+    ASSERT_EQ(rc_of("quietly _regress y x1 x2, robust"), 0);
+    const std::string before = fingerprint();
+    estresultsdf r;
+    estresults_take(&r);
+    ASSERT_EQ(rc_of("quietly _regress y x2"), 0);
+    ASSERT_NE(fingerprint(), before);
+    ASSERT_EQ(estresults_put(r), 0);
+    EXPECT_EQ(fingerprint(), before);
+    testkit::printed();
+}

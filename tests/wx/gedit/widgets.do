@@ -1,0 +1,51 @@
+* The graph editor's widgets: the palette, the contextual toolbar and the object browser are
+* windows of controls beside the graph window while the editor is on; each shows its model and
+* what is done in it reaches the editor as the editor's own words do
+set more off
+sysdir set PERSONAL "./personal/"
+._Gr_Global = .grglobal.new
+._Gr_Global.current_graph = "Graph"
+.Graph = .grfake.new
+.Graph.Declare plotregion1 = .node.new
+.Graph.Declare plot1 = .node.new
+.Graph.Declare title = .node.new
+gdi init 6 4 255 255 255, live
+gdi linergb = 0 0 0
+gdi penchange
+gdi line 0 0 32000 21333
+gdi end
+_headless graph show
+_headless gedit start
+* the palette: five tools with their pictures, the engine's tool shown pressed; a click on
+* another one chooses it
+_headless win gepalette dump
+_headless win gepalette click line
+_headless gedit show
+_headless win gepalette dump
+* the object browser lists the outline; a click on a row selects its object
+_headless win gebrowser dump
+_headless win gebrowser set outline 2
+_headless gedit browser
+* the contextual toolbar shows the panel of the selection, its pop-up filled and chosen; a
+* choice in it is the editor's edit
+.__STYLES = .node.new
+.__STYLES.Declare color = {"black", "red", "blue"}
+.__STYLES_LABEL = .node.new
+.__STYLES_LABEL.Declare color = {"Black", "Red", "Blue"}
+.Graph.plot1.Declare array obs_styles = {}
+.Graph.plot1.obs_styles[3] = .node.new
+.Graph.plot1.obs_styles[3].Declare marker = .node.new
+.Graph.plot1.obs_styles[3].marker.Declare fillcolor = .node.new
+.Graph.plot1.obs_styles[3].marker.fillcolor.Declare styledex = 1
+.Graph.plot1.obs_styles[3].marker.Declare linestyle = .node.new
+.Graph.plot1.obs_styles[3].marker.linestyle.Declare color = .node.new
+.Graph.plot1.obs_styles[3].marker.linestyle.color.Declare styledex = 1
+_gedi toolbar scatter .Graph.plot1 3
+_headless win getoolbar dump
+_headless win getoolbar set tb1001 2
+_headless gedit panel
+* closing the browser's drawer closes the browser; stopping the editor takes the widgets away
+_headless win gebrowser close
+_headless gedit browser
+_headless gedit stop
+_headless show windows

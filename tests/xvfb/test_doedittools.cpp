@@ -1,0 +1,189 @@
+// The do-file editor's tools on a real display, used as a user uses them: the arrow keys place
+// the caret before Do to Bottom, a right click opens the contextual menu whose items act, the
+// class font is fixed-pitch and Ctrl+= makes it bigger, Ctrl+L selects the line, the toolbar's
+// buttons show their pictures and their Cut, Paste and Find act, the find panel's Next finds;
+// and the Viewer's progress indicator turns while a request runs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QToolButton>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "shell/doedit.h"
+#include "shell/panelwin.h"
+#include "shell/prefswin.h"
+#include "shell/viewer.h"
+#include "shell/viewerwin.h"
+#include "shell/wininfo.h"
+#include "winsys/controls.h"
+#include "winsys/qt/qtapp.h"
+#include "wxsession.h"
+
+using namespace dorir;
+
+namespace {
+
+constexpr uint32_t KEY_UP = 0xff52, KEY_DOWN = 0xff54;
+
+class DoEditTools : public ::testing::Test {
+protected:
+    shell::doeditdocdf* d = nullptr;
+    QWidget* top = nullptr;
+    QPlainTextEdit* editor = nullptr;
+    void SetUp() override {
+        shell::class_set_font(shell::doedit_class(), {"Monaco", 12});
+        wxt::command("doedit");
+        std::vector<shell::doeditdocdf*> docs = shell::doedit_documents();
+        ASSERT_FALSE(docs.empty());
+        d = docs.back();
+        top = wxt::widget_of(shell::doedit_window(d));
+        ASSERT_TRUE(wxt::wait_for([this] { return top->isVisible(); }));
+        editor = static_cast<QPlainTextEdit*>(winsys::qt_widget_of(shell::doedit_textview(d)));
+        wxt::x_click(editor, QPoint(20, 10));
+        wxt::take_keys();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) m->close();
+        // Closed without saving: the text is thrown away.
+        editor->document()->setModified(false);
+        for (shell::doeditdocdf* x : shell::doedit_documents()) shell::doedit_window(x)->close();
+        wxt::settle(60);
+        wxt::take_keys();
+    }
+    std::string text() const { return editor->toPlainText().toStdString(); }
+    // The text of the file the command put into the key ring names.
+    static std::string submitted_file() {
+        const std::string c = wxt::take_keys();
+        const size_t a = c.find("`\""), b = c.rfind("\"'");
+        if (a == std::string::npos || b == std::string::npos || b <= a) return "";
+        std::ifstream f(c.substr(a + 2, b - a - 2));
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    QWidget* button(const char* name) const {
+        return static_cast<QWidget*>(winsys::qt_widget_of(shell::doedit_control(d, name)));
+    }
+    void click(const char* name) {
+        QWidget* b = button(name);
+        ASSERT_NE(b, nullptr) << name;
+        wxt::x_click(b, QPoint(b->width() / 2, b->height() / 2));
+    }
+};
+
+TEST_F(DoEditTools, ArrowKeysPlaceTheCaretForDoToBottom) {
+    for (const char* line : {"display 1", "display 2"}) {
+        wxt::x_type(line);
+        wxt::x_return();
+    }
+    wxt::x_type("display 3");
+    wxt::x_key(KEY_UP);
+    wxt::x_key(KEY_UP);
+    wxt::x_key(KEY_DOWN);
+    ASSERT_TRUE(shell::doedit_action(d, "Do to Bottom", 0));
+    EXPECT_EQ(submitted_file(), "display 2\ndisplay 3\n");
+}
+
+TEST_F(DoEditTools, RightClickOpensTheContextualMenuWhoseItemsAct) {
+    wxt::x_type("a");
+    wxt::x_return();
+    wxt::x_type("b");
+    wxt::x_right_click(editor->viewport(), QPoint(8, 8));
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(m, nullptr) << "a right click opens the contextual menu";
+    EXPECT_TRUE(m->isVisible());
+    for (const char* t : {"Select Line", "Delete Line", "Shift Left", "Shift Right", "Find", "Tools", "Print..."})
+        EXPECT_NE(wxt::action_in(m, t), nullptr) << t;
+    QAction* shift = wxt::action_in(m, "Shift Right");
+    ASSERT_NE(shift, nullptr);
+    // Chosen from the open menu with the keyboard: Down to the item, Return.
+    m->setActiveAction(shift);
+    wxt::x_return();
+    wxt::settle(60);
+    EXPECT_EQ(text(), "a\n\tb");
+}
+
+TEST_F(DoEditTools, FixedPitchFontTextSizeKeysAndTabStops) {
+    EXPECT_TRUE(QFontInfo(editor->font()).fixedPitch()) << editor->font().family().toStdString();
+    EXPECT_EQ(editor->font().pointSizeF(), 12);
+    wxt::x_key('=', true, wxt::XMOD_CTRL);
+    EXPECT_EQ(editor->font().pointSizeF(), 13) << "Ctrl+= makes the text bigger";
+    const double blank = QFontMetricsF(editor->font()).horizontalAdvance(QLatin1Char(' '));
+    EXPECT_NEAR(editor->tabStopDistance(), 4 * blank, 0.01) << "tab stops every 4 blanks of the font";
+    wxt::x_type("one");
+    wxt::x_return();
+    wxt::x_type("two");
+    wxt::x_key('l', true, wxt::XMOD_CTRL);
+    EXPECT_EQ(editor->textCursor().selectedText().toStdString(), "two") << "Ctrl+L selects the line";
+    shell::class_set_font(shell::doedit_class(), {"Monaco", 12});
+}
+
+TEST_F(DoEditTools, ToolbarButtonsShowPicturesAndCutPasteAndFindAct) {
+    for (const char* name : {"New", "Open", "Save", "Print", "Find", "Cut", "Copy", "Paste", "Undo", "Redo", "Preview", "Run", "Do"}) {
+        auto* b = qobject_cast<QAbstractButton*>(button(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_FALSE(b->icon().isNull()) << name << " shows a picture";
+        EXPECT_TRUE(b->text().isEmpty()) << name;
+        EXPECT_FALSE(b->toolTip().isEmpty()) << name;
+    }
+    EXPECT_EQ(button("Cut")->toolTip().toStdString(), "Cut selection from document");
+    wxt::x_type("alpha beta alpha");
+    QTextCursor c = editor->textCursor();
+    c.setPosition(0);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    click("Cut");
+    EXPECT_EQ(text(), " beta alpha");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "alpha");
+    editor->moveCursor(QTextCursor::End);
+    click("Paste");
+    EXPECT_EQ(text(), " beta alphaalpha");
+    // The find panel: its field takes what is typed; Next selects the next match.
+    click("Find");
+    shell::PanelWindow* p = shell::panel_window("find");
+    ASSERT_NE(p, nullptr);
+    QWidget* panel = wxt::widget_of(p->window());
+    ASSERT_TRUE(wxt::wait_for([panel] { return panel->isVisible(); }));
+    wxt::expect_laid_out(panel, "find panel");
+    auto* field = static_cast<QLineEdit*>(winsys::qt_widget_of(p->find("find")));
+    ASSERT_NE(field, nullptr);
+    wxt::x_click(field, QPoint(10, field->height() / 2));
+    wxt::x_type("beta");
+    editor->moveCursor(QTextCursor::Start);
+    auto* next = static_cast<QWidget*>(winsys::qt_widget_of(p->find("next")));
+    wxt::x_click(next, QPoint(next->width() / 2, next->height() / 2));
+    EXPECT_EQ(editor->textCursor().selectedText().toStdString(), "beta");
+    wxt::close_box(panel);
+}
+
+TEST_F(DoEditTools, ViewerProgressIndicatorTurnsWhileARequestRuns) {
+    wxt::command("help describe");
+    wininfodf* wi = topwi();
+    ASSERT_NE(wi, nullptr);
+    auto* v = dynamic_cast<shell::ViewerWindowController*>(wi->controller);
+    ASSERT_NE(v, nullptr);
+    QWidget* vtop = wxt::widget_of(v->window());
+    ASSERT_TRUE(wxt::wait_for([vtop] { return vtop->isVisible(); }));
+    QProgressBar* bar = vtop->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), 1);
+    animateProgress(wi, 1);
+    wxt::settle(60);
+    EXPECT_EQ(bar->maximum(), 0) << "busy: the turning indicator";
+    EXPECT_TRUE(bar->isVisible());
+    animateProgress(wi, 0);
+    EXPECT_EQ(bar->maximum(), 1);
+    wxt::close_box(vtop);
+}
+
+}  // namespace

@@ -568,15 +568,15 @@ bool print_text_document(const std::string& title, const std::vector<std::string
 
 bool print_system_has_queues() { return !print_queues().empty(); }
 
-int print_pdf_job(const std::string& title, const std::function<std::string(const std::string&)>& write) {
-    if (isprinting) return 2;
+printjob print_pdf_job(const std::string& title, const std::function<std::string(const std::string&)>& write) {
+    if (isprinting) return printjob::failed;
     keep busy(isprinting, u8{1});
     const printdestdf dest = print_panel(title);
-    if (!dest.chosen()) return 1;
+    if (!dest.chosen()) return printjob::cancelled;
     const std::string why = deliver(dest, title, write);
-    if (why.empty()) return 0;
+    if (why.empty()) return printjob::done;
     if (why != REPORTED && why != "--Break--") report_failure(EIO);
-    return 2;
+    return printjob::failed;
 }
 
 static void report_failure(int err) {

@@ -117,9 +117,9 @@ bool print_text_document(const std::string& title, const std::vector<std::string
 bool print_system_has_queues();
 // A job of PDF pages: the print panel names a queue of the printing system (or a PDF file,
 // asked for with the save panel); write makes the PDF at the path it is given ("" or the
-// reason it failed). 0 when the job was handed over or written, 1 when the panel was
-// cancelled; a failure is reported as the printing of a window's is, and gives 2.
-int print_pdf_job(const std::string& title, const std::function<std::string(const std::string&)>& write);
+// reason it failed). A failure is reported as the printing of a window's is.
+enum class printjob { done, cancelled, failed };
+printjob print_pdf_job(const std::string& title, const std::function<std::string(const std::string&)>& write);
 
 // Every piece drawn listed as "p PAGE r ROW c CELL pen N |TEXT|" (the headless word printdump).
 void set_printdump(bool on);

@@ -26,5 +26,11 @@ if (args[1] == "write") {
   fm <- read.xport("formats.xpf")
   stopifnot("FMTNAME" %in% names(fm), "LABEL" %in% names(fm))
   stopifnot(identical(sort(trimws(as.character(fm$LABEL))), c("one star", "two stars")))
+  # dataset files: "." where a value was no missing value, the codes kept
+  d <- read_dta("canon.dta")
+  stopifnot(is.na(d$a[1]), !is_tagged_na(d$a[1]), is_tagged_na(d$a[2], "b"), d$a[3] == 2.5)
+  stopifnot(all(is.na(d$b)), !any(is_tagged_na(d$b)))
+  d <- read_dta("novars.dta")
+  stopifnot(nrow(d) == 0, ncol(d) == 0)
   cat("haven and foreign read back what dorir-wx wrote\n")
 }

@@ -73,10 +73,4 @@ assert df['PRICE'].tolist()[:2] == [4100.0, 4099.0]
 assert math.isnan(df['PRICE'][2]) and math.isnan(df['X'][1])
 assert df['DAY'][0] == 16875 and df['X'][0] == -118.625, df['DAY'][0]
 assert abs(df['X'][2] / 1e70 - 1) < 1e-15
-# dataset files through pandas: "." where a value was no missing value, the codes kept
-df = pd.read_stata('canon.dta', convert_missing=True)
-a, b = df['a'].tolist(), df['b'].tolist()
-assert [str(v) for v in a[:2]] == ['.', '.b'] and a[2] == 2.5, a
-assert all(str(v) == '.' for v in b), b
-assert pd.read_stata('novars.dta').shape == (0, 0)
 print('python read back what dorir-wx wrote')

@@ -364,7 +364,7 @@ TEST(Parser, SpecInRecordOut) {
         EXPECT_EQ(cl.weighted, c.weighted) << c.line;
         EXPECT_EQ(cl.wgttype, c.wgttype) << c.line;
     }
-    // Controls the spec does not name keep the handler's values.
+    // Controls the parsespec leaves unset keep the handler's values.
     cmdinit();
     opable = 0;
     std::snprintf(console, static_cast<size_t>(conslen), "%s", "x, detail");

@@ -598,8 +598,14 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     }
     fdguard dir(openfolders(parts, parts.size() - 1));
     const std::string& leaf = parts.back();
+    // What stands at the leaf, a link itself rather than what it points to: the leaf opened as a
+    // path only, never followed, and its status read from that descriptor.
     struct stat st;
-    const bool there = dir.open() && ::fstatat(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    bool there = false;
+    if (dir.open()) {
+        fdguard leaffd(::openat(dir.get(), leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        there = leaffd.open() && ::fstat(leaffd.get(), &st) == 0;
+    }
     // Anything already there, a link included (never followed), is kept.
     if (!job.overwrite && there) {
         if (!quiet) msg(1, "    can't overwrite \"" + shownname(name) + "\"; skipping\n");

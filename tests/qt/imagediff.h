@@ -22,17 +22,18 @@ inline long differing(const QImage& a, const QImage& b, int levels) {
     return n;
 }
 
-// A picture against the stored one of that name in the Qt tests' folder (written instead when
-// DORIR_WRITE_GOLDEN is set): of one size, with at most 0.5% of the pixels differing by more
-// than 24 levels (fonts are pinned, their rendering may differ a little).
-inline void expect_like_stored(const QImage& picture, const std::string& path) {
+// A picture against the stored one at path (written instead when DORIR_WRITE_GOLDEN is set): of
+// one size, with at most 1/per of the pixels differing by more than `levels` in a channel. The
+// offscreen Qt tests take the defaults, 0.5% beyond 24 levels (fonts are pinned, their rendering
+// may differ a little).
+inline void expect_like_stored(const QImage& picture, const std::string& path, int levels = 24, long per = 200) {
     if (std::getenv("DORIR_WRITE_GOLDEN")) picture.save(QString::fromStdString(path), "PNG");
     QImage stored(QString::fromStdString(path));
     ASSERT_FALSE(stored.isNull()) << path;
     stored = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    ASSERT_EQ(stored.size(), picture.size());
-    long bad = differing(stored, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), 24);
-    EXPECT_LE(bad, picture.width() * picture.height() / 200) << bad << " pixels differ";
+    ASSERT_EQ(stored.size(), picture.size()) << path;
+    long bad = differing(stored, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), levels);
+    EXPECT_LE(bad, static_cast<long>(picture.width()) * picture.height() / per) << path << ": " << bad << " pixels differ";
 }
 
 }  // namespace testkit

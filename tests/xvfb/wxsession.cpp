@@ -1,6 +1,8 @@
 // The real-display suite's session and helpers (see wxsession.h).
 #include "wxsession.h"
 
+#include "../qt/imagediff.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -501,32 +503,12 @@ QImage screenshot(QWidget* top) {
     return img;
 }
 
-// Pixels of two images of one size that differ by more than `levels` in some channel.
-static long differing(const QImage& a, const QImage& b, int levels) {
-    long n = 0;
-    for (int y = 0; y < a.height(); y++)
-        for (int x = 0; x < a.width(); x++) {
-            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
-                std::abs(qBlue(p) - qBlue(q)) > levels)
-                n++;
-        }
-    return n;
-}
-
 // The tolerance: the stored picture and the window are of one size, and at most 1% of the
 // pixels differ by more than 32 levels in a channel (the fonts are pinned by the build; their
 // hinting and Qt's style may move a glyph's edge by a pixel, which stays well under that, while
 // a control that is missing, moved or cut off changes several percent of a window).
 void expect_like_stored(const QImage& picture, const std::string& name) {
-    const std::string path = std::string(TEST_XVFB_DIR) + "/golden/" + name + ".png";
-    if (std::getenv("DORIR_WRITE_GOLDEN")) picture.save(QString::fromStdString(path), "PNG");
-    QImage stored(QString::fromStdString(path));
-    ASSERT_FALSE(stored.isNull()) << path;
-    stored = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    ASSERT_EQ(stored.size(), picture.size()) << name;
-    const long bad = differing(stored, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), 32);
-    EXPECT_LE(bad, static_cast<long>(picture.width()) * picture.height() / 100) << name << ": " << bad << " pixels differ";
+    testkit::expect_like_stored(picture, std::string(TEST_XVFB_DIR) + "/golden/" + name + ".png", 32, 100);
 }
 
 }  // namespace wxt

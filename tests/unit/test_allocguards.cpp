@@ -245,3 +245,31 @@ TEST(AllocationGuards, QuadraturePointsWithoutWeights) {
         },
         [](int, const std::string&) {});
 }
+
+// The Cox fit: every allocation of the records, the walk, the optimiser and the residuals
+// failed in turn ends the fit with 909 (the walk's buffers released on the way) and leaves no
+// residual variable behind; the session fits again afterwards.
+TEST(AllocationGuards, CoxFitEndsCleanly) {
+    const std::string line = "cox t x, dead(d) mgale(m) schoenfeld(s1) basechazard(H)";
+    auto load = [] {
+        tendata();
+        datakit::mkvar("t", {5, 3, 8, 1, 9, 4, 7, 2, 6, 10});
+        datakit::mkvar("d", {1, 0, 1, 1, 0, 1, 1, 0, 1, 1});
+    };
+    int failed = 0;
+    for (long n = 1;; n += 3) {
+        load();
+        int rc = 0;
+        if (!fail_at(line, n, &rc)) {
+            EXPECT_EQ(rc, 0);
+            break;
+        }
+        const std::string where = "cox, allocation " + std::to_string(n) + " failed";
+        ASSERT_TRUE(rc == 0 || rc == 909) << where << ": r(" << rc << ")";
+        if (!rc) continue;
+        failed++;
+        for (const char* v : {"m", "s1", "H"}) EXPECT_EQ(sysfindvar(v), 0) << where << ": " << v << " left behind";
+        ASSERT_EQ(testkit::rcof(testkit::run("quietly cox t x, dead(d)")), 0) << where;
+    }
+    EXPECT_GT(failed, 0);
+}

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <numeric>
 
 #include "engine/base/errors.h"
@@ -20,6 +19,7 @@
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/spout.h"
@@ -602,7 +602,7 @@ static int makeDVD(robsvydf* r, robbufs& b) {
             for (int j = 0; j < k; j++) r->dio[static_cast<size_t>(i) * r->dld + j] = V[static_cast<size_t>(i) * k + j];
     } else if (r->vkind == 5) {
         keep<int> kind(dynmattype, DM_ESTRESULT);
-        if (!matstorx("VCE", MAT_SYMMETRIC, V.data(), k, 0, k - 1, 0, k - 1)) return ab_est(0);
+        if (!matstorx("VCE", MAT_SYMMETRIC, V.data(), k, 0, k - 1, 0, k - 1)) return estfailed();  // the caller's transaction
         if (int rc = estval_resave_vcetype("Robust")) return rc;
         estval_erase_clustvar();
         estval_erase_N_clust();
@@ -646,18 +646,14 @@ static int robwork(robsvydf* r, robbufs& b) {
 
 int alloc_v(robsvydf* r) {
     if (r->k > matsize) return error(RC_MATSIZE);
-    try {
-        robbufs b;
-        const size_t ms = static_cast<size_t>(matsize);
-        b.V.assign(ms * ms, 0.0);
-        b.u.assign(ms, 0.0);
-        if (r->strata) b.T.assign(ms, 0.0);
-        if (r->vsrs) b.d.assign(ms, 0.0);
-        if (r->vsrs && r->psu) b.z.assign(ms, 0.0);
-        return robwork(r, b);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    robbufs b;
+    const size_t ms = static_cast<size_t>(matsize);
+    b.V.assign(ms * ms, 0.0);
+    b.u.assign(ms, 0.0);
+    if (r->strata) b.T.assign(ms, 0.0);
+    if (r->vsrs) b.d.assign(ms, 0.0);
+    if (r->vsrs && r->psu) b.z.assign(ms, 0.0);
+    return robwork(r, b);
 }
 
 }  // namespace dorir

@@ -84,7 +84,8 @@ struct robustmeqdf {
 // observations' (or clusters') weighted score vectors (a frequency weight counts the
 // observation's term that many times) and F = n/(n - 1), n the observations or clusters.
 // Posts e(vcetype) "Robust" and, clustered, e(clustvar) and e(N_clust) (removed otherwise).
-// 0, 908 (more coefficients than matsize), 909 or the Break code.
+// 0, 908 (more coefficients than matsize) or the Break code; no room for the work arrays
+// throws std::bad_alloc.
 int callrobust(robustmeqdf* r, double* V, int ld);
 // The note on clustered standard errors, its closing parenthesis in column 78.
 void mentioncluster();

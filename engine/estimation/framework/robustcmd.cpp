@@ -6,6 +6,7 @@
 // names a symmetric user matrix. r(): N, N_strata, N_clust, sum_w and, with subpop(), N_sub
 // and sum_wsub.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/base/errors.h"
@@ -19,6 +20,7 @@
 #include "engine/estimation/framework/robsvy.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/parse/macro.h"
@@ -159,7 +161,11 @@ static int robustus_u() {
     }
     if (rc) return rc;
     killus();
+    // D is e(V): a failure leaves the results as they were.
+    std::optional<esttxn> post;
+    if (r.vkind == 5) post.emplace();
     if (int arc = alloc_v(&r)) return arc;
+    if (post) post->commit();
     return robsetusres(&r);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/data/vartype.h"
 #include "engine/estimation/framework/robust.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/parse/parse.h"
 
@@ -143,7 +144,7 @@ static int myrobust(sandwichdf& s, double* V, int ld, double* u) {
     // D is kept as the saved-state "VCE".
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
-        if (!matstorx("VCE", MAT_SYMMETRIC, V, ld, 0, p - 1, 0, p - 1)) return ab_est(0);
+        if (!matstorx("VCE", MAT_SYMMETRIC, V, ld, 0, p - 1, 0, p - 1)) return estfailed();  // the caller's transaction
     }
     std::vector<double> D(static_cast<size_t>(p) * p);
     for (int a = 0; a < p; a++)
@@ -200,17 +201,13 @@ int robust(robustdf* rec, double* V, int ld, double* u) {
     sandwichdf s;
     s.rec = rec;
     s.p = rec->k + rec->cons;
-    try {
-        if (rec->mapped) {
-            for (int i = rec->mapfirst; i < rec->mapend; i++) s.map.push_back(varlist_vr[i]);
-            s.aux.assign(s.map.size() + 1, 0.0);
-            keep<int> kind(dynmattype, DM_ESTRESULT);
-            if (!rec->gammaname || !matset(rec->gammaname, &s.gam)) return error(RC_NOTFOUND);
-        } else {
-            for (int i = 0; i < rec->k; i++) s.xvars.push_back(rec->xfirst ? rec->xfirst + i : varlist_vr[i + 1]);
-        }
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+    if (rec->mapped) {
+        for (int i = rec->mapfirst; i < rec->mapend; i++) s.map.push_back(varlist_vr[i]);
+        s.aux.assign(s.map.size() + 1, 0.0);
+        keep<int> kind(dynmattype, DM_ESTRESULT);
+        if (!rec->gammaname || !matset(rec->gammaname, &s.gam)) return error(RC_NOTFOUND);
+    } else {
+        for (int i = 0; i < rec->k; i++) s.xvars.push_back(rec->xfirst ? rec->xfirst + i : varlist_vr[i + 1]);
     }
     return myrobust(s, V, ld, u);
 }

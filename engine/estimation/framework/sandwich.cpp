@@ -29,6 +29,7 @@ namespace {
 // What one computation reads per observation.
 struct sandwichdf {
     robustdf* rec;
+    cmdline line;            // the estimator's sample range and weight
     int p;                   // k + cons
     std::vector<int> xvars;  // the variables of x_0..x_{k-1}
     std::vector<int> map;    // mapped route: the variables at positions mapfirst..mapend-1
@@ -72,7 +73,7 @@ static void addouter(double* M, int ld, int p, const double* u, double c) {
 
 static int dobs(sandwichdf& s, double* M, int ld, double* u, int j) {
     robustdf* r = s.rec;
-    double f = (weclause && wgttype == 2) ? dorir_data(r->wvar, j) : 1.0;
+    double f = (s.line.weighted && s.line.wgttype == 2) ? dorir_data(r->wvar, j) : 1.0;
     loadrow(s, u, j, 1.0, true);
     double si = scoreof(r, j);
     addouter(M, ld, s.p, u, (si / f) * si);
@@ -80,9 +81,9 @@ static int dobs(sandwichdf& s, double* M, int ld, double* u, int j) {
 }
 
 // Rewrites the marker form of touse into the index form.
-static void convert_to_index(robustdf* r) {
+static void convert_to_index(const cmdline& line, robustdf* r) {
     int n = 0;
-    for (int j = nobs1; j <= nobs2; j++)
+    for (int j = line.first; j <= line.last; j++)
         if (idata(r->touse, j)) istore(r->touse, ++n, j);
     r->nindex = n;
 }
@@ -116,7 +117,7 @@ int clusterorder(int cv, const std::vector<int>& obs, std::vector<size_t>* order
 
 static int docluster(sandwichdf& s, double* M, int ld, double* u) {
     robustdf* r = s.rec;
-    if (r->nindex == 0) convert_to_index(r);
+    if (r->nindex == 0) convert_to_index(s.line, r);
     std::vector<int> obs(static_cast<size_t>(r->nindex));
     for (int i = 0; i < r->nindex; i++) obs[static_cast<size_t>(i)] = idata(r->touse, i + 1);
     std::vector<size_t> order;
@@ -158,7 +159,7 @@ static int myrobust(sandwichdf& s, double* V, int ld, double* u) {
     } else if (r->nindex) {
         for (int i = 1; i <= r->nindex && !rc; i++) rc = dobs(s, V, ld, u, idata(r->touse, i));
     } else {
-        for (int j = nobs1; j <= nobs2 && !rc; j++)
+        for (int j = s.line.first; j <= s.line.last && !rc; j++)
             if (idata(r->touse, j)) rc = dobs(s, V, ld, u, j);
     }
     if (rc) return rc;
@@ -197,17 +198,18 @@ static int myrobust(sandwichdf& s, double* V, int ld, double* u) {
     return stopflag;
 }
 
-int robust(robustdf* rec, double* V, int ld, double* u) {
+int robust(const cmdline& line, robustdf* rec, double* V, int ld, double* u) {
     sandwichdf s;
     s.rec = rec;
+    s.line = line;
     s.p = rec->k + rec->cons;
     if (rec->mapped) {
-        for (int i = rec->mapfirst; i < rec->mapend; i++) s.map.push_back(varlist_vr[i]);
+        for (int i = rec->mapfirst; i < rec->mapend; i++) s.map.push_back(line.var(i));
         s.aux.assign(s.map.size() + 1, 0.0);
         keep<int> kind(dynmattype, DM_ESTRESULT);
         if (!rec->gammaname || !matset(rec->gammaname, &s.gam)) return error(RC_NOTFOUND);
     } else {
-        for (int i = 0; i < rec->k; i++) s.xvars.push_back(rec->xfirst ? rec->xfirst + i : varlist_vr[i + 1]);
+        for (int i = 0; i < rec->k; i++) s.xvars.push_back(rec->xfirst ? rec->xfirst + i : line.var(i + 1));
     }
     return myrobust(s, V, ld, u);
 }

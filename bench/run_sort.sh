@@ -22,7 +22,7 @@ cmake --build "$build" --target dorir_bench_sort >/dev/null
 
 dorir=$("$build/bin/dorir_bench_sort" "$n" "$runs")
 cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
-dorir1=$(taskset -c "$cpu" "$build/bin/dorir_bench_sort" "$n" "$runs" | grep -v '^pass' | sed 's/^\([a-z0-9]*\) /\11t /')
+dorir1=$(taskset -c "$cpu" "$build/bin/dorir_bench_sort" "$n" "$runs" | grep -v '^pass' | sed 's/^\([a-z0-9]*\) /\1_1t /')
 r=$(Rscript --vanilla - "$n" "$runs" <<'RCODE'
 suppressMessages(library(data.table))
 setDTthreads(1)
@@ -42,13 +42,13 @@ for (i in seq_len(runs)) {
   t$pass <- c(t$pass, ms(function() { m <- mean(dt$id); s <- sd(dt$id) }))
 }
 for (name in names(t)) cat(name, sprintf("%.2f", t[[name]]), "\n")
-for (name in setdiff(names(t), "pass")) cat(paste0(name, "1t"), sprintf("%.2f", t[[name]]), "\n")
+for (name in setdiff(names(t), "pass")) cat(paste0(name, "_1t"), sprintf("%.2f", t[[name]]), "\n")
 RCODE
 )
 . "$top/bench/ratios.sh"
 describe() {
   case $1 in
-    *1t) IFS='|' read -r dc pc <<< "$(describe "${1%1t}")"; echo "$dc, 1 thread|$pc" ;;
+    *_1t) IFS='|' read -r dc pc <<< "$(describe "${1%_1t}")"; echo "$dc, 1 thread|$pc" ;;
     long) echo "sort k (long, values up to N)|setorder(dt, k)" ;;
     double) echo "sort d (double)|setorder(dt, d)" ;;
     keys3) echo "sort k e f (long, double, double)|setorder(dt, k, e, f)" ;;

@@ -778,8 +778,8 @@ int quicksortpar(int lo, int hi, Cmp cmp, Swap swap, const poller& poll, int dep
         Cmp own = cmp;
         if constexpr (requires { own.st; }) {
             std::unique_ptr<settler> st;
-            if (cmp.st) {
-                st = std::make_unique<settler>(cmp.stride);
+            if (cmp.st) {  // without the memory the ranges are simply partitioned on
+                st.reset(new (std::nothrow) settler(cmp.stride));
                 own.st = st.get();
             }
             quicksortpar(rl, rh, own, swap, helper, depth - 1);

@@ -34,6 +34,18 @@ int sortby(const std::vector<int>& vars, int stable = 0) {
     return syssort(stable);
 }
 
+// The reference of the sorts on packed keys: observations 1..n shuffled and quicksorted by the
+// parsed variable list with the exchanges made on the observation map itself.
+int sortonmap(int n) {
+    srndobs(1, n);
+    for (int m = n; m > 0; m--) {
+        int b = rndobs();
+        int a = rndobs();
+        exch(a, b);
+    }
+    return sortwrk(1, n);
+}
+
 std::vector<int> sortlist() {
     std::vector<int> out;
     for (int i = 0; srtlist[i]; i++) out.push_back(srtlist[i]);
@@ -319,13 +331,7 @@ TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnOneThread) {
             nobs1 = 1;
             nobs2 = n;
             if (round == 0) {
-                srndobs(1, n);
-                for (int m = n; m > 0; m--) {
-                    int b = rndobs();
-                    int a = rndobs();
-                    exch(a, b);
-                }
-                ASSERT_EQ(sortwrk(1, n), 0);
+                ASSERT_EQ(sortonmap(n), 0);
                 want = column(id);
                 wantseed = sortseed();
             } else {

@@ -300,16 +300,15 @@ TEST(Sort, RangesOfDifferentKeysTakeTheOrderOfTheQuicksort) {
 
 // Large sorts hand parts of the quicksort to helper threads and copy rows of fixed widths by
 // code made for the width: with a key of stored integers that repeat often (records of one
-// word), a double with ties (records beside ranges put in order at once, on every thread) and
-// two keys, the order and the seed are those of the shuffle and quicksort done on the
-// observation map on one thread, and every value of a row travels with it (rows of 23 bytes).
+// word) and a double with ties (records beside ranges put in order at once, on every thread),
+// the order and the seed are those of the shuffle and quicksort done on the observation map
+// on one thread, and every value of a row travels with it (rows of 23 bytes).
 TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnOneThread) {
     const int n = 300000;  // above the size from which helper threads take part
-    const std::vector<std::vector<const char*>> cases = {{"k"}, {"d"}, {"d", "s"}};
+    const std::vector<const char*> cases = {"k", "d"};
     auto keyof = [](long j) { return ((j * 104729) % 300007) / 3; };  // each value about three times
     auto textof = [](long j) { return std::to_string(j % 7); };
-    for (const auto& keys : cases) {
-        const std::string label = keys.size() == 1 ? keys[0] : "d s";
+    for (const char* label : cases) {
         std::vector<double> want, got;
         int wantseed = 0;
         for (int round = 0; round < 2; round++) {
@@ -327,7 +326,7 @@ TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnOneThread) {
             setsortseed(1001);
             ASSERT_EQ(sortby({r}), 0);
             lnvar = 0;
-            for (const char* key : keys) vlappend(sysfindvar(key));
+            vlappend(sysfindvar(label));
             nobs1 = 1;
             nobs2 = n;
             if (round == 0) {

@@ -75,3 +75,24 @@ _headless type free
 display "[`.o_dlg.main.ed.value']"
 _dialog discard
 _headless show windows
+* the expression builder is a sheet on its dialog, which refuses input while it stands; the
+* dialog closing closes the builder, which then acts on nothing
+_dialog show e
+_headless click e_dlg main.ex
+_headless show windows
+_headless focus e_dlg main.ed
+_headless click builder OK
+_headless focus e_dlg main.ed
+_headless type 1+1
+_headless click e_dlg main.ex
+_dialog discard e_dlg
+_headless show windows
+capture noisily _headless click builder OK
+* the value-label dialog's define sheet stands on its window, which refuses input meanwhile
+labeldefine_dlg
+_headless click labels Define...
+_headless show windows
+_headless click labels Define...
+_headless close define
+_headless show windows
+_headless close labels

@@ -62,6 +62,9 @@ static std::vector<std::unique_ptr<dlgwindf>>& graveyard = *new std::vector<std:
 
 static void release() {
     opened.clear();
+    // Every record is closing first: a parent's window closing its sheets runs no dialog's
+    // close path (the class system goes with the reset).
+    for (auto& w : owned) w->closing = true;
     for (auto& w : owned)
         if (w->window) w->window->close();
     owned.clear();

@@ -175,12 +175,14 @@ void App::makeKeyAndFront(Window* w) {
 
 void App::activated(Window* w) {
     if (!w || !w->canBecomeKey() || std::find(windows_.begin(), windows_.end(), w) == windows_.end()) return;
-    const bool was = key_ == w;
+    // A window a sheet stands on leaves the keyboard with its sheet.
+    Window* k = top_sheet(w);
+    const bool was = key_ == k;
     auto it = std::find(windows_.begin(), windows_.end(), w);
     std::rotate(windows_.begin(), it, it + 1);
-    key_ = w;
+    key_ = k;
     if (w->canBecomeMain()) main_ = w;
-    if (!was && w->didBecomeKey) w->didBecomeKey();
+    if (!was && k->didBecomeKey) k->didBecomeKey();
 }
 
 void App::beginModal(Window* w) {

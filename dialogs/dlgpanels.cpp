@@ -322,7 +322,13 @@ static void exp_dialog(dctldf* v) {
         builder_close();
         return false;
     };
-    a->makeKeyAndFront(builder.window);
+    // A sheet on the dialog's window: the dialog closing closes the builder with it, and then
+    // nothing keeps its window or the dialog's control.
+    winsys::Window* bw = builder.window;
+    bw->willClose = [bw] {
+        if (builder.window == bw) builder_close();
+    };
+    a->beginSheet(bw, v->win->window);
     builder.expression->focus();
 }
 

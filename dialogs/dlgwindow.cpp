@@ -62,6 +62,9 @@ static std::vector<std::unique_ptr<dlgwindf>>& graveyard = *new std::vector<std:
 
 static void release() {
     opened.clear();
+    // Every record is closing first: a parent's window closing its sheets runs no dialog's
+    // close path (the class system goes with the reset).
+    for (auto& w : owned) w->closing = true;
     for (auto& w : owned)
         if (w->window) w->window->close();
     owned.clear();
@@ -417,8 +420,22 @@ void* create_resource(clskey dlg, void*, int center) {
         kv_close_window(raw);
         return false;
     };
+    // Showing: a modal dialog is the program's modal window; a modal child is a sheet on its
+    // parent dialog's window (none when the parent has no window); the rest come to the front.
     if (raw->modal && !raw->child) shell::make_dorir_modal_window(raw->window);
-    a->makeKeyAndFront(raw->window);
+    if (raw->modal && raw->child) {
+        const std::string parent = get_text(dlg, "_parent");
+        clskey pk = parent.empty() ? nullptr : dlg_topobject(parent);
+        dlgwindf* pwin = pk ? window_of(pk) : nullptr;
+        a->beginSheet(raw->window, pwin && !pwin->closing ? pwin->window : nullptr);
+        // Its parent closing ends the sheet and closes its window: the child dialog closes as
+        // by its close box without a pending action (its settings go back), before its parent.
+        raw->window->willClose = [raw] {
+            if (!raw->closing) rsrc_onwm_destroy(raw->dialog);
+        };
+    } else {
+        a->makeKeyAndFront(raw->window);
+    }
     to_front_of_list(raw);
     raw->window->didBecomeKey = [raw] {
         to_front_of_list(raw);
@@ -445,7 +462,9 @@ void destroy_window(void* p) {
     w->closing = true;
     opened.erase(std::remove(opened.begin(), opened.end(), w), opened.end());
     App* a = winsys::app();
-    if (a && w->modal && !w->child && a->modalWindow() == w->window) shell::make_dorir_modal_window(nullptr);
+    // A sheet ends (its parent takes input again); a modal dialog's session stops.
+    if (a && w->window->isSheet()) a->endSheet(w->window);
+    else if (a && w->modal && !w->child && a->modalWindow() == w->window) shell::make_dorir_modal_window(nullptr);
     for (auto& v : w->ctls) v->group.reset();
     w->window->didMoveOrResize = nullptr;
     w->window->shouldClose = nullptr;

@@ -187,12 +187,22 @@ static bool target(Control** c, winsys::Window** win, std::string* cname) {
     return true;
 }
 
+// A window a sheet stands on refuses the user's clicks: said, and nothing done (the window
+// system beeps).
+static bool refuses(winsys::Window* win) {
+    if (!win->refusesInput()) return false;
+    say("_headless: \"" + win->title() + "\" refuses input: a sheet stands on it");
+    if (winsys::App* a = winsys::app()) a->beep();
+    return true;
+}
+
 static int w_focus() {
     Control* c;
     winsys::Window* win;
     std::string n;
     if (!target(&c, &win, &n)) return -1;
     if (!c) return fail("_headless: no control " + n);
+    if (refuses(win)) return 0;
     winsys::app()->makeKeyAndFront(win);
     c->focus();
     return 0;
@@ -204,6 +214,10 @@ static int w_click() {
     std::string n;
     if (!target(&c, &win, &n)) return -1;
     if (!c) return fail("_headless: no control " + n);
+    if (refuses(win)) {
+        settok("");
+        return 0;
+    }
     idle now;
     std::string row;
     if (next_text(&row)) {
@@ -222,6 +236,7 @@ static int w_select() {
     if (!c) return fail("_headless: no control " + n);
     std::vector<int> rows;
     for (std::string t; next_text(&t);) rows.push_back(std::atoi(t.c_str()));
+    if (refuses(win)) return 0;
     idle now;
     if (c->kind() == ControlKind::tabview) {
         if (rows.size() != 1) return fail("_headless: select WIN tabs N");
@@ -300,6 +315,7 @@ static int w_close() {
         settok(start);
         return -1;
     }
+    if (refuses(win)) return 0;
     idle now;
     win->closeBox();
     return 0;

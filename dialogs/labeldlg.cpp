@@ -139,7 +139,15 @@ static void make_sheet(sheetdf& s, const char* title, const char* f1, const char
     s.ok = s.root->add(ControlKind::pushbutton, {300 - 88, 130 - 34, 84, 32});
     s.ok->setTitle(okname);
     s.ok->setEnabled(false);
-    a->makeKeyAndFront(s.window);
+    // A sheet on the dialog's window; should the window system close it (its parent closing),
+    // nothing keeps pointing at it.
+    Window* w = s.window;
+    w->willClose = [&s, w] {
+        if (s.window != w) return;
+        s.window = nullptr;
+        retired.push_back(std::move(s.root));
+    };
+    a->beginSheet(w, dlg.window);
     s.field1->focus();
 }
 

@@ -384,7 +384,7 @@ void open_sheet() {
     winsys::Control* cancel = ed->sheetroot->add(winsys::ControlKind::pushbutton, {224, 110, 84, 24});
     cancel->setTitle("Cancel");
     cancel->onAction = close_sheet;
-    ed->sheet->show();
+    a->beginSheet(ed->sheet, ed->win);
 }
 
 // ---- the properties panel -------------------------------------------------------------------

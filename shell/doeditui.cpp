@@ -400,6 +400,7 @@ void de_go_to_line_sheet(doeditdocdf* d) {
         return true;
     };
     field->focus();
+    if (winsys::App* a = winsys::app()) a->beginSheet(p.window(), d->win);
     const int go = p.runModal(0);
     const long n = std::min(std::atol(field->text().c_str()), te_linetotal(t));
     p.close();

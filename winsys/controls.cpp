@@ -206,15 +206,23 @@ Control* Control::focused(Window* w) {
 
 // ---- the user's doing ------------------------------------------------------------------------
 
+// The user's input reaches no control of a window that a sheet blocks (the window system
+// refuses it, with a beep).
+bool Control::refused() const {
+    if (!window_ || !window_->refusesInput()) return false;
+    if (App* a = app()) a->beep();
+    return true;
+}
+
 void Control::userClick() {
-    if (!enabled_) return;
+    if (!enabled_ || refused()) return;
     if (kind_ == ControlKind::checkbox || kind_ == ControlKind::checkgroup) setChecked(!checked_);
     if (kind_ == ControlKind::radio) setChecked(true);
     if (onAction) onAction();
 }
 
 void Control::userType(const std::string& text) {
-    if (!enabled_) return;
+    if (!enabled_ || refused()) return;
     // One edit per character, as keys arrive (a UTF-8 sequence is one character).
     for (size_t i = 0; i < text.size();) {
         size_t n = 1;
@@ -230,13 +238,14 @@ void Control::userType(const std::string& text) {
 }
 
 void Control::userReplaceText(const std::string& text) {
-    if (!enabled_) return;
+    if (!enabled_ || refused()) return;
     setText(text);
     sel_set_ = true;
     if (onTextChanged) onTextChanged();
 }
 
 bool Control::userKey(const KeyEvent& k) {
+    if (refused()) return true;
     if (onKey && onKey(k)) return true;
     if (k.key == Key::backspace && !text_.empty()) {
         if (!sel_set_) sel_a_ = sel_b_ = text_.size();
@@ -261,35 +270,36 @@ bool Control::userKey(const KeyEvent& k) {
 }
 
 void Control::userSelect(std::vector<int> rows) {
-    if (!enabled_) return;
+    if (!enabled_ || refused()) return;
     setSelected(std::move(rows));
     if (onAction) onAction();
 }
 
 void Control::userDoubleClick(int row) {
-    if (!enabled_) return;
+    if (!enabled_ || refused()) return;
     if (row >= 0 && row < static_cast<int>(items_.size())) setSelected({row});
     if (onDoubleClick) onDoubleClick(row);
 }
 
 void Control::userStep(int delta) {
-    if (!enabled_) return;
+    if (!enabled_ || refused()) return;
     double v = std::clamp(number_ + delta, min_, max_);
     setNumber(v);
     if (onAction) onAction();
 }
 
 void Control::userPickColor(int r, int g, int b) {
-    if (!enabled_) return;
+    if (!enabled_ || refused()) return;
     setColor(r, g, b);
     if (onAction) onAction();
 }
 
 void Control::userOpenPopUp() {
-    if (enabled_ && onPopUp) onPopUp();
+    if (enabled_ && onPopUp && !refused()) onPopUp();
 }
 
 void Control::userSelectTab(int i) {
+    if (refused()) return;
     selectTab(i);
     if (onAction) onAction();
 }

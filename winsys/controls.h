@@ -161,6 +161,8 @@ public:
 
 protected:
     virtual std::unique_ptr<Control> make(ControlKind kind, Control* parent);
+    // The window refuses the user's input (a sheet stands on it): true, with a beep.
+    bool refused() const;
 
 private:
     struct tabdf {

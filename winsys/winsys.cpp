@@ -37,7 +37,12 @@ void paint_pump_refused() {
 // ---- windows ---------------------------------------------------------------------------------
 
 Window::Window(WindowKind kind) : kind_(kind), id_(next_window_id++) {}
-Window::~Window() = default;
+// A window that goes leaves no pointer to itself behind: not in its parent's sheets, not as
+// its sheets' parent.
+Window::~Window() {
+    if (sheet_parent_) std::erase(sheet_parent_->sheets_, this);
+    for (Window* s : sheets_) s->sheet_parent_ = nullptr;
+}
 TextView::~TextView() = default;
 void TextView::beep() {
     if (App* a = app()) a->beep();
@@ -75,13 +80,32 @@ void Window::notifyFrame() {
 }
 
 void Window::close() {
+    // Marked first: a hook that closes the window again finds it closing.
     if (closed_) return;
-    App* a = app();
-    if (a && a->windowWillClose) a->windowWillClose(this);
-    if (willClose) willClose();
     closed_ = true;
+    App* a = app();
+    // Its sheets close before it, the last one begun first; a sheet itself ends.
+    const std::vector<Window*> sheets = sheets_;
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) (*it)->close();
+    if (a) a->endSheet(this);
+    if (a && a->windowWillClose) a->windowWillClose(this);
+    // A copy runs: the hook may set the window's hooks anew.
+    if (std::function<void()> hook = willClose) hook();
     hide();
     if (a) a->forget(this);
+}
+
+bool Window::refusesInput() const {
+    if (!sheets_.empty()) return true;
+    return sheet_parent_ && sheet_parent_->sheets_.back() != this;
+}
+
+void Window::detachSheet() {
+    if (!is_sheet_) return;
+    if (sheet_parent_) std::erase(sheet_parent_->sheets_, this);
+    sheet_parent_ = nullptr;
+    is_sheet_ = false;
+    sheetEnded();
 }
 
 void Window::setContentInsets(double top, double bottom) {
@@ -92,6 +116,10 @@ void Window::setContentInsets(double top, double bottom) {
 }
 
 void Window::closeBox() {
+    if (refusesInput()) {
+        if (App* a = app()) a->beep();
+        return;
+    }
     if (shouldClose && !shouldClose()) return;
     close();
 }
@@ -116,6 +144,12 @@ Window* App::findWindow(const std::string& title) const {
     return nullptr;
 }
 
+// The window that takes the input for w: the last sheet standing on it, on that one's, ...
+static Window* top_sheet(Window* w) {
+    while (w->sheet()) w = w->sheet();
+    return w;
+}
+
 void App::makeKey(Window* w) {
     if (!w || !w->canBecomeKey()) return;
     const bool was = key_ == w;
@@ -134,18 +168,21 @@ void App::makeKeyAndFront(Window* w) {
     // The window moves to the front of the list, which is kept front to back.
     auto it = std::find(windows_.begin(), windows_.end(), w);
     if (it != windows_.end()) std::rotate(windows_.begin(), it, it + 1);
-    makeKey(w);
+    // The keyboard goes to the sheet standing on the window, when there is one.
+    makeKey(top_sheet(w));
     if (w->canBecomeMain()) main_ = w;
 }
 
 void App::activated(Window* w) {
     if (!w || !w->canBecomeKey() || std::find(windows_.begin(), windows_.end(), w) == windows_.end()) return;
-    const bool was = key_ == w;
+    // A window a sheet stands on leaves the keyboard with its sheet.
+    Window* k = top_sheet(w);
+    const bool was = key_ == k;
     auto it = std::find(windows_.begin(), windows_.end(), w);
     std::rotate(windows_.begin(), it, it + 1);
-    key_ = w;
+    key_ = k;
     if (w->canBecomeMain()) main_ = w;
-    if (!was && w->didBecomeKey) w->didBecomeKey();
+    if (!was && k->didBecomeKey) k->didBecomeKey();
 }
 
 void App::beginModal(Window* w) {
@@ -156,6 +193,43 @@ void App::beginModal(Window* w) {
 void App::endModal() {
     modal_ = nullptr;
     modal_code_ = -1002;
+}
+
+void App::beginSheet(Window* sheet, Window* parent) {
+    if (!sheet || sheet->closed_) return;
+    // A parent that is the sheet, or stands on it, would make a ring.
+    for (Window* p = parent; p; p = p->sheet_parent_)
+        if (p == sheet) return;
+    if (parent && parent->closed_) parent = nullptr;
+    sheet->hide();
+    sheet->detachSheet();
+    sheet->is_sheet_ = true;
+    sheet->sheet_parent_ = parent;
+    if (parent) parent->sheets_.push_back(sheet);
+    sheet->sheetBegun(parent);
+    if (parent) {
+        // Over the parent's top edge: the sheet's content begins where the parent's does,
+        // centred across the parent.
+        const Rect p = parent->frame();
+        Rect f = sheet->frame();
+        f.x = p.x + (p.w - f.w) / 2;
+        f.y = p.y + parent->titlebarHeight() - sheet->titlebarHeight();
+        sheet->setFrame(f);
+    }
+    makeKeyAndFront(sheet);
+}
+
+void App::endSheet(Window* sheet) {
+    if (!sheet || !sheet->is_sheet_) return;
+    Window* parent = sheet->sheet_parent_;
+    const bool was_key = key_ == sheet;
+    sheet->hide();
+    sheet->detachSheet();
+    if (!was_key) return;
+    key_ = nullptr;
+    // The input goes back to the parent, or to the sheet still standing on it.
+    Window* next = parent ? top_sheet(parent) : nullptr;
+    if (next && next->visible() && !next->closed_) makeKey(next);
 }
 
 int App::addTimer(int ms, bool repeat, std::function<void()> fn) {

@@ -110,6 +110,21 @@ public:
     void closeBox();
     // The window became the key window.
     std::function<void()> didBecomeKey;
+
+    // Sheets (begun and ended by the application: App::beginSheet, App::endSheet). A sheet
+    // stands over the top edge of its parent window and takes the parent's input: while a
+    // sheet is attached the parent refuses the user's clicks, keys and close box, and other
+    // windows stay usable. Several sheets begun on one parent stand in that order, the last
+    // one taking the input. The parent closing ends and closes its sheets first.
+    // The sheet attached to this window (the last one begun), or null.
+    Window* sheet() const { return sheets_.empty() ? nullptr : sheets_.back(); }
+    // Whether this window is a sheet, and the window it stands on (null for a sheet with no
+    // parent window, which blocks nothing).
+    bool isSheet() const { return is_sheet_; }
+    Window* sheetParent() const { return sheet_parent_; }
+    // The window refuses the user's input: a sheet stands on it, or it is a sheet with a later
+    // sheet on the same parent.
+    bool refusesInput() const;
     // Sizes a user's resize steps by (the window manager's resize increments): the content
     // grows in steps of w x h beyond a base of bw x bh; 0 steps: any size.
     virtual void setResizeIncrements(double w, double h, double bw, double bh) {}
@@ -119,14 +134,23 @@ protected:
     void notifyFrame();
     // The backend lays its content out again after the insets changed.
     virtual void insetsChanged() {}
+    // The backend makes the window a sheet on parent (null: no parent window), blocking the
+    // parent's input, or a plain window again; called while the window is hidden.
+    virtual void sheetBegun(Window* parent) {}
+    virtual void sheetEnded() {}
 
 private:
     friend class App;
+    // Detaches the window from the parent it is a sheet on.
+    void detachSheet();
     WindowKind kind_;
     int id_;
     bool can_key_ = true, can_main_ = true;
     bool closed_ = false;
     double inset_top_ = 0, inset_bottom_ = 0;
+    bool is_sheet_ = false;
+    Window* sheet_parent_ = nullptr;     // not owned
+    std::vector<Window*> sheets_;        // the sheets standing on this window, oldest first
 };
 
 // An editable text of one paragraph or more: the Command window's view.
@@ -293,6 +317,14 @@ public:
     Window* modalWindow() const { return modal_; }
     void stopModal(int code) { modal_code_ = code; }
     int runModalOnce() const { return modal_code_; }
+
+    // Begins the window as a sheet on parent (null: a sheet with no parent window): it is
+    // placed over the parent's top edge, centred across it, shown and made key; the parent
+    // refuses input until the sheet ends. A window that is a sheet already moves.
+    void beginSheet(Window* sheet, Window* parent);
+    // Ends a sheet: it is hidden (not closed) and detached; its parent takes input again and
+    // becomes key when the sheet was. Closing a sheet ends it too.
+    void endSheet(Window* sheet);
 
     // Runs an alert and loops on pumpOnce until it is answered.
     virtual AlertAnswer runAlert(const AlertSpec& spec) = 0;

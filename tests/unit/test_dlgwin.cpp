@@ -4,12 +4,14 @@
 // browse and expression-builder controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dialogs/dlgrt.h"
 #include "engine/base/guards.h"
+#include "engine/base/reset.h"
 #include "engine/classes/clsapi.h"
 #include "engine/classes/clstype.h"
 #include "engine/dialog/dlgdefaults.h"
@@ -350,6 +352,30 @@ TEST_F(DlgWin, TheClickTargetOfTheBuildIsKeptByTheDialogAndItsPages) {
 
 // Where the last top-level dialog was moved is written to the section "Programmable Dialog"
 // and read back from it; a child dialog's move leaves it; the defaults put it at (265, 505).
+// A modal child stands as a sheet on its parent's window; a reset with the sheet standing
+// closes both windows and runs no dialog's close path on the objects the reset frees.
+TEST_F(DlgWin, AModalChildIsASheetOnItsParentUntilAReset) {
+    dlgwindf* p = show("sp", "VERSION 10\nPOSITION . . 300 100\nOK ok1\nCANCEL can1\nDIALOG main, title(\"Parent\")\n"
+                             "BEGIN\n  EDIT ed 10 10 100 .\nEND\n");
+    ASSERT_NE(p, nullptr);
+    testkit::writefile("sk.dlg", "VERSION 10\nPOSITION . . 200 80\nOK ok1\nCANCEL can1\nDIALOG main, title(\"Kid\")\n"
+                                 "BEGIN\n  EDIT ed 10 10 100 .\nEND\n");
+    ASSERT_EQ(testkit::rcof(testkit::run(".sp_dlg.create CHILD sk AS kid")), 0);
+    dlgwindf* k = window_of(dlg_topobject("sp_c1"));
+    ASSERT_NE(k, nullptr);
+    winsys::Window *pw = p->window, *kw = k->window;
+    EXPECT_EQ(kw->sheetParent(), pw);
+    EXPECT_EQ(pw->sheet(), kw);
+    EXPECT_TRUE(pw->refusesInput());
+    EXPECT_EQ(winsys::app()->keyWindow(), kw);
+    engine_reset();
+    const std::vector<winsys::Window*>& ws = winsys::app()->windows();
+    EXPECT_EQ(std::find(ws.begin(), ws.end(), pw), ws.end());
+    EXPECT_EQ(std::find(ws.begin(), ws.end(), kw), ws.end());
+    winsys::app()->pumpOnce(0);
+    SetUp();
+}
+
 TEST_F(DlgWin, TheLastDialogPointLivesInThePreferenceSection) {
     testkit::scratch_prefs prefs("dorirdlgpoint");
     dlgwindf* w = show("dp", pages(1, true));

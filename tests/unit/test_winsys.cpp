@@ -30,6 +30,7 @@
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
 #include "shell/wincontroller.h"
+#include "winsys/controls.h"
 #include "winsys/headless/hlapp.h"
 #include "winsys/painter.h"
 
@@ -187,6 +188,131 @@ TEST_F(Headless, ClosingTheKeyAndMainWindowPassesBothOn) {
     a->close();   // key and main: C can be both
     EXPECT_EQ(app->mainWindow(), c);
     EXPECT_EQ(app->keyWindow(), c);
+}
+
+// ---- sheets ----------------------------------------------------------------------------------
+
+TEST_F(Headless, ASheetBlocksItsParentAloneUntilItEnds) {
+    run_application();
+    auto* parent = app->createWindow("P", winsys::WindowKind::document, {100, 100, 400, 300});
+    auto* other = app->createWindow("O", winsys::WindowKind::document, {600, 100, 200, 200});
+    auto* sheet = app->createWindow("S", winsys::WindowKind::document, {0, 0, 200, 122});
+    sheet->setCanBecome(true, false);
+    parent->show();
+    other->show();
+    auto proot = winsys::createRootControl(parent);
+    auto oroot = winsys::createRootControl(other);
+    auto sroot = winsys::createRootControl(sheet);
+    int pclicks = 0, oclicks = 0, sclicks = 0, pclosebox = 0;
+    auto button = [](winsys::Control* root, int* n) {
+        winsys::Control* b = root->add(winsys::ControlKind::pushbutton, {0, 0, 80, 24});
+        b->onAction = [n] { (*n)++; };
+        return b;
+    };
+    winsys::Control* pb = button(proot.get(), &pclicks);
+    winsys::Control* ob = button(oroot.get(), &oclicks);
+    winsys::Control* sb = button(sroot.get(), &sclicks);
+    winsys::Control* pedit = proot->add(winsys::ControlKind::edit, {0, 30, 80, 20});
+    parent->shouldClose = [&] {
+        pclosebox++;
+        return false;
+    };
+    app->makeKeyAndFront(parent);
+
+    app->beginSheet(sheet, parent);
+    EXPECT_EQ(parent->sheet(), sheet);
+    EXPECT_TRUE(sheet->isSheet());
+    EXPECT_EQ(sheet->sheetParent(), parent);
+    EXPECT_TRUE(sheet->visible());
+    EXPECT_EQ(app->keyWindow(), sheet);
+    // Over the parent's top edge: its content starts where the parent's does, centred across.
+    EXPECT_EQ(sheet->frame(), (Rect{200, 100, 200, 122}));
+    EXPECT_TRUE(parent->refusesInput());
+    EXPECT_FALSE(sheet->refusesInput());
+    EXPECT_FALSE(other->refusesInput());
+
+    // The parent's clicks, typing and close box are refused with a beep; the rest take input.
+    const int beeps = app->beeps;
+    pb->userClick();
+    pedit->userType("x");
+    EXPECT_TRUE(pedit->userKey(KeyEvent{Key::backspace}));
+    parent->closeBox();
+    EXPECT_EQ(pclicks, 0);
+    EXPECT_EQ(pedit->text(), "");
+    EXPECT_EQ(pclosebox, 0);
+    EXPECT_EQ(app->beeps, beeps + 4);
+    ob->userClick();
+    sb->userClick();
+    EXPECT_EQ(oclicks, 1);
+    EXPECT_EQ(sclicks, 1);
+    // Brought to the front, the parent hands the keyboard to its sheet.
+    app->makeKeyAndFront(parent);
+    EXPECT_EQ(app->keyWindow(), sheet);
+
+    // A second sheet on the same parent takes the input; the first waits for it.
+    auto* second = app->createWindow("S2", winsys::WindowKind::document, {0, 0, 100, 100});
+    app->beginSheet(second, parent);
+    EXPECT_EQ(parent->sheet(), second);
+    EXPECT_TRUE(sheet->refusesInput());
+    sb->userClick();
+    EXPECT_EQ(sclicks, 1);
+    second->close();
+    EXPECT_FALSE(second->isSheet());
+    EXPECT_EQ(parent->sheet(), sheet);
+    EXPECT_EQ(app->keyWindow(), sheet);
+    EXPECT_FALSE(sheet->refusesInput());
+
+    // Ending the sheet: hidden, detached, the parent takes input and the keyboard again.
+    app->endSheet(sheet);
+    EXPECT_FALSE(sheet->visible());
+    EXPECT_FALSE(sheet->isSheet());
+    EXPECT_EQ(parent->sheet(), nullptr);
+    EXPECT_FALSE(parent->refusesInput());
+    EXPECT_EQ(app->keyWindow(), parent);
+    pb->userClick();
+    EXPECT_EQ(pclicks, 1);
+    sroot.reset();
+    proot.reset();
+    oroot.reset();
+    app->pumpOnce(0);
+}
+
+TEST_F(Headless, TheParentClosingClosesItsSheetsFirst) {
+    run_application();
+    auto* parent = app->createWindow("P", winsys::WindowKind::document, {100, 100, 400, 300});
+    auto* sheet = app->createWindow("S", winsys::WindowKind::document, {0, 0, 200, 100});
+    auto* nested = app->createWindow("N", winsys::WindowKind::document, {0, 0, 100, 50});
+    app->makeKeyAndFront(parent);
+    app->beginSheet(sheet, parent);
+    app->beginSheet(nested, sheet);
+    // A sheet cannot stand on itself or on its own sheet.
+    app->beginSheet(sheet, nested);
+    EXPECT_EQ(sheet->sheetParent(), parent);
+    std::vector<std::string> order;
+    // A hook that closes its own window again, as a runtime's close path does, changes nothing.
+    sheet->willClose = [&] {
+        order.push_back("S");
+        sheet->close();
+    };
+    nested->willClose = [&] { order.push_back("N"); };
+    parent->willClose = [&] { order.push_back("P"); };
+    parent->close();
+    EXPECT_EQ(order, (std::vector<std::string>{"N", "S", "P"}));
+    EXPECT_TRUE(app->windows().empty());
+    app->pumpOnce(0);   // the windows are deleted: none keeps a pointer to another
+    // A sheet with no parent window blocks nothing and is simply shown and key.
+    auto* w = app->createWindow("W", winsys::WindowKind::document, {0, 0, 100, 100});
+    auto* alone = app->createWindow("A", winsys::WindowKind::document, {10, 20, 100, 100});
+    w->show();
+    app->beginSheet(alone, nullptr);
+    EXPECT_TRUE(alone->isSheet());
+    EXPECT_EQ(alone->sheetParent(), nullptr);
+    EXPECT_EQ(alone->frame(), (Rect{10, 20, 100, 100}));
+    EXPECT_EQ(app->keyWindow(), alone);
+    EXPECT_FALSE(w->refusesInput());
+    // The application going first leaves no pointer behind either (the test's teardown).
+    app->beginSheet(alone, w);
+    EXPECT_EQ(w->sheet(), alone);
 }
 
 bool asked_to_terminate = false;

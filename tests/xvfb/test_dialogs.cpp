@@ -2,15 +2,20 @@
 // file puts it, visible inside the window, and looks as its stored picture does; a click gives
 // each control that takes the keyboard the focus; Tab goes through them in the file's order;
 // Return presses OK (the default button) and Escape Cancel; the Help and Reset buttons show
-// pictures, not cut names.
+// pictures, not cut names; a modal child dialog stands as a sheet over its parent's top edge
+// and blocks the parent's input alone until its OK or Cancel ends it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QAbstractButton>
+#include <algorithm>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <filesystem>
 #include <string>
 
@@ -29,8 +34,9 @@ protected:
     dialogs::dlgwindf* w = nullptr;
     QWidget* top = nullptr;
     void SetUp() override {
-        std::filesystem::copy_file(std::string(TEST_XVFB_DIR) + "/files/every.dlg", wxt::workdir() + "/every.dlg",
-                                   std::filesystem::copy_options::overwrite_existing);
+        for (const char* f : {"every.dlg", "sheetkid.dlg"})
+            std::filesystem::copy_file(std::string(TEST_XVFB_DIR) + "/files/" + f, wxt::workdir() + "/" + f,
+                                       std::filesystem::copy_options::overwrite_existing);
         open();
     }
     void open() {
@@ -169,6 +175,106 @@ TEST_F(Dialogs, ReturnPressesOKAndEscapeCancel) {
     wxt::x_key(0xff1b);   // Escape
     EXPECT_EQ(wxt::take_keys(), "");
     EXPECT_EQ(dialogs::window_of(dlg_topobject("every_dlg")), nullptr) << "Escape cancels";
+    open();
+}
+
+// The child's window record, once it is open (null otherwise).
+dialogs::dlgwindf* kid_window() {
+    for (dialogs::dlgwindf* d : dialogs::dialog_list())
+        if (d->window && d->window->title() == "Kid" && !d->closing) return d;
+    return nullptr;
+}
+
+QWidget* kid_control(dialogs::dlgwindf* k, const std::string& name) {
+    for (auto& v : k->ctls)
+        if (v->name == "main." + name || v->name == name) return static_cast<QWidget*>(winsys::qt_widget_of(v->c));
+    return nullptr;
+}
+
+TEST_F(Dialogs, AModalChildIsASheetThatBlocksItsParentAlone) {
+    wxt::command(".every_dlg.create STRING kidcmd");
+    auto open_kid = [this]() -> dialogs::dlgwindf* {
+        wxt::command(".every_dlg.create CHILD sheetkid AS kid");
+        wxt::command(".every_dlg.kid.setExitString kidcmd");
+        dialogs::dlgwindf* k = kid_window();
+        if (!k) return nullptr;
+        QWidget* sheet = wxt::widget_of(k->window);
+        EXPECT_TRUE(wxt::wait_for([sheet] { return sheet->isVisible() && QApplication::activeWindow() == sheet; }))
+            << "the sheet is shown and takes the keyboard";
+        return k;
+    };
+    dialogs::dlgwindf* k = open_kid();
+    ASSERT_NE(k, nullptr);
+    QWidget* sheet = wxt::widget_of(k->window);
+    // A window-modal child window of the parent's, over the parent's top edge, centred across it.
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    ASSERT_NE(sheet->windowHandle(), nullptr);
+    EXPECT_EQ(sheet->windowHandle()->transientParent(), top->windowHandle());
+    EXPECT_EQ(k->window->sheetParent(), w->window);
+    EXPECT_EQ(sheet->geometry().top(), top->geometry().top());
+    EXPECT_NEAR(sheet->geometry().center().x(), top->geometry().center().x(), 1);
+    wxt::expect_laid_out(sheet, "the sheet");
+    wxt::expect_like_stored(wxt::screenshot(sheet), "dialog-sheet");
+
+    // A click on the parent does nothing while the sheet stands: its check box stays as it was,
+    // its OK builds and closes nothing.
+    auto* ck = qobject_cast<QAbstractButton*>(ctl("ck"));
+    ASSERT_NE(ck, nullptr);
+    const bool was = ck->isChecked();
+    wxt::x_click(ck, QPoint(5, ck->height() / 2));
+    EXPECT_EQ(ck->isChecked(), was) << "the parent took a click through its sheet";
+    wxt::x_click(ctl("ok1"), ctl("ok1")->rect().center());
+    EXPECT_EQ(wxt::take_keys(), "");
+    EXPECT_NE(dialogs::window_of(dlg_topobject("every_dlg")), nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+
+    // Another window takes input all the while: a line typed into the Command window runs.
+    QWidget* ed = wxt::command_editor();
+    wxt::x_click(ed, QPoint(10, 10));
+    wxt::x_type("display 6*7");
+    wxt::x_return();
+    ASSERT_TRUE(wxt::run_line());
+    const std::vector<std::string> out = wxt::results_lines(3);
+    EXPECT_NE(std::find(out.begin(), out.end(), "42"), out.end());
+
+    // The child's OK ends the sheet: its command goes into the parent, which takes clicks again.
+    QWidget* kid_ed = kid_control(k, "ed");
+    ASSERT_NE(kid_ed, nullptr);
+    wxt::x_click(kid_ed, QPoint(5, 5));
+    wxt::x_type("hi");
+    wxt::x_click(kid_control(k, "ok1"), kid_control(k, "ok1")->rect().center());
+    EXPECT_TRUE(wxt::wait_for([] { return kid_window() == nullptr; }));
+    EXPECT_EQ(wxt::command("display \"`.every_dlg.kidcmd.value'\"").back(), "kid hi");
+    EXPECT_TRUE(wxt::wait_for([this] { return QApplication::activeWindow() == top; })) << "the parent is key again";
+    wxt::x_click(ck, QPoint(5, ck->height() / 2));
+    EXPECT_NE(ck->isChecked(), was) << "the parent takes clicks again";
+
+    // The child's Cancel ends it as well; then the parent's OK works.
+    k = open_kid();
+    ASSERT_NE(k, nullptr);
+    wxt::x_click(ctl("ok1"), ctl("ok1")->rect().center());
+    EXPECT_EQ(wxt::take_keys(), "");
+    wxt::x_click(kid_control(k, "can1"), kid_control(k, "can1")->rect().center());
+    EXPECT_TRUE(wxt::wait_for([] { return kid_window() == nullptr; }));
+    wxt::x_click(ctl("ed"), QPoint(5, 5));
+    wxt::x_type("ok");
+    wxt::x_click(ctl("ok1"), ctl("ok1")->rect().center());
+    EXPECT_EQ(wxt::take_keys(), "display \"ok\"\r");
+    EXPECT_EQ(dialogs::window_of(dlg_topobject("every_dlg")), nullptr) << "OK closes the parent";
+    open();
+}
+
+// The parent closing (here by the program) ends its sheet and closes the child with it.
+TEST_F(Dialogs, AParentClosingEndsItsSheet) {
+    wxt::command(".every_dlg.create CHILD sheetkid AS kid");
+    dialogs::dlgwindf* k = kid_window();
+    ASSERT_NE(k, nullptr);
+    QPointer<QWidget> sheet = wxt::widget_of(k->window);
+    ASSERT_TRUE(wxt::wait_for([sheet] { return sheet && sheet->isVisible(); }));
+    wxt::command("_dialog discard every_dlg");
+    EXPECT_EQ(kid_window(), nullptr);
+    EXPECT_TRUE(wxt::wait_for([sheet] { return !sheet || !sheet->isVisible(); }));
+    EXPECT_EQ(dialogs::window_of(dlg_topobject("every_dlg")), nullptr);
     open();
 }
 

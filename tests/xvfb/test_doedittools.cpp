@@ -1,8 +1,9 @@
 // The do-file editor's tools on a real display, used as a user uses them: the arrow keys place
 // the caret before Do to Bottom, a right click opens the contextual menu whose items act, the
 // class font is fixed-pitch and Ctrl+= makes it bigger, Ctrl+L selects the line, the toolbar's
-// buttons show their pictures and their Cut, Paste and Find act, the find panel's Next finds;
-// and the Viewer's progress indicator turns while a request runs.
+// buttons show their pictures and their Cut, Paste and Find act, the find panel's Next finds,
+// Go to Line asks in a sheet on the editor; and the Viewer's progress indicator turns while a
+// request runs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,9 +12,11 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QWindow>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -92,6 +95,38 @@ TEST_F(DoEditTools, ArrowKeysPlaceTheCaretForDoToBottom) {
     wxt::x_key(KEY_DOWN);
     ASSERT_TRUE(shell::doedit_action(d, "Do to Bottom", 0));
     EXPECT_EQ(submitted_file(), "display 2\ndisplay 3\n");
+}
+
+// Go to Line asks for the line in a sheet over the top edge of the editor's content,
+// window-modal on the editor's window alone; Return in its field goes there.
+TEST_F(DoEditTools, GoToLineAsksInASheetOnTheEditor) {
+    for (const char* line : {"display 1", "display 2", "display 3"}) {
+        wxt::x_type(line);
+        wxt::x_return();
+    }
+    bool seen = false;
+    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Go to Line"; },
+                    [this, &seen](QWidget* s) {
+                        seen = true;
+                        EXPECT_EQ(s->windowModality(), Qt::WindowModal);
+                        ASSERT_NE(s->windowHandle(), nullptr);
+                        EXPECT_EQ(s->windowHandle()->transientParent(), top->windowHandle());
+                        // Its top edge is where the editor's content begins, below its menu bar.
+                        auto* bar = top->findChild<QMenuBar*>();
+                        const int below = bar && bar->isVisible() ? bar->geometry().bottom() + 1 : 0;
+                        EXPECT_EQ(s->geometry().top(), top->geometry().top() + below);
+                        EXPECT_NEAR(s->geometry().center().x(), top->geometry().center().x(), 1);
+                        auto* field = s->findChild<QLineEdit*>();
+                        ASSERT_NE(field, nullptr);
+                        field->selectAll();
+                        wxt::x_type("2", false);
+                        wxt::x_return(false);
+                    });
+    ASSERT_TRUE(shell::doedit_action(d, "Go to Line...", 0));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(editor->textCursor().blockNumber(), 1) << "the caret went to line 2";
+    QWidget* gone = wxt::top_titled("Go to Line");
+    EXPECT_TRUE(!gone || !gone->isVisible()) << "the sheet ended with its Return";
 }
 
 TEST_F(DoEditTools, RightClickOpensTheContextualMenuWhoseItemsAct) {

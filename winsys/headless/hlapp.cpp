@@ -92,7 +92,15 @@ static size_t prev_char(const std::string& s, size_t pos) {
     return pos;
 }
 
+// A window that a sheet blocks takes no keys and no paste (the window system beeps).
+static bool refused(const Window* w) {
+    if (!w || !w->refusesInput()) return false;
+    if (App* a = app()) a->beep();
+    return true;
+}
+
 void HlTextView::typeKey(const KeyEvent& k) {
+    if (refused(win_)) return;
     if (onKey && onKey(k)) return;
     switch (k.key) {
     case Key::none:
@@ -172,7 +180,9 @@ void HlTextView::typeText(const std::string& utf8) {
     }
 }
 
-void HlTextView::paste(const std::string& utf8) { edit(utf8); }
+void HlTextView::paste(const std::string& utf8) {
+    if (!refused(win_)) edit(utf8);
+}
 
 // ---- canvases --------------------------------------------------------------------------------
 

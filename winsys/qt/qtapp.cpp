@@ -28,6 +28,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 
 #include "winsys/painter.h"
@@ -62,11 +63,7 @@ public:
         w_->setWindowTitle(qs(title));
         auto* lay = new QVBoxLayout(w_);
         lay->setContentsMargins(0, 0, 0, 0);
-        Qt::WindowFlags f = Qt::Window;
-        if (kind == WindowKind::floating || kind == WindowKind::panel) f = Qt::Tool;
-        // A borderless window is a floating panel that draws its own decorations, if any.
-        if (kind == WindowKind::borderless) f = Qt::Tool | Qt::FramelessWindowHint;
-        w_->setWindowFlags(f);
+        w_->setWindowFlags(flags_of(kind));
         // A tool panel is seldom the active window; its tooltips show all the same.
         if (kind == WindowKind::floating || kind == WindowKind::borderless) w_->setAttribute(Qt::WA_AlwaysShowToolTips);
         setFrame(frame);
@@ -124,8 +121,38 @@ protected:
         w_->layout()->setContentsMargins(0, int(insetTop()), 0, int(insetBottom()));
         w_->layout()->activate();
     }
+    // A sheet is a child top-level window of its parent's: a dialog window, window-modal,
+    // whose transient parent is the parent's window (so that Qt blocks the parent's input and
+    // the parent's alone). No widget parent: each window's widget stays its own window's.
+    void sheetBegun(Window* parent) override {
+        const QRect g = w_->geometry();
+        w_->setWindowFlags(Qt::Dialog);
+        w_->setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
+        w_->setGeometry(g);
+        w_->winId();
+        QWindow* pw = nullptr;
+        if (parent) {
+            QWidget* p = static_cast<QtWindow*>(parent)->widget();
+            p->winId();
+            pw = p->windowHandle();
+        }
+        if (QWindow* h = w_->windowHandle()) h->setTransientParent(pw);
+    }
+    void sheetEnded() override {
+        const QRect g = w_->geometry();
+        if (QWindow* h = w_->windowHandle()) h->setTransientParent(nullptr);
+        w_->setWindowModality(Qt::NonModal);
+        w_->setWindowFlags(flags_of(kind()));
+        w_->setGeometry(g);
+    }
 
 private:
+    static Qt::WindowFlags flags_of(WindowKind kind) {
+        // A borderless window is a floating panel that draws its own decorations, if any.
+        if (kind == WindowKind::borderless) return Qt::Tool | Qt::FramelessWindowHint;
+        if (kind == WindowKind::floating || kind == WindowKind::panel) return Qt::Tool;
+        return Qt::Window;
+    }
     TopLevel* w_;
 };
 

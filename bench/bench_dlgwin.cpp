@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     if (!boot()) return 1;
     dorir::dorir_console = 0;
     dorir::winsys::install_headless();
+    dorir::install_headlesscmd();
     if (command("global S_ADO \".\"") || command("set maxvar 12000") || command("run vars.do")) return 1;
     std::vector<double> big, vl;
     for (int r = 0; r < runs; r++) {

@@ -22,6 +22,7 @@
 #include "shell/toolbar.h"
 #include "shell/usermenu.h"
 #include "shell/variables.h"
+#include "shell/windowcmds.h"
 #include "winsys/headless/hlapp.h"
 #ifdef BENCH_QT
 #include "shell/appglue.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         return rc;
     };
     install_shell();
+    install_windowcmds();
     setup_main_windows();
     // The shell's windows and menus as DorirWX makes them, without the menu file (the
     // benchmark has no system directory to find it in).

@@ -29,6 +29,7 @@
 #include "shell/resultswin.h"
 #include "shell/shellwins.h"
 #include "shell/viewer.h"
+#include "shell/windowcmds.h"
 #include "shell/wininfo.h"
 #include "winsys/headless/headless.h"
 #ifdef DORIR_WITH_QT
@@ -54,6 +55,7 @@ static bool start_backend() {
     (void)want;
 #endif
     winsys::install_headless();
+    install_headlesscmd();
     return true;
 }
 
@@ -100,6 +102,7 @@ static void started() {
     shell::setup_shell_windows();
     viewer_install();
     shell::doedit_install();
+    install_doeditcmd();
     if (!batchmode) {
         nokbrd = 0;
         shell::show_shell_windows();
@@ -133,13 +136,14 @@ bool dorirwx_install() {
     shell::graph_editor_install();
     linereader.getcons = getcons_ring;
     shell::install_shell();
+    install_windowcmds();
     session_hooks.started = started;
     // The GUI settings and every window's frame are saved with the engine's own settings.
     sprefs_register({nullptr, nullptr, shell::apple_exit});
     wxhooks.update_prompt_dialog = shell::cocoa_update_prompt_dialog;
     session_hooks.before_loop = [] {
         // The update reminder, then the files handed over during start-up.
-        stupdate_startup_query(nullptr);
+        if (stupdate_startup_hook) stupdate_startup_hook(nullptr);
         shell::open_startup_files();
     };
     session_hooks.batch_done = shell::NotifyUser;

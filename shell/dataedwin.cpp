@@ -17,6 +17,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/textout.h"
 #include "engine/data/dataset.h"
@@ -1373,7 +1374,7 @@ void run_line(const std::string& line) {
     if (!mine) {
         std::strcpy(cmd, "_headless");
         settok(args.c_str());
-        winsys::headless_command(&rc);
+        if (frontend.command) frontend.command(&rc);
     }
     std::memcpy(cmd, savedcmd, sizeof cmd);
     return_gettok(&saved);

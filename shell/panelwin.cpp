@@ -9,6 +9,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
@@ -96,7 +97,7 @@ static void run_headless_line(const std::string& line) {
     std::strcpy(cmd, "_headless");
     settok(args.c_str());
     int rc = 0;
-    winsys::headless_command(&rc);
+    if (frontend.command) frontend.command(&rc);
     std::memcpy(cmd, savedcmd, sizeof cmd);
     return_gettok(&saved);
     if (rc) panel_say("r(" + std::to_string(rc) + ");");

@@ -14,6 +14,7 @@
 #include "engine/graphics/seams.h"
 #include "engine/kernel/seams.h"
 #include "engine/matrix/seams.h"
+#include "engine/net/seams.h"
 #include "engine/oldgraph/seams.h"
 #include "engine/parse/seams.h"
 #include "vuro/builtins-engine/seams.h"
@@ -77,7 +78,7 @@ TEST(Seams, TheInstallFunctionsFillEveryHookTheEngineServes) {
     install_engine();
     for (std::span<const seamdf> list :
          {seams_files(), seams_data(), seams_parse(), seams_matrix(), seams_graphics(), seams_oldgraph(), seams_classes(),
-          seams_vuro_compiler(), seams_builtins_numeric(), seams_builtins_engine()}) {
+          seams_net(), seams_vuro_compiler(), seams_builtins_numeric(), seams_builtins_engine()}) {
         const char* missing = seam_missing(list, true);
         EXPECT_EQ(missing, nullptr) << (missing ? missing : "");
     }

@@ -16,6 +16,7 @@
 #include "benchkit.h"
 #include "engine/kernel/settings.h"
 #include "shell/mainwindows.h"
+#include "shell/seams.h"
 #include "shell/menuactions.h"
 #include "shell/review.h"
 #include "shell/shellwins.h"
@@ -24,6 +25,7 @@
 #include "shell/variables.h"
 #include "shell/windowcmds.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/headless/seams.h"
 #ifdef BENCH_QT
 #include "shell/appglue.h"
 #include "winsys/qt/qtapp.h"
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 32000;
     const int vars = argc > 2 ? std::atoi(argv[2]) : 5000;
     const int n = argc > 3 ? std::atoi(argv[3]) : 300;
+    // The window-system floors fill their hooks first, as DorirWX does.
+    dorir::install_shell_floor();
+    dorir::install_winsys_headless();
     if (!benchkit::boot()) return 1;
     dorir_console = 0;   // the window program's engine: its window settings take effect
 #ifdef BENCH_QT

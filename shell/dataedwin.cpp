@@ -1489,13 +1489,6 @@ editprojdf* dataed_grid() { return ed ? &ed->g : nullptr; }
 winsys::Point dataed_cell_point(int row, int col) { return ed ? cell_point(row, col) : winsys::Point{}; }
 std::string dataed_entry_text() { return ed ? ed->entry : std::string(); }
 
-namespace {
-
-const bool hook_set = [] {
-    stedit_hook = run_editor;
-    return true;
-}();
-
-}  // namespace
+void install_dataedwin() { stedit_hook = run_editor; }
 
 }  // namespace dorir::shell

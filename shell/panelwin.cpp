@@ -302,9 +302,6 @@ static int win_word(const char* word, int* rc) {
     return 1;
 }
 
-static const bool words_added = [] {
-    register_headless_words(win_word);
-    return true;
-}();
+void install_panelwin() { register_headless_words(win_word); }
 
 }  // namespace dorir::shell

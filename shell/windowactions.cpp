@@ -11,7 +11,11 @@
 namespace dorir::shell {
 
 windowactionsdf windowactions = {};
-static const resetter reset_here({windowactions});
+// labeldefine is filled while the program is loaded (install_dialogs) and stays; the others
+// are filled by the windows as they come.
+static const resetter reset_here({windowactions.close_viewer, windowactions.forward_viewer, windowactions.close_doeditor,
+                                  windowactions.forward_doeditor, windowactions.print, windowactions.do_file,
+                                  windowactions.search, windowactions.log_popup, windowactions.notes});
 
 int dbcmd_wrk(const char* word) {
     std::string w = word;

@@ -1,6 +1,6 @@
-// The graph-editor command `_gedi`, its macro function ": _gedi", and the command lines the
-// graph window sends to the graph's class object (gedi.h). Without graph windows (dorir-wx)
-// `_gedi` does nothing and returns 0 and ": _gedi" is empty.
+// The graph-editor command `_gedi` and its macro function ": _gedi" (the command lines the
+// graph window sends to the graph's class object are engine/dialog/gedisend.cpp). Without graph
+// windows (dorir-wx) `_gedi` does nothing and returns 0 and ": _gedi" is empty.
 #include <algorithm>
 #include <cctype>
 #include <cmath>

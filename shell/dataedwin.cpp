@@ -19,6 +19,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "engine/base/textout.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -1339,8 +1340,7 @@ void run_line(const std::string& line) {
         return;
     }
     const std::string args = line.substr(b + 9);
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     char savedcmd[sizeof cmd];
     std::memcpy(savedcmd, cmd, sizeof cmd);
     settok(args.c_str());
@@ -1372,12 +1372,12 @@ void run_line(const std::string& line) {
         mine = false;
     }
     if (!mine) {
-        std::strcpy(cmd, "_headless");
+        copyz(cmd, "_headless");
         settok(args.c_str());
         if (frontend.command) frontend.command(&rc);
     }
     std::memcpy(cmd, savedcmd, sizeof cmd);
-    return_gettok(&saved);
+    saved.restore();
     if (rc) say("r(" + std::to_string(rc) + ");");
 }
 

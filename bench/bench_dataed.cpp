@@ -14,7 +14,9 @@
 #include "shell/dataed.h"
 #include "shell/dataedgrid.h"
 #include "shell/dataedwin.h"
+#include "shell/seams.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/headless/seams.h"
 #include "winsys/painter.h"
 
 using namespace dorir;
@@ -35,6 +37,9 @@ static void report(const char* what, const std::vector<double>& f) {
 
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    // The window-system floors fill their hooks first, as DorirWX does.
+    dorir::install_shell_floor();
+    dorir::install_winsys_headless();
     if (!benchkit::boot()) return 1;
     winsys::HeadlessApp app;
     winsys::set_app(&app);

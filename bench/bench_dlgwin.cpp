@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "bench/benchkit.h"
+#include "dialogs/seams.h"
+#include "shell/seams.h"
 #include "winsys/headless/headless.h"
+#include "winsys/headless/seams.h"
 
 using namespace benchkit;
 
@@ -44,9 +47,14 @@ int main(int argc, char** argv) {
         !writefile("vl.dlg", "VERSION 10\nPOSITION . . 300 100\nDIALOG main\nBEGIN\n  VARLIST vl 10 10 200 .\nEND\n") ||
         !writefile("vars.do", "set obs 1\nforvalues i = 1/10000 {\n    quietly generate byte v`i' = 1\n}\n"))
         return 1;
+    // The window-system floors fill their hooks first, as DorirWX does.
+    dorir::install_dialogs();
+    dorir::install_shell_floor();
+    dorir::install_winsys_headless();
     if (!boot()) return 1;
     dorir::dorir_console = 0;
     dorir::winsys::install_headless();
+    dorir::install_headlesscmd();
     if (command("global S_ADO \".\"") || command("set maxvar 12000") || command("run vars.do")) return 1;
     std::vector<double> big, vl;
     for (int r = 0; r < runs; r++) {

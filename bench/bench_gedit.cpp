@@ -18,7 +18,9 @@
 #include "shell/appglue.h"
 #include "shell/gedit.h"
 #include "shell/graphview.h"
+#include "shell/seams.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/headless/seams.h"
 
 using namespace dorir;
 using namespace dorir::shell;
@@ -63,6 +65,9 @@ static ginfodf* scatter(long n) {
 
 int main(int argc, char** argv) {
     long n = argc > 1 ? std::atol(argv[1]) : 100000, m = argc > 2 ? std::atol(argv[2]) : 1000000;
+    // The window-system floors fill their hooks first, as DorirWX does.
+    dorir::install_shell_floor();
+    dorir::install_winsys_headless();
     if (!benchkit::boot()) return 1;
     winsys::HeadlessApp app;
     winsys::set_app(&app);

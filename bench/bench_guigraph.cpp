@@ -20,7 +20,9 @@
 #include "engine/base/platform.h"
 #include "engine/graphics/gi.h"
 #include "shell/graphview.h"
+#include "shell/seams.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/headless/seams.h"
 
 using namespace benchkit;
 using namespace dorir;
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     int steps = argc > 3 ? std::atoi(argv[3]) : 20;
     long m = argc > 4 ? std::atol(argv[4]) : 1000000;
     int runs = argc > 5 ? std::atoi(argv[5]) : 5;
+    // The window-system floors fill their hooks first, as DorirWX does.
+    dorir::install_shell_floor();
+    dorir::install_winsys_headless();
     if (!boot()) return 1;
     winsys::HeadlessApp app;
     winsys::set_app(&app);

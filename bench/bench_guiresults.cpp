@@ -13,9 +13,11 @@
 #include "engine/kernel/settings.h"
 #include "shell/mainwindows.h"
 #include "shell/resultswin.h"
+#include "shell/seams.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/headless/seams.h"
 #include "winsys/painter.h"
 
 using namespace dorir;
@@ -26,6 +28,9 @@ using benchkit::ms_since;
 using benchkit::percentile;
 
 int main() {
+    // The window-system floors fill their hooks first, as DorirWX does.
+    dorir::install_shell_floor();
+    dorir::install_winsys_headless();
     if (!benchkit::boot()) return 1;
     winsys::HeadlessApp app;
     winsys::set_app(&app);

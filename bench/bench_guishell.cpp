@@ -16,13 +16,16 @@
 #include "benchkit.h"
 #include "engine/kernel/settings.h"
 #include "shell/mainwindows.h"
+#include "shell/seams.h"
 #include "shell/menuactions.h"
 #include "shell/review.h"
 #include "shell/shellwins.h"
 #include "shell/toolbar.h"
 #include "shell/usermenu.h"
 #include "shell/variables.h"
+#include "shell/windowcmds.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/headless/seams.h"
 #ifdef BENCH_QT
 #include "shell/appglue.h"
 #include "winsys/qt/qtapp.h"
@@ -44,6 +47,9 @@ int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 32000;
     const int vars = argc > 2 ? std::atoi(argv[2]) : 5000;
     const int n = argc > 3 ? std::atoi(argv[3]) : 300;
+    // The window-system floors fill their hooks first, as DorirWX does.
+    dorir::install_shell_floor();
+    dorir::install_winsys_headless();
     if (!benchkit::boot()) return 1;
     dorir_console = 0;   // the window program's engine: its window settings take effect
 #ifdef BENCH_QT
@@ -65,6 +71,7 @@ int main(int argc, char** argv) {
         return rc;
     };
     install_shell();
+    install_windowcmds();
     setup_main_windows();
     // The shell's windows and menus as DorirWX makes them, without the menu file (the
     // benchmark has no system directory to find it in).

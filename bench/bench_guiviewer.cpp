@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "benchkit.h"
+#include "dialogs/seams.h"
 #include "engine/base/tmpnames.h"
 #include "shell/doedit.h"
 #include "shell/mainwindows.h"
+#include "shell/seams.h"
 #include "shell/viewer.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/headless/seams.h"
 #include "winsys/painter.h"
 
 using namespace dorir;
@@ -27,6 +30,10 @@ using benchkit::ms_since;
 using benchkit::percentile;
 
 int main() {
+    // The window-system floors fill their hooks first, as DorirWX does.
+    dorir::install_dialogs();
+    dorir::install_shell_floor();
+    dorir::install_winsys_headless();
     if (!benchkit::boot()) return 1;
     winsys::HeadlessApp app;
     winsys::set_app(&app);

@@ -81,7 +81,7 @@ void install_console_set_words() {
     consoleset.odbcmgr = set_odbcmgr;
     consoleset.uncompress = setuncompress;
     consoleset.update_swap = console_update_swap;
-    consolecmd.printer = printer_cmd_console;
+    install_printercmd();
     consolecmd.view = noviewcmd;
     consolecmd.shell = ishell;
     consolecmd.xshell = xtermshell;

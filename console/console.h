@@ -147,8 +147,10 @@ int ishell(const char* command);
 std::string getxterm(bool has_command);
 int xtermshell(const char* command);
 
-// The printer command and its table (console/printercmd.cpp).
+// The printer command (console/printercmd.cpp) and its hook in consolecmd.
 int printer_cmd_console();
+void install_printercmd();
+// The translators' lookups in the printer table (console/printer.cpp).
 // The print command of the last translator lookup with "@" replaced by file (quoted for the
 // shell when it needs it).
 std::string printer_get_cmd(const char* file);

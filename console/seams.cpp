@@ -12,7 +12,7 @@ std::span<const seamdf> seams_console() {
 }
 
 // The install functions of the files, in the order of their paths.
-void install_printercmd();
+void install_printer();
 void install_termcap();
 
 // Set once the floor is installed: what it fills stays for the life of the process.
@@ -22,7 +22,7 @@ static const resetter reset_here({});
 void install_console() {
     if (installed) return;
     installed = true;
-    install_printercmd();
+    install_printer();
     install_termcap();
 }
 

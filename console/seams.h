@@ -16,7 +16,7 @@ namespace dorir {
 std::span<const seamdf> seams_console();
 
 // Fills, once however often it is called:
-//   console/printercmd.cpp: the printer definitions' group of settings
+//   console/printer.cpp: the printer definitions' group of settings
 //   console/termcap.cpp: debug_term_hook
 void install_console();
 

@@ -356,7 +356,7 @@ int sinit0(int argc, char** argv) {
         std::snprintf(b, sizeof b, "(-v# option or -set maxvar-) %d maximum variables", maxmaxvar);
         note(&counter, b);
         if (need_update_swap()) note(&counter, "New executable previously downloaded; type -{dorir update swap}- to install");
-        stupdate_startup_query(&counter);
+        if (stupdate_startup_hook) stupdate_startup_hook(&counter);
         std::snprintf(b, sizeof b, "Command line editing %sabled", cmdline_editing ? "en" : "dis");
         note(&counter, b);
         if (nokbrd) note(&counter, "Dorir running in batch mode");

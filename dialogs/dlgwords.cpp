@@ -104,8 +104,8 @@ static clsintfn member(const char* member, const char* cls) {
 
 static int words(const char* word, int* rc);
 
-// The hooks are filled while the program loads and stay.
-static const bool installed = [] {
+// The hooks are filled while the program loads (install_dialogs, dialogs/seams.h) and stay.
+void install_dlgwords() {
     dlgseam.create_window = [](clskey d, void* parent, int attach) { return create_resource(d, parent, attach); };
     dlgseam.destroy_window = destroy_window;
     dlgseam.front_window = front_window;
@@ -117,8 +117,7 @@ static const bool installed = [] {
     shell::headless_dialog_words = words;
     shell::windowactions.labeldefine = [](int) { return labeldefine_dlg(); };
     sprefs_register({dialog_point_defaults, dialog_point_read, dialog_point_save});
-    return true;
-}();
+}
 static const resetter reset_here({});
 
 

@@ -6,6 +6,7 @@
 #include "dorirwx/wxsetup.h"
 #include "console/console.h"
 #include "console/seams.h"
+#include "dialogs/seams.h"
 #include "engine/dialog/seams.h"
 #include "engine/kernel/seams.h"
 #include "engine/matrix/lapack.h"
@@ -27,10 +28,14 @@
 #include "shell/hlwords.h"
 #include "shell/mainwindows.h"
 #include "shell/resultswin.h"
+#include "shell/seams.h"
 #include "shell/shellwins.h"
 #include "shell/viewer.h"
+#include "shell/windowcmds.h"
 #include "shell/wininfo.h"
 #include "winsys/headless/headless.h"
+#include "winsys/headless/seams.h"
+#include "winsys/seams.h"
 #ifdef DORIR_WITH_QT
 #include "winsys/qt/qtapp.h"
 #endif
@@ -54,6 +59,7 @@ static bool start_backend() {
     (void)want;
 #endif
     winsys::install_headless();
+    install_headlesscmd();
     return true;
 }
 
@@ -100,17 +106,26 @@ static void started() {
     shell::setup_shell_windows();
     viewer_install();
     shell::doedit_install();
+    install_doeditcmd();
     if (!batchmode) {
         nokbrd = 0;
         shell::show_shell_windows();
         shell::ShowWindows();
     }
+    // The window-system floors' hooks are filled now; they are checked as the engine's are,
+    // which the session checks next.
+    for (std::span<const seamdf> list : {seams_winsys(), seams_winsys_headless(), seams_shell()})
+        if (seams_require(list, false)) console_sexit(1);
 }
 
 static void end_of_input() { throw rcerror{RC_ENDINPUT}; }
 
 bool dorirwx_install() {
     blas_release_threads();  // before anything else: the library's workers spin until then
+    // The window-system floors first: the dialogs' group of settings comes before the engine's.
+    install_dialogs();
+    install_shell_floor();
+    install_winsys_headless();
     install_console();
     install_commands();
     install_engine();
@@ -133,13 +148,14 @@ bool dorirwx_install() {
     shell::graph_editor_install();
     linereader.getcons = getcons_ring;
     shell::install_shell();
+    install_windowcmds();
     session_hooks.started = started;
     // The GUI settings and every window's frame are saved with the engine's own settings.
     sprefs_register({nullptr, nullptr, shell::apple_exit});
     wxhooks.update_prompt_dialog = shell::cocoa_update_prompt_dialog;
     session_hooks.before_loop = [] {
         // The update reminder, then the files handed over during start-up.
-        stupdate_startup_query(nullptr);
+        if (stupdate_startup_hook) stupdate_startup_hook(nullptr);
         shell::open_startup_files();
     };
     session_hooks.batch_done = shell::NotifyUser;

@@ -327,9 +327,6 @@ void qfree_dmp_ibuf() {
     dmp_ibuf = nullptr;
 }
 
-static const bool fixedtables_registered = [] {
-    register_fixedtables(4, alloc_dmp_ibuf, qfree_dmp_ibuf);
-    return true;
-}();
+void install_cmdview() { register_fixedtables(4, alloc_dmp_ibuf, qfree_dmp_ibuf); }
 
 }  // namespace dorir::shell

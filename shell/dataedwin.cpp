@@ -17,6 +17,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/base/textout.h"
@@ -1373,7 +1374,7 @@ void run_line(const std::string& line) {
     if (!mine) {
         copyz(cmd, "_headless");
         settok(args.c_str());
-        winsys::headless_command(&rc);
+        if (frontend.command) frontend.command(&rc);
     }
     std::memcpy(cmd, savedcmd, sizeof cmd);
     saved.restore();
@@ -1488,13 +1489,6 @@ editprojdf* dataed_grid() { return ed ? &ed->g : nullptr; }
 winsys::Point dataed_cell_point(int row, int col) { return ed ? cell_point(row, col) : winsys::Point{}; }
 std::string dataed_entry_text() { return ed ? ed->entry : std::string(); }
 
-namespace {
-
-const bool hook_set = [] {
-    stedit_hook = run_editor;
-    return true;
-}();
-
-}  // namespace
+void install_dataedwin() { stedit_hook = run_editor; }
 
 }  // namespace dorir::shell

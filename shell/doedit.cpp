@@ -584,7 +584,6 @@ static void install_menus() {
 void doedit_install() {
     de_read_preferences();
     install_menus();
-    wxhooks.doedit = doedit_cmd;
     if (winsys::headless_words != doedit_words) {
         previous_words = winsys::headless_words;
         winsys::headless_words = doedit_words;

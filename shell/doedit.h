@@ -99,8 +99,8 @@ winsys::Window* doedit_window(doeditdocdf* d);
 winsys::TextView* doedit_textview(doeditdocdf* d);
 winsys::Control* doedit_control(doeditdocdf* d, const std::string& name);
 bool doedit_dirty(const doeditdocdf* d);
-// Installs the editor: the doedit command, the file opening by extension, the Review window's
-// lines, the window words and the toolbar's button.
+// Installs the editor: the file opening by extension, the Review window's lines, the window
+// words and the toolbar's button (the doedit command installs itself: install_doeditcmd).
 void doedit_install();
 // The doedit command (doeditcmd.cpp): doedit [[using] filename].
 int doedit_cmd();
@@ -109,3 +109,11 @@ int doedit_cmd();
 int doedit_headless_word(const char* word, int* rc);
 
 }  // namespace dorir::shell
+
+namespace dorir {
+
+// Fills the kernel's wxhooks with the doedit command (doeditcmd.cpp); DorirWX calls it after
+// doedit_install.
+void install_doeditcmd();
+
+}  // namespace dorir

@@ -7,6 +7,7 @@
 #include "engine/base/platform.h"
 #include "engine/files/paths.h"
 #include "engine/files/urlpath.h"
+#include "engine/kernel/wxhooks.h"
 #include "engine/parse/tokenizer.h"
 #include "shell/doedit.h"
 
@@ -23,7 +24,7 @@ int doedit_cmd() {
         a = rest.find_first_not_of(' ');
         rest = a == std::string::npos ? "" : rest.substr(a);
     } else if (rest == "using") {
-        return error(198);
+        return error(RC_SYNTAX);
     }
     // One file name: plain, in double quotes or in compound quotes.
     std::string name = rest;
@@ -32,12 +33,12 @@ int doedit_cmd() {
     else if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
         name = name.substr(1, name.size() - 2);
     else if (name.find(' ') != std::string::npos)
-        return error(198);
+        return error(RC_SYNTAX);
     if (name.empty()) {
         doedit_open("");
         return 0;
     }
-    if (pathisurl(name.c_str())) return error(632);
+    if (pathisurl(name.c_str())) return error(RC_WEBFILENAME);
     size_t slash = name.find_last_of('/');
     if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) name += ".do";
     doedit_open(dorir2fullpath(name));
@@ -45,3 +46,9 @@ int doedit_cmd() {
 }
 
 }  // namespace dorir::shell
+
+namespace dorir {
+
+void install_doeditcmd() { wxhooks.doedit = shell::doedit_cmd; }
+
+}  // namespace dorir

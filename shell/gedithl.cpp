@@ -270,18 +270,17 @@ int word_gedit() {
                 "recname|playmenu|play");
 }
 
-const bool words_registered = [] {
+// Nothing here resets: the words registered while the program is loaded stay.
+const resetter reset_here({});
+
+}  // namespace
+
+void install_gedithl() {
     register_headless_words([](const char* word, int* rc) {
         if (std::string(word) != "gedit") return 0;
         *rc = word_gedit();
         return 1;
     });
-    return true;
-}();
-
-// Nothing here resets: the words registered while the program is loaded stay.
-const resetter reset_here({});
-
-}  // namespace
+}
 
 }  // namespace dorir::shell

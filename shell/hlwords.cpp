@@ -467,10 +467,7 @@ static const hlworddf words[] = {
 
 int (*headless_dialog_words)(const char* word, int* rc) = nullptr;
 
-static const bool words_registered = [] {
-    winsys::headless_words = headless_word;
-    return true;
-}();
+void install_hlwords() { winsys::headless_words = headless_word; }
 
 // Filled when the program is loaded (not reset).
 static std::vector<int (*)(const char*, int*)>& extra_words() {

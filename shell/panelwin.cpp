@@ -9,6 +9,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/output/spout.h"
@@ -96,7 +97,7 @@ static void run_headless_line(const std::string& line) {
     copyz(cmd, "_headless");
     settok(args.c_str());
     int rc = 0;
-    winsys::headless_command(&rc);
+    if (frontend.command) frontend.command(&rc);
     std::memcpy(cmd, savedcmd, sizeof cmd);
     saved.restore();
     if (rc) panel_say("r(" + std::to_string(rc) + ");");
@@ -301,9 +302,6 @@ static int win_word(const char* word, int* rc) {
     return 1;
 }
 
-static const bool words_added = [] {
-    register_headless_words(win_word);
-    return true;
-}();
+void install_panelwin() { register_headless_words(win_word); }
 
 }  // namespace dorir::shell

@@ -964,9 +964,6 @@ static int print_words(const char* word, int* rc) {
     return 1;
 }
 
-static const bool words_added = [] {
-    register_headless_words(print_words);
-    return true;
-}();
+void install_printwin() { register_headless_words(print_words); }
 
 }  // namespace dorir::shell

@@ -350,11 +350,10 @@ static void set_results_linegap(int n) {
 }
 static int get_results_linegap() { return wins[0].linegap; }
 // Filled when the program is loaded: the line gap's hooks and the window's test words.
-static const bool hooks_filled = [] {
+void install_resultswin() {
     linegap_hooks = {set_results_linegap, get_results_linegap};
     register_headless_words(results_headless_word);
-    return true;
-}();
+}
 
 }  // namespace dorir::shell
 

@@ -34,10 +34,6 @@ void install_shell() {
     // editor, a viewer's link) ends at the dispatcher's guard: message, return code, and the
     // session goes on.
     winsys::hook_guard = [](const std::function<void()>& call) { callback_guard(call); };
-    wxhooks.window_cmd = window_cmd;
-    wxhooks.wmenu = stcreatemenu;
-    wxhooks.subwin = subwin;
-    wxhooks.dbcmd = dbcmd;
     wxhooks.rollin_review = rollin_review;
     wxhooks.set_maxreview = set_maxreview;
     wxhooks.before_line = before_keyboard_line;

@@ -1,11 +1,11 @@
 // DorirWX's shell around the Results and Command windows: the menus, the Review and Variables
-// windows, Open Recent and the window commands, installed into the engine's hooks and made
-// at start-up.
+// windows and Open Recent, installed into the engine's hooks and made at start-up (the window
+// commands install themselves: install_windowcmds in windowcmds.h).
 #pragma once
 
 namespace dorir::shell {
 
-// Before the engine starts: the window commands, the Review's feed, the line reader that
+// Before the engine starts: the Review's feed, the line reader that
 // refreshes the windows before each line is read, and the `_headless` words of these windows.
 void install_shell();
 // After the main windows exist: the menus (read from the menu-definition file), Open Recent

@@ -9,6 +9,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/output/spout.h"
@@ -72,7 +73,7 @@ static void run_panel_line(const std::string& line) {
     copyz(cmd, "_headless");
     settok(args.data());
     int rc = 0;
-    winsys::headless_command(&rc);
+    if (frontend.command) frontend.command(&rc);
     std::memcpy(cmd, savedcmd, sizeof cmd);
     saved.restore();
     if (rc) {

@@ -163,7 +163,7 @@ void setlookwindowcaption(wininfodf* wi) {
     auto* c = static_cast<shell::ViewerWindowController*>(wi->controller);
     if (!c || !current_entry(wi)) return;
     // A net page makes its own site current again.
-    if (current_entry(wi)->type == 15) stwreset(current_entry(wi)->fromdex);
+    if (current_entry(wi)->type == 15) viewforms.reset(current_entry(wi)->fromdex);
     char b[600];
     std::string page = lookwindowpagetitle(wi);
     if (wi->name[0])

@@ -565,27 +565,27 @@ static int request_search(const char* text, int) {
 static int request_net(const char* text, int act) {
     std::string request = std::strcmp(text, "news") == 0 ? "news" : text;
     int r = 0;
-    with_remote_links([&] { r = stwnet(request.c_str(), act, &viewer_request_again); });
+    with_remote_links([&] { r = viewforms.net(request.c_str(), act, &viewer_request_again); });
     return r;
 }
 static int request_ado(const char* text, int act) {
-    stwado(text, 0, act);
+    viewforms.ado(text, 0, act);
     return 1;
 }
 static int request_adorm(const char* text, int act) {
-    stwado((std::string("uninstall ") + text).c_str(), 1, act);
+    viewforms.ado((std::string("uninstall ") + text).c_str(), 1, act);
     return 1;
 }
 static int request_update(const char* text, int) {
-    stwupdate(text);
+    viewforms.update(text);
     return 1;
 }
 static int request_nethelp(const char* text, int) {
-    stwnethelp(text);
+    viewforms.nethelp(text);
     return 1;
 }
 static int request_view(const char* text, int) {
-    with_remote_links([&] { stwview(text); });
+    with_remote_links([&] { viewforms.view(text); });
     return 1;
 }
 

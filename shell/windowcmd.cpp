@@ -21,6 +21,7 @@
 #include "engine/data/varchange.h"
 #include "engine/graphics/gi.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/wxhooks.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
@@ -37,10 +38,9 @@
 
 namespace dorir::shell {
 
-windowactionsdf windowactions = {};
 // The windows hidden by window manage minimize, shown again by restore.
 static std::vector<winsys::Window*> minimized;
-static const resetter reset_here({windowactions, minimized});
+static const resetter reset_here({minimized});
 
 // The next token with its opening double quote dropped, cut to n characters.
 static std::string text_arg(size_t n) {
@@ -59,9 +59,9 @@ static int no_more_words() {
 // ---- window stopbox ------------------------------------------------------------------------------
 
 int stopbox_wrk(bool fromcommand) {
-    if (nokbrd) return error(8002);
+    if (nokbrd) return error(RC_BATCH_NOTE);
     std::string kind = gettok(prsestd);
-    if (kind.empty()) return fromcommand ? error(198) : 198;
+    if (kind.empty()) return fromcommand ? error(RC_SYNTAX) : RC_SYNTAX;
     struct kinddf {
         const char* word;
         int min;
@@ -74,7 +74,7 @@ int stopbox_wrk(bool fromcommand) {
     const kinddf* k = nullptr;
     for (const kinddf& x : kinds)
         if (!k && cmdcmp(kind.c_str(), x.word, x.min)) k = &x;
-    if (!k) return fromcommand ? notalow(kind.c_str()) : 101;
+    if (!k) return fromcommand ? notalow(kind.c_str()) : RC_NOTALLOWED;
     std::string texts[4];
     for (std::string& t : texts) {
         t = text_arg(TOKEN_MAX);
@@ -106,18 +106,18 @@ static std::vector<std::pair<std::string, std::string>> filter_pairs(const std::
 
 int wfopen(bool save) {
     std::string mac = gettok(prsestd);
-    if (mac.empty()) return error(198);
+    if (mac.empty()) return error(RC_SYNTAX);
     if (mac[0] == '"') mac.erase(0, 1);
-    if (mac.size() > 32 || chkname(mac.c_str(), 1)) return mac.size() > 32 ? error2(1, mac.c_str()) : 198;
+    if (mac.size() > 32 || chkname(mac.c_str(), 1)) return mac.size() > 32 ? error2(1, mac.c_str()) : RC_SYNTAX;
     std::string title = text_arg(498);
-    if (title.empty()) return error(198);
+    if (title.empty()) return error(RC_SYNTAX);
     std::string filter = text_arg(TOKEN_MAX);
-    if (filter.empty()) return error(198);
+    if (filter.empty()) return error(RC_SYNTAX);
     for (char& c : filter) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     text_arg(32);   // the extension: read, not used
     if (int rc = no_more_words()) return rc;
     // A batch job has nobody to answer a panel.
-    if (nokbrd) return error(8002);
+    if (nokbrd) return error(RC_BATCH_NOTE);
     const char* cur = macptr(mac.c_str());
     std::string suggested = cur ? cur : "";
 
@@ -137,7 +137,7 @@ int wfopen(bool save) {
     winsys::PanelAnswer ans = winsys::run_panel(spec);
     if (!ans.ok || ans.paths.empty()) {
         macresave(mac.c_str(), "");
-        return 601;
+        return RC_FILENOTFOUND;
     }
     if (int rc = macresave(mac.c_str(), ans.paths[0].c_str())) return error(rc);
     return 0;
@@ -145,26 +145,9 @@ int wfopen(bool save) {
 
 // ---- the built-in dialog words -------------------------------------------------------------------
 
-int dbcmd_wrk(const char* word) {
-    std::string w = word;
-    auto run = [](void (*fn)()) {
-        if (fn) fn();
-        return 0;
-    };
-    if (w == "about_dlg") return run(appactions.about);
-    if (w == "do_dlg") return run(windowactions.do_file);
-    if (w == "save_dlg") return run(appactions.save_as);
-    if (w == "use_dlg") return run(appactions.open);
-    if (w == "search_dlg") return run(windowactions.search);
-    if (w == "log_dlg") return run(windowactions.log_popup);
-    if (w == "labeldefine_dlg") return windowactions.labeldefine ? windowactions.labeldefine(0) : 0;
-    if (w == "notes_dlg") return windowactions.notes ? windowactions.notes() : 0;
-    return 1;
-}
-
 int dbcmd(const char* word) {
-    if (nokbrd) return error(8002);
-    if (*peektok_chr()) return error(198);
+    if (nokbrd) return error(RC_BATCH_NOTE);
+    if (*peektok_chr()) return error(RC_SYNTAX);
     return dbcmd_wrk(word);
 }
 
@@ -213,7 +196,7 @@ static int prefs_name(std::string* name) {
     const char* t = gettok(" \"`");
     *name = t[0] == '"' ? t + 1 : t;
     if (name->size() > 34) name->resize(34);
-    if (name->empty()) return 198;
+    if (name->empty()) return RC_SYNTAX;
     if (int rc = no_more_words()) return rc;
     if (name->find('/') != std::string::npos || name->find('\\') != std::string::npos || (*name)[0] == '.')
         return error2(1, name->c_str());
@@ -223,14 +206,14 @@ static int prefs_name(std::string* name) {
 static int subwin_save_prefs() {
     std::string name;
     if (int rc = prefs_name(&name)) return rc;
-    if (save_prefs(nullptr, name.c_str())) return fierr(693, name.c_str());
+    if (save_prefs(nullptr, name.c_str())) return fierr(RC_WRITEERR, name.c_str());
     return 0;
 }
 
 static int subwin_load_prefs() {
     std::string name;
     if (int rc = prefs_name(&name)) return rc;
-    if (load_prefs(name.c_str())) return fierr(601, name.c_str());
+    if (load_prefs(name.c_str())) return fierr(RC_FILENOTFOUND, name.c_str());
     return 0;
 }
 
@@ -251,10 +234,10 @@ static int forward_window(WindowController* c) {
 
 int subwin() {
     std::string sub = gettok(prsestd);
-    if (sub.empty()) return error(198);
+    if (sub.empty()) return error(RC_SYNTAX);
     if (is(sub, "close")) {
         std::string w = gettok(prsestd);
-        if (w.empty()) return error(198);
+        if (w.empty()) return error(RC_SYNTAX);
         if (w == "graph") return subwin_close_graph();
         if (w == "log" || w == "help" || w == "viewer") return close_or_forward_named(windowactions.close_viewer);
         if (w == "review") return close_window(review_controller());
@@ -268,13 +251,13 @@ int subwin() {
     }
     if (is(sub, "rename")) {
         std::string w = gettok(prsestd);
-        if (w.empty()) return error(198);
+        if (w.empty()) return error(RC_SYNTAX);
         if (w == "graph") return subwin_rename_graph();
         return notalow(w.c_str());
     }
     if (is(sub, "forward", 7)) {
         std::string w = gettok(prsestd);
-        if (w.empty()) return error(198);
+        if (w.empty()) return error(RC_SYNTAX);
         if (is(w, "results", 7)) {
             if (int rc = no_more_words()) return rc;
             if (ResultsWindowController* r = results_controller()) r->showWindow(true);
@@ -323,7 +306,7 @@ int subwin() {
     }
     if (is(sub, "update", 6)) {
         std::string w = gettok(prsestd);
-        if (w.empty()) return error(198);
+        if (w.empty()) return error(RC_SYNTAX);
         if (!is(w, "variable", 8)) return notalow(w.c_str());
         VariablesWindowController* c = variables_controller();
         if (c && c->window() && c->window()->visible()) {
@@ -334,7 +317,7 @@ int subwin() {
     }
     if (is(sub, "prefs", 5)) {
         std::string w = gettok(prsestd);
-        if (w.empty()) return error(198);
+        if (w.empty()) return error(RC_SYNTAX);
         if (is(w, "load", 4)) return subwin_load_prefs();
         if (is(w, "save", 4)) return subwin_save_prefs();
         if (is(w, "default", 7)) {
@@ -345,7 +328,7 @@ int subwin() {
     }
     if (is(sub, "print", 5)) {
         std::string w = gettok(prsestd);
-        if (w.empty()) return error(198);
+        if (w.empty()) return error(RC_SYNTAX);
         bool ok = is(w, "graph", 5) || is(w, "viewer", 4) || is(w, "results", 4) || (w == "log" && vernum <= 600);
         if (!ok) return notalow(w.c_str());
         if (windowactions.print) windowactions.print(w);
@@ -358,7 +341,7 @@ int subwin() {
 
 int window_cmd() {
     std::string sub = gettok(prsestd);
-    if (sub.empty()) return error(198);
+    if (sub.empty()) return error(RC_SYNTAX);
     if (is(sub, "stopbox", 4)) return stopbox_wrk(true);
     if (is(sub, "fopen", 2)) return wfopen(false);
     if (is(sub, "fsave", 2)) return wfopen(true);
@@ -369,3 +352,16 @@ int window_cmd() {
 }
 
 }  // namespace dorir::shell
+
+namespace dorir {
+
+// The window words reach the dispatcher through the kernel's wxhooks: DorirWX installs them with
+// its shell.
+void install_windowcmds() {
+    wxhooks.window_cmd = shell::window_cmd;
+    wxhooks.wmenu = shell::stcreatemenu;
+    wxhooks.subwin = shell::subwin;
+    wxhooks.dbcmd = shell::dbcmd;
+}
+
+}  // namespace dorir

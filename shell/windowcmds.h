@@ -1,6 +1,6 @@
 // The commands of DorirWX's window system: window (stopbox, fopen, fsave, menu, manage, push),
 // wmenu, subwin and the built-in dialog words. The engine's dispatcher reaches them through
-// its wxhooks record (engine/kernel/wxhooks.h), which install_shell fills.
+// its wxhooks record (engine/kernel/wxhooks.h), which install_windowcmds fills.
 #pragma once
 #include <string>
 
@@ -11,7 +11,7 @@ int stcreatemenu();
 int subwin();
 int dbcmd(const char* word);
 // 1 for a word that names no built-in dialog (the caller then opens a dialog file of that
-// name), else the dialog's code.
+// name), else the dialog's code (windowactions.cpp).
 int dbcmd_wrk(const char* word);
 // The message box of window stopbox (fromcommand) and of the dialog language: the kind word
 // and up to four texts from the tokenizer.
@@ -37,3 +37,11 @@ struct windowactionsdf {
 extern windowactionsdf windowactions;
 
 }  // namespace dorir::shell
+
+namespace dorir {
+
+// Fills the kernel's wxhooks with the window words (windowcmd.cpp); DorirWX calls it when it
+// installs the shell.
+void install_windowcmds();
+
+}  // namespace dorir

@@ -23,7 +23,7 @@ static std::string word() {
 // MENU: found by its name (quotes and '&' marks taken off); 111 "MENU not found".
 static int menu_arg(Menu** menu) {
     std::string w = word();
-    if (w.empty()) return error(198);
+    if (w.empty()) return error(RC_SYNTAX);
     *menu = search_usermenu(stripquote(w, true, 79));
     return *menu ? 0 : error2(5, w.c_str());
 }
@@ -34,12 +34,12 @@ static int append() {
     if (kind == "submenu") {
         if (int rc = menu_arg(&menu)) return rc;
         std::string title = stripquote(word(), true, 79);
-        if (title.empty()) return error(198);
+        if (title.empty()) return error(RC_SYNTAX);
         addmenu(title.c_str(), title.c_str(), menu);
     } else if (kind == "item") {
         if (int rc = menu_arg(&menu)) return rc;
         std::string text = stripquote(word(), false, 79);
-        if (text.empty()) return error(198);
+        if (text.empty()) return error(RC_SYNTAX);
         std::string command = word().substr(0, 502);
         MenuEntry* e = macadditem(text, text, command, menu);
         if (e && command.starts_with("CHECK")) handle_check(*e);
@@ -57,7 +57,7 @@ static int append() {
 }
 
 int stcreatemenu() {
-    if (nokbrd) return error(8002);
+    if (nokbrd) return error(RC_BATCH_NOTE);
     std::string sub = gettok(prsestd);
     if (sub == "add_recentfiles") return add_recentfiles_cmd();
     if (sub == "clear") {

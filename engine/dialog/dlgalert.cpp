@@ -18,7 +18,9 @@ namespace dorir {
 
 dlgseamdf dlgseam = {};
 
-static const resetter reset_here({dlgseam});
+// The dialogs' windows fill the other members while the program is loaded (they stay); these
+// are filled once the windows are there.
+static const resetter reset_here({dlgseam.busy_cursor, dlgseam.command_buttons, dlgseam.view});
 
 // Without a window system an alert is written at error level and a question answered No.
 static int alert(int kind, const std::string& message, const std::string& informative) {

@@ -72,7 +72,9 @@ struct gedihooksdf {
 };
 extern gedihooksdf gedihooks;
 
-// ---- the window's commands (gedicmd.cpp) --------------------------------------------------------
+// ---- the window's commands (engine/dialog/gedisend.cpp, on the dialog floor) --------------------
+// Empty, or only the digits 0 to 9 (also the `_gedi` command's check of its numbers).
+bool isUnsignedInteger(const char* t);
 // A graph is live when it has a name: its class object is "." + the name.
 bool has_live_graph(const ginfodf* gi);
 // The dirty member ".NAME.dirty" is exactly 1.

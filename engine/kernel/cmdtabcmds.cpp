@@ -34,6 +34,8 @@ void install_gedicmd();
 void install_gprefscmd();
 void install_errcmd();
 void install_transmapcmd();
+void install_updatecmd();
+void install_viewnetcmds();
 void install_splotcmd();
 void install_vurocmd();
 void install_vurohkcmds();
@@ -52,6 +54,8 @@ void install_commands() {
     install_gprefscmd();
     install_errcmd();
     install_transmapcmd();
+    install_updatecmd();
+    install_viewnetcmds();
     install_splotcmd();
     install_vurocmd();
     install_vurohkcmds();

@@ -76,10 +76,11 @@ void install_engine() {
     install_vuro_ops();
 }
 
-std::array<std::span<const seamdf>, 15> engine_seams() {
+std::array<std::span<const seamdf>, 16> engine_seams() {
     return {seams_base(),       seams_output(),        seams_files(),           seams_data(),
             seams_parse(),      seams_matrix(),        seams_files_text(),      seams_files_odbc(),
-            seams_graphics(),   seams_oldgraph(),      seams_classes(),         seams_vuro_compiler(),
+            seams_graphics(),   seams_oldgraph(),      seams_classes(),         seams_net(),
+            seams_vuro_compiler(),
             seams_builtins_numeric(), seams_builtins_engine(), seams_kernel()};
 }
 

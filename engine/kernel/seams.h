@@ -67,6 +67,8 @@ void install_engine();
 //   engine/graphics/gprefscmd.cpp: the graph preferences' group of settings
 //   engine/kernel/errcmd.cpp: bi_exterror of Vuro's numeric built-ins
 //   engine/kernel/transmapcmd.cpp: the translator extension map and its group of settings
+//   engine/net/updatecmd.cpp: viewforms.update and stupdate_startup_hook
+//   engine/net/viewnetcmds.cpp: viewforms (the Viewer's forms of net, ado and view)
 //   engine/oldgraph/splotcmd.cpp: oghooks
 //   vuro/compiler/vurocmd.cpp: m_readline and m_unreadline
 //   vuro/compiler/vurohkcmds.cpp: m_srchlib
@@ -76,6 +78,6 @@ void install_engine();
 void install_commands();
 
 // The hook lists of the engine's floors up to the kernel, in floor order.
-std::array<std::span<const seamdf>, 15> engine_seams();
+std::array<std::span<const seamdf>, 16> engine_seams();
 
 }  // namespace dorir

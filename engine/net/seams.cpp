@@ -2,8 +2,20 @@
 #include "engine/net/seams.h"
 
 #include "engine/base/reset.h"
+#include "engine/net/update.h"
+#include "engine/net/viewnet.h"
 
 namespace dorir {
+
+// Filled by the commands layer while the program is loaded; like the other hooks filled then,
+// not reset.
+viewformsdf viewforms = {};
+void (*stupdate_startup_hook)(int* counter) = nullptr;
+
+std::span<const seamdf> seams_net() {
+    static const seamdf list[] = {DORIR_NET_SEAMS(DORIR_SEAM_ROW)};
+    return list;
+}
 
 // The install functions of the files, in the order of their paths.
 void install_cksum();

@@ -100,5 +100,8 @@ std::string letterval(const std::string& name, bool lettered);
 // after the start-up profiles, the check of the current source at the interval, asking first
 // when update_prompt is on (updatecmd.cpp).
 void stupdate_startup_query(int* counter);
+// The start-up check as the programs' start-up reaches it: stupdate_startup_query, which stands
+// in the commands layer and is filled in when the programs install it (install_commands).
+extern void (*stupdate_startup_hook)(int* counter);
 
 }  // namespace dorir

@@ -45,6 +45,7 @@
 #include "engine/net/pkgfile.h"
 #include "engine/net/stsio.h"
 #include "engine/net/update.h"
+#include "engine/net/viewnet.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
@@ -469,7 +470,7 @@ int stupdate_ado_u2(const std::string& directory, bool lettered, int installed, 
         examined[k] = tmp;
         int rc = pathasciisuffix(names[k].c_str()) ? copytextfile(fetched[k].c_str(), tmp, 0)
                                                    : kv_copyfile(fetched[k].c_str(), tmp, KV_NOMSG);
-        if (rc) return rc == 601 ? error(RC_TMPOPEN) : error(rc);
+        if (rc) return rc == RC_FILENOTFOUND ? error(RC_TMPOPEN) : error(rc);
         ::unlink(fetched[k].c_str());
     }
 
@@ -537,7 +538,7 @@ int baddate() {
     keep<u8> lev(c_outlev, 3);
     newline();
     for (const char* l : lines) spout21(l);
-    return fierr(601, nullptr);
+    return fierr(RC_FILENOTFOUND, nullptr);
 }
 
 int stupdate_ado_u(const std::string& source, bool current, const std::string& directory, bool force, bool lettered,
@@ -922,6 +923,13 @@ int stwupdate(const char* request) {
     spoutkdm("({back:click here to return to the previous screen})\n");
     spoutsetkdmlweak();
     return rc;
+}
+
+// The Viewer's update form and the start-up check, reached through hooks of the net floor (the
+// commands layer's install fills them).
+void install_updatecmd() {
+    viewforms.update = stwupdate;
+    stupdate_startup_hook = stupdate_startup_query;
 }
 
 }  // namespace dorir

@@ -26,6 +26,17 @@ int stwupdate(const char* request);
 // Showing a net page again: its result from stwnet makes its site current again (the site's
 // table of contents is read afresh when next needed). Codes of 1 or less change nothing.
 void stwreset(int code);
+// The forms above as the Viewer reaches them: they stand in the commands layer (viewnetcmds.cpp,
+// updatecmd.cpp), which fills this record when the programs install it (install_commands).
+struct viewformsdf {
+    int (*net)(const char* request, int act, std::string* again);   // stwnet
+    int (*ado)(const char* request, int uninstall, int act);        // stwado
+    int (*nethelp)(const char* request);                            // stwnethelp
+    int (*view)(const char* request);                               // stwview
+    int (*update)(const char* request);                             // stwupdate
+    void (*reset)(int code);                                        // stwreset
+};
+extern viewformsdf viewforms;
 // The ring, for the tests: the current position (-1 before the first site) and an entry.
 int fromdir_position();
 std::string fromdir_entry(int i);

@@ -93,7 +93,7 @@ int fetch(const std::string& address, std::unique_ptr<stsiodf>& s) {
     mktmpfn(tmp);
     if (int rc = kv_usercopyfile(address.c_str(), tmp, 0)) return rc;
     s = std::make_unique<stsiodf>();
-    return stsio_open(*s, tmp, 1, 0) ? 601 : 0;
+    return stsio_open(*s, tmp, 1, 0) ? RC_FILENOTFOUND : 0;
 }
 
 int nethelp_u() {
@@ -240,7 +240,7 @@ int stwview(const char* request) {
         const std::string ext = suffix.empty() ? "" : suffix.substr(1);
         if (!srchado(bare.c_str(), ext.c_str(), 1, &found)) {
             viewfunctionerror(req.c_str());
-            return fierr(601, name.c_str());
+            return fierr(RC_FILENOTFOUND, name.c_str());
         }
         name = found;
     }
@@ -284,6 +284,15 @@ int stwview(const char* request) {
     kv_close(fd);
     spoutsetkdmlweak();
     return broke ? 1 : 0;
+}
+
+// The Viewer reaches the forms through viewforms (the commands layer's install fills it).
+void install_viewnetcmds() {
+    viewforms.net = stwnet;
+    viewforms.ado = stwado;
+    viewforms.nethelp = stwnethelp;
+    viewforms.view = stwview;
+    viewforms.reset = stwreset;
 }
 
 }  // namespace dorir

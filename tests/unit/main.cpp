@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "console/seams.h"
+#include "dialogs/seams.h"
 #include "engine/base/reset.h"
 #include "engine/dialog/seams.h"
 #include "engine/kernel/seams.h"
+#include "shell/seams.h"
+#include "winsys/headless/seams.h"
 
 namespace {
 
@@ -16,6 +19,11 @@ class FreshEngine : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The window-system floors first, as DorirWX installs them: the dialogs' group of settings
+    // comes before the engine's.
+    dorir::install_dialogs();
+    dorir::install_shell_floor();
+    dorir::install_winsys_headless();
     dorir::install_console();
     dorir::install_commands();
     dorir::install_engine();

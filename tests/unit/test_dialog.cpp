@@ -32,6 +32,7 @@ protected:
         testkit::boot();
         dorir_console = 0;
         winsys::install_headless();
+        install_headlesscmd();
         testkit::run("global S_ADO \"" + testkit::scratchdir() + "\"");
     }
     void TearDown() override { dorir_console = 1; }

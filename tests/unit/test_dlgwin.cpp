@@ -35,6 +35,7 @@ protected:
         testkit::boot();
         dorir_console = 0;
         winsys::install_headless();
+        install_headlesscmd();
         placement_reset();
         testkit::run("global S_ADO \"" + testkit::scratchdir() + "\"");
     }

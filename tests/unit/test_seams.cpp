@@ -6,19 +6,31 @@
 #include <string>
 
 #include "console/seams.h"
+#include "dialogs/seams.h"
+#include "engine/base/reset.h"
 #include "engine/base/seams.h"
 #include "engine/classes/seams.h"
+#include "engine/dialog/dlgseam.h"
 #include "engine/data/seams.h"
 #include "engine/dialog/seams.h"
 #include "engine/files/seams.h"
 #include "engine/graphics/seams.h"
 #include "engine/kernel/seams.h"
+#include "engine/kernel/settings_standin.h"
+#include "engine/kernel/stedit.h"
 #include "engine/matrix/seams.h"
+#include "engine/net/seams.h"
 #include "engine/oldgraph/seams.h"
 #include "engine/parse/seams.h"
 #include "vuro/builtins-engine/seams.h"
 #include "vuro/builtins-numeric/seams.h"
 #include "vuro/compiler/seams.h"
+#include "shell/hlwords.h"
+#include "shell/seams.h"
+#include "shell/windowcmds.h"
+#include "winsys/headless/headless.h"
+#include "winsys/headless/seams.h"
+#include "winsys/shellui.h"
 
 using namespace dorir;
 
@@ -77,7 +89,7 @@ TEST(Seams, TheInstallFunctionsFillEveryHookTheEngineServes) {
     install_engine();
     for (std::span<const seamdf> list :
          {seams_files(), seams_data(), seams_parse(), seams_matrix(), seams_graphics(), seams_oldgraph(), seams_classes(),
-          seams_vuro_compiler(), seams_builtins_numeric(), seams_builtins_engine()}) {
+          seams_net(), seams_vuro_compiler(), seams_builtins_numeric(), seams_builtins_engine()}) {
         const char* missing = seam_missing(list, true);
         EXPECT_EQ(missing, nullptr) << (missing ? missing : "");
     }
@@ -92,4 +104,29 @@ TEST(Seams, TheInstallFunctionsFillEveryHookTheEngineServes) {
     EXPECT_TRUE(filled(seams_base(), "cvalue"));
     EXPECT_TRUE(filled(seams_kernel(), "ndialogs_exist_hook"));
     EXPECT_TRUE(filled(seams_kernel(), "commandtable"));
+}
+
+// The window-system floors install their hooks once (the unit tests' main has already): a
+// second call changes nothing, and what they filled is the loaded state, which engine_reset()
+// keeps, while the members the windows fill as they come reset.
+TEST(Seams, TheWindowSystemFloorsFillTheirHooksAndAResetKeepsThem) {
+    install_dialogs();
+    install_shell_floor();
+    install_winsys_headless();
+    auto headless_words_before = winsys::headless_words;
+    install_shell_floor();
+    EXPECT_EQ(winsys::headless_words, headless_words_before);
+    dlgseam.view = [](const char*) { return 0; };
+    shell::windowactions.notes = [] { return 0; };
+    engine_reset();
+    EXPECT_TRUE(dlgseam.create_window && dlgseam.alert && dlgseam.member);
+    EXPECT_EQ(dlgseam.view, nullptr);
+    EXPECT_TRUE(shell::windowactions.labeldefine);
+    EXPECT_EQ(shell::windowactions.notes, nullptr);
+    EXPECT_TRUE(shell::headless_dialog_words);
+    EXPECT_TRUE(stedit_hook);
+    EXPECT_TRUE(linegap_hooks.set && linegap_hooks.get);
+    EXPECT_TRUE(winsys::shellui().run_panel && winsys::shellui().popup_menu && winsys::shellui().run_drag);
+    const char* missing = seam_missing(seams_winsys_headless(), false);
+    EXPECT_EQ(missing, nullptr) << (missing ? missing : "");
 }

@@ -44,6 +44,7 @@ int m_condflag = 0;
 const char* m_xeqerrid = nullptr;
 int vuro_state = -1;
 int vuro_xeq_depth = 0;
+int vuro_cmdtype = 0;
 mmatdf** vuro_system_stak = nullptr;
 mmatdf** m_stak = nullptr;
 mmatdf** m_staktop = nullptr;
@@ -626,7 +627,7 @@ static void release_machine() {
 
 // The handler tables are filled while the program is loaded and are not named.
 static const resetter reset_here({m_rt, m_moreonexit, m_ops, m_xrc, m_xrc_first, m_condflag, m_xeqerrid, vuro_state, vuro_xeq_depth,
-                                  vuro_system_stak, m_stak, m_staktop, callstack},
+                                  vuro_cmdtype, vuro_system_stak, m_stak, m_staktop, callstack},
                                  release_machine);
 
 }  // namespace dorir

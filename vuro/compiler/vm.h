@@ -55,6 +55,7 @@ extern int m_condflag;        // truth of the last comparison (read by the flag 
 extern const char* m_xeqerrid;  // the running built-in or operator ("rows()"), or null
 extern int vuro_state;        // -1 idle, 1 between statements, 2 compiling, 3 running
 extern int vuro_xeq_depth;    // nesting depth of vuro commands
+extern int vuro_cmdtype;      // the form of the running vuro command (1..4; see vuro_command_form)
 extern mmatdf** vuro_system_stak;  // the stack (null when it could not be had)
 extern mmatdf** m_stak;            // the top slot
 extern mmatdf** m_staktop;         // one past the last slot

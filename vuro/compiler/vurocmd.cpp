@@ -43,7 +43,6 @@
 
 namespace dorir {
 
-static int vuro_cmdtype = 0;                 // the form of the running command (1..4)
 static std::vector<std::string> remaining;   // per depth: the rest of a line after a statement
 static std::vector<std::string> pushedback;  // lines read ahead and given back, next first
 
@@ -433,8 +432,6 @@ static int vemocmdblock(bool stoponerror) {
     return rc;
 }
 
-int vuro_command_form() { return vuro_cmdtype; }
-
 int vemocmd() {
     search_event_now();
     if (m_libpath_notinited) init_m_libpath();
@@ -478,6 +475,6 @@ void install_vurocmd() {
     m_unreadline = unreadline;
 }
 
-static const resetter reset_here({vuro_cmdtype, remaining, pushedback});
+static const resetter reset_here({remaining, pushedback});
 
 }  // namespace dorir

@@ -85,4 +85,6 @@ void vemoshutdown() {
     free_bis();
 }
 
+int vuro_command_form() { return vuro_cmdtype; }
+
 }  // namespace dorir

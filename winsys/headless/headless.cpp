@@ -37,7 +37,6 @@ void install_headless() {
     };
     frontend.pump_events = pump_events;
     frontend.beep = beep;
-    frontend.command = headless_command;
 }
 
 }  // namespace dorir::winsys

@@ -27,14 +27,23 @@ void headless_queue_panel(const PanelAnswer& answer);
 int headless_popup_word();
 
 // Installs the headless backend: the application object and the engine's front-end hooks (event
-// pump, beep, the `_headless` command).
+// pump, beep); install_headlesscmd adds the `_headless` command.
 void install_headless();
 
-// The `_headless` command: its word is in cmd, the rest of the line in the tokenizer. Returns
-// 1 with the command's code in *rc when the word is `_headless`.
+// The `_headless` command (headlesscmd.cpp): its word is in cmd, the rest of the line in the
+// tokenizer. Returns 1 with the command's code in *rc when the word is `_headless`. The engine
+// and the shell's modal windows reach it through the front-end command hook (frontend.command).
 int headless_command(int* rc);
 // The words that higher floors add to `_headless` (the shell's windows): 1 with the code in *rc
 // when the word is theirs.
 extern int (*headless_words)(const char* word, int* rc);
 
 }  // namespace dorir::winsys
+
+namespace dorir {
+
+// Fills the front-end command hook with the `_headless` command (headlesscmd.cpp); DorirWX calls
+// it after install_headless, as the tests that run the headless backend do.
+void install_headlesscmd();
+
+}  // namespace dorir

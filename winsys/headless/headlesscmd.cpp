@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/classes/clsapi.h"
@@ -42,7 +43,7 @@ static int hl_answer() {
         return 0;
     }
     if (!known)
-        return errret(t[0] ? "answer must be yes, no, ok, save, cancel or dontsave\n" : "answer required\n", 198);
+        return errret(t[0] ? "answer must be yes, no, ok, save, cancel or dontsave\n" : "answer required\n", RC_SYNTAX);
     std::string word = t;
     // "dontask" after the answer ticks the alert's box that stops further asking.
     if (char* extra = gettok(prsestd); extra[0]) {
@@ -75,7 +76,7 @@ static int hl_program() {
     std::string obj;
     clskey dialog = dialogarg(&obj);
     const std::string name = gettok(prsestd);
-    if (!dialog || name.empty()) return errret(dialog ? "program name required\n" : "dialog object not found\n", dialog ? 198 : 111);
+    if (!dialog || name.empty()) return errret(dialog ? "program name required\n" : "dialog object not found\n", dialog ? RC_SYNTAX : RC_NOTFOUND);
     std::string command, errobj;
     int rc;
     {
@@ -97,7 +98,7 @@ static int hl_program() {
 static int hl_message() {
     std::string obj;
     clskey k = dialogarg(&obj);
-    if (!k) return errret("dialog object not found\n", 111);
+    if (!k) return errret("dialog object not found\n", RC_NOTFOUND);
     ctrlinfodf ci;
     ci_init(&ci);
     if (classnameof(k) == "d_resource") {
@@ -145,8 +146,14 @@ int headless_command(int* rc) {
     spout21(w[0] ? "_headless: unknown word " : "_headless: word required");
     if (w[0]) spout21(w);
     newline();
-    *rc = 198;
+    *rc = RC_SYNTAX;
     return 1;
 }
 
 }  // namespace dorir::winsys
+
+namespace dorir {
+
+void install_headlesscmd() { frontend.command = winsys::headless_command; }
+
+}  // namespace dorir

@@ -76,10 +76,9 @@ static void drag(Window*, const std::string& text) {
     say("drag: |" + shown + "|");
 }
 
-static const bool registered = [] {
+void install_hlmenus() {
     shellui().popup_menu = popup;
     shellui().run_drag = drag;
-    return true;
-}();
+}
 
 }  // namespace dorir::winsys

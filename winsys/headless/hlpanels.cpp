@@ -38,9 +38,6 @@ static PanelAnswer run(const PanelSpec& spec) {
     return ans;
 }
 
-static const bool registered = [] {
-    shellui().run_panel = run;
-    return true;
-}();
+void install_hlpanels() { shellui().run_panel = run; }
 
 }  // namespace dorir::winsys

@@ -1,0 +1,169 @@
+// The rows of a postfile handle written to its dataset file. The file is a complete dataset
+// file at every moment: it starts with no observations, and each full buffer of rows is
+// appended before the header is rewritten with the new count, so that the header never claims
+// rows the file lacks (see postfile.h; the commands are postfilecmd.cpp).
+#include "engine/files/dta/postfile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/textout.h"
+#include "engine/data/dm.h"
+#include "engine/data/vartype.h"
+#include "engine/files/dta/dta.h"
+#include "engine/files/dta/dtafile.h"
+#include "engine/files/fileio.h"
+#include "engine/files/paths.h"
+#include "engine/output/spout.h"
+
+namespace dorir {
+
+namespace postbuf {
+
+size_t payloadsize(int n, int factor, int width) {
+    return sizeof(posthdrdf) + static_cast<size_t>(n) * (2 + 1 + 33) +
+           static_cast<size_t>(factor) * static_cast<size_t>(width);
+}
+
+postview view(void* p) {
+    postview v;
+    char* c = static_cast<char*>(p);
+    v.h = static_cast<posthdrdf*>(p);
+    const size_t n = static_cast<size_t>(v.h->n);
+    v.offs = reinterpret_cast<i16*>(c + sizeof(posthdrdf));
+    v.types = reinterpret_cast<u8*>(c + sizeof(posthdrdf) + 2 * n);
+    v.names = reinterpret_cast<char (*)[33]>(c + sizeof(posthdrdf) + 3 * n);
+    v.rows = c + sizeof(posthdrdf) + 36 * n;
+    return v;
+}
+
+// The extended-missing code (0 for ".") of a missing value, or -1 for a value that is not one
+// of the 27 missing values (infinities and NaN among them).
+int misscode(double x) {
+    u64 b;
+    std::memcpy(&b, &x, 8);
+    if (((b >> 52) & 0x7FF) != 0x7FE || (b >> 63)) return -1;
+    int k = static_cast<int>((b >> 40) & 0xFF);
+    return k <= 26 ? k : 0;
+}
+
+// Stores x in a field of the storage type.
+void store_z(char* p, int type, double x) {
+    const int code = misscode(x);
+    const bool finite = std::isfinite(x) && code < 0;
+    switch (type) {
+    case ST_BYTE: {
+        int c = 101 + (code > 0 ? code : 0);
+        if (finite && std::fabs(x) < 128 && std::trunc(x) <= 100) c = static_cast<int>(std::trunc(x));
+        *p = static_cast<char>(c);
+        break;
+    }
+    case ST_INT: {
+        int c = 32741 + (code > 0 ? code : 0);
+        if (finite && std::fabs(x) < 32768 && std::trunc(x) <= 32740) c = static_cast<int>(std::trunc(x));
+        i16 s = static_cast<i16>(c);
+        std::memcpy(p, &s, 2);
+        break;
+    }
+    case ST_LONG: {
+        i64 c = 2147483621LL + (code > 0 ? code : 0);
+        if (finite && std::fabs(x) < 2147483648.0 && std::trunc(x) <= 2147483620.0) c = static_cast<i64>(std::trunc(x));
+        i32 s = static_cast<i32>(c);
+        std::memcpy(p, &s, 4);
+        break;
+    }
+    case ST_FLOAT: {
+        float f;
+        const double ax = std::fabs(x);
+        if (code >= 0) {
+            f = std::ldexp(1.0f + static_cast<float>(code) / 4096.0f, 127);
+        } else if (!finite || ax >= 0x1p127) {
+            f = 0x1p127f;
+        } else if (ax < 0x1p-127) {
+            f = 0.0f;
+        } else {
+            f = static_cast<float>(x);
+        }
+        std::memcpy(p, &f, 4);
+        break;
+    }
+    case ST_DOUBLE: std::memcpy(p, &x, 8); break;
+    default: break;
+    }
+}
+
+// The file error of a failed write: 699 for a full disk (or a file-size limit; a short write
+// without a reason is one), else 693.
+int writeerr(int err, const char* fname) {
+    return fierr(err == 0 || err == ENOSPC || err == EDQUOT || err == EFBIG ? RC_DISKFULL : RC_WRITEERR, fname);
+}
+
+// Appends the pending rows and then rewrites the header with the new count. The file written is
+// the one postfile created (its device and inode): a file that has taken its name since is left
+// alone. A failed write cuts the file back to the rows written before, so that it stays a
+// complete dataset file with every row flushed so far. 0, or 603 when the file is gone or
+// replaced, 699 (disk full) or 693 when the rows cannot be written; the pending rows are dropped.
+int flushbuf(void* payload) {
+    postview pv = view(payload);
+    posthdrdf& h = *pv.h;
+    if (h.pending == 0) return 0;
+    const int add = h.pending;
+    h.pending = 0;
+    wrinit();
+    const std::string path = dorir2applefn(h.fname);
+    fdguard fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!fd.open() || ::fstat(fd.get(), &st) != 0 || static_cast<u64>(st.st_dev) != h.dev ||
+        static_cast<u64>(st.st_ino) != h.ino) {
+        keep lev(c_outlev, u8{3});
+        spout21(("file " + std::string(h.fname) + " is no longer the file postfile created (removed or replaced);\n"
+                 "the posted rows were not written\n").c_str());
+        return RC_FILEOPEN;
+    }
+    dtareaderdf r;
+    r.fd = fd.get();
+    r.name = h.fname;
+    int rc = rdhdr(&r);
+    r.fd = -1;  // closed here, not by the reader
+    if (rc) return rc;
+    const off_t end = ::lseek(fd.get(), 0, SEEK_END);
+    // On a failure the file is cut back to where the rows began (the header still counts only
+    // the rows before them).
+    auto failed = [&]() {
+        const int err = errno;
+        const bool cut = end >= 0 && ::ftruncate(fd.get(), end) == 0;
+        (void)cut;  // when even that fails, the file keeps a tail its header does not count
+        return writeerr(err, h.fname);
+    };
+    errno = 0;
+    if (end < 0 || wr(fd.get(), pv.rows, add * h.width)) return failed();
+    dtahdrdf hdr = r.hdr;
+    hdr.nobs += add;
+    errno = 0;
+    if (::lseek(fd.get(), 0, SEEK_SET) < 0 || wrhdr(fd.get(), &hdr, nullptr)) return failed();
+    if (fd.close() != 0) return fierr(RC_WRITEERR, h.fname);
+    return stopflag;
+}
+
+// Writes the pending rows and drops the handle; flushbuf's code.
+int closehandle(void* payload) {
+    int rc = flushbuf(payload);
+    dmrm(payload);
+    return rc;
+}
+
+}  // namespace postbuf
+
+void post_shutdown() {
+    while (void* p = dmnext(nullptr, {}, DM_POSTFILE, nullptr)) postbuf::closehandle(p);
+}
+
+}  // namespace dorir

@@ -1,0 +1,42 @@
+// The buffer of a postfile handle and the writing of its rows (postfile.cpp): what the postfile
+// commands (postfilecmd.cpp) fill and what closes every open handle when the program ends.
+//
+// Handle (payload of a kind-18 object named by the handle):
+//   posthdrdf | offsets (n x int16) | types (n x u8) | names (n x 33) | rows (factor x width)
+#pragma once
+#include <cstddef>
+
+#include "engine/base/base.h"
+
+namespace dorir::postbuf {
+
+struct posthdrdf {
+    i32 n;           // variables
+    i32 factor;      // rows buffered before a write (1..32000)
+    i32 width;       // bytes of a row (at most 32766)
+    i32 pending;     // rows waiting in the buffer
+    char fname[500]; // the file
+    u64 dev;         // the device and inode of the file postfile created: rows go to that file
+    u64 ino;         // only, never to another that has taken its name since
+};
+
+// Views of one handle's payload.
+struct postview {
+    posthdrdf* h;
+    i16* offs;
+    u8* types;
+    char (*names)[33];
+    char* rows;
+};
+
+// The bytes of a handle's payload.
+size_t payloadsize(int n, int factor, int width);
+postview view(void* p);
+// Stores x in a field of the storage type.
+void store_z(char* p, int type, double x);
+// Appends the pending rows and rewrites the header (see postfile.cpp); 0 or the file's code.
+int flushbuf(void* payload);
+// Writes the pending rows and drops the handle; flushbuf's code.
+int closehandle(void* payload);
+
+}  // namespace dorir::postbuf

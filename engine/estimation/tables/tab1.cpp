@@ -3,7 +3,6 @@
 // a category variable and result matrices.
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,8 +156,7 @@ int makevars(const cmdline& line, const tbvals& vals, const std::vector<int>& or
     return 0;
 }
 
-int tab1_u(u8* flag) {
-    const cmdline line = current_cmdline();  // the record tabulate parsed, its weight kind settled
+int tab1_u(const cmdline& line, u8* flag) {
     tab1opts o;
     const int var = line.var(0);
     const bool isstr = is_strtype(typlist[var - 1]);
@@ -254,12 +252,6 @@ int tab1_u(u8* flag) {
 
 }  // namespace
 
-int tab1(u8* flag) {
-    try {
-        return tab1_u(flag);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
-}
+int tab1(const cmdline& line, u8* flag) { return tab1_u(line, flag); }
 
 }  // namespace dorir

@@ -4,7 +4,6 @@
 // with a key box, result matrices and the tests and measures of association.
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -218,8 +217,7 @@ int drawtable(const tab2grid& g, const tbvals& rows, const tbvals& cols, const s
     return 0;
 }
 
-int tab2_u(u8* flag, int linesize) {
-    const cmdline line = current_cmdline();  // the record tabulate parsed, its weight kind settled
+int tab2_u(const cmdline& line, u8* flag, int linesize) {
     const int rowvar = line.var(0), colvar = line.var(1);
     tabopt2df o;
     if (int rc = tab2prse(line, &o, rowvar, colvar)) return rc < 0 ? 0 : rc;
@@ -349,12 +347,6 @@ int tab2_u(u8* flag, int linesize) {
 
 }  // namespace
 
-int tab2(u8* flag, int linesize) {
-    try {
-        return tab2_u(flag, linesize);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
-}
+int tab2(const cmdline& line, u8* flag, int linesize) { return tab2_u(line, flag, linesize); }
 
 }  // namespace dorir

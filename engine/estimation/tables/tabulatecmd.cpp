@@ -2,6 +2,7 @@
 // one-way table, the two-way table or the tables of summary statistics. r() is left empty when
 // a table fails before it has posted its results.
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/estimation/tables/tab.h"
 #include "engine/kernel/handlers.h"
@@ -25,12 +26,13 @@ int tabulate_u(int oneway, u8* flag) {
     if (int rc = parse()) return rc;
     if (lnvar <= 0 || (oneway && lnvar == 1)) return error(RC_TOOFEWVARS);
     if (lnvar >= 3) return error(RC_TOOMANYVARS);
-    if (oneway) return tas("", flag);
+    if (oneway) return tas(current_cmdline(), "", flag);
     char name[40];
     findargn("summarize", 1, name, 33, 1);
-    if (name[0]) return tas(name, flag);
+    if (name[0]) return tas(current_cmdline(), name, flag);
     wgtdflt(2);
-    return lnvar == 1 ? tab1(flag) : tab2(flag, dorir_linewidth);
+    const cmdline line = current_cmdline();  // the weight kind as wgtdflt settled it
+    return line.nvars == 1 ? tab1(line, flag) : tab2(line, flag, dorir_linewidth);
 }
 
 }  // namespace
@@ -39,9 +41,10 @@ int tabulate_u(int oneway, u8* flag) {
 // oneway response group [if] [in] [weight] [, options] (oneway 1).
 int tabulate(int oneway) {
     u8 flag = 1;
-    const int rc = tabulate_u(oneway, &flag);
-    if (flag) killus();
-    return rc;
+    onexit drop([&] {
+        if (flag) killus();
+    });
+    return tabulate_u(oneway, &flag);
 }
 
 }  // namespace dorir

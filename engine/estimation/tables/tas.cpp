@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -517,8 +516,7 @@ int tasopt(cmdline* line, tasoptdf* o, bool oneway, bool twogroups) {
     return 0;
 }
 
-int tas_u(const char* name, u8* flag) {
-    cmdline line = current_cmdline();  // the record tabulate or oneway parsed
+int tas_u(cmdline line, const char* name, u8* flag) {
     const bool oneway = name[0] == 0;
     tastabdf t;
     if (oneway) {
@@ -558,19 +556,6 @@ int tas_u(const char* name, u8* flag) {
 
 }  // namespace
 
-int tas(const char* name, u8* flag) {
-    // The variable list that the one-way form rearranges comes back on every exit.
-    const int v0 = lnvar > 0 ? varlist_vr[0] : 0, v1 = lnvar > 1 ? varlist_vr[1] : 0, n = lnvar;
-    int rc;
-    try {
-        rc = tas_u(name, flag);
-    } catch (const std::bad_alloc&) {
-        rc = error(RC_NOMEM);
-    }
-    if (n > 0) varlist_vr[0] = v0;
-    if (n > 1) varlist_vr[1] = v1;
-    lnvar = n;
-    return rc;
-}
+int tas(const cmdline& line, const char* name, u8* flag) { return tas_u(line, name, flag); }
 
 }  // namespace dorir

@@ -426,11 +426,12 @@ int my_dropvar(editlogdf& log, int col, bool logit) {
 // Deletes observations through stdelete: mode 0 the range lo..hi, mode 3 those whose value of
 // var equals that of obs. 0 or 128.
 int delete_obs(editlogdf& log, int mode, int var, int obs, int lo, int hi) {
-    keep r1(nobs1, lo), r2(nobs2, hi);
-    keep ifc(ifclause, u8{0});
+    cmdline range;  // observations lo..hi, no if condition
+    range.first = lo;
+    range.last = hi;
     keep by(byvar, 0);
     const int n = nvar;
-    int rc = stdelete(mode, var, obs);
+    int rc = stdelete(range, mode, var, obs);
     drop_work_vars(n);
     if (rc) {
         log.rc = 103;

@@ -85,6 +85,25 @@ extern int maxvrl;              // limit: a list holds at most maxvrl - 1 entrie
 extern int nobs1, nobs2;    // first and last observation of the in range
 extern int nobss1, nobss2;  // frame of _n and _N in expressions (the by-group under by)
 
+// The parsed command line as a value, for a handler to hand to the services it calls: the
+// variable list, the if clause, the in range (the observation range), the weight; the options
+// stay in the option table the finders of engine/parse/options.h read. The parser gives it
+// (parse(spec, &line), current_cmdline()); it stands here so that the services of the floors
+// below the parser take it too. vars points into the parser's list and stays valid for the
+// command; a handler or service that edits the list takes a new record.
+struct cmdline {
+    const int* vars = nullptr;  // the variable numbers, 1-based; -1 a "_skip" placeholder
+    int nvars = 0;              // entries of vars
+    int first = 1;              // the observation range: the in range, or 1..nobs (the
+    int last = 0;               //   by-group's under by)
+    bool ifgiven = false;       // an if clause was given (selobs applies it)
+    bool inrange = false;       // an in range was given
+    bool weighted = false;      // a weight or =exp clause was given (wepgm holds it)
+    int wgttype = 0;            // weight code: 0 plain, 1 aweight, 2 fweight, 4 pweight, 8 iweight
+    int origwgttype = 0;        // the weight code as typed
+    int var(int i) const { return vars[i]; }  // entry i (0-based)
+};
+
 // ---- by-prefix state ------------------------------------------------------------------------
 // The by-prefix state as a program sees it: pbs_sys for the running program (saved per level
 // by the line runner), pbs_msg for the program the prefix is about to call.

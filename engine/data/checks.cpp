@@ -366,7 +366,8 @@ int dchkrange(const char* name, double value, double lo, double hi) {
     return RC_SYNTAX;
 }
 
-int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs, vltxtindex* bytext) {
+int mkfltno(const cmdline& line, const char* text, double* value, void** labelsets, int var, int autolabel, int obs,
+            vltxtindex* bytext) {
     char buf[600];
     copyz(buf, text);
     const char* t = trimblnk(buf);
@@ -379,15 +380,15 @@ int mkfltno(const char* text, double* value, void** labelsets, int var, int auto
     if (*value < misval) return 0;
     if (autolabel && bytext) {
         // a reading with an index: the new texts wait there and join their sets at its end
-        const int code = bytext->newcode(vlsetname_for_var(var), s);
+        const int code = bytext->newcode(vlsetname_for_var(line, var), s);
         if (code > 0) {
             *value = code;
             return 0;
         }
     } else if (autolabel) {
-        int code = vladdcode_for_var(var, s);
+        int code = vladdcode_for_var(line, var, s);
         if (code > 0) *value = code;
-        refresh_labelsets(labelsets);
+        refresh_labelsets(line, labelsets);
         if (*value < misval) return 0;
     }
     keep outlev(c_outlev, 1);
@@ -397,7 +398,7 @@ int mkfltno(const char* text, double* value, void** labelsets, int var, int auto
     m += "' cannot be read as a number";
     spoutkdm(m.c_str());
     if (obs != 0) {
-        std::snprintf(buf, sizeof buf, " for %s[%d]", var_name(varlist_vr[var]), obs);
+        std::snprintf(buf, sizeof buf, " for %s[%d]", var_name(line.var(var)), obs);
         spout21(buf);
     }
     spoutkdm("}\n");

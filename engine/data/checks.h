@@ -8,6 +8,7 @@
 namespace dorir {
 
 class vltxtindex;
+struct cmdline;
 
 
 extern const char* const resword[];   // reserved names (ended by " ")
@@ -33,13 +34,13 @@ int chkifdbl(const char* text, const char** expletter);
 int chkifdblx(const char* text, const char** expletter);
 int dorir_xtof(double* out, const char* text);
 int cnvstoz(const char* text, double* out, int allowmissing);
-// Reads text typed for the i-th variable of the parsed list (var) as a number, or as a value label
+// Reads text typed for the i-th variable of the list of line (var) as a number, or as a value label
 // of its set (labelsets holds the set of each element of the list; with autolabel a label the
 // set lacks is added under a new code); 0, or -1 after the cannot-be-read note. A reader that
 // looks up many texts passes the index it keeps for the command (bytext); the labels it codes
 // then wait in the index under the codes they get, and join their sets when the reader calls
 // its addnew() at the end (one copy of each set instead of one for each new label).
-int mkfltno(const char* text, double* value, void** labelsets, int var, int autolabel, int obs,
+int mkfltno(const cmdline& line, const char* text, double* value, void** labelsets, int var, int autolabel, int obs,
             vltxtindex* bytext = nullptr);
 int ztol(int* out, double v);
 

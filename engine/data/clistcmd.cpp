@@ -212,7 +212,7 @@ int clistcmd() {
     const int display = findopt("display", 1, dorir_linewidth < W - 1);
     if (int rc = chkopt()) return rc;
     std::vector<void*> table;
-    if (int rc = deflaba(labels, &table)) return rc;
+    if (int rc = deflaba(current_cmdline(), labels, &table)) return rc;
     if (lnvar == 0) return 0;
     keep lev(c_outlev);
     if (!display && header && pr_hdr2(numbered)) return 1;

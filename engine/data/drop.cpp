@@ -35,26 +35,26 @@ static void gstore(int v, int obs, int mark) {
         store(v, obs, mark);
 }
 
-int drop2(int keepthem) {
+int drop2(const cmdline& line, int keepthem) {
     if (nvar == 0) return 0;
     if (nobs >= maxobs)
         if (int rc = repartobs(1)) return error(rc);
     std::vector<u8> marks(static_cast<size_t>(nvar) + 1, 0);
+    std::vector<int> gone(line.vars, line.vars + line.nvars);
     if (keepthem) {
-        for (int i = 0; i < lnvar; i++)
-            if (varlist_vr[i] >= 1 && varlist_vr[i] <= nvar) marks[static_cast<size_t>(varlist_vr[i])] = 1;
+        for (int v : gone)
+            if (v >= 1 && v <= nvar) marks[static_cast<size_t>(v)] = 1;
         for (int v = 1; v <= nvar; v++)
             if (std::strcmp(varlist[v - 1], "(e)") == 0) marks[static_cast<size_t>(v)] = 1;
-        lnvar = 0;
+        gone.clear();
         for (int v = 1; v <= nvar; v++)
-            if (!marks[static_cast<size_t>(v)]) varlist_vr[lnvar++] = v;
+            if (!marks[static_cast<size_t>(v)]) gone.push_back(v);
         std::fill(marks.begin(), marks.end(), 0);
     }
-    if (lnvar == 0) return 0;
-    chksort();
+    if (gone.empty()) return 0;
+    chksort(gone.data(), static_cast<int>(gone.size()));
     int dropped = 0, esample = 0;
-    for (int i = 0; i < lnvar; i++) {
-        int v = varlist_vr[i];
+    for (int v : gone) {
         if (v < 1 || v > nvar || marks[static_cast<size_t>(v)]) continue;
         marks[static_cast<size_t>(v)] = 1;
         dropped++;
@@ -83,6 +83,13 @@ int drop2(int keepthem) {
     return 0;
 }
 
+int drop2(int keepthem) {
+    cmdline line;
+    line.vars = varlist_vr;
+    line.nvars = lnvar;
+    return drop2(line, keepthem);
+}
+
 void drop_all(int labels) {
     if (labels) dmzap(DM_VLABEL);
     charrm(nullptr);
@@ -102,7 +109,7 @@ void drop_all(int labels) {
 // ---- observations ----------------------------------------------------------------------------
 
 
-int stdelete(int mode, int var, int obs) {
+int stdelete(const cmdline& line, int mode, int var, int obs) {
     int w;
     if (byvar <= 1) {
         w = addwrkvar(ST_LONG, 1);
@@ -121,11 +128,11 @@ int stdelete(int mode, int var, int obs) {
     const i32 keepmark = mode == 1 ? 1 : 0;  // observations outside the range
     const i32 inmark = mode == 1 ? 0 : 1;    // observations of the range that are selected
     if (byvar == 0) {
-        for (int j = 1; j < nobs1; j++) istore(w, j, keepmark);
-        for (int j = nobs2 + 1; j <= nobs; j++) istore(w, j, keepmark);
+        for (int j = 1; j < line.first; j++) istore(w, j, keepmark);
+        for (int j = line.last + 1; j <= nobs; j++) istore(w, j, keepmark);
     }
-    int count = nobs2 - nobs1 + 1;
-    for (int j = nobs1; j <= nobs2; j++) {
+    int count = line.last - line.first + 1;
+    for (int j = line.first; j <= line.last; j++) {
         bool hit = selobs(j);
         if (hit && mode == 3) {
             if (is_strtype(typlist[var - 1])) {
@@ -138,7 +145,7 @@ int stdelete(int mode, int var, int obs) {
         istore(w, j, hit ? inmark : 1 - inmark);
         if (!hit) count--;
     }
-    const int span = byvar ? nobs2 - nobs1 + 1 : nobs;
+    const int span = byvar ? line.last - line.first + 1 : nobs;
     if (mode == 1) count = span - count;
     tokeep += span - count;
     ndeleted += count;

@@ -5,16 +5,21 @@
 
 namespace dorir {
 
-// Drops (keep 0) or keeps (keep 1) the variables of the parsed variable list; with keep the
-// parsed list becomes the variables dropped. 0 or a return code (printed).
+struct cmdline;
+
+// Drops (keep 0) or keeps (keep 1) the variables of the list of line. 0 or a return code
+// (printed).
+int drop2(const cmdline& line, int keepthem);
+// drop2 on the variable list in force, for the callers that fill that list themselves to
+// drop variables (the temporary variables of a program level, a variable of the sort).
 int drop2(int keepthem);
 // Clears the dataset; with labels also every value-label set.
 void drop_all(int labels);
-// Drops (mode 0) or keeps (mode 1) the observations of the in range that the if condition
-// selects; mode 3 drops the observations of the range whose value of var equals the value in
+// Drops (mode 0) or keeps (mode 1) the observations of the range of line that its if
+// condition selects; mode 3 drops the observations of the range whose value of var equals the value in
 // observation obs. Under by the marks accumulate over the groups and the data are compacted
 // once, in the last group. Prints "(# observations deleted)" unless quietly. 0 or a code.
-int stdelete(int mode, int var, int obs);
+int stdelete(const cmdline& line, int mode, int var, int obs);
 // Moves the observations whose long mark in markvar is 0 to the front, in their order, until
 // keep of them are in place.
 void lclcmprs(int markvar, int nkeep);

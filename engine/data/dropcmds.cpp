@@ -22,12 +22,12 @@
 namespace dorir {
 
 int drop(int keepthem) {
-    byable = 0;
     tokposdf start;
     stattok(&start);
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse(parsespec{.byable = 0}, &line)) return rc;
     if (!vrange) {
-        if (orange || ifclause) return stdelete(keepthem, 0, 0);
+        if (orange || line.ifgiven) return stdelete(line, keepthem, 0, 0);
         return error(RC_SYNTAX);
     }
     if ((orange && !byvar) || ifclause) return error(RC_SYNTAX);
@@ -37,7 +37,7 @@ int drop(int keepthem) {
         drop_all(0);
         return 0;
     }
-    return drop2(keepthem);
+    return drop2(line, keepthem);
 }
 
 int renam() {

@@ -62,15 +62,16 @@ int iline(int obs, std::vector<void*>* table, int automatic) {
         gettoklong(word, prsenum, 0);
         if (std::strcmp(word.c_str(), "end") == 0) return -1;
         bool bad = false;
-        for (int i = 0; i < lnvar && !bad; i++) {
-            const int v = varlist_vr[i];
+        const cmdline line = current_cmdline();  // the list this command reads into
+        for (int i = 0; i < line.nvars && !bad; i++) {
+            const int v = line.var(i);
             const char* w = word.c_str();
             if (is_strtype(typlist[v - 1])) {
                 std::memset(dtaptr(v, obs), 0, static_cast<size_t>(typlist[v - 1]));
                 safe_sstore(v, obs, w[0] == '"' ? w + 1 : w);
             } else {
                 double x;
-                if (mkfltno(w, &x, table->empty() ? nullptr : table->data(), i, automatic, 0)) bad = true;
+                if (mkfltno(line, w, &x, table->empty() ? nullptr : table->data(), i, automatic, 0)) bad = true;
                 store(v, obs, x);
             }
             gettoklong(word, prsenum, 0);
@@ -116,7 +117,7 @@ int input() {
     if (lnvar == 0) {
         if (users == 0) return error(RC_NOTHINGTOINPUT);
         if (pr_hdr(1, users)) return 1;
-        if ((rc = deflaba(labels, &table))) return rc;
+        if ((rc = deflaba(current_cmdline(), labels, &table))) return rc;
         for (int obs = nobs + 1; !(rc = iline(obs, &table, automatic)); obs++) {
         }
         if (nobs > n0) {
@@ -131,7 +132,7 @@ int input() {
     }
     const int first = nv0 + 1, last = nvar;
     if (pr_hdr(first, last)) return 1;
-    if ((rc = deflaba(labels, &table))) return rc;
+    if ((rc = deflaba(current_cmdline(), labels, &table))) return rc;
     bumpupdata();
     if (n0 > 0 || nv0 > 0) {
         int obs = 1;

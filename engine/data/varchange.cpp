@@ -125,10 +125,10 @@ void s_updata(int v) {
 
 void bumpupdata() { updata = updata >= 32766 ? 1 : updata + 1; }
 
-void chksort() {
+void chksort(const int* vars, int n) {
     for (int i = 0; srtlist[i]; i++) {
-        for (int k = 0; k < lnvar; k++) {
-            if (varlist_vr[k] == srtlist[i]) {
+        for (int k = 0; k < n; k++) {
+            if (vars[k] == srtlist[i]) {
                 srtlist[i] = 0;
                 return;
             }

@@ -23,8 +23,8 @@ void i_nvar_eq(int k);
 void s_updata(int v);
 // The data-changed counter goes up by one (wrapping from 32766 to 1).
 void bumpupdata();
-// Drops the sort order from the first sort variable in the parsed variable list on.
-void chksort();
+// Drops the sort order from the first sort variable among the n variables vars on.
+void chksort(const int* vars, int n);
 // Rebuilds variable v in storage type t, copying observations 1..n; 0, a re-partitioning
 // code, or the Break code.
 int change_vartype(int v, int t, int n);

@@ -573,35 +573,35 @@ void chklabisshortend(int removed) {
 
 // ---- coding while reading typed values -------------------------------------------------------
 
-const char* vlsetname_for_var(int i) {
-    if (i < 0 || i >= lnvar) return nullptr;
-    int v = varlist_vr[i];
+const char* vlsetname_for_var(const cmdline& line, int i) {
+    if (i < 0 || i >= line.nvars) return nullptr;
+    int v = line.var(i);
     if (v < 1 || v > nvar || is_strtype(typlist[v - 1])) return nullptr;
     return lbllist[v - 1];
 }
 
-int vladdcode_for_var(int i, const char* text) {
-    const char* name = vlsetname_for_var(i);
+int vladdcode_for_var(const cmdline& line, int i, const char* text) {
+    const char* name = vlsetname_for_var(line, i);
     return name ? vladdcode(name, text) : 0;
 }
 
-void refresh_labelsets(void** sets) {
+void refresh_labelsets(const cmdline& line, void** sets) {
     if (!sets) return;
-    for (int i = 0; i < lnvar; i++) {
-        int v = varlist_vr[i];
+    for (int i = 0; i < line.nvars; i++) {
+        int v = line.var(i);
         // every numeric variable's set, also one that the coding has just made
         if (v >= 1 && v <= nvar && is_numtype(typlist[v - 1])) sets[i] = vlfind(lbllist[v - 1]);
     }
 }
 
-int deflaba(int labels, std::vector<void*>* table) {
+int deflaba(const cmdline& line, int labels, std::vector<void*>* table) {
     table->clear();
-    if (lnvar == 0) return 0;
-    if (lnvar > maxmaxvar) return error(RC_TOOMANYVARS);
-    table->assign(static_cast<size_t>(lnvar), nullptr);
+    if (line.nvars == 0) return 0;
+    if (line.nvars > maxmaxvar) return error(RC_TOOMANYVARS);
+    table->assign(static_cast<size_t>(line.nvars), nullptr);
     if (!labels) return 0;
-    for (int i = 0; i < lnvar; i++) {
-        int v = varlist_rcp && varlist_rcp[i].recipe ? varlist_rcp[i].var : varlist_vr[i];
+    for (int i = 0; i < line.nvars; i++) {
+        int v = varlist_rcp && varlist_rcp[i].recipe ? varlist_rcp[i].var : line.var(i);
         if (v >= 1 && v <= nvar && is_numtype(typlist[v - 1])) (*table)[static_cast<size_t>(i)] = vlfind(lbllist[v - 1]);
     }
     return 0;

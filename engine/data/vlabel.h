@@ -17,6 +17,8 @@
 
 namespace dorir {
 
+struct cmdline;
+
 constexpr int VL_MAXN = 65536;      // entries of one set
 constexpr int VL_MAXTEXT = 32000;   // characters of one text
 constexpr int VARLAB_MAX = 80;      // characters of a variable label or of the data label
@@ -143,17 +145,18 @@ int chklabisshort(void* set, const char* name);
 void chklabisshortend(int removed);
 
 // ---- coding while reading typed values -------------------------------------------------------
-// Adds text under a new code to the set attached to the i-th variable of the parsed list; the
+// Adds text under a new code to the set attached to the i-th variable of the list of line; the
 // code, or 0 when the variable has no set or the set is full.
-int vladdcode_for_var(int i, const char* text);
-// The name of the set attached to the i-th variable of the parsed list (empty when none); null
+int vladdcode_for_var(const cmdline& line, int i, const char* text);
+// The name of the set attached to the i-th variable of the list of line (empty when none); null
 // for a string variable or no variable.
-const char* vlsetname_for_var(int i);
-// Looks the set of every variable of the parsed list up again (sets move when they grow).
-void refresh_labelsets(void** sets);
-// The label-set table of the parsed list: one set (or null) per element; with labels off every
-// entry is null. 0, or 103 when the list has more than maxmaxvar elements (error printed).
-int deflaba(int labels, std::vector<void*>* table);
+const char* vlsetname_for_var(const cmdline& line, int i);
+// Looks the set of every variable of the list of line up again (sets move when they grow).
+void refresh_labelsets(const cmdline& line, void** sets);
+// The label-set table of the list of line: one set (or null) per element (the variable of a
+// time-series recipe of the parsed list); with labels off every entry is null. 0, or 103 when
+// the list has more than maxmaxvar elements (error printed).
+int deflaba(const cmdline& line, int labels, std::vector<void*>* table);
 
 // True when some variable uses the set name, in the current label language or another one.
 bool vallabinuse(const char* name);

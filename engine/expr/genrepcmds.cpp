@@ -376,7 +376,7 @@ int replace() {
     }
     if (cntrc != changes) {
         s_updata(v);
-        chksort();
+        chksort(&v, 1);
     }
     if (show && (!byvar || lastby)) {
         if (typlist[v - 1] != oldtype) tmsg(varlist[v - 1], oldtype, typlist[v - 1]);

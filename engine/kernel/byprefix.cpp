@@ -58,31 +58,29 @@ int parseby(int sortdefault, int* rc0) {
     if (!colon) return required(":");
     *colon = 0;
     settok(rest);
-    vable = 1;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    int rc = parse();
+    cmdline line;
+    int rc = parse(parsespec{.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line);
     *colon = ':';
     if (rc) return rc;
     int sorted = findopt("sort", 1, sortdefault);
     *rc0 = findopt("rc0", 3, 0);
     if ((rc = chkopt())) return rc;
     if (nblist > 1 || (nblist == 1 && blist[0] == 0)) return error(RC_SYNTAX);
-    int n = nblist ? blist[0] : lnvar;
+    int n = nblist ? blist[0] : line.nvars;
     if (n > maxvar) return error(RC_TOOMANYBYVARS);
-    auto insorder = [] {
-        for (int k = 0; k < lnvar; k++)
-            if (srtlist[k] != varlist_vr[k]) return false;
+    auto insorder = [&line] {
+        for (int k = 0; k < line.nvars; k++)
+            if (srtlist[k] != line.var(k)) return false;
         return true;
     };
     if (sorted && !insorder()) {
+        // the sort orders the parsed list over the range in force: the whole dataset
         nobs1 = 1;
         nobs2 = nobs;
         if ((rc = syssort(0))) return rc;
     }
     if (!insorder()) return error(RC_NOTSORTED);
-    for (int k = 0; k < n; k++) sysbylist[k] = static_cast<i16>(varlist_vr[k]);
+    for (int k = 0; k < n; k++) sysbylist[k] = static_cast<i16>(line.var(k));
     sysbylist[n] = 0;
     nby = n;
     settok(colon + 1);
@@ -453,28 +451,28 @@ int byoptp() {
     return v > 0 ? v : 0;
 }
 
-int byoptc(int var, int from, int to, int* starts, int* ends, int max) {
+int byoptc(int var, int from, int* to, int* starts, int* ends, int max) {
     if (var == 0) {
         if (max < 1) return -134;
         starts[0] = from;
-        ends[0] = to;
+        ends[0] = *to;
         return 1;
     }
     const bool isstr = is_strtype(typlist[var - 1]);
     char cur[246], buf[246];
     double curx = 0;
     int groups = 0;
-    for (int j = from; j <= to; j++) {
+    for (int j = from; j <= *to; j++) {
         if (!selobs(j)) continue;
         if (isstr) {
             // Empty strings sort first: they come before the first group or out of order.
             if (groups == 0 && skorvi_data(var, j, buf)[0] == 0) continue;
         } else if (ismissing(dorir_data(var, j))) {
             // Missing values sort last: the grouping ends here.
-            for (int k = j + 1; k <= to; k++)
+            for (int k = j + 1; k <= *to; k++)
                 if (selobs(k) && !ismissing(dorir_data(var, k))) return -error(RC_NOTSORTED);
             if (groups) ends[groups - 1] = j - 1;
-            nobs2 = j - 1;
+            *to = j - 1;
             return groups;
         }
         int c = 1;

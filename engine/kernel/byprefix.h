@@ -39,9 +39,9 @@ int sort_restore(int restore);
 std::string bysysname(int kind);
 
 // The by(varname) option of the legacy graph commands: the variable or 0; the groups of var
-// among the selected observations from..to into starts and ends (at most max), their count or
-// minus a return code.
+// among the selected observations from..*to into starts and ends (at most max), their count or
+// minus a return code; missing values of var end the grouping, and *to then ends before them.
 int byoptp();
-int byoptc(int var, int from, int to, int* starts, int* ends, int max);
+int byoptc(int var, int from, int* to, int* starts, int* ends, int max);
 
 }  // namespace dorir

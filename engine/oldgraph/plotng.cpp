@@ -57,16 +57,16 @@ void lev(u8 level, const std::string& text) {
 
 }  // namespace
 
-int plotng() {
-    for (int i = 0; i < lnvar; i++)
+int plotng(const cmdline& line) {
+    for (int i = 0; i < line.nvars; i++)
         if (varlist_rcp[i].recipe && !rcpempty(varlist_rcp[i].recipe)) return error(RC_TSOP_NOTALLOWED);
     spout21("\n");
-    if (lnvar < 2) return error(RC_TOOFEWVARS);
-    if (lnvar > 4) return error(RC_TOOMANYVARS);
-    const int ny = lnvar - 1;
-    const int x = varlist_vr[lnvar - 1];
+    if (line.nvars < 2) return error(RC_TOOFEWVARS);
+    if (line.nvars > 4) return error(RC_TOOMANYVARS);
+    const int ny = line.nvars - 1;
+    const int x = line.var(line.nvars - 1);
     int ys[3];
-    for (int k = 0; k < ny; k++) ys[k] = varlist_vr[k];
+    for (int k = 0; k < ny; k++) ys[k] = line.var(k);
     const int rescale = ny > 1 && findopt("rescale", 1, 0) == 1;
     int columns, lines, vl, hl;
     if (int rc = ioption(&columns, "columns", 1, 75, 30, 133)) return rc;
@@ -82,13 +82,13 @@ int plotng() {
         grid[r][columns + 1] = 0;
     }
     double ymin[3], ymax[3], xmin, xmax;
-    if (int rc = pltrnge(nobs1, nobs2, ys, ny, x, ymin, ymax, &xmin, &xmax)) return rc;
+    if (int rc = pltrnge(line.first, line.last, ys, ny, x, ymin, ymax, &xmin, &xmax)) return rc;
     if (rescale) pltcln(ymin, ymax, ny);
     else pltclps(ymin, ymax, ny);
     double ay[3], by[3], ax, bx;
     for (int k = 0; k < ny; k++) scpscal(ymin[k], ymax[k], R - 1, 0, &ay[k], &by[k]);
     scpscal(xmin, xmax, C, 0, &ax, &bx);
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (pollbreak()) return stopflag;
         if (!selobs(j)) continue;
         const double xv = dorir_data(x, j);

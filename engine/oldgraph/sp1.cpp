@@ -27,6 +27,7 @@ namespace dorir {
 namespace {
 
 struct onewaydf {
+    cmdline line;  // the graph command: list, range (cut by by()), if and weight
     int nstrips = 0, cur = 0, rescale = 0, byvar = 0, box = 0, jitter = 0;
     void* bylbl = nullptr;
     int pens[20]{};
@@ -39,7 +40,7 @@ struct onewaydf {
 // Range (state 1 reset, 2 widen, 0 keep) and weight total of var over first..last.
 int minmax(onewaydf* c, int var, int first, int last, int state) {
     c->wtotal = 0;
-    if (state == 0 && !weclause) return 0;
+    if (state == 0 && !c->line.weighted) return 0;
     if (state == 1) c->xmin = misval, c->xmax = -misval;
     for (int j = first; j <= last; j++) {
         if (pollbreak()) return stopflag;
@@ -47,8 +48,8 @@ int minmax(onewaydf* c, int var, int first, int last, int state) {
         const double v = dorir_data(var, j);
         if (v >= misval) continue;
         double w;
-        if (weclause) {
-            if (spweight(j, &w)) continue;
+        if (c->line.weighted) {
+            if (spweight(c->line, j, &w)) continue;
             c->wtotal += w;
         }
         if (state) {
@@ -70,7 +71,7 @@ gphboxdf splitin(gphboxdf* box, int skip, int h, int ind) {
 }
 
 int doit(onewaydf* c, int var, int grp, bool total, int first, int last, int pen) {
-    if ((c->rescale || weclause) && c->nstrips > 1)
+    if ((c->rescale || c->line.weighted) && c->nstrips > 1)
         if (int rc = minmax(c, var, first, last, c->rescale ? 1 : 0)) return rc;
     if (c->xmin >= misval) c->xmin = -1, c->xmax = 1;
     if (c->xmax == c->xmin) {
@@ -124,9 +125,9 @@ int doit(onewaydf* c, int var, int grp, bool total, int first, int last, int pen
             continue;
         }
         int k = c->jitter;
-        if (weclause) {
+        if (c->line.weighted) {
             double w;
-            if (spweight(j, &w)) continue;
+            if (spweight(c->line, j, &w)) continue;
             k = sptrunc(w / c->wtotal * c->jitter * nobsr);
         }
         for (int m = 0; m < k; m++) gcispt(scprnum(plotband.top, plotband.bottom), col, 166, 0);
@@ -138,6 +139,7 @@ int doit(onewaydf* c, int var, int grp, bool total, int first, int last, int pen
         sr.xvar = sr.yvar = var;
         sr.first = first;
         sr.last = last;
+        sr.line = &c->line;
         sr.box = boxband;
         quartdf q{{misval}};
         plotbox(&sr, 1, &q);
@@ -147,17 +149,18 @@ int doit(onewaydf* c, int var, int grp, bool total, int first, int last, int pen
 
 }  // namespace
 
-int sp1() {
+int sp1(const cmdline& line) {
     auto cp = std::make_unique<onewaydf>();
     onewaydf* c = cp.get();
+    c->line = line;
     gphboxdf gbox;
     int given;
-    if (int rc = spbegin(&gbox, &given, 1, 20)) return rc;
-    const int nv = lnvar;
+    if (int rc = spbegin(c->line, &gbox, &given, 1, 20)) return rc;
+    const int nv = c->line.nvars;
     if (int rc = scppen(1, 20, c->pens)) return rc;
     c->rescale = findopt("rescale", 1, 0) == 1 || findopt("Rescale", 1, 0) == 1;
     c->box = findopt("box", 1, 0);
-    if (int rc = ioption(&c->jitter, "jitter", 1, weclause ? 3 : 0, 0, 20)) return rc;
+    if (int rc = ioption(&c->jitter, "jitter", 1, c->line.weighted ? 3 : 0, 0, 20)) return rc;
     if (int rc = scpbyvar(2, &c->byvar)) return rc;
     if (c->byvar) {
         c->accumulate = findopt("accumulate", 1, 0);
@@ -167,14 +170,14 @@ int sp1() {
     if (int rc = scpttl(&c->t)) return rc;
     if (int rc = chkopt()) return rc;
     spgroupsdf g;
-    if (int rc = spgroups(c->byvar, 52, c->totals, &g)) return rc;
+    if (int rc = spgroups(&c->line, c->byvar, 52, c->totals, &g)) return rc;
     if (g.n == 0) return noobsnoerr();
     c->nstrips = g.n * nv;
     if (c->nstrips > 60) return error(RC_TOOMANYVALUES);
     if (c->nstrips == 1) c->rescale = 0;
     if (!c->rescale)
         for (int i = 0; i < nv; i++)
-            if (int rc = minmax(c, varlist_vr[i], nobs1, nobs2, i == 0 ? 1 : 2)) return rc;
+            if (int rc = minmax(c, c->line.var(i), c->line.first, c->line.last, i == 0 ? 1 : 2)) return rc;
     if (!given) boxset(&gbox, nullptr, SP_ROWS, SP_COLS);
     spoptdf r;
     spopinit(&r);
@@ -189,9 +192,9 @@ int sp1() {
     for (int i = 0; i < nv; i++)
         for (int k = 0; k < g.n; k++) {
             if (!c->rescale) c->xmin = keepmin, c->xmax = keepmax;
-            const int first = c->accumulate ? nobs1 : g.first[k];
+            const int first = c->accumulate ? c->line.first : g.first[k];
             const bool tot = g.total && k == g.n - 1;
-            if (int rc = doit(c, varlist_vr[i], g.first[k], tot, first, g.last[k], c->pens[i])) return done(rc, wasopen);
+            if (int rc = doit(c, c->line.var(i), g.first[k], tot, first, g.last[k], c->pens[i])) return done(rc, wasopen);
             c->cur++;
         }
     done(0, wasopen);

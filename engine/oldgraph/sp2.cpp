@@ -41,6 +41,7 @@ struct keydf {
 
 // Everything the two-way graph parses and draws with.
 struct twowaydf {
+    cmdline line;  // the graph command: list, range (cut by by()), if and weight
     int ny = 0;                    // y variables
     int byvar = 0;
     void* bylbl = nullptr;
@@ -118,9 +119,9 @@ int keyoption(twowaydf* c, int k) {
 }
 
 int sp2prse(twowaydf* c) {
-    c->ny = lnvar - 1;
-    c->xvar = varlist_vr[lnvar - 1];
-    for (int j = 0; j < c->ny; j++) c->yvars[j] = varlist_vr[j];
+    c->ny = c->line.nvars - 1;
+    c->xvar = c->line.var(c->line.nvars - 1);
+    for (int j = 0; j < c->ny; j++) c->yvars[j] = c->line.var(j);
     c->junk = findopt("junk", 2, 1);
     c->rescale = findopt("rescale", 1, 0);
     c->sort = findopt("sort", 2, 0);
@@ -484,28 +485,30 @@ int sp2draw(twowaydf* c, const spoptdf& r, int first, int last) {
 
 }  // namespace
 
-int sp2() {
+int sp2(const cmdline& line) {
     auto cp = std::make_unique<twowaydf>();
     twowaydf* c = cp.get();
+    c->line = line;
+    c->s.line = &c->line;
     gphboxdf gbox;
     int given;
-    if (int rc = spbegin(&gbox, &given, 2, 21)) return rc;
+    if (int rc = spbegin(c->line, &gbox, &given, 2, 21)) return rc;
     if (int rc = sp2prse(c)) return rc;
     spgroupsdf g;
-    if (int rc = spgroups(c->byvar, 400, c->totals, &g)) return rc;
+    if (int rc = spgroups(&c->line, c->byvar, 400, c->totals, &g)) return rc;
     if (g.n <= 1) {
         c->byvar = 0;
         c->totals = 0;
     }
     const int n = std::max(g.n, 1);
     if (g.n == 0) {
-        g.first.assign(1, nobs1);
-        g.last.assign(1, nobs2);
+        g.first.assign(1, c->line.first);
+        g.last.assign(1, c->line.last);
     }
     if (!(n > 1 && c->Rescale))
-        if (int rc = sp2scale(c, nobs1, nobs2)) return rc;
+        if (int rc = sp2scale(c, c->line.first, c->line.last)) return rc;
     c->s.wmin = misval;
-    if (int rc = splwgt(&c->s, nobs1, nobs2)) return rc;
+    if (int rc = splwgt(&c->s, c->line.first, c->line.last)) return rc;
     if (!given) boxset(&gbox, nullptr, SP_ROWS, SP_COLS);
     u8 wasopen;
     gciopen(&wasopen, 1, graph_xsize, graph_ysize);

@@ -30,6 +30,7 @@ namespace {
 
 // The state bar and box graphs share.
 struct barboxdf {
+    cmdline line;  // the graph command: list, range (cut by by()), if and weight
     bool isbar = false;
     int n = 0;                       // variables
     int byvar = 0, totals = 0, accumulate = 0, axis = 1, gap = 8, alt = -1;
@@ -51,7 +52,7 @@ struct barboxdf {
 };
 
 int commonopts(barboxdf* c) {
-    c->n = lnvar;
+    c->n = c->line.nvars;
     if (int rc = scpbyvar(2, &c->byvar)) return rc;
     if (c->byvar) {
         c->accumulate = findopt("accumulate", 2, 0);
@@ -67,7 +68,7 @@ int commonopts(barboxdf* c) {
 }
 
 int groups(barboxdf* c) {
-    if (int rc = spgroups(c->byvar, 50, c->totals, &c->g)) return rc;
+    if (int rc = spgroups(&c->line, c->byvar, 50, c->totals, &c->g)) return rc;
     if (c->g.n == 0) return -1;
     if (!c->g.total) c->totals = 0;
     if (c->g.n * c->n > 150) return error(RC_TOOMANYVALUES);
@@ -176,7 +177,7 @@ void dispttls(barboxdf* c, const spoptdf& r) {
         if (c->isbar) gcibox(sample.top, sample.left, sample.bottom, sample.right, c->shades[i]);
         else samplebox(sample);
         gcipen(1);
-        boxtxt(rest, (" " + scplab(varlist_vr[i], 32)).c_str(), -1);
+        boxtxt(rest, (" " + scplab(c->line.var(i), 32)).c_str(), -1);
     }
 }
 
@@ -204,13 +205,13 @@ int sethgts(barboxdf* c) {
         double pos = 0, neg = 0;
         for (int i = 0; i < c->n; i++) {
             double s = 0, sw = 0;
-            const int var = varlist_vr[i];
+            const int var = c->line.var(i);
             for (int j = gfirst(c, k); j <= c->g.last[k]; j++) {
                 if (pollbreak()) return 1;
                 if (!selobs(j)) continue;
                 const double x = dorir_data(var, j);
                 double w;
-                if (x >= misval || spweight(j, &w)) continue;
+                if (x >= misval || spweight(c->line, j, &w)) continue;
                 s += w * x;
                 sw += w;
             }
@@ -234,13 +235,14 @@ int sethgts(barboxdf* c) {
 
 }  // namespace
 
-int spba() {
+int spba(const cmdline& line) {
     auto cp = std::make_unique<barboxdf>();
     barboxdf* c = cp.get();
+    c->line = line;
     c->isbar = true;
     gphboxdf gbox;
     int given;
-    if (int rc = spbegin(&gbox, &given, 1, 6)) return rc;
+    if (int rc = spbegin(c->line, &gbox, &given, 1, 6)) return rc;
     if (int rc = commonopts(c)) return rc;
     c->means = findopt("means", 1, 0);
     c->stack = findopt("stack", 2, 0) && !c->means && c->n >= 2;
@@ -307,9 +309,9 @@ int spbowid(barboxdf* c) {
         for (int j = c->g.first[k]; j <= c->g.last[k]; j++) {
             if (pollbreak()) return stopflag;
             double w;
-            if (!selobs(j) || spweight(j, &w)) continue;
+            if (!selobs(j) || spweight(c->line, j, &w)) continue;
             for (int i = 0; i < c->n; i++) {
-                const double x = dorir_data(varlist_vr[i], j);
+                const double x = dorir_data(c->line.var(i), j);
                 if (x >= misval) continue;
                 c->ymin = std::min(c->ymin, x);
                 c->ymax = std::max(c->ymax, x);
@@ -348,7 +350,7 @@ void plotout(barboxdf* c, seriesdf* s, const quartdf& q, int col) {
         if (!selobs(j)) continue;
         const double y = dorir_data(s->yvar, j);
         double w;
-        if (y >= misval || spweight(j, &w)) continue;
+        if (y >= misval || spweight(c->line, j, &w)) continue;
         if (!(y < q.q[0] || y > q.q[4])) continue;
         const int rw = row(c, y);
         if (c->sym.isvar) {
@@ -376,12 +378,13 @@ void plotout(barboxdf* c, seriesdf* s, const quartdf& q, int col) {
 
 }  // namespace
 
-int spbo() {
+int spbo(const cmdline& line) {
     auto cp = std::make_unique<barboxdf>();
     barboxdf* c = cp.get();
+    c->line = line;
     gphboxdf gbox;
     int given;
-    if (int rc = spbegin(&gbox, &given, 1, 6)) return rc;
+    if (int rc = spbegin(c->line, &gbox, &given, 1, 6)) return rc;
     if (int rc = commonopts(c)) return rc;
     c->vwidth = findopt("vwidth", 1, 0);
     c->root = c->vwidth && findopt("root", 1, 0);
@@ -423,12 +426,13 @@ int spbo() {
         boxmtxt(&s.box, c->lblsize);
         s.first = gfirst(c, k);
         s.last = c->g.last[k];
+        s.line = &c->line;
         for (int i = 0; i < n; i++) {
             if (pollbreak()) return done(stopflag, wasopen);
             x += G / 2;
             const int bw = spaxboc(W, c->widths[k * n + i], 100);
             if (bw > 0) {
-                s.yvar = s.xvar = varlist_vr[i];
+                s.yvar = s.xvar = c->line.var(i);
                 s.sortidx = 0;
                 s.box.left = x;
                 s.box.right = x + bw;

@@ -30,6 +30,7 @@ namespace {
 enum : int { A_TOP = 0, A_Y = 1, A_X = 2, A_R = 3 };
 
 struct histdf {
+    cmdline line;  // the graph command: list, range (cut by by()), if and weight
     int var = 0, byvar = 0;
     void* bylbl = nullptr;
     int Rescale = 0, junk = 1, axismode = 1, logscale = 0;
@@ -44,7 +45,7 @@ struct histdf {
 };
 
 int sphiprse(histdf* c) {
-    c->var = varlist_vr[0];
+    c->var = c->line.var(0);
     c->junk = findopt("junk", 2, 1);
     c->logscale = findopt("log", 2, 0);
     if (findopt("freq", 1, 0) == 1) c->ytype = 1;
@@ -101,11 +102,11 @@ int sphirng(histdf* c, bool* any) {
     *any = false;
     c->xmin = misval;
     c->xmax = -misval;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = c->line.first; j <= c->line.last; j++) {
         if (pollbreak()) return stopflag;
         double w;
         const double v = dorir_data(c->var, j);
-        const bool use = selobs(j) && v < misval && !spweight(j, &w);
+        const bool use = selobs(j) && v < misval && !spweight(c->line, j, &w);
         istore(c->mark, j, use ? 1 : 0);
         if (!use) continue;
         if (c->logscale && !(v > 0)) return error(RC_NONPOSITIVE);
@@ -166,7 +167,7 @@ int sphihist(histdf* c, int first, int last) {
         if (!idata(c->mark, j)) continue;
         const double x = zmap(c->logscale, dorir_data(c->var, j));
         double w;
-        spweight(j, &w);
+        spweight(c->line, j, &w);
         int bin = sptrunc(c->bins / range * x - lo * c->bins / range);
         bin = std::clamp(bin, 0, c->bins - 1);
         c->h[bin] += w;
@@ -289,22 +290,23 @@ int sphiplot(histdf* c, const spoptdf& r) {
 
 }  // namespace
 
-int sphi() {
+int sphi(const cmdline& line) {
     auto cp = std::make_unique<histdf>();
     histdf* c = cp.get();
+    c->line = line;
     gphboxdf gbox;
     int given;
-    if (int rc = spbegin(&gbox, &given, 1, 1)) return rc;
+    if (int rc = spbegin(c->line, &gbox, &given, 1, 1)) return rc;
     if (int rc = sphiprse(c)) return rc;
     if (int rc = chkopt()) return rc;
     c->mark = spwrkx;
     spgroupsdf g;
-    if (int rc = spgroups(c->byvar, 400, c->totals, &g)) return rc;
+    if (int rc = spgroups(&c->line, c->byvar, 400, c->totals, &g)) return rc;
     if (g.n <= 1) c->byvar = c->totals = 0;
     const int n = std::max(g.n, 1);
     if (g.n == 0) {
-        g.first.assign(1, nobs1);
-        g.last.assign(1, nobs2);
+        g.first.assign(1, c->line.first);
+        g.last.assign(1, c->line.last);
     }
     bool any;
     if (int rc = sphirng(c, &any)) return rc;
@@ -329,7 +331,7 @@ int sphi() {
     whole.lblwid = c->gap;
     static const char* const ytitles[3] = {"Fraction", "Frequency", "Percent"};
     if (!c->t.t[L1][0]) copyz(c->t.t[L1], ytitles[c->ytype]);
-    if (!c->t.t[B2][0]) copyz(c->t.t[B2], scprlab(0, 32).c_str());
+    if (!c->t.t[B2][0]) copyz(c->t.t[B2], scprlab(c->line, 0, 32).c_str());
     sptitleslots(&whole, c->t);
     whole.present[S_BOTTOM][1] = 1;
     if (c->byvar) {

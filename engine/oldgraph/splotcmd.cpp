@@ -61,17 +61,17 @@ void lastcmd(const char* name) {
 // The renderer of the graph type named by the first type option present. The other type words
 // are taken too, except those the chosen type reads as options of its own (the two-way graph's
 // oneway and box, the one-way graph's box).
-int (*graphtype())() {
+int (*graphtype(const cmdline& line))(const cmdline&) {
     static const struct {
         const char* word;
         int min;
-        int (*fn)();
+        int (*fn)(const cmdline&);
     } types[] = {{"twoway", 1, sp2}, {"oneway", 1, sp1}, {"matrix", 1, spm}, {"box", 1, spbo},
                  {"bar", 2, spba},   {"pie", 1, sppi},    {"star", 2, spst},  {"histogram", 2, sphi}};
     int chosen = -1;
     for (int i = 0; i < 8 && chosen < 0; i++)
         if (workopt(types[i].word, types[i].min, 0)) chosen = i;
-    int (*fn)() = chosen >= 0 ? types[chosen].fn : lnvar == 1 ? sphi : sp2;
+    int (*fn)(const cmdline&) = chosen >= 0 ? types[chosen].fn : line.nvars == 1 ? sphi : sp2;
     for (int i = chosen + 1; i < 8; i++) {
         const bool own = (fn == sp2 && (types[i].fn == sp1 || types[i].fn == spbo)) || (fn == sp1 && types[i].fn == spbo);
         if (!own) workopt(types[i].word, types[i].min, 0);
@@ -99,7 +99,7 @@ int splot(int flag) {
         wgtallowt = 1 | 2 | 8;
     }
     if (int rc = parse()) return rc;
-    if (charplot) return plotng();
+    if (charplot) return plotng(current_cmdline());
     const int w1 = addwrkvar(ST_LONG, 0);
     const int w2 = addwrkvar(ST_LONG, 1);
     if (w1 < 0) return -w1;
@@ -110,7 +110,8 @@ int splot(int flag) {
     if (int rc = splot_getxysize(&graph_xsize, &graph_ysize)) return rc;
     bool saving = false;
     if (int rc = spsaveopen(&saving)) return rc;
-    const int rc = spsaveclose(saving, graphtype()());
+    const cmdline line = current_cmdline();  // the list with its time-series operators applied
+    const int rc = spsaveclose(saving, graphtype(line)(line));
     spwrkidx = spwrkx = 0;
     if (byvar && !lastby && !rc) sysmore();
     return rc;

@@ -35,6 +35,7 @@ struct mrangedf {
 };
 
 struct matrixdf {
+    cmdline line;  // the graph command: list, range (cut by by()), if and weight
     int half = 0, label = 2, border = 0, mtxt = 48, n = 0;
     sptitlesdf t{};
     seriesdf s{};
@@ -42,7 +43,7 @@ struct matrixdf {
 };
 
 int spmprse(matrixdf* c) {
-    c->n = lnvar;
+    c->n = c->line.nvars;
     if (int rc = ioption(&c->s.jitter, "jitter", 1, 0, 0, 30)) return rc;
     spsymdf sy[1] = {{4, nullptr, 0}};
     if (int rc = scpsym(1, 1, sy)) return rc;
@@ -82,11 +83,11 @@ int spmprse(matrixdf* c) {
 int spinit(matrixdf* c) {
     c->rg.assign(static_cast<size_t>(c->n), mrangedf{misval, -misval, 0, 0, 0, 0});
     bool any = false;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = c->line.first; j <= c->line.last; j++) {
         if (pollbreak()) return stopflag;
         if (!selobs(j)) continue;
         for (int i = 0; i < c->n; i++) {
-            const double v = dorir_data(varlist_vr[i], j);
+            const double v = dorir_data(c->line.var(i), j);
             if (v >= misval) continue;
             any = true;
             c->rg[i].min = std::min(c->rg[i].min, v);
@@ -178,16 +179,18 @@ void dispname(int var, const gphboxdf& inner) {
 
 }  // namespace
 
-int spm() {
+int spm(const cmdline& line) {
     auto cp = std::make_unique<matrixdf>();
     matrixdf* c = cp.get();
+    c->line = line;
+    c->s.line = &c->line;
     gphboxdf gbox;
     int given;
-    if (int rc = spbegin(&gbox, &given, 2, 30)) return rc;
+    if (int rc = spbegin(c->line, &gbox, &given, 2, 30)) return rc;
     if (int rc = spmprse(c)) return rc;
     if (int rc = spinit(c)) return rc;
     c->s.wmin = misval;
-    if (int rc = splwgt(&c->s, nobs1, nobs2)) return rc;
+    if (int rc = splwgt(&c->s, c->line.first, c->line.last)) return rc;
     if (!given) boxset(&gbox, nullptr, SP_ROWS, SP_COLS);
     const int n = c->n;
     spoptdf r;
@@ -207,16 +210,16 @@ int spm() {
     sptitles(r, c->t);
     seriesdf& s = c->s;
     s.pen = 2;
-    s.first = nobs1;
-    s.last = nobs2;
+    s.first = c->line.first;
+    s.last = c->line.last;
     for (int col = 0; col < n; col++) {
-        const int xv = varlist_vr[col];
+        const int xv = c->line.var(col);
         s.xvar = xv;
         s.xmin = c->rg[col].min;
         s.xmax = c->rg[col].max;
         int sortidx = 0;
         if (s.connect && spwrkx) {
-            if (int rc = sortvar(xv, spwrkx, nobs1, nobs2, 0)) return done(rc, wasopen);
+            if (int rc = sortvar(xv, spwrkx, c->line.first, c->line.last, 0)) return done(rc, wasopen);
             sortidx = spwrkx;
         }
         const int first = c->half ? col : 0;
@@ -238,7 +241,7 @@ int spm() {
                 continue;
             }
             frame(inner);
-            s.yvar = varlist_vr[row];
+            s.yvar = c->line.var(row);
             s.ymin = c->rg[row].min;
             s.ymax = c->rg[row].max;
             s.box = inner;

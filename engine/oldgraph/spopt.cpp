@@ -289,9 +289,9 @@ std::string scplab(int var, int len) {
     return s.substr(0, static_cast<size_t>(len));
 }
 
-std::string scprlab(int k, int len) {
+std::string scprlab(const cmdline& line, int k, int len) {
     const rcpdf* r = varlist_rcp[k].recipe;
-    const int var = varlist_rcp[k].var > 0 ? varlist_rcp[k].var : varlist_vr[k];
+    const int var = varlist_rcp[k].var > 0 ? varlist_rcp[k].var : line.var(k);
     if (!r || rcpempty(r)) return scplab(var, len);
     const std::string op = rcpstr(r, 0), name = var_name(var);
     if (static_cast<int>(op.size() + 1 + name.size()) < len) return op + "." + name;
@@ -351,18 +351,18 @@ int spsaveclose(bool saving, int rc) {
     return rc;
 }
 
-int spgroups(int bv, int max, bool totals, spgroupsdf* g) {
+int spgroups(cmdline* line, int bv, int max, bool totals, spgroupsdf* g) {
     g->first.assign(static_cast<size_t>(max) + 2, 0);
     g->last.assign(static_cast<size_t>(max) + 2, 0);
     g->total = false;
-    const int first = nobs1;
-    const int n = oghooks.byoptc(bv, first, nobs2, g->first.data(), g->last.data(), max);
+    const int first = line->first;
+    const int n = oghooks.byoptc(bv, first, &line->last, g->first.data(), g->last.data(), max);
     if (n < 0) return -n;
     g->n = n;
     if (totals && n >= 2) {
         if (n >= max) return error(RC_TOOMANYVALUES);
         g->first[n] = first;
-        g->last[n] = nobs2;
+        g->last[n] = line->last;
         g->n = n + 1;
         g->total = true;
     }
@@ -388,11 +388,11 @@ int getbbox(gphboxdf* gbox, gphboxdf* strip, int* given) {
     return 0;
 }
 
-int spbegin(gphboxdf* gbox, int* given, int lo, int hi) {
+int spbegin(const cmdline& line, gphboxdf* gbox, int* given, int lo, int hi) {
     gphboxdf strip;
     if (int rc = getbbox(gbox, &strip, given)) return rc;
-    if (lnvar < lo) return error(RC_TOOFEWVARS);
-    if (lnvar > hi) return error(RC_TOOMANYVARS);
+    if (line.nvars < lo) return error(RC_TOOFEWVARS);
+    if (line.nvars > hi) return error(RC_TOOMANYVARS);
     return 0;
 }
 

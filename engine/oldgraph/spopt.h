@@ -11,6 +11,8 @@
 
 namespace dorir {
 
+struct cmdline;
+
 extern double graph_xsize;  // inches, set on every graph
 extern double graph_ysize;
 
@@ -51,7 +53,8 @@ int scpbyvar(int min, int* var);
 void scpscal(double lo, double hi, double a, double b, double* slope, double* intercept);
 int scprnum(int a, int b);
 std::string scplab(int var, int len);
-std::string scprlab(int k, int len);
+// The label of entry k of the list of line: its time-series operator and variable name.
+std::string scprlab(const cmdline& line, int k, int len);
 std::string scpvlab(int var, int obs, void* labels);
 // The value-label set attached to variable var, or null.
 void* scpvarlbl(int var);
@@ -65,22 +68,23 @@ int spsaveopen(bool* saving);
 // and the file erased when rc (returned, or 699) is not 0.
 int spsaveclose(bool saving, int rc);
 
-// The by-groups of the in range: their first and last observations; with totals and two or
-// more groups a total group spanning the in range is appended.
+// The by-groups of the range of line: their first and last observations; with totals and two
+// or more groups a total group spanning the range is appended. Missing values of the by
+// variable end the groups, and the range of line then ends before them.
 struct spgroupsdf {
     std::vector<int> first, last;
     int n = 0;           // groups, the total included
     bool total = false;  // the last group is the total
 };
 // 0 or a code (printed): 134 beyond max groups (the total counting), 5 not sorted.
-int spgroups(int bv, int max, bool totals, spgroupsdf* g);
+int spgroups(cmdline* line, int bv, int max, bool totals, spgroupsdf* g);
 
 // bbox(): 0 (the graph box and its bottom strip set and given = 1 when the option was typed)
 // or 198.
 int getbbox(gphboxdf* gbox, gphboxdf* strip, int* given);
-// The start every graph type shares: bbox() read, and a variable list of lo to hi variables
-// (102 fewer, 103 more).
-int spbegin(gphboxdf* gbox, int* given, int lo, int hi);
+// The start every graph type shares: bbox() read, and a variable list in line of lo to hi
+// variables (102 fewer, 103 more).
+int spbegin(const cmdline& line, gphboxdf* gbox, int* given, int lo, int hi);
 void savegbox(const gphboxdf& box);
 void savedbox(const gphboxdf& box);
 

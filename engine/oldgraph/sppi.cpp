@@ -65,6 +65,7 @@ gphboxdf legendstrip(gphboxdf* legend) {
 // ---- pie ----
 
 struct piedf {
+    cmdline line;  // the graph command: list, range (cut by by()), if and weight
     int totals = 0, byvar = 0, accumulate = 0, bsize = 90, positive = 0, n = 0;
     void* bylbl = nullptr;
     int shades[16]{}, pens[16]{};
@@ -78,9 +79,9 @@ int setsums(piedf* c, int first, int last) {
         if (pollbreak()) return stopflag;
         if (!selobs(j)) continue;
         double w;
-        if (spweight(j, &w)) continue;
+        if (spweight(c->line, j, &w)) continue;
         for (int i = 0; i < c->n; i++) {
-            const double v = dorir_data(varlist_vr[i], j);
+            const double v = dorir_data(c->line.var(i), j);
             if (v < misval) c->share[i] += v * w;
         }
     }
@@ -110,13 +111,14 @@ int drawpie(const piedf* c, const gphboxdf& b) {
 
 }  // namespace
 
-int sppi() {
+int sppi(const cmdline& line) {
     auto cp = std::make_unique<piedf>();
     piedf* c = cp.get();
+    c->line = line;
     gphboxdf gbox;
     int given;
-    if (int rc = spbegin(&gbox, &given, 2, 16)) return rc;
-    c->n = lnvar;
+    if (int rc = spbegin(c->line, &gbox, &given, 2, 16)) return rc;
+    c->n = c->line.nvars;
     if (int rc = scpbyvar(2, &c->byvar)) return rc;
     if (c->byvar) {
         c->accumulate = findopt("accumulate", 2, 0);
@@ -131,13 +133,13 @@ int sppi() {
     if (int rc = scpshade(2, 16, c->shades)) return rc;
     if (int rc = chkopt()) return rc;
     spgroupsdf g;
-    if (int rc = spgroups(c->byvar, 64, c->totals, &g)) return rc;
+    if (int rc = spgroups(&c->line, c->byvar, 64, c->totals, &g)) return rc;
     if (g.n == 0) return noobsnoerr();
     if (!given) boxset(&gbox, nullptr, SP_ROWS, SP_COLS);
     spoptdf r;
     gphboxdf piebox, legend;
     chartbox(gbox, c->t, &r, &piebox, &legend);
-    if (int rc = setsums(c, nobs1, nobs2)) return rc;
+    if (int rc = setsums(c, c->line.first, c->line.last)) return rc;
     if (!c->positive) return noobsnoerr();
     u8 wasopen;
     gciopen(&wasopen, 1, graph_xsize, graph_ysize);
@@ -150,7 +152,7 @@ int sppi() {
         char pct[32];
         std::snprintf(pct, sizeof pct, "%3.0f", c->share[i] * 100);
         gcipen(1);
-        boxtxt(rest, (std::string(" ") + pct + "% " + scprlab(i, 32)).c_str(), -1);
+        boxtxt(rest, (std::string(" ") + pct + "% " + scprlab(c->line, i, 32)).c_str(), -1);
     }
     for (int k = 0; k < g.n; k++) {
         if (stopflag) break;
@@ -159,7 +161,7 @@ int sppi() {
             const bool tot = g.total && k == g.n - 1;
             panel(k + 1, g.n, g.total, piebox, c->bsize, tot ? "Total" : scpvlab(c->byvar, g.first[k], c->bylbl), &box);
         }
-        if (int rc = setsums(c, c->accumulate ? nobs1 : g.first[k], g.last[k])) return done(rc, wasopen);
+        if (int rc = setsums(c, c->accumulate ? c->line.first : g.first[k], g.last[k])) return done(rc, wasopen);
         if (int rc = drawpie(c, box)) return done(rc, wasopen);
     }
     done(0, wasopen);
@@ -173,6 +175,7 @@ namespace {
 // ---- star ----
 
 struct stardf {
+    cmdline line;  // the graph command: list, range (cut by by()), if and weight
     int lblvar = 0, pen = 2, first = 0, last = 0, bsize = 90, nstars = 0, n = 0;
     void* lbl = nullptr;
     double v[16]{}, sn[16]{}, cs[16]{}, slope[16]{}, ic[16]{};
@@ -182,7 +185,7 @@ struct stardf {
 bool valid(const stardf* c, int j) {
     if (!selobs(j)) return false;
     for (int i = 0; i < c->n; i++)
-        if (dorir_data(varlist_vr[i], j) >= misval) return false;
+        if (dorir_data(c->line.var(i), j) >= misval) return false;
     return true;
 }
 
@@ -214,13 +217,14 @@ void drawst0(const stardf* c, const gphboxdf& box, int glyph) {
 
 }  // namespace
 
-int spst() {
+int spst(const cmdline& line) {
     auto cp = std::make_unique<stardf>();
     stardf* c = cp.get();
+    c->line = line;
     gphboxdf gbox;
     int given;
-    if (int rc = spbegin(&gbox, &given, 2, 16)) return rc;
-    c->n = lnvar;
+    if (int rc = spbegin(c->line, &gbox, &given, 2, 16)) return rc;
+    c->n = c->line.nvars;
     if (int rc = scpttl(&c->t)) return rc;
     int pens[1] = {2};
     if (int rc = scppen(1, 1, pens)) return rc;
@@ -234,8 +238,8 @@ int spst() {
         c->lblvar = v;
         c->lbl = scpvarlbl(v);
     }
-    c->first = nobs1;
-    c->last = nobs2;
+    c->first = c->line.first;
+    c->last = c->line.last;
     double sel[3];
     const int k = findoptv("select", 1, sel, 3, 1);
     if (lastio) {
@@ -243,18 +247,18 @@ int spst() {
         if (sel[0] < misval) c->first = sptrunc(sel[0]);
         if (k == 2 && sel[1] < misval) c->last = sptrunc(std::min(sel[1], 2e9));
         if (c->first <= 0 || c->last < c->first) return error(RC_SYNTAX);
-        c->last = std::min(c->last, nobs2);
+        c->last = std::min(c->last, c->line.last);
     }
     if (int rc = scpsize(&c->bsize, 'b', 1, 90)) return rc;
     if (int rc = chkopt()) return rc;
     double mn[16], mx[16];
     std::fill(mn, mn + 16, misval);
     std::fill(mx, mx + 16, -misval);
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = c->line.first; j <= c->line.last; j++) {
         if (pollbreak()) return stopflag;
         if (!valid(c, j)) continue;
         for (int i = 0; i < c->n; i++) {
-            const double x = dorir_data(varlist_vr[i], j);
+            const double x = dorir_data(c->line.var(i), j);
             mn[i] = std::min(mn[i], x);
             mx[i] = std::max(mx[i], x);
         }
@@ -290,7 +294,7 @@ int spst() {
         for (int m = 0; m < c->n; m++) c->v[m] = m == i;
         drawst0(c, sq, 1);
         gcipen(1);
-        boxtxt(rest, (" " + scprlab(i, 32)).c_str(), -1);
+        boxtxt(rest, (" " + scprlab(c->line, i, 32)).c_str(), -1);
     }
     int count = 0;
     for (int j = c->first; j <= c->last; j++) {
@@ -303,7 +307,7 @@ int spst() {
             std::snprintf(num, sizeof num, "%d", j);
             panel(count, c->nstars, 0, starbox, c->bsize, c->lblvar ? scpvlab(c->lblvar, j, c->lbl) : num, &box);
         }
-        for (int i = 0; i < c->n; i++) c->v[i] = c->slope[i] * dorir_data(varlist_vr[i], j) + c->ic[i];
+        for (int i = 0; i < c->n; i++) c->v[i] = c->slope[i] * dorir_data(c->line.var(i), j) + c->ic[i];
         drawst0(c, box, 0);
     }
     done(0, wasopen);

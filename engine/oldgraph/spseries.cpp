@@ -195,9 +195,9 @@ double zmap(int logflag, double v) {
     return v > 0 ? std::log(v) : misval;
 }
 
-int spweight(int j, double* w) {
+int spweight(const cmdline& line, int j, double* w) {
     *w = 1;
-    if (!weclause) return 0;
+    if (!line.weighted) return 0;
     const double v = exprhooks.eval(exprhooks.wepgm, j);
     if (!(v > 0) || v >= misval) return 1;
     *w = v;
@@ -211,21 +211,21 @@ namespace {
 double vat(int var, int idx, int pos) { return dorir_data(var, idata(idx, pos)); }
 
 // The weight of the observation at pos, 0 when it does not count.
-double wat(int idx, int pos) {
+double wat(const cmdline& line, int idx, int pos) {
     double w;
-    return spweight(idata(idx, pos), &w) ? 0 : w;
+    return spweight(line, idata(idx, pos), &w) ? 0 : w;
 }
 
 }  // namespace
 
-int quart(int var, int idx, int first, int last, double out[3]) {
+int quart(const cmdline& line, int var, int idx, int first, int last, double out[3]) {
     while (last >= first && vat(var, idx, last) >= misval) last--;
     if (last - first + 1 < 2) return 1;
-    const bool wtd = weclause != 0;
+    const bool wtd = line.weighted;
     double T = last - first + 1;
     if (wtd) {
         T = 0;
-        for (int p = first; p <= last; p++) T += wat(idx, p);
+        for (int p = first; p <= last; p++) T += wat(line, idx, p);
         if (!(T > 0)) return 1;
     }
     static const double ps[3] = {.25, .5, .75};
@@ -248,10 +248,10 @@ int quart(int var, int idx, int first, int last, double out[3]) {
                 out[k] = vat(var, idx, last);
                 break;
             }
-            const double w = wat(idx, pos);
+            const double w = wat(line, idx, pos);
             if (!(w > 0)) continue;
             if (run == t && prev >= 0) {
-                const double w1 = wat(idx, prev);
+                const double w1 = wat(line, idx, prev);
                 out[k] = (w1 * vat(var, idx, prev) + w * vat(var, idx, pos)) / (w1 + w);
                 break;
             }
@@ -266,18 +266,18 @@ int quart(int var, int idx, int first, int last, double out[3]) {
     return 0;
 }
 
-int quarte(int first, int var, int idx, quartdf* q) {
+int quarte(const cmdline& line, int first, int var, int idx, quartdf* q) {
     int last = sortvarm;
     while (last >= first && vat(var, idx, last) >= misval) last--;
     double m[3];
-    if (quart(var, idx, first, last, m)) return 1;
+    if (quart(line, var, idx, first, last, m)) return 1;
     const double iqr = m[2] - m[0], hi = m[2] + 1.5 * iqr, lo = m[0] - 1.5 * iqr;
     q->q[1] = m[0];
     q->q[2] = m[1];
     q->q[3] = m[2];
     q->q[4] = m[2];
     for (int p = last; p >= first; p--) {
-        if (weclause && !(wat(idx, p) > 0)) continue;
+        if (line.weighted && !(wat(line, idx, p) > 0)) continue;
         const double v = vat(var, idx, p);
         if (v <= hi) {
             q->q[4] = v;
@@ -286,7 +286,7 @@ int quarte(int first, int var, int idx, quartdf* q) {
     }
     q->q[0] = m[0];
     for (int p = first; p <= last; p++) {
-        if (weclause && !(wat(idx, p) > 0)) continue;
+        if (line.weighted && !(wat(line, idx, p) > 0)) continue;
         const double v = vat(var, idx, p);
         if (v >= lo) {
             q->q[0] = v;
@@ -317,7 +317,7 @@ bool touse(const seriesdf* s, int i, pointdf* p) {
     const double y = zmap(s->ylog, dorir_data(s->yvar, j));
     if (y >= misval) return false;
     double w = 1;
-    if (spweight(j, &w)) return false;
+    if (spweight(*s->line, j, &w)) return false;
     p->obs = j;
     p->x = x;
     p->y = y;
@@ -465,14 +465,14 @@ int pspline(seriesdf* s, bandsdf* bd) {
 }  // namespace
 
 int splwgt(seriesdf* s, int first, int last) {
-    if (!weclause) return 0;
+    if (!s->line->weighted) return 0;
     s->wmin = misval;
     s->wmax = -misval;
     for (int j = first; j <= last; j++) {
         if (pollbreak()) return stopflag;
         if (!selobs(j)) continue;
         double w;
-        if (spweight(j, &w)) continue;
+        if (spweight(*s->line, j, &w)) continue;
         s->wmin = std::min(s->wmin, w);
         s->wmax = std::max(s->wmax, w);
     }
@@ -489,7 +489,7 @@ int scatter(seriesdf* s) {
         rad2 = rad * rad;
     }
     double scale = 1;
-    const bool wtd = weclause != 0;
+    const bool wtd = s->line->weighted;
     if (wtd) {
         if (s->wmin >= misval) return 0;
         if (rad) {
@@ -600,7 +600,7 @@ int spquartiles(seriesdf* s, int var, quartdf* q) {
     if (!idx) return 1;
     if (int rc = sortvar(var, idx, s->first, s->last, var)) return rc < 0 ? 1 : 1;
     s->sortidx = 0;
-    return quarte(s->first, var, idx, q);
+    return quarte(*s->line, s->first, var, idx, q);
 }
 
 int plotbox(seriesdf* s, int axis, quartdf* q) {

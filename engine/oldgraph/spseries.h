@@ -8,6 +8,8 @@
 
 namespace dorir {
 
+struct cmdline;
+
 // The series record, filled by a graph type and read by the drawing routines.
 struct seriesdf {
     double ymin, ymax;    // y range (after log) onto the plot box, ymin at the bottom row
@@ -21,6 +23,7 @@ struct seriesdf {
     void* symlbl;         // value-label set of the label variable
     u8 symvar;            // the symbol is a label variable
     int first, last;      // observations (or positions of the sort index), inclusive
+    const cmdline* line;  // the graph command: its if condition's sample and its weight
     int yvar, xvar;       // variables
     int y2var;            // second y of || and II
     int sortidx;          // long work variable listing observations in x order; 0 stored order
@@ -62,12 +65,13 @@ void pltclps(double* ymin, double* ymax, int ny);
 double zmap(int logflag, double v);
 
 // ---- weights ----
-// The weight of observation j: 0 and w when usable (above 0, not missing), 1 when not usable.
-int spweight(int j, double* w);
+// The weight of observation j under the weight of line: 0 and w when usable (above 0, not
+// missing; 1 without a weight), 1 when not usable.
+int spweight(const cmdline& line, int j, double* w);
 
 // ---- quartiles ----
-int quart(int var, int idx, int first, int last, double out[3]);
-int quarte(int first, int var, int idx, quartdf* q);
+int quart(const cmdline& line, int var, int idx, int first, int last, double out[3]);
+int quarte(const cmdline& line, int first, int var, int idx, quartdf* q);
 // Sorts the series' observations by var (dropping its x order) and fills q: 0, or 1 when fewer
 // than two values are usable.
 int spquartiles(seriesdf* s, int var, quartdf* q);

@@ -43,22 +43,7 @@ struct parsespec {
     int wgtallowt = PARSE_KEEP;  // the weight kinds allowed (bits: 1 aweight, 2 fweight, 4 pweight, 8 iweight)
 };
 
-// The parsed command line as a value, for a handler to hand to the services it calls: the
-// variable list, the if clause, the in range (the observation range), the weight; the options
-// stay in the option table the finders of options.h read. vars points into the parser's list and
-// stays valid for the command; a handler or service that edits the list takes a new record.
-struct cmdline {
-    const int* vars = nullptr;  // the variable numbers, 1-based; -1 a "_skip" placeholder
-    int nvars = 0;              // entries of vars
-    int first = 1;              // the observation range: the in range, or 1..nobs (the
-    int last = 0;               //   by-group's under by)
-    bool ifgiven = false;       // an if clause was given (selobs applies it)
-    bool inrange = false;       // an in range was given
-    bool weighted = false;      // a weight or =exp clause was given (wepgm holds it)
-    int wgttype = 0;            // weight code: 0 plain, 1 aweight, 2 fweight, 4 pweight, 8 iweight
-    int origwgttype = 0;        // the weight code as typed
-    int var(int i) const { return vars[i]; }  // entry i (0-based)
-};
+// cmdline, the parsed command line as a value, is in engine/base/loopstate.h.
 
 // Parses as parse() does after setting the controls spec gives; out receives the result.
 [[nodiscard]] int parse(const parsespec& spec, cmdline* out);

@@ -85,22 +85,27 @@ TEST(ByPrefix, GroupsOfLegacyGraphs) {
     int x = mkvar("x", {1, 1, 2, 3, 3, misval});
     exppgm_clear(ifpgm);
     int starts[5], ends[5];
-    nobs2 = nobs;
-    EXPECT_EQ(byoptc(x, 1, 6, starts, ends, 5), 3);
+    int to = 6;
+    EXPECT_EQ(byoptc(x, 1, &to, starts, ends, 5), 3);
     EXPECT_EQ(std::vector<int>(starts, starts + 3), (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(std::vector<int>(ends, ends + 3), (std::vector<int>{2, 3, 5}));
-    EXPECT_EQ(nobs2, 5);
-    EXPECT_EQ(byoptc(x, 1, 6, starts, ends, 2), -134);
-    EXPECT_EQ(byoptc(0, 2, 4, starts, ends, 2), 1);
+    EXPECT_EQ(to, 5);  // the missing value ends the range
+    to = 6;
+    EXPECT_EQ(byoptc(x, 1, &to, starts, ends, 2), -134);
+    to = 4;
+    EXPECT_EQ(byoptc(0, 2, &to, starts, ends, 2), 1);
     EXPECT_EQ(starts[0], 2);
     EXPECT_EQ(ends[0], 4);
+    EXPECT_EQ(to, 4);
 
     cleardata();
     int y = mkvar("y", {2, 1});
-    EXPECT_EQ(byoptc(y, 1, 2, starts, ends, 5), -5);
+    to = 2;
+    EXPECT_EQ(byoptc(y, 1, &to, starts, ends, 5), -5);
     cleardata();
     int z = mkvar("z", {misval, 1});
-    EXPECT_EQ(byoptc(z, 1, 2, starts, ends, 5), -5);
+    to = 2;
+    EXPECT_EQ(byoptc(z, 1, &to, starts, ends, 5), -5);
     testkit::printed();
 }
 

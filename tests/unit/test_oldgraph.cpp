@@ -190,10 +190,12 @@ TEST(OldGraphScale, QuartilesAndAdjacentValues) {
         }
         nobs1 = 1;
         nobs2 = nobs;
+        const cmdline unweighted;
         seriesdf s{};
         s.first = 1;
         s.last = nobs;
         s.sortidx = 2;  // idx
+        s.line = &unweighted;
         quartdf q{};
         ASSERT_EQ(spquartiles(&s, 1, &q), 0) << c.values;
         EXPECT_DOUBLE_EQ(q.q[1], c.q1) << c.values;
@@ -209,10 +211,12 @@ TEST(OldGraphScale, QuartilesAndAdjacentValues) {
     testkit::run("generate long idx = 0");
     nobs1 = 1;
     nobs2 = nobs;
+    const cmdline unweighted;
     seriesdf s{};
     s.first = 1;
     s.last = 3;
     s.sortidx = 2;
+    s.line = &unweighted;
     quartdf q{};
     EXPECT_EQ(spquartiles(&s, 1, &q), 1);
     testkit::run("drop _all");

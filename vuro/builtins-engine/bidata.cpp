@@ -76,10 +76,13 @@ void varswrk(int nargs, bool keepthem) {
         if (v < 1) return static_cast<void>(bi_fail(3300));
         mark[static_cast<size_t>(v)] = 1;
     }
-    lnvar = 0;
+    std::vector<int> vars;
     for (int v = 1; v <= nvar; v++)
-        if (mark[static_cast<size_t>(v)]) varlist_vr[lnvar++] = v;
-    if (int rc = drop2(keepthem ? 1 : 0)) return static_cast<void>(bi_fail(rc));
+        if (mark[static_cast<size_t>(v)]) vars.push_back(v);
+    cmdline line;
+    line.vars = vars.data();
+    line.nvars = static_cast<int>(vars.size());
+    if (int rc = drop2(line, keepthem ? 1 : 0)) return static_cast<void>(bi_fail(rc));
     bi_closevoid(nargs);
 }
 

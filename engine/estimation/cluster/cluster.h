@@ -15,6 +15,8 @@
 
 namespace dorir {
 
+struct cmdline;
+
 // ---- measure codes -------------------------------------------------------------------------
 // 1-14 binary similarities, 15-16 continuous similarities, 17-23 continuous dissimilarities,
 // 24 Gower's dissimilarity for mixed data; 0 stands for distances taken from a matrix.
@@ -33,9 +35,10 @@ enum : int { LK_AVERAGE = 1, LK_COMPLETE, LK_SINGLE, LK_MEDIAN, LK_WAVERAGE, LK_
 
 // Reads the measure keyword among the parsed options: the code (20, L2, when none is given
 // and required is 0), the argument # of L(#) and Lpower(#) (else 0) and the dissimilarity flag
-// (0 for codes 1-16). checkvars refuses one variable or none for the measures that compare
-// profiles of two or more values. 0, 198 after a message, or the Break flag.
-int prsedist(int* code, double* arg, int required, int checkvars, u8* dissim);
+// (0 for codes 1-16). A checkvars line whose list holds one variable or none is refused for the
+// measures that compare profiles of two or more values (null: no check). 0, 198 after a
+// message, or the Break flag.
+int prsedist(int* code, double* arg, int required, const cmdline* checkvars, u8* dissim);
 
 // ---- the pair formulas ------------------------------------------------------------------------
 // The counts of a binary pair, each side weighted by presence (1 for nonzero, 0 for zero) or by
@@ -70,10 +73,11 @@ double ms_pair(const msctx& c, const double* x, const double* y, double mx, doub
 void ms_gowerprep(msctx* c, const std::vector<double>& X, int N);
 
 // ---- the data -------------------------------------------------------------------------------
-// The observations of the in range that satisfy the if condition, in order (1-based numbers).
-std::vector<int> cls_selected();
-// The values of the parsed variables at the given observations, row by row (rows x lnvar).
-std::vector<double> cls_profiles(const std::vector<int>& rows);
+// The observations of the in range of line that satisfy the if condition, in order (1-based
+// numbers).
+std::vector<int> cls_selected(const cmdline& line);
+// The values of the variables of line at the given observations, row by row (rows x variables).
+std::vector<double> cls_profiles(const cmdline& line, const std::vector<int>& rows);
 // A named option's single word (fewer than 33 characters) into name; "" when absent.
 void cls_nameopt(const char* opt, int minabbrev, std::string* name);
 // Writes value[k] at observation rows[k] of variable v and missing in every other observation.
@@ -99,14 +103,14 @@ int cls_agglomerate(double* D, int N, int method, std::vector<int>* ord, std::ve
                     std::vector<double>* pht, std::vector<int>* merges = nullptr);
 // The general linkage (measure 0: the distances of matrix matname). Reads idvar(), ordvar(),
 // hgtvar(), phtvar().
-int linkclus(int measure, int method, const char* matname, double arg);
+int linkclus(const cmdline& line, int measure, int method, const char* matname, double arg);
 // Single linkage by the pointer representation. Reads idvar(), ordvar(), hgtvar(), pivar(),
 // lamvar().
-int singclus(int measure, double power);
+int singclus(const cmdline& line, int measure, double power);
 // k-means and k-medians with the starting centres in the last k observations.
-int kmeans(int k, int measure, double power);
+int kmeans(const cmdline& line, int k, int measure, double power);
 // Every selected observation against observation obs into variable v.
-int compmeas(int v, int obs, int measure, int propcompares, int propvars, double arg);
+int compmeas(const cmdline& line, int v, int obs, int measure, int propcompares, int propvars, double arg);
 // The matrix dissimilarity subcommand, at the tokenizer on the matrix name.
 int matdissim();
 

@@ -39,23 +39,23 @@ static int cls_method(bool withsingle) {
 }
 
 int clusterus() {
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse(parsespec{.opable = 0}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (int rc = pollbreak()) return rc;
     int measure = 0;
     double arg = 0;
     u8 dissim = 1;
-    if (int rc = prsedist(&measure, &arg, 1, 1, &dissim)) return rc;
+    if (int rc = prsedist(&measure, &arg, 1, &line, &dissim)) return rc;
     if (int k = findopta("kmeans", 6, 0)) {
-        if (int rc = kmeans(k, measure, arg)) return rc;
+        if (int rc = kmeans(line, k, measure, arg)) return rc;
         return stopflag;
     }
     int rc = 0;
     if (findopt("single", 6, 0) == 1) {
-        rc = findopt("forcelinkclus", 13, 0) == 1 ? linkclus(measure, LK_SINGLE, nullptr, arg) : singclus(measure, arg);
+        rc = findopt("forcelinkclus", 13, 0) == 1 ? linkclus(line, measure, LK_SINGLE, nullptr, arg) : singclus(line, measure, arg);
     } else if (int method = cls_method(false)) {
-        rc = linkclus(measure, method, nullptr, arg);
+        rc = linkclus(line, measure, method, nullptr, arg);
     } else if (findopt("computemeasures", 11, 0) == 1) {
         const int obs = findopta("compare", 7, 0);
         std::string gen;
@@ -66,7 +66,7 @@ int clusterus() {
         if (obs < 1 || obs > nobs) return errret("compare() must be an observation number from 1 to _N\n", 198);
         if ((rc = addvar(gen.c_str(), ST_DOUBLE))) return rc;
         const int v = nvar;
-        if ((rc = compmeas(v, obs, measure, propcompares, propvars, arg))) return rc;
+        if ((rc = compmeas(line, v, obs, measure, propcompares, propvars, arg))) return rc;
         i_nvar = v;
         bumpupdata();
     } else {
@@ -76,16 +76,15 @@ int clusterus() {
 }
 
 int clustermatus() {
-    vable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse(parsespec{.vable = 3, .opable = 0}, &line)) return rc;
     if (int rc = pollbreak()) return rc;
     std::string mat;
     cls_nameopt("dmatrix", 4, &mat);
     if (mat.empty()) return error(RC_SYNTAX);
     const int method = cls_method(true);
     if (!method) return errret("missing a valid clustermat method option\n", 198);
-    if (int rc = linkclus(0, method, mat.c_str(), 0)) return rc;
+    if (int rc = linkclus(line, 0, method, mat.c_str(), 0)) return rc;
     return stopflag;
 }
 

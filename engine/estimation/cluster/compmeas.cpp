@@ -8,20 +8,21 @@
 #include "engine/data/vartype.h"
 #include "engine/estimation/cluster/cluster.h"
 #include "engine/output/spout.h"
+#include "engine/parse/parse.h"
 
 namespace dorir {
 
 static bool cm_unit(double x) { return x >= 0 && x <= 1; }
 
-int compmeas(int v, int obs, int measure, int propcompares, int propvars, double arg) {
-    std::vector<int> rows = cls_selected();
-    const int N = static_cast<int>(rows.size()), p = lnvar;
+int compmeas(const cmdline& line, int v, int obs, int measure, int propcompares, int propvars, double arg) {
+    std::vector<int> rows = cls_selected(line);
+    const int N = static_cast<int>(rows.size()), p = line.nvars;
     for (int j = 1; j <= nobs; j++) store(v, j, misval);
-    std::vector<double> z = cls_profiles({obs});
+    std::vector<double> z = cls_profiles(line, {obs});
     if (propcompares)
         for (double x : z)
             if (!cm_unit(x)) return errret("comparison observation values must be between 0 and 1 inclusive\n", 198);
-    std::vector<double> X = cls_profiles(rows);
+    std::vector<double> X = cls_profiles(line, rows);
     if (propvars)
         for (int i = 0; i < N; i++) {
             for (int k = 0; k < p; k++)

@@ -19,6 +19,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
+#include "engine/parse/parse.h"
 
 namespace dorir {
 
@@ -344,7 +345,7 @@ static int km_medians(kmdf& s) {
     return 0;
 }
 
-static int kmeans_wrk(kmdf& s, int k, int measure, double power) {
+static int kmeans_wrk(const cmdline& line, kmdf& s, int k, int measure, double power) {
     std::string gen;
     cls_nameopt("generate", 3, &gen);
     if (gen.empty()) return errret("generate() option required\n", 198);
@@ -361,11 +362,11 @@ static int kmeans_wrk(kmdf& s, int k, int measure, double power) {
             return errret("the last k observations are used as cluster centers\nand may not be selected for clustering\n", 198);
     if (int rc = addvar(gen.c_str(), ST_LONG)) return rc;
     const int gvar = nvar;
-    std::vector<int> rows = cls_selected();
+    std::vector<int> rows = cls_selected(line);
     std::erase_if(rows, [&](int j) { return j > nobs - k; });
     s.k = k;
     s.n = static_cast<int>(rows.size());
-    s.p = lnvar;
+    s.p = line.nvars;
     s.measure = measure;
     s.power = power;
     s.binary = ms_isbinary(measure);
@@ -373,10 +374,10 @@ static int kmeans_wrk(kmdf& s, int k, int measure, double power) {
     if (s.n < k) return errret("k must be <= to the number of selected observations\n", 198);
     std::vector<int> centres;
     for (int g = 1; g <= k; g++) centres.push_back(nobs - k + g);
-    s.C = cls_profiles(centres);
+    s.C = cls_profiles(line, centres);
     for (double z : s.C)
         if (z >= misval) return errret("no missing values allowed in the k seed observations\n", 198);
-    s.X = cls_profiles(rows);
+    s.X = cls_profiles(line, rows);
     s.grp.assign(static_cast<size_t>(s.n), -1);
     if (measure == MS_GOWER) {
         s.binvar.assign(static_cast<size_t>(s.p), 1);
@@ -406,15 +407,15 @@ static int kmeans_wrk(kmdf& s, int k, int measure, double power) {
     for (int i = 0; i < s.n; i++) g[static_cast<size_t>(i)] = s.grp[static_cast<size_t>(i)];
     cls_writevar(gvar, rows, g);
     for (int c = 0; c < k; c++)
-        for (int v = 0; v < s.p; v++) store(varlist_vr[v], centres[static_cast<size_t>(c)], s.ctr(c)[v]);
+        for (int v = 0; v < s.p; v++) store(line.var(v), centres[static_cast<size_t>(c)], s.ctr(c)[v]);
     i_nvar = gvar;
     bumpupdata();
     return stopflag;
 }
 
-int kmeans(int k, int measure, double power) {
+int kmeans(const cmdline& line, int k, int measure, double power) {
     kmdf s;
-    return kmeans_wrk(s, k, measure, power);
+    return kmeans_wrk(line, s, k, measure, power);
 }
 
 }  // namespace dorir

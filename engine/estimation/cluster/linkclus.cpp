@@ -20,6 +20,7 @@
 #include "engine/matrix/matstore.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
+#include "engine/parse/parse.h"
 
 namespace dorir {
 
@@ -147,10 +148,10 @@ int cls_agglomerate(double* D, int N, int method, std::vector<int>* ord, std::ve
 
 // Fills the triangle from the data: 1 - S for the similarities (Hamann as 2(1 - (a + d)/n)), D
 // for the dissimilarities.
-static int compdistmat(double* D, const std::vector<int>& rows, int measure, double arg) {
-    const int N = static_cast<int>(rows.size()), p = lnvar;
+static int compdistmat(const cmdline& line, double* D, const std::vector<int>& rows, int measure, double arg) {
+    const int N = static_cast<int>(rows.size()), p = line.nvars;
     if (measure < 1 || measure > MS_GOWER) return 9385;
-    std::vector<double> X = cls_profiles(rows);
+    std::vector<double> X = cls_profiles(line, rows);
     msctx c;
     c.code = measure;
     c.p = p;
@@ -209,7 +210,7 @@ struct clustermatguard {
 };
 }  // namespace
 
-int linkclus(int measure, int method, const char* matname, double arg) {
+int linkclus(const cmdline& line, int measure, int method, const char* matname, double arg) {
     static constexpr struct {
         const char* name;
         int min;
@@ -228,14 +229,14 @@ int linkclus(int measure, int method, const char* matname, double arg) {
         if (int rc = addvar(names[k].c_str(), types[k])) return rc;
         var[k] = nvar;
     }
-    std::vector<int> rows = cls_selected();
+    std::vector<int> rows = cls_selected(line);
     const int N = static_cast<int>(rows.size());
     if (measure != 0 && N == 0) return cls_noobs();
     clustermatguard guard;
     const u64 cells = static_cast<u64>(N) * static_cast<u64>(N > 0 ? N - 1 : 0) / 2 + 1;
     auto* D = static_cast<double*>(dmadd("ClusterMatrix", DM_CLUSTERMAT, 0, cells * sizeof(double)));
     if (!D) return RC_STOREMEM;
-    int rc = measure ? compdistmat(D, rows, measure, arg) : copydistmat(D, N, matname);
+    int rc = measure ? compdistmat(line, D, rows, measure, arg) : copydistmat(D, N, matname);
     if (rc) return rc;
     std::vector<int> ord;
     std::vector<double> hgt, pht;

@@ -67,11 +67,10 @@ int matdissim() {
     if (int rc = chkname(target.c_str(), 1)) return rc;
     if (int rc = chkreserved(target.c_str())) return rc;
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
+    cmdline line;
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
-        vable = 0;
-        opable = 0;
-        if (int rc = parse()) return rc;
+        if (int rc = parse(parsespec{.vable = 0, .opable = 0}, &line)) return rc;
     }
     dynmattype = DM_MATRIX;
     const int vars = findopt("variables", 3, 0) == 1;
@@ -89,7 +88,7 @@ int matdissim() {
     if (s2d < 0) return md_refuse("invalid s2d() argument\n");
     if (s2d) transform = s2d;
     u8 isdissim = 1;
-    if (int rc = prsedist(&d.code, &d.param, 0, d.obsmode, &isdissim)) return rc;
+    if (int rc = prsedist(&d.code, &d.param, 0, d.obsmode ? &line : nullptr, &isdissim)) return rc;
     if (allbinary && d.code == MS_GOWER) return errret("allbinary not allowed with Gower\n", 198);
     if (d.prop && d.code == MS_GOWER) return errret("proportions not allowed with Gower\n", 198);
     if (isdissim) transform = 0;

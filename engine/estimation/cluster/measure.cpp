@@ -13,6 +13,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
+#include "engine/parse/parse.h"
 
 namespace dorir {
 
@@ -59,7 +60,7 @@ constexpr msrow msrows[] = {
 };
 }  // namespace
 
-int prsedist(int* code, double* arg, int required, int checkvars, u8* dissim) {
+int prsedist(int* code, double* arg, int required, const cmdline* checkvars, u8* dissim) {
     *arg = 0;
     *dissim = 1;
     int found = 0;
@@ -80,7 +81,7 @@ int prsedist(int* code, double* arg, int required, int checkvars, u8* dissim) {
             if (v == 1) found = MS_L1;
             else if (v == 2) found = r.code == MS_LROOT ? MS_L2 : MS_L2SQ;
         }
-        if (r.needtwo && checkvars && lnvar <= 1)
+        if (r.needtwo && checkvars && checkvars->nvars <= 1)
             return errret((std::string(r.needtwo) + " requires two or more variables\n").c_str(), 198);
     }
     if (!found) {
@@ -236,18 +237,18 @@ int cls_noobs() {
     return RC_NOOBS_NOTE;
 }
 
-std::vector<int> cls_selected() {
+std::vector<int> cls_selected(const cmdline& line) {
     std::vector<int> rows;
-    for (int j = nobs1; j <= nobs2; j++)
+    for (int j = line.first; j <= line.last; j++)
         if (selobs(j)) rows.push_back(j);
     return rows;
 }
 
-std::vector<double> cls_profiles(const std::vector<int>& rows) {
-    const size_t p = static_cast<size_t>(lnvar);
+std::vector<double> cls_profiles(const cmdline& line, const std::vector<int>& rows) {
+    const size_t p = static_cast<size_t>(line.nvars);
     std::vector<double> X(rows.size() * p);
     for (size_t v = 0; v < p; v++) {
-        int var = varlist_vr[v];
+        int var = line.vars[v];
         for (size_t i = 0; i < rows.size(); i++) X[i * p + v] = dorir_data(var, rows[i]);
     }
     return X;

@@ -18,6 +18,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
+#include "engine/parse/parse.h"
 
 namespace dorir {
 
@@ -153,7 +154,7 @@ static bool sl_before(double ha, int a, double hb, int b) {
     return a > b;
 }
 
-int singclus(int measure, double power) {
+int singclus(const cmdline& line, int measure, double power) {
     static constexpr const char* opts[] = {"idvar", "ordvar", "hgtvar", "pivar", "lamvar"};
     std::string names[5];
     for (int k = 0; k < 5; k++) {
@@ -168,10 +169,10 @@ int singclus(int measure, double power) {
         var[k] = nvar;
     }
     if (measure < 1 || measure > MS_GOWER) return 9391;
-    std::vector<int> rows = cls_selected();
-    const int n = static_cast<int>(rows.size()), p = lnvar;
+    std::vector<int> rows = cls_selected(line);
+    const int n = static_cast<int>(rows.size()), p = line.nvars;
     if (n == 0) return cls_noobs();
-    std::vector<double> X = cls_profiles(rows);
+    std::vector<double> X = cls_profiles(line, rows);
     slgowerdf gw;
     if (measure == MS_GOWER) {
         gw.binvar.assign(static_cast<size_t>(p), 1);

@@ -8,12 +8,15 @@
 
 namespace dorir {
 
-// tabulate var: the frequencies of the distinct values.
-int tab1(u8* flag);
+struct cmdline;
+
+// tabulate var (the list of line, over its range, if and weight): the frequencies of the
+// distinct values.
+int tab1(const cmdline& line, u8* flag);
 // tabulate rowvar colvar: panels of columns fitting linesize characters.
-int tab2(u8* flag, int linesize);
-// Tables of summary statistics of the variable name ("" for oneway: the first variable is the
-// response, the second the groups), with the analysis of variance of the one-way form.
-int tas(const char* name, u8* flag);
+int tab2(const cmdline& line, u8* flag, int linesize);
+// Tables of summary statistics of the variable name ("" for oneway: the first variable of line
+// is the response, the second the groups), with the analysis of variance of the one-way form.
+int tas(const cmdline& line, const char* name, u8* flag);
 
 }  // namespace dorir

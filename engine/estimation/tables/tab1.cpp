@@ -110,7 +110,7 @@ int table(const tbvals& vals, const std::vector<int>& order, const std::vector<d
 }
 
 // The indicator variables and the category variable.
-int makevars(const tbvals& vals, const std::vector<int>& order, const tab1opts& o, void* set) {
+int makevars(const cmdline& line, const tbvals& vals, const std::vector<int>& order, const tab1opts& o, void* set) {
     const int n = vals.size(), var = vals.var();
     const int firstnew = nvar + 1;
     if (o.gen[0]) {
@@ -133,8 +133,8 @@ int makevars(const tbvals& vals, const std::vector<int>& order, const tab1opts& 
     std::vector<int> pos(static_cast<size_t>(n));
     for (int p = 0; p < n; p++) pos[static_cast<size_t>(order[static_cast<size_t>(p)])] = p + 1;
     for (int j = 1; j <= nobs; j++) {
-        bool part = j >= nobs1 && j <= nobs2 && (!ifclause || selobs(j));
-        if (part && weclause) {
+        bool part = j >= line.first && j <= line.last && (!line.ifgiven || selobs(j));
+        if (part && line.weighted) {
             const double w = exprhooks.eval(exprhooks.wepgm, j);
             part = w < misval && w > 0;
         }
@@ -156,9 +156,9 @@ int makevars(const tbvals& vals, const std::vector<int>& order, const tab1opts& 
     return 0;
 }
 
-int tab1_u(u8* flag) {
+int tab1_u(const cmdline& line, u8* flag) {
     tab1opts o;
-    const int var = varlist_vr[0];
+    const int var = line.var(0);
     const bool isstr = is_strtype(typlist[var - 1]);
     o.plot = findopt("plot", 1, 0);
     o.label = findopt("label", 1, 1);
@@ -181,11 +181,11 @@ int tab1_u(u8* flag) {
     tbvals vals(var, TAB1_MAX);
     std::vector<double> counts;
     int used = 0;
-    if (!isstr && !ifclause && !weclause && !o.subpop) {
+    if (!isstr && !line.ifgiven && !line.weighted && !o.subpop) {
         // every observation counts once: whole counts, added in one pass of typed reads
         int rc = 0;
         withcol(var, [&](const auto& col) {
-            rc = tbcount1(nobs1, nobs2, o.missing, vals, col, [&](int k, double n) {
+            rc = tbcount1(line.first, line.last, o.missing, vals, col, [&](int k, double n) {
                 if (k >= static_cast<int>(counts.size())) counts.resize(static_cast<size_t>(k) + 1, 0);
                 counts[static_cast<size_t>(k)] += n;
             });
@@ -194,9 +194,9 @@ int tab1_u(u8* flag) {
         for (double c : counts) used += static_cast<int>(c);
     } else {
         const colread sub0(o.subpop ? o.subpop : var);
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = line.first; j <= line.last; j++) {
             double w;
-            const int r = tbuse(o.missing, j, &w);
+            const int r = tbuse(line, o.missing, j, &w);
             if (r < 0) continue;
             if (r > 0) return r;
             const int k = vals.add(j);
@@ -221,7 +221,7 @@ int tab1_u(u8* flag) {
     const std::vector<int> order = o.sort ? tbsrtbycnt(vals, counts) : tbsrt(vals);
     double total = 0;
     for (double c : counts) total += c;
-    if (weclause && wgttype == 1) {
+    if (line.weighted && line.wgttype == 1) {
         if (used > 0) {
             for (double& c : counts) c *= used / total;
             total = used;
@@ -246,12 +246,12 @@ int tab1_u(u8* flag) {
             for (int p = 0; p < n; p++) matstel(&h, p, 0, vals.num(order[static_cast<size_t>(p)]));
         }
     }
-    if (o.gen[0] || o.cgen[0]) return makevars(vals, order, o, set);
+    if (o.gen[0] || o.cgen[0]) return makevars(line, vals, order, o, set);
     return 0;
 }
 
 }  // namespace
 
-int tab1(u8* flag) { return tab1_u(flag); }
+int tab1(const cmdline& line, u8* flag) { return tab1_u(line, flag); }
 
 }  // namespace dorir

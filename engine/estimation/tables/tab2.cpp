@@ -39,8 +39,8 @@ struct tabopt2df {
 };
 
 // Reads the options; 0, an error code, or -1 when nothing is asked for.
-int tab2prse(tabopt2df* o, int rowvar, int colvar) {
-    if (!weclause || wgttype == 2) {
+int tab2prse(const cmdline& line, tabopt2df* o, int rowvar, int colvar) {
+    if (!line.weighted || line.wgttype == 2) {
         const int all = findopt("all", 1, 0);
         o->chi2 = findopt("chi2", 2, all);
         o->lrchi2 = findopt("lrchi2", 2, all);
@@ -217,20 +217,20 @@ int drawtable(const tab2grid& g, const tbvals& rows, const tbvals& cols, const s
     return 0;
 }
 
-int tab2_u(u8* flag, int linesize) {
-    const int rowvar = varlist_vr[0], colvar = varlist_vr[1];
+int tab2_u(const cmdline& line, u8* flag, int linesize) {
+    const int rowvar = line.var(0), colvar = line.var(1);
     tabopt2df o;
-    if (int rc = tab2prse(&o, rowvar, colvar)) return rc < 0 ? 0 : rc;
+    if (int rc = tab2prse(line, &o, rowvar, colvar)) return rc < 0 ? 0 : rc;
     tbvals rows(rowvar, TB_MAXROWS), cols(colvar, TB_MAXCOLS);
     // Counts in first-met order, a row of TB_MAXCOLS cells per row value.
     std::vector<double> cnt;
     int used = 0;
-    if (!rows.isstr() && !cols.isstr() && !ifclause && !weclause && !o.subpop) {
+    if (!rows.isstr() && !cols.isstr() && !line.ifgiven && !line.weighted && !o.subpop) {
         // every observation counts once: whole counts, added in one pass of typed reads
         int rc = 0;
         withcol(rowvar, [&](const auto& rcol) {
             withcol(colvar, [&](const auto& ccol) {
-                rc = tbcount2(nobs1, nobs2, o.missing, rows, rcol, cols, ccol, [&](int a, int b, double n) {
+                rc = tbcount2(line.first, line.last, o.missing, rows, rcol, cols, ccol, [&](int a, int b, double n) {
                     if (static_cast<size_t>(a + 1) * TB_MAXCOLS > cnt.size())
                         cnt.resize(static_cast<size_t>(a + 1) * TB_MAXCOLS, 0);
                     cnt[static_cast<size_t>(a) * TB_MAXCOLS + static_cast<size_t>(b)] += n;
@@ -241,9 +241,9 @@ int tab2_u(u8* flag, int linesize) {
         if (rc) return rc;
     } else {
         const colread sub0(o.subpop ? o.subpop : rowvar);
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = line.first; j <= line.last; j++) {
             double w;
-            const int r = tbuse(o.missing, j, &w);
+            const int r = tbuse(line, o.missing, j, &w);
             if (r < 0) continue;
             if (r > 0) return r;
             const int a = rows.add(j);
@@ -278,7 +278,7 @@ int tab2_u(u8* flag, int linesize) {
             g.at(g.r, j) += x;
         }
     for (int i = 0; i < g.r; i++) g.at(g.r, g.c) += g.at(i, g.c);
-    if (weclause && wgttype == 1) {
+    if (line.weighted && line.wgttype == 1) {
         const double N = g.at(g.r, g.c);
         if (used > 0)
             for (double& x : g.v) x *= used / N;
@@ -347,6 +347,6 @@ int tab2_u(u8* flag, int linesize) {
 
 }  // namespace
 
-int tab2(u8* flag, int linesize) { return tab2_u(flag, linesize); }
+int tab2(const cmdline& line, u8* flag, int linesize) { return tab2_u(line, flag, linesize); }
 
 }  // namespace dorir

@@ -348,10 +348,11 @@ std::vector<std::string> breakintolines(const std::string& text, int width) {
     return lines;
 }
 
-int tabdisp_run(tblctxdf* t, int nstub) {
+int tabdisp_run(tblctxdf* t, const cmdline& line) {
+    int nstub = line.nvars;  // the stub variables; a supercolumn that does not fit moves to by()
     for (int k = 0; k < nstub; k++) {
-        t->role[k].var = varlist_vr[k];
-        t->role[k].isstr = is_strtype(typlist[varlist_vr[k] - 1]);
+        t->role[k].var = line.var(k);
+        t->role[k].isstr = is_strtype(typlist[line.var(k) - 1]);
     }
     // Width seeds for the formats.
     auto fmtwidth = [](int var) {
@@ -377,9 +378,9 @@ int tabdisp_run(tblctxdf* t, int nstub) {
     if (!t->stubgiven) t->stubw = 9;
     if (!t->cellgiven) t->cellw = 10;
     // The sample.
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (int rc = pollbreak()) return rc;
-        if (!ifclause || selobs(j)) t->sample.push_back(j);
+        if (!line.ifgiven || selobs(j)) t->sample.push_back(j);
     }
     if (t->sample.empty()) {
         errsay(RC_NOOBS_NOTE);

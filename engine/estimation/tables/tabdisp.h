@@ -9,6 +9,8 @@
 
 namespace dorir {
 
+struct cmdline;
+
 enum : int { TR_ROW = 0, TR_COL = 1, TR_SUPER = 2, TR_BY = 3, TR_CELL = 7, TR_N = 12 };
 
 // One role of the table: its variable and the distinct values (first observations, sorted).
@@ -50,9 +52,9 @@ struct tblidx {
     int i[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
-// Builds the model (sample, distinct values, widths) and draws the table with nstub stub
-// variables; 0 or a return code.
-int tabdisp_run(tblctxdf* t, int nstub);
+// Builds the model (sample, distinct values, widths) and draws the table: the stub variables
+// are the list of line, the sample its range and if clause; 0 or a return code.
+int tabdisp_run(tblctxdf* t, const cmdline& line);
 
 // ---- shared by the model and the drawing (tabdisp.cpp) ------------------------------------
 // The text of role k's value in obs: stub kind (stub 1) or cell kind.

@@ -29,13 +29,10 @@ int widthopt(const char* name, int minabbrev, int lo, int hi, int* value, bool* 
 int sttable_u() {
     tblctxdf t;
     t.linesize = dorir_linewidth;
-    vable = 1;
-    ifable = oable = 0;
-    byable = 0;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse(parsespec{.vable = 1, .oable = 0, .ifable = 0, .opable = 0, .byable = 0}, &line)) return rc;
     if (byvar) resetopt();
-    if (lnvar > 3) return error(RC_TOOMANYVARS);
+    if (line.nvars > 3) return error(RC_TOOMANYVARS);
     int cells[6];
     t.ncell = findvlist("cellvar", 1, cells, 5);
     int bys[5];
@@ -62,7 +59,7 @@ int sttable_u() {
     if (t.ncell == 0) return required("cellvar()");
     for (int k = 0; k < t.ncell; k++) t.role[TR_CELL + k].var = cells[k];
     for (int b = 0; b < t.nby; b++) t.role[TR_BY + b].var = bys[b];
-    return tabdisp_run(&t, lnvar);
+    return tabdisp_run(&t, line);
 }
 
 }  // namespace

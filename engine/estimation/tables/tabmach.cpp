@@ -21,12 +21,12 @@
 
 namespace dorir {
 
-int tbuse(int missing, int obs, double* w) {
+int tbuse(const cmdline& line, int missing, int obs, double* w) {
     *w = 0;
-    if (ifclause && !selobs(obs)) return -1;
+    if (line.ifgiven && !selobs(obs)) return -1;
     if (!missing) {
-        for (int i = 0; i < lnvar; i++) {
-            const int v = varlist_vr[i];
+        for (int i = 0; i < line.nvars; i++) {
+            const int v = line.var(i);
             if (is_strtype(typlist[v - 1])) {
                 if (*dtaptr(v, obs) == 0) return -1;
             } else if (colread(v)(obs) >= misval) {
@@ -34,12 +34,12 @@ int tbuse(int missing, int obs, double* w) {
             }
         }
     }
-    if (weclause) {
+    if (line.weighted) {
         const double v = exprhooks.eval(exprhooks.wepgm, obs);
         if (v >= misval) return -1;
         if (v < 0) return error(RC_NEGWEIGHT);
         if (v == 0) return -1;
-        if (wgttype == 2 && v != std::floor(v)) return error(RC_NONINTFWEIGHT);
+        if (line.wgttype == 2 && v != std::floor(v)) return error(RC_NONINTFWEIGHT);
         *w = v;
     } else {
         *w = 1;

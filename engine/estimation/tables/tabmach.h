@@ -17,11 +17,13 @@
 
 namespace dorir {
 
-// Whether observation obs enters a table of the parsed variables: -1 no (if condition, a
+struct cmdline;
+
+// Whether observation obs enters a table of the variables of line: -1 no (its if condition, a
 // missing value of a listed variable unless missing is set, a missing or zero weight), 0 yes
 // with *w its weight (1 without a weight), or a positive code after its message (402 a
 // negative weight of any kind, 401 a non-integer fweight, the Break code).
-int tbuse(int missing, int obs, double* w);
+int tbuse(const cmdline& line, int missing, int obs, double* w);
 
 // The distinct values of one variable in the order first met: entry k holds the first
 // observation with the k-th value (values are read back from it). A hash of the values finds

@@ -26,12 +26,13 @@ int tabulate_u(int oneway, u8* flag) {
     if (int rc = parse()) return rc;
     if (lnvar <= 0 || (oneway && lnvar == 1)) return error(RC_TOOFEWVARS);
     if (lnvar >= 3) return error(RC_TOOMANYVARS);
-    if (oneway) return tas("", flag);
+    if (oneway) return tas(current_cmdline(), "", flag);
     char name[40];
     findargn("summarize", 1, name, 33, 1);
-    if (name[0]) return tas(name, flag);
+    if (name[0]) return tas(current_cmdline(), name, flag);
     wgtdflt(2);
-    return lnvar == 1 ? tab1(flag) : tab2(flag, dorir_linewidth);
+    const cmdline line = current_cmdline();  // the weight kind as wgtdflt settled it
+    return line.nvars == 1 ? tab1(line, flag) : tab2(line, flag, dorir_linewidth);
 }
 
 }  // namespace

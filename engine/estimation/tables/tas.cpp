@@ -69,6 +69,8 @@ struct tastabdf {
     int rowvar = 0, colvar = 0, sumvar = 0;
     bool rowstr = false, colstr = false;
     bool missing = false, weighted = false, analytic = false;
+    int first = 1, last = 0;       // the observation range of the command
+    bool ifgiven = false;          // its if clause applies
     std::vector<tascelldf> cells;  // sorted by (row value, column value)
     std::vector<size_t> rowstart;  // first cell of each distinct row value, then the cell count
     std::vector<int> colobs;       // an observation of each distinct column value, in order
@@ -131,7 +133,7 @@ int tasfind(const tastabdf& t, const tasvals& v) {
 
 // Whether obs enters the table: its weight and value (0), -1 not used, or a code.
 int tasload(const tastabdf& t, int obs, const colread& sum, double* w, double* x, tasvals* v) {
-    if (ifclause && !selobs(obs)) return -1;
+    if (t.ifgiven && !selobs(obs)) return -1;
     *w = 1;
     if (t.weighted) {
         *w = exprhooks.eval(exprhooks.wepgm, obs);
@@ -199,7 +201,7 @@ int tasbuild(tastabdf* t) {
     if (t->weighted) {
         csum W;
         int n = 0;
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = t->first; j <= t->last; j++) {
             if (int rc = pollbreak()) return rc;
             const int r = tasload(*t, j, sum, &w, &x, &v);
             if (r > 0) return r;
@@ -211,7 +213,7 @@ int tasbuild(tastabdf* t) {
         t->W = W.value();
         wbar = n > 0 ? t->W / n : 0;
     }
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = t->first; j <= t->last; j++) {
         if (int rc = pollbreak()) return rc;
         if (tasload(*t, j, sum, &w, &x, &v)) continue;
         int k = tasfind(*t, v);
@@ -230,7 +232,7 @@ int tasbuild(tastabdf* t) {
     }
     tasmargins(t);
     // The squared deviations of each cell, margin and of the table about their own means.
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = t->first; j <= t->last; j++) {
         if (int rc = pollbreak()) return rc;
         if (tasload(*t, j, sum, &w, &x, &v)) continue;
         tascelldf& c = t->cells[static_cast<size_t>(tasfind(*t, v))];
@@ -479,7 +481,7 @@ int rpt2(const tastabdf& t, const tasoptdf& o) {
 }
 
 // Reads the options into o; 0 or an error code.
-int tasopt(tasoptdf* o, bool oneway, bool twogroups) {
+int tasopt(cmdline* line, tasoptdf* o, bool oneway, bool twogroups) {
     if (!twogroups) {
         o->ano.anova = findopt("anova", 1, oneway ? 1 : 0);
         o->ano.bonferroni = findopt("bonferroni", 1, 0);
@@ -494,7 +496,7 @@ int tasopt(tasoptdf* o, bool oneway, bool twogroups) {
     o->wrap = o->ano.wrap = findopt("wrap", 1, 0);
     o->missing = findopt("missing", 2, 0);
     o->label = o->ano.label = findopt("label", 1, 1);
-    findscal(1);
+    findscal(1, line);
     if (int rc = chkopt()) return rc;
     if (means < 0 && standard < 0 && freq < 0) {
         means = standard = freq = o->tabulate;
@@ -509,33 +511,34 @@ int tasopt(tasoptdf* o, bool oneway, bool twogroups) {
     o->standard = standard;
     o->freq = freq;
     o->show = means || standard || freq || obs == 1;
-    o->obs = obs < 0 ? (o->show && weclause ? 1 : 0) : obs;
+    o->obs = obs < 0 ? (o->show && line->weighted ? 1 : 0) : obs;
     o->anyano = o->ano.anova || o->ano.bonferroni || o->ano.scheffe || o->ano.sidak;
     return 0;
 }
 
-int tas_u(const char* name, u8* flag) {
+int tas_u(cmdline line, const char* name, u8* flag) {
     const bool oneway = name[0] == 0;
     tastabdf t;
     if (oneway) {
-        t.sumvar = varlist_vr[0];
-        t.rowvar = varlist_vr[1];
-        varlist_vr[0] = varlist_vr[1];
-        lnvar = 1;
+        t.sumvar = line.var(0);
+        t.rowvar = line.var(1);
     } else {
         const int v = dorir_findvar(name, 1, dorir_varabbrev ? 0 : 1);
         if (v < 0) return -v;
         t.sumvar = v;
-        t.rowvar = varlist_vr[0];
-        t.colvar = lnvar > 1 ? varlist_vr[1] : 0;
+        t.rowvar = line.var(0);
+        t.colvar = line.nvars > 1 ? line.var(1) : 0;
     }
     tasoptdf o;
-    if (int rc = tasopt(&o, oneway, t.colvar != 0)) return rc;
+    if (int rc = tasopt(&line, &o, oneway, t.colvar != 0)) return rc;
     t.rowstr = is_strtype(typlist[t.rowvar - 1]);
     t.colstr = t.colvar && is_strtype(typlist[t.colvar - 1]);
     t.missing = o.missing;
-    t.weighted = weclause != 0;
-    t.analytic = t.weighted && wgttype == 1;
+    t.first = line.first;
+    t.last = line.last;
+    t.ifgiven = line.ifgiven;
+    t.weighted = line.weighted;
+    t.analytic = t.weighted && line.wgttype == 1;
     if (int rc = tasbuild(&t)) return rc;
     if (t.cells.empty()) return noobsnoerr();
     killus();
@@ -553,15 +556,6 @@ int tas_u(const char* name, u8* flag) {
 
 }  // namespace
 
-int tas(const char* name, u8* flag) {
-    // The variable list that the one-way form rearranges comes back on every exit.
-    const int v0 = lnvar > 0 ? varlist_vr[0] : 0, v1 = lnvar > 1 ? varlist_vr[1] : 0, n = lnvar;
-    onexit back([&] {
-        if (n > 0) varlist_vr[0] = v0;
-        if (n > 1) varlist_vr[1] = v1;
-        lnvar = n;
-    });
-    return tas_u(name, flag);
-}
+int tas(const cmdline& line, const char* name, u8* flag) { return tas_u(line, name, flag); }
 
 }  // namespace dorir

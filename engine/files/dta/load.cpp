@@ -70,10 +70,10 @@ void printlabel(const char* label) {
 // The parts of a file row that are kept: (offset in the file row, bytes).
 using segsdf = std::vector<std::pair<int, int>>;
 
-// Reads the file's rows and stores the kept parts of those that lie in the in range and
-// satisfy the if condition, as observations 1, 2, ...; rowwidth is the file's row width,
+// Reads the file's rows and stores the kept parts of those that lie in the range of line and
+// satisfy its if condition, as observations 1, 2, ...; rowwidth is the file's row width,
 // keepw the width of a stored row. 0 or a return code (the caller clears the dataset).
-int loadrows(dtareaderdf* r, int rowwidth, const segsdf& segs, int keepw) {
+int loadrows(dtareaderdf* r, int rowwidth, const segsdf& segs, int keepw, const cmdline& line) {
     const i64 n = r->hdr.nobs;
     if (rowwidth == 0 || n == 0) return 0;
     const int per = dta_rowsperblock(rowwidth);
@@ -84,13 +84,13 @@ int loadrows(dtareaderdf* r, int rowwidth, const segsdf& segs, int keepw) {
     dta_canonsetup(&canon, typlist, nvar);
     int k = 0;
     i64 j = 0;
-    while (j < n && j < nobs2) {
+    while (j < n && j < line.last) {
         const i64 take = std::min<i64>(per, n - j);
         if (int rc = dta_read(r, block.data(), take * rowwidth)) return rc;
         for (i64 b = 0; b < take; b++) {
             j++;
             const char* src = block.data() + b * rowwidth;
-            if (j < nobs1 || j > nobs2) continue;
+            if (j < line.first || j > line.last) continue;
             char* dst = row.data();
             if (whole) {
                 dst = const_cast<char*>(src);
@@ -104,7 +104,7 @@ int loadrows(dtareaderdf* r, int rowwidth, const segsdf& segs, int keepw) {
             if (r->swap) dta_swaprow(dst, typlist, nvar);
             dta_canonrow(canon, dst);
             putdtaobs(dst, k + 1, keepw);
-            if (ifclause && !selobs(k + 1)) continue;
+            if (line.ifgiven && !selobs(k + 1)) continue;
             nobs = ++k;
             if (k + 1 > maxobs)
                 if (int rc = repartobs(1)) return error(rc);
@@ -210,28 +210,23 @@ int storecharmerge(const char* owner, const char* name, const char* text) {
     return charsave(owner, name, text);
 }
 
-// Makes room for the observations of the in range when no if condition can drop some.
-int roomforrange() {
-    if (ifclause) return 0;
-    i64 want = static_cast<i64>(nobs2) - nobs1 + 2;
+// Makes room for the observations of the range of line when no if condition can drop some.
+int roomforrange(const cmdline& line) {
+    if (line.ifgiven) return 0;
+    i64 want = static_cast<i64>(line.last) - line.first + 2;
     if (want > maxobs)
         if (int rc = repartobs(static_cast<int>(want - maxobs))) return error(rc);
     return 0;
 }
 
-// The parse of a use line once the file's variables exist: if compiled, in checked against the
-// file's observations.
-int reparse(const tokposdf* start, int fileobs, int varlistok) {
+// The parse of a use line once the file's variables exist into *line: if compiled, in checked
+// against the file's observations.
+int reparse(const tokposdf* start, int fileobs, int varlistok, cmdline* line) {
     nobs = fileobs;
     i_nvar = nvar;
-    vable = static_cast<u8>(varlistok ? 0 : 3);
-    uable = 1;
-    ifable = 0;
-    oable = 0;
-    opable = 0;
     resettok(start);
     std::string keep = filesp;
-    int rc = parse();
+    int rc = parse(parsespec{.vable = varlistok ? 0 : 3, .oable = 0, .ifable = 0, .opable = 0, .uable = 1}, line);
     std::snprintf(filesp, sizeof filesp, "%s", keep.c_str());
     nobs = 0;
     return rc;
@@ -277,15 +272,12 @@ int sysuse(int clear, int labels, int selection) {
             if (int rc = putvarlab(varlist[i], vlabs[static_cast<size_t>(i)].c_str())) return emptied(error(rc));
     if (int rc = getgchar(&r, storechar)) return emptied(rc == 950 ? error(rc) : rc);
     if (int rc = dta_checkdata(&r, w)) return emptied(rc);
-    if (selection) {
-        if (int rc = reparse(&start, r.hdr.nobs, 0)) return emptied(rc);
-    } else {
-        nobs1 = 1;
-        nobs2 = r.hdr.nobs;
-        ifclause = 0;
-    }
-    if (int rc = roomforrange()) return emptied(rc);
-    if (int rc = loadrows(&r, w, segsdf{{0, w}}, w)) return emptied(rc);
+    cmdline line;  // without a selection, every observation of the file
+    line.last = static_cast<int>(r.hdr.nobs);
+    if (selection)
+        if (int rc = reparse(&start, r.hdr.nobs, 0, &line)) return emptied(rc);
+    if (int rc = roomforrange(line)) return emptied(rc);
+    if (int rc = loadrows(&r, w, segsdf{{0, w}}, w, line)) return emptied(rc);
     if (labels)
         if (int rc = loadlab(&r, false)) return emptied(rc);
     return finishload(&r, fname);
@@ -320,13 +312,9 @@ int lcluse_vl(int labels) {
     typlist = ftypes.data();
     nvar = i_nvar = n;
     nobs = r.hdr.nobs;
-    vable = 0;
-    uable = 1;
-    opable = 0;
-    oable = 2;
-    ifable = 4;
     resettok(&start);
-    int prc = parse();
+    cmdline named;
+    int prc = parse(parsespec{.vable = 0, .oable = 2, .ifable = 4, .opable = 0, .uable = 1}, &named);
     varlist = savenames;
     typlist = savetypes;
     nvar = i_nvar = nobs = 0;
@@ -334,8 +322,8 @@ int lcluse_vl(int labels) {
     if (prc) return emptied(prc);
 
     std::vector<int> sel;
-    for (int i = 0; i < lnvar; i++)
-        if (varlist_vr[i] >= 1 && varlist_vr[i] <= n) sel.push_back(varlist_vr[i]);
+    for (int i = 0; i < named.nvars; i++)
+        if (named.var(i) >= 1 && named.var(i) <= n) sel.push_back(named.var(i));
     std::sort(sel.begin(), sel.end());
     sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
 
@@ -373,7 +361,8 @@ int lcluse_vl(int labels) {
     nvar = static_cast<int>(sel.size());
     setmap();
 
-    if (int rc = reparse(&start, r.hdr.nobs, 1)) return emptied(rc);
+    cmdline line;
+    if (int rc = reparse(&start, r.hdr.nobs, 1, &line)) return emptied(rc);
 
     std::vector<fmt_t> ffmts(static_cast<size_t>(n) + 1);
     std::vector<varname_t> flbls(static_cast<size_t>(n) + 1);
@@ -389,10 +378,10 @@ int lcluse_vl(int labels) {
         if (!fvlabs[f].empty())
             if (int rc = putvarlab(varlist[k], fvlabs[f].c_str())) return emptied(error(rc));
     }
-    if (int rc = roomforrange()) return emptied(rc);
+    if (int rc = roomforrange(line)) return emptied(rc);
     if (int rc = getgchar(&r, storecharmerge)) return emptied(rc == 950 ? error(rc) : rc);
     if (int rc = dta_checkdata(&r, fw)) return emptied(rc);
-    if (int rc = loadrows(&r, fw, segs, keepw)) return emptied(rc);
+    if (int rc = loadrows(&r, fw, segs, keepw, line)) return emptied(rc);
     if (labels)
         if (int rc = loadlab(&r, true)) return emptied(rc);
     return finishload(&r, fname);

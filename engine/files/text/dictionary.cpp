@@ -406,7 +406,7 @@ int lclparse(recbufdf* b, sreaddf* m) {
     return compilerclose(&c);
 }
 
-int dictload(recbufdf* b, sreaddf* m, bool infile) {
+int dictload(recbufdf* b, sreaddf* m, const cmdline& line, bool infile) {
     char name[500];
     m->automatic = infile && findopt("automatic", 1, 0);
     const int given = findusg(1, name, 0);
@@ -427,7 +427,7 @@ int dictload(recbufdf* b, sreaddf* m, bool infile) {
         keep lev(c_outlev, u8{1});
         spout21("\n");
     }
-    rc = loaddata(b, m);
+    rc = loaddata(b, m, line);
     if (const int vrc = m->bytext.addnew(); vrc && !rc) rc = vrc;
     closefi(b);
     obsreadmsg(nobs);

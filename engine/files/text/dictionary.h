@@ -21,7 +21,8 @@ int lclparse(recbufdf* b, sreaddf* m);
 // After a dictionary was compiled and the rest of the command line parsed (the options still
 // to be read): the data file of using(), else the dictionary's own, else the lines after the
 // dictionary; the data are loaded (with automatic value labels for infile) and the count
-// written. 0 or the code (its message written); a failure before loading drops the data.
-int dictload(recbufdf* b, sreaddf* m, bool infile);
+// written; line gives the range of observations read. 0 or the code (its message written); a
+// failure before loading drops the data.
+int dictload(recbufdf* b, sreaddf* m, const cmdline& line, bool infile);
 
 }  // namespace dorir

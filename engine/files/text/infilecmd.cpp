@@ -39,6 +39,7 @@ struct freerundf {
     std::vector<void*> sets;    // value-label set of each list entry (null for _skip)
     bool automatic = false;     // unknown texts become new value labels
     vltxtindex bytext;          // the texts of those sets, for the lookups of every value
+    cmdline line;               // the command's list of new variables and its range
 };
 
 // Stores one value into observation obs of list entry k; numbers through the value-label
@@ -50,7 +51,7 @@ void storevalue(freerundf* r, int k, int obs, const scvaluedf& val) {
         return;
     }
     double x;
-    mkfltno(val.text.empty() ? "." : val.text.c_str(), &x, r->sets.data(), k, r->automatic, obs, &r->bytext);
+    mkfltno(r->line, val.text.empty() ? "." : val.text.c_str(), &x, r->sets.data(), k, r->automatic, obs, &r->bytext);
     store(v, obs, x);
 }
 
@@ -167,17 +168,13 @@ int infile3_u() {
         return error(rc);
     }
     resettok(&after);
-    vable = 3;
-    uable = 3;
-    oable = 2;
-    ifable = 0;
-    opable = 0;
-    if (int rc = parse()) {
+    cmdline line;
+    if (int rc = parse(parsespec{.vable = 3, .oable = 2, .ifable = 0, .opable = 0, .uable = 3}, &line)) {
         closefi(&b);
         drop_all(0);
         return rc;
     }
-    return dictload(&b, &m, true);
+    return dictload(&b, &m, line, true);
 }
 
 }  // namespace
@@ -231,8 +228,9 @@ int infile() {
         }
     }
     if (int rc = chkopt()) return rc;
-    r.sets.assign(static_cast<size_t>(lnvar), nullptr);
-    refresh_labelsets(r.sets.data());
+    r.line = current_cmdline();
+    r.sets.assign(static_cast<size_t>(r.line.nvars), nullptr);
+    refresh_labelsets(r.line, r.sets.data());
     dflttype("raw");
     if (int rc = scopen(&r.sc, filesp)) return rc;
     cleanup.armed = false;

@@ -49,19 +49,15 @@ int infix() {
         return error(rc);
     }
     if (!b.inlinedict) resettok(&after);
-    vable = 3;
-    oable = 2;
-    ifable = 0;
-    opable = 0;
-    uable = b.inlinedict ? 1 : 3;
-    rc = parse();
+    cmdline line;
+    rc = parse(parsespec{.vable = 3, .oable = 2, .ifable = 0, .opable = 0, .uable = b.inlinedict ? 1 : 3}, &line);
     if (rc == 0 && b.inlinedict) rc = substfile(&b, filesp, "raw", false);
     if (rc) {
         closefi(&b);
         drop_all(0);
         return rc;
     }
-    return dictload(&b, &m, false);
+    return dictload(&b, &m, line, false);
 }
 
 }  // namespace dorir

@@ -151,7 +151,7 @@ int outfile() {
     if (together)
         for (int k = 0; k < lnvar; k++)
             if (is_numtype(typlist[varlist_vr[k] - 1])) return error(RC_TYPEMISMATCH);
-    const std::vector<void*> sets = txt_labelsets(labels);
+    const std::vector<void*> sets = txt_labelsets(current_cmdline(), labels);
     dflttype(o.dict ? "dct" : "raw");
     txtoutdf out;
     if (int rc = txt_open(&out, filesp, replace ? 0x10 : 0)) return rc;

@@ -91,7 +91,7 @@ int outsheet() {
     const bool replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     const char sep = dl[0] ? dl[0] : comma ? ',' : '\t';
-    const std::vector<void*> sets = txt_labelsets(labels);
+    const std::vector<void*> sets = txt_labelsets(current_cmdline(), labels);
     dflttype("out");
     txtoutdf out;
     if (int rc = txt_open(&out, filesp, replace ? 0x10 : 0)) return rc;

@@ -264,8 +264,9 @@ void blankfrom(const sreaddf* m, size_t k, int o) {
 
 constexpr int ENDED = -1;  // the data ended inside an observation (reported, no code)
 
-// Reads one observation, whose first record is in the buffer.
-int process(recbufdf* b, sreaddf* m) {
+// Reads one observation, whose first record is in the buffer; all lists every variable, whose
+// typed values are coded through their value-label sets.
+int process(recbufdf* b, sreaddf* m, const cmdline& all) {
     const int o = nobs + 1;
     if (int rc = roomforobs(o)) return rc;
     int line = 1, pos = 0;
@@ -299,7 +300,7 @@ int process(recbufdf* b, sreaddf* m) {
         if (text.empty()) text = ".";
         if (e.width > 0 && e.fmt != 's' && e.fmt != 'S') fixnumber(&text, e.decimals);
         double x;
-        mkfltno(text.c_str(), &x, m->vlsets.data(), v - 1, m->automatic, o, &m->bytext);
+        mkfltno(all, text.c_str(), &x, m->vlsets.data(), v - 1, m->automatic, o, &m->bytext);
         store(v, o, x);
     }
     for (; line < m->nlines; line++)
@@ -311,11 +312,14 @@ int process(recbufdf* b, sreaddf* m) {
 
 }  // namespace
 
-int loaddata(recbufdf* b, sreaddf* m) {
+int loaddata(recbufdf* b, sreaddf* m, const cmdline& line) {
     b->echo = false;
-    lnvar = 0;
-    for (int v = 1; v <= nvar; v++) varlist_vr[lnvar++] = v;
-    const int first = nobs1, last = nobs2;
+    std::vector<int> vars;
+    for (int v = 1; v <= nvar; v++) vars.push_back(v);
+    cmdline all;
+    all.vars = vars.data();
+    all.nvars = nvar;
+    const int first = line.first, last = line.last;
     for (int i = 0; i < m->firstline; i++)
         if (getrec(b, m->lrecl)) return 0;
     if (first > 1) {
@@ -327,7 +331,7 @@ int loaddata(recbufdf* b, sreaddf* m) {
     }
     for (long j = first; j <= last; j++) {
         if (getrec(b, m->lrecl)) break;
-        const int rc = process(b, m);
+        const int rc = process(b, m, all);
         if (rc == ENDED) break;
         if (rc) return rc;
     }

@@ -84,8 +84,9 @@ struct sreaddf {
     vltxtindex bytext;            // the texts of those sets, for the lookups of every value
 };
 
-// Reads the data into the empty dataset through the map; 0 or a code (1 after Break; 611 for a
-// field beyond the record buffer; a failure to make room). Observations read stay.
-int loaddata(recbufdf* b, sreaddf* m);
+// Reads the observations of the range of line into the empty dataset through the map; 0 or a
+// code (1 after Break; 611 for a field beyond the record buffer; a failure to make room).
+// Observations read stay.
+int loaddata(recbufdf* b, sreaddf* m, const cmdline& line);
 
 }  // namespace dorir

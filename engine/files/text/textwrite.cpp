@@ -56,11 +56,11 @@ void txt_discard(txtoutdf* o) {
     kv_discard(&o->f);
 }
 
-std::vector<void*> txt_labelsets(bool labels) {
-    std::vector<void*> sets(static_cast<size_t>(lnvar), nullptr);
+std::vector<void*> txt_labelsets(const cmdline& line, bool labels) {
+    std::vector<void*> sets(static_cast<size_t>(line.nvars), nullptr);
     if (!labels) return sets;
-    for (int k = 0; k < lnvar; k++) {
-        const int v = varlist_vr[k];
+    for (int k = 0; k < line.nvars; k++) {
+        const int v = line.var(k);
         if (is_numtype(typlist[v - 1]) && lbllist[v - 1][0]) sets[static_cast<size_t>(k)] = vlfind(lbllist[v - 1]);
     }
     return sets;

@@ -11,6 +11,8 @@
 
 namespace dorir {
 
+struct cmdline;
+
 struct txtoutdf {
     kvnewfiledf f;        // the file being written
     std::string pending;  // bytes not yet written
@@ -27,9 +29,9 @@ int txt_close(txtoutdf* o, int writerc);
 // Drops the new file (Break); an old file stays.
 void txt_discard(txtoutdf* o);
 
-// The value-label set of each variable of the parsed list when labels are written (null for
+// The value-label set of each variable of the list of line when labels are written (null for
 // strings, for variables without a set, and for all without labels).
-std::vector<void*> txt_labelsets(bool labels);
+std::vector<void*> txt_labelsets(const cmdline& line, bool labels);
 
 // The width W of a portable format "%W.0g", or 0 for any other format.
 int txt_gwidth(const char* pfmt);

@@ -143,6 +143,9 @@ int xmlsave() {
     opable = 0;
     if (int rc = parse()) return rc;
     xmloptsdf opt;
+    const cmdline range = current_cmdline();
+    opt.first = range.first;
+    opt.last = range.last;
     for (int i = 0; i < lnvar; i++)
         if (varlist_vr[i] > 0 && !isesample(varlist_vr[i])) opt.vars.push_back(varlist_vr[i]);
     if (opt.vars.empty()) return error(RC_NOTFOUND);

@@ -17,6 +17,7 @@ struct xmloptsdf {
     bool legible = false;         // xmlsave: indent by tabs, num and varname attributes (dta)
     bool dtd = false;             // xmlsave: write the internal DTD (dta)
     std::vector<int> vars;        // xmlsave: the variables written, in order
+    int first = 1, last = 0;      // xmlsave: the observation range written (its if applies)
     std::string sheet;            // xmluse: worksheet to read ("" the first one seen)
     bool sheetgiven = false;      // xmluse: sheet() was given
     bool sheetseen = false;       // xmluse: a row of the chosen sheet was read

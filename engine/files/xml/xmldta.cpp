@@ -210,7 +210,7 @@ int write_data(dtawriter& d) {
     if (int rc = d.put("<data>", 1)) return rc;
     char sbuf[ST_STRMAX + 2];
     int count = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = d.opt.first; j <= d.opt.last; j++) {
         if (!written(j)) continue;
         if (pollbreak()) return stopflag;
         count++;
@@ -265,7 +265,7 @@ int write_valuelabels(dtawriter& d) {
 int xml_save_dta(xmlwriterdf* w, const xmloptsdf& opt) {
     dtawriter d{w, opt, {}, {}};
     int n = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = d.opt.first; j <= d.opt.last; j++) {
         if (pollbreak()) return stopflag;
         if (written(j)) n++;
     }

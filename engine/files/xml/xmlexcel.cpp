@@ -102,7 +102,7 @@ int write_worksheet(excelwriter& d, int rows) {
         }
         if (int rc = d.put("</Row>", 3)) return rc;
         std::string text, cell;
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = d.opt.first; j <= d.opt.last; j++) {
             if (!selobs(j)) continue;
             if (pollbreak()) return stopflag;
             if (int rc = d.put("<Row>", 3)) return rc;
@@ -136,7 +136,7 @@ int write_worksheet(excelwriter& d, int rows) {
 int xml_save_excel(xmlwriterdf* w, const xmloptsdf& opt) {
     excelwriter d{w, opt, {}, {}};
     int rows = 1;  // the name row and every observation written
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = d.opt.first; j <= d.opt.last; j++) {
         if (pollbreak()) return stopflag;
         if (selobs(j)) rows++;
     }

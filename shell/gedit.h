@@ -153,7 +153,9 @@ public:
     gvrectdf gridcell{-1, -1, -1, -1};
     int shifttimer = 0, busytimer = 0, busycount = 0;
     unsigned mods = 0;   // the modifier keys held (the shift check reads them)
-    GPoint mouse;        // where the pointer last was
+    GPoint mouse;        // where the pointer last was (in the graph view)
+    GPoint menuAt;       // where a click outside the view asked for the contextual menu (in the
+                         // window's content; -1: at the pointer in the view)
     int cursor = 0;      // 0 arrow, 1 watch, 2 crosshair, 3 I-beam, 4 move
     // Window state kept while the editor is on.
     double oldW = 0, oldH = 0;

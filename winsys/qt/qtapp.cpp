@@ -121,7 +121,7 @@ public:
 
 protected:
     void insetsChanged() override {
-        w_->layout()->setContentsMargins(0, int(insetTop()), 0, int(insetBottom()));
+        w_->layout()->setContentsMargins(int(insetLeft()), int(insetTop()), int(insetRight()), int(insetBottom()));
         w_->layout()->activate();
     }
 

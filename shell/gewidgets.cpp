@@ -20,9 +20,9 @@ namespace dorir::shell {
 
 namespace {
 
-constexpr double TOOL_SIZE = 28, TOOL_STEP = 30, STRIP_H = 34;
+constexpr double TOOL_SIZE = 28, TOOL_STEP = 30;
 // The palette's width and the strip's height: the room the graph view leaves them.
-constexpr double PALETTE_W = TOOL_SIZE + 8, STRIP_ROOM = STRIP_H;
+constexpr double PALETTE_W = TOOL_SIZE + 8, STRIP_ROOM = 34;
 
 // The five tools: the button's name (also its picture, NAME24) and tooltip, by tag.
 struct tooldf {
@@ -169,8 +169,7 @@ void refresh_strip(GEWidgets& g, GraphEditor& ed) {
     }
 }
 
-void build_strip(GEWidgets& g, GraphWindowController* c, GraphEditor& ed) {
-    (void)c;
+void build_strip(GEWidgets& g, GraphEditor& ed) {
     g.strip.reset();
     g.stripPanel = ed.panel.name;
     g.stripControls = ed.panel.controls.size();
@@ -260,7 +259,7 @@ void ge_widgets_update(ginfodf* gi) {
     GEWidgets& g = *ed->widgets;
     if (!g.palette) build_palette(g, c);
     refresh_palette(g);
-    if (!g.strip || g.stripPanel != ed->panel.name || g.stripControls != ed->panel.controls.size()) build_strip(g, c, *ed);
+    if (!g.strip || g.stripPanel != ed->panel.name || g.stripControls != ed->panel.controls.size()) build_strip(g, *ed);
     refresh_strip(g, *ed);
     if (!ed->drawerOpen) g.drawer.reset();
     else if (!g.drawer) build_drawer(g, c, *ed);

@@ -370,6 +370,39 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     EXPECT_EQ(ed->browser.selected()->objname, ".Graph.title");
     while (wxt::run_line()) {
     }
+    // The contextual toolbar shows the panel of a scatter: its colour pop-up stands in the strip
+    // and a row chosen with the mouse is the editor's edit.
+    for (const char* l : {".__STYLES = .node.new", ".__STYLES.Declare color = {\"black\", \"red\", \"blue\"}",
+                          ".__STYLES_LABEL = .node.new", ".__STYLES_LABEL.Declare color = {\"Black\", \"Red\", \"Blue\"}",
+                          ".Graph.plot1.Declare array obs_styles = {}", ".Graph.plot1.obs_styles[3] = .node.new",
+                          ".Graph.plot1.obs_styles[3].Declare marker = .node.new",
+                          ".Graph.plot1.obs_styles[3].marker.Declare fillcolor = .node.new",
+                          ".Graph.plot1.obs_styles[3].marker.fillcolor.Declare styledex = 1",
+                          ".Graph.plot1.obs_styles[3].marker.Declare linestyle = .node.new",
+                          ".Graph.plot1.obs_styles[3].marker.linestyle.Declare color = .node.new",
+                          ".Graph.plot1.obs_styles[3].marker.linestyle.color.Declare styledex = 1",
+                          "_gedi toolbar scatter .Graph.plot1 3"})
+        wxt::command(l);
+    wxt::settle(60);
+    strip = shell::panel_window("getoolbar");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->find("tb1001"), nullptr);
+    auto* colour = qobject_cast<QComboBox*>(static_cast<QWidget*>(winsys::qt_widget_of(strip->find("tb1001"))));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->isVisible());
+    EXPECT_TRUE(rect_in(static_cast<QWidget*>(winsys::qt_widget_of(strip->root()))).contains(rect_in(colour))) << "in the strip";
+    wxt::expect_laid_out(gtop, "graph editor with a panel");
+    wxt::x_click(colour, QPoint(colour->width() / 2, colour->height() / 2));
+    QListView* rows = colour->findChild<QListView*>();
+    ASSERT_TRUE(wxt::wait_for([rows] { return rows && rows->isVisible(); })) << "the pop-up opens";
+    wxt::x_click(rows->viewport(), rows->visualRect(rows->model()->index(2, 0)).center());
+    ASSERT_TRUE(wxt::wait_for([rows] { return !rows->isVisible(); }));
+    EXPECT_TRUE(wxt::wait_for([] {
+        wxt::run_line();
+        for (const std::string& l : wxt::results_lines(6))
+            if (l.rfind("got: _gm_dlg_edits", 0) == 0 && l.find("fillcolor(blue)") != std::string::npos) return true;
+        return false;
+    })) << "the choice is the editor's edit";
     // A right click on a row: the row is selected and the editor programs build its menu,
     // which opens where the click was.
     const QRect row1 = outline->visualItemRect(outline->item(1));

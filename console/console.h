@@ -81,7 +81,7 @@ void load_console_prefs();
 
 // The update of the program itself (console/updswap.cpp). update swap in dir (ending in "/"):
 // returns only on failure, with its code.
-int console_update_swap(const char* dir);
+[[nodiscard]] int console_update_swap(const char* dir);
 // A staged program waits in the system directory (its name with ".bin.Z").
 bool need_update_swap();
 // At exit after update swap: replaces the process by swap_dir's "<program>.old -u swap_dir";

@@ -280,17 +280,17 @@ static int text_member(int mode, size_t limit) {
     const std::string t = textarg();
     dctldf* v = view_of(k);
     clskey val = dlg_member(k, "value");
-    if ((mode <= 1 || !v) && !val) return 111;
+    if ((mode <= 1 || !v) && !val) return RC_NOTFOUND;
     if (v) {
         kv_mac_insert_text(v, t, mode);
         if (mode == 0) {
-            if (!cls_get_str(val)) return 111;
+            if (!cls_get_str(val)) return RC_NOTFOUND;
         } else {
             return 0;
         }
     }
     const char* old = cls_get_str(val);
-    if (!old) return mode <= 1 ? 111 : error(4010);
+    if (!old) return mode <= 1 ? RC_NOTFOUND : error(RC_CLSKEYNOTFOUND);
     std::string o = old, n;
     switch (mode) {
     case 0: n = o.empty() || o.back() == ' ' || (!t.empty() && t.front() == ' ') ? o + t : o + " " + t; break;
@@ -419,7 +419,7 @@ static void listbox_addcontents(dctldf* v) {
 
 // Combo boxes: the value from the control, and the selection change.
 static int combobox_setvalue(dctldf* v) {
-    if (!has(v->key, "value")) return 111;
+    if (!has(v->key, "value")) return RC_NOTFOUND;
     cirec ci = rec(v);
     if (v->combokind == 2) {
         std::string s;
@@ -899,17 +899,17 @@ static int m_setposition() {
     for (int i = 0; i < 4; i++) {
         std::string t = gettok(prsedlgnum);
         if (t.empty()) {
-            if (i == 3) return 198;   // a width needs its height
-            if (i < 2) return 198;
+            if (i == 3) return RC_SYNTAX;   // a width needs its height
+            if (i < 2) return RC_SYNTAX;
             break;
         }
         if (t == ".") continue;
         char* end = nullptr;
         long x = std::strtol(t.c_str(), &end, 10);
-        if (*end) return 198;
+        if (*end) return RC_SYNTAX;
         n[i] = static_cast<i32>(x);
     }
-    if (*peektok_chr()) return 198;
+    if (*peektok_chr()) return RC_SYNTAX;
     writepos(k, n);
     if (dctldf* v = view_of(k)) {
         const familydf& f = family_of(k);
@@ -978,7 +978,7 @@ static int m_setvalue_text() {
     const double max = get_num(k, "max");
     if (ct == CT_EDIT && v && has(k, "max") && max != misval) limit = static_cast<size_t>(max);
     std::string t = value_arg();
-    if (!has(k, "value")) return 111;
+    if (!has(k, "value")) return RC_NOTFOUND;
     if (ct == CT_EDIT) t = first_chars(t, static_cast<double>(limit));
     else t = t.substr(0, limit);
     declare_or_set_str(k, "value", t.c_str());
@@ -993,7 +993,7 @@ static int m_setvalue_text() {
 
 static int m_seton() {
     clskey k = self();
-    if (!has(k, "value")) return 111;
+    if (!has(k, "value")) return RC_NOTFOUND;
     declare_or_set_num(k, "value", 1);
     dctldf* v = view_of(k);
     if (getctrltypefromkey(k) == CT_CHECKBOX) {
@@ -1002,13 +1002,13 @@ static int m_seton() {
     }
     clskey first = nullptr;
     if (const void* b = get_blob(k, "firstkey")) std::memcpy(&first, b, sizeof first);
-    if (!first || !has(first, "first") || !has(first, "last")) return 111;
+    if (!first || !has(first, "first") || !has(first, "last")) return RC_NOTFOUND;
     if (v) v->c->userClick();
     return 0;
 }
 static int m_setoff() {
     clskey k = self();
-    if (!has(k, "value")) return 111;
+    if (!has(k, "value")) return RC_NOTFOUND;
     declare_or_set_num(k, "value", 0);
     if (dctldf* v = view_of(k)) chk_msg_click(v, false);
     return 0;
@@ -1023,7 +1023,7 @@ static int spin_number_arg(double* x, bool quoted_ok) {
         if (!quoted_ok) {
             keep lev(c_outlev, u8{3});
             spout21("Quoted string not allowed\n");
-            return 109;
+            return RC_TYPEMISMATCH;
         }
         t = textarg();
     } else {
@@ -1042,11 +1042,11 @@ static int spin_number_arg(double* x, bool quoted_ok) {
 
 static int m_spin_setvalue() {
     clskey k = self();
-    if (!has(k, "min") || !has(k, "max")) return 111;
+    if (!has(k, "min") || !has(k, "max")) return RC_NOTFOUND;
     double x;
     if (int rc = spin_number_arg(&x, true)) return rc;
-    if (x < get_num(k, "min") || x > get_num(k, "max")) return 198;
-    if (!has(k, "value")) return 111;
+    if (x < get_num(k, "min") || x > get_num(k, "max")) return RC_SYNTAX;
+    if (!has(k, "value")) return RC_NOTFOUND;
     declare_or_set_num(k, "value", x);
     if (dctldf* v = view_of(k)) {
         v->c->setNumber(x);
@@ -1057,28 +1057,28 @@ static int m_spin_setvalue() {
 
 static int m_spin_setdefault() {
     clskey k = self();
-    if (!has(k, "min") || !has(k, "max")) return 111;
+    if (!has(k, "min") || !has(k, "max")) return RC_NOTFOUND;
     double x;
     if (int rc = spin_number_arg(&x, false)) return rc;
-    if (x < get_num(k, "min") || x > get_num(k, "max")) return 198;
+    if (x < get_num(k, "min") || x > get_num(k, "max")) return RC_SYNTAX;
     return declare_or_set_num(k, "defaultval", x);
 }
 
 static int m_spin_setrange() {
     clskey k = self();
-    if (!has(k, "min") || !has(k, "max") || !has(k, "value")) return 111;
+    if (!has(k, "min") || !has(k, "max") || !has(k, "value")) return RC_NOTFOUND;
     const double old = get_num(k, "value");
     double lim[2] = {get_num(k, "min"), get_num(k, "max")};
     for (double& l : lim) {
         std::string t = gettok(prsedlgnum);
-        if (t.empty()) return 198;
+        if (t.empty()) return RC_SYNTAX;
         if (t == ".") continue;
         if (t.front() == '"') t.erase(0, 1);
         double d = process_num_default_realwrk(t.c_str());
-        if (d == misval) return 198;
+        if (d == misval) return RC_SYNTAX;
         l = d;
     }
-    if (*peektok_chr()) return 198;
+    if (*peektok_chr()) return RC_SYNTAX;
     declare_or_set_num(k, "min", lim[0]);
     declare_or_set_num(k, "max", std::max(lim[0], lim[1]));
     dctldf* v = view_of(k);
@@ -1095,7 +1095,7 @@ static int m_spin_setrange() {
 // List and combo boxes.
 static int m_list_setvalue() {
     clskey k = self();
-    if (!has(k, "value")) return 111;
+    if (!has(k, "value")) return RC_NOTFOUND;
     const std::string t = value_arg();
     dctldf* v = view_of(k);
     if (!v) return 0;
@@ -1135,7 +1135,7 @@ static int m_clearlist() {
     clskey k = self();
     dctldf* v = view_of(k);
     if (getctrltypefromkey(k) == CT_COMBOBOX) {
-        if (!has(k, "value")) return 111;
+        if (!has(k, "value")) return RC_NOTFOUND;
         if (v) v->c->setItems({});
         return declare_or_set_str(k, "value", "");
     }
@@ -1146,7 +1146,7 @@ static int m_clearlist() {
 static int m_repopulate() {
     clskey k = self();
     dctldf* v = view_of(k);
-    if (!v) return 111;
+    if (!v) return RC_NOTFOUND;
     cirec ci = rec(v);
     if (int rc = cr_rebuild_list(ci.rck, get_text(k, "contents_spec"), get_text(k, "values_spec"), get_text(k, "contents"),
                                  get_text(k, "values")))
@@ -1175,7 +1175,7 @@ static bool whole(const std::string& t) {
 
 static int m_cpic_setvalue() {
     clskey k = self();
-    if (!has(k, "value")) return 111;
+    if (!has(k, "value")) return RC_NOTFOUND;
     std::string t;
     const char* p = wheretok();
     while (p && *p == ' ') p++;
@@ -1234,11 +1234,9 @@ static void apply_text_default(clskey k, bool colour) {
     if (!colour && (!d || !*d)) return;   // no default given
     std::string r;
     if (d && *d) {
-        tokstatedf ts;
-        borrow_gettok(&ts);
+        tokguard ts;
         settok(d);
         r = process_str_default_wrk(d);
-        return_gettok(&ts);
     }
     int x, y, z;
     if (colour && (r.empty() || getrgbfromval_wrk(r, &x, &y, &z))) r = "255 0 0";

@@ -89,7 +89,7 @@ int dbg(int rc, const std::string& text);
 std::string textarg();
 // The Submit button's command, built and not delivered (empty when there is none); 0 or the
 // build's code.
-int dlg_getsubmit_cmdstr(clskey dialog, std::string* out);
+[[nodiscard]] int dlg_getsubmit_cmdstr(clskey dialog, std::string* out);
 
 // Links: the view record of a control object (null when it has none), the window of a dialog.
 dctldf* view_of(clskey control);

@@ -471,8 +471,7 @@ void texttoclipboard(const std::string& text) {
 
 // The target's kind: 2 dorir, 6 dorir hidden, 3 cmdwin, 4 clipboard, 7 _parent; 0 invalid.
 static int target_kind(const std::string& target) {
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     settok(target.c_str());
     std::string w = gettok(prsestd);
     int kind = 0;
@@ -487,7 +486,6 @@ static int target_kind(const std::string& target) {
         kind = 7;
     }
     if (kind && *peektok_chr()) kind = 0;
-    return_gettok(&ts);
     return kind;
 }
 
@@ -778,11 +776,11 @@ static int dlg_reset() {
 }
 static int dlg_submit() {
     dlgwindf* w = self_window("dlg_submit handle for resource not found\n");
-    return w ? (process_btn(w->dialog, BT_SUBMIT), 0) : 111;
+    return w ? (process_btn(w->dialog, BT_SUBMIT), 0) : RC_NOTFOUND;
 }
 static int dlg_execute() {
     dlgwindf* w = self_window("dlg_execute handle for resource not found\n");
-    if (!w) return 111;
+    if (!w) return RC_NOTFOUND;
     cirec ci;
     ci.rck = w->dialog;
     ci.hr = w;
@@ -799,7 +797,7 @@ int dlg_getsubmit_cmdstr(clskey dlg, std::string* out) {
 
 static int dlg_get_submit_cmd() {
     dlgwindf* w = window_of(self());
-    if (!w) return 111;
+    if (!w) return RC_NOTFOUND;
     const std::string name = textarg();
     std::string cmd;
     int rc = dlg_getsubmit_cmdstr(w->dialog, &cmd);
@@ -883,11 +881,11 @@ static int create_child() {
             else if (o == "allowcopy") allowcopy = true;
             else if (o == "nomodal") nomodal = true;
             else if (o == "message") {
-                if (*peektok_chr() != '(') return 198;
+                if (*peektok_chr() != '(') return RC_SYNTAX;
                 const char* p = wheretok();
                 while (*p == ' ') p++;
                 const char* e = std::strrchr(p, ')');
-                if (!e) return 198;
+                if (!e) return RC_SYNTAX;
                 msgtext = std::string(p + 1, e).substr(0, 5399);
                 if (msgtext.size() >= 2 && msgtext.front() == '"' && msgtext.back() == '"')
                     msgtext = msgtext.substr(1, msgtext.size() - 2);
@@ -913,7 +911,7 @@ static int create_child() {
         if (classnameof(ck) != "d_child") {
             keep lev(c_outlev, u8{3});
             spout21(("dialog error: " + mname + " already used by a different object type\n").c_str());
-            return 4009;
+            return RC_CLSBADREF;
         }
         childname = get_text(ck, "_dlg_rsrcname");
         if (childname.empty()) return dbg(111, "dlg_create unable to get rsrcname");
@@ -999,7 +997,7 @@ static clskey child_object(const char* what) {
 static int child_set(const char* what, std::initializer_list<const char*> members) {
     const std::string t = textarg();
     clskey c = child_object(what);
-    if (!c) return 111;
+    if (!c) return RC_NOTFOUND;
     if (t.empty()) {
         char b[120];
         std::snprintf(b, sizeof b, "child dialog %s value not found\n", what);
@@ -1015,7 +1013,7 @@ static int child_setSubmitAction() { return child_set("setSubmitAction", {"_dlg_
 
 static int child_callthru() {
     clskey c = child_object("callthru");
-    if (!c) return 111;
+    if (!c) return RC_NOTFOUND;
     const std::string m = textarg();
     if (m.empty()) return dbg(111, "child dialog callthru call not specified\n");
     cirec ci;
@@ -1043,7 +1041,7 @@ static int child_settitle() {
 
 static int child_create() {
     clskey c = child_object("create");
-    if (!c) return 111;
+    if (!c) return RC_NOTFOUND;
     const std::string w = gettok(prsestd);
     const std::string name = gettok(prsestd);
     struct typedf {

@@ -19,6 +19,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "engine/base/textout.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -1364,8 +1365,7 @@ void run_line(const std::string& line) {
         return;
     }
     const std::string args = line.substr(b + 9);
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     char savedcmd[sizeof cmd];
     std::memcpy(savedcmd, cmd, sizeof cmd);
     settok(args.c_str());
@@ -1397,12 +1397,12 @@ void run_line(const std::string& line) {
         mine = false;
     }
     if (!mine) {
-        std::strcpy(cmd, "_headless");
+        copyz(cmd, "_headless");
         settok(args.c_str());
         winsys::headless_command(&rc);
     }
     std::memcpy(cmd, savedcmd, sizeof cmd);
-    return_gettok(&saved);
+    saved.restore();
     if (rc) say("r(" + std::to_string(rc) + ");");
 }
 

@@ -284,7 +284,7 @@ int savetobitmap(ginfodf* gi, const char* path, int width, int height, int code)
     std::unique_ptr<Painter> img = picture(gi, &gi->gio, w, h, &readerr);
     gi_reg_cleanup(gi);
     gi->finished = 1;
-    if (!img) return error(909);
+    if (!img) return error(RC_NOMEM);
     if (readerr) return readerr;
     std::string why = encode_image(*img, path, code, code == 32 ? 1.0 : 0.9);
     if (!why.empty()) return errret(("could not write " + std::string(path) + ": " + why + "\n").c_str(), 603);

@@ -331,7 +331,7 @@ void GraphView::mouse(const winsys::MouseEvent& e) {
         long dx = static_cast<long>(e.x - dragPosition.x), dy = static_cast<long>(e.y - dragPosition.y);
         if (std::labs(dx) <= 15 && std::labs(dy) <= 15) return;
         dragged = true;
-        gi_to_pasteboard(gi_, drag_pasteboard());
+        (void)gi_to_pasteboard(gi_, drag_pasteboard());  // a failed copy drags nothing
         drag_starts++;
         dragged = false;
         break;
@@ -369,7 +369,7 @@ winsys::MenuSpec GraphView::contextMenu() {
 }
 
 void GraphView::copy() {
-    if (gi_) gi_to_pasteboard(gi_, general_pasteboard());
+    if (gi_) (void)gi_to_pasteboard(gi_, general_pasteboard());  // a failed copy leaves it empty
 }
 
 // ---- GraphPDFView ----------------------------------------------------------------------------------

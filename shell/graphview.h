@@ -216,10 +216,10 @@ bool save_graph_with_filename(ginfodf* gi, const std::string& path, int type);
 // path and renamed over it; 0, or the reason it failed ("" on success).
 std::string write_asis(ginfodf* gi, const std::string& path);
 // PDF of the graph's display list gio at path: 0, a return code already reported, or -1.
-int savetopdf(ginfodf* gi, giodf* gio, const char* path);
+[[nodiscard]] int savetopdf(ginfodf* gi, giodf* gio, const char* path);
 // The graph drawn as a picture of width x height (each 0 or less: the view's own), code 18 GIF,
 // 31 TIFF, 32 JPEG, else PNG: 0 or a return code (reported).
-int savetobitmap(ginfodf* gi, const char* path, int width, int height, int code);
+[[nodiscard]] int savetobitmap(ginfodf* gi, const char* path, int width, int height, int code);
 // Prints the graph to a PDF print job (the file path, or the printer's spool).
 int print_graph(ginfodf* gi, const std::string& pdfpath);
 // Encoders of an image (premultiplied ARGB) into a file; "" or the reason of a failure.
@@ -233,10 +233,10 @@ struct GraphPasteboard {
 GraphPasteboard& general_pasteboard();
 GraphPasteboard& drag_pasteboard();
 // The graph as PDF and TIFF on the pasteboard (copy colours); 0 or a return code.
-int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb);
+[[nodiscard]] int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb);
 
 // The `_headless graph` words (the rest of the line in the tokenizer): the code.
-int headless_graph_word();
+[[nodiscard]] int headless_graph_word();
 
 // Fills the engine's graph-window hooks.
 void graph_windows_install();

@@ -48,7 +48,7 @@ bool gprefs_saving_set();
 
 // Named sets "<folder><name>.rc" in the preference folder. The name must be one file name (no
 // "/", not starting with "."); 0 on success, 1 on failure.
-int save_prefs(const char* folder, const char* name);
+[[nodiscard]] int save_prefs(const char* folder, const char* name);
 int load_prefs(const char* name);
 // The named sets of the preference folder, in listing order, without ".rc".
 std::vector<std::string> preference_sets();

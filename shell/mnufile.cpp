@@ -248,12 +248,7 @@ int findmnufile(std::string* path, const char* name, bool quiet) {
 
 int menupop(const char* name) {
     // The reading runs inside a command (or at start-up): the tokenizer's state is kept.
-    tokstatedf saved;
-    borrow_gettok(&saved);
-    struct giveback {
-        tokstatedf* s;
-        ~giveback() { return_gettok(s); }
-    } restore{&saved};
+    tokguard saved;
     mnureaddf st;
     if (findmnufile(&st.fname, name, false)) return 1;
     stsiodf s;

@@ -90,8 +90,7 @@ int notes_output_cmd(const std::string& line) {
     std::string kept(console);
     char keptcmd[sizeof cmd];
     std::memcpy(keptcmd, cmd, sizeof cmd);
-    tokstatedf ts;
-    borrow_gettok(&ts);
+    tokguard ts;
     copyz(console, static_cast<size_t>(conslen), line.c_str());
     settok(console);
     take_cmd_word();
@@ -103,7 +102,7 @@ int notes_output_cmd(const std::string& line) {
     int rc = cmdguard(selreq);
     nvar = i_nvar;
     spoutflush();
-    return_gettok(&ts);
+    ts.restore();
     copyz(console, static_cast<size_t>(conslen), kept.c_str());
     std::memcpy(cmd, keptcmd, sizeof cmd);
     return rc;
@@ -242,7 +241,7 @@ int run_notes_dialog(int index) {
 }
 
 int notes_dlg() {
-    if (i_nvar == 0) return error(111);
+    if (i_nvar == 0) return error(RC_NOTFOUND);
     return run_notes_dialog(0);
 }
 

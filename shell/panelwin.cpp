@@ -10,6 +10,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "shell/hlwords.h"
@@ -107,16 +108,15 @@ static void run_headless_line(const std::string& line) {
     const std::string args = line.substr(b + 9);
     // Shown as the window's own input, since the engine echoes nothing meanwhile.
     panel_say("win> " + line.substr(b));
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     char savedcmd[sizeof cmd];
     std::memcpy(savedcmd, cmd, sizeof cmd);
-    std::strcpy(cmd, "_headless");
+    copyz(cmd, "_headless");
     settok(args.c_str());
     int rc = 0;
     winsys::headless_command(&rc);
     std::memcpy(cmd, savedcmd, sizeof cmd);
-    return_gettok(&saved);
+    saved.restore();
     if (rc) panel_say("r(" + std::to_string(rc) + ");");
 }
 

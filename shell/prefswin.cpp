@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/reset.h"
+#include "engine/base/strutil.h"
 #include "engine/classes/clsapi.h"
 #include "engine/classes/clsarray.h"
 #include "engine/classes/clsstyle.h"
@@ -148,7 +149,7 @@ struct GeneralPane : PrefsWindow::pane {
         gPrefs.notifyuser = notifyuser->checked();
         gPrefs.multiBounce = multiBounce->checked();
         gPrefs.playsnd = playsnd->checked();
-        std::strcpy(eolchar, eolUnix->checked() ? "\n" : "\r");
+        copyz(eolchar, eolUnix->checked() ? "\n" : "\r");
         const long kb = field_int(memory);
         if (static_cast<u64>(kb) * 1024 != totalmemory || kb < 0) {
             char b[96];

@@ -16,6 +16,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/rc.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/base/tmpnames.h"
@@ -908,7 +909,7 @@ static int print_window(int code, const trpsdf* r, const char* section, const ch
     if (!wi || !wi->controller) {
         keep lev(c_outlev, u8{3});
         spout21("Viewer not open\n");
-        return 601;
+        return RC_FILENOTFOUND;
     }
     auto w = std::make_unique<wiprinterdf>();
     from_translator(w.get(), r, section, outname);

@@ -196,19 +196,19 @@ int add_recentfiles_cmd() {
     std::string t = gettok(prsestd);
     if (t == ",") {
         std::string opt = gettok(prsestd);
-        if (!cmdcmp(opt.c_str(), "rlevel", 4)) return opt.empty() ? error(198) : notalow(opt.c_str());
-        if (std::strcmp(gettok(prsestd), "(") != 0) return error(198);
+        if (!cmdcmp(opt.c_str(), "rlevel", 4)) return opt.empty() ? error(RC_SYNTAX) : notalow(opt.c_str());
+        if (std::strcmp(gettok(prsestd), "(") != 0) return error(RC_SYNTAX);
         std::string num = gettok(prsestd);
         int v;
         if (num == "-") {
             num = gettok(prsestd);
-            if (cnvstoi(num.c_str(), &v)) return error(198);
+            if (cnvstoi(num.c_str(), &v)) return error(RC_SYNTAX);
             v = -v;
         } else if (cnvstoi(num.c_str(), &v)) {
-            return error(198);
+            return error(RC_SYNTAX);
         }
         level = v;
-        if (std::strcmp(gettok(prsestd), ")") != 0) return error(198);
+        if (std::strcmp(gettok(prsestd), ")") != 0) return error(RC_SYNTAX);
         t = gettok(prsestd);
     }
     if (!t.empty()) return notalow(t.c_str());

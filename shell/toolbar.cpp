@@ -586,9 +586,7 @@ void drawstatus(const char* text) {
     if (shared_ref()) shared_ref()->drawStatus(text);
 }
 
-void getcurstat(char* buf) {
-    copyz(buf, 499, shared_ref() ? shared_ref()->curstat : std::string());
-}
+std::string getcurstat() { return shared_ref() ? shared_ref()->curstat : std::string(); }
 
 void enable_toolbar_button(long tag, int on) {
     if (shared_ref()) shared_ref()->setEnabled(static_cast<int>(tag), on != 0);

@@ -136,7 +136,7 @@ void close_toolbar();
 
 // The engine's entry points.
 void drawstatus(const char* text);
-void getcurstat(char* buf);   // at least 499 bytes
+std::string getcurstat();   // the status text (at most 498 bytes)
 void enable_toolbar_button(long tag, int on);
 // The icon file NAME16.png or NAME24.png on the ado path ("" when there is none).
 std::string icon_path(const std::string& name, int size);

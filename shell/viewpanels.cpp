@@ -66,16 +66,15 @@ static void run_panel_line(const std::string& line) {
     size_t b = line.find_first_not_of(' ');
     if (b == std::string::npos || line.compare(b, 9, "_headless") != 0) return;
     std::string args = line.substr(b + 9);
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     char savedcmd[sizeof cmd];
     std::memcpy(savedcmd, cmd, sizeof cmd);
-    std::strcpy(cmd, "_headless");
+    copyz(cmd, "_headless");
     settok(args.data());
     int rc = 0;
     winsys::headless_command(&rc);
     std::memcpy(cmd, savedcmd, sizeof cmd);
-    return_gettok(&saved);
+    saved.restore();
     if (rc) {
         spout21(("r(" + std::to_string(rc) + ");").c_str());
         newline();

@@ -441,7 +441,7 @@ static std::string rest_trimmed() {
 }
 
 static int whelp_text(int flag, const std::string& text) {
-    if (nokbrd) return error(8002);
+    if (nokbrd) return error(RC_BATCH_NOTE);
     if (clicksysbusy) {
         keep lev(c_outlev, u8{2});
         spout21("help system busy -- cannot complete request\n");
@@ -466,7 +466,7 @@ int whelp_gui() {
         return 1;
     }
     std::string text = rest_trimmed();
-    if (nokbrd) return error(8002);
+    if (nokbrd) return error(RC_BATCH_NOTE);
     keep idle(dorir_busy, u8{0});
     wininfodf* wi = getawi();
     donewtopic(wi, text.empty() ? "contents" : text.c_str(), text.empty() ? 12 : -2);
@@ -510,8 +510,7 @@ bool quote_path_for_command(const std::string& path, std::string* out) {
 
 // Runs a command line in the page being rendered (the alternate stream is current); its code.
 static int run_in_page(const std::string& line) {
-    tokstatedf saved;
-    borrow_gettok(&saved);
+    tokguard saved;
     char savedcmd[sizeof cmd];
     std::memcpy(savedcmd, cmd, sizeof cmd);
     std::string buf = line;
@@ -519,7 +518,6 @@ static int run_in_page(const std::string& line) {
     take_cmd_word();
     int rc = selreq();
     std::memcpy(cmd, savedcmd, sizeof cmd);
-    return_gettok(&saved);
     return rc;
 }
 
@@ -657,11 +655,9 @@ void viewer_install() {
     dlgseam.view = [](const char* text) {
         if (!text) return 0;
         std::string t = text;
-        tokstatedf saved;
-        borrow_gettok(&saved);
+        tokguard saved;
         settok(t.data());
         int r = whelp_gui();
-        return_gettok(&saved);
         return r;
     };
     if (winsys::headless_words != viewer_words) {

@@ -266,6 +266,11 @@ show("error(<literal>)", len(err), per_file(err), key="error-literal")
 show("return <literal> (other than 0 and 1)", len(ret), per_file(ret), key="return-literal")
 show("of those in the window-system folders (error / return)",
      f"{sum(p.startswith(LATER) for p, _, _ in err)} / {sum(p.startswith(LATER) for p, _, _ in ret)}")
+# Catches of a failed allocation: catch clauses naming std::bad_alloc (the dispatcher's guard
+# in engine/base/rc.cpp counted with the rest). A failed allocation reaches that guard unless a
+# catch turns it into another code, a message of its own or a path that goes on.
+hits = occurrences(r"\bcatch\s*\(\s*(const\s+)?std::bad_alloc\b", SRC)
+show("catches of std::bad_alloc", len(hits), [f"{p}:{l}" for p, l, _ in hits], key="bad-alloc-catches")
 # Named codes: the rows of engine/base/rccodes.inc, from which the enum rcode is generated.
 rows = re.findall(r"^RC_\w+\(\s*\d+\s*,\s*(RC_\w+)", raw("engine/base/rccodes.inc"), re.M) if os.path.exists("engine/base/rccodes.inc") else []
 named = rows

@@ -1,6 +1,7 @@
 // Scope guards for what code would otherwise put back by hand on every exit path: keep<T>
-// restores a global, fdguard closes a file descriptor, tmpguard removes a file. Each runs on a
-// return and on an exception alike.
+// restores a global, fdguard closes a file descriptor, tmpguard removes a file, onexit runs a
+// clean-up of its own. Each runs on a return and on an exception alike (a failed allocation
+// passes on to the dispatcher with everything put back).
 #pragma once
 #include <string>
 #include <type_traits>
@@ -77,6 +78,23 @@ public:
 private:
     std::string path_;        // the file; empty for none
     bool committed_ = false;  // keep the file
+};
+
+// Runs fn on leaving the scope: the clean-up that no record owns (dropping half-built
+// temporaries or a half-read dataset, putting back a list), written once for a return and an
+// exception alike. A clean-up that fails on a plain return passes its exception on, as the same
+// code written after the call would.
+//   onexit drop([&] { if (!ok) killusermat(mattemp); });
+template <class F>
+class onexit {
+public:
+    explicit onexit(F fn) : fn_(std::move(fn)) {}
+    ~onexit() noexcept(false) { fn_(); }
+    onexit(const onexit&) = delete;
+    onexit& operator=(const onexit&) = delete;
+
+private:
+    F fn_;  // the clean-up
 };
 
 }  // namespace dorir

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "engine/data/dataset.h"
@@ -266,17 +265,13 @@ int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_
     if (k + 1 > matsize) return error(RC_MATSIZE);
     bool iw = cl.weighted && cl.wgttype == 8;
     if (!(iw && !deviations)) anysumok = 0;
-    try {
-        if (!reuse || !fastaccess1) {
-            // one_is_none: the marking's own count test is skipped, the test on N below
-            // reports every too-small sample as "no observations".
-            keep<u8> sumok(anysumok, acc->one_is_none ? u8{1} : anysumok);
-            if (int rc = setfa(cl, acc->have_e ? 1 : 0, 3, 0, extra_var, 0)) return rc;
-        }
-        if (int rc = buildraw(acc, cl, deviations)) return rc;
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+    if (!reuse || !fastaccess1) {
+        // one_is_none: the marking's own count test is skipped, the test on N below
+        // reports every too-small sample as "no observations".
+        keep<u8> sumok(anysumok, acc->one_is_none ? u8{1} : anysumok);
+        if (int rc = setfa(cl, acc->have_e ? 1 : 0, 3, 0, extra_var, 0)) return rc;
     }
+    if (int rc = buildraw(acc, cl, deviations)) return rc;
     double N = acc->at(0, 0);
     if (!anysumok) {
         if (iw ? !(N > 0) : !(N > 1)) {

@@ -4,7 +4,6 @@
 // targets only when everything succeeded.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -70,20 +69,14 @@ static int matceigen_u() {
     dynmattype = DM_MATRIX;
     matset(a, &h);
     if (int rc = umatnotmiss(&h, 0, "matrix symeigen")) return rc;
-    try {
-        int n = h.rows;
-        std::vector<double> v = matdense(&h), d(static_cast<size_t>(n));
-        int rc = eigenrs_ld(n, v.data(), n, d.data());
-        if (rc == 909) return rc;
-        if (rc) return 9802;
-        killusermat(mattemp);
-        killusermat(mattemp2);
-        dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp, MAT_FULL, v.data(), n, 0, n - 1, 0, n - 1)) return RC_STOREMEM;
-        if (!matstorx(mattemp2, MAT_FULL, d.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    int n = h.rows;
+    std::vector<double> v = matdense(&h), d(static_cast<size_t>(n));
+    if (eigenrs_ld(n, v.data(), n, d.data())) return 9802;
+    killusermat(mattemp);
+    killusermat(mattemp2);
+    dynmattype = DM_MATRIX;
+    if (!matstorx(mattemp, MAT_FULL, v.data(), n, 0, n - 1, 0, n - 1)) return RC_STOREMEM;
+    if (!matstorx(mattemp2, MAT_FULL, d.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
     if (int rc = copy_mstripe(mattemp, 0, a, 0)) return rc;
     if (int rc = make_contig_mstripe(mattemp, DM_MATRIX, 1, "e")) return rc;
     if (int rc = make_contig_mstripe(mattemp2, DM_MATRIX, 0, "r")) return rc;
@@ -102,32 +95,28 @@ static int matsvd_u() {
     // The order may reach matsize: no scratch vector of matsize elements bounds it.
     if (n > matsize) return error(RC_MATSIZE);
     if (int rc = umatnotmiss(&h, 0, "matrix svd")) return rc;
-    try {
-        std::vector<double> in = matdense(&h);
-        for (int k = 0; k < 3; k++)
-            if (std::strcmp(names[k], a) != 0) killusermat(names[k]);
-        std::vector<double> u(static_cast<size_t>(m) * static_cast<size_t>(n)), w(static_cast<size_t>(n)),
-            v(static_cast<size_t>(n) * static_cast<size_t>(n));
-        if (int rc = svd_rm(m, n, in.data(), u.data(), w.data(), v.data())) return rc;
-        dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp, MAT_FULL, u.data(), n, 0, m - 1, 0, n - 1)) return RC_STOREMEM;
-        if (int rc = copy_mstripe(mattemp, 0, a, 0)) return rc;
-        if (int rc = copy_mstripe(mattemp, 1, a, 1)) return rc;
-        dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp2, MAT_FULL, w.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
-        if (int rc = copy_mstripe(mattemp2, 1, a, 1)) return rc;
-        if (int rc = make_contig_mstripe(mattemp2, DM_MATRIX, 0, "r")) return rc;
-        dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp3, MAT_FULL, v.data(), n, 0, n - 1, 0, n - 1)) return RC_STOREMEM;
-        if (int rc = copy_mstripe(mattemp3, 0, a, 1)) return rc;
-        if (int rc = copy_mstripe(mattemp3, 1, a, 1)) return rc;
-        mtxfix(names[0], mattemp);
-        mtxfix(names[1], mattemp2);
-        mtxfix(names[2], mattemp3);
-        return stopflag;
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    std::vector<double> in = matdense(&h);
+    for (int k = 0; k < 3; k++)
+        if (std::strcmp(names[k], a) != 0) killusermat(names[k]);
+    std::vector<double> u(static_cast<size_t>(m) * static_cast<size_t>(n)), w(static_cast<size_t>(n)),
+        v(static_cast<size_t>(n) * static_cast<size_t>(n));
+    if (int rc = svd_rm(m, n, in.data(), u.data(), w.data(), v.data())) return rc;
+    dynmattype = DM_MATRIX;
+    if (!matstorx(mattemp, MAT_FULL, u.data(), n, 0, m - 1, 0, n - 1)) return RC_STOREMEM;
+    if (int rc = copy_mstripe(mattemp, 0, a, 0)) return rc;
+    if (int rc = copy_mstripe(mattemp, 1, a, 1)) return rc;
+    dynmattype = DM_MATRIX;
+    if (!matstorx(mattemp2, MAT_FULL, w.data(), n, 0, 0, 0, n - 1)) return RC_STOREMEM;
+    if (int rc = copy_mstripe(mattemp2, 1, a, 1)) return rc;
+    if (int rc = make_contig_mstripe(mattemp2, DM_MATRIX, 0, "r")) return rc;
+    dynmattype = DM_MATRIX;
+    if (!matstorx(mattemp3, MAT_FULL, v.data(), n, 0, n - 1, 0, n - 1)) return RC_STOREMEM;
+    if (int rc = copy_mstripe(mattemp3, 0, a, 1)) return rc;
+    if (int rc = copy_mstripe(mattemp3, 1, a, 1)) return rc;
+    mtxfix(names[0], mattemp);
+    mtxfix(names[1], mattemp2);
+    mtxfix(names[2], mattemp3);
+    return stopflag;
 }
 
 static int geigen_v_u() {
@@ -138,52 +127,48 @@ static int geigen_v_u() {
     int n = h.rows;
     if (int rc = umatnotmiss(&h, 0, "eigenvalues")) return rc;
     const blasshare share(10.0 * n * n * n);
-    try {
-        std::vector<double> t = matdense(&h), wr(static_cast<size_t>(n)), wi(static_cast<size_t>(n));
-        // LAPACK reads the row-major array as the transpose of A, which has the same eigenvalues.
-        // The workspace is what the routine asks for (at least 5n), so that it runs blocked.
-        int lwork = -1, ld = n, qinfo = 0;
-        double q = 0;
-        dgeev_("N", "N", &n, t.data(), &ld, wr.data(), wi.data(), nullptr, &ld, nullptr, &ld, &q, &lwork, &qinfo, 1, 1);
-        lwork = std::max(static_cast<int>(q), 5 * n);
-        std::vector<double> work(static_cast<size_t>(lwork));
-        int info = lapack_guard([&] {
-            int inf = 0;
-            dgeev_("N", "N", &n, t.data(), &ld, wr.data(), wi.data(), nullptr, &ld, nullptr, &ld, work.data(), &lwork, &inf, 1, 1);
-            return inf;
-        });
-        if (stopflag) return stopflag;
-        if (error_in_lib) return error_in_lib;
-        if (info != 0) {
-            c_outlev = 3;
-            spout21(info > 0 ? "error in eigenvalue computation" : "error in calling eigenvalue routine");
-            return LAPACK_FAILED;
-        }
-        search_event_now();
-        if (stopflag) return stopflag;
-        // Built as "<mat1>" and "<mat2>": re and im change only now.
-        const char* tmp[2] = {mattemp, mattemp2};
-        const double* vals[2] = {wr.data(), wi.data()};
-        const char* rowname[2] = {"real", "complex"};
-        for (int k = 0; k < 2; k++) {
-            killusermat(tmp[k]);
-            dynmattype = DM_MATRIX;
-            if (!matstorx(tmp[k], MAT_FULL, vals[k], n, 0, 0, 0, n - 1)) return RC_STOREMEM;
-            if (dmfind0(a, DM_MATCOLS)) {
-                if (int rc = copy_mstripe(tmp[k], 1, a, 1)) return rc;
-            } else if (int rc = make_contig_mstripe(tmp[k], DM_MATRIX, 1, "c")) {
-                return rc;
-            }
-            mstripedf* r = make_mstripe(tmp[k], DM_MATROWS, 1);
-            if (!r) return RC_STOREMEM;
-            put_simple_siname(r, rowname[k]);
-        }
-        mtxfix(names[0], mattemp);
-        mtxfix(names[1], mattemp2);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+    std::vector<double> t = matdense(&h), wr(static_cast<size_t>(n)), wi(static_cast<size_t>(n));
+    // LAPACK reads the row-major array as the transpose of A, which has the same eigenvalues.
+    // The workspace is what the routine asks for (at least 5n), so that it runs blocked.
+    int lwork = -1, ld = n, qinfo = 0;
+    double q = 0;
+    dgeev_("N", "N", &n, t.data(), &ld, wr.data(), wi.data(), nullptr, &ld, nullptr, &ld, &q, &lwork, &qinfo, 1, 1);
+    lwork = std::max(static_cast<int>(q), 5 * n);
+    std::vector<double> work(static_cast<size_t>(lwork));
+    int info = lapack_guard([&] {
+        int inf = 0;
+        dgeev_("N", "N", &n, t.data(), &ld, wr.data(), wi.data(), nullptr, &ld, nullptr, &ld, work.data(), &lwork, &inf, 1, 1);
+        return inf;
+    });
+    if (stopflag) return stopflag;
+    if (error_in_lib) return error_in_lib;
+    if (info != 0) {
+        c_outlev = 3;
+        spout21(info > 0 ? "error in eigenvalue computation" : "error in calling eigenvalue routine");
+        return LAPACK_FAILED;
     }
+    search_event_now();
+    if (stopflag) return stopflag;
+    // Built as "<mat1>" and "<mat2>": re and im change only now.
+    const char* tmp[2] = {mattemp, mattemp2};
+    const double* vals[2] = {wr.data(), wi.data()};
+    const char* rowname[2] = {"real", "complex"};
+    for (int k = 0; k < 2; k++) {
+        killusermat(tmp[k]);
+        dynmattype = DM_MATRIX;
+        if (!matstorx(tmp[k], MAT_FULL, vals[k], n, 0, 0, 0, n - 1)) return RC_STOREMEM;
+        if (dmfind0(a, DM_MATCOLS)) {
+            if (int rc = copy_mstripe(tmp[k], 1, a, 1)) return rc;
+        } else if (int rc = make_contig_mstripe(tmp[k], DM_MATRIX, 1, "c")) {
+            return rc;
+        }
+        mstripedf* r = make_mstripe(tmp[k], DM_MATROWS, 1);
+        if (!r) return RC_STOREMEM;
+        put_simple_siname(r, rowname[k]);
+    }
+    mtxfix(names[0], mattemp);
+    mtxfix(names[1], mattemp2);
+    return 0;
 }
 
 }  // namespace dorir

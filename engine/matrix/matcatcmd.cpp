@@ -97,39 +97,35 @@ int matcat() {
     if (int rc = chkreserved(target.c_str())) return rc;
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
     matcatdf acc;
-    try {
-        for (;;) {
-            std::string t = gettok(prsestd);
-            if (t.empty()) break;
-            bool below = false;
-            std::string name = t;
-            if (t == "," || t == "\\") {
-                below = t == "\\";
-                name = gettok(prsestd);
-                if (name.empty()) return error(RC_SYNTAX);
-            }
-            if (int rc = chkname(name.c_str(), 1)) return rc;
-            bool tr = std::strcmp(gettok(prsestd), "'") == 0;
-            if (!tr) ungettok();
-            if (int rc = matcat_add(acc, name.c_str(), tr, below)) return rc;
+    for (;;) {
+        std::string t = gettok(prsestd);
+        if (t.empty()) break;
+        bool below = false;
+        std::string name = t;
+        if (t == "," || t == "\\") {
+            below = t == "\\";
+            name = gettok(prsestd);
+            if (name.empty()) return error(RC_SYNTAX);
         }
-        if (acc.rows == 0 || acc.width == 0) return error(RC_SYNTAX);
-        // A list that ends inside an open row block leaves elements without values.
-        if (acc.rows != acc.done_rows) return error(RC_CONFORM);
-        killusermat(mattemp);
-        dynmattype = DM_MATRIX;
-        if (!matstorx(mattemp, MAT_FULL, acc.data.data(), matsize, 0, acc.rows - 1, 0, acc.width - 1)) return RC_STOREMEM;
-        mstripedf* r = make_mstripe(mattemp, DM_MATROWS, acc.rows);
-        if (!r) return RC_STOREMEM;
-        std::memcpy(r, acc.rownames.data(), sizeof(mstripedf) * static_cast<size_t>(acc.rows));
-        mstripedf* c = make_mstripe(mattemp, DM_MATCOLS, acc.width);
-        if (!c) return RC_STOREMEM;
-        std::memcpy(c, acc.colnames.data(), sizeof(mstripedf) * static_cast<size_t>(acc.width));
-        mtxfix(target.c_str(), mattemp);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+        if (int rc = chkname(name.c_str(), 1)) return rc;
+        bool tr = std::strcmp(gettok(prsestd), "'") == 0;
+        if (!tr) ungettok();
+        if (int rc = matcat_add(acc, name.c_str(), tr, below)) return rc;
     }
+    if (acc.rows == 0 || acc.width == 0) return error(RC_SYNTAX);
+    // A list that ends inside an open row block leaves elements without values.
+    if (acc.rows != acc.done_rows) return error(RC_CONFORM);
+    killusermat(mattemp);
+    dynmattype = DM_MATRIX;
+    if (!matstorx(mattemp, MAT_FULL, acc.data.data(), matsize, 0, acc.rows - 1, 0, acc.width - 1)) return RC_STOREMEM;
+    mstripedf* r = make_mstripe(mattemp, DM_MATROWS, acc.rows);
+    if (!r) return RC_STOREMEM;
+    std::memcpy(r, acc.rownames.data(), sizeof(mstripedf) * static_cast<size_t>(acc.rows));
+    mstripedf* c = make_mstripe(mattemp, DM_MATCOLS, acc.width);
+    if (!c) return RC_STOREMEM;
+    std::memcpy(c, acc.colnames.data(), sizeof(mstripedf) * static_cast<size_t>(acc.width));
+    mtxfix(target.c_str(), mattemp);
+    return 0;
 }
 
 }  // namespace dorir

@@ -68,11 +68,7 @@ int umat_input() {
     if (int rc = chkreserved(name.c_str())) return rc;
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
     if (std::strcmp(gettok(prsestd), "(") != 0) return error(RC_SYNTAX);
-    try {
-        return umat_inputwork(name.c_str());
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    return umat_inputwork(name.c_str());
 }
 
 // ---- the old extraction form --------------------------------------------------------------------

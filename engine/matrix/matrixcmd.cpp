@@ -456,13 +456,18 @@ static int matif2_u() {
     return error(RC_NOMATOP);
 }
 
+// A subcommand that fails, by a code or a failed allocation, leaves none of the temporaries it
+// built its results under.
 int matif2() {
-    int rc = matif2_u();
-    if (rc) {
+    bool ok = false;
+    onexit drop([&] {
+        if (ok) return;
         killusermat(mattemp);
         killusermat(mattemp2);
         killusermat(mattemp3);
-    }
+    });
+    int rc = matif2_u();
+    ok = rc == 0;
     return rc;
 }
 

@@ -6,7 +6,6 @@
 // earlier matrix of that name as it was.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -143,22 +142,18 @@ int matdissim() {
     // The items' values: one row per observation, or one row per variable.
     d.N = d.obsmode ? n : p;
     d.len = d.obsmode ? p : n;
-    try {
-        d.V.resize(static_cast<size_t>(n) * static_cast<size_t>(p));
-        for (int k = 0; k < p; k++)
-            for (int i = 0; i < n; i++) {
-                const double x = dorir_data(list[static_cast<size_t>(k)], sample[static_cast<size_t>(i)]);
-                d.V[d.obsmode ? static_cast<size_t>(i) * p + k : static_cast<size_t>(k) * n + i] = x;
-            }
-        // The kernels write straight into "<mat1>", which the matrix command drops when this
-        // fails.
-        killusermat(mattemp);
-        matdf h;
-        if (!matdcl(&h, mattemp, MAT_SYMMETRIC, d.N, d.N)) return RC_STOREMEM;
-        if (int rc = builddis(d, h.data, transform == 1, transform == 2)) return rc;
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    d.V.resize(static_cast<size_t>(n) * static_cast<size_t>(p));
+    for (int k = 0; k < p; k++)
+        for (int i = 0; i < n; i++) {
+            const double x = dorir_data(list[static_cast<size_t>(k)], sample[static_cast<size_t>(i)]);
+            d.V[d.obsmode ? static_cast<size_t>(i) * p + k : static_cast<size_t>(k) * n + i] = x;
+        }
+    // The kernels write straight into "<mat1>", which the matrix command drops when this
+    // fails.
+    killusermat(mattemp);
+    matdf h;
+    if (!matdcl(&h, mattemp, MAT_SYMMETRIC, d.N, d.N)) return RC_STOREMEM;
+    if (int rc = builddis(d, h.data, transform == 1, transform == 2)) return rc;
     std::vector<std::string> names;
     char buf[245];
     for (int i = 0; i < d.N; i++) {

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -230,12 +229,8 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
 
 int doopt(int bysweep, s_qdv* q, qdvlf lf, double* b, double* g, double* H) {
     std::vector<double> d, bold;
-    try {
-        d.assign(static_cast<size_t>(matsize), 0.0);
-        bold.assign(static_cast<size_t>(matsize), 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    d.assign(static_cast<size_t>(matsize), 0.0);
+    bold.assign(static_cast<size_t>(matsize), 0.0);
     optconvdf s{};
     s.tol = q->tol;
     s.ltol = q->ltol;

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -767,12 +766,7 @@ int predict() {
     vable = 1;
     opable = 0;
     if (int rc = parse()) return rc;
-    int rc;
-    try {
-        rc = predwrk();
-    } catch (const std::bad_alloc&) {
-        rc = error(RC_NOMEM);
-    }
+    const int rc = predwrk();
     if (rc == 0) i_nvar = nvar;
     return rc;
 }

@@ -85,12 +85,16 @@ static int fromcoef(corrdf* c) {
 static int fromvars(corrdf* c, int means, int format) {
     accumdf acc;
     acc.exact = true;
-    int rc = buildmtx(&acc, current_cmdline(), 0, 1, means, format, 1, 0);
-    if (rc) {
+    // No sample when the accumulation fails, by a code or a failed allocation.
+    bool built = false;
+    onexit none([&] {
+        if (built) return;
         usresult[1] = 0;
         retval_set_scalar("N", 0);
-        return ret2000(rc);
-    }
+    });
+    int rc = buildmtx(&acc, current_cmdline(), 0, 1, means, format, 1, 0);
+    if (rc) return ret2000(rc);
+    built = true;
     int p = acc.k;
     double N = acc.at(0, 0);
     usresult[1] = N;

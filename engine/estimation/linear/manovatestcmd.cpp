@@ -6,7 +6,6 @@
 // terms after "/"; the matrix form tests K B = 0 for the rows K of the test matrix.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -287,14 +286,8 @@ static int manovatest_u(manova_struct* m) {
 
 int manovatest() {
     manova_struct m;
-    int rc;
-    try {
-        rc = manovatest_u(&m);
-    } catch (const std::bad_alloc&) {
-        rc = error(RC_NOMEM);
-    }
-    anodrop("ytransform");
-    return rc;
+    onexit drop([] { anodrop("ytransform"); });
+    return manovatest_u(&m);
 }
 
 }  // namespace dorir

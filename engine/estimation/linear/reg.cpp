@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -403,14 +402,10 @@ int regfinish(const cmdline& line, s_pa* st, robustdf* rob, const ddreal* bdd, s
 }
 
 int reg12(regoptdf* opts, robustdf* rob) {
-    try {
-        if (nblist) return reg12iv(opts, rob);
-        regworkdf w;
-        if (int rc = reg1(opts, rob, &w)) return rc;
-        return reg2(opts, rob, &w);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    if (nblist) return reg12iv(opts, rob);
+    regworkdf w;
+    if (int rc = reg1(opts, rob, &w)) return rc;
+    return reg2(opts, rob, &w);
 }
 
 }  // namespace dorir

@@ -39,7 +39,7 @@ int reg12(regoptdf* opts, robustdf* rob);
 // sorted into the dependent variable, the endogenous and the exogenous regressors and the
 // excluded instruments; one pass gives every cross product, the projected normal equations
 // are solved, the residuals are those of the regressors themselves. 0, 2000 or a return code
-// (bad_alloc passes through to reg12, which reports 909).
+// (a failed allocation passes through to the dispatcher, which reports 909).
 int reg12iv(regoptdf* opts, robustdf* rob);
 
 // Pieces shared by the two fits.

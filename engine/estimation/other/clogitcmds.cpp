@@ -344,10 +344,15 @@ int clogit_lf() {
     wgtdflt(2);
     if (int rc = rcpfixvarlist()) return fail(rc);
     if (int rc = setfa(current_cmdline(), 0, 3, o.offsetvar, o.groupvar, 0)) return fail(ret2000(rc));
+    bool fitted = false;
+    onexit failed([&] {
+        if (!fitted) fail(0);
+    });
     mlworkdf w;
     int rc = mlalloc(&w);
     if (!rc) rc = clogsetwrk(&o, &w);
-    if (rc) return fail(rc);
+    if (rc) return rc;
+    fitted = true;
     i_nvar = nv;
     return 0;
 }

@@ -92,7 +92,8 @@ int coxload();
 int fixvt0();
 // The texp() values at the failures; 0, 459 or the compiler's code after its message.
 int addfoft();
-// Sorts the 2n records by stratum, time, type and observation; 0 or 909.
+// Sorts the 2n records by stratum, time, type and observation; 0 or the Break code (a failed
+// allocation passes to the caller).
 int sortdata();
 inline int recpos(int r) { return r > 0 ? r - 1 : -r - 1; }
 inline u8 rectype(const coxdf& c, int r) { return r > 0 ? REC_ENTRY : (c.fail[recpos(r)] ? REC_FAIL : REC_CENS); }
@@ -107,9 +108,11 @@ double setindex(int p, const double* b, double a);
 // The objective of doopt: minus the log partial likelihood, its gradient and Hessian.
 int cox2lf(s_qdv* q, double* b, double* f, double* g, double* H, int deriv);
 // Walks the records at b, recording every failure time's risk-set quantities into runs (the
-// Breslow form for every method but Efron). 0, 909 or the Break code.
+// Breslow form for every method but Efron). 0 or the Break code (a failed allocation passes
+// to the caller).
 int coxruns(const double* b, std::vector<coxrundf>* runs);
-// Allocates the walk's buffers for K parameters (once per fit); 0 or 909.
+// Allocates the walk's buffers for K parameters (once per fit; coxwalkfree releases them);
+// 0, or a failed allocation passes to the caller.
 int coxwalkalloc(int K);
 void coxwalkfree();
 

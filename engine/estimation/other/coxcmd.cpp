@@ -296,10 +296,10 @@ static int doestwrk(coxdf& c, s_qdv* q, mlworkdf& wk) {
 }
 
 static int doestimation(coxdf& c, s_qdv* q) {
+    onexit release([] { coxwalkfree(); });  // the risk-set sums, also after a failed allocation
     mlworkdf wk;
     int rc = mlalloc(&wk);
     if (!rc) rc = doestwrk(c, q, wk);
-    coxwalkfree();
     return rc;
 }
 

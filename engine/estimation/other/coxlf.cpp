@@ -8,7 +8,6 @@
 // risk set is rebuilt at each failure time from the records before it.
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "engine/base/errors.h"
@@ -82,21 +81,17 @@ void coxaccdf::poolrm(int p) {
 int coxwalkalloc(int K) {
     const coxdf& c = *cox_p;
     const size_t k = static_cast<size_t>(K), kk = k * (k + 1) / 2;
-    try {
-        acc_g = coxaccdf{};
-        acc_g.K = K;
-        for (auto* v : {&acc_g.S1, &acc_g.e1, &acc_g.x, &acc_g.X, &acc_g.F1}) v->assign(k + 1, 0.0);
-        for (auto* v : {&acc_g.S2, &acc_g.e2, &acc_g.hess, &acc_g.F2}) v->assign(kk + 1, 0.0);
-        if (HandleTies == TIES_EXACTP) {
-            acc_g.next.assign(static_cast<size_t>(c.n), -1);
-            acc_g.prev.assign(static_cast<size_t>(c.n), -1);
-        }
-        frailD.assign(static_cast<size_t>(c.G), 0.0);
-        for (int p = 0; p < c.n; p++)
-            if (c.fail[static_cast<size_t>(p)] && c.G) frailD[static_cast<size_t>(c.grp[static_cast<size_t>(p)])] += c.w[static_cast<size_t>(p)];
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+    acc_g = coxaccdf{};
+    acc_g.K = K;
+    for (auto* v : {&acc_g.S1, &acc_g.e1, &acc_g.x, &acc_g.X, &acc_g.F1}) v->assign(k + 1, 0.0);
+    for (auto* v : {&acc_g.S2, &acc_g.e2, &acc_g.hess, &acc_g.F2}) v->assign(kk + 1, 0.0);
+    if (HandleTies == TIES_EXACTP) {
+        acc_g.next.assign(static_cast<size_t>(c.n), -1);
+        acc_g.prev.assign(static_cast<size_t>(c.n), -1);
     }
+    frailD.assign(static_cast<size_t>(c.G), 0.0);
+    for (int p = 0; p < c.n; p++)
+        if (c.fail[static_cast<size_t>(p)] && c.G) frailD[static_cast<size_t>(c.grp[static_cast<size_t>(p)])] += c.w[static_cast<size_t>(p)];
     return 0;
 }
 
@@ -446,11 +441,7 @@ int cox2lf(s_qdv*, double* b, double* f, double* g, double* H, int deriv) {
 
 int coxruns(const double* b, std::vector<coxrundf>* runs) {
     runs->clear();
-    try {
-        return coxwalk(b, false, nullptr, runs);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    return coxwalk(b, false, nullptr, runs);
 }
 
 }  // namespace dorir

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -40,50 +39,46 @@ static int varcmp(int v, int i, int j) {
 int coxload() {
     coxdf& c = *cox_p;
     const int nt = c.nx + static_cast<int>(c.tvc.size());
-    try {
-        c.obs.clear();
-        for (int j = nobs1; j <= nobs2; j++)
-            if (idata(fastaccess1, j)) c.obs.push_back(j);
-        const int n = c.n = static_cast<int>(c.obs.size());
-        const size_t un = static_cast<size_t>(n);
-        c.x.assign(un * nt, 0.0);
-        for (auto* v : {&c.t, &c.t0, &c.w, &c.off, &c.mult}) v->assign(un, 0.0);
-        c.fail.assign(un, 1);
-        c.grp.assign(un, 0);
-        c.srank.assign(un, 0);
-        for (int p = 0; p < n; p++) {
-            if (int rc = pollbreak()) return rc;
-            const int o = c.obs[static_cast<size_t>(p)];
-            double* row = c.x.data() + static_cast<size_t>(p) * nt;
-            for (int k = 0; k < c.nx; k++) row[k] = dorir_data(varlist_vr[k + 1], o);
-            for (int k = c.nx; k < nt; k++) row[k] = dorir_data(c.tvc[static_cast<size_t>(k - c.nx)], o);
-            const size_t up = static_cast<size_t>(p);
-            c.t[up] = dorir_data(c.timevar, o);
-            c.mult[up] = c.t[up];
-            // Without an entry time every entry precedes every exit of its stratum.
-            c.t0[up] = c.t0var ? dorir_data(c.t0var, o) : -misval;
-            c.w[up] = c.wvar ? dorir_data(c.wvar, o) : 1.0;
-            c.off[up] = c.offsetvar ? dorir_data(c.offsetvar, o) : 0.0;
-            if (c.deadvar) c.fail[up] = dorir_data(c.deadvar, o) != 0;
-            if (c.frailty) c.grp[up] = static_cast<int>(dorir_data(c.frailvar, o)) - 1;
+    c.obs.clear();
+    for (int j = nobs1; j <= nobs2; j++)
+        if (idata(fastaccess1, j)) c.obs.push_back(j);
+    const int n = c.n = static_cast<int>(c.obs.size());
+    const size_t un = static_cast<size_t>(n);
+    c.x.assign(un * nt, 0.0);
+    for (auto* v : {&c.t, &c.t0, &c.w, &c.off, &c.mult}) v->assign(un, 0.0);
+    c.fail.assign(un, 1);
+    c.grp.assign(un, 0);
+    c.srank.assign(un, 0);
+    for (int p = 0; p < n; p++) {
+        if (int rc = pollbreak()) return rc;
+        const int o = c.obs[static_cast<size_t>(p)];
+        double* row = c.x.data() + static_cast<size_t>(p) * nt;
+        for (int k = 0; k < c.nx; k++) row[k] = dorir_data(varlist_vr[k + 1], o);
+        for (int k = c.nx; k < nt; k++) row[k] = dorir_data(c.tvc[static_cast<size_t>(k - c.nx)], o);
+        const size_t up = static_cast<size_t>(p);
+        c.t[up] = dorir_data(c.timevar, o);
+        c.mult[up] = c.t[up];
+        // Without an entry time every entry precedes every exit of its stratum.
+        c.t0[up] = c.t0var ? dorir_data(c.t0var, o) : -misval;
+        c.w[up] = c.wvar ? dorir_data(c.wvar, o) : 1.0;
+        c.off[up] = c.offsetvar ? dorir_data(c.offsetvar, o) : 0.0;
+        if (c.deadvar) c.fail[up] = dorir_data(c.deadvar, o) != 0;
+        if (c.frailty) c.grp[up] = static_cast<int>(dorir_data(c.frailvar, o)) - 1;
+    }
+    if (c.nstrata) {
+        std::vector<int> ord(un);
+        std::iota(ord.begin(), ord.end(), 0);
+        auto cmp = [&](int a, int b) {
+            for (int s = 0; s < c.nstrata; s++)
+                if (int d = varcmp(c.strata[s], c.obs[static_cast<size_t>(a)], c.obs[static_cast<size_t>(b)])) return d;
+            return 0;
+        };
+        std::stable_sort(ord.begin(), ord.end(), [&](int a, int b) { return cmp(a, b) < 0; });
+        int rank = 0;
+        for (size_t i = 0; i < un; i++) {
+            if (i && cmp(ord[i - 1], ord[i])) rank++;
+            c.srank[static_cast<size_t>(ord[i])] = rank;
         }
-        if (c.nstrata) {
-            std::vector<int> ord(un);
-            std::iota(ord.begin(), ord.end(), 0);
-            auto cmp = [&](int a, int b) {
-                for (int s = 0; s < c.nstrata; s++)
-                    if (int d = varcmp(c.strata[s], c.obs[static_cast<size_t>(a)], c.obs[static_cast<size_t>(b)])) return d;
-                return 0;
-            };
-            std::stable_sort(ord.begin(), ord.end(), [&](int a, int b) { return cmp(a, b) < 0; });
-            int rank = 0;
-            for (size_t i = 0; i < un; i++) {
-                if (i && cmp(ord[i - 1], ord[i])) rank++;
-                c.srank[static_cast<size_t>(ord[i])] = rank;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
     }
     return 0;
 }
@@ -155,28 +150,24 @@ int addfoft() {
 int sortdata() {
     coxdf& c = *cox_p;
     const int n = c.n;
-    try {
-        c.rec.resize(2 * static_cast<size_t>(n));
-        for (int p = 0; p < n; p++) {
-            c.rec[static_cast<size_t>(p)] = p + 1;
-            c.rec[static_cast<size_t>(n + p)] = -(p + 1);
-        }
-        std::sort(c.rec.begin(), c.rec.end(), [&](int a, int b) {
-            const int pa = recpos(a), pb = recpos(b);
-            const int sa = c.srank[static_cast<size_t>(pa)], sb = c.srank[static_cast<size_t>(pb)];
-            if (sa != sb) return sa < sb;
-            const double ta = rectime(c, a), tb = rectime(c, b);
-            if (ta != tb) return ta < tb;
-            const u8 ya = rectype(c, a), yb = rectype(c, b);
-            if (ya != yb) return ya < yb;
-            return pa < pb;
-        });
-        c.sstart.assign(c.rec.size(), 0);
-        for (size_t i = 0; i < c.rec.size(); i++)
-            c.sstart[i] = i == 0 || c.srank[static_cast<size_t>(recpos(c.rec[i]))] != c.srank[static_cast<size_t>(recpos(c.rec[i - 1]))];
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+    c.rec.resize(2 * static_cast<size_t>(n));
+    for (int p = 0; p < n; p++) {
+        c.rec[static_cast<size_t>(p)] = p + 1;
+        c.rec[static_cast<size_t>(n + p)] = -(p + 1);
     }
+    std::sort(c.rec.begin(), c.rec.end(), [&](int a, int b) {
+        const int pa = recpos(a), pb = recpos(b);
+        const int sa = c.srank[static_cast<size_t>(pa)], sb = c.srank[static_cast<size_t>(pb)];
+        if (sa != sb) return sa < sb;
+        const double ta = rectime(c, a), tb = rectime(c, b);
+        if (ta != tb) return ta < tb;
+        const u8 ya = rectype(c, a), yb = rectype(c, b);
+        if (ya != yb) return ya < yb;
+        return pa < pb;
+    });
+    c.sstart.assign(c.rec.size(), 0);
+    for (size_t i = 0; i < c.rec.size(); i++)
+        c.sstart[i] = i == 0 || c.srank[static_cast<size_t>(recpos(c.rec[i]))] != c.srank[static_cast<size_t>(recpos(c.rec[i - 1]))];
     return pollbreak();
 }
 

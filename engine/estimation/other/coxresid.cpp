@@ -7,7 +7,6 @@
 // was at risk, through prefix sums, or, with time-varying covariates, time by time.
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -42,11 +41,7 @@ static int findinflu_u(const char* name, int k, int* first, u8* given) {
     *first = 0;
     *given = 0;
     std::string arg;
-    try {
-        arg.assign(static_cast<size_t>(33) * matsize + 64, '\0');
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    arg.assign(static_cast<size_t>(33) * matsize + 64, '\0');
     findargn(name, 3, arg.data(), static_cast<int>(arg.size()), 1000);
     arg.resize(std::strlen(arg.c_str()));
     if (arg.empty() || (byvar && !lastby)) return 0;
@@ -179,16 +174,12 @@ static int residuals(const coxdf& c, const double* b, const std::vector<coxrundf
     const size_t nruns = runs.size();
     runidxdf ix;
     std::vector<double> P, PX, x(static_cast<size_t>(c.K) + 1), dHx(static_cast<size_t>(k)), esr(static_cast<size_t>(k)), sch(static_cast<size_t>(k));
-    try {
-        placeruns(c, runs, &ix);
-        P.assign(nruns + 1, 0.0);
-        PX.assign((nruns + 1) * k, 0.0);
-        for (size_t j = 0; j < nruns; j++) {
-            P[j + 1] = P[j] + runs[j].dH;
-            for (int l = 0; l < k; l++) PX[(j + 1) * k + l] = PX[j * k + l] + runs[j].dHx[static_cast<size_t>(l)];
-        }
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+    placeruns(c, runs, &ix);
+    P.assign(nruns + 1, 0.0);
+    PX.assign((nruns + 1) * k, 0.0);
+    for (size_t j = 0; j < nruns; j++) {
+        P[j + 1] = P[j] + runs[j].dH;
+        for (int l = 0; l < k; l++) PX[(j + 1) * k + l] = PX[j * k + l] + runs[j].dHx[static_cast<size_t>(l)];
     }
     const int mg = c.rob.scorevar;
     for (int p = 0; p < c.n; p++) {

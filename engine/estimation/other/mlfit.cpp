@@ -1,7 +1,6 @@
 // Pieces the maximum-likelihood estimators share (see mlfit.h).
 #include "engine/estimation/other/mlfit.h"
 
-#include <new>
 #include <string>
 
 #include "engine/base/errors.h"
@@ -18,14 +17,10 @@ namespace dorir {
 
 int mlalloc(mlworkdf* w) {
     const size_t m = static_cast<size_t>(matsize);
-    try {
-        w->b.assign(m, 0.0);
-        w->g.assign(m, 0.0);
-        w->x.assign(m + 1, 0.0);
-        w->H.assign(m * m, 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    w->b.assign(m, 0.0);
+    w->g.assign(m, 0.0);
+    w->x.assign(m + 1, 0.0);
+    w->H.assign(m * m, 0.0);
     return 0;
 }
 

@@ -15,7 +15,7 @@ namespace dorir {
 struct mlworkdf {
     std::vector<double> b, g, H, x;
 };
-// 0 or 909 (the message printed).
+// 0; a failed allocation passes to the caller.
 int mlalloc(mlworkdf* w);
 
 // Stores b (1 x k) as "_b" and the k x k block of H (row stride matsize, symmetric) as "VCE"

@@ -60,12 +60,8 @@ int getquad(int n, std::vector<double>& x, std::vector<double>& w) {
     x.clear();
     w.clear();
     if (n <= 0) return 0;
-    try {
-        x.assign(static_cast<size_t>(n), 0.0);
-        w.assign(static_cast<size_t>(n), 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    x.assign(static_cast<size_t>(n), 0.0);
+    w.assign(static_cast<size_t>(n), 0.0);
     std::vector<double> p;
     const int m = (n + 1) / 2;
     double z = 0;

@@ -16,8 +16,9 @@ namespace dorir {
 int hermite(int n, double* z, double* w, std::vector<double>& p);
 
 // The n-point rule into x and w (resized to n; n <= 0 gives empty vectors). 0, the Break code,
-// 801 or 909; on failure the roots found so far are in place and the mirrored half is not
-// written.
+// 801 or 909 (from hermite); on such a failure the roots found so far are in place and the
+// mirrored half is not written. When x and w themselves cannot be had the failed allocation
+// passes to the caller.
 int getquad(int n, std::vector<double>& x, std::vector<double>& w);
 
 // The n-point rule into observations 1..n of the variables nodevar and weightvar (store, so a

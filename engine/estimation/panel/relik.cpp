@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "engine/base/errors.h"
@@ -179,20 +178,16 @@ int reloaddata(redatadf* d, int model, int covfirst, int cons, int ivar, int wva
     d->n = n;
     d->nb = ncov + (cons ? 1 : 0);
     const size_t N = static_cast<size_t>(n), nb = static_cast<size_t>(d->nb);
-    try {
-        d->y.assign(N, 0.0);
-        d->y2.assign(model == RE_INTREG ? N : 0, 0.0);
-        d->lgy.assign(model == RE_POISSON ? N : 0, 0.0);
-        d->q.assign(N, 1);
-        d->ctype.assign(model == RE_INTREG ? N : 0, 0);
-        d->Z.assign(N * nb, 0.0);
-        d->eta.assign(N, 0.0);
-        d->pstart.clear();
-        d->pw.clear();
-        d->plogf.clear();
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    d->y.assign(N, 0.0);
+    d->y2.assign(model == RE_INTREG ? N : 0, 0.0);
+    d->lgy.assign(model == RE_POISSON ? N : 0, 0.0);
+    d->q.assign(N, 1);
+    d->ctype.assign(model == RE_INTREG ? N : 0, 0);
+    d->Z.assign(N * nb, 0.0);
+    d->eta.assign(N, 0.0);
+    d->pstart.clear();
+    d->pw.clear();
+    d->plogf.clear();
     const int depvar = lnvar > 0 ? varlist_vr[0] : 0;
     for (int t = 0; t < n; t++) {
         const int obs = first + t;
@@ -256,29 +251,25 @@ int repanel(const redfdf& r, int p, const double* b, const renodedf& nd, int req
     }
     const double logF = floormode ? 0 : d.plogf[static_cast<size_t>(p)];
     const size_t NT = static_cast<size_t>(nq) * static_cast<size_t>(T);
-    try {
-        o->lk.assign(static_cast<size_t>(nq), 0.0);
-        o->tk.assign(static_cast<size_t>(nq), 0.0);
-        if (deriv) {
-            o->d1.resize(NT);
-            o->d2.resize(NT);
-            if (intreg) {
-                o->ds.resize(NT);
-                o->dss.resize(NT);
-                o->dns.resize(NT);
-            }
-            o->g.assign(static_cast<size_t>(npar), 0.0);
-            o->H.assign(static_cast<size_t>(npar) * static_cast<size_t>(npar), 0.0);
-            o->rowG.assign(static_cast<size_t>(T), 0.0);
-            o->rowK.assign(static_cast<size_t>(T), 0.0);
-            if (intreg) o->rowN.assign(static_cast<size_t>(T), 0.0);
-            o->a.assign(static_cast<size_t>(npar), 0.0);
-        } else if (thetaonly) {
-            o->g.assign(static_cast<size_t>(npar), 0.0);
-            o->H.assign(static_cast<size_t>(npar) * static_cast<size_t>(npar), 0.0);
+    o->lk.assign(static_cast<size_t>(nq), 0.0);
+    o->tk.assign(static_cast<size_t>(nq), 0.0);
+    if (deriv) {
+        o->d1.resize(NT);
+        o->d2.resize(NT);
+        if (intreg) {
+            o->ds.resize(NT);
+            o->dss.resize(NT);
+            o->dns.resize(NT);
         }
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+        o->g.assign(static_cast<size_t>(npar), 0.0);
+        o->H.assign(static_cast<size_t>(npar) * static_cast<size_t>(npar), 0.0);
+        o->rowG.assign(static_cast<size_t>(T), 0.0);
+        o->rowK.assign(static_cast<size_t>(T), 0.0);
+        if (intreg) o->rowN.assign(static_cast<size_t>(T), 0.0);
+        o->a.assign(static_cast<size_t>(npar), 0.0);
+    } else if (thetaonly) {
+        o->g.assign(static_cast<size_t>(npar), 0.0);
+        o->H.assign(static_cast<size_t>(npar) * static_cast<size_t>(npar), 0.0);
     }
     o->status = 0;
     // Pass 1: the log likelihood of the panel at each node, and the observation derivatives.

@@ -102,7 +102,8 @@ int regetrho(const redfdf& r, int log, const char* crit, double* rho);
 // Reads the in-range data for the model: outcome(s) from the varlist (the bounds of interval
 // regression are its first two variables), covariates from variable covfirst (1-based entry of
 // the varlist) on, the constant when cons is set, panels by ivar, the panel weight from wvar
-// and the panel log scale from logfvar (<= 0 none), the censoring type from cvar. 0 or 909.
+// and the panel log scale from logfvar (<= 0 none), the censoring type from cvar. 0 or the
+// Break code (a failed allocation passes to the caller).
 int reloaddata(redatadf* d, int model, int covfirst, int cons, int ivar, int wvar, int logfvar, int cvar);
 // eta = offset + Z b (offsetvar <= 0: none).
 void relinpred(redatadf* d, const double* b, int offsetvar);

@@ -3,7 +3,6 @@
 // a category variable and result matrices.
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -253,12 +252,6 @@ int tab1_u(u8* flag) {
 
 }  // namespace
 
-int tab1(u8* flag) {
-    try {
-        return tab1_u(flag);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
-}
+int tab1(u8* flag) { return tab1_u(flag); }
 
 }  // namespace dorir

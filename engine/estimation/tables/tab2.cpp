@@ -4,7 +4,6 @@
 // with a key box, result matrices and the tests and measures of association.
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -348,12 +347,6 @@ int tab2_u(u8* flag, int linesize) {
 
 }  // namespace
 
-int tab2(u8* flag, int linesize) {
-    try {
-        return tab2_u(flag, linesize);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
-}
+int tab2(u8* flag, int linesize) { return tab2_u(flag, linesize); }
 
 }  // namespace dorir

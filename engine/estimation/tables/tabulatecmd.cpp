@@ -2,6 +2,7 @@
 // one-way table, the two-way table or the tables of summary statistics. r() is left empty when
 // a table fails before it has posted its results.
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/estimation/tables/tab.h"
 #include "engine/kernel/handlers.h"
@@ -39,9 +40,10 @@ int tabulate_u(int oneway, u8* flag) {
 // oneway response group [if] [in] [weight] [, options] (oneway 1).
 int tabulate(int oneway) {
     u8 flag = 1;
-    const int rc = tabulate_u(oneway, &flag);
-    if (flag) killus();
-    return rc;
+    onexit drop([&] {
+        if (flag) killus();
+    });
+    return tabulate_u(oneway, &flag);
 }
 
 }  // namespace dorir

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -557,16 +556,12 @@ int tas_u(const char* name, u8* flag) {
 int tas(const char* name, u8* flag) {
     // The variable list that the one-way form rearranges comes back on every exit.
     const int v0 = lnvar > 0 ? varlist_vr[0] : 0, v1 = lnvar > 1 ? varlist_vr[1] : 0, n = lnvar;
-    int rc;
-    try {
-        rc = tas_u(name, flag);
-    } catch (const std::bad_alloc&) {
-        rc = error(RC_NOMEM);
-    }
-    if (n > 0) varlist_vr[0] = v0;
-    if (n > 1) varlist_vr[1] = v1;
-    lnvar = n;
-    return rc;
+    onexit back([&] {
+        if (n > 0) varlist_vr[0] = v0;
+        if (n > 1) varlist_vr[1] = v1;
+        lnvar = n;
+    });
+    return tas_u(name, flag);
 }
 
 }  // namespace dorir

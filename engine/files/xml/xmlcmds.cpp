@@ -202,12 +202,16 @@ int xmluse() {
     const std::string path = filesp;
     if (int rc = xmluse_check(path.c_str(), &opt, d.empty(), clear)) return rc;
     if (clear) drop_all(0);
-    int rc = xmluse_u(path.c_str(), &opt);
-    if (rc) {
+    // A file that fails to read, by a code or a failed allocation, leaves no half-read data.
+    bool ok = false;
+    onexit undo([&] {
+        if (ok) return;
         macresave("S_FN", "");
         macresave("S_FNDATE", "");
         drop_all(1);
-    }
+    });
+    const int rc = xmluse_u(path.c_str(), &opt);
+    ok = rc == 0;
     return rc;
 }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <string>
 
 #include "engine/base/errors.h"
@@ -167,8 +167,9 @@ long countnodes(const xmlnodedf* node) {
 
 // Removes node from the tree and frees it with its subtree.
 void dropnode(xmldocdf* doc, xmlnodedf* node) {
+    const long n = countnodes(node);  // counted while the subtree still hangs in the tree
     unlink_parent(doc, node);
-    doc->live -= countnodes(node);
+    doc->live -= n;
     xml_free_node(node);
 }
 
@@ -331,11 +332,11 @@ int xml_parse_doc_u(xmlreaderdf& r, xmldocdf* doc, int depth, xmlnodedf* parent)
             while (k < lt && is_xml_whitespace(static_cast<unsigned char>(r.buf[k]))) k++;
             if (k < lt) {
                 if (doc->live >= XML_MAXNODES) return xmlfail("XML document has too many elements\n", 610);
-                auto* t = new xmlnodedf;
+                auto t = std::make_unique<xmlnodedf>();  // the tree owns it once linked
                 t->kind = XK_TEXT;
                 t->text.assign(r.buf.data() + gt + 1, lt - gt - 1);
                 xml_xml2raw(&t->text);
-                link_parent(doc, parent, t);
+                link_parent(doc, parent, t.release());
                 r.pos = k + 1;
             }
         }
@@ -376,17 +377,13 @@ int parse_from(xmlreaderdf& r, xmldocdf* doc) {
     xml_free_node(doc->first);
     doc->first = doc->last = nullptr;
     doc->live = 0;
-    try {
-        if (refill(r) != 1) {
-            if (r.state == 0) return refillend(r);
-            if (r.used == 0) return stopflag;  // an empty file: an empty document
-        }
-        // A byte-order mark of UTF-8 before the document is no text of it.
-        if (r.used >= 3 && std::memcmp(r.buf.data(), "\xEF\xBB\xBF", 3) == 0) r.pos = 3;
-        return xml_parse_doc_u(r, doc, 0, nullptr);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+    if (refill(r) != 1) {
+        if (r.state == 0) return refillend(r);
+        if (r.used == 0) return stopflag;  // an empty file: an empty document
     }
+    // A byte-order mark of UTF-8 before the document is no text of it.
+    if (r.used >= 3 && std::memcmp(r.buf.data(), "\xEF\xBB\xBF", 3) == 0) r.pos = 3;
+    return xml_parse_doc_u(r, doc, 0, nullptr);
 }
 
 }  // namespace
@@ -403,11 +400,10 @@ int xml_add_callback(xmldocdf* doc, const char* name, xmlhandler fn) {
 int xml_parse_doc(const char* path, xmldocdf* doc) {
     int fd = kv_open(path, KV_SEARCH | KV_NOMSG);
     if (fd < 0) return fierr(603, path);
+    onexit shut([fd] { kv_close(fd); });
     xmlreaderdf r;
     r.fd = fd;
-    int rc = parse_from(r, doc);
-    kv_close(fd);
-    return rc;
+    return parse_from(r, doc);
 }
 
 int xml_check_doc(const char* path) {
@@ -431,15 +427,21 @@ int xml_free_doc(xmldocdf* doc) {
 }
 
 void xml_free_node(xmlnodedf* node) {
-    // Iteratively, so that long sibling lists and deep trees cannot exhaust the stack.
-    std::vector<xmlnodedf*> stack;
-    if (node) stack.push_back(node);
-    while (!stack.empty()) {
-        xmlnodedf* x = stack.back();
-        stack.pop_back();
-        if (x->next) stack.push_back(x->next);
-        if (x->child) stack.push_back(x->child);
-        delete x;
+    // Iteratively, so that long sibling lists and deep trees cannot exhaust the stack, and
+    // without allocating: a node's children are spliced in before its next sibling, so the
+    // whole tree becomes one chain that is deleted from the front. Nothing here can fail half-way
+    // and leave a node freed that is still reachable.
+    while (node) {
+        if (xmlnodedf* c = node->child) {
+            node->child = nullptr;
+            xmlnodedf* tail = c;
+            while (tail->next) tail = tail->next;
+            tail->next = node->next;
+            node->next = c;
+        }
+        xmlnodedf* next = node->next;
+        delete node;
+        node = next;
     }
 }
 

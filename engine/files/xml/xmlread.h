@@ -82,11 +82,11 @@ struct xmldocdf {
 int xml_add_callback(xmldocdf* doc, const char* name, xmlhandler fn);
 // Parses the file at path (a relative name not found is searched on the file path) and calls
 // the handlers. 0 (or the Break flag), 603 after the file's message when it cannot be opened,
-// 692 after a read failure, 610 after the message of a syntax error, 909 when memory runs out,
-// or the first positive result of a handler. A document must be complete and well formed: every
-// element it opens closed by its own end tag, one element at the top level, and nothing but white
-// space (and declarations and comments) around it; a byte-order mark of UTF-8 before it is
-// skipped. A syntax error is "bad XML syntax in line N: " and what is wrong.
+// 692 after a read failure, 610 after the message of a syntax error, or the first positive
+// result of a handler; a failed allocation passes to the caller (the file closed). A document
+// must be complete and well formed: every element it opens closed by its own end tag, one
+// element at the top level, and nothing but white space (and declarations and comments) around
+// it; a byte-order mark of UTF-8 before it is skipped. A syntax error is "bad XML syntax in line N: " and what is wrong.
 int xml_parse_doc(const char* path, xmldocdf* doc);
 // Reads the whole document at path as xml_parse_doc does, keeping nothing: 0 when it is complete
 // and well formed, else the code of the first fault after its message.

@@ -3,6 +3,7 @@
 // clean-up of its own. Each runs on a return and on an exception alike (a failed allocation
 // passes on to the dispatcher with everything put back).
 #pragma once
+#include <exception>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -88,13 +89,26 @@ private:
 template <class F>
 class onexit {
 public:
-    explicit onexit(F fn) : fn_(std::move(fn)) {}
-    ~onexit() noexcept(false) { fn_(); }
+    explicit onexit(F fn) : fn_(std::move(fn)), unwinding_(std::uncaught_exceptions()) {}
+    // On a plain return a failing clean-up passes its error on; while another error unwinds the
+    // scope the clean-up's own failure is dropped, so the first error reaches the dispatcher
+    // rather than ending the session.
+    ~onexit() noexcept(false) {
+        if (std::uncaught_exceptions() <= unwinding_) {
+            fn_();
+            return;
+        }
+        try {
+            fn_();
+        } catch (...) {
+        }
+    }
     onexit(const onexit&) = delete;
     onexit& operator=(const onexit&) = delete;
 
 private:
-    F fn_;  // the clean-up
+    F fn_;           // the clean-up
+    int unwinding_;  // errors in flight when the guard was made
 };
 
 }  // namespace dorir

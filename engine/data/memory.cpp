@@ -19,6 +19,7 @@
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "engine/base/always.h"
@@ -357,36 +358,56 @@ void orderrows() {
     // observations 1..nobs are exactly rows 0..nobs-1.
     if (high && packmem(nobs)) return;
     for (int p = 0; p < nobs; p++) holder[static_cast<size_t>(mapj[p])] = p;
-    const size_t used = static_cast<size_t>(bytlen(1, nvar)), w = static_cast<size_t>(syslrecl);
-    std::vector<char> hold(used);
+    const size_t w = static_cast<size_t>(syslrecl);
+    const size_t used = static_cast<size_t>(bytlen(1, nvar));
     auto row = [w](int r) { return xtraptr + static_cast<size_t>(r) * w; };
-    auto copy = [used](char* dst, const char* src) {
+    std::vector<char> holdrow(used);
+    char* const hold = holdrow.data();
+    auto run = [&](auto copy) {
+        constexpr int AHEAD = 16;  // steps whose memory is asked for before their turn comes
+        // Row p takes observation p + 1 from the row that holds it, whose own observation goes
+        // to the row so freed: each step exchanges two rows and mends the map and its inverse
+        // there.
+        for (int p = 0; p < nobs; p++) {
+            if (p + AHEAD < nobs) {
+                const int s = mapj[p + AHEAD], o = holder[static_cast<size_t>(p + AHEAD)];
+                __builtin_prefetch(row(s), 1);
+                __builtin_prefetch(row(s) + used - 1, 1);
+                __builtin_prefetch(&holder[static_cast<size_t>(s)], 1);
+                __builtin_prefetch(&mapj[o], 1);
+            }
+            const int s = mapj[p];
+            if (s == p) continue;
+            const int o = holder[static_cast<size_t>(p)];  // the observation now in row p
+            copy(hold, row(p));
+            copy(row(p), row(s));
+            copy(row(s), hold);
+            mapj[o] = s;
+            holder[static_cast<size_t>(s)] = o;
+            mapj[p] = p;
+            holder[static_cast<size_t>(p)] = p;
+        }
+    };
+    // A row of up to 128 bytes is copied by code made for its number of words, the last word
+    // taken at the row's end (overlapping the one before it when the width is not a multiple
+    // of eight), which moves it in a few wide loads and stores instead of a loop of run-time
+    // length.
+    const auto fixed = [&]<size_t K>(std::integral_constant<size_t, K>) {
+        run([used](char* dst, const char* src) {
+            std::memcpy(dst, src, 8 * (K - 1));
+            std::memcpy(dst + used - 8, src + used - 8, 8);
+        });
+    };
+    const size_t words = used >= 8 && used <= 128 ? (used + 7) / 8 : 0;
+    const bool done = [&]<size_t... K>(std::index_sequence<K...>) {
+        return ((words == K + 1 && (fixed(std::integral_constant<size_t, K + 1>{}), true)) || ...);
+    }(std::make_index_sequence<16>{});
+    if (done) return;
+    run([used](char* dst, const char* src) {
         size_t k = 0;
         for (; k + 8 <= used; k += 8) std::memcpy(dst + k, src + k, 8);
         for (; k < used; k++) dst[k] = src[k];
-    };
-    constexpr int AHEAD = 16;  // steps whose memory is asked for before their turn comes
-    // Row p takes observation p + 1 from the row that holds it, whose own observation goes to
-    // the row so freed: each step exchanges two rows and mends the map and its inverse there.
-    for (int p = 0; p < nobs; p++) {
-        if (p + AHEAD < nobs) {
-            const int s = mapj[p + AHEAD], o = holder[static_cast<size_t>(p + AHEAD)];
-            __builtin_prefetch(row(s), 1);
-            __builtin_prefetch(row(s) + used - 1, 1);
-            __builtin_prefetch(&holder[static_cast<size_t>(s)], 1);
-            __builtin_prefetch(&mapj[o], 1);
-        }
-        const int s = mapj[p];
-        if (s == p) continue;
-        const int o = holder[static_cast<size_t>(p)];  // the observation now in row p
-        copy(hold.data(), row(p));
-        copy(row(p), row(s));
-        copy(row(s), hold.data());
-        mapj[o] = s;
-        holder[static_cast<size_t>(s)] = o;
-        mapj[p] = p;
-        holder[static_cast<size_t>(p)] = p;
-    }
+    });
 }
 
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used) {

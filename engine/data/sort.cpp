@@ -17,16 +17,23 @@
 // order, whatever the shuffle and partitions would do: stored integers shown all different are
 // put in order at once by a radix sort (the shuffle's draws are still counted), and a range the
 // quicksort reaches whose keys are all different is put in order at once too (settler). A
-// stored-integer key alone that repeats often is sorted on records of one word. The sort
+// stored-integer key alone that repeats often is sorted on records of one word. In a large
+// sort of the observations the parts a partition leaves are sorted on a few helper threads at
+// once (the parts share no position, and the shuffle's draws are all made before, so the
+// exchanges are those of one thread); index sorts and small sorts stay on one thread. The sort
 // command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <sched.h>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -100,6 +107,21 @@ int sortcmpr(int i, int j) {
 
 constexpr int QS_BLOCK = 64;  // keys a block scan of one side looks at
 
+// How the quicksort looks for Break. The thread of the engine looks at the event queue itself
+// and, when sorting beside helper threads, passes a Break on to them through quit; a helper
+// thread only reads quit.
+struct poller {
+    std::atomic<int>* quit = nullptr;
+    bool helper = false;
+    int operator()() const {
+        if (helper) return quit->load(std::memory_order_relaxed);
+        const int s = pollbreak();
+        if (s && quit) quit->store(s, std::memory_order_relaxed);
+        return s;
+    }
+    int flag() const { return helper ? quit->load(std::memory_order_relaxed) : stopflag; }
+};
+
 // Whether the key at a is not below (not above) the key at b: the comparison's own test when
 // it has one, which need not branch, else the sign of the comparison.
 template <typename Cmp>
@@ -113,6 +135,71 @@ inline bool notabove(const Cmp& cmp, int a, int b) {
     else return cmp(a, b) <= 0;
 }
 
+// The block scans of the partition (below), in blocks of B keys on each side: the pairs of
+// stops found are exchanged, and the last pair exchanged is left in i and j. False on Break.
+template <int B, typename Cmp, typename Swap>
+static bool blockpairs(int lo, int hi, Cmp& cmp, Swap& swap, const poller& poll, int& i, int& j) {
+    int left[B], right[B];               // the stops found and not yet paired
+    int nl = 0, sl = 0, nr = 0, sr = 0;  // count and first unpaired of each side
+    int ln = lo, rn = hi - 1;            // the keys not yet looked at: ln..rn
+    while (rn - ln + 1 >= 2 * B) {
+        if (poll()) return false;
+        if (nl == 0) {
+            sl = 0;
+            for (int t = 0; t < B; t++) {
+                left[nl] = ln + t;
+                nl += notbelow(cmp, ln + t, hi);
+            }
+            ln += B;
+        }
+        if (nr == 0) {
+            sr = 0;
+            for (int t = 0; t < B; t++) {
+                right[nr] = rn - t;
+                nr += notabove(cmp, rn - t, hi);
+            }
+            rn -= B;
+        }
+        const int m = nl < nr ? nl : nr;
+        for (int u = 0; u < m; u++) swap(left[sl + u], right[sr + u]);
+        if (m > 0) {
+            i = left[sl + m - 1];
+            j = right[sr + m - 1];
+        }
+        nl -= m;
+        nr -= m;
+        sl += m;
+        sr += m;
+    }
+    return true;
+}
+
+// The loop of the partition over the last few keys, from the last pair exchanged i < j (j - i
+// at most 64): the stops of i and j among the positions i + 1 .. j are marked in two masks of
+// bits, and the loop goes from stop to stop, with a branch per exchange instead of one per key.
+// Position j stops i (the pivot itself, or a key not below it put there by the last exchange);
+// an exchange puts a key not below the pivot at j, which the mask of i's stops then shows. The
+// position where i stopped comes back.
+template <typename Cmp, typename Swap>
+static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
+    const int base = i + 1, n = j - i;  // bit t: position base + t
+    u64 up = u64{1} << (n - 1), down = 0;
+    for (int t = 0; t + 1 < n; t++) {
+        up |= static_cast<u64>(cmp.notbelow(base + t, hi)) << t;
+        down |= static_cast<u64>(cmp.notabove(base + t, hi)) << t;
+    }
+    int ti = -1, tj = n - 1;  // i and j as bits
+    for (;;) {
+        ti = std::countr_zero(up >> (ti + 1)) + ti + 1;
+        const u64 below = down & ((u64{1} << tj) - 1) & ~((u64{2} << ti) - 1);
+        if (below == 0) break;
+        tj = 63 - std::countl_zero(below);
+        swap(base + ti, base + tj);
+        up |= u64{1} << tj;
+    }
+    return base + ti;
+}
+
 // The partition of the quicksort: i runs up from lo to each key not below the pivot (the pivot
 // at hi stops it), j runs down to each key not above it while j > i, and the two are exchanged
 // until they meet. The k-th stop of i is therefore the k-th position from lo whose key is not
@@ -122,43 +209,27 @@ inline bool notabove(const Cmp& cmp, int a, int b) {
 // exchanged; the last few keys go through the loop itself from the last pair exchanged, which
 // gives the same exchanges in the same pairs and so the same result. The position where i
 // stopped and the comparison of its key with the pivot go into *iout and *kout; false on Break.
+//
+// The blocks are of 64 keys over wide ranges; narrower ranges, which the recursion meets most
+// often, take blocks of 16 and then 8. On packed keys the last few keys go from stop to stop
+// through masks of bits (bitstail) rather than key by key.
 template <typename Cmp, typename Swap>
-static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) {
+static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout, const poller& poll) {
     int i = lo - 1, j = hi;  // the last pair exchanged (none yet: one short of each end)
-    if (hi - lo > 4 * QS_BLOCK) {
-        int left[QS_BLOCK], right[QS_BLOCK];  // the stops found and not yet paired
-        int nl = 0, sl = 0, nr = 0, sr = 0;   // count and first unpaired of each side
-        int ln = lo, rn = hi - 1;             // the keys not yet looked at: ln..rn
-        while (rn - ln + 1 >= 2 * QS_BLOCK) {
-            if (pollbreak()) return false;
-            if (nl == 0) {
-                sl = 0;
-                for (int t = 0; t < QS_BLOCK; t++) {
-                    left[nl] = ln + t;
-                    nl += notbelow(cmp, ln + t, hi);
-                }
-                ln += QS_BLOCK;
-            }
-            if (nr == 0) {
-                sr = 0;
-                for (int t = 0; t < QS_BLOCK; t++) {
-                    right[nr] = rn - t;
-                    nr += notabove(cmp, rn - t, hi);
-                }
-                rn -= QS_BLOCK;
-            }
-            const int m = nl < nr ? nl : nr;
-            for (int u = 0; u < m; u++) swap(left[sl + u], right[sr + u]);
-            if (m > 0) {
-                i = left[sl + m - 1];
-                j = right[sr + m - 1];
-            }
-            nl -= m;
-            nr -= m;
-            sl += m;
-            sr += m;
-        }
+    const int width = hi - lo;
+    if (width > 4 * QS_BLOCK) {
+        if (!blockpairs<QS_BLOCK>(lo, hi, cmp, swap, poll, i, j)) return false;
+    } else if (width > 4 * 16) {
+        if (!blockpairs<16>(lo, hi, cmp, swap, poll, i, j)) return false;
+    } else if (width > 4 * 8) {
+        if (!blockpairs<8>(lo, hi, cmp, swap, poll, i, j)) return false;
     }
+    if constexpr (requires { cmp.notbelow(lo, hi); })
+        if (j - i <= 64) {
+            *iout = bitstail(hi, cmp, swap, i, j);
+            *kout = cmp(*iout, hi);
+            return true;
+        }
     int k = 0;
     for (;;) {
         do {
@@ -176,30 +247,47 @@ static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) 
     return true;
 }
 
+// One turn of the quicksort's loop over the positions lo..hi with the pivot at hi: the range
+// is partitioned, and the part the recursion goes into comes back in *rl..*rh while lo..hi
+// become the part the loop goes on with. The two parts share no position. False when the range
+// is done (fewer than two positions, or put in order at once) or on Break.
+template <typename Cmp, typename Swap>
+static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, const poller& poll, int* rl, int* rh) {
+    if (poll() || lo >= hi) return false;
+    if (hi - lo == 1) {  // what the partition and its parts come to on two keys
+        if (cmp(lo, hi) > 0) swap(lo, hi);
+        return false;
+    }
+    if constexpr (requires { cmp.settle(lo, hi); })
+        if (cmp.settle(lo, hi)) return false;
+    int i = lo, k = 0;
+    if (!partition(lo, hi, cmp, swap, &i, &k, poll)) return false;
+    if (k != 0 || i == hi) {
+        swap(i, hi);
+        *rl = lo;
+        *rh = i - 1;
+        lo = i + 1;
+    } else {
+        int m = i + 1;
+        while (m < hi && cmp(m, hi) == 0) m++;
+        swap(m, hi);
+        *rl = m + 1;
+        *rh = hi;
+        int p = i - 1;
+        while (p > lo && cmp(p, i) == 0) p--;
+        hi = p;
+    }
+    return true;
+}
+
 // Quicksort of the positions lo..hi with the pivot at hi; cmp(a, b) compares the keys at two
 // positions and swap exchanges them. Returns the Break flag.
 template <typename Cmp, typename Swap>
-static int quicksort(int lo, int hi, Cmp cmp, Swap swap) {
-    for (;;) {
-        if (pollbreak() || lo >= hi) return stopflag;
-        if constexpr (requires { cmp.settle(lo, hi); })
-            if (cmp.settle(lo, hi)) return stopflag;
-        int i = lo, k = 0;
-        if (!partition(lo, hi, cmp, swap, &i, &k)) return stopflag;
-        if (k != 0 || i == hi) {
-            swap(i, hi);
-            if (quicksort(lo, i - 1, cmp, swap)) return stopflag;
-            lo = i + 1;
-        } else {
-            int m = i + 1;
-            while (m < hi && cmp(m, hi) == 0) m++;
-            swap(m, hi);
-            if (quicksort(m + 1, hi, cmp, swap)) return stopflag;
-            int p = i - 1;
-            while (p > lo && cmp(p, i) == 0) p--;
-            hi = p;
-        }
-    }
+static int quicksort(int lo, int hi, Cmp cmp, Swap swap, const poller& poll = {}) {
+    int rl = 0, rh = 0;
+    while (qsturn(lo, hi, cmp, swap, poll, &rl, &rh))
+        if (quicksort(rl, rh, cmp, swap, poll)) return poll.flag();
+    return poll.flag();
 }
 
 // The already-in-order test over lo..hi: 0 all equal, -1 ascending, 1 descending, 2 neither;
@@ -658,10 +746,62 @@ void shuffle(int lo, int hi, int n, Swap swap) {
     shuffle(lo, hi, n, swap, [](int) {});
 }
 
+// Large sorts of the observations use helper threads: from this many positions on, with
+// parts of at least PAR_LEAST positions handed to them.
+constexpr int PAR_FROM = 1 << 18;
+constexpr int PAR_LEAST = 1 << 15;
+
+// The levels of the quicksort whose parts go to helper threads in a sort of n positions: two
+// (four threads at once) where the program may run on four processors, one where on two or
+// three, none for small sorts or on one processor (as when the program is bound to one).
+int helperdepth(int n) {
+    if (n < PAR_FROM) return 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return cpus >= 4 ? 2 : cpus >= 2 ? 1 : 0;
+}
+
+// The quicksort of a large range with helper threads: the two parts a turn leaves share no
+// position, and no part depends on the order in which the others are done, so the part the
+// recursion would go into is sorted on another thread while this one goes on with the other,
+// down to depth levels, with exactly the exchanges of the quicksort on one thread. A
+// comparison that puts ranges in order at once keeps what it learns in a settler of its own on
+// each thread. When no thread can be started the part is sorted here. Returns the Break flag.
+template <typename Cmp, typename Swap>
+int quicksortpar(int lo, int hi, Cmp cmp, Swap swap, const poller& poll, int depth) {
+    if (depth <= 0 || hi - lo < PAR_LEAST) return quicksort(lo, hi, cmp, swap, poll);
+    int rl = 0, rh = 0;
+    if (!qsturn(lo, hi, cmp, swap, poll, &rl, &rh)) return poll.flag();
+    const poller helper{poll.quit, true};
+    auto other = [=]() {
+        Cmp own = cmp;
+        if constexpr (requires { own.st; }) {
+            std::unique_ptr<settler> st;
+            if (cmp.st) {  // without the memory the ranges are simply partitioned on
+                st.reset(new (std::nothrow) settler(cmp.stride));
+                own.st = st.get();
+            }
+            quicksortpar(rl, rh, own, swap, helper, depth - 1);
+        } else {
+            quicksortpar(rl, rh, own, swap, helper, depth - 1);
+        }
+    };
+    std::thread t;
+    try {
+        t = std::thread(other);
+    } catch (const std::system_error&) {
+        other();
+    }
+    quicksortpar(lo, hi, cmp, swap, poll, depth - 1);
+    if (t.joinable()) t.join();
+    return poll.flag();
+}
+
 // The shuffle of the given number of exchanges and the quicksort of the records of a stored-
-// integer key alone, turned into records of one word in place (pk->payload still answers).
-// Returns the Break flag.
-int sortwords(packedkeys* pk, int shuffles) {
+// integer key alone, turned into records of one word in place (pk->payload still answers),
+// the quicksort's parts handed to helper threads down to depth levels. Returns the Break flag.
+int sortwords(packedkeys* pk, int shuffles, int depth) {
     u64* w = pk->w.get();
     const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
     for (size_t i = 0; i < n; i++) w[i] = w[2 * i] << 32 | (w[2 * i + 1] & 0xffffffffu);
@@ -669,7 +809,8 @@ int sortwords(packedkeys* pk, int shuffles) {
     const wordops ops{w, pk->lo};
     const auto swap = [&ops](int a, int b) { ops.swap(a, b); };
     shuffle(pk->lo, pk->hi, shuffles, swap, [&ops](int p) { ops.touch(p); });
-    return quicksort(pk->lo, pk->hi, ops, swap);
+    std::atomic<int> quit{0};
+    return quicksortpar(pk->lo, pk->hi, ops, swap, poller{&quit, false}, depth);
 }
 
 }  // namespace
@@ -694,7 +835,7 @@ static int shufflesort(int lo, int hi) {
         srndobs(lo, hi);
         skipdraws(2 * static_cast<i64>(hi - lo + 1));
     } else if (distinct == 2) {
-        rc = sortwords(&pk, hi - lo + 1);
+        rc = sortwords(&pk, hi - lo + 1, helperdepth(hi - lo + 1));
     } else {
         if (distinct < 0 && !pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof)) {
             shuffle(lo, hi, hi - lo + 1, exch);
@@ -705,7 +846,8 @@ static int shufflesort(int lo, int hi) {
             &pk,
             [lo, hi, &pk](auto cmp, auto swap) {
                 shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
-                return quicksort(lo, hi, cmp, swap);
+                std::atomic<int> quit{0};
+                return quicksortpar(lo, hi, cmp, swap, poller{&quit, false}, helperdepth(hi - lo + 1));
             },
             &st);
     }
@@ -870,7 +1012,7 @@ static int sortcells(const int* vars, int nv, int idx, int first, int last, int 
             srndobs(first, last);
             skipdraws(2 * static_cast<i64>(shuffles));
         } else if (direct == 2) {
-            sortwords(&pk, shuffles);
+            sortwords(&pk, shuffles, 0);
         } else {
             if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
             settler st(pk.stride);

@@ -21,6 +21,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/base/version.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matcmd.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/mstripe.h"
@@ -274,16 +275,13 @@ int mlpost() {
     }
     if (esvar)
         if (int rc = chkes(esvar)) return rc;
+    esttxn post;  // a failure from here on leaves the previous results as they were
     if (clear)
-        ab_est(1);
+        ab_est(1);  // the clear option: the previous results go, the sample with them
     else
         estval_partial_clear_for_post();
-    if (esvar) {
-        if (int rc = eslookup(&esvar)) return rc;
-        if (int rc = postes(esvar)) return rc;
-    }
     if (haveeq)
-        if (int rc = saveqnames(b)) return ab_est(1), rc;
+        if (int rc = saveqnames(b)) return rc;
     s_uml g{};
     g.nobs = obs;
     g.ncoef = b ? hb.cols : -1;
@@ -291,7 +289,19 @@ int mlpost() {
     g.bposted = b != nullptr;
     g.vposted = V != nullptr;
     std::snprintf(g.depname, sizeof g.depname, "%.53s", depname);
-    if (!dmsave2("gamma", DM_ESTRESULT, b ? hb.cols : -1, USB_UML, &g, sizeof g)) return ab_est(1);
+    if (!dmsave2("gamma", DM_ESTRESULT, b ? hb.cols : -1, USB_UML, &g, sizeof g)) return estfailed();
+    if (obs != 1000000)
+        if (int rc = clear ? estval_set_scalar("N", obs) : estval_reset_scalar("N", obs)) return rc;
+    if (dof != -1)
+        if (int rc = clear ? estval_set_scalar("df_r", dof) : estval_reset_scalar("df_r", dof)) return rc;
+    ptext = strtrim(ptext);
+    if (int rc = estval_reset_local("properties", ptext.c_str())) return rc;
+    // What can fail comes first: the esample() variable and the matrices b, V and C stay the
+    // user's until the results are whole.
+    if (esvar) {
+        if (int rc = eslookup(&esvar)) return rc;
+        if (int rc = postes(esvar)) return rc;
+    }
     if (b) {
         droparg(b, DM_MATROWS);
         moveobj(b, DM_MATCOLS, "colnames", DM_ECOLNAMES);
@@ -309,12 +319,8 @@ int mlpost() {
     }
     lastest = haveeq ? 19 : 18;
     lastest_op = has_tsops(depname);
-    if (obs != 1000000)
-        if (int rc = clear ? estval_set_scalar("N", obs) : estval_reset_scalar("N", obs)) return rc;
-    if (dof != -1)
-        if (int rc = clear ? estval_set_scalar("df_r", dof) : estval_reset_scalar("df_r", dof)) return rc;
-    ptext = strtrim(ptext);
-    return estval_reset_local("properties", ptext.c_str());
+    post.commit();
+    return 0;
 }
 
 // ---- ereturn repost --------------------------------------------------------------------------------
@@ -382,10 +388,9 @@ int mlrepost() {
         if (nv.rows != ov.rows || nv.cols != ov.cols) return error(RC_CONFORM);
         if (int rc = checkv(vname, fatal, "estimates repost")) return rc;
     }
-    if (esvar) {
+    if (esvar)
         if (int rc = chkes(esvar)) return rc;
-        if (int rc = postes(esvar)) return rc;
-    }
+    esttxn post;  // a failure from here on leaves the results as they were
     if (bname[0]) {
         droparg(bname, DM_MATROWS);
         if (rename) {
@@ -396,7 +401,7 @@ int mlrepost() {
                 droparg("_bn", DM_ECOLNAMES);
                 bool eq = s && n > 0 && s[0].eqname[0];
                 if (eq)
-                    if (int rc = saveqnames(bname)) return ab_est(1), rc;
+                    if (int rc = saveqnames(bname)) return rc;
                 moveobj(bname, DM_MATCOLS, "colnames", DM_ECOLNAMES);
                 if (s_uml* g = static_cast<s_uml*>(dmfind("gamma", DM_ESTRESULT, nullptr))) g->haseq = eq;
                 lastest = eq ? 19 : 18;
@@ -420,7 +425,11 @@ int mlrepost() {
     }
     std::string p = props;
     p = strtrim(p);
-    if (!p.empty()) return estval_reset_local("properties", p.c_str());
+    if (!p.empty())
+        if (int rc = estval_reset_local("properties", p.c_str())) return rc;
+    if (esvar)
+        if (int rc = postes(esvar)) return rc;
+    post.commit();
     return 0;
 }
 

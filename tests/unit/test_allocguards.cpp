@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "datakit.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -272,4 +274,22 @@ TEST(AllocationGuards, CoxFitEndsCleanly) {
         ASSERT_EQ(testkit::rcof(testkit::run("quietly cox t x, dead(d)")), 0) << where;
     }
     EXPECT_GT(failed, 0);
+}
+
+// A clean-up that fails while a failed allocation unwinds its scope must not end the program:
+// the first error goes on to the dispatcher, the clean-up's own is dropped. On a plain return
+// the clean-up's failure is the one passed on.
+TEST(AllocationGuards, ACleanUpFailingDuringUnwindingLeavesTheFirstError) {
+    bool ran = false;
+    EXPECT_THROW(
+        {
+            onexit g([&] {
+                ran = true;
+                throw std::bad_alloc();
+            });
+            throw std::runtime_error("first");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(ran);
+    EXPECT_THROW({ onexit g([] { throw std::bad_alloc(); }); }, std::bad_alloc);
 }

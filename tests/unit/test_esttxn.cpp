@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datakit.h"
+#include "files.h"
 #include "engine/base/loopstate.h"
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
@@ -187,4 +188,124 @@ TEST(EstimationResults, TakeAndPutRoundTrip) {
     ASSERT_EQ(estresults_put(r), 0);
     EXPECT_EQ(fingerprint(), before);
     testkit::printed();
+}
+
+namespace {
+// The user's objects ereturn post takes into e(): matrices b, V and the sample variable es.
+void postinputs() {
+    testkit::run("matrix b = (1, 2, 3)");
+    testkit::run("matrix colnames b = y:x1 y:x2 y:_cons");
+    testkit::run("matrix V = (4, 1, 0 \\ 1, 5, 0 \\ 0, 0, 6)");
+    testkit::run("matrix colnames V = y:x1 y:x2 y:_cons");
+    testkit::run("matrix rownames V = y:x1 y:x2 y:_cons");
+    testkit::run("capture drop es");
+    testkit::run("generate es = x1 < 9");
+}
+
+std::string userobjects() {
+    std::string out;
+    for (const char* line : {"matrix list b", "matrix list V", "summarize es"}) {
+        out += std::string("> ") + line + "\n";
+        for (const std::string& l : testkit::run(line)) out += l + "\n";
+    }
+    return out;
+}
+}  // namespace
+
+// ereturn post and ereturn repost, and _robust replacing e(V): every store that fails gives 950
+// and leaves the previous results, and the user's matrices and sample variable that the post
+// would have taken stay the user's.
+TEST(EstimationResults, PostAndRepostKeepPreviousResults) {
+    const std::string prog = testkit::writefile("esttxn_repost.do",
+                                                "program define esttxn_rep, eclass\n"
+                                                "    matrix nb = (7, 8, 9)\n"
+                                                "    matrix colnames nb = eq1:x1 eq1:x2 eq2:_cons\n"
+                                                "    matrix nv = (2, 0, 0 \\ 0, 3, 0 \\ 0, 0, 1)\n"
+                                                "    ereturn repost b = nb V = nv, rename esample(es) properties(b V)\n"
+                                                "end\n");
+    const char* previous[] = {"quietly _regress y x1 if x1 < 11", "ereturn post b V, clear"};
+    const char* lines[] = {"ereturn post b V, esample(es) depname(y) obs(8) dof(5) properties(b V) clear",
+                           "ereturn post b V, esample(es) obs(8)", "ereturn post b", "esttxn_rep",
+                           "quietly _robust x2"};
+    for (const char* prev : previous) {
+        for (const char* line : lines) {
+            const bool repost = std::string(line) == "esttxn_rep";
+            const bool onposted = repost || std::string(line).find("_robust") != std::string::npos;
+            if (onposted && std::string(prev).find("_regress") != std::string::npos) continue;  // they need posted results
+            load();
+            testkit::run("capture program drop esttxn_rep");
+            ASSERT_EQ(rc_of("quietly do " + prog), 0);
+            int failures = 0;
+            std::string before;
+            for (long k = 1;; k++) {
+                postinputs();
+                ASSERT_EQ(rc_of(prev), 0) << prev;
+                postinputs();
+                if (k == 1) before = fingerprint();
+                ASSERT_EQ(fingerprint(), before) << prev;
+                const std::string mine = userobjects();
+                dm_failat = k;
+                const int rc = rc_of(line);
+                const bool fired = dm_failat == 0;
+                dm_failat = 0;
+                testkit::printed();
+                if (!fired) {
+                    ASSERT_EQ(rc, 0) << line << " after " << prev;
+                    break;
+                }
+                if (rc == 0) continue;
+                failures++;
+                const std::string where = std::string(line) + " after " + prev + ", store " + std::to_string(k);
+                EXPECT_EQ(rc, 950) << where;
+                ASSERT_EQ(fingerprint(), before) << where;
+                if (!repost) {
+                    ASSERT_EQ(userobjects(), mine) << where;
+                }
+            }
+            EXPECT_GT(failures, 0) << line << " after " << prev;
+            EXPECT_NE(fingerprint(), before) << line << " after " << prev << ": the post that succeeds replaces the results";
+        }
+    }
+    testkit::run("capture program drop esttxn_rep");
+    testkit::printed();
+}
+
+// An allocation refused in the robust variance of an estimator or of _robust gives 909 and the
+// previous results back.
+TEST(EstimationResults, RobustAllocationFailureKeepsPreviousResults) {
+    const std::string posted = "quietly do " + testkit::writefile("esttxn_posted.do",
+                                                                  "matrix b = (1, 2, 3)\n"
+                                                                  "matrix colnames b = x1 x2 _cons\n"
+                                                                  "matrix V = (4, 1, 0 \\ 1, 5, 0 \\ 0, 0, 6)\n"
+                                                                  "matrix colnames V = x1 x2 _cons\n"
+                                                                  "matrix rownames V = x1 x2 _cons\n"
+                                                                  "ereturn post b V\n");
+    const fitcase cases[] = {
+        {posted.c_str(), "quietly _robust y, cluster(g)"},
+        {"quietly _regress y x1 if x1 < 11", "quietly _probit d x1 x2, robust"},
+        {"quietly _regress y x1 if x1 < 11", "quietly _mlogit c x1, robust"},
+    };
+    for (const fitcase& c : cases) {
+        load();
+        ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
+        const std::string before = fingerprint();
+        int failures = 0;
+        for (long k = 1;; k += 3) {
+            ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
+            std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
+            settok(console);
+            testkit::fail_allocation(k);
+            doreq();
+            const bool fired = testkit::allocation_failed();
+            const int rc = globalrc;
+            testkit::printed();
+            if (!fired) break;
+            if (rc == 0) continue;
+            failures++;
+            // 950 where the store itself finds no room for an object.
+            EXPECT_TRUE(rc == 909 || rc == 950) << c.line << ", allocation " << k << ": " << rc;
+            ASSERT_EQ(fingerprint(), before) << c.line << ", allocation " << k;
+        }
+        EXPECT_GT(failures, 0) << c.line;
+    }
 }

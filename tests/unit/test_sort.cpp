@@ -34,6 +34,18 @@ int sortby(const std::vector<int>& vars, int stable = 0) {
     return syssort(stable);
 }
 
+// The reference of the sorts on packed keys: observations 1..n shuffled and quicksorted by the
+// parsed variable list with the exchanges made on the observation map itself.
+int sortonmap(int n) {
+    srndobs(1, n);
+    for (int m = n; m > 0; m--) {
+        int b = rndobs();
+        int a = rndobs();
+        exch(a, b);
+    }
+    return sortwrk(1, n);
+}
+
 std::vector<int> sortlist() {
     std::vector<int> out;
     for (int i = 0; srtlist[i]; i++) out.push_back(srtlist[i]);
@@ -283,6 +295,60 @@ TEST(Sort, RangesOfDifferentKeysTakeTheOrderOfTheQuicksort) {
             }
         }
         EXPECT_EQ(got, want) << c.label;
+    }
+}
+
+// Large sorts hand parts of the quicksort to helper threads and copy rows of fixed widths by
+// code made for the width: with a key of stored integers that repeat often (records of one
+// word) and a double with ties (records beside ranges put in order at once, on every thread),
+// the order and the seed are those of the shuffle and quicksort done on the observation map
+// on one thread, and every value of a row travels with it (rows of 23 bytes).
+TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnOneThread) {
+    const int n = 300000;  // above the size from which helper threads take part
+    const std::vector<const char*> cases = {"k", "d"};
+    auto keyof = [](long j) { return ((j * 104729) % 300007) / 3; };  // each value about three times
+    auto textof = [](long j) { return std::to_string(j % 7); };
+    for (const char* label : cases) {
+        std::vector<double> want, got;
+        int wantseed = 0;
+        for (int round = 0; round < 2; round++) {
+            cleardata();
+            const int id = mkvar("id", ST_LONG), r = mkvar("r", ST_LONG), k = mkvar("k", ST_LONG);
+            const int d = mkvar("d", ST_DOUBLE), s = mkvar("s", 3);
+            setobs(n);
+            for (int j = 1; j <= n; j++) {
+                store(id, j, j);
+                store(r, j, (static_cast<long>(j) * 7919) % 300017);
+                store(k, j, keyof(j));
+                store(d, j, static_cast<double>(keyof(j)) / 7);
+                safe_sstore(s, j, textof(j).c_str());
+            }
+            setsortseed(1001);
+            ASSERT_EQ(sortby({r}), 0);
+            lnvar = 0;
+            vlappend(sysfindvar(label));
+            nobs1 = 1;
+            nobs2 = n;
+            if (round == 0) {
+                ASSERT_EQ(sortonmap(n), 0);
+                want = column(id);
+                wantseed = sortseed();
+            } else {
+                ASSERT_EQ(syssort(0), 0);
+                got = column(id);
+                EXPECT_EQ(sortseed(), wantseed) << label;
+                char buf[8];
+                for (int j = 1; j <= n; j++) {
+                    ASSERT_EQ(mapj[j - 1], j - 1) << label;
+                    const long o = static_cast<long>(dorir_data(id, j));
+                    ASSERT_EQ(dorir_data(r, j), (o * 7919) % 300017) << label << " " << j;
+                    ASSERT_EQ(dorir_data(k, j), keyof(o)) << label << " " << j;
+                    ASSERT_EQ(dorir_data(d, j), static_cast<double>(keyof(o)) / 7) << label << " " << j;
+                    ASSERT_EQ(std::string(skorvi_data(s, j, buf)), textof(o)) << label << " " << j;
+                }
+            }
+        }
+        EXPECT_EQ(got, want) << label;
     }
 }
 

@@ -55,18 +55,18 @@ static int groupcmp(int gvar, int a, int b) {
 
 // R2 into and below the diagonal of A (leading dimension matsize), the off-diagonal part of R1
 // above it, the diagonal of R1 in d1; means and ysum accumulated.
-static int r1r2(huberobsdf* g, s_pa* st, double* A, double* x, double* T, double* means, double* d1,
-                const std::vector<int>& map) {
+static int r1r2(const cmdline& line, huberobsdf* g, s_pa* st, double* A, double* x, double* T, double* means,
+                double* d1, const std::vector<int>& map) {
     const int k = g->k;
-    const bool freq = weclause && wgttype == 2;
+    const bool freq = line.weighted && line.wgttype == 2;
     double c = 0;
     bool anyin = false;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (stopflag) return stopflag;
         double h = dorir_data(g->hvar, j), l = dorir_data(g->lvar, j), y = dorir_data(g->yvar, j);
-        double w = weclause ? xeq(wepgm, j) : 1.0;
-        bool newgroup = j == nobs1 || (g->gvar ? groupcmp(g->gvar, j, j - 1) != 0 : true);
-        bool ends = j == nobs2 || (g->gvar ? groupcmp(g->gvar, j, j + 1) != 0 : true);
+        double w = line.weighted ? xeq(wepgm, j) : 1.0;
+        bool newgroup = j == line.first || (g->gvar ? groupcmp(g->gvar, j, j - 1) != 0 : true);
+        bool ends = j == line.last || (g->gvar ? groupcmp(g->gvar, j, j + 1) != 0 : true);
         if (newgroup) {
             c = 0;
             anyin = false;
@@ -136,10 +136,8 @@ static int huberoutwrk() {
     s_pa* stp = find_spa(nullptr);
     if (lastest_op || !stp || (lastest != 1 && lastest != 12) || stp->depops[0]) return error(RC_NOESTIMATES);
     s_pa st = *stp;
-    opable = wgtable = 0;
-    parinfo.tsok = 0;
-    wgtallowt = 15;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (int rc = findlevel(1)) return rc;
     char eform[64] = "";
@@ -152,7 +150,7 @@ static int huberoutwrk() {
         gvar = dorir_findvar(gname, 1, 0);
         if (gvar < 0) return -gvar;
     }
-    const bool fit = vrange && lnvar > 0;
+    const bool fit = vrange && line.nvars > 0;
     int yvar = 0;
     if (fit) {
         char dep[40] = "";
@@ -160,11 +158,12 @@ static int huberoutwrk() {
         if (dep[0]) copyz(st.depvar, sizeof st.depvar, dep);
         yvar = dorir_findvar(st.depvar, 1, 0);
         if (yvar < 0) return -yvar;
-        if (lnvar < 2) return error(RC_TOOFEWVARS);
-        if (lnvar > 2) return error(RC_TOOMANYVARS);
+        if (line.nvars < 2) return error(RC_TOOFEWVARS);
+        if (line.nvars > 2) return error(RC_TOOMANYVARS);
     }
     if (int rc = chkopt()) return rc;
     wgtdflt(4);
+    line = current_cmdline();  // the weight kind as wgtdflt settled it
     if (!fit) {
         if (lastest == 12) return huberdisplay(eform, gvar);
         return RC_STOREMEM;
@@ -172,7 +171,7 @@ static int huberoutwrk() {
     // The data must be sorted by the grouping variable: otherwise a group's runs would be
     // summed separately.
     if (gvar)
-        for (int j = nobs1 + 1; j <= nobs2; j++)
+        for (int j = line.first + 1; j <= line.last; j++)
             if (groupcmp(gvar, j - 1, j) > 0) return error(RC_NOTSORTED);
     esttxn post;  // a failure from here on leaves the regression's results as they were
     keep<int> kind(dynmattype, DM_ESTRESULT);
@@ -199,13 +198,13 @@ static int huberoutwrk() {
     std::vector<double> A(static_cast<size_t>(matsize) * matsize, 0.0), x(static_cast<size_t>(k)), T(static_cast<size_t>(k)),
         means(static_cast<size_t>(k), 0.0), d1(static_cast<size_t>(k), 0.0);
     huberobsdf g;
-    g.hvar = varlist_vr[0];
-    g.lvar = varlist_vr[1];
+    g.hvar = line.var(0);
+    g.lvar = line.var(1);
     g.gvar = gvar;
     g.yvar = yvar;
     g.k = k;
     st.ysum = 0;
-    if (r1r2(&g, &st, A.data(), x.data(), T.data(), means.data(), d1.data(), map)) return 1;
+    if (r1r2(line, &g, &st, A.data(), x.data(), T.data(), means.data(), d1.data(), map)) return 1;
     // R1 whole; R2 symmetric in place.
     std::vector<double> R1(static_cast<size_t>(k) * k);
     for (int u = 0; u < k; u++)

@@ -11,8 +11,9 @@
 
 namespace dorir {
 
-int callrobust(robustmeqdf* m, double* V, int ld) {
+int callrobust(const cmdline& line, robustmeqdf* m, double* V, int ld) {
     robsvydf r;
+    r.line = line;
     r.neq = static_cast<int>(m->eqs.size());
     for (const robusteqdf& e : m->eqs) {
         r.scorevars.push_back(e.scorevar);

@@ -60,6 +60,7 @@ struct ruledf {
 
 // The work record of one run.
 struct preddf {
+    cmdline line;          // the new variable and the observation range
     int stat = P_XB;       // statistic of the calculation
     int requested = P_XB;  // statistic as the options chose it (for the label)
     int nidx = 0;          // coefficients in the index
@@ -434,7 +435,7 @@ static int regpred(preddf* w, int var, const mstripedf* names) {
             for (size_t c = 0; c < n; c++) V[a * n + c] = w->V[a * ld + c];
         w->V.swap(V);
     }
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = w->line.first; j <= w->line.last; j++) {
         regload(w, j);
         if (int rc = storeone(w, var, j, docalc(w, j))) return rc;
     }
@@ -456,7 +457,7 @@ static int mapvars(const std::vector<std::string>& names, std::vector<int>* map)
 // variable depvar; calc gives the statistic.
 static int cellpred(preddf* w, int var, const anova_struct& m, const std::vector<int>& map, int depvar,
                     double (*calc)(preddf* w, int j)) {
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = w->line.first; j <= w->line.last; j++) {
         w->missing = true;
         if (selobs(j)) {
             double cons = w->consvar ? dorir_data(w->consvar, j) : 1;
@@ -628,7 +629,7 @@ static int ml2pred(preddf* w, int var, const mstripedf* names, int ncolnames) {
         w->stat = P_STDP;
     }
     bool stddp = w->requested == P_STDDP;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = w->line.first; j <= w->line.last; j++) {
         regload(w, j);
         double r;
         if (w->cls == 4 && prob) {
@@ -670,8 +671,9 @@ static const char* labelof(int stat) {
     }
 }
 
-static int predwrk() {
+static int predwrk(const cmdline& line) {
     preddf w;
+    w.line = line;
     int ncolnames = 0;
     mstripedf* names = find_mstripe("colnames", DM_ECOLNAMES, &ncolnames);
     char cname[40] = "";
@@ -732,8 +734,8 @@ static int predwrk() {
     if (int rc = offsetoption(&w)) return rc;
     if (int rc = chkopt()) return rc;
     if (!dmfind0("_b", DM_ESTRESULT)) return error(RC_NOTAFTEREST);
-    if (lnvar != 1) return error(RC_TOOMANYVARS);
-    int var = varlist_vr[0];
+    if (line.nvars != 1) return error(RC_TOOMANYVARS);
+    int var = line.var(0);
     if (is_strtype(typlist[var - 1])) return vartypeerr("", var, 1);
     w.requested = w.stat;
     if (int rc = setup(&w, st)) return rc;
@@ -750,7 +752,7 @@ static int predwrk() {
                                           : regpred(&w, var, names);
     if (rc) return rc;
     for (int j = 1; j <= nobs; j++)
-        if (j < nobs1 || j > nobs2) {
+        if (j < line.first || j > line.last) {
             store(var, j, misval);
             w.nmiss++;
         }
@@ -763,10 +765,9 @@ static int predwrk() {
 
 int predict() {
     vexists = 0;
-    vable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    const int rc = predwrk();
+    cmdline line;
+    if (int rc = parse({.vable = 1, .opable = 0}, &line)) return rc;
+    const int rc = predwrk(line);
     if (rc == 0) i_nvar = nvar;
     return rc;
 }

@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -419,6 +418,26 @@ static int qdvr2(int check, s_qdv* rec) {
     return 0;
 }
 
+namespace {
+// Ends a reduction on every exit, a thrown one included: the record's pass fields are set and,
+// unless the reduction finished, the check alone (_rmcoll) clears e(); an estimator (check
+// set) puts its previous results back through its transaction.
+struct reduxend {
+    s_qdv* rec;
+    int check;
+    bool done = false;
+    reduxend(s_qdv* r, int c) : rec(r), check(c) {}
+    reduxend(const reduxend&) = delete;
+    reduxend& operator=(const reduxend&) = delete;
+    ~reduxend() {
+        rec->stopzero = 1;
+        rec->nanc = 0;
+        rec->weighted = weclause;
+        if (!done && !check) estval_clear();
+    }
+};
+}  // namespace
+
 int qdvredux(int check, s_qdv* rec, int newline_) {
     bool rules = rec->model == 3 || rec->model == 4;
     if (rec->model == 22) rec->model = 4;
@@ -427,26 +446,20 @@ int qdvredux(int check, s_qdv* rec, int newline_) {
     if (matsize - 2 < lnvar) return error(RC_MATSIZE);
     keep<u8> lev(c_outlev, 1);
     if (newline_ && (byvar || rec->log)) newline();
+    reduxend end(rec, check);
+    if (check) estval_clear();
     int rc = 0;
-    try {
-        if (check) estval_clear();
-        if (check && rules) rc = qdvr1(rec);
-        if (!rc) {
-            if (lnvar == 1 && !rec->cons)
-                rc = error(RC_TOOFEWVARS);
-            else
-                rc = qdvr2(check, rec);
-        }
-    } catch (const std::bad_alloc&) {
-        rc = error(RC_NOMEM);
+    if (check && rules) rc = qdvr1(rec);
+    if (!rc) {
+        if (lnvar == 1 && !rec->cons)
+            rc = error(RC_TOOFEWVARS);
+        else
+            rc = qdvr2(check, rec);
     }
-    rec->stopzero = 1;
-    rec->nanc = 0;
-    rec->weighted = weclause;
-    if (rc == 0 && !stopflag) return 0;
-    // An estimator (check set) puts its previous results back through its transaction; the
-    // check alone (_rmcoll) leaves no half-made results behind.
-    if (!check) estval_clear();
+    if (rc == 0 && !stopflag) {
+        end.done = true;
+        return 0;
+    }
     if (stopflag) return 1;
     return rc;
 }

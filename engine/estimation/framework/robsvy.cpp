@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <numeric>
 
 #include "engine/base/errors.h"
@@ -20,6 +19,7 @@
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/output/spout.h"
@@ -102,12 +102,12 @@ int checkfpc2(double* factor, double* last, double f, double count) {
     return stopflag;
 }
 
-int getweight(double* w, int obs, int zeroweight) {
+int getweight(double* w, int obs, int zeroweight, int wtype) {
     *w = xeq(wepgm, obs);
     if (*w >= misval) return -1;
-    if (*w == 0 && !(zeroweight && wgttype != 2)) return -1;
-    if (*w < 0 && wgttype != 8) return error(RC_NEGWEIGHT);
-    if (wgttype == 2 && *w != std::floor(*w)) return error(RC_NONINTFWEIGHT);
+    if (*w == 0 && !(zeroweight && wtype != 2)) return -1;
+    if (*w < 0 && wtype != 8) return error(RC_NEGWEIGHT);
+    if (wtype == 2 && *w != std::floor(*w)) return error(RC_NONINTFWEIGHT);
     return 0;
 }
 
@@ -133,14 +133,14 @@ static double xval(const robsvydf* r, size_t c, int obs) {
 
 static bool insub(const robsvydf* r, int obs) { return !r->subpop || dorir_data(r->subpop, obs) != 0; }
 
-static bool freqw() { return weclause && wgttype == 2; }
+static bool freqw(const robsvydf* r) { return r->line.weighted && r->line.wgttype == 2; }
 
 static int robmark(robsvydf* r) {
     r->index.clear();
     r->w.clear();
     r->nused = r->nsub = 0;
     r->sumw = r->sumwsub = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = r->line.first; j <= r->line.last; j++) {
         if ((j & 1023) == 0)
             if (int rc = pollbreak()) return rc;
         if (!selobs(j)) continue;
@@ -149,8 +149,8 @@ static int robmark(robsvydf* r) {
         for (size_t c = 0; c < r->xvars.size(); c++) complete = complete && xval(r, c, j) < misval;
         complete = complete && (!r->fpc || dorir_data(r->fpc, j) < misval) && (!r->subpop || dorir_data(r->subpop, j) < misval);
         double w = 1;
-        if (weclause) {
-            int rc = getweight(&w, j, r->zeroweight);
+        if (r->line.weighted) {
+            int rc = getweight(&w, j, r->zeroweight, r->line.wgttype);
             if (rc > 0) return rc;
             if (rc < 0 || !complete) continue;
             r->sumw += w;
@@ -162,11 +162,11 @@ static int robmark(robsvydf* r) {
         r->nused++;
         if (r->subpop && dorir_data(r->subpop, j) != 0) {
             r->nsub++;
-            if (weclause) r->sumwsub += w;
+            if (r->line.weighted) r->sumwsub += w;
         }
     }
     r->n = r->nused;
-    if (freqw()) {
+    if (freqw(r)) {
         r->sumw = r->n = stround(r->sumw, 1);
         r->sumwsub = stround(r->sumwsub, 1);
     }
@@ -179,7 +179,7 @@ static int robtouse(robsvydf* r) {
     r->w.clear();
     r->nused = r->nsub = 0;
     r->sumw = r->sumwsub = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = r->line.first; j <= r->line.last; j++) {
         if (!idata(r->touse, j)) continue;
         const double w = r->wvar ? dorir_data(r->wvar, j) : 1.0;
         r->index.push_back(j);
@@ -191,7 +191,7 @@ static int robtouse(robsvydf* r) {
             r->sumwsub += w;
         }
     }
-    if (r->n == 0) r->n = freqw() ? stround(r->sumw, 1) : r->nused;
+    if (r->n == 0) r->n = freqw(r) ? stround(r->sumw, 1) : r->nused;
     return pollbreak();
 }
 
@@ -305,7 +305,7 @@ static int rob_nostrata_nopsu(robsvydf* r, robbufs& b) {
     } else {
         F = n / (n - m);
     }
-    const bool freq = freqw();
+    const bool freq = freqw(r);
     double lastfpc = -1;
     for (int p = 0; p < r->nused; p++) {
         const int j = r->index[static_cast<size_t>(p)];
@@ -336,7 +336,7 @@ static int rob_strata_nopsu(robsvydf* r, robbufs& b) {
     const int k = r->k;
     double F0 = 0;
     if (int rc = stratfactor(r, &F0)) return rc;
-    const bool freq = freqw();
+    const bool freq = freqw(r);
     double laststratum = -1;
     r->nstrata = 0;
     r->nclust = 0;
@@ -547,7 +547,7 @@ static int mycopynames(const robsvydf* r, const char* name) {
 static int makeDVD(robsvydf* r, robbufs& b) {
     const int k = r->k, ms = matsize;
     double a = 1;
-    if (weclause && wgttype == 1) {
+    if (r->line.weighted && r->line.wgttype == 1) {
         if (r->sumw == 0) return error(RC_ZEROWEIGHTS);
         a = r->n * r->n / (r->sumw * r->sumw);
         scalar_mult_V(k, b.V.data(), a);
@@ -568,18 +568,18 @@ static int makeDVD(robsvydf* r, robbufs& b) {
             M[static_cast<size_t>(i) * k + j] = M[static_cast<size_t>(j) * k + i] = b.V[static_cast<size_t>(i) * ms + j];
     if (r->vsrs) {
         const double c = r->minus != 0 ? 1 : 0;
-        double e = r->n, f = weclause ? r->sumw : r->n;
+        double e = r->n, f = r->line.weighted ? r->sumw : r->n;
         if (r->subpop && r->srssubpop) {
-            if (!weclause)
+            if (!r->line.weighted)
                 e = f = r->nsub;
-            else if (wgttype == 2)
+            else if (r->line.wgttype == 2)
                 e = f = r->sumwsub;
             else
                 e = r->nsub, f = r->sumwsub;
         }
         double h = (f == 0 || c >= e) ? 0 : f / (e - c);
         if (r->fpc && h != 0) h *= 1 - e / f;
-        if (weclause && wgttype == 1) h *= a;
+        if (r->line.weighted && r->line.wgttype == 1) h *= a;
         std::vector<double> S(static_cast<size_t>(k) * k);
         for (int i = 0; i < k; i++) {
             S[static_cast<size_t>(i) * k + i] = h * b.d[static_cast<size_t>(i)];
@@ -602,7 +602,7 @@ static int makeDVD(robsvydf* r, robbufs& b) {
             for (int j = 0; j < k; j++) r->dio[static_cast<size_t>(i) * r->dld + j] = V[static_cast<size_t>(i) * k + j];
     } else if (r->vkind == 5) {
         keep<int> kind(dynmattype, DM_ESTRESULT);
-        if (!matstorx("VCE", MAT_SYMMETRIC, V.data(), k, 0, k - 1, 0, k - 1)) return ab_est(0);
+        if (!matstorx("VCE", MAT_SYMMETRIC, V.data(), k, 0, k - 1, 0, k - 1)) return estfailed();  // the caller's transaction
         if (int rc = estval_resave_vcetype("Robust")) return rc;
         estval_erase_clustvar();
         estval_erase_N_clust();
@@ -646,18 +646,14 @@ static int robwork(robsvydf* r, robbufs& b) {
 
 int alloc_v(robsvydf* r) {
     if (r->k > matsize) return error(RC_MATSIZE);
-    try {
-        robbufs b;
-        const size_t ms = static_cast<size_t>(matsize);
-        b.V.assign(ms * ms, 0.0);
-        b.u.assign(ms, 0.0);
-        if (r->strata) b.T.assign(ms, 0.0);
-        if (r->vsrs) b.d.assign(ms, 0.0);
-        if (r->vsrs && r->psu) b.z.assign(ms, 0.0);
-        return robwork(r, b);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    robbufs b;
+    const size_t ms = static_cast<size_t>(matsize);
+    b.V.assign(ms * ms, 0.0);
+    b.u.assign(ms, 0.0);
+    if (r->strata) b.T.assign(ms, 0.0);
+    if (r->vsrs) b.d.assign(ms, 0.0);
+    if (r->vsrs && r->psu) b.z.assign(ms, 0.0);
+    return robwork(r, b);
 }
 
 }  // namespace dorir

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "engine/base/base.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tsops.h"
 
 namespace dorir {
 
 // The control record of one computation.
 struct robsvydf {
+    cmdline line;                 // the observation range, the if clause and the weight
     int neq = 1;                  // equations, one score variable each
     int k = 0;                    // coefficients: the order of D and V
     int vkind = 5;                // where D lives: 5 e(V), 9 a user matrix, 19 the array dio
@@ -75,9 +77,9 @@ int checkfpc1(double* last, int fpcvar, int obs);
 // when f <= 1, else a population total); *last is the previous stratum's fpc (-1 none).
 // 0 or 462 with its message.
 int checkfpc2(double* factor, double* last, double f, double count);
-// The weight of observation obs in *w: 0 use it, -1 leave the observation out (missing, or a
-// zero weight not kept), or 401/402 with its message.
-int getweight(double* w, int obs, int zeroweight);
+// The weight of observation obs in *w (wtype the weight kind): 0 use it, -1 leave the
+// observation out (missing, or a zero weight not kept), or 401/402 with its message.
+int getweight(double* w, int obs, int zeroweight, int wtype);
 
 // True when design variable v (0: none) has a value in observation obs: non-missing, or for a
 // string variable not empty.

@@ -85,11 +85,11 @@ int setrobust(robustoptdf* rec, int keep) {
     return stopflag;
 }
 
-void resetrobust(robustdf* rec) {
+void resetrobust(const cmdline& line, robustdf* rec) {
     rec->touse = fastaccess1;
     rec->nindex = 0;
     rec->wvar = fastaccess2;
-    rec->k = lnvar - 1;
+    rec->k = line.nvars - 1;
     rec->cons = 1;
     rec->nsamp = 0;
     rec->kdf = 1;
@@ -170,8 +170,8 @@ void makescorevarsreal(int count, const char* text) {
     if (text && text[0] && (!byvar || lastby)) i_nvar += count;
 }
 
-int resscore(robustdf* rec) {
-    if (!rec->userscore || !weclause) return stopflag;
+int resscore(const cmdline& line, robustdf* rec) {
+    if (!rec->userscore || !line.weighted) return stopflag;
     auto one = [&](int j) {
         double w = dorir_data(rec->wvar, j);
         store(rec->scorevar, j, dorir_data(rec->scorevar, j) / w);
@@ -182,7 +182,7 @@ int resscore(robustdf* rec) {
             one(idata(rec->touse, i));
         }
     } else {
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = line.first; j <= line.last; j++) {
             if (int rc = pollbreak()) return rc;
             if (idata(rec->touse, j)) one(j);
         }

@@ -9,6 +9,8 @@
 
 namespace dorir {
 
+struct cmdline;
+
 // The robust options of the current command, filled by robustopts.
 struct robustoptdf {
     i32 scorevar = 0;  // variable that receives the scores; 0 none
@@ -50,16 +52,18 @@ int findcluster(int minabbrev);
 int findscore(int minabbrev, const char* name);
 // Makes the score work variable a robust computation needs; 0 or a return code.
 int setrobust(robustoptdf* rec, int keep);
-// The computation fields from the current estimation (sample marker, weights, parsed list).
-void resetrobust(robustdf* rec);
+// The computation fields from the current estimation (sample marker, weights) and its parsed
+// list, line.
+void resetrobust(const cmdline& line, robustdf* rec);
 // Makes count score variables: the user's from text (a stub with "*" or a list of names) or,
 // with sys, work variables; the first one's number into *first. 0 or a return code.
 int setscorevars(int* first, int sys, int count, const char* text, int firstnum);
 int setuserscore(int count, const char* text, int firstnum);
 int setsystemscore(int count);
 void makescorevarsreal(int count, const char* text);
-// Divides the stored scores of the sample by the weights (user scores of weighted fits).
-int resscore(robustdf* rec);
+// Divides the stored scores of the sample by the weights (user scores of fits that line
+// weights).
+int resscore(const cmdline& line, robustdf* rec);
 // Orders the observations obs by the value of the cluster variable cv (number or string;
 // stable, so equal values keep their order): order lists positions of obs, ends[t] is 1 where
 // a cluster ends at order[t]. Returns the number of clusters.
@@ -84,15 +88,18 @@ struct robustmeqdf {
 // observations' (or clusters') weighted score vectors (a frequency weight counts the
 // observation's term that many times) and F = n/(n - 1), n the observations or clusters.
 // Posts e(vcetype) "Robust" and, clustered, e(clustvar) and e(N_clust) (removed otherwise).
-// 0, 908 (more coefficients than matsize), 909 or the Break code.
-int callrobust(robustmeqdf* r, double* V, int ld);
+// 0, 908 (more coefficients than matsize) or the Break code; no room for the work arrays
+// throws std::bad_alloc.
+// line gives the observation range and the weight kind.
+int callrobust(const cmdline& line, robustmeqdf* r, double* V, int ld);
 // The note on clustered standard errors, its closing parenthesis in column 78.
 void mentioncluster();
 
 // The sandwich: V (leading dimension ld) holds D in its lower triangle over p = k + cons
 // indexes; on return the robust variance over the whole p x p block. u is a work vector of p
 // doubles. Posts e(vcetype) "Robust" (and e(clustvar), e(N_clust) when clustered). 0 or a
-// return code.
-int robust(robustdf* rec, double* V, int ld, double* u);
+// return code. line gives the observation range, the weight kind and, for x_j without xfirst,
+// the parsed list.
+int robust(const cmdline& line, robustdf* rec, double* V, int ld, double* u);
 
 }  // namespace dorir

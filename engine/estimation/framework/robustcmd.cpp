@@ -6,6 +6,7 @@
 // names a symmetric user matrix. r(): N, N_strata, N_clust, sum_w and, with subpop(), N_sub
 // and sum_wsub.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/base/errors.h"
@@ -19,6 +20,7 @@
 #include "engine/estimation/framework/robsvy.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
 #include "engine/parse/macro.h"
@@ -93,16 +95,17 @@ static int var_from_user(robsvydf* r) {
 
 static int robsetusres(const robsvydf* r) {
     if (r->nused == 0) return retval_set_scalar("N", 0);
-    const bool freq = weclause && wgttype == 2;
+    const bool weighted = r->line.weighted;
+    const bool freq = weighted && r->line.wgttype == 2;
     const double N = freq ? r->sumw : r->nused;
     int rc = retval_set_scalar("N", N);
     if (!rc) rc = retval_set_scalar("N_strata", r->nstrata);
     if (!rc) rc = retval_set_scalar("N_clust", r->nclust);
-    if (!rc) rc = retval_set_scalar("sum_w", weclause ? r->sumw : N);
+    if (!rc) rc = retval_set_scalar("sum_w", weighted ? r->sumw : N);
     if (!rc && r->subpop) {
         const double nsub = freq ? r->sumwsub : r->nsub;
         rc = retval_set_scalar("N_sub", nsub);
-        if (!rc) rc = retval_set_scalar("sum_wsub", weclause ? r->sumwsub : nsub);
+        if (!rc) rc = retval_set_scalar("sum_wsub", weighted ? r->sumwsub : nsub);
     }
     return rc ? rc : stopflag;
 }
@@ -116,13 +119,11 @@ static int optvar(const char* name, int minabbrev, int* v) {
 
 static int robustus_u() {
     robsvydf r;
-    opable = wgtable = 0;
-    parinfo.tsok = 0;
-    wgtallowt = 15;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
-    if (!vrange || lnvar == 0) return error(RC_REQUIRED);
-    if (lnvar > 200) return error(RC_TOOMANYVARS);
+    if (!vrange || line.nvars == 0) return error(RC_REQUIRED);
+    if (line.nvars > 200) return error(RC_TOOMANYVARS);
     optvar("strata", 3, &r.strata);
     optvar("psu", 3, &r.psu);
     if (!r.psu) {
@@ -143,8 +144,9 @@ static int robustus_u() {
     if (vsrs[0])
         if (int rc = chkname(vsrs, 1)) return rc;
     wgtdflt(4);
-    r.neq = lnvar;
-    r.scorevars.assign(varlist_vr, varlist_vr + lnvar);
+    r.line = current_cmdline();  // the weight kind as wgtdflt settled it
+    r.neq = r.line.nvars;
+    r.scorevars.assign(r.line.vars, r.line.vars + r.line.nvars);
     r.vsrsname = vsrs;
     r.vsrs = vsrs[0] != 0;
     int rc;
@@ -159,7 +161,11 @@ static int robustus_u() {
     }
     if (rc) return rc;
     killus();
+    // D is e(V): a failure leaves the results as they were.
+    std::optional<esttxn> post;
+    if (r.vkind == 5) post.emplace();
     if (int arc = alloc_v(&r)) return arc;
+    if (post) post->commit();
     return robsetusres(&r);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/data/vartype.h"
 #include "engine/estimation/framework/robust.h"
 #include "engine/matrix/estsvc.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matstore.h"
 #include "engine/parse/parse.h"
 
@@ -28,6 +29,7 @@ namespace {
 // What one computation reads per observation.
 struct sandwichdf {
     robustdf* rec;
+    cmdline line;            // the estimator's sample range and weight
     int p;                   // k + cons
     std::vector<int> xvars;  // the variables of x_0..x_{k-1}
     std::vector<int> map;    // mapped route: the variables at positions mapfirst..mapend-1
@@ -71,7 +73,7 @@ static void addouter(double* M, int ld, int p, const double* u, double c) {
 
 static int dobs(sandwichdf& s, double* M, int ld, double* u, int j) {
     robustdf* r = s.rec;
-    double f = (weclause && wgttype == 2) ? dorir_data(r->wvar, j) : 1.0;
+    double f = (s.line.weighted && s.line.wgttype == 2) ? dorir_data(r->wvar, j) : 1.0;
     loadrow(s, u, j, 1.0, true);
     double si = scoreof(r, j);
     addouter(M, ld, s.p, u, (si / f) * si);
@@ -79,9 +81,9 @@ static int dobs(sandwichdf& s, double* M, int ld, double* u, int j) {
 }
 
 // Rewrites the marker form of touse into the index form.
-static void convert_to_index(robustdf* r) {
+static void convert_to_index(const cmdline& line, robustdf* r) {
     int n = 0;
-    for (int j = nobs1; j <= nobs2; j++)
+    for (int j = line.first; j <= line.last; j++)
         if (idata(r->touse, j)) istore(r->touse, ++n, j);
     r->nindex = n;
 }
@@ -115,7 +117,7 @@ int clusterorder(int cv, const std::vector<int>& obs, std::vector<size_t>* order
 
 static int docluster(sandwichdf& s, double* M, int ld, double* u) {
     robustdf* r = s.rec;
-    if (r->nindex == 0) convert_to_index(r);
+    if (r->nindex == 0) convert_to_index(s.line, r);
     std::vector<int> obs(static_cast<size_t>(r->nindex));
     for (int i = 0; i < r->nindex; i++) obs[static_cast<size_t>(i)] = idata(r->touse, i + 1);
     std::vector<size_t> order;
@@ -143,7 +145,7 @@ static int myrobust(sandwichdf& s, double* V, int ld, double* u) {
     // D is kept as the saved-state "VCE".
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
-        if (!matstorx("VCE", MAT_SYMMETRIC, V, ld, 0, p - 1, 0, p - 1)) return ab_est(0);
+        if (!matstorx("VCE", MAT_SYMMETRIC, V, ld, 0, p - 1, 0, p - 1)) return estfailed();  // the caller's transaction
     }
     std::vector<double> D(static_cast<size_t>(p) * p);
     for (int a = 0; a < p; a++)
@@ -157,7 +159,7 @@ static int myrobust(sandwichdf& s, double* V, int ld, double* u) {
     } else if (r->nindex) {
         for (int i = 1; i <= r->nindex && !rc; i++) rc = dobs(s, V, ld, u, idata(r->touse, i));
     } else {
-        for (int j = nobs1; j <= nobs2 && !rc; j++)
+        for (int j = s.line.first; j <= s.line.last && !rc; j++)
             if (idata(r->touse, j)) rc = dobs(s, V, ld, u, j);
     }
     if (rc) return rc;
@@ -196,21 +198,18 @@ static int myrobust(sandwichdf& s, double* V, int ld, double* u) {
     return stopflag;
 }
 
-int robust(robustdf* rec, double* V, int ld, double* u) {
+int robust(const cmdline& line, robustdf* rec, double* V, int ld, double* u) {
     sandwichdf s;
     s.rec = rec;
+    s.line = line;
     s.p = rec->k + rec->cons;
-    try {
-        if (rec->mapped) {
-            for (int i = rec->mapfirst; i < rec->mapend; i++) s.map.push_back(varlist_vr[i]);
-            s.aux.assign(s.map.size() + 1, 0.0);
-            keep<int> kind(dynmattype, DM_ESTRESULT);
-            if (!rec->gammaname || !matset(rec->gammaname, &s.gam)) return error(RC_NOTFOUND);
-        } else {
-            for (int i = 0; i < rec->k; i++) s.xvars.push_back(rec->xfirst ? rec->xfirst + i : varlist_vr[i + 1]);
-        }
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
+    if (rec->mapped) {
+        for (int i = rec->mapfirst; i < rec->mapend; i++) s.map.push_back(line.var(i));
+        s.aux.assign(s.map.size() + 1, 0.0);
+        keep<int> kind(dynmattype, DM_ESTRESULT);
+        if (!rec->gammaname || !matset(rec->gammaname, &s.gam)) return error(RC_NOTFOUND);
+    } else {
+        for (int i = 0; i < rec->k; i++) s.xvars.push_back(rec->xfirst ? rec->xfirst + i : line.var(i + 1));
     }
     return myrobust(s, V, ld, u);
 }

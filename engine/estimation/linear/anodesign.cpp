@@ -122,7 +122,8 @@ struct xxacc {
 
 // The observation test: the dependent variables, the if condition, the model variables and a
 // positive weight; raw weight, the y values and the model values.
-static bool touse(const anova_struct& m, const std::vector<i16>& yv, int j, double* w, double* y, double* values) {
+static bool touse(const cmdline& line, const anova_struct& m, const std::vector<i16>& yv, int j, double* w, double* y,
+                  double* values) {
     for (size_t i = 0; i < yv.size(); i++) {
         y[i] = dorir_data(yv[i], j);
         if (y[i] >= misval) return false;
@@ -134,39 +135,39 @@ static bool touse(const anova_struct& m, const std::vector<i16>& yv, int j, doub
         values[i] = x;
     }
     *w = 1;
-    if (weclause) {
+    if (line.weighted) {
         *w = exprhooks.eval(exprhooks.wepgm, j);
         if (!(*w > 0 && *w < misval)) return false;
     }
     return true;
 }
 
-int anobuild(anova_struct* m, const anooptdf& o, std::vector<double>* xxout, int* ldout, std::vector<int>* sample,
-             std::vector<double>* wfac) {
+int anobuild(const cmdline& line, anova_struct* m, const anooptdf& o, std::vector<double>* xxout, int* ldout,
+             std::vector<int>* sample, std::vector<double>* wfac) {
     std::vector<double> ymeans;
     m->ny = 1;
-    int rc = anodesign(m, {m->depvar}, &ymeans, xxout, ldout, o.nrep > 0, sample, wfac);
+    int rc = anodesign(line, m, {m->depvar}, &ymeans, xxout, ldout, o.nrep > 0, sample, wfac);
     m->ymean = ymeans.empty() ? 0 : ymeans[0];
     return rc;
 }
 
-int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* ymeans, std::vector<double>* xxout,
-              int* ldout, bool keepsample, std::vector<int>* sample, std::vector<double>* wfac) {
+int anodesign(const cmdline& line, anova_struct* m, const std::vector<i16>& yv, std::vector<double>* ymeans,
+              std::vector<double>* xxout, int* ldout, bool keepsample, std::vector<int>* sample, std::vector<double>* wfac) {
     const int ny = static_cast<int>(yv.size());
     m->ny = static_cast<i16>(ny);
     ymeans->assign(static_cast<size_t>(ny), 0.0);
     if (ny + m->nvars() >= matsize || ny + m->nterms() >= matsize) return error(RC_TOOMANYVARVALS);
     const int nv = m->nvars();
     std::vector<double> values(static_cast<size_t>(std::max(nv, 1))), y(static_cast<size_t>(ny));
-    const bool aw = weclause && m->scalewgt;
+    const bool aw = line.weighted && m->scalewgt;
     double w;
     double wmean = 1;
     if (aw) {
         ddreal sum{};
         long count = 0;
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = line.first; j <= line.last; j++) {
             if (int rc = pollbreak()) return rc;
-            if (!touse(*m, yv, j, &w, y.data(), values.data())) continue;
+            if (!touse(line, *m, yv, j, &w, y.data(), values.data())) continue;
             sum = dd_add(sum, w);
             count++;
         }
@@ -175,14 +176,14 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
         if (dd_val(sum) == 0) return RC_NOOBS_NOTE;
         wmean = dd_val(sum) / static_cast<double>(count);
     }
-    auto factor = [&](double raw) { return !weclause ? 1.0 : aw ? raw / wmean : raw; };
+    auto factor = [&](double raw) { return !line.weighted ? 1.0 : aw ? raw / wmean : raw; };
     if (!m->hascons) m->dev = 0;
     if (m->dev) {
         ddreal sw{};
         std::vector<ddreal> swy(static_cast<size_t>(ny));
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = line.first; j <= line.last; j++) {
             if (int rc = pollbreak()) return rc;
-            if (!touse(*m, yv, j, &w, y.data(), values.data())) continue;
+            if (!touse(line, *m, yv, j, &w, y.data(), values.data())) continue;
             double f = factor(w);
             sw = dd_add(sw, f);
             for (int i = 0; i < ny; i++) swy[static_cast<size_t>(i)] = dd_add(swy[static_cast<size_t>(i)], dd_twoprod(f, y[static_cast<size_t>(i)]));
@@ -191,7 +192,7 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
         for (int i = 0; i < ny; i++) (*ymeans)[static_cast<size_t>(i)] = dd_val(dd_div(swy[static_cast<size_t>(i)], sw));
     }
     for (int j = 1; j <= nobs; j++)
-        if (j < nobs1 || j > nobs2) bstore(fastaccess0, j, 0);
+        if (j < line.first || j > line.last) bstore(fastaccess0, j, 0);
     // Per term: its cells by key, and the term's current cell and value.
     const int nt = m->nterms();
     std::vector<std::unordered_map<keydf, int, keyhash>> cells(static_cast<size_t>(nt));
@@ -210,9 +211,9 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
     acc.grow(ny + 1);
     sample->clear();
     wfac->clear();
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (int rc = pollbreak()) return rc;
-        if (!touse(*m, yv, j, &w, y.data(), values.data())) {
+        if (!touse(line, *m, yv, j, &w, y.data(), values.data())) {
             bstore(fastaccess0, j, 0);
             continue;
         }
@@ -259,10 +260,10 @@ int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* 
             cx[static_cast<size_t>(ti)] = x;
         }
         double f = factor(w);
-        acc.add(cons, cons, weclause && !aw ? w : 1.0, 1.0);
+        acc.add(cons, cons, line.weighted && !aw ? w : 1.0, 1.0);
         if (keepsample) {
             sample->push_back(j);
-            wfac->push_back(weclause ? f : 1.0);
+            wfac->push_back(line.weighted ? f : 1.0);
         }
         for (int a = 0; a < ny; a++) {
             double ya = y[static_cast<size_t>(a)];
@@ -398,7 +399,7 @@ double anoclean(double x) {
     return x;
 }
 
-int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector<double>* Aout) {
+int anohermi(const cmdline& line, anova_struct* m, const std::vector<double>& xx, int ld, std::vector<double>* Aout) {
     estval_clear();
     const int f = m->hascons ? 1 : 2;
     const int last = m->ncols + 1;
@@ -422,7 +423,7 @@ int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector
     std::memcpy(st.depvar, m->depname, sizeof st.depvar);
     st.depvar[32] = 0;
     st.cons = m->hascons;
-    st.nonfreq = weclause && wgttype != 2;
+    st.nonfreq = line.weighted && line.wgttype != 2;
     std::vector<double> mns(static_cast<size_t>(k)), xty(static_cast<size_t>(k)), A(static_cast<size_t>(k) * k);
     for (int a = 0; a < k; a++) {
         mns[static_cast<size_t>(a)] = X(1, a + f);

@@ -18,6 +18,8 @@
 
 namespace dorir {
 
+struct cmdline;
+
 // One cell (design column) of a term: its column and, per variable of the term, the level
 // code (0 for a continuous variable) and the value (float missing for a continuous variable).
 struct anorowdf {
@@ -160,21 +162,21 @@ bool loadvn(std::vector<std::string>* vn);
 bool anostore(const char* name, u32 type, const double* src, int ld, int rows, int cols);
 bool anofetch(const char* name, std::vector<double>* dst, int* rows, int* cols);
 void anodrop(const char* name);
-// The pass over the data into X'X (dimension ncols + 2, leading dimension *ld); 0 or a code.
-// With repeated measures, *sample receives the sample's observation numbers and *wfac their
-// weight factors.
-int anobuild(anova_struct* m, const anooptdf& o, std::vector<double>* xx, int* ld, std::vector<int>* sample,
-             std::vector<double>* wfac);
+// The pass over the data into X'X (dimension ncols + 2, leading dimension *ld) over the
+// observation range, if clause and weight of line; 0 or a code. With repeated measures, *sample
+// receives the sample's observation numbers and *wfac their weight factors.
+int anobuild(const cmdline& line, anova_struct* m, const anooptdf& o, std::vector<double>* xx, int* ld,
+             std::vector<int>* sample, std::vector<double>* wfac);
 // The same pass over several dependent variables yv (m->ny of them); ymeans receives the
 // weighted means taken off them (0 when not centred), nobs the observation count (the sum of
 // the scaled weights).
-int anodesign(anova_struct* m, const std::vector<i16>& yv, std::vector<double>* ymeans, std::vector<double>* xx,
-              int* ld, bool keepsample, std::vector<int>* sample, std::vector<double>* wfac);
+int anodesign(const cmdline& line, anova_struct* m, const std::vector<i16>& yv, std::vector<double>* ymeans,
+              std::vector<double>* xx, int* ld, bool keepsample, std::vector<int>* sample, std::vector<double>* wfac);
 int anonumb(anova_struct* m);
 int anorptlv(const anova_struct& m, const std::vector<std::string>& vn);
 int anormat(anova_struct* m, std::vector<double>* xx, int ld);
-// The inverse step; A receives X'X over the coefficients (k x k).
-int anohermi(anova_struct* m, const std::vector<double>& xx, int ld, std::vector<double>* A);
+// The inverse step (line gives the weight kind); A receives X'X over the coefficients (k x k).
+int anohermi(const cmdline& line, anova_struct* m, const std::vector<double>& xx, int ld, std::vector<double>* A);
 // Rounds the entries of a product that lie within 1e-7 of an integer below 32000.
 double anoclean(double x);
 // Stores "H" for the term set; ntest receives the number of its rows and labels, when given,

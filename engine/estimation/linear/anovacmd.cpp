@@ -199,7 +199,8 @@ static int build(anova_struct* m, const anooptdf& o, std::vector<double>* A) {
     std::vector<int> sample;
     std::vector<double> wfac;
     int ld = 0;
-    if (int rc = anobuild(m, o, &xx, &ld, &sample, &wfac)) return rc;
+    const cmdline line = current_cmdline();
+    if (int rc = anobuild(line, m, o, &xx, &ld, &sample, &wfac)) return rc;
     if (int rc = anonumb(m)) return rc;
     if (o.detail) {
         std::vector<std::string> vn;
@@ -207,7 +208,7 @@ static int build(anova_struct* m, const anooptdf& o, std::vector<double>* A) {
         if (int rc = anorptlv(*m, vn)) return rc;
     }
     if (int rc = anormat(m, &xx, ld)) return rc;
-    if (int rc = anohermi(m, xx, ld, A)) return rc;
+    if (int rc = anohermi(line, m, xx, ld, A)) return rc;
     if (o.nrep > 0) {
         if (int rc = dorep(*m, o, sample, wfac)) {
             return rc;

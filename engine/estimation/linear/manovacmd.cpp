@@ -241,7 +241,7 @@ static int build(manova_struct* m, const manoptdf& o) {
     std::vector<int> sample;
     std::vector<double> wfac;
     int ld = 0;
-    if (int rc = anodesign(&a, m->yvars, &m->ymeans, &xx, &ld, false, &sample, &wfac)) return rc;
+    if (int rc = anodesign(current_cmdline(), &a, m->yvars, &m->ymeans, &xx, &ld, false, &sample, &wfac)) return rc;
     m->nobs = xx[static_cast<size_t>(ny) * ld + ny];
     if (int rc = anonumb(&a)) return rc;
     if (o.detail) {

@@ -292,7 +292,7 @@ static int reg2(const regoptdf* o, robustdf* rob, regworkdf* w) {
 static int regvariance(const cmdline& line, robustdf* rob, s_pa* st, double N, double* b, double* V, int k, int cons,
                        const ivmapdf* map, double Fnone) {
     if (rob->isrobust) {
-        resetrobust(rob);
+        resetrobust(line, rob);
         std::vector<double> x(static_cast<size_t>(k) + 1);
         int rc;
         if (rob->hc2 || rob->hc3) {
@@ -316,7 +316,7 @@ static int regvariance(const cmdline& line, robustdf* rob, s_pa* st, double N, d
             rob->mapend = map->zfirst + map->nz;
             rob->gammaname = "z'z";
         }
-        if ((rc = robust(rob, V, k, x.data()))) {
+        if ((rc = robust(line, rob, V, k, x.data()))) {
             return rc;
         }
         if (rob->hc2) estval_resave_vcetype("Robust HC2");

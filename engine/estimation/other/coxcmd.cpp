@@ -225,7 +225,8 @@ static int doestwrk(coxdf& c, s_qdv* q, mlworkdf& wk) {
     const int k = c.nx + static_cast<int>(c.tvc.size());
     if (c.rob.isrobust) {
         robustdf& rob = c.rob;
-        resetrobust(&rob);
+        const cmdline line = current_cmdline();
+        resetrobust(line, &rob);
         rob.k = k;
         rob.cons = 0;
         rob.xfirst = c.esrfirst;
@@ -235,7 +236,7 @@ static int doestwrk(coxdf& c, s_qdv* q, mlworkdf& wk) {
         rob.wvar = c.wvar;
         rob.nsamp = N;
         rob.nofactor = static_cast<u8>(!c.adjust);
-        if (int rc = robust(&rob, H, matsize, wk.x.data())) return rc;
+        if (int rc = robust(line, &rob, H, matsize, wk.x.data())) return rc;
     }
     if (c.scafirst) {
         long d = 0;

@@ -324,7 +324,7 @@ int makerob(s_qdv* q, const s_mu* mu, int first, int cluster, int cnsflag) {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         if (matloadx("VCE", V.data(), matsize)) return 9802;
     }
-    if (int rc = callrobust(&r, V.data(), matsize)) return rc;
+    if (int rc = callrobust(current_cmdline(), &r, V.data(), matsize)) return rc;
     keep<int> kind(dynmattype, DM_ESTRESULT);
     if (!symatstor("VCE", V.data(), 0, p - 1)) return 9803;
     matdf bh{};

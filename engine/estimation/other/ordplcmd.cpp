@@ -300,7 +300,7 @@ static int makerob(s_qdv* q, int m, int firstvar, int clustvar, double* b, doubl
         e.cons = 1;
         r.eqs.push_back(e);
     }
-    if (int rc = callrobust(&r, V, matsize)) return rc;
+    if (int rc = callrobust(current_cmdline(), &r, V, matsize)) return rc;
     if (mlstorebv(b, V, q->k)) return 9803;
     return waldchi2(q, m, b, V);
 }

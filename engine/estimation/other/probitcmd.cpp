@@ -175,13 +175,14 @@ static int probsetwrk(s_qdv* q, robustdf* rob, mlworkdf* w) {
     if (rob->scorevar)
         if (int rc = plscore(rob->scorevar, q, b)) return rc;
     if (rob->isrobust || rob->scorevar) {
-        resetrobust(rob);
+        const cmdline line = current_cmdline();
+        resetrobust(line, rob);
         rob->nsamp = q->N;
         rob->cons = q->cons;
         rob->k = k - q->cons;
         if (rob->isrobust)
-            if (int rc = robust(rob, H, matsize, w->x.data())) return rc;
-        if (int rc = resscore(rob)) return rc;
+            if (int rc = robust(line, rob, H, matsize, w->x.data())) return rc;
+        if (int rc = resscore(line, rob)) return rc;
     }
     if (q->weighted && !q->nonfreq) {
         q->ncdf = static_cast<i32>(q->wcdf);

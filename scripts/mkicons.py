@@ -462,6 +462,42 @@ def pic_right_arrow(c):
     c.paint(*poly([(10, 7), (4, 3), (4, 11)]), INK)
 
 
+# The backgrounds of the dark-panel buttons: a left cap, a middle that is stretched to the width
+# and a right cap (the pop-up's with its arrows), each in a normal ("N") and a pressed ("P")
+# variant: a translucent dark capsule with a light rim; pressed, the inside lights up.
+HUD_H = 20
+HUD_CAP = 8
+HUD_RIM = (1, 1, 1, 0.55)
+HUD_INSIDE = {"N": hexc("1c1c1c", 0.85), "P": hexc("8c8c8c", 0.85)}
+
+
+def hud_part(part, variant, width, arrows=False):
+    def draw(c):
+        # The capsule the part is cut from: its left end at 0 for a left cap, its right end at
+        # the part's width for a right cap, running past both ends for the middle.
+        if part == "left":
+            x0, x1 = 0, width + 40
+        elif part == "right":
+            x0, x1 = -40, width
+        else:
+            x0, x1 = -40, width + 40
+        r = HUD_H / 2
+        c.paint(*rrect(x0, 0, x1 - x0, HUD_H, r), HUD_RIM)
+        c.paint(*rrect(x0 + 1, 1, x1 - x0 - 2, HUD_H - 2, r - 1), HUD_INSIDE[variant])
+        if arrows:
+            mid = width - 10
+            c.paint(*poly([(mid - 3.5, 8), (mid + 3.5, 8), (mid, 4)]), (1, 1, 1, 1))
+            c.paint(*poly([(mid - 3.5, 12), (mid + 3.5, 12), (mid, 16)]), (1, 1, 1, 1))
+    return draw
+
+
+HUD_PICTURES = [
+    (kind + part + v, (w, HUD_H), hud_part(part.lower(), v, w, kind == "HUDPopUp" and part == "Right"))
+    for kind in ("HUDButton", "HUDPopUp") for v in ("N", "P")
+    for part, w in (("Left", HUD_CAP), ("Fill", 4), ("Right", 20 if kind == "HUDPopUp" else HUD_CAP))
+]
+
+
 PICTURES = [
     # the main toolbar
     ("open24", 24, pic_open), ("save24", 24, pic_save), ("print24", 24, pic_print), ("log24", 24, pic_log),
@@ -487,7 +523,7 @@ PICTURES = [
     # the floating toolbar window and the toolbar box
     ("close_button", 10, pic_close_button), ("resize_indicator", 9, pic_resize_indicator),
     ("leftArrow", 14, pic_left_arrow), ("rightArrow", 14, pic_right_arrow),
-]
+] + HUD_PICTURES
 
 
 def main():
@@ -495,10 +531,11 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sysdir", "ado", "base")
     stale = []
     for name, size, draw in PICTURES:
-        c = Canvas(size, size)
+        c = Canvas(*size) if isinstance(size, tuple) else Canvas(size, size)
         draw(c)
         data = c.png()
-        path = os.path.join(root, name[0].lower(), name + ".png")
+        # The ado path's letter folder: the name's first letter as it is written.
+        path = os.path.join(root, name[0], name + ".png")
         old = open(path, "rb").read() if os.path.exists(path) else None
         if old == data or (old and pixels_of(old) == pixels_of(data)):
             continue

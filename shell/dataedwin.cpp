@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,6 +44,7 @@
 #include "shell/guiprefs.h"
 #include "shell/hlwords.h"
 #include "shell/menuactions.h"
+#include "shell/panelwin.h"
 #include "shell/prefswin.h"
 #include "shell/toolbar.h"
 #include "shell/usermenu.h"
@@ -101,6 +103,8 @@ struct editordf {
     // The properties panel and the delete sheet.
     winsys::Window* props = nullptr;
     std::unique_ptr<winsys::Control> proproot;
+    // The panel's enabling boxes: all its controls, and the value-label pop-up with its title.
+    std::unique_ptr<KVBox> propsBox, popupBox;
     winsys::Control* pfield[5] = {};
     winsys::Control* ppopup = nullptr;
     winsys::Window* sheet = nullptr;
@@ -401,10 +405,10 @@ void populate_properties() {
     if (!ed || !ed->props || !ed->props->visible()) return;
     const int v = curvar();
     const bool on = !multicol();
-    for (int t : {P_NAME, P_LABEL, P_FORMAT}) ed->pfield[t]->setEnabled(on && G().editable);
+    ed->propsBox->setEnabled(on);
     if (!on) {
         for (int t : {P_NAME, P_LABEL, P_FORMAT}) ed->pfield[t]->setText("");
-        ed->ppopup->setEnabled(false);
+        ed->popupBox->setEnabled(false);
         return;
     }
     ed->pfield[P_NAME]->setText(edvarname(G(), curcol()));
@@ -419,10 +423,14 @@ void populate_properties() {
     }
     ed->ppopup->setItems(items);
     ed->ppopup->setSelected({sel});
-    ed->ppopup->setEnabled(G().editable && v && is_numtype(typlist[v - 1]));
+    // Browsing: the panel only shows.
+    ed->propsBox->setEnabled(G().editable);
+    ed->popupBox->setEnabled(G().editable && v && is_numtype(typlist[v - 1]));
 }
 
 void apply_properties() {
+    // A panel that is off applies nothing: with several columns selected its fields are empty.
+    if (!ed->propsBox->isEnabled() || multicol() || !G().editable) return;
     const int col = curcol(), v = curvar();
     const int n0 = nobs;
     int flags = 0;
@@ -458,23 +466,27 @@ void show_properties(bool show) {
             return false;
         };
         ed->proproot = winsys::createRootControl(ed->props);
+        winsys::Control* box = ed->proproot->add(winsys::ControlKind::container, {0, 0, 300, 190});
         const char* titles[] = {"", "", "Name", "Label", "Format"};
         for (int t : {P_NAME, P_LABEL, P_FORMAT}) {
-            winsys::Control* s = ed->proproot->add(winsys::ControlKind::statictext, {10, 12 + 30.0 * (t - 2), 60, 20});
+            winsys::Control* s = box->add(winsys::ControlKind::statictext, {10, 12 + 30.0 * (t - 2), 60, 20});
             s->setTitle(titles[t]);
-            ed->pfield[t] = ed->proproot->add(winsys::ControlKind::edit, {74, 10 + 30.0 * (t - 2), 214, 22});
+            ed->pfield[t] = box->add(winsys::ControlKind::edit, {74, 10 + 30.0 * (t - 2), 214, 22});
             ed->pfield[t]->onKey = [](const winsys::KeyEvent& k) {
                 if (k.key != winsys::Key::ret && k.key != winsys::Key::enter) return false;
                 apply_properties();
                 return true;
             };
         }
-        winsys::Control* s = ed->proproot->add(winsys::ControlKind::statictext, {10, 102, 60, 20});
+        winsys::Control* group = box->add(winsys::ControlKind::container, {0, 96, 300, 30});
+        winsys::Control* s = group->add(winsys::ControlKind::statictext, {10, 6, 60, 20});
         s->setTitle("Value label");
-        ed->ppopup = ed->proproot->add(winsys::ControlKind::dropdownlist, {74, 100, 214, 22});
-        winsys::Control* apply = ed->proproot->add(winsys::ControlKind::pushbutton, {204, 150, 84, 24});
+        ed->ppopup = group->add(winsys::ControlKind::dropdownlist, {74, 4, 214, 22});
+        winsys::Control* apply = box->add(winsys::ControlKind::pushbutton, {204, 150, 84, 24});
         apply->setTitle("Apply");
         apply->onAction = apply_properties;
+        ed->propsBox = std::make_unique<KVBox>(box);
+        ed->popupBox = std::make_unique<KVBox>(group);
     }
     ed->props->show();
     populate_properties();
@@ -1091,15 +1103,29 @@ int click_button(const std::string& name) {
             mouse_at(winsys::MouseKind::up, {b.r.x + 2, b.r.y + 2});
             return 0;
         }
-    auto press = [&](winsys::Control* root) -> int {
-        if (!root) return -1;
-        for (const auto& c : root->children())
-            if (c->title() == name || (c->kind() == winsys::ControlKind::radio && c->title().rfind(name, 0) == 0)) {
-                if (!c->enabled()) return fail("_headless: " + name + " is off");
-                c->userClick();
-                return 0;
+    // The control titled name inside root (in the boxes it holds too); off when it or a box
+    // holding it is off.
+    std::function<winsys::Control*(winsys::Control*, bool*)> find = [&](winsys::Control* root, bool* off) -> winsys::Control* {
+        for (const auto& c : root->children()) {
+            if (c->kind() == winsys::ControlKind::container) {
+                if (winsys::Control* f = find(c.get(), off)) {
+                    *off = *off || !c->enabled();
+                    return f;
+                }
+            } else if (c->title() == name || (c->kind() == winsys::ControlKind::radio && c->title().rfind(name, 0) == 0)) {
+                *off = !c->enabled();
+                return c.get();
             }
-        return -1;
+        }
+        return nullptr;
+    };
+    auto press = [&](winsys::Control* root) -> int {
+        bool off = false;
+        winsys::Control* c = root ? find(root, &off) : nullptr;
+        if (!c) return -1;
+        if (off) return fail("_headless: " + name + " is off");
+        c->userClick();
+        return 0;
     };
     if (ed->sheet) {
         int rc = press(ed->sheetroot.get());
@@ -1289,7 +1315,7 @@ int word_dump() {
                     ed->pfield[t]->enabled(), &ed->pfield[t]->text()));
         const int s = ed->ppopup->firstSelected();
         std::string v = s >= 0 && s < static_cast<int>(ed->ppopup->items().size()) ? ed->ppopup->items()[static_cast<size_t>(s)] : "";
-        say(ctl("valuelabel", "dropdownlist", ed->ppopup->frame(), ed->ppopup->enabled(), &v));
+        say(ctl("valuelabel", "dropdownlist", ed->ppopup->frameInWindow(), ed->ppopup->enabled(), &v));
     }
     if (ed->sheet)
         for (int k = 0; k < 3; k++)

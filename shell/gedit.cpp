@@ -118,6 +118,10 @@ bool setup_graph_editor(GraphWindowController* c, bool on) {
         ge_set_selected_tag(gi->gedi.mode);
         winsys::Rect f = c->window()->frame();
         ed->oldW = f.w, ed->oldH = f.h;
+        // The palette and the contextual toolbar first: the editor's size keeps the graph's
+        // ratio in the view they leave.
+        ed->drawerOpen = false;
+        ge_widgets_update(gi);
         int w = prefgetnint("graph_editor", "width", 800), h = prefgetnint("graph_editor", "height", 600);
         Size s = c->getConstrainedWindowSize({double(w), double(h)});
         set_window_size(c, std::round(s.w), std::round(s.h));
@@ -196,9 +200,17 @@ void browser_double_row(ginfodf* gi, int row) {
 void browser_right_row(ginfodf* gi, int row) {
     GraphEditor* e = editor_of(gi);
     BrowserNode* n = e ? e->browser.nodeAtRow(row) : nullptr;
-    if (!n || e->contextMenuCreating || gi->gedi.busy) return;
-    e->browser.select(n);
-    if (n->objname == ".") return;
+    if (!n || e->contextMenuCreating || gi->gedi.busy) {
+        if (e) e->menuAt = GPoint{};
+        return;
+    }
+    // The row is selected as a click selects it (and the selection reported, unless it was the
+    // selected row already), then its menu.
+    if (e->browser.selected() != n) browser_select_row(gi, row);
+    if (n->objname == ".") {
+        e->menuAt = GPoint{};
+        return;
+    }
     e->contextMenuCreating = true;
     e->contextMenuShown = false;
     e->contextMenu.clear();
@@ -658,7 +670,11 @@ void graph_editor_install() {
                 };
             m.items.push_back(s);
         }
-        winsys::popup_menu(m, c->window(), ed->mouse.x, ed->mouse.y);
+        // The view stands inside the window's content, after the editor's panels.
+        winsys::Window* w = c->window();
+        const GPoint at = ed->menuAt.x >= 0 ? ed->menuAt : GPoint{int(ed->mouse.x + w->insetLeft()), int(ed->mouse.y + w->insetTop())};
+        ed->menuAt = GPoint{};
+        winsys::popup_menu(m, w, at.x, at.y);
     };
     h.cursor = [](ginfodf* gi, int busy) {
         GraphEditor* ed = editor_of(gi);

@@ -153,7 +153,9 @@ public:
     gvrectdf gridcell{-1, -1, -1, -1};
     int shifttimer = 0, busytimer = 0, busycount = 0;
     unsigned mods = 0;   // the modifier keys held (the shift check reads them)
-    GPoint mouse;        // where the pointer last was
+    GPoint mouse;        // where the pointer last was (in the graph view)
+    GPoint menuAt;       // where a click outside the view asked for the contextual menu (in the
+                         // window's content; -1: at the pointer in the view)
     int cursor = 0;      // 0 arrow, 1 watch, 2 crosshair, 3 I-beam, 4 move
     // Window state kept while the editor is on.
     double oldW = 0, oldH = 0;
@@ -169,8 +171,8 @@ public:
     bool recordButton = false, pauseButton = false;
     std::string recordTip = "Start Recording", pauseTip = "Pause Recording";
     std::function<void()> priorBecomeKey;   // the window's own hook while the editor is on
-    // The palette, the contextual toolbar and the object browser as windows of controls
-    // (gewidgets.cpp); none while the editor is off.
+    // The palette, the contextual toolbar and the object browser as controls inside the
+    // window (gewidgets.cpp); none while the editor is off.
     struct WidgetsGone {
         void operator()(struct GEWidgets* g) const;
     };
@@ -179,16 +181,17 @@ public:
 
 // The object browser's rows as the user works them: a click selects the row's object (no
 // row: the selection is cleared), a double click opens the object's dialog, a right click asks
-// the editor programs for its contextual menu.
+// the editor programs for its contextual menu (the row selected first, as a click selects it).
 void browser_select_row(ginfodf* gi, int row);
 void browser_double_row(ginfodf* gi, int row);
 void browser_right_row(ginfodf* gi, int row);
 
 // The editor's widgets made, refreshed from the models above or taken away as the editor's
-// state says: the palette (a window of five tool buttons at the graph window's left, the tool
-// chosen shown pressed), the contextual toolbar (a strip above the graph window with a control
-// for each control of the current panel) and the object browser (a drawer at the window's
-// right listing the outline's rows while it is open).
+// state says, inside the graph window: the palette (a column of five tool buttons at the
+// window's left, the tool chosen shown pressed), the contextual toolbar (a strip across its top
+// with a control for each control of the current panel) and the object browser (a list at its
+// right of the outline's rows while it is open, a right click on a row opening the row's menu).
+// The graph view leaves the palette and the strip their room; the browser widens the window.
 void ge_widgets_update(ginfodf* gi);
 
 // The editor of a graph's window (made on first use; null without a window).

@@ -1,13 +1,18 @@
 // The graph editor's widgets (gedit.h): the tool palette, the contextual toolbar and the object
-// browser drawn as windows of controls beside the graph window, each a view of its model in
-// GraphEditor; what the user does in them goes to the same functions as the `_headless gedit`
-// words (ge_select_button_tag, tb_choose, tb_entry, tb_click, browser_select_row ...).
+// browser, placed inside the graph window's content while the editor is on: the contextual
+// toolbar a strip across the top, the palette a column at the left below it, the browser a
+// list at the right; the graph view gives them their room (the window's content insets). Each
+// is a view of its model in GraphEditor; what the user does in them goes to the same functions
+// as the `_headless gedit` words (ge_select_button_tag, tb_choose, tb_entry, tb_click,
+// browser_select_row, browser_right_row ...).
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "engine/graphics/gi.h"
+#include "engine/kernel/prefs.h"
 #include "shell/gedit.h"
+#include "shell/graphview.h"
 #include "shell/kvutil.h"
 #include "shell/panelwin.h"
 
@@ -15,7 +20,9 @@ namespace dorir::shell {
 
 namespace {
 
-constexpr double TOOL_SIZE = 28, TOOL_STEP = 30, STRIP_H = 34, DRAWER_W = 220;
+constexpr double TOOL_SIZE = 28, TOOL_STEP = 30;
+// The palette's width and the strip's height: the room the graph view leaves them.
+constexpr double PALETTE_W = TOOL_SIZE + 8, STRIP_ROOM = 34;
 
 // The five tools: the button's name (also its picture, NAME24) and tooltip, by tag.
 struct tooldf {
@@ -31,26 +38,66 @@ constexpr tooldf tools[] = {{1, "select", "Pointer"},
 }  // namespace
 
 struct GEWidgets {
+    winsys::Window* win = nullptr;
+    std::unique_ptr<Control> root;   // the graph window's controls (made for the editor)
     std::unique_ptr<PanelWindow> palette, strip, drawer;
     std::string stripPanel;     // the panel whose controls the strip holds
     size_t stripControls = 0;   // and how many
+    double drawerW = 240;       // the browser's width
+    std::function<void(const winsys::Rect&)> priorMoved;   // the window's own hook meanwhile
+    ~GEWidgets() {
+        // The panels go before the root that holds them; the view takes all the room again.
+        drawer.reset();
+        strip.reset();
+        palette.reset();
+        root.reset();
+        if (win) {
+            win->didMoveOrResize = priorMoved;
+            const double right = win->insetRight();
+            win->setContentInsets(0, 0);
+            win->setContentSideInsets(0, 0);
+            // The browser's width goes with it.
+            if (right > 0) {
+                const winsys::Rect f = win->frame();
+                win->setFrame({f.x, f.y, std::max(1.0, f.w - right), f.h});
+            }
+        }
+    }
 };
 
 void GraphEditor::WidgetsGone::operator()(GEWidgets* g) const { delete g; }
 
 namespace {
 
-// The frame of the graph window's content, in layer coordinates.
+// The size of the graph window's content (below its title and menu bars).
 winsys::Rect content_of(winsys::Window* w) {
-    winsys::Rect f = w->frame();
-    return {f.x, f.y + w->titlebarHeight(), f.w, f.h - w->titlebarHeight()};
+    const winsys::Rect f = w->frame();
+    return {0, 0, f.w, std::max(0.0, f.h - w->titlebarHeight())};
+}
+
+// The panels' frames for the window's current size.
+winsys::Rect strip_frame(const winsys::Rect& c) { return {0, 0, c.w, STRIP_ROOM}; }
+winsys::Rect palette_frame(const winsys::Rect& c) { return {0, STRIP_ROOM, PALETTE_W, std::max(0.0, c.h - STRIP_ROOM)}; }
+winsys::Rect drawer_frame(const GEWidgets& g, const winsys::Rect& c) {
+    return {std::max(0.0, c.w - g.drawerW), STRIP_ROOM, g.drawerW, std::max(0.0, c.h - STRIP_ROOM)};
+}
+
+// The panels follow the window's size.
+void place(GEWidgets& g) {
+    const winsys::Rect c = content_of(g.win);
+    if (g.root) g.root->setFrame(c);
+    if (g.strip && g.strip->root()) g.strip->root()->setFrame(strip_frame(c));
+    if (g.palette && g.palette->root()) g.palette->root()->setFrame(palette_frame(c));
+    if (g.drawer && g.drawer->root()) {
+        const winsys::Rect d = drawer_frame(g, c);
+        g.drawer->root()->setFrame(d);
+        if (Control* list = g.drawer->find("outline")) list->setFrame({4, 4, std::max(0.0, d.w - 8), std::max(0.0, d.h - 8)});
+    }
 }
 
 void build_palette(GEWidgets& g, GraphWindowController* c) {
-    const winsys::Rect gc = content_of(c->window());
-    g.palette = std::make_unique<PanelWindow>("gepalette", "Tools", TOOL_SIZE + 8, 5 * TOOL_STEP + 6, winsys::WindowKind::floating);
+    g.palette = std::make_unique<PanelWindow>("gepalette", g.win, g.root.get(), palette_frame(content_of(g.win)));
     if (!g.palette->root()) return;
-    g.palette->window()->setFrame({gc.x - TOOL_SIZE - 14, gc.y - 22, TOOL_SIZE + 8, 5 * TOOL_STEP + 6 + 22});
     double y = 4;
     for (const tooldf& t : tools) {
         Control* b = g.palette->add(nullptr, ControlKind::iconbutton, {4, y, TOOL_SIZE, TOOL_SIZE}, t.name, t.name);
@@ -60,8 +107,6 @@ void build_palette(GEWidgets& g, GraphWindowController* c) {
         b->onAction = [c, tag] { ge_select_button_tag(c, tag); };
         y += TOOL_STEP;
     }
-    g.palette->onCloseBox = [] {};   // the palette goes with the editor
-    g.palette->window()->show();
 }
 
 void refresh_palette(GEWidgets& g) {
@@ -124,19 +169,15 @@ void refresh_strip(GEWidgets& g, GraphEditor& ed) {
     }
 }
 
-void build_strip(GEWidgets& g, GraphWindowController* c, GraphEditor& ed) {
+void build_strip(GEWidgets& g, GraphEditor& ed) {
     g.strip.reset();
     g.stripPanel = ed.panel.name;
     g.stripControls = ed.panel.controls.size();
-    if (ed.panel.controls.empty()) return;
-    const winsys::Rect gc = content_of(c->window());
-    g.strip = std::make_unique<PanelWindow>("getoolbar", "Graph Editor Toolbar", gc.w, STRIP_H, winsys::WindowKind::floating);
+    // The strip stands while the editor is on, empty while the panel has no controls.
+    g.strip = std::make_unique<PanelWindow>("getoolbar", g.win, g.root.get(), strip_frame(content_of(g.win)));
     if (!g.strip->root()) return;
     double x = 6;
     for (const TBControl& t : ed.panel.controls) x += add_strip_control(*g.strip, ed.gi, t, x) + 6;
-    g.strip->window()->setFrame({gc.x, std::max(0.0, gc.y - 22 - STRIP_H - 22), std::max(gc.w, x), STRIP_H + 22});
-    g.strip->onCloseBox = [] {};
-    g.strip->window()->show();
 }
 
 void refresh_drawer(GEWidgets& g, GraphEditor& ed) {
@@ -152,17 +193,40 @@ void refresh_drawer(GEWidgets& g, GraphEditor& ed) {
 }
 
 void build_drawer(GEWidgets& g, GraphWindowController* c, GraphEditor& ed) {
-    const winsys::Rect f = c->window()->frame();
-    g.drawer = std::make_unique<PanelWindow>("gebrowser", "Object Browser", DRAWER_W, f.h - 22, winsys::WindowKind::floating);
+    g.drawerW = std::clamp(prefgetnint("graph_drawer", "width", 240), 100, 2000);
+    g.drawer = std::make_unique<PanelWindow>("gebrowser", g.win, g.root.get(), drawer_frame(g, content_of(g.win)));
     if (!g.drawer->root()) return;
-    g.drawer->window()->setFrame({f.x + f.w + 4, f.y, DRAWER_W, f.h});
     ginfodf* gi = ed.gi;
-    Control* list = g.drawer->add(nullptr, ControlKind::listbox, {4, 4, DRAWER_W - 8, f.h - 22 - 8}, "outline");
+    const winsys::Rect d = g.drawer->root()->frame();
+    Control* list = g.drawer->add(nullptr, ControlKind::listbox, {4, 4, std::max(0.0, d.w - 8), std::max(0.0, d.h - 8)}, "outline");
     list->onAction = [gi, list] { browser_select_row(gi, list->firstSelected()); };
     list->onDoubleClick = [gi](int row) { browser_double_row(gi, row); };
-    // Closing the drawer closes the browser, as the Graph menu's item does.
+    // A right click on a row: the editor programs build the row's menu, which opens where the
+    // click was.
+    list->onRightClick = [gi, list](int row, winsys::Point at) {
+        const winsys::Rect f = list->frameInWindow();
+        if (GraphEditor* e = editor_of(gi)) e->menuAt = GPoint{int(f.x + at.x), int(f.y + at.y)};
+        browser_right_row(gi, row);
+    };
+    // Closing the browser's panel closes the browser, as the Graph menu's item does.
     g.drawer->onCloseBox = [c] { toggle_object_browser(c); };
-    g.drawer->window()->show();
+}
+
+// The graph view leaves the palette and the strip their room; the browser adds its width to the
+// window (as a drawer beside it would), so the view keeps its size when it opens or closes. The
+// engine draws the graph anew at the view's new size.
+void give_room(GEWidgets& g, GraphWindowController* c) {
+    const double right = g.drawer ? g.drawerW : 0, was = g.win->insetRight();
+    if (g.win->insetTop() == STRIP_ROOM && g.win->insetLeft() == PALETTE_W && was == right) return;
+    g.win->setContentInsets(STRIP_ROOM, 0);
+    g.win->setContentSideInsets(PALETTE_W, right);
+    if (right != was) {
+        const winsys::Rect f = g.win->frame();
+        g.win->setFrame({f.x, f.y, std::max(1.0, f.w + right - was), f.h});
+        place(g);
+    }
+    if (c->view()) c->view()->canvas()->invalidate();
+    gi_onwm_size(c->ginfo());
 }
 
 }  // namespace
@@ -172,18 +236,36 @@ void ge_widgets_update(ginfodf* gi) {
     GraphEditor* ed = c && c->window() ? editor_of(gi) : nullptr;
     if (!ed) return;
     if (!ed->editing) {
-        ed->widgets.reset();
+        if (ed->widgets) {
+            ed->widgets.reset();
+            if (c->view()) c->view()->canvas()->invalidate();
+            gi_onwm_size(gi);
+        }
         return;
     }
-    if (!ed->widgets) ed->widgets.reset(new GEWidgets);
+    if (!ed->widgets) {
+        ed->widgets.reset(new GEWidgets);
+        GEWidgets& g = *ed->widgets;
+        g.win = c->window();
+        g.root = winsys::createRootControl(g.win);
+        g.root->setFrame(content_of(g.win));
+        g.priorMoved = g.win->didMoveOrResize;
+        g.win->didMoveOrResize = [gi, prior = g.priorMoved](const winsys::Rect& f) {
+            if (prior) prior(f);
+            GraphEditor* e = editor_of(gi);
+            if (e && e->widgets) place(*e->widgets);
+        };
+    }
     GEWidgets& g = *ed->widgets;
     if (!g.palette) build_palette(g, c);
     refresh_palette(g);
-    if (g.stripPanel != ed->panel.name || g.stripControls != ed->panel.controls.size()) build_strip(g, c, *ed);
+    if (!g.strip || g.stripPanel != ed->panel.name || g.stripControls != ed->panel.controls.size()) build_strip(g, *ed);
     refresh_strip(g, *ed);
     if (!ed->drawerOpen) g.drawer.reset();
     else if (!g.drawer) build_drawer(g, c, *ed);
     refresh_drawer(g, *ed);
+    place(g);
+    give_room(g, c);
 }
 
 }  // namespace dorir::shell

@@ -228,4 +228,26 @@ std::string getImageFromName(const char* name) {
     return "";
 }
 
+// A resource picture by its name (any extension taken off: the file is NAME.png).
+static winsys::Image resource_image(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string path = getImageFromName(stem.c_str());
+    if (path.empty()) return {};
+    std::unique_ptr<winsys::Painter> p = winsys::Painter::fromPng(path);
+    return p ? p->image() : winsys::Image{};
+}
+
+std::shared_ptr<const winsys::HudPictures> hud_pictures(bool popup) {
+    auto pics = std::make_shared<winsys::HudPictures>();
+    const std::string kind = popup ? "HUDPopUp" : "HUDButton";
+    const char* const variant[2] = {"N", "P"};
+    for (int v = 0; v < 2; v++) {
+        pics->left[v] = resource_image(kind + "Left" + variant[v] + ".tiff");
+        pics->fill[v] = resource_image(kind + "Fill" + variant[v]);
+        pics->right[v] = resource_image(kind + "Right" + variant[v]);
+    }
+    return pics;
+}
+
 }  // namespace dorir::shell

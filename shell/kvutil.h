@@ -8,9 +8,11 @@
 // default frame is written from the top of that screen and turned with flip_rect.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 
+#include "winsys/controls.h"
 #include "winsys/winsys.h"
 
 namespace dorir::shell {
@@ -72,6 +74,12 @@ Rect sane_frame(const Rect& stored, const Rect& dflt);
 // The image file of a name along the ado path: NAME.pngb anywhere on it first, then NAME.png;
 // "" when there is neither.
 std::string getImageFromName(const char* name);
+// The background pictures of the dark-panel push button (popup false) or pop-up button, read
+// from the system's resources by their names: "HUDButtonLeft%@.tiff", "HUDButtonFill%@" and
+// "HUDButtonRight%@" (the pop-up's "HUDPopUp..."), with "N" for the normal and "P" for the
+// pressed variant. A name's extension names the picture, not the file's format: the resources
+// are PNG files. A picture that is missing stays empty (and is not drawn).
+std::shared_ptr<const winsys::HudPictures> hud_pictures(bool popup);
 
 // ---- fades -----------------------------------------------------------------------------------
 // A hidden window: alpha 0, shown, then alpha grows by 0.2 every 50 ms up to 1.

@@ -51,11 +51,27 @@ PanelWindow::PanelWindow(const std::string& name, const std::string& title, doub
     open_panels.push_back(this);
 }
 
+PanelWindow::PanelWindow(const std::string& name, winsys::Window* host, Control* hostRoot, const Rect& r)
+    : name_(name) {
+    if (!host || !hostRoot) return;
+    win_ = host;
+    host_root_ = hostRoot;
+    inner_ = hostRoot->add(ControlKind::container, r);
+    open_panels.push_back(this);
+}
+
 PanelWindow::~PanelWindow() { close(); }
 
 void PanelWindow::close() {
     open_panels.erase(std::remove(open_panels.begin(), open_panels.end(), this), open_panels.end());
     if (!win_) return;
+    if (inner_) {
+        Control* c = inner_;
+        inner_ = nullptr;
+        win_ = nullptr;
+        host_root_->remove(c);
+        return;
+    }
     winsys::Window* w = win_;
     win_ = nullptr;
     root_.reset();
@@ -65,9 +81,11 @@ void PanelWindow::close() {
 
 Control* PanelWindow::add(Control* parent, ControlKind kind, const Rect& r, const std::string& cname,
                           const std::string& title) {
-    if (!root_) return nullptr;
-    Control* c = (parent ? parent : root_.get())->add(kind, r);
+    if (!root()) return nullptr;
+    Control* c = (parent ? parent : root())->add(kind, r);
     if (!title.empty()) c->setTitle(title);
+    // A dark-panel control always gets its own drawing, whatever laid it out.
+    if (kind == ControlKind::hudbutton || kind == ControlKind::hudpopup) c->setHudPictures(hud_pictures(kind == ControlKind::hudpopup));
     if (!cname.empty()) named_.emplace_back(cname, c);
     return c;
 }
@@ -164,7 +182,7 @@ static const char* kind_word(ControlKind k) {
     static const char* const names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
                                         "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
                                         "spinner", "listbox", "combo", "dropdown", "dropdownlist", "editbutton",
-                                        "colorwell", "textfield", "progress"};
+                                        "colorwell", "textfield", "progress", "hudbutton", "hudpopup"};
     return names[static_cast<int>(k)];
 }
 
@@ -176,6 +194,7 @@ static std::string shown(const Control* c) {
     case ControlKind::radio: return c->checked() ? "1" : "0";
     case ControlKind::password: return c->text().empty() ? "" : "(set)";
     case ControlKind::listbox:
+    case ControlKind::hudpopup:
     case ControlKind::dropdownlist: {
         std::string s;
         for (int r : c->selected()) s += (s.empty() ? "" : " ") + std::to_string(r);
@@ -185,6 +204,7 @@ static std::string shown(const Control* c) {
         return std::to_string(c->red()) + " " + std::to_string(c->green()) + " " + std::to_string(c->blue());
     case ControlKind::tabview: return c->tabCount() && c->currentTab() >= 0 ? c->tabLabel(c->currentTab()) : "";
     case ControlKind::pushbutton:
+    case ControlKind::hudbutton:
     case ControlKind::statictext:
     case ControlKind::textbox:
     case ControlKind::groupbox: return c->title();
@@ -207,7 +227,7 @@ static int win_dump(PanelWindow* p) {
         if (!c->enabled()) line += " off";
         line += " = \"" + shown(c) + "\"";
         panel_say(line);
-        if (c->kind() == ControlKind::dropdownlist || c->kind() == ControlKind::listbox)
+        if (c->kind() == ControlKind::dropdownlist || c->kind() == ControlKind::listbox || c->kind() == ControlKind::hudpopup)
             for (const std::string& row : c->items()) panel_say("  | " + row);
     }
     return 0;
@@ -223,6 +243,7 @@ static int win_set(Control* c, const std::string& v) {
         if (v == "1" && !c->checked()) c->userClick();
         return 0;
     case ControlKind::listbox:
+    case ControlKind::hudpopup:
     case ControlKind::dropdownlist: {
         int row = std::atoi(v.c_str());
         if (row < 0 || row >= static_cast<int>(c->items().size())) return panel_fail("_headless: no row " + v);
@@ -263,7 +284,11 @@ static int win_word(const char* word, int* rc) {
         return 1;
     }
     if (verb == "close") {
-        p->window()->closeBox();
+        if (p->inside()) {
+            if (p->onCloseBox) p->onCloseBox();
+        } else {
+            p->window()->closeBox();
+        }
         *rc = 0;
         return 1;
     }

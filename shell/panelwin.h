@@ -22,13 +22,18 @@ public:
     // A window titled title with a content of w x h; name is what `_headless win` calls it.
     PanelWindow(const std::string& name, const std::string& title, double w, double h,
                 winsys::WindowKind kind = winsys::WindowKind::panel);
+    // A panel of controls inside another window: a container at r of the host's root control
+    // (the host keeps its own close box; `_headless win NAME close` runs onCloseBox). Closing
+    // the panel takes the container away and leaves the host.
+    PanelWindow(const std::string& name, winsys::Window* host, Control* hostRoot, const winsys::Rect& r);
     ~PanelWindow();
     PanelWindow(const PanelWindow&) = delete;
     PanelWindow& operator=(const PanelWindow&) = delete;
 
     const std::string& name() const { return name_; }
     winsys::Window* window() const { return win_; }
-    Control* root() const { return root_.get(); }
+    Control* root() const { return inner_ ? inner_ : root_.get(); }
+    bool inside() const { return inner_ != nullptr; }
     // A control in parent (the root when null), known as cname ("" unnamed) with its title.
     Control* add(Control* parent, ControlKind kind, const winsys::Rect& r, const std::string& cname,
                  const std::string& title = "");
@@ -53,6 +58,8 @@ private:
     std::string name_;
     winsys::Window* win_ = nullptr;
     std::unique_ptr<Control> root_;
+    Control* inner_ = nullptr;       // the container of a panel inside another window
+    Control* host_root_ = nullptr;   // and the host's root control holding it
     std::vector<std::pair<std::string, Control*>> named_;
     bool running_ = false;
     int code_ = 0, cancel_ = 0;

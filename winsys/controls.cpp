@@ -84,6 +84,11 @@ void Control::setImage(const std::string& path) {
     refresh(Aspect::image);
 }
 
+void Control::setHudPictures(std::shared_ptr<const HudPictures> p) {
+    hud_ = std::move(p);
+    refresh(Aspect::image);
+}
+
 void Control::setText(const std::string& t) {
     text_ = t;
     sel_a_ = sel_b_ = t.size();
@@ -273,6 +278,11 @@ void Control::userSelect(std::vector<int> rows) {
     if (!enabled_ || refused()) return;
     setSelected(std::move(rows));
     if (onAction) onAction();
+}
+
+void Control::userRightClick(int row, Point at) {
+    if (!enabled_) return;
+    if (onRightClick) onRightClick(row, at);
 }
 
 void Control::userDoubleClick(int row) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "winsys/painter.h"
 #include "winsys/winsys.h"
 
 namespace dorir::winsys {
@@ -37,6 +38,14 @@ enum class ControlKind {
     colorwell,     // a colour well
     textfield,     // several lines of editable text (the expression builder's expression)
     progress,      // an activity indicator: it turns while checked
+    hudbutton,     // a push button for dark panels: drawn from three-part pictures, white title
+    hudpopup,      // a pop-up menu of rows for dark panels, drawn the same way
+};
+
+// The background pictures of a dark-panel control (hudbutton, hudpopup): a left cap, a middle
+// stretched to the width and a right cap; [0] as it stands, [1] while it is pressed.
+struct HudPictures {
+    Image left[2], fill[2], right[2];
 };
 
 // The strip of a tab view's tabs: a page placed in the tab view begins below it (at y 26 or
@@ -77,6 +86,9 @@ public:
     // A button's picture: the image file shown in place of its title ("" none: the title).
     const std::string& image() const { return image_; }
     void setImage(const std::string& path);
+    // A dark-panel control's background pictures (null: none, only the title is drawn).
+    const std::shared_ptr<const HudPictures>& hudPictures() const { return hud_; }
+    void setHudPictures(std::shared_ptr<const HudPictures> p);
     int align() const { return align_; }   // 0 left, 1 centred, 2 right
     void setAlign(int a) { align_ = a; }
 
@@ -138,6 +150,7 @@ public:
     bool userKey(const KeyEvent& k);               // true when the key was handled
     void userSelect(std::vector<int> rows);        // a list's rows chosen
     void userDoubleClick(int row);
+    void userRightClick(int row, Point at);        // a list's row clicked with the right button
     void userStep(int delta);                      // a spinner's arrow
     void userPickColor(int r, int g, int b);
     void userSelectTab(int i);
@@ -149,6 +162,8 @@ public:
     std::function<void()> onAction;
     std::function<void()> onTextChanged;
     std::function<void(int row)> onDoubleClick;
+    // A list's row clicked with the right button, at a point of the control.
+    std::function<void(int row, Point at)> onRightClick;
     std::function<bool(const KeyEvent&)> onKey;
     std::function<void()> onFocus;
     // A drop-down's list is about to open (its rows may be read anew).
@@ -176,6 +191,7 @@ private:
     Rect frame_;
     bool visible_ = true, enabled_ = true, checked_ = false, multiple_ = false;
     std::string title_, tooltip_, text_, image_;
+    std::shared_ptr<const HudPictures> hud_;
     int align_ = 0;
     size_t sel_a_ = 0, sel_b_ = 0;
     bool sel_set_ = false;
@@ -191,6 +207,11 @@ private:
 // backend (the headless record when no backend installed its own). The caller owns it and
 // deletes it before the window closes.
 std::unique_ptr<Control> createRootControl(Window* w);
+
+// Paints a dark-panel control (hudbutton, hudpopup) into the rectangle r of p: its three-part
+// background in the normal or the pressed variant, then its title (a button's) or its chosen
+// row (a pop-up's) in white. Every backend draws them with it.
+void draw_hud_control(Painter& p, const Control& c, const Rect& r, bool pressed);
 // Installed by a backend whose controls are widgets.
 extern std::unique_ptr<Control> (*root_control_factory)(Window*);
 

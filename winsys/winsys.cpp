@@ -51,7 +51,8 @@ Rect TextView::visibleRect() const {
     Window* w = window();
     if (!w) return {};
     const Rect f = w->frame();
-    return {0, w->insetTop(), f.w, std::max(0.0, f.h - w->titlebarHeight() - w->insetTop() - w->insetBottom())};
+    return {w->insetLeft(), w->insetTop(), std::max(0.0, f.w - w->insetLeft() - w->insetRight()),
+            std::max(0.0, f.h - w->titlebarHeight() - w->insetTop() - w->insetBottom())};
 }
 void TextView::copy() {
     App* a = app();
@@ -112,6 +113,13 @@ void Window::setContentInsets(double top, double bottom) {
     if (top == inset_top_ && bottom == inset_bottom_) return;
     inset_top_ = top;
     inset_bottom_ = bottom;
+    insetsChanged();
+}
+
+void Window::setContentSideInsets(double left, double right) {
+    if (left == inset_left_ && right == inset_right_) return;
+    inset_left_ = left;
+    inset_right_ = right;
     insetsChanged();
 }
 

@@ -92,6 +92,11 @@ public:
     void setContentInsets(double top, double bottom);
     double insetTop() const { return inset_top_; }
     double insetBottom() const { return inset_bottom_; }
+    // Bands at the left and right of the content left free the same way (a tool palette, a
+    // list beside the view); 0 by default.
+    void setContentSideInsets(double left, double right);
+    double insetLeft() const { return inset_left_; }
+    double insetRight() const { return inset_right_; }
 
     // Closes the window: the application's close observer runs first (key and main move on),
     // then willClose, then the window is gone from the application's list and deleted by the
@@ -147,7 +152,7 @@ private:
     int id_;
     bool can_key_ = true, can_main_ = true;
     bool closed_ = false;
-    double inset_top_ = 0, inset_bottom_ = 0;
+    double inset_top_ = 0, inset_bottom_ = 0, inset_left_ = 0, inset_right_ = 0;
     bool is_sheet_ = false;
     Window* sheet_parent_ = nullptr;     // not owned
     std::vector<Window*> sheets_;        // the sheets standing on this window, oldest first

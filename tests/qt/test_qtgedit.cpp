@@ -158,6 +158,16 @@ TEST_F(QtGedit, TheOverlayDrawsTheSelectionsBoxInRed) {
     EXPECT_EQ(count_red(grabbed()), 0);
 }
 
+// A graph window closed while its view waits to draw the graph anew (its image dropped, a paint
+// asked for it): the wait ends on a canvas without a widget, which draws nothing.
+TEST_F(QtGedit, AWindowClosedWhileItsViewWaitsToDraw) {
+    c->view()->refreshImage();
+    canvas->repaint();
+    gi_closegraph("_all");
+    settle();
+    EXPECT_EQ(gifromname("Graph"), nullptr) << "the graph and its window are gone";
+}
+
 TEST_F(QtGedit, MousePressesBecomeTheEditorsCommands) {
     start_with_selection();
     int w = canvas->width(), h = canvas->height();

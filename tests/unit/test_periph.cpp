@@ -20,10 +20,12 @@
 #include "files.h"
 #include "harness.h"
 #include "shell/guiprefs.h"
+#include "shell/kvutil.h"
 #include "shell/notesdlg.h"
 #include "engine/base/strutil.h"
 #include "engine/output/kdm.h"
 #include "engine/output/linestore.h"
+#include "engine/parse/macro.h"
 #include "shell/panelwin.h"
 #include "shell/printwin.h"
 #include "shell/prefswin.h"
@@ -31,6 +33,7 @@
 #include "shell/toolbarwin.h"
 #include "shell/wininfo.h"
 #include "winsys/headless/hlapp.h"
+#include "winsys/controls.h"
 #include "winsys/painter.h"
 
 using namespace dorir;
@@ -102,6 +105,112 @@ TEST_F(Periph, KVBoxGivesBackOnlyWhatItSwitchedOff) {
     EXPECT_FALSE(off->enabled());
     EXPECT_FALSE(late->enabled());
     root.reset();
+}
+
+// ---- the dark-panel controls ---------------------------------------------------------------------
+
+// A picture of one opaque colour.
+winsys::Image solid(int w, int h, uint32_t rgb) {
+    winsys::Image img;
+    img.width = w, img.height = h;
+    img.pixels.assign(static_cast<size_t>(w * h), 0xff000000u | rgb);
+    return img;
+}
+
+uint32_t rgb_at(winsys::Painter& p, int x, int y) {
+    return p.data()[static_cast<size_t>(y) * static_cast<size_t>(p.stride() / 4) + static_cast<size_t>(x)] & 0xffffffu;
+}
+
+// The three parts stand where they belong: each cap half its width inside its end, the middle
+// stretched exactly between them, all centred in height (a button's one point higher); pressing
+// switches all three to the pressed pictures; the title is white, a disabled pop-up's is not.
+TEST_F(Periph, HudControlsDrawTheirThreePartPictures) {
+    auto pics = std::make_shared<winsys::HudPictures>();
+    const uint32_t L[2] = {0xff0000, 0xff8080}, F[2] = {0x00ff00, 0x80ff80}, R[2] = {0x0000ff, 0x8080ff};
+    for (int v = 0; v < 2; v++) {
+        pics->left[v] = solid(8, 20, L[v]);
+        pics->fill[v] = solid(4, 20, F[v]);
+        pics->right[v] = solid(10, 20, R[v]);
+    }
+    winsys::Window* w = app->createWindow("hud", winsys::WindowKind::panel, {0, 0, 300, 100});
+    auto root = winsys::createRootControl(w);
+    Control* button = root->add(ControlKind::hudbutton, {0, 0, 100, 24});
+    Control* popup = root->add(ControlKind::hudpopup, {0, 30, 100, 24});
+    button->setHudPictures(pics);
+    popup->setHudPictures(pics);
+    struct casedf {
+        Control* c;
+        bool pressed;
+        int top;   // the pictures' first row
+    };
+    for (const casedf& k : {casedf{button, false, 1}, casedf{button, true, 1}, casedf{popup, false, 2}, casedf{popup, true, 2}}) {
+        SCOPED_TRACE(std::string(k.c == button ? "button" : "pop-up") + (k.pressed ? " pressed" : ""));
+        auto p = winsys::Painter::forImage(100, 24);
+        winsys::draw_hud_control(*p, *k.c, {0, 0, 100, 24}, k.pressed);
+        const int v = k.pressed ? 1 : 0;
+        // Left cap over x 4-11, the middle 12 to 100 - 10 - 5 = 85, the right cap 85-94.
+        EXPECT_EQ(rgb_at(*p, 4, 10), L[v]);
+        EXPECT_EQ(rgb_at(*p, 11, 10), L[v]);
+        EXPECT_EQ(rgb_at(*p, 12, 10), F[v]);
+        EXPECT_EQ(rgb_at(*p, 84, 10), F[v]);
+        EXPECT_EQ(rgb_at(*p, 85, 10), R[v]);
+        EXPECT_EQ(rgb_at(*p, 94, 10), R[v]);
+        EXPECT_EQ(p->data()[3] >> 24, 0u) << "nothing left of the left cap";
+        EXPECT_EQ(p->data()[95] >> 24, 0u) << "nothing right of the right cap";
+        EXPECT_EQ(p->data()[static_cast<size_t>(k.top - 1) * 100 + 50] >> 24, 0u) << "nothing above the pictures";
+        EXPECT_EQ(rgb_at(*p, 50, k.top), F[v]);
+        EXPECT_EQ(rgb_at(*p, 50, k.top + 19), F[v]);
+    }
+    // Titles: a white one over the middle (near white where a glyph's edge is smoothed); a
+    // disabled pop-up's is grey.
+    auto white = [](winsys::Painter& p) {
+        int n = 0;
+        for (int y = 0; y < 24; y++)
+            for (int x = 12; x < 85; x++) {
+                const uint32_t c = rgb_at(p, x, y);
+                n += (c >> 16 & 0xff) >= 200 && (c >> 8 & 0xff) >= 200 && (c & 0xff) >= 200;
+            }
+        return n;
+    };
+    button->setTitle("Apply");
+    popup->setItems({"First", "Second"});
+    popup->setSelected({1});
+    for (Control* c : {button, popup}) {
+        auto p = winsys::Painter::forImage(100, 24);
+        winsys::draw_hud_control(*p, *c, {0, 0, 100, 24}, false);
+        EXPECT_GT(white(*p), 15) << "a white title";
+    }
+    popup->setEnabled(false);
+    auto p = winsys::Painter::forImage(100, 24);
+    winsys::draw_hud_control(*p, *popup, {0, 0, 100, 24}, false);
+    EXPECT_EQ(white(*p), 0) << "a disabled pop-up's title is not white";
+    root.reset();
+}
+
+// The pictures come from the system's resources by their names, in both variants; a panel's
+// dark-panel controls get them whatever made them.
+TEST_F(Periph, HudPicturesAreFoundByName) {
+    // The ado path of the system directory the tree ships.
+    const char* old = macptr("S_ADO");
+    const std::string saved = old ? old : "";
+    macresave("S_ADO", (std::string(DORIR_SYSDIR_DEFAULT) + "ado/base").c_str());
+    for (bool popup : {false, true}) {
+        std::shared_ptr<const winsys::HudPictures> pics = hud_pictures(popup);
+        ASSERT_TRUE(pics);
+        for (int v = 0; v < 2; v++) {
+            EXPECT_EQ(pics->left[v].height, 20) << popup << v;
+            EXPECT_EQ(pics->fill[v].height, 20) << popup << v;
+            EXPECT_GT(pics->right[v].width, 0) << popup << v;
+            EXPECT_NE(pics->left[v].pixels, pics->left[1 - v].pixels) << "normal and pressed differ";
+        }
+    }
+    PanelWindow pw("hudtest", "HUD", 200, 60);
+    Control* b = pw.add(nullptr, ControlKind::hudbutton, {10, 10, 90, 22}, "b", "OK");
+    Control* plain = pw.add(nullptr, ControlKind::pushbutton, {110, 10, 80, 22}, "plain", "Cancel");
+    ASSERT_TRUE(b->hudPictures());
+    EXPECT_EQ(b->hudPictures()->left[0].width, 8);
+    EXPECT_FALSE(plain->hudPictures()) << "other buttons keep their own drawing";
+    macresave("S_ADO", saved.c_str());
 }
 
 // ---- the Preferences window ----------------------------------------------------------------------

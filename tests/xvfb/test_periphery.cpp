@@ -2,7 +2,8 @@
 // tooltips, disclosure button, move by its title strip, resize from its corner, the arrows of
 // its row when it is narrow, and its close widget; the Preferences window's font for the
 // Command window; the Results window's alpha; a variable-list control's pop-up list after
-// variables were made while it had the focus.
+// variables were made while it had the focus; the dark-panel buttons; the graph editor's
+// palette, contextual toolbar and object browser inside the graph window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +12,9 @@
 #include <QAbstractButton>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QToolTip>
 #include <filesystem>
@@ -30,6 +33,8 @@
 #include "wxsession.h"
 
 using namespace dorir;
+using winsys::Control;
+using winsys::ControlKind;
 
 namespace {
 
@@ -203,9 +208,96 @@ TEST_F(Periphery, VariableListPopUpShowsTheDatasetsNamesNow) {
     wxt::command("_dialog discard");
 }
 
-// The graph editor's widgets on a live graph: the palette beside the window shows the five
-// tools with their pictures and a click chooses one; the object browser's drawer lists the
-// outline the editor programs send and a click on a row selects its object.
+// Grey level of a pixel (the mean of its channels).
+int grey(const QImage& img, QPoint at) {
+    const QColor c = img.pixelColor(at);
+    return (c.red() + c.green() + c.blue()) / 3;
+}
+
+// The dark-panel buttons in a dark panel: drawn from their pictures (the background shows
+// beside the caps, the light rim along the middle, a dark inside that lights up while the
+// mouse holds the button, a white title), the button clicked and the pop-up opened and a row
+// chosen with the mouse.
+TEST_F(Periphery, HudButtonsInADarkPanel) {
+    shell::PanelWindow panel("hudpanel", "HUD", 280, 70, winsys::WindowKind::floating);
+    Control* button = panel.add(nullptr, ControlKind::hudbutton, {20, 24, 100, 22}, "apply", "Apply");
+    Control* popup = panel.add(nullptr, ControlKind::hudpopup, {140, 24, 120, 22}, "colour");
+    popup->setItems({"Red", "Green", "Blue"});
+    popup->setSelected({0});
+    int clicks = 0, chosen = -1;
+    button->onAction = [&clicks] { clicks++; };
+    popup->onAction = [&chosen, popup] { chosen = popup->firstSelected(); };
+    QWidget* top = wxt::widget_of(panel.window());
+    QPalette pal = top->palette();
+    pal.setColor(QPalette::Window, QColor(32, 32, 36));
+    top->setPalette(pal);
+    top->setAutoFillBackground(true);
+    panel.window()->setAlpha(0.92);
+    panel.window()->show();
+    ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));
+    wxt::settle(100);
+    wxt::expect_laid_out(top, "dark panel");
+    auto* bw = static_cast<QWidget*>(winsys::qt_widget_of(button));
+    auto* pw = static_cast<QWidget*>(winsys::qt_widget_of(popup));
+    ASSERT_TRUE(bw->isVisible() && pw->isVisible());
+    ASSERT_TRUE(button->hudPictures() && popup->hudPictures()) << "the controls found their pictures";
+    const int lw = button->hudPictures()->left[0].width, ph = button->hudPictures()->left[0].height;
+    // The pictures' top row: centred, a button's one point higher.
+    const int btop = (22 - ph) / 2 - 1;
+    auto at = [top](QWidget* w, int x, int y) { return w->mapTo(top, QPoint(x, y)); };
+    const QImage shot = wxt::screenshot(top);
+    const int ground = grey(shot, at(bw, 1, 11));
+    EXPECT_LT(ground, 50) << "the panel is dark";
+    EXPECT_EQ(grey(shot, at(bw, lw / 2 - 2, 11)), ground) << "the left cap stands half its width inside";
+    EXPECT_GT(grey(shot, at(bw, 20, btop)), ground + 60) << "the light rim along the middle";
+    const int inside = grey(shot, at(bw, 20, 11));
+    EXPECT_LT(inside, 60) << "a dark inside";
+    int white = 0;
+    for (int y = 4; y < 18; y++)
+        for (int x = 30; x < 70; x++) white += grey(shot, at(bw, x, y)) > 230;
+    EXPECT_GT(white, 10) << "a white title";
+    // The pop-up's right cap (its arrows drawn in it) stands half its width inside the end.
+    const int rw = popup->hudPictures()->right[0].width;
+    EXPECT_GT(grey(shot, at(pw, 120 - rw - rw / 2 + rw - 10, (22 - ph) / 2 + 7)), 200) << "the pop-up's arrows";
+    // Pressed: all the pictures switch to their pressed variant until the release.
+    wxt::x_move(bw, QPoint(20, 11));
+    wxt::x_press();
+    wxt::settle(60);
+    const QImage down = wxt::screenshot(top);
+    EXPECT_GT(grey(down, at(bw, 20, 11)), inside + 40) << "the inside lights up while pressed";
+    EXPECT_GT(grey(down, at(bw, lw + 2, 11)), inside + 40) << "the left cap too";
+    EXPECT_GT(grey(down, at(bw, 100 - lw - 2, 11)), inside + 40) << "and the right cap";
+    EXPECT_EQ(clicks, 0);
+    wxt::x_release();
+    wxt::settle(60);
+    EXPECT_EQ(clicks, 1) << "the button clicked";
+    EXPECT_LT(grey(wxt::screenshot(top), at(bw, 20, 11)), 60) << "released, dark again";
+    // The pop-up: a click opens its list, drawn pressed meanwhile; a row clicked is chosen.
+    auto* combo = qobject_cast<QComboBox*>(pw);
+    ASSERT_NE(combo, nullptr);
+    wxt::x_click(pw, QPoint(pw->width() / 2, pw->height() / 2));
+    QListView* list = combo->findChild<QListView*>();
+    ASSERT_TRUE(wxt::wait_for([list] { return list && list->isVisible(); })) << "the list opens";
+    EXPECT_GT(grey(pw->grab().toImage(), QPoint(20, 11)), inside + 40) << "pressed while its list is open";
+    const QRect row = list->visualRect(list->model()->index(2, 0));
+    wxt::x_click(list->viewport(), row.center());
+    ASSERT_TRUE(wxt::wait_for([list] { return !list->isVisible(); }));
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(popup->firstSelected(), 2);
+    wxt::settle(60);
+    int titled = 0;
+    const QImage after = wxt::screenshot(top);
+    for (int y = 4; y < 18; y++)
+        for (int x = 10; x < 60; x++) titled += grey(after, at(pw, x, y)) > 230;
+    EXPECT_GT(titled, 8) << "the chosen row's title in white";
+    panel.close();
+}
+
+// The graph editor's widgets on a live graph, inside the graph window: the contextual toolbar a
+// strip across the top, the palette of the five tools at the left below it, the object browser
+// at the right, the graph view between them. A click on a tool chooses it; a click on a
+// browser's row selects its object; a right click on a row opens the menu the editor programs
+// build for it, and its item acts. Stopping the editor gives the view its room back.
 TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     for (const char* f : {"grfake.class", "grglobal.class", "node.class", "_gm_dlg_edits.ado", "gr_ed_db.ado", "gr_undo.ado"})
         std::filesystem::copy_file(std::string(TEST_XVFB_DIR) + "/../wx/gedit/gedit.files/" + f, wxt::workdir() + "/" + f,
@@ -217,6 +309,9 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
         wxt::command(line);
     shell::GraphWindowController* c = shell::controller_of(topgi());
     ASSERT_NE(c, nullptr);
+    QWidget* gtop = wxt::widget_of(c->window());
+    auto* view = static_cast<QWidget*>(winsys::qt_widget_of(c->view()->canvas()));
+    ASSERT_NE(view, nullptr);
     // The editor's commands go to the key ring (as with the editor's debug level on) and run
     // as the engine reads its next lines.
     wxt::command("_gedi debug 1");
@@ -225,39 +320,135 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     }
     wxt::settle(100);
     shell::PanelWindow* palette = shell::panel_window("gepalette");
+    shell::PanelWindow* strip = shell::panel_window("getoolbar");
+    shell::PanelWindow* drawer = shell::panel_window("gebrowser");
     ASSERT_NE(palette, nullptr) << "the palette comes with the editor";
-    QWidget* ptop = wxt::widget_of(palette->window());
-    ASSERT_TRUE(wxt::wait_for([ptop] { return ptop->isVisible(); }));
-    wxt::expect_laid_out(ptop, "graph editor palette");
+    ASSERT_NE(strip, nullptr) << "and the contextual toolbar";
+    ASSERT_NE(drawer, nullptr) << "and the object browser";
+    for (shell::PanelWindow* p : {palette, strip, drawer}) EXPECT_EQ(p->window(), c->window()) << p->name() << " is inside the graph window";
+    ASSERT_TRUE(wxt::wait_for([gtop] { return gtop->isVisible(); }));
+    wxt::expect_laid_out(gtop, "graph editor");
+    // Where each stands in the window: the view between the palette and the browser, below the
+    // strip.
+    auto rect_in = [gtop](QWidget* w) { return QRect(w->mapTo(gtop, QPoint(0, 0)), w->size()); };
+    auto* pbox = static_cast<QWidget*>(winsys::qt_widget_of(palette->root()));
+    auto* sbox = static_cast<QWidget*>(winsys::qt_widget_of(strip->root()));
+    auto* dbox = static_cast<QWidget*>(winsys::qt_widget_of(drawer->root()));
+    for (QWidget* w : {pbox, sbox, dbox, view}) EXPECT_TRUE(w->isVisible());
+    const QRect vr = rect_in(view), pr = rect_in(pbox), sr = rect_in(sbox), dr = rect_in(dbox);
+    EXPECT_LE(sr.bottom(), vr.top()) << "the strip above the view";
+    EXPECT_GE(sr.width(), gtop->width() - 1) << "the strip across the window";
+    EXPECT_LE(pr.right(), vr.left()) << "the palette left of the view";
+    EXPECT_GE(dr.left(), vr.right()) << "the browser right of the view";
+    EXPECT_GE(pr.top(), sr.bottom());
+    EXPECT_LE(dr.right(), gtop->width());
+    EXPECT_LE(pr.bottom(), gtop->height());
+    EXPECT_GT(vr.width(), 300);
+    EXPECT_EQ(c->view()->canvas()->width(), vr.width()) << "the graph is drawn for the view's new size";
     for (const char* t : {"select", "text", "line", "marker", "grid"}) {
         auto* b = qobject_cast<QAbstractButton*>(static_cast<QWidget*>(winsys::qt_widget_of(palette->find(t))));
         ASSERT_NE(b, nullptr) << t;
+        EXPECT_TRUE(b->isVisible()) << t;
         EXPECT_FALSE(b->icon().isNull()) << t << " shows its picture";
+        EXPECT_TRUE(pr.contains(rect_in(b))) << t << " in the palette";
     }
     auto* line = qobject_cast<QAbstractButton*>(static_cast<QWidget*>(winsys::qt_widget_of(palette->find("line"))));
     wxt::x_click(line, QPoint(line->width() / 2, line->height() / 2));
     EXPECT_EQ(shell::ge_selected_tool, 3) << "the line tool is chosen";
     EXPECT_TRUE(line->isChecked()) << "and shown pressed";
-    shell::PanelWindow* drawer = shell::panel_window("gebrowser");
-    ASSERT_NE(drawer, nullptr) << "the object browser's drawer";
-    QWidget* dtop = wxt::widget_of(drawer->window());
-    ASSERT_TRUE(wxt::wait_for([dtop] { return dtop->isVisible(); }));
+    while (wxt::run_line()) {
+    }
     auto* outline = qobject_cast<QListWidget*>(static_cast<QWidget*>(winsys::qt_widget_of(drawer->find("outline"))));
     ASSERT_NE(outline, nullptr);
     ASSERT_EQ(outline->count(), 4);
+    EXPECT_TRUE(dr.contains(rect_in(outline)));
     const QRect row = outline->visualItemRect(outline->item(3));
     wxt::x_click(outline->viewport(), row.center());
     shell::GraphEditor* ed = shell::editor_of(topgi());
     ASSERT_NE(ed, nullptr);
     ASSERT_NE(ed->browser.selected(), nullptr);
     EXPECT_EQ(ed->browser.selected()->objname, ".Graph.title");
+    while (wxt::run_line()) {
+    }
+    // The contextual toolbar shows the panel of a scatter: its colour pop-up stands in the strip
+    // and a row chosen with the mouse is the editor's edit.
+    for (const char* l : {".__STYLES = .node.new", ".__STYLES.Declare color = {\"black\", \"red\", \"blue\"}",
+                          ".__STYLES_LABEL = .node.new", ".__STYLES_LABEL.Declare color = {\"Black\", \"Red\", \"Blue\"}",
+                          ".Graph.plot1.Declare array obs_styles = {}", ".Graph.plot1.obs_styles[3] = .node.new",
+                          ".Graph.plot1.obs_styles[3].Declare marker = .node.new",
+                          ".Graph.plot1.obs_styles[3].marker.Declare fillcolor = .node.new",
+                          ".Graph.plot1.obs_styles[3].marker.fillcolor.Declare styledex = 1",
+                          ".Graph.plot1.obs_styles[3].marker.Declare linestyle = .node.new",
+                          ".Graph.plot1.obs_styles[3].marker.linestyle.Declare color = .node.new",
+                          ".Graph.plot1.obs_styles[3].marker.linestyle.color.Declare styledex = 1",
+                          "_gedi toolbar scatter .Graph.plot1 3"})
+        wxt::command(l);
+    wxt::settle(60);
+    strip = shell::panel_window("getoolbar");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->find("tb1001"), nullptr);
+    auto* colour = qobject_cast<QComboBox*>(static_cast<QWidget*>(winsys::qt_widget_of(strip->find("tb1001"))));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->isVisible());
+    EXPECT_TRUE(rect_in(static_cast<QWidget*>(winsys::qt_widget_of(strip->root()))).contains(rect_in(colour))) << "in the strip";
+    wxt::expect_laid_out(gtop, "graph editor with a panel");
+    wxt::x_click(colour, QPoint(colour->width() / 2, colour->height() / 2));
+    QListView* rows = colour->findChild<QListView*>();
+    ASSERT_TRUE(wxt::wait_for([rows] { return rows && rows->isVisible(); })) << "the pop-up opens";
+    wxt::x_click(rows->viewport(), rows->visualRect(rows->model()->index(2, 0)).center());
+    ASSERT_TRUE(wxt::wait_for([rows] { return !rows->isVisible(); }));
+    EXPECT_TRUE(wxt::wait_for([] {
+        wxt::run_line();
+        for (const std::string& l : wxt::results_lines(6))
+            if (l.rfind("got: _gm_dlg_edits", 0) == 0 && l.find("fillcolor(blue)") != std::string::npos) return true;
+        return false;
+    })) << "the choice is the editor's edit";
+    // A right click on a row: the row is selected and the editor programs build its menu,
+    // which opens where the click was.
+    const QRect row1 = outline->visualItemRect(outline->item(1));
+    wxt::x_right_click(outline->viewport(), row1.center());
+    EXPECT_EQ(ed->browser.selected()->objname, ".Graph.plotregion1");
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(wxt::wait_for([&menu] {
+        wxt::run_line();
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    })) << "the row's menu opens";
+    EXPECT_TRUE(menu->isVisible());
+    const QPoint clicked = outline->viewport()->mapToGlobal(row1.center());
+    EXPECT_LE((menu->geometry().topLeft() - clicked).manhattanLength(), 40) << "where the click was";
+    for (const char* t : {"Stop Graph Editor", "Hide", "Properties"}) EXPECT_NE(wxt::action_in(menu, t), nullptr) << t;
+    QPointer<QMenu> open(menu);
+    wxt::x_click(menu, menu->actionGeometry(wxt::action_in(menu, "Hide")).center());
+    bool hid = false;
+    EXPECT_TRUE(wxt::wait_for([&hid] {
+        wxt::run_line();
+        for (const std::string& l : wxt::results_lines(6)) hid = hid || l == "9";
+        return hid;
+    })) << "the item ran its command";
+    EXPECT_TRUE(!open || !open->isVisible()) << "and the menu closed";
+    // A right click on the graph's own row selects it and opens no menu.
+    wxt::x_right_click(outline->viewport(), outline->visualItemRect(outline->item(0)).center());
+    while (wxt::run_line()) {
+    }
+    wxt::settle(60);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(ed->browser.selected()->objname, ".");
+    // The browser closed from the Graph menu's item gives the view its room on the right.
+    shell::toggle_object_browser(c);
+    wxt::settle(60);
+    EXPECT_EQ(shell::panel_window("gebrowser"), nullptr);
+    EXPECT_GE(rect_in(view).right(), gtop->width() - 2) << "the view reaches the right edge";
     shell::toggle_graph_editor(c);
     while (wxt::run_line()) {
     }
     wxt::settle(100);
     EXPECT_EQ(shell::panel_window("gepalette"), nullptr) << "the widgets go with the editor";
+    EXPECT_EQ(shell::panel_window("getoolbar"), nullptr);
+    EXPECT_EQ(view->x(), 0) << "the view takes the whole width again";
+    EXPECT_EQ(view->width(), gtop->width());
     wxt::command("_gedi debug 0");
-    wxt::close_box(wxt::widget_of(c->window()));
+    wxt::close_box(gtop);
     wxt::take_keys();
 }
 

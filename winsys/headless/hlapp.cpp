@@ -186,7 +186,7 @@ void HlTextView::paste(const std::string& utf8) {
 
 // ---- canvases --------------------------------------------------------------------------------
 
-int HlCanvas::width() const { return static_cast<int>(std::max(1.0, win_->frame().w)); }
+int HlCanvas::width() const { return static_cast<int>(std::max(1.0, win_->frame().w - win_->insetLeft() - win_->insetRight())); }
 int HlCanvas::height() const {
     return static_cast<int>(std::max(1.0, win_->frame().h - win_->titlebarHeight() - win_->insetTop() - win_->insetBottom()));
 }

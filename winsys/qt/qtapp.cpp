@@ -118,7 +118,7 @@ public:
 
 protected:
     void insetsChanged() override {
-        w_->layout()->setContentsMargins(0, int(insetTop()), 0, int(insetBottom()));
+        w_->layout()->setContentsMargins(int(insetLeft()), int(insetTop()), int(insetRight()), int(insetBottom()));
         w_->layout()->activate();
     }
     // A sheet is a child top-level window of its parent's: a dialog window, window-modal,
@@ -448,13 +448,17 @@ public:
 class QtCanvas : public Canvas {
 public:
     QtCanvas(QtWindow* w) : win_(w), cw_(new CanvasWidget(this)) { w->widget()->layout()->addWidget(cw_); }
-    void invalidate() override { cw_->update(); }
-    int width() const override { return cw_->width(); }
-    int height() const override { return cw_->height(); }
+    // The widget goes with its window; a view that outlives it (a timer of its own still due)
+    // finds a canvas that draws nothing and has no size.
+    void invalidate() override {
+        if (cw_) cw_->update();
+    }
+    int width() const override { return cw_ ? cw_->width() : 0; }
+    int height() const override { return cw_ ? cw_->height() : 0; }
     Window* window() const override { return win_; }
     CanvasWidget* widget() const { return cw_; }
     void setCursor(Cursor c) override {
-        if (c == cursor_) return;
+        if (c == cursor_ || !cw_) return;
         cursor_ = c;
         cw_->setCursor(c == Cursor::pointing_hand ? Qt::PointingHandCursor
                        : c == Cursor::watch       ? Qt::WaitCursor
@@ -466,7 +470,7 @@ public:
 
 private:
     QtWindow* win_;
-    CanvasWidget* cw_;
+    QPointer<CanvasWidget> cw_;
 };
 
 void CanvasWidget::paintEvent(QPaintEvent*) {

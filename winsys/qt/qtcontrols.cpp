@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -56,6 +57,60 @@ public:
 
 private:
     std::function<void()> willOpen_;
+};
+
+// A dark-panel control's picture, painted by the layer's painter as every backend paints it.
+void paint_hud(QWidget* w, const Control& c, bool pressed) {
+    std::unique_ptr<Painter> p = Painter::forImage(std::max(1, w->width()), std::max(1, w->height()));
+    draw_hud_control(*p, c, {0, 0, double(w->width()), double(w->height())}, pressed);
+    QImage img(reinterpret_cast<const uchar*>(p->data()), p->width(), p->height(), p->stride(),
+               QImage::Format_ARGB32_Premultiplied);
+    QPainter qp(w);
+    qp.drawImage(0, 0, img);
+}
+
+// The dark-panel push button: pressed (its "P" pictures) while the mouse holds it down.
+class HudButton : public QAbstractButton {
+public:
+    HudButton(QWidget* parent, const Control* c) : QAbstractButton(parent), c_(c) {}
+    void paintEvent(QPaintEvent*) override { paint_hud(this, *c_, isDown()); }
+    QSize sizeHint() const override { return {80, 20}; }
+
+private:
+    const Control* c_;
+};
+
+// The dark-panel pop-up button: pressed while the mouse holds it down or its list is open.
+class HudPopUp : public PopUpCombo {
+public:
+    HudPopUp(QWidget* parent, const Control* c, std::function<void()> willOpen)
+        : PopUpCombo(parent, std::move(willOpen)), c_(c) {}
+    void paintEvent(QPaintEvent*) override { paint_hud(this, *c_, down_ || open_); }
+    void mousePressEvent(QMouseEvent* e) override {
+        down_ = true;
+        update();
+        PopUpCombo::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        down_ = false;
+        update();
+        PopUpCombo::mouseReleaseEvent(e);
+    }
+    void showPopup() override {
+        open_ = true;
+        update();
+        PopUpCombo::showPopup();
+    }
+    void hidePopup() override {
+        PopUpCombo::hidePopup();
+        open_ = down_ = false;
+        update();
+    }
+    bool pressed() const { return down_ || open_; }
+
+private:
+    const Control* c_;
+    bool down_ = false, open_ = false;
 };
 
 class QtControl;
@@ -174,6 +229,22 @@ void QtControl::build(QWidget* pw) {
         w_ = b;
         break;
     }
+    case ControlKind::hudbutton: {
+        auto* b = new HudButton(pw, this);
+        QObject::connect(b, &QAbstractButton::clicked, [this] { guarded([this] { userClick(); }); });
+        button_ = b;
+        w_ = b;
+        break;
+    }
+    case ControlKind::hudpopup: {
+        auto* cb = new HudPopUp(pw, this, [this] { guarded([&] { userOpenPopUp(); }); });
+        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this](int i) {
+            if (!syncing_) guarded([&] { userSelect({i}); });
+        });
+        combo_ = cb;
+        w_ = cb;
+        break;
+    }
     case ControlKind::checkbox:
     case ControlKind::radio: {
         QAbstractButton* b = kind() == ControlKind::radio ? static_cast<QAbstractButton*>(new QRadioButton(pw))
@@ -272,6 +343,14 @@ void QtControl::build(QWidget* pw) {
         });
         QObject::connect(l, &QListWidget::itemDoubleClicked, [this, l](QListWidgetItem* it) {
             if (!syncing_) guarded([&] { userDoubleClick(l->row(it)); });
+        });
+        // A right click on a row: the row and the point, in the control's coordinates.
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(l, &QWidget::customContextMenuRequested, [this, l](const QPoint& at) {
+            QListWidgetItem* it = l->itemAt(at);
+            if (!it || syncing_) return;
+            const QPoint p = l->viewport()->mapTo(l, at);
+            guarded([&] { userRightClick(l->row(it), {double(p.x()), double(p.y())}); });
         });
         list_ = l;
         if (kind() == ControlKind::listbox) w_ = l;
@@ -420,6 +499,7 @@ void QtControl::apply(Aspect a) {
         }
         if (label_) label_->setText(qstr(title()));
         if (group_) group_->setTitle(qstr(title()));
+        if (kind() == ControlKind::hudbutton || kind() == ControlKind::hudpopup) w_->update();
         break;
     case Aspect::tooltip: w_->setToolTip(qstr(toolTip().empty() && kind() == ControlKind::iconbutton ? title() : toolTip())); break;
     case Aspect::text:
@@ -457,6 +537,7 @@ void QtControl::apply(Aspect a) {
                 if (combo_->isEditable()) combo_->setEditText(qstr(text()));
             }
             if (!combo_->isEditable()) combo_->setCurrentIndex(firstSelected());
+            combo_->update();
         }
         break;
     case Aspect::range: break;
@@ -476,6 +557,10 @@ void QtControl::apply(Aspect a) {
         }
         break;
     case Aspect::image:
+        if (kind() == ControlKind::hudbutton || kind() == ControlKind::hudpopup) {
+            w_->update();
+            break;
+        }
         // The picture stands in for the title; without one the title shows again.
         if (button_) {
             const bool named = image().empty() && kind() == ControlKind::iconbutton;

@@ -47,10 +47,14 @@ _headless click dataeditor >>
 _headless dump dataeditor
 * copy a selection; a paste into it is refused; a table is pasted from the cursor; a word
 * goes into the entry field
+_headless choose dataeditor "Properties…"
 _headless click dataeditor cells(1,1,2,3)
 _headless dump dataeditor
-* (columns 1-2 selected: a cell's value menu is off)
+* (columns 1-2 selected: a cell's value menu is off; the properties panel is off as a whole,
+* its Apply too, so its emptied fields clear no label)
 _headless choose dataeditor "Properties…"
+_headless click dataeditor Apply
+_headless close "Variable Properties"
 _headless choose dataeditor Copy
 _headless clipboard
 _headless choose dataeditor Paste

@@ -1,6 +1,7 @@
-* The graph editor's widgets: the palette, the contextual toolbar and the object browser are
-* windows of controls beside the graph window while the editor is on; each shows its model and
-* what is done in it reaches the editor as the editor's own words do
+* The graph editor's widgets: the palette, the contextual toolbar and the object browser stand
+* inside the graph window while the editor is on (the strip across the top, the palette at the
+* left, the browser at the right) and the graph view leaves them their room; each shows its
+* model and what is done in it reaches the editor as the editor's own words do
 set more off
 sysdir set PERSONAL "./personal/"
 ._Gr_Global = .grglobal.new
@@ -16,6 +17,7 @@ gdi line 0 0 32000 21333
 gdi end
 _headless graph show
 _headless gedit start
+_headless graph show
 * the palette: five tools with their pictures, the engine's tool shown pressed; a click on
 * another one chooses it
 _headless win gepalette dump
@@ -47,5 +49,7 @@ _headless gedit panel
 * closing the browser's drawer closes the browser; stopping the editor takes the widgets away
 _headless win gebrowser close
 _headless gedit browser
+_headless graph show
 _headless gedit stop
+_headless graph show
 _headless show windows

@@ -17,7 +17,7 @@ packages=(
   ghostscript fonts-urw-base35
   unzip python3-pandas r-base-core r-cran-haven r-cran-foreign
   qt6-base-dev libcairo2-dev libpango1.0-dev libcups2-dev fonts-dejavu-core fonts-liberation2
-  xvfb xauth
+  xvfb xauth xclip
   libtiff-dev libjpeg-dev libgif-dev poppler-utils
   cups printer-driver-cups-pdf
 )

@@ -100,6 +100,12 @@ static bool display_save_graph(GraphWindowController* c) {
 
 bool display_save_recording(GraphWindowController* c);
 
+// The graph window's edited mark follows the graph's unsaved edits (nothing for a null graph).
+static void show_edited_mark(ginfodf* gi) {
+    GraphWindowController* c = controller_of(gi);
+    if (c && c->window()) c->window()->setEdited(is_dirty(gi));
+}
+
 bool setup_graph_editor(GraphWindowController* c, bool on) {
     ginfodf* gi = c ? c->ginfo() : nullptr;
     GraphEditor* ed = editor_of(gi);
@@ -151,6 +157,7 @@ bool setup_graph_editor(GraphWindowController* c, bool on) {
     ed->panel = TBPanel{};
     ge_selected_tool = 0;
     ge_widgets_update(gi);
+    show_edited_mark(gi);
     winsys::Rect f = c->window()->frame();
     prefsavenint("graph_editor", "width", static_cast<int>(f.w));
     prefsavenint("graph_editor", "height", static_cast<int>(f.h));
@@ -240,6 +247,7 @@ void save_graph_alert_did_end(GraphWindowController* c, int code) {
     ginfodf* gi = c->ginfo();
     if (code == -1) {
         set_dirty(gi, 0);
+        show_edited_mark(gi);
         setup_graph_editor(c, false);
     } else if (code == 1) {
         c->saveDocument(false);
@@ -574,9 +582,7 @@ void graph_editor_install() {
     gedihooksdf& h = gedihooks;
     h.starteditor = [](ginfodf* gi) { setup_graph_editor(controller_of(gi), true); };
     h.stopeditor = [](ginfodf* gi) { setup_graph_editor(controller_of(gi), false); };
-    h.dirtychanged = [](ginfodf* gi) {
-        if (GraphEditor* ed = editor_of(gi)) ed->title = ed->title;   // the edited mark follows is_dirty
-    };
+    h.dirtychanged = [](ginfodf* gi) { show_edited_mark(gi); };
     h.gridinit = [](ginfodf* gi) {
         if (GraphEditor* ed = editor_of(gi)) {
             ed->gridside = 0;

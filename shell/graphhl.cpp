@@ -10,6 +10,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "shell/graphview.h"
+#include "winsys/headless/hlapp.h"
 #include "shell/toolbar.h"
 #include "shell/usermenu.h"
 
@@ -20,6 +21,21 @@ namespace {
 int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
 
 void say(const std::string& line) { spout21((line + "\n").c_str()); }
+
+// The types of clipboard or drag entries whose data is what the type says (a PDF file, a TIFF
+// image), each after a blank.
+std::string clip_types(const std::vector<winsys::ClipItem>& items) {
+    static const std::string tiff_le("II*\0", 4), tiff_be("MM\0*", 4);
+    std::string out;
+    for (const winsys::ClipItem& c : items) {
+        const std::string& d = c.data;
+        bool real = !d.empty();
+        if (c.type == "application/pdf") real = d.compare(0, 5, "%PDF-") == 0;
+        if (c.type == "image/tiff") real = d.compare(0, 4, tiff_le) == 0 || d.compare(0, 4, tiff_be) == 0;
+        if (real) out += " " + c.type;
+    }
+    return out;
+}
 
 std::string num(double v) {
     char b[32];
@@ -150,16 +166,14 @@ int headless_graph_word() {
         c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::down, 10, 10, 1});
         c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::drag, 10 + v[0], 10 + v[1], 1});
         c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::up, 10 + v[0], 10 + v[1], 1});
-        std::string types;
-        for (const std::string& t : drag_pasteboard().types) types += " " + t;
+        winsys::HeadlessApp* a = winsys::headless_app();
+        std::string types = a && drag_starts > before ? clip_types(a->dragged) : "";
         say(std::string("graph: drag ") + (drag_starts > before ? "started" : "none") + (types.empty() ? "" : ":") + types);
         return 0;
     }
     if (w == "copy") {
         c->runItem("Copy");
-        const GraphPasteboard& pb = general_pasteboard();
-        say("graph: pasteboard" + std::string(pb.pdf.compare(0, 5, "%PDF-") == 0 ? " PDF" : "") +
-            (pb.tiff.size() > 4 && (pb.tiff.compare(0, 2, "II") == 0 || pb.tiff.compare(0, 2, "MM") == 0) ? " TIFF" : ""));
+        say("graph: clipboard" + clip_types(winsys::app()->clipboardItems()));
         return 0;
     }
     if (w == "item") {

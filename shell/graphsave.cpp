@@ -46,11 +46,10 @@ struct saveanswerdf {
     int type;
 };
 std::deque<saveanswerdf> save_answers;
-GraphPasteboard general_pb, drag_pb;
 
 }  // namespace
 
-static const resetter reset_here({save_answers, general_pb, drag_pb});
+static const resetter reset_here({save_answers});
 
 namespace {
 std::string write_beside(const std::string& path, const std::function<std::string(const std::string&)>& write);
@@ -59,8 +58,6 @@ std::string write_file_beside(const std::string& path, const std::function<std::
     return write_beside(path, write);
 }
 
-GraphPasteboard& general_pasteboard() { return general_pb; }
-GraphPasteboard& drag_pasteboard() { return drag_pb; }
 void queue_save_answer(const std::string& path, int type) { save_answers.push_back({path, type}); }
 
 // ---- writing beside the target ----------------------------------------------------------------
@@ -305,7 +302,6 @@ int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb) {
     gi->finished = 1;
     pb = GraphPasteboard{};
     if (!why.empty() || !readfile(tmp, &pb.pdf)) return readerr ? readerr : 693;
-    pb.types = {"PDF", "TIFF"};
     Rect vb = window_bounds(gi);
     const gipendf& p = gi->gipen;
     std::unique_ptr<Painter> img =
@@ -318,6 +314,19 @@ int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb) {
         tmpguard tifgone(tif);
         if (write_tiff(*img, tif).empty()) readfile(tif, &pb.tiff);
     }
+    return 0;
+}
+
+std::vector<winsys::ClipItem> GraphPasteboard::items() const {
+    std::vector<winsys::ClipItem> out{{"application/pdf", pdf}};
+    if (!tiff.empty()) out.push_back({"image/tiff", tiff});
+    return out;
+}
+
+int gi_to_clipboard(ginfodf* gi) {
+    GraphPasteboard pb;
+    if (int rc = gi_to_pasteboard(gi, pb)) return rc;
+    if (winsys::App* a = winsys::app()) a->setClipboardItems(pb.items());
     return 0;
 }
 

@@ -331,8 +331,15 @@ void GraphView::mouse(const winsys::MouseEvent& e) {
         long dx = static_cast<long>(e.x - dragPosition.x), dy = static_cast<long>(e.y - dragPosition.y);
         if (std::labs(dx) <= 15 && std::labs(dy) <= 15) return;
         dragged = true;
-        (void)gi_to_pasteboard(gi_, drag_pasteboard());  // a failed copy drags nothing
-        drag_starts++;
+        GraphPasteboard pb;
+        if (gi_to_pasteboard(gi_, pb) == 0) {   // a failed copy drags nothing
+            // The picture under the pointer: the view's image at half strength, placed over the
+            // view as it stands.
+            winsys::Image pic = image_->image();
+            for (uint32_t& px : pic.pixels) px = (px >> 1) & 0x7f7f7f7fu;
+            drag_starts++;
+            (void)winsys::app()->dragItems(canvas_->window(), pb.items(), pic, e.x, e.y);
+        }
         dragged = false;
         break;
     }
@@ -369,7 +376,7 @@ winsys::MenuSpec GraphView::contextMenu() {
 }
 
 void GraphView::copy() {
-    if (gi_) (void)gi_to_pasteboard(gi_, general_pasteboard());  // a failed copy leaves it empty
+    if (gi_) (void)gi_to_clipboard(gi_);  // a failed copy leaves the clipboard as it was
 }
 
 // ---- GraphPDFView ----------------------------------------------------------------------------------

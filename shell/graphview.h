@@ -225,15 +225,16 @@ int print_graph(ginfodf* gi, const std::string& pdfpath);
 // Encoders of an image (premultiplied ARGB) into a file; "" or the reason of a failure.
 std::string encode_image(const winsys::Painter& img, const std::string& path, int code, double quality);
 
-// The pasteboard a copy or drag of a graph fills: its types and their data.
+// A graph as a copy or drag carries it: PDF and TIFF data.
 struct GraphPasteboard {
-    std::vector<std::string> types;
     std::string pdf, tiff;
+    // The entries for the clipboard or a drag: application/pdf, then image/tiff when made.
+    std::vector<winsys::ClipItem> items() const;
 };
-GraphPasteboard& general_pasteboard();
-GraphPasteboard& drag_pasteboard();
-// The graph as PDF and TIFF on the pasteboard (copy colours); 0 or a return code.
+// The graph as PDF and TIFF (copy colours); 0 or a return code.
 [[nodiscard]] int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb);
+// The graph onto the application's clipboard; 0 or a return code (the clipboard is left alone).
+[[nodiscard]] int gi_to_clipboard(ginfodf* gi);
 
 // The `_headless graph` words (the rest of the line in the tokenizer): the code.
 [[nodiscard]] int headless_graph_word();

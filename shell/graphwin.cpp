@@ -417,7 +417,7 @@ void view_bounds(ginfodf* gi, double* x, double* y, double* w, double* h) {
 
 int hook_print(ginfodf* gi) { return print_graph(gi, ""); }
 
-int hook_clipboard(ginfodf* gi) { return gi_to_pasteboard(gi, general_pasteboard()); }
+int hook_clipboard(ginfodf* gi) { return gi_to_clipboard(gi); }
 
 }  // namespace
 

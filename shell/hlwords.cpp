@@ -296,6 +296,7 @@ static int hl_show() {
                                num(r.h) + (win->visible() ? " visible" : " hidden");
             if (a->keyWindow() == win) line += " key";
             if (a->mainWindow() == win) line += " main";
+            if (win->edited()) line += " edited";
             if (win->isSheet()) line += win->sheetParent() ? " sheet on " + win->sheetParent()->title() : " sheet";
             say(line);
         }

@@ -62,6 +62,7 @@ struct ClipItem {
 
 // ---- the painter's surface is declared in painter.h; views only hand it over ------------------
 class Painter;
+struct Image;
 
 // ---- windows ---------------------------------------------------------------------------------
 
@@ -133,6 +134,10 @@ public:
     // Sizes a user's resize steps by (the window manager's resize increments): the content
     // grows in steps of w x h beyond a base of bw x bh; 0 steps: any size.
     virtual void setResizeIncrements(double w, double h, double bw, double bh) {}
+    // The document-edited mark: the window's document has unsaved changes. The title shows it
+    // where the platform marks edited windows.
+    virtual void setEdited(bool e) { edited_ = e; }
+    bool edited() const { return edited_; }
 
 protected:
     explicit Window(WindowKind kind);
@@ -152,6 +157,7 @@ private:
     int id_;
     bool can_key_ = true, can_main_ = true;
     bool closed_ = false;
+    bool edited_ = false;
     double inset_top_ = 0, inset_bottom_ = 0, inset_left_ = 0, inset_right_ = 0;
     bool is_sheet_ = false;
     Window* sheet_parent_ = nullptr;     // not owned
@@ -288,6 +294,11 @@ public:
     // one, is also what clipboardText answers); the entries the clipboard holds.
     virtual void setClipboardItems(const std::vector<ClipItem>& items) = 0;
     virtual std::vector<ClipItem> clipboardItems() const = 0;
+    // A drag of items out of a window (the user's left button is down), shown by picture under
+    // the pointer at (hx, hy) of the picture; returns when the drag has ended: true when a drop
+    // target took the items.
+    virtual bool dragItems(Window* source, const std::vector<ClipItem>& items, const Image& picture, double hx,
+                           double hy) = 0;
 
     // Windows and views. The application owns them; close() releases a window.
     virtual Window* createWindow(const std::string& title, WindowKind kind, const Rect& frame) = 0;

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -277,7 +278,7 @@ TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
     c->zoom();
     EXPECT_TRUE(gi->keepsize);
 
-    // A drag of 15 points starts nothing; 16 puts PDF and TIFF on the drag pasteboard.
+    // A drag of 15 points starts nothing; 16 starts one (what it carries: the real-display suite).
     shell::EventLoop();
     c->view()->ensureImage();
     int before = shell::drag_starts;
@@ -288,14 +289,19 @@ TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(10, 10));
     move({25, 25});
     EXPECT_EQ(shell::drag_starts, before);
+    // The drag runs its own loop until the button comes up.
+    QTimer::singleShot(50, [w] {
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(10, 26), w->mapToGlobal(QPointF(10, 26)), Qt::LeftButton,
+                       Qt::NoButton, {});
+        QApplication::sendEvent(w, &up);
+    });
     move({10, 26});
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(10, 26));
     EXPECT_EQ(shell::drag_starts, before + 1);
-    EXPECT_EQ(shell::drag_pasteboard().types, (std::vector<std::string>{"PDF", "TIFF"}));
 
-    // A right click opens the context menu; its Copy puts the graph on the pasteboard, its
-    // editor item waits for the graph editor.
-    shell::general_pasteboard() = {};
+    // A right click opens the context menu; its Copy puts the graph on the clipboard as PDF and
+    // TIFF, its editor item waits for the graph editor.
+    QGuiApplication::clipboard()->clear();
     QTest::mousePress(w, Qt::RightButton, {}, QPoint(30, 30));
     QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(30, 30));
     shell::EventLoop();
@@ -316,7 +322,10 @@ TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
     copy->trigger();
     menu->close();
     shell::EventLoop();
-    EXPECT_EQ(shell::general_pasteboard().pdf.compare(0, 5, "%PDF-"), 0);
+    const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(md, nullptr);
+    EXPECT_TRUE(md->data("application/pdf").startsWith("%PDF-"));
+    EXPECT_TRUE(md->data("image/tiff").startsWith("II*") || md->data("image/tiff").startsWith("MM"));
 
     c->window()->closeBox();
     shell::EventLoop();

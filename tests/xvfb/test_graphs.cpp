@@ -1,21 +1,33 @@
 // Graph windows on a real display: a resize by the window system draws the graph again at the
 // new size; Save As... and Print... open the real panels and write what is chosen there; a
 // picture export and a PDF export share one colour scheme; the bottom title of an old graph
-// lies inside the window, the PNG and the PDF.
+// lies inside the window, the PNG and the PDF. A copy reaches the X clipboard, where another
+// program reads it; a drag of the picture drops on another window. While the graph editor holds
+// unsaved edits the window's title carries the edited mark.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/graphics/gi.h"
+#include "shell/gedit.h"
 #include "shell/graphview.h"
 #include "winsys/painter.h"
 #include "winsys/qt/qtapp.h"
@@ -162,6 +174,175 @@ TEST_F(Graphs, PrintOpensThePrintPanelAndWritesThePages) {
     std::string head(5, '\0');
     in.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
+}
+
+// Another program's reading of the X clipboard: xclip's output for a target (run while this
+// program answers the X server's requests for the selection); nullopt when it failed.
+std::optional<QByteArray> xclip_out(const QString& target) {
+    QProcess p;
+    p.start("xclip", {"-selection", "clipboard", "-t", target, "-o"});
+    if (!p.waitForStarted(3000)) return std::nullopt;
+    if (!wxt::wait_for([&p] { return p.state() == QProcess::NotRunning || p.waitForFinished(1); }, 8000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+    return p.readAllStandardOutput();
+}
+
+// Copy puts the graph on the X clipboard: another program lists PDF and TIFF among its targets
+// and reads a PDF that Ghostscript draws back as a page with the graph's ink.
+TEST_F(Graphs, CopyPutsThePDFAndTIFFOnTheXClipboard) {
+    if (std::system("command -v xclip > /dev/null") != 0) GTEST_SKIP() << "xclip is not installed";
+    choose_in_context_menu("Copy");
+    wxt::settle(100);
+    std::optional<QByteArray> targets = xclip_out("TARGETS");
+    ASSERT_TRUE(targets.has_value());
+    EXPECT_TRUE(targets->contains("application/pdf")) << targets->constData();
+    EXPECT_TRUE(targets->contains("image/tiff")) << targets->constData();
+    std::optional<QByteArray> pdf = xclip_out("application/pdf");
+    ASSERT_TRUE(pdf.has_value());
+    ASSERT_TRUE(pdf->startsWith("%PDF-"));
+    std::optional<QByteArray> tiff = xclip_out("image/tiff");
+    ASSERT_TRUE(tiff.has_value());
+    EXPECT_TRUE(tiff->startsWith("II*") || tiff->startsWith("MM")) << "a TIFF image";
+    const std::string file = wxt::workdir() + "/clip.pdf", png = wxt::workdir() + "/clip.png";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(pdf->constData(), pdf->size());
+    }
+    ASSERT_EQ(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r36 -o " + png + " " + file + " > /dev/null").c_str()), 0);
+    QImage page(QString::fromStdString(png));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(last_ink_row(page), 0) << "the page holds the graph";
+}
+
+// A window that takes drops of PDF data: what the last drop carried.
+class DropTarget : public QWidget {
+public:
+    DropTarget() { setAcceptDrops(true); }
+    QStringList formats;
+    QByteArray pdf;
+    int drops = 0;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasFormat("application/pdf")) e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override { e->acceptProposedAction(); }
+    void dropEvent(QDropEvent* e) override {
+        formats = e->mimeData()->formats();
+        pdf = e->mimeData()->data("application/pdf");
+        drops++;
+        e->acceptProposedAction();
+    }
+};
+
+// The picture dragged with the mouse out of the graph window and dropped on another window:
+// the drop carries the graph as PDF and TIFF. A move of 15 points starts no drag.
+TEST_F(Graphs, ADragOfThePictureDropsThePDFOnAnotherWindow) {
+    DropTarget target;
+    target.setWindowTitle("drop here");
+    target.setGeometry(top->geometry().right() + 60, top->geometry().top(), 220, 220);
+    target.show();
+    ASSERT_TRUE(wxt::wait_for([&target] { return target.isVisible(); }));
+    wxt::settle(100);
+    const int before = shell::drag_starts;
+    wxt::x_move(canvas, QPoint(40, 40));
+    wxt::x_press();
+    wxt::x_move(canvas, QPoint(55, 55));
+    EXPECT_EQ(shell::drag_starts, before) << "15 points start nothing";
+    // The drag runs its own loop once it starts: the pointer's way to the target and the
+    // release come from a timer inside it.
+    bool moved = false;
+    QTimer::singleShot(300, [&target, &moved] {
+        wxt::x_move(&target, QPoint(100, 100));
+        wxt::x_move(&target, QPoint(110, 110));
+        wxt::x_release();
+        moved = true;
+    });
+    wxt::x_move(canvas, QPoint(40, 90));
+    ASSERT_TRUE(wxt::wait_for([&moved] { return moved; }, 5000));
+    ASSERT_TRUE(wxt::wait_for([&target] { return target.drops > 0; }, 3000)) << "the drop reached the target";
+    EXPECT_EQ(shell::drag_starts, before + 1);
+    EXPECT_TRUE(target.formats.contains("application/pdf"));
+    EXPECT_TRUE(target.formats.contains("image/tiff"));
+    EXPECT_TRUE(target.pdf.startsWith("%PDF-"));
+    target.hide();
+}
+
+// The title bar's text as the X server holds it, read by another program (xprop).
+std::string x_title(QWidget* w) {
+    const std::string cmd = "xprop -id " + std::to_string(w->winId()) + " _NET_WM_NAME";
+    std::string out;
+    if (FILE* f = ::popen(cmd.c_str(), "r")) {
+        char b[512];
+        while (std::fgets(b, sizeof b, f)) out += b;
+        ::pclose(f);
+    }
+    return out;
+}
+
+// A live graph in the graph editor: an edit marks the window's title edited; the editor
+// programs reporting the graph saved take the mark away; leaving with unsaved edits asks, and
+// Don't Save, pressed with the mouse, leaves the editor without the mark.
+TEST(GraphsEdited, TheTitleCarriesTheEditedMarkWhileEditsAreUnsaved) {
+    for (const char* f : {"grfake.class", "grglobal.class", "node.class", "_gm_dlg_edits.ado", "gr_ed_db.ado", "gr_undo.ado"})
+        fs::copy_file(std::string(TEST_XVFB_DIR) + "/../wx/gedit/gedit.files/" + f, wxt::workdir() + "/" + f,
+                      fs::copy_options::overwrite_existing);
+    for (const char* line : {"._Gr_Global = .grglobal.new", "._Gr_Global.current_graph = \"Graph\"", ".Graph = .grfake.new",
+                             "gdi init 6 4 255 255 255, live", "gdi linergb = 0 0 0", "gdi penchange",
+                             "gdi line 0 0 32000 21333", "gdi end"})
+        wxt::command(line);
+    shell::GraphWindowController* c = shell::controller_of(topgi());
+    ASSERT_NE(c, nullptr);
+    QWidget* gtop = wxt::widget_of(c->window());
+    ASSERT_TRUE(wxt::wait_for([gtop] { return gtop->isVisible(); }));
+    wxt::command("_gedi debug 1");
+    shell::toggle_graph_editor(c);
+    while (wxt::run_line()) {
+    }
+    wxt::settle(100);
+    ASSERT_NE(shell::editor_of(topgi()), nullptr);
+    ASSERT_TRUE(shell::editor_of(topgi())->editing);
+    const std::string plain = "\"Graph Editor (Graph)\"", marked = "\"Graph Editor (Graph)*\"";
+    EXPECT_NE(x_title(gtop).find(plain), std::string::npos) << x_title(gtop);
+    // An edit: the programs mark the graph dirty and tell the window.
+    wxt::command(".Graph.dirty = 1");
+    wxt::command("_gedi dirtychanged");
+    wxt::settle(60);
+    EXPECT_TRUE(gtop->isWindowModified());
+    EXPECT_NE(x_title(gtop).find(marked), std::string::npos) << x_title(gtop);
+    // Saved: the mark goes.
+    wxt::command(".Graph.dirty = 0");
+    wxt::command("_gedi dirtychanged");
+    wxt::settle(60);
+    EXPECT_NE(x_title(gtop).find(plain), std::string::npos) << x_title(gtop);
+    // Edited again, then the editor is left: the alert's Don't Save clears the mark.
+    wxt::command(".Graph.dirty = 1");
+    wxt::command("_gedi dirtychanged");
+    wxt::settle(60);
+    EXPECT_NE(x_title(gtop).find(marked), std::string::npos) << x_title(gtop);
+    bool asked = false;
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [&asked](QWidget* w) {
+                        for (QAbstractButton* b : static_cast<QMessageBox*>(w)->buttons())
+                            if (b->text() == "Don't Save") {
+                                asked = true;
+                                wxt::x_click(b, QPoint(b->width() / 2, b->height() / 2));
+                            }
+                    });
+    shell::toggle_graph_editor(c);
+    ASSERT_TRUE(wxt::wait_for([&asked] { return asked; }));
+    while (wxt::run_line()) {
+    }
+    wxt::settle(100);
+    EXPECT_FALSE(shell::editor_of(topgi())->editing);
+    EXPECT_FALSE(gtop->isWindowModified());
+    EXPECT_EQ(x_title(gtop).find('*'), std::string::npos) << x_title(gtop);
+    wxt::command("_gedi debug 0");
+    wxt::close_box(gtop);
 }
 
 }  // namespace

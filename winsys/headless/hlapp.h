@@ -101,6 +101,12 @@ public:
     void setClipboardText(const std::string& t) override { clip_ = {{"text/plain", t}}; }
     void setClipboardItems(const std::vector<ClipItem>& items) override { clip_ = items; }
     std::vector<ClipItem> clipboardItems() const override { return clip_; }
+    // A drag finds no drop target here: the items are kept (dragged) and the drag refused.
+    bool dragItems(Window*, const std::vector<ClipItem>& items, const Image&, double, double) override {
+        dragged = items;
+        drags++;
+        return false;
+    }
     Window* createWindow(const std::string& title, WindowKind kind, const Rect& frame) override;
     TextView* createTextView(Window* w) override;
     Canvas* createCanvas(Window* w) override;
@@ -130,6 +136,8 @@ public:
     int beeps = 0;
     bool attention = false;
     int attention_requests = 0;   // requests for the user's attention so far
+    int drags = 0;                  // drags started so far
+    std::vector<ClipItem> dragged;  // what the last drag carried
     std::vector<HlTextView*> textViews;
     std::vector<HlCanvas*> canvases;
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -56,11 +58,26 @@ public:
     QtWindow* owner_;
 };
 
+// Clipboard and drag entries as Qt's mime data (text and HTML by Qt's own setters, so every
+// text target of the platform is offered).
+QMimeData* mime_of(const std::vector<ClipItem>& items) {
+    auto* md = new QMimeData;
+    for (const ClipItem& c : items) {
+        if (c.type == "text/plain")
+            md->setText(qs(c.data));
+        else if (c.type == "text/html")
+            md->setHtml(qs(c.data));
+        else
+            md->setData(qs(c.type), QByteArray(c.data.data(), static_cast<qsizetype>(c.data.size())));
+    }
+    return md;
+}
+
 class QtWindow : public Window {
 public:
     QtWindow(const std::string& title, WindowKind kind, const Rect& frame) : Window(kind) {
         w_ = new TopLevel(this);
-        w_->setWindowTitle(qs(title));
+        setTitle(title);
         auto* lay = new QVBoxLayout(w_);
         lay->setContentsMargins(0, 0, 0, 0);
         w_->setWindowFlags(flags_of(kind));
@@ -72,8 +89,24 @@ public:
         w_->owner_ = nullptr;
         delete w_;
     }
-    std::string title() const override { return utf8(w_->windowTitle()); }
-    void setTitle(const std::string& t) override { w_->setWindowTitle(qs(t)); }
+    std::string title() const override { return title_; }
+    // While the window is edited its title ends in Qt's placeholder for the mark (a "[*]" of the
+    // title's own doubled so that it shows as typed); otherwise the title is set as it is.
+    void setTitle(const std::string& t) override {
+        title_ = t;
+        if (!edited()) {
+            w_->setWindowTitle(qs(t));
+            return;
+        }
+        w_->setWindowTitle(qs(t).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) + QStringLiteral("[*]"));
+        w_->setWindowModified(true);
+    }
+    void setEdited(bool e) override {
+        if (e == edited()) return;
+        Window::setEdited(e);
+        if (!e) w_->setWindowModified(false);
+        setTitle(title_);
+    }
     // The frame is the client area with a title bar of a fixed height above it: what window
     // managers really add differs, and a frame read back must be the frame that was set, or it
     // would drift from one run to the next.
@@ -154,6 +187,7 @@ private:
         return Qt::Window;
     }
     TopLevel* w_;
+    std::string title_;
 };
 
 // Every call into the window's hooks runs through the program's guard (guarded).
@@ -526,16 +560,19 @@ public:
     std::string clipboardText() const override { return utf8(QGuiApplication::clipboard()->text()); }
     void setClipboardText(const std::string& t) override { QGuiApplication::clipboard()->setText(qs(t)); }
     void setClipboardItems(const std::vector<ClipItem>& items) override {
-        auto* md = new QMimeData;
-        for (const ClipItem& c : items) {
-            if (c.type == "text/plain")
-                md->setText(qs(c.data));
-            else if (c.type == "text/html")
-                md->setHtml(qs(c.data));
-            else
-                md->setData(qs(c.type), QByteArray(c.data.data(), static_cast<qsizetype>(c.data.size())));
+        QGuiApplication::clipboard()->setMimeData(mime_of(items));
+    }
+    bool dragItems(Window* source, const std::vector<ClipItem>& items, const Image& picture, double hx,
+                   double hy) override {
+        auto* drag = new QDrag(static_cast<QtWindow*>(source)->widget());   // Qt deletes it after the drop
+        drag->setMimeData(mime_of(items));
+        if (picture.width > 0 && picture.height > 0) {
+            QImage img(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
+                       picture.width * 4, QImage::Format_ARGB32_Premultiplied);
+            drag->setPixmap(QPixmap::fromImage(img.copy()));
+            drag->setHotSpot(QPoint(static_cast<int>(hx), static_cast<int>(hy)));
         }
-        QGuiApplication::clipboard()->setMimeData(md);
+        return drag->exec(Qt::CopyAction) != Qt::IgnoreAction;
     }
     std::vector<ClipItem> clipboardItems() const override {
         std::vector<ClipItem> out;

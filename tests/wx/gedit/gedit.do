@@ -172,14 +172,26 @@ _headless gedit show
 _headless gedit busycheck 3
 _headless gedit busycheck 1
 _headless gedit show
-* leaving with unsaved edits asks; Cancel keeps the editor on
+* the window's edited mark follows the graph's unsaved edits when the engine says they changed
 .Graph.dirty = 1
+_headless show windows
+_gedi dirtychanged
+_headless show windows
+.Graph.dirty = 0
+_gedi dirtychanged
+_headless show windows
+* leaving with unsaved edits asks; Cancel keeps the editor and its mark on, Don't Save
+* clears both
+.Graph.dirty = 1
+_gedi dirtychanged
 _headless answer cancel
 _headless gedit stop
 _headless gedit show
+_headless show windows
 _headless answer dontsave
 _headless gedit stop
 _headless gedit show
+_headless show windows
 display "`.Graph.dirty'"
 * the engine starts and stops the editor too
 _gedi starteditor

@@ -23,7 +23,8 @@ _headless graph show
 _headless graph zoom
 _headless graph setview 700 300
 _headless graph show
-* a drag of 15 points starts nothing, 16 puts PDF and TIFF on the drag pasteboard
+* a drag of 15 points starts nothing, 16 drags the graph as PDF and TIFF; a copy puts
+* them on the clipboard
 _headless graph drag 15 -15
 _headless graph drag 0 16
 _headless graph drag -16 0

@@ -137,6 +137,37 @@ void Control::removeItem(const std::string& row) {
     refresh(Aspect::items);
 }
 
+void Control::setOutline(std::vector<std::string> labels, std::vector<OutlineRow> rows) {
+    rows.resize(labels.size());
+    if (labels != items_) selected_.clear();
+    items_ = std::move(labels);
+    outline_ = std::move(rows);
+    refresh(Aspect::items);
+}
+
+bool Control::rowShown(int row) const {
+    if (row < 0 || row >= static_cast<int>(items_.size())) return false;
+    if (static_cast<size_t>(row) >= outline_.size()) return true;
+    // Up through the row's ancestors: the nearest row above at each smaller depth.
+    int depth = outline_[static_cast<size_t>(row)].depth;
+    for (int r = row - 1; r >= 0 && depth > 0; r--) {
+        const OutlineRow& o = outline_[static_cast<size_t>(r)];
+        if (o.depth >= depth) continue;
+        if (!o.expanded) return false;
+        depth = o.depth;
+    }
+    return true;
+}
+
+void Control::userToggle(int row) {
+    if (!enabled_ || refused()) return;
+    if (row < 0 || row >= static_cast<int>(outline_.size()) || !outline_[static_cast<size_t>(row)].expandable) return;
+    OutlineRow& o = outline_[static_cast<size_t>(row)];
+    o.expanded = !o.expanded;
+    refresh(Aspect::items);
+    if (onToggle) onToggle(row);
+}
+
 void Control::setSelected(std::vector<int> rows) {
     std::vector<int> ok;
     for (int r : rows)

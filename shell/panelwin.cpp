@@ -179,14 +179,6 @@ void KVBox::setEnabled(bool flag) {
 
 // ---- `_headless win NAME VERB ...` ----------------------------------------------------------------
 
-static const char* kind_word(ControlKind k) {
-    static const char* const names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
-                                        "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
-                                        "spinner", "listbox", "combo", "dropdown", "dropdownlist", "editbutton",
-                                        "colorwell", "textfield", "progress", "hudbutton", "hudpopup", "outline"};
-    return names[static_cast<int>(k)];
-}
-
 // The value a control shows in a dump.
 static std::string shown(const Control* c) {
     switch (c->kind()) {

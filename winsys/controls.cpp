@@ -4,11 +4,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "engine/base/reset.h"
 
 namespace dorir::winsys {
+
+const char* kind_word(ControlKind k) {
+    static constexpr const char* names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
+                                            "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
+                                            "spinner", "listbox", "combo", "dropdown", "dropdownlist", "editbutton",
+                                            "colorwell", "textfield", "progress", "hudbutton", "hudpopup", "outline"};
+    static_assert(std::size(names) == static_cast<size_t>(ControlKind::outline) + 1, "a word for every kind");
+    return names[static_cast<int>(k)];
+}
 
 std::unique_ptr<Control> (*root_control_factory)(Window*) = nullptr;
 

@@ -43,6 +43,9 @@ enum class ControlKind {
     outline,       // a tree's rows with disclosure triangles and a picture column
 };
 
+// The word a dump of the headless words shows for a kind.
+const char* kind_word(ControlKind k);
+
 // A row of an outline: its depth under the root row, whether it has rows under it and shows
 // them, the picture of its second column ("" none) and whether its label is greyed. The rows
 // are every node of the tree, depth-first; a row under a folded one is there but not shown.

@@ -320,14 +320,6 @@ static int w_close() {
     return 0;
 }
 
-static const char* kind_name(ControlKind k) {
-    static const char* const names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
-                                        "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
-                                        "spinner", "listbox", "combo", "dropdown", "dropdownlist", "editbutton",
-                                        "colorwell", "textfield", "progress"};
-    return names[static_cast<int>(k)];
-}
-
 static std::string num(double v) {
     char b[32];
     std::snprintf(b, sizeof b, "%g", v);
@@ -366,7 +358,7 @@ static bool shown_value(const Control* c, std::string* out) {
 
 static void dump_control(const std::string& name, const Control* c) {
     const Rect r = c->frameInWindow();
-    std::string line = "ctl " + name + " " + kind_name(c->kind()) + " " + num(r.x) + " " + num(r.y) + " " + num(r.w) +
+    std::string line = "ctl " + name + " " + kind_word(c->kind()) + " " + num(r.x) + " " + num(r.y) + " " + num(r.w) +
                        " " + num(r.h);
     if (!c->enabled()) line += " off";
     if (!c->visible()) line += " hidden";
@@ -404,7 +396,7 @@ static int w_dump() {
         const Rect f = lw->frame();
         say("window \"" + lw->title() + "\" " + num(f.w) + " " + num(f.h - lw->titlebarHeight()));
         for (const auto& c : static_cast<Control*>(label_dialog_part(n, n == "labels" ? "rows" : "name"))->parent()->children())
-            dump_control(c->kind() == ControlKind::pushbutton ? c->title() : kind_name(c->kind()), c.get());
+            dump_control(c->kind() == ControlKind::pushbutton ? c->title() : kind_word(c->kind()), c.get());
         return 0;
     }
     dlgwindf* w = dialog_named(n);

@@ -427,6 +427,14 @@ def pic_lock(c):
     c.paint(*rrect(3, 8, 10, 7, 1), TAN)
 
 
+def faded(inner, opacity=0.5):
+    """The picture drawn at the given opacity (the pixels are premultiplied: every channel scales)."""
+    def draw(c):
+        inner(c)
+        c.px = [[v * opacity for v in p] for p in c.px]
+    return draw
+
+
 def pic_small_help(c):
     c.paint(*circle(8, 8, 7), BLUE)
     question(c, 8, 8, 0.8)
@@ -518,6 +526,7 @@ PICTURES = [
     ("pause24", 24, pic_pause), ("pauseToggled32", 32, toggled(pic_pause)), ("play24", 24, pic_do),
     ("select24", 24, pic_select), ("text24", 24, pic_text), ("line24", 24, pic_line),
     ("marker24", 24, pic_marker), ("grid24", 24, pic_grid), ("lock16", 16, pic_lock),
+    ("lock16inherited", 16, faded(pic_lock)),
     # dialogs
     ("small_help", 16, pic_small_help), ("small_reset", 16, pic_small_reset), ("small_copy", 16, pic_small_copy),
     # the floating toolbar window and the toolbar box

@@ -184,12 +184,22 @@ void browser_select_row(ginfodf* gi, int row) {
     if (!e) return;
     BrowserNode* n = e->browser.nodeAtRow(row);
     e->browser.select(n);
+    e->browser.forgetExpanded();
     if (!n) {
         send_clearselection_cmd(gi, echo());
         return;
     }
     copyz(gi->gedi.b_objname, n->objname);
     send_browserselect_cmd(gi, gi->gedi.b_objname, echo());
+}
+
+void browser_fold_row(ginfodf* gi, int row, bool expanded) {
+    GraphEditor* e = editor_of(gi);
+    BrowserNode* n = e ? e->browser.nodeAtRow(row) : nullptr;
+    if (!n) return;
+    n->expanded = expanded && !n->children.empty();
+    e->browser.forgetExpanded();
+    ge_widgets_update(gi);
 }
 
 void browser_double_row(ginfodf* gi, int row) {
@@ -507,7 +517,11 @@ bool GraphBrowser::modify(const std::string& o, const std::string& action, int v
 void GraphBrowser::remove(const std::string& o) {
     BrowserNode* n = root_ ? root_->findObjname(o) : nullptr;
     if (!n || !n->parent) return;
-    if (selected_ == n) selected_ = nullptr;
+    // Nothing may point into the subtree that goes.
+    for (BrowserNode* a = selected_; a; a = a->parent)
+        if (a == n) selected_ = nullptr;
+    for (BrowserNode* a = lastExpanded_; a; a = a->parent)
+        if (a == n) lastExpanded_ = nullptr;
     auto& sib = n->parent->children;
     sib.erase(std::remove_if(sib.begin(), sib.end(), [n](const auto& c) { return c.get() == n; }), sib.end());
 }
@@ -518,6 +532,33 @@ std::string GraphBrowser::fullNamePath(const std::string& o) const {
     std::string p = n->name;
     for (BrowserNode* a = n->parent; a; a = a->parent) p = a->name + "." + p;
     return p;
+}
+
+static void fold_all(BrowserNode* n) {
+    n->expanded = false;
+    for (auto& c : n->children) fold_all(c.get());
+}
+
+void GraphBrowser::selectShowing(BrowserNode* n) {
+    if (!n) return;
+    if (lastExpanded_) fold_all(lastExpanded_);
+    lastExpanded_ = nullptr;
+    for (BrowserNode* a = n->parent; a && !a->expanded; a = a->parent) {
+        a->expanded = true;
+        lastExpanded_ = a;
+    }
+    selected_ = n;
+}
+
+static void nodes_of(BrowserNode* n, int depth, std::vector<std::pair<BrowserNode*, int>>& out) {
+    out.emplace_back(n, depth);
+    for (auto& c : n->children) nodes_of(c.get(), depth + 1, out);
+}
+
+std::vector<std::pair<BrowserNode*, int>> GraphBrowser::nodes() const {
+    std::vector<std::pair<BrowserNode*, int>> out;
+    if (root_) nodes_of(root_.get(), 0, out);
+    return out;
 }
 
 static void rows_of(const BrowserNode* n, int depth, std::vector<std::string>& out,
@@ -620,14 +661,16 @@ void graph_editor_install() {
     };
     h.browser_selected = [](ginfodf* gi) {
         if (GraphBrowser* b = browser_of(gi))
-            if (b->root()) b->select(b->root()->findObjname(gi->gedi.b_objname));
+            if (b->root()) b->selectShowing(b->root()->findObjname(gi->gedi.b_objname));
         ge_widgets_update(gi);
     };
     h.browser_refresh = [](ginfodf* gi) {
         GraphBrowser* b = browser_of(gi);
         if (!b) return;
         b->select(nullptr);
-        if (!b->remembered.empty() && b->root()) b->select(b->root()->findObjname(b->remembered));
+        b->forgetExpanded();
+        if (b->root()) b->root()->expanded = true;
+        if (!b->remembered.empty() && b->root()) b->selectShowing(b->root()->findObjname(b->remembered));
         b->remembered.clear();
         ge_widgets_update(gi);
     };

@@ -76,6 +76,7 @@ private:
 struct BrowserNode {
     std::string name, objname;
     int hide = 0, lock = 0;
+    bool expanded = false;   // its children shown in the outline
     BrowserNode* parent = nullptr;
     std::vector<std::unique_ptr<BrowserNode>> children;
     BrowserNode* findObjname(const std::string& o);
@@ -93,18 +94,26 @@ public:
     void remove(const std::string& objname);
     // The labels from the root down to the object's node, joined by "."; "" when none.
     std::string fullNamePath(const std::string& objname) const;
-    void release() { root_.reset(); selected_ = nullptr; }
+    void release() { root_.reset(); selected_ = nullptr; lastExpanded_ = nullptr; }
     BrowserNode* root() const { return root_.get(); }
     BrowserNode* selected() const { return selected_; }
     void select(BrowserNode* n) { selected_ = n; }
-    // The rows as the outline shows them (every node, depth-first), indented by depth.
+    // Selects the node and shows it: folds what the last such selection unfolded, then unfolds
+    // each folded ancestor of the node, up to the first one already unfolded.
+    void selectShowing(BrowserNode* n);
+    // The user's selection or folding: what the code unfolded stays as it is.
+    void forgetExpanded() { lastExpanded_ = nullptr; }
+    // The rows of the outline (every node, depth-first), indented by depth.
     std::vector<std::string> rows() const;
     BrowserNode* nodeAtRow(int row) const;
+    // Every node depth-first, with its depth.
+    std::vector<std::pair<BrowserNode*, int>> nodes() const;
     std::string remembered;   // the object selected before a rebuild
 
 private:
     std::unique_ptr<BrowserNode> root_;
     BrowserNode* selected_ = nullptr;
+    BrowserNode* lastExpanded_ = nullptr;   // the highest node selectShowing unfolded
 };
 
 // An item of the contextual menu or of the Object submenu: title and payload.
@@ -184,13 +193,15 @@ public:
 // the editor programs for its contextual menu (the row selected first, as a click selects it).
 void browser_select_row(ginfodf* gi, int row);
 void browser_double_row(ginfodf* gi, int row);
+// A row's disclosure triangle: its children shown (expanded) or not.
+void browser_fold_row(ginfodf* gi, int row, bool expanded);
 void browser_right_row(ginfodf* gi, int row);
 
 // The editor's widgets made, refreshed from the models above or taken away as the editor's
 // state says, inside the graph window: the palette (a column of five tool buttons at the
 // window's left, the tool chosen shown pressed), the contextual toolbar (a strip across its top
-// with a control for each control of the current panel) and the object browser (a list at its
-// right of the outline's rows while it is open, a right click on a row opening the row's menu).
+// with a control for each control of the current panel) and the object browser (an outline at
+// its right while it is open, folding, a right click on a row opening the row's menu).
 // The graph view leaves the palette and the strip their room; the browser widens the window.
 void ge_widgets_update(ginfodf* gi);
 

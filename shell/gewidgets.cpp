@@ -1,7 +1,7 @@
 // The graph editor's widgets (gedit.h): the tool palette, the contextual toolbar and the object
 // browser, placed inside the graph window's content while the editor is on: the contextual
-// toolbar a strip across the top, the palette a column at the left below it, the browser a
-// list at the right; the graph view gives them their room (the window's content insets). Each
+// toolbar a strip across the top, the palette a column at the left below it, the browser an
+// outline at the right; the graph view gives them their room (the window's content insets). Each
 // is a view of its model in GraphEditor; what the user does in them goes to the same functions
 // as the `_headless gedit` words (ge_select_button_tag, tb_choose, tb_entry, tb_click,
 // browser_select_row, browser_right_row ...).
@@ -44,6 +44,9 @@ struct GEWidgets {
     std::string stripPanel;     // the panel whose controls the strip holds
     size_t stripControls = 0;   // and how many
     double drawerW = 240;       // the browser's width
+    // The lock pictures of the browser's rows: a locked object's, and the faded one of an
+    // object under a locked one ("" when there is no such picture).
+    std::string lockImage, lockInheritedImage;
     std::function<void(const winsys::Rect&)> priorMoved;   // the window's own hook meanwhile
     ~GEWidgets() {
         // The panels go before the root that holds them; the view takes all the room again.
@@ -180,25 +183,45 @@ void build_strip(GEWidgets& g, GraphEditor& ed) {
     for (const TBControl& t : ed.panel.controls) x += add_strip_control(*g.strip, ed.gi, t, x) + 6;
 }
 
+// The outline's rows: each node's label, its lock picture (its own lock, or the faded one when
+// only an ancestor is locked) and its label greyed when it or an ancestor is hidden.
 void refresh_drawer(GEWidgets& g, GraphEditor& ed) {
     if (!g.drawer) return;
     Control* list = g.drawer->find("outline");
     if (!list) return;
-    std::vector<std::string> rows = ed.browser.rows();
-    if (list->items() != rows) list->setItems(rows);
+    std::vector<std::string> labels;
+    std::vector<winsys::OutlineRow> rows;
     int sel = -1;
-    for (int i = 0; i < static_cast<int>(rows.size()); i++)
-        if (ed.browser.selected() && ed.browser.nodeAtRow(i) == ed.browser.selected()) sel = i;
+    for (const auto& [n, depth] : ed.browser.nodes()) {
+        int lock = 0, hide = 0;
+        n->relativeState(&lock, &hide);
+        winsys::OutlineRow r;
+        r.depth = depth;
+        r.expandable = !n->children.empty();
+        r.expanded = r.expandable && n->expanded;
+        r.image = n->lock == 1 ? g.lockImage : lock == 1 ? g.lockInheritedImage : "";
+        r.dimmed = hide == 1;
+        if (n == ed.browser.selected()) sel = static_cast<int>(labels.size());
+        labels.push_back(n->name);
+        rows.push_back(std::move(r));
+    }
+    list->setOutline(std::move(labels), std::move(rows));
     list->setSelected(sel >= 0 ? std::vector<int>{sel} : std::vector<int>{});
 }
 
 void build_drawer(GEWidgets& g, GraphWindowController* c, GraphEditor& ed) {
     g.drawerW = std::clamp(prefgetnint("graph_drawer", "width", 240), 100, 2000);
+    g.lockImage = getImageFromName("lock16");
+    g.lockInheritedImage = getImageFromName("lock16inherited");
     g.drawer = std::make_unique<PanelWindow>("gebrowser", g.win, g.root.get(), drawer_frame(g, content_of(g.win)));
     if (!g.drawer->root()) return;
     ginfodf* gi = ed.gi;
     const winsys::Rect d = g.drawer->root()->frame();
-    Control* list = g.drawer->add(nullptr, ControlKind::listbox, {4, 4, std::max(0.0, d.w - 8), std::max(0.0, d.h - 8)}, "outline");
+    Control* list = g.drawer->add(nullptr, ControlKind::outline, {4, 4, std::max(0.0, d.w - 8), std::max(0.0, d.h - 8)}, "outline");
+    list->onToggle = [gi, list](int row) {
+        const auto& rows = list->outlineRows();
+        if (row >= 0 && row < static_cast<int>(rows.size())) browser_fold_row(gi, row, rows[static_cast<size_t>(row)].expanded);
+    };
     list->onAction = [gi, list] { browser_select_row(gi, list->firstSelected()); };
     list->onDoubleClick = [gi](int row) { browser_double_row(gi, row); };
     // A right click on a row: the editor programs build the row's menu, which opens where the

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
@@ -178,14 +179,6 @@ void KVBox::setEnabled(bool flag) {
 
 // ---- `_headless win NAME VERB ...` ----------------------------------------------------------------
 
-static const char* kind_word(ControlKind k) {
-    static const char* const names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
-                                        "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
-                                        "spinner", "listbox", "combo", "dropdown", "dropdownlist", "editbutton",
-                                        "colorwell", "textfield", "progress", "hudbutton", "hudpopup"};
-    return names[static_cast<int>(k)];
-}
-
 // The value a control shows in a dump.
 static std::string shown(const Control* c) {
     switch (c->kind()) {
@@ -195,6 +188,7 @@ static std::string shown(const Control* c) {
     case ControlKind::password: return c->text().empty() ? "" : "(set)";
     case ControlKind::listbox:
     case ControlKind::hudpopup:
+    case ControlKind::outline:
     case ControlKind::dropdownlist: {
         std::string s;
         for (int r : c->selected()) s += (s.empty() ? "" : " ") + std::to_string(r);
@@ -219,6 +213,21 @@ static bool on_view(const Control* c) {
     return true;
 }
 
+// An outline's shown rows: the row's number, indented by depth, its triangle ("+" folded, "-"
+// unfolded), its label ("(grey)" after a greyed one) and its picture's file name.
+static void dump_outline(const Control* c) {
+    const auto& rows = c->outlineRows();
+    for (size_t i = 0; i < c->items().size() && i < rows.size(); i++) {
+        if (!c->rowShown(static_cast<int>(i))) continue;
+        const winsys::OutlineRow& o = rows[i];
+        std::string line = "  | " + std::to_string(i) + " " + std::string(static_cast<size_t>(o.depth) * 2, ' ') +
+                           (o.expandable ? (o.expanded ? "- " : "+ ") : "  ") + c->items()[i];
+        if (o.dimmed) line += " (grey)";
+        if (!o.image.empty()) line += " [" + std::filesystem::path(o.image).filename().string() + "]";
+        panel_say(line);
+    }
+}
+
 static int win_dump(PanelWindow* p) {
     panel_say("window \"" + p->window()->title() + "\"");
     for (const auto& [n, c] : p->named()) {
@@ -229,6 +238,7 @@ static int win_dump(PanelWindow* p) {
         panel_say(line);
         if (c->kind() == ControlKind::dropdownlist || c->kind() == ControlKind::listbox || c->kind() == ControlKind::hudpopup)
             for (const std::string& row : c->items()) panel_say("  | " + row);
+        if (c->kind() == ControlKind::outline) dump_outline(c);
     }
     return 0;
 }
@@ -244,9 +254,12 @@ static int win_set(Control* c, const std::string& v) {
         return 0;
     case ControlKind::listbox:
     case ControlKind::hudpopup:
+    case ControlKind::outline:
     case ControlKind::dropdownlist: {
         int row = std::atoi(v.c_str());
         if (row < 0 || row >= static_cast<int>(c->items().size())) return panel_fail("_headless: no row " + v);
+        // An outline's row under a folded one is not there to click.
+        if (c->kind() == ControlKind::outline && !c->rowShown(row)) return panel_fail("_headless: row " + v + " is folded away");
         c->userSelect({row});
         return 0;
     }
@@ -309,6 +322,16 @@ static int win_word(const char* word, int* rc) {
         value = rest_of_line();
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         *rc = win_set(c, value);
+    } else if (verb == "expand" || verb == "collapse" || verb == "rclick") {
+        // An outline's row: its triangle clicked (when that changes it), or a right click on it.
+        next_text(&value);
+        const int row = std::atoi(value.c_str());
+        if (c->kind() != ControlKind::outline || !c->rowShown(row) || static_cast<size_t>(row) >= c->outlineRows().size()) {
+            *rc = panel_fail("_headless: no shown outline row " + value);
+            return 1;
+        }
+        if (verb == "rclick") c->userRightClick(row, {0, 0});
+        else if (c->outlineRows()[static_cast<size_t>(row)].expanded != (verb == "expand")) c->userToggle(row);
     } else if (verb == "key") {
         next_text(&value);
         winsys::KeyEvent k;
@@ -322,7 +345,7 @@ static int win_word(const char* word, int* rc) {
         c->focus();
         c->userKey(k);
     } else {
-        *rc = panel_fail("_headless: win NAME dump|click|set|key|close ...");
+        *rc = panel_fail("_headless: win NAME dump|click|set|key|expand|collapse|rclick|close ...");
     }
     return 1;
 }

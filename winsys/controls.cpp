@@ -4,11 +4,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "engine/base/reset.h"
 
 namespace dorir::winsys {
+
+const char* kind_word(ControlKind k) {
+    static constexpr const char* names[] = {"container", "tabview", "pushbutton", "iconbutton", "checkbox", "checkgroup",
+                                            "radio", "statictext", "textbox", "groupbox", "frame", "edit", "password",
+                                            "spinner", "listbox", "combo", "dropdown", "dropdownlist", "editbutton",
+                                            "colorwell", "textfield", "progress", "hudbutton", "hudpopup", "outline"};
+    static_assert(std::size(names) == static_cast<size_t>(ControlKind::outline) + 1, "a word for every kind");
+    return names[static_cast<int>(k)];
+}
 
 std::unique_ptr<Control> (*root_control_factory)(Window*) = nullptr;
 
@@ -135,6 +145,37 @@ void Control::removeItem(const std::string& row) {
     items_ = std::move(kept);
     selected_ = std::move(sel);
     refresh(Aspect::items);
+}
+
+void Control::setOutline(std::vector<std::string> labels, std::vector<OutlineRow> rows) {
+    rows.resize(labels.size());
+    if (labels != items_) selected_.clear();
+    items_ = std::move(labels);
+    outline_ = std::move(rows);
+    refresh(Aspect::items);
+}
+
+bool Control::rowShown(int row) const {
+    if (row < 0 || row >= static_cast<int>(items_.size())) return false;
+    if (static_cast<size_t>(row) >= outline_.size()) return true;
+    // Up through the row's ancestors: the nearest row above at each smaller depth.
+    int depth = outline_[static_cast<size_t>(row)].depth;
+    for (int r = row - 1; r >= 0 && depth > 0; r--) {
+        const OutlineRow& o = outline_[static_cast<size_t>(r)];
+        if (o.depth >= depth) continue;
+        if (!o.expanded) return false;
+        depth = o.depth;
+    }
+    return true;
+}
+
+void Control::userToggle(int row) {
+    if (!enabled_ || refused()) return;
+    if (row < 0 || row >= static_cast<int>(outline_.size()) || !outline_[static_cast<size_t>(row)].expandable) return;
+    OutlineRow& o = outline_[static_cast<size_t>(row)];
+    o.expanded = !o.expanded;
+    refresh(Aspect::items);
+    if (onToggle) onToggle(row);
 }
 
 void Control::setSelected(std::vector<int> rows) {

@@ -40,6 +40,20 @@ enum class ControlKind {
     progress,      // an activity indicator: it turns while checked
     hudbutton,     // a push button for dark panels: drawn from three-part pictures, white title
     hudpopup,      // a pop-up menu of rows for dark panels, drawn the same way
+    outline,       // a tree's rows with disclosure triangles and a picture column
+};
+
+// The word a dump of the headless words shows for a kind.
+const char* kind_word(ControlKind k);
+
+// A row of an outline: its depth under the root row, whether it has rows under it and shows
+// them, the picture of its second column ("" none) and whether its label is greyed. The rows
+// are every node of the tree, depth-first; a row under a folded one is there but not shown.
+struct OutlineRow {
+    int depth = 0;
+    bool expandable = false, expanded = false;
+    std::string image;
+    bool dimmed = false;
 };
 
 // The background pictures of a dark-panel control (hudbutton, hudpopup): a left cap, a middle
@@ -115,6 +129,12 @@ public:
     const std::vector<int>& selected() const { return selected_; }   // increasing
     void setSelected(std::vector<int> rows);
     int firstSelected() const { return selected_.empty() ? -1 : selected_.front(); }
+    // An outline's rows: the labels (items) and their shape, one each; the selection is kept
+    // when the labels stay the same.
+    const std::vector<OutlineRow>& outlineRows() const { return outline_; }
+    void setOutline(std::vector<std::string> labels, std::vector<OutlineRow> rows);
+    // Whether an outline's row is shown (no folded row above it).
+    bool rowShown(int row) const;
 
     // A spinner's number and range.
     double number() const { return number_; }
@@ -151,6 +171,7 @@ public:
     void userSelect(std::vector<int> rows);        // a list's rows chosen
     void userDoubleClick(int row);
     void userRightClick(int row, Point at);        // a list's row clicked with the right button
+    void userToggle(int row);                      // an outline's disclosure triangle clicked
     void userStep(int delta);                      // a spinner's arrow
     void userPickColor(int r, int g, int b);
     void userSelectTab(int i);
@@ -164,6 +185,8 @@ public:
     std::function<void(int row)> onDoubleClick;
     // A list's row clicked with the right button, at a point of the control.
     std::function<void(int row, Point at)> onRightClick;
+    // An outline's row folded or unfolded by the user (its new state is in outlineRows()).
+    std::function<void(int row)> onToggle;
     std::function<bool(const KeyEvent&)> onKey;
     std::function<void()> onFocus;
     // A drop-down's list is about to open (its rows may be read anew).
@@ -197,6 +220,7 @@ private:
     bool sel_set_ = false;
     std::vector<std::string> items_;
     std::vector<int> selected_;
+    std::vector<OutlineRow> outline_;
     double number_ = 0, min_ = 0, max_ = 100;
     int rgb_[3] = {0, 0, 0};
     std::vector<tabdf> tabs_;

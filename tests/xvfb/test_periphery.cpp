@@ -16,9 +16,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QToolTip>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogs/dlgrt.h"
 #include "engine/dialog/dlgdefaults.h"
@@ -295,8 +298,10 @@ TEST_F(Periphery, HudButtonsInADarkPanel) {
 
 // The graph editor's widgets on a live graph, inside the graph window: the contextual toolbar a
 // strip across the top, the palette of the five tools at the left below it, the object browser
-// at the right, the graph view between them. A click on a tool chooses it; a click on a
-// browser's row selects its object; a right click on a row opens the menu the editor programs
+// at the right, the graph view between them. A click on a tool chooses it; the browser is an
+// outline whose triangles fold and unfold its rows, with lock pictures and greyed hidden rows;
+// a click on a browser's row selects its object, an object selected in the graph unfolds its
+// ancestors; a right click on a row opens the menu the editor programs
 // build for it, and its item acts. Stopping the editor gives the view its room back.
 TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     for (const char* f : {"grfake.class", "grglobal.class", "node.class", "_gm_dlg_edits.ado", "gr_ed_db.ado", "gr_undo.ado"})
@@ -358,18 +363,72 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     EXPECT_TRUE(line->isChecked()) << "and shown pressed";
     while (wxt::run_line()) {
     }
-    auto* outline = qobject_cast<QListWidget*>(static_cast<QWidget*>(winsys::qt_widget_of(drawer->find("outline"))));
+    // The browser is an outline: the graph's row unfolded, the locked plot region's row with its
+    // lock picture and folded, so the scatter under it is not shown.
+    auto* outline = qobject_cast<QTreeWidget*>(static_cast<QWidget*>(winsys::qt_widget_of(drawer->find("outline"))));
     ASSERT_NE(outline, nullptr);
-    ASSERT_EQ(outline->count(), 4);
+    EXPECT_TRUE(outline->isVisible());
     EXPECT_TRUE(dr.contains(rect_in(outline)));
-    const QRect row = outline->visualItemRect(outline->item(3));
-    wxt::x_click(outline->viewport(), row.center());
+    // The tree's items by row (every node, depth-first), read anew each time.
+    auto item = [outline](int row) -> QTreeWidgetItem* {
+        std::vector<QTreeWidgetItem*> all;
+        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
+            all.push_back(it);
+            for (int i = 0; i < it->childCount(); i++) walk(it->child(i));
+        };
+        for (int i = 0; i < outline->topLevelItemCount(); i++) walk(outline->topLevelItem(i));
+        return row < static_cast<int>(all.size()) ? all[static_cast<size_t>(row)] : nullptr;
+    };
+    auto row_rect = [outline](QTreeWidgetItem* it) { return outline->visualItemRect(it); };
+    ASSERT_EQ(outline->topLevelItemCount(), 1);
+    ASSERT_NE(item(3), nullptr);
+    EXPECT_EQ(item(0)->text(0).toStdString(), "Graph");
+    EXPECT_TRUE(item(0)->isExpanded());
+    EXPECT_EQ(item(1)->text(0).toStdString(), "plotregion1");
+    EXPECT_FALSE(item(1)->isExpanded());
+    EXPECT_TRUE(item(2)->isHidden() || !item(1)->isExpanded());
+    EXPECT_FALSE(row_rect(item(1)).isEmpty());
+    EXPECT_FALSE(item(1)->icon(1).isNull()) << "the locked object's lock picture";
+    EXPECT_TRUE(item(3)->icon(1).isNull());
+    // A click on the folded row's triangle (left of its label) unfolds it: the scatter's row
+    // shows with the faded lock and a greyed label, as its parent is locked and it is hidden.
     shell::GraphEditor* ed = shell::editor_of(topgi());
     ASSERT_NE(ed, nullptr);
+    auto triangle = [outline, &row_rect](QTreeWidgetItem* it) {
+        const QRect r = row_rect(it);
+        return QPoint(r.left() - outline->indentation() / 2, r.center().y());
+    };
+    wxt::x_click(outline->viewport(), triangle(item(1)));
+    ASSERT_TRUE(wxt::wait_for([&] { return item(1)->isExpanded(); })) << "the triangle unfolds the row";
+    EXPECT_TRUE(ed->browser.root()->children[0]->expanded) << "and the browser knows";
+    wxt::settle(30);
+    ASSERT_FALSE(row_rect(item(2)).isEmpty()) << "the scatter's row shows";
+    EXPECT_FALSE(item(2)->icon(1).isNull()) << "with the faded lock";
+    EXPECT_EQ(item(2)->foreground(0).color(), outline->palette().color(QPalette::Disabled, QPalette::Text)) << "greyed";
+    EXPECT_NE(item(3)->foreground(0).color(), outline->palette().color(QPalette::Disabled, QPalette::Text));
+    // A second click (not so soon that it makes a double click) folds it.
+    wxt::settle(QApplication::doubleClickInterval() + 100);
+    wxt::x_click(outline->viewport(), triangle(item(1)));
+    ASSERT_TRUE(wxt::wait_for([&] { return !item(1)->isExpanded(); })) << "a second click folds it";
+    EXPECT_FALSE(ed->browser.root()->children[0]->expanded);
+    // A click on a row selects its object.
+    wxt::x_click(outline->viewport(), row_rect(item(3)).center());
     ASSERT_NE(ed->browser.selected(), nullptr);
     EXPECT_EQ(ed->browser.selected()->objname, ".Graph.title");
+    EXPECT_TRUE(item(3)->isSelected());
     while (wxt::run_line()) {
     }
+    // An object selected in the graph (the editor programs name it) shows its row: the folded
+    // plot region unfolds and the scatter's row is selected; another selection folds it again.
+    wxt::command("_gedi browser selected .Graph.plot1");
+    wxt::settle(30);
+    EXPECT_TRUE(item(1)->isExpanded()) << "the ancestor unfolded";
+    EXPECT_TRUE(item(2)->isSelected());
+    EXPECT_FALSE(row_rect(item(2)).isEmpty());
+    wxt::command("_gedi browser selected .Graph.title");
+    wxt::settle(30);
+    EXPECT_FALSE(item(1)->isExpanded()) << "folded again";
+    EXPECT_TRUE(item(3)->isSelected());
     // The contextual toolbar shows the panel of a scatter: its colour pop-up stands in the strip
     // and a row chosen with the mouse is the editor's edit.
     for (const char* l : {".__STYLES = .node.new", ".__STYLES.Declare color = {\"black\", \"red\", \"blue\"}",
@@ -405,7 +464,7 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     })) << "the choice is the editor's edit";
     // A right click on a row: the row is selected and the editor programs build its menu,
     // which opens where the click was.
-    const QRect row1 = outline->visualItemRect(outline->item(1));
+    const QRect row1 = row_rect(item(1));
     wxt::x_right_click(outline->viewport(), row1.center());
     EXPECT_EQ(ed->browser.selected()->objname, ".Graph.plotregion1");
     QMenu* menu = nullptr;
@@ -428,7 +487,7 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     })) << "the item ran its command";
     EXPECT_TRUE(!open || !open->isVisible()) << "and the menu closed";
     // A right click on the graph's own row selects it and opens no menu.
-    wxt::x_right_click(outline->viewport(), outline->visualItemRect(outline->item(0)).center());
+    wxt::x_right_click(outline->viewport(), row_rect(item(0)).center());
     while (wxt::run_line()) {
     }
     wxt::settle(60);

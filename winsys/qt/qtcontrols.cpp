@@ -28,6 +28,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <algorithm>
 #include <functional>
@@ -170,11 +172,52 @@ private:
         if (onTextChanged) guarded(onTextChanged);
     }
 
+    // The outline's rows into the tree: made anew when the labels, depths, pictures or greying
+    // changed, else only the folding and the selection follow the record.
+    void show_outline(bool rows) {
+        const auto& o = outlineRows();
+        if (rows) {
+            std::vector<std::string> shape;
+            for (size_t i = 0; i < items().size() && i < o.size(); i++)
+                shape.push_back(std::to_string(o[i].depth) + (o[i].dimmed ? "g" : "n") + o[i].image + "|" + items()[i]);
+            if (shape != treeShape_) {
+                tree_->clear();
+                treeRows_.clear();
+                std::vector<QTreeWidgetItem*> at_depth;
+                const QBrush grey = tree_->palette().brush(QPalette::Disabled, QPalette::Text);
+                for (size_t i = 0; i < shape.size(); i++) {
+                    const size_t d = static_cast<size_t>(std::max(0, o[i].depth));
+                    QTreeWidgetItem* parent = d > 0 && d <= at_depth.size() ? at_depth[d - 1] : nullptr;
+                    auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_.data());
+                    it->setText(0, qstr(items()[i]));
+                    if (o[i].dimmed) it->setForeground(0, grey);
+                    if (!o[i].image.empty()) it->setIcon(1, QIcon(qstr(o[i].image)));
+                    at_depth.resize(d);
+                    at_depth.push_back(it);
+                    treeRows_.push_back(it);
+                }
+                treeShape_ = std::move(shape);
+            }
+            for (size_t i = 0; i < treeRows_.size() && i < o.size(); i++)
+                if (treeRows_[i]->isExpanded() != o[i].expanded) treeRows_[i]->setExpanded(o[i].expanded);
+        }
+        tree_->clearSelection();
+        for (int r : selected())
+            if (r >= 0 && static_cast<size_t>(r) < treeRows_.size()) {
+                treeRows_[static_cast<size_t>(r)]->setSelected(true);
+                // Scrolling to a row unfolds the rows above it: only to a row already shown.
+                if (rowShown(r)) tree_->scrollToItem(treeRows_[static_cast<size_t>(r)]);
+            }
+    }
+
     QPointer<QWidget> w_;
     QPointer<QLineEdit> field_;        // the text of fields, spinners, combos, edit buttons
     QPointer<QPlainTextEdit> plain_;   // a textfield
     QPointer<QProgressBar> progress_;  // an activity indicator
     QPointer<QListWidget> list_;       // listbox and the regular combo's rows
+    QPointer<QTreeWidget> tree_;       // an outline
+    std::vector<QTreeWidgetItem*> treeRows_;   // the outline's items by row
+    std::vector<std::string> treeShape_;       // what they were made from (rebuilt when it changes)
     QPointer<QComboBox> combo_;        // drop-down and drop-down list
     QPointer<QAbstractButton> button_; // buttons, check boxes, radio buttons, wells, edit buttons
     QPointer<QTabBar> tabbar_;
@@ -356,6 +399,50 @@ void QtControl::build(QWidget* pw) {
         if (kind() == ControlKind::listbox) w_ = l;
         break;
     }
+    case ControlKind::outline: {
+        auto* t = new QTreeWidget(pw);
+        t->setColumnCount(2);
+        t->setHeaderHidden(true);
+        t->header()->setStretchLastSection(false);
+        t->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        t->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+        t->header()->resizeSection(1, 22);
+        t->setIconSize(QSize(16, 16));
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        t->setExpandsOnDoubleClick(false);
+        auto row_of = [this](QTreeWidgetItem* it) {
+            auto at = std::find(treeRows_.begin(), treeRows_.end(), it);
+            return at == treeRows_.end() ? -1 : static_cast<int>(at - treeRows_.begin());
+        };
+        QObject::connect(t, &QTreeWidget::itemSelectionChanged, [this, t, row_of] {
+            if (syncing_) return;
+            std::vector<int> rows;
+            for (QTreeWidgetItem* it : t->selectedItems())
+                if (int r = row_of(it); r >= 0) rows.push_back(r);
+            guarded([&] { userSelect(rows); });
+        });
+        // A triangle clicked: the record follows the tree's new state.
+        auto toggled = [this, row_of](QTreeWidgetItem* it) {
+            const int r = row_of(it);
+            if (syncing_ || r < 0 || static_cast<size_t>(r) >= outlineRows().size()) return;
+            if (outlineRows()[static_cast<size_t>(r)].expanded != it->isExpanded()) guarded([&] { userToggle(r); });
+        };
+        QObject::connect(t, &QTreeWidget::itemExpanded, toggled);
+        QObject::connect(t, &QTreeWidget::itemCollapsed, toggled);
+        QObject::connect(t, &QTreeWidget::itemDoubleClicked, [this, row_of](QTreeWidgetItem* it, int) {
+            if (!syncing_) guarded([&] { userDoubleClick(row_of(it)); });
+        });
+        t->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(t, &QWidget::customContextMenuRequested, [this, t, row_of](const QPoint& at) {
+            QTreeWidgetItem* it = t->itemAt(at);
+            if (!it || syncing_ || row_of(it) < 0) return;
+            const QPoint p = t->viewport()->mapTo(t, at);
+            guarded([&] { userRightClick(row_of(it), {double(p.x()), double(p.y())}); });
+        });
+        tree_ = t;
+        w_ = t;
+        break;
+    }
     case ControlKind::dropdown:
     case ControlKind::dropdownlist: {
         auto* cb = new PopUpCombo(pw, [this] { guarded([&] { userOpenPopUp(); }); });
@@ -519,6 +606,7 @@ void QtControl::apply(Aspect a) {
         break;
     case Aspect::items:
     case Aspect::selection:
+        if (tree_) show_outline(a == Aspect::items);
         if (list_) {
             if (a == Aspect::items) {
                 list_->clear();

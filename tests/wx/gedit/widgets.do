@@ -24,10 +24,36 @@ _headless win gepalette dump
 _headless win gepalette click line
 _headless gedit show
 _headless win gepalette dump
-* the object browser lists the outline; a click on a row selects its object
+* the object browser is an outline: the root unfolded, a locked object with the lock picture,
+* one under it with the faded one and its label greyed while an ancestor is hidden; a folded
+* row's children are not shown and cannot be clicked; a click on the triangle unfolds it, and
+* a click on a row selects its object
+_headless win gebrowser dump
+capture noisily _headless win gebrowser set outline 2
+assert _rc == 198
+_headless win gebrowser expand outline 1
 _headless win gebrowser dump
 _headless win gebrowser set outline 2
 _headless gedit browser
+* an object selected in the graph shows its row: the folded ancestors unfold, and fold again
+* when another object is selected; what the user unfolded stays
+_headless win gebrowser collapse outline 1
+_gedi browser selected .Graph.plot1
+_headless win gebrowser dump
+_gedi browser selected .Graph.title
+_headless win gebrowser dump
+_headless win gebrowser expand outline 1
+_gedi browser selected .Graph.plot1
+_gedi browser selected .Graph.title
+_headless win gebrowser dump
+* a right click on a row selects it and opens the menu the editor programs build for it
+_headless win gebrowser rclick outline 3
+_headless gedit browser
+* an object deleted with the selected one under it leaves nothing selected
+_gedi browser selected .Graph.plot1
+_gedi browser delete .Graph.plotregion1
+_headless gedit browser
+_headless win gebrowser dump
 * the contextual toolbar shows the panel of the selection, its pop-up filled and chosen; a
 * choice in it is the editor's edit
 .__STYLES = .node.new

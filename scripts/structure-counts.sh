@@ -244,10 +244,11 @@ services = [p for p in files if not is_handler(p)]
 show("uses of the parse globals outside engine/parse", len(hits), per_file(hits), key="parse-globals")
 show("files using them / of which service files", f"{len(files)} / {len(services)}", services)
 # The parser flags a handler sets: assignments (=, not ==) to ifable, oable, vable, opable,
-# byable, wable, uable or wgtable in handler files (a = b = 3 counts both).
+# byable, wable, uable or wgtable in handler files (a = b = 3 counts both); the fields of a
+# parsespec given to parse (.vable = 1) are not assignments and are not counted.
 FLAGS = ["ifable", "oable", "vable", "opable", "byable", "wable", "uable", "wgtable"]
-hits = occurrences(r"\b(" + "|".join(FLAGS) + r")\s*=(?!=)", HANDLERS)
-show("*able parser flags set by handlers", len(hits), per_file(hits))
+hits = occurrences(r"(?<!\.)\b(" + "|".join(FLAGS) + r")\s*=(?!=)", HANDLERS)
+show("*able parser flags set by handlers", len(hits), per_file(hits), key="able-flags")
 # Hand pairs of the tokenizer's borrowing and of the command state: calls outside the files that
 # define them.
 for name, home in [("borrow_gettok", "engine/parse/tokenizer.cpp"), ("return_gettok", "engine/parse/tokenizer.cpp"),

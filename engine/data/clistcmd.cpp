@@ -199,10 +199,8 @@ int pr_hdr2(int numbered) {
 }
 
 int clistcmd() {
-    byable = 0;
-    parinfo.tsok = 0;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.opable = 0, .byable = 0, .tsok = 0}, &line)) return rc;
     if (recipeheap_next)
         if (int rc = rcpxeqinit()) return rc;
     const int labels = findopt("label", 1, 1), numbered = findopt("obs", 1, 1), header = findopt("header", 1, 1),

@@ -68,8 +68,8 @@ int dostr(int v) {
 }  // namespace
 
 int compress() {
-    ifable = oable = 3;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.oable = 3, .ifable = 3}, &line)) return rc;
     if (nvar == 0) return error(RC_NODATA);
     if (nobs == 0) return 0;
     if (nobs >= maxobs)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "engine/base/errors.h"
 #include "engine/base/reset.h"
@@ -25,7 +26,7 @@ void say(const std::string& line) { spout21((line + "\n").c_str()); }
 // The types of clipboard or drag entries whose data is what the type says (a PDF file, a TIFF
 // image), each after a blank.
 std::string clip_types(const std::vector<winsys::ClipItem>& items) {
-    static const std::string tiff_le("II*\0", 4), tiff_be("MM\0*", 4);
+    constexpr std::string_view tiff_le("II*\0", 4), tiff_be("MM\0*", 4);
     std::string out;
     for (const winsys::ClipItem& c : items) {
         const std::string& d = c.data;

@@ -135,6 +135,19 @@ TEST(EstimationResults, OtherEstimatorsKeepPreviousResults) {
     }
 }
 
+// Runs line with its k-th allocation refused: false when the line needed fewer allocations
+// (then it ran to its end); *rc is the code it ended with.
+static bool fails_at(const char* line, long k, int* rc) {
+    std::snprintf(console, static_cast<size_t>(conslen), "%s", line);
+    settok(console);
+    testkit::fail_allocation(k);
+    doreq();
+    const bool fired = testkit::allocation_failed();
+    *rc = globalrc;
+    testkit::printed();
+    return fired;
+}
+
 // An allocation refused anywhere in the fit gives 909 and the previous results back.
 TEST(EstimationResults, AllocationFailureKeepsPreviousResults) {
     for (const fitcase& c : fits) {
@@ -144,14 +157,8 @@ TEST(EstimationResults, AllocationFailureKeepsPreviousResults) {
         int failures = 0;
         for (long k = 1;; k += 7) {
             ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
-            std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
-            settok(console);
-            testkit::fail_allocation(k);
-            doreq();
-            const bool fired = testkit::allocation_failed();
-            const int rc = globalrc;
-            testkit::printed();
-            if (!fired) break;
+            int rc = 0;
+            if (!fails_at(c.line, k, &rc)) break;
             if (rc == 0) continue;
             failures++;
             EXPECT_EQ(rc, 909) << c.line << ", allocation " << k;
@@ -292,14 +299,8 @@ TEST(EstimationResults, RobustAllocationFailureKeepsPreviousResults) {
         int failures = 0;
         for (long k = 1;; k += 3) {
             ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
-            std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
-            settok(console);
-            testkit::fail_allocation(k);
-            doreq();
-            const bool fired = testkit::allocation_failed();
-            const int rc = globalrc;
-            testkit::printed();
-            if (!fired) break;
+            int rc = 0;
+            if (!fails_at(c.line, k, &rc)) break;
             if (rc == 0) continue;
             failures++;
             // 950 where the store itself finds no room for an object.

@@ -93,8 +93,9 @@ extern int nobss1, nobss2;  // frame of _n and _N in expressions (the by-group u
 // (parse(spec, &line), current_cmdline()); it stands here so that the services of the floors
 // below the parser take it too. vars points into the parser's list and stays valid for the
 // command. A service that edits the list edits the caller's record (cmdline_erase,
-// cmdline_insert, cmdline_setvar): the record then holds a list of its own, which vars and rcps
-// show; the parser's list is left as it was until publish_cmdline (engine/parse) writes it back.
+// cmdline_insert, cmdline_setvar, cmdline_set): the record then holds a list of its own, which
+// vars and rcps show while the record or a copy of it lives; the parser's list is left as it
+// was until publish_cmdline (engine/parse) writes the record's list back.
 struct cmdlistdf;
 struct cmdline {
     const int* vars = nullptr;  // the variable numbers, 1-based; -1 a "_skip" placeholder

@@ -118,7 +118,7 @@ int serset_create() {
         return RC_SYNTAX;
     }
     if (int rc = rcpfixvarlist()) return rc;
-    line = current_cmdline();  // the list with the operated variables made
+    line = current_cmdline();  // the list with its time-series operators applied
     std::vector<int> vars(line.vars, line.vars + line.nvars), numvars;
     serinit_begin();
     for (int i = 0; i < line.nvars; i++) {

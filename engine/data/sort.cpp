@@ -17,23 +17,16 @@
 // order, whatever the shuffle and partitions would do: stored integers shown all different are
 // put in order at once by a radix sort (the shuffle's draws are still counted), and a range the
 // quicksort reaches whose keys are all different is put in order at once too (settler). A
-// stored-integer key alone that repeats often is sorted on records of one word. In a large
-// sort of the observations the parts a partition leaves are sorted on a few helper threads at
-// once (the parts share no position, and the shuffle's draws are all made before, so the
-// exchanges are those of one thread); index sorts and small sorts stay on one thread. The sort
-// command is in sortcmd.cpp.
+// stored-integer key alone that repeats often is sorted on records of one word. Everything runs
+// on the engine's thread. The sort command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <sched.h>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,21 +100,6 @@ int sortcmpr(int i, int j) {
 
 constexpr int QS_BLOCK = 64;  // keys a block scan of one side looks at
 
-// How the quicksort looks for Break. The thread of the engine looks at the event queue itself
-// and, when sorting beside helper threads, passes a Break on to them through quit; a helper
-// thread only reads quit.
-struct poller {
-    std::atomic<int>* quit = nullptr;
-    bool helper = false;
-    int operator()() const {
-        if (helper) return quit->load(std::memory_order_relaxed);
-        const int s = pollbreak();
-        if (s && quit) quit->store(s, std::memory_order_relaxed);
-        return s;
-    }
-    int flag() const { return helper ? quit->load(std::memory_order_relaxed) : stopflag; }
-};
-
 // Whether the key at a is not below (not above) the key at b: the comparison's own test when
 // it has one, which need not branch, else the sign of the comparison.
 template <typename Cmp>
@@ -138,12 +116,12 @@ inline bool notabove(const Cmp& cmp, int a, int b) {
 // The block scans of the partition (below), in blocks of B keys on each side: the pairs of
 // stops found are exchanged, and the last pair exchanged is left in i and j. False on Break.
 template <int B, typename Cmp, typename Swap>
-static bool blockpairs(int lo, int hi, Cmp& cmp, Swap& swap, const poller& poll, int& i, int& j) {
+static bool blockpairs(int lo, int hi, Cmp& cmp, Swap& swap, int& i, int& j) {
     int left[B], right[B];               // the stops found and not yet paired
     int nl = 0, sl = 0, nr = 0, sr = 0;  // count and first unpaired of each side
     int ln = lo, rn = hi - 1;            // the keys not yet looked at: ln..rn
     while (rn - ln + 1 >= 2 * B) {
-        if (poll()) return false;
+        if (pollbreak()) return false;
         if (nl == 0) {
             sl = 0;
             for (int t = 0; t < B; t++) {
@@ -214,15 +192,15 @@ static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
 // often, take blocks of 16 and then 8. On packed keys the last few keys go from stop to stop
 // through masks of bits (bitstail) rather than key by key.
 template <typename Cmp, typename Swap>
-static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout, const poller& poll) {
+static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) {
     int i = lo - 1, j = hi;  // the last pair exchanged (none yet: one short of each end)
     const int width = hi - lo;
     if (width > 4 * QS_BLOCK) {
-        if (!blockpairs<QS_BLOCK>(lo, hi, cmp, swap, poll, i, j)) return false;
+        if (!blockpairs<QS_BLOCK>(lo, hi, cmp, swap, i, j)) return false;
     } else if (width > 4 * 16) {
-        if (!blockpairs<16>(lo, hi, cmp, swap, poll, i, j)) return false;
+        if (!blockpairs<16>(lo, hi, cmp, swap, i, j)) return false;
     } else if (width > 4 * 8) {
-        if (!blockpairs<8>(lo, hi, cmp, swap, poll, i, j)) return false;
+        if (!blockpairs<8>(lo, hi, cmp, swap, i, j)) return false;
     }
     if constexpr (requires { cmp.notbelow(lo, hi); })
         if (j - i <= 64) {
@@ -252,8 +230,8 @@ static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout, 
 // become the part the loop goes on with. The two parts share no position. False when the range
 // is done (fewer than two positions, or put in order at once) or on Break.
 template <typename Cmp, typename Swap>
-static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, const poller& poll, int* rl, int* rh) {
-    if (poll() || lo >= hi) return false;
+static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, int* rl, int* rh) {
+    if (pollbreak() || lo >= hi) return false;
     if (hi - lo == 1) {  // what the partition and its parts come to on two keys
         if (cmp(lo, hi) > 0) swap(lo, hi);
         return false;
@@ -261,7 +239,7 @@ static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, const poller& poll, i
     if constexpr (requires { cmp.settle(lo, hi); })
         if (cmp.settle(lo, hi)) return false;
     int i = lo, k = 0;
-    if (!partition(lo, hi, cmp, swap, &i, &k, poll)) return false;
+    if (!partition(lo, hi, cmp, swap, &i, &k)) return false;
     if (k != 0 || i == hi) {
         swap(i, hi);
         *rl = lo;
@@ -283,11 +261,11 @@ static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, const poller& poll, i
 // Quicksort of the positions lo..hi with the pivot at hi; cmp(a, b) compares the keys at two
 // positions and swap exchanges them. Returns the Break flag.
 template <typename Cmp, typename Swap>
-static int quicksort(int lo, int hi, Cmp cmp, Swap swap, const poller& poll = {}) {
+static int quicksort(int lo, int hi, Cmp cmp, Swap swap) {
     int rl = 0, rh = 0;
-    while (qsturn(lo, hi, cmp, swap, poll, &rl, &rh))
-        if (quicksort(rl, rh, cmp, swap, poll)) return poll.flag();
-    return poll.flag();
+    while (qsturn(lo, hi, cmp, swap, &rl, &rh))
+        if (quicksort(rl, rh, cmp, swap)) return stopflag;
+    return stopflag;
 }
 
 // The already-in-order test over lo..hi: 0 all equal, -1 ascending, 1 descending, 2 neither;
@@ -746,62 +724,10 @@ void shuffle(int lo, int hi, int n, Swap swap) {
     shuffle(lo, hi, n, swap, [](int) {});
 }
 
-// Large sorts of the observations use helper threads: from this many positions on, with
-// parts of at least PAR_LEAST positions handed to them.
-constexpr int PAR_FROM = 1 << 18;
-constexpr int PAR_LEAST = 1 << 15;
-
-// The levels of the quicksort whose parts go to helper threads in a sort of n positions: two
-// (four threads at once) where the program may run on four processors, one where on two or
-// three, none for small sorts or on one processor (as when the program is bound to one).
-int helperdepth(int n) {
-    if (n < PAR_FROM) return 0;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    return cpus >= 4 ? 2 : cpus >= 2 ? 1 : 0;
-}
-
-// The quicksort of a large range with helper threads: the two parts a turn leaves share no
-// position, and no part depends on the order in which the others are done, so the part the
-// recursion would go into is sorted on another thread while this one goes on with the other,
-// down to depth levels, with exactly the exchanges of the quicksort on one thread. A
-// comparison that puts ranges in order at once keeps what it learns in a settler of its own on
-// each thread. When no thread can be started the part is sorted here. Returns the Break flag.
-template <typename Cmp, typename Swap>
-int quicksortpar(int lo, int hi, Cmp cmp, Swap swap, const poller& poll, int depth) {
-    if (depth <= 0 || hi - lo < PAR_LEAST) return quicksort(lo, hi, cmp, swap, poll);
-    int rl = 0, rh = 0;
-    if (!qsturn(lo, hi, cmp, swap, poll, &rl, &rh)) return poll.flag();
-    const poller helper{poll.quit, true};
-    auto other = [=]() {
-        Cmp own = cmp;
-        if constexpr (requires { own.st; }) {
-            std::unique_ptr<settler> st;
-            if (cmp.st) {  // without the memory the ranges are simply partitioned on
-                st.reset(new (std::nothrow) settler(cmp.stride));
-                own.st = st.get();
-            }
-            quicksortpar(rl, rh, own, swap, helper, depth - 1);
-        } else {
-            quicksortpar(rl, rh, own, swap, helper, depth - 1);
-        }
-    };
-    std::thread t;
-    try {
-        t = std::thread(other);
-    } catch (const std::system_error&) {
-        other();
-    }
-    quicksortpar(lo, hi, cmp, swap, poll, depth - 1);
-    if (t.joinable()) t.join();
-    return poll.flag();
-}
-
 // The shuffle of the given number of exchanges and the quicksort of the records of a stored-
-// integer key alone, turned into records of one word in place (pk->payload still answers),
-// the quicksort's parts handed to helper threads down to depth levels. Returns the Break flag.
-int sortwords(packedkeys* pk, int shuffles, int depth) {
+// integer key alone, turned into records of one word in place (pk->payload still answers).
+// Returns the Break flag.
+int sortwords(packedkeys* pk, int shuffles) {
     u64* w = pk->w.get();
     const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
     for (size_t i = 0; i < n; i++) w[i] = w[2 * i] << 32 | (w[2 * i + 1] & 0xffffffffu);
@@ -809,8 +735,7 @@ int sortwords(packedkeys* pk, int shuffles, int depth) {
     const wordops ops{w, pk->lo};
     const auto swap = [&ops](int a, int b) { ops.swap(a, b); };
     shuffle(pk->lo, pk->hi, shuffles, swap, [&ops](int p) { ops.touch(p); });
-    std::atomic<int> quit{0};
-    return quicksortpar(pk->lo, pk->hi, ops, swap, poller{&quit, false}, depth);
+    return quicksort(pk->lo, pk->hi, ops, swap);
 }
 
 }  // namespace
@@ -835,7 +760,7 @@ static int shufflesort(int lo, int hi) {
         srndobs(lo, hi);
         skipdraws(2 * static_cast<i64>(hi - lo + 1));
     } else if (distinct == 2) {
-        rc = sortwords(&pk, hi - lo + 1, helperdepth(hi - lo + 1));
+        rc = sortwords(&pk, hi - lo + 1);
     } else {
         if (distinct < 0 && !pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof)) {
             shuffle(lo, hi, hi - lo + 1, exch);
@@ -846,8 +771,7 @@ static int shufflesort(int lo, int hi) {
             &pk,
             [lo, hi, &pk](auto cmp, auto swap) {
                 shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
-                std::atomic<int> quit{0};
-                return quicksortpar(lo, hi, cmp, swap, poller{&quit, false}, helperdepth(hi - lo + 1));
+                return quicksort(lo, hi, cmp, swap);
             },
             &st);
     }
@@ -1012,7 +936,7 @@ static int sortcells(const int* vars, int nv, int idx, int first, int last, int 
             srndobs(first, last);
             skipdraws(2 * static_cast<i64>(shuffles));
         } else if (direct == 2) {
-            sortwords(&pk, shuffles, 0);
+            sortwords(&pk, shuffles);
         } else {
             if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
             settler st(pk.stride);

@@ -298,13 +298,12 @@ TEST(Sort, RangesOfDifferentKeysTakeTheOrderOfTheQuicksort) {
     }
 }
 
-// Large sorts hand parts of the quicksort to helper threads and copy rows of fixed widths by
-// code made for the width: with a key of stored integers that repeat often (records of one
-// word) and a double with ties (records beside ranges put in order at once, on every thread),
-// the order and the seed are those of the shuffle and quicksort done on the observation map
-// on one thread, and every value of a row travels with it (rows of 23 bytes).
-TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnOneThread) {
-    const int n = 300000;  // above the size from which helper threads take part
+// Large sorts copy rows of fixed widths by code made for the width: with a key of stored
+// integers that repeat often (records of one word) and a double with ties (records beside
+// ranges put in order at once), the order and the seed are those of the shuffle and quicksort
+// done on the observation map, and every value of a row travels with it (rows of 23 bytes).
+TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnTheMap) {
+    const int n = 300000;  // deep recursion, many ranges put in order at once
     const std::vector<const char*> cases = {"k", "d"};
     auto keyof = [](long j) { return ((j * 104729) % 300007) / 3; };  // each value about three times
     auto textof = [](long j) { return std::to_string(j % 7); };

@@ -318,6 +318,22 @@ struct packedkeys {
     void touch(int p) { __builtin_prefetch(rec(p), 1); }
     u32 payload(int p) { return static_cast<u32>(rec(p)[stride - 1]); }
 
+    // The word of a byte, int or long cell: its stored integer raised above 0 (below 2^32).
+    template <int T>
+    static u64 intword(const char* cell) {
+        if constexpr (T == ST_BYTE) {
+            return static_cast<u64>(static_cast<i64>(static_cast<signed char>(*cell)) + 128);
+        } else if constexpr (T == ST_INT) {
+            i16 c;
+            std::memcpy(&c, cell, 2);
+            return static_cast<u64>(static_cast<i64>(c) + 32768);
+        } else {
+            i32 c;
+            std::memcpy(&c, cell, 4);
+            return static_cast<u64>(static_cast<i64>(c) + 2147483648LL);
+        }
+    }
+
     // The word of a number.
     static u64 numword(double x) {
         if (x == 0) x = 0;  // -0 equals 0
@@ -357,19 +373,9 @@ struct packedkeys {
                 const char* cell = row + k.off;
                 u64* out = r + k.word;
                 switch (k.type) {
-                case ST_BYTE: *out = static_cast<u64>(static_cast<i64>(static_cast<signed char>(*cell)) + 128); break;
-                case ST_INT: {
-                    i16 c;
-                    std::memcpy(&c, cell, 2);
-                    *out = static_cast<u64>(static_cast<i64>(c) + 32768);
-                    break;
-                }
-                case ST_LONG: {
-                    i32 c;
-                    std::memcpy(&c, cell, 4);
-                    *out = static_cast<u64>(static_cast<i64>(c) + 2147483648LL);
-                    break;
-                }
+                case ST_BYTE: *out = intword<ST_BYTE>(cell); break;
+                case ST_INT: *out = intword<ST_INT>(cell); break;
+                case ST_LONG: *out = intword<ST_LONG>(cell); break;
                 default:
                     if (is_strtype(k.type)) {
                         const int nw = (k.type + 7) / 8;
@@ -393,6 +399,54 @@ struct packedkeys {
             r[stride - 1] = payof(p);
         }
         return true;
+    }
+
+    // A byte, int or long key alone (variable v) copied out in one pass straight into records
+    // of one word, the raised value above and the payload below as sortwords takes them, with
+    // its lowest and highest raised value in *mn and *mx: the pass that copies the keys also
+    // finds their range, and no later pass narrows the records. The room is that of records of
+    // two words, which widen and the radix sort of sortdistinctof use. False when the memory is
+    // not there.
+    template <typename RowOf, typename PayOf>
+    bool packword(int v, int first, int last, RowOf rowof, PayOf payof, u64* mn, u64* mx) {
+        const int t = typlist[v - 1];
+        const size_t off = static_cast<size_t>(mapi[v - 1]);
+        lo = first;
+        hi = last;
+        stride = 1;
+        intkey = true;
+        const size_t n = static_cast<size_t>(last - first + 1);
+        w.reset(new (std::nothrow) u64[2 * n]);
+        if (!w) return false;
+        const auto run = [&]<int T>(std::integral_constant<int, T>) {
+            u64 low = ~u64{0}, high = 0;
+            u64* out = w.get();
+            for (int p = first; p <= last; p++) {
+                if (p + 8 <= last) __builtin_prefetch(rowof(p + 8) + off);  // rows in a scattered order
+                const u64 k = intword<T>(rowof(p) + off);
+                low = std::min(low, k);
+                high = std::max(high, k);
+                *out++ = k << 32 | payof(p);
+            }
+            *mn = low;
+            *mx = high;
+        };
+        if (t == ST_BYTE) run(std::integral_constant<int, ST_BYTE>{});
+        else if (t == ST_INT) run(std::integral_constant<int, ST_INT>{});
+        else run(std::integral_constant<int, ST_LONG>{});
+        return true;
+    }
+
+    // Records of one word made by packword back into the packed records (key, payload), in
+    // place from the last one down.
+    void widen() {
+        u64* r = w.get();
+        for (size_t i = static_cast<size_t>(hi - lo + 1); i-- > 0;) {
+            const u64 x = r[i];
+            r[2 * i] = x >> 32;
+            r[2 * i + 1] = x & 0xffffffffu;
+        }
+        stride = 2;
     }
 };
 
@@ -625,22 +679,19 @@ struct wordops {
 // different are put in order directly: a least-significant-digit radix sort, a byte a pass
 // (passes in which every key has the same byte left out). They are shown different by a bitmap
 // of their range when it is at most 64 bits a key, which also counts the repeats; other keys,
-// where only sorting would show it, go to the quicksort. 1 when the keys
-// were all different and are now in order; 2, the records untouched, when at least one key in
-// 64 repeats a value (few ranges would be without a tie); 0, the records untouched, otherwise;
-// -1 when Break was pressed while the records were being moved (the caller copies them out
-// again).
-int sortdistinct(packedkeys* pk) {
-    if (pk->stride != 2 || !pk->intkey) return 0;
+// where only sorting would show it, go to the quicksort. S is the words of a record: 2 for the
+// packed records (key, payload), 1 for records of one word (key above, payload below), whose
+// radix sort uses the second half of the room packword made; mn and mx are the lowest and
+// highest key. 1 when the keys were all different and are now in order; 2, the records
+// untouched, when at least one key in 64 repeats a value (few ranges would be without a tie);
+// 0, the records untouched, otherwise; -1 when Break was pressed while the records were being
+// moved (the caller copies them out again).
+template <int S>
+int sortdistinctof(packedkeys* pk, u64 mn, u64 mx) {
     const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
     if (n < 64) return 0;
     u64* w = pk->w.get();
-    auto key = [w](size_t i) { return w[2 * i]; };
-    u64 mn = key(0), mx = key(0);
-    for (size_t i = 1; i < n; i++) {
-        mn = std::min(mn, key(i));
-        mx = std::max(mx, key(i));
-    }
+    auto key = [](const u64* r, size_t i) { return S == 2 ? r[2 * i] : r[i] >> 32; };
     const u64 range = mx - mn + 1;
     if (range > 64 * static_cast<u64>(n)) return 0;
     {
@@ -652,7 +703,7 @@ int sortdistinct(packedkeys* pk) {
         }
         size_t repeats = 0;
         for (size_t i = 0; i < n; i++) {
-            const u64 b = key(i) - mn;
+            const u64 b = key(w, i) - mn;
             u64& word = seen[static_cast<size_t>(b >> 6)];
             const u64 bit = u64{1} << (b & 63);
             repeats += (word & bit) != 0;
@@ -660,19 +711,23 @@ int sortdistinct(packedkeys* pk) {
         }
         if (repeats > 0) return 64 * repeats >= n ? 2 : 0;
     }
-    std::unique_ptr<u64[]> tmp(new (std::nothrow) u64[2 * n]);
-    if (!tmp) return 0;
+    std::unique_ptr<u64[]> tmp;
+    if constexpr (S == 2) {
+        tmp.reset(new (std::nothrow) u64[2 * n]);
+        if (!tmp) return 0;
+    }
+    constexpr int DIGITS = S == 2 ? 8 : 4;  // the key's bytes (one-word records: a key below 2^32)
     // the counts of every byte of the keys, in one pass
-    std::vector<size_t> count(8 * 256, 0);
+    std::vector<size_t> count(DIGITS * 256, 0);
     for (size_t i = 0; i < n; i++) {
-        const u64 k = key(i);
-        for (int d = 0; d < 8; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
+        const u64 k = key(w, i);
+        for (int d = 0; d < DIGITS; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
     }
     u64* from = w;
-    u64* to = tmp.get();
-    for (int d = 0; d < 8; d++) {
+    u64* to = S == 2 ? tmp.get() : w + n;
+    for (int d = 0; d < DIGITS; d++) {
         size_t* c = &count[static_cast<size_t>(d) * 256];
-        if (c[(from[0] >> (8 * d)) & 255] == n) continue;  // one byte for every key
+        if (c[(key(from, 0) >> (8 * d)) & 255] == n) continue;  // one byte for every key
         if (pollbreak()) return -1;
         size_t at = 0;
         for (int b = 0; b < 256; b++) {
@@ -681,15 +736,34 @@ int sortdistinct(packedkeys* pk) {
             at += k;
         }
         for (size_t i = 0; i < n; i++) {
-            const u64 k = from[2 * i];
-            const size_t j = c[(k >> (8 * d)) & 255]++;
-            to[2 * j] = k;
-            to[2 * j + 1] = from[2 * i + 1];
+            const size_t j = c[(key(from, i) >> (8 * d)) & 255]++;
+            if constexpr (S == 2) {
+                to[2 * j] = from[2 * i];
+                to[2 * j + 1] = from[2 * i + 1];
+            } else {
+                to[j] = from[i];
+            }
         }
         std::swap(from, to);
     }
-    if (from != w) pk->w = std::move(tmp);  // the sorted records are in the other buffer
+    if (from != w) {  // the sorted records are in the other buffer
+        if constexpr (S == 2) pk->w = std::move(tmp);
+        else std::memcpy(w, from, n * sizeof(u64));
+    }
     return 1;
+}
+
+// sortdistinctof on the packed records of a stored-integer key alone; 0 for any other key.
+int sortdistinct(packedkeys* pk) {
+    if (pk->stride != 2 || !pk->intkey) return 0;
+    const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
+    const u64* w = pk->w.get();
+    u64 mn = w[0], mx = w[0];
+    for (size_t i = 1; i < n; i++) {
+        mn = std::min(mn, w[2 * i]);
+        mx = std::max(mx, w[2 * i]);
+    }
+    return sortdistinctof<2>(pk, mn, mx);
 }
 
 // The shuffle of the sorts: n exchanges of two positions of the draw range, each drawn as b
@@ -725,13 +799,16 @@ void shuffle(int lo, int hi, int n, Swap swap) {
 }
 
 // The shuffle of the given number of exchanges and the quicksort of the records of a stored-
-// integer key alone, turned into records of one word in place (pk->payload still answers).
+// integer key alone, as records of one word (packed records are turned into them in place;
+// pk->payload still answers).
 // Returns the Break flag.
 int sortwords(packedkeys* pk, int shuffles) {
     u64* w = pk->w.get();
-    const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
-    for (size_t i = 0; i < n; i++) w[i] = w[2 * i] << 32 | (w[2 * i + 1] & 0xffffffffu);
-    pk->stride = 1;
+    if (pk->stride == 2) {  // packed records narrowed in place
+        const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
+        for (size_t i = 0; i < n; i++) w[i] = w[2 * i] << 32 | (w[2 * i + 1] & 0xffffffffu);
+        pk->stride = 1;
+    }
     const wordops ops{w, pk->lo};
     const auto swap = [&ops](int a, int b) { ops.swap(a, b); };
     shuffle(pk->lo, pk->hi, shuffles, swap, [&ops](int p) { ops.touch(p); });
@@ -750,12 +827,20 @@ static int shufflesort(int lo, int hi) {
         return xtraptr + static_cast<size_t>(mapj[p - 1]) * static_cast<size_t>(syslrecl);
     };
     const auto payof = [](int p) { return static_cast<u32>(mapj[p - 1]); };
-    if (!pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof)) {
+    // A byte, int or long key alone goes to records of one word at once (see packword); they
+    // are widened to the packed records for the quicksort with ranges put in order at once.
+    const int t0 = lnvar == 1 ? typlist[varlist_vr[0] - 1] : 0;
+    const bool oneint = t0 == ST_BYTE || t0 == ST_INT || t0 == ST_LONG;
+    u64 mn = 0, mx = 0;
+    const bool packed = oneint ? pk.packword(varlist_vr[0], lo, hi, rowof, payof, &mn, &mx)
+                               : pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof);
+    if (!packed) {
         shuffle(lo, hi, hi - lo + 1, exch);
         return sortwrk(lo, hi);
     }
     int rc = 0;
-    const int distinct = sortdistinct(&pk);
+    const int distinct = oneint ? sortdistinctof<1>(&pk, mn, mx) : 0;
+    if (distinct == 0 && oneint) pk.widen();
     if (distinct == 1) {
         srndobs(lo, hi);
         skipdraws(2 * static_cast<i64>(hi - lo + 1));

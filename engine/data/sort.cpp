@@ -161,10 +161,12 @@ static bool blockpairs(int lo, int hi, Cmp& cmp, Swap& swap, int& i, int& j) {
 template <typename Cmp, typename Swap>
 static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
     const int base = i + 1, n = j - i;  // bit t: position base + t
-    u64 up = u64{1} << (n - 1), down = 0;
-    for (int t = 0; t + 1 < n; t++) {
-        up |= static_cast<u64>(cmp.notbelow(base + t, hi)) << t;
-        down |= static_cast<u64>(cmp.notabove(base + t, hi)) << t;
+    // The masks are built from the last position down, each bit entering at the bottom (a
+    // doubling and an add, where a shift by a varying count costs more); bit n - 1 of up is j.
+    u64 up = 1, down = 0;
+    for (int t = n - 2; t >= 0; t--) {
+        up = 2 * up + static_cast<u64>(cmp.notbelow(base + t, hi));
+        down = 2 * down + static_cast<u64>(cmp.notabove(base + t, hi));
     }
     int ti = -1, tj = n - 1;  // i and j as bits
     for (;;) {

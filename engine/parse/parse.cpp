@@ -315,7 +315,8 @@ cmdline current_cmdline() {
     return c;
 }
 
-int parse(const parsespec& spec, cmdline* out) {
+// Sets the controls spec gives, leaving those at PARSE_KEEP as they are.
+static void setcontrols(const parsespec& spec) {
     auto set = [](u8& control, int v) {
         if (v != PARSE_KEEP) control = static_cast<u8>(v);
     };
@@ -329,7 +330,18 @@ int parse(const parsespec& spec, cmdline* out) {
     set(wable, spec.wable);
     set(parinfo.tsok, spec.tsok);
     set(wgtallowt, spec.wgtallowt);
+}
+
+int parse(const parsespec& spec, cmdline* out) {
+    setcontrols(spec);
     int rc = parse();
+    *out = current_cmdline();
+    return rc;
+}
+
+int ssvlist(const parsespec& spec, cmdline* out) {
+    setcontrols(spec);
+    int rc = ssvlist();
     *out = current_cmdline();
     return rc;
 }

@@ -315,7 +315,7 @@ cmdline current_cmdline() {
     return c;
 }
 
-// Sets the controls spec gives, leaving those at PARSE_KEEP as they are.
+// Sets the controls spec gives (those not left at PARSE_KEEP).
 static void setcontrols(const parsespec& spec) {
     auto set = [](u8& control, int v) {
         if (v != PARSE_KEEP) control = static_cast<u8>(v);
@@ -351,6 +351,11 @@ int findscal(int dflt, cmdline* line) {
     line->wgttype = wgttype;
     line->origwgttype = origwgttype;
     return scale;
+}
+
+int proption(const parsespec& spec) {
+    setcontrols(spec);
+    return proption();
 }
 
 int parse_ifinopts() {

@@ -315,7 +315,8 @@ cmdline current_cmdline() {
     return c;
 }
 
-int parse(const parsespec& spec, cmdline* out) {
+// Sets each control spec gives; a field at PARSE_KEEP leaves its control as it is.
+static void setcontrols(const parsespec& spec) {
     auto set = [](u8& control, int v) {
         if (v != PARSE_KEEP) control = static_cast<u8>(v);
     };
@@ -329,9 +330,25 @@ int parse(const parsespec& spec, cmdline* out) {
     set(wable, spec.wable);
     set(parinfo.tsok, spec.tsok);
     set(wgtallowt, spec.wgtallowt);
+}
+
+int parse(const parsespec& spec, cmdline* out) {
+    setcontrols(spec);
     int rc = parse();
     *out = current_cmdline();
     return rc;
+}
+
+int parse_ifinopts(const parsespec& spec, cmdline* out) {
+    setcontrols(spec);
+    int rc = parse_ifinopts();
+    *out = current_cmdline();
+    return rc;
+}
+
+int proption(const parsespec& spec) {
+    setcontrols(spec);
+    return proption();
 }
 
 int findscal(int dflt, cmdline* line) {

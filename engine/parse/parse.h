@@ -47,6 +47,9 @@ struct parsespec {
 
 // Parses as parse() does after setting the controls spec gives; out receives the result.
 [[nodiscard]] int parse(const parsespec& spec, cmdline* out);
+// parse_ifinopts() and proption() after setting the controls spec gives, as parse(spec, out) does.
+[[nodiscard]] int parse_ifinopts(const parsespec& spec, cmdline* out);
+[[nodiscard]] int proption(const parsespec& spec);
 // findscal (options.h) with the weight kind it settles written into line too.
 int findscal(int dflt, cmdline* line);
 // The record of the parse in force (after an edit of the list, the edited list).

@@ -377,6 +377,63 @@ TEST(Parser, SpecInRecordOut) {
     testkit::printed();
 }
 
+// parse_ifinopts(spec, out) and proption(spec) set the spec's controls before they parse, as
+// parse(spec, out) does: the record holds the range and if of the line, and a control the spec
+// refuses refuses the clause.
+TEST(Parser, SpecForIfInAndOptionsEntries) {
+    tenobs();
+    struct C {
+        const char* line;
+        parsespec spec;
+        int rc;
+        int first, last;
+        bool ifgiven, inrange;
+        int noptn;
+    };
+    const C cases[] = {
+        {"if 1 in 2/4, a", {.opable = 0}, 0, 2, 4, true, true, 1},
+        {"in 3", {.oable = 0}, 0, 3, 3, false, true, 0},
+        {"in 3", {.oable = 3}, 101, 0, 0, false, false, 0},
+        {"if 1", {.ifable = 3}, 101, 0, 0, false, false, 0},
+        {", a", {.opable = 3}, 101, 0, 0, false, false, 0},
+    };
+    for (const C& c : cases) {
+        testkit::printed();
+        cmdinit();
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
+        settok(console);
+        cmdline cl;
+        const int rc = parse_ifinopts(c.spec, &cl);
+        testkit::printed();
+        EXPECT_EQ(rc, c.rc) << c.line;
+        if (c.rc) continue;
+        EXPECT_EQ(cl.first, c.first) << c.line;
+        EXPECT_EQ(cl.last, c.last) << c.line;
+        EXPECT_EQ(cl.ifgiven, c.ifgiven) << c.line;
+        EXPECT_EQ(cl.inrange, c.inrange) << c.line;
+        EXPECT_EQ(noptn, c.noptn) << c.line;
+    }
+    // The options after a comma: refused where the spec allows none, recorded where it allows them.
+    for (int allow : {3, 0}) {
+        testkit::printed();
+        cmdinit();
+        noptn = 0;
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", ", a b(1 2)");
+        settok(console);
+        gettok(prseopt);
+        const int rc = proption({.opable = allow});
+        datakit::Lines out = testkit::printed();
+        EXPECT_EQ(opable, allow);
+        if (allow == 3) {
+            EXPECT_EQ(rc, 101);
+            EXPECT_EQ(datakit::firstline(out), "options not allowed");
+        } else {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(noptn, 2);
+        }
+    }
+}
+
 // The tokenizer borrowed for a scope comes back on a return, on an exception, and early on
 // restore(), with the pushed-back token and the token buffer as they were.
 TEST(Parser, TokguardPutsTheTokenizerBack) {

@@ -91,8 +91,8 @@ struct ordmatsdf {
 };
 }  // namespace
 
-static int gllamm_ord_u(const cmdline& line, int out, int y, const std::vector<int>& xb, int zu, int st, int lv, int nlog, const std::vector<int>& codes,
-                        const ordmatsdf& mats) {
+static int gllamm_ord_u(const cmdline& line, int out, int y, const std::vector<int>& xb, int zu, int st, int lv, int nlog,
+                        const std::vector<int>& codes, const ordmatsdf& mats) {
     keep<int> kind(dynmattype, DM_MATRIX);
     const char* olog = mats.olog.c_str();
     const char* nresp = mats.nresp.c_str();

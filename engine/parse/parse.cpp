@@ -315,7 +315,7 @@ cmdline current_cmdline() {
     return c;
 }
 
-// Sets each control spec gives; a field at PARSE_KEEP leaves its control as it is.
+// Sets the controls spec gives (those not left at PARSE_KEEP).
 static void setcontrols(const parsespec& spec) {
     auto set = [](u8& control, int v) {
         if (v != PARSE_KEEP) control = static_cast<u8>(v);
@@ -346,16 +346,16 @@ int parse_ifinopts(const parsespec& spec, cmdline* out) {
     return rc;
 }
 
-int proption(const parsespec& spec) {
-    setcontrols(spec);
-    return proption();
-}
-
 int findscal(int dflt, cmdline* line) {
     const int scale = findscal(dflt);
     line->wgttype = wgttype;
     line->origwgttype = origwgttype;
     return scale;
+}
+
+int proption(const parsespec& spec) {
+    setcontrols(spec);
+    return proption();
 }
 
 int parse_ifinopts() {

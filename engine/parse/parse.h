@@ -47,9 +47,8 @@ struct parsespec {
 
 // Parses as parse() does after setting the controls spec gives; out receives the result.
 [[nodiscard]] int parse(const parsespec& spec, cmdline* out);
-// parse_ifinopts() and proption() after setting the controls spec gives, as parse(spec, out) does.
+// parse_ifinopts() after setting the controls spec gives, as parse(spec, out) does.
 [[nodiscard]] int parse_ifinopts(const parsespec& spec, cmdline* out);
-[[nodiscard]] int proption(const parsespec& spec);
 // findscal (options.h) with the weight kind it settles written into line too.
 int findscal(int dflt, cmdline* line);
 // The record of the parse in force (after an edit of the list, the edited list).
@@ -59,6 +58,8 @@ cmdline current_cmdline();
 [[nodiscard]] int parse_ifinopts();
 // Records the options after the comma; 0 or a return code.
 [[nodiscard]] int proption();
+// proption() after setting the controls spec gives (opable decides whether options are allowed).
+[[nodiscard]] int proption(const parsespec& spec);
 [[nodiscard]] int prin();
 int mkobsno();
 [[nodiscard]] int prusing();

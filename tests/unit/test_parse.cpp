@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "datakit.h"
 #include "engine/data/dm.h"
@@ -322,7 +323,8 @@ TEST(Parser, IfInAndOptionsOnly) {
 
 // parse(spec, out): the controls a spec gives are set before the parse and those it leaves at
 // PARSE_KEEP stay as the handler set them; the record is the parse's list, range, if and weight
-// (the range of the in clause, else every observation), and a refused line gives its code.
+// (the range of the in clause, else every observation), and a refused line gives its code;
+// proption(spec) sets the controls the same way.
 TEST(Parser, SpecInRecordOut) {
     tenobs();
     datakit::mkvar("w", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
@@ -375,12 +377,22 @@ TEST(Parser, SpecInRecordOut) {
     EXPECT_EQ(wgtable, 0);
     EXPECT_EQ(noptn, 1);
     testkit::printed();
+    // An option list alone: the spec's opable decides, a spec without it keeps the handler's.
+    for (const auto& [spec, rc, nopts] : {std::tuple{parsespec{}, 101, 0}, std::tuple{parsespec{.opable = 0}, 0, 2}}) {
+        cmdinit();
+        opable = 3;
+        noptn = 0;
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", "detail dir(a b)");
+        settok(console);
+        EXPECT_EQ(proption(spec), rc);
+        EXPECT_EQ(noptn, nopts);
+        testkit::printed();
+    }
 }
 
-// parse_ifinopts(spec, out) and proption(spec) set the spec's controls before they parse, as
-// parse(spec, out) does: the record holds the range and if of the line, and a control the spec
-// refuses refuses the clause.
-TEST(Parser, SpecForIfInAndOptionsEntries) {
+// parse_ifinopts(spec, out) sets the spec's controls before it parses, as parse(spec, out)
+// does: the record holds the range and if of the line, and a clause the spec refuses is refused.
+TEST(Parser, SpecForIfInAndOptionsOnly) {
     tenobs();
     struct C {
         const char* line;
@@ -412,25 +424,6 @@ TEST(Parser, SpecForIfInAndOptionsEntries) {
         EXPECT_EQ(cl.ifgiven, c.ifgiven) << c.line;
         EXPECT_EQ(cl.inrange, c.inrange) << c.line;
         EXPECT_EQ(noptn, c.noptn) << c.line;
-    }
-    // The options after a comma: refused where the spec allows none, recorded where it allows them.
-    for (int allow : {3, 0}) {
-        testkit::printed();
-        cmdinit();
-        noptn = 0;
-        std::snprintf(console, static_cast<size_t>(conslen), "%s", ", a b(1 2)");
-        settok(console);
-        gettok(prseopt);
-        const int rc = proption({.opable = allow});
-        datakit::Lines out = testkit::printed();
-        EXPECT_EQ(opable, allow);
-        if (allow == 3) {
-            EXPECT_EQ(rc, 101);
-            EXPECT_EQ(datakit::firstline(out), "options not allowed");
-        } else {
-            EXPECT_EQ(rc, 0);
-            EXPECT_EQ(noptn, 2);
-        }
     }
 }
 

@@ -341,18 +341,20 @@ static void setcontrols(const parsespec& spec) {
     set(wgtallowt, spec.wgtallowt);
 }
 
-int parse(const parsespec& spec, cmdline* out) {
+// Runs entry after setting the controls spec gives; out receives the result.
+static int withspec(const parsespec& spec, cmdline* out, int (*entry)()) {
     setcontrols(spec);
-    int rc = parse();
+    int rc = entry();
     *out = current_cmdline();
     return rc;
 }
 
-int ssvlist(const parsespec& spec, cmdline* out) {
-    setcontrols(spec);
-    int rc = ssvlist();
-    *out = current_cmdline();
-    return rc;
+int parse(const parsespec& spec, cmdline* out) { return withspec(spec, out, [] { return parse(); }); }
+
+int ssvlist(const parsespec& spec, cmdline* out) { return withspec(spec, out, [] { return ssvlist(); }); }
+
+int parse_ifinopts(const parsespec& spec, cmdline* out) {
+    return withspec(spec, out, [] { return parse_ifinopts(); });
 }
 
 int findscal(int dflt, cmdline* line) {

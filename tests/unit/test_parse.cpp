@@ -390,6 +390,43 @@ TEST(Parser, SpecInRecordOut) {
     }
 }
 
+// parse_ifinopts(spec, out) sets the spec's controls before it parses, as parse(spec, out)
+// does: the record holds the range and if of the line, and a clause the spec refuses is refused.
+TEST(Parser, SpecForIfInAndOptionsOnly) {
+    tenobs();
+    struct C {
+        const char* line;
+        parsespec spec;
+        int rc;
+        int first, last;
+        bool ifgiven, inrange;
+        int noptn;
+    };
+    const C cases[] = {
+        {"if 1 in 2/4, a", {.opable = 0}, 0, 2, 4, true, true, 1},
+        {"in 3", {.oable = 0}, 0, 3, 3, false, true, 0},
+        {"in 3", {.oable = 3}, 101, 0, 0, false, false, 0},
+        {"if 1", {.ifable = 3}, 101, 0, 0, false, false, 0},
+        {", a", {.opable = 3}, 101, 0, 0, false, false, 0},
+    };
+    for (const C& c : cases) {
+        testkit::printed();
+        cmdinit();
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
+        settok(console);
+        cmdline cl;
+        const int rc = parse_ifinopts(c.spec, &cl);
+        testkit::printed();
+        EXPECT_EQ(rc, c.rc) << c.line;
+        if (c.rc) continue;
+        EXPECT_EQ(cl.first, c.first) << c.line;
+        EXPECT_EQ(cl.last, c.last) << c.line;
+        EXPECT_EQ(cl.ifgiven, c.ifgiven) << c.line;
+        EXPECT_EQ(cl.inrange, c.inrange) << c.line;
+        EXPECT_EQ(noptn, c.noptn) << c.line;
+    }
+}
+
 // A service edits its caller's record, not the parser's list: the record takes a list of its
 // own (recipes moving with their variables), a copy of the record keeps the list it showed,
 // and only publish_cmdline makes the edited list the command's.

@@ -51,9 +51,8 @@ int mleval() {
     if (int rc = readname(&newvar)) return rc;
     if (int rc = gtokis('=')) return rc;
     if (int rc = readname(&vec)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     double eqv = 1;
     findoptv("equation", 2, &eqv, 1, 0);
     const int e = static_cast<int>(std::lround(eqv));

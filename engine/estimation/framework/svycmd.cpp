@@ -82,12 +82,10 @@ static int svypost(const svydf* s) {
 
 static int svy_u() {
     svydf s;
-    vable = 1;
-    opable = wgtable = 0;
-    wgtallowt = 4 | 8;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .wgtable = 0, .opable = 0, .wgtallowt = 4 | 8}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
-    s.vars.assign(varlist_vr, varlist_vr + lnvar);
+    s.vars.assign(line.vars, line.vars + line.nvars);
     s.stratavar = svyoptvar("strata", 3);
     s.psuvar = svyoptvar("psu", 3);
     s.fpcvar = svyoptvar("fpc", 3);
@@ -122,7 +120,7 @@ static int svy_u() {
     s.obsname = obsname;
     s.npopname = npopname;
     wgtdflt(4);
-    s.meanlast = lnvar - 1;
+    s.meanlast = line.nvars - 1;
     if (types[0])
         if (int rc = svytypes(&s, types)) return rc;
     if (s.jknife && s.meanfirst > s.meanlast) return errret("option jknife is allowed only with type(mean)\n", 198);

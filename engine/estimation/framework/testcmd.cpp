@@ -89,11 +89,11 @@ int test() {
     std::string hyp = comma == std::string::npos ? text : text.substr(0, comma);
     std::string opts = comma == std::string::npos ? "" : text.substr(comma);
     noptn = 0;
-    opable = 0;
+    const parsespec spec{.opable = 0};
     settok(opts.data());
     if (!opts.empty()) {
         gettok(prseopt);
-        if (int rc = proption()) return rc;
+        if (int rc = proption(spec)) return rc;
     }
     rec.accumulate = static_cast<u8>(findopt("accumulate", 1, 0));
     rec.constant = static_cast<u8>(findopt("constant", 4, 0));

@@ -41,7 +41,7 @@ static int errmsg(const char* text, int rc) {
 }
 
 // repeated(): the repeated variables, categorical model variables.
-static int getrep(anova_struct* m, anooptdf* o) {
+static int getrep(anova_struct* m, anooptdf* o, const cmdline& line) {
     std::vector<std::string> words;
     anooptwords("repeated", 3, 4, 131, &words);
     o->nrep = 0;
@@ -55,7 +55,7 @@ static int getrep(anova_struct* m, anooptdf* o) {
             if (o->repvars[j] == v) return error(RC_REPEATEDTERM);
         o->repvars[o->nrep++] = v;
     }
-    if (o->nrep && weclause && wgttype == 1) return errmsg("aweights not allowed with repeated() option\n", 406);
+    if (o->nrep && line.weighted && line.wgttype == 1) return errmsg("aweights not allowed with repeated() option\n", 406);
     return 0;
 }
 
@@ -115,7 +115,7 @@ static int getbse(anova_struct* m, anooptdf* o) {
 }
 
 // The model part and its options (a new model).
-static int anop(anova_struct* m, anooptdf* o) {
+static int anop(anova_struct* m, anooptdf* o, const cmdline& line) {
     m->terms.clear();
     m->vars.clear();
     m->vtype.clear();
@@ -130,10 +130,10 @@ static int anop(anova_struct* m, anooptdf* o) {
     }
     ungettok();
     if (int rc = anoparseterms(m)) return rc;
-    if (int rc = getrep(m, o)) return rc;
+    if (int rc = getrep(m, o, line)) return rc;
     sortterm(m);
     if (int rc = getbse(m, o)) return rc;
-    m->scalewgt = !weclause || wgttype == 1;
+    m->scalewgt = !line.weighted || line.wgttype == 1;
     m->hascons = static_cast<u8>(findopt("constant", 4, 1));
     return 0;
 }
@@ -156,15 +156,12 @@ static int anorp(anova_struct* m, anooptdf* o) {
 
 // The parser settings anova and manova share: varlists and by (replay only under by), options,
 // aweights and fweights for a new fit; then the line is parsed.
-int anoparseline(bool replay) {
-    vable = 3;
-    byable = replay ? 3 : 1;
-    opable = 1;
-    wgtable = replay ? 0 : 1;
-    wgtallowt = 3;
-    if (int rc = parse()) return rc;
+int anoparseline(bool replay, cmdline* line) {
+    if (int rc = parse({.vable = 3, .wgtable = replay ? 0 : 1, .opable = 1, .byable = replay ? 3 : 1, .wgtallowt = 3},
+                       line))
+        return rc;
     if (byvar) resetopt();
-    if (!replay && weclause) findscal(1);
+    if (!replay && line->weighted) findscal(1, line);
     return 0;
 }
 
@@ -186,10 +183,11 @@ static int anoprse(anova_struct* m, anooptdf* o, int* replay) {
         }
         ungettok();
     }
-    if (int rc = anoparseline(*replay != 0)) return rc;
+    cmdline line;
+    if (int rc = anoparseline(*replay != 0, &line)) return rc;
     settok(start);
     if (!*replay)
-        if (int rc = anop(m, o)) return rc;
+        if (int rc = anop(m, o, line)) return rc;
     return anorp(m, o);
 }
 

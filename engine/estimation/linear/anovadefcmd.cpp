@@ -22,8 +22,8 @@ namespace dorir {
 static int listing(bool isanova) {
     retval_clear();
     killus();
-    opable = 1;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.opable = 1}, &line)) return rc;
     const int alt = findopt("alt", 3, 0);
     const int showorder = alt ? 0 : findopt("showorder", 7, 0);
     if (int rc = chkopt()) return rc;

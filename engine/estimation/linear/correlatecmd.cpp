@@ -264,9 +264,8 @@ static int corrwrk() {
 }
 
 int correlat() {
-    byable = opable = wgtable = 0;
-    parinfo.tsok = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (byvar) resetopt();
     return corrwrk();

@@ -49,7 +49,7 @@ int errmsg(const char* text, int rc) {
 }  // namespace
 
 // The dependent variables, "=" and the terms (a new model).
-static int manop(manova_struct* m) {
+static int manop(manova_struct* m, const cmdline& line) {
     m->yvars.clear();
     m->ymeans.clear();
     for (;;) {
@@ -69,7 +69,7 @@ static int manop(manova_struct* m) {
     if (int rc = anoparseterms(&m->mdl)) return rc;
     if (m->mdl.nterms() == 0) return errmsg("at least one independent variable required\n", 198);
     sortterm(&m->mdl);
-    m->mdl.scalewgt = !weclause || wgttype == 1;
+    m->mdl.scalewgt = !line.weighted || line.wgttype == 1;
     m->mdl.hascons = static_cast<u8>(findopt("constant", 4, 1));
     return 0;
 }
@@ -110,10 +110,11 @@ static int manoprse(manova_struct* m, manoptdf* o, int* replay) {
         }
         ungettok();
     }
-    if (int rc = anoparseline(*replay != 0)) return rc;
+    cmdline line;
+    if (int rc = anoparseline(*replay != 0, &line)) return rc;
     settok(start);
     if (!*replay)
-        if (int rc = manop(m)) return rc;
+        if (int rc = manop(m, line)) return rc;
     return manorp(m, o);
 }
 

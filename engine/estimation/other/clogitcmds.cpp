@@ -181,10 +181,8 @@ int pool() {
     killus();
     if (int rc = dclestcmd()) return rc;
     addwrkvar(0, 0);
-    parinfo.tsok = 0;
-    byable = opable = wgtable = 0;
-    wgtallowt = 10;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 10}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
@@ -284,11 +282,8 @@ static int clogsetwrk(clogoptdf* o, mlworkdf* w) {
 
 int clogit_lf() {
     addwrkvar(0, 0);
-    parinfo.tsok = 0;
-    opable = wgtable = 0;
-    vable = 1;
-    wgtallowt = 10;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 10}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     clogoptdf o;
     o.groupvar = findgroup();

@@ -555,9 +555,8 @@ int cox2() {
     addwrkvar(0, 0);
     coxdf c;
     keep<coxdf*> cp(cox_p, &c);
-    byable = opable = wgtable = 0;
-    wgtallowt = 15;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {

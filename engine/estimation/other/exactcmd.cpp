@@ -379,6 +379,7 @@ struct exrundf {
     std::vector<int> xv;        // independent variables
     int yv = 0, wv = 0, ev = 0, gv = 0;
     std::vector<double> x, s;   // scratch: observation's x, a node's statistics
+    cmdline line;               // the parsed command line: its range holds the sample
 };
 }  // namespace
 
@@ -419,7 +420,7 @@ static void exUpdateCond(exrundf* run, int k, double w) {
             for (int q = 0; q < st.ncond; q++)
                 if (!st.cvars[static_cast<size_t>(q)].isbin)
                     p.a1[static_cast<size_t>(q)] = p.a2[static_cast<size_t>(q)] = p.a3[static_cast<size_t>(q)] = p.a4[static_cast<size_t>(q)] = 0;
-        for (int o = k + 1; o <= nobs2; o++) {
+        for (int o = k + 1; o <= run->line.last; o++) {
             const double xp = dorir_data(run->xv[static_cast<size_t>(p.index)], o);
             if (!p.isbin) {
                 if (!any || xp > mx) mx = xp;
@@ -567,7 +568,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
     st.tobs.assign(static_cast<size_t>(nv), 0.0);
     int gi = -1;
     double gprev = misval;
-    for (int i = nobs1; i <= nobs2; i++) {
+    for (int i = run->line.first; i <= run->line.last; i++) {
         if (int rc = pollbreak()) return rc;
         const double y = dorir_data(run->yv, i);
         if (y >= misval) return missing416("depvar has missing values");
@@ -610,7 +611,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
     for (const excvardf& p : st.cvars) st.nbin += p.isbin;
     const bool cons = st.ng > 0;
     if (st.nbin > 1 || (st.nbin >= 1 && cons)) {
-        for (int i = nobs1; i <= nobs2; i++) {
+        for (int i = run->line.first; i <= run->line.last; i++) {
             if (int rc = pollbreak()) return rc;
             const double w = weightof(*run, i);
             for (int a = 0; a < st.ncond; a++) {
@@ -650,7 +651,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
         }
     }
     // The root, in slot 0 of the generation before the first observation.
-    const int r0 = (nobs1 - 1) % 2;
+    const int r0 = (run->line.first - 1) % 2;
     std::vector<double> zero(static_cast<size_t>(nv), 0.0);
     double g0[2] = {0, 0};
     exnodedf* root = exNode(&st, r0, zero.data(), g0, 0);
@@ -671,7 +672,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
         spoutkdm("{text}Enumerating sample-space ");
         spoutkdm("combinations:\n");
     }
-    for (int k = nobs1; k <= nobs2; k++) {
+    for (int k = run->line.first; k <= run->line.last; k++) {
         if (int rc = pollbreak()) return rc;
         const double w = weightof(*run, k);
         st.cumw += w;
@@ -729,7 +730,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
             spoutkdmf("observation %d:{col 18}enumerations = %10d\n", k, st.nodecount[next]);
         }
     }
-    const int fin = nobs2 % 2;
+    const int fin = run->line.last % 2;
     const int m = st.nodecount[fin];
     // The observed vector, looked up before the data are replaced.
     double key = 0;
@@ -802,20 +803,19 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
 
 int _exact_msa() {
     killus();
-    opable = wgtable = 0;
-    vable = 1;
-    ifable = 3;
-    wgtallowt = 2;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .ifable = 3, .wgtable = 0, .opable = 0, .wgtallowt = 2}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     wgtdflt(2);
-    if (int rc = setfa(current_cmdline(), 0, 0, 0, 0, 0)) return rc;
+    line = current_cmdline();  // the weight kind as wgtdflt settled it
+    if (int rc = setfa(line, 0, 0, 0, 0, 0)) return rc;
     exrundf run;
+    run.line = line;
     exstatedf& st = run.st;
-    st.nv = lnvar - 1;
-    run.yv = varlist_vr[0];
-    for (int j = 1; j < lnvar; j++) run.xv.push_back(varlist_vr[j]);
-    run.wv = weclause ? fastaccess2 : 0;
+    st.nv = line.nvars - 1;
+    run.yv = line.var(0);
+    for (int j = 1; j < line.nvars; j++) run.xv.push_back(line.var(j));
+    run.wv = line.weighted ? fastaccess2 : 0;
     st.ng = findopt("condcons", 8, 0) ? 1 : 0;
     char fname[40];
     findargn("f", 1, fname, 33, 1);
@@ -878,7 +878,7 @@ int _exact_msa() {
         run.gv = gv[0];
         st.ng = 0;
         double prev = misval;
-        for (int i = nobs1; i <= nobs2; i++) {
+        for (int i = line.first; i <= line.last; i++) {
             const double g = dorir_data(run.gv, i);
             if (g >= misval) return missing416("group() has missing values");
             if (st.ng == 0 || std::fabs(g - prev) > std::fabs(g) * st.eps) {

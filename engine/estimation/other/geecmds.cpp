@@ -105,14 +105,12 @@ static int timepos(int tvar, int obs, int n) {
 // ---- _GEEUC ------------------------------------------------------------------------------------
 
 int geeucorr() {
-    vable = 1;
-    ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
-    if (lnvar < 2) return error(RC_TOOFEWVARS);
-    if (lnvar > 2) return error(RC_TOOMANYVARS);
-    const int rvar = varlist_vr[0], evar = varlist_vr[1];
+    if (line.nvars < 2) return error(RC_TOOFEWVARS);
+    if (line.nvars > 2) return error(RC_TOOMANYVARS);
+    const int rvar = line.var(0), evar = line.var(1);
     char aname[40], tyname[40];
     if (int rc = getnameopt("a", 1, aname)) return rc;
     if (int rc = getnameopt("ty", 2, tyname)) return rc;
@@ -209,9 +207,8 @@ int geeucorr() {
 static double clip(double x) { return x > 1 ? 1 : x < -1 ? -1 : x; }
 
 int geercorr() {
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     char cname[40], aname[40], rname[40];
     if (int rc = getnameopt("c", 1, cname)) return rc;
     if (int rc = getnameopt("a", 1, aname)) return rc;
@@ -273,6 +270,7 @@ struct geebetadf {
     std::vector<double> xx, xy;     // accumulators (k x k; k x 1 or k x k)
     std::vector<double> rinv;       // inverse of the panel's block, m x m (leading dimension matsize)
     std::vector<u8> pattern;        // positions of the last inverted block
+    const int* xvars = nullptr;     // the regressors: the variables of the parsed list
     bool havepattern = false;
 };
 }  // namespace
@@ -456,7 +454,7 @@ static int geebeta_u2(geebetadf* s, int first, int last) {
     for (int j = 0; j < m; j++) {
         const int obs = first + j;
         double* row = &A[static_cast<size_t>(j) * k];
-        for (int c = 0; c < nx; c++) row[c] = dorir_data(varlist_vr[c], obs);
+        for (int c = 0; c < nx; c++) row[c] = dorir_data(s->xvars[c], obs);
         if (s->cons) row[nx] = 1;
         const double eta = dorir_data(s->mui, obs), N = dorir_data(s->Nvar, obs);
         double mu, d;
@@ -583,7 +581,7 @@ static int geebeta_u(geebetadf* s) {
     const int nx = k - (s->cons ? 1 : 0);
     for (int i = 1; i <= nobs; i++) {
         bool miss = dorir_data(s->depv, i) >= misval || dorir_data(s->wvar, i) >= misval || dorir_data(s->Nvar, i) >= misval;
-        for (int c = 0; c < nx && !miss; c++) miss = dorir_data(varlist_vr[c], i) >= misval;
+        for (int c = 0; c < nx && !miss; c++) miss = dorir_data(s->xvars[c], i) >= misval;
         if (miss) return error(RC_MISSINGVALUES);
     }
     int rc = 0;
@@ -598,12 +596,12 @@ static int geebeta_u(geebetadf* s) {
 }
 
 int geebeta() {
-    opable = 0;
-    ifable = oable = 3;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
-    const int nvars = vrange ? lnvar : 0;
+    const int nvars = vrange ? line.nvars : 0;
     geebetadf s;
+    s.xvars = line.vars;
     if (int rc = onevar("mui", 3, &s.mui, true)) return rc;
     if (int rc = onevar("N", 1, &s.Nvar, true)) return rc;
     if (int rc = onevar("by", 2, &s.byv, true)) return rc;

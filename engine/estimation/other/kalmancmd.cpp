@@ -145,9 +145,8 @@ int kalman1() {
     for (kmatdf& m : M)
         if (int rc = get_matrix(&m)) return rc;
     kmatdf &F = M[0], &Q = M[2], &B = M[3], &H = M[4], &Xi = M[5], &R = M[7], &P = M[8];
-    vable = 3;
-    opable = 0;
-    if (int rc = parse_ifinopts()) return rc;
+    cmdline line;
+    if (int rc = parse_ifinopts({.vable = 3, .opable = 0}, &line)) return rc;
     const bool stateonly = findopt("stateonly", 1, 0);
     const bool p0 = findopt("p0", 1, 0);
     const int prime = findopta("primeiter", 5, 0);
@@ -175,7 +174,7 @@ int kalman1() {
     std::vector<double> Ft(F.v), Hv(H.v);
     bool first = true;
     double tau = 0;
-    for (int i = nobs1; i <= nobs2; i++) {
+    for (int i = line.first; i <= line.last; i++) {
         if (int rc = pollbreak()) return rc;
         if (!selobs(i)) continue;
         const double t = dorir_data(rcp_tvar, i);

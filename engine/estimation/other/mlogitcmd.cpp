@@ -289,10 +289,8 @@ int mlogit() {
     killus();
     if (int rc = dclestcmd()) return rc;
     addwrkvar(0, 0);
-    parinfo.tsok = 0;
-    byable = opable = wgtable = 0;
-    wgtallowt = 15;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {

@@ -146,10 +146,8 @@ int quant() {
     killus();
     if (int rc = dclestcmd()) return rc;
     addwrkvar(0, 0);
-    parinfo.tsok = 0;
-    opable = wgtable = 0;
-    wgtallowt = 3;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 3}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     s_qdv q{};
     q.log = 1;

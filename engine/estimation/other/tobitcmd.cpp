@@ -419,9 +419,8 @@ int tobit(int istobit) {
     killus();
     if (int rc = dclestcmd()) return rc;
     addwrkvar(0, 0);
-    byable = opable = wgtable = 0;
-    wgtallowt = 11;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 11}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {

@@ -91,8 +91,8 @@ struct ordmatsdf {
 };
 }  // namespace
 
-static int gllamm_ord_u(int out, int y, const std::vector<int>& xb, int zu, int st, int lv, int nlog, const std::vector<int>& codes,
-                        const ordmatsdf& mats) {
+static int gllamm_ord_u(const cmdline& line, int out, int y, const std::vector<int>& xb, int zu, int st, int lv, int nlog,
+                        const std::vector<int>& codes, const ordmatsdf& mats) {
     keep<int> kind(dynmattype, DM_MATRIX);
     const char* olog = mats.olog.c_str();
     const char* nresp = mats.nresp.c_str();
@@ -109,7 +109,7 @@ static int gllamm_ord_u(int out, int y, const std::vector<int>& xb, int zu, int 
             cuts.push_back(xb[next++]);
         }
         if (cuts.empty()) continue;
-        for (int r = nobs1; r <= nobs2; r++) {
+        for (int r = line.first; r <= line.last; r++) {
             if (int rc = pollbreak()) return rc;
             if (lv && dorir_data(lv, r) != m) continue;
             const double a = dorir_data(xb[0], r) + dorir_data(zu, r), yr = dorir_data(y, r);
@@ -123,7 +123,7 @@ static int gllamm_ord_u(int out, int y, const std::vector<int>& xb, int zu, int 
             if (yr == matij(resp, K - 1, i)) store(out, r, stlog(prev));
         }
     }
-    for (int r = nobs1; r <= nobs2; r++)
+    for (int r = line.first; r <= line.last; r++)
         if (dorir_data(out, r) >= misval && (!lv || dorir_data(lv, r) == m)) store(out, r, -100);
     return stopflag;
 }
@@ -136,11 +136,11 @@ static std::string matopt(const char* name, int minabbrev) {
 }
 
 int gllamm_ord() {
-    opable = 0;
-    if (int rc = parse()) return rc;
-    if (!vrange || lnvar < 1) return error(RC_TOOFEWVARS);
-    if (lnvar > 1) return error(RC_TOOMANYVARS);
-    const int out = varlist_vr[0];
+    cmdline line;
+    if (int rc = parse({.opable = 0}, &line)) return rc;
+    if (!vrange || line.nvars < 1) return error(RC_TOOFEWVARS);
+    if (line.nvars > 1) return error(RC_TOOMANYVARS);
+    const int out = line.var(0);
     const int y = optvar("y", 1);
     if (!y) return invalidopt("y");
     int xbv[52] = {};
@@ -184,7 +184,7 @@ int gllamm_ord() {
     for (int j = 0; j < hn.cols; j++) need += static_cast<int>(matel(&hn, 0, j)) - 1;
     if (nxb < need) return remsg(198, "not enough xbeta() variables");
     std::vector<int> xb(xbv, xbv + nxb);
-    return gllamm_ord_u(out, y, xb, zu, st, lv, nlog, codes, {olog, nresp, resp});
+    return gllamm_ord_u(line, out, y, xb, zu, st, lv, nlog, codes, {olog, nresp, resp});
 }
 
 // ---- _gllamm_fl --------------------------------------------------------------------------------
@@ -196,6 +196,7 @@ struct fldf {
     std::vector<int> cluster;
     std::vector<std::string> family, link;
     std::string oth;
+    cmdline line;  // the parsed command line: its range holds the rows worked on
 };
 }  // namespace
 
@@ -210,7 +211,7 @@ static int dolink(const fldf& o) {
         for (int k = 0; k < 8; k++)
             if (w == known[k]) code = k;
         if (code < 0) return remsg(198, "invalid link");
-        for (int r = nobs1; r <= nobs2; r++) {
+        for (int r = o.line.first; r <= o.line.last; r++) {
             if (int rc = pollbreak()) return rc;
             if (o.lv && dorir_data(o.lv, r) != b) continue;
             const double s = dorir_data(o.xb, r) + dorir_data(o.zu, r);
@@ -256,15 +257,15 @@ static int dolink(const fldf& o) {
 // The composite linear predictors: for composite j, the sum of HG_co<j> x mu over each cluster
 // goes to the cluster's rows whose HG_ind is j; rows of no composite keep their mu.
 static int compos(const fldf& o) {
-    const int n = nobs2 - nobs1 + 1;
+    const int n = o.line.last - o.line.first + 1;
     std::vector<double> W(static_cast<size_t>(std::max(n, 0)), misval);
     std::vector<u8> hit(static_cast<size_t>(std::max(n, 0)), 0);
     for (int j = 1; j <= o.comp; j++) {
         int co = 0;
         if (int rc = macvar("HG_co" + std::to_string(j), &co)) return rc;
-        for (int r = nobs1; r <= nobs2;) {
+        for (int r = o.line.first; r <= o.line.last;) {
             int last = r;
-            while (last < nobs2) {
+            while (last < o.line.last) {
                 bool same = true;
                 for (int v : o.cluster) same = same && dorir_data(v, last) == dorir_data(v, last + 1);
                 if (!same) break;
@@ -278,14 +279,14 @@ static int compos(const fldf& o) {
             }
             for (int t = r; t <= last; t++)
                 if (std::lround(std::min(dorir_data(o.ind, t), 2e9)) == j) {
-                    W[static_cast<size_t>(t - nobs1)] = f;
-                    hit[static_cast<size_t>(t - nobs1)] = 1;
+                    W[static_cast<size_t>(t - o.line.first)] = f;
+                    hit[static_cast<size_t>(t - o.line.first)] = 1;
                 }
             r = last + 1;
         }
     }
-    for (int r = nobs1; r <= nobs2; r++)
-        if (hit[static_cast<size_t>(r - nobs1)] && selobs(r)) store(o.mu, r, W[static_cast<size_t>(r - nobs1)]);
+    for (int r = o.line.first; r <= o.line.last; r++)
+        if (hit[static_cast<size_t>(r - o.line.first)] && selobs(r)) store(o.mu, r, W[static_cast<size_t>(r - o.line.first)]);
     return 0;
 }
 
@@ -295,7 +296,7 @@ static int dofamily(const fldf& o) {
         const std::string& w = o.family[k];
         const int code = w == "binom" ? 1 : w == "poiss" ? 2 : w == "gauss" ? 3 : w == "gamma" ? 4 : 0;
         if (!code) return remsg(198, "invalid family");
-        for (int r = nobs1; r <= nobs2; r++) {
+        for (int r = o.line.first; r <= o.line.last; r++) {
             if (int rc = pollbreak()) return rc;
             if (o.comp >= 1 && !(dorir_data(o.ind, r) > 0)) continue;
             if (!selobs(r)) continue;
@@ -337,13 +338,14 @@ static int dofamily(const fldf& o) {
 }
 
 int gllamm_fl() {
-    opable = 0;
-    if (int rc = parse()) return rc;
-    if (!vrange || lnvar < 2) return error(RC_TOOFEWVARS);
-    if (lnvar > 2) return error(RC_TOOMANYVARS);
+    cmdline line;
+    if (int rc = parse({.opable = 0}, &line)) return rc;
+    if (!vrange || line.nvars < 2) return error(RC_TOOFEWVARS);
+    if (line.nvars > 2) return error(RC_TOOMANYVARS);
     fldf o;
-    o.out = varlist_vr[0];
-    o.mu = varlist_vr[1];
+    o.line = line;
+    o.out = line.var(0);
+    o.mu = line.var(1);
     if (!(o.y = optvar("y", 1))) return invalidopt("y");
     if (!(o.xb = optvar("xb", 2))) return invalidopt("xb");
     if (!(o.zu = optvar("zu", 2))) return invalidopt("zu");

@@ -45,6 +45,7 @@ struct lnudf {
     bool adapt = false;
     std::string lzpr;
     std::vector<double> lzp;  // log prior weight of the point, by row of the in range
+    cmdline line;             // the parsed command line: its range holds the rows worked on
 };
 }  // namespace
 
@@ -98,9 +99,9 @@ static bool sameunit(const std::vector<int>& list, int i, int j) {
     return true;
 }
 
-// The last row of the unit of row i.
-static int unitlast(const std::vector<int>& list, int i) {
-    while (i < nobs2 && sameunit(list, i, i + 1)) i++;
+// The last row of the unit of row i, at most last.
+static int unitlast(const std::vector<int>& list, int i, int last) {
+    while (i < last && sameunit(list, i, i + 1)) i++;
     return i;
 }
 
@@ -126,8 +127,8 @@ static int adaptcorr(lnudf& o, int i, int L) {
     int ev = 0, sv = 0;
     if (int rc = gmacvar("HG_E", &ev, i - 1, L - 1)) return rc;
     if (int rc = gmacvar("HG_SD", &sv, i - 1)) return rc;
-    for (int r = nobs1; r <= nobs2; r++) {
-        double& l = o.lzp[static_cast<size_t>(r - nobs1)];
+    for (int r = o.line.first; r <= o.line.last; r++) {
+        double& l = o.lzp[static_cast<size_t>(r - o.line.first)];
         const double e = dorir_data(ev, r), s = dorir_data(sv, r);
         l = s > 0 && s < misval ? l + (z * z - e * e) / 2 + std::log(s) : misval;
     }
@@ -136,7 +137,7 @@ static int adaptcorr(lnudf& o, int i, int L) {
 
 static int getlpkpl(lnudf& o) {
     const int L = o.levno;
-    o.lzp.assign(static_cast<size_t>(std::max(0, nobs2 - nobs1 + 1)), 0.0);
+    o.lzp.assign(static_cast<size_t>(std::max(0, o.line.last - o.line.first + 1)), 0.0);
     if (o.lzpr == "lzprobf") {
         const int a = matint("M_nrfc", 0, L - 2);
         const int c = matint("M_nip", 1, a), p = matint("M_ip", 0, a);
@@ -149,7 +150,7 @@ static int getlpkpl(lnudf& o) {
         if (byrow) {
             int v = 0;
             if (int rc = gmacvar("HG_p", &v, c, p)) return rc;
-            for (int r = nobs1; r <= nobs2; r++) o.lzp[static_cast<size_t>(r - nobs1)] = dorir_data(v, r);
+            for (int r = o.line.first; r <= o.line.last; r++) o.lzp[static_cast<size_t>(r - o.line.first)] = dorir_data(v, r);
         } else {
             double z = 0;
             if (int rc = zps(c, p, &z)) return rc;
@@ -205,7 +206,7 @@ static int gllamm_lnu_u(lnudf& o) {
     const int l = o.levno - 1;
     std::vector<int> evlist;
     if (o.levno > 2) {
-        for (int r = nobs1; r <= nobs2; r++)
+        for (int r = o.line.first; r <= o.line.last; r++)
             if (dorir_data(o.lintprv, r) < 1e-307) {
                 keep<u8> lev(c_outlev, 0);
                 spout21(("overflow at level " + std::to_string(l) + " ").c_str());
@@ -215,11 +216,11 @@ static int gllamm_lnu_u(lnudf& o) {
         if (o.what == 1) {
             if (int rc = momentvars(matint("M_nrfc", 1, o.levno - 2), o.tprf, l, &evlist)) return rc;
             // Each unit of the level below divided by the integral in its last row.
-            for (int r = nobs2; r >= nobs1;) {
+            for (int r = o.line.last; r >= o.line.first;) {
                 if (int rc = pollbreak()) return rc;
                 const double div = dorir_data(o.lintprv, r);
                 int f = r;
-                while (f > nobs1 && sameunit(o.prvsort, f - 1, f)) f--;
+                while (f > o.line.first && sameunit(o.prvsort, f - 1, f)) f--;
                 for (int t = f; t <= r; t++)
                     for (int v : evlist) put(v, t, div == 0 ? misval : dorir_data(v, t) / div);
                 r = f - 1;
@@ -227,15 +228,15 @@ static int gllamm_lnu_u(lnudf& o) {
         }
         int wv = 0;
         if (int rc = gmacvar("HG_wt", &wv, l)) return rc;
-        for (int r = nobs1; r <= nobs2; r++) {
+        for (int r = o.line.first; r <= o.line.last; r++) {
             const double p = dorir_data(o.lintprv, r), f = dorir_data(o.lfacprv, r);
             put(o.lintprv, r, p > 0 && p < misval && f < misval ? dorir_data(wv, r) * (std::log(p) - f) : misval);
         }
     }
     // The sum of the log terms over each unit of this level, in its last row.
-    for (int r = nobs1; r <= nobs2;) {
+    for (int r = o.line.first; r <= o.line.last;) {
         if (int rc = pollbreak()) return rc;
-        const int last = unitlast(o.sortlst, r);
+        const int last = unitlast(o.sortlst, r, o.line.last);
         double s = 0;
         for (int t = r; t <= last; t++) {
             const double x = dorir_data(o.lintprv, t);
@@ -246,8 +247,8 @@ static int gllamm_lnu_u(lnudf& o) {
         r = last + 1;
     }
     if (int rc = getlpkpl(o)) return rc;
-    for (int r = nobs1; r <= nobs2; r++) {
-        const double lz = o.lzp[static_cast<size_t>(r - nobs1)], lp = dorir_data(o.lprodlv, r);
+    for (int r = o.line.first; r <= o.line.last; r++) {
+        const double lz = o.lzp[static_cast<size_t>(r - o.line.first)], lp = dorir_data(o.lprodlv, r);
         if (o.first) {
             put(o.extra, r, 0);
             put(o.lfaclv, r, -lp - lz);
@@ -275,13 +276,13 @@ static int gllamm_lnu_u(lnudf& o) {
                 upper.push_back(v);
             }
         }
-        for (int r = nobs1; r <= nobs2;) {
+        for (int r = o.line.first; r <= o.line.last;) {
             if (int rc = pollbreak()) return rc;
-            const int last = unitlast(o.sortlst, r);
+            const int last = unitlast(o.sortlst, r, o.line.last);
             const double ex = std::exp(dorir_data(o.extra, last));
             const double base = dorir_data(o.lprodlv, last) + dorir_data(o.lfaclv, last);
             for (int t = r; t <= last; t++) {
-                const double term = std::exp(o.lzp[static_cast<size_t>(t - nobs1)] + base);
+                const double term = std::exp(o.lzp[static_cast<size_t>(t - o.line.first)] + base);
                 if (o.what == 1) {
                     for (size_t m = 0; m < upper.size(); m++) put(upper[m], t, ex * dorir_data(upper[m], t) + term * dorir_data(lower[m], t));
                 } else {
@@ -293,7 +294,7 @@ static int gllamm_lnu_u(lnudf& o) {
         }
     }
     if (o.levno > 2) {
-        for (int r = nobs1; r <= nobs2; r++) {
+        for (int r = o.line.first; r <= o.line.last; r++) {
             for (int v : evlist) put(v, r, 0);
             put(o.lintprv, r, 0);
             put(o.lfacprv, r, 0);
@@ -303,11 +304,11 @@ static int gllamm_lnu_u(lnudf& o) {
 }
 
 int gllamm_lnu() {
-    vable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .opable = 0}, &line)) return rc;
     keep<int> kind(dynmattype, DM_MATRIX);
     lnudf o;
+    o.line = line;
     auto invalid = [](const char* name) { return remsg(198, std::string("invalid ") + name + "()"); };
     auto onevar = [](const char* name, int minabbrev, int* var) {
         *var = reonevar(name, minabbrev);

@@ -78,10 +78,8 @@ static int matstrip(const char* name, int K, const char* bname, bool rowsfromb, 
 }
 
 static int xtllcalc_u(xtllworkdf* w) {
-    vable = 1;
-    ifable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .ifable = 3, .opable = 0}, &line)) return rc;
     keep<int> kind(dynmattype, DM_MATRIX);
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
@@ -151,9 +149,9 @@ static int xtllcalc_u(xtllworkdf* w) {
     const int covfirst = intreg ? 3 : 2;
     // b must hold exactly the covariates' coefficients, the constant and the variance
     // parameters: anything else would be read past its end or past the variable list.
-    if (K != std::max(0, lnvar - covfirst + 1) + r.cons + nanc) return error(RC_CONFORM);
+    if (K != std::max(0, line.nvars - covfirst + 1) + r.cons + nanc) return error(RC_CONFORM);
     if (K > matsize) return error(RC_MATSIZE);
-    for (int i = 1; i <= nobs; i++) bstore(fastaccess0, i, i >= nobs1 && i <= nobs2 ? 1 : 0);
+    for (int i = 1; i <= nobs; i++) bstore(fastaccess0, i, i >= line.first && i <= line.last ? 1 : 0);
     if (int rc = rerule(&r, n, avar, wvvar)) return rc;
     redatadf data;
     if (int rc = reloaddata(&data, r.model, covfirst, r.cons, ivar, wvar, logfvar, cvar)) return rc;

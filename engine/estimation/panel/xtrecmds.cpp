@@ -41,8 +41,8 @@ namespace dorir {
 // ---- _GetQuad ------------------------------------------------------------------------------
 
 int quadpts() {
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.opable = 0}, &line)) return rc;
     const int n = findopta("quad", 4, 12);
     if (n > nobs) return remsg(459, "number of quadrature points must be less than or equal to number of obs");
     if (n > 195) return remsg(459, "number of quadrature points must be less than or equal to 195");
@@ -79,10 +79,8 @@ static int getrho_u(double* b) {
     killus();
     s_qdv q{};
     q.log = 1;
-    vable = 1;
-    ifable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .ifable = 3, .opable = 0}, &line)) return rc;
     if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 3)) return rc;
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
@@ -115,7 +113,7 @@ static int getrho_u(double* b) {
     }
     if (int rc = chkopt()) return rc;
     // b holds the covariates' coefficients, the constant, perhaps more, and the variance last.
-    const int ncov = lnvar - 1;
+    const int ncov = line.nvars - 1;
     if (K < ncov + r.cons + 1) return error(RC_CONFORM);
     if (int rc = rerule(&r, n, avar, wvvar)) return rc;
     redatadf data;
@@ -148,10 +146,8 @@ int getrho() {
 
 static int getadap_u(double* b) {
     killus();
-    vable = 1;
-    ifable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .ifable = 3, .opable = 0}, &line)) return rc;
     keep<int> kind(dynmattype, DM_MATRIX);
     const int shatvar = reonevar("shat", 4);
     if (!shatvar) return remsg(100, "shat() required");
@@ -179,7 +175,7 @@ static int getadap_u(double* b) {
     // b holds the covariates' coefficients, the constant, and the variance parameters last.
     const int nanc = model == RE_INTREG ? 2 : 1;
     const int covfirst = model == RE_INTREG ? 3 : 2;
-    if (K < std::max(0, lnvar - covfirst + 1) + cons + nanc) return error(RC_CONFORM);
+    if (K < std::max(0, line.nvars - covfirst + 1) + cons + nanc) return error(RC_CONFORM);
     redatadf data;
     if (int rc = reloaddata(&data, model, covfirst, cons, ivar, 0, logfvar, cvar)) return rc;
     relinpred(&data, b, offvar);

@@ -92,13 +92,13 @@ static int xtestlf(s_qdv* q, double* b, double* f, double* g, double* V, int) {
 static const char* const cmdnames[] = {"", "xtprobit", "xtlogit", "xtclog", "xtpoiss", "xtreg", "xtintreg"};
 
 // Starting values, the grid search, the optimizer and the postings.
-static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
+static int doestwrk(const cmdline& line, s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
     double* b = w->b.data();
     double* g = w->g.data();
     double* V = w->H.data();
     const int k = q->k;
     const int covfirst = r->model == RE_INTREG ? 3 : 2;
-    const int nx = lnvar - covfirst + 1;
+    const int nx = line.nvars - covfirst + 1;
     {
         keep<int> kind(dynmattype, DM_MATRIX);
         matdf h{};
@@ -123,7 +123,7 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
     // e(b) and e(V) with their names; a failure puts the previous results back (esttxn.h).
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
     if (!names) return estfailed();
-    for (int j = 0; j < nx; j++) put_simple_mstripe(names, j, "", "", var_name(varlist_vr[covfirst - 1 + j]));
+    for (int j = 0; j < nx; j++) put_simple_mstripe(names, j, "", "", var_name(line.var(covfirst - 1 + j)));
     if (r->cons) put_simple_mstripe(names, nx, "", "", "_cons");
     if (r->neq == 2) {
         put_simple_mstripe(names, k - 1, "", "", "_atanrho");
@@ -150,7 +150,7 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
     if (!rc && r->ncd > 0) rc = estval_set_scalar("N_cd", r->ncd);
     if (!rc) rc = estval_set_local("crittype", q->crittype);
     if (!rc) rc = estval_set_local("properties", "b V");
-    if (!rc) rc = postcmd(cmdnames[r->model], varlist_vr[0]);
+    if (!rc) rc = postcmd(cmdnames[r->model], line.var(0));
     if (rc) return estfailed();
     lastest = 23;
     lastest_op = 0;
@@ -159,15 +159,15 @@ static int doestwrk(s_qdv* q, redfdf* r, const xtreoptdf& o, mlworkdf* w) {
 }
 
 // The sample, the rule and the fit.
-static int xtestset(s_qdv* q, redfdf* r, const xtreoptdf& o) {
-    const int nobsr = nobs2 - nobs1 + 1;
-    const int nbeta = lnvar - 1 - (r->model == RE_INTREG ? 1 : 0) + r->cons;
+static int xtestset(const cmdline& line, s_qdv* q, redfdf* r, const xtreoptdf& o) {
+    const int nobsr = line.last - line.first + 1;
+    const int nbeta = line.nvars - 1 - (r->model == RE_INTREG ? 1 : 0) + r->cons;
     if (nobsr < nbeta) {
         keep<u8> lev(c_outlev, 3);
         spout21(nobsr <= 0 ? "no observations\n" : "insufficient observations\n");
         return RC_NOOBS_NOTE;
     }
-    for (int i = 1; i <= nobs; i++) bstore(fastaccess0, i, i >= nobs1 && i <= nobs2 ? 1 : 0);
+    for (int i = 1; i <= nobs; i++) bstore(fastaccess0, i, i >= line.first && i <= line.last ? 1 : 0);
     if (r->model != RE_REGRESS) {
         if (int rc = rerule(r, r->nquad, 0, 0)) return rc;
     }
@@ -178,7 +178,7 @@ static int xtestset(s_qdv* q, redfdf* r, const xtreoptdf& o) {
     r->anc = q->k - r->neq + 1;
     mlworkdf w;
     int rc = mlalloc(&w);
-    if (!rc) rc = doestwrk(q, r, o, &w);
+    if (!rc) rc = doestwrk(line, q, r, o, &w);
     r->data = nullptr;
     return rc;
 }
@@ -188,13 +188,12 @@ int xtrenormal() {
     if (int rc = dclestcmd()) return rc;
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
-    ifable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.ifable = 3, .opable = 0}, &line)) return rc;
     if (int rc = findlevel(1)) return rc;
     s_qdv q{};
     xtreoptdf o;
-    const bool fit = vrange && lnvar > 0;
+    const bool fit = vrange && line.nvars > 0;
     if (fit) {
         q.log = 1;
         if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 3)) return rc;
@@ -236,7 +235,7 @@ int xtrenormal() {
     if (int rc = chkopt()) return rc;
     if (!fit) return 0;
     esttxn post;  // a failure from here on leaves the previous results as they were
-    const int rc = xtestset(&q, &r, o);
+    const int rc = xtestset(line, &q, &r, o);
     if (rc) return ret2000(rc);
     post.commit();
     return 0;

@@ -83,20 +83,18 @@ int numvaropt(const char* name, int minabbrev) {
 }
 
 int kdecmd(bool sq) {
-    vable = 0;
-    ifable = oable = 0;
-    wgtable = 0;
-    wgtallowt = 1 | 2 | 8;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 8}, &line))
+        return rc;
     if (byvar) resetopt();
-    if (lnvar < 1) return error(RC_TOOFEWVARS);
-    if (lnvar > 1) return error(RC_TOOMANYVARS);
-    const int xvar = varlist_vr[0];
+    if (line.nvars < 1) return error(RC_TOOFEWVARS);
+    if (line.nvars > 1) return error(RC_TOOMANYVARS);
+    const int xvar = line.var(0);
     if (typlist[xvar - 1] <= 244)
         return errret(("'" + std::string(var_name(xvar)) + "' found where numeric variable expected\n").c_str(), 7);
     wgtdflt(2);
-    if (int rc = setfa(current_cmdline(), 0, 1, 0, 0, 0)) return ret2000(rc);
+    line = current_cmdline();  // the weight kind as wgtdflt settled it
+    if (int rc = setfa(line, 0, 1, 0, 0, 0)) return ret2000(rc);
 
     // The kernel options, read in this order; at most one may be given.
     static const struct {
@@ -125,10 +123,10 @@ int kdecmd(bool sq) {
     // The sample, its weights and their total.
     std::vector<double> xs, ws;
     double W = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (int rc = pollbreak()) return rc;
         if (!bdata(fastaccess0, j)) continue;
-        const double w = weclause ? dorir_data(fastaccess2, j) : 1.0;
+        const double w = line.weighted ? dorir_data(fastaccess2, j) : 1.0;
         xs.push_back(dorir_data(xvar, j));
         ws.push_back(w);
         W += w;
@@ -137,7 +135,7 @@ int kdecmd(bool sq) {
         errsay(RC_NOOBS_NOTE);
         return RC_NOOBS_NOTE;
     }
-    double D = !weclause ? static_cast<double>(xs.size()) : wgttype == 8 ? 1.0 : W;
+    double D = !line.weighted ? static_cast<double>(xs.size()) : line.wgttype == 8 ? 1.0 : W;
     if (h < 0) return errret("option width() requires positive values\n", 198);
     if (h > 0) D *= sq ? h * h : h;
 

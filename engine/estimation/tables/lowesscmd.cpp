@@ -76,18 +76,15 @@ int numvar_or_7(int v) {
 
 // _LOWESS yvar xvar [if] [in], lowess(varname) bwidth(#) [noweight mean]
 int lowess() {
-    vable = 0;
-    ifable = oable = 0;
-    wgtable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .wgtable = 3, .opable = 0}, &line)) return rc;
     if (byvar) resetopt();
-    if (lnvar < 2) return error(RC_TOOFEWVARS);
-    if (lnvar > 2) return error(RC_TOOMANYVARS);
-    const int yvar = varlist_vr[0], xvar = varlist_vr[1];
+    if (line.nvars < 2) return error(RC_TOOFEWVARS);
+    if (line.nvars > 2) return error(RC_TOOMANYVARS);
+    const int yvar = line.var(0), xvar = line.var(1);
     if (int rc = numvar_or_7(yvar)) return rc;
     if (int rc = numvar_or_7(xvar)) return rc;
-    if (int rc = setfa(current_cmdline(), 0, 3, 0, 0, 0)) return ret2000(rc);
+    if (int rc = setfa(line, 0, 3, 0, 0, 0)) return ret2000(rc);
     int out = 0;
     if (findvlist("lowess", 3, &out, 1) != 1 || typlist[out - 1] <= 244) return invalid("lowess()");
     double b = 0;
@@ -101,7 +98,7 @@ int lowess() {
     std::vector<int> obs;
     for (int j = 1; j <= nobs; j++) {
         if (int rc = pollbreak()) return rc;
-        if (j >= nobs1 && j <= nobs2 && idata(fastaccess1, j))
+        if (j >= line.first && j <= line.last && idata(fastaccess1, j))
             obs.push_back(j);
         else
             store(out, j, misval);

@@ -25,8 +25,7 @@ namespace {
 constexpr int MAXPCT = 1000;  // percentiles one call may ask for
 
 // Collects, sorts, computes and posts the percentiles of the first variable of the list.
-int dopctile(int altdef, int m, double* p, double c) {
-    const cmdline cl = current_cmdline();
+int dopctile(const cmdline& cl, int altdef, int m, double* p, double c) {
     const colread rd(cl.var(0));
     const bool wtd = cl.weighted;
     std::vector<double> xs, ws;
@@ -83,13 +82,10 @@ int dopctile(int altdef, int m, double* p, double c) {
 
 // _pctile varname [if] [in] [weight] [, percentiles(numlist) nquantiles(#) altdef]
 int pctile() {
-    vable = 1;
-    ifable = oable = 0;
-    wgtable = 0;
-    wgtallowt = 1 | 2 | 4;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    if (lnvar > 1) return error(RC_TOOMANYVARS);
+    cmdline line;
+    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 4}, &line))
+        return rc;
+    if (line.nvars > 1) return error(RC_TOOMANYVARS);
     std::vector<double> list(MAXPCT);
     int m = findoptv("percentiles", 1, list.data(), MAXPCT, 0);
     int q = 2;
@@ -97,9 +93,10 @@ int pctile() {
         q = findopta("nquantiles", 1, 2);
         if (int rc = chkrange("nquantiles", q, 2, 1001)) return rc;
     }
-    const int altdef = weclause ? 0 : findopt("altdef", 3, 0);
+    const int altdef = line.weighted ? 0 : findopt("altdef", 3, 0);
     if (int rc = chkopt()) return rc;
     wgtdflt(1);
+    line = current_cmdline();  // the weight kind as wgtdflt settled it
     double c = 100;
     if (m > 0) {
         if (int rc = pctcheck(m, list.data())) return rc;
@@ -108,7 +105,7 @@ int pctile() {
         for (int k = 0; k < m; k++) list[static_cast<size_t>(k)] = k + 1;
         c = q;
     }
-    if (int rc = dopctile(altdef, m, list.data(), c)) {
+    if (int rc = dopctile(line, altdef, m, list.data(), c)) {
         killus();
         return rc;
     }

@@ -56,10 +56,8 @@ void rotopts(s_pcmp* rec, int kaiser_min) {
 // rotate_cmd8 [, varimax promax[(#)] horst factors(#) ltolerance(#) trace]
 int rotatecmd() {
     killus();
-    vable = ifable = oable = 3;
-    wgtable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .wgtable = 3, .opable = 0}, &line)) return rc;
     s_pcmp rec;
     if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(RC_NOESTIMATES);
     if (rec.method == FAC_PC) {
@@ -108,10 +106,8 @@ int rotmat() {
     if (!std::strcmp(a, lname) || !std::strcmp(a, mname) || !std::strcmp(lname, mname)) return error(RC_SYNTAX);
     killusermat(lname);
     killusermat(mname);
-    vable = ifable = oable = 3;
-    wgtable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .wgtable = 3, .opable = 0}, &line)) return rc;
     s_pcmp rec{};
     rotopts(&rec, 4);
     if (int rc = chkopt()) return rc;

@@ -47,7 +47,7 @@ int inv(facmat* a) { return a->rows ? matrin_ld(a->v.data(), a->cols, 0, a->rows
 double varinv(double x) { return x * x > 1 ? 0.0 : std::sqrt(1 - x * x); }
 
 // The coefficients "B" (p x nscore), their table and, with newvars, the scores.
-int score1wrk(s_pcmp* rec, const std::vector<int>& vars, const std::vector<int>& newvars) {
+int score1wrk(const cmdline& line, s_pcmp* rec, const std::vector<int>& vars, const std::vector<int>& newvars) {
     const int p = rec->nvars, ns = rec->nscore;
     facmat Co;
     if (!facload("Co", &Co)) return RC_STOREMEM;
@@ -105,7 +105,7 @@ int score1wrk(s_pcmp* rec, const std::vector<int>& vars, const std::vector<int>&
     std::vector<double> x(static_cast<size_t>(p));
     for (int j = 1; j <= nobs; j++) {
         if (int rc = pollbreak()) return rc;
-        bool ok = j >= nobs1 && j <= nobs2 && selobs(j);
+        bool ok = j >= line.first && j <= line.last && selobs(j);
         for (int i = 0; ok && i < p; i++) {
             double v = dorir_data(vars[static_cast<size_t>(i)], j);
             if (v >= misval) {
@@ -135,11 +135,8 @@ int scorecmd() {
     killus();
     const int before = i_nvar;
     vexists = 0;
-    vable = 0;
-    ifable = oable = 0;
-    wgtable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .wgtable = 3, .opable = 0}, &line)) return rc;
     if (lastest != FAC_LASTEST) return error(RC_NOESTIMATES);
     std::vector<std::string> names;
     if (!facgetnames(&names)) return error(RC_NOESTIMATES);
@@ -164,7 +161,7 @@ int scorecmd() {
     } else {
         rec.rotscore = r;
     }
-    const int v = lnvar;
+    const int v = line.nvars;
     rec.generate = v > 0;
     const int c = rec.rotscore ? rec.nrotfactors : rec.nfactors;
     rec.nscore = c;
@@ -179,8 +176,8 @@ int scorecmd() {
             rec.nscore = v;
         }
     }
-    std::vector<int> newvars(varlist_vr, varlist_vr + std::min(v, rec.nscore));
-    if (int rc = score1wrk(&rec, vars, newvars)) return rc < 0 ? 0 : rc;
+    std::vector<int> newvars(line.vars, line.vars + std::min(v, rec.nscore));
+    if (int rc = score1wrk(line, &rec, vars, newvars)) return rc < 0 ? 0 : rc;
     i_nvar_eq(newvars.empty() ? before : newvars.back());
     return 0;
 }

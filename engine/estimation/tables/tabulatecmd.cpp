@@ -16,22 +16,19 @@ namespace dorir {
 namespace {
 
 int tabulate_u(int oneway, u8* flag) {
-    vable = 1;
-    ifable = oable = 0;
-    byable = 0;
-    wgtable = 0;
-    wgtallowt = 1 | 2 | 8;
-    opable = 0;
     if (byvar) resetopt();
-    if (int rc = parse()) return rc;
-    if (lnvar <= 0 || (oneway && lnvar == 1)) return error(RC_TOOFEWVARS);
-    if (lnvar >= 3) return error(RC_TOOMANYVARS);
-    if (oneway) return tas(current_cmdline(), "", flag);
+    cmdline line;
+    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 1 | 2 | 8},
+                       &line))
+        return rc;
+    if (line.nvars <= 0 || (oneway && line.nvars == 1)) return error(RC_TOOFEWVARS);
+    if (line.nvars >= 3) return error(RC_TOOMANYVARS);
+    if (oneway) return tas(line, "", flag);
     char name[40];
     findargn("summarize", 1, name, 33, 1);
-    if (name[0]) return tas(current_cmdline(), name, flag);
+    if (name[0]) return tas(line, name, flag);
     wgtdflt(2);
-    const cmdline line = current_cmdline();  // the weight kind as wgtdflt settled it
+    line = current_cmdline();  // the weight kind as wgtdflt settled it
     return line.nvars == 1 ? tab1(line, flag) : tab2(line, flag, dorir_linewidth);
 }
 

@@ -332,13 +332,8 @@ int sfevdstd_w(const sfevdopts& o) {
 
 // Parse controls shared by the three commands: options only, or (with_varlist) a varlist too.
 int parseopts(bool with_varlist) {
-    vable = with_varlist ? 1 : 3;
-    ifable = 3;
-    oable = 3;
-    wgtable = 3;
-    opable = 0;
-    byable = 3;
-    return parse();
+    cmdline line;
+    return parse({.vable = with_varlist ? 1 : 3, .oable = 3, .ifable = 3, .wgtable = 3, .opable = 0, .byable = 3}, &line);
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ int sort() {
     if (int rc = chkopt()) return rc;
     if (index[0]) {
         if (stable || orange) return error(RC_SYNTAX);
-        return sysidxsort(index, 1);
+        return sysidxsort(sortkeys(current_cmdline()), index, 1);
     }
-    return syssort(stable);
+    return syssort(current_cmdline(), stable);
 }
 
 }  // namespace dorir

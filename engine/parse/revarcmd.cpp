@@ -81,18 +81,18 @@ int revar() {
     if (int rc = chkopt()) return rc;
     retval_clear();
     if (!vrange || lnvar == 0) return 0;
-    char* buf = allocmacro();
-    if (!buf) return RC_POOL;
+    const std::span<char> buf = allocmacro();
+    if (buf.empty()) return RC_POOL;
     buf[0] = 0;
     long len = 0;
     int rc;
     if (list) {
-        rc = revarlist_u(macrobuf(buf), &len);
+        rc = revarlist_u(buf, &len);
     } else {
-        rc = revarsub(macrobuf(buf), &len);
+        rc = revarsub(buf, &len);
         if (rc) revarabort();
     }
-    if (rc == 0) rc = retval_set_local("varlist", buf);
+    if (rc == 0) rc = retval_set_local("varlist", buf.data());
     freechar(buf);
     return rc;
 }

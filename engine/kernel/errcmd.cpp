@@ -66,11 +66,8 @@ static int extended_error(double value) {
 // first observation.
 int errcmd() {
     pushtok("=");
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    wable = 1;
-    if (parse()) return RC_BADSPEC;
+    cmdline line;
+    if (parse({.vable = 3, .oable = 3, .ifable = 3, .wable = 1}, &line)) return RC_BADSPEC;
     return extended_error(xeq(wepgm, 1));
 }
 

@@ -32,22 +32,19 @@ static const resetter reset_here({assert_examined, assert_contra, assert_const})
 
 int stassert() {
     if (byvar != 2) pushtok("=");
-    vable = 3;
-    wable = 1;
-    ifable = oable = opable = 0;
-    byable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 0, .ifable = 0, .opable = 0, .byable = 0, .wable = 1}, &line)) return rc;
     if (byvar) resetopt();
     int rc0 = findopt("rc0", 1, 0);
     int null = findopt("null", 1, 0);
     if (int rc = chkopt()) return rc;
     if (byvar <= 1) {
         assert_examined = assert_contra = 0;
-        assert_const = conspgm(wepgm) && (!ifclause || conspgm(ifpgm));
+        assert_const = conspgm(wepgm) && (!line.ifgiven || conspgm(ifpgm));
         if (assert_const && dorir_debug) spout21("*");
     }
-    int last = assert_const && nobs2 > nobs1 ? nobs1 : nobs2;
-    for (int j = nobs1; j <= last; j++) {
+    int last = assert_const && line.last > line.first ? line.first : line.last;
+    for (int j = line.first; j <= last; j++) {
         if (stopflag) return stopflag;
         if (!dorir_console && ++poll_counter >= poll_rate) search_event();
         if (!selobs(j)) continue;

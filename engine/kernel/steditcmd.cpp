@@ -14,16 +14,16 @@
 namespace dorir {
 
 int stedit(int editable) {
-    opable = 0;  // options are allowed
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.opable = 0}, &line)) return rc;  // options are allowed
     const int label = findopt("label", 1, 1);
     if (int rc = chkopt()) return rc;
-    std::vector<int> cols(varlist_vr, varlist_vr + lnvar);
+    std::vector<int> cols(line.vars, line.vars + line.nvars);
     if (cols.empty())
         for (int v = 1; v <= i_nvar; v++) cols.push_back(v);
-    const bool filtered = ifclause || orange;
+    const bool filtered = line.ifgiven || line.inrange;
     std::vector<int> rows;
-    for (int j = nobs1; j <= nobs2 && j <= nobs; j++)
+    for (int j = line.first; j <= line.last && j <= nobs; j++)
         if (selobs(j)) rows.push_back(j);
     if (filtered && rows.empty()) {
         errsay(RC_NOOBS_NOTE);  // the message; the code is kept, not turned into success

@@ -91,9 +91,8 @@ int translate_cmd() {
         if (int rc = gettokfn(out)) return error(rc);
         outkind = kindof(out);
     }
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int replace = findopt("replace", 7, 0) == 1;
     char given[40];
     findargn("translator", 1, given, 33, 1);

@@ -108,9 +108,8 @@ int vercmd() {
     const char* colon = std::strchr(rest, ':');
     std::string opts = ", " + std::string(rest, colon ? static_cast<size_t>(colon - rest) : std::strlen(rest));
     settok(opts.c_str());
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int m = findopt("missing", 3, 0) ? mvmodern : (v >= 800);
     char born[81];
     findargasis("born", 4, born, sizeof born);

@@ -205,10 +205,8 @@ static int vers_other(int all, const std::string& suffix) {
 // in front of it.
 static int parse_file_clause() {
     pushtok("using");
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = 0;
-    return parse();
+    cmdline line;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line);
 }
 
 // which name [, all]

@@ -459,10 +459,8 @@ int xdump() {
     killus();
     retval_clear();
     pushtok("using");
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
     bool tab = findopt("tabulate", 3, 0) == 1;
     bool res = findopt("results", 3, 0) == 1;
     bool an = findopt("analyze", 1, 0) == 1 || tab || res;

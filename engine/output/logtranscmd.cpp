@@ -228,9 +228,8 @@ int logtrans(int, int which) {
         if (hassuffix(src)) return errret("must specify file to be written if source has .suffix\n", 198);
         copyz(dst, src);
     }
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int replace = findopt("replace", 7, 0) == 1;
     int ll = findopta("ll", 2, 79);
     if (int rc = chkrange("ll", ll, 40, 255)) return rc;

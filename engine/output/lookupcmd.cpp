@@ -467,9 +467,8 @@ int mycmdlookup() {
     if (kw.size() > 399) kw.resize(399);
     if (kw.empty()) return error(RC_SYNTAX);
     c_ptr += comma == std::string::npos ? rest.size() : comma;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int where = dorir_searchdefault;
     if (findopt("local", 1, 0) == 1) where = 1;
     if (findopt("net", 1, 0) == 1) where = 2;

@@ -81,12 +81,8 @@ int dumpfv() {
 
 int testfv() {
     parinfo.fvok = 1;
-    parinfo.tsok = 0;
-    byable = 0;
-    wgtable = 0;
-    wgtallowt = 15;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
     int huh = findopt("huh", 3, 0);
     if (int rc = chkopt()) return rc;
     spout21(huh ? "got huh\n" : "no huh\n");

@@ -84,9 +84,8 @@ static int hold() {
 static int restore() {
     std::string name;
     if (int rc = readname(&name)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int keep = findopt("hold", 1, 0);
     if (int rc = chkopt()) return rc;
     void* holder = dmfind0(name.c_str(), DM_HRETURN);

@@ -50,18 +50,16 @@ static int storemac(int kind, const char* name, const char* value) {
 // The value of "= exp" at the first observation of the range, into buf (cut to fit).
 static int expvalue(std::span<char> buf) {
     ungettok();
-    vable = 3;
-    ifable = 3;
-    wable = 1;
     wprogtype = 3;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
     if (wepgm->restype == 1) {
         char s[246];
-        sxeq(wepgm, nobs1, s);
+        sxeq(wepgm, line.first, s);
         copyz(buf, s);
         return 0;
     }
-    double x = xeq(wepgm, nobs1);
+    double x = xeq(wepgm, line.first);
     u8 dpc = dorir_dpc;
     dorir_dpc = 0;
     const std::string num = sreforms(vernum < 220 ? "%10.0g" : "%18.0g", x);
@@ -402,11 +400,8 @@ int stgettok() {
     gettok(prsestd);
     if (token[0] && std::strcmp(token, ",") != 0) return notalow(token);
     ungettok();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     findargn("parse", 1, g.parse, sizeof g.parse, 1);
     int quotes = findopt("quotes", 1, 0);
     char m[40];

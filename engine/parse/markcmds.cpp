@@ -50,11 +50,8 @@ int markcmd() {
         if (int rc = addvar(name.c_str(), ST_BYTE)) return rc;
         marker = nvar;
     }
-    opable = 0;
-    wgtable = 0;
-    wgtallowt = 15;
-    vable = 3;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .wgtable = 0, .opable = 0, .wgtallowt = 15}, &line)) return rc;
     int zero = findopt("zeroweight", 4, 0);
     int by = findopt("by", 2, 1);
     if (int rc = chkopt()) return rc;
@@ -63,10 +60,10 @@ int markcmd() {
     if (int rc = byrestriction(by, &byv, &group)) return rc;
     for (int j = 1; j <= nobs; j++) {
         double m = 0;
-        if (j >= nobs1 && j <= nobs2 && ingroup(byv, group, j) && selobs(j)) {
+        if (j >= line.first && j <= line.last && ingroup(byv, group, j) && selobs(j)) {
             if (int rc = pollbreak()) return rc;
             m = 1;
-            if (weclause) {
+            if (line.weighted) {
                 double w = xeq(wepgm, j);
                 if (wgttype != 8 && w < 0) return error(RC_NEGWEIGHT);
                 if (wgttype == 2 && w < misval && w != std::floor(w)) return error(RC_NONINTFWEIGHT);
@@ -81,15 +78,11 @@ int markcmd() {
 }
 
 int markout() {
-    vable = 1;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    parinfo.tsok = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3, .opable = 0, .tsok = 0}, &line)) return rc;
     int strok = findopt("strok", 1, 0);
     if (int rc = chkopt()) return rc;
-    int marker = varlist_vr[0];
+    int marker = line.var(0);
     if (typlist[marker - 1] != ST_BYTE) return errret((std::string(varlist[marker - 1]) + " not byte\n").c_str(), 198);
     if (realrcp(0)) {
         {
@@ -99,7 +92,7 @@ int markout() {
         }
         return error(RC_TSOP_NOTALLOWED);
     }
-    if (lnvar == 1) return 0;
+    if (line.nvars == 1) return 0;
     if (int rc = rcpfixvarlist()) return rc;
     s_updata(marker);
     for (int j = 1; j <= nobs; j++) {
@@ -126,11 +119,8 @@ static int markscmd_u(std::span<char> line) {
     std::string name = token;
     if (int rc = chkname(name.c_str(), 1)) return rc;
     if (name.size() >= 32) return error(RC_SYNTAX);
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline parsed;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &parsed)) return rc;
     int zero = findopt("zeroweight", 4, 0);
     int strok = findopt("strok", 1, 0);
     int usevarlist = findopt("varlist", 1, 1);
@@ -157,9 +147,8 @@ int markscmd() {
 }
 
 int markin() {
-    vable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .opable = 0}, &line)) return rc;
     char name[34];
     findargn("name", 1, name, 33, 1);
     bool named = lastio != 0;
@@ -174,7 +163,7 @@ int markin() {
     if (flag < 0) return -flag;
     auto marked = [&](int j) { return ingroup(byv, group, j) && selobs(j); };
     int first = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (!first && marked(j)) first = j;
         store(flag, j, first && marked(j) ? 1 : 0);
     }
@@ -183,17 +172,17 @@ int markin() {
         copyz(text, "in 1/1");
     } else {
         int last = first;
-        for (int j = nobs2; j >= first; j--)
+        for (int j = line.last; j >= first; j--)
             if (dorir_data(flag, j) == 1) {
                 last = j;
                 break;
             }
         int start = first;
-        if (first != nobs1) {
+        if (first != line.first) {
             initialize_xeq();
             for (int j = first; j <= last; j++)
                 if (dorir_data(flag, j) != 1) {
-                    start = nobs1;
+                    start = line.first;
                     break;
                 }
         }

@@ -60,11 +60,8 @@ static int numlist_wrk(std::span<char> list) {
     } else {
         copyz(list, token);
     }
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int flags = 0;
     if (findopt("ascending", 3, 0))
         flags |= NL_ASCENDING;

@@ -315,7 +315,8 @@ cmdline current_cmdline() {
     return c;
 }
 
-int parse(const parsespec& spec, cmdline* out) {
+// Sets the controls spec gives (those not left at PARSE_KEEP).
+static void setcontrols(const parsespec& spec) {
     auto set = [](u8& control, int v) {
         if (v != PARSE_KEEP) control = static_cast<u8>(v);
     };
@@ -329,6 +330,10 @@ int parse(const parsespec& spec, cmdline* out) {
     set(wable, spec.wable);
     set(parinfo.tsok, spec.tsok);
     set(wgtallowt, spec.wgtallowt);
+}
+
+int parse(const parsespec& spec, cmdline* out) {
+    setcontrols(spec);
     int rc = parse();
     *out = current_cmdline();
     return rc;
@@ -339,6 +344,11 @@ int findscal(int dflt, cmdline* line) {
     line->wgttype = wgttype;
     line->origwgttype = origwgttype;
     return scale;
+}
+
+int proption(const parsespec& spec) {
+    setcontrols(spec);
+    return proption();
 }
 
 int parse_ifinopts() {

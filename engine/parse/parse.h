@@ -56,6 +56,8 @@ cmdline current_cmdline();
 [[nodiscard]] int parse_ifinopts();
 // Records the options after the comma; 0 or a return code.
 [[nodiscard]] int proption();
+// proption() after setting the controls spec gives (opable decides whether options are allowed).
+[[nodiscard]] int proption(const parsespec& spec);
 [[nodiscard]] int prin();
 int mkobsno();
 [[nodiscard]] int prusing();

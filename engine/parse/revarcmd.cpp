@@ -31,10 +31,10 @@ static int addname(std::span<char> buf, long* len, const char* name) {
     return 0;
 }
 
-static int revarlist_u(std::span<char> out, long* len) {
+static int revarlist_u(const cmdline& line, std::span<char> out, long* len) {
     std::unique_ptr<u8[]> mark(new (std::nothrow) u8[static_cast<size_t>(nvar) + 1]());
     if (!mark) return error(RC_NOMEM);
-    for (int i = 0; i < lnvar; i++) mark[realvarlist(i)] = 1;
+    for (int i = 0; i < line.nvars; i++) mark[realvarlist(i)] = 1;
     for (int v = 1; v <= nvar; v++)
         if (mark[v])
             if (int rc = addname(out, len, varlist[v - 1])) return rc;
@@ -45,12 +45,12 @@ static void revarabort() {
     for (int v = i_nvar + 1; v <= nvar; v++) charsave(varlist[v - 1], "tsrevar", nullptr);
 }
 
-static int revarsub(std::span<char> out, long* len) {
-    for (int i = 0; i < lnvar; i++) {
+static int revarsub(const cmdline& line, std::span<char> out, long* len) {
+    for (int i = 0; i < line.nvars; i++) {
         if (int rc = pollbreak()) return rc;
         rcpdf* r = realrcp(i);
         if (!r) {
-            if (int rc = addname(out, len, varlist[varlist_vr[i] - 1])) return rc;
+            if (int rc = addname(out, len, varlist[line.var(i) - 1])) return rc;
             continue;
         }
         int op = varlist_rcp[i].var;
@@ -62,7 +62,7 @@ static int revarsub(std::span<char> out, long* len) {
             if (int rc = addvar(name, rcptype(typlist[op - 1], r))) return rc;
             v = nvar;
             std::memcpy(fmtlist[v - 1], fmtlist[op - 1], sizeof(fmt_t));
-            for (int j = 1; j <= nobs; j++) store(v, j, j < nobs1 || j > nobs2 ? misval : rkorvi_data(i, j));
+            for (int j = 1; j <= nobs; j++) store(v, j, j < line.first || j > line.last ? misval : rkorvi_data(i, j));
             if (int rc = charsave(name, "tsrevar", spelled.c_str())) return rc;
         }
         if (int rc = addname(out, len, varlist[v - 1])) return rc;
@@ -72,24 +72,23 @@ static int revarsub(std::span<char> out, long* len) {
 }
 
 int revar() {
-    opable = 0;
-    parinfo.tsok = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.opable = 0, .tsok = 0}, &line)) return rc;
     int list = findopt("list", 1, 0);
     int sub = findopt("substitute", 3, 0);
     if (list && sub) return error(RC_SYNTAX);
     if (int rc = chkopt()) return rc;
     retval_clear();
-    if (!vrange || lnvar == 0) return 0;
+    if (!vrange || line.nvars == 0) return 0;
     const std::span<char> buf = allocmacro();
     if (buf.empty()) return RC_POOL;
     buf[0] = 0;
     long len = 0;
     int rc;
     if (list) {
-        rc = revarlist_u(buf, &len);
+        rc = revarlist_u(line, buf, &len);
     } else {
-        rc = revarsub(buf, &len);
+        rc = revarsub(line, buf, &len);
         if (rc) revarabort();
     }
     if (rc == 0) rc = retval_set_local("varlist", buf.data());

@@ -93,11 +93,8 @@ static int selecttext(bool tokenize, selectdf* s) {
 // Parses the option part (options only) and reads parse(); 0 or a return code.
 static int readparsechars(const char* opts, char* chars) {
     settok(opts);
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     findargn("parse", 1, chars, 79, 78);
     return chkopt();
 }

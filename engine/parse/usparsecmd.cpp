@@ -239,11 +239,8 @@ void readoptions(bool noopts) {
         if (*peektok_chr()) failerr(197);
         return;
     }
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) fail(rc);
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) fail(rc);
 }
 
 void checkopts() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "datakit.h"
 #include "engine/data/dm.h"
@@ -322,7 +323,8 @@ TEST(Parser, IfInAndOptionsOnly) {
 
 // parse(spec, out): the controls a spec gives are set before the parse and those it leaves at
 // PARSE_KEEP stay as the handler set them; the record is the parse's list, range, if and weight
-// (the range of the in clause, else every observation), and a refused line gives its code.
+// (the range of the in clause, else every observation), and a refused line gives its code;
+// proption(spec) sets the controls the same way.
 TEST(Parser, SpecInRecordOut) {
     tenobs();
     datakit::mkvar("w", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
@@ -375,6 +377,17 @@ TEST(Parser, SpecInRecordOut) {
     EXPECT_EQ(wgtable, 0);
     EXPECT_EQ(noptn, 1);
     testkit::printed();
+    // An option list alone: the spec's opable decides, a spec without it keeps the handler's.
+    for (const auto& [spec, rc, nopts] : {std::tuple{parsespec{}, 101, 0}, std::tuple{parsespec{.opable = 0}, 0, 2}}) {
+        cmdinit();
+        opable = 3;
+        noptn = 0;
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", "detail dir(a b)");
+        settok(console);
+        EXPECT_EQ(proption(spec), rc);
+        EXPECT_EQ(noptn, nopts);
+        testkit::printed();
+    }
 }
 
 // The tokenizer borrowed for a scope comes back on a return, on an exception, and early on

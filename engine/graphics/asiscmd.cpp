@@ -66,10 +66,8 @@ int _asis_use_wrk(const char* name) {
 
 int parse_using(int options) {
     pushtok("using");
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = options ? 0 : 3;
-    return parse();
+    cmdline line;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = options ? 0 : 3, .uable = 1}, &line);
 }
 
 int asis_use() {

@@ -59,19 +59,18 @@ int ruleA() {
 
 // Closing rule B: the rest of the line through the parser with everything disallowed.
 int ruleB() {
-    vable = ifable = oable = opable = 3;
-    return parse();
+    cmdline line;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 3}, &line);
 }
 
 // = exp: the expression evaluated once, at the first observation of the range.
 int getexp(double* x) {
     if (equals()) return RC_SYNTAX;
     ungettok();
-    vable = ifable = 3;
-    wable = 1;
     wprogtype = 0;
-    if (int rc = parse()) return rc;
-    *x = xeq(wepgm, nobs1);
+    cmdline line;
+    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    *x = xeq(wepgm, line.first);
     return 0;
 }
 
@@ -101,9 +100,8 @@ int gdiinit_prs() {
     double xs, ys;
     int r, g, b;
     if (getreal(&xs) || getreal(&ys) || getint(&r) || getint(&g) || getint(&b)) return RC_SYNTAX;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int usepens = findopt("usepens", 7, 0) == 1;
     int live = findopt("live", 4, 0) == 1;
     if (int rc = chkopt()) return rc;

@@ -42,8 +42,8 @@ bool front_end() { return gwinhooks.setup != nullptr; }
 
 // Closing rule B: the rest of the line through the parser with everything disallowed.
 int ruleB() {
-    vable = ifable = oable = opable = 3;
-    return parse();
+    cmdline line;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 3}, &line);
 }
 
 // The leading digits of a word (held below a billion; none: 0).

@@ -378,9 +378,8 @@ int tsnatscalecmd_wrk() {
     if (int rc = getnumtok(&x1, true)) return rc;
     if (int rc = getnumtok(&x2, true)) return rc;
     if (int rc = getnumtok(&n, false)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     static const struct {
         const char* word;
         int unit;

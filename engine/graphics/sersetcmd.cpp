@@ -97,11 +97,9 @@ int writeobs(const std::vector<int>& vars, int j) {
 
 int serset_create() {
     retval_clear();
-    vable = 1;
-    opable = 0;
-    parinfo.tsok = 0;
-    if (int rc = parse()) return rc;
-    if (lnvar > SER_MAXVARS) return error(RC_TOOMANYVARS);
+    cmdline line;
+    if (int rc = parse({.vable = 1, .opable = 0, .tsok = 0}, &line)) return rc;
+    if (line.nvars > SER_MAXVARS) return error(RC_TOOMANYVARS);
     // omitall stands for omitallmiss (and omitany, omitdup for theirs): seven letters suffice.
     static const char* const words[] = {"omitanymiss", "omitallmiss", "omitdupmiss", "omitnothing"};
     static const int mins[] = {7, 7, 7, 5};
@@ -120,9 +118,10 @@ int serset_create() {
         return RC_SYNTAX;
     }
     if (int rc = rcpfixvarlist()) return rc;
-    std::vector<int> vars(varlist_vr, varlist_vr + lnvar), numvars;
+    line = current_cmdline();  // the list with its time-series operators applied
+    std::vector<int> vars(line.vars, line.vars + line.nvars), numvars;
     serinit_begin();
-    for (int i = 0; i < lnvar; i++) {
+    for (int i = 0; i < line.nvars; i++) {
         int v = vars[i];
         serinit_addvar(realopvarname(i), fmtlist[v - 1], typlist[v - 1]);
         if (is_numtype(typlist[v - 1])) numvars.push_back(v);
@@ -131,7 +130,7 @@ int serset_create() {
     omitter om{mode};
     int rc = 0;
     if (nsort == 0) {
-        for (int j = nobs1; j <= nobs2 && !rc; j++) {
+        for (int j = line.first; j <= line.last && !rc; j++) {
             if ((rc = pollbreak())) break;
             if (!selobs(j) || !om.keep(numvars, j)) continue;
             rc = writeobs(vars, j);
@@ -143,7 +142,7 @@ int serset_create() {
             return -idx;
         }
         int count = 0;
-        for (int j = nobs1; j <= nobs2 && !rc; j++) {
+        for (int j = line.first; j <= line.last && !rc; j++) {
             if ((rc = pollbreak())) break;
             if (!selobs(j) || !om.keep(numvars, j)) continue;
             istore(idx, ++count, j);
@@ -167,9 +166,8 @@ int serset_create_cspline() {
     int yv, xv;
     if (int rc = getsvar(&yv)) return rc;
     if (int rc = getsvar(&xv)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int n = findopta("n", 1, 5);
     if (int rc = chkopt()) return rc;
     if (int rc = chkrange("n()", n, 1, 300)) return rc;
@@ -185,9 +183,8 @@ int serset_create_xmedians() {
     if (p && *p && *p != ',') {
         if (int rc = getsvar(&wv)) return rc;
     }
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int logx = findopt("logx", 4, 0) == 1, logy = findopt("logy", 4, 0) == 1;
     double xmin = misval, xmax = misval;
     findoptv("xmin", 4, &xmin, 1, 0);
@@ -219,9 +216,8 @@ std::string usename(const char* sname) {
 }
 
 int serset_use() {
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int clear = findopt("clear", 5, 0) == 1;
     if (int rc = chkopt()) return rc;
     if (int rc = needcurrent()) return rc;
@@ -306,9 +302,8 @@ int serset_summarize() {
         sidesavedf* s;
         ~restore() { side_restore(s); }
     } back{&saved};
-    vable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .opable = 0}, &line)) return rc;
     int detail = findopt("detail", 1, 0) == 1;
     if (int rc = chkopt()) return rc;
     lnvar = 1;
@@ -316,7 +311,7 @@ int serset_summarize() {
     nobs1 = 1;
     nobs2 = serset_no();
     keep quiet(s_outlev, s_outlev > 3 ? s_outlev : u8{3});
-    const cmdline line = current_cmdline();
+    line = current_cmdline();
     return detail ? univar(line, 0) : stats1(line, 0, 0, 0);
 }
 

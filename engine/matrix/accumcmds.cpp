@@ -48,20 +48,19 @@ static int accumstart(accumcmd* c, int weights) {
     if (int rc = chkname(c->target.c_str(), 1)) return rc;
     if (int rc = chkreserved(c->target.c_str())) return rc;
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
-    vable = 0;
-    ifable = oable = 0;
-    opable = 0;
+    parsespec spec{.vable = 0, .oable = 0, .ifable = 0, .opable = 0};
     if (weights) {
-        wgtable = 0;
-        wgtallowt = static_cast<u8>(weights);
+        spec.wgtable = 0;
+        spec.wgtallowt = weights;
     }
-    if (int rc = parse()) return rc;
-    if (!vrange) lnvar = 0;
+    cmdline line;
+    if (int rc = parse(spec, &line)) return rc;
+    if (!vrange) line.nvars = lnvar = 0;
     if (weights) wgtdflt(1);
     c->cons = !findopt("noconstant", 3, 0);
-    if (lnvar == 0 && !c->cons) return error(RC_SYNTAX);
-    c->names.assign(static_cast<size_t>(lnvar + 1), mstripedf{});
-    sysvarlist_to_mstripe(c->names.data(), "", 0, lnvar, 1);
+    if (line.nvars == 0 && !c->cons) return error(RC_SYNTAX);
+    c->names.assign(static_cast<size_t>(line.nvars + 1), mstripedf{});
+    sysvarlist_to_mstripe(c->names.data(), "", 0, line.nvars, 1);
     if (!c->cons) c->names.pop_back();
     if (int rc = rcpfixvarlist()) return rc;
     c->line = current_cmdline();

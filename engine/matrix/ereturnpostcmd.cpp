@@ -233,9 +233,8 @@ int mlpost() {
     const char* b = given > 0 ? names[0] : nullptr;
     const char* V = given > 1 ? names[1] : nullptr;
     const char* C = given > 2 ? names[2] : nullptr;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int clear = findopt("clear", 5, 1);
     int fatal = findopt("fatal", 5, 0);
     char depname[64];
@@ -354,9 +353,8 @@ int mlrepost() {
             return error(RC_SYNTAX);
         }
     }
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int esvar = 0;
     if (int rc = esampleopt(&esvar)) return rc;
     int rename = bname[0] ? findopt("rename", 3, 0) : 0;

@@ -30,9 +30,8 @@ namespace dorir {
 
 // Parses the rest of the line as options only.
 static int optionsonly() {
-    vable = ifable = oable = 3;
-    opable = 0;
-    return parse();
+    cmdline line;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line);
 }
 
 // The held set's name after the subcommand word; 198 when none follows.

@@ -49,50 +49,50 @@ int getnames(std::string* re, std::string* im, const std::string& text) {
     return 0;
 }
 
-// Narrows nobs1..nobs2 to its first run of selected observations (empty when none is selected).
-int reset_nobs() {
-    int first = nobs1;
-    while (first <= nobs2 && !selobs(first)) first++;
-    if (first > nobs2) {
-        nobs2 = nobs1 - 1;
+// Narrows the line's range to its first run of selected observations (empty when none is
+// selected).
+int reset_nobs(cmdline* line) {
+    int first = line->first;
+    while (first <= line->last && !selobs(first)) first++;
+    if (first > line->last) {
+        line->last = line->first - 1;
         return 0;
     }
     int last = first;
-    while (last < nobs2 && selobs(last + 1)) last++;
-    for (int j = last + 1; j <= nobs2; j++)
+    while (last < line->last && selobs(last + 1)) last++;
+    for (int j = last + 1; j <= line->last; j++)
         if (selobs(j)) return errret("contiguous sample required\n", 459);
-    nobs1 = first;
-    nobs2 = last;
+    line->first = first;
+    line->last = last;
     return 0;
 }
 
 // One panel and equally spaced times over the range (values compared exactly).
-int verify_dense() {
+int verify_dense(const cmdline& line) {
     if (rcp_ivar) {
-        const double p = dorir_data(rcp_ivar, nobs1);
-        for (int j = nobs1 + 1; j <= nobs2; j++)
+        const double p = dorir_data(rcp_ivar, line.first);
+        for (int j = line.first + 1; j <= line.last; j++)
             if (dorir_data(rcp_ivar, j) != p) return errret("sample includes multiple panels\n", 459);
     }
-    const double step = dorir_data(rcp_tvar, nobs1 + 1) - dorir_data(rcp_tvar, nobs1);
-    for (int j = nobs1 + 2; j <= nobs2; j++)
+    const double step = dorir_data(rcp_tvar, line.first + 1) - dorir_data(rcp_tvar, line.first);
+    for (int j = line.first + 2; j <= line.last; j++)
         if (dorir_data(rcp_tvar, j) - dorir_data(rcp_tvar, j - 1) != step)
             return errret("time series may not have gaps\n", 459);
     return 0;
 }
 
-int verify_nomissings(int x, int y) {
-    for (int j = nobs1; j <= nobs2; j++)
+int verify_nomissings(const cmdline& line, int x, int y) {
+    for (int j = line.first; j <= line.last; j++)
         if (dorir_data(x, j) >= misval || (y && dorir_data(y, j) >= misval))
             return errret("missing values encountered\n", 459);
     return 0;
 }
 
 int fft_u() {
-    vable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    if (lnvar < 1 || lnvar > 2) return error(RC_TOOFEWVARS);
-    const int x = varlist_vr[0], y = lnvar == 2 ? varlist_vr[1] : 0;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .opable = 0}, &line)) return rc;
+    if (line.nvars < 1 || line.nvars > 2) return error(RC_TOOFEWVARS);
+    const int x = line.var(0), y = line.nvars == 2 ? line.var(1) : 0;
     const double sign = findopt("idft", 4, 0) ? 1.0 : -1.0;
     const int nopt = findopta("n", 1, INT_MIN);
     char gen[250];
@@ -103,12 +103,12 @@ int fft_u() {
     if (int rc = getnames(&rename, &imname, gen)) return rc;
 
     if (int rc = rcpxeqinit()) return rc;
-    if (int rc = reset_nobs()) return rc;
-    const int first = nobs1, last = nobs2, N = last - first + 1;
+    if (int rc = reset_nobs(&line)) return rc;
+    const int first = line.first, last = line.last, N = last - first + 1;
     if (N <= 0) return error(RC_NOOBS_NOTE);
     if (N == 1) return error(RC_INSUFFOBS);
-    if (int rc = verify_dense()) return rc;
-    if (int rc = verify_nomissings(x, y)) return rc;
+    if (int rc = verify_dense(line)) return rc;
+    if (int rc = verify_nomissings(line, x, y)) return rc;
     if (nopt != INT_MIN && nopt < 1) return errret("n() invalid\n", 198);
     const int K = nopt == INT_MIN ? N : std::min(nopt, N);
 

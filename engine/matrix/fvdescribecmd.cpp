@@ -54,14 +54,10 @@ void fv_results(const fvtocdf* toc) {
 }  // namespace
 
 int fvdescribe() {
-    vable = 1;
     parinfo.fvok = 1;
-    parinfo.tsok = 0;
-    wgtable = 0;
-    wgtallowt = 15;
-    opable = 0;
-    byable = 3;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .wgtable = 0, .opable = 0, .byable = 3, .tsok = 0, .wgtallowt = 15}, &line))
+        return rc;
     int implicit = findopt("implicit", 2, 0) == 1;
     if (int rc = chkopt()) return rc;
     wgtdflt(2);

@@ -158,9 +158,8 @@ static int mychkfmt(std::span<char> fmt) {
 int matlist() {
     char name[40];
     if (int rc = parseexmatname(name, 1)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     char title[512], fmt[64];
     findargasis("title", 1, title, sizeof title);
     findargasis("format", 1, fmt, 49);

@@ -23,9 +23,8 @@
 namespace dorir {
 
 int matout() {
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     char eform[16];
     findargn("eform", 2, eform, 12, 100);
     const int first = findopt("first", 1, 0) == 1;

@@ -234,9 +234,8 @@ int matrename() {
     if (int rc = parseexmatname(oldn, 1)) return rc;
     if (int rc = parseexmatname(newn, 2)) return rc;
     if (int rc = chkreserved(newn + 1)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     if (!replace && dmfind0(newn + 1, mxnmt(newn))) return exmatexists(newn);
@@ -296,9 +295,8 @@ int postmatrixcmd(char letter) {
     char src[40];
     std::snprintf(src, sizeof src, "%.39s", token);
     if (int rc = chkname(src, 1)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     int copy = findopt("copy", 4, 0);
     if (int rc = chkopt()) return rc;
     if (!dmfind0(src, DM_MATRIX)) return gnrnotfound(src);
@@ -381,12 +379,11 @@ int matdirforretval(int level, int kind) {
 static int userdicns() {
     std::string opts = wheretok();
     noptn = 0;
-    opable = 0;
     if (opts.find_first_not_of(' ') != std::string::npos) {
         settok(opts.data());
         gettok(prseopt);
         if (std::strcmp(token, ",") != 0) return error(RC_SYNTAX);
-        if (int rc = proption()) return rc;
+        if (int rc = proption({.opable = 0})) return rc;
     }
     const int r = findopt("r", 1, 0);
     if (int rc = chkopt()) return rc;

@@ -44,9 +44,8 @@ int matscore() {
     matdf b;
     if (int rc = getmatname(bname, &b)) return rc;
     dynmattype = 5;
-    vable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .opable = 0}, &line)) return rc;
     char eq[64];
     findargn("equation", 1, eq, 33, 1);
     double mv[1];
@@ -91,12 +90,13 @@ int matscore() {
         rc = sysvarlist_from_mstripe(find_mstripe(bname, DM_MATCOLS, &n) + first, last - first + 1, forcezero, &has_ops);
     }
     if (rc) return rc;
+    line = current_cmdline();  // the list the stripe's names gave
     if (has_ops)
         if (int r = rcpxeqinit()) return r;
     if (!replace)
         for (int j = 1; j <= nobs; j++)
-            if (j < nobs1 || j > nobs2) store(v, j, misval);
-    for (int j = nobs1; j <= nobs2; j++) {
+            if (j < line.first || j > line.last) store(v, j, misval);
+    for (int j = line.first; j <= line.last; j++) {
         if (int r = pollbreak()) return r;
         if (!selobs(j)) {
             if (!replace) store(v, j, misval);
@@ -107,8 +107,8 @@ int matscore() {
             continue;
         }
         double s = 0;
-        for (int k = 0; k < lnvar; k++) {
-            int var = varlist_vr[k];
+        for (int k = 0; k < line.nvars; k++) {
+            int var = line.var(k);
             if (var > 0) {
                 double x = rkorvi_data(k, j);
                 if (x >= misval) {

@@ -168,11 +168,10 @@ static int setscalar(bool est) {
     std::snprintf(name, sizeof name, "%.39s", token);
     if (int rc = chkname(name, 1)) return rc;
     initialize_compexp_shared();
-    vable = ifable = 3;
-    wable = 1;
     wprogtype = EXP_NUMERIC;
-    if (int rc = parse()) return rc;
-    double x = xeq(wepgm, nobs1);
+    cmdline line;
+    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    double x = xeq(wepgm, line.first);
     return est ? estval_reset_scalar(name, x) : myretval_reset_scalar(name, x);
 }
 

@@ -26,18 +26,16 @@ static int scagen(bool skipword) {
     char name[40];
     if (int rc = gettargetname(name)) return rc;
     initialize_compexp_shared();
-    vable = 3;
-    ifable = 3;
-    wable = 1;
     wprogtype = vernum >= 820 ? EXP_ANY : EXP_NUMERIC;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
     if (wepgm->restype == 0) {
-        double x = xeq(wepgm, nobs1);
+        double x = xeq(wepgm, line.first);
         return sclrsv(name, &x);
     }
     if (wepgm->restype == 1) {
         char buf[EXP_STRLEN];
-        sxeq(wepgm, nobs1, buf);
+        sxeq(wepgm, line.first, buf);
         return ssclrsv(name, buf);
     }
     return error(RC_TYPEMISMATCH);

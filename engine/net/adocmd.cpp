@@ -38,9 +38,8 @@ std::string optarg(const char* name, int minabbrev, size_t maxlen) {
 
 // Parses the options (no if, in or variable list) and gives the directory: from() or PLUS.
 int adooptions(std::string& dir, std::string* find) {
-    vable = ifable = oable = uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
     if (find) {
         *find = optarg("find", 1, 80);
         for (char& c : *find) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

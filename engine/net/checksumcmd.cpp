@@ -33,10 +33,8 @@ int cksum() {
     } else {
         ungettok();
     }
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline parsed;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &parsed)) return rc;
     char saving[500];
     const int sv = findusg(2, saving, 1);
     int save = 0, replace = 0;

@@ -67,9 +67,8 @@ int stcopyfile() {
     std::string from, to;
     if (int rc = filenameword(from)) return rc;
     if (int rc = filenameword(to)) return rc;
-    vable = ifable = oable = uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     const int append = findopt("append", 6, 0);
     const int pub = findopt("public", 3, 0);
@@ -89,9 +88,8 @@ int stcopyfile() {
 int stmkdir() {
     std::string dir;
     if (int rc = filenameword(dir)) return rc;
-    vable = ifable = oable = uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
     const int pub = findopt("public", 3, 0);
     if (int rc = chkopt()) return rc;
     std::string path = dir;

@@ -126,9 +126,8 @@ int pkgword(std::string& site, std::string& name) {
         return rc;
     }
     suffixfilename(name, ".pkg");
-    vable = ifable = oable = uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
     if (!path) {
         char from[500] = "";
         findargasis("from", 2, from, sizeof from);

@@ -149,9 +149,8 @@ int netsearchcmd() {
         }
         words.push_back(w);
     }
-    vable = ifable = oable = uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
     const int errnone = findopt("errnone", 7, 0);
     const int everywhere = findopt("everywhere", 1, 0);
     const int filenames = findopt("filenames", 1, 0);

@@ -122,11 +122,8 @@ void field(const char* label, const std::string& value) {
 
 // The parse of a form that takes options only.
 int parseoptsonly() {
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    return parse();
+    cmdline line;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line);
 }
 
 // The from() option (full word) through the source words and cpdirname, or the current

@@ -42,9 +42,8 @@ bool numbers(int n, int* out) {
 bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 int graphon() {
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     if (!runprog) return error(RC_SYNTAX);
     bool saving = false;
     if (int rc = spsaveopen(&saving)) return rc;
@@ -75,14 +74,13 @@ bool drawable(long v) { return v >= 1 && v <= 31999; }
 
 // The variable subcommands: parse, loop over the in range, store r(nobs1), r(nobs2), r(N).
 int varsub(int code, int lo, int hi, bool even, bool opts) {
-    vable = 1;
-    ifable = oable = 0;
-    opable = opts ? 0 : 3;
-    if (int rc = parse()) return rc == 198 ? code : rc;
-    if (lnvar < lo || lnvar > hi || (even && lnvar % 2)) return code;
-    const int* v = varlist_vr;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 0, .opable = opts ? 0 : 3}, &line))
+        return rc == 198 ? code : rc;
+    if (line.nvars < lo || line.nvars > hi || (even && line.nvars % 2)) return code;
+    const int* v = line.vars;
     int sym = 1, size = 100;
-    if (opts && lnvar < 4) {
+    if (opts && line.nvars < 4) {
         sym = findopta("symbol", 2, 1);
         size = findopta("size", 2, 100);
         if (chkopt()) return code;
@@ -91,7 +89,7 @@ int varsub(int code, int lo, int hi, bool even, bool opts) {
     }
     int drawn = 0;
     long pr = -1, pc = -1;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (pollbreak()) return stopflag;
         if (!selobs(j)) continue;
         switch (code) {
@@ -119,7 +117,7 @@ int varsub(int code, int lo, int hi, bool even, bool opts) {
         }
         case 809: {
             long qr = -1, qc = -1;
-            for (int k = 0; k + 1 < lnvar; k += 2) {
+            for (int k = 0; k + 1 < line.nvars; k += 2) {
                 const long r = coord(v[k], j), c = coord(v[k + 1], j);
                 if (!drawable(r) || !drawable(c)) continue;
                 if (qr >= 0) {
@@ -144,8 +142,8 @@ int varsub(int code, int lo, int hi, bool even, bool opts) {
             const long r = coord(v[0], j), c = coord(v[1], j);
             if (!drawable(r) || !drawable(c)) break;
             long sz = size, sy = sym;
-            if (lnvar >= 3) sz = coord(v[2], j);
-            if (lnvar == 4) sy = coord(v[3], j);
+            if (line.nvars >= 3) sz = coord(v[2], j);
+            if (line.nvars == 4) sy = coord(v[3], j);
             if (sz < 0 || sy < 0) break;
             gcispt(static_cast<int>(r), static_cast<int>(c), static_cast<int>(sz), static_cast<int>(sy));
             drawn++;
@@ -154,8 +152,8 @@ int varsub(int code, int lo, int hi, bool even, bool opts) {
         }
     }
     retval_clear();
-    retval_set_scalar("nobs1", nobs1);
-    retval_set_scalar("nobs2", nobs2);
+    retval_set_scalar("nobs1", line.first);
+    retval_set_scalar("nobs2", line.last);
     retval_set_scalar("N", drawn);
     return 0;
 }

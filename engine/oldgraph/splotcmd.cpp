@@ -89,17 +89,14 @@ int splot(int flag) {
         ungettok();
     }
     if (byvar) resetopt();
-    vable = 1;
-    ifable = oable = 0;
-    opable = 0;
-    byable = 0;
-    parinfo.tsok = 0;
+    parsespec spec{.vable = 1, .oable = 0, .ifable = 0, .opable = 0, .byable = 0, .tsok = 0};
     if (!charplot) {
-        wgtable = 0;
-        wgtallowt = 1 | 2 | 8;
+        spec.wgtable = 0;
+        spec.wgtallowt = 1 | 2 | 8;
     }
-    if (int rc = parse()) return rc;
-    if (charplot) return plotng(current_cmdline());
+    cmdline line;
+    if (int rc = parse(spec, &line)) return rc;
+    if (charplot) return plotng(line);
     const int w1 = addwrkvar(ST_LONG, 0);
     const int w2 = addwrkvar(ST_LONG, 1);
     if (w1 < 0) return -w1;
@@ -110,7 +107,7 @@ int splot(int flag) {
     if (int rc = splot_getxysize(&graph_xsize, &graph_ysize)) return rc;
     bool saving = false;
     if (int rc = spsaveopen(&saving)) return rc;
-    const cmdline line = current_cmdline();  // the list with its time-series operators applied
+    line = current_cmdline();  // the list with its time-series operators applied
     const int rc = spsaveclose(saving, graphtype(line)(line));
     spwrkidx = spwrkx = 0;
     if (byvar && !lastby && !rc) sysmore();

@@ -29,9 +29,8 @@ int spus() {
         kv_close(ctx.fd);
         n++;
     }
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     if (int rc = splot_getxysize(&graph_xsize, &graph_ysize)) return rc;
     sptitlesdf t;
     if (int rc = scpttl(&t)) return rc;

@@ -83,3 +83,8 @@ refuse 5 fft x, gen(a b)
 tsset, clear
 refuse 111 fft x, gen(a b)
 restore
+* an if keeping one later run: its transform, missing before it
+fft x if _n > 4, gen(hr hi)
+fft x in 5/8, gen(kr ki)
+assert hr == kr & hi == ki
+assert hr == . & hi == . in 1/4

@@ -5,9 +5,8 @@
 # double, double) and one str8, with sort against setorder(), which also reorders the whole
 # table in place; then a pass over the sorted data (summarize of the identifier against mean and
 # sd). Prints the median times, their ratios (Dorir / R; below 1 means Dorir is faster) and the
-# spread of the ratio over the runs (the lowest and highest ratio of run-by-run pairs).
-# Sorts of 2^18 observations and more hand parts of the quicksort to helper threads; the rows
-# marked "1 thread" are the same benchmark bound to one processor (taskset), where it uses none.
+# spread of the ratio over the runs (the lowest and highest ratio of run-by-run pairs). Both
+# run bound to the same one processor (taskset), one after the other.
 #   bench/run_sort.sh            1,000,000 observations, 5 runs
 #   N=10000000 RUNS=3 bench/run_sort.sh
 set -euo pipefail
@@ -20,10 +19,9 @@ build="$top/build/bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
 cmake --build "$build" --target dorir_bench_sort >/dev/null
 
-dorir=$("$build/bin/dorir_bench_sort" "$n" "$runs")
 cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
-dorir1=$(taskset -c "$cpu" "$build/bin/dorir_bench_sort" "$n" "$runs" | grep -v '^pass' | sed 's/^\([a-z0-9]*\) /\1_1t /')
-r=$(Rscript --vanilla - "$n" "$runs" <<'RCODE'
+dorir=$(taskset -c "$cpu" "$build/bin/dorir_bench_sort" "$n" "$runs")
+r=$(taskset -c "$cpu" Rscript --vanilla - "$n" "$runs" <<'RCODE'
 suppressMessages(library(data.table))
 setDTthreads(1)
 args <- commandArgs(trailingOnly = TRUE)
@@ -42,13 +40,11 @@ for (i in seq_len(runs)) {
   t$pass <- c(t$pass, ms(function() { m <- mean(dt$id); s <- sd(dt$id) }))
 }
 for (name in names(t)) cat(name, sprintf("%.2f", t[[name]]), "\n")
-for (name in setdiff(names(t), "pass")) cat(paste0(name, "_1t"), sprintf("%.2f", t[[name]]), "\n")
 RCODE
 )
 . "$top/bench/ratios.sh"
 describe() {
   case $1 in
-    *_1t) IFS='|' read -r dc pc <<< "$(describe "${1%_1t}")"; echo "$dc, 1 thread|$pc" ;;
     long) echo "sort k (long, values up to N)|setorder(dt, k)" ;;
     double) echo "sort d (double)|setorder(dt, d)" ;;
     keys3) echo "sort k e f (long, double, double)|setorder(dt, k, e, f)" ;;
@@ -56,5 +52,5 @@ describe() {
     pass) echo "summarize id after the sort|mean(id); sd(id)" ;;
   esac
 }
-echo "sort beside data.table on one thread, $n observations, $runs runs (milliseconds)"
-ratios "$dorir"$'\n'"$dorir1" "$r" describe
+echo "sort beside data.table on one thread, both bound to processor $cpu, $n observations, $runs runs (milliseconds)"
+ratios "$dorir" "$r" describe

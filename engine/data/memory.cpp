@@ -357,7 +357,11 @@ void orderrows() {
     // Observations in rows at or beyond nobs move into the low rows first, so that the rows of
     // observations 1..nobs are exactly rows 0..nobs-1.
     if (high && packmem(nobs)) return;
-    for (int p = 0; p < nobs; p++) holder[static_cast<size_t>(mapj[p])] = p;
+    // the inverse of the map, its scattered entries asked for a few steps ahead
+    for (int p = 0; p < nobs; p++) {
+        if (p + 32 < nobs) __builtin_prefetch(&holder[static_cast<size_t>(mapj[p + 32])], 1);
+        holder[static_cast<size_t>(mapj[p])] = p;
+    }
     const size_t w = static_cast<size_t>(syslrecl);
     const size_t used = static_cast<size_t>(bytlen(1, nvar));
     auto row = [w](int r) { return xtraptr + static_cast<size_t>(r) * w; };

@@ -17,23 +17,16 @@
 // order, whatever the shuffle and partitions would do: stored integers shown all different are
 // put in order at once by a radix sort (the shuffle's draws are still counted), and a range the
 // quicksort reaches whose keys are all different is put in order at once too (settler). A
-// stored-integer key alone that repeats often is sorted on records of one word. In a large
-// sort of the observations the parts a partition leaves are sorted on a few helper threads at
-// once (the parts share no position, and the shuffle's draws are all made before, so the
-// exchanges are those of one thread); index sorts and small sorts stay on one thread. The sort
-// command is in sortcmd.cpp.
+// stored-integer key alone that repeats often is sorted on records of one word. Everything runs
+// on the engine's thread. The sort command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <sched.h>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -111,21 +104,6 @@ std::span<const int> sortkeys(const cmdline& line) {
 
 constexpr int QS_BLOCK = 64;  // keys a block scan of one side looks at
 
-// How the quicksort looks for Break. The thread of the engine looks at the event queue itself
-// and, when sorting beside helper threads, passes a Break on to them through quit; a helper
-// thread only reads quit.
-struct poller {
-    std::atomic<int>* quit = nullptr;
-    bool helper = false;
-    int operator()() const {
-        if (helper) return quit->load(std::memory_order_relaxed);
-        const int s = pollbreak();
-        if (s && quit) quit->store(s, std::memory_order_relaxed);
-        return s;
-    }
-    int flag() const { return helper ? quit->load(std::memory_order_relaxed) : stopflag; }
-};
-
 // Whether the key at a is not below (not above) the key at b: the comparison's own test when
 // it has one, which need not branch, else the sign of the comparison.
 template <typename Cmp>
@@ -142,12 +120,12 @@ inline bool notabove(const Cmp& cmp, int a, int b) {
 // The block scans of the partition (below), in blocks of B keys on each side: the pairs of
 // stops found are exchanged, and the last pair exchanged is left in i and j. False on Break.
 template <int B, typename Cmp, typename Swap>
-static bool blockpairs(int lo, int hi, Cmp& cmp, Swap& swap, const poller& poll, int& i, int& j) {
+static bool blockpairs(int lo, int hi, Cmp& cmp, Swap& swap, int& i, int& j) {
     int left[B], right[B];               // the stops found and not yet paired
     int nl = 0, sl = 0, nr = 0, sr = 0;  // count and first unpaired of each side
     int ln = lo, rn = hi - 1;            // the keys not yet looked at: ln..rn
     while (rn - ln + 1 >= 2 * B) {
-        if (poll()) return false;
+        if (pollbreak()) return false;
         if (nl == 0) {
             sl = 0;
             for (int t = 0; t < B; t++) {
@@ -187,10 +165,12 @@ static bool blockpairs(int lo, int hi, Cmp& cmp, Swap& swap, const poller& poll,
 template <typename Cmp, typename Swap>
 static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
     const int base = i + 1, n = j - i;  // bit t: position base + t
-    u64 up = u64{1} << (n - 1), down = 0;
-    for (int t = 0; t + 1 < n; t++) {
-        up |= static_cast<u64>(cmp.notbelow(base + t, hi)) << t;
-        down |= static_cast<u64>(cmp.notabove(base + t, hi)) << t;
+    // The masks are built from the last position down, each bit entering at the bottom (a
+    // doubling and an add, where a shift by a varying count costs more); bit n - 1 of up is j.
+    u64 up = 1, down = 0;
+    for (int t = n - 2; t >= 0; t--) {
+        up = 2 * up + static_cast<u64>(cmp.notbelow(base + t, hi));
+        down = 2 * down + static_cast<u64>(cmp.notabove(base + t, hi));
     }
     int ti = -1, tj = n - 1;  // i and j as bits
     for (;;) {
@@ -218,15 +198,15 @@ static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
 // often, take blocks of 16 and then 8. On packed keys the last few keys go from stop to stop
 // through masks of bits (bitstail) rather than key by key.
 template <typename Cmp, typename Swap>
-static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout, const poller& poll) {
+static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) {
     int i = lo - 1, j = hi;  // the last pair exchanged (none yet: one short of each end)
     const int width = hi - lo;
     if (width > 4 * QS_BLOCK) {
-        if (!blockpairs<QS_BLOCK>(lo, hi, cmp, swap, poll, i, j)) return false;
+        if (!blockpairs<QS_BLOCK>(lo, hi, cmp, swap, i, j)) return false;
     } else if (width > 4 * 16) {
-        if (!blockpairs<16>(lo, hi, cmp, swap, poll, i, j)) return false;
+        if (!blockpairs<16>(lo, hi, cmp, swap, i, j)) return false;
     } else if (width > 4 * 8) {
-        if (!blockpairs<8>(lo, hi, cmp, swap, poll, i, j)) return false;
+        if (!blockpairs<8>(lo, hi, cmp, swap, i, j)) return false;
     }
     if constexpr (requires { cmp.notbelow(lo, hi); })
         if (j - i <= 64) {
@@ -256,8 +236,8 @@ static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout, 
 // become the part the loop goes on with. The two parts share no position. False when the range
 // is done (fewer than two positions, or put in order at once) or on Break.
 template <typename Cmp, typename Swap>
-static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, const poller& poll, int* rl, int* rh) {
-    if (poll() || lo >= hi) return false;
+static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, int* rl, int* rh) {
+    if (pollbreak() || lo >= hi) return false;
     if (hi - lo == 1) {  // what the partition and its parts come to on two keys
         if (cmp(lo, hi) > 0) swap(lo, hi);
         return false;
@@ -265,7 +245,7 @@ static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, const poller& poll, i
     if constexpr (requires { cmp.settle(lo, hi); })
         if (cmp.settle(lo, hi)) return false;
     int i = lo, k = 0;
-    if (!partition(lo, hi, cmp, swap, &i, &k, poll)) return false;
+    if (!partition(lo, hi, cmp, swap, &i, &k)) return false;
     if (k != 0 || i == hi) {
         swap(i, hi);
         *rl = lo;
@@ -287,11 +267,11 @@ static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, const poller& poll, i
 // Quicksort of the positions lo..hi with the pivot at hi; cmp(a, b) compares the keys at two
 // positions and swap exchanges them. Returns the Break flag.
 template <typename Cmp, typename Swap>
-static int quicksort(int lo, int hi, Cmp cmp, Swap swap, const poller& poll = {}) {
+static int quicksort(int lo, int hi, Cmp cmp, Swap swap) {
     int rl = 0, rh = 0;
-    while (qsturn(lo, hi, cmp, swap, poll, &rl, &rh))
-        if (quicksort(rl, rh, cmp, swap, poll)) return poll.flag();
-    return poll.flag();
+    while (qsturn(lo, hi, cmp, swap, &rl, &rh))
+        if (quicksort(rl, rh, cmp, swap)) return stopflag;
+    return stopflag;
 }
 
 // The already-in-order test over lo..hi: 0 all equal, -1 ascending, 1 descending, 2 neither;
@@ -346,6 +326,22 @@ struct packedkeys {
     void touch(int p) { __builtin_prefetch(rec(p), 1); }
     u32 payload(int p) { return static_cast<u32>(rec(p)[stride - 1]); }
 
+    // The word of a byte, int or long cell: its stored integer raised above 0 (below 2^32).
+    template <int T>
+    static u64 intword(const char* cell) {
+        if constexpr (T == ST_BYTE) {
+            return static_cast<u64>(static_cast<i64>(static_cast<signed char>(*cell)) + 128);
+        } else if constexpr (T == ST_INT) {
+            i16 c;
+            std::memcpy(&c, cell, 2);
+            return static_cast<u64>(static_cast<i64>(c) + 32768);
+        } else {
+            i32 c;
+            std::memcpy(&c, cell, 4);
+            return static_cast<u64>(static_cast<i64>(c) + 2147483648LL);
+        }
+    }
+
     // The word of a number.
     static u64 numword(double x) {
         if (x == 0) x = 0;  // -0 equals 0
@@ -385,19 +381,9 @@ struct packedkeys {
                 const char* cell = row + k.off;
                 u64* out = r + k.word;
                 switch (k.type) {
-                case ST_BYTE: *out = static_cast<u64>(static_cast<i64>(static_cast<signed char>(*cell)) + 128); break;
-                case ST_INT: {
-                    i16 c;
-                    std::memcpy(&c, cell, 2);
-                    *out = static_cast<u64>(static_cast<i64>(c) + 32768);
-                    break;
-                }
-                case ST_LONG: {
-                    i32 c;
-                    std::memcpy(&c, cell, 4);
-                    *out = static_cast<u64>(static_cast<i64>(c) + 2147483648LL);
-                    break;
-                }
+                case ST_BYTE: *out = intword<ST_BYTE>(cell); break;
+                case ST_INT: *out = intword<ST_INT>(cell); break;
+                case ST_LONG: *out = intword<ST_LONG>(cell); break;
                 default:
                     if (is_strtype(k.type)) {
                         const int nw = (k.type + 7) / 8;
@@ -421,6 +407,54 @@ struct packedkeys {
             r[stride - 1] = payof(p);
         }
         return true;
+    }
+
+    // A byte, int or long key alone (variable v) copied out in one pass straight into records
+    // of one word, the raised value above and the payload below as sortwords takes them, with
+    // its lowest and highest raised value in *mn and *mx: the pass that copies the keys also
+    // finds their range, and no later pass narrows the records. The room is that of records of
+    // two words, which widen and the radix sort of sortdistinctof use. False when the memory is
+    // not there.
+    template <typename RowOf, typename PayOf>
+    bool packword(int v, int first, int last, RowOf rowof, PayOf payof, u64* mn, u64* mx) {
+        const int t = typlist[v - 1];
+        const size_t off = static_cast<size_t>(mapi[v - 1]);
+        lo = first;
+        hi = last;
+        stride = 1;
+        intkey = true;
+        const size_t n = static_cast<size_t>(last - first + 1);
+        w.reset(new (std::nothrow) u64[2 * n]);
+        if (!w) return false;
+        const auto run = [&]<int T>(std::integral_constant<int, T>) {
+            u64 low = ~u64{0}, high = 0;
+            u64* out = w.get();
+            for (int p = first; p <= last; p++) {
+                if (p + 8 <= last) __builtin_prefetch(rowof(p + 8) + off);  // rows in a scattered order
+                const u64 k = intword<T>(rowof(p) + off);
+                low = std::min(low, k);
+                high = std::max(high, k);
+                *out++ = k << 32 | payof(p);
+            }
+            *mn = low;
+            *mx = high;
+        };
+        if (t == ST_BYTE) run(std::integral_constant<int, ST_BYTE>{});
+        else if (t == ST_INT) run(std::integral_constant<int, ST_INT>{});
+        else run(std::integral_constant<int, ST_LONG>{});
+        return true;
+    }
+
+    // Records of one word made by packword back into the packed records (key, payload), in
+    // place from the last one down.
+    void widen() {
+        u64* r = w.get();
+        for (size_t i = static_cast<size_t>(hi - lo + 1); i-- > 0;) {
+            const u64 x = r[i];
+            r[2 * i] = x >> 32;
+            r[2 * i + 1] = x & 0xffffffffu;
+        }
+        stride = 2;
     }
 };
 
@@ -653,22 +687,19 @@ struct wordops {
 // different are put in order directly: a least-significant-digit radix sort, a byte a pass
 // (passes in which every key has the same byte left out). They are shown different by a bitmap
 // of their range when it is at most 64 bits a key, which also counts the repeats; other keys,
-// where only sorting would show it, go to the quicksort. 1 when the keys
-// were all different and are now in order; 2, the records untouched, when at least one key in
-// 64 repeats a value (few ranges would be without a tie); 0, the records untouched, otherwise;
-// -1 when Break was pressed while the records were being moved (the caller copies them out
-// again).
-int sortdistinct(packedkeys* pk) {
-    if (pk->stride != 2 || !pk->intkey) return 0;
+// where only sorting would show it, go to the quicksort. S is the words of a record: 2 for the
+// packed records (key, payload), 1 for records of one word (key above, payload below), whose
+// radix sort uses the second half of the room packword made; mn and mx are the lowest and
+// highest key. 1 when the keys were all different and are now in order; 2, the records
+// untouched, when at least one key in 64 repeats a value (few ranges would be without a tie);
+// 0, the records untouched, otherwise; -1 when Break was pressed while the records were being
+// moved (the caller copies them out again).
+template <int S>
+int sortdistinctof(packedkeys* pk, u64 mn, u64 mx) {
     const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
     if (n < 64) return 0;
     u64* w = pk->w.get();
-    auto key = [w](size_t i) { return w[2 * i]; };
-    u64 mn = key(0), mx = key(0);
-    for (size_t i = 1; i < n; i++) {
-        mn = std::min(mn, key(i));
-        mx = std::max(mx, key(i));
-    }
+    auto key = [](const u64* r, size_t i) { return S == 2 ? r[2 * i] : r[i] >> 32; };
     const u64 range = mx - mn + 1;
     if (range > 64 * static_cast<u64>(n)) return 0;
     {
@@ -680,7 +711,7 @@ int sortdistinct(packedkeys* pk) {
         }
         size_t repeats = 0;
         for (size_t i = 0; i < n; i++) {
-            const u64 b = key(i) - mn;
+            const u64 b = key(w, i) - mn;
             u64& word = seen[static_cast<size_t>(b >> 6)];
             const u64 bit = u64{1} << (b & 63);
             repeats += (word & bit) != 0;
@@ -688,19 +719,23 @@ int sortdistinct(packedkeys* pk) {
         }
         if (repeats > 0) return 64 * repeats >= n ? 2 : 0;
     }
-    std::unique_ptr<u64[]> tmp(new (std::nothrow) u64[2 * n]);
-    if (!tmp) return 0;
+    std::unique_ptr<u64[]> tmp;
+    if constexpr (S == 2) {
+        tmp.reset(new (std::nothrow) u64[2 * n]);
+        if (!tmp) return 0;
+    }
+    constexpr int DIGITS = S == 2 ? 8 : 4;  // the key's bytes (one-word records: a key below 2^32)
     // the counts of every byte of the keys, in one pass
-    std::vector<size_t> count(8 * 256, 0);
+    std::vector<size_t> count(DIGITS * 256, 0);
     for (size_t i = 0; i < n; i++) {
-        const u64 k = key(i);
-        for (int d = 0; d < 8; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
+        const u64 k = key(w, i);
+        for (int d = 0; d < DIGITS; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
     }
     u64* from = w;
-    u64* to = tmp.get();
-    for (int d = 0; d < 8; d++) {
+    u64* to = S == 2 ? tmp.get() : w + n;
+    for (int d = 0; d < DIGITS; d++) {
         size_t* c = &count[static_cast<size_t>(d) * 256];
-        if (c[(from[0] >> (8 * d)) & 255] == n) continue;  // one byte for every key
+        if (c[(key(from, 0) >> (8 * d)) & 255] == n) continue;  // one byte for every key
         if (pollbreak()) return -1;
         size_t at = 0;
         for (int b = 0; b < 256; b++) {
@@ -709,15 +744,34 @@ int sortdistinct(packedkeys* pk) {
             at += k;
         }
         for (size_t i = 0; i < n; i++) {
-            const u64 k = from[2 * i];
-            const size_t j = c[(k >> (8 * d)) & 255]++;
-            to[2 * j] = k;
-            to[2 * j + 1] = from[2 * i + 1];
+            const size_t j = c[(key(from, i) >> (8 * d)) & 255]++;
+            if constexpr (S == 2) {
+                to[2 * j] = from[2 * i];
+                to[2 * j + 1] = from[2 * i + 1];
+            } else {
+                to[j] = from[i];
+            }
         }
         std::swap(from, to);
     }
-    if (from != w) pk->w = std::move(tmp);  // the sorted records are in the other buffer
+    if (from != w) {  // the sorted records are in the other buffer
+        if constexpr (S == 2) pk->w = std::move(tmp);
+        else std::memcpy(w, from, n * sizeof(u64));
+    }
     return 1;
+}
+
+// sortdistinctof on the packed records of a stored-integer key alone; 0 for any other key.
+int sortdistinct(packedkeys* pk) {
+    if (pk->stride != 2 || !pk->intkey) return 0;
+    const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
+    const u64* w = pk->w.get();
+    u64 mn = w[0], mx = w[0];
+    for (size_t i = 1; i < n; i++) {
+        mn = std::min(mn, w[2 * i]);
+        mx = std::max(mx, w[2 * i]);
+    }
+    return sortdistinctof<2>(pk, mn, mx);
 }
 
 // The shuffle of the sorts: n exchanges of two positions of the draw range, each drawn as b
@@ -752,71 +806,21 @@ void shuffle(int lo, int hi, int n, Swap swap) {
     shuffle(lo, hi, n, swap, [](int) {});
 }
 
-// Large sorts of the observations use helper threads: from this many positions on, with
-// parts of at least PAR_LEAST positions handed to them.
-constexpr int PAR_FROM = 1 << 18;
-constexpr int PAR_LEAST = 1 << 15;
-
-// The levels of the quicksort whose parts go to helper threads in a sort of n positions: two
-// (four threads at once) where the program may run on four processors, one where on two or
-// three, none for small sorts or on one processor (as when the program is bound to one).
-int helperdepth(int n) {
-    if (n < PAR_FROM) return 0;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    return cpus >= 4 ? 2 : cpus >= 2 ? 1 : 0;
-}
-
-// The quicksort of a large range with helper threads: the two parts a turn leaves share no
-// position, and no part depends on the order in which the others are done, so the part the
-// recursion would go into is sorted on another thread while this one goes on with the other,
-// down to depth levels, with exactly the exchanges of the quicksort on one thread. A
-// comparison that puts ranges in order at once keeps what it learns in a settler of its own on
-// each thread. When no thread can be started the part is sorted here. Returns the Break flag.
-template <typename Cmp, typename Swap>
-int quicksortpar(int lo, int hi, Cmp cmp, Swap swap, const poller& poll, int depth) {
-    if (depth <= 0 || hi - lo < PAR_LEAST) return quicksort(lo, hi, cmp, swap, poll);
-    int rl = 0, rh = 0;
-    if (!qsturn(lo, hi, cmp, swap, poll, &rl, &rh)) return poll.flag();
-    const poller helper{poll.quit, true};
-    auto other = [=]() {
-        Cmp own = cmp;
-        if constexpr (requires { own.st; }) {
-            std::unique_ptr<settler> st;
-            if (cmp.st) {  // without the memory the ranges are simply partitioned on
-                st.reset(new (std::nothrow) settler(cmp.stride));
-                own.st = st.get();
-            }
-            quicksortpar(rl, rh, own, swap, helper, depth - 1);
-        } else {
-            quicksortpar(rl, rh, own, swap, helper, depth - 1);
-        }
-    };
-    std::thread t;
-    try {
-        t = std::thread(other);
-    } catch (const std::system_error&) {
-        other();
-    }
-    quicksortpar(lo, hi, cmp, swap, poll, depth - 1);
-    if (t.joinable()) t.join();
-    return poll.flag();
-}
-
 // The shuffle of the given number of exchanges and the quicksort of the records of a stored-
-// integer key alone, turned into records of one word in place (pk->payload still answers),
-// the quicksort's parts handed to helper threads down to depth levels. Returns the Break flag.
-int sortwords(packedkeys* pk, int shuffles, int depth) {
+// integer key alone, as records of one word (packed records are turned into them in place;
+// pk->payload still answers).
+// Returns the Break flag.
+int sortwords(packedkeys* pk, int shuffles) {
     u64* w = pk->w.get();
-    const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
-    for (size_t i = 0; i < n; i++) w[i] = w[2 * i] << 32 | (w[2 * i + 1] & 0xffffffffu);
-    pk->stride = 1;
+    if (pk->stride == 2) {  // packed records narrowed in place
+        const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
+        for (size_t i = 0; i < n; i++) w[i] = w[2 * i] << 32 | (w[2 * i + 1] & 0xffffffffu);
+        pk->stride = 1;
+    }
     const wordops ops{w, pk->lo};
     const auto swap = [&ops](int a, int b) { ops.swap(a, b); };
     shuffle(pk->lo, pk->hi, shuffles, swap, [&ops](int p) { ops.touch(p); });
-    std::atomic<int> quit{0};
-    return quicksortpar(pk->lo, pk->hi, ops, swap, poller{&quit, false}, depth);
+    return quicksort(pk->lo, pk->hi, ops, swap);
 }
 
 }  // namespace
@@ -831,17 +835,25 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
         return xtraptr + static_cast<size_t>(mapj[p - 1]) * static_cast<size_t>(syslrecl);
     };
     const auto payof = [](int p) { return static_cast<u32>(mapj[p - 1]); };
-    if (!pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof)) {
+    // A byte, int or long key alone goes to records of one word at once (see packword); they
+    // are widened to the packed records for the quicksort with ranges put in order at once.
+    const int t0 = keys.size() == 1 ? typlist[keys[0] - 1] : 0;
+    const bool oneint = t0 == ST_BYTE || t0 == ST_INT || t0 == ST_LONG;
+    u64 mn = 0, mx = 0;
+    const bool packed = oneint ? pk.packword(keys[0], lo, hi, rowof, payof, &mn, &mx)
+                               : pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof);
+    if (!packed) {
         shuffle(lo, hi, hi - lo + 1, exch);
         return sortwrk(keys, lo, hi);
     }
     int rc = 0;
-    const int distinct = sortdistinct(&pk);
+    const int distinct = oneint ? sortdistinctof<1>(&pk, mn, mx) : 0;
+    if (distinct == 0 && oneint) pk.widen();
     if (distinct == 1) {
         srndobs(lo, hi);
         skipdraws(2 * static_cast<i64>(hi - lo + 1));
     } else if (distinct == 2) {
-        rc = sortwords(&pk, hi - lo + 1, helperdepth(hi - lo + 1));
+        rc = sortwords(&pk, hi - lo + 1);
     } else {
         if (distinct < 0 && !pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof)) {
             shuffle(lo, hi, hi - lo + 1, exch);
@@ -852,8 +864,7 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
             &pk,
             [lo, hi, &pk](auto cmp, auto swap) {
                 shuffle(lo, hi, hi - lo + 1, swap, [&pk](int p) { pk.touch(p); });
-                std::atomic<int> quit{0};
-                return quicksortpar(lo, hi, cmp, swap, poller{&quit, false}, helperdepth(hi - lo + 1));
+                return quicksort(lo, hi, cmp, swap);
             },
             &st);
     }
@@ -1013,7 +1024,7 @@ static int sortcells(const int* vars, int nv, int idx, int first, int last, int 
             srndobs(first, last);
             skipdraws(2 * static_cast<i64>(shuffles));
         } else if (direct == 2) {
-            sortwords(&pk, shuffles, 0);
+            sortwords(&pk, shuffles);
         } else {
             if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
             settler st(pk.stride);

@@ -127,7 +127,7 @@ TEST(Sort, LargeShuffledDataAreOrdered) {
 // A dataset of n observations with many ties in every storage type, an identifier id and a
 // permutation key r that scrambles the rows first; the values are drawn from a fixed sequence.
 struct tiedata {
-    int id, r, b, i, l, f, d, s3, s12, nan, ud, rare, sd, lw, li;
+    int id, r, b, i, l, f, d, s3, s12, nan, ud, rare, sd, lw, li, lp, lr;
 };
 tiedata mktied(int n) {
     cleardata();
@@ -147,6 +147,8 @@ tiedata mktied(int n) {
     t.sd = mkvar("sd", 8);             // all different
     t.lw = mkvar("lw", ST_LONG);       // all different, over a range wider than 64 a value
     t.li = mkvar("li", ST_LONG);       // all different, over a range of fewer than 64 a value
+    t.lp = mkvar("lp", ST_LONG);       // all different, 0 .. 100018 (an odd number of radix passes)
+    t.lr = mkvar("lr", ST_LONG);       // all different but one pair, over a narrow range
     setobs(n);
     u32 z = 12345;
     auto draw = [&z](u32 k) {
@@ -172,6 +174,8 @@ tiedata mktied(int n) {
         safe_sstore(t.sd, j, ("k" + std::to_string(1000000 + scrambled)).c_str());
         store(t.lw, j, scrambled * 4099 - 200000000);
         store(t.li, j, scrambled - 50000);
+        store(t.lp, j, scrambled);
+        store(t.lr, j, j == 17 ? (2000L * 104729) % 100019 : scrambled);
     }
     // a string cell keeps bytes after its end: they must not count
     char junk[12] = {'a', 0, 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'};
@@ -189,8 +193,9 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
     const std::vector<std::vector<const char*>> cases = {
         {"b"}, {"i"}, {"l"}, {"f"}, {"d"}, {"s3"}, {"s12"}, {"nan"},
         {"l", "d"}, {"s3", "b"}, {"i", "f", "l"}, {"s12", "d"}, {"b", "s3", "i"}, {"d", "s12", "f", "b"},
-        // keys all different (the stored integers of li put in order directly), and one pair of ties
-        {"ud"}, {"sd"}, {"lw"}, {"rare"}, {"li"}, {"lw", "l"},
+        // keys all different (the stored integers of li and lp put in order directly), and one pair
+        // of ties (lr: too few repeats for records of one word)
+        {"ud"}, {"sd"}, {"lw"}, {"rare"}, {"li"}, {"lp"}, {"lr"}, {"lw", "l"},
     };
     for (const auto& keys : cases) {
         std::string label;
@@ -288,13 +293,12 @@ TEST(Sort, RangesOfDifferentKeysTakeTheOrderOfTheQuicksort) {
     }
 }
 
-// Large sorts hand parts of the quicksort to helper threads and copy rows of fixed widths by
-// code made for the width: with a key of stored integers that repeat often (records of one
-// word) and a double with ties (records beside ranges put in order at once, on every thread),
-// the order and the seed are those of the shuffle and quicksort done on the observation map
-// on one thread, and every value of a row travels with it (rows of 23 bytes).
-TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnOneThread) {
-    const int n = 300000;  // above the size from which helper threads take part
+// Large sorts copy rows of fixed widths by code made for the width: with a key of stored
+// integers that repeat often (records of one word) and a double with ties (records beside
+// ranges put in order at once), the order and the seed are those of the shuffle and quicksort
+// done on the observation map, and every value of a row travels with it (rows of 23 bytes).
+TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnTheMap) {
+    const int n = 300000;  // deep recursion, many ranges put in order at once
     const std::vector<const char*> cases = {"k", "d"};
     auto keyof = [](long j) { return ((j * 104729) % 300007) / 3; };  // each value about three times
     auto textof = [](long j) { return std::to_string(j % 7); };

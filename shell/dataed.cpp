@@ -550,7 +550,7 @@ void edit_order() {
     if (static_cast<int>(columns.size()) != nvar) return;
     keep lev(s_outlev, u8{5});
     punlist pun(columns);
-    vorder();
+    vorder(current_cmdline());
 }
 int edit_switch() { return esw; }
 bool edit_preserved() { return preserved; }

@@ -121,4 +121,52 @@ int setbreak(int on) {
     return cur;
 }
 
+// ---- edits of a record's list ---------------------------------------------------------------
+
+// The record's own list, copied from what it shows unless it holds one no other record shares;
+// vars and rcps follow it after the caller's edit (sync).
+static cmdlistdf& ownlist(cmdline* line) {
+    if (!line->own || line->own.use_count() > 1) {
+        auto l = std::make_shared<cmdlistdf>();
+        l->vars.assign(line->vars, line->vars + line->nvars);
+        l->recipes = line->rcps != nullptr;
+        if (l->recipes) l->rcps.assign(line->rcps, line->rcps + line->nvars);
+        line->own = std::move(l);
+    }
+    return *line->own;
+}
+
+static void sync(cmdline* line) {
+    cmdlistdf& l = *line->own;
+    line->vars = l.vars.data();
+    line->nvars = static_cast<int>(l.vars.size());
+    line->rcps = l.recipes ? l.rcps.data() : nullptr;
+}
+
+void cmdline_erase(cmdline* line, int i) {
+    cmdlistdf& l = ownlist(line);
+    l.vars.erase(l.vars.begin() + i);
+    if (l.recipes) l.rcps.erase(l.rcps.begin() + i);
+    sync(line);
+}
+
+void cmdline_insert(cmdline* line, int i, int var, const rcpvardf& rcp) {
+    cmdlistdf& l = ownlist(line);
+    l.vars.insert(l.vars.begin() + i, var);
+    if (l.recipes) l.rcps.insert(l.rcps.begin() + i, rcp);
+    sync(line);
+}
+
+void cmdline_setvar(cmdline* line, int i, int var) {
+    ownlist(line).vars[static_cast<size_t>(i)] = var;
+    sync(line);
+}
+
+void cmdline_set(cmdline* line, int i, int var, const rcpvardf& rcp) {
+    cmdlistdf& l = ownlist(line);
+    l.vars[static_cast<size_t>(i)] = var;
+    if (l.recipes) l.rcps[static_cast<size_t>(i)] = rcp;
+    sync(line);
+}
+
 }  // namespace dorir

@@ -3,6 +3,8 @@
 // The command loop (engine/kernel) sets them; every floor reads them.
 #pragma once
 #include <csignal>
+#include <memory>
+#include <vector>
 
 #include "engine/base/base.h"
 
@@ -90,10 +92,15 @@ extern int nobss1, nobss2;  // frame of _n and _N in expressions (the by-group u
 // stay in the option table the finders of engine/parse/options.h read. The parser gives it
 // (parse(spec, &line), current_cmdline()); it stands here so that the services of the floors
 // below the parser take it too. vars points into the parser's list and stays valid for the
-// command; a handler or service that edits the list takes a new record.
+// command. A service that edits the list edits the caller's record (cmdline_erase,
+// cmdline_insert, cmdline_setvar, cmdline_set): the record then holds a list of its own, which
+// vars and rcps show while the record or a copy of it lives; the parser's list is left as it
+// was until publish_cmdline (engine/parse) writes the record's list back.
+struct cmdlistdf;
 struct cmdline {
     const int* vars = nullptr;  // the variable numbers, 1-based; -1 a "_skip" placeholder
     int nvars = 0;              // entries of vars
+    const rcpvardf* rcps = nullptr;  // their recipes, entry for entry; null when there are none
     int first = 1;              // the observation range: the in range, or 1..nobs (the
     int last = 0;               //   by-group's under by)
     bool ifgiven = false;       // an if clause was given (selobs applies it)
@@ -101,8 +108,23 @@ struct cmdline {
     bool weighted = false;      // a weight or =exp clause was given (wepgm holds it)
     int wgttype = 0;            // weight code: 0 plain, 1 aweight, 2 fweight, 4 pweight, 8 iweight
     int origwgttype = 0;        // the weight code as typed
+    std::shared_ptr<cmdlistdf> own;  // the edited list vars and rcps show; null until an edit
     int var(int i) const { return vars[i]; }  // entry i (0-based)
 };
+
+// An edited list, kept by the records that show it.
+struct cmdlistdf {
+    std::vector<int> vars;
+    std::vector<rcpvardf> rcps;  // entry for entry when recipes is set
+    bool recipes = false;        // the list came with recipes
+};
+
+// Edits of a record's list. The first edit copies the list into the record (a copy of the
+// record keeps showing the list it was made from); i is 0-based.
+void cmdline_erase(cmdline* line, int i);  // removes entry i and its recipe
+void cmdline_insert(cmdline* line, int i, int var, const rcpvardf& rcp);  // var (with rcp) at i
+void cmdline_setvar(cmdline* line, int i, int var);  // entry i becomes var, its recipe kept
+void cmdline_set(cmdline* line, int i, int var, const rcpvardf& rcp);  // entry i becomes var with rcp
 
 // ---- by-prefix state ------------------------------------------------------------------------
 // The by-prefix state as a program sees it: pbs_sys for the running program (saved per level

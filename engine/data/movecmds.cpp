@@ -21,7 +21,7 @@ int storder() {
     ifable = oable = 3;
     vable = 1;
     if (int rc = parse()) return rc;
-    return vorder() ? error(RC_NOROOMOBS) : 0;
+    return vorder(current_cmdline()) ? error(RC_NOROOMOBS) : 0;
 }
 
 }  // namespace dorir

@@ -28,7 +28,7 @@ static const resetter reset_here({newdata});
 
 static char* rowof(int j) { return xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl); }
 
-int mvvar(int a, int b, int fix) {
+int mvvar(int a, int b, cmdline* fix) {
     if (a == b) return 0;
     if (nobs >= maxobs && repartobs(1)) return 1;
     int w = bytlenc(typlist[a - 1]);
@@ -75,30 +75,28 @@ int mvvar(int a, int b, int fix) {
         return v;
     };
     for (int i = 0; srtlist[i]; i++) srtlist[i] = static_cast<i16>(renumber(srtlist[i]));
-    if (fix) {
-        for (int i = 0; i < lnvar; i++) {
-            varlist_vr[i] = renumber(varlist_vr[i]);
-            if (varlist_rcp) varlist_rcp[i].var = renumber(varlist_rcp[i].var);
-        }
-    }
+    if (fix)
+        for (int i = 0; i < fix->nvars; i++)
+            cmdline_set(fix, i, renumber(fix->var(i)),
+                        fix->rcps ? rcpvardf{fix->rcps[i].recipe, renumber(fix->rcps[i].var)} : rcpvardf{});
     newdata = 1;
     return 0;
 }
 
-int vorder() {
-    // Each variable's first mention counts; the recipes leave with their repeats.
-    int n = 0;
-    for (int i = 0; i < lnvar; i++) {
+int vorder(const cmdline& line) {
+    // Each variable's first mention counts; the recipes leave with their repeats. The moves
+    // renumber the working copy of the list as they go.
+    cmdline work = line;
+    for (int i = 0; i < work.nvars;) {
         bool seen = false;
-        for (int k = 0; k < n && !seen; k++) seen = varlist_vr[k] == varlist_vr[i];
-        if (seen) continue;
-        varlist_vr[n] = varlist_vr[i];
-        if (varlist_rcp) varlist_rcp[n] = varlist_rcp[i];
-        n++;
+        for (int k = 0; k < i && !seen; k++) seen = work.var(k) == work.var(i);
+        if (seen)
+            cmdline_erase(&work, i);
+        else
+            i++;
     }
-    lnvar = n;
-    for (int i = 0; i < lnvar; i++)
-        if (mvvar(varlist_vr[i], i + 1, 1)) return 1;
+    for (int i = 0; i < work.nvars; i++)
+        if (mvvar(work.var(i), i + 1, &work)) return 1;
     return 0;
 }
 

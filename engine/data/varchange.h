@@ -2,17 +2,18 @@
 // storage type, the dataset-changed counter, and the sort order after a variable changed.
 #pragma once
 #include "engine/base/base.h"
+#include "engine/base/loopstate.h"
 
 namespace dorir {
 
 extern u8 newdata;  // the variables' layout or description changed (views refresh)
 
 // Moves variable from to position to, shifting the variables between by one place; with fix
-// the parsed variable list is renumbered the same way. 0, or 1 when no scratch row was had.
-int mvvar(int from, int to, int fix);
-// Moves the variables of the parsed variable list to the front in list order (repeats dropped
-// from the list first); 0, or 1 when a move found no scratch row.
-int vorder();
+// (not null) that record's list is renumbered the same way. 0, or 1 when no scratch row was had.
+int mvvar(int from, int to, cmdline* fix);
+// Moves the variables of line's list to the front in list order (repeats dropped first; line
+// itself is left as it was); 0, or 1 when a move found no scratch row.
+int vorder(const cmdline& line);
 // Moves "(e)", when present, to the last position; the number of variables before it, or nvar
 // when there is none.
 int mvesvartoend();

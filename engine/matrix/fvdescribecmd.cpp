@@ -61,12 +61,12 @@ int fvdescribe() {
     int implicit = findopt("implicit", 2, 0) == 1;
     if (int rc = chkopt()) return rc;
     wgtdflt(2);
-    if (int rc = fv_parinfo_fixrcp()) return rc;
+    if (cmdline cur = current_cmdline(); int rc = fv_parinfo_fixrcp(&cur)) return rc;
     if (int rc = ret2000(setfa(current_cmdline(), 0, 1, 0, 0, 0))) return rc;
     use_fv = 1;
     auto* toc = static_cast<fvtocdf*>(parinfo.toc);
     if (!toc) return error(RC_SYNTAX);
-    if (int rc = fv_parinfo_setinfo()) return rc;
+    if (int rc = fv_parinfo_setinfo(current_cmdline())) return rc;
     if (implicit)
         if (int rc = fv_parinfo_ivars()) return rc;
     fv_report(toc);

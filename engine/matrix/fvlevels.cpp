@@ -32,7 +32,7 @@ namespace {
 fvtocdf* curtoc() { return static_cast<fvtocdf*>(parinfo.toc); }
 
 bool insample(int j) { return dorir_data(fastaccess0, j) != 0; }
-double weight(int j) { return weclause ? dorir_data(fastaccess2, j) : 1.0; }
+double weight(const cmdline& line, int j) { return line.weighted ? dorir_data(fastaccess2, j) : 1.0; }
 
 // The integer level of factor variable var in observation j; false for a noninteger (or
 // missing) value, after the message.
@@ -47,15 +47,15 @@ bool level_of(const fvtermdf* f, int j, int* out) {
     return true;
 }
 
-int fv_setflevels(fvtermdf* t, double sumw) {
+int fv_setflevels(const cmdline& line, fvtermdf* t, double sumw) {
     auto* info = static_cast<fvfactorinfodf*>(t->info);
     std::map<int, double> tree;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (int rc = pollbreak()) return rc;
         if (!insample(j)) continue;
         int lv;
         if (!level_of(t, j, &lv)) return RC_TIMEVALUES;
-        tree[lv] += weight(j);
+        tree[lv] += weight(line, j);
     }
     int n = static_cast<int>(tree.size());
     auto* levels = static_cast<i32*>(dmadd("fv_factorlevels", static_cast<dmkind>(FV_FACTORLEVELS), n, sizeof(i32) * (n ? n : 1)));
@@ -73,16 +73,16 @@ int fv_setflevels(fvtermdf* t, double sumw) {
     return 0;
 }
 
-int fv_setilevels(fvtermdf* t, double sumw) {
+int fv_setilevels(const cmdline& line, fvtermdf* t, double sumw) {
     auto* info = static_cast<fvintinfodf*>(t->info);
     std::map<std::array<i32, FV_MAXMEMBERS>, double> tree;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (stopflag) return stopflag;
         if (!insample(j)) continue;
         std::array<i32, FV_MAXMEMBERS> key{};
         for (int f = 0; f < info->nfactors; f++)
             if (!level_of(info->factors[f], j, &key[static_cast<size_t>(f)])) return RC_TIMEVALUES;
-        double w = weight(j);
+        double w = weight(line, j);
         for (int v = 0; v < info->nvars; v++) w *= dorir_data(info->vars[v]->varnum, j);
         tree[key] += w;
     }
@@ -103,13 +103,13 @@ int fv_setilevels(fvtermdf* t, double sumw) {
     return 0;
 }
 
-int fv_setmean(fvtermdf* t, double sumw) {
+int fv_setmean(const cmdline& line, fvtermdf* t, double sumw) {
     auto* info = static_cast<fvvarinfodf*>(t->info);
     if (!info || info->computed) return 0;
     double s = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (int rc = pollbreak()) return rc;
-        if (insample(j)) s += weight(j) * dorir_data(t->varnum, j);
+        if (insample(j)) s += weight(line, j) * dorir_data(t->varnum, j);
     }
     info->mean = s / sumw;
     info->computed = 1;
@@ -127,20 +127,22 @@ double fv_rdata(const rcpdf* recipe, int var, int obs) {
 
 }  // namespace
 
-int fv_setinfo(fvtocdf* toc) {
+int fv_setinfo(const cmdline& line, fvtocdf* toc) {
     int n = 0;
     double sumw = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (int rc = pollbreak()) return rc;
         if (!insample(j)) continue;
         n++;
-        sumw += weight(j);
+        sumw += weight(line, j);
     }
     toc->N = n;
     toc->sumw = sumw;
     for (int i = 0; i < toc->nterms; i++) {
         fvtermdf* t = toc->terms[i];
-        int rc = t->type == 1 ? fv_setflevels(t, sumw) : t->type == 2 ? fv_setilevels(t, sumw) : fv_setmean(t, sumw);
+        int rc = t->type == 1   ? fv_setflevels(line, t, sumw)
+                 : t->type == 2 ? fv_setilevels(line, t, sumw)
+                                : fv_setmean(line, t, sumw);
         if (rc) return rc;
     }
     toc->state = 4;
@@ -200,14 +202,14 @@ double fv_data(const fvtocdf* toc, int k, int obs) {
     return dorir_data(iv->term->varnum, obs);
 }
 
-int fv_fixrcp(fvtocdf* toc) {
+int fv_fixrcp(const cmdline& line, fvtocdf* toc) {
     for (int i = 0; i < toc->nterms; i++) {
         fvtermdf* t = toc->terms[i];
         if (t->type != 0 || !t->recipe || rcpempty(t->recipe)) continue;
         int v = addwrkvar(rcptype(typlist[t->opvar - 1], t->recipe), 1);
         if (v < 0) return -v;
         std::memcpy(fmtlist[v - 1], fmtlist[t->opvar - 1], sizeof(fmt_t));
-        for (int j = nobs1; j <= nobs2; j++) store(v, j, fv_rdata(t->recipe, t->opvar, j));
+        for (int j = line.first; j <= line.last; j++) store(v, j, fv_rdata(t->recipe, t->opvar, j));
         t->varnum = static_cast<i16>(v);
         if (int rc = pollbreak()) return rc;
         toc->rebuild = 1;
@@ -215,14 +217,12 @@ int fv_fixrcp(fvtocdf* toc) {
     return 0;
 }
 
-int fv_fixvarlist(fvtocdf* toc) {
+int fv_fixvarlist(cmdline* line, fvtocdf* toc) {
     if (!toc->rebuild) return 0;
-    lnvar = 0;
-    auto add = [](int var, rcpdf* r, int opvar) {
-        if (lnvar + 1 >= maxvrl) return error(RC_TOOMANYVARS);
-        varlist_vr[lnvar] = var;
-        varlist_rcp[lnvar] = {r, r ? opvar : var};
-        lnvar++;
+    while (line->nvars) cmdline_erase(line, line->nvars - 1);
+    auto add = [line](int var, rcpdf* r, int opvar) {
+        if (line->nvars + 1 >= maxvrl) return error(RC_TOOMANYVARS);
+        cmdline_insert(line, line->nvars, var, {r, r ? opvar : var});
         return 0;
     };
     for (int i = 0; i < toc->nterms; i++) {
@@ -246,14 +246,14 @@ int fv_fixvarlist(fvtocdf* toc) {
 
 // ---- the accessors ---------------------------------------------------------------------------------
 
-int fv_parinfo_lnvar() {
+int fv_parinfo_lnvar(const cmdline& line) {
     fvtocdf* toc = curtoc();
-    return use_fv && toc ? toc->nivars - toc->ndropped : lnvar;
+    return use_fv && toc ? toc->nivars - toc->ndropped : line.nvars;
 }
 
-double fv_parinfo_data(int i, int obs) {
+double fv_parinfo_data(const cmdline& line, int i, int obs) {
     fvtocdf* toc = curtoc();
-    return use_fv && toc ? fv_data(toc, i, obs) : dorir_data(varlist_vr[i], obs);
+    return use_fv && toc ? fv_data(toc, i, obs) : dorir_data(line.var(i), obs);
 }
 
 int fv_parinfo_drop(int i) {
@@ -266,19 +266,23 @@ int fv_parinfo_ivars() {
     return use_fv && toc ? fv_build_ivars(toc) : 0;
 }
 
-int fv_parinfo_setinfo() {
+int fv_parinfo_setinfo(const cmdline& line) {
     fvtocdf* toc = curtoc();
     if (!toc) return 0;
     if (toc->state < 2) return RC_FVNOTPARSED;
-    return fv_setinfo(toc);
+    return fv_setinfo(line, toc);
 }
 
-int fv_parinfo_fixrcp() {
+int fv_parinfo_fixrcp(cmdline* line) {
     fvtocdf* toc = curtoc();
     if (!toc) return rcpfixvarlist();
     if (toc->state != 2) return RC_FVNOTPARSED;
-    if (int rc = fv_fixrcp(toc)) return rc;
-    return fv_fixvarlist(toc);
+    if (int rc = fv_fixrcp(*line, toc)) return rc;
+    // The list of the terms' variables becomes the command's list, which the sample marking
+    // and the later steps of the command read.
+    int rc = fv_fixvarlist(line, toc);
+    publish_cmdline(*line);
+    return rc;
 }
 
 // ---- the report ------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "engine/matrix/matstore.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
@@ -549,10 +550,14 @@ int sysvarlist_from_mstripe(const mstripedf* s, int count, int missing_ok, int* 
 }
 
 void sysvarlist_to_mstripe(mstripedf* s, const char* eq, int first, int end, int add_cons) {
+    sysvarlist_to_mstripe(current_cmdline(), s, eq, first, end, add_cons);
+}
+
+void sysvarlist_to_mstripe(const cmdline& line, mstripedf* s, const char* eq, int first, int end, int add_cons) {
     int k = 0;
     for (int i = first; i < end; i++, k++) {
-        int v = realvarlist(i);
-        const rcpdf* r = realrcp(i);
+        int v = realvarlist(line, i);
+        const rcpdf* r = realrcp(line, i);
         put_simple(&s[k], eq, r ? rcpstr(r, 0) : "", v > 0 ? varlist[v - 1] : "_cons");
     }
     if (add_cons) put_simple(&s[k], eq, "", "_cons");

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/base/base.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/strutil.h"
 
 namespace dorir {
@@ -63,6 +64,8 @@ char* string_from_simple(const mstripedf* e, std::span<char> dst);
 int varlist_from_mstripe(const mstripedf* s, int count, int sys, int missing_ok, int* numbers, int* has_ops);
 int sysvarlist_from_mstripe(const mstripedf* s, int count, int missing_ok, int* has_ops);
 void sysvarlist_to_mstripe(mstripedf* s, const char* eq, int first, int end, int add_cons);
+// The same from line's list.
+void sysvarlist_to_mstripe(const cmdline& line, mstripedf* s, const char* eq, int first, int end, int add_cons);
 
 // ---- stripe objects ---------------------------------------------------------------------------
 // The stripe kinds of a data kind: 9 -> 10/11, 22 -> 23/24, 27 -> 28/29, else a return kind.

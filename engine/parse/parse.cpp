@@ -305,6 +305,7 @@ cmdline current_cmdline() {
     cmdline c;
     c.vars = varlist_vr;
     c.nvars = lnvar;
+    c.rcps = varlist_rcp;
     c.first = nobs1;
     c.last = nobs2;
     c.ifgiven = ifclause != 0;
@@ -313,6 +314,14 @@ cmdline current_cmdline() {
     c.wgttype = wgttype;
     c.origwgttype = origwgttype;
     return c;
+}
+
+void publish_cmdline(const cmdline& line) {
+    const size_t n = static_cast<size_t>(line.nvars);
+    if (n && line.vars != varlist_vr) std::memmove(varlist_vr, line.vars, n * sizeof *varlist_vr);
+    if (n && line.rcps && varlist_rcp && line.rcps != varlist_rcp)
+        std::memmove(varlist_rcp, line.rcps, n * sizeof *varlist_rcp);
+    lnvar = line.nvars;
 }
 
 // Sets the controls spec gives (those not left at PARSE_KEEP).

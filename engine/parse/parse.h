@@ -51,6 +51,10 @@ struct parsespec {
 int findscal(int dflt, cmdline* line);
 // The record of the parse in force (after an edit of the list, the edited list).
 cmdline current_cmdline();
+// Makes line's list (variables and recipes) the current command's list, which the later steps
+// of the same command read from the parser's globals: the one place where a service's edit of a
+// caller's record reaches them.
+void publish_cmdline(const cmdline& line);
 [[nodiscard]] int parse1();
 // Parses only [if] [in] [, options].
 [[nodiscard]] int parse_ifinopts();

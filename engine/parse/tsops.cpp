@@ -26,6 +26,7 @@
 #include "engine/base/platform.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/varlist.h"
 #include "engine/base/reset.h"
@@ -146,9 +147,11 @@ const char* rcpvarname(const rcpdf* r, int var) {
     return buf;
 }
 
-const char* realopvarname(int i) {
-    if (recipeheap_next && varlist_rcp[i].recipe) return rcpvarname(varlist_rcp[i].recipe, varlist_rcp[i].var);
-    return rcpvarname(nullptr, varlist_vr[i]);
+const char* realopvarname(int i) { return realopvarname(current_cmdline(), i); }
+
+const char* realopvarname(const cmdline& line, int i) {
+    if (recipeheap_next && line.rcps && line.rcps[i].recipe) return rcpvarname(line.rcps[i].recipe, line.rcps[i].var);
+    return rcpvarname(nullptr, line.vars[i]);
 }
 
 int rcptype(int type, const rcpdf* r) {
@@ -182,12 +185,16 @@ int rcpattach(const rcpdf* r, int i) {
     return 0;
 }
 
-int realvarlist(int i) {
-    if (recipeheap_next && varlist_rcp[i].recipe) return varlist_rcp[i].var;
-    return varlist_vr[i];
+int realvarlist(int i) { return realvarlist(current_cmdline(), i); }
+
+rcpdf* realrcp(int i) { return realrcp(current_cmdline(), i); }
+
+int realvarlist(const cmdline& line, int i) {
+    if (recipeheap_next && line.rcps && line.rcps[i].recipe) return line.rcps[i].var;
+    return line.vars[i];
 }
 
-rcpdf* realrcp(int i) { return recipeheap_next ? varlist_rcp[i].recipe : nullptr; }
+rcpdf* realrcp(const cmdline& line, int i) { return recipeheap_next && line.rcps ? line.rcps[i].recipe : nullptr; }
 
 // ---- evaluation ----------------------------------------------------------------------------------
 

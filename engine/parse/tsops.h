@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/base.h"
+#include "engine/base/loopstate.h"
 
 namespace dorir {
 
@@ -39,12 +40,16 @@ const char* rcpstr(const rcpdf* r, int dot);
 std::string addnumb(int n);
 const char* rcpvarname(const rcpdf* r, int var);
 const char* realopvarname(int i);
+const char* realopvarname(const cmdline& line, int i);  // entry i of line's list
 int rcptype(int type, const rcpdf* r);
 
 // ---- the parsed list ---------------------------------------------------------------------
 int rcpattach(const rcpdf* r, int i);
 int realvarlist(int i);
 rcpdf* realrcp(int i);
+// The same for entry i of line's list.
+int realvarlist(const cmdline& line, int i);
+rcpdf* realrcp(const cmdline& line, int i);
 
 // ---- evaluation --------------------------------------------------------------------------
 int rcpxeqinit();

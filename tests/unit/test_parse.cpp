@@ -390,6 +390,50 @@ TEST(Parser, SpecInRecordOut) {
     }
 }
 
+// A service edits its caller's record, not the parser's list: the record takes a list of its
+// own (recipes moving with their variables), a copy of the record keeps the list it showed,
+// and only publish_cmdline makes the edited list the command's.
+TEST(Parser, EditedRecordReachesTheCommandWhenPublished) {
+    tenobs();
+    cmdinit();
+    byvar = 0;
+    std::snprintf(console, static_cast<size_t>(conslen), "%s", "x y z");
+    settok(console);
+    cmdline cl;
+    ASSERT_EQ(parse({.vable = 1}, &cl), 0);
+    ASSERT_EQ(cl.rcps, varlist_rcp);
+    const rcpvardf marked{nullptr, 77};
+    varlist_rcp[2] = marked;  // a recipe entry to follow through the edits
+    auto list = [](const cmdline& l) {
+        std::string t;
+        for (int i = 0; i < l.nvars; i++) t += std::to_string(l.var(i)) + " ";
+        return t;
+    };
+    const cmdline parsed = cl;
+    cmdline_erase(&cl, 1);
+    EXPECT_EQ(list(cl), "1 3 ");
+    EXPECT_EQ(cl.rcps[1].var, 77);
+    EXPECT_EQ(list(parsed), "1 2 3 ");
+    EXPECT_EQ(lnvar, 3);
+    EXPECT_EQ(varlist_vr[1], 2);
+    cmdline_insert(&cl, 0, 3, {nullptr, 3});
+    const cmdline before = cl;  // shares the edited list until the next edit
+    cmdline_setvar(&cl, 0, 2);
+    cmdline_set(&cl, 2, 1, {nullptr, 1});
+    EXPECT_EQ(list(cl), "2 1 1 ");
+    EXPECT_EQ(list(before), "3 1 3 ");
+    EXPECT_EQ(before.rcps[2].var, 77);
+    publish_cmdline(cl);
+    EXPECT_EQ(list(current_cmdline()), "2 1 1 ");
+    EXPECT_EQ(varlist_rcp[2].var, 1);
+    publish_cmdline(before);
+    EXPECT_EQ(list(current_cmdline()), "3 1 3 ");
+    EXPECT_EQ(varlist_rcp[2].var, 77);
+    publish_cmdline(cmdline{});
+    EXPECT_EQ(lnvar, 0);
+    testkit::printed();
+}
+
 // The tokenizer borrowed for a scope comes back on a return, on an exception, and early on
 // restore(), with the pushed-back token and the token buffer as they were.
 TEST(Parser, TokguardPutsTheTokenizerBack) {

@@ -47,8 +47,10 @@ struct mlcalldf {
     int e2 = 1;         // column equation
     int samp = 0;       // sample marker
     int wvar = 0;       // weight variable; 0 none
-    int k1 = 0;         // entries of the first design row in the parsed list (from 0)
+    int k1 = 0;         // entries of the first design row in model (from 0)
     int k2 = 0;         // entries of the second (from k1); 0 for one equation
+    cmdline line;       // the command line as parsed
+    cmdline model;      // the design rows readmodel made the command's list
 };
 
 // Totals with their compensation: the value of total i is sum[i] + err[i].
@@ -96,23 +98,26 @@ static void readeqs(int most, mlcalldf* c) {
 }
 
 // The model: the equations, sample, weight and the design rows (first equation, then the
-// second when it differs); time-series operators are prepared when the rows use them.
+// second when it differs), which replace the command's list (the operator evaluation reads
+// them there) and are kept in c->model; time-series operators are prepared when the rows use
+// them.
 static int readmodel(mlcalldf* c) {
     if (int rc = chkeqnum(c->e1)) return rc;
     if (c->e2 != c->e1)
         if (int rc = chkeqnum(c->e2)) return rc;
     if (int rc = findsample(&c->samp)) return rc;
     if (int rc = findweight(&c->wvar)) return rc;
-    lnvar = 0;
+    publish_cmdline(cmdline{});
     recipeheap_next = 0;
     if (int rc = setvarlist2(c->e1)) return rc;
-    c->k1 = lnvar;
+    c->k1 = current_cmdline().nvars;
     if (c->k1 >= matsize) return error(RC_MATSIZE);
     if (c->e2 != c->e1) {
         if (int rc = setvarlist2(c->e2)) return rc;
-        c->k2 = lnvar - c->k1;
+        c->k2 = current_cmdline().nvars - c->k1;
         if (c->k2 >= matsize) return error(RC_MATSIZE);
     }
+    c->model = current_cmdline();
     if (recipeheap_next)
         if (int rc = rcpxeqinit()) return rc;
     return 0;
@@ -120,16 +125,16 @@ static int readmodel(mlcalldf* c) {
 
 // ---- reading observations -----------------------------------------------------------------------
 
-// Entries from..from+n-1 of the design rows in observation j into x (the constant 1); false
-// when a covariate is missing.
-static bool readrow(int j, int from, int n, double* x) {
+// Entries from..from+n-1 of the design rows (model) in observation j into x (the constant 1);
+// false when a covariate is missing.
+static bool readrow(const cmdline& model, int j, int from, int n, double* x) {
     for (int i = 0; i < n; i++) {
         int k = from + i;
-        if (varlist_vr[k] == 0) {
+        if (model.var(k) == 0) {
             x[i] = 1;
             continue;
         }
-        double t = recipeheap_next ? rkorvi_data(k, j) : dorir_data(varlist_vr[k], j);
+        double t = recipeheap_next ? rkorvi_data(k, j) : dorir_data(model.var(k), j);
         if (t >= misval) return false;
         x[i] = t;
     }
@@ -146,12 +151,11 @@ static int pollmany(int n) {
 }
 
 // Runs use(obs, f, m) over the sample observations that satisfy the if condition (when
-// useif), in order, at most XEQ_BLOCK at a time, f holding the values of the =exp clause.
+// useif: the command has one), in order, at most XEQ_BLOCK at a time, f holding the values of the =exp clause.
 // The expression and condition run a block at a time when both can; the Break code (tested
 // after each block when poll is set) or 0.
 template <class Use>
 static int samplepass(int samp, bool useif, bool poll, Use use) {
-    useif = useif && ifclause;
     const bool blocks = vecplan(wepgm).ok && (!useif || vecplan(ifpgm).ok);
     int obs[XEQ_BLOCK];
     char* rows[XEQ_BLOCK] = {};
@@ -201,9 +205,9 @@ static int setmissing(const std::string& name) {
 
 // Stores the rows x cols array src (leading dimension cols; for MAT_SYMMETRIC the lower
 // triangle is read) as user matrix name, replacing an earlier one; the columns are named by the
-// parsed list's entries colfirst.., the rows by rowfirst.. or, with rowfirst < 0, "r1".
-static int storeresult(const std::string& name, u32 type, const double* src, int rows, int cols, int rowfirst,
-                       int colfirst) {
+// design rows' entries colfirst.., the rows by rowfirst.. or, with rowfirst < 0, "r1".
+static int storeresult(const cmdline& model, const std::string& name, u32 type, const double* src, int rows, int cols,
+                       int rowfirst, int colfirst) {
     killusermat(name.c_str());
     dynmattype = DM_MATRIX;
     if (!matstorx(name.c_str(), type, src, cols, 0, rows - 1, 0, cols - 1)) return RC_STOREMEM;
@@ -213,11 +217,11 @@ static int storeresult(const std::string& name, u32 type, const double* src, int
         killusermat(name.c_str());
         return RC_STOREMEM;
     }
-    sysvarlist_to_mstripe(cs, "", colfirst, colfirst + cols, 0);
+    sysvarlist_to_mstripe(model, cs, "", colfirst, colfirst + cols, 0);
     if (rowfirst < 0)
         put_simple_siname(rs, "r1");
     else
-        sysvarlist_to_mstripe(rs, "", rowfirst, rowfirst + rows, 0);
+        sysvarlist_to_mstripe(model, rs, "", rowfirst, rowfirst + rows, 0);
     return 0;
 }
 
@@ -227,12 +231,8 @@ static int storeresult(const std::string& name, u32 type, const double* src, int
 int mlsum() {
     mlcalldf c;
     if (int rc = readname(&c.sname)) return rc;
-    vable = oable = 3;
-    opable = 0;
-    wable = 1;
-    wgtable = 3;
     wprogtype = EXP_NUMERIC;
-    if (int rc = parse()) return rc;
+    if (int rc = parse({.vable = 3, .oable = 3, .wgtable = 3, .opable = 0, .wable = 1}, &c.line)) return rc;
     const bool weighted = findopt("weight", 3, 1) != 0;
     if (int rc = chkopt()) return rc;
     if (int rc = findsample(&c.samp)) return rc;
@@ -240,7 +240,7 @@ int mlsum() {
     if (weighted) {
         if (int rc = findweight(&c.wvar)) return rc;
         kv_fpeerror = 0;
-        if (ifclause && macptr("ML_wtyp")) {
+        if (c.line.ifgiven && macptr("ML_wtyp")) {
             for (int j = 1; j <= nobs; j++)
                 if (bdata(c.samp, j) != 0 && !selobs(j))
                     return errret("mlsum must be over entire estimation sample when weights\nare specified\n", 499);
@@ -251,7 +251,7 @@ int mlsum() {
     }
     double sum = 0, err = 0;
     bool missing = false;
-    samplepass(c.samp, useif, false, [&](const int* obs, const double* f, int m) {
+    samplepass(c.samp, useif && c.line.ifgiven, false, [&](const int* obs, const double* f, int m) {
         for (int i = 0; i < m && !missing; i++) {
             double v = f[i];
             if (v >= misval) {
@@ -282,12 +282,8 @@ int mlsum() {
 static int sumsetup(mlcalldf* c, int most) {
     if (int rc = readname(&c->sname)) return rc;
     if (int rc = readname(&c->mname)) return rc;
-    vable = oable = 3;
-    opable = 0;
-    wable = 1;
-    wgtable = 3;
     wprogtype = EXP_NUMERIC;
-    if (int rc = parse()) return rc;
+    if (int rc = parse({.vable = 3, .oable = 3, .wgtable = 3, .opable = 0, .wable = 1}, &c->line)) return rc;
     readeqs(most, c);
     if (int rc = chkopt()) return rc;
     return readmodel(c);
@@ -300,10 +296,10 @@ static int mlvecsum_u() {
     compsum g(static_cast<size_t>(k));
     std::vector<double> x(static_cast<size_t>(k));
     bool incomplete = false;
-    int rc = samplepass(c.samp, true, true, [&](const int* obs, const double* f, int m) {
+    int rc = samplepass(c.samp, c.line.ifgiven, true, [&](const int* obs, const double* f, int m) {
         for (int i = 0; i < m; i++) {
             double w = c.wvar ? dorir_data(c.wvar, obs[i]) : 1;
-            if (f[i] >= misval || w >= misval || !readrow(obs[i], 0, k, x.data())) {
+            if (f[i] >= misval || w >= misval || !readrow(c.model, obs[i], 0, k, x.data())) {
                 incomplete = true;
                 continue;
             }
@@ -312,7 +308,7 @@ static int mlvecsum_u() {
     });
     if (rc) return rc;
     std::vector<double> t = g.total();
-    if (int r = storeresult(c.mname, MAT_FULL, t.data(), 1, k, -1, 0)) return r;
+    if (int r = storeresult(c.model, c.mname, MAT_FULL, t.data(), 1, k, -1, 0)) return r;
     return incomplete ? setmissing(c.sname) : 0;
 }
 
@@ -329,11 +325,11 @@ static int mlmatsum_u() {
     compsum h(static_cast<size_t>(k1) * static_cast<size_t>(cols));
     std::vector<double> x(static_cast<size_t>(k));
     bool incomplete = false;
-    int rc = samplepass(c.samp, true, true, [&](const int* obs, const double* f, int m) {
+    int rc = samplepass(c.samp, c.line.ifgiven, true, [&](const int* obs, const double* f, int m) {
         const double* xv = x.data();
         for (int i = 0; i < m; i++) {
             double w = c.wvar ? dorir_data(c.wvar, obs[i]) : 1;
-            if (f[i] >= misval || w >= misval || !readrow(obs[i], 0, k, x.data())) {
+            if (f[i] >= misval || w >= misval || !readrow(c.model, obs[i], 0, k, x.data())) {
                 incomplete = true;
                 continue;
             }
@@ -347,7 +343,7 @@ static int mlmatsum_u() {
     });
     if (rc) return rc;
     std::vector<double> t = h.total();
-    if (int r = storeresult(c.mname, same ? MAT_SYMMETRIC : MAT_FULL, t.data(), k1, cols, 0, same ? 0 : k1)) return r;
+    if (int r = storeresult(c.model, c.mname, same ? MAT_SYMMETRIC : MAT_FULL, t.data(), k1, cols, 0, same ? 0 : k1)) return r;
     return incomplete ? setmissing(c.sname) : 0;
 }
 
@@ -393,8 +389,8 @@ static int bysum(mlcalldf* c, const byvarsdf& v) {
             double b = dorir_data(v.b, j);
             double cc = same ? 0 : dorir_data(v.c, j);
             if (a >= misval) a = 0;
-            if (w < misval && b < misval && cc < misval && readrow(j, 0, k1, x1.data()) &&
-                (same || readrow(j, k1, k2, x2.data()))) {
+            if (w < misval && b < misval && cc < misval && readrow(c->model, j, 0, k1, x1.data()) &&
+                (same || readrow(c->model, j, k1, k2, x2.data()))) {
                 B += w * a;
                 for (int i = 0; i < k1; i++) s1[static_cast<size_t>(i)] += b * x1[static_cast<size_t>(i)];
                 for (int i = 0; i < k2; i++) s2[static_cast<size_t>(i)] += cc * x2[static_cast<size_t>(i)];
@@ -417,7 +413,7 @@ static int bysum(mlcalldf* c, const byvarsdf& v) {
         used = false;
     }
     std::vector<double> t = h.total();
-    if (int r = storeresult(c->mname, same ? MAT_SYMMETRIC : MAT_FULL, t.data(), k1, cols, 0, same ? 0 : k1)) return r;
+    if (int r = storeresult(c->model, c->mname, same ? MAT_SYMMETRIC : MAT_FULL, t.data(), k1, cols, 0, same ? 0 : k1)) return r;
     return incomplete ? setmissing(c->sname) : 0;
 }
 
@@ -425,12 +421,7 @@ static int bysum(mlcalldf* c, const byvarsdf& v) {
 static int bysetup(mlcalldf* c, int withlist) {
     if (int rc = readname(&c->sname)) return rc;
     if (int rc = readname(&c->mname)) return rc;
-    vable = static_cast<u8>(withlist ? 1 : 3);
-    oable = 3;
-    opable = 0;
-    wable = wgtable = 3;
-    parinfo.tsok = 3;
-    return parse();
+    return parse({.vable = withlist ? 1 : 3, .oable = 3, .wgtable = 3, .opable = 0, .wable = 3, .tsok = 3}, &c->line);
 }
 
 // The variable of option name(varname), or 0 when the option is absent.
@@ -469,11 +460,11 @@ int mlmatbysum() {
 static int mlmatbysum2_u() {
     mlcalldf c;
     if (int rc = bysetup(&c, 1)) return rc;
-    const int nv = lnvar;
+    const int nv = c.line.nvars;
     byvarsdf v;
-    v.a = nv > 0 ? varlist_vr[0] : 0;
-    v.b = nv > 1 ? varlist_vr[1] : 0;
-    v.c = nv > 2 ? varlist_vr[2] : 0;
+    v.a = nv > 0 ? c.line.var(0) : 0;
+    v.b = nv > 1 ? c.line.var(1) : 0;
+    v.c = nv > 2 ? c.line.var(2) : 0;
     v.by = optvar("by", 2);
     readeqs(2, &c);
     if (int rc = chkopt()) return rc;

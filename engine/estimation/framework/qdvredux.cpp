@@ -174,19 +174,15 @@ int erulesmat() {
 
 // ---- the parsed list ----------------------------------------------------------------------------
 
-// Removes position j of the parsed list (variable numbers and recipes); what it held into name
-// and prefix. A position beyond the list is the constant.
-static void remove2(int j, char (&name)[33], char (&prefix)[20]) {
-    if (j < lnvar) {
-        int v = realvarlist(j);
-        const rcpdf* r = realrcp(j);
+// Removes position j of the caller's list (variable numbers and recipes); what it held into
+// name and prefix. A position beyond the list is the constant.
+static void remove2(cmdline* line, int j, char (&name)[33], char (&prefix)[20]) {
+    if (j < line->nvars) {
+        int v = realvarlist(*line, j);
+        const rcpdf* r = realrcp(*line, j);
         copyz(name, v > 0 ? var_name(v) : "_cons");
         copyz(prefix, r ? rcpstr(r, 0) : "");
-        for (int i = j; i + 1 < lnvar; i++) {
-            varlist_vr[i] = varlist_vr[i + 1];
-            varlist_rcp[i] = varlist_rcp[i + 1];
-        }
-        lnvar--;
+        cmdline_erase(line, j);
     } else {
         copyz(name, "_cons");
         prefix[0] = 0;
@@ -205,22 +201,22 @@ struct extremesdf {
 };
 }  // namespace
 
-static int recalc(s_qdv* rec, extremesdf& e) {
-    if (lnvar < 2 && !rec->cons) return error(RC_TOOFEWVARS);
+static int recalc(const cmdline& line, s_qdv* rec, extremesdf& e) {
+    if (line.nvars < 2 && !rec->cons) return error(RC_TOOFEWVARS);
     for (int o = 0; o < 2; o++)
-        for (int j = 1; j < lnvar; j++) {
+        for (int j = 1; j < line.nvars; j++) {
             e.lo(o, j) = 1e30f;
             e.hi(o, j) = -1e30f;
         }
     long count[2] = {0, 0};
-    for (int i = nobs1; i <= nobs2; i++) {
+    for (int i = line.first; i <= line.last; i++) {
         if (int rc = pollbreak()) return rc;
         int m = idata(fastaccess1, i);
         if (!m) continue;
         int o = m - 1;
         count[o]++;
-        for (int j = 1; j < lnvar; j++) {
-            float x = static_cast<float>(dorir_data(varlist_vr[j], i));
+        for (int j = 1; j < line.nvars; j++) {
+            float x = static_cast<float>(dorir_data(line.var(j), i));
             if (x > e.hi(o, j)) e.hi(o, j) = x;
             if (x < e.lo(o, j)) e.lo(o, j) = x;
         }
@@ -241,11 +237,11 @@ static int recalc(s_qdv* rec, extremesdf& e) {
 
 // Leaves out of the sample the observations whose regressor j differs from the rule's value
 // (compared in single precision), counts them into the rule and removes the regressor.
-static int keepobs(int j, s_rule* rule) {
+static int keepobs(cmdline* line, int j, s_rule* rule) {
     const float a = static_cast<float>(rule->value);
-    int var = varlist_vr[j];
+    int var = line->var(j);
     int n = 0;
-    for (int i = nobs1; i <= nobs2; i++) {
+    for (int i = line->first; i <= line->last; i++) {
         if (int rc = pollbreak()) return rc;
         if (!idata(fastaccess1, i)) continue;
         if (static_cast<float>(dorir_data(var, i)) != a) {
@@ -255,67 +251,67 @@ static int keepobs(int j, s_rule* rule) {
         }
     }
     rule->nobs = n;
-    remove2(j, rule->name, rule->ops);
+    remove2(line, j, rule->name, rule->ops);
     return 0;
 }
 
-static int fire(int j, float a, int kind, int outcome) {
+static int fire(cmdline* line, int j, float a, int kind, int outcome) {
     s_rule rule{};
     rule.value = static_cast<double>(a);
     rule.kind = static_cast<u8>(kind);
     rule.outcome = static_cast<u8>(outcome);
-    if (int rc = keepobs(j, &rule)) return rc;
+    if (int rc = keepobs(line, j, &rule)) return rc;
     if (int rc = pr_a_rule(&rule)) return rc;
     return -1;
 }
 
 // Rule 1: constant at a among the first outcome, a at an end of the other's range.
-static int rule1(int j, float minA, float maxA, float minB, float maxB, int outcome) {
+static int rule1(cmdline* line, int j, float minA, float maxA, float minB, float maxB, int outcome) {
     if (minA != maxA || (minA != minB && minA != maxB)) return 0;
-    return fire(j, minA, 1, outcome);
+    return fire(line, j, minA, 1, outcome);
 }
 
 // Rules 2 and 3: the ranges touch at a.
-static int rule2(int j, float maxA, float minB, int kind) {
+static int rule2(cmdline* line, int j, float maxA, float minB, int kind) {
     if (maxA != minB) return 0;
-    return fire(j, maxA, kind, 2);
+    return fire(line, j, maxA, kind, 2);
 }
 
 // The ranges are separated: the data are predicted outright.
-static int rule3(int j, float maxA, float minB, int code) {
+static int rule3(const cmdline& line, int j, float maxA, float minB, int code) {
     if (!(minB > maxA)) return 0;
     keep<u8> lev(c_outlev, 1);
-    int v = realvarlist(j);
-    const rcpdf* r = realrcp(j);
+    int v = realvarlist(line, j);
+    const rcpdf* r = realrcp(line, j);
     std::string prefix = r ? rcpstr(r, 0) : "";
     outrel(var_name(v), prefix.c_str(), code, static_cast<double>(maxA));
     spout21(" predicts data perfectly\n");
     return -2;
 }
 
-static int rule123(extremesdf& e) {
-    for (int j = 1; j < lnvar; j++) {
+static int rule123(cmdline* line, extremesdf& e) {
+    for (int j = 1; j < line->nvars; j++) {
         float min0 = e.lo(0, j), max0 = e.hi(0, j), min1 = e.lo(1, j), max1 = e.hi(1, j);
         if (min0 == max0 && max0 == min1 && min1 == max1) continue;
-        int rc = rule1(j, min0, max0, min1, max1, 1);
-        if (!rc) rc = rule1(j, min1, max1, min0, max0, 0);
-        if (!rc) rc = rule2(j, max0, min1, 2);
-        if (!rc) rc = rule2(j, max1, min0, 3);
-        if (!rc) rc = rule3(j, max0, min1, 2);
-        if (!rc) rc = rule3(j, max1, min0, 6);
+        int rc = rule1(line, j, min0, max0, min1, max1, 1);
+        if (!rc) rc = rule1(line, j, min1, max1, min0, max0, 0);
+        if (!rc) rc = rule2(line, j, max0, min1, 2);
+        if (!rc) rc = rule2(line, j, max1, min0, 3);
+        if (!rc) rc = rule3(*line, j, max0, min1, 2);
+        if (!rc) rc = rule3(*line, j, max1, min0, 6);
         if (rc) return rc;
     }
     return stopflag;
 }
 
-static int qdvr1(s_qdv* rec) {
+static int qdvr1(cmdline* line, s_qdv* rec) {
     extremesdf e;
     e.mn.assign(static_cast<size_t>(2) * matsize, 0.0f);
     e.mx.assign(static_cast<size_t>(2) * matsize, 0.0f);
     int rc;
     do {
-        if ((rc = recalc(rec, e))) return rc;
-        rc = rule123(e);
+        if ((rc = recalc(*line, rec, e))) return rc;
+        rc = rule123(line, e);
     } while (rc == -1);
     return rc;
 }
@@ -327,21 +323,22 @@ static bool storestate(const char* name, const double* src, int n) {
     return matstorx(name, MAT_FULL, src, n, 0, 0, 0, n - 1) != nullptr;
 }
 
-static int qdvr2(int check, s_qdv* rec) {
+static int qdvr2(cmdline* line, int check, s_qdv* rec) {
     const bool binary = rec->model == 3 || rec->model == 4;
     // The outcome's name before the marker takes its place in the list.
     if (check) {
-        int v0 = realvarlist(0);
-        const rcpdf* r0 = realrcp(0);
+        int v0 = realvarlist(*line, 0);
+        const rcpdf* r0 = realrcp(*line, 0);
         copyz(rec->depvar, v0 > 0 ? var_name(v0) : "");
         copyz(rec->depop, r0 ? rcpstr(r0, 0) : "");
     }
     accumdf acc;
-    acc.k = lnvar;
-    // A binary outcome enters as 0/1: the marker (1 or 2) takes the outcome's place and the
-    // sums are shifted back by the count and the column sums below.
-    keep<int> outcome(varlist_vr[0], binary ? fastaccess1 : varlist_vr[0]);
-    if (int rc = buildraw(&acc, current_cmdline(), 0)) return rc;
+    acc.k = line->nvars;
+    // A binary outcome enters as 0/1: the marker (1 or 2) takes the outcome's place (in a copy
+    // of the list) and the sums are shifted back by the count and the column sums below.
+    cmdline sums = *line;
+    if (binary) cmdline_setvar(&sums, 0, fastaccess1);
+    if (int rc = buildraw(&acc, sums, 0)) return rc;
     const int k = acc.k;  // outcome and regressors
     const double N = acc.at(0, 0);
     if (!(N > 0)) {
@@ -395,7 +392,7 @@ static int qdvr2(int check, s_qdv* rec) {
             if (i == last && rec->cons) rec->cons = 0;
             s_rule rule{};
             rule.kind = 4;
-            remove2(pos + 1, rule.name, rule.ops);
+            remove2(line, pos + 1, rule.name, rule.ops);
             coef.erase(coef.begin() + pos);
             mean.erase(mean.begin() + pos);
             if (check) {
@@ -407,54 +404,58 @@ static int qdvr2(int check, s_qdv* rec) {
         }
     }
     if (!check) return 0;
-    const int kk = lnvar - 1 + rec->cons;
+    const int kk = line->nvars - 1 + rec->cons;
     rec->k = kk;
     rec->df_m = kk - rec->cons;
     if (void* old = dmfind("colnames", DM_ECOLNAMES, nullptr)) dmrm(old);
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, kk);
     if (!names) return RC_STOREMEM;
-    sysvarlist_to_mstripe(names, "", 1, lnvar, rec->cons);
+    sysvarlist_to_mstripe(*line, names, "", 1, line->nvars, rec->cons);
     if (kk > 0 && (!storestate("_b", coef.data(), kk) || !storestate("mns", mean.data(), kk))) return RC_STOREMEM;
     return 0;
 }
 
 namespace {
-// Ends a reduction on every exit, a thrown one included: the record's pass fields are set and,
-// unless the reduction finished, the check alone (_rmcoll) clears e(); an estimator (check
-// set) puts its previous results back through its transaction.
+// Ends a reduction on every exit, a thrown one included: the caller's list as the reduction
+// left it becomes the current command's (the likelihood passes and the estimator's later steps
+// read it there), the record's pass fields are set and, unless the reduction finished, the
+// check alone (_rmcoll) clears e(); an estimator (check set) puts its previous results back
+// through its transaction.
 struct reduxend {
+    const cmdline* line;
     s_qdv* rec;
     int check;
     bool done = false;
-    reduxend(s_qdv* r, int c) : rec(r), check(c) {}
+    reduxend(const cmdline* l, s_qdv* r, int c) : line(l), rec(r), check(c) {}
     reduxend(const reduxend&) = delete;
     reduxend& operator=(const reduxend&) = delete;
     ~reduxend() {
+        publish_cmdline(*line);
         rec->stopzero = 1;
         rec->nanc = 0;
-        rec->weighted = weclause;
+        rec->weighted = line->weighted;
         if (!done && !check) estval_clear();
     }
 };
 }  // namespace
 
-int qdvredux(int check, s_qdv* rec, int newline_) {
+int qdvredux(cmdline* line, int check, s_qdv* rec, int newline_) {
     bool rules = rec->model == 3 || rec->model == 4;
     if (rec->model == 22) rec->model = 4;
     if (rec->model == 21) rec->model = 3;
     if (rec->keepcoll > 1) rec->keepcoll = 0;
-    if (matsize - 2 < lnvar) return error(RC_MATSIZE);
+    if (matsize - 2 < line->nvars) return error(RC_MATSIZE);
     keep<u8> lev(c_outlev, 1);
     if (newline_ && (byvar || rec->log)) newline();
-    reduxend end(rec, check);
+    reduxend end(line, rec, check);
     if (check) estval_clear();
     int rc = 0;
-    if (check && rules) rc = qdvr1(rec);
+    if (check && rules) rc = qdvr1(line, rec);
     if (!rc) {
-        if (lnvar == 1 && !rec->cons)
+        if (line->nvars == 1 && !rec->cons)
             rc = error(RC_TOOFEWVARS);
         else
-            rc = qdvr2(check, rec);
+            rc = qdvr2(line, check, rec);
     }
     if (rc == 0 && !stopflag) {
         end.done = true;

@@ -9,17 +9,21 @@
 // its Hessian.
 #pragma once
 #include "engine/base/base.h"
+#include "engine/base/loopstate.h"
 
 namespace dorir {
 
 struct s_qdv;
 struct s_rule;
 
-// check 1: the estimator's reduction (rules for models 3 and 4, posting); check 0: only
-// removes the collinear regressors of the parsed list (positions 1..; position 0 is the
-// outcome) and prints their notes. 0, -2 (the model cannot be estimated: the caller's
-// ret2000 makes it 2000) or a code; every failure leaves e() cleared.
-int qdvredux(int check, s_qdv* rec, int newline);
+// Reduces the caller's command line: its list (position 0 the outcome, 1.. the regressors),
+// observation range and weight. check 1: the estimator's reduction (rules for models 3 and 4,
+// posting); check 0: only removes the collinear regressors of the list and prints their notes.
+// The regressors dropped leave line's list, and on every exit that list becomes the current
+// command's (publish_cmdline), which the passes below and the estimator's later steps read.
+// 0, -2 (the model cannot be estimated: the caller's ret2000 makes it 2000) or a code; every
+// failure leaves e() cleared.
+int qdvredux(cmdline* line, int check, s_qdv* rec, int newline);
 
 // Stores a rule in "rules" (9522 when matsize rules are stored, 950 when no room).
 int add_rule(const s_rule* rule);

@@ -22,10 +22,8 @@ namespace dorir {
 int rmcoll() {
     killus();
     macerase("S_1");
-    byable = opable = wgtable = 0;
-    parinfo.tsok = 0;
-    wgtallowt = 15;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     s_qdv rec{};
     rec.model = 1;
@@ -33,25 +31,22 @@ int rmcoll() {
     rec.keepcoll = static_cast<u8>(findopt("collinear", 3, 0));
     rec.log = 1;
     if (int rc = chkopt()) return rc;
-    if (!vrange || lnvar == 0) return 0;
+    if (!vrange || line.nvars == 0) return 0;
     if (int rc = rcpfixvarlist()) return rc;
     wgtdflt(2);
-    if (lnvar + 1 >= maxvrl) return error(RC_TOOMANYVARS);
+    line = current_cmdline();  // the list rcpfixvarlist settled, the weight kind wgtdflt settled
+    if (line.nvars + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     // A copy of the first variable in front stands for the outcome.
-    for (int i = lnvar; i > 0; i--) {
-        varlist_vr[i] = varlist_vr[i - 1];
-        varlist_rcp[i] = varlist_rcp[i - 1];
-    }
-    lnvar++;
-    if (int rc = setfa(current_cmdline(), 0, 3, 0, 0, 0)) return rc;
-    int rc = qdvredux(0, &rec, 0);
+    cmdline_insert(&line, 0, line.var(0), line.rcps ? line.rcps[0] : rcpvardf{});
+    if (int rc = setfa(line, 0, 3, 0, 0, 0)) return rc;
+    int rc = qdvredux(&line, 0, &rec, 0);
     if (rc < 0) return 0;
     if (rc) return rc;
-    if (lnvar <= 1) return 0;
+    if (line.nvars <= 1) return 0;
     std::string list;
-    for (int i = 1; i < lnvar; i++) {
+    for (int i = 1; i < line.nvars; i++) {
         if (i > 1) list += ' ';
-        list += realopvarname(i);
+        list += realopvarname(line, i);
     }
     if (static_cast<int>(list.size()) >= macrolen) return error(RC_TOOMANYVARS);
     if (int e = macresave("S_1", list.c_str())) return e;

@@ -213,7 +213,7 @@ int pool() {
         if (int rc = setfa(current_cmdline(), 1, 3, q.offset, groupvar, 0)) return ret2000(rc);
         q.keepcoll = 0;
         q.cons = 1;
-        if (int rc = qdvredux(1, &q, 1)) return ret2000(rc);
+        if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, &q, 1)) return ret2000(rc);
         if (int rc = poolset(groupvar, &q, warn)) return ret2000(rc);
         post.commit();
     }

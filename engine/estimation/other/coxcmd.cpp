@@ -347,7 +347,8 @@ static int cox2set(coxdf& c, s_qdv* q) {
     {
         // The reduction screens the covariates; without any it runs on a constant alone.
         keep<u8> cons(q->cons, lnvar == 1 ? 1 : 0);
-        rc = qdvredux(1, q, c.evalonly ? 0 : 1);
+        cmdline cur = current_cmdline();
+        rc = qdvredux(&cur, 1, q, c.evalonly ? 0 : 1);
     }
     if (rc) return rc < 0 ? 2000 : rc;
     q->cons = 0;

@@ -333,7 +333,7 @@ int mlogit() {
         if (int rc = rcpfixvarlist()) return rc;
         esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = setfa(current_cmdline(), 1, 3, 0, rob.clustvar, 0)) return ret2000(rc);
-        if (int rc = qdvredux(1, &q, 1)) return ret2000(rc);
+        if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, &q, 1)) return ret2000(rc);
         reset_ll_str(q.crittype, rob.isrobust, q.critgiven);
         if (int rc = muset1wrk(&q, &m)) return ret2000(rc);
         int first = 0;

@@ -401,7 +401,7 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
 static int ordplset(s_qdv* q, s_ord* o, int robust, int clustvar, const char* scorenames) {
     if (int rc = setfa(current_cmdline(), 1, 3, q->offset, 0, 0)) return rc;
     q->cons = 1;
-    if (int rc = qdvredux(1, q, 1)) return rc < 0 ? 2000 : rc;
+    if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, q, 1)) return rc < 0 ? 2000 : rc;
     q->cons = 0;
     mlworkdf w;
     int rc = mlalloc(&w);

@@ -404,7 +404,7 @@ int probit(int islogit) {
     esttxn post;  // a failure from here on leaves the previous results as they were
     if (int rc = setfa(current_cmdline(), 1, 3, q.offset, rob.clustvar, 0)) return ret2000(rc);
     if (int rc = setrobust(&rob, 1)) return rc;
-    if (int rc = qdvredux(1, &q, 1)) return ret2000(rc);
+    if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, &q, 1)) return ret2000(rc);
     reset_ll_str(q.crittype, rob.isrobust, q.critgiven);
     if (int rc = probset(&q, &rob)) return rc;
     if (rob.userscore) {

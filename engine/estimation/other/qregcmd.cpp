@@ -171,7 +171,7 @@ int quant() {
     if (int rc = rcpfixvarlist()) return rc;
     esttxn post;  // a failure from here on leaves the previous results as they were
     if (int rc = setfa(current_cmdline(), 1, 3, 0, 0, 0)) return ret2000(rc);
-    if (int rc = qdvredux(1, &q, 0)) return ret2000(rc);
+    if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, &q, 0)) return ret2000(rc);
     wgtdflt(1);
     qregdf f;
     f.q = qq;

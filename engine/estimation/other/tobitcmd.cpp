@@ -340,7 +340,7 @@ static int fillin(s_tob* t) {
 static int tobset(s_qdv* q, s_tob* t) {
     if (int rc = setfa(current_cmdline(), 1, 3, t->censvar, 0, q->offset)) return rc;
     if (int rc = fillin(t)) return rc;
-    if (int rc = qdvredux(1, q, 1)) return rc < 0 ? 2000 : rc;
+    if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, q, 1)) return rc < 0 ? 2000 : rc;
     q->stopzero = 0;
     if (int rc = doest(q, t)) return rc;
     lastest = q->model;

@@ -79,6 +79,29 @@ generate x2 = 2 * x
 _logit y x x2 if !g, nolog nocoef
 matrix b = e(b)
 assert e(df_m) == 1 & colsof(b) == 2
+* Operator regressors through the reduction: a collinear one and one a rule drops leave
+* with their operators (the note, e(rules)), and the rest keep theirs in e(b).
+preserve
+drop _all
+set obs 14
+generate t = _n
+tsset t
+generate x = mod(_n * 7, 11)
+generate y = mod(_n, 3) == 0 | _n == 4 | _n == 8
+generate x2 = 2 * L.x
+generate z = cond(F.y & _n > 6, _n, 0)
+_logit y L.x x2 L2.x, nolog nocoef
+matrix b = e(b)
+local names : colfullnames b
+assert "`names'" == "x2 L2.x _cons"
+_logit y L.z L.x L2.x, nolog nocoef
+matrix r = e(rules)
+local names : rowfullnames r
+assert "`names'" == "L.z" & r[1,1] == 1 & r[1,4] == 3
+matrix b = e(b)
+local names : colfullnames b
+assert "`names'" == "L.x L2.x _cons"
+restore
 * A steep design: forty points near 0 (weighted 20 times) fix a slope of 3.6 (probit) or 12.9
 * (logit), which puts two misclassified points at x = -2 and 2 far beyond the cut-offs of the
 * completely determined (6 and 18). They stay in the likelihood as they are: the estimates

@@ -16,3 +16,15 @@ _rmcoll x1 x1
 assert "$S_1" == "x1"
 _rmcoll
 assert "$S_1" == ""
+* Operator variables: the one dropped leaves with its recipe, the rest keep their spelling.
+drop _all
+set obs 8
+generate t = _n
+generate x1 = _n
+generate x2 = mod(_n, 3)
+generate x3 = x1 + x2
+tsset t
+_rmcoll L.x1 L.x2 L.x3
+assert "`r(varlist)'" == "L.x1 L.x2"
+_rmcoll L.x3 x1 L.x1 L.x2 D.x1
+assert "$S_1" == "L.x1 L.x2"

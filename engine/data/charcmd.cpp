@@ -95,16 +95,14 @@ int charlist() {
 }
 
 int charren() {
-    vable = 1;
-    ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
-    if (lnvar < 2) return error(RC_TOOFEWVARS);
-    if (lnvar > 2) return error(RC_TOOMANYVARS);
-    if (varlist_vr[0] == varlist_vr[1]) return 0;
-    return charrename(varlist[varlist_vr[0] - 1], varlist[varlist_vr[1] - 1], replace);
+    if (line.nvars < 2) return error(RC_TOOFEWVARS);
+    if (line.nvars > 2) return error(RC_TOOMANYVARS);
+    if (line.var(0) == line.var(1)) return 0;
+    return charrename(varlist[line.var(0) - 1], varlist[line.var(1) - 1], replace);
 }
 
 }  // namespace

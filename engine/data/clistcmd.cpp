@@ -30,10 +30,8 @@ namespace dorir {
 
 namespace {
 
-int lastobs() { return nobs2; }
-
-// The width of the observation column of the header (4, 5 or 6).
-int hdrobswidth() { return lastobs() < 1000 ? 4 : lastobs() < 10000 ? 5 : 6; }
+// The width of the observation column of the header (4, 5 or 6) for the range of line.
+int hdrobswidth(const cmdline& line) { return line.last < 1000 ? 4 : line.last < 10000 ? 5 : 6; }
 
 // A text padded to width w, left-justified when left.
 std::string pad(const std::string& t, int w, bool left) {
@@ -50,8 +48,8 @@ std::string elemname(int i) {
     return r ? rcpvarname(r, realvarlist(i)) : varlist[realvarlist(i) - 1];
 }
 
-bool dohoriz() {
-    for (int i = 0; i < lnvar; i++) {
+bool dohoriz(const cmdline& line) {
+    for (int i = 0; i < line.nvars; i++) {
         const rcpdf* r = realrcp(i);
         if (!r) continue;
         const int v = realvarlist(i);
@@ -63,8 +61,8 @@ bool dohoriz() {
     return true;
 }
 
-bool anyops() {
-    for (int i = 0; i < lnvar; i++)
+bool anyops(const cmdline& line) {
+    for (int i = 0; i < line.nvars; i++)
         if (realrcp(i)) return true;
     return false;
 }
@@ -81,13 +79,13 @@ std::string cell(int i, int obs, void* set) {
     return sreforml(fmt, set, rkorvi_data(i, obs));
 }
 
-int clisto(int obs, const std::vector<void*>& table, int numbered) {
+int clisto(const cmdline& line, int obs, const std::vector<void*>& table, int numbered) {
     if (numbered) {
         c_outlev = 1;
-        spoutf(lastobs() < 1000 ? "%3d. " : lastobs() > 9999 ? "%5d. " : "%4d. ", obs);
+        spoutf(line.last < 1000 ? "%3d. " : line.last > 9999 ? "%5d. " : "%4d. ", obs);
     }
     c_outlev = 0;
-    for (int i = 0; i < lnvar; i++) {
+    for (int i = 0; i < line.nvars; i++) {
         if (i) spout21("  ");
         spout21(cell(i, obs, table[static_cast<size_t>(i)]).c_str());
     }
@@ -95,13 +93,13 @@ int clisto(int obs, const std::vector<void*>& table, int numbered) {
     return newline();
 }
 
-int c_displaylags(int first, int perline) {
-    if (!anyops()) return 0;
+int c_displaylags(const cmdline& line, int first, int perline) {
+    if (!anyops(line)) return 0;
     bool any = false;
-    for (int i = first; i < std::min(lnvar, first + perline); i++) any = any || realrcp(i);
+    for (int i = first; i < std::min(line.nvars, first + perline); i++) any = any || realrcp(i);
     if (!any) return 0;
     c_outlev = 1;
-    for (int i = first; i < std::min(lnvar, first + perline); i++) {
+    for (int i = first; i < std::min(line.nvars, first + perline); i++) {
         const rcpdf* r = realrcp(i);
         if (!r) {
             dupblnk(21);
@@ -114,7 +112,7 @@ int c_displaylags(int first, int perline) {
     return newline();
 }
 
-int clistd(int obs, const std::vector<void*>& table, int titled) {
+int clistd(const cmdline& line, int obs, const std::vector<void*>& table, int titled) {
     newline();
     if (titled) {
         c_outlev = 1;
@@ -123,9 +121,9 @@ int clistd(int obs, const std::vector<void*>& table, int titled) {
     }
     const int perline = std::max(1, dorir_linewidth / 25);
     bool prevlong = false, open = false;
-    for (int i = 0; i < lnvar; i++) {
+    for (int i = 0; i < line.nvars; i++) {
         if (i % perline == 0)
-            if (int rc = c_displaylags(i, perline)) return rc;
+            if (int rc = c_displaylags(line, i, perline)) return rc;
         const int v = realvarlist(i);
         const int t = typlist[v - 1];
         c_outlev = 1;
@@ -166,11 +164,11 @@ int clistd(int obs, const std::vector<void*>& table, int titled) {
 
 }  // namespace
 
-int pr_hdr2(int numbered) {
+int pr_hdr2(const cmdline& line, int numbered) {
     keep lev(c_outlev, u8{1});
     newline();
     auto obsblanks = [&] {
-        if (numbered) dupblnk(hdrobswidth());
+        if (numbered) dupblnk(hdrobswidth(line));
     };
     auto field = [](int i, const std::string& text) {
         const int v = realvarlist(i);
@@ -178,9 +176,9 @@ int pr_hdr2(int numbered) {
         return pad(abvar(text.c_str(), w), w, fmtleft(fmtlist[v - 1]));
     };
     const std::string sep0 = numbered ? " " : "";
-    if (anyops() && !dohoriz()) {
+    if (anyops(line) && !dohoriz(line)) {
         obsblanks();
-        for (int i = 0; i < lnvar; i++) {
+        for (int i = 0; i < line.nvars; i++) {
             const rcpdf* r = realrcp(i);
             const int v = realvarlist(i);
             const int w = strfmtwid(fmtlist[v - 1]);
@@ -190,8 +188,8 @@ int pr_hdr2(int numbered) {
         if (newline()) return 1;
     }
     obsblanks();
-    const bool horiz = anyops() && dohoriz();
-    for (int i = 0; i < lnvar; i++) {
+    const bool horiz = anyops(line) && dohoriz(line);
+    for (int i = 0; i < line.nvars; i++) {
         spout21((i ? "  " : sep0).c_str());
         spout21(field(i, horiz ? elemname(i) : std::string(varlist[realvarlist(i) - 1])).c_str());
     }
@@ -205,22 +203,22 @@ int clistcmd() {
         if (int rc = rcpxeqinit()) return rc;
     const int labels = findopt("label", 1, 1), numbered = findopt("obs", 1, 1), header = findopt("header", 1, 1),
               dbl = findopt("doublespace", 2, 0);
-    int W = numbered ? hdrobswidth() : 0;
-    for (int i = 0; i < lnvar; i++) W += strfmtwid(fmtlist[realvarlist(i) - 1]) + 2;
+    int W = numbered ? hdrobswidth(line) : 0;
+    for (int i = 0; i < line.nvars; i++) W += strfmtwid(fmtlist[realvarlist(i) - 1]) + 2;
     const int display = findopt("display", 1, dorir_linewidth < W - 1);
     if (int rc = chkopt()) return rc;
     std::vector<void*> table;
-    if (int rc = deflaba(current_cmdline(), labels, &table)) return rc;
-    if (lnvar == 0) return 0;
+    if (int rc = deflaba(line, labels, &table)) return rc;
+    if (line.nvars == 0) return 0;
     keep lev(c_outlev);
-    if (!display && header && pr_hdr2(numbered)) return 1;
-    for (int j = nobs1; j <= nobs2; j++) {
+    if (!display && header && pr_hdr2(line, numbered)) return 1;
+    for (int j = line.first; j <= line.last; j++) {
         if (!selobs(j)) continue;
         if (display) {
-            if (clistd(j, table, header)) return 1;
+            if (clistd(line, j, table, header)) return 1;
         } else {
             if (dbl && newline()) return 1;
-            if (clisto(j, table, numbered)) return 1;
+            if (clisto(line, j, table, numbered)) return 1;
         }
     }
     return 0;

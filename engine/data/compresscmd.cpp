@@ -76,7 +76,7 @@ int compress() {
         if (int rc = repartobs(1)) return error(rc);
     // Variables are found again by name: a change moves them through the end of the table.
     std::vector<std::string> names;
-    for (int i = 0; i < lnvar; i++) names.emplace_back(varlist[varlist_vr[i] - 1]);
+    for (int i = 0; i < line.nvars; i++) names.emplace_back(varlist[line.var(i) - 1]);
     for (int pass = 0; pass < 3; pass++) {
         for (const std::string& n : names) {
             int v = sysfindvar(n.c_str());

@@ -123,9 +123,8 @@ int confvar(const std::string& mod) {
     stattok(&start);
     int exact = 0;
     if (mod != "new") {
-        opable = 0;
-        ifable = oable = 3;
-        if (int rc = parse()) return rc;
+        cmdline line;
+        if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
         exact = findopt("exact", 2, 0);
         if (int rc = chkopt()) return rc;
         resettok(&start);

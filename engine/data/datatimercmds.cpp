@@ -21,25 +21,22 @@ static int usage(int rc) {
 
 // datatimer varname [=exp] [in], rep(#) [store | null]
 int datatimer() {
-    vable = 1;
-    wable = 0;
-    ifable = 3;
-    opable = 0;
-    int rc = parse();
+    cmdline line;
+    int rc = parse({.vable = 1, .ifable = 3, .opable = 0, .wable = 0}, &line);
     if (rc) return usage(rc);
-    if (lnvar != 1) return error(RC_TOOMANYVARS);
+    if (line.nvars != 1) return error(RC_TOOMANYVARS);
     int reps = findopta("rep", 3, 0);
     int sto = findopt("store", 3, 0);
     int null = findopt("null", 4, 0);
     if ((rc = chkopt())) return rc;
     if (reps < 1 || reps > 1000000) return usage(198);
-    bool exp = weclause != 0;
+    bool exp = line.weighted;
     if (null && exp) return errret("may not specify =<exp> with datatime, null\n", 198);
     if (sto && !exp) return errret("must specify =<exp> with datatime, sto\n", 198);
     if (exp && !sto) return errret("may not specify =<exp> without sto option\n", 198);
     if (null) return 0;
-    int v = varlist_vr[0];
-    int j = nobs1;
+    int v = line.var(0);
+    int j = line.first;
     long long n = static_cast<long long>(reps) * 1000000LL;
     if (sto) {
         double x = xeq(wepgm, j);

@@ -151,9 +151,8 @@ int debug() {
         return 0;
     }
     if (w == "class") {
-        vable = ifable = oable = 3;
-        opable = 0;
-        if (int rc = parse()) return rc;
+        cmdline line;
+        if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
         int top = findopt("top", 3, 0);
         int summary = findopt("summary", 3, 0);
         int type = findopta("type", 4, 0);

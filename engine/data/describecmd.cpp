@@ -166,9 +166,8 @@ int stdesccmd() {
     }
     resettok(&start);
     retval_set_scalar("changed", updata >= 1 ? 1 : 0);
-    ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     const int shrt = findopt("short", 1, 0), detail = findopt("detail", 1, 0), date = findopt("date", 2, 1),
               all = findopt("all", 3, 0), vl = findopt("varlist", 4, 0), numbers = findopt("numbers", 1, 0),
               fullnames = findopt("fullnames", 1, 0);
@@ -178,7 +177,7 @@ int stdesccmd() {
     const bool typed = vrange != 0;
     std::vector<int> vars;
     if (typed) {
-        vars.assign(varlist_vr, varlist_vr + lnvar);
+        vars.assign(line.vars, line.vars + line.nvars);
     } else {
         for (int v = 1; v <= nvar; v++) vars.push_back(v);
     }

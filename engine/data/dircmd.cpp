@@ -34,10 +34,8 @@ int stdircmd() {
     // A file pattern longer than a file name is refused rather than cut.
     if (speclength() > 498) return errret("file specification too long\n", 198);
     pushtok("using");
-    vable = oable = ifable = 3;
-    uable = 2;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 2}, &line)) return rc;
     const int wide = findopt("wide", 1, 0);
     if (int rc = chkopt()) return rc;
     std::string spec = std::strcmp(filesp, " ") == 0 ? "" : filesp;

@@ -13,8 +13,8 @@
 namespace dorir {
 
 int discard() {
-    vable = oable = ifable = 3;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3}, &line)) return rc;
     discard_action();
     return 0;
 }

@@ -30,7 +30,7 @@ int drop(int keepthem) {
         if (orange || line.ifgiven) return stdelete(line, keepthem, 0, 0);
         return error(RC_SYNTAX);
     }
-    if ((orange && !byvar) || ifclause) return error(RC_SYNTAX);
+    if ((orange && !byvar) || line.ifgiven) return error(RC_SYNTAX);
     if (byvar) return error(RC_NOTWITHBY);
     resettok(&start);
     if (!keepthem && std::strcmp(gettok(prsestd), "_all") == 0) {
@@ -55,11 +55,10 @@ int renam() {
 }
 
 int countcmd() {
-    byable = 0;
-    vable = 3;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .byable = 0}, &line)) return rc;
     int n = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (pollbreak()) {
             retval_clear();
             return 1;

@@ -74,22 +74,23 @@ struct distinctdf {
 };
 
 // Fills target from the strings of source and codes new strings into the set name; 0 or a code.
+// line gives the observation range.
 // The distinct strings of the selected observations are gathered first and visited in ascending
 // byte order, so a new set gets the codes 1, 2, ... in that order and an existing set keeps its
 // codes, new strings following its largest one.
-int doit(int source, int target, const char* name, bool extend) {
+int doit(const cmdline& line, int source, int target, const char* name, bool extend) {
     if (!vlfind(name) && !vlallocate(name, 0, 0)) return vlwhy();
     const size_t width = typlist[source - 1];
     distinctdf d;
     constexpr u32 NONE = 0xffffffffu;
-    std::vector<u32> ids(static_cast<size_t>(std::max(0, nobs2 - nobs1 + 1)), NONE);
+    std::vector<u32> ids(static_cast<size_t>(std::max(0, line.last - line.first + 1)), NONE);
     const bool hasif = !exprhooks.empty(exprhooks.ifpgm);
     for (int j = 1; j <= nobs; j++) {
-        if (j >= nobs1 && j <= nobs2) {
+        if (j >= line.first && j <= line.last) {
             if (int rc = pollbreak()) return rc;
             const char* cell = dtaptr(source, j);
             if (*cell && (!hasif || selobs(j))) {
-                ids[static_cast<size_t>(j - nobs1)] = d.id(cell, static_cast<u32>(strnlen(cell, width)));
+                ids[static_cast<size_t>(j - line.first)] = d.id(cell, static_cast<u32>(strnlen(cell, width)));
                 continue;
             }
         }
@@ -128,21 +129,19 @@ int doit(int source, int target, const char* name, bool extend) {
         for (int i = 0; i < added; i++) codes[fresh[static_cast<size_t>(i)]] = first + i;
     }
     if (unexpected) return RC_DATANOTTRUE;
-    for (int j = nobs1; j <= nobs2; j++) {
-        const u32 k = ids[static_cast<size_t>(j - nobs1)];
+    for (int j = line.first; j <= line.last; j++) {
+        const u32 k = ids[static_cast<size_t>(j - line.first)];
         if (k != NONE) istore(target, j, static_cast<i32>(codes[k]));
     }
     std::snprintf(fmtlist[target - 1], sizeof(fmt_t), "%%%d.0g", longest);
     return 0;
 }
 
-// Parses the line: the one variable of the list and the generate() name; 0 or a code.
-int onevar(int* v, std::string* gen) {
-    vable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    if (lnvar > 1) return error(RC_TOOMANYVARS);
-    *v = varlist_vr[0];
+// Parses the line into line: the one variable of the list and the generate() name; 0 or a code.
+int onevar(cmdline* line, int* v, std::string* gen) {
+    if (int rc = parse({.vable = 1, .opable = 0}, line)) return rc;
+    if (line->nvars > 1) return error(RC_TOOMANYVARS);
+    *v = line->var(0);
     char buf[64];
     findargn("generate", 1, buf, 33, 1);
     *gen = buf;
@@ -152,9 +151,10 @@ int onevar(int* v, std::string* gen) {
 }  // namespace
 
 int encode() {
+    cmdline line;
     int source = 0;
     std::string gen;
-    if (int rc = onevar(&source, &gen)) return rc;
+    if (int rc = onevar(&line, &source, &gen)) return rc;
     if (is_numtype(typlist[source - 1])) return error(RC_NUMERICVAR);
     char lab[64];
     findargn("label", 1, lab, 33, 1);
@@ -166,7 +166,7 @@ int encode() {
     const int target = nvar;
     const std::string name = lab[0] ? lab : gen;
     const bool existed = vlfind(name.c_str()) != nullptr;
-    if (int rc = doit(source, target, name.c_str(), extend)) {
+    if (int rc = doit(line, source, target, name.c_str(), extend)) {
         if (!existed)
             if (void* set = vlfind(name.c_str())) dmrm(set);
         return rc;
@@ -179,9 +179,10 @@ int encode() {
 }
 
 int decode() {
+    cmdline line;
     int source = 0;
     std::string gen;
-    if (int rc = onevar(&source, &gen)) return rc;
+    if (int rc = onevar(&line, &source, &gen)) return rc;
     if (is_strtype(typlist[source - 1])) return error(RC_STRINGVAR);
     const char* setname = lbllist[source - 1];
     if (!setname[0]) return error2(6, varlist[source - 1]);
@@ -196,7 +197,7 @@ int decode() {
     const int target = nvar;
     for (int j = 1; j <= nobs; j++) {
         const char* text = "";
-        if (j >= nobs1 && j <= nobs2) {
+        if (j >= line.first && j <= line.last) {
             if (pollbreak()) return 1;
             double x = dorir_data(source, j);
             if (selobs(j) && x != misval)

@@ -16,9 +16,8 @@ namespace dorir {
 
 int crcerase() {
     pushtok("using");
-    vable = oable = ifable = 3;
-    uable = 1;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .uable = 1}, &line)) return rc;
     std::string name = prochome(filesp);
     char buf[500];
     copyz(buf, sizeof buf, name);

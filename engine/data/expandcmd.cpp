@@ -33,14 +33,12 @@ void ignoredmsg(int n, const char* what) {
 
 int expand() {
     pfixeq();
-    vable = 3;
-    wable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .opable = 0, .wable = 1}, &line)) return rc;
     findopt("clear", 5, 0);
     findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
-    const int n0 = nobs, first = nobs1, last = nobs2;
+    const int n0 = nobs, first = line.first, last = line.last;
     const int width = bytlen(1, nvar);
     int nmissing = 0, nnonint = 0, nneg = 0, nzero = 0, made = 0;
     for (int i = first; i <= last; i++) {

@@ -40,7 +40,7 @@ int pr_hdr(int first, int last) {
         if (varlist_rcp) varlist_rcp[lnvar] = rcpvardf{nullptr, v};
         varlist_vr[lnvar++] = v;
     }
-    return pr_hdr2(1);
+    return pr_hdr2(current_cmdline(), 1);
 }
 
 // Reads one line of values for observation obs into the parsed list: 0 stored, -1 "end", or a
@@ -85,9 +85,10 @@ int iline(int obs, std::vector<void*>* table, int automatic) {
 
 // Missing or empty cells for the variables of the parsed list in observations from..to.
 void blankcells(int from, int to) {
+    const cmdline line = current_cmdline();  // the list this command reads into
     for (int j = from; j <= to; j++)
-        for (int i = 0; i < lnvar; i++) {
-            const int v = varlist_vr[i];
+        for (int i = 0; i < line.nvars; i++) {
+            const int v = line.var(i);
             if (is_strtype(typlist[v - 1]))
                 std::memset(dtaptr(v, j), 0, static_cast<size_t>(typlist[v - 1]));
             else
@@ -105,16 +106,15 @@ int input() {
     const int n0 = nobs, nv0 = nvar;
     const int users = mvesvartoend();
     vexists = 0;
-    ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     const int automatic = findopt("automatic", 1, 0);
     const int labels = automatic || findopt("label", 1, 0);
     findopt("clear", 5, 0);
     if (int rc = chkopt()) return rc;
     std::vector<void*> table;
     int rc = 0;
-    if (lnvar == 0) {
+    if (line.nvars == 0) {
         if (users == 0) return error(RC_NOTHINGTOINPUT);
         if (pr_hdr(1, users)) return 1;
         if ((rc = deflaba(current_cmdline(), labels, &table))) return rc;

@@ -53,13 +53,13 @@ void upuni(inspectdf* r, double x) {
     r->uniq[r->unique++] = f;
 }
 
-int pass1(int v, inspectdf* r, std::vector<u8>* mark) {
+int pass1(const cmdline& line, int v, inspectdf* r, std::vector<u8>* mark) {
     r->min = misval;
     r->max = -misval;
     const bool str = is_strtype(typlist[v - 1]);
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (int rc = pollbreak()) return rc;
-        u8& m = (*mark)[static_cast<size_t>(j - nobs1)];
+        u8& m = (*mark)[static_cast<size_t>(j - line.first)];
         m = 0;
         if (!selobs(j)) continue;
         double x = str ? misval : dorir_data(v, j);
@@ -81,12 +81,12 @@ int pass1(int v, inspectdf* r, std::vector<u8>* mark) {
     return 0;
 }
 
-int pass2(int v, inspectdf* r, const std::vector<u8>& mark) {
+int pass2(const cmdline& line, int v, inspectdf* r, const std::vector<u8>& mark) {
     const double width = (r->max - r->min) / r->bins;
     int count[5] = {0, 0, 0, 0, 0};
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (int rc = pollbreak()) return rc;
-        if (!mark[static_cast<size_t>(j - nobs1)]) continue;
+        if (!mark[static_cast<size_t>(j - line.first)]) continue;
         double x = dorir_data(v, j);
         int b = 0;
         for (int k = 1; k < r->bins; k++)
@@ -226,25 +226,25 @@ int report(int v, const inspectdf& r) {
     return pollbreak();
 }
 
-int dovar(int v, std::vector<u8>* mark) {
+int dovar(const cmdline& line, int v, std::vector<u8>* mark) {
     inspectdf r;
     if (is_numtype(typlist[v - 1]) && lbllist[v - 1][0]) r.set = vlfind(lbllist[v - 1]);
-    if (int rc = pass1(v, &r, mark)) return rc;
+    if (int rc = pass1(line, v, &r, mark)) return rc;
     r.bins = std::min(r.unique, 5);
     if (r.bins == 1) r.height[0] = 6;
     if (r.bins >= 2)
-        if (int rc = pass2(v, &r, *mark)) return rc;
+        if (int rc = pass2(line, v, &r, *mark)) return rc;
     return report(v, r);
 }
 
 }  // namespace
 
 int examine() {
-    byable = 0;
-    if (int rc = parse()) return rc;
-    std::vector<u8> mark(static_cast<size_t>(std::max(0, nobs2 - nobs1 + 1)));
-    for (int i = 0; i < lnvar; i++)
-        if (int rc = dovar(varlist_vr[i], &mark)) return rc;
+    cmdline line;
+    if (int rc = parse({.byable = 0}, &line)) return rc;
+    std::vector<u8> mark(static_cast<size_t>(std::max(0, line.last - line.first + 1)));
+    for (int i = 0; i < line.nvars; i++)
+        if (int rc = dovar(line, line.var(i), &mark)) return rc;
     return 0;
 }
 

@@ -144,10 +144,8 @@ int labgen() {
         if (!buf[0]) break;
         if (std::strcmp(buf.c_str(), ",") == 0) {
             ungettok();
-            vable = 3;
-            ifable = oable = 3;
-            opable = 0;
-            if (int rc = parse()) return rc;
+            cmdline line;
+            if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
             add = findopt("add", 1, 0);
             modify = findopt("modify", 6, 0);
             fix = findopt("fix", 3, 1);
@@ -273,9 +271,8 @@ int labcopy() {
     if (from.empty() || to.empty()) return error(RC_SYNTAX);
     if (int rc = chkname(from.c_str(), 1)) return rc;
     if (int rc = chkname(to.c_str(), 1)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     if (!vlfind(from.c_str())) return labnotfound(from.c_str());
@@ -308,10 +305,8 @@ int labsave() {
             names.emplace_back(n);
     }
     resettok(&after);
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     dflttype("do");
@@ -479,9 +474,8 @@ int lablang() {
     }
     settok(e);
     if (int rc = mll_chkname(name.c_str(), 1)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     const int ren = findopt("rename", 3, 0), nw = findopt("new", 3, 0), copy = findopt("copy", 4, 0),
               del = findopt("delete", 6, 0);
     if (int rc = chkopt()) return rc;

@@ -45,6 +45,7 @@ constexpr int MAXSEPBY = 10;                       // sepby() variables
 
 // The settings of one listing.
 struct listoptsdf {
+    cmdline line;        // the parsed command line: the list and the observation range
     int separator = 5;   // a separator line every # observations; 0 none
     int strlimit = 0;    // longest string column; 0 no limit
     int abbrev = 8;      // names are abbreviated to no fewer characters
@@ -87,9 +88,9 @@ const listoptsdf* O = nullptr;  // the settings of the listing being printed
 const resetter reset_here({O});
 
 int firstobs() {
-    for (int j = nobs1; j <= nobs2; j++)
+    for (int j = O->line.first; j <= O->line.last; j++)
         if (selobs(j)) return j;
-    return nobs2 + 1;
+    return O->line.last + 1;
 }
 
 double value(const listcoldf& c, int j) { return c.rcp ? rcpxeq(c.rcp, c.var, j) : dorir_data(c.var, j); }
@@ -194,7 +195,7 @@ int setdesc(listsetdf* s) {
         }
         if (O->compress) {
             int m = 1;
-            for (int j = nobs1; j <= nobs2; j++) {
+            for (int j = O->line.first; j <= O->line.last; j++) {
                 if (int rc = pollbreak()) return rc;
                 if (!selobs(j)) continue;
                 m = std::max(m, static_cast<int>(rawvalue(c, j).size()));
@@ -225,7 +226,7 @@ int selmethod(const listsetdf& s) {
 }
 
 // The observation number of j as shown.
-int shownobs(int j) { return byvar && !O->absolute ? j - nobs1 + 1 : j; }
+int shownobs(int j) { return byvar && !O->absolute ? j - O->line.first + 1 : j; }
 
 void obscolumn(const listsetdf& s, int j, int sumk) {
     c_outlev = 1;
@@ -337,7 +338,7 @@ bool sepby_ch(int a, int b) {
 int display1(const listsetdf& s) {
     if (int rc = header1(s)) return rc;
     int printed = 0, since = 0, group = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = O->line.first; j <= O->line.last; j++) {
         if (int rc = pollbreak()) return rc;
         if (!selobs(j)) continue;
         if (O->hdrrep > 0 && since == O->hdrrep) {
@@ -608,7 +609,7 @@ int display2(listsetdf s) {
     int count = 0;
     if (O->hdrrep != 0 && O->header)
         if ((rc = display2_obs(p, s, 0))) return rc;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = O->line.first; j <= O->line.last; j++) {
         if ((rc = pollbreak())) return rc;
         if (!selobs(j)) continue;
         if (O->hdrrep > 0 && count == O->hdrrep) {
@@ -675,7 +676,7 @@ int findsumopt(const char* name, int minabbrev, u8 code, listsetdf* s, listoptsd
 
 bool varisconstant(const listcoldf& c) {
     int first = firstobs();
-    for (int j = first + 1; j <= nobs2; j++) {
+    for (int j = first + 1; j <= O->line.last; j++) {
         if (!selobs(j)) continue;
         if (isstr(c)) {
             if (std::memcmp(dtaptr(c.var, j), dtaptr(c.var, first), static_cast<size_t>(typlist[c.var - 1])) != 0) return false;
@@ -688,12 +689,9 @@ bool varisconstant(const listcoldf& c) {
 }
 
 int listcmd_u(int fast_default) {
-    byable = 0;
-    parinfo.tsok = 0;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    if (byvar) resetopt();
     listoptsdf o;
+    if (int rc = parse({.opable = 0, .byable = 0, .tsok = 0}, &o.line)) return rc;
+    if (byvar) resetopt();
     o.linesize = std::min(dorir_linewidth, 255);
     o.label = findopt("label", 1, 1);
     o.obs = findopt("obs", 1, 1);
@@ -721,7 +719,7 @@ int listcmd_u(int fast_default) {
     const int dbl = findopt("doublespace", 2, 0);
     // The columns of the main set, before the summary options name them.
     listsetdf main;
-    for (int i = 0; i < lnvar; i++) {
+    for (int i = 0; i < o.line.nvars; i++) {
         listcoldf c;
         c.var = realvarlist(i);
         c.rcp = realrcp(i);
@@ -787,7 +785,7 @@ int listcmd_u(int fast_default) {
     O = &o;
     if (nobs == 0 || (main.cols.empty() && cons.cols.empty())) return 0;
     const int first = firstobs();
-    if (first > nobs2) return 0;
+    if (first > o.line.last) return 0;
     // Labvar: the position of the first plain column holding it.
     if (labvarname[0] && o.anysum) {
         int v = genfindvar(labvarname);
@@ -814,7 +812,7 @@ int listcmd_u(int fast_default) {
         main.cols = keepcols;
     } else {
         for (const listcoldf& c : cons.cols) {
-            for (int j = first; j <= nobs2; j++) {
+            for (int j = first; j <= o.line.last; j++) {
                 if (int rc = pollbreak()) return rc;
                 if (!selobs(j)) continue;
                 bool same = isstr(c) ? std::memcmp(dtaptr(c.var, j), dtaptr(c.var, first), static_cast<size_t>(typlist[c.var - 1])) == 0
@@ -823,7 +821,7 @@ int listcmd_u(int fast_default) {
             }
         }
     }
-    const int lastshown = byvar && !o.absolute ? nobs2 - nobs1 + 1 : nobs2;
+    const int lastshown = byvar && !o.absolute ? o.line.last - o.line.first + 1 : o.line.last;
     main.numbered = o.obs;
     if (!cons.cols.empty()) {
         const bool savedsum = o.anysum;
@@ -837,7 +835,7 @@ int listcmd_u(int fast_default) {
         if (rc) return rc;
         if (main.cols.empty()) {
             int n = 0;
-            for (int j = nobs1; j <= nobs2; j++) n += selobs(j);
+            for (int j = o.line.first; j <= o.line.last; j++) n += selobs(j);
             keep lev(c_outlev, u8{1});
             dupblnk(cons.obswidth + 1);
             spoutf("(no variables vary in %d observation%s)\n", n, n == 1 ? "" : "s");
@@ -845,7 +843,7 @@ int listcmd_u(int fast_default) {
         }
     }
     if (o.anysum) {
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = o.line.first; j <= o.line.last; j++) {
             if (int rc = pollbreak()) return rc;
             if (!selobs(j)) continue;
             for (listcoldf& c : main.cols) {

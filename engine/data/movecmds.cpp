@@ -9,19 +9,17 @@
 namespace dorir {
 
 int stmove() {
-    ifable = oable = 3;
-    vable = 1;
-    if (int rc = parse()) return rc;
-    if (lnvar < 2) return error(RC_TOOFEWVARS);
-    if (lnvar > 2) return error(RC_TOOMANYVARS);
-    return mvvar(varlist_vr[0], varlist_vr[1], 0) ? error(RC_NOROOMOBS) : 0;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3}, &line)) return rc;
+    if (line.nvars < 2) return error(RC_TOOFEWVARS);
+    if (line.nvars > 2) return error(RC_TOOMANYVARS);
+    return mvvar(line.var(0), line.var(1), 0) ? error(RC_NOROOMOBS) : 0;
 }
 
 int storder() {
-    ifable = oable = 3;
-    vable = 1;
-    if (int rc = parse()) return rc;
-    return vorder(current_cmdline()) ? error(RC_NOROOMOBS) : 0;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3}, &line)) return rc;
+    return vorder(line) ? error(RC_NOROOMOBS) : 0;
 }
 
 }  // namespace dorir

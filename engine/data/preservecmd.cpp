@@ -24,9 +24,8 @@ namespace dorir {
 
 // preserve [, changed]
 int preserve() {
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     const int changed = findopt("changed", 2, 0);
     if (int rc = chkopt()) return rc;
     return syspreserve(!changed);
@@ -34,9 +33,8 @@ int preserve() {
 
 // restore [, not preserve]
 int restorecmd() {
-    vable = ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
     const int nt = findopt("not", 3, 0);
     const int pres = nt ? 0 : findopt("preserve", 4, 0);
     if (int rc = chkopt()) return rc;

@@ -10,20 +10,17 @@
 namespace dorir {
 
 int sort() {
-    vable = 1;
-    ifable = 3;
-    oable = 0;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 3, .opable = 0}, &line)) return rc;
     int stable = findopt("stable", 5, 0);
     char index[40];
     findargn("index", 5, index, 33, 1);
     if (int rc = chkopt()) return rc;
     if (index[0]) {
         if (stable || orange) return error(RC_SYNTAX);
-        return sysidxsort(sortkeys(current_cmdline()), index, 1);
+        return sysidxsort(sortkeys(line), index, 1);
     }
-    return syssort(current_cmdline(), stable);
+    return syssort(line, stable);
 }
 
 }  // namespace dorir

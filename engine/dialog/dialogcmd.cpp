@@ -41,8 +41,8 @@ static int create_or_show(bool show) {
     }
     cmdstateguard saved;
     cmdinit_plus_byvar();
-    opable = 1;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.opable = 1}, &line)) return rc;
     std::string base;
     if (objname.empty()) {
         std::vector<char> b(34);

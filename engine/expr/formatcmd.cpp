@@ -18,6 +18,7 @@
 #include "engine/base/platform.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
 
@@ -29,13 +30,13 @@ static void errline(const char* text) {
     spout21(text);
 }
 
-// The variable list at the tokenizer, up to the format; no variables when none is typed.
-static int fmtvarlist() {
+// The variable list at the tokenizer, up to the format, into line; no variables when none is
+// typed.
+static int fmtvarlist(cmdline* line) {
     vexists = 1;
-    vable = 0;
     vrange = 0;
-    int rc = ssvlist();
-    if (!vrange) lnvar = 0;
+    int rc = ssvlist({.vable = 0}, line);
+    if (!vrange) lnvar = line->nvars = 0;
     return rc;
 }
 
@@ -43,23 +44,24 @@ static int setformatcmd() {
     char fmt[64];
     const char* start = wheretok();
     gettok(prsestd);
+    cmdline line;
     int rc;
     if (token[0] == '%' && token[1] == 0) {
         if (getfmt(fmt, 3) < 0) return error(RC_BADFORMAT_SPEC);
-        if ((rc = fmtvarlist())) return rc;
-        if (lnvar == 0) return error(RC_NOTFOUND);
+        if ((rc = fmtvarlist(&line))) return rc;
+        if (line.nvars == 0) return error(RC_NOTFOUND);
     } else {
         settok(start);
-        if ((rc = fmtvarlist())) return rc;
+        if ((rc = fmtvarlist(&line))) return rc;
         gettok(prsestd);
         if (!token[0]) return required("%fmt");
         if (!(token[0] == '%' && token[1] == 0)) return error(RC_BADFORMAT_SPEC);
-        if (lnvar == 0) return error(RC_NOTFOUND);
+        if (line.nvars == 0) return error(RC_NOTFOUND);
         if (getfmt(fmt, 3) < 0) return error(RC_BADFORMAT_SPEC);
     }
-    bool str = is_strtype(typlist[varlist_vr[0] - 1]);
-    for (int i = 1; i < lnvar; i++) {
-        if (is_strtype(typlist[varlist_vr[i] - 1]) != str) {
+    bool str = is_strtype(typlist[line.var(0) - 1]);
+    for (int i = 1; i < line.nvars; i++) {
+        if (is_strtype(typlist[line.var(i) - 1]) != str) {
             errline("varlist must contain all numeric or all string variables\n");
             return RC_TYPEMISMATCH;
         }
@@ -75,7 +77,7 @@ static int setformatcmd() {
         return RC_BADFORMAT_SPEC;
     }
     // getfmt leaves at most 48 characters: the format fits its table entry.
-    for (int i = 0; i < lnvar; i++) std::memcpy(fmtlist[varlist_vr[i] - 1], fmt, std::strlen(fmt) + 1);
+    for (int i = 0; i < line.nvars; i++) std::memcpy(fmtlist[line.var(i) - 1], fmt, std::strlen(fmt) + 1);
     newdata = 1;
     return 0;
 }
@@ -86,12 +88,13 @@ static void drawline(int n) {
 }
 
 static int queryformatcmd() {
-    int rc = fmtvarlist();
+    cmdline line;
+    int rc = fmtvarlist(&line);
     if (rc) return rc;
     if (*gettok(prsestd)) return error(RC_SYNTAX);
     std::vector<int> vars;
     if (vrange)
-        vars.assign(varlist_vr, varlist_vr + lnvar);
+        vars.assign(line.vars, line.vars + line.nvars);
     else
         for (int v = 1; v <= i_nvar; v++) vars.push_back(v);
     std::vector<int> shown;

@@ -48,22 +48,22 @@ static bool blockable() {
     return c.ok && e.ndraws + c.ndraws <= 1;
 }
 
-// Runs apply(obs, rows, vals, m) for the observations of nobs1..nobs2 that satisfy the if
+// Runs apply(obs, rows, vals, m) for the observations of line's range that satisfy the if
 // condition and skip(j) for the others; rows[i] is the start of obs[i]'s row. Values of
 // numeric expressions only. Evaluated a block at a time (blockable), the observations of a
 // block depend on no other observation, so skips and applies of a block need no order
 // between them; otherwise one observation at a time, in order. An apply that changes a
 // variable's type may move the rows: they are found again for every block and observation.
 template <class Apply, class Skip>
-static void numloop(Apply apply, Skip skip) {
+static void numloop(const cmdline& line, Apply apply, Skip skip) {
     if (blockable()) {
         static int obs[XEQ_BLOCK], sel[XEQ_BLOCK];
         static char* rows[XEQ_BLOCK];
         static char* selrows[XEQ_BLOCK];
         static double vals[XEQ_BLOCK], condbuf[XEQ_BLOCK];
         bool hasif = ifpgm->lastword >= 0;
-        for (int j = nobs1; j <= nobs2; j += XEQ_BLOCK) {
-            int n = nobs2 - j + 1 < XEQ_BLOCK ? nobs2 - j + 1 : XEQ_BLOCK;
+        for (int j = line.first; j <= line.last; j += XEQ_BLOCK) {
+            int n = line.last - j + 1 < XEQ_BLOCK ? line.last - j + 1 : XEQ_BLOCK;
             poll(n);
             for (int k = 0; k < n; k++) obs[k] = j + k;
             if (!hasif) {
@@ -84,7 +84,7 @@ static void numloop(Apply apply, Skip skip) {
         }
         return;
     }
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         poll(1);
         if (selobs(j)) {
             double x = xeq(wepgm, j);
@@ -129,17 +129,13 @@ static void putcell(int v, int j, const char* text, int len) {
 // ---- generate ------------------------------------------------------------------------------
 
 // [type] newvar (newvar set) or oldvar, then "= exp [if] [in]" (and options when opable) by the
-// standard parser.
-static int genrep_parse(int newvar, int opable_) {
+// standard parser, into line.
+static int genrep_parse(int newvar, int opable_, cmdline* line) {
     initialize_compexp_shared();
     // generate reports a missing name itself (102); replace requires its variable.
     vexists = static_cast<u8>(newvar ? 0 : 1);
-    vable = static_cast<u8>(newvar ? 0 : 1);
-    wable = 1;
     wprogtype = EXP_ANY;
-    byable = 0;
-    opable = static_cast<u8>(opable_ ? 0 : 3);
-    return parse();
+    return parse({.vable = newvar ? 0 : 1, .opable = opable_ ? 0 : 3, .byable = 0, .wable = 1}, line);
 }
 
 static bool gen_explicit = false;  // the storage type was typed
@@ -163,11 +159,12 @@ int gen() {
         if (gen_autostr) gettok(prsestd);  // the parser gives the variable the default type
         if (byvar) bynvaronexit = nvar;
     }
-    int rc = genrep_parse(1, 0);
+    cmdline line;
+    int rc = genrep_parse(1, 0, &line);
     if (rc) return rc;
-    if (lnvar < 1) return error(RC_TOOFEWVARS);
-    if (lnvar > 1) return error(RC_TOOMANYVARS);
-    int v = varlist_vr[0];
+    if (line.nvars < 1) return error(RC_TOOFEWVARS);
+    if (line.nvars > 1) return error(RC_TOOMANYVARS);
+    int v = line.var(0);
     if (first && !gen_explicit && is_numtype(typlist[v - 1]) && wepgm->restype == 1 && vernum >= 800) gen_autostr = true;
     if (first && gen_autostr && is_numtype(typlist[v - 1])) {
         std::string name = varlist[v - 1];
@@ -189,8 +186,8 @@ int gen() {
         gencnt++;
     };
     if (!byvar) {
-        for (int j = 1; j < nobs1; j++) setmissing(j);
-        for (int j = nobs2 + 1; j <= nobs; j++) setmissing(j);
+        for (int j = 1; j < line.first; j++) setmissing(j);
+        for (int j = line.last + 1; j <= nobs; j++) setmissing(j);
     }
     bool show = shown();
     if (!isstr) {
@@ -198,7 +195,7 @@ int gen() {
             constexpr int T = decltype(type)::value;
             const int off = mapi[v - 1];
             int cnt = 0;
-            numloop([&](const int*, char* const* rows, const double* vals, int m) { cnt += putblock<T>(rows, off, vals, m); },
+            numloop(line, [&](const int*, char* const* rows, const double* vals, int m) { cnt += putblock<T>(rows, off, vals, m); },
                     setmissing);
             if (show) gencnt += cnt;
         };
@@ -212,7 +209,7 @@ int gen() {
     } else {
         char buf[EXP_STRLEN];
         bool texts = false;  // a value with text has been stored
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = line.first; j <= line.last; j++) {
             poll(1);
             if (!selobs(j)) {
                 setmissing(j);
@@ -229,7 +226,7 @@ int gen() {
                 if (rc > 0) return rc;
                 if (!copy) {
                     for (int k = 1; k < j; k++) putcell(v, k, "", 0);
-                    for (int k = nobs2 + 1; k <= nobs; k++) putcell(v, k, "", 0);
+                    for (int k = line.last + 1; k <= nobs; k++) putcell(v, k, "", 0);
                 }
             }
             putcell(v, j, buf, len);
@@ -256,13 +253,14 @@ static int cntcm = 0;  // values changed to missing because of the storage type
 static const resetter reset_here({gen_explicit, gen_autostr, gencnt, cntrc, cntm, cntt, cntcm});
 
 int replace() {
-    int rc = genrep_parse(0, 1);
+    cmdline line;
+    int rc = genrep_parse(0, 1, &line);
     if (rc) return rc;
-    if (lnvar != 1) return error(RC_TOOMANYVARS);
+    if (line.nvars != 1) return error(RC_TOOMANYVARS);
     if (byvar) resetopt();
     bool promote = findopt("promote", 1, vernum >= 320 ? 1 : 0) != 0;
     if ((rc = chkopt())) return rc;
-    int v = varlist_vr[0];
+    int v = line.var(0);
     bool isstr = is_strtype(typlist[v - 1]);
     if (isstr != (wepgm->restype == 1)) return error(RC_TYPEMISMATCH);
     if (byvar <= 1) cntrc = cntm = cntt = cntcm = 0;
@@ -272,7 +270,7 @@ int replace() {
     int changes = cntrc;
     if (isstr) {
         char now[EXP_STRLEN], old[EXP_STRLEN], cell[EXP_STRLEN + 1];
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = line.first; j <= line.last; j++) {
             poll(1);
             if (!selobs(j)) continue;
             sxeq(wepgm, j, now);
@@ -302,6 +300,7 @@ int replace() {
             const double mv = misval;
             int changed = 0, tomissing = 0;
             numloop(
+                line,
                 [&](const int*, char* const* rows, const double* vals, int m) {
                     for (int k = 0; k < m; k++) {
                         char* cellp = rows[k] + off;
@@ -369,6 +368,7 @@ int replace() {
             }
         };
         numloop(
+            line,
             [&](const int* obs, char* const*, const double* vals, int m) {
                 for (int k = 0; k < m; k++) apply(obs[k], vals[k]);
             },

@@ -89,10 +89,8 @@ int stfile_open() {
     std::string name;
     if (int rc = getnewhandle(&name)) return rc;
     if (lookup(name)) return errmsg("file handle " + name + " already exists", 110);
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
     const int rd = findopt("read", 1, 0);
     const int wt = findopt("write", 1, 0);
     if (!rd && !wt) {
@@ -743,8 +741,8 @@ int stfile_read() {
 // ---- hooks ----------------------------------------------------------------------------------
 
 int noclauses() {
-    vable = ifable = oable = uable = opable = 3;
-    return parse();
+    cmdline line;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 3, .uable = 3}, &line);
 }
 
 int stfile_sersetwrite() {

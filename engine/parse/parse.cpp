@@ -348,6 +348,13 @@ int parse(const parsespec& spec, cmdline* out) {
     return rc;
 }
 
+int ssvlist(const parsespec& spec, cmdline* out) {
+    setcontrols(spec);
+    int rc = ssvlist();
+    *out = current_cmdline();
+    return rc;
+}
+
 int findscal(int dflt, cmdline* line) {
     const int scale = findscal(dflt);
     line->wgttype = wgttype;

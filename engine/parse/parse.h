@@ -47,6 +47,9 @@ struct parsespec {
 
 // Parses as parse() does after setting the controls spec gives; out receives the result.
 [[nodiscard]] int parse(const parsespec& spec, cmdline* out);
+// The variable list at the tokenizer as ssvlist (varlist.h) reads it after setting the controls
+// spec gives; out receives the result.
+[[nodiscard]] int ssvlist(const parsespec& spec, cmdline* out);
 // findscal (options.h) with the weight kind it settles written into line too.
 int findscal(int dflt, cmdline* line);
 // The record of the parse in force (after an edit of the list, the edited list).

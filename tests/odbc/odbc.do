@@ -143,6 +143,17 @@ odbc insert n w, table(t2) dsn(d) create quoted sqlshow
 odbc insert n w, table(t2) dsn(d) overwrite sqlshow
 odbc load, table(t2) dsn(d) clear
 list, noobs
+* if and in: an in range past the last observation ends at it
+drop _all
+input int n str5 w
+1 "a"
+2 "b"
+3 "c"
+end
+odbc insert n w if n != 2 in 2/9, table(ranged) dsn(d) create sqlshow
+odbc insert n w in 1/2, table(ranged) dsn(d)
+odbc load n if n > 1 in 2/9, table(ranged) dsn(d) clear
+assert _N == 1 & n[1] == 2
 * no observations
 drop _all
 generate x = 1

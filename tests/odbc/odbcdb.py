@@ -26,6 +26,8 @@ elif sys.argv[1] == 'check':
     assert rows == [(1.5, "it's"), (None, 'x'), (0.1, 'a;b')], rows
     rows = con.execute('SELECT * FROM "two words" ORDER BY rowid').fetchall()
     assert rows == [(1.5, "it's"), (None, 'x'), (0.1, 'a;b')], rows
+    rows = con.execute('SELECT n, w FROM ranged ORDER BY rowid').fetchall()
+    assert rows == [(3, 'c'), (1, 'a'), (2, 'b')], rows
     rows = con.execute('SELECT k, v FROM keys ORDER BY k').fetchall()
     assert rows == [(0.1, 'new'), (2.5, 'new'), (3.0, 'old')], rows
     rows = con.execute('SELECT count(*) FROM t').fetchone()

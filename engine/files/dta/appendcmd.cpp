@@ -353,10 +353,8 @@ void fixesvar(int first) {
 
 // append using filename [, nolabel nonotes keep(varlist)]
 int append() {
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
     const int label = findopt("label", 1, 1);
     const int notes = findopt("notes", 4, 1);
     std::string keepbuf(static_cast<size_t>(macrolen) + 1, '\0');

@@ -94,11 +94,8 @@ void padto8(std::vector<unsigned char>* b) {
 
 // _datasignature [varlist] [if] [in] [, nodefault esample fast nonames]
 int datasignature() {
-    vable = 0;
-    ifable = 0;
-    oable = 0;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .opable = 0}, &line)) return rc;
     const int dflt = findopt("default", 1, 1);
     const int esample = findopt("esample", 1, 0);
     const int fast = findopt("fast", 1, 0);
@@ -106,15 +103,15 @@ int datasignature() {
     if (int rc = chkopt()) return rc;
     std::vector<int> vars;
     if (vrange) {
-        for (int i = 0; i < lnvar; i++)
-            if (varlist_vr[i] > 0) vars.push_back(varlist_vr[i]);
+        for (int i = 0; i < line.nvars; i++)
+            if (line.var(i) > 0) vars.push_back(line.var(i));
     } else if (dflt) {
         for (int v = 1; v <= nvar; v++)
             if (!isesample(v)) vars.push_back(v);
     }
     int marker = 0;
     if (esample) {
-        if (ifclause) return errret("if may not be combined with option esample\n", 198);
+        if (line.ifgiven) return errret("if may not be combined with option esample\n", 198);
         marker = sysfindvar(esamplename);
         if (!marker) return errret("e(sample) not found\n", 111);
         if (typlist[marker - 1] != ST_BYTE) return error(RC_MARKERTYPE);
@@ -126,7 +123,7 @@ int datasignature() {
     std::vector<unsigned char> row(b);
     u32 sum1 = 0, sum2 = 0;
     int count = 0;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (marker ? *dtaptr(marker, j) == 0 : !selobs(j)) continue;
         count++;
         if (vars.empty()) continue;

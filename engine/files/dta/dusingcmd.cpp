@@ -79,10 +79,8 @@ int contfile(const tokposdf* start) {
         if (t.empty() || t == "using") break;
     }
     ungettok();
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
     const int shrt = findopt("short", 1, 0);
     const int detail = findopt("detail", 1, 0);
     const int varlistopt = findopt("varlist", 4, 0);

@@ -325,15 +325,12 @@ void rollback(mastersavedf* s) {
 }
 
 int merge_u() {
-    vable = 0;
-    uable = 1;
-    ifable = oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 0, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
     std::vector<int> keys;
     if (vrange)
-        for (int k = 0; k < lnvar; k++)
-            if (varlist_vr[k] > 0) keys.push_back(varlist_vr[k]);
+        for (int k = 0; k < line.nvars; k++)
+            if (line.var(k) > 0) keys.push_back(line.var(k));
     mergedf g;
     mfiledf& m = g.m;
     const int label = findopt("label", 1, 1);

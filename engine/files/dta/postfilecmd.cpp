@@ -125,10 +125,8 @@ int postfile() {
     if (int rc = getvars(&names, &types, ST_FLOAT)) return rc;
     if (names.empty()) return error(RC_SYNTAX);
     if (static_cast<int>(names.size()) >= maxmaxvar) return error(RC_TOOMANYVARS);
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     const int dbl = findopt("double", 1, 0);
     const int every = findopta("every", 1, -1);

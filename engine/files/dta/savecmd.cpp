@@ -47,12 +47,8 @@ int save() {
     }
     const std::string line = usefn ? rest : "using " + rest;
     settok(line.c_str());
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    uable = static_cast<u8>(usefn ? 3 : 1);
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline parsed;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = usefn ? 3 : 1}, &parsed)) return rc;
     if (usefn) std::snprintf(filesp, sizeof filesp, "%s", sfn.c_str());
     const int replace = findopt("replace", 7, 0);
     const int label = findopt("label", 1, 1);

@@ -37,16 +37,12 @@ namespace {
 // use [if] [in] using filename [, clear label]; line is the text after the command word.
 int douse(const char* line) {
     settok(line);
-    vable = 3;
-    uable = 1;
-    ifable = 4;
-    oable = 2;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline parsed;
+    if (int rc = parse({.vable = 3, .oable = 2, .ifable = 4, .opable = 0, .uable = 1}, &parsed)) return rc;
     const int clear = findopt("clear", 5, 0) | findopt("replace", 7, 0);
     const int label = findopt("label", 1, 1);
     if (int rc = chkopt()) return rc;
-    const int selection = ifclause || orange;
+    const int selection = parsed.ifgiven || parsed.inrange;
     settok(line);
     return sysuse(clear, label, selection);
 }
@@ -59,12 +55,8 @@ int dovluse(const tokposdf* start) {
         if (t.empty() || t == "using" || t == "if" || t == "in" || t == ",") break;
     }
     ungettok();
-    vable = 3;
-    uable = 1;
-    ifable = 4;
-    oable = 2;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 2, .ifable = 4, .opable = 0, .uable = 1}, &line)) return rc;
     const int clear = findopt("clear", 5, 0) | findopt("replace", 7, 0);
     const int label = findopt("label", 1, 1);
     if (int rc = chkopt()) return rc;

@@ -17,9 +17,8 @@
 namespace dorir {
 
 int odbc_parseoptions() {
-    vable = ifable = oable = uable = 3;
-    opable = 0;
-    return parse();
+    cmdline line;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line);
 }
 
 void odbc_say(int level, const char* text) {

@@ -333,26 +333,22 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
     compress_loadlist(&list);
     i_nvar = nvar;
     int first = 1, last = 2147483647;
+    cmdline line;  // the if and in, parsed once the columns are variables
     if (r.ifin) {
         tokguard saved;
         resettok(&r.end);
         int rc;
         {
             keep n(nobs, maxobs);
-            vable = 3;
-            ifable = 0;
-            oable = 2;
-            uable = 3;
-            opable = 0;
-            rc = parse();
+            rc = parse({.vable = 3, .oable = 2, .ifable = 0, .opable = 0, .uable = 3}, &line);
         }
         saved.restore();
         if (rc) {
             drop_all(1);
             return rc;
         }
-        first = nobs1;
-        last = nobs2;
+        first = line.first;
+        last = line.last;
     }
     nobs = 0;
     long row = 0;
@@ -370,7 +366,7 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
         if (row < first || row > last) continue;
         for (int v = 1; v <= nvar; v++)
             if (int rc = storecell(v, next, *list[static_cast<size_t>(v)])) return rc;
-        if (!ifclause || selobs(next)) nobs = next;
+        if (!line.ifgiven || selobs(next)) nobs = next;
     }
     bumpupdata();
     i_nvar = nvar;
@@ -385,13 +381,9 @@ int odbc_load(odbchandlesdf* h) {
     if (nobs > 0 || nvar > 0) return error(RC_NOTEMPTY);
     odbcloaddf r;
     getextvarlist(&r);
-    vable = 3;
-    ifable = 4;
-    oable = 2;
-    uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    r.ifin = ifclause || orange;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 2, .ifable = 4, .opable = 0, .uable = 3}, &line)) return rc;
+    r.ifin = line.ifgiven || line.inrange;
     const bool clear = findopt("clear", 5, 0) != 0, replace = findopt("replace", 7, 0) != 0;
     if (!clear && !replace && updata) return error(RC_DATALOST);
     char table[130];

@@ -151,22 +151,17 @@ SQLRETURN prepare(odbchandlesdf* h, const std::string& sql) {
 }
 
 // The listed variables.
-std::vector<int> listed() {
+std::vector<int> listed(const cmdline& line) {
     std::vector<int> v;
-    for (int i = 0; i < lnvar; i++)
-        if (varlist_vr[i] > 0) v.push_back(varlist_vr[i]);
+    for (int i = 0; i < line.nvars; i++)
+        if (line.var(i) > 0) v.push_back(line.var(i));
     return v;
 }
 
 // Parses the variable list, if and in (in cut at the last observation) and the options.
-int parsewrite() {
-    vable = 0;
-    ifable = 0;
-    oable = 2;
-    uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    if (nobs2 > nobs) nobs2 = nobs;
+int parsewrite(cmdline* line) {
+    if (int rc = parse({.vable = 0, .oable = 2, .ifable = 0, .opable = 0, .uable = 3}, line)) return rc;
+    if (line->last > nobs) line->last = nobs;
     return 0;
 }
 
@@ -189,7 +184,8 @@ bool tableanddsn(std::string* table) {
 int odbc_insert(odbchandlesdf* h) {
     if (nobs == 0) return error(RC_NOOBS_NOTE);
     if (nvar == 0) return error(RC_NOTFOUND);
-    if (int rc = parsewrite()) return rc;
+    cmdline line;
+    if (int rc = parsewrite(&line)) return rc;
     const int create = findopt("create", 2, 0), overwrite = findopt("overwrite", 4, 0), insert = findopt("insert", 3, 0);
     sqlstmtoptdf o;
     o.quoted = findopt("quoted", 1, 0) != 0;
@@ -209,7 +205,7 @@ int odbc_insert(odbchandlesdf* h) {
     if (!tableanddsn(&table)) return RC_SYNTAX;
     if (int rc = get_connectopt(&copt)) return rc;
     if (int rc = chkopt()) return rc;
-    const std::vector<int> vars = listed();
+    const std::vector<int> vars = listed(line);
     odbcconndf conn(h);
     if (int rc = odbc_connect_stmt(h, &conn)) return rc;
     const std::string dbl = useReal(h) ? " REAL" : useDouble(h) ? " DOUBLE" : " FLOAT(53)";
@@ -258,7 +254,7 @@ int odbc_insert(odbchandlesdf* h) {
     std::vector<paramdf> params(vars.size());
     for (size_t i = 0; i < vars.size(); i++)
         if (!sqlok(sqlerr = bindparam(h, &params[i], vars[i], static_cast<SQLUSMALLINT>(i + 1), o.quoted))) return stmtfail(h, sqlerr);
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (!selobs(j)) continue;
         if (pollbreak()) return stopflag;
         if (o.sqlshow) {
@@ -277,7 +273,8 @@ int odbc_insert(odbchandlesdf* h) {
 int odbc_update(odbchandlesdf* h) {
     if (nobs == 0) return error(RC_NOOBS_NOTE);
     if (nvar == 0) return error(RC_NOTFOUND);
-    if (int rc = parsewrite()) return rc;
+    cmdline line;
+    if (int rc = parsewrite(&line)) return rc;
     sqlstmtoptdf o;
     findopt("quoted", 1, 0);
     o.sqlshow = findopt("sqlshow", 3, 0) != 0;
@@ -290,7 +287,7 @@ int odbc_update(odbchandlesdf* h) {
     }
     if (int rc = get_connectopt(&copt)) return rc;
     if (int rc = chkopt()) return rc;
-    const std::vector<int> vars = listed();
+    const std::vector<int> vars = listed(line);
     odbcconndf conn(h);
     if (int rc = odbc_connect_stmt(h, &conn)) return rc;
     const std::string head = "UPDATE " + sql_name(table, false, true) + " SET ";
@@ -304,7 +301,7 @@ int odbc_update(odbchandlesdf* h) {
         const int v = i < vars.size() ? vars[i] : where[0];
         if (!sqlok(sqlerr = bindparam(h, &params[i], v, static_cast<SQLUSMALLINT>(i + 1), false))) return stmtfail(h, sqlerr);
     }
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = line.first; j <= line.last; j++) {
         if (!selobs(j)) continue;
         if (pollbreak()) return stopflag;
         if (o.sqlshow) {

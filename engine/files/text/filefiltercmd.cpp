@@ -44,12 +44,8 @@ int say3(const std::string& text) {
 int filefilter() {
     char oldname[500], newname[500];
     if (gettokfn(oldname) || gettokfn(newname)) return error(RC_FILESPEC);
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
     char buf[1100];
     findargasis("from", 1, buf, 1024);
     const bool hasfrom = lastio != 0;

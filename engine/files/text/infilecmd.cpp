@@ -45,7 +45,7 @@ struct freerundf {
 // Stores one value into observation obs of list entry k; numbers through the value-label
 // conversion.
 void storevalue(freerundf* r, int k, int obs, const scvaluedf& val) {
-    const int v = varlist_vr[k];
+    const int v = r->line.var(k);
     if (is_strtype(typlist[v - 1])) {
         safe_sstore(v, obs, val.quoted ? val.text.c_str() + 1 : val.text.c_str());
         return;
@@ -56,9 +56,9 @@ void storevalue(freerundf* r, int k, int obs, const scvaluedf& val) {
 }
 
 // Sets variables from entry k on (a partly read observation) to missing or empty.
-void blankrest(int obs, int k) {
-    for (int i = k; i < lnvar; i++) {
-        const int v = varlist_vr[i];
+void blankrest(const cmdline& line, int obs, int k) {
+    for (int i = k; i < line.nvars; i++) {
+        const int v = line.var(i);
         if (v <= 0) continue;
         if (is_strtype(typlist[v - 1]))
             safe_sstore(v, obs, "");
@@ -69,7 +69,7 @@ void blankrest(int obs, int k) {
 
 // Reading by observation; the command's code.
 int infile1(freerundf* r) {
-    const int first = nobs1, last = nobs2;
+    const int first = r->line.first, last = r->line.last;
     int i = 1;  // the next observation
     int rc = 0, brk = 0;
     scvaluedf val;
@@ -77,7 +77,7 @@ int infile1(freerundf* r) {
         if (j > last) break;
         if (j < first) {
             bool end = false;
-            for (int k = 0; k < lnvar && !end; k++) end = pollbreak() || !infile0(&r->sc, &val);
+            for (int k = 0; k < r->line.nvars && !end; k++) end = pollbreak() || !infile0(&r->sc, &val);
             if (end) {
                 brk = stopflag;
                 break;
@@ -87,12 +87,12 @@ int infile1(freerundf* r) {
         if ((rc = roomforobs(i)) != 0) break;
         int k = 0, stored = 0;
         bool end = false;
-        for (; k < lnvar; k++) {
+        for (; k < r->line.nvars; k++) {
             if (pollbreak() || !infile0(&r->sc, &val)) {
                 end = true;
                 break;
             }
-            if (varlist_vr[k] > 0) {
+            if (r->line.var(k) > 0) {
                 storevalue(r, k, i, val);
                 stored++;
             }
@@ -102,7 +102,7 @@ int infile1(freerundf* r) {
             if (stored > 0) {
                 keep lev(c_outlev, u8{1});
                 spoutstr(84);
-                blankrest(i, k);
+                blankrest(r->line, i, k);
                 nobs = i;
                 if (!selobs(i)) nobs = i - 1;
             }
@@ -120,13 +120,13 @@ int infile1(freerundf* r) {
 
 // Reading by variable: n values for each list entry in turn; the command's code.
 int infile2(freerundf* r, int n) {
-    const int first = orange ? nobs1 : 1, last = orange ? nobs2 : n;
+    const int first = r->line.inrange ? r->line.first : 1, last = r->line.inrange ? r->line.last : n;
     nobs = n;
-    for (int j = 1; j <= n; j++) blankrest(j, 0);
+    for (int j = 1; j <= n; j++) blankrest(r->line, j, 0);
     int top = 0;
     scvaluedf val;
     bool end = false;
-    for (int k = 0; k < lnvar && !end; k++) {
+    for (int k = 0; k < r->line.nvars && !end; k++) {
         int row = 0;
         for (int c = 1; c <= n; c++) {
             if (pollbreak() || !infile0(&r->sc, &val)) {
@@ -138,7 +138,7 @@ int infile2(freerundf* r, int n) {
             if (!val.quoted && !val.text.empty() && val.text[0] == ';') break;
             if (c < first || c > last) continue;
             row++;
-            if (varlist_vr[k] > 0) storevalue(r, k, row, val);
+            if (r->line.var(k) > 0) storevalue(r, k, row, val);
             if (row > top) top = row;
         }
     }
@@ -196,11 +196,6 @@ int infile() {
     if (dict) return infile3_u();
     vexists = 0;
     allowskip = 1;
-    vable = 0;
-    oable = 2;
-    ifable = 0;
-    uable = 1;
-    opable = 0;
     // Whatever fails from here on leaves the empty dataset the command started with.
     struct undo {
         bool armed = true;
@@ -208,9 +203,9 @@ int infile() {
             if (armed) drop_all(0);
         }
     } cleanup;
-    if (int rc = parse()) return rc;
-    if (nvar == 0) return error(RC_TOOFEWVARS);
     freerundf r;
+    if (int rc = parse({.vable = 0, .oable = 2, .ifable = 0, .opable = 0, .uable = 1}, &r.line)) return rc;
+    if (nvar == 0) return error(RC_TOOFEWVARS);
     r.automatic = findopt("automatic", 1, 0) != 0;
     const int byv = findopta("byvariable", 1, 0);
     const bool byvgiven = byv != 0 || lastio != 0;
@@ -218,7 +213,7 @@ int infile() {
     if (byvgiven) {
         const int most = reparmaxobs() - 1;
         if (int rc = chkrange("byvariable", byv, 1, most)) return rc;
-        if (ifclause) {
+        if (r.line.ifgiven) {
             keep lev(c_outlev, u8{3});
             spout21("if not allowed\n");
             return RC_NOTALLOWED;
@@ -228,7 +223,6 @@ int infile() {
         }
     }
     if (int rc = chkopt()) return rc;
-    r.line = current_cmdline();
     r.sets.assign(static_cast<size_t>(r.line.nvars), nullptr);
     refresh_labelsets(r.line, r.sets.data());
     dflttype("raw");

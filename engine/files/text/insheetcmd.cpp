@@ -178,12 +178,8 @@ int insheet() {
         if (int rc = readwhole(early, &s)) return rc;
     optionallyclear();
     vexists = 0;
-    vable = 0;
-    ifable = 3;
-    oable = 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) {
+    cmdline line;
+    if (int rc = parse({.vable = 0, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) {
         drop_all(0);
         return rc;
     }

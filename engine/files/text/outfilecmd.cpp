@@ -91,11 +91,11 @@ std::string trimmed(const std::string& s) {
 }
 
 // The dictionary header; marks the variables before which a data line begins.
-void dohdr(txtoutdf* out, std::vector<char>* newline) {
+void dohdr(txtoutdf* out, const cmdline& parsed, std::vector<char>* newline) {
     txt_put(out, "dictionary {\n");
     int run = 0;
-    for (int k = 0; k < lnvar; k++) {
-        const int v = varlist_vr[k];
+    for (int k = 0; k < parsed.nvars; k++) {
+        const int v = parsed.var(k);
         char pfmt[64];
         portablefmt(pfmt, fmtlist[v - 1]);
         const int m = fmtwidth(pfmt) + 2 + (is_strtype(typlist[v - 1]) ? 2 : 0);
@@ -122,10 +122,8 @@ void dohdr(txtoutdf* out, std::vector<char>* newline) {
 // outfile [varlist] using filename [if] [in] [, dictionary nolabel noquote comma wide missing
 //     rjs fjs runtogether replace]
 int outfile() {
-    vable = 2;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline parsed;
+    if (int rc = parse({.vable = 2, .opable = 0, .uable = 1}, &parsed)) return rc;
     outfileoptdf o;
     const bool together = findopt("runtogether", 11, 0);
     const bool replace = findopt("replace", 7, 0);
@@ -149,18 +147,18 @@ int outfile() {
     }
     if (int rc = chkopt()) return rc;
     if (together)
-        for (int k = 0; k < lnvar; k++)
-            if (is_numtype(typlist[varlist_vr[k] - 1])) return error(RC_TYPEMISMATCH);
-    const std::vector<void*> sets = txt_labelsets(current_cmdline(), labels);
+        for (int k = 0; k < parsed.nvars; k++)
+            if (is_numtype(typlist[parsed.var(k) - 1])) return error(RC_TYPEMISMATCH);
+    const std::vector<void*> sets = txt_labelsets(parsed, labels);
     dflttype(o.dict ? "dct" : "raw");
     txtoutdf out;
     if (int rc = txt_open(&out, filesp, replace ? 0x10 : 0)) return rc;
     keep dp(dorir_dpc, u8{0});
-    std::vector<char> newline(static_cast<size_t>(lnvar), 0);
-    if (o.dict) dohdr(&out, &newline);
+    std::vector<char> newline(static_cast<size_t>(parsed.nvars), 0);
+    if (o.dict) dohdr(&out, parsed, &newline);
     std::string line;
     bool miss;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = parsed.first; j <= parsed.last; j++) {
         if (pollbreak()) {
             txt_discard(&out);
             return 1;
@@ -169,14 +167,14 @@ int outfile() {
         line.clear();
         if (together) {
             char buf[256];
-            for (int k = 0; k < lnvar; k++) line += skorvi_data(varlist_vr[k], j, buf);
+            for (int k = 0; k < parsed.nvars; k++) line += skorvi_data(parsed.var(k), j, buf);
             line.push_back('\n');
             txt_put(&out, line);
             continue;
         }
         bool first = true;
-        for (int k = 0; k < lnvar; k++) {
-            std::string t = lreforml(varlist_vr[k], j, sets[static_cast<size_t>(k)], o, &miss);
+        for (int k = 0; k < parsed.nvars; k++) {
+            std::string t = lreforml(parsed.var(k), j, sets[static_cast<size_t>(k)], o, &miss);
             if (o.comma) {
                 t = trimmed(t);
                 if (miss && !o.missing) t.clear();

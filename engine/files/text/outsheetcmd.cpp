@@ -73,10 +73,8 @@ void lreforml(std::string* text, int v, int j, const char* pfmt, int gw, void* s
 // outsheet [varlist] using filename [if] [in] [, comma delimiter("char") nonames noquote
 //     nolabel replace]
 int outsheet() {
-    vable = 2;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline parsed;
+    if (int rc = parse({.vable = 2, .opable = 0, .uable = 1}, &parsed)) return rc;
     const bool comma = findopt("comma", 1, 0);
     char dl[80];
     findargn("delimiter", 5, dl, sizeof dl, 1);
@@ -91,28 +89,28 @@ int outsheet() {
     const bool replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     const char sep = dl[0] ? dl[0] : comma ? ',' : '\t';
-    const std::vector<void*> sets = txt_labelsets(current_cmdline(), labels);
+    const std::vector<void*> sets = txt_labelsets(parsed, labels);
     dflttype("out");
     txtoutdf out;
     if (int rc = txt_open(&out, filesp, replace ? 0x10 : 0)) return rc;
     keep dp(dorir_dpc, u8{0});
-    std::vector<std::string> pfmts(static_cast<size_t>(lnvar));
-    std::vector<int> gw(static_cast<size_t>(lnvar));
-    for (int k = 0; k < lnvar; k++) {
+    std::vector<std::string> pfmts(static_cast<size_t>(parsed.nvars));
+    std::vector<int> gw(static_cast<size_t>(parsed.nvars));
+    for (int k = 0; k < parsed.nvars; k++) {
         char p[64];
-        pfmts[static_cast<size_t>(k)] = portablefmt(p, fmtlist[varlist_vr[k] - 1]);
+        pfmts[static_cast<size_t>(k)] = portablefmt(p, fmtlist[parsed.var(k) - 1]);
         gw[static_cast<size_t>(k)] = txt_gwidth(p);
     }
     std::string line;
     if (names) {
-        for (int k = 0; k < lnvar; k++) {
+        for (int k = 0; k < parsed.nvars; k++) {
             if (k) line.push_back(sep);
-            line += var_name(varlist_vr[k]);
+            line += var_name(parsed.var(k));
         }
         line.push_back('\n');
         txt_put(&out, line);
     }
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = parsed.first; j <= parsed.last; j++) {
         if (pollbreak()) {
             txt_discard(&out);
             return 1;
@@ -120,9 +118,9 @@ int outsheet() {
         if (!selobs(j)) continue;
         // the line is built where the file's bytes gather
         std::string& row = out.pending;
-        for (int k = 0; k < lnvar; k++) {
+        for (int k = 0; k < parsed.nvars; k++) {
             if (k) row.push_back(sep);
-            lreforml(&row, varlist_vr[k], j, pfmts[static_cast<size_t>(k)].c_str(), gw[static_cast<size_t>(k)],
+            lreforml(&row, parsed.var(k), j, pfmts[static_cast<size_t>(k)].c_str(), gw[static_cast<size_t>(k)],
                      sets[static_cast<size_t>(k)], quote);
         }
         row.push_back('\n');

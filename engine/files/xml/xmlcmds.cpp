@@ -138,16 +138,13 @@ int xmlsave() {
     const bool hu = line_has_using();
     const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line.c_str());
-    vable = hu ? 1 : 0;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline range;
+    if (int rc = parse({.vable = hu ? 1 : 0, .opable = 0, .uable = 1}, &range)) return rc;
     xmloptsdf opt;
-    const cmdline range = current_cmdline();
     opt.first = range.first;
     opt.last = range.last;
-    for (int i = 0; i < lnvar; i++)
-        if (varlist_vr[i] > 0 && !isesample(varlist_vr[i])) opt.vars.push_back(varlist_vr[i]);
+    for (int i = 0; i < range.nvars; i++)
+        if (range.var(i) > 0 && !isesample(range.var(i))) opt.vars.push_back(range.var(i));
     if (opt.vars.empty()) return error(RC_NOTFOUND);
     if (nobs == 0) {
         errsay(RC_NOOBS_NOTE);
@@ -180,10 +177,8 @@ int xmluse() {
     const bool hu = line_has_using();
     const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line.c_str());
-    vable = hu ? 1 : 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline parsed;
+    if (int rc = parse({.vable = hu ? 1 : 3, .opable = 0, .uable = 1}, &parsed)) return rc;
     if (!clear && (nobs > 0 || nvar > 0)) return error(RC_NOTEMPTY);
     xmloptsdf opt;
     findopt("clear", 5, 0);

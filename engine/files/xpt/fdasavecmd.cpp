@@ -150,14 +150,14 @@ int offenders(const std::vector<int>& vars, const std::string& text, int code) {
     return code;
 }
 
-// The checks of the limits of the format.
-int verify_wrassump(const std::vector<int>& vars) {
+// The checks of the limits of the format over the observations of the command's range.
+int verify_wrassump(const cmdline& range, const std::vector<int>& vars) {
     if (vars.size() > 9999) {
         xpt_say(3, "too many variables for .xpt format\n");
         return RC_TOOMANYVARS;
     }
     bool any = false;
-    for (int j = nobs1; j <= nobs2 && !any; j++)
+    for (int j = range.first; j <= range.last && !any; j++)
         if (selobs(j)) any = true;
     if (!any) {
         errsay(RC_NOOBS_NOTE);
@@ -170,7 +170,7 @@ int verify_wrassump(const std::vector<int>& vars) {
         return offenders(wide, std::string(":  string variable") + (wide.size() > 1 ? "s" : "") + " too long for .xpt format", 459);
     for (int v : vars) {
         if (typlist[v - 1] != ST_DOUBLE) continue;
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = range.first; j <= range.last; j++) {
             if (pollbreak()) return stopflag;
             if (!selobs(j)) continue;
             const double x = dorir_data(v, j);
@@ -190,7 +190,7 @@ int verify_wrassump(const std::vector<int>& vars) {
     for (int v : vars) {
         const int t = typlist[v - 1];
         if (!is_strtype(t)) continue;
-        for (int j = nobs1; j <= nobs2; j++) {
+        for (int j = range.first; j <= range.last; j++) {
             if (pollbreak()) return stopflag;
             if (!selobs(j)) continue;
             const size_t n = strnlen(dtaptr(v, j), static_cast<size_t>(t));
@@ -239,8 +239,8 @@ struct labsetdf {
 
 bool writable(const labsetdf& l) { return l.set && vlnmappings(l.set) > 0 && vlmaxlen(l.set) > 0; }
 
-// Writes the transport file of the listed variables and selected observations.
-int writedata(xptwriterdf* w, const std::vector<int>& vars, const std::vector<std::string>& sasnames,
+// Writes the transport file of the listed variables and the selected observations of range.
+int writedata(xptwriterdf* w, const cmdline& range, const std::vector<int>& vars, const std::vector<std::string>& sasnames,
               const std::vector<labsetdf>& labs, const std::string& dsname) {
     out_1_2_3(w);
     out_4_5(w, dsname);
@@ -273,7 +273,7 @@ int writedata(xptwriterdf* w, const std::vector<int>& vars, const std::vector<st
         else strwidth += typlist[v - 1];
     }
     bool lastblank = false;
-    for (int j = nobs1; j <= nobs2; j++) {
+    for (int j = range.first; j <= range.last; j++) {
         if (!selobs(j)) continue;
         if (pollbreak()) return stopflag;
         row.clear();
@@ -378,13 +378,11 @@ int fdasave() {
     const std::string rest = start.c_ptr ? start.c_ptr : "";
     const std::string line = hu ? rest : "using " + rest;
     settok(line.c_str());
-    vable = hu ? 1 : 0;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    cmdline parsed;
+    if (int rc = parse({.vable = hu ? 1 : 0, .opable = 0, .uable = 1}, &parsed)) return rc;
     std::vector<int> vars;
-    for (int i = 0; i < lnvar; i++)
-        if (varlist_vr[i] > 0 && !isesample(varlist_vr[i])) vars.push_back(varlist_vr[i]);
+    for (int i = 0; i < parsed.nvars; i++)
+        if (parsed.var(i) > 0 && !isesample(parsed.var(i))) vars.push_back(parsed.var(i));
     if (vars.empty()) return error(RC_NOTFOUND);
     if (nobs == 0) {
         errsay(RC_NOOBS_NOTE);
@@ -409,7 +407,7 @@ int fdasave() {
     else
         sasname = xptname + ".sas";
     if (!replace && realfileexists(xptname)) return fierr(602, xptname.c_str());
-    if (int rc = verify_wrassump(vars)) return rc;
+    if (int rc = verify_wrassump(parsed, vars)) return rc;
 
     // Names.
     const std::vector<std::string> sasnames = fitvarnames(vars);
@@ -442,7 +440,7 @@ int fdasave() {
     // replace where a file exists (no note for a file that does not).
     auto replacing = [&](const std::string& n) { return replace && realfileexists(n); };
     if (int rc = wrxpopen(&data, xptname.c_str(), replacing(xptname))) return rc;
-    if (int rc = writedata(&data, vars, sasnames, labs, dsname)) return rc;
+    if (int rc = writedata(&data, parsed, vars, sasnames, labs, dsname)) return rc;
     if (wrxpflush(&data)) return fierr(693, xptname.c_str());
     const bool withlabs = !labs.empty();
     xptwriterdf xpf;

@@ -48,10 +48,8 @@ int parsefile(std::string* line) {
     stattok(&start);
     *line = "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line->c_str());
-    vable = ifable = oable = 3;
-    uable = 1;
-    opable = 0;
-    return parse();
+    cmdline parsed;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &parsed);
 }
 
 void finishpath(std::string* path) {

@@ -29,9 +29,8 @@ void say(int level, const std::string& text) {
 
 // Parses the options after the file names: nothing but options is allowed.
 int parseoptions() {
-    vable = ifable = oable = uable = 3;
-    opable = 0;
-    return parse();
+    cmdline line;
+    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line);
 }
 
 // The password() option into the job when given; a password is never shown.

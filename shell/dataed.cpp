@@ -610,12 +610,7 @@ int edit_sort(int col, std::vector<int>* order) {
     }
     for (int j = 1; j <= nobs; j++) istore(w, j, j);
     keys.push_back(w);
-    int rc;
-    {
-        punlist pun(keys);
-        keep r1(nobs1, 1), r2(nobs2, nobs);
-        rc = syssort_u(1);
-    }
+    const int rc = syssort_u(keys, 1, nobs, 1);
     if (order) {
         order->assign(static_cast<size_t>(nobs) + 1, 0);
         for (int j = 1; j <= nobs; j++) (*order)[static_cast<size_t>(j)] = idata(w, j);

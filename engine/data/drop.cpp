@@ -83,13 +83,6 @@ int drop2(const cmdline& line, int keepthem) {
     return 0;
 }
 
-int drop2(int keepthem) {
-    cmdline line;
-    line.vars = varlist_vr;
-    line.nvars = lnvar;
-    return drop2(line, keepthem);
-}
-
 void drop_all(int labels) {
     if (labels) dmzap(DM_VLABEL);
     charrm(nullptr);

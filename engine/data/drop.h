@@ -10,9 +10,6 @@ struct cmdline;
 // Drops (keep 0) or keeps (keep 1) the variables of the list of line. 0 or a return code
 // (printed).
 int drop2(const cmdline& line, int keepthem);
-// drop2 on the variable list in force, for the callers that fill that list themselves to
-// drop variables (the temporary variables of a program level, a variable of the sort).
-int drop2(int keepthem);
 // Clears the dataset; with labels also every value-label set.
 void drop_all(int labels);
 // Drops (mode 0) or keeps (mode 1) the observations of the range of line that its if

@@ -90,10 +90,14 @@ static int cmpvar(int v, int i, int j) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-int sortcmpr(int i, int j) {
-    for (int k = 0; k < lnvar; k++)
-        if (int c = cmpvar(varlist_vr[k], i, j)) return c;
+int sortcmpr(std::span<const int> keys, int i, int j) {
+    for (int v : keys)
+        if (int c = cmpvar(v, i, j)) return c;
     return 0;
+}
+
+std::span<const int> sortkeys(const cmdline& line) {
+    return {line.vars, static_cast<size_t>(std::max(line.nvars, 0))};
 }
 
 // ---- the quicksort -----------------------------------------------------------------------------
@@ -288,7 +292,9 @@ static int ordertest(int lo, int hi, Cmp cmp) {
     return f;
 }
 
-int sortwrk(int lo, int hi) { return quicksort(lo, hi, sortcmpr, exch); }
+int sortwrk(std::span<const int> keys, int lo, int hi) {
+    return quicksort(lo, hi, [keys](int i, int j) { return sortcmpr(keys, i, j); }, exch);
+}
 
 // ---- packed keys -------------------------------------------------------------------------------
 
@@ -823,7 +829,7 @@ int sortwords(packedkeys* pk, int shuffles) {
 
 // The shuffle and quicksort of observations lo..hi on their packed keys, or on the map itself
 // when the keys cannot be packed; returns the Break flag.
-static int shufflesort(int lo, int hi) {
+static int shufflesort(std::span<const int> keys, int lo, int hi) {
     packedkeys pk;
     const auto rowof = [](int p) -> const char* {
         return xtraptr + static_cast<size_t>(mapj[p - 1]) * static_cast<size_t>(syslrecl);
@@ -831,14 +837,14 @@ static int shufflesort(int lo, int hi) {
     const auto payof = [](int p) { return static_cast<u32>(mapj[p - 1]); };
     // A byte, int or long key alone goes to records of one word at once (see packword); they
     // are widened to the packed records for the quicksort with ranges put in order at once.
-    const int t0 = lnvar == 1 ? typlist[varlist_vr[0] - 1] : 0;
+    const int t0 = keys.size() == 1 ? typlist[keys[0] - 1] : 0;
     const bool oneint = t0 == ST_BYTE || t0 == ST_INT || t0 == ST_LONG;
     u64 mn = 0, mx = 0;
-    const bool packed = oneint ? pk.packword(varlist_vr[0], lo, hi, rowof, payof, &mn, &mx)
-                               : pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof);
+    const bool packed = oneint ? pk.packword(keys[0], lo, hi, rowof, payof, &mn, &mx)
+                               : pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof);
     if (!packed) {
         shuffle(lo, hi, hi - lo + 1, exch);
-        return sortwrk(lo, hi);
+        return sortwrk(keys, lo, hi);
     }
     int rc = 0;
     const int distinct = oneint ? sortdistinctof<1>(&pk, mn, mx) : 0;
@@ -849,9 +855,9 @@ static int shufflesort(int lo, int hi) {
     } else if (distinct == 2) {
         rc = sortwords(&pk, hi - lo + 1);
     } else {
-        if (distinct < 0 && !pk.pack(varlist_vr, lnvar, lo, hi, rowof, payof)) {
+        if (distinct < 0 && !pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof)) {
             shuffle(lo, hi, hi - lo + 1, exch);
-            return sortwrk(lo, hi);
+            return sortwrk(keys, lo, hi);
         }
         settler st(pk.stride);
         rc = withpacked(
@@ -866,9 +872,8 @@ static int shufflesort(int lo, int hi) {
     return rc;
 }
 
-int syssort_u(int stable) {
-    const int lo = nobs1, hi = nobs2;
-    int order = lo < hi ? ordertest(lo, hi, sortcmpr) : 0;
+int syssort_u(std::span<const int> keys, int lo, int hi, int stable) {
+    int order = lo < hi ? ordertest(lo, hi, [keys](int i, int j) { return sortcmpr(keys, i, j); }) : 0;
     if (order == -2) {
         srtlist[0] = 0;
         return stopflag;
@@ -877,7 +882,7 @@ int syssort_u(int stable) {
     if (order == 1) {
         for (int h = 0; h <= (hi - lo + 1) / 2 - 1; h++) exch(lo + h, hi - h);
     } else if (order == 2) {
-        const int rc = shufflesort(lo, hi);
+        const int rc = shufflesort(keys, lo, hi);
         orderrows();
         if (rc) {
             srtlist[0] = 0;
@@ -886,34 +891,34 @@ int syssort_u(int stable) {
     }
     if (order == 1) orderrows();
     if (lo == 1 && hi == nobs) {
-        int n = stable ? lnvar - 1 : lnvar;
-        for (int k = 0; k < n; k++) srtlist[k] = static_cast<i16>(varlist_vr[k]);
+        const size_t n = keys.size() - (stable ? 1 : 0);
+        for (size_t k = 0; k < n; k++) srtlist[k] = static_cast<i16>(keys[k]);
         srtlist[n] = 0;
     }
     return 0;
 }
 
-int syssort(int stable) {
-    if (nobs1 >= nobs2 || !stable) return syssort_u(0);
-    if (lnvar + 1 >= maxvrl) return error(RC_TOOMANYVARS);
+int syssort(std::span<const int> keys, int lo, int hi, int stable) {
+    if (lo >= hi || !stable) return syssort_u(keys, lo, hi, 0);
+    if (static_cast<int>(keys.size()) + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     addwrkvar(0, 0);
     int w = addwrkvar(ST_LONG, 1);
     if (w < 0) return -w;
-    for (int k = nobs1; k <= nobs2; k++) istore(w, k, k);
-    varlist_vr[lnvar] = w;
-    varlist_rcp[lnvar] = {nullptr, w};
-    lnvar++;
-    int rc = syssort_u(1);
-    lnvar--;
+    for (int k = lo; k <= hi; k++) istore(w, k, k);
+    std::vector<int> withw(keys.begin(), keys.end());
+    withw.push_back(w);
+    int rc = syssort_u(withw, lo, hi, 1);
     if (w == nvar) nvar--;
     return rc;
 }
 
+int syssort(const cmdline& line, int stable) { return syssort(sortkeys(line), line.first, line.last, stable); }
+
 // ---- sort by an index variable ------------------------------------------------------------------------
 
-bool chkorder(int var) {
-    for (int k = 0; k < lnvar; k++)
-        if (srtlist[k] != varlist_vr[k]) return false;
+bool chkorder(std::span<const int> keys, int var) {
+    for (size_t k = 0; k < keys.size(); k++)
+        if (srtlist[k] != keys[k]) return false;
     if (typlist[var - 1] != ST_LONG) return false;
     for (int j = 1; j <= nobs; j++)
         if (idata(var, j) != j) return false;
@@ -932,24 +937,20 @@ void orderonindex(int var) {
     }
 }
 
-int sysidxsort(const char* name, int allowbreak) {
+int sysidxsort(std::span<const int> keys, const char* name, int allowbreak) {
     int prev = allowbreak ? -1 : setbreak(0);
     int rc = 0;
     int idx = sysfindvar(name);
     if (!idx) {
         rc = errret(("variable " + std::string(name) + " not found\n").c_str(), 111);
-    } else if (chkorder(idx)) {
-        srtlist[lnvar] = 0;
+    } else if (chkorder(keys, idx)) {
+        srtlist[keys.size()] = 0;
     } else {
         orderonindex(idx);
-        varlist_vr[lnvar] = idx;
-        varlist_rcp[lnvar] = {nullptr, idx};
-        lnvar++;
-        nobs1 = 1;
-        nobs2 = nobs;
-        rc = syssort(0);
-        lnvar--;
-        if (rc == 0) srtlist[lnvar] = 0;
+        std::vector<int> withidx(keys.begin(), keys.end());
+        withidx.push_back(idx);
+        rc = syssort(withidx, 1, nobs, 0);
+        if (rc == 0) srtlist[keys.size()] = 0;
         orderrows();
     }
     if (prev >= 0) setbreak(prev);
@@ -1088,16 +1089,10 @@ void reset_sort(int i) {
 }
 
 void dropvar(int v) {
-    std::vector<int> vr(varlist_vr, varlist_vr + lnvar);
-    int n = lnvar;
-    varlist_vr[0] = v;
-    lnvar = 1;
-    drop2(0);
-    for (int k = 0; k < n; k++) {
-        int u = vr[static_cast<size_t>(k)];
-        varlist_vr[k] = u > v ? u - 1 : u;
-    }
-    lnvar = n;
+    cmdline line;
+    line.vars = &v;
+    line.nvars = 1;
+    drop2(line, 0);
 }
 
 }  // namespace dorir

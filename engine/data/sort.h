@@ -9,6 +9,8 @@
 
 namespace dorir {
 
+struct cmdline;
+
 extern int sortvarm;  // last position of the kept part written by sortvar
 
 // The sort seed (set sortseed, c(sortseed)); each draw of rndobs advances it.
@@ -17,28 +19,34 @@ int sortseed();
 
 // The sort command: sort varlist [in range] [, stable] | sort varlist, index(name).
 int sort();
-// Sorts observations nobs1..nobs2 by the parsed variable list; with stable, ties keep their
-// order. 0, a return code or the Break code.
-int syssort(int stable);
-// The engine of syssort; stable says that the last list entry is a work variable that stays
-// out of the sorted-by list.
-int syssort_u(int stable);
-// Quicksort of observations lo..hi by the parsed variable list; returns the Break flag.
-int sortwrk(int lo, int hi);
-// Observation i against j by the parsed variable list: -1, 0 or 1.
-int sortcmpr(int i, int j);
+// The sorts of the observations take their keys as variable numbers, the first the most
+// significant; a sort of observations 1..nobs records its keys as the sorted-by list.
+// The keys of a parsed command line: its variable list.
+std::span<const int> sortkeys(const cmdline& line);
+// Sorts observations lo..hi by keys; with stable, ties keep their order. 0, a return code or
+// the Break code.
+int syssort(std::span<const int> keys, int lo, int hi, int stable);
+// syssort by the variable list of line over its observation range.
+int syssort(const cmdline& line, int stable);
+// The engine of syssort; stable says that the last key is a work variable that stays out of
+// the sorted-by list.
+int syssort_u(std::span<const int> keys, int lo, int hi, int stable);
+// Quicksort of observations lo..hi by keys; returns the Break flag.
+int sortwrk(std::span<const int> keys, int lo, int hi);
+// Observation i against j by keys: -1, 0 or 1.
+int sortcmpr(std::span<const int> keys, int i, int j);
 
-// Sorts the whole dataset by the parsed variable list and then the index variable name, after
-// putting each observation where its index value says; Break is off meanwhile unless
-// allowbreak. 0 or a return code.
-int sysidxsort(const char* name, int allowbreak);
+// Sorts the whole dataset by keys and then the index variable name, after putting each
+// observation where its index value says; Break is off meanwhile unless allowbreak. 0 or a
+// return code.
+int sysidxsort(std::span<const int> keys, const char* name, int allowbreak);
 // Adds a temporary long variable holding 1..N; its name into namebuf (9 bytes hold it). 0 or a
 // code.
 int mkidxvar(std::span<char> namebuf);
 // Moves each observation to the position its index value names, as far as the values allow.
 void orderonindex(int var);
-// True when the data are already in the order of the parsed list and index variable var.
-bool chkorder(int var);
+// True when the data are already in the order of keys and index variable var.
+bool chkorder(std::span<const int> keys, int var);
 
 // Index sorts: the cells first..last of the long variable idxvar hold observation numbers and
 // are put in the order of the values they name. sortvar first keeps the observations that meet
@@ -55,8 +63,7 @@ int rndobs();
 // Position of var in the sorted-by list, or -1; ends the list at position i.
 int var_in_sort(int var);
 void reset_sort(int i);
-// Drops variable v (its labels and characteristics with it); the parsed variable list stays,
-// renumbered.
+// Drops variable v (its labels and characteristics with it).
 void dropvar(int v);
 
 }  // namespace dorir

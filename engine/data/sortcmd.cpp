@@ -18,9 +18,9 @@ int sort() {
     if (int rc = chkopt()) return rc;
     if (index[0]) {
         if (stable || orange) return error(RC_SYNTAX);
-        return sysidxsort(index, 1);
+        return sysidxsort(sortkeys(line), index, 1);
     }
-    return syssort(stable);
+    return syssort(line, stable);
 }
 
 }  // namespace dorir

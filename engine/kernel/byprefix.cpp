@@ -74,10 +74,8 @@ int parseby(int sortdefault, int* rc0) {
         return true;
     };
     if (sorted && !insorder()) {
-        // the sort orders the parsed list over the range in force: the whole dataset
-        nobs1 = 1;
-        nobs2 = nobs;
-        if ((rc = syssort(0))) return rc;
+        // the sort orders the parsed list over the whole dataset
+        if ((rc = syssort(sortkeys(line), 1, nobs, 0))) return rc;
     }
     if (!insorder()) return error(RC_NOTSORTED);
     for (int k = 0; k < n; k++) sysbylist[k] = static_cast<i16>(line.var(k));
@@ -421,20 +419,7 @@ int sort_restore(int restore) {
         if (vars.size() != names.size() || !sysfindvar(idx.c_str())) {
             rc = error(RC_SORTLOST);
         } else {
-            std::vector<int> saved(varlist_vr, varlist_vr + lnvar);
-            int savedn = lnvar;
-            lnvar = 0;
-            for (int v : vars) {
-                varlist_vr[lnvar] = v;
-                varlist_rcp[lnvar] = {nullptr, v};
-                lnvar++;
-            }
-            int s1 = nobs1, s2 = nobs2;
-            rc = sysidxsort(idx.c_str(), 0);
-            nobs1 = s1;
-            nobs2 = s2;
-            for (int k = 0; k < savedn; k++) varlist_vr[k] = saved[static_cast<size_t>(k)];
-            lnvar = savedn;
+            rc = sysidxsort(vars, idx.c_str(), 0);
         }
     }
     if (int v = sysfindvar(idx.c_str())) dropvar(v);

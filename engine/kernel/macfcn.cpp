@@ -156,17 +156,18 @@ int sortedby(std::span<char> dst) {
 
 int wordfcn(std::span<char> dst) {
     std::string t = gettok(prsestd);
-    std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
+    std::unique_ptr<char[]> hold(new char[static_cast<size_t>(macrolen)]);
+    const std::span<char> buf{hold.get(), static_cast<size_t>(macrolen)};
     if (t == "count") {
         int n = 0;
-        while (gettoklong(macrobuf(buf.get()), blankset, 0)[0]) n++;
+        while (gettoklong(buf, blankset, 0)[0]) n++;
         return put(dst, std::to_string(n));
     }
     int k;
     if (cnvstoi(t.c_str(), &k) || k < 1 || std::strcmp(gettok(prsestd), "of") != 0) return error(RC_SYNTAX);
     for (int i = 1;; i++) {
-        if (!gettoklong(macrobuf(buf.get()), blankset, 0)[0]) return 0;
-        if (i == k) return put(dst, unquoted(buf.get()));
+        if (!gettoklong(buf, blankset, 0)[0]) return 0;
+        if (i == k) return put(dst, unquoted(buf.data()));
     }
 }
 
@@ -217,12 +218,13 @@ int labelfcn(std::span<char> dst) {
 int subinstrfcn(std::span<char> dst) {
     char name[40];
     if (int rc = getmacroname(name)) return rc;
-    std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
+    std::unique_ptr<char[]> hold(new char[static_cast<size_t>(macrolen)]);
+    const std::span<char> buf{hold.get(), static_cast<size_t>(macrolen)};
     std::string from, to;
     for (std::string* s : {&from, &to}) {
-        gettoklong(macrobuf(buf.get()), prsestd, 0);
+        gettoklong(buf, prsestd, 0);
         if (buf[0] != '"') return error(RC_SYNTAX);
-        *s = buf.get() + 1;
+        *s = buf.data() + 1;
     }
     if (int rc = optionsonly()) return rc;
     char countarg[80];
@@ -301,7 +303,8 @@ bool regcompile(const std::string& pattern) {
 }
 
 int regexfcn(std::span<char> dst, int mode) {
-    std::unique_ptr<char[]> buf(new char[static_cast<size_t>(macrolen)]);
+    std::unique_ptr<char[]> hold(new char[static_cast<size_t>(macrolen)]);
+    const std::span<char> buf{hold.get(), static_cast<size_t>(macrolen)};
     if (mode == 2) {
         if (!re_prog || !s_last) {
             errret("a regular expression match function must be executed prior to retrieving a subexpression\n", 0);
@@ -318,9 +321,9 @@ int regexfcn(std::span<char> dst, int mode) {
     std::string args[3];
     const int nargs = mode == 0 ? 2 : 3;
     for (int i = 0; i < nargs; i++) {
-        gettoklong(macrobuf(buf.get()), prsestd, 0);
+        gettoklong(buf, prsestd, 0);
         if (!buf[0]) return error(RC_SYNTAX);
-        args[i] = buf.get() + 1;
+        args[i] = buf.data() + 1;
     }
     int count = 1;
     if (mode == 0) {

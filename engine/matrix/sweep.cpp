@@ -106,13 +106,9 @@ int matrin_ld(double* values, int ld, int first, int last, const int* forced, in
     const int n = last - first + 1;
     if (n <= 0) return stopflag;
     pchol f;
-    try {
-        f.perm.resize(static_cast<size_t>(n));
-        f.d.resize(static_cast<size_t>(n));
-        f.tol.resize(static_cast<size_t>(n));
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    f.perm.resize(static_cast<size_t>(n));
+    f.d.resize(static_cast<size_t>(n));
+    f.tol.resize(static_cast<size_t>(n));
     f.a = values + static_cast<size_t>(first) * ld + first;
     f.ld = ld;
     f.n = n;
@@ -129,12 +125,7 @@ int matrin_ld(double* values, int ld, int first, int last, const int* forced, in
     // 1 / (A^-1)kk. So a positive definite block whose every 1 / (A^-1)kk clears its tolerance
     // a thousandfold is inverted by the unpivoted dpotrf and dpotri; any other goes on below.
     if (!dorir_debug && n >= 2) {
-        std::vector<double> saved;
-        try {
-            saved.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
-        } catch (const std::bad_alloc&) {
-            return error(RC_NOMEM);
-        }
+        std::vector<double> saved(static_cast<size_t>(n) * static_cast<size_t>(n));
         for (int i = 0; i < n; i++)
             std::memcpy(&saved[static_cast<size_t>(i) * n], f.a + static_cast<size_t>(i) * ld, sizeof(double) * static_cast<size_t>(n));
         int info = 0;
@@ -233,12 +224,7 @@ int matrin_ld(double* values, int ld, int first, int last, const int* forced, in
     }
     const int r = act;
     // The inverse of the swept block, then scattered through the permutation.
-    std::vector<double> inv;
-    try {
-        inv.assign(static_cast<size_t>(r) * static_cast<size_t>(r), 0.0);
-    } catch (const std::bad_alloc&) {
-        return error(RC_NOMEM);
-    }
+    std::vector<double> inv(static_cast<size_t>(r) * static_cast<size_t>(r), 0.0);
     if (r > 0) {
         // Every kept pivot cleared its tolerance, so the factor has a positive diagonal; a
         // failure here is the library's, and the block is not inverted.

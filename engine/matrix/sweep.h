@@ -14,7 +14,8 @@ extern u8 matrin3flg;     // matrin3 had to add a ridge
 
 // Inverts rows and columns first..last of values (row-major, leading dimension matsize) in
 // place. forced: absolute pivot indices swept first, ended by -1 (null: none); defer: an
-// absolute index swept last, or -1. Returns stopflag, or 909 when work memory is refused.
+// absolute index swept last, or -1. Returns stopflag or the code of a failed inverse; work
+// memory refused leaves as std::bad_alloc (909 at the dispatcher).
 int matrinf(double* values, int first, int last, const int* forced, int defer);
 int matrin(double* values, int first, int last, int defer);
 int matrin3(double* values, int first, int last, int defer);

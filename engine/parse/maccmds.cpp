@@ -92,7 +92,7 @@ static int textvalue(const char* after, std::span<char> buf) {
     return 0;
 }
 
-static int macgen_u(int kind, char* buf) {
+static int macgen_u(int kind, std::span<char> buf) {
     gettok(prsestd);
     if (!token[0]) return error(RC_SYNTAX);
     char incr = 0;
@@ -120,19 +120,19 @@ static int macgen_u(int kind, char* buf) {
         buf[0] = 0;
         rc = 0;
     } else if (std::strcmp(token, "=") == 0) {
-        rc = expvalue(macrobuf(buf));
+        rc = expvalue(buf);
     } else if (std::strcmp(token, ":") == 0) {
-        rc = macexfcn(macrobuf(buf));
+        rc = macexfcn(buf);
     } else {
-        rc = textvalue(after, macrobuf(buf));
+        rc = textvalue(after, buf);
     }
     if (rc) return rc;
-    return storemac(kind, name.c_str(), buf);
+    return storemac(kind, name.c_str(), buf.data());
 }
 
 int macgen(int kind) {
-    char* buf = allocmacro();
-    if (!buf) return RC_POOL;
+    const std::span<char> buf = allocmacro();
+    if (buf.empty()) return RC_POOL;
     int rc = macgen_u(kind, buf);
     freechar(buf);
     return rc;
@@ -346,13 +346,13 @@ static int matchgroup(const char* p, std::string* inside, std::string* rest) {
     return RC_UNBALANCED;
 }
 
-static int gettok_u(const gettokdf& g, int quotes, int bind, char* src, char* tok) {
+static int gettok_u(const gettokdf& g, int quotes, int bind, std::span<char> src, std::span<char> tok) {
     const char* v = macptr(g.src);
-    size_t n = v ? strnlen(v, static_cast<size_t>(macrolen) - 1) : 0;
-    if (n) std::memcpy(src, v, n);
+    size_t n = v ? strnlen(v, src.size() - 1) : 0;
+    if (n) std::memcpy(src.data(), v, n);
     src[n] = 0;
-    settok(src);
-    gettoklong(macrobuf(tok), g.parse, bind);
+    settok(src.data());
+    gettoklong(tok, g.parse, bind);
     const char* start = lwheretok();
     int rc = 0;
     if (g.match[0] && tok[0] == '(' && start) {
@@ -377,10 +377,10 @@ static int gettok_u(const gettokdf& g, int quotes, int bind, char* src, char* to
     const char* rest = wheretok();
     std::string restcopy = rest;
     if (tok[0] == '"') {
-        rc = quotes ? macresaveq(g.t1, tok + 1) : macresave(g.t1, tok + 1);
+        rc = quotes ? macresaveq(g.t1, tok.data() + 1) : macresave(g.t1, tok.data() + 1);
         if (g.qed[0]) qedsave(g.qed, '1');
     } else {
-        rc = macresave(g.t1, tok);
+        rc = macresave(g.t1, tok.data());
         if (g.qed[0]) qedsave(g.qed, '0');
     }
     if (!rc && g.t2[0]) rc = macresave(g.t2, restcopy.c_str());
@@ -418,9 +418,9 @@ int stgettok() {
     if (q[0])
         if (int rc = chklmname(g.qed, q)) return rc;
     if (!g.parse[0]) copyz(g.parse, " ");
-    char* src = allocmacro();
-    char* tok = src ? allocmacro() : nullptr;
-    if (!tok) {
+    const std::span<char> src = allocmacro();
+    const std::span<char> tok = src.empty() ? std::span<char>() : allocmacro();
+    if (tok.empty()) {
         freechar(src);
         return RC_POOL;
     }
@@ -451,9 +451,9 @@ static int stargs_u(std::span<char> buf) {
 }
 
 int stargs() {
-    char* buf = allocmacro();
-    if (!buf) return RC_POOL;
-    int rc = stargs_u(macrobuf(buf));
+    const std::span<char> buf = allocmacro();
+    if (buf.empty()) return RC_POOL;
+    int rc = stargs_u(buf);
     freechar(buf);
     return rc;
 }

@@ -389,8 +389,9 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
     long an = longarg ? static_cast<long>(sizeof arg) - 1 : close - a;
     std::memcpy(arg, a, static_cast<size_t>(an));
     arg[an] = 0;
-    char* buf = allocmacro();
-    if (!buf) return RC_TOOMANYMACROS;
+    const std::span<char> pool = allocmacro();
+    if (pool.empty()) return RC_TOOMANYMACROS;
+    char* const buf = pool.data();
     buf[0] = 0;
     u8 dpc = dorir_dpc;
     dorir_dpc = 0;
@@ -402,7 +403,7 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
             if (fname[0] == 'e' && !buf[0] &&
                 ((std::strcmp(arg, "b") == 0 && dmfind("_b", DM_ESTRESULT, nullptr)) ||
                  (std::strcmp(arg, "V") == 0 && dmfind("VCE", DM_ESTRESULT, nullptr))))
-                copyz(macrobuf(buf), "matrix");
+                copyz(pool, "matrix");
         } else if (std::strcmp(fname, "return") == 0) {
             if (myretval_find(arg)) retval_get_as_string(buf, macrolen);
         } else if (std::strcmp(fname, "c") == 0) {
@@ -423,11 +424,11 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
                 if (v) std::snprintf(buf, static_cast<size_t>(macrolen), "%s", v);
             }
         } else if (std::strcmp(fname, "ferest") == 0) {
-            foreachrest(macrobuf(buf));
+            foreachrest(pool);
         } else if (std::strcmp(fname, "gdi") == 0) {
-            macrohooks.gdistring(arg, macrobuf(buf));
+            macrohooks.gdistring(arg, pool);
         } else if (std::strcmp(fname, "_gedi") == 0) {
-            macrohooks.gedistring(arg, macrobuf(buf));
+            macrohooks.gedistring(arg, pool);
         }
     }
     dorir_dpc = dpc;
@@ -493,10 +494,10 @@ static int quote(char* pos) {
         return subinstr(pos, reflen, exprhooks.xpand(takeout(text + 1, len - 1)));
     }
     if (c == ':') {
-        char* buf = allocmacro();
-        if (!buf) return 0;
-        extended_xpand(takeout(text + 1, len - 1), macrobuf(buf));
-        int r = subinstr(pos, reflen, buf);
+        const std::span<char> buf = allocmacro();
+        if (buf.empty()) return 0;
+        extended_xpand(takeout(text + 1, len - 1), buf);
+        int r = subinstr(pos, reflen, buf.data());
         freechar(buf);
         return r;
     }

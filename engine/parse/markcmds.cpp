@@ -114,7 +114,7 @@ static int runon(int (*handler)(), const char* line) {
     return rc;
 }
 
-static int markscmd_u(char* line) {
+static int markscmd_u(std::span<char> line) {
     gettok(prsestd);
     std::string name = token;
     if (int rc = chkname(name.c_str(), 1)) return rc;
@@ -129,18 +129,18 @@ static int markscmd_u(char* line) {
     char tmp[16];
     mktmpvn(tmp);
     if (int rc = macresave(("_" + name).c_str(), tmp)) return rc;
-    if (int rc = loadmac1(macrobuf(line), tmp, zero, by)) return rc;
+    if (int rc = loadmac1(line, tmp, zero, by)) return rc;
     if (stopflag) return 1;
-    if (int rc = runon(markcmd, line)) return rc;
+    if (int rc = runon(markcmd, line.data())) return rc;
     if (!usevarlist) return 0;
-    if (int rc = loadmac2(macrobuf(line), tmp, strok)) return rc;
+    if (int rc = loadmac2(line, tmp, strok)) return rc;
     if (stopflag) return 1;
-    return runon(markout, line);
+    return runon(markout, line.data());
 }
 
 int markscmd() {
-    char* line = allocmacro();
-    if (!line) return RC_POOL;
+    const std::span<char> line = allocmacro();
+    if (line.empty()) return RC_POOL;
     int rc = markscmd_u(line);
     freechar(line);
     return rc;

@@ -249,7 +249,7 @@ int sznumlist(const char* text, double* array, int min, int max, int flags, cons
 }
 
 static int makemacnumlist_wrk(const char* text, const char* macro, int min, int max, int flags, double lo, double hi,
-                              double* arr, char* buf) {
+                              double* arr, std::span<char> buf) {
     int n = sznumlist(text, arr, min, max, flags, nullptr, lo, hi);
     if (n < 0) return -n;
     u8 dpc = dorir_dpc;
@@ -260,22 +260,22 @@ static int makemacnumlist_wrk(const char* text, const char* macro, int min, int 
         std::string num = sreforms("%15.0g", arr[i]);
         const char* e = trimblnk(num.data());
         long el = static_cast<long>(std::strlen(e));
-        if (len + (len ? 1 : 0) + el >= macrolen) {
+        if (len + (len ? 1 : 0) + el >= static_cast<long>(buf.size())) {
             dorir_dpc = dpc;
             return RC_NUMLIST;
         }
         if (len) buf[len++] = ' ';
-        std::memcpy(buf + len, e, static_cast<size_t>(el) + 1);
+        std::memcpy(buf.data() + len, e, static_cast<size_t>(el) + 1);
         len += el;
     }
     dorir_dpc = dpc;
-    return macro ? macresave(macro, buf) : retval_set_local("numlist", buf);
+    return macro ? macresave(macro, buf.data()) : retval_set_local("numlist", buf.data());
 }
 
 int makemacnumlist(const char* text, const char* macro, int min, int max, int flags, double lo, double hi) {
     std::unique_ptr<double[]> arr(new (std::nothrow) double[max > 0 ? max : 1]);
-    char* buf = allocmacro();
-    if (!arr || !buf) {
+    const std::span<char> buf = allocmacro();
+    if (!arr || buf.empty()) {
         freechar(buf);
         return RC_NOMEM;
     }

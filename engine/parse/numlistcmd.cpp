@@ -84,9 +84,9 @@ static int numlist_wrk(std::span<char> list) {
 }
 
 int numlist() {
-    char* list = allocmacro();
-    if (!list) return RC_POOL;
-    int rc = numlist_wrk(macrobuf(list));
+    const std::span<char> list = allocmacro();
+    if (list.empty()) return RC_POOL;
+    int rc = numlist_wrk(list);
     freechar(list);
     return rc;
 }

@@ -156,14 +156,14 @@ void cpyarg(std::span<char> dst) {
 // The argument of the option just taken, copied into a scratch buffer; null (option malformed)
 // when the pool is exhausted.
 static char* takearg(int i) {
-    char* buf = allocmacro();
-    if (!buf) {
+    const std::span<char> buf = allocmacro();
+    if (buf.empty()) {
         spout21("9701\n");
         malformed(i);
         return nullptr;
     }
-    cpyarg(macrobuf(buf));
-    return buf;
+    cpyarg(buf);
+    return buf.data();
 }
 
 char* findargn(const char* name, int minabbrev, char* dst, int size, int maxwords) {

@@ -80,18 +80,18 @@ int revar() {
     if (int rc = chkopt()) return rc;
     retval_clear();
     if (!vrange || line.nvars == 0) return 0;
-    char* buf = allocmacro();
-    if (!buf) return RC_POOL;
+    const std::span<char> buf = allocmacro();
+    if (buf.empty()) return RC_POOL;
     buf[0] = 0;
     long len = 0;
     int rc;
     if (list) {
-        rc = revarlist_u(line, macrobuf(buf), &len);
+        rc = revarlist_u(line, buf, &len);
     } else {
-        rc = revarsub(line, macrobuf(buf), &len);
+        rc = revarsub(line, buf, &len);
         if (rc) revarabort();
     }
-    if (rc == 0) rc = retval_set_local("varlist", buf);
+    if (rc == 0) rc = retval_set_local("varlist", buf.data());
     freechar(buf);
     return rc;
 }

@@ -33,7 +33,10 @@ char* allocchar(long n) {
     return p;
 }
 
-char* allocmacro() { return allocchar(macrolen); }
+std::span<char> allocmacro() {
+    char* p = allocchar(macrolen);
+    return {p, p ? static_cast<size_t>(macrolen) : 0};
+}
 
 void freechar(char* mark) {
     if (mark) allocchar_s = mark;

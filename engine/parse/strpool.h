@@ -14,11 +14,11 @@ extern char* allocchar_s;     // next free byte
 extern char* allocchar_t;     // end of the pool
 
 char* allocchar(long n);
-// A buffer of macrolen bytes from the pool (null when it is exhausted); macrobuf gives such a
-// buffer its size.
-char* allocmacro();
-inline std::span<char> macrobuf(char* buf) { return {buf, static_cast<size_t>(macrolen)}; }
+// A buffer of macrolen bytes from the pool; empty, with a null data(), when it is exhausted.
+std::span<char> allocmacro();
+// Gives the pool back from mark on (a null mark leaves it).
 void freechar(char* mark);
+inline void freechar(std::span<char> mark) { freechar(mark.data()); }
 char* allocchar_error();
 int alloc_allocchar(long* sizeout);
 void qfree_allocchar();

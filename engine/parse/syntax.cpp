@@ -833,8 +833,9 @@ static int optvarlist(const uopdf& o, const char* text, std::string* out, const 
 // The value of one option record into value; 0 or a return code.
 static int uopvalue(const uopdf& o, std::string* value, const std::string& skip1, const std::string& skip2) {
     const int big = macrolen - 1;
-    char* buf = allocmacro();
-    if (!buf) return RC_POOL;
+    const std::span<char> pool = allocmacro();
+    if (pool.empty()) return RC_POOL;
+    char* const buf = pool.data();
     int rc = 0;
     switch (o.type) {
     case UOP_SWITCH: {
@@ -934,7 +935,7 @@ static int uopvalue(const uopdf& o, std::string* value, const std::string& skip1
     }
     case UOP_CILEVEL: {
         rc = findlevellike(o.name, o.minabbrev);
-        if (!rc) *value = cistrofz(macrobuf(buf), cilevel);
+        if (!rc) *value = cistrofz(pool, cilevel);
         break;
     }
     default:

@@ -13,6 +13,7 @@
 #include "engine/base/tmpnames.h"
 #include "engine/data/results.h"
 #include "engine/parse/macro.h"
+#include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
 #include "engine/base/rc.h"
 
@@ -71,7 +72,7 @@ void rmtmpvn(int counter) {
     if (counter > tmpvctr || tmpvctr - counter > 2) {
         for (int v = 1; v <= nvar; v++)
             if (istmpvn(varlist[v - 1], counter)) collect(v);
-        if (lnvar) drop2(0);
+        if (lnvar) drop2(current_cmdline(), 0);
         lnvar = 0;
         return;
     }
@@ -84,11 +85,11 @@ void rmtmpvn(int counter) {
         if (!v) continue;
         collect(v);
         if (lnvar >= maxvrl) {
-            drop2(0);
+            drop2(current_cmdline(), 0);
             lnvar = 0;
         }
     }
-    if (lnvar) drop2(0);
+    if (lnvar) drop2(current_cmdline(), 0);
     lnvar = 0;
 }
 

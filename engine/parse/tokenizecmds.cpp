@@ -41,11 +41,12 @@ void rm_arg_macros() {
 
 int gotok(const char* chars) {
     rm_arg_macros();
-    char* buf = allocmacro();
-    if (!buf) return RC_POOL;
+    const std::span<char> pool = allocmacro();
+    if (pool.empty()) return RC_POOL;
+    char* const buf = pool.data();
     int rc = 0;
     for (int k = 1;; k++) {
-        gettoklong(macrobuf(buf), chars, 0);
+        gettoklong(pool, chars, 0);
         if (!buf[0]) break;
         char name[16];
         std::snprintf(name, sizeof name, "%d", k);
@@ -104,10 +105,10 @@ int sttoken() {
     char chars[80];
     if (int rc = readparsechars(s.opts, chars)) return rc;
     if (!chars[0]) copyz(chars, " ");
-    char* text = allocmacro();
-    if (!text) return RC_POOL;
-    copyz(text, static_cast<size_t>(macrolen), std::string_view(s.b, static_cast<size_t>(s.e - s.b)));
-    settok(text);
+    const std::span<char> text = allocmacro();
+    if (text.empty()) return RC_POOL;
+    copyz(text, std::string_view(s.b, static_cast<size_t>(s.e - s.b)));
+    settok(text.data());
     int rc = gotok(chars);
     freechar(text);
     return rc;
@@ -117,16 +118,16 @@ int stparse() {
     selectdf s{};
     if (int rc = selecttext(false, &s)) return rc;
     if (!s.quoted && vernum < 600) return error(RC_SYNTAX);
-    char* text = allocmacro();
-    if (!text) return RC_POOL;
+    const std::span<char> text = allocmacro();
+    if (text.empty()) return RC_POOL;
     if (s.quoted)
-        copyz(text, static_cast<size_t>(macrolen), std::string_view(s.b, static_cast<size_t>(s.e - s.b)));
+        copyz(text, std::string_view(s.b, static_cast<size_t>(s.e - s.b)));
     else
-        macuseshort("_0", text, macrolen);
+        macuseshort("_0", text.data(), static_cast<int>(text.size()));
     char chars[80];
     int rc = readparsechars(s.opts, chars);
     if (!rc) {
-        settok(text);
+        settok(text.data());
         if (chars[0]) {
             rc = gotok(chars);
         } else {

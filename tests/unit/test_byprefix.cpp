@@ -51,11 +51,8 @@ TEST(ByPrefix, StateOfProgramsAndFunctionsOutsideBy) {
 TEST(ByPrefix, SortPreserveRestoresOrRefuses) {
     cleardata();
     int a = mkvar("a", {1, 2, 3});
-    lnvar = 0;
-    vlappend(a);
-    nobs1 = 1;
-    nobs2 = nobs;
-    ASSERT_EQ(syssort(0), 0);
+    const int keys[] = {a};
+    ASSERT_EQ(syssort(keys, 1, nobs, 0), 0);
     ASSERT_EQ(sort_preserve(), 0);
     EXPECT_EQ(nvar, 2);
     const char* idx = macptr("__sortindex");
@@ -72,9 +69,7 @@ TEST(ByPrefix, SortPreserveRestoresOrRefuses) {
     EXPECT_EQ(sortcounter, 0);
 
     ASSERT_EQ(sort_preserve(), 0);
-    lnvar = 0;
-    vlappend(1);
-    drop2(0);  // the recorded sort variable goes
+    dropvar(1);  // the recorded sort variable goes
     EXPECT_EQ(sort_restore(1), 196);
     EXPECT_EQ(testkit::printed(), Lines{"could not restore sort order because variables were dropped"});
     EXPECT_EQ(sort_restore(1), 9196);

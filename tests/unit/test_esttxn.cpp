@@ -168,6 +168,31 @@ TEST(EstimationResults, AllocationFailureKeepsPreviousResults) {
     }
 }
 
+// A refused allocation is reported once, whichever allocation of the fit it was (the inverse of
+// the cross products included): one line of the 909 message and the code 909.
+TEST(EstimationResults, RefusedAllocationIsReportedOnce) {
+    for (const char* line : {"_regress y x1 x2", "_regress y x1 (x2)"}) {
+        load();
+        int failures = 0;
+        for (long k = 1;; k++) {
+            std::snprintf(console, static_cast<size_t>(conslen), "%s", line);
+            settok(console);
+            testkit::fail_allocation(k);
+            doreq();
+            const bool fired = testkit::allocation_failed();
+            const datakit::Lines out = testkit::printed();
+            if (!fired) break;
+            if (globalrc == 0) continue;
+            failures++;
+            EXPECT_EQ(globalrc, 909) << line << ", allocation " << k;
+            int messages = 0;
+            for (const std::string& l : out) messages += l == "op. sys. refuses to provide memory";
+            EXPECT_EQ(messages, 1) << line << ", allocation " << k << ": " << datakit::joined(out);
+        }
+        EXPECT_GT(failures, 0) << line;
+    }
+}
+
 // A fit that fails for want of observations after the previous results existed keeps them, the
 // sample marker included; the first fit of a session that fails leaves no results.
 TEST(EstimationResults, NoObservationsKeepsPreviousResults) {

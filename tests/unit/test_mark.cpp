@@ -122,19 +122,19 @@ TEST(MarkCommands, MarksampleFromAProgramsLocals) {
     macsave("_if", "if 1");
     macsave("_in", "in 2/4");
     macsave("_varlist", " x s");
-    char* line = allocmacro();
-    ASSERT_EQ(loadmac1(macrobuf(line), "__000009", 0, 1), 0);
-    EXPECT_STREQ(line, "__000009 [fweight= 1] if 1 in 2/4");
-    ASSERT_EQ(loadmac2(macrobuf(line), "__000009", 1), 0);
-    EXPECT_STREQ(line, "__000009 x s, strok");
+    const std::span<char> line = allocmacro();
+    ASSERT_EQ(loadmac1(line, "__000009", 0, 1), 0);
+    EXPECT_STREQ(line.data(), "__000009 [fweight= 1] if 1 in 2/4");
+    ASSERT_EQ(loadmac2(line, "__000009", 1), 0);
+    EXPECT_STREQ(line.data(), "__000009 x s, strok");
     macsave("_exp", "2");
     macsave("_if", "1");
-    ASSERT_EQ(loadmac1(macrobuf(line), "__000009", 1, 0), 0);
-    EXPECT_STREQ(line, "__000009 [fweight=2] if 1 in 2/4, zeroweight noby");
+    ASSERT_EQ(loadmac1(line, "__000009", 1, 0), 0);
+    EXPECT_STREQ(line.data(), "__000009 [fweight=2] if 1 in 2/4, zeroweight noby");
     macerase("_weight");
     macerase("_in");
-    ASSERT_EQ(loadmac1(macrobuf(line), "__000009", 0, 0), 0);
-    EXPECT_STREQ(line, "__000009 if 1,  noby");
+    ASSERT_EQ(loadmac1(line, "__000009", 0, 0), 0);
+    EXPECT_STREQ(line.data(), "__000009 if 1,  noby");
     freechar(line);
 
     macsave("_exp", "= 1");

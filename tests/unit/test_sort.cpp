@@ -26,24 +26,18 @@ std::vector<double> column(int v) {
 }
 
 // Sorts the whole dataset by the variables given.
-int sortby(const std::vector<int>& vars, int stable = 0) {
-    lnvar = 0;
-    for (int v : vars) vlappend(v);
-    nobs1 = 1;
-    nobs2 = nobs;
-    return syssort(stable);
-}
+int sortby(const std::vector<int>& vars, int stable = 0) { return syssort(vars, 1, nobs, stable); }
 
 // The reference of the sorts on packed keys: observations 1..n shuffled and quicksorted by the
-// parsed variable list with the exchanges made on the observation map itself.
-int sortonmap(int n) {
+// keys with the exchanges made on the observation map itself.
+int sortonmap(std::span<const int> keys, int n) {
     srndobs(1, n);
     for (int m = n; m > 0; m--) {
         int b = rndobs();
         int a = rndobs();
         exch(a, b);
     }
-    return sortwrk(1, n);
+    return sortwrk(keys, 1, n);
 }
 
 std::vector<int> sortlist() {
@@ -212,10 +206,8 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
             tiedata t = mktied(n);
             setsortseed(1001);
             ASSERT_EQ(sortby({t.r}), 0);
-            lnvar = 0;
-            for (const char* k : keys) vlappend(sysfindvar(k));
-            nobs1 = 1;
-            nobs2 = n;
+            std::vector<int> list;
+            for (const char* k : keys) list.push_back(sysfindvar(k));
             const int seed0 = sortseed();
             if (round == 0) {
                 // the reference: the shuffle and the quicksort exchange map entries
@@ -225,11 +217,11 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
                     int a = rndobs();
                     exch(a, b);
                 }
-                ASSERT_EQ(sortwrk(1, n), 0);
+                ASSERT_EQ(sortwrk(list, 1, n), 0);
                 want = ids(t.id);
                 wantseed = sortseed();
             } else {
-                ASSERT_EQ(syssort(0), 0);
+                ASSERT_EQ(syssort(list, 1, n, 0), 0);
                 got = ids(t.id);
                 EXPECT_NE(sortseed(), seed0) << label;
                 EXPECT_EQ(sortseed(), wantseed) << label;
@@ -279,10 +271,8 @@ TEST(Sort, RangesOfDifferentKeysTakeTheOrderOfTheQuicksort) {
             }
             setsortseed(1001);
             ASSERT_EQ(sortby({r}), 0);
-            lnvar = 0;
-            for (const char* k : c.keys) vlappend(sysfindvar(k));
-            nobs1 = 1;
-            nobs2 = n;
+            std::vector<int> list;
+            for (const char* k : c.keys) list.push_back(sysfindvar(k));
             if (round == 0) {
                 srndobs(1, n);
                 for (int m = n; m > 0; m--) {
@@ -290,11 +280,11 @@ TEST(Sort, RangesOfDifferentKeysTakeTheOrderOfTheQuicksort) {
                     int a = rndobs();
                     exch(a, b);
                 }
-                ASSERT_EQ(sortwrk(1, n), 0);
+                ASSERT_EQ(sortwrk(list, 1, n), 0);
                 want = column(id);
                 wantseed = sortseed();
             } else {
-                ASSERT_EQ(syssort(0), 0);
+                ASSERT_EQ(syssort(list, 1, n, 0), 0);
                 got = column(id);
                 EXPECT_EQ(sortseed(), wantseed) << c.label;
             }
@@ -329,16 +319,13 @@ TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnTheMap) {
             }
             setsortseed(1001);
             ASSERT_EQ(sortby({r}), 0);
-            lnvar = 0;
-            vlappend(sysfindvar(label));
-            nobs1 = 1;
-            nobs2 = n;
+            const std::vector<int> list{sysfindvar(label)};
             if (round == 0) {
-                ASSERT_EQ(sortonmap(n), 0);
+                ASSERT_EQ(sortonmap(list, n), 0);
                 want = column(id);
                 wantseed = sortseed();
             } else {
-                ASSERT_EQ(syssort(0), 0);
+                ASSERT_EQ(syssort(list, 1, n, 0), 0);
                 got = column(id);
                 EXPECT_EQ(sortseed(), wantseed) << label;
                 char buf[8];
@@ -406,19 +393,13 @@ TEST(Sort, PartOfTheDataForgetsTheOrderOnlyWhenSomethingMoves) {
     cleardata();
     int x = mkvar("x", {3, 2, 1, 0});
     ASSERT_EQ(sortby({x}), 0);
-    lnvar = 0;
-    vlappend(x);
-    nobs1 = 1;
-    nobs2 = 2;
-    ASSERT_EQ(syssort(0), 0);
+    ASSERT_EQ(syssort(std::vector<int>{x}, 1, 2, 0), 0);
     EXPECT_TRUE(sortlist().empty());
 
     cleardata();
     int e = mkvar("e", {1, 1, 2});
     ASSERT_EQ(sortby({e}), 0);
-    nobs1 = 1;
-    nobs2 = 2;
-    ASSERT_EQ(syssort(0), 0);
+    ASSERT_EQ(syssort(std::vector<int>{e}, 1, 2, 0), 0);
     EXPECT_EQ(sortlist(), std::vector<int>{e});
 }
 
@@ -428,13 +409,43 @@ TEST(Sort, ByIndexVariable) {
     int id = mkvar("id", {1, 2, 3, 4});
     int ix = mkvar("ix", ST_LONG);
     for (int j = 1; j <= 4; j++) istore(ix, j, 5 - j);
-    lnvar = 0;
-    vlappend(s);
-    ASSERT_EQ(sysidxsort("ix", 1), 0);
+    const std::vector<int> keys{s};
+    ASSERT_EQ(sysidxsort(keys, "ix", 1), 0);
     EXPECT_EQ(column(id), (std::vector<double>{4, 2, 3, 1}));
     EXPECT_EQ(sortlist(), std::vector<int>{s});
-    EXPECT_EQ(sysidxsort("nosuch", 1), 111);
+    EXPECT_EQ(sysidxsort(keys, "nosuch", 1), 111);
     EXPECT_EQ(testkit::printed(), Lines{"variable nosuch not found"});
+}
+
+// The sorts take their keys and range as arguments: the parsed command line in force (its
+// list and its range) is the same after a plain, a stable and an index sort and after a
+// dropped variable, so that a caller between its parse and its use of the line may sort.
+TEST(Sort, LeavesTheParsedCommandLineAlone) {
+    cleardata();
+    int a = mkvar("a", {3, 1, 2});
+    int b = mkvar("b", {1, 2, 1});
+    int ix = mkvar("ix", ST_LONG);
+    for (int j = 1; j <= 3; j++) istore(ix, j, 4 - j);
+    lnvar = 0;
+    vlappend(b);
+    nobs1 = 2;
+    nobs2 = 3;
+    const std::vector<int> keys{a};
+    ASSERT_EQ(syssort(keys, 1, nobs, 0), 0);
+    EXPECT_EQ(column(a), (std::vector<double>{1, 2, 3}));
+    ASSERT_EQ(syssort(std::vector<int>{b}, 1, nobs, 1), 0);
+    EXPECT_EQ(column(a), (std::vector<double>{2, 3, 1}));
+    EXPECT_EQ(nvar, 3);  // the stable sort's work variable is gone
+    ASSERT_EQ(sysidxsort(keys, "ix", 1), 0);
+    EXPECT_EQ(column(a), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(sortlist(), std::vector<int>{a});
+    mkvar("w", {0, 0, 0});
+    dropvar(nvar);
+    EXPECT_EQ(nvar, 3);
+    EXPECT_EQ(lnvar, 1);
+    EXPECT_EQ(varlist_vr[0], b);
+    EXPECT_EQ(nobs1, 2);
+    EXPECT_EQ(nobs2, 3);
 }
 
 TEST(Sort, IndexSortsOrderCellsNotObservations) {

@@ -108,7 +108,7 @@ bool setupfswp(std::vector<int>& list, const mmatdf* order, int n) {
 int sweepinv(mmatdf* w, const std::vector<int>& list) {
     try {
         const int rc = matrin_ld(m_dbl(w), w->rows, 0, w->rows - 1, list.data(), -1);
-        return rc == 0 ? 0 : rc == 909 ? 3900 : MX_BREAK;
+        return rc == 0 ? 0 : MX_BREAK;
     } catch (const std::bad_alloc&) {
         return 3900;
     }

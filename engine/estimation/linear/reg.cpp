@@ -146,7 +146,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     if (w->centred) {
         c = p + 1;
         if (int e = savevar(M.data(), ld, c, 1)) return error(e);
-        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, -1)) return e == 909 ? error(RC_NOMEM) : e;
+        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, -1)) return e;
     } else {
         if (o->constant) {
             p++;
@@ -160,7 +160,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
         }
         c = p;
         if (int e = savevar(M.data(), ld, p, 0)) return error(e);
-        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, o->hascons ? p : -1)) return e == 909 ? error(RC_NOMEM) : e;
+        if (int e = matrin_ld(S.data(), ld, 2, p, nullptr, o->hascons ? p : -1)) return e;
     }
     const int k = p - 1 + (w->centred ? 1 : 0);
     w->k = k;

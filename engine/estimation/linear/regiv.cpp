@@ -99,7 +99,7 @@ static int keptof(const ddmat& A, int defer, std::vector<bool>* kept) {
     std::vector<double> S(A.v.size());
     for (size_t i = 0; i < S.size(); i++) S[i] = dd_val(A.v[i]);
     if (n > 0)
-        if (int e = matrin_ld(S.data(), n, 0, n - 1, nullptr, defer)) return e == 909 ? error(RC_NOMEM) : e;
+        if (int e = matrin_ld(S.data(), n, 0, n - 1, nullptr, defer)) return e;
     kept->assign(static_cast<size_t>(n), false);
     for (int i = 0; i < n; i++) (*kept)[static_cast<size_t>(i)] = S[static_cast<size_t>(i) * n + i] != 0;
     return 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
@@ -363,6 +364,12 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
         q.estrec = &run;
         run.first = false;
         const u8 hw = rec->heywood;
+        // The record's Heywood mark is the fit's, and q no longer names this step's run, on
+        // every way out (a refused allocation included).
+        onexit putback([&] {
+            rec->heywood = hw;
+            q.estrec = nullptr;
+        });
         int rc = faclf(&q, x.data(), &f, g.data(), H.data(), 1);
         if (!rc && q.conv == 2 && f < misval) {
             rc = matrin(H.data(), 0, p - 1, -1);
@@ -381,8 +388,6 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
                 rc = faclf(&q, x.data(), &f, g.data(), H.data(), 1);
             }
         }
-        rec->heywood = hw;
-        q.estrec = nullptr;
         if (rc) {
             return rc;
         }

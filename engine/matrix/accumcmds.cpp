@@ -236,13 +236,19 @@ static int groupvar(const char* option, int min, int* var) {
 
 static int sortedby(int var) { return srtlist[0] == var ? 0 : error(RC_NOTSORTED); }
 
+// The start the accumulations by group share: the line (weights as wgt allows), room for its
+// matrix, and the group() variable the data are sorted by.
+static int groupstart(accumcmd* c, int wgt, int* gvar) {
+    if (int rc = accumstart(c, wgt)) return rc;
+    if (c->line.nvars + 1 > matsize) return error(RC_MATSIZE);
+    if (int rc = groupvar("group", 2, gvar)) return rc;
+    return sortedby(*gvar);
+}
+
 int opaccum() {
     accumcmd c;
-    if (int rc = accumstart(&c, 0)) return rc;
-    if (c.line.nvars + 1 > matsize) return error(RC_MATSIZE);
     int gvar = 0, evar = 0;
-    if (int rc = groupvar("group", 2, &gvar)) return rc;
-    if (int rc = sortedby(gvar)) return rc;
+    if (int rc = groupstart(&c, 0, &gvar)) return rc;
     char buf[64];
     findargn("opvar", 2, buf, sizeof buf, 1);
     if (!buf[0]) {
@@ -275,11 +281,8 @@ int opaccum() {
 
 int glsaccum() {
     accumcmd c;
-    if (int rc = accumstart(&c, 15)) return rc;
-    if (c.line.nvars + 1 > matsize) return error(RC_MATSIZE);
     int gvar = 0, rvar = 0;
-    if (int rc = groupvar("group", 2, &gvar)) return rc;
-    if (int rc = sortedby(gvar)) return rc;
+    if (int rc = groupstart(&c, 15, &gvar)) return rc;
     char wname[64];
     findargn("glsmat", 2, wname, sizeof wname, 1);
     if (!wname[0]) return required("glsmat()");

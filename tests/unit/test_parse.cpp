@@ -377,7 +377,7 @@ TEST(Parser, SpecInRecordOut) {
     EXPECT_EQ(wgtable, 0);
     EXPECT_EQ(noptn, 1);
     testkit::printed();
-    // An option list alone: the spec's opable decides, a spec without it keeps the handler's.
+    // An option list alone: the parsespec's opable decides; one without it keeps the handler's.
     for (const auto& [spec, rc, nopts] : {std::tuple{parsespec{}, 101, 0}, std::tuple{parsespec{.opable = 0}, 0, 2}}) {
         cmdinit();
         opable = 3;
@@ -390,8 +390,9 @@ TEST(Parser, SpecInRecordOut) {
     }
 }
 
-// parse_ifinopts(spec, out) sets the spec's controls before it parses, as parse(spec, out)
-// does: the record holds the range and if of the line, and a clause the spec refuses is refused.
+// parse_ifinopts(spec, out) sets the parsespec's controls before it parses, as parse(spec, out)
+// does: the record holds the range and if of the line, and a clause the parsespec refuses is
+// refused.
 TEST(Parser, SpecForIfInAndOptionsOnly) {
     tenobs();
     struct C {

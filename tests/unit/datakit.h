@@ -99,6 +99,13 @@ struct Parsed {
     std::string rest;
 };
 
+// Puts line (as typed after the command word) in the console buffer at the tokenizer.
+inline void attok(const std::string& line) {
+    using namespace dorir;
+    std::snprintf(console, static_cast<size_t>(conslen), "%s", line.c_str());
+    settok(console);
+}
+
 // Parses line (as typed after the command word) with the default parse controls changed by
 // controls.
 inline Parsed parsewith(const std::string& line, const std::function<void()>& controls = [] {}) {
@@ -109,8 +116,7 @@ inline Parsed parsewith(const std::string& line, const std::function<void()>& co
     byvar = 0;
     lastby = 1;
     controls();
-    std::snprintf(console, static_cast<size_t>(conslen), "%s", line.c_str());
-    settok(console);
+    attok(line);
     int rc = parse();
     return {rc, testkit::printed(), wheretok()};
 }

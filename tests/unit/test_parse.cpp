@@ -190,8 +190,7 @@ TEST(Parser, EveryExitPutsBackTheOutputLevel) {
         cmdinit();
         c.controls();
         c_outlev = 1;
-        std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
-        settok(console);
+        datakit::attok(c.line);
         EXPECT_EQ(parse_ifinopts(), c.rc) << c.line;
         testkit::printed();
         EXPECT_EQ(c_outlev, 1) << "parse_ifinopts " << c.line;
@@ -246,8 +245,7 @@ TEST(Parser, ByGroupsReuseTheFirstGroupsParse) {
     });
     ASSERT_EQ(p.rc, 0);
     // A later group reads nothing of the line and sees the same list and groups.
-    std::snprintf(console, static_cast<size_t>(conslen), "%s", "not a varlist at all");
-    settok(console);
+    datakit::attok("not a varlist at all");
     lnvar = nblist = 0;
     byvar = 2;
     lastby = 0;
@@ -296,8 +294,7 @@ TEST(Parser, IfInAndOptionsOnly) {
         testkit::printed();
         cmdinit();
         c.controls();
-        std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
-        settok(console);
+        datakit::attok(c.line);
         int rc = parse_ifinopts();
         datakit::Lines out = testkit::printed();
         EXPECT_EQ(rc, c.rc) << c.line;
@@ -314,8 +311,7 @@ TEST(Parser, IfInAndOptionsOnly) {
         EXPECT_EQ(parsewith(before, eqweight).rc, 0) << before;
         vernum = saved;
         cmdinit();
-        std::snprintf(console, static_cast<size_t>(conslen), "%s", "if 1");
-        settok(console);
+        datakit::attok("if 1");
         EXPECT_EQ(parse_ifinopts(), 0) << before;
         EXPECT_EQ(summary(), "1/10 o0 i1 w0 t0 u'' n0") << before;
     }
@@ -350,8 +346,7 @@ TEST(Parser, SpecInRecordOut) {
         cmdinit();
         byvar = 0;
         vable = 0;
-        std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
-        settok(console);
+        datakit::attok(c.line);
         cmdline cl;
         const int rc = parse(c.spec, &cl);
         testkit::printed();
@@ -369,8 +364,7 @@ TEST(Parser, SpecInRecordOut) {
     // Controls the parsespec leaves unset keep the handler's values.
     cmdinit();
     opable = 0;
-    std::snprintf(console, static_cast<size_t>(conslen), "%s", "x, detail");
-    settok(console);
+    datakit::attok("x, detail");
     cmdline cl;
     EXPECT_EQ(parse({.wgtable = 0}, &cl), 0);
     EXPECT_EQ(opable, 0);
@@ -382,8 +376,7 @@ TEST(Parser, SpecInRecordOut) {
         cmdinit();
         opable = 3;
         noptn = 0;
-        std::snprintf(console, static_cast<size_t>(conslen), "%s", "detail dir(a b)");
-        settok(console);
+        datakit::attok("detail dir(a b)");
         EXPECT_EQ(proption(spec), rc);
         EXPECT_EQ(noptn, nopts);
         testkit::printed();
@@ -413,8 +406,7 @@ TEST(Parser, SpecForIfInAndOptionsOnly) {
     for (const C& c : cases) {
         testkit::printed();
         cmdinit();
-        std::snprintf(console, static_cast<size_t>(conslen), "%s", c.line);
-        settok(console);
+        datakit::attok(c.line);
         cmdline cl;
         const int rc = parse_ifinopts(c.spec, &cl);
         testkit::printed();
@@ -435,8 +427,7 @@ TEST(Parser, EditedRecordReachesTheCommandWhenPublished) {
     tenobs();
     cmdinit();
     byvar = 0;
-    std::snprintf(console, static_cast<size_t>(conslen), "%s", "x y z");
-    settok(console);
+    datakit::attok("x y z");
     cmdline cl;
     ASSERT_EQ(parse({.vable = 1}, &cl), 0);
     ASSERT_EQ(cl.rcps, varlist_rcp);
@@ -476,8 +467,7 @@ TEST(Parser, EditedRecordReachesTheCommandWhenPublished) {
 // restore(), with the pushed-back token and the token buffer as they were.
 TEST(Parser, TokguardPutsTheTokenizerBack) {
     testkit::boot();
-    std::snprintf(console, static_cast<size_t>(conslen), "%s", "alpha beta gamma");
-    settok(console);
+    datakit::attok("alpha beta gamma");
     gettok(prsestd);  // alpha
     gettok(prsestd);  // beta
     ungettok();       // beta comes again

@@ -9,6 +9,7 @@
 // moves, so a failed re-partition leaves the old layout in force.
 #include "engine/data/memory.h"
 
+#include <algorithm>
 #include <climits>
 #include <type_traits>
 #include <cstdint>
@@ -339,7 +340,40 @@ int packmem(int n) {
     return 0;
 }
 
-void orderrows() {
+// A row held aside while rows move: one of up to 128 bytes in K words, the last taken at the
+// row's end (overlapping the one before it when the width is not a multiple of eight), so that
+// it moves in a few loads and stores of one size; K of 0 for any other width.
+template <size_t K>
+struct heldrow {
+    u64 w[K];
+    explicit heldrow(size_t) {}
+    void take(const char* src, size_t used) {
+        for (size_t k = 0; k + 1 < K; k++) std::memcpy(&w[k], src + 8 * k, 8);
+        std::memcpy(&w[K - 1], src + used - 8, 8);
+    }
+    void put(char* dst, size_t used) const {
+        for (size_t k = 0; k + 1 < K; k++) std::memcpy(dst + 8 * k, &w[k], 8);
+        std::memcpy(dst + used - 8, &w[K - 1], 8);
+    }
+};
+template <>
+struct heldrow<0> {
+    std::vector<char> b;
+    explicit heldrow(size_t used) : b(used) {}
+    void take(const char* src, size_t used) { std::memcpy(b.data(), src, used); }
+    void put(char* dst, size_t used) const { std::memcpy(dst, b.data(), used); }
+};
+
+// Puts the rows in the map's order: row p comes to hold observation p + 1. Row p takes its
+// observation from the row that holds it, whose own observation goes to the row so freed, each
+// step exchanging two rows. Over more than twopass bytes of rows (64 MB unless a test asks for
+// less), where a step reaching all over the data costs far more than one in a few cached
+// megabytes, the rows go there in two passes instead: first each row goes to its block (blocks of a power of two rows that fill at most
+// 1 MB, well within the processor's second-level cache), the blocks filled side by side from
+// their first rows; then, block by block, the rows are copied out in the map's order and back.
+void orderrows() { orderrows(u64{64} << 20); }
+
+void orderrows(u64 twopass) {
     if (!mapj || nvar == 0 || nobs < 2) return;
     bool inorder = true, high = false;
     for (int p = 0; p < nobs; p++) {
@@ -347,71 +381,122 @@ void orderrows() {
         high = high || mapj[p] >= nobs;
     }
     if (inorder) return;
-    // which observation each row holds; without the memory the rows simply stay where they are
+    const size_t n = static_cast<size_t>(nobs);
+    const size_t w = static_cast<size_t>(syslrecl);
+    const size_t used = static_cast<size_t>(bytlen(1, nvar));
+    int shift = 6;  // rows of a block: 2^shift, at least 64
+    while (shift < 30 && (size_t{2} << shift) * used <= (size_t{1} << 20)) shift++;
+    const size_t blockrows = size_t{1} << shift;
+    const bool blocked = n * used > twopass;
+    // which observation each row holds, and for two passes the rows of a block and the first
+    // row not yet filled of each block; without the memory the rows simply stay where they are
     std::vector<i32> holder;
+    std::vector<char> block;
+    std::vector<size_t> head;
     try {
-        holder.resize(static_cast<size_t>(nobs));
+        holder.resize(n);
+        if (blocked) {
+            block.resize(blockrows * used);
+            head.resize((n - 1) / blockrows + 1);
+        }
     } catch (const std::bad_alloc&) {
         return;
     }
     // Observations in rows at or beyond nobs move into the low rows first, so that the rows of
     // observations 1..nobs are exactly rows 0..nobs-1.
     if (high && packmem(nobs)) return;
-    // the inverse of the map, its scattered entries asked for a few steps ahead
-    for (int p = 0; p < nobs; p++) {
-        if (p + 32 < nobs) __builtin_prefetch(&holder[static_cast<size_t>(mapj[p + 32])], 1);
-        holder[static_cast<size_t>(mapj[p])] = p;
-    }
-    const size_t w = static_cast<size_t>(syslrecl);
-    const size_t used = static_cast<size_t>(bytlen(1, nvar));
-    auto row = [w](int r) { return xtraptr + static_cast<size_t>(r) * w; };
-    std::vector<char> holdrow(used);
-    char* const hold = holdrow.data();
-    auto run = [&](auto copy) {
-        constexpr int AHEAD = 16;  // steps whose memory is asked for before their turn comes
-        // Row p takes observation p + 1 from the row that holds it, whose own observation goes
-        // to the row so freed: each step exchanges two rows and mends the map and its inverse
-        // there.
-        for (int p = 0; p < nobs; p++) {
-            if (p + AHEAD < nobs) {
-                const int s = mapj[p + AHEAD], o = holder[static_cast<size_t>(p + AHEAD)];
-                __builtin_prefetch(row(s), 1);
-                __builtin_prefetch(row(s) + used - 1, 1);
-                __builtin_prefetch(&holder[static_cast<size_t>(s)], 1);
-                __builtin_prefetch(&mapj[o], 1);
-            }
-            const int s = mapj[p];
-            if (s == p) continue;
-            const int o = holder[static_cast<size_t>(p)];  // the observation now in row p
-            copy(hold, row(p));
-            copy(row(p), row(s));
-            copy(row(s), hold);
-            mapj[o] = s;
-            holder[static_cast<size_t>(s)] = o;
-            mapj[p] = p;
-            holder[static_cast<size_t>(p)] = p;
+    auto row = [w](size_t r) { return xtraptr + r * w; };
+    const auto run = [&]<size_t K>(std::integral_constant<size_t, K>) {
+        heldrow<K> held(used), next(used);
+        // the inverse of the map, its scattered entries asked for a few steps ahead
+        for (size_t p = 0; p < n; p++) {
+            if (p + 32 < n) __builtin_prefetch(&holder[static_cast<size_t>(mapj[p + 32])], 1);
+            holder[static_cast<size_t>(mapj[p])] = static_cast<i32>(p);
         }
-    };
-    // A row of up to 128 bytes is copied by code made for its number of words, the last word
-    // taken at the row's end (overlapping the one before it when the width is not a multiple
-    // of eight), which moves it in a few wide loads and stores instead of a loop of run-time
-    // length.
-    const auto fixed = [&]<size_t K>(std::integral_constant<size_t, K>) {
-        run([used](char* dst, const char* src) {
-            std::memcpy(dst, src, 8 * (K - 1));
-            std::memcpy(dst + used - 8, src + used - 8, 8);
-        });
+        if (!blocked) {
+            constexpr size_t AHEAD = 16;  // steps whose memory is asked for before their turn comes
+            for (size_t p = 0; p < n; p++) {
+                if (p + AHEAD < n) {
+                    const size_t s = static_cast<size_t>(mapj[p + AHEAD]);
+                    __builtin_prefetch(row(s), 1);
+                    __builtin_prefetch(row(s) + used - 1, 1);
+                    __builtin_prefetch(&holder[s], 1);
+                    __builtin_prefetch(&mapj[holder[p + AHEAD]], 1);
+                }
+                const size_t s = static_cast<size_t>(mapj[p]);
+                if (s == p) continue;
+                const i32 o = holder[p];  // the observation now in row p
+                held.take(row(p), used);
+                next.take(row(s), used);
+                next.put(row(p), used);
+                held.put(row(s), used);
+                mapj[o] = static_cast<i32>(s);
+                holder[s] = o;
+                mapj[p] = static_cast<i32>(p);
+                holder[p] = static_cast<i32>(p);
+            }
+            return;
+        }
+        // Each row to its block: a row not in its block is taken out and put at the first row
+        // of its block not yet filled (rows already there are passed over), whose row is taken
+        // out in turn, until the row taken belongs where the first was taken from. The next
+        // rows of a block are asked for when one is filled.
+        for (size_t b = 0; b < head.size(); b++) head[b] = b << shift;
+        for (size_t b = 0; b < head.size(); b++) {
+            const size_t end = std::min(n, (b + 1) << shift);
+            for (size_t& r = head[b]; r < end; r++) {
+                i32 o = holder[r];
+                size_t d = static_cast<size_t>(o) >> shift;
+                if (d == b) continue;
+                held.take(row(r), used);
+                do {
+                    size_t t = head[d];
+                    while ((static_cast<size_t>(holder[t]) >> shift) == d) t++;
+                    head[d] = t + 1;
+                    if (t + 16 < n) {
+                        __builtin_prefetch(row(t + 2), 1);
+                        __builtin_prefetch(row(t + 2) + used - 1, 1);
+                        __builtin_prefetch(&holder[t + 16], 1);
+                    }
+                    next.take(row(t), used);
+                    held.put(row(t), used);
+                    std::swap(held, next);
+                    std::swap(o, holder[t]);
+                    d = static_cast<size_t>(o) >> shift;
+                } while (d != b);
+                held.put(row(r), used);
+                holder[r] = o;
+            }
+        }
+        for (size_t r = 0; r < n; r++) mapj[holder[r]] = static_cast<i32>(r);
+        // Then block by block: the rows brought into the cache in their order (which the
+        // processor reads ahead), copied out in the map's order and back.
+        for (size_t first = 0; first < n; first += blockrows) {
+            const size_t last = std::min(n, first + blockrows);
+            u64 sum = 0;
+            for (const char* c = row(first); c < row(last); c += 64) sum += static_cast<unsigned char>(*c);
+            asm volatile("" : : "r"(sum));
+            for (size_t p = first; p < last; p++) {
+                if (p + 8 < last) {
+                    const char* ahead = row(static_cast<size_t>(mapj[p + 8]));
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + used - 1);
+                }
+                held.take(row(static_cast<size_t>(mapj[p])), used);
+                held.put(block.data() + (p - first) * used, used);
+            }
+            for (size_t p = first; p < last; p++) {
+                held.take(block.data() + (p - first) * used, used);
+                held.put(row(p), used);
+                mapj[p] = static_cast<i32>(p);
+            }
+        }
     };
     const size_t words = used >= 8 && used <= 128 ? (used + 7) / 8 : 0;
     const bool done = [&]<size_t... K>(std::index_sequence<K...>) {
-        return ((words == K + 1 && (fixed(std::integral_constant<size_t, K + 1>{}), true)) || ...);
+        return ((words == K + 1 && (run(std::integral_constant<size_t, K + 1>{}), true)) || ...);
     }(std::make_index_sequence<16>{});
-    if (done) return;
-    run([used](char* dst, const char* src) {
-        size_t k = 0;
-        for (; k + 8 <= used; k += 8) std::memcpy(dst + k, src + k, 8);
-        for (; k < used; k++) dst[k] = src[k];
-    });
+    if (!done) run(std::integral_constant<size_t, 0>{});
 }
 
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used) {

@@ -74,9 +74,12 @@ int reparmaxwidth();
 int reparmaxvar();
 [[nodiscard]] int packmem(int n);
 // Puts the rows of observations 1..nobs in the order of the observation map (observation j in
-// row j - 1, the map the identity there), moving each row once, so that passes over the
-// observations read the data area in order after a sort; what any command sees stays the same.
+// row j - 1, the map the identity there), so that passes over the observations read the data
+// area in order after a sort; what any command sees stays the same. Rows of more than twopass
+// bytes in all (64 MB by default) go there in two passes that keep to a few cached megabytes at
+// a time.
 void orderrows();
+void orderrows(u64 twopass);
 int findhigh(int from, int limit);
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used);
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <immintrin.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -47,8 +48,9 @@ int sortvarm = 0;
 static i32 seed = 1001;     // the sort seed
 static int drawbase = 0;    // lowest observation number drawn
 static double drawdiff = 0; // width of the draw range
+static bool plainmarks = false;  // the partition's marks made without the wide instructions
 
-static const resetter reset_here({sortvarm, seed, drawbase, drawdiff});
+static const resetter reset_here({sortvarm, seed, drawbase, drawdiff, plainmarks});
 
 int setsortseed(int s) {
     seed = s;
@@ -117,6 +119,72 @@ inline bool notabove(const Cmp& cmp, int a, int b) {
     else return cmp(a, b) <= 0;
 }
 
+// ---- marks of stops -----------------------------------------------------------------------------
+//
+// Comparisons that can mark, for up to 64 neighbouring positions at once, which keys are not
+// below the pivot (the stops of i) or not above it (the stops of j) give the partition its
+// stops as bits (cmp.marks<GE>(from, count, piv): bit t for position from + t); records whose
+// key is one word compare eight at a time where the processor has the instructions for it.
+
+// Bits t < count (count at most 64): the word w[t * S] not below bound (GE) or not above it.
+template <int S, bool GE>
+static u64 wordmarks_plain(const u64* w, int count, u64 bound) {
+    u64 m = 0;
+    for (int t = count; t-- > 0;) m = 2 * m + static_cast<u64>(GE ? w[static_cast<size_t>(t) * S] >= bound : w[static_cast<size_t>(t) * S] <= bound);
+    return m;
+}
+
+template <int S, bool GE>
+[[gnu::target("avx512f")]] static u64 wordmarks_wide(const u64* w, int count, u64 bound) {
+    const __m512i b = _mm512_set1_epi64(static_cast<long long>(bound));
+    const __m512i evens = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
+    u64 m = 0;
+    for (int t = 0; t < count; t += 8) {
+        const int c = count - t < 8 ? count - t : 8;  // records in this step
+        const __mmask8 lanes = static_cast<__mmask8>((1u << c) - 1);
+        __m512i v;
+        if constexpr (S == 1) {
+            v = _mm512_maskz_loadu_epi64(lanes, w + t);
+        } else {  // the first word of each record of two: records 0-3 from one load, 4-7 from the next
+            const int c1 = c < 4 ? c : 4, c2 = c - c1;
+            const __m512i x = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(0x55u & ((1u << (2 * c1)) - 1)), w + 2 * t);
+            const __m512i y = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(0x55u & ((1u << (2 * c2)) - 1)), w + 2 * t + 8);
+            v = _mm512_permutex2var_epi64(x, evens, y);
+        }
+        const __mmask8 k = GE ? _mm512_mask_cmpge_epu64_mask(lanes, v, b) : _mm512_mask_cmple_epu64_mask(lanes, v, b);
+        m |= static_cast<u64>(k) << t;
+    }
+    return m;
+}
+
+static bool widemarks() {
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
+    }();
+    return wide && !plainmarks;
+}
+
+void sortplainmarks(bool on) { plainmarks = on; }
+
+template <int S, bool GE>
+static u64 wordmarks(const u64* w, int count, u64 bound) {
+    return widemarks() ? wordmarks_wide<S, GE>(w, count, bound) : wordmarks_plain<S, GE>(w, count, bound);
+}
+
+// The partition's stops as bits, up to 64 positions at a time: for positions from..from+count-1,
+// those whose key is not below (GE) or not above the pivot's.
+template <bool GE, typename Cmp>
+inline u64 marks(const Cmp& cmp, int from, int count, int piv) {
+    if constexpr (requires { cmp.template marks<GE>(from, count, piv); }) {
+        return cmp.template marks<GE>(from, count, piv);
+    } else {
+        u64 m = 0;
+        for (int t = count; t-- > 0;) m = 2 * m + static_cast<u64>(GE ? cmp.notbelow(from + t, piv) : cmp.notabove(from + t, piv));
+        return m;
+    }
+}
+
 // The block scans of the partition (below), in blocks of B keys on each side: the pairs of
 // stops found are exchanged, and the last pair exchanged is left in i and j. False on Break.
 template <int B, typename Cmp, typename Swap>
@@ -156,33 +224,109 @@ static bool blockpairs(int lo, int hi, Cmp& cmp, Swap& swap, int& i, int& j) {
     return true;
 }
 
-// The loop of the partition over the last few keys, from the last pair exchanged i < j (j - i
-// at most 64): the stops of i and j among the positions i + 1 .. j are marked in two masks of
-// bits, and the loop goes from stop to stop, with a branch per exchange instead of one per key.
-// Position j stops i (the pivot itself, or a key not below it put there by the last exchange);
-// an exchange puts a key not below the pivot at j, which the mask of i's stops then shows. The
+// The block scans of the partition on comparisons that mark stops as bits: blocks of 64 keys
+// on each side, taken while the keys not yet looked at fill two blocks, the stops of each
+// side paired in order (the first of the left block with the last of the right one) and
+// exchanged, a side's next block taken when its stops are used up. A left block lies below
+// every right block, so each pair is one the partition exchanges. Afterwards i and j hold
+// positions from which the partition's loop goes on as from the last pair exchanged: i just
+// before the first stop of the left block not yet paired (or before the keys not looked at),
+// j just after the last such stop of the right block (or after the keys not looked at); the
+// keys skipped that way neither stop i nor j, and the key at j is not below the pivot. False
+// on Break.
+template <typename Cmp, typename Swap>
+static bool markpairs(int lo, int hi, Cmp& cmp, Swap& swap, int& i, int& j) {
+    u64 lm = 0, rm = 0;        // the stops not yet paired of the left and right blocks
+    int lb = lo, rb = hi;      // the first positions of the two blocks
+    int ln = lo, rn = hi - 1;  // the keys not yet looked at: ln..rn
+    while (rn - ln + 1 >= 128) {
+        if (pollbreak()) return false;
+        if (lm == 0) {
+            lb = ln;
+            lm = marks<true>(cmp, ln, 64, hi);
+            ln += 64;
+        }
+        if (rm == 0) {
+            rb = rn - 63;
+            rm = marks<false>(cmp, rb, 64, hi);
+            rn -= 64;
+        }
+        while (lm != 0 && rm != 0) {
+            const int t = 63 - std::countl_zero(rm);
+            swap(lb + std::countr_zero(lm), rb + t);
+            lm &= lm - 1;
+            rm ^= u64{1} << t;
+        }
+    }
+    i = (lm != 0 ? lb + std::countr_zero(lm) : ln) - 1;
+    j = rm != 0 ? rb + 64 - std::countl_zero(rm) : rn + 1;
+    return true;
+}
+
+// The loop of the partition over the last few keys, from i < j as the last pair exchanged
+// leaves them (j - i at most TAILBITS): the stops of i and j among the positions i + 1 .. j are
+// marked in masks of bits, and the loop goes from stop to stop, with a branch per exchange
+// instead of one per key. Position j stops i (the pivot itself, or a key not below it); an
+// exchange puts a key not below the pivot at j, which the marks of i's stops then show. The
 // position where i stopped comes back.
+constexpr int TAILBITS = 320;
+
 template <typename Cmp, typename Swap>
 static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
     const int base = i + 1, n = j - i;  // bit t: position base + t
-    // The masks are built from the last position down, each bit entering at the bottom (a
-    // doubling and an add, where a shift by a varying count costs more); bit n - 1 of up is j.
-    u64 up = 1, down = 0;
-    for (int t = n - 2; t >= 0; t--) {
-        up = 2 * up + static_cast<u64>(cmp.notbelow(base + t, hi));
-        down = 2 * down + static_cast<u64>(cmp.notabove(base + t, hi));
+    if (n <= 64) {
+        u64 up = marks<true>(cmp, base, n - 1, hi) | u64{1} << (n - 1);
+        const u64 down = marks<false>(cmp, base, n - 1, hi);
+        int ti = -1, tj = n - 1;  // i and j as bits
+        for (;;) {
+            ti = std::countr_zero(up >> (ti + 1)) + ti + 1;
+            const u64 below = down & ((u64{1} << tj) - 1) & ~((u64{2} << ti) - 1);
+            if (below == 0) break;
+            tj = 63 - std::countl_zero(below);
+            swap(base + ti, base + tj);
+            up |= u64{1} << tj;
+        }
+        return base + ti;
     }
-    int ti = -1, tj = n - 1;  // i and j as bits
+    constexpr int W = TAILBITS / 64;
+    u64 up[W], down[W];
+    const int words = (n + 63) / 64;
+    for (int w = 0; w < words; w++) {
+        const int count = std::min(64, n - 1 - 64 * w);
+        up[w] = count > 0 ? marks<true>(cmp, base + 64 * w, count, hi) : 0;
+        down[w] = count > 0 ? marks<false>(cmp, base + 64 * w, count, hi) : 0;
+    }
+    up[(n - 1) / 64] |= u64{1} << ((n - 1) % 64);
+    int ti = -1, tj = n - 1;
     for (;;) {
-        ti = std::countr_zero(up >> (ti + 1)) + ti + 1;
-        const u64 below = down & ((u64{1} << tj) - 1) & ~((u64{2} << ti) - 1);
-        if (below == 0) break;
-        tj = 63 - std::countl_zero(below);
+        {  // i: the next of its stops (there is one: bit tj)
+            int t = ti + 1, w = t / 64;
+            u64 x = up[w] & (~u64{0} << (t % 64));
+            while (x == 0) x = up[++w];
+            ti = 64 * w + std::countr_zero(x);
+        }
+        // j: the last of its stops between ti and tj
+        if (tj - ti < 2) break;
+        int wl = (ti + 1) / 64, w = (tj - 1) / 64, tb = -1;
+        for (; w >= wl; w--) {
+            u64 x = down[w];
+            if (w == (tj - 1) / 64) x &= ~u64{0} >> (63 - (tj - 1) % 64);
+            if (w == wl) x &= ~u64{0} << ((ti + 1) % 64);
+            if (x != 0) {
+                tb = 64 * w + 63 - std::countl_zero(x);
+                break;
+            }
+        }
+        if (tb < 0) break;
+        tj = tb;
         swap(base + ti, base + tj);
-        up |= u64{1} << tj;
+        up[tj / 64] |= u64{1} << (tj % 64);
     }
     return base + ti;
 }
+
+template <typename Cmp, typename Swap>
+static int quicksort(int lo, int hi, Cmp cmp, Swap swap);
 
 // The partition of the quicksort: i runs up from lo to each key not below the pivot (the pivot
 // at hi stops it), j runs down to each key not above it while j > i, and the two are exchanged
@@ -201,19 +345,20 @@ template <typename Cmp, typename Swap>
 static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) {
     int i = lo - 1, j = hi;  // the last pair exchanged (none yet: one short of each end)
     const int width = hi - lo;
-    if (width > 4 * QS_BLOCK) {
+    if constexpr (requires { cmp.notbelow(lo, hi); }) {
+        if (width >= TAILBITS && !markpairs(lo, hi, cmp, swap, i, j)) return false;
+        if (j - i <= TAILBITS) {
+            *iout = bitstail(hi, cmp, swap, i, j);
+            *kout = cmp(*iout, hi);
+            return true;
+        }
+    } else if (width > 4 * QS_BLOCK) {
         if (!blockpairs<QS_BLOCK>(lo, hi, cmp, swap, i, j)) return false;
     } else if (width > 4 * 16) {
         if (!blockpairs<16>(lo, hi, cmp, swap, i, j)) return false;
     } else if (width > 4 * 8) {
         if (!blockpairs<8>(lo, hi, cmp, swap, i, j)) return false;
     }
-    if constexpr (requires { cmp.notbelow(lo, hi); })
-        if (j - i <= 64) {
-            *iout = bitstail(hi, cmp, swap, i, j);
-            *kout = cmp(*iout, hi);
-            return true;
-        }
     int k = 0;
     for (;;) {
         do {
@@ -231,6 +376,44 @@ static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) 
     return true;
 }
 
+// The quicksort's result on a range of at most TINY keys depends only on how its keys compare
+// with one another: the pattern of the range, each key as the number of keys of the range below
+// it. On packed keys the order the quicksort gives each pattern is found once, by the quicksort
+// itself on the pattern's numbers, and kept: orders[m][pattern] holds, for m keys, which key
+// each position takes (3 bits a position), plus 1 (0: not yet found). A range of up to TINY
+// keys costs a table look-up instead of a few turns of the quicksort's loop.
+constexpr int TINY = 6;
+
+static u32 tinyorder(int m, const int* below) {
+    static std::vector<u32> orders[TINY + 1];
+    std::vector<u32>& table = orders[m];
+    if (table.empty()) {
+        size_t size = 1;
+        for (int t = 0; t < m; t++) size *= static_cast<size_t>(m);
+        table.assign(size, 0);
+    }
+    size_t pattern = 0;
+    for (int t = m; t-- > 0;) pattern = pattern * static_cast<size_t>(m) + static_cast<size_t>(below[t]);
+    u32& order = table[pattern];
+    if (order == 0) {
+        int key[TINY], from[TINY];
+        for (int t = 0; t < m; t++) {
+            key[t] = below[t];
+            from[t] = t;
+        }
+        const auto cmp = [&key](int a, int b) { return key[a] < key[b] ? -1 : key[a] > key[b] ? 1 : 0; };
+        const auto swap = [&key, &from](int a, int b) {
+            std::swap(key[a], key[b]);
+            std::swap(from[a], from[b]);
+        };
+        quicksort(0, m - 1, cmp, swap);
+        u32 code = 0;
+        for (int t = m; t-- > 0;) code = code * 8 + static_cast<u32>(from[t]);
+        order = code + 1;
+    }
+    return order - 1;
+}
+
 // One turn of the quicksort's loop over the positions lo..hi with the pivot at hi: the range
 // is partitioned, and the part the recursion goes into comes back in *rl..*rh while lo..hi
 // become the part the loop goes on with. The two parts share no position. False when the range
@@ -242,6 +425,30 @@ static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, int* rl, int* rh) {
         if (cmp(lo, hi) > 0) swap(lo, hi);
         return false;
     }
+    if constexpr (requires { cmp.notbelow(lo, hi); })
+        if (hi - lo < TINY) {
+            const int m = hi - lo + 1;
+            int below[TINY];
+            for (int a = 0; a < m; a++) {
+                int c = 0;
+                for (int b = 0; b < m; b++) c += !cmp.notbelow(lo + b, lo + a);
+                below[a] = c;
+            }
+            // position lo + q takes the key first at lo + (order >> 3q & 7), by exchanges:
+            // where[t] is the position the key first at lo + t has come to, at[q] the key now
+            // at lo + q
+            u32 order = tinyorder(m, below);
+            int where[TINY], at[TINY];
+            for (int t = 0; t < m; t++) where[t] = at[t] = t;
+            for (int q = 0; q < m; q++, order >>= 3) {
+                const int from = where[order & 7];
+                if (from == q) continue;
+                swap(lo + q, lo + from);
+                where[at[q]] = from;
+                at[from] = at[q];
+            }
+            return false;
+        }
     if constexpr (requires { cmp.settle(lo, hi); })
         if (cmp.settle(lo, hi)) return false;
     int i = lo, k = 0;
@@ -641,6 +848,12 @@ struct packedops {
         if constexpr (K == 1) return at(a)[0] <= at(b)[0];
         else return (*this)(a, b) <= 0;
     }
+    template <bool GE>
+    u64 marks(int from, int count, int piv) const
+        requires(K == 1)
+    {
+        return wordmarks<2, GE>(at(from), count, at(piv)[0]);
+    }
     void swap(int a, int b) {
         u64* x = at(a);
         u64* y = at(b);
@@ -678,6 +891,11 @@ struct wordops {
     }
     bool notbelow(int a, int b) const { return at(a) >= at(b); }
     bool notabove(int a, int b) const { return at(a) <= at(b); }
+    template <bool GE>
+    u64 marks(int from, int count, int piv) const {  // a key not below: a record not below key * 2^32
+        const u64 k = u64{at(piv)} << 32;
+        return wordmarks<1, GE>(first + (from - lo), count, GE ? k : k | 0xffffffffu);
+    }
     void swap(int a, int b) const { std::swap(first[a - lo], first[b - lo]); }
     void touch(int p) const { __builtin_prefetch(first + (p - lo), 1); }
 };
@@ -780,7 +998,7 @@ int sortdistinct(packedkeys* pk) {
 template <typename Swap, typename Touch>
 void shuffle(int lo, int hi, int n, Swap swap, Touch touch) {
     srndobs(lo, hi);
-    constexpr int AHEAD = 16;
+    constexpr int AHEAD = 32;
     int ring[2 * AHEAD];
     const int first = n < AHEAD ? n : AHEAD;
     for (int d = 0; d < first; d++) {

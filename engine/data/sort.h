@@ -16,6 +16,9 @@ extern int sortvarm;  // last position of the kept part written by sortvar
 // The sort seed (set sortseed, c(sortseed)); each draw of rndobs advances it.
 int setsortseed(int seed);
 int sortseed();
+// For tests: the quicksort on packed keys marks its stops without the processor's wide
+// instructions even where it has them (the order is the same either way).
+void sortplainmarks(bool on);
 
 // The sort command: sort varlist [in range] [, stable] | sort varlist, index(name).
 int sort();

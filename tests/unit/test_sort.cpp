@@ -197,44 +197,49 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
         // of ties (lr: too few repeats for records of one word)
         {"ud"}, {"sd"}, {"lw"}, {"rare"}, {"li"}, {"lp"}, {"lr"}, {"lw", "l"},
     };
-    for (const auto& keys : cases) {
-        std::string label;
-        for (const char* k : keys) label += std::string(k) + " ";
-        std::vector<double> want, got;
-        int wantseed = 0;
-        for (int round = 0; round < 2; round++) {
-            tiedata t = mktied(n);
-            setsortseed(1001);
-            ASSERT_EQ(sortby({t.r}), 0);
-            std::vector<int> list;
-            for (const char* k : keys) list.push_back(sysfindvar(k));
-            const int seed0 = sortseed();
-            if (round == 0) {
-                // the reference: the shuffle and the quicksort exchange map entries
-                srndobs(1, n);
-                for (int m = n; m > 0; m--) {
-                    int b = rndobs();
-                    int a = rndobs();
-                    exch(a, b);
-                }
-                ASSERT_EQ(sortwrk(list, 1, n), 0);
-                want = ids(t.id);
-                wantseed = sortseed();
-            } else {
-                ASSERT_EQ(syssort(list, 1, n, 0), 0);
-                got = ids(t.id);
-                EXPECT_NE(sortseed(), seed0) << label;
-                EXPECT_EQ(sortseed(), wantseed) << label;
-                for (int j = 0; j < n; j++) ASSERT_EQ(mapj[j], j) << label << "row of " << j + 1;
-                // every value travelled with its observation
-                for (int j = 1; j <= n; j++) {
-                    const int o = static_cast<int>(dorir_data(t.id, j));
-                    ASSERT_EQ(dorir_data(t.r, j), (static_cast<long>(o) * 7919) % 100003) << label << j;
+    // with the processor's wide instructions where it has them, and without
+    for (const bool plain : {false, true}) {
+        sortplainmarks(plain);
+        for (const auto& keys : cases) {
+            std::string label = plain ? "(plain marks) " : "";
+            for (const char* k : keys) label += std::string(k) + " ";
+            std::vector<double> want, got;
+            int wantseed = 0;
+            for (int round = 0; round < 2; round++) {
+                tiedata t = mktied(n);
+                setsortseed(1001);
+                ASSERT_EQ(sortby({t.r}), 0);
+                std::vector<int> list;
+                for (const char* k : keys) list.push_back(sysfindvar(k));
+                const int seed0 = sortseed();
+                if (round == 0) {
+                    // the reference: the shuffle and the quicksort exchange map entries
+                    srndobs(1, n);
+                    for (int m = n; m > 0; m--) {
+                        int b = rndobs();
+                        int a = rndobs();
+                        exch(a, b);
+                    }
+                    ASSERT_EQ(sortwrk(list, 1, n), 0);
+                    want = ids(t.id);
+                    wantseed = sortseed();
+                } else {
+                    ASSERT_EQ(syssort(list, 1, n, 0), 0);
+                    got = ids(t.id);
+                    EXPECT_NE(sortseed(), seed0) << label;
+                    EXPECT_EQ(sortseed(), wantseed) << label;
+                    for (int j = 0; j < n; j++) ASSERT_EQ(mapj[j], j) << label << "row of " << j + 1;
+                    // every value travelled with its observation
+                    for (int j = 1; j <= n; j++) {
+                        const int o = static_cast<int>(dorir_data(t.id, j));
+                        ASSERT_EQ(dorir_data(t.r, j), (static_cast<long>(o) * 7919) % 100003) << label << j;
+                    }
                 }
             }
+            EXPECT_EQ(got, want) << label;
         }
-        EXPECT_EQ(got, want) << label;
     }
+    sortplainmarks(false);
 }
 
 // Ranges whose keys are all different are put in order at once, the others partitioned on:
@@ -358,6 +363,50 @@ TEST(Sort, RowsFollowTheMapAfterDroppedObservations) {
         if (j > 1) {
             const double a = dorir_data(t.l, j - 1), b = dorir_data(t.l, j);
             EXPECT_TRUE(a < b || (a == b && dorir_data(t.r, j - 1) < dorir_data(t.r, j))) << j;
+        }
+    }
+}
+
+// Rows put in the map's order in one pass and in two (each row to its block of rows first,
+// then in order within the block), with rows of a width copied as words (19 bytes, the last
+// word overlapping) and of a width copied byte by byte (348 bytes), over several blocks: every
+// value travels with its observation and the map ends as the identity.
+TEST(Sort, RowsFollowTheMapInOneAndTwoPasses) {
+    struct {
+        const char* label;
+        int n;
+        std::vector<int> strwidths;  // beside a long identifier and a long key
+    } cases[] = {{"19-byte rows", 150000, {11}}, {"348-byte rows", 20000, {244, 96}}};
+    for (const auto& c : cases) {
+        for (const u64 twopass : {u64{0}, ~u64{0}}) {
+            const std::string label = std::string(c.label) + (twopass ? ", one pass" : ", two passes");
+            cleardata();
+            const int id = mkvar("id", ST_LONG), k = mkvar("k", ST_LONG);
+            std::vector<int> strs;
+            for (size_t i = 0; i < c.strwidths.size(); i++) strs.push_back(mkvar(("s" + std::to_string(i)).c_str(), c.strwidths[i]));
+            setobs(c.n);
+            auto text = [](long o, size_t i) { return std::to_string(o * 31 + static_cast<long>(i)) + std::string(i * 50, 'x'); };
+            for (int j = 1; j <= c.n; j++) {
+                store(id, j, j);
+                store(k, j, (static_cast<long>(j) * 7919) % 100003);
+                for (size_t i = 0; i < strs.size(); i++) safe_sstore(strs[i], j, text(j, i).c_str());
+            }
+            // observation p + 1 comes to be the one in row perm[p]: a scrambled order with
+            // stretches left alone
+            std::vector<int> perm(static_cast<size_t>(c.n));
+            for (int p = 0; p < c.n; p++) perm[static_cast<size_t>(p)] = p;
+            for (int p = c.n - 1; p > 0; p--)
+                if (p % 97 != 0) std::swap(perm[static_cast<size_t>(p)], perm[static_cast<size_t>((static_cast<long>(p) * 104729) % p)]);
+            for (int p = 0; p < c.n; p++) mapj[p] = perm[static_cast<size_t>(p)];
+            orderrows(twopass);
+            char buf[256];
+            for (int j = 1; j <= c.n; j++) {
+                ASSERT_EQ(mapj[j - 1], j - 1) << label;
+                const long o = perm[static_cast<size_t>(j - 1)] + 1;
+                ASSERT_EQ(dorir_data(id, j), o) << label << " " << j;
+                ASSERT_EQ(dorir_data(k, j), (o * 7919) % 100003) << label << " " << j;
+                for (size_t i = 0; i < strs.size(); i++) ASSERT_EQ(std::string(skorvi_data(strs[i], j, buf)), text(o, i).substr(0, static_cast<size_t>(c.strwidths[i]))) << label << " " << j;
+            }
         }
     }
 }

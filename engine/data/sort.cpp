@@ -264,10 +264,11 @@ static bool markpairs(int lo, int hi, Cmp& cmp, Swap& swap, int& i, int& j) {
 }
 
 // The loop of the partition over the last few keys, from i < j as the last pair exchanged
-// leaves them (j - i at most TAILBITS): the stops of i and j among the positions i + 1 .. j are
-// marked in masks of bits, and the loop goes from stop to stop, with a branch per exchange
-// instead of one per key. Position j stops i (the pivot itself, or a key not below it); an
-// exchange puts a key not below the pivot at j, which the marks of i's stops then show. The
+// leaves them (j - i at most TAILBITS): the stops of i and of j among the positions i + 1 .. j
+// are marked in masks of bits, and the pairs are taken from the two ends, the first stop of i
+// left with the last stop of j, with a branch per exchange instead of one per key. They stop
+// when the stop of i is not below the stop of j; i then stops at that stop or at the place of
+// the last exchange (or j, where the key is not below the pivot), whichever comes first. The
 // position where i stopped comes back.
 constexpr int TAILBITS = 320;
 
@@ -276,17 +277,18 @@ static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
     const int base = i + 1, n = j - i;  // bit t: position base + t
     if (n <= 64) {
         u64 up = marks<true>(cmp, base, n - 1, hi) | u64{1} << (n - 1);
-        const u64 down = marks<false>(cmp, base, n - 1, hi);
-        int ti = -1, tj = n - 1;  // i and j as bits
+        u64 down = marks<false>(cmp, base, n - 1, hi);
+        int last = n - 1;  // the place of the last exchange
         for (;;) {
-            ti = std::countr_zero(up >> (ti + 1)) + ti + 1;
-            const u64 below = down & ((u64{1} << tj) - 1) & ~((u64{2} << ti) - 1);
-            if (below == 0) break;
-            tj = 63 - std::countl_zero(below);
-            swap(base + ti, base + tj);
-            up |= u64{1} << tj;
+            const int a = std::countr_zero(up);
+            if (down == 0) return base + std::min(a, last);
+            const int b = 63 - std::countl_zero(down);
+            if (a >= b) return base + std::min(a, last);
+            swap(base + a, base + b);
+            up &= up - 1;
+            down ^= u64{1} << b;
+            last = b;
         }
-        return base + ti;
     }
     constexpr int W = TAILBITS / 64;
     u64 up[W], down[W];
@@ -297,32 +299,19 @@ static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
         down[w] = count > 0 ? marks<false>(cmp, base + 64 * w, count, hi) : 0;
     }
     up[(n - 1) / 64] |= u64{1} << ((n - 1) % 64);
-    int ti = -1, tj = n - 1;
+    int wa = 0, wb = words - 1, last = n - 1;
     for (;;) {
-        {  // i: the next of its stops (there is one: bit tj)
-            int t = ti + 1, w = t / 64;
-            u64 x = up[w] & (~u64{0} << (t % 64));
-            while (x == 0) x = up[++w];
-            ti = 64 * w + std::countr_zero(x);
-        }
-        // j: the last of its stops between ti and tj
-        if (tj - ti < 2) break;
-        int wl = (ti + 1) / 64, w = (tj - 1) / 64, tb = -1;
-        for (; w >= wl; w--) {
-            u64 x = down[w];
-            if (w == (tj - 1) / 64) x &= ~u64{0} >> (63 - (tj - 1) % 64);
-            if (w == wl) x &= ~u64{0} << ((ti + 1) % 64);
-            if (x != 0) {
-                tb = 64 * w + 63 - std::countl_zero(x);
-                break;
-            }
-        }
-        if (tb < 0) break;
-        tj = tb;
-        swap(base + ti, base + tj);
-        up[tj / 64] |= u64{1} << (tj % 64);
+        while (up[wa] == 0) wa++;  // there is one: bit n - 1
+        const int a = 64 * wa + std::countr_zero(up[wa]);
+        while (down[wb] == 0 && wb > 0) wb--;
+        if (down[wb] == 0) return base + std::min(a, last);
+        const int b = 64 * wb + 63 - std::countl_zero(down[wb]);
+        if (a >= b) return base + std::min(a, last);
+        swap(base + a, base + b);
+        up[wa] &= up[wa] - 1;
+        down[wb] ^= u64{1} << (b % 64);
+        last = b;
     }
-    return base + ti;
 }
 
 template <typename Cmp, typename Swap>

@@ -371,7 +371,7 @@ static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) 
 // itself on the pattern's numbers, and kept: orders[m][pattern] holds, for m keys, which key
 // each position takes (3 bits a position), plus 1 (0: not yet found). A range of up to TINY
 // keys costs a table look-up instead of a few turns of the quicksort's loop.
-constexpr int TINY = 6;
+constexpr int TINY = 5;
 
 static u32 tinyorder(int m, const int* below) {
     static std::vector<u32> orders[TINY + 1];

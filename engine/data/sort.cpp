@@ -17,8 +17,10 @@
 // order, whatever the shuffle and partitions would do: stored integers shown all different are
 // put in order at once by a radix sort (the shuffle's draws are still counted), and a range the
 // quicksort reaches whose keys are all different is put in order at once too (settler). A
-// stored-integer key alone that repeats often is sorted on records of one word. Everything runs
-// on the engine's thread. The sort command is in sortcmd.cpp.
+// stored-integer key alone that repeats often is sorted on records of one word. On packed keys
+// the partition finds its stops as bits, many keys at a time, and a range of a few keys takes
+// the order its pattern of comparisons gives, found once by the quicksort itself. Everything
+// runs on the engine's thread. The sort command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <algorithm>

@@ -103,6 +103,12 @@ protected:
     void settle() {
         for (int i = 0; i < 20; i++) winsys::app()->pumpOnce(10);
     }
+    // Pumps until the canvas shows red (shown) or none (!shown), at most five seconds: the
+    // view builds the graph's image on a timer after its first paint, which a loaded machine
+    // runs late.
+    void settle_until_red(bool shown) {
+        for (int i = 0; i < 500 && (count_red(grabbed()) > 0) != shown; i++) winsys::app()->pumpOnce(10);
+    }
     void start_with_selection() {
         ASSERT_TRUE(shell::setup_graph_editor(c, true));
         settle();
@@ -111,6 +117,7 @@ protected:
         testkit::run("_gedi dragable 1");
         c->view()->canvas()->invalidate();
         settle();
+        settle_until_red(true);
     }
     QImage grabbed() { return canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 };
@@ -155,6 +162,7 @@ TEST_F(QtGedit, TheOverlayDrawsTheSelectionsBoxInRed) {
     // Leaving the editor takes the overlay away.
     ASSERT_TRUE(shell::setup_graph_editor(c, false));
     settle();
+    settle_until_red(false);
     EXPECT_EQ(count_red(grabbed()), 0);
 }
 

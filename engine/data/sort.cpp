@@ -125,8 +125,9 @@ inline bool notabove(const Cmp& cmp, int a, int b) {
 //
 // Comparisons that can mark, for up to 64 neighbouring positions at once, which keys are not
 // below the pivot (the stops of i) or not above it (the stops of j) give the partition its
-// stops as bits (cmp.marks<GE>(from, count, piv): bit t for position from + t); records whose
-// key is one word compare eight at a time where the processor has the instructions for it.
+// stops as bits (cmp.marks<GE>(from, count, piv), and cmp.bothmarks for the two at once: bit t
+// for position from + t); records whose key is one word compare eight at a time where the
+// processor has the instructions for it.
 
 // Bits t < count (count at most 64): the word w[t * S] not below bound (GE) or not above it.
 template <int S, bool GE>
@@ -136,11 +137,13 @@ static u64 wordmarks_plain(const u64* w, int count, u64 bound) {
     return m;
 }
 
-template <int S, bool GE>
-[[gnu::target("avx512f")]] static u64 wordmarks_wide(const u64* w, int count, u64 bound) {
-    const __m512i b = _mm512_set1_epi64(static_cast<long long>(bound));
+// The same eight words at a time; WHICH 1: the words not below ge, 2: those not above le, 3:
+// both (those not above le in *below).
+template <int S, int WHICH>
+[[gnu::target("avx512f")]] static u64 wordmarks_wide(const u64* w, int count, u64 ge, u64 le, u64* below) {
+    const __m512i bg = _mm512_set1_epi64(static_cast<long long>(ge)), bl = _mm512_set1_epi64(static_cast<long long>(le));
     const __m512i evens = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
-    u64 m = 0;
+    u64 up = 0, down = 0;
     for (int t = 0; t < count; t += 8) {
         const int c = count - t < 8 ? count - t : 8;  // records in this step
         const __mmask8 lanes = static_cast<__mmask8>((1u << c) - 1);
@@ -153,10 +156,12 @@ template <int S, bool GE>
             const __m512i y = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(0x55u & ((1u << (2 * c2)) - 1)), w + 2 * t + 8);
             v = _mm512_permutex2var_epi64(x, evens, y);
         }
-        const __mmask8 k = GE ? _mm512_mask_cmpge_epu64_mask(lanes, v, b) : _mm512_mask_cmple_epu64_mask(lanes, v, b);
-        m |= static_cast<u64>(k) << t;
+        if constexpr ((WHICH & 1) != 0) up |= static_cast<u64>(_mm512_mask_cmpge_epu64_mask(lanes, v, bg)) << t;
+        if constexpr ((WHICH & 2) != 0) down |= static_cast<u64>(_mm512_mask_cmple_epu64_mask(lanes, v, bl)) << t;
     }
-    return m;
+    if constexpr (WHICH == 2) return down;
+    if constexpr (WHICH == 3) *below = down;
+    return up;
 }
 
 static bool widemarks() {
@@ -169,9 +174,18 @@ static bool widemarks() {
 
 void sortplainmarks(bool on) { plainmarks = on; }
 
+// The marks of the words w[t * S], t < count, not below (GE) or not above bound; both at once
+// (not below ge returned, not above le in *below).
 template <int S, bool GE>
 static u64 wordmarks(const u64* w, int count, u64 bound) {
-    return widemarks() ? wordmarks_wide<S, GE>(w, count, bound) : wordmarks_plain<S, GE>(w, count, bound);
+    return widemarks() ? wordmarks_wide<S, GE ? 1 : 2>(w, count, bound, bound, nullptr) : wordmarks_plain<S, GE>(w, count, bound);
+}
+
+template <int S>
+static u64 wordmarks2(const u64* w, int count, u64 ge, u64 le, u64* below) {
+    if (widemarks()) return wordmarks_wide<S, 3>(w, count, ge, le, below);
+    *below = wordmarks_plain<S, false>(w, count, le);
+    return wordmarks_plain<S, true>(w, count, ge);
 }
 
 // The partition's stops as bits, up to 64 positions at a time: for positions from..from+count-1,
@@ -184,6 +198,17 @@ inline u64 marks(const Cmp& cmp, int from, int count, int piv) {
         u64 m = 0;
         for (int t = count; t-- > 0;) m = 2 * m + static_cast<u64>(GE ? cmp.notbelow(from + t, piv) : cmp.notabove(from + t, piv));
         return m;
+    }
+}
+
+// Both: the stops of i returned, those of j in *below.
+template <typename Cmp>
+inline u64 bothmarks(const Cmp& cmp, int from, int count, int piv, u64* below) {
+    if constexpr (requires { cmp.bothmarks(from, count, piv, below); }) {
+        return cmp.bothmarks(from, count, piv, below);
+    } else {
+        *below = marks<false>(cmp, from, count, piv);
+        return marks<true>(cmp, from, count, piv);
     }
 }
 
@@ -278,8 +303,8 @@ template <typename Cmp, typename Swap>
 static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
     const int base = i + 1, n = j - i;  // bit t: position base + t
     if (n <= 64) {
-        u64 up = marks<true>(cmp, base, n - 1, hi) | u64{1} << (n - 1);
-        u64 down = marks<false>(cmp, base, n - 1, hi);
+        u64 down = 0;
+        u64 up = bothmarks(cmp, base, n - 1, hi, &down) | u64{1} << (n - 1);
         int last = n - 1;  // the place of the last exchange
         for (;;) {
             const int a = std::countr_zero(up);
@@ -297,8 +322,8 @@ static int bitstail(int hi, Cmp& cmp, Swap& swap, int i, int j) {
     const int words = (n + 63) / 64;
     for (int w = 0; w < words; w++) {
         const int count = std::min(64, n - 1 - 64 * w);
-        up[w] = count > 0 ? marks<true>(cmp, base + 64 * w, count, hi) : 0;
-        down[w] = count > 0 ? marks<false>(cmp, base + 64 * w, count, hi) : 0;
+        down[w] = 0;
+        up[w] = count > 0 ? bothmarks(cmp, base + 64 * w, count, hi, &down[w]) : 0;
     }
     up[(n - 1) / 64] |= u64{1} << ((n - 1) % 64);
     int wa = 0, wb = words - 1, last = n - 1;
@@ -845,6 +870,11 @@ struct packedops {
     {
         return wordmarks<2, GE>(at(from), count, at(piv)[0]);
     }
+    u64 bothmarks(int from, int count, int piv, u64* below) const
+        requires(K == 1)
+    {
+        return wordmarks2<2>(at(from), count, at(piv)[0], at(piv)[0], below);
+    }
     void swap(int a, int b) {
         u64* x = at(a);
         u64* y = at(b);
@@ -886,6 +916,10 @@ struct wordops {
     u64 marks(int from, int count, int piv) const {  // a key not below: a record not below key * 2^32
         const u64 k = u64{at(piv)} << 32;
         return wordmarks<1, GE>(first + (from - lo), count, GE ? k : k | 0xffffffffu);
+    }
+    u64 bothmarks(int from, int count, int piv, u64* below) const {
+        const u64 k = u64{at(piv)} << 32;
+        return wordmarks2<1>(first + (from - lo), count, k, k | 0xffffffffu, below);
     }
     void swap(int a, int b) const { std::swap(first[a - lo], first[b - lo]); }
     void touch(int p) const { __builtin_prefetch(first + (p - lo), 1); }

@@ -214,13 +214,7 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
                 const int seed0 = sortseed();
                 if (round == 0) {
                     // the reference: the shuffle and the quicksort exchange map entries
-                    srndobs(1, n);
-                    for (int m = n; m > 0; m--) {
-                        int b = rndobs();
-                        int a = rndobs();
-                        exch(a, b);
-                    }
-                    ASSERT_EQ(sortwrk(list, 1, n), 0);
+                    ASSERT_EQ(sortonmap(list, n), 0);
                     want = ids(t.id);
                     wantseed = sortseed();
                 } else {
@@ -279,13 +273,7 @@ TEST(Sort, RangesOfDifferentKeysTakeTheOrderOfTheQuicksort) {
             std::vector<int> list;
             for (const char* k : c.keys) list.push_back(sysfindvar(k));
             if (round == 0) {
-                srndobs(1, n);
-                for (int m = n; m > 0; m--) {
-                    int b = rndobs();
-                    int a = rndobs();
-                    exch(a, b);
-                }
-                ASSERT_EQ(sortwrk(list, 1, n), 0);
+                ASSERT_EQ(sortonmap(list, n), 0);
                 want = column(id);
                 wantseed = sortseed();
             } else {

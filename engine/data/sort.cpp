@@ -399,6 +399,7 @@ static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) 
 // each position takes (3 bits a position), plus 1 (0: not yet found). A range of up to TINY
 // keys costs a table look-up instead of a few turns of the quicksort's loop.
 constexpr int TINY = 5;
+constexpr u32 IDENTITY[TINY + 1] = {0, 0, 010, 0210, 03210, 043210};  // each key where it is
 
 static u32 tinyorder(int m, const int* below) {
     static std::vector<u32> orders[TINY + 1];
@@ -422,7 +423,7 @@ static u32 tinyorder(int m, const int* below) {
             std::swap(key[a], key[b]);
             std::swap(from[a], from[b]);
         };
-        quicksort(0, m - 1, cmp, swap);
+        if (quicksort(0, m - 1, cmp, swap)) return IDENTITY[m];  // Break: nothing kept, the sort stops
         u32 code = 0;
         for (int t = m; t-- > 0;) code = code * 8 + static_cast<u32>(from[t]);
         order = code + 1;

@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +115,24 @@ static const resetter reset_here({poll_counter, poll_rate, poll_rate_rarely, pol
                                   unix_pid, nokbrd, kv_fpeerror, frontend, last_pump_ms, exit_hook});
 
 void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
+
+static constexpr uintptr_t PAGE = 4096, HUGEPAGE = uintptr_t{2} << 20;
+
+void hugepages(void* p, size_t bytes) {
+    if (!p || bytes < HUGEPAGE) return;
+    const uintptr_t lo = (reinterpret_cast<uintptr_t>(p) + PAGE - 1) & ~(PAGE - 1);
+    const uintptr_t hi = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(PAGE - 1);
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);  // a hint: its failure changes nothing
+}
+
+void* hugealloc(size_t bytes) {
+    if (bytes < HUGEPAGE) return std::malloc(bytes ? bytes : 1);
+    const size_t whole = (bytes + HUGEPAGE - 1) & ~(HUGEPAGE - 1);
+    if (whole < bytes) return nullptr;
+    void* p = std::aligned_alloc(HUGEPAGE, whole);
+    hugepages(p, whole);
+    return p;
+}
 
 void sexit(int status) {
     if (exit_hook) exit_hook(status);

@@ -3,6 +3,9 @@
 // writes on file descriptors.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/base/base.h"
 
@@ -62,6 +65,25 @@ i64 lkorvi_read(int fd, void* buf, i64 n);
 
 // malloc that never asks for 0 bytes; null when the system refuses.
 void* safemalloc(size_t size);
+
+// Asks the system to back the pages of a large area (bytes from p, not yet written) with huge
+// pages where it grants them: an area reached in a scattered order (the data rows, a sort's
+// keys) then costs far fewer address-translation misses. Areas under 2 MB are left as they are.
+void hugepages(void* p, size_t bytes);
+
+// An array of n T (uninitialised) for such an area, aligned to the huge page and advised as
+// above; null when the system refuses. It is freed with std::free, which the holder does.
+struct freer {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using hugearray = std::unique_ptr<T[], freer>;
+void* hugealloc(size_t bytes);
+template <typename T>
+hugearray<T> hugenew(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) return nullptr;
+    return hugearray<T>(static_cast<T*>(hugealloc(n * sizeof(T))));
+}
 
 // The exit sequence of the running program (installed by its front end) runs, the results are
 // flushed and the process ends with status; never returns.

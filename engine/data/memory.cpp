@@ -247,6 +247,7 @@ int alloc_data_area(u64 size) {
     }
     char* b = static_cast<char*>(std::calloc(1, static_cast<size_t>(size)));
     if (!b) return 5;
+    hugepages(b, static_cast<size_t>(size));
     begin_of_memory = b;
     cur_tm = size;
     totalmemory = size;
@@ -390,11 +391,11 @@ void orderrows(u64 twopass) {
     const bool blocked = n * used > twopass;
     // which observation each row holds, and for two passes the rows of a block and the first
     // row not yet filled of each block; without the memory the rows simply stay where they are
-    std::vector<i32> holder;
+    hugearray<i32> holder = hugenew<i32>(n);
+    if (!holder) return;
     std::vector<char> block;
     std::vector<size_t> head;
     try {
-        holder.resize(n);
         if (blocked) {
             block.resize(blockrows * used);
             head.resize((n - 1) / blockrows + 1);

@@ -540,7 +540,7 @@ struct keyspec {
 // negative values (-0 taken as 0); a string of width w as (w+7)/8 words of its bytes in
 // big-endian order, NUL-padded after its end, so that the words compare as strncmp does.
 struct packedkeys {
-    std::unique_ptr<u64[]> w;  // the records
+    hugearray<u64> w;  // the records
     int stride = 0;            // words of a record
     int lo = 0;                // the position of the first record
     int hi = 0;                // the position of the last record
@@ -591,7 +591,7 @@ struct packedkeys {
         stride = words + 1;
         intkey = nv == 1 && (keys[0].type == ST_BYTE || keys[0].type == ST_INT || keys[0].type == ST_LONG);
         const size_t n = static_cast<size_t>(last - first + 1);
-        w.reset(new (std::nothrow) u64[n * static_cast<size_t>(stride)]);
+        w = hugenew<u64>(n * static_cast<size_t>(stride));
         if (!w) return false;
         for (int p = first; p <= last; p++) {
             if (p + 8 <= last) {  // rows met in a scattered order (an index sort's) asked for ahead
@@ -648,7 +648,7 @@ struct packedkeys {
         stride = 1;
         intkey = true;
         const size_t n = static_cast<size_t>(last - first + 1);
-        w.reset(new (std::nothrow) u64[2 * n]);
+        w = hugenew<u64>(2 * n);
         if (!w) return false;
         const auto run = [&]<int T>(std::integral_constant<int, T>) {
             u64 low = ~u64{0}, high = 0;
@@ -963,9 +963,9 @@ int sortdistinctof(packedkeys* pk, u64 mn, u64 mx) {
         }
         if (repeats > 0) return 64 * repeats >= n ? 2 : 0;
     }
-    std::unique_ptr<u64[]> tmp;
+    hugearray<u64> tmp;
     if constexpr (S == 2) {
-        tmp.reset(new (std::nothrow) u64[2 * n]);
+        tmp = hugenew<u64>(2 * n);
         if (!tmp) return 0;
     }
     constexpr int DIGITS = S == 2 ? 8 : 4;  // the key's bytes (one-word records: a key below 2^32)

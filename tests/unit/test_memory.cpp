@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/platform.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/drop.h"
@@ -92,6 +93,25 @@ TEST(DataBlock, SizeLimits) {
     EXPECT_EQ(tmaxobs, (102400 - 16) / 204);
     EXPECT_EQ(maxobs, tmaxobs);
     freshblock();
+}
+
+// Scratch areas for scattered access: large ones start on a huge page and are usable to their
+// last byte; a size whose rounding up would wrap around is refused, not turned into a small
+// area.
+TEST(DataBlock, HugeAreasAlignOrAreRefused) {
+    constexpr size_t HUGEPAGE = size_t{2} << 20;
+    for (size_t bytes : {size_t{100}, HUGEPAGE - 1, HUGEPAGE, 3 * HUGEPAGE + 5}) {
+        hugearray<char> a = hugenew<char>(bytes);
+        ASSERT_NE(a, nullptr) << bytes;
+        if (bytes >= HUGEPAGE) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(a.get()) % HUGEPAGE, 0u) << bytes;
+        }
+        a[0] = 1;
+        a[bytes - 1] = 2;
+        EXPECT_EQ(a[0] + a[bytes - 1], 3);
+    }
+    EXPECT_EQ(hugealloc(SIZE_MAX - 100), nullptr);
+    EXPECT_EQ(hugenew<u64>(SIZE_MAX / 4), nullptr);
 }
 
 TEST(Repartition, WideningForANewVariableKeepsEveryValue) {

@@ -365,23 +365,95 @@ struct heldrow<0> {
     void put(char* dst, size_t used) const { std::memcpy(dst, b.data(), used); }
 };
 
-// Puts the rows in the map's order: row p comes to hold observation p + 1. Row p takes its
-// observation from the row that holds it, whose own observation goes to the row so freed, each
-// step exchanging two rows. Over more than twopass bytes of rows (64 MB unless a test asks for
-// less), where a step reaching all over the data costs far more than one in a few cached
-// megabytes, the rows go there in two passes instead: first each row goes to its block (blocks of a power of two rows that fill at most
-// 1 MB, well within the processor's second-level cache), the blocks filled side by side from
-// their first rows; then, block by block, the rows are copied out in the map's order and back.
+// Rows 0..nobs-1 put in the map's order in one pass over the cycles of the map, each row moved
+// once: row q takes its observation from row mapj[q], that row from the row its own entry
+// names, and so on round the cycle. Several chasers walk at once, each a step at a time in
+// turn, so that the rows and entries the next step needs are asked for a round ahead and
+// arrive while the others work. A chaser starts at the first row not yet placed, whose row it
+// holds aside in a slot, its entry then naming that slot; a chaser whose next row is such a
+// start takes the start's row from the slot and ends there (only a start can be met: every
+// other row is reached from the one row whose entry names it). A row a chaser has reached has
+// its entry name itself at once, so that no chaser starts there.
+template <size_t K>
+static void chaserows(heldrow<K>& tmp, size_t used) {
+    constexpr int CHASERS = 16;
+    const size_t n = static_cast<size_t>(nobs), w = static_cast<size_t>(syslrecl);
+    auto row = [w](size_t r) { return xtraptr + r * w; };
+    const auto ask = [&](size_t r) {
+        __builtin_prefetch(row(r), 1);
+        __builtin_prefetch(row(r) + used - 1, 1);
+        __builtin_prefetch(&mapj[r], 1);
+    };
+    struct chaser {
+        size_t q = 0, s = 0;  // row q is filled next, from row s
+        bool on = false;
+    };
+    chaser ch[CHASERS];
+    std::vector<heldrow<K>> slot(CHASERS, heldrow<K>(used));
+    int freeslot[CHASERS], nfree = CHASERS;
+    for (int k = 0; k < CHASERS; k++) freeslot[k] = k;
+    size_t next = 0;  // rows below it are placed or taken by a chaser
+    const auto start = [&](chaser& c) {
+        for (; next < n; next++) {
+            const i32 m = mapj[next];
+            if (m < 0 || static_cast<size_t>(m) == next) continue;
+            const int k = freeslot[--nfree];
+            slot[static_cast<size_t>(k)].take(row(next), used);
+            mapj[next] = -1 - k;
+            c = {next, static_cast<size_t>(m), true};
+            ask(c.s);
+            next++;
+            return;
+        }
+        c.on = false;
+    };
+    int active = 0;
+    for (chaser& c : ch) {
+        start(c);
+        active += c.on;
+    }
+    while (active > 0) {
+        for (chaser& c : ch) {
+            if (!c.on) continue;
+            const i32 v = mapj[c.s];
+            if (v < 0) {  // a start: its row from the slot, and the chaser ends
+                const int k = -1 - v;
+                slot[static_cast<size_t>(k)].put(row(c.q), used);
+                mapj[c.s] = static_cast<i32>(c.s);
+                freeslot[nfree++] = k;
+                start(c);
+                active -= !c.on;
+                continue;
+            }
+            mapj[c.s] = static_cast<i32>(c.s);  // taken: filled at the next step
+            tmp.take(row(c.s), used);
+            tmp.put(row(c.q), used);
+            c.q = c.s;
+            c.s = static_cast<size_t>(v);
+            ask(c.s);
+        }
+    }
+}
+
+// Puts the rows in the map's order: row p comes to hold observation p + 1, each row moved once
+// round the cycles of the map (chaserows). Over more than twopass bytes of rows (64 MB unless a
+// test asks for less), where a step reaching all over the data costs more than one in a few
+// cached megabytes, the rows go there in two passes instead: first each row goes to its block
+// (blocks of a power of two rows that fill at most 1 MB, well within the processor's
+// second-level cache), the blocks filled side by side from their first rows; then, block by
+// block, the rows are copied out in the map's order and back.
 void orderrows() { orderrows(u64{64} << 20); }
 
 void orderrows(u64 twopass) {
     if (!mapj || nvar == 0 || nobs < 2) return;
-    bool inorder = true, high = false;
+    u32 moved = 0;  // nonzero when an entry names another row
+    i32 top = 0;    // the highest row named
     for (int p = 0; p < nobs; p++) {
-        inorder = inorder && mapj[p] == p;
-        high = high || mapj[p] >= nobs;
+        moved |= static_cast<u32>(mapj[p] ^ p);
+        top = std::max(top, mapj[p]);
     }
-    if (inorder) return;
+    if (moved == 0) return;
+    const bool high = top >= nobs;
     const size_t n = static_cast<size_t>(nobs);
     const size_t w = static_cast<size_t>(syslrecl);
     const size_t used = static_cast<size_t>(bytlen(1, nvar));
@@ -389,14 +461,15 @@ void orderrows(u64 twopass) {
     while (shift < 30 && (size_t{2} << shift) * used <= (size_t{1} << 20)) shift++;
     const size_t blockrows = size_t{1} << shift;
     const bool blocked = n * used > twopass;
-    // which observation each row holds, and for two passes the rows of a block and the first
-    // row not yet filled of each block; without the memory the rows simply stay where they are
-    hugearray<i32> holder = hugenew<i32>(n);
-    if (!holder) return;
+    // for two passes: which observation each row holds, the rows of a block and the first row
+    // not yet filled of each block; without the memory the rows simply stay where they are
+    hugearray<i32> holder;
     std::vector<char> block;
     std::vector<size_t> head;
     try {
         if (blocked) {
+            holder = hugenew<i32>(n);
+            if (!holder) return;
             block.resize(blockrows * used);
             head.resize((n - 1) / blockrows + 1);
         }
@@ -409,34 +482,14 @@ void orderrows(u64 twopass) {
     auto row = [w](size_t r) { return xtraptr + r * w; };
     const auto run = [&]<size_t K>(std::integral_constant<size_t, K>) {
         heldrow<K> held(used), next(used);
+        if (!blocked) {
+            chaserows(held, used);
+            return;
+        }
         // the inverse of the map, its scattered entries asked for a few steps ahead
         for (size_t p = 0; p < n; p++) {
             if (p + 32 < n) __builtin_prefetch(&holder[static_cast<size_t>(mapj[p + 32])], 1);
             holder[static_cast<size_t>(mapj[p])] = static_cast<i32>(p);
-        }
-        if (!blocked) {
-            constexpr size_t AHEAD = 16;  // steps whose memory is asked for before their turn comes
-            for (size_t p = 0; p < n; p++) {
-                if (p + AHEAD < n) {
-                    const size_t s = static_cast<size_t>(mapj[p + AHEAD]);
-                    __builtin_prefetch(row(s), 1);
-                    __builtin_prefetch(row(s) + used - 1, 1);
-                    __builtin_prefetch(&holder[s], 1);
-                    __builtin_prefetch(&mapj[holder[p + AHEAD]], 1);
-                }
-                const size_t s = static_cast<size_t>(mapj[p]);
-                if (s == p) continue;
-                const i32 o = holder[p];  // the observation now in row p
-                held.take(row(p), used);
-                next.take(row(s), used);
-                next.put(row(p), used);
-                held.put(row(s), used);
-                mapj[o] = static_cast<i32>(s);
-                holder[s] = o;
-                mapj[p] = static_cast<i32>(p);
-                holder[p] = static_cast<i32>(p);
-            }
-            return;
         }
         // Each row to its block: a row not in its block is taken out and put at the first row
         // of its block not yet filled (rows already there are passed over), whose row is taken
@@ -493,11 +546,15 @@ void orderrows(u64 twopass) {
             }
         }
     };
+    // Every run takes what memory it needs before it moves a row: without it the rows stay.
     const size_t words = used >= 8 && used <= 128 ? (used + 7) / 8 : 0;
-    const bool done = [&]<size_t... K>(std::index_sequence<K...>) {
-        return ((words == K + 1 && (run(std::integral_constant<size_t, K + 1>{}), true)) || ...);
-    }(std::make_index_sequence<16>{});
-    if (!done) run(std::integral_constant<size_t, 0>{});
+    try {
+        const bool done = [&]<size_t... K>(std::index_sequence<K...>) {
+            return ((words == K + 1 && (run(std::integral_constant<size_t, K + 1>{}), true)) || ...);
+        }(std::make_index_sequence<16>{});
+        if (!done) run(std::integral_constant<size_t, 0>{});
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used) {

@@ -365,35 +365,58 @@ TEST(Sort, RowsFollowTheMapInOneAndTwoPasses) {
         int n;
         std::vector<int> strwidths;  // beside a long identifier and a long key
     } cases[] = {{"19-byte rows", 150000, {11}}, {"348-byte rows", 20000, {244, 96}}};
+    // observation p + 1 comes to be the one in row perm(n)[p]
+    struct {
+        const char* label;
+        std::vector<int> (*perm)(int n);
+    } perms[] = {
+        {"scrambled with stretches left alone",
+         [](int n) {
+             std::vector<int> perm(static_cast<size_t>(n));
+             for (int p = 0; p < n; p++) perm[static_cast<size_t>(p)] = p;
+             for (int p = n - 1; p > 0; p--)
+                 if (p % 97 != 0) std::swap(perm[static_cast<size_t>(p)], perm[static_cast<size_t>((static_cast<long>(p) * 104729) % p)]);
+             return perm;
+         }},
+        {"one cycle through every row",
+         [](int n) {
+             std::vector<int> perm(static_cast<size_t>(n));
+             for (int p = 0; p < n; p++) perm[static_cast<size_t>(p)] = (p + 1) % n;
+             return perm;
+         }},
+        {"reversed",
+         [](int n) {
+             std::vector<int> perm(static_cast<size_t>(n));
+             for (int p = 0; p < n; p++) perm[static_cast<size_t>(p)] = n - 1 - p;
+             return perm;
+         }},
+    };
     for (const auto& c : cases) {
-        for (const u64 twopass : {u64{0}, ~u64{0}}) {
-            const std::string label = std::string(c.label) + (twopass ? ", one pass" : ", two passes");
-            cleardata();
-            const int id = mkvar("id", ST_LONG), k = mkvar("k", ST_LONG);
-            std::vector<int> strs;
-            for (size_t i = 0; i < c.strwidths.size(); i++) strs.push_back(mkvar(("s" + std::to_string(i)).c_str(), c.strwidths[i]));
-            setobs(c.n);
-            auto text = [](long o, size_t i) { return std::to_string(o * 31 + static_cast<long>(i)) + std::string(i * 50, 'x'); };
-            for (int j = 1; j <= c.n; j++) {
-                store(id, j, j);
-                store(k, j, (static_cast<long>(j) * 7919) % 100003);
-                for (size_t i = 0; i < strs.size(); i++) safe_sstore(strs[i], j, text(j, i).c_str());
-            }
-            // observation p + 1 comes to be the one in row perm[p]: a scrambled order with
-            // stretches left alone
-            std::vector<int> perm(static_cast<size_t>(c.n));
-            for (int p = 0; p < c.n; p++) perm[static_cast<size_t>(p)] = p;
-            for (int p = c.n - 1; p > 0; p--)
-                if (p % 97 != 0) std::swap(perm[static_cast<size_t>(p)], perm[static_cast<size_t>((static_cast<long>(p) * 104729) % p)]);
-            for (int p = 0; p < c.n; p++) mapj[p] = perm[static_cast<size_t>(p)];
-            orderrows(twopass);
-            char buf[256];
-            for (int j = 1; j <= c.n; j++) {
-                ASSERT_EQ(mapj[j - 1], j - 1) << label;
-                const long o = perm[static_cast<size_t>(j - 1)] + 1;
-                ASSERT_EQ(dorir_data(id, j), o) << label << " " << j;
-                ASSERT_EQ(dorir_data(k, j), (o * 7919) % 100003) << label << " " << j;
-                for (size_t i = 0; i < strs.size(); i++) ASSERT_EQ(std::string(skorvi_data(strs[i], j, buf)), text(o, i).substr(0, static_cast<size_t>(c.strwidths[i]))) << label << " " << j;
+        for (const auto& pm : perms) {
+            for (const u64 twopass : {u64{0}, ~u64{0}}) {
+                const std::string label = std::string(c.label) + ", " + pm.label + (twopass ? ", one pass" : ", two passes");
+                cleardata();
+                const int id = mkvar("id", ST_LONG), k = mkvar("k", ST_LONG);
+                std::vector<int> strs;
+                for (size_t i = 0; i < c.strwidths.size(); i++) strs.push_back(mkvar(("s" + std::to_string(i)).c_str(), c.strwidths[i]));
+                setobs(c.n);
+                auto text = [](long o, size_t i) { return std::to_string(o * 31 + static_cast<long>(i)) + std::string(i * 50, 'x'); };
+                for (int j = 1; j <= c.n; j++) {
+                    store(id, j, j);
+                    store(k, j, (static_cast<long>(j) * 7919) % 100003);
+                    for (size_t i = 0; i < strs.size(); i++) safe_sstore(strs[i], j, text(j, i).c_str());
+                }
+                const std::vector<int> perm = pm.perm(c.n);
+                for (int p = 0; p < c.n; p++) mapj[p] = perm[static_cast<size_t>(p)];
+                orderrows(twopass);
+                char buf[256];
+                for (int j = 1; j <= c.n; j++) {
+                    ASSERT_EQ(mapj[j - 1], j - 1) << label;
+                    const long o = perm[static_cast<size_t>(j - 1)] + 1;
+                    ASSERT_EQ(dorir_data(id, j), o) << label << " " << j;
+                    ASSERT_EQ(dorir_data(k, j), (o * 7919) % 100003) << label << " " << j;
+                    for (size_t i = 0; i < strs.size(); i++) ASSERT_EQ(std::string(skorvi_data(strs[i], j, buf)), text(o, i).substr(0, static_cast<size_t>(c.strwidths[i]))) << label << " " << j;
+                }
             }
         }
     }

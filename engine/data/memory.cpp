@@ -462,23 +462,10 @@ void orderrows(u64 twopass) {
     const size_t blockrows = size_t{1} << shift;
     const bool blocked = n * used > twopass;
     // for two passes: which observation each row holds, the rows of a block and the first row
-    // not yet filled of each block; without the memory the rows simply stay where they are
+    // not yet filled of each block
     hugearray<i32> holder;
     std::vector<char> block;
     std::vector<size_t> head;
-    try {
-        if (blocked) {
-            holder = hugenew<i32>(n);
-            if (!holder) return;
-            block.resize(blockrows * used);
-            head.resize((n - 1) / blockrows + 1);
-        }
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    // Observations in rows at or beyond nobs move into the low rows first, so that the rows of
-    // observations 1..nobs are exactly rows 0..nobs-1.
-    if (high && packmem(nobs)) return;
     auto row = [w](size_t r) { return xtraptr + r * w; };
     const auto run = [&]<size_t K>(std::integral_constant<size_t, K>) {
         heldrow<K> held(used), next(used);
@@ -546,9 +533,19 @@ void orderrows(u64 twopass) {
             }
         }
     };
-    // Every run takes what memory it needs before it moves a row: without it the rows stay.
+    // All memory is taken before a row moves (a run takes its own before its first move):
+    // without it the rows simply stay where they are.
     const size_t words = used >= 8 && used <= 128 ? (used + 7) / 8 : 0;
     try {
+        if (blocked) {
+            holder = hugenew<i32>(n);
+            if (!holder) return;
+            block.resize(blockrows * used);
+            head.resize((n - 1) / blockrows + 1);
+        }
+        // Observations in rows at or beyond nobs move into the low rows first, so that the rows
+        // of observations 1..nobs are exactly rows 0..nobs-1.
+        if (high && packmem(nobs)) return;
         const bool done = [&]<size_t... K>(std::index_sequence<K...>) {
             return ((words == K + 1 && (run(std::integral_constant<size_t, K + 1>{}), true)) || ...);
         }(std::make_index_sequence<16>{});

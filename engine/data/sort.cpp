@@ -19,8 +19,9 @@
 // quicksort reaches whose keys are all different is put in order at once too (settler). A
 // stored-integer key alone that repeats often is sorted on records of one word. On packed keys
 // the partition finds its stops as bits, many keys at a time, and a range of a few keys takes
-// the order its pattern of comparisons gives, found once by the quicksort itself. Everything
-// runs on the engine's thread. The sort command is in sortcmd.cpp.
+// the order its pattern of comparisons gives, found once by the quicksort itself; records of
+// one word go through a build of the quicksort for the wide instructions where the processor has
+// them. Everything runs on the engine's thread. The sort command is in sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <algorithm>
@@ -401,7 +402,7 @@ static bool partition(int lo, int hi, Cmp cmp, Swap swap, int* iout, int* kout) 
 constexpr int TINY = 5;
 constexpr u32 IDENTITY[TINY + 1] = {0, 0, 010, 0210, 03210, 043210};  // each key where it is
 
-static u32 tinyorder(int m, const int* below) {
+[[gnu::noinline]] static u32 tinyorder(int m, const int* below) {
     static std::vector<u32> orders[TINY + 1];
     std::vector<u32>& table = orders[m];
     if (table.empty()) {
@@ -1050,6 +1051,39 @@ void shuffle(int lo, int hi, int n, Swap swap) {
     shuffle(lo, hi, n, swap, [](int) {});
 }
 
+// The quicksort of records of one word built once more for processors with the wide
+// instructions, with everything a turn calls written into one body; the parts a turn leaves wait
+// on a stack of their own, the larger one kept and the smaller taken next (the parts are apart,
+// so the order they are taken in changes nothing, and the stack needs at most one entry for each
+// halving of the range). Returns the Break flag.
+[[gnu::target("avx512f,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] static int quicksortwide(int lo, int hi, const wordops& ops) {
+    const auto swap = [&ops](int a, int b) { ops.swap(a, b); };
+    wordops cmp = ops;
+    struct part {
+        int lo, hi;
+    };
+    part stack[64];
+    int top = 0;
+    for (;;) {
+        int rl = 0, rh = 0;
+        while (qsturn(lo, hi, cmp, swap, &rl, &rh)) {
+            if (rh - rl > hi - lo) {  // keep the larger part, go on with the smaller
+                std::swap(rl, lo);
+                std::swap(rh, hi);
+            }
+            if (top == 64) {
+                if (quicksort(rl, rh, cmp, swap)) return stopflag;
+            } else {
+                stack[top++] = {rl, rh};
+            }
+        }
+        if (stopflag || top == 0) return stopflag;
+        --top;
+        lo = stack[top].lo;
+        hi = stack[top].hi;
+    }
+}
+
 // The shuffle of the given number of exchanges and the quicksort of the records of a stored-
 // integer key alone, as records of one word (packed records are turned into them in place;
 // pk->payload still answers).
@@ -1064,7 +1098,7 @@ int sortwords(packedkeys* pk, int shuffles) {
     const wordops ops{w, pk->lo};
     const auto swap = [&ops](int a, int b) { ops.swap(a, b); };
     shuffle(pk->lo, pk->hi, shuffles, swap, [&ops](int p) { ops.touch(p); });
-    return quicksort(pk->lo, pk->hi, ops, swap);
+    return widemarks() ? quicksortwide(pk->lo, pk->hi, ops) : quicksort(pk->lo, pk->hi, ops, swap);
 }
 
 }  // namespace

@@ -165,10 +165,13 @@ template <int S, int WHICH>
     return up;
 }
 
+// Whether the wide builds run: the processor has AVX-512 and the bit instructions quicksortwide
+// is built with, and no test asked for the plain marks.
 static bool widemarks() {
     static const bool wide = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0;
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+               __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt");
     }();
     return wide && !plainmarks;
 }
@@ -541,7 +544,7 @@ struct keyspec {
 // negative values (-0 taken as 0); a string of width w as (w+7)/8 words of its bytes in
 // big-endian order, NUL-padded after its end, so that the words compare as strncmp does.
 struct packedkeys {
-    hugearray<u64> w;  // the records
+    hugearray<u64> w;          // the records
     int stride = 0;            // words of a record
     int lo = 0;                // the position of the first record
     int hi = 0;                // the position of the last record

@@ -416,16 +416,15 @@ static void chaserows(heldrow<K>& tmp, size_t used) {
         for (chaser& c : ch) {
             if (!c.on) continue;
             const i32 v = mapj[c.s];
+            mapj[c.s] = static_cast<i32>(c.s);  // reached: a start already filled, else filled next
             if (v < 0) {  // a start: its row from the slot, and the chaser ends
                 const int k = -1 - v;
                 slot[static_cast<size_t>(k)].put(row(c.q), used);
-                mapj[c.s] = static_cast<i32>(c.s);
                 freeslot[nfree++] = k;
                 start(c);
                 active -= !c.on;
                 continue;
             }
-            mapj[c.s] = static_cast<i32>(c.s);  // taken: filled at the next step
             tmp.take(row(c.s), used);
             tmp.put(row(c.q), used);
             c.q = c.s;

@@ -1059,9 +1059,8 @@ void shuffle(int lo, int hi, int n, Swap swap) {
 // on a stack of their own, the larger one kept and the smaller taken next (the parts are apart,
 // so the order they are taken in changes nothing, and the stack needs at most one entry for each
 // halving of the range). Returns the Break flag.
-[[gnu::target("avx512f,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] static int quicksortwide(int lo, int hi, const wordops& ops) {
-    const auto swap = [&ops](int a, int b) { ops.swap(a, b); };
-    wordops cmp = ops;
+[[gnu::target("avx512f,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] static int quicksortwide(int lo, int hi, wordops cmp) {
+    const auto swap = [&cmp](int a, int b) { cmp.swap(a, b); };
     struct part {
         int lo, hi;
     };

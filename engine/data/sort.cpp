@@ -127,14 +127,24 @@ inline bool notabove(const Cmp& cmp, int a, int b) {
 // Comparisons that can mark, for up to 64 neighbouring positions at once, which keys are not
 // below the pivot (the stops of i) or not above it (the stops of j) give the partition its
 // stops as bits (cmp.marks<GE>(from, count, piv), and cmp.bothmarks for the two at once: bit t
-// for position from + t); records whose key is one word compare eight at a time where the
-// processor has the instructions for it.
+// for position from + t; cmp.downmarks the stops of j over a block of 64 from its far end, so
+// that the block scans take both sides' stops lowest bit first); records whose key is one word
+// compare eight at a time where the processor has the instructions for it.
 
 // Bits t < count (count at most 64): the word w[t * S] not below bound (GE) or not above it.
 template <int S, bool GE>
 static u64 wordmarks_plain(const u64* w, int count, u64 bound) {
     u64 m = 0;
     for (int t = count; t-- > 0;) m = 2 * m + static_cast<u64>(GE ? w[static_cast<size_t>(t) * S] >= bound : w[static_cast<size_t>(t) * S] <= bound);
+    return m;
+}
+
+// Bits of a block of 64 words read from its far end: bit 63 - t for the word w[t * S] not above
+// bound, so that the block's last stops come first.
+template <int S>
+static u64 downmarks_plain(const u64* w, u64 bound) {
+    u64 m = 0;
+    for (int t = 0; t < 64; t++) m = 2 * m + static_cast<u64>(w[static_cast<size_t>(t) * S] <= bound);
     return m;
 }
 
@@ -165,6 +175,52 @@ template <int S, int WHICH>
     return up;
 }
 
+// downmarks_plain eight words at a time: each eight taken in reverse order.
+template <int S>
+[[gnu::target("avx512f")]] static u64 downmarks_wide(const u64* w, u64 bound) {
+    const __m512i bl = _mm512_set1_epi64(static_cast<long long>(bound));
+    u64 down = 0;
+    for (int t = 0; t < 64; t += 8) {
+        __m512i v;
+        if constexpr (S == 1) {
+            v = _mm512_maskz_permutexvar_epi64(0xff, _mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7), _mm512_loadu_si512(w + t));
+        } else {
+            v = _mm512_permutex2var_epi64(_mm512_loadu_si512(w + 2 * t), _mm512_set_epi64(0, 2, 4, 6, 8, 10, 12, 14),
+                                          _mm512_loadu_si512(w + 2 * t + 8));
+        }
+        down |= static_cast<u64>(_mm512_cmple_epu64_mask(v, bl)) << (56 - t);
+    }
+    return down;
+}
+
+// The ranks of a range of m records (m at most 8) for the quicksort's short ranges: below[a], for
+// each a < m, the number of records whose key word w[t * S] & keymask is below that of record a.
+template <int S>
+static void wordranks_plain(const u64* w, int m, u64 keymask, int* below) {
+    for (int a = 0; a < m; a++) {
+        int c = 0;
+        for (int b = 0; b < m; b++) c += (w[b * S] & keymask) < (w[a * S] & keymask);
+        below[a] = c;
+    }
+}
+
+template <int S>
+[[gnu::target("avx512f,popcnt")]] static void wordranks_wide(const u64* w, int m, u64 keymask, int* below) {
+    const __mmask8 lanes = static_cast<__mmask8>((1u << m) - 1);
+    const __m512i km = _mm512_set1_epi64(static_cast<long long>(keymask));
+    __m512i v;
+    if constexpr (S == 1) {
+        v = _mm512_and_epi64(_mm512_maskz_loadu_epi64(lanes, w), km);
+    } else {
+        const int m1 = m < 4 ? m : 4, m2 = m - m1;
+        const __m512i x = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(0x55u & ((1u << (2 * m1)) - 1)), w);
+        const __m512i y = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(0x55u & ((1u << (2 * m2)) - 1)), w + 8);
+        v = _mm512_and_epi64(_mm512_permutex2var_epi64(x, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), y), km);
+    }
+    for (int a = 0; a < m; a++)
+        below[a] = std::popcount(static_cast<unsigned>(_mm512_mask_cmplt_epu64_mask(lanes, v, _mm512_set1_epi64(static_cast<long long>(w[a * S] & keymask)))));
+}
+
 // Whether the wide builds run: the processor has AVX-512 and the bit instructions quicksortwide
 // is built with, and no test asked for the plain marks.
 static bool widemarks() {
@@ -186,6 +242,38 @@ static u64 wordmarks(const u64* w, int count, u64 bound) {
 }
 
 template <int S>
+static u64 worddownmarks(const u64* w, u64 bound) {
+    return widemarks() ? downmarks_wide<S>(w, bound) : downmarks_plain<S>(w, bound);
+}
+
+template <int S>
+static void wordranks(const u64* w, int m, u64 keymask, int* below) {
+    if (widemarks()) wordranks_wide<S>(w, m, keymask, below);
+    else wordranks_plain<S>(w, m, keymask, below);
+}
+
+// Records of S words put in a given order: record q takes the one first at (order >> 3q) & 7.
+template <int S>
+static void wordplace(u64* w, int m, u32 order) {
+    u64 was[8 * S];
+    std::memcpy(was, w, static_cast<size_t>(m) * S * sizeof(u64));
+    for (int q = 0; q < m; q++, order >>= 3)
+        for (int k = 0; k < S; k++) w[q * S + k] = was[(order & 7) * S + k];
+}
+
+// Two records of S words exchanged, without a branch, when the key word of x (& keymask) is
+// above that of y.
+template <int S>
+static void wordswapif(u64* x, u64* y, u64 keymask) {
+    const bool above = (x[0] & keymask) > (y[0] & keymask);
+    for (int k = 0; k < S; k++) {
+        const u64 p = x[k], q = y[k];
+        x[k] = above ? q : p;
+        y[k] = above ? p : q;
+    }
+}
+
+template <int S>
 static u64 wordmarks2(const u64* w, int count, u64 ge, u64 le, u64* below) {
     if (widemarks()) return wordmarks_wide<S, 3>(w, count, ge, le, below);
     *below = wordmarks_plain<S, false>(w, count, le);
@@ -201,6 +289,19 @@ inline u64 marks(const Cmp& cmp, int from, int count, int piv) {
     } else {
         u64 m = 0;
         for (int t = count; t-- > 0;) m = 2 * m + static_cast<u64>(GE ? cmp.notbelow(from + t, piv) : cmp.notabove(from + t, piv));
+        return m;
+    }
+}
+
+// The stops of j over the 64 positions from..from+63 as bits from the far end: bit 63 - t for
+// position from + t.
+template <typename Cmp>
+inline u64 downmarks(const Cmp& cmp, int from, int piv) {
+    if constexpr (requires { cmp.downmarks(from, piv); }) {
+        return cmp.downmarks(from, piv);
+    } else {
+        u64 m = 0;
+        for (int t = 0; t < 64; t++) m = 2 * m + static_cast<u64>(cmp.notabove(from + t, piv));
         return m;
     }
 }
@@ -279,18 +380,17 @@ static bool markpairs(int lo, int hi, Cmp& cmp, Swap& swap, int& i, int& j) {
         }
         if (rm == 0) {
             rb = rn - 63;
-            rm = marks<false>(cmp, rb, 64, hi);
+            rm = downmarks(cmp, rb, hi);  // bit t: position rb + 63 - t
             rn -= 64;
         }
         while (lm != 0 && rm != 0) {
-            const int t = 63 - std::countl_zero(rm);
-            swap(lb + std::countr_zero(lm), rb + t);
+            swap(lb + std::countr_zero(lm), rb + 63 - std::countr_zero(rm));
             lm &= lm - 1;
-            rm ^= u64{1} << t;
+            rm &= rm - 1;
         }
     }
     i = (lm != 0 ? lb + std::countr_zero(lm) : ln) - 1;
-    j = rm != 0 ? rb + 64 - std::countl_zero(rm) : rn + 1;
+    j = rm != 0 ? rb + 64 - std::countr_zero(rm) : rn + 1;
     return true;
 }
 
@@ -443,22 +543,31 @@ template <typename Cmp, typename Swap>
 static bool qsturn(int& lo, int& hi, Cmp& cmp, Swap& swap, int* rl, int* rh) {
     if (pollbreak() || lo >= hi) return false;
     if (hi - lo == 1) {  // what the partition and its parts come to on two keys
-        if (cmp(lo, hi) > 0) swap(lo, hi);
+        if constexpr (requires { cmp.swapif(lo, hi); }) cmp.swapif(lo, hi);
+        else if (cmp(lo, hi) > 0) swap(lo, hi);
         return false;
     }
     if constexpr (requires { cmp.notbelow(lo, hi); })
         if (hi - lo < TINY) {
             const int m = hi - lo + 1;
             int below[TINY];
-            for (int a = 0; a < m; a++) {
-                int c = 0;
-                for (int b = 0; b < m; b++) c += !cmp.notbelow(lo + b, lo + a);
-                below[a] = c;
+            if constexpr (requires { cmp.ranks(lo, m, below); }) {
+                cmp.ranks(lo, m, below);
+            } else {
+                for (int a = 0; a < m; a++) {
+                    int c = 0;
+                    for (int b = 0; b < m; b++) c += !cmp.notbelow(lo + b, lo + a);
+                    below[a] = c;
+                }
             }
-            // position lo + q takes the key first at lo + (order >> 3q & 7), by exchanges:
-            // where[t] is the position the key first at lo + t has come to, at[q] the key now
-            // at lo + q
+            // position lo + q takes the key first at lo + (order >> 3q & 7): records of fixed
+            // size are copied there in one step, others moved by exchanges (where[t] is the
+            // position the key first at lo + t has come to, at[q] the key now at lo + q)
             u32 order = tinyorder(m, below);
+            if constexpr (requires { cmp.place(lo, m, order); }) {
+                cmp.place(lo, m, order);
+                return false;
+            }
             int where[TINY], at[TINY];
             for (int t = 0; t < m; t++) where[t] = at[t] = t;
             for (int q = 0; q < m; q++, order >>= 3) {
@@ -875,6 +984,26 @@ struct packedops {
     {
         return wordmarks<2, GE>(at(from), count, at(piv)[0]);
     }
+    void ranks(int from, int m, int* below) const
+        requires(K == 1)
+    {
+        wordranks<2>(at(from), m, ~u64{0}, below);
+    }
+    void place(int from, int m, u32 order)
+        requires(K == 1)
+    {
+        wordplace<2>(at(from), m, order);
+    }
+    void swapif(int a, int b)
+        requires(K == 1)
+    {
+        wordswapif<2>(at(a), at(b), ~u64{0});
+    }
+    u64 downmarks(int from, int piv) const
+        requires(K == 1)
+    {
+        return worddownmarks<2>(at(from), at(piv)[0]);
+    }
     u64 bothmarks(int from, int count, int piv, u64* below) const
         requires(K == 1)
     {
@@ -922,6 +1051,10 @@ struct wordops {
         const u64 k = u64{at(piv)} << 32;
         return wordmarks<1, GE>(first + (from - lo), count, GE ? k : k | 0xffffffffu);
     }
+    void ranks(int from, int m, int* below) const { wordranks<1>(first + (from - lo), m, ~u64{0xffffffffu}, below); }
+    void place(int from, int m, u32 order) const { wordplace<1>(first + (from - lo), m, order); }
+    void swapif(int a, int b) const { wordswapif<1>(first + (a - lo), first + (b - lo), ~u64{0xffffffffu}); }
+    u64 downmarks(int from, int piv) const { return worddownmarks<1>(first + (from - lo), u64{at(piv)} << 32 | 0xffffffffu); }
     u64 bothmarks(int from, int count, int piv, u64* below) const {
         const u64 k = u64{at(piv)} << 32;
         return wordmarks2<1>(first + (from - lo), count, k, k | 0xffffffffu, below);
@@ -958,14 +1091,18 @@ int sortdistinctof(packedkeys* pk, u64 mn, u64 mx) {
             return 0;
         }
         size_t repeats = 0;
-        for (size_t i = 0; i < n; i++) {
-            const u64 b = key(w, i) - mn;
-            u64& word = seen[static_cast<size_t>(b >> 6)];
-            const u64 bit = u64{1} << (b & 63);
-            repeats += (word & bit) != 0;
-            word |= bit;
+        for (size_t from = 0; from < n; from += 4096) {  // stopped as soon as enough repeats are seen
+            const size_t to = std::min(n, from + 4096);
+            for (size_t i = from; i < to; i++) {
+                const u64 b = key(w, i) - mn;
+                u64& word = seen[static_cast<size_t>(b >> 6)];
+                const u64 bit = u64{1} << (b & 63);
+                repeats += (word & bit) != 0;
+                word |= bit;
+            }
+            if (64 * repeats >= n) return 2;
         }
-        if (repeats > 0) return 64 * repeats >= n ? 2 : 0;
+        if (repeats > 0) return 0;
     }
     hugearray<u64> tmp;
     if constexpr (S == 2) {
@@ -1069,10 +1206,12 @@ void shuffle(int lo, int hi, int n, Swap swap) {
     for (;;) {
         int rl = 0, rh = 0;
         while (qsturn(lo, hi, cmp, swap, &rl, &rh)) {
-            if (rh - rl > hi - lo) {  // keep the larger part, go on with the smaller
-                std::swap(rl, lo);
-                std::swap(rh, hi);
-            }
+            const bool larger = rh - rl > hi - lo;  // keep the larger part, go on with the smaller
+            const int l = lo, h = hi;
+            lo = larger ? lo : rl;
+            hi = larger ? hi : rh;
+            rl = larger ? rl : l;
+            rh = larger ? rh : h;
             if (top == 64) {
                 if (quicksort(rl, rh, cmp, swap)) return stopflag;
             } else {

@@ -290,12 +290,18 @@ TEST(Sort, RangesOfDifferentKeysTakeTheOrderOfTheQuicksort) {
 // integers that repeat often (records of one word) and a double with ties (records beside
 // ranges put in order at once), the order and the seed are those of the shuffle and quicksort
 // done on the observation map, and every value of a row travels with it (rows of 23 bytes).
+// The key of integers also goes without the wide instructions (short ranges ranked and the
+// partition's stops marked key by key).
 TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnTheMap) {
     const int n = 300000;  // deep recursion, many ranges put in order at once
-    const std::vector<const char*> cases = {"k", "d"};
+    const struct {
+        const char* label;
+        bool plain;
+    } cases[] = {{"k", false}, {"d", false}, {"k", true}};
     auto keyof = [](long j) { return ((j * 104729) % 300007) / 3; };  // each value about three times
     auto textof = [](long j) { return std::to_string(j % 7); };
-    for (const char* label : cases) {
+    for (const auto& [label, plain] : cases) {
+        sortplainmarks(plain);
         std::vector<double> want, got;
         int wantseed = 0;
         for (int round = 0; round < 2; round++) {
@@ -332,8 +338,9 @@ TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnTheMap) {
                 }
             }
         }
-        EXPECT_EQ(got, want) << label;
+        EXPECT_EQ(got, want) << label << (plain ? " (plain marks)" : "");
     }
+    sortplainmarks(false);
 }
 
 // After dropped observations the rows in use are not the lowest ones: the rows are still put

@@ -1091,7 +1091,8 @@ int sortdistinctof(packedkeys* pk, u64 mn, u64 mx) {
             return 0;
         }
         size_t repeats = 0;
-        for (size_t from = 0; from < n; from += 4096) {  // stopped as soon as enough repeats are seen
+        // stopped as soon as enough repeats are seen
+        for (size_t from = 0; from < n && 64 * repeats < n; from += 4096) {
             const size_t to = std::min(n, from + 4096);
             for (size_t i = from; i < to; i++) {
                 const u64 b = key(w, i) - mn;
@@ -1100,9 +1101,8 @@ int sortdistinctof(packedkeys* pk, u64 mn, u64 mx) {
                 repeats += (word & bit) != 0;
                 word |= bit;
             }
-            if (64 * repeats >= n) return 2;
         }
-        if (repeats > 0) return 0;
+        if (repeats > 0) return 64 * repeats >= n ? 2 : 0;
     }
     hugearray<u64> tmp;
     if constexpr (S == 2) {

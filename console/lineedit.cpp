@@ -316,12 +316,19 @@ void loadmac(std::span<char> pending, int code) {
 // ---- the line reader ---------------------------------------------------------------------
 
 // A line from standard input that is no terminal: read as it comes, echoed into the results.
+// A tab becomes blanks up to the next stop of 8 columns, as in a do-file.
 static int getcons_piped(int capacity) {
     kdmset_useroff(kdm_cur);
     int n = 0;
     for (;;) {
         int c = eofgetc();
         if (c == '\n' || c == '\r') break;
+        if (c == '\t') {
+            do
+                if (n < capacity - 1) console[n++] = ' ';
+            while (n % 8 && n < capacity - 1);
+            continue;
+        }
         if (n < capacity - 1) console[n++] = static_cast<char>(c);
     }
     console[n] = 0;

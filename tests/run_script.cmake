@@ -15,13 +15,17 @@
 #                (the log the run writes must stay below it)
 # A run that writes no log (a start-up failure) is compared by its standard output instead;
 # a run that writes a log must print nothing on standard output.
-# With STDIN set (the tests of DorirWX) the program runs as DorirWX -q with NAME.do on its
-# standard input, and what it prints on standard output is compared with NAME.out.
+# With STDIN set (the tests of DorirWX), or with an empty NAME.stdin beside NAME.do (lines a
+# user types to dorir-wx on a pipe), the program runs with -q and NAME.do on its standard
+# input, and what it prints on standard output is compared with NAME.out.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 
 set(args -q -b do ${name}.do, nostop)
 set(input /dev/null)
+if(EXISTS ${dir}/${name}.stdin)
+  set(STDIN 1)
+endif()
 if(STDIN)
   set(args -q)
   set(input ${WORKDIR}/${name}.do)

@@ -147,15 +147,8 @@ static double memfree(int fullwidth) {
 int stdesccmd() {
     tokposdf start;
     stattok(&start);
-    const int fullwidth = nvar ? bytlen(1, nvar) : 0;
-    const long nmax = std::max<long>(nobs, reparmaxobs() - 1);
     retval_clear();
-    retval_set_scalar("N", nobs);
-    retval_set_scalar("k", nvar);
-    retval_set_scalar("width", fullwidth);
-    retval_set_scalar("N_max", static_cast<double>(nmax));
-    retval_set_scalar("k_max", reparmaxvar());
-    retval_set_scalar("widthmax", reparmaxwidth());
+    // A file described posts its own figures, not those of the data in memory.
     for (;;) {
         std::string t = gettok(prsestd);
         if (t.empty() || t == ",") break;
@@ -165,6 +158,14 @@ int stdesccmd() {
         }
     }
     resettok(&start);
+    const int fullwidth = nvar ? bytlen(1, nvar) : 0;
+    const long nmax = std::max<long>(nobs, reparmaxobs() - 1);
+    retval_set_scalar("N", nobs);
+    retval_set_scalar("k", nvar);
+    retval_set_scalar("width", fullwidth);
+    retval_set_scalar("N_max", static_cast<double>(nmax));
+    retval_set_scalar("k_max", reparmaxvar());
+    retval_set_scalar("widthmax", reparmaxwidth());
     retval_set_scalar("changed", updata >= 1 ? 1 : 0);
     cmdline line;
     if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;

@@ -36,6 +36,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/strpool.h"
+#include "engine/parse/tempnames.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
 #include "engine/base/reset.h"
@@ -158,6 +159,9 @@ int byxeq_bi(int rc0) {
     const std::vector<int> vars = byvars();
     bynvaronexit = -1;
     byvar = 1;
+    // The groups after the first reuse only a parse of this run: one left by an earlier run
+    // that stopped early is dropped.
+    rmvlist();
     for (int start = 1; start <= nobs;) {
         int end = start;
         while (end < nobs && samegroup(vars, end, end + 1)) end++;

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/limits.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
@@ -132,7 +135,14 @@ int set_maxmaxvar() {
         spoutf("# must be between %d and %d\n", 2048, 32767);
         return RC_SYNTAX;
     }
-    if (news_realloc_fixed(n)) return error(RC_NOMEM);
+    // The command line lives in the fixed tables: the line of this command is put back once
+    // they are made again (with nothing of it left to read), so that the prompt after it is
+    // set off as after any command.
+    const std::string line = console;
+    const int rc = news_realloc_fixed(n);
+    copyz(std::span<char>(console, static_cast<size_t>(conslen)), line);
+    settok(console + std::strlen(console));
+    if (rc) return error(RC_NOMEM);
     report_memory_summary();
     return perm ? recordmem("maxvar", static_cast<u64>(n)) : 0;
 }

@@ -18,7 +18,6 @@
 #include "engine/expr/cellio.h"
 #include "engine/data/numfmt.h"
 #include "engine/base/errors.h"
-#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/matrix/estsvc.h"
@@ -265,12 +264,8 @@ int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_
     if (k + 1 > matsize) return error(RC_MATSIZE);
     bool iw = cl.weighted && cl.wgttype == 8;
     if (!(iw && !deviations)) anysumok = 0;
-    if (!reuse || !fastaccess1) {
-        // one_is_none: the marking's own count test is skipped, the test on N below
-        // reports every too-small sample as "no observations".
-        keep<u8> sumok(anysumok, acc->one_is_none ? u8{1} : anysumok);
+    if (!reuse || !fastaccess1)
         if (int rc = setfa(cl, acc->have_e ? 1 : 0, 3, 0, extra_var, 0)) return rc;
-    }
     if (int rc = buildraw(acc, cl, deviations)) return rc;
     double N = acc->at(0, 0);
     if (!anysumok) {

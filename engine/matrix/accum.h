@@ -23,9 +23,6 @@ struct accumdf {
     bool exact = false;
     std::vector<double> lo;  // exact mode: the low parts, m + lo = the sums (same layout as m)
     double lowat(int i, int j) const { return lo.empty() ? 0 : lo[static_cast<size_t>(i) * (k + 1) + j]; }
-    // Set by the caller: one usable observation fails as "no observations" (2000) rather
-    // than as "insufficient observations" (2001).
-    bool one_is_none = false;
     // Set by an estimator that declared its estimation (dclestcmd): the sample is marked in
     // "(e)" rather than in a work variable.
     bool have_e = false;

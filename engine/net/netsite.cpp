@@ -99,6 +99,11 @@ int mapsite(std::string& dir) {
     return 0;
 }
 
+int nosite(int rc) {
+    errout("no download site is configured\n");
+    return rc;
+}
+
 std::string installdir() {
     std::string d = user_set_adodir ? adodir : mapdirname("PLUS");
     fixdirectoryorurl(d);

@@ -48,5 +48,9 @@ int stnet_cd_u(const std::string& dir);
 int stnet_link_u(std::string& target, const std::string& name);
 // The installation directory in force (PLUS unless the user set one), "~" expanded.
 std::string installdir();
+// Says at the error level that no download site is configured (the build names none and
+// DORIR_HOME_SITE is not set) and returns rc: the commands that need the home site without
+// one.
+int nosite(int rc);
 
 }  // namespace dorir

@@ -108,6 +108,7 @@ int netsearch(int header, const std::vector<std::string>& words, const std::stri
     }
     std::string keys;
     if (int rc = encodekeywords(words, keys)) return rc;
+    if (base.empty()) return nosite(RC_FILENOTFOUND);
     const std::string request = base + "/websee.cgi?r=2&s=" + scope + "&o=w&j=" + (orflag ? "o" : "a") + "&k=" + keys;
     spout21(("(contacting " + base + ")\n").c_str());
     spoutflush();

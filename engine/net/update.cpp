@@ -19,6 +19,7 @@
 #include "engine/files/kvcopy.h"
 #include "engine/files/sysdirs.h"
 #include "engine/files/urlpath.h"
+#include "engine/net/netsite.h"
 #include "engine/net/pkgfile.h"
 #include "engine/output/spout.h"
 
@@ -136,6 +137,7 @@ int loadupdatefile(stsiodf& s, std::string& out, const std::string& source, bool
 int setfrom(const std::string& given, bool quiet, bool override) {
     updstatedf& st = updstate();
     std::string source;
+    if (&given == &st.fromdir && given.empty()) return quiet ? RC_SYNTAX : nosite(RC_SYNTAX);
     if (&given == &st.fromdir && st.from_is_verified) {
         source = given;
     } else if (int rc = mapupdsource(source, given)) {

@@ -877,8 +877,12 @@ void stupdate_startup_query(int* counter) {
         default: return;
         }
     }
-    const int mark = tmpfctr;
     keep<u8> lev(c_outlev, 1);
+    if (st.fromdir.empty()) {
+        text("unable to check for update; no download site is configured.\n");
+        return;
+    }
+    const int mark = tmpfctr;
     text("Checking " + st.fromdir + " for update... ");
     spoutflush();
     const int rc = setfrom(st.fromdir, true, update_override != 0);

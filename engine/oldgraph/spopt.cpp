@@ -48,6 +48,12 @@ int xysize(const char* name, double* v) {
     return 0;
 }
 
+// An option whose text the parsers refuse (198) is named; other codes pass as they are.
+int refused(const char* name, int rc) {
+    if (rc != RC_SYNTAX) return rc;
+    return errret(("option " + std::string(name) + "() incorrectly specified\n").c_str(), RC_SYNTAX);
+}
+
 std::string trimmed(std::string s, size_t len) {
     size_t a = s.find_first_not_of(' ');
     if (a == std::string::npos) return "";
@@ -123,7 +129,7 @@ int scpsym(int min, int n, spsymdf* syms) {
     }
     char buf[400];
     findargasis("symbol", min, buf, sizeof buf);
-    return buf[0] ? scpsym_s(buf, n, 0, syms) : 0;
+    return buf[0] ? refused("symbol", scpsym_s(buf, n, 0, syms)) : 0;
 }
 
 int scpcon_s(const char* text, int n, int nseries, spcondf* con, int* needsort) {
@@ -178,7 +184,7 @@ int scpcon(int min, int n, int nseries, spcondf* con, int* needsort) {
     }
     char buf[200];
     findargasis("connect", min, buf, 199);
-    return buf[0] ? scpcon_s(buf, n, nseries, con, needsort) : 0;
+    return buf[0] ? refused("connect", scpcon_s(buf, n, nseries, con, needsort)) : 0;
 }
 
 namespace {
@@ -188,7 +194,7 @@ int digits(const char* name, int min, int n, int* out, char lo, char hi, int bas
     findargasis(name, min, buf, sizeof buf);
     int k = 0;
     for (const char* p = buf; *p && k < n; p++) {
-        if (*p < lo || *p > hi) return RC_SYNTAX;
+        if (*p < lo || *p > hi) return refused(name, RC_SYNTAX);
         out[k++] = *p - '0' - base;
     }
     return 0;
@@ -225,7 +231,7 @@ int axlbl(char letter, axisoptdf* a) {
     const std::string l(1, letter);
     double v[26];
     int k = findoptv((l + "scale").c_str(), 2, v, 26, 1);
-    if (k != 0 && k != 2) return RC_SYNTAX;
+    if (k != 0 && k != 2) return refused((l + "scale").c_str(), RC_SYNTAX);
     bool any = false;
     if (k == 2) {
         a->nscale = 2;
@@ -251,7 +257,7 @@ int axlbl(char letter, axisoptdf* a) {
             continue;
         }
         int c = findoptv(name.c_str(), o.min, v, 26, 1);
-        if (c > 25) return RC_SYNTAX;
+        if (c > 25) return refused(name.c_str(), RC_SYNTAX);
         if (lastio) any = true;
         if (c > 0) {
             *o.count = c;
@@ -375,14 +381,14 @@ int getbbox(gphboxdf* gbox, gphboxdf* strip, int* given) {
     double v[8];
     const int k = findoptv("bbox", 4, v, 8, 0);
     if (!lastio) return 0;
-    if (k != 7) return RC_SYNTAX;
+    if (k != 7) return refused("bbox", RC_SYNTAX);
     for (double x : v)
-        if (!std::isfinite(x) || std::fabs(x) > 1e9) return RC_SYNTAX;
+        if (!std::isfinite(x) || std::fabs(x) > 1e9) return refused("bbox", RC_SYNTAX);
     gphboxdf b{sptrunc(v[0]), sptrunc(v[1]), sptrunc(v[2]), sptrunc(v[3]), sptrunc(v[4]), sptrunc(v[5]), sptrunc(v[6])};
     if (b.top < 0 || b.top > SP_ROWS || b.left < 0 || b.left > SP_COLS || b.bottom < b.top || b.bottom > SP_ROWS ||
         b.right < b.left || b.right > SP_COLS || b.th <= 0 || b.th > SP_COLS || b.tw <= 0 || b.tw > SP_COLS ||
         (b.vert != 0 && b.vert != 1))
-        return RC_SYNTAX;
+        return refused("bbox", RC_SYNTAX);
     boxsplit(b, S_BOTTOM, spaxboc(b.bottom - b.top, 298, 10000), strip, gbox);
     *given = 1;
     return 0;

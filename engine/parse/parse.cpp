@@ -288,9 +288,10 @@ int parse1() {
 }
 
 int parse() {
-    // The programs of a by-group after the first are those the first group compiled.
-    if (byvar == 2) {
-        loadvlist();
+    // The programs of a by-group after the first are those the first group compiled. The by
+    // prefix empties the cache when it starts, so a cache is always this by-run's own; when an
+    // earlier group's parse failed there is none, and the line is parsed again.
+    if (byvar == 2 && loadvlist()) {
         if (lastby) rmvlist();
         return 0;
     }

@@ -118,13 +118,13 @@ int savevlist() {
     return 0;
 }
 
-void loadvlist() {
+bool loadvlist() {
     int len = 0;
     const char* p = static_cast<const char*>(dmfind(cachename, DM_VARLIST, &len));
     if (!p) {
         nblist = 0;
         lnvar = 0;
-        return;
+        return false;
     }
     i32 nb;
     std::memcpy(&nb, p, sizeof nb);
@@ -142,6 +142,7 @@ void loadvlist() {
         varlist_vr[i] = v;
     }
     if (lnvar) std::memcpy(varlist_rcp, p + head + sizeof(i32) * static_cast<size_t>(lnvar), sizeof(rcpvardf) * static_cast<size_t>(lnvar));
+    return true;
 }
 
 }  // namespace dorir

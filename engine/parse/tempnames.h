@@ -9,7 +9,8 @@ void rmtmpdyn(int counter, int pgmclass);
 void killtemporaries(int counter, int kind);
 void rmtmpvn(int counter);
 int savevlist();
-void loadvlist();
+// Restores the cached parse; false (and an empty list) when there is none.
+bool loadvlist();
 void rmvlist();
 
 }  // namespace dorir

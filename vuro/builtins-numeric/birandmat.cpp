@@ -42,8 +42,8 @@ bool repcount(const mmatdf* m, int which, int* out) {
     if (!bi_check(m, {B_MAT, B_REAL, B_SCALAR})) return false;
     const double v = bi_scalar(m);
     if (v < 0) {
-        errline(which == 0 ? "number of rows must be a nonnegative integer"
-                           : "number of columns must be a nonnegative integer");
+        errline(which == 0 ? "row specification must be a nonnegative integer"
+                           : "column specification must be a nonnegative integer");
         return bi_fail(3300);
     }
     if (!(v <= 2147483647.0)) return bi_fail(3300);

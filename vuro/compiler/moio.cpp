@@ -174,7 +174,8 @@ constexpr size_t RBUF = 65536;
 
 struct readerdf {
     int fd;
-    bool swap = false;
+    bool swap = false;         // numbers in the other byte order
+    bool swapnumbers = false;  // object numbers too (the "MOTOP" form)
     bool seekable = false;  // read ahead, giving back what is left at the end
     i64 left = -1;          // bytes of the file after the position reached; -1 unknown
     std::vector<char> buf;
@@ -211,11 +212,13 @@ struct readerdf {
         return got;
     }
     bool getall(void* p, i64 n) { return get(p, n) == n; }
-    bool get32(i32* v) {
+    bool get32(i32* v, bool convert = true) {
         if (!getall(v, 4)) return false;
-        if (swap) *v = static_cast<i32>(__builtin_bswap32(static_cast<u32>(*v)));
+        if (swap && convert) *v = static_cast<i32>(__builtin_bswap32(static_cast<u32>(*v)));
         return true;
     }
+    // An object number of an object header or of a "KEY" reference.
+    bool getnumber(i32* v) { return get32(v, swapnumbers); }
     bool mark(const char* m) {
         char b[4];
         return getall(b, 4) && std::memcmp(b, m, 4) == 0;
@@ -247,7 +250,7 @@ int readobj(readerdf& r, mmatdf** out) {
     if (!r.getall(&kind, 1)) return MOIO_FORMAT;
     if (kind == 2) return MOIO_FUNCTION;
     if (kind != 1) return MOIO_FORMAT;
-    if (!r.getall(name, 33) || !r.get32(&number) || number <= 0) return MOIO_FORMAT;
+    if (!r.getall(name, 33) || !r.getnumber(&number) || number <= 0) return MOIO_FORMAT;
     char letter;
     i32 rows, cols;
     if (!r.mark("MAT\0") || !r.getall(&letter, 1) || !r.get32(&rows) || !r.get32(&cols)) return MOIO_FORMAT;
@@ -303,7 +306,7 @@ int readobj(readerdf& r, mmatdf** out) {
                 mmatdf* target = nullptr;
                 if (std::memcmp(tag, "KEY", 4) == 0) {
                     i32 key;
-                    if (!r.get32(&key) || key < 0) return MOIO_FORMAT;
+                    if (!r.getnumber(&key) || key < 0) return MOIO_FORMAT;
                     const auto it = r.made.find(key);
                     if (it == r.made.end()) return MOIO_KEY;
                     target = it->second;
@@ -366,15 +369,20 @@ int moio_read(int fd, mmatdf** result, char* name) {
     const i64 got = r.get(top, 6);
     int rc = MOIO_OK;
     mmatdf* m = nullptr;
+    // Both record forms are read: "MOTOP" ... "POTOM", which the writer writes, and "VOTOP"
+    // ... "POTOV", whose object numbers stand unconverted whatever the byte order.
+    const bool motop = got == 6 && std::memcmp(top, "MOTOP", 6) == 0;
+    const bool votop = got == 6 && std::memcmp(top, "VOTOP", 6) == 0;
     if (got == 0) {
         rc = MOIO_EOF;
-    } else if (got < 6 || std::memcmp(top, "MOTOP", 6) != 0 || !r.getall(top + 6, 2) || (top[7] != 1 && top[7] != 2)) {
+    } else if (!(motop || votop) || !r.getall(top + 6, 2) || (top[7] != 1 && top[7] != 2)) {
         rc = MOIO_FORMAT;
     } else {
         r.swap = static_cast<u8>(top[7]) != vlib_myorder();
+        r.swapnumbers = r.swap && motop;
         rc = readobj(r, &m);
         char bottom[6];
-        if (!rc && (!r.getall(bottom, 6) || std::memcmp(bottom, "POTOM", 6) != 0)) rc = MOIO_FORMAT;
+        if (!rc && (!r.getall(bottom, 6) || std::memcmp(bottom, motop ? "POTOM" : "POTOV", 6) != 0)) rc = MOIO_FORMAT;
     }
     r.giveback();
     if (rc) {

@@ -4,7 +4,9 @@
 // of pointers comes back with the same shape. Numbers are in the writer's byte order.
 //
 // Record:  "MOTOP\0", reserved byte 0, byte-order code (1 big-endian, 2 little-endian),
-//          one object record, "POTOM\0".
+//          one object record, "POTOM\0". The reader also takes the form "VOTOP\0" ...
+//          "POTOV\0", in which the object numbers (of object headers and "KEY" references)
+//          are not converted between byte orders.
 // Object:  "OBJ\0", kind (1 matrix, 2 function), 33 name bytes, int32 object number (from 1,
 //          in the order the records start), "MAT\0", type letter (R C S P T), int32 rows,
 //          int32 cols, the elements (row-major; none when rows or cols is 0), "TAM\0", "JBO\0".

@@ -92,7 +92,6 @@ static int depnames(const regoptdf* o, s_pa* st) {
 
 int regaccum(const regoptdf* o, const robustdf* rob, int centred, accumdf* acc) {
     acc->exact = true;
-    acc->one_is_none = true;
     acc->have_e = true;
     int rc = buildmtx(acc, o->line, 0, o->means, o->means, o->format, centred, rob->clustvar);
     if (rc && rc != 2000) return rc;

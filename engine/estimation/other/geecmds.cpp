@@ -580,9 +580,13 @@ static int geebeta_u(geebetadf* s) {
     // number it is stored as.
     const int nx = k - (s->cons ? 1 : 0);
     for (int i = 1; i <= nobs; i++) {
-        bool miss = dorir_data(s->depv, i) >= misval || dorir_data(s->wvar, i) >= misval || dorir_data(s->Nvar, i) >= misval;
-        for (int c = 0; c < nx && !miss; c++) miss = dorir_data(s->xvars[c], i) >= misval;
-        if (miss) return error(RC_MISSINGVALUES);
+        const char* what = dorir_data(s->depv, i) >= misval   ? "depv()"
+                           : dorir_data(s->wvar, i) >= misval ? "wvar()"
+                           : dorir_data(s->Nvar, i) >= misval ? "N()"
+                                                              : nullptr;
+        for (int c = 0; c < nx && !what; c++)
+            if (dorir_data(s->xvars[c], i) >= misval) what = "data";
+        if (what) return errret((std::string(what) + " has missing values\n").c_str(), RC_MISSINGVALUES);
     }
     int rc = 0;
     for (const auto& [first, last] : panels(s->byv)) {

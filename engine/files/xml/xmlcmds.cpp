@@ -164,8 +164,9 @@ int xmlsave() {
 
 // xmluse filename [, options] | xmluse varlist using filename [, options]
 int xmluse() {
-    // The data in memory are dropped (with clear) only once the file is known to be readable.
-    const bool clear = (nvar || nobs) && [] {
+    // The data in memory and the value labels are dropped (with clear) only once the file is
+    // known to be readable, so that the dataset loaded shows the labels of its file.
+    const bool clear = [] {
         tokposdf pos;
         stattok(&pos);
         const bool found = lookforclear() != 0;
@@ -199,7 +200,7 @@ int xmluse() {
     dflttype("xml");
     const std::string path = filesp;
     if (int rc = xmluse_check(path.c_str(), &opt, d.empty(), clear)) return rc;
-    if (clear) drop_all(0);
+    if (clear) drop_all(1);
     // A file that fails to read, by a code or a failed allocation, leaves no half-read data.
     bool ok = false;
     onexit undo([&] {

@@ -429,14 +429,23 @@ int dta_varlist_callback(xmldocdf* doc, xmlnodedf* node) {
     return 0;
 }
 
+// The sort list names variables exactly: a name that is no variable (an abbreviation
+// included) ends the list there; a list that names a variable twice is no sort order, and
+// the data are loaded as not sorted.
 int dta_srtlist_callback(xmldocdf*, xmlnodedf* node) {
     int k = 0;
+    std::vector<bool> seen(static_cast<size_t>(nvar) + 1);
     for (xmlnodedf* c = node->child; c && k < nvar; c = c->next) {
         int rc = 0;
         const xmlattrdf* a = needattr(c, "varname", "sort", &rc);
         if (!a) return rc;
-        const int v = findvarq(a->value);
+        const int v = a->value.size() > 32 ? 0 : sysfindvar(a->value.c_str());
         if (v <= 0 || v > nvar) break;
+        if (seen[static_cast<size_t>(v)]) {
+            k = 0;
+            break;
+        }
+        seen[static_cast<size_t>(v)] = true;
         srtlist[k++] = static_cast<i16>(v);
     }
     srtlist[k] = 0;

@@ -80,7 +80,7 @@ int error_msg(int number, const char* name, const char* name2) {
         err("could not convert plain text to XML-compatible text\n");
         if (has1) err(n1 + "\n");
         return RC_TYPEMISMATCH;
-    case 111: err("invalid DTD name" + (has1 ? " " + n1 : std::string()) + "\n"); return RC_SYNTAX;
+    case 111: err("invalid DTD specification" + (has1 ? " " + n1 : std::string()) + "\n"); return RC_SYNTAX;
     case 112:
         txt("(excel sheet " + (has1 ? n1 + " " : std::string()) + "not found; no data loaded)\n");
         return stopflag;

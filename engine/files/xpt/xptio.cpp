@@ -236,7 +236,7 @@ int find_first_member(xptreaderdf* r, xptmemberdf* m) {
 int find_named_member(xptreaderdf* r, const std::string& name, xptmemberdf* m) {
     if (name.empty()) return find_first_member(r, m);
     if (name.size() > 8) {
-        xpt_say(3, "member " + name + " too long\n");
+        xpt_say(3, "member name " + name + " too long\n");
         return RC_SYNTAX;
     }
     std::string want = name;

@@ -98,3 +98,12 @@ program define firstof, byable(recall)
 end
 by g: firstof
 capture noisily by g: firstof in 1
+* a later group reuses only a parse of its own run: after a failed parse
+* in the first group each group parses the line again and fails the same
+* way, and a parse left by an earlier run that stopped early is never used
+sort g x
+foreach c in "count if nosuch" "list nosuch" "summarize x if nosuch > 1" {
+    by g, rc0: `c'
+}
+capture by g: list x, sepby(nosuch)
+by g, rc0: list nosuch

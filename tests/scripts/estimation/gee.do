@@ -136,10 +136,15 @@ assert _rc == 9651
 replace t = 1 in 2
 capture noisily _GEEBT x, mui(mui) N(N) by(id) wvar(w) depv(y) xx(XX) xy(XY) b1(b1) R(R) n(3) t(t)
 assert _rc == 9651
-replace x = . in 5
-capture noisily _GEEBT x, mui(mui) N(N) by(id) wvar(w) depv(y) xx(XX) xy(XY) b1(b1) R(R) n(3)
-assert _rc == 416
-replace x = 1 in 5
+* a missing value of a regressor, the response, the weight or the denominator
+* is refused with a message naming which
+foreach v in x y w N {
+    preserve
+    quietly replace `v' = . in 5
+    capture noisily _GEEBT x, mui(mui) N(N) by(id) wvar(w) depv(y) xx(XX) xy(XY) b1(b1) R(R) n(3)
+    assert _rc == 416
+    restore
+}
 global S_X_mvar normal
 capture noisily _GEEBT x, mui(mui) N(N) by(id) wvar(w) depv(y) xx(XX) xy(XY) b1(b1) R(R) n(3)
 assert _rc == 198

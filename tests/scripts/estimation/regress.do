@@ -71,12 +71,19 @@ capture noisily regress y x [fweight = fw]
 assert _rc == 401
 capture noisily regress y x (g) (w)
 assert _rc == 198
-* too few observations, all missing, a constant dependent variable
+* too few observations (one is insufficient, none is none), all missing, a
+* constant dependent variable
 capture noisily regress y x in 1
+assert _rc == 2001
+capture noisily regress y x if 0
 assert _rc == 2000
 generate m = .
 capture noisily regress y m
 assert _rc == 2000
+* under by a group of one observation is skipped
+generate byte single = _n == 1
+sort single
+by single: regress y x
 generate c = 3
 regress c x
 assert e(r2) == . & e(F) == 0 | e(F) == .

@@ -17,3 +17,9 @@ _describe zz* using auto
 _describe using auto, varlist nodate short
 display "`r(varlist)'|`r(sortlist)'|`r(N)'|`r(k)'|`r(width)'"
 display _N " " price[3]
+* the file's figures are posted, once each, whatever the data in memory
+keep in 1
+drop pr2 name
+_describe using auto, short nodate
+return list
+assert r(N) == 3 & r(k) == 4 & r(width) == 25

@@ -70,8 +70,9 @@ capture noisily graph y x
 display _rc
 version 7: graph y x in 1/5
 display r(xmax)
-* symbols, connect styles and pens that cannot be parsed
-foreach opts in "symbol(Q)" "connect(l||)" "connect(l[--------])" "pen(2a)" "psize(4)" "trim(33)" "jitter(31)" "nosuchoption" {
+* symbols, connect styles, pens and scales that cannot be parsed are named;
+* ranges say theirs
+foreach opts in "symbol(Q)" "connect(l||)" "connect(l[--------])" "pen(2a)" "yscale(1)" "psize(4)" "trim(33)" "jitter(31)" "nosuchoption" {
     capture noisily graph7 y x, `opts'
     display "`opts' -> " _rc
 }

@@ -49,6 +49,24 @@ s[3] == "x"
 fh = fopen("cbe.bin", "r")
 fgetmatrix(fh)
 fclose(fh)
+// the other record form, "VOTOP" ... "POTOV", in both byte orders: the
+// same matrices, shared pointers kept; its top with the other form's bottom
+// is no record
+fh = fopen("a23vle.bin", "r")
+fgetmatrix(fh) == A
+fclose(fh)
+fh = fopen("pvbe.bin", "r")
+q = fgetmatrix(fh)
+fclose(fh)
+q[1] == q[2]
+*q[2]
+fh = fopen("svbe.bin", "r")
+fgetmatrix(fh) == s
+fclose(fh)
+fh = fopen("a23vmix.bin", "r")
+_fgetmatrix(fh)
+fstatus(fh)
+fclose(fh)
 // every element type, empty shapes, shared and circular pointers, one record after another
 fh = fopen("all.bin", "w")
 fputmatrix(fh, J(0, 5, .))

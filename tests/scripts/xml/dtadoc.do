@@ -133,3 +133,20 @@ foreach v in b i l f d {
 assert s == s_orig if _n != 3
 assert s[3] == "" & s[4] == " a b "
 showvars
+* with clear the dataset loaded shows its file's value labels, also those
+* of a name defined in memory with other texts; without clear a set of that
+* name stays as it is
+drop _all
+label drop _all
+set obs 2
+generate byte k = _n
+label define kl 1 "file one" 2 "file two"
+label values k kl
+xmlsave kl
+label define kl 1 "memory one" 2 "memory two", modify
+xmluse kl, clear
+assert "`: label kl 1'" == "file one"
+label define kl 1 "memory one", modify
+drop _all
+xmluse kl
+assert "`: label kl 1'" == "memory one"

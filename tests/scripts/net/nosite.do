@@ -1,0 +1,10 @@
+* Without a download site (this build names none): each command that needs
+* the home site says that none is configured, with its code.
+capture noisily net search regression
+assert _rc == 601
+capture noisily search zzqqxx, all
+assert _rc == 601
+capture noisily update query
+assert _rc == 198
+capture noisily update ado
+assert _rc == 198

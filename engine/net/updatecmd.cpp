@@ -228,6 +228,8 @@ int showquery(bool query, bool showclass) {
         } else {
             text("    Do nothing; all files up to date.\n");
         }
+    } else if (!query && st.fromdir.empty()) {
+        text("    None: no download site is configured to compare these dates with.\n");
     } else if (!query) {
         text("    Type -");
         hitext("update query");

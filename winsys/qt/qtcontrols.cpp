@@ -235,7 +235,9 @@ bool Filter::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(e);
         KeyEvent k = qt_translate_key(ke);
-        if (k.key == Key::ret || k.key == Key::enter || k.key == Key::escape) {
+        // Return, Enter and Escape, and the keys held with Alt that type nothing (Alt+Left goes
+        // back in a viewer), are the control's first; the rest are the widget's own.
+        if (k.key == Key::ret || k.key == Key::enter || k.key == Key::escape || ((k.mods & MOD_ALT) && k.key != Key::none)) {
             if (c->onKey && guarded_answer([&] { return c->onKey(k); }, true)) return true;
         }
     }

@@ -20,6 +20,7 @@
 #include "engine/parse/macro.h"
 #include "shell/alerts.h"
 #include "shell/cmdview.h"
+#include "shell/doedit.h"
 #include "shell/guiprefs.h"
 #include "shell/panelwin.h"
 #include "vuro/compiler/vm.h"
@@ -193,6 +194,8 @@ void quit_dorir() {
         show_alert(0, "Unable to exit Dorir.", info);
         return;
     }
+    // Every do-file editor with unsaved text is asked about first; Cancel keeps the session.
+    if (!doedit_ask_all_unsaved()) return;
     int answer = -2;
     if (updata) {
         answer = ask_save_changes("Do you want to save the changes you made to your data?");

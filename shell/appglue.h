@@ -40,8 +40,9 @@ bool open_file(const std::string& path);
 void application_open_files(const std::vector<std::string>& paths);
 void open_startup_files();
 
-// The Quit request: the editor check, the unsaved-data question, Break, then "exit" (or "exit,
-// clear") typed into the Command window. A cancelled question changes nothing.
+// The Quit request: the editor check, the question of each do-file editor with unsaved text,
+// the unsaved-data question, Break, then "exit" (or "exit, clear") typed into the Command
+// window. A cancelled question changes nothing.
 void quit_dorir();
 // Saves the dataset in memory (the File menu's Save; as: ask for a name). false when nothing
 // was saved (no name known, or the user cancelled).

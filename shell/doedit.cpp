@@ -67,6 +67,8 @@ static Control* named(doeditdocdf* d, const std::string& n) {
 
 // The toolbar's enabled states and the placard follow the text and the selection.
 void de_validate(doeditdocdf* d) {
+    // The title marks a document with unsaved changes.
+    if (d->win) d->win->setEdited(d->dirty);
     if (!d->view || !d->root) return;
     const std::string t = d->view->text();
     if (Control* s = named(d, "Save")) s->setEnabled(d->dirty);
@@ -274,6 +276,7 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
     };
     d->view->shouldChange = [d](const std::string&) {
         d->dirty = true;
+        if (d->win) d->win->setEdited(true);
         return true;
     };
     d->view->onSelectionChanged = [d] { de_validate(d); };
@@ -283,11 +286,7 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
     d->lastframe = d->win->frame();
     d->win->didMoveOrResize = [d](const winsys::Rect&) { de_frame_changed(d); };
     d->win->shouldClose = [d] {
-        if (d->dirty) {
-            int r = ask_save_changes("Do you want to save the changes you made to \"" + d->win->title() + "\"?");
-            if (r == 0) return false;
-            if (r == 1 && !doedit_save(d, false)) return false;
-        }
+        if (!doedit_ask_unsaved(d)) return false;
         d->closing = true;
         return true;
     };
@@ -439,6 +438,22 @@ void doedit_close(doeditdocdf* d) {
     if (d && d->win) d->win->closeBox();
 }
 
+bool doedit_ask_unsaved(doeditdocdf* d) {
+    if (!d || !d->dirty || !d->win) return true;
+    int r = ask_save_changes("Do you want to save the changes you made to \"" + d->win->title() + "\"?");
+    return r == -1 || (r == 1 && doedit_save(d, false));
+}
+
+bool doedit_ask_all_unsaved() {
+    for (doeditdocdf* d : doedit_documents()) {
+        if (!d->dirty || d->closing || !d->win) continue;
+        // The question is asked with its window in front.
+        if (winsys::App* a = winsys::app()) a->makeKeyAndFront(d->win);
+        if (!doedit_ask_unsaved(d)) return false;
+    }
+    return true;
+}
+
 // ---- the menu's text actions ----------------------------------------------------------------------
 
 // The find items' tags (0: the title is none of them).
@@ -555,7 +570,7 @@ static void install_menus() {
     };
     size_t at = 0;
     while (at < file->items.size() && file->items[at]->title != "Open Recent") at++;
-    submenu(file, at + 1, "Open Re&cent Do-file", [](Menu& m) {
+    submenu(file, at + 1, "Open Recent Do-&file", [](Menu& m) {
         const std::vector<std::string> paths = de_recent_paths();
         for (const std::string& p : paths) m.addItem(p, [p] { doedit_open(p); });
         if (!paths.empty()) m.addSeparator();

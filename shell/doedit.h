@@ -91,6 +91,12 @@ bool doedit_run(doeditdocdf* d, int tag);
 bool doedit_preview(doeditdocdf* d);
 bool doedit_save(doeditdocdf* d, bool as);
 void doedit_close(doeditdocdf* d);
+// The question about a document's unsaved changes (Save, Cancel, Don't Save), and the save when
+// it is answered Save: false when the user cancelled or the document was not saved; true at
+// once for a document without changes. doedit_ask_all_unsaved asks it of every document with
+// changes in turn, its window brought forward, and stops at the first false.
+bool doedit_ask_unsaved(doeditdocdf* d);
+bool doedit_ask_all_unsaved();
 // An item of the window's menus by its title ("Shift Left", "Balance", "Go to Line" with the
 // line in arg, "Do to Bottom" ...); false for a title that is none.
 bool doedit_action(doeditdocdf* d, const std::string& item, long arg);

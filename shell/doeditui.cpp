@@ -208,7 +208,7 @@ winsys::MenuSpec de_context_menu(doeditdocdf* d) {
                item(d, "Shift Right", text),
                separator(),
                submenu("Find", {item(d, "Find...", text), item(d, "Find Next", text), item(d, "Find Previous", text),
-                                item(d, "Use Selection for Find", text && sel)}),
+                                item(d, "Use Selection for Find", text && sel), item(d, "Go to Line...", true)}),
                separator(),
                submenu("Tools", {item(d, sel ? "Do Selection" : "Do", text), item(d, "Do to Bottom", text),
                                  item(d, sel ? "Run Selection" : "Run", text), item(d, "Preview File in Viewer", text)}),

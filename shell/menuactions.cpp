@@ -16,9 +16,11 @@
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/doedit.h"
 #include "shell/graphview.h"
 #include "shell/guiprefs.h"
 #include "shell/mainwindows.h"
+#include "shell/printwin.h"
 #include "shell/resultswin.h"
 #include "shell/review.h"
 #include "shell/toolbar.h"
@@ -76,6 +78,84 @@ bool save_and_output_filename(bool saveAs) {
     if (!a.ok || a.paths.empty()) return false;
     const std::string& path = a.paths[0];
     return output_filename(path, a.selected == 1 ? "saveold" : "save", file_exists(path) ? ", replace" : "");
+}
+
+// ---- the document of the window in front ---------------------------------------------------------
+
+// What the File menu's Save, Save As, Print and Close act on: the key window and its document.
+// A do-file editor's is its do-file, a graph window's its graph, the Review window's its
+// lines; the Results window and a viewer print their text; every other window's Save is the
+// dataset's.
+struct frontdocdf {
+    winsys::Window* win = nullptr;
+    doeditdocdf* doedit = nullptr;
+    GraphWindowController* graph = nullptr;
+    WinInfoWindowController* text = nullptr;   // the Results window or a viewer
+    bool review = false;
+};
+
+static WinInfoWindowController* key_text_window();
+
+static frontdocdf front_document() {
+    frontdocdf f;
+    winsys::App* a = winsys::app();
+    f.win = a ? a->keyWindow() : nullptr;
+    if (!f.win) return f;
+    for (doeditdocdf* d : doedit_documents())
+        if (doedit_window(d) == f.win) f.doedit = d;
+    for (GraphWindowController* g : GraphWindowController::list())
+        if (g->window() == f.win) f.graph = g;
+    f.text = key_text_window();
+    ReviewWindowController* r = review_controller();
+    f.review = r && r->window() == f.win && review_view();
+    return f;
+}
+
+// Save needs changes to save (the dataset's also its variables); Save As the document alone.
+static bool front_save_enabled(bool as) {
+    const frontdocdf f = front_document();
+    if (is_dorir_modal()) return false;
+    if (f.doedit) return as || doedit_dirty(f.doedit);
+    if (f.graph) return true;
+    if (f.review) return !review_view()->model().items.empty();
+    return nvar > 0 && (as || updata);
+}
+
+static void front_save(bool as) {
+    const frontdocdf f = front_document();
+    if (f.doedit) {
+        doedit_save(f.doedit, as);
+    } else if (f.graph) {
+        f.graph->saveDocument(as);
+    } else if (f.review) {
+        review_view()->saveReview(true);
+    } else {
+        save_and_output_filename(as);
+    }
+}
+
+static bool front_print_enabled() {
+    const frontdocdf f = front_document();
+    if (is_dorir_modal()) return false;
+    if (f.doedit) return doedit_textview(f.doedit) && !doedit_textview(f.doedit)->text().empty();
+    return f.graph || f.text;
+}
+
+static void front_print() {
+    const frontdocdf f = front_document();
+    if (f.doedit) {
+        doedit_action(f.doedit, "Print...", 0);
+    } else if (f.graph) {
+        f.graph->printDocument();
+    } else if (f.text && f.text->wininfo()) {
+        wi_print(f.text->wininfo());
+    }
+}
+
+// Close: the window in front as its close box closes it (a document with unsaved changes asks
+// first).
+static void front_close() {
+    if (winsys::Window* w = front_document().win) w->closeBox();
 }
 
 // The extension in lower case ("" when none).
@@ -266,8 +346,10 @@ ViewerWindowController* key_viewer() { return dynamic_cast<ViewerWindowControlle
 void edit_command(const std::string& what) {
     WinInfoWindowController* t = key_text_window();
     wininfodf* wi = t ? t->wininfo() : nullptr;
-    if (what == "find") {
-        if (ViewerWindowController* v = key_viewer()) v->showFindPanelAction();
+    if (what == "find" || what == "gotoline") {
+        const frontdocdf f = front_document();
+        if (f.doedit) doedit_action(f.doedit, what == "find" ? "Find..." : "Go to Line...", 0);
+        else if (ViewerWindowController* v = key_viewer(); v && what == "find") v->showFindPanelAction();
         return;
     }
     // A text field with the focus takes the command (a viewer's request field included).
@@ -299,8 +381,8 @@ void setup_menu_actions() {
     if (done) return;
     done = true;
     appactions.open = app_open;
-    appactions.save = [] { save_and_output_filename(false); };
-    appactions.save_as = [] { save_and_output_filename(true); };
+    appactions.save = [] { front_save(false); };
+    appactions.save_as = [] { front_save(true); };
     windowactions.do_file = do_file;
     save_dataset_hook = save_and_output_filename;
 
@@ -314,11 +396,13 @@ void setup_menu_actions() {
     };
     at(0, "&Open...", app_open, not_modal)->shortcut = "Ctrl+O";
     // Open Recent stands at 1.
-    at(2, "&Save", [] { save_and_output_filename(false); }, not_modal)->shortcut = "Ctrl+S";
-    at(3, "Save &As...", [] { save_and_output_filename(true); }, not_modal);
-    at(4, "&Do...", do_file, not_modal);
-    at(5, "&Filename...", insert_filename, not_modal);
-    at(6, "Change &Working Directory...", change_working_directory, not_modal);
+    at(2, "&Save", [] { front_save(false); }, [] { return front_save_enabled(false); })->shortcut = "Ctrl+S";
+    at(3, "Save &As...", [] { front_save(true); }, [] { return front_save_enabled(true); })->shortcut = "Ctrl+Shift+S";
+    at(4, "&Close", front_close, [] { return front_document().win != nullptr; })->shortcut = "Ctrl+W";
+    at(5, "Print &Window...", front_print, front_print_enabled)->shortcut = "Ctrl+P";
+    at(6, "&Do...", do_file, not_modal);
+    at(7, "Filena&me...", insert_filename, not_modal);
+    at(8, "Change Working Director&y...", change_working_directory, not_modal);
     Menu* log = file->addSubmenu("&Log");
     log->addItem("&Begin...", log_begin, [] { return !log_m.open() && not_modal(); });
     log->addItem("&Append...", log_append, [] { return !log_m.open() && not_modal(); });
@@ -334,8 +418,10 @@ void setup_menu_actions() {
     edit->addItem("Select &All", [] { edit_command("selectall"); })->shortcut = "Ctrl+A";
     edit->addSeparator();
     // Always enabled, so that its key equivalent reaches whichever window is key when it is
-    // pressed; outside a viewer it does nothing.
+    // pressed; outside a viewer and a do-file editor it does nothing.
     edit->addItem("&Find...", [] { edit_command("find"); })->shortcut = "Ctrl+F";
+    edit->addItem("&Go to Line...", [] { edit_command("gotoline"); }, [] { return front_document().doedit != nullptr; })
+        ->shortcut = "Ctrl+J";
 
     Menu* win = bar("Window");
     win->addItem("&Results", show_results);

@@ -24,8 +24,9 @@ void log_append();
 void log_close();
 void log_suspend();
 void log_resume();
-// Edit: "copy", "paste", "selectall" and "find" for the key window (its focused field, its text
-// view, its selection); the viewer the key window is (null when it is none).
+// Edit: "copy", "paste", "selectall", "find" and "gotoline" for the key window (its focused
+// field, its text view, its selection; a do-file editor's find panel and go-to-line sheet); the
+// viewer the key window is (null when it is none).
 void edit_command(const std::string& what);
 class ViewerWindowController;
 ViewerWindowController* key_viewer();

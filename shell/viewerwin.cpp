@@ -334,7 +334,16 @@ void ViewerWindowController::setFindRed(bool red) {
     if (findfield_) findfield_->setColor(red ? 255 : 0, 0, 0);
 }
 
+bool ViewerWindowController::historyKey(const winsys::KeyEvent& k) {
+    if ((k.mods & (winsys::MOD_ALT | winsys::MOD_CTRL | winsys::MOD_SHIFT)) != winsys::MOD_ALT ||
+        (k.key != Key::left && k.key != Key::right))
+        return false;
+    if (wi_) wh_onwm_command(wi_, k.key == Key::left ? 1000 : 1001);
+    return true;
+}
+
 bool ViewerWindowController::fieldKey(Control* field, const winsys::KeyEvent& k) {
+    if (historyKey(k)) return true;
     if (k.key == Key::ret || k.key == Key::enter) {
         if (field == findfield_) {
             if (k.mods & winsys::MOD_SHIFT)

@@ -52,8 +52,9 @@ public:
 
     // Return, Escape and the scroll keys in the three fields; true when handled.
     bool fieldKey(winsys::Control* field, const winsys::KeyEvent& k);
-    // Keys of the text view: Escape brings the Command window; the rest scroll.
-    void viewKey(const winsys::KeyEvent& k);
+    // Alt+Left and Alt+Right go back and forward one page, in the fields and in the text; true
+    // when the key was one of them.
+    bool historyKey(const winsys::KeyEvent& k);
     // Closing the window by the code (the close box asks clicksysbusy first).
     void closeWindow();
     bool closing() const { return closing_; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/reset.h"
+#include "shell/appglue.h"
 #include "shell/usermenu.h"
 
 namespace dorir::shell {
@@ -25,7 +26,11 @@ int dbcmd_wrk(const char* word) {
     };
     if (w == "about_dlg") return run(appactions.about);
     if (w == "do_dlg") return run(windowactions.do_file);
-    if (w == "save_dlg") return run(appactions.save_as);
+    // The dataset under a new name, whichever window is in front.
+    if (w == "save_dlg") {
+        save_dataset(true);
+        return 0;
+    }
     if (w == "use_dlg") return run(appactions.open);
     if (w == "search_dlg") return run(windowactions.search);
     if (w == "log_dlg") return run(windowactions.log_popup);

@@ -8,6 +8,7 @@
 #include "engine/output/viewroute.h"
 #include "shell/cmdview.h"
 #include "shell/resultswin.h"
+#include "shell/viewerwin.h"
 
 namespace dorir::shell {
 
@@ -328,6 +329,7 @@ void WinInfoView::keyDown(const KeyEvent& k) {
         return;
     }
     if (wi_ && wi_->type == 1) {
+        if (auto* v = dynamic_cast<ViewerWindowController*>(wi_->controller); v && v->historyKey(k)) return;
         if (k.key == Key::escape)
             if (CommandView* cv = command_view()) cv->view()->focus();
         return;

@@ -630,6 +630,7 @@ public:
         box.setWindowModality(Qt::ApplicationModal);
         box.open();
         while (box.isVisible()) pumpOnce(10);
+        qt_refocus_key_window();
         AlertAnswer ans;
         QAbstractButton* clicked = box.clickedButton();
         int esc = spec.escape >= 0 ? spec.escape : static_cast<int>(buttons.size()) - 1;
@@ -693,6 +694,12 @@ App* start_qt_backend() {
     }
     install_qt_shellui();
     return the_app;
+}
+
+void qt_refocus_key_window() {
+    App* a = app();
+    Window* k = a ? a->keyWindow() : nullptr;
+    if (k && k->visible() && !QApplication::activeWindow()) static_cast<QtWindow*>(k)->widget()->activateWindow();
 }
 
 void* qt_widget_of(Window* w) { return static_cast<QtWindow*>(w)->widget(); }

@@ -20,6 +20,10 @@ void* qt_widget_of(Canvas* c);
 class Control;
 void* qt_widget_of(Control* c);
 
+// After a modal window of the program's own (an alert, a file panel) has gone: the key window
+// takes the keyboard again when no window has it (no window manager gave it back).
+void qt_refocus_key_window();
+
 // The controls of dialog windows as Qt widgets, and Qt's file panels (installed with the backend).
 void install_qt_controls();
 // A key event of Qt's (a QKeyEvent*, untyped here) as the layer's key.

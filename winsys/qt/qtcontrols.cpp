@@ -46,6 +46,9 @@ std::string u8s(const QString& s) {
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+// A title as a button, a box or a tab shows it: Qt takes an '&' there for the mark of a
+// mnemonic, and the layer's titles are plain text, so each '&' is doubled.
+QString shown(const std::string& s) { return qstr(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 int clamp16(double v) { return static_cast<int>(std::clamp(v, -32768.0, 32767.0)); }
 
 // A drop-down that tells its control before its list opens, so that the rows can be read anew.
@@ -232,7 +235,9 @@ bool Filter::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(e);
         KeyEvent k = qt_translate_key(ke);
-        if (k.key == Key::ret || k.key == Key::enter || k.key == Key::escape) {
+        // Return, Enter and Escape, and the keys held with Alt that type nothing (Alt+Left goes
+        // back in a viewer), are the control's first; the rest are the widget's own.
+        if (k.key == Key::ret || k.key == Key::enter || k.key == Key::escape || ((k.mods & MOD_ALT) && k.key != Key::none)) {
             if (c->onKey && guarded_answer([&] { return c->onKey(k); }, true)) return true;
         }
     }
@@ -582,10 +587,10 @@ void QtControl::apply(Aspect a) {
             if (image().empty()) button_->setIcon(icon_named(title()));
             if (toolTip().empty()) w_->setToolTip(qstr(title()));
         } else if (button_ && kind() != ControlKind::colorwell && image().empty()) {
-            button_->setText(qstr(title()));
+            button_->setText(shown(title()));
         }
         if (label_) label_->setText(qstr(title()));
-        if (group_) group_->setTitle(qstr(title()));
+        if (group_) group_->setTitle(shown(title()));
         if (kind() == ControlKind::hudbutton || kind() == ControlKind::hudpopup) w_->update();
         break;
     case Aspect::tooltip: w_->setToolTip(qstr(toolTip().empty() && kind() == ControlKind::iconbutton ? title() : toolTip())); break;
@@ -637,9 +642,9 @@ void QtControl::apply(Aspect a) {
             while (tabbar_->count() > tabCount()) tabbar_->removeTab(tabbar_->count() - 1);
             for (int i = 0; i < tabCount(); i++) {
                 if (i < tabbar_->count())
-                    tabbar_->setTabText(i, qstr(tabLabel(i)));
+                    tabbar_->setTabText(i, shown(tabLabel(i)));
                 else
-                    tabbar_->addTab(qstr(tabLabel(i)));
+                    tabbar_->addTab(shown(tabLabel(i)));
             }
             tabbar_->setCurrentIndex(currentTab());
         }

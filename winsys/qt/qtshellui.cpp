@@ -132,6 +132,36 @@ KeyEvent key_of(QKeyEvent* e) {
 
 void fill_menu(QMenu* qm, const std::vector<MenuItemSpec>& items);
 
+// The items with a key equivalent whose state follows the program: each is asked again as a
+// key is about to be matched against the key equivalents, so that a key reaches an item that
+// is enabled now (and passes on to the widget when it is not), whatever the state was when the
+// menus were last built or opened.
+struct keyitemdf {
+    QPointer<QAction> action;
+    std::function<bool()> enabledNow;
+};
+std::vector<keyitemdf> key_items;
+
+class KeyItemRefresh : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        std::erase_if(key_items, [](const keyitemdf& k) { return !k.action; });
+        for (const keyitemdf& k : key_items) k.action->setEnabled(guarded_answer(k.enabledNow, false));
+        return false;
+    }
+};
+QPointer<KeyItemRefresh> key_refresh;
+
+void follow_key_item(QAction* a, const std::function<bool()>& en) {
+    if (!key_refresh) {
+        key_refresh = new KeyItemRefresh;
+        key_refresh->setParent(qApp);
+        qApp->installEventFilter(key_refresh);
+    }
+    key_items.push_back({QPointer<QAction>(a), en});
+}
+
 // A title as Qt shows it: its own '&' doubled, the mnemonic's letter marked.
 QString menu_text(const std::string& title, int mnemonic) {
     std::string t;
@@ -153,7 +183,10 @@ QAction* action_of(QMenu* qm, const MenuItemSpec& s) {
     }
     QAction* a = qm->addAction(menu_text(s.title, s.mnemonic));
     a->setEnabled(s.enabled);
-    if (!s.shortcut.empty()) a->setShortcut(QKeySequence(qs(s.shortcut)));
+    if (!s.shortcut.empty()) {
+        a->setShortcut(QKeySequence(qs(s.shortcut)));
+        if (s.enabledNow) follow_key_item(a, s.enabledNow);
+    }
     if (s.checked) {
         a->setCheckable(true);
         a->setChecked(true);
@@ -296,7 +329,9 @@ ListView* create_list(Window* w) { return new QtListView(w); }
 // the program, as a desktop without a global menu bar shows an application's menus).
 std::vector<MenuSpec> bar_menus;
 std::vector<QPointer<QWidget>> bar_hosts;
-const resetter reset_here({bar_menus, bar_hosts});
+// The refresh goes with its items (deleting it takes it off the application).
+void release_key_refresh() { delete key_refresh.data(); }
+const resetter reset_here({bar_menus, bar_hosts, key_items, key_refresh}, release_key_refresh);
 
 void build_bar(QWidget* top) {
     auto* bar = top->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -396,6 +431,7 @@ PanelAnswer qt_run_panel(const PanelSpec& spec) {
     d.setWindowModality(Qt::ApplicationModal);
     d.open();
     while (d.isVisible()) app()->pumpOnce(10);
+    qt_refocus_key_window();
     PanelAnswer ans;
     ans.ok = d.result() == QDialog::Accepted;
     if (ans.ok)

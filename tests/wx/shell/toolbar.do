@@ -19,13 +19,18 @@ _headless toolbar press 4
 set obs 1
 generate x = 1
 save d
+* nothing changed since the save: Save is disabled (Save As is not)
+_headless choose File "Save"
+quietly replace x = 2
 _headless answer no
 _headless choose File "Save"
 _headless answer yes
 _headless choose File "Save"
 * ticking the do-not-ask-again box: this save goes on and the next one does not ask
+quietly replace x = 3
 _headless answer yes dontask
 _headless choose File "Save"
+quietly replace x = 4
 _headless choose File "Save"
 * Save As: the second type saves in the older format
 _headless panel "e.dta" 1
@@ -33,8 +38,8 @@ _headless choose File "Save As..."
 _headless panel cancel
 _headless choose File "Save As..."
 * the Log items that need an open log are disabled without one
-_headless choose File "Close"
-_headless choose File "Resume"
+_headless choose Log "Close"
+_headless choose Log "Resume"
 * Do... runs the chosen do-file
 _headless panel "sub.do"
 _headless choose File "Do..."

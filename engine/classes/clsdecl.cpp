@@ -28,9 +28,8 @@ namespace dorir {
 
 u8 allow_rekey = 1;
 static int initdepth = 0;       // nesting of array initializers being read
-static u8 rvalue_keytext = 0;   // the last rvalue was an existing node named by its key text
 
-static const resetter reset_here({allow_rekey, initdepth, rvalue_keytext});
+static const resetter reset_here({allow_rekey, initdepth});
 
 constexpr int MAXINITDEPTH = 256;  // array initializers one value may nest
 
@@ -107,21 +106,52 @@ static int make_object(clskey* out, int* type, bool hastext, const std::string& 
     return cls_store(make, nullptr, static_cast<i64>(s.size()) + 1, s.c_str(), out);
 }
 
+// Reports a value of node type have given where type is declared; 4027.
+static int incompatible_types(int have, int type) {
+    errsay(RC_CLSTYPES);
+    keep lev(c_outlev, u8{3});
+    spout21((std::string("     may not assign ") + cls_map9_type(have) + " to " + cls_map9_type(type) + "\n").c_str());
+    return RC_CLSTYPES;
+}
+
+static void incompatible_classes() {
+    keep lev(c_outlev, u8{3});
+    spout21("     may not assign instances of incompatible classes\n");
+}
+
 int chk_type(int type, clskey* k) {
     if (!*k) return error(RC_CLSKEYNOTFOUND);
     clskey n = *k;
     cls_ptr_drill(&n, nullptr, nullptr, nullptr);
     int have = n ? nodetype(n) : 0;
     if (type && have != type) {
-        errsay(RC_CLSTYPES);
-        {
-            keep lev(c_outlev, u8{3});
-            spout21((std::string("     may not assign ") + cls_map9_type(have) + " to " + cls_map9_type(type) + "\n").c_str());
-        }
+        const int rc = incompatible_types(have, type);
         cls_rem_temp(*k);
         *k = nullkey;
-        return RC_CLSTYPES;
+        return rc;
     }
+    return 0;
+}
+
+// The value that the key text of node k stands for: a copy of the node, which stays as it is.
+// The copy is checked before it is made, so that a refusal makes and removes nothing (the
+// removal of a class's only instance would take the class with it). A class type gives a copy
+// of its prototype, an instance.
+static int keytext_value(clskey* out, clskey k, int type, clskey clstype) {
+    *out = nullkey;
+    clskey n = k;
+    cls_ptr_drill(&n, nullptr, nullptr, nullptr);
+    if (!n) return error(RC_CLSKEYNOTFOUND);
+    const int have = nodetype(n) == CLS_CLASSTYPE ? CLS_CLASS : nodetype(n);
+    if (type == CLS_CLASS && clstype && have == CLS_CLASS) {
+        const clskey of = nodetype(n) == CLS_CLASSTYPE ? n : classtypeof(n);
+        if (!cls_type_is_of_type(of, clstype)) {
+            incompatible_classes();
+            return error(RC_CLSINCOMPATIBLE);
+        }
+    }
+    if (type && have != type) return incompatible_types(have, type);
+    if (int rc = cls_newvalue(out, k, 0)) return error(rc);
     return 0;
 }
 
@@ -301,7 +331,6 @@ static int parse_dbl_str(int* type, clskey* out, bool* more) {
 
 int parse_create_rvalue(clskey* out, int type, clskey clstype, int decl, char op) {
     *out = nullkey;
-    rvalue_keytext = 0;
     const char* p = wheretok();
     while (*p == ' ') p++;
     if (!op && *p) return error(RC_SYNTAX);
@@ -375,9 +404,7 @@ int parse_create_rvalue(clskey* out, int type, clskey clstype, int decl, char op
             // The text of a checked-out key stands for that key; a key text that names no
             // object (malformed, never handed out, or of an object now gone) is refused.
             if (parse_keytext(text.c_str(), &k, nullptr)) return error(RC_CLSBADREF);
-            *out = k;
-            haskey = true;
-            rvalue_keytext = 1;
+            return keytext_value(out, k, type, clstype);
         }
     }
 built:
@@ -388,10 +415,7 @@ built:
         clskey n = *out;
         cls_ptr_drill(&n, nullptr, nullptr, nullptr);
         if (n && nodetype(n) == CLS_CLASS && !cls_type_is_of_type(classtypeof(n), clstype)) {
-            {
-                keep lev(c_outlev, u8{3});
-                spout21("     may not assign instances of incompatible classes\n");
-            }
+            incompatible_classes();
             cls_rem_temp(*out);
             *out = nullkey;
             return error(RC_CLSINCOMPATIBLE);
@@ -467,12 +491,6 @@ int cmd_new_value() {
     if (existing) {
         cls_rem_temp(v);
         return error2part(name.c_str(), 4031, 0);
-    }
-    if (rvalue_keytext && v) {
-        // The named node stays as it is: the new object gets a copy of it.
-        clskey copy;
-        if ((rc = cls_newvalue(&copy, v, 0))) return error(rc);
-        v = copy;
     }
     clskey r;
     if ((rc = cls_make_top(name.c_str(), v, &r))) return rc == 4312 ? rc : error(rc);
@@ -555,8 +573,7 @@ int cls_modify() {
         return error(RC_CLSTARGETGONE);
     }
     if (v->refct > 0) {
-        // A node something else holds (one named by its key text) is copied first, so that the
-        // source stays intact.
+        // A node something else holds is copied first, so that the source stays intact.
         clskey copy;
         if (int rc = cls_newvalue(&copy, v, 0)) return error(rc);
         v = copy;

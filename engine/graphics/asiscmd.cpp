@@ -53,6 +53,7 @@ int _asis_use_wrk(const char* name) {
     ctx.release = release;
     ctx.byteorder = order;
     ctx.asis = 1;
+    ctx.pausems = replay_pausems();
     int rc = doplot(&ctx);
     kv_close(fd);
     if (rc == 691) {

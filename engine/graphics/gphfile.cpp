@@ -15,10 +15,13 @@
 #include "engine/files/fileio.h"
 #include "engine/graphics/gdl.h"
 #include "engine/graphics/gi.h"
+#include "engine/graphics/gwin.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
+
+int replay_pausems() { return gwin_present() ? 1000 : 0; }
 
 int gph_release_check(int rel, int who) {
     if (rel >= 65) return GDL_NEWER;

@@ -17,7 +17,13 @@ struct gphreplaydf {
     int currow, curcol;     // last coordinates read
     int panelh, panelw, paneltop, panelleft;  // the target panel (old 23063 x 32000 space)
     u8 asis;                // 1 the unscaled replay of an as-is file
+    int pausems;            // milliseconds the sleep opcodes may still pause (replay_pausems()
+                            // at the start of a command, carried from file to file)
 };
+
+// What the replay of graph files may pause in all, in milliseconds: a second where graphs are
+// shown in windows, none without them (a file's sleep opcodes ask for up to 2^31 ms).
+int replay_pausems();
 
 // Who reads a file head: the as-is use, the legacy player, the display-list decoder.
 enum : int { GPH_ASIS = 0, GPH_LEGACY = 1, GPH_DECODER = 2 };

@@ -291,8 +291,14 @@ void gpsrectangle(gpsstatedf* st, int x0, int y0, int x1, int y1) {
 
 double angle360(double a) { return std::fmod(static_cast<double>(rnd(a)), 360.0); }
 
+// Each angle is reduced modulo 360, which leaves the arc that "arc" draws as it was, except for
+// a sweep of whole turns (the old graphics' full circle from 0 to 32767): reduced alone, its two
+// ends would meet and the disc would shrink to its radius line, so it ends a turn after it starts.
 void gpspieslice(gpsstatedf* st, int x, int y, int r, double a0, double a1) {
-    prwr(st, fmt("%ld %ld %ld %.3f %.3f %d Spie", ci(x), ci(y), ci(r), angle360(a0), angle360(a1), st->sfill));
+    const long sweep = rnd(a1) - rnd(a0);
+    const double b0 = angle360(a0);
+    const double b1 = sweep > 0 && sweep % 360 == 0 ? b0 + 360 : angle360(a1);
+    prwr(st, fmt("%ld %ld %ld %.3f %.3f %d Spie", ci(x), ci(y), ci(r), b0, b1, st->sfill));
 }
 
 void gpspolybegin(gpsstatedf* st) {

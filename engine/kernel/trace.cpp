@@ -15,6 +15,7 @@
 #include "engine/output/spout.h"
 #include "engine/base/reset.h"
 #include "engine/base/rc.h"
+#include "engine/classes/clsapi.h"
 
 namespace dorir {
 
@@ -172,11 +173,33 @@ static tpairdf profiler_clock;  // the profiler's last reading
 
 static const resetter reset_here({level_start, level_called, profiler_clock});
 
-int profiler_addtime(const char* cls, const char* name, int, double) {
+// The number member mem of obj grows by add; declared with add when obj has none.
+static int profiler_bump(clskey obj, const char* mem, double add) {
+    clskey k = cls_keyofnm_inclass(obj, mem);
+    if (!k) return cls_declare_num(obj, mem, add);
+    return cls_set_num(k, cls_get_num(k) + add);
+}
+
+int profiler_addtime(const char* cls, const char* name, int countcall, double seconds) {
     if (!cls || !*cls || !name || !*name || std::strcmp(cls, "profiler") == 0) return 0;
-    // The profile store is the class-system object __profile; without class objects it
-    // cannot exist.
-    return RC_CLSFAILURE;
+    clskey store;
+    cls_find_type_at_top("__profile", nullptr, nullptr, &store);
+    if (cls_type(store) != CLS_CLASS) return RC_CLSFAILURE;  // missing, or no instance to hold members
+    // Member names are kept to the class system's length, so that each lookup finds what an
+    // earlier call declared.
+    const std::string cname = std::string(cls).substr(0, CLS_NAMELEN);
+    const std::string pname = ("P" + std::string(name)).substr(0, CLS_NAMELEN);
+    clskey ck = cls_keyofnm_inclass(store, cname.c_str());
+    if (!ck)
+        if (int rc = cls_declare_class_int(store, cname.c_str(), "null", &ck)) return rc;
+    clskey pk = cls_keyofnm_inclass(ck, pname.c_str());
+    if (!pk) {
+        if (int rc = cls_declare_class_int(ck, pname.c_str(), "null", &pk)) return rc;
+        if (int rc = cls_declare_num(pk, "t", seconds)) return rc;
+        return cls_declare_num(pk, "n", countcall ? 1 : 0);
+    }
+    if (int rc = profiler_bump(pk, "t", seconds)) return rc;
+    return countcall ? profiler_bump(pk, "n", 1) : 0;
 }
 
 void profiler_charge(const char* cls, const char* name, int countcall) {

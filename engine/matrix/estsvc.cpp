@@ -554,8 +554,10 @@ int mkwdate(std::span<char> buf, int month, int day, int year) {
     return 0;
 }
 
-// The user's matrix src, one column wider than e(b), into the estimation results as dst (the
-// constraint matrix of mat_put_rr and of the constraint service).
+// The user's matrix src, one column more than there are coefficients, into the estimation
+// results as dst (the constraint matrix of mat_put_rr and of the constraint service). "_b" of
+// an estimator of several equations holds a row per equation: its elements are the
+// coefficients.
 int copymatinternal(const char* src, const char* dst) {
     matdf h;
     dynmattype = DM_MATRIX;
@@ -564,7 +566,7 @@ int copymatinternal(const char* src, const char* dst) {
     dynmattype = DM_ESTRESULT;
     matdf b;
     if (!matset("_b", &b)) return error(RC_NOESTIMATES);
-    if (h.cols != b.cols + 1) return error(RC_CONFORM);
+    if (h.cols != b.rows * b.cols + 1) return error(RC_CONFORM);
     if (h.rows > matsize || h.cols > matsize) return error(RC_MATSIZE);
     std::vector<double> v = matdense(&h);
     dynmattype = DM_ESTRESULT;

@@ -4,6 +4,7 @@
 // before its close opcode is a read error, never an endless read.
 #include "engine/oldgraph/doplot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -230,7 +231,13 @@ int replay_list(gphreplaydf* ctx) {
         case 50: gdlmoveto(gi, o.x0, o.y0); break;
         case 51: gdlrectangle(gi, o.x0, o.y0, o.x1, o.y1); break;
         case 52: gdlpoint(gi, o.x0, o.y0); break;
-        case 53: gdlsleep(gi, o.time); break;
+        case 53: {
+            // The pause is the file's, within what the replay may still pause.
+            const int ms = o.time > 0 ? std::min(o.time, ctx->pausems) : 0;
+            ctx->pausems -= ms;
+            gdlsleep(gi, ms);
+            break;
+        }
         case 54: gdlupdate(gi); break;
         case 55: gdlcpoint(gi); break;
         case 56: gdlctextout(gi, o.tstring); break;

@@ -50,6 +50,7 @@ int spus() {
     sptitles(r, t);
     resettok(&files);
     int rc = 0;
+    int pausems = replay_pausems();  // shared by the files
     for (int i = 1; i <= n && !rc; i++) {
         gphreplaydf ctx{};
         rc = getnxtfi(&ctx);
@@ -63,7 +64,9 @@ int spus() {
         ctx.panelw = p.right - p.left - 2 * dw;
         ctx.srch = SP_ROWS;
         ctx.srcw = SP_COLS;
+        ctx.pausems = pausems;
         const int code = doplot(&ctx);
+        pausems = ctx.pausems;
         kv_close(ctx.fd);
         if (code == 691) rc = graphreaderr(code, nullptr);
         else rc = code;

@@ -147,6 +147,11 @@ generate a = cond(_n == 1, 1, 0)
 generate b = cond(_n == 1, 3, 0)
 graph7 a b, pie
 translate @Graph ogpie.eps
+* one slice of the whole: a full disc, not its radius line
+generate one = cond(_n == 1, 1, 0)
+generate none = 0
+graph7 one none, pie
+translate @Graph ogdisc.eps
 generate s1 = cond(_n == 1, 2, 0)
 generate s2 = cond(_n == 1, 3, 0)
 generate s3 = cond(_n == 1, -1, 0)

@@ -258,6 +258,20 @@ if images["ogpie"]:
     right = any(px[(h - 1 - y) * w + x] < 128 for y in range(h) for x in range(2 * w // 3, w))
     if not (left and right):
         fail("ogpie.eps: no pie or no legend")
+# The pie of one slice of the whole: its slice sweeps a full turn, and the disc has ink on its
+# circle left, right, above and below the centre (a sweep reduced to nothing draws the radius
+# line to the top alone).
+disc = [l.split() for l in lines("ogdisc.eps") if l.endswith(" Spie")]
+full = [v for v in disc if float(v[4]) - float(v[3]) == 360]
+if len(full) != 1:
+    fail(f"ogdisc.eps: pie slices {disc!r}, none of a full turn")
+else:
+    img = render("ogdisc.eps")
+    if img:
+        x, y, r = (float(v) * 432 / 32000 for v in full[0][:3])
+        for dx, dy in ((-1, 0), (1, 0), (0, 1), (0, -1)):
+            if not ink(img, round(x + dx * r), round(y + dy * r)):
+                fail(f"ogdisc.eps: no ink on the disc's circle at {(dx, dy)}")
 # The key of three y variables: two entries side by side on the top line, the third below the
 # first.
 def textat(name, text, kind="Stxt"):

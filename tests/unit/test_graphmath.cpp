@@ -385,6 +385,10 @@ TEST(PostScript, RegisterApplicationsAndMarkers) {
     gdlregsetsym(gi, 255);
     gdlpoint(gi, 5, 5);
     gdlpieslice(gi, 1, 2, 3, 370.4, -30);
+    // A sweep of a whole turn keeps its turn (both ends reduced alone would meet); one going
+    // back a turn sweeps nothing either way.
+    gdlpieslice(gi, 1, 2, 3, 90, 450);
+    gdlpieslice(gi, 1, 2, 3, 450, 90);
     gdlregsettextangle(gi, -900);
     gdlregsettexthalign(gi, 3);
     gdlregsettextrgb(gi, 0, 0, 255);
@@ -400,6 +404,8 @@ TEST(PostScript, RegisterApplicationsAndMarkers) {
         "100 200 2 0 Scc ",
         "70 170 130 230 0 Srect",
         "1 2 3 10.000 -30.000 0 Spie",
+        "1 2 3 90.000 450.000 0 Spie",
+        "1 2 3 90.000 90.000 0 Spie",
         "/Strgb {0.000 0.000 1.000} def",
         "S showpage",
         "%%EOF",

@@ -744,14 +744,17 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
     const int slot = exHash(&st, st.tobs.data(), grp, fin);
     exnodedf* parent = nullptr;
     exnodedf* found = st.nodes[fin][static_cast<size_t>(slot)] ? exFind(&st, st.nodes[fin][static_cast<size_t>(slot)], st.tobs.data(), grp, &parent, key) : nullptr;
-    if (!found) return st.rc ? st.rc : 498;
+    // Without a constant conditioned on, a Poisson walk lets no observation take an event (the
+    // group total is 0): its space is the zero vector alone, and an observed vector with events
+    // has frequency 0 in it. Anywhere else the observed vector lies on a path of the walk.
+    if (!found && (st.rc || !st.poisson || cons)) return st.rc ? st.rc : 498;
     // The new dataset: the frequency and the statistics.
     std::vector<std::string> names;
     for (int v : run->xv) names.emplace_back(var_name(v));
     const bool scaled = !st.poisson && st.maxf > 1;
     const double scale = std::ldexp(1.0, 1022);
     auto freqout = [&](double f) { return st.poisson || scaled ? f : std::round(f * scale); };
-    const double nfound = freqout(found->freq);
+    const double nfound = found ? freqout(found->freq) : 0;
     drop_all(0);
     if (int rc = addvar(fname, ST_DOUBLE)) return rc;
     for (const std::string& nm : names)

@@ -340,6 +340,8 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
         freq[at] += wt;
         total += wt;
     }
+    // With one category every coefficient gives likelihood 1: there is nothing to fit.
+    if (J < 2) return error(RC_TOOFEWCATS);
     for (int c = 0; c < J; c++) o->prop[c] = freq[c] / total;
     o->ncat = J;
     q->nanc = J - 1;

@@ -75,6 +75,29 @@ local kt `.pt.objkey'
 .ct = "`kt'" + ""
 .pt2 = .pt.new
 display "`.ct.objtype' `.pt2.objtype' `.pt2.x'"
+* assigned by its key text to another class type it is refused as the class itself is, and
+* both classes (defined here, with no file to load again) keep making instances; an instance's
+* key text goes only where its class may
+class cc1 {
+	double a = 1
+}
+class cc2 {
+	double a = 2
+}
+local k1 `.cc1.objkey'
+capture noisily .cc2 = "`k1'" + ""
+display _rc
+.o1 = .cc1.new
+.o2 = .cc2.new
+display "`.o1.a' `.o2.a'"
+local ko `.o1.objkey'
+capture noisily .o2 = "`ko'" + ""
+display _rc
+.o1.a = 5
+.o3 = .cc1.new
+.o3 = "`ko'" + ""
+.o3.a = 6
+display "`.o1.a' `.o3.a' `.o2.a'"
 * keys that were never handed out, malformed, or whose object is gone
 .z = .__key(12345)
 .z = "__key(12345)" + ""

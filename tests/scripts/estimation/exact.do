@@ -76,15 +76,18 @@ _exact_msa y x, f(f) group(g) nolog
 matrix gsy = r(gsy)
 matrix gn = r(gn)
 assert gsy[1,1] == 1 & gsy[1,2] == 2 & gn[1,1] == 3 & gn[1,2] == 3
-* Poisson: without a constant every observation takes no events (the observed vector is
-* then found only when there are none); with one the weights of the outcome vectors,
-* 1/prod(y!), add up to N^sy/sy!.
+* Poisson: without a constant every observation takes no events, so the space is the zero
+* vector of frequency 1, and the observed vector has frequency 0 in it unless there are no
+* events; with a constant the weights of the outcome vectors, 1/prod(y!), add up to N^sy/sy!.
 setdata
-capture noisily _exact_msa y x, f(f) poisson nolog
-assert _rc == 498 & _N == 6
+_exact_msa y x, f(f) poisson nolog
+assert _N == 1 & x == 0 & f == 1 & r(n) == 0 & r(N) == 6 & r(sy) == 3
+matrix yx = r(yx)
+assert yx[1,1] == 6
+setdata
 replace y = 0
 _exact_msa y x, f(f) poisson nolog
-assert _N == 1 & x == 0 & f == 1
+assert _N == 1 & x == 0 & f == 1 & r(n) == 1
 setdata
 _exact_msa y x, f(f) poisson condcons nolog
 quietly summarize f

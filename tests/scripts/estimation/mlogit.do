@@ -62,6 +62,18 @@ assert [2]_b[x] == 0 & [2]_se[x] == 0 & e(df_m) == 1 & reldif(e(ll), -30.452389)
 constraint define 3 [2]x = 0
 capture noisily _mlogit y x, constraints(2 3)
 assert _rc == 412
+* A matrix named in constraints() is the constraint matrix, a row per constraint over the
+* p = 4 coefficients (equation by equation) and its constant: the fits of constraints 1 and 2;
+* a matrix of another width is a conformability error.
+matrix C = (1, 0, -1, 0, 0)
+quietly _mlogit y x, constraints(C)
+assert reldif([2]_b[x], [3]_b[x]) < 1e-12 & reldif(e(ll), -23.245822) < 1e-7 & e(df_m) == 1
+matrix C = (1, 0, 0, 0, 0)
+quietly _mlogit y x, constraints(C)
+assert [2]_b[x] == 0 & reldif(e(ll), -30.452389) < 1e-7 & e(df_m) == 1
+matrix C = (1, 0, 0)
+capture noisily _mlogit y x, constraints(C)
+assert _rc == 503
 * Scores sum to 0 at the maximum; robust and clustered variances with the Wald test over the
 * coefficients but the constants.
 _mlogit y x, robust score(s*) nolog

@@ -1,5 +1,5 @@
 * _ologit and _oprobit: cut points alone reproduce the shares; a regressor with the category
-* table and scores; robust and clustered variances; the category limit and redisplay.
+* table and scores; robust and clustered variances; the category limits and redisplay.
 set obs 6
 generate y = cond(_n <= 2, 1, cond(_n == 3, 2, 3))
 generate x = mod(_n, 2)
@@ -38,3 +38,12 @@ replace y = min(_n, 50)
 capture quietly _ologit y, iterate(0)
 assert _rc == 430
 assert e(k_cat) == 50
+* One category leaves nothing to fit (the likelihood is 1 for every coefficient): both refuse
+* it, with the previous results kept.
+generate x = runiform()
+generate cst = 1
+foreach cmd in _ologit _oprobit {
+	capture noisily `cmd' cst x
+	assert _rc == 148
+	assert e(k_cat) == 50 & "`e(depvar)'" == "y"
+}

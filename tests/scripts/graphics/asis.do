@@ -43,3 +43,12 @@ file close fh
 _asis use cut
 _asis save again
 translate @Graph again.eps
+* A file's sleep opcodes do not pause a replay where no graph is shown: the replayed list holds
+* them with no time, whatever the file asks (here 3 x 800 ms; sleepfile and lastsleeps are
+* ado-files beside this test).
+sleepfile pause 33 800 3
+_asis use pause
+lastsleeps 3 2
+sleepfile legacy 8 800 2
+graph7 using legacy legacy
+lastsleeps 4 3

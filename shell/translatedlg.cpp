@@ -33,8 +33,12 @@ int translate_dialog(std::string* input, std::string* output) {
     Control* width = p.add(nullptr, ControlKind::edit, {120, 76, 60, 22}, "linesize");
     width->setText(std::to_string(transwid));
     std::string good = width->text();
-    p.add(nullptr, ControlKind::pushbutton, {250, 124, 80, 28}, "Cancel", "Cancel")->onAction = [&p] { p.stop(0); };
-    p.add(nullptr, ControlKind::pushbutton, {340, 124, 80, 28}, "OK", "OK")->onAction = [&] {
+    Control* cancel = p.add(nullptr, ControlKind::pushbutton, {250, 124, 80, 28}, "Cancel", "Cancel");
+    cancel->onAction = [&p] { p.stop(0); };
+    cancel->setKeyEquivalent(winsys::Key::escape);
+    Control* ok = p.add(nullptr, ControlKind::pushbutton, {340, 124, 80, 28}, "OK", "OK");
+    ok->setKeyEquivalent(winsys::Key::ret);
+    ok->onAction = [&] {
         // The width field refuses what is no width of 40 to 255: it goes back to its last value.
         if (!width_ok(width->text())) {
             width->setText(good);

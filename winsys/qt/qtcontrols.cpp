@@ -656,6 +656,13 @@ void QtControl::apply(Aspect a) {
             button_->setText(image().empty() && !named ? qstr(title()) : QString());
         }
         break;
+    case Aspect::keyequiv:
+        // The default button is drawn as one; the key itself reaches it through its window.
+        if (auto* b = qobject_cast<QPushButton*>(button_.data())) {
+            b->setAutoDefault(false);
+            b->setDefault(isDefaultButton());
+        }
+        break;
     case Aspect::focus:
         if (field_) field_->setFocus();
         else if (plain_) plain_->setFocus();

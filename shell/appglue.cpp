@@ -247,9 +247,7 @@ int cocoa_update_prompt_dialog() {
     Control* box = p.add(nullptr, ControlKind::checkbox, {16, 178, 390, 20}, "prompt",
                          "Always prompt before checking for updates");
     box->setChecked(update_prompt != 0);
-    Control* ok = p.add(nullptr, ControlKind::pushbutton, {326, 204, 80, 26}, "ok", "OK");
-    ok->onAction = [&p] { p.stop(1); };
-    ok->setKeyEquivalent(winsys::Key::ret);
+    p.button({326, 204, 80, 26}, "ok", "OK", [&p] { p.stop(1); }, winsys::Key::ret);
     p.runModal(1);
     update_prompt = box->checked() ? 1 : 0;
     prefsavenint("set_w", "update_prompt", update_prompt);

@@ -43,9 +43,7 @@ void run_about_box() {
     PanelWindow p("about", "About DorirWX", 360, 150);
     if (!p.root()) return;
     p.add(nullptr, ControlKind::textbox, {20, 20, 320, 70}, "version", about_text());
-    Control* ok = p.add(nullptr, ControlKind::pushbutton, {260, 110, 80, 28}, "close", "OK");
-    ok->onAction = [&p] { p.stop(1); };
-    ok->setKeyEquivalent(winsys::Key::ret);
+    p.button({260, 110, 80, 28}, "close", "OK", [&p] { p.stop(1); }, winsys::Key::ret);
     p.runModal(0);
 }
 

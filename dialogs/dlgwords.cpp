@@ -151,11 +151,7 @@ static Control* control_named(dlgwindf* w, const std::string& name, dctldf** rec
     return nullptr;
 }
 
-// The engine as a window-system event finds it: idle, waiting for a command line.
-struct idle {
-    keep<u8> busy{dorir_busy, u8{0}};
-    keep<u8> real{realbusy, u8{0}};
-};
+using idle = shell::hl_idle;
 
 // The window and control of "WIN CTL" (the builder's window is "builder"); false, with the
 // line put back, when WIN is not a dialog window.

@@ -209,6 +209,21 @@ void quit_dorir() {
     v->submitCommand(updata ? "exit, clear" : "exit");
 }
 
+void clear_data() {
+    if (updata) {
+        const int answer = ask_save_changes("Do you want to save the changes you made to your data?");
+        if (answer == 0) return;
+        if (answer == 1) {
+            save_dataset(false);
+            return;
+        }
+    }
+    CommandView* v = command_view();
+    if (!v) return;
+    v->submitCommand("drop _all");
+    v->submitCommand("label drop _all");
+}
+
 // ---- exit and notices ------------------------------------------------------------------------
 
 void apple_exit() {

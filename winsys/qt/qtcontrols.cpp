@@ -48,17 +48,23 @@ std::string u8s(const QString& s) {
 QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 int clamp16(double v) { return static_cast<int>(std::clamp(v, -32768.0, 32767.0)); }
 
-// A drop-down that tells its control before its list opens, so that the rows can be read anew.
+// A drop-down that tells its control before its list opens, so that the rows can be read anew,
+// and knows whether a row was chosen from that list: an editable one also reports a row when
+// the text typed into its field is a row's (Qt's completion), which is no choice of the user's.
 class PopUpCombo : public QComboBox {
 public:
     PopUpCombo(QWidget* parent, std::function<void()> willOpen) : QComboBox(parent), willOpen_(std::move(willOpen)) {}
     void showPopup() override {
         if (willOpen_) willOpen_();
+        popped_ = true;
         QComboBox::showPopup();
     }
+    // Whether the list was open since the last call.
+    bool takePopped() { return std::exchange(popped_, false); }
 
 private:
     std::function<void()> willOpen_;
+    bool popped_ = false;
 };
 
 // A dark-panel control's picture, painted by the layer's painter as every backend paints it.
@@ -449,6 +455,13 @@ void QtControl::build(QWidget* pw) {
         cb->setEditable(kind() == ControlKind::dropdown);
         QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this, cb](int i) {
             if (syncing_) return;
+            // An editable field's text that Qt matched to a row (or stepped to with the arrows)
+            // is an edit of the field, not a row chosen from the list.
+            if (!cb->takePopped() && cb->isEditable()) {
+                if (cb->lineEdit() && u8s(cb->lineEdit()->text()) != text())
+                    edited(cb->lineEdit()->text(), cb->lineEdit()->cursorPosition());
+                return;
+            }
             // A row chosen into an editable field is the field's text from now on.
             if (cb->isEditable() && i >= 0 && i < static_cast<int>(items().size())) {
                 syncing_ = true;

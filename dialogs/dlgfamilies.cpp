@@ -562,10 +562,12 @@ void text_changed(dctldf* v) {
 
 // ---- creation -------------------------------------------------------------------------------
 
-// Keys reaching a field: Return, Shift-Return and Escape act on the dialog.
-static void wire_keys(dctldf* v, bool password) {
-    dlgwindf* w = v->win;
-    v->c->onKey = [w, password](const winsys::KeyEvent& k) { return dialog_key(w, k, password); };
+// Return in a password field does nothing: only Shift-Return (Submit) acts there. Every other
+// key that a control leaves goes on to its window, whose command buttons have their keys.
+static void wire_password_keys(dctldf* v) {
+    v->c->onKey = [](const winsys::KeyEvent& k) {
+        return (k.key == winsys::Key::ret || k.key == winsys::Key::enter) && !(k.mods & winsys::MOD_SHIFT);
+    };
 }
 
 static void wire_text(dctldf* v) {
@@ -609,7 +611,6 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
         if (!make(ControlKind::pushbutton, rect(x, y + 1, wd, h - 1))) return false;
         c->setTitle(label);
         c->onAction = [v] { run_action(v, "onpush"); };
-        wire_keys(v, false);
         break;
     case CT_GROUPBOX:
     case CT_FRAME:
@@ -626,7 +627,6 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
             return false;
         c->setTitle(label);
         c->onAction = [v] { chk_msg_click(v, v->c->checked()); };
-        wire_keys(v, false);
         apply_states(v);
         if (has(k, "value")) chk_msg_click(v, get_num(k, "value") == 1);
         return true;
@@ -652,7 +652,6 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
         c->setTitle(label);
         v->group = radgrp;
         c->onAction = [v] { rad_clicked(v); };
-        wire_keys(v, false);
         if (onid == id) {
             rad_select(v);
             onhc = v;
@@ -693,7 +692,7 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
         if (!make(pw ? ControlKind::password : ControlKind::edit, rect(x, y + 1, wd, h))) return false;
         c->setText(val);
         wire_text(v);
-        wire_keys(v, pw);
+        if (pw) wire_password_keys(v);
         break;
     }
     case CT_SPINNER: {
@@ -705,7 +704,6 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
         c->setNumber(val == misval ? c->minimum() : std::clamp(val, c->minimum(), c->maximum()));
         wire_text(v);
         c->onAction = [v] { spinner_update(v, false); };
-        wire_keys(v, false);
         break;
     }
     case CT_LISTBOX:
@@ -716,7 +714,6 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
             if (!v->populating && !v->c->items().empty()) tlistb_msg_onselchange(v);
         };
         c->onDoubleClick = [v](int) { run_action(v, "ondblclick"); };
-        wire_keys(v, false);
         listbox_addcontents(v);
         break;
     case CT_COMBOBOX: {
@@ -728,7 +725,6 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
         v->simple = get_num(k, "appendtxt") != 1;
         if (kind != 2) c->setText(str_value(k));
         wire_text(v);
-        wire_keys(v, false);
         c->onAction = [v] {
             // A row chosen: the text takes it (or it is inserted at the caret), then the value.
             if (v->combokind == 2) {
@@ -757,7 +753,6 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
         c->setText(str_value(k));
         c->setItems(variable_names());
         wire_text(v);
-        wire_keys(v, false);
         c->onFocus = [v] {
             v->c->setItems(variable_names());
             set_variables_target(v);
@@ -789,7 +784,6 @@ bool create_control(dlgwindf* w, const dlgpagedf& page, clskey k, int id) {
         c->setTitle(label);
         c->setText(str_value(k));
         wire_text(v);
-        wire_keys(v, false);
         c->onAction = [v] { editbutton_pushed(v); };
         c->onFocus = [v] { set_variables_target(v); };
         break;

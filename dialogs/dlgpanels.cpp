@@ -38,6 +38,8 @@ static void browse_setpath(dctldf* v, const std::string& path) {
     declare_or_set_str(v->key, "value", path.c_str());
 }
 
+static void browse_chosen(dctldf* v, const winsys::PanelSpec& spec, const std::string& ext, const winsys::PanelAnswer& answer);
+
 static void browse_for_file(dctldf* v) {
     winsys::PanelSpec spec;
     spec.save = get_num(v->key, "save") == 1;
@@ -63,7 +65,19 @@ static void browse_for_file(dctldf* v) {
     }
     std::string ext = get_text(v->key, "defext");
     if (ext.empty()) ext = ".txt";
-    const winsys::PanelAnswer answer = winsys::run_panel(spec);
+    // The panel is a sheet on the dialog's window; its answer comes once the user has given it,
+    // when the dialog may have gone.
+    dlgwindf* w = v->win;
+    std::weak_ptr<char> alive = w->alive;
+    winsys::begin_panel_sheet(spec, w->window, [v, w, alive, spec, ext](const winsys::PanelAnswer& answer) {
+        if (alive.expired() || w->closing) return;
+        browse_chosen(v, spec, ext, answer);
+    });
+}
+
+// The end of a browse control's panel: the chosen path (a save panel's with the extension),
+// or the paths of several, into the field.
+static void browse_chosen(dctldf* v, const winsys::PanelSpec& spec, const std::string& ext, const winsys::PanelAnswer& answer) {
     if (!answer.ok || answer.paths.empty()) return;
     const std::vector<std::string>& chosen = answer.paths;
     for (const std::string& p : chosen)
@@ -306,9 +320,11 @@ static void exp_dialog(dctldf* v) {
     Control* ok = r->add(ControlKind::pushbutton, {520 - 88, 360 - 34, 84, 32});
     ok->setTitle("OK");
     ok->onAction = builder_ok;
+    ok->setKeyEquivalent(winsys::Key::ret);
     Control* cancel = r->add(ControlKind::pushbutton, {520 - 172, 360 - 34, 84, 32});
     cancel->setTitle("Cancel");
     cancel->onAction = builder_close;
+    cancel->setKeyEquivalent(winsys::Key::escape);
     // Return in the expression presses OK.
     builder.expression->onKey = [ok](const winsys::KeyEvent& k) {
         if ((k.key == winsys::Key::ret || k.key == winsys::Key::enter) && !(k.mods & winsys::MOD_ALT)) {

@@ -64,6 +64,8 @@ struct dlgwindf {
     bool modal = false, child = false;
     double cw = 0, ch = 0;      // content size
     bool closing = false;
+    // Held as long as the record lives: what answers later (a panel's end) sees it gone.
+    std::shared_ptr<char> alive = std::make_shared<char>();
 };
 
 // The control-interface record: what is known of a control, its page, its dialog and their
@@ -104,8 +106,6 @@ void destroy_window(void* window);
 int push_rsrcbtn(dlgwindf* w, int type);
 // The close box.
 int kv_close_window(dlgwindf* w);
-// Return, Shift-Return and Escape reaching a dialog (from a control or the window).
-bool dialog_key(dlgwindf* w, const winsys::KeyEvent& k, bool from_password);
 // The members of d_dialog and d_resource, and of d_child.
 clsintfn dlg_actions(const char* member);
 clsintfn child_actions(const char* member);

@@ -253,6 +253,11 @@ static dctldf* make_button(dlgwindf* w, int type, ControlKind kind, const Rect& 
     } else {
         v->c->setTitle(get_text(b, "label"));
     }
+    // Return presses OK and Escape Cancel wherever the focus is in the window, and Shift-Return
+    // Submit.
+    if (type == BT_OK) v->c->setKeyEquivalent(Key::ret);
+    if (type == BT_CANCEL) v->c->setKeyEquivalent(Key::escape);
+    if (type == BT_SUBMIT) v->c->setKeyEquivalent(Key::ret, winsys::MOD_SHIFT);
     v->c->user = v.get();
     dctldf* raw = v.get();
     v->c->onAction = [w, type] { push_rsrcbtn(w, type); };
@@ -745,24 +750,6 @@ int kv_close_window(dlgwindf* w) {
     return 1;
 }
 
-bool dialog_key(dlgwindf* w, const KeyEvent& k, bool from_password) {
-    const bool shift = k.mods & winsys::MOD_SHIFT;
-    if (k.key == Key::ret || k.key == Key::enter) {
-        if (shift) {
-            if (!w->buttons[BT_SUBMIT]) return false;
-            w->buttons[BT_SUBMIT]->c->userClick();
-            return true;
-        }
-        if (from_password || !w->buttons[BT_OK]) return false;
-        w->buttons[BT_OK]->c->userClick();
-        return true;
-    }
-    if (k.key == Key::escape && w->buttons[BT_CANCEL] && !from_password) {
-        w->buttons[BT_CANCEL]->c->userClick();
-        return true;
-    }
-    return false;
-}
 
 // ---- member programs of dialogs ------------------------------------------------------------------
 

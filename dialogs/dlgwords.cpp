@@ -151,11 +151,7 @@ static Control* control_named(dlgwindf* w, const std::string& name, dctldf** rec
     return nullptr;
 }
 
-// The engine as a window-system event finds it: idle, waiting for a command line.
-struct idle {
-    keep<u8> busy{dorir_busy, u8{0}};
-    keep<u8> real{realbusy, u8{0}};
-};
+using idle = shell::hl_idle;
 
 // The window and control of "WIN CTL" (the builder's window is "builder"); false, with the
 // line put back, when WIN is not a dialog window.
@@ -251,16 +247,22 @@ static int w_select() {
     return 0;
 }
 
-// The focused control of the key window when that is a dialog's (or the builder's).
-static Control* focused_control() {
+// The key window when it is a dialog's (or the builder's, or a value-label dialog's).
+static winsys::Window* key_dialog_window() {
     winsys::App* a = winsys::app();
     if (!a || !a->keyWindow()) return nullptr;
     for (dlgwindf* w : dialog_list())
-        if (w->window == a->keyWindow()) return Control::focused(w->window);
-    if (builder_window() && builder_window() == a->keyWindow()) return Control::focused(builder_window());
+        if (w->window == a->keyWindow()) return w->window;
+    if (builder_window() && builder_window() == a->keyWindow()) return builder_window();
     for (const char* n : {"labels", "define", "add"})
-        if (label_dialog_window(n) && label_dialog_window(n) == a->keyWindow()) return Control::focused(a->keyWindow());
+        if (label_dialog_window(n) && label_dialog_window(n) == a->keyWindow()) return a->keyWindow();
     return nullptr;
+}
+
+// The focused control of that window.
+static Control* focused_control() {
+    winsys::Window* w = key_dialog_window();
+    return w ? Control::focused(w) : nullptr;
 }
 
 static int w_type() {
@@ -276,8 +278,7 @@ static int w_type() {
 }
 
 static int w_key() {
-    Control* c = focused_control();
-    if (!c) return -1;
+    if (!key_dialog_window()) return -1;
     std::vector<KeyEvent> keys;
     const char* start = wheretok();
     for (std::string w; next_text(&w);) {
@@ -296,10 +297,14 @@ static int w_key() {
         keys.push_back(k);
     }
     idle now;
+    // Each key goes to the control that has the focus; with none, to the window itself.
     for (const KeyEvent& k : keys) {
-        Control* f = focused_control();
-        if (!f) break;
-        f->userKey(k);
+        winsys::Window* w = key_dialog_window();
+        if (!w) break;
+        if (Control* f = Control::focused(w))
+            f->userKey(k);
+        else if (!w->refusesInput())
+            Control::pressKeyEquivalent(w, k);
     }
     return 0;
 }

@@ -139,6 +139,7 @@ static void make_sheet(sheetdf& s, const char* title, const char* f1, const char
     s.ok = s.root->add(ControlKind::pushbutton, {300 - 88, 130 - 34, 84, 32});
     s.ok->setTitle(okname);
     s.ok->setEnabled(false);
+    s.ok->setKeyEquivalent(winsys::Key::ret);
     // A sheet on the dialog's window; should the window system close it (its parent closing),
     // nothing keeps pointing at it.
     Window* w = s.window;
@@ -210,6 +211,7 @@ static void open_add_sheet() {
     Control* done = s.root->add(ControlKind::pushbutton, {300 - 172, 130 - 34, 84, 32});
     done->setTitle("Done");
     done->onAction = add_done;
+    done->setKeyEquivalent(winsys::Key::escape);
     s.window->shouldClose = [] {
         add_done();
         return false;
@@ -255,6 +257,7 @@ static void open_define_sheet() {
     Control* cancel = s.root->add(ControlKind::pushbutton, {300 - 172, 130 - 34, 84, 32});
     cancel->setTitle("Cancel");
     cancel->onAction = [] { close_sheet(dlg.define); };
+    cancel->setKeyEquivalent(winsys::Key::escape);
     s.window->shouldClose = [] {
         close_sheet(dlg.define);
         return false;

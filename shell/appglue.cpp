@@ -212,6 +212,21 @@ void quit_dorir() {
     v->submitCommand(updata ? "exit, clear" : "exit");
 }
 
+void clear_data() {
+    if (updata) {
+        const int answer = ask_save_changes("Do you want to save the changes you made to your data?");
+        if (answer == 0) return;
+        if (answer == 1) {
+            save_dataset(false);
+            return;
+        }
+    }
+    CommandView* v = command_view();
+    if (!v) return;
+    v->submitCommand("drop _all");
+    v->submitCommand("label drop _all");
+}
+
 // ---- exit and notices ------------------------------------------------------------------------
 
 void apple_exit() {
@@ -250,7 +265,7 @@ int cocoa_update_prompt_dialog() {
     Control* box = p.add(nullptr, ControlKind::checkbox, {16, 178, 390, 20}, "prompt",
                          "Always prompt before checking for updates");
     box->setChecked(update_prompt != 0);
-    p.add(nullptr, ControlKind::pushbutton, {326, 204, 80, 26}, "ok", "OK")->onAction = [&p] { p.stop(1); };
+    p.button({326, 204, 80, 26}, "ok", "OK", [&p] { p.stop(1); }, winsys::Key::ret);
     p.runModal(1);
     update_prompt = box->checked() ? 1 : 0;
     prefsavenint("set_w", "update_prompt", update_prompt);

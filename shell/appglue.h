@@ -44,6 +44,10 @@ void open_startup_files();
 // the unsaved-data question, Break, then "exit" (or "exit, clear") typed into the Command
 // window. A cancelled question changes nothing.
 void quit_dorir();
+// Data > Clear data: with changed data the question whether to save them first (Save saves and
+// clears nothing; Cancel does nothing), then "drop _all" and "label drop _all" typed into the
+// Command window.
+void clear_data();
 // Saves the dataset in memory (the File menu's Save; as: ask for a name). false when nothing
 // was saved (no name known, or the user cancelled).
 extern bool (*save_dataset_hook)(bool as);

@@ -386,9 +386,11 @@ void open_sheet() {
     winsys::Control* ok = ed->sheetroot->add(winsys::ControlKind::pushbutton, {316, 110, 84, 24});
     ok->setTitle("OK");
     ok->onAction = ok_delete;
+    ok->setKeyEquivalent(winsys::Key::ret);
     winsys::Control* cancel = ed->sheetroot->add(winsys::ControlKind::pushbutton, {224, 110, 84, 24});
     cancel->setTitle("Cancel");
     cancel->onAction = close_sheet;
+    cancel->setKeyEquivalent(winsys::Key::escape);
     a->beginSheet(ed->sheet, ed->win);
 }
 

@@ -391,8 +391,8 @@ void de_go_to_line_sheet(doeditdocdf* d) {
     p.add(nullptr, ControlKind::statictext, {10, 14, 60, 16}, "", "Line:");
     Control* field = p.add(nullptr, ControlKind::edit, {70, 10, 160, 22}, "line");
     field->setText(std::to_string(te_linenumber(t, d->view->selStart()) + 1));
-    p.add(nullptr, ControlKind::pushbutton, {60, 46, 80, 26}, "cancel", "Cancel")->onAction = [&p] { p.stop(0); };
-    p.add(nullptr, ControlKind::pushbutton, {150, 46, 80, 26}, "go", "Go")->onAction = [&p] { p.stop(1); };
+    p.button({60, 46, 80, 26}, "cancel", "Cancel", [&p] { p.stop(0); }, winsys::Key::escape);
+    p.button({150, 46, 80, 26}, "go", "Go", [&p] { p.stop(1); }, winsys::Key::ret);
     field->onKey = [&p](const winsys::KeyEvent& k) {
         if (k.key == winsys::Key::ret || k.key == winsys::Key::enter) p.stop(1);
         else if (k.key == winsys::Key::escape) p.stop(0);

@@ -43,9 +43,7 @@ static void say(const std::string& line) {
     newline();
 }
 
-struct idle {
-    keep<u8> busy{dorir_busy, u8{0}};
-};
+using idle = hl_idle;
 
 static bool is_doedit_name(const std::string& n) { return n == "doedit" || n.rfind("doedit:", 0) == 0; }
 static doeditdocdf* doc_named(const std::string& n) { return doedit_named(n == "doedit" ? "" : n.substr(7)); }

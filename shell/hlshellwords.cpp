@@ -30,6 +30,7 @@
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "shell/hlwords.h"
 #include "shell/mainwindows.h"
 #include "shell/mnufile.h"
 #include "shell/recent.h"
@@ -103,6 +104,7 @@ int hl_choose() {
         say("menu: " + title + " is disabled");
         return 0;
     }
+    hl_idle now;
     choose(*e);
     return 0;
 }
@@ -205,6 +207,7 @@ int hl_context() {
                 say("menu: " + item + " is disabled");
                 return 0;
             }
+            hl_idle now;
             if (s.action) s.action();
             return 0;
         }

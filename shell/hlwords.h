@@ -3,7 +3,17 @@
 #pragma once
 #include <string>
 
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+
 namespace dorir::shell {
+
+// The engine as a window-system event finds it, for a word that stands for a user's click or
+// key: idle, waiting for a command line.
+struct hl_idle {
+    keep<u8> busy{dorir_busy, u8{0}};
+    keep<u8> real{realbusy, u8{0}};
+};
 
 // Runs the word (the rest of the line in the tokenizer); 1 with its code in *rc when the word is
 // one of the shell's, else 0.

@@ -43,7 +43,7 @@ void run_about_box() {
     PanelWindow p("about", "About DorirWX", 360, 150);
     if (!p.root()) return;
     p.add(nullptr, ControlKind::textbox, {20, 20, 320, 70}, "version", about_text());
-    p.add(nullptr, ControlKind::pushbutton, {260, 110, 80, 28}, "close", "OK")->onAction = [&p] { p.stop(1); };
+    p.button({260, 110, 80, 28}, "close", "OK", [&p] { p.stop(1); }, winsys::Key::ret);
     p.runModal(0);
 }
 
@@ -79,33 +79,37 @@ std::string expand_time_stamps(const std::string& text) {
     return expand_time_stamps(text, d, t);
 }
 
+int add_note(const std::string& owner, const std::string& text) {
+    if (text.empty()) return 0;
+    char b[64];
+    charloadshort(owner.c_str(), "note0", b, sizeof b);
+    const int n = notes_max(owner);
+    // A count that is no count of notes (not a number, 10000 or more) is not written over, nor
+    // the notes it stands for; nor is a note added past the last number.
+    if ((b[0] && n == 0 && std::strcmp(b, "0") != 0) || n >= 9999) return 0;
+    if (charsave(owner.c_str(), ("note" + std::to_string(n + 1)).c_str(), text.c_str())) return 0;
+    if (charsave(owner.c_str(), "note0", std::to_string(n + 1).c_str())) {
+        (void)charsave(owner.c_str(), ("note" + std::to_string(n + 1)).c_str(), "");
+        return 0;
+    }
+    return n + 1;
+}
+
+bool drop_note(const std::string& owner, int n) {
+    if (n < 1 || n > notes_max(owner) || note_text(owner, n).empty()) return false;
+    return charsave(owner.c_str(), ("note" + std::to_string(n)).c_str(), "") == 0;
+}
+
 // ---- the notes dialog -----------------------------------------------------------------------------------
 
 namespace {
 
-// Runs a notes command at once, inside the dialog: the line is shown in the results, then
-// dispatched; its code is not reported. The command line and word of the command that opened
-// the dialog are put back afterwards.
-int notes_output_cmd(const std::string& line) {
-    std::string kept(console);
-    char keptcmd[sizeof cmd];
-    std::memcpy(keptcmd, cmd, sizeof cmd);
-    tokguard ts;
-    copyz(console, static_cast<size_t>(conslen), line.c_str());
-    settok(console);
-    take_cmd_word();
-    {
-        keep lev(c_outlev, u8{1});
-        spout21(console);
-        newline();
-    }
-    int rc = cmdguard(selreq);
-    nvar = i_nvar;
+// A line about what the dialog did to the notes, shown in the results.
+void say_note(const std::string& line) {
+    keep lev(c_outlev, u8{1});
+    spout21(line.c_str());
+    newline();
     spoutflush();
-    ts.restore();
-    copyz(console, static_cast<size_t>(conslen), kept.c_str());
-    std::memcpy(cmd, keptcmd, sizeof cmd);
-    return rc;
 }
 
 class NotesDialog {
@@ -191,9 +195,12 @@ private:
                 return;
             }
             edit->setText(expand_time_stamps(edit->text()));
-            std::string line = "notes " + owner + ": ";
-            line += edit->text().substr(0, static_cast<size_t>(std::max(0, conslen - 1 - static_cast<int>(line.size()))));
-            notes_output_cmd(line);
+            const int n = add_note(owner, edit->text());
+            if (n == 0) {
+                if (winsys::App* a = winsys::app()) a->beep();
+            } else {
+                say_note("- note " + std::to_string(n) + " for '" + owner + "' added: \"" + edit->text() + "\"");
+            }
             reload();
             view->focus();
             return;
@@ -202,13 +209,10 @@ private:
         edit->setText(expand_time_stamps(edit->text()));
         const std::string t = edit->text();
         if (t == note_text(owner, r + 1)) return;
-        charsave(owner.c_str(), ("note" + std::to_string(r + 1)).c_str(), t.c_str());
+        if (charsave(owner.c_str(), ("note" + std::to_string(r + 1)).c_str(), t.c_str())) return;
         reload();
         view->focus();
-        keep lev(c_outlev, u8{1});
-        spout21(("- note " + std::to_string(r + 1) + " for '" + owner + "' modified to \"" + t + "\"").c_str());
-        newline();
-        spoutflush();
+        say_note("- note " + std::to_string(r + 1) + " for '" + owner + "' modified to \"" + t + "\"");
     }
     void dropAction() {
         const int r = selectedRow();
@@ -220,7 +224,7 @@ private:
         s.message = "Are you sure you want to drop note " + std::to_string(r + 1) + "?";
         s.buttons = {"Drop Note", "Cancel"};
         if (a->runAlert(s).button != 0) return;
-        notes_output_cmd("notes drop " + owner + " in " + std::to_string(r + 1));
+        if (drop_note(owner, r + 1)) say_note("- note " + std::to_string(r + 1) + " for '" + owner + "' dropped");
         reload();
         selectionChanged();
     }

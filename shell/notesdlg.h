@@ -1,7 +1,6 @@
 // The About box and the notes dialog. Notes are characteristics of the dataset ("_dta") or of a
-// variable: "note0" holds their count, "note1" ... their texts. The dialog lists them, adds one
-// through the notes command, edits one by writing its characteristic, and drops one through
-// the notes command after asking.
+// variable: "note0" holds their count, "note1" ... their texts. The dialog lists them and adds,
+// edits and (after asking) drops one by writing the characteristics.
 #pragma once
 #include <string>
 
@@ -21,6 +20,13 @@ std::string note_text(const std::string& owner, int n);
 std::string expand_time_stamps(const std::string& text, const std::string& date, const std::string& time);
 // The same with today's date and the time now.
 std::string expand_time_stamps(const std::string& text);
+
+// Adds a note with the text after the last one of owner: its number, or 0 when nothing was
+// added (an empty text, a count in "note0" that is no count of notes or has reached 9999, no
+// memory).
+int add_note(const std::string& owner, const std::string& text);
+// Drops note n of owner (its number stays, with no text); false when there was no such note.
+bool drop_note(const std::string& owner, int n);
 
 // notes_dlg: 111 ("no variables defined") with no variables, else the dialog for the dataset.
 int notes_dlg();

@@ -91,6 +91,15 @@ Control* PanelWindow::add(Control* parent, ControlKind kind, const Rect& r, cons
     return c;
 }
 
+Control* PanelWindow::button(const Rect& r, const std::string& cname, const std::string& title,
+                             std::function<void()> action, winsys::Key key) {
+    Control* b = add(nullptr, ControlKind::pushbutton, r, cname, title);
+    if (!b) return nullptr;
+    b->onAction = std::move(action);
+    if (key != winsys::Key::none) b->setKeyEquivalent(key);
+    return b;
+}
+
 Control* PanelWindow::find(const std::string& cname) const {
     for (const auto& [n, c] : named_)
         if (n == cname) return c;

@@ -37,6 +37,10 @@ public:
     // A control in parent (the root when null), known as cname ("" unnamed) with its title.
     Control* add(Control* parent, ControlKind kind, const winsys::Rect& r, const std::string& cname,
                  const std::string& title = "");
+    // A push button known as cname that runs action when pressed, with its key equivalent
+    // (Key::ret for the window's default button, Key::escape for its cancel button).
+    Control* button(const winsys::Rect& r, const std::string& cname, const std::string& title, std::function<void()> action,
+                    winsys::Key key = winsys::Key::none);
     // The control named cname (null when none).
     Control* find(const std::string& cname) const;
     const std::vector<std::pair<std::string, Control*>>& named() const { return named_; }

@@ -615,8 +615,8 @@ PrefsWindow::PrefsWindow(int index) {
     panes_[3] = std::make_unique<InternetPane>(tabs->addTab(pane_labels[3], inner));
     static_cast<GeneralPane*>(panes_[0].get())->restoreWarnings->onAction = [this] { restoreWarnings(); };
     tabs->onAction = [this, tabs] { showPane(tabs->currentTab()); };
-    panel_->add(nullptr, ControlKind::pushbutton, {420, 364, 80, 28}, "Cancel", "Cancel")->onAction = [this] { cancel(); };
-    panel_->add(nullptr, ControlKind::pushbutton, {510, 364, 80, 28}, "OK", "OK")->onAction = [this] { ok(); };
+    panel_->button({420, 364, 80, 28}, "Cancel", "Cancel", [this] { cancel(); }, winsys::Key::escape);
+    panel_->button({510, 364, 80, 28}, "OK", "OK", [this] { ok(); }, winsys::Key::ret);
     P = nullptr;
     showPane(std::clamp(index, 0, 3));
 }

@@ -466,8 +466,8 @@ static printdestdf print_panel(const std::string& title) {
     rows.push_back("PDF File");
     list->setItems(rows);
     list->setSelected({chosen});
-    p.add(nullptr, ControlKind::pushbutton, {176, 48, 80, 28}, "cancel", "Cancel")->onAction = [&p] { p.stop(0); };
-    p.add(nullptr, ControlKind::pushbutton, {268, 48, 80, 28}, "print", "Print")->onAction = [&p] { p.stop(1); };
+    p.button({176, 48, 80, 28}, "cancel", "Cancel", [&p] { p.stop(0); }, winsys::Key::escape);
+    p.button({268, 48, 80, 28}, "print", "Print", [&p] { p.stop(1); }, winsys::Key::ret);
     if (p.runModal(0) != 1) return {};
     const int row = list->firstSelected();
     p.close();
@@ -746,8 +746,8 @@ bool run_print_options(wiprinterdf* wip) {
     Control* tabs = p.add(nullptr, ControlKind::tabview, {0, 0, 460, 284}, "accessories");
     PrintAccessories acc(p, tabs, wip);
     tabs->selectTab(0);
-    p.add(nullptr, ControlKind::pushbutton, {280, 292, 80, 28}, "Cancel", "Cancel")->onAction = [&p] { p.stop(0); };
-    p.add(nullptr, ControlKind::pushbutton, {370, 292, 80, 28}, "Print", "Print...")->onAction = [&p] { p.stop(1); };
+    p.button({280, 292, 80, 28}, "Cancel", "Cancel", [&p] { p.stop(0); }, winsys::Key::escape);
+    p.button({370, 292, 80, 28}, "Print", "Print...", [&p] { p.stop(1); }, winsys::Key::ret);
     if (p.runModal(0) != 1) return false;
     acc.commit();
     return true;

@@ -33,8 +33,8 @@ int translate_dialog(std::string* input, std::string* output) {
     Control* width = p.add(nullptr, ControlKind::edit, {120, 76, 60, 22}, "linesize");
     width->setText(std::to_string(transwid));
     std::string good = width->text();
-    p.add(nullptr, ControlKind::pushbutton, {250, 124, 80, 28}, "Cancel", "Cancel")->onAction = [&p] { p.stop(0); };
-    p.add(nullptr, ControlKind::pushbutton, {340, 124, 80, 28}, "OK", "OK")->onAction = [&] {
+    p.button({250, 124, 80, 28}, "Cancel", "Cancel", [&p] { p.stop(0); }, winsys::Key::escape);
+    p.button({340, 124, 80, 28}, "OK", "OK", [&] {
         // The width field refuses what is no width of 40 to 255: it goes back to its last value.
         if (!width_ok(width->text())) {
             width->setText(good);
@@ -48,7 +48,7 @@ int translate_dialog(std::string* input, std::string* output) {
             return;
         }
         p.stop(1);
-    };
+    }, winsys::Key::ret);
     if (p.runModal(0) != 1) return 0;
     transwid = std::atoi(width->text().c_str());
     *input = in->text();

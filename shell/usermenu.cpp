@@ -421,6 +421,7 @@ static void handle_xeq(MenuEntry& e) {
         {"use", [] { if (appactions.open) appactions.open(); }},
         {"exit", [] { quit_dorir(); }},
         {"conhelp", [] { if (appactions.help_contents) appactions.help_contents(); }},
+        {"clear", [] { clear_data(); }},
     };
     for (const xeqdf& x : words)
         if (w.starts_with(x.word)) {

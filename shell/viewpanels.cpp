@@ -124,6 +124,8 @@ static int run_lookup(std::string* text, const char* title, const char* prompt, 
     }
     Control* ok = add("OK", ControlKind::pushbutton, {326, h - 40, 82, 24}, "OK");
     Control* cancel = add("Cancel", ControlKind::pushbutton, {236, h - 40, 82, 24}, "Cancel");
+    ok->setKeyEquivalent(winsys::Key::ret);
+    cancel->setKeyEquivalent(winsys::Key::escape);
     auto refresh = [ok, field] { ok->setEnabled(!trimmed(field->text()).empty()); };
     refresh();
     field->onTextChanged = refresh;

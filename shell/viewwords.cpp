@@ -56,10 +56,7 @@ static void say(const std::string& line) {
     newline();
 }
 
-// The engine as a window-system event finds it: idle, waiting for a command line.
-struct idle {
-    keep<u8> busy{dorir_busy, u8{0}};
-};
+using idle = hl_idle;
 
 wininfodf* viewer_named(const std::string& name) {
     if (name == "viewer") return topwi();

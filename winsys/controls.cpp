@@ -22,13 +22,23 @@ const char* kind_word(ControlKind k) {
 
 std::unique_ptr<Control> (*root_control_factory)(Window*) = nullptr;
 
-// The focused control of each window. Controls may outlive the program's other statics (a
-// window still open at exit), so the table is made once and never destroyed.
-static std::map<Window*, Control*>& focus_table() {
-    static auto* t = new std::map<Window*, Control*>;
+// The focused control of each window, and the push buttons of each window that have a key
+// equivalent (in the order they got it). Controls may outlive the program's other statics (a
+// window still open at exit), so the tables are made once and never destroyed.
+struct windowtablesdf {
+    std::map<Window*, Control*> focus;
+    std::map<Window*, std::vector<Control*>> equivs;
+};
+static windowtablesdf& window_tables() {
+    static auto* t = new windowtablesdf;
     return *t;
 }
-static const resetter reset_here({}, [] { focus_table().clear(); });
+static std::map<Window*, Control*>& focus_table() { return window_tables().focus; }
+static std::map<Window*, std::vector<Control*>>& equiv_table() { return window_tables().equivs; }
+static const resetter reset_here({}, [] {
+    focus_table().clear();
+    equiv_table().clear();
+});
 
 Control::Control(ControlKind kind, Control* parent, Window* window) : kind_(kind), parent_(parent), window_(window) {}
 
@@ -37,6 +47,42 @@ Control::~Control() {
     auto& focus_of = focus_table();
     auto it = focus_of.find(window_);
     if (it != focus_of.end() && it->second == this) focus_of.erase(it);
+    if (key_equiv_ != Key::none) setKeyEquivalent(Key::none);
+}
+
+// ---- key equivalents ---------------------------------------------------------------------------
+
+static Key same_key(Key k) { return k == Key::enter ? Key::ret : k; }
+
+void Control::setKeyEquivalent(Key key, unsigned mods) {
+    auto& of = equiv_table();
+    std::vector<Control*>& list = of[window_];
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    key_equiv_ = same_key(key);
+    key_mods_ = key == Key::none ? 0 : mods;
+    if (key_equiv_ != Key::none) list.push_back(this);
+    if (list.empty()) of.erase(window_);
+    refresh(Aspect::keyequiv);
+}
+
+bool Control::isDefaultButton() const {
+    return kind_ == ControlKind::pushbutton && key_equiv_ == Key::ret && key_mods_ == 0;
+}
+
+bool Control::pressKeyEquivalent(Window* w, const KeyEvent& k) {
+    const Key key = same_key(k.key);
+    if (key == Key::none) return false;
+    auto it = equiv_table().find(w);
+    if (it == equiv_table().end()) return false;
+    for (Control* c : it->second) {
+        if (c->key_equiv_ != key || c->key_mods_ != (k.mods & (MOD_SHIFT | MOD_CTRL | MOD_ALT | MOD_CMD))) continue;
+        bool shown = c->enabled_;
+        for (const Control* p = c; p && shown; p = p->parent_) shown = p->visible_;
+        if (!shown) continue;
+        c->userClick();
+        return true;
+    }
+    return false;
 }
 
 std::unique_ptr<Control> Control::make(ControlKind kind, Control* parent) {
@@ -312,7 +358,8 @@ bool Control::userKey(const KeyEvent& k) {
         userType(k.text);
         return true;
     }
-    return false;
+    // A key the control leaves goes on to its window.
+    return pressKeyEquivalent(window_, k);
 }
 
 void Control::userSelect(std::vector<int> rows) {

@@ -67,7 +67,7 @@ struct HudPictures {
 constexpr double TAB_STRIP_H = 26;
 
 // What changed, for the backend's refresh.
-enum class Aspect { frame, visible, enabled, title, text, checked, items, selection, range, color, tooltip, tabs, focus, image };
+enum class Aspect { frame, visible, enabled, title, text, checked, items, selection, range, color, tooltip, tabs, focus, image, keyequiv };
 
 class Control {
 public:
@@ -105,6 +105,17 @@ public:
     void setHudPictures(std::shared_ptr<const HudPictures> p);
     int align() const { return align_; }   // 0 left, 1 centred, 2 right
     void setAlign(int a) { align_ = a; }
+    // A push button's key equivalent: the key (with the modifiers, MOD_ bits) that presses it
+    // wherever the keyboard focus is in its window, unless the control that has the focus
+    // takes the key itself (Key::none: none). Return and Enter are one key here. The button
+    // whose key equivalent is Return alone is the window's default button, drawn as one.
+    void setKeyEquivalent(Key key, unsigned mods = 0);
+    Key keyEquivalent() const { return key_equiv_; }
+    unsigned keyEquivalentMods() const { return key_mods_; }
+    bool isDefaultButton() const;
+    // A key that no control of the window took: the shown and enabled push button of the
+    // window whose key equivalent it is presses itself (as a click); true when one did.
+    static bool pressKeyEquivalent(Window* w, const KeyEvent& k);
 
     // The text of a field (edit, password, spinner, combo, dropdown, editbutton, textfield).
     const std::string& text() const { return text_; }
@@ -216,6 +227,8 @@ private:
     std::string title_, tooltip_, text_, image_;
     std::shared_ptr<const HudPictures> hud_;
     int align_ = 0;
+    Key key_equiv_ = Key::none;
+    unsigned key_mods_ = 0;
     size_t sel_a_ = 0, sel_b_ = 0;
     bool sel_set_ = false;
     std::vector<std::string> items_;

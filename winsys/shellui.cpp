@@ -109,6 +109,12 @@ PanelAnswer run_panel(const PanelSpec& spec) {
     return {};
 }
 
+void begin_panel_sheet(const PanelSpec& spec, Window* parent, std::function<void(const PanelAnswer&)> done) {
+    if (shellui().begin_panel_sheet) return shellui().begin_panel_sheet(spec, parent, std::move(done));
+    const PanelAnswer a = run_panel(spec);
+    if (done) done(a);
+}
+
 bool panel_shows_file(const PanelSpec& spec, const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;

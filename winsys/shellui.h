@@ -138,6 +138,11 @@ struct shelluidf {
     // actions. null: nothing opens.
     void (*popup_menu)(const MenuSpec& menu, Window* w, double x, double y);
     PanelAnswer (*run_panel)(const PanelSpec& spec);           // null: cancelled
+    // Begins the panel as a sheet on parent: it stands over the parent's top edge and blocks
+    // the parent's input alone, and the call returns at once; done runs with the answer when
+    // the user has answered (not when the parent closed first). null: the answer of run_panel
+    // at once.
+    void (*begin_panel_sheet)(const PanelSpec& spec, Window* parent, std::function<void(const PanelAnswer&)> done);
     // Hands a URL or a file to the desktop (its browser, the file's application). null: none.
     void (*open_url)(const std::string& target);
     // Drags plain text out of a window until it is dropped. null: the text goes nowhere.
@@ -160,6 +165,8 @@ void add_menubar_to(Window* w);
 bool edit_focused(const std::string& what, bool any = false);
 // Runs the panel modally (the answer comes inside the pump).
 PanelAnswer run_panel(const PanelSpec& spec);
+// Begins the panel as a sheet on parent (see shelluidf).
+void begin_panel_sheet(const PanelSpec& spec, Window* parent, std::function<void(const PanelAnswer&)> done);
 
 // Whether a panel of spec lists the file at path: a path that cannot be read is not listed, a
 // folder always is (so that the user can go into it); a file is listed when there are no

@@ -184,7 +184,8 @@ static std::string macrotext(const char* name) {
     int len = 0;
     const char* v = macfind(name, &len);
     if (!v) return "";
-    return std::string(v, static_cast<size_t>(len)).substr(0, TEXTMAX);
+    // The stored length counts the terminating NUL, which is no part of the text.
+    return std::string(v, strnlen(v, static_cast<size_t>(len))).substr(0, TEXTMAX);
 }
 
 std::string process_str_default_wrk(const char* text) {

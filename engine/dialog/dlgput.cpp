@@ -393,12 +393,16 @@ int c_repfile(pgmctxdf* ctx) {
         if (name.size() > 498) name.resize(498);
         if (name.find('.') == std::string::npos) {
             const char* ext = cls_get_str(cls_keyofnm_inclass(o.key, "defext"));
+            // A browse control's extension comes with its dot (".xml"): the file looked for is
+            // the one the command will write, not one with two dots.
+            if (ext && *ext == '.') ext++;
             if (ext && name.size() + 1 + std::strlen(ext) <= 498)
                 name += std::string(".") + ext;
             else if (!ext)
                 pgmmsg(0, "object " + o.name + ".defext not found");
         }
-        const int fd = kv_open(name.c_str(), 0);
+        // A file on this machine, looked for quietly: a name not there is no question.
+        const int fd = kv_open2(name.c_str(), KV_NOMSG);
         if (fd < 0) return 0;
         kv_close(fd);
         if (bigalert(ALERT_ASK, (name + " already exists.").c_str(), "Do you want to replace it?") != 0)

@@ -1,19 +1,22 @@
 // Dialog windows on a real display: every control family of a dialog file is drawn where the
 // file puts it, visible inside the window, and looks as its stored picture does; a click gives
 // each control that takes the keyboard the focus; Tab goes through them in the file's order;
-// Return presses OK (the default button) and Escape Cancel; the Help and Reset buttons show
-// pictures, not cut names; a modal child dialog stands as a sheet over its parent's top edge
-// and blocks the parent's input alone until its OK or Cancel ends it.
+// Return presses OK (the default button) and Escape Cancel wherever the focus is; the Help and
+// Reset buttons show pictures, not cut names; a modal child dialog, and the file panel of a
+// browse control, stand as sheets over their dialog's top edge and block its input alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QAbstractButton>
 #include <algorithm>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <filesystem>
@@ -176,6 +179,130 @@ TEST_F(Dialogs, ReturnPressesOKAndEscapeCancel) {
     EXPECT_EQ(wxt::take_keys(), "");
     EXPECT_EQ(dialogs::window_of(dlg_topobject("every_dlg")), nullptr) << "Escape cancels";
     open();
+}
+
+// Return presses OK (drawn as the default button) and Escape Cancel wherever the keyboard focus
+// is in the window: right after it opens, after Submit, on a push button and on each control
+// that takes the keyboard; in a password field only Shift-Return acts (Submit), and Escape.
+TEST_F(Dialogs, ReturnAndEscapeActWhereverTheFocusIs) {
+    const std::string built = "display \"\"\r";
+    auto closed = [] { return dialogs::window_of(dlg_topobject("every_dlg")) == nullptr; };
+    auto* ok = qobject_cast<QPushButton*>(ctl("ok1"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault()) << "OK is not drawn as the default button";
+    for (const char* b : {"can1", "sub1"}) {
+        auto* other = qobject_cast<QPushButton*>(ctl(b));
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(other->isDefault()) << b;
+    }
+    // Right after the window opened, before any click.
+    wxt::x_return();
+    EXPECT_EQ(wxt::take_keys(), built) << "Return right after the dialog opened";
+    EXPECT_TRUE(closed());
+    open();
+    wxt::x_key(0xff1b);
+    EXPECT_EQ(wxt::take_keys(), "");
+    EXPECT_TRUE(closed()) << "Escape right after the dialog opened";
+    open();
+    // After Submit (clicked with the mouse: the button has the focus), Return is OK.
+    wxt::x_click(ctl("sub1"), ctl("sub1")->rect().center());
+    EXPECT_EQ(wxt::take_keys(), built);
+    ASSERT_FALSE(closed()) << "Submit keeps the window";
+    wxt::x_return();
+    EXPECT_EQ(wxt::take_keys(), built) << "Return after Submit";
+    EXPECT_TRUE(closed());
+    open();
+    // With each control that takes the keyboard focused, Return is OK and Escape Cancel.
+    for (const char* name : {"b", "ed", "ck", "r1", "sp", "lb", "dd", "dl", "cb", "br", "ex", "vn"}) {
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (escape ? " Escape" : " Return"));
+            QWidget* c = ctl(name);
+            ASSERT_NE(c, nullptr);
+            QWidget* at = click_part(c);
+            wxt::x_click(at, QPoint(std::min(8, at->width() / 2), at->height() / 2));
+            if (QWidget* p = QApplication::activePopupWidget()) {
+                p->close();
+                wxt::settle(30);
+            }
+            wxt::x_key(escape ? 0xff1b : 0xff0d);
+            EXPECT_EQ(wxt::take_keys(), escape ? "" : built);
+            EXPECT_TRUE(closed());
+            if (!closed()) wxt::command("_dialog discard every_dlg");
+            open();
+        }
+    }
+    // The password field: Return does nothing, Shift-Return is Submit, Escape is Cancel.
+    wxt::x_click(ctl("pw"), QPoint(5, 5));
+    wxt::x_return();
+    EXPECT_EQ(wxt::take_keys(), "");
+    EXPECT_FALSE(closed()) << "Return in a password field";
+    wxt::x_key(0xff0d, true, wxt::XMOD_SHIFT);
+    EXPECT_EQ(wxt::take_keys(), built) << "Shift-Return in a password field";
+    EXPECT_FALSE(closed());
+    wxt::x_key(0xff1b);
+    EXPECT_TRUE(closed()) << "Escape in a password field";
+    open();
+}
+
+// The browse control's file panel stands as a sheet on its dialog: a window-modal dialog of the
+// dialog's window, over its top edge and centred across it, that blocks the dialog alone (the
+// Command window takes a command meanwhile); the file chosen goes into the field.
+TEST_F(Dialogs, ABrowsePanelIsASheetOnItsDialog) {
+    QWidget* br = ctl("br");
+    ASSERT_NE(br, nullptr);
+    auto* button = br->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    // A panel that holds the program in a loop of its own until it is answered is answered
+    // (cancelled) after a while, so that the test fails instead of waiting on it.
+    QTimer::singleShot(20000, [] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(t); d && d->isVisible()) d->reject();
+    });
+    wxt::x_click(button, button->rect().center());
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(wxt::wait_for([&panel] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(t); d && d->isVisible()) panel = d;
+        return panel != nullptr;
+    }));
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->parentWidget(), top);
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    EXPECT_EQ(panel->windowHandle()->transientParent(), top->windowHandle());
+    EXPECT_EQ(panel->geometry().top(), top->geometry().top());
+    EXPECT_NEAR(panel->geometry().center().x(), top->geometry().center().x(), 1);
+    // The dialog takes no click while the sheet stands; the Command window runs a line.
+    auto* ck = qobject_cast<QAbstractButton*>(ctl("ck"));
+    ASSERT_NE(ck, nullptr);
+    const bool was = ck->isChecked();
+    wxt::x_click(ck, QPoint(5, ck->height() / 2));
+    EXPECT_EQ(ck->isChecked(), was) << "the dialog took a click through its sheet";
+    wxt::x_click(wxt::command_editor(), QPoint(10, 10));
+    wxt::x_type("display 6*7");
+    wxt::x_return();
+    ASSERT_TRUE(wxt::run_line()) << "the engine waits on the panel";
+    const std::vector<std::string> out = wxt::results_lines(3);
+    EXPECT_NE(std::find(out.begin(), out.end(), "42"), out.end());
+    // A name typed into the panel and Return: the field holds the path, with the extension.
+    panel->activateWindow();
+    ASSERT_TRUE(wxt::wait_for([panel] { return QApplication::activeWindow() == panel; }));
+    auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    wxt::x_click(name, QPoint(5, name->height() / 2));
+    wxt::x_key('a', true, wxt::XMOD_CTRL);
+    wxt::x_type("chosen");
+    wxt::x_return();
+    ASSERT_TRUE(wxt::wait_for([] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<QFileDialog*>(t) && t->isVisible()) return false;
+        return true;
+    }));
+    auto* field = br->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), wxt::workdir() + "/chosen.txt");
+    EXPECT_EQ(wxt::command("display \"`.every_dlg.main.br.value'\"").back(), wxt::workdir() + "/chosen.txt");
+    wxt::x_click(ck, QPoint(5, ck->height() / 2));
+    EXPECT_NE(ck->isChecked(), was) << "the dialog takes clicks again";
 }
 
 // The child's window record, once it is open (null otherwise).

@@ -1,7 +1,7 @@
 // The menus and the keyboard on a real display: every main window carries the menu bar, whose
 // menus and items have mnemonics that Alt reaches; Ctrl+O, Ctrl+S and Ctrl+Q act; the Edit
 // menu copies, pastes and selects; Exit with unsaved data saves through a panel that starts in
-// the dataset's own folder with its name; an item whose dialog is not shipped is disabled.
+// the dataset's own folder with its name; an item whose dialog is not there is disabled.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -23,6 +23,7 @@
 #include "shell/graphview.h"
 #include "shell/mainwindows.h"
 #include "shell/review.h"
+#include "shell/usermenu.h"
 #include "shell/variables.h"
 #include "shell/viewer.h"
 #include "shell/wininfo.h"
@@ -207,38 +208,24 @@ TEST(Menus, ExitSaveStartsInTheDatasetsFolderWithItsName) {
     wxt::command("drop _all");
 }
 
-TEST(Menus, AnItemWhoseDialogIsNotShippedIsDisabled) {
-    struct item {
-        const char* path;
-        const char* dialog;
-    };
-    for (const item& i : {item{"Statistics>Linear regression", "regress"}, item{"Graphics>Histogram", "histogram"},
-                          item{"File>Import>Text data (insheet)", "insheet"}}) {
-        SCOPED_TRACE(i.path);
-        EXPECT_FALSE(wxt::choose(results_top(), i.path)) << "offered though its dialog is not there";
-        // With the dialog file on the ado path the item is offered again.
-        fs::copy_file(std::string(TEST_XVFB_DIR) + "/files/every.dlg", wxt::workdir() + "/" + i.dialog + ".dlg",
-                      fs::copy_options::overwrite_existing);
-        std::string path = i.path;
-        QMenu* m = wxt::open_menubar_menu(results_top(), path.substr(0, path.find('>')));
-        ASSERT_NE(m, nullptr);
-        for (size_t at = path.find('>'); at != std::string::npos;) {
-            const size_t next = path.find('>', at + 1);
-            QAction* a = wxt::action_in(m, path.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
-            ASSERT_NE(a, nullptr);
-            if (next == std::string::npos) {
-                EXPECT_TRUE(a->isEnabled());
-                break;
-            }
-            m = a->menu();
-            ASSERT_NE(m, nullptr);
-            // A submenu's actions are asked when it opens.
-            emit m->aboutToShow();
-            at = next;
-        }
-        close_popups();
-        fs::remove(wxt::workdir() + "/" + i.dialog + ".dlg");
-    }
+// An item whose dialog file is not on the ado path is drawn disabled, and enabled again once the
+// file is there.
+TEST(Menus, AnItemWhoseDialogIsNotThereIsDisabled) {
+    wxt::command("window menu append item kvUser \"&Not there\" \"DB notthere\"");
+    // The menu bar shows the item once the engine waits for its next line.
+    shell::publish_menus_if_changed();
+    EXPECT_FALSE(wxt::choose(results_top(), "User>Not there")) << "offered though its dialog is not there";
+    close_popups();
+    fs::copy_file(std::string(TEST_XVFB_DIR) + "/files/every.dlg", wxt::workdir() + "/notthere.dlg",
+                  fs::copy_options::overwrite_existing);
+    QMenu* m = wxt::open_menubar_menu(results_top(), "User");
+    ASSERT_NE(m, nullptr);
+    QAction* a = wxt::action_in(m, "Not there");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isEnabled());
+    close_popups();
+    fs::remove(wxt::workdir() + "/notthere.dlg");
+    wxt::command("window menu clear");
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 
 #include "console/console.h"
 #include "dorirwx/wxsetup.h"
+#include "engine/base/loopstate.h"
 #include "engine/kernel/keyio.h"
 #include "engine/output/kdm.h"
 #include "shell/appglue.h"
@@ -143,6 +144,9 @@ static bool ended = false;
 bool run_line() {
     if (!line_waiting()) return false;
     ended = !console_session_line();
+    // The engine waits for its next line: what the window system does meanwhile finds it idle,
+    // as the program's own loop leaves it while it waits.
+    realbusy = 0;
     settle(20);
     return true;
 }

@@ -33,6 +33,7 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "winsys/controls.h"
 #include "winsys/painter.h"
 
 namespace dorir::winsys {
@@ -55,6 +56,7 @@ public:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     QtWindow* owner_;
 };
 
@@ -204,6 +206,21 @@ void TopLevel::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_)
         if (App* a = app()) guarded([a, this] { a->activated(owner_); });
+}
+
+KeyEvent translate(QKeyEvent* e);
+
+// A key that no widget of the window took: the window's push button whose key equivalent it is.
+void TopLevel::keyPressEvent(QKeyEvent* e) {
+    if (owner_) {
+        const KeyEvent k = translate(e);
+        Window* w = owner_;
+        if (guarded_answer([&] { return Control::pressKeyEquivalent(w, k); }, false)) {
+            e->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TopLevel::closeEvent(QCloseEvent* e) {

@@ -51,17 +51,23 @@ QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_c
 QString shown(const std::string& s) { return qstr(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 int clamp16(double v) { return static_cast<int>(std::clamp(v, -32768.0, 32767.0)); }
 
-// A drop-down that tells its control before its list opens, so that the rows can be read anew.
+// A drop-down that tells its control before its list opens, so that the rows can be read anew,
+// and knows whether a row was chosen from that list: an editable one also reports a row when
+// the text typed into its field is a row's (Qt's completion), which is no choice of the user's.
 class PopUpCombo : public QComboBox {
 public:
     PopUpCombo(QWidget* parent, std::function<void()> willOpen) : QComboBox(parent), willOpen_(std::move(willOpen)) {}
     void showPopup() override {
         if (willOpen_) willOpen_();
+        popped_ = true;
         QComboBox::showPopup();
     }
+    // Whether the list was open since the last call.
+    bool takePopped() { return std::exchange(popped_, false); }
 
 private:
     std::function<void()> willOpen_;
+    bool popped_ = false;
 };
 
 // A dark-panel control's picture, painted by the layer's painter as every backend paints it.
@@ -454,6 +460,13 @@ void QtControl::build(QWidget* pw) {
         cb->setEditable(kind() == ControlKind::dropdown);
         QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this, cb](int i) {
             if (syncing_) return;
+            // An editable field's text that Qt matched to a row (or stepped to with the arrows)
+            // is an edit of the field, not a row chosen from the list.
+            if (!cb->takePopped() && cb->isEditable()) {
+                if (cb->lineEdit() && u8s(cb->lineEdit()->text()) != text())
+                    edited(cb->lineEdit()->text(), cb->lineEdit()->cursorPosition());
+                return;
+            }
             // A row chosen into an editable field is the field's text from now on.
             if (cb->isEditable() && i >= 0 && i < static_cast<int>(items().size())) {
                 syncing_ = true;
@@ -659,6 +672,13 @@ void QtControl::apply(Aspect a) {
             const bool named = image().empty() && kind() == ControlKind::iconbutton;
             button_->setIcon(!image().empty() ? QIcon(qstr(image())) : named ? icon_named(title()) : QIcon());
             button_->setText(image().empty() && !named ? qstr(title()) : QString());
+        }
+        break;
+    case Aspect::keyequiv:
+        // The default button is drawn as one; the key itself reaches it through its window.
+        if (auto* b = qobject_cast<QPushButton*>(button_.data())) {
+            b->setAutoDefault(false);
+            b->setDefault(isDefaultButton());
         }
         break;
     case Aspect::focus:

@@ -394,8 +394,8 @@ void qt_popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
     qm->popup(top->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))));
 }
 
-PanelAnswer qt_run_panel(const PanelSpec& spec) {
-    QFileDialog d;
+// A file dialog set up for the panel: the names of its filters, in order.
+QStringList setup_panel(QFileDialog& d, const PanelSpec& spec) {
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setWindowTitle(qs(spec.title));
     d.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -427,11 +427,11 @@ PanelAnswer qt_run_panel(const PanelSpec& spec) {
         const std::vector<std::string> exts = panel_extensions(spec.filters[static_cast<size_t>(std::max(0, spec.selected))].second);
         if (!exts.empty() && exts[0] != "*") d.setDefaultSuffix(qs(exts[0]));
     }
-    // Opened, not executed: the answer arrives inside our own pump.
-    d.setWindowModality(Qt::ApplicationModal);
-    d.open();
-    while (d.isVisible()) app()->pumpOnce(10);
-    qt_refocus_key_window();
+    return filters;
+}
+
+// What the user answered in the dialog.
+PanelAnswer answer_of(const QFileDialog& d, const QStringList& filters, const PanelSpec& spec) {
     PanelAnswer ans;
     ans.ok = d.result() == QDialog::Accepted;
     if (ans.ok)
@@ -439,6 +439,38 @@ PanelAnswer qt_run_panel(const PanelSpec& spec) {
     ans.selected = static_cast<int>(filters.indexOf(d.selectedNameFilter()));
     if (ans.selected < 0) ans.selected = spec.selected;
     return ans;
+}
+
+PanelAnswer qt_run_panel(const PanelSpec& spec) {
+    QFileDialog d;
+    const QStringList filters = setup_panel(d, spec);
+    // Opened, not executed: the answer arrives inside our own pump.
+    d.setWindowModality(Qt::ApplicationModal);
+    d.open();
+    while (d.isVisible()) app()->pumpOnce(10);
+    qt_refocus_key_window();
+    return answer_of(d, filters, spec);
+}
+
+// The panel as a sheet: a window-modal file dialog of the parent's widget (so that it goes
+// with the parent, and Qt blocks the parent's input alone), over the parent's top edge and
+// centred across it; its end reports the answer.
+void qt_begin_panel_sheet(const PanelSpec& spec, Window* parent, std::function<void(const PanelAnswer&)> done) {
+    auto* top = parent ? static_cast<QWidget*>(qt_widget_of(parent)) : nullptr;
+    auto* d = new QFileDialog(top);
+    const QStringList filters = setup_panel(*d, spec);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowModality(top ? Qt::WindowModal : Qt::ApplicationModal);
+    if (top) {
+        const QSize sz = d->sizeHint().expandedTo(d->minimumSizeHint());
+        const QRect g = top->geometry();
+        d->setGeometry(g.x() + (g.width() - sz.width()) / 2, g.y(), sz.width(), sz.height());
+    }
+    QObject::connect(d, &QFileDialog::finished, d, [d, filters, spec, done = std::move(done)](int) {
+        const PanelAnswer ans = answer_of(*d, filters, spec);
+        if (done) guarded([&] { done(ans); });
+    });
+    d->open();
 }
 
 }  // namespace
@@ -450,6 +482,7 @@ void install_qt_shellui() {
     shellui().edit_focused = qt_edit_focused;
     shellui().popup_menu = qt_popup_menu;
     shellui().run_panel = qt_run_panel;
+    shellui().begin_panel_sheet = qt_begin_panel_sheet;
     shellui().open_url = [](const std::string& target) {
         QString t = QString::fromStdString(target);
         QUrl u = t.startsWith("http://", Qt::CaseInsensitive) || t.startsWith("https://", Qt::CaseInsensitive)

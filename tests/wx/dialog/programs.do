@@ -135,6 +135,13 @@ _headless answer no
 try replace
 _headless answer yes
 try replace
+* an extension given with its dot, as a browse control's: the file looked for is out.txt
+.p_dlg.main.fd.value = "out"
+_headless answer no
+try replacedot
+* no such file: no question, and nothing said
+erase out.txt
+try replacedot
 * a password field's value is masked where the command is shown and runs unseen
 .p_dlg.main.pw.value = "hunter2"
 try secretopt

@@ -1,9 +1,9 @@
-* The notes dialog: notes listed from the characteristics, added and dropped through the
-* notes command, edited in place
+* The notes dialog: notes listed from the characteristics, added, edited and dropped by
+* writing them
 set more off
 capture noisily notes_dlg
 display _rc
-* a stand-in of the notes command shows the lines the dialog runs
+* a program named notes is not what the dialog runs: it would show itself
 program define notes
 	display `"(notes `0')"'
 end
@@ -23,7 +23,7 @@ _headless win notes key edit return
 _headless win notes key edit return
 _headless win notes set edit ""
 _headless win notes key edit return
-* Add: an empty row; an empty note runs nothing, a note runs the notes command
+* Add: an empty row; an empty note adds nothing, a note becomes note 4 and the count 4
 _headless win notes click add
 _headless win notes dump
 _headless win notes key edit return
@@ -36,8 +36,18 @@ _headless answer no
 _headless win notes click remove
 _headless answer "Drop Note"
 _headless win notes click remove
+* the dropped note keeps its row, without a number
+_headless win notes dump
 _headless win notes click close
-display `"`: char _dta[note2]'|`: char _dta[note3]'"'
+display `"`: char _dta[note0]'|`: char _dta[note2]'|`: char _dta[note3]'|`: char _dta[note4]'"'
+* a count that is no count of notes is not written over
+char _dta[note0] many
+notes_dlg
+_headless win notes click add
+_headless win notes set edit lost
+_headless win notes key edit return
+_headless win notes click close
+display `"`: char _dta[note0]'|`: char _dta[note1]'"'
 * the Variables window's notes of one variable
 char price[note0] 10000
 _headless context variables 1 "Define Notes..."

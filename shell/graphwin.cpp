@@ -8,6 +8,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
+#include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "shell/alerts.h"
@@ -417,8 +418,12 @@ void GraphWindowController::buildToolbar() {
         x += TOOL_STEP;
     }
     validateToolbar();
-    // The buttons follow the window's state as the menus do each time they open.
-    validate_timer_ = winsys::app()->addTimer(250, true, [this] { validateToolbar(); });
+    // The buttons follow the window's state as the menus do each time they open, while the
+    // engine waits for the user (the editor's rules read the graph's objects, which a running
+    // command may be changing).
+    validate_timer_ = winsys::app()->addTimer(250, true, [this] {
+        if (!dorir_busy || dorir_waiting) validateToolbar();
+    });
 }
 
 void GraphWindowController::layoutToolbar() {

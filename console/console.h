@@ -50,13 +50,16 @@ bool console_session_line();
 // Unset steps do nothing. own_keyboard: the program reads its command lines from its own
 // windows, which have a line editor, whatever standard input is; renderer: the results
 // stream's renderer until started runs (null: the terminal's), so that the banner and the
-// notes of start-up go where the program shows its results.
+// notes of start-up go where the program shows its results. open_files: the program opens
+// files handed to it; when every argument after the options names a file and no batch job
+// runs, the files (made absolute) go there instead of making the first command line.
 struct sessionhooksdf {
     void (*started)();
     void (*before_loop)();
     void (*batch_done)();
     u8 own_keyboard;
     int (*renderer)(void* user, const tpldf* line, int code);
+    void (*open_files)(const std::vector<std::string>& paths);
 };
 extern sessionhooksdf session_hooks;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <sys/ioctl.h>
@@ -287,6 +288,19 @@ static std::string first_command(int argc, char** argv, int from) {
     return cmdline;
 }
 
+// The arguments from `from` on when each names a file (a regular file that can be read),
+// made absolute: the start-up may change the working directory before they are opened.
+static bool named_files(int argc, char** argv, int from, std::vector<std::string>* out) {
+    if (from >= argc) return false;
+    std::error_code ec;
+    for (int k = from; k < argc; k++) {
+        const std::filesystem::path p = argv[k];
+        if (!std::filesystem::is_regular_file(p, ec) || ::access(argv[k], R_OK) != 0) return false;
+        out->push_back(std::filesystem::absolute(p, ec).lexically_normal().string());
+    }
+    return true;
+}
+
 int sinit0(int argc, char** argv) {
     sinit_state = 1;
     startoptsdf opts{};
@@ -317,7 +331,11 @@ int sinit0(int argc, char** argv) {
     kdmset_maxwidth(kdm_reswin, dorir_linewidth);
     sysinitmore(moretime);
     sinit_state = 4;
-    std::string first = first_command(argc, argv, i);
+    std::string first;
+    if (std::vector<std::string> files; !opts.batch && session_hooks.open_files && named_files(argc, argv, i, &files))
+        session_hooks.open_files(files);
+    else
+        first = first_command(argc, argv, i);
     mode_t m = ::umask(022);
     ::umask(m);
     usermask = static_cast<u16>(m);

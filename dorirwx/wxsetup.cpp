@@ -159,6 +159,9 @@ bool dorirwx_install() {
         shell::open_startup_files();
     };
     session_hooks.batch_done = shell::NotifyUser;
+    // Files named on the command line open as files handed to the program, once start-up is
+    // done.
+    session_hooks.open_files = shell::application_open_files;
     return headless;
 }
 

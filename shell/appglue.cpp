@@ -67,6 +67,8 @@ void run_application() {
     if (!a) return;
     a->running = true;
     a->windowWillClose = window_will_close;
+    // Files dropped on the program's windows open as files handed to it.
+    a->openFiles = application_open_files;
     a->activeChanged = [](bool active) {
         bInBackground = active ? 0 : 1;
         // Coming forward, all the program's windows come with it when asked; the key window

@@ -23,6 +23,7 @@
 #include "shell/appglue.h"
 #include "shell/kvutil.h"
 #include "shell/mainwindows.h"
+#include "shell/menuactions.h"
 #include "shell/wincontroller.h"
 
 namespace dorir::shell {
@@ -255,7 +256,9 @@ bool output_filename(const std::string& path, const char* cmd, const char* tail)
             }
             command = "use";
         } else if (ext == "gph") {
-            command = "graph use";
+            // The graph files this system writes are shown by graph7 (there is no graph
+            // command at this version).
+            command = "graph7 using";
         } else if (ext == "do") {
             command = "do";
         } else if (ext == "log" || ext == "zazi" || ext == "kvhlp" || ext == "hlp") {
@@ -267,6 +270,10 @@ bool output_filename(const std::string& path, const char* cmd, const char* tail)
             if (open_in_viewer) open_in_viewer(q.c_str());
             return true;
         } else {
+            // The do-file editor's other types open in the editor.
+            static const char* const editable[] = {"ado", "dlg", "idlg", "vuro"};
+            for (const char* e : editable)
+                if (ext == e && doedit_open_file && doedit_open_file(path)) return true;
             if (sinit_state >= 19) show_alert(0, "Unable to recognize extension or open file!", "Please select another file.");
             return false;
         }

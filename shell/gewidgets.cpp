@@ -1,7 +1,8 @@
 // The graph editor's widgets (gedit.h): the tool palette, the contextual toolbar and the object
-// browser, placed inside the graph window's content while the editor is on: the contextual
-// toolbar a strip across the top, the palette a column at the left below it, the browser an
-// outline at the right; the graph view gives them their room (the window's content insets). Each
+// browser, placed inside the graph window's content below its Graph Toolbar while the editor is
+// on: the contextual toolbar a strip across the top, the palette a column at the left below it,
+// the browser an outline at the right; the graph view gives them their room (the window's
+// content insets). Each
 // is a view of its model in GraphEditor; what the user does in them goes to the same functions
 // as the `_headless gedit` words (ge_select_button_tag, tb_choose, tb_entry, tb_click,
 // browser_select_row, browser_right_row ...).
@@ -39,7 +40,8 @@ constexpr tooldf tools[] = {{1, "select", "Pointer"},
 
 struct GEWidgets {
     winsys::Window* win = nullptr;
-    std::unique_ptr<Control> root;   // the graph window's controls (made for the editor)
+    Control* root = nullptr;   // the graph window's controls (the window controller's)
+    double top = 0;            // the Graph Toolbar's band above the editor's room
     std::unique_ptr<PanelWindow> palette, strip, drawer;
     std::string stripPanel;     // the panel whose controls the strip holds
     size_t stripControls = 0;   // and how many
@@ -49,15 +51,14 @@ struct GEWidgets {
     std::string lockImage, lockInheritedImage;
     std::function<void(const winsys::Rect&)> priorMoved;   // the window's own hook meanwhile
     ~GEWidgets() {
-        // The panels go before the root that holds them; the view takes all the room again.
+        // The panels leave the root that holds them; the view takes the editor's room again.
         drawer.reset();
         strip.reset();
         palette.reset();
-        root.reset();
         if (win) {
             win->didMoveOrResize = priorMoved;
             const double right = win->insetRight();
-            win->setContentInsets(0, 0);
+            win->setContentInsets(top, 0);
             win->setContentSideInsets(0, 0);
             // The browser's width goes with it.
             if (right > 0) {
@@ -72,23 +73,23 @@ void GraphEditor::WidgetsGone::operator()(GEWidgets* g) const { delete g; }
 
 namespace {
 
-// The size of the graph window's content (below its title and menu bars).
-winsys::Rect content_of(winsys::Window* w) {
-    const winsys::Rect f = w->frame();
-    return {0, 0, f.w, std::max(0.0, f.h - w->titlebarHeight())};
+// The editor's room in the graph window's content (below its title and menu bars and its
+// Graph Toolbar).
+winsys::Rect content_of(const GEWidgets& g) {
+    const winsys::Rect f = g.win->frame();
+    return {0, g.top, f.w, std::max(0.0, f.h - g.win->titlebarHeight() - g.top)};
 }
 
 // The panels' frames for the window's current size.
-winsys::Rect strip_frame(const winsys::Rect& c) { return {0, 0, c.w, STRIP_ROOM}; }
-winsys::Rect palette_frame(const winsys::Rect& c) { return {0, STRIP_ROOM, PALETTE_W, std::max(0.0, c.h - STRIP_ROOM)}; }
+winsys::Rect strip_frame(const winsys::Rect& c) { return {0, c.y, c.w, STRIP_ROOM}; }
+winsys::Rect palette_frame(const winsys::Rect& c) { return {0, c.y + STRIP_ROOM, PALETTE_W, std::max(0.0, c.h - STRIP_ROOM)}; }
 winsys::Rect drawer_frame(const GEWidgets& g, const winsys::Rect& c) {
-    return {std::max(0.0, c.w - g.drawerW), STRIP_ROOM, g.drawerW, std::max(0.0, c.h - STRIP_ROOM)};
+    return {std::max(0.0, c.w - g.drawerW), c.y + STRIP_ROOM, g.drawerW, std::max(0.0, c.h - STRIP_ROOM)};
 }
 
 // The panels follow the window's size.
 void place(GEWidgets& g) {
-    const winsys::Rect c = content_of(g.win);
-    if (g.root) g.root->setFrame(c);
+    const winsys::Rect c = content_of(g);
     if (g.strip && g.strip->root()) g.strip->root()->setFrame(strip_frame(c));
     if (g.palette && g.palette->root()) g.palette->root()->setFrame(palette_frame(c));
     if (g.drawer && g.drawer->root()) {
@@ -99,7 +100,7 @@ void place(GEWidgets& g) {
 }
 
 void build_palette(GEWidgets& g, GraphWindowController* c) {
-    g.palette = std::make_unique<PanelWindow>("gepalette", g.win, g.root.get(), palette_frame(content_of(g.win)));
+    g.palette = std::make_unique<PanelWindow>("gepalette", g.win, g.root, palette_frame(content_of(g)));
     if (!g.palette->root()) return;
     double y = 4;
     for (const tooldf& t : tools) {
@@ -177,7 +178,7 @@ void build_strip(GEWidgets& g, GraphEditor& ed) {
     g.stripPanel = ed.panel.name;
     g.stripControls = ed.panel.controls.size();
     // The strip stands while the editor is on, empty while the panel has no controls.
-    g.strip = std::make_unique<PanelWindow>("getoolbar", g.win, g.root.get(), strip_frame(content_of(g.win)));
+    g.strip = std::make_unique<PanelWindow>("getoolbar", g.win, g.root, strip_frame(content_of(g)));
     if (!g.strip->root()) return;
     double x = 6;
     for (const TBControl& t : ed.panel.controls) x += add_strip_control(*g.strip, ed.gi, t, x) + 6;
@@ -213,7 +214,7 @@ void build_drawer(GEWidgets& g, GraphWindowController* c, GraphEditor& ed) {
     g.drawerW = std::clamp(prefgetnint("graph_drawer", "width", 240), 100, 2000);
     g.lockImage = getImageFromName("lock16");
     g.lockInheritedImage = getImageFromName("lock16inherited");
-    g.drawer = std::make_unique<PanelWindow>("gebrowser", g.win, g.root.get(), drawer_frame(g, content_of(g.win)));
+    g.drawer = std::make_unique<PanelWindow>("gebrowser", g.win, g.root, drawer_frame(g, content_of(g)));
     if (!g.drawer->root()) return;
     ginfodf* gi = ed.gi;
     const winsys::Rect d = g.drawer->root()->frame();
@@ -240,8 +241,8 @@ void build_drawer(GEWidgets& g, GraphWindowController* c, GraphEditor& ed) {
 // engine draws the graph anew at the view's new size.
 void give_room(GEWidgets& g, GraphWindowController* c) {
     const double right = g.drawer ? g.drawerW : 0, was = g.win->insetRight();
-    if (g.win->insetTop() == STRIP_ROOM && g.win->insetLeft() == PALETTE_W && was == right) return;
-    g.win->setContentInsets(STRIP_ROOM, 0);
+    if (g.win->insetTop() == g.top + STRIP_ROOM && g.win->insetLeft() == PALETTE_W && was == right) return;
+    g.win->setContentInsets(g.top + STRIP_ROOM, 0);
     g.win->setContentSideInsets(PALETTE_W, right);
     if (right != was) {
         const winsys::Rect f = g.win->frame();
@@ -270,8 +271,8 @@ void ge_widgets_update(ginfodf* gi) {
         ed->widgets.reset(new GEWidgets);
         GEWidgets& g = *ed->widgets;
         g.win = c->window();
-        g.root = winsys::createRootControl(g.win);
-        g.root->setFrame(content_of(g.win));
+        g.root = c->rootControl();
+        g.top = GraphWindowController::TOOLBAR_H;
         g.priorMoved = g.win->didMoveOrResize;
         g.win->didMoveOrResize = [gi, prior = g.priorMoved](const winsys::Rect& f) {
             if (prior) prior(f);

@@ -105,9 +105,8 @@ int headless_graph_word() {
         GraphWindowController::resetUsingDefaults();
         return 0;
     }
-    if (w == "menu" || w == "toolbar") {
-        for (const std::string& item :
-             w == "menu" ? GraphWindowController::contextMenuItems() : GraphWindowController::toolbarItems())
+    if (w == "menu") {
+        for (const std::string& item : GraphWindowController::contextMenuItems())
             say(w + ": " + item + (item != "-" && !GraphWindowController::itemEnabled(item) ? " (disabled)" : ""));
         return 0;
     }
@@ -131,6 +130,21 @@ int headless_graph_word() {
     }
     GraphWindowController* c = front();
     if (!c || !c->window()) return fail("_headless: no graph window");
+    if (w == "toolbar") {
+        // The front window's Graph Toolbar as validated now: each button with its tooltip,
+        // greyed or pressed.
+        c->validateToolbar();
+        for (const std::string& item : GraphWindowController::toolbarItems()) {
+            const winsys::Control* b = c->toolbarButton(item);
+            if (!b) {
+                say("toolbar: -");
+                continue;
+            }
+            say("toolbar: " + item + " \"" + b->toolTip() + "\"" + (b->enabled() ? "" : " (disabled)") +
+                (b->checked() ? " (pressed)" : ""));
+        }
+        return 0;
+    }
     if (w == "setview" || w == "live" || w == "resize") {
         double v[2];
         if (!nums(v, 2)) return fail("_headless: graph " + w + " W H");

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/graphics/gdl.h"
 #include "engine/graphics/gio.h"
 #include "engine/graphics/gphfile.h"
+#include "engine/output/kdm.h"
 #include "shell/cmdview.h"
 #include "shell/gedit.h"
 
@@ -58,7 +60,8 @@ double GraphDrawView::fontAscent() {
 
 void GraphDrawView::drawText(const char* text, int x, int y) {
     if (!painter_ || !gi_ || !text) return;
-    std::string t = text;
+    // The display list holds the engine's bytes: the painter draws and measures their UTF-8.
+    const std::string t = charset_text_utf8(text, std::strlen(text));
     if (fontset_) painter_->setFont(face_, size_);
     winsys::TextSize ts = painter_->textSize(t);
     double w = ts.width, asc = ts.ascent, desc = -(ts.height - ts.ascent);

@@ -11,6 +11,7 @@
 
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gwin.h"
+#include "winsys/controls.h"
 #include "winsys/painter.h"
 #include "winsys/shellui.h"
 #include "winsys/winsys.h"
@@ -165,6 +166,20 @@ public:
     bool runItem(const std::string& item);
     static bool itemEnabled(const std::string& item);
 
+    // The Graph Toolbar: a row of picture buttons across the top of the window, one per item
+    // of toolbarItems (a "-" leaves a gap), each with its tooltip; Edit Graph, Show Graph
+    // Browser, Record and Pause show their state pressed, Play opens the play menu. The graph
+    // view lies below it. The buttons are validated as the menus are: enabled by the item's
+    // rule, the editor's toggles titled by their state.
+    static constexpr double TOOLBAR_H = 36;
+    // The window's controls (the toolbar, and the graph editor's palette, strip and browser).
+    winsys::Control* rootControl() const { return root_.get(); }
+    // A toolbar button by its item name (null for none).
+    winsys::Control* toolbarButton(const std::string& item) const;
+    void validateToolbar();
+    // The Play button's menu: Browse Recordings..., the last recording, the recordings found.
+    winsys::MenuSpec playMenu();
+
     // Every graph window's controller, front-most first.
     static std::vector<GraphWindowController*> list();
     // Factory frames for every graph window (the stored frame forgotten), cascaded from the
@@ -184,6 +199,12 @@ private:
     bool torn_ = false;
     int resize_timer_ = 0;   // ends a resize the window system gave no end of
     void resizedByWindowSystem();
+    std::unique_ptr<winsys::Control> root_;
+    winsys::Control* toolbar_ = nullptr;                                // the strip of buttons
+    std::vector<std::pair<std::string, winsys::Control*>> buttons_;   // by item name
+    int validate_timer_ = 0;   // validates the toolbar while the window is open
+    void buildToolbar();
+    void layoutToolbar();
 };
 
 // The controller of a graph (null without a window).

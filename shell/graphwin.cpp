@@ -8,6 +8,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
+#include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
 #include "shell/alerts.h"
@@ -15,6 +16,7 @@
 #include "shell/gedit.h"
 #include "shell/graphview.h"
 #include "shell/kvutil.h"
+#include "shell/menuactions.h"
 #include "shell/prefswin.h"
 #include "shell/wincontroller.h"
 #include "winsys/shellui.h"
@@ -90,7 +92,7 @@ static constexpr const char* FRAME_SECTION = "GraphWindow";
 static Rect start_frame() {
     if (last_frame.w > 0) return last_frame;
     Rect scr = menubar_screen();
-    Rect dflt{scr.x + 60, scr.y + 60, DEFAULT_W, DEFAULT_H + 22};
+    Rect dflt{scr.x + 60, scr.y + 60, DEFAULT_W, DEFAULT_H + 22 + GraphWindowController::TOOLBAR_H};
     Rect stored{double(prefgetnint(FRAME_SECTION, "x", -1)), double(prefgetnint(FRAME_SECTION, "y", -1)),
                 double(prefgetnint(FRAME_SECTION, "width", -1)), double(prefgetnint(FRAME_SECTION, "height", -1))};
     if (stored.w <= 0 || stored.h <= 0) return dflt;
@@ -111,19 +113,24 @@ GraphWindowController::GraphWindowController(ginfodf* gi) {
     Rect frame = start_frame();
     win_ = a->createWindow(gi_create_winname(gi->gname), winsys::WindowKind::document, frame);
     winsys::add_menubar_to(win_);
+    // The toolbar's band across the top; the view takes the rest.
+    win_->setContentInsets(TOOLBAR_H, 0);
     view_ = std::make_unique<GraphView>(a->createCanvas(win_));
     gi->controller = this;
     view_->setGInfo(gi);
     win_->setAlpha(0.9999);
     win_->willClose = [this] { destroyGraphWindow(); };
     win_->shouldClose = [this] { return windowShouldClose(); };
-    win_->didMoveOrResize = [](const Rect& f) {
+    win_->didMoveOrResize = [this](const Rect& f) {
         if (!resetting) keep_frame(f);
+        layoutToolbar();
     };
     // The window that becomes key holds the front graph.
     win_->didBecomeKey = [this] {
         if (ginfodf* g = ginfo()) gi_list_front(g);
+        validateToolbar();
     };
+    buildToolbar();
     // Windows cascade as they appear: a new one goes below and right of the front one, and joins
     // the end of the list until it is brought forward.
     if (!gi_list().empty())
@@ -139,8 +146,12 @@ GraphWindowController::GraphWindowController(ginfodf* gi) {
 }
 
 GraphWindowController::~GraphWindowController() {
-    if (resize_timer_)
-        if (winsys::App* a = winsys::app()) a->cancelTimer(resize_timer_);
+    if (winsys::App* a = winsys::app()) {
+        if (resize_timer_) a->cancelTimer(resize_timer_);
+        if (validate_timer_) a->cancelTimer(validate_timer_);
+    }
+    // The editor's panels stand in the window's controls: they go first.
+    if (ginfodf* gi = ginfo()) graph_editor_release(gi);
     if (view_ && view_->canvas() && win_) view_->canvas()->onResize = nullptr;
 }
 
@@ -231,6 +242,12 @@ void GraphWindowController::destroyGraphWindow() {
     ginfodf* gi = ginfo();
     if (!gi) return;
     graph_editor_release(gi);
+    if (validate_timer_) winsys::app()->cancelTimer(validate_timer_);
+    validate_timer_ = 0;
+    // The controls go before their window.
+    buttons_.clear();
+    toolbar_ = nullptr;
+    root_.reset();
     view_->setGInfo(nullptr);
     gi->view = nullptr;
     gi->controller = nullptr;
@@ -300,7 +317,7 @@ void GraphWindowController::resetUsingDefaults() {
     for (GraphWindowController* c : list()) {
         winsys::Window* w = c->window();
         if (!w) continue;
-        Size s = c->getConstrainedWindowSize({DEFAULT_W, DEFAULT_H + w->titlebarHeight()});
+        Size s = c->getConstrainedWindowSize({DEFAULT_W, DEFAULT_H + w->titlebarHeight() + TOOLBAR_H});
         Rect f{w->frame().x, w->frame().y, std::round(s.w), std::round(s.h)};
         if (first) {
             Rect scr = menubar_screen();
@@ -328,11 +345,152 @@ std::vector<std::string> GraphWindowController::toolbarItems() {
 }
 
 bool GraphWindowController::itemEnabled(const std::string& item) {
-    // The editor's items wait for the graph editor.
-    static const char* const on[] = {"Save As...", "Copy", "Print...", "Save", "Print", "Open", "Preferences..."};
+    // The editor's items wait for the graph editor; a graph is opened outside a modal editor.
+    if (item == "Open") return sstate == 0;
+    static const char* const on[] = {"Save As...", "Copy", "Print...", "Save", "Print", "Preferences..."};
     for (const char* o : on)
         if (item == o) return true;
     return false;
+}
+
+// ---- the Graph Toolbar ------------------------------------------------------------------------
+
+namespace {
+
+// A button of the Graph Toolbar: its item name, tooltip, picture (found along the ado path),
+// the picture shown while it is pressed ("" the same), and whether it shows a state.
+struct tooldf {
+    const char *name, *tip, *icon, *pressed;
+    bool toggle;
+};
+constexpr tooldf graph_tools[] = {
+    {"Open", "Open Graph", "open24", "", false},
+    {"Save", "Save Graph", "save24", "", false},
+    {"Print", "Print Graph", "print24", "", false},
+    {"Copy", "Copy Graph", "copy24", "", false},
+    {"Rename Graph", "Rename Graph", "renamegraph24", "", false},
+    {"Edit Graph", "Start Graph Editor", "grapheditor24", "", true},
+    {"Show Graph Browser", "Show Graph Browser", "objectbrowser24", "", true},
+    {"Deselect Object", "Deselect Object", "deselect24", "", false},
+    {"Undo", "Undo", "undo24", "", false},
+    {"Redo", "Redo", "redo24", "", false},
+    {"Record", "Start Recording", "record24", "recordToggled32", true},
+    {"Pause", "Pause Recording", "pause24", "pauseToggled32", true},
+    {"Play", "Play Recording", "play24", "", false},
+};
+
+const tooldf* tool_named(const std::string& name) {
+    for (const tooldf& t : graph_tools)
+        if (name == t.name) return &t;
+    return nullptr;
+}
+
+constexpr double TOOL_SIZE = 32, TOOL_STEP = 34, TOOL_GAP = 12;
+
+}  // namespace
+
+void GraphWindowController::buildToolbar() {
+    root_ = winsys::createRootControl(win_);
+    toolbar_ = root_->add(winsys::ControlKind::container, {0, 0, win_->frame().w, TOOLBAR_H});
+    double x = 6;
+    for (const std::string& item : toolbarItems()) {
+        const tooldf* t = tool_named(item);
+        if (!t) {
+            x += TOOL_GAP;
+            continue;
+        }
+        winsys::Control* b = toolbar_->add(winsys::ControlKind::iconbutton, {x, (TOOLBAR_H - TOOL_SIZE) / 2, TOOL_SIZE, TOOL_SIZE});
+        b->setTitle(t->name);
+        b->setToolTip(t->tip);
+        b->setImage(getImageFromName(t->icon));
+        if (t->toggle) b->setChecked(false);
+        b->onAction = [this, b, name = std::string(t->name)] {
+            if (name == "Play") {
+                // The play menu opens at once, below the button.
+                const Rect r = b->frameInWindow();
+                if (b->enabled()) winsys::popup_menu(playMenu(), win_, r.x, r.y + r.h);
+            } else {
+                runItem(name);
+            }
+            validateToolbar();
+        };
+        buttons_.emplace_back(t->name, b);
+        x += TOOL_STEP;
+    }
+    validateToolbar();
+    // The buttons follow the window's state as the menus do each time they open, while the
+    // engine waits for the user (the editor's rules read the graph's objects, which a running
+    // command may be changing).
+    validate_timer_ = winsys::app()->addTimer(250, true, [this] {
+        if (!dorir_busy || dorir_waiting) validateToolbar();
+    });
+}
+
+void GraphWindowController::layoutToolbar() {
+    if (toolbar_ && win_) toolbar_->setFrame({0, 0, win_->frame().w, TOOLBAR_H});
+}
+
+winsys::Control* GraphWindowController::toolbarButton(const std::string& item) const {
+    for (const auto& [name, b] : buttons_)
+        if (name == item) return b;
+    return nullptr;
+}
+
+void GraphWindowController::validateToolbar() {
+    ginfodf* gi = ginfo();
+    GraphEditor* ed = gi ? editor_of(gi) : nullptr;
+    for (const auto& [name, b] : buttons_) {
+        const tooldf* t = tool_named(name);
+        std::string title;
+        bool on = false, pressed = false;
+        std::string tip = t->tip;
+        if (!gi) {
+            on = false;
+        } else if (itemEnabled(name)) {
+            on = true;
+        } else if (name != "Open") {
+            on = graph_editor_item(this, name, false, &title);
+            if (ed) {
+                if (name == "Edit Graph") tip = title, pressed = ed->editing;
+                else if (name == "Show Graph Browser") tip = title, pressed = ed->drawerOpen;
+                else if (name == "Record") tip = ed->recordTip, pressed = ed->recordButton;
+                else if (name == "Pause") tip = ed->pauseTip, pressed = ed->pauseButton;
+            }
+        }
+        if (b->enabled() != on) b->setEnabled(on);
+        if (b->toolTip() != tip) b->setToolTip(tip);
+        if (t->toggle && b->checked() != pressed) {
+            b->setChecked(pressed);
+            if (*t->pressed) b->setImage(getImageFromName(pressed ? t->pressed : t->icon));
+        }
+    }
+}
+
+winsys::MenuSpec GraphWindowController::playMenu() {
+    winsys::MenuSpec m;
+    m.title = "Play";
+    auto add = [&m](const std::string& title, bool enabled, std::function<void()> run) {
+        winsys::MenuItemSpec i;
+        i.title = title;
+        i.enabled = enabled;
+        i.action = std::move(run);
+        m.items.push_back(std::move(i));
+    };
+    auto separator = [&m] {
+        winsys::MenuItemSpec i;
+        i.separator = true;
+        m.items.push_back(std::move(i));
+    };
+    add("Browse Recordings...", graph_editor_item(this, "Browse Recordings", false),
+        [this] { graph_editor_item(this, "Browse Recordings", true); });
+    separator();
+    std::string last;
+    const bool playLast = graph_editor_item(this, "Play Last Recording", false, &last);
+    add(last, playLast, [this] { graph_editor_item(this, "Play Last Recording", true); });
+    separator();
+    const bool play = graph_editor_item(this, "Play", false);
+    for (const auto& [name, path] : play_menu_recordings()) add(name, play, [this, path = path] { play_recording(this, path); });
+    return m;
 }
 
 bool GraphWindowController::runItem(const std::string& item) {
@@ -347,10 +505,7 @@ bool GraphWindowController::runItem(const std::string& item) {
     else if (item == "Copy") view_->copy();
     else if (item == "Print..." || item == "Print") printDocument();
     else if (item == "Preferences...") run_preferences(PREFS_GRAPH);
-    else if (item == "Open") {
-        // The open panel of the File menu stands in as a prompt in the Command window.
-        show_alert(1, "Open Graph", "Type: graph use filename.gph");
-    }
+    else if (item == "Open") open_and_output_filename("Open Graph", "", {"gph"}, nullptr);
     return true;
 }
 

@@ -178,6 +178,13 @@ std::string wi_selection_text(wininfodf* wi, int mode) {
     return mode == 2 ? texttohtml(out) : out;
 }
 
+void wi_to_selection(wininfodf* wi) {
+    winsys::App* a = winsys::app();
+    if (!a || !wi->selected) return;
+    std::string text = wi_selection_text(wi, COPY_TEXT);
+    if (!text.empty() && shell::valid_utf8(text)) a->setSelectionText(text);
+}
+
 void wi_to_clipboard(wininfodf* wi, int mode) {
     if (!wi->selected || iscopying) return;
     iscopying = 1;

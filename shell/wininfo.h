@@ -191,6 +191,9 @@ extern u8 iscopying;
 void wi_to_clipboard(wininfodf* wi, int mode);
 // The selection as text in a mode (what wi_to_clipboard puts on the clipboard); "" for none.
 std::string wi_selection_text(wininfodf* wi, int mode);
+// The selection as text becomes the window system's primary selection (after the user selected
+// with the mouse or selected all); nothing without a selection or for text that is no UTF-8.
+void wi_to_selection(wininfodf* wi);
 constexpr int TABMAP = 255;
 void tableinitialize(u8 map[TABMAP]);
 void tablefindtabs(u8 map[TABMAP], const char* text, int length, int barflag);

@@ -323,10 +323,17 @@ bool WinInfoView::handleNavigationKey(const KeyEvent& k) {
 
 void WinInfoView::keyDown(const KeyEvent& k) {
     if (handleNavigationKey(k)) return;
-    // The copy key copies the selection as text (the Edit menu's key, while there is no menu).
-    if (wi_ && k.key == Key::none && k.ch == 3 && (k.mods & (winsys::MOD_CTRL | winsys::MOD_CMD))) {
-        wi_to_clipboard(wi_, COPY_TEXT);
-        return;
+    // The Edit menu's keys for the window's own text, whichever window carries the menu: Select
+    // All selects the whole store, Copy copies the selection as text.
+    if (wi_ && k.key == Key::none && (k.mods & (winsys::MOD_CTRL | winsys::MOD_CMD))) {
+        if (k.ch == 1) {
+            selectAll();
+            return;
+        }
+        if (k.ch == 3) {
+            wi_to_clipboard(wi_, COPY_TEXT);
+            return;
+        }
     }
     if (wi_ && wi_->type == 1) {
         if (auto* v = dynamic_cast<ViewerWindowController*>(wi_->controller); v && v->historyKey(k)) return;
@@ -420,6 +427,8 @@ void WinInfoView::mouse(const MouseEvent& m) {
         pressed_button_ = 0;
         bool newviewer = button == 1 ? (m.mods & winsys::MOD_SHIFT) != 0 : button == 2;
         wi_onwm_lbuttonup(wi_, newviewer ? 1 : 0, dx, dy);
+        // What the left button selected is also the primary selection.
+        if (button == 1 && wi_ && wi_->selected) wi_to_selection(wi_);
         return;
     }
     case MouseKind::move:
@@ -445,6 +454,7 @@ void WinInfoView::selectAll() {
     wi_->curline = wi_->lastline;
     wi_->curcol = -1;
     wi_->selected = 1;
+    wi_to_selection(wi_);
     setNeedsDisplay();
 }
 

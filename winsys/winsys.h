@@ -294,6 +294,14 @@ public:
     // one, is also what clipboardText answers); the entries the clipboard holds.
     virtual void setClipboardItems(const std::vector<ClipItem>& items) = 0;
     virtual std::vector<ClipItem> clipboardItems() const = 0;
+    // The primary selection (the text a selection offers to the middle button's paste, where
+    // the window system has one): set by the views when the user selects text. The base keeps
+    // it in memory (the headless backend's).
+    virtual void setSelectionText(const std::string& text) { selection_ = text; }
+    virtual std::string selectionText() const { return selection_; }
+    // Files the window system hands to the program (dropped on one of its windows), in the
+    // order given; unset, drops of files are refused.
+    std::function<void(const std::vector<std::string>& paths)> openFiles;
     // A drag of items out of a window (the user's left button is down), shown by picture under
     // the pointer at (hx, hy) of the picture; returns when the drag has ended: true when a drop
     // target took the items.
@@ -380,6 +388,7 @@ private:
     };
     std::vector<timerdf> timers_;
     int next_timer_ = 1;
+    std::string selection_;
     std::vector<Window*> windows_;
     Window* key_ = nullptr;
     Window* main_ = nullptr;

@@ -1,7 +1,7 @@
 // The gprefs command and the keeping of the pen schemes and graph preferences in the
 // preference store: defaults at start-up, loaded after them, saved at exit. dorir-wx has no
 // graph window: the screen record's settings are kept but gprefs answers that they are not
-// available, and there is no picture-export record.
+// available there, and there is no picture-export record; DorirWX shows and sets them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +14,10 @@
 #include "engine/base/strutil.h"
 #include "engine/data/checks.h"
 #include "engine/data/results.h"
+#include "engine/base/platform.h"
+#include "engine/graphics/gi.h"
 #include "engine/graphics/gschemes.h"
+#include "engine/graphics/gwin.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/settings.h"
@@ -220,6 +223,50 @@ int nogui() {
     return 0;
 }
 
+// ---- the screen record (DorirWX) ------------------------------------------------------------
+
+int query_window() {
+    retval_clear();
+    const gscrprefdf& p = gsch_scr;
+    if (query_rule(QRULE_TOP2)) return 1;
+    query_out1("scheme", gsch_keyword(p.scheme));
+    query_out1("fontface", p.fontface);
+    if (query_rule(QRULE_MID2)) return 1;
+    query_out("usegphsize", onoff(p.usegphsize), "xsize", fmt2f(p.xsize).c_str());
+    query_out("displaythick", onoff(p.dithick), "ysize", fmt2f(p.ysize).c_str());
+    if (query_rule(QRULE_BOT2)) return 1;
+    return 0;
+}
+
+// The front graph window is laid out and drawn again with the screen record as it is now.
+int update_window() {
+    if (int rc = vereol(1)) return rc;
+    ginfodf* gi = topgi();
+    if (!gi || !gi->controller) return 0;
+    gi_copyscheme(gi);
+    if (gwinhooks.size_display) gwinhooks.size_display(gi, 0);
+    gi_onwm_size(gi);
+    redrawGraph(gi);
+    return 0;
+}
+
+// gprefs set window OPTION VALUE
+int set_window() {
+    gscrprefdf& p = gsch_scr;
+    std::string w = gettok(prsestd);
+    if (w.size() > 39) return invalidopt(w.c_str());
+    const char* c = w.c_str();
+    if (w == "scheme") return set_scheme_gph(&p.scheme);
+    if (cmdcmp(c, "fontface", 5)) return set_text(p.fontface, sizeof p.fontface);
+    if (cmdcmp(c, "xsize", 2)) return set_dnum(&p.xsize, "xsize", .5, 20);
+    if (cmdcmp(c, "ysize", 2)) return set_dnum(&p.ysize, "ysize", .5, 20);
+    if (cmdcmp(c, "usegphsize", 6)) return set_onoff(&p.usegphsize);
+    if (cmdcmp(c, "korvifonts", 6)) return set_onoff(&p.korvifonts);
+    if (cmdcmp(c, "displaythick", 7)) return set_onoff(&p.dithick);
+    if (w == "update") return update_window();
+    return invalidopt(c);
+}
+
 // The custom scheme a word names (exact), or -1.
 int custom(const std::string& w) {
     if (w == "custom1") return GSCH_CUSTOM1;
@@ -270,7 +317,7 @@ int graphics_query() {
         return 0;
     }
     const char* c = w.c_str();
-    if (cmdcmp(c, "window", 3)) return nogui();
+    if (cmdcmp(c, "window", 3)) return dorir_console ? nogui() : query_window();
     if (cmdcmp(c, "blackbg", 5)) return query_scheme(GSCH_BLACKBG);
     if (cmdcmp(c, "whitebg", 5)) return query_scheme(GSCH_WHITEBG);
     if (cmdcmp(c, "monochrome", 4)) return query_scheme(GSCH_MONO);
@@ -327,7 +374,7 @@ int graphics_set_scheme(int k) {
 
 int graphics_set() {
     std::string w = gettok(prsestd);
-    if (cmdcmp(w.c_str(), "window", 3)) return nogui();
+    if (cmdcmp(w.c_str(), "window", 3)) return dorir_console ? nogui() : set_window();
     if (int k = custom(w); k >= 0) return graphics_set_scheme(k);
     return notalow(w.c_str());
 }
@@ -335,7 +382,11 @@ int graphics_set() {
 int graphics_reset() {
     std::string w = gettok(prsestd);
     if (w.empty()) return error(RC_SYNTAX);
-    if (cmdcmp(w.c_str(), "window", 3)) return nogui();
+    if (cmdcmp(w.c_str(), "window", 3)) {
+        if (dorir_console) return nogui();
+        gsch_init_screen_prefs(&gsch_scr);
+        return 0;
+    }
     if (int k = custom(w); k >= 0) {
         gsch_init_ascheme(&gsch[k]);
         return 0;

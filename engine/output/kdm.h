@@ -34,6 +34,10 @@ unsigned charset_unicode(unsigned char c);
 // Appends the n bytes of a piece of attribute attr to out as UTF-8: with ATTR_CHARSET every
 // byte from 128 up becomes its character (charset_unicode); other bytes are copied.
 void tpl_append_utf8(std::string& out, const char* text, int n, u8 attr);
+// Text of the engine's own bytes (graph text) as UTF-8: a well-formed UTF-8 sequence (text typed
+// in the Command window) stays as it is, and every other byte from 128 up is a character of the
+// charset setting (charset_unicode), as the {c} codes leave them.
+std::string charset_text_utf8(const char* text, size_t n);
 // The text of a line as the text logs write it: line drawing as ASCII (tpl_make_ascii) and the
 // system's own characters in UTF-8. pieces must carry the line's end (as packaged).
 std::string tpl_logtext(const u8* pieces, const char* text, int n);

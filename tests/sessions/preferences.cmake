@@ -10,25 +10,8 @@ unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})
 set(rc ${WORKDIR}/home/.dorir10/console/dorir10.rc)
 
-# Runs dorir-wx with the given input text and arguments; the output lands in the variable out.
-function(session input)
-  file(WRITE ${WORKDIR}/input.do "${input}")
-  execute_process(COMMAND ${PROGRAM} ${ARGN}
-                  INPUT_FILE ${WORKDIR}/input.do
-                  WORKING_DIRECTORY ${WORKDIR}
-                  OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT e STREQUAL "")
-    message(FATAL_ERROR "dorir-wx ${ARGN} failed (${status}): ${e}\n${o}")
-  endif()
-  set(out "${o}" PARENT_SCOPE)
-endfunction()
-
-function(expect text what)
-  string(FIND "${out}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${what}: \"${text}\" not in the output:\n${out}")
-  endif()
-endfunction()
+# session() runs dorir-wx with the given input text and arguments (session.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/session.cmake)
 
 function(expect_not text where what)
   string(FIND "${where}" "${text}" at)

@@ -9,24 +9,8 @@ set(ENV{DORIRWX_BACKEND} headless)
 unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})
 
-function(session input)
-  file(WRITE ${WORKDIR}/input.do "${input}")
-  execute_process(COMMAND ${PROGRAM} -q
-                  INPUT_FILE ${WORKDIR}/input.do
-                  WORKING_DIRECTORY ${WORKDIR}
-                  OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT e STREQUAL "")
-    message(FATAL_ERROR "DorirWX failed (${status}): ${e}\n${o}")
-  endif()
-  set(out "${o}" PARENT_SCOPE)
-endfunction()
-
-function(expect text what)
-  string(FIND "${out}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${what}: \"${text}\" not in the output:\n${out}")
-  endif()
-endfunction()
+set(SESSION_ARGS -q)
+include(${CMAKE_CURRENT_LIST_DIR}/session.cmake)
 
 session("_headless move Results 100.7 200.2 501 298\n_headless move Command 30 40 600 90\n")
 session("_headless show windows\n")
@@ -44,11 +28,12 @@ expect("window: Results 100 200 571 298" "a non-numeric key gives its default")
 expect("window: Command 840 40 600 90" "a frame off every screen comes back onto the nearest screen")
 
 # Graph windows open where the last one was left (the "GraphWindow" section of the store);
-# resetting window positions forgets it.
+# resetting window positions forgets it. (A frame of 600 x 458 leaves the view 600 x 400 below
+# the title bar and the Graph Toolbar, in the graph's ratio.)
 set(draw "gdi init 6 4 255 255 255\ngdi line 0 0 32000 21333\ngdi end\n")
-session("${draw}_headless move Graph 130 210 600 422\n")
+session("${draw}_headless move Graph 130 210 600 458\n")
 session("${draw}_headless show windows\n")
-expect("window: Graph 130 210 600 422" "the graph window opens where the last one was left")
+expect("window: Graph 130 210 600 458" "the graph window opens where the last one was left")
 session("${draw}_headless graph reset\n")
 session("${draw}_headless show windows\n")
 string(FIND "${out}" "window: Graph 130 210" at)

@@ -19,6 +19,7 @@
 #include "engine/graphics/gio.h"
 #include "engine/graphics/gwin.h"
 #include "engine/kernel/keyio.h"
+#include "engine/output/kdm.h"
 #include "harness.h"
 #include "shell/cmdview.h"
 #include "shell/graphview.h"
@@ -159,6 +160,30 @@ TEST(GraphPort, TextIsPlacedByItsAlignmentBits) {
             EXPECT_LE(k[2], 151);
             break;
         }
+    }
+}
+
+// Graph text reaches the painter as UTF-8: bytes of the charset setting become their letters,
+// text that is UTF-8 already stays as it is, and the two may be mixed.
+TEST(GraphPort, TextOfTheCharsetIsGivenToThePainterAsUtf8) {
+    struct {
+        u8 charset;
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {1, "Caf\xe9 na\xefve", "Caf\u00e9 na\u00efve"},         // Latin-1
+        {0, "Caf\x8e na\x95ve", "Caf\u00e9 na\u00efve"},         // Mac OS Roman
+        {1, "\x80 \xa3", "\u20ac \u00a3"},                        // {c C=} and {c L-}
+        {1, "Caf\u00e9", "Caf\u00e9"},                             // typed in UTF-8
+        {1, "\u00e9\xe9", "\u00e9\u00e9"},                         // both in one text
+        {1, "\xc3(", "\u00c3("},                                  // no continuation: a letter
+        {1, "\xe0\x80\xaf", "\u00e0\u20ac\u00af"},                 // an overlong form is no UTF-8
+        {0, "plain", "plain"},
+    };
+    keep cs(kdmcharset, u8{1});
+    for (const auto& c : cases) {
+        kdmcharset = c.charset;
+        EXPECT_EQ(charset_text_utf8(c.in, std::strlen(c.in)), c.want) << c.in;
     }
 }
 
@@ -548,6 +573,45 @@ TEST_F(GraphWin, ScreenPngAndPdfShowTheSamePicture) {
     ASSERT_NE(pdf, nullptr);
     EXPECT_GT(inked(*pdf), ink / 2);
     EXPECT_LE(differing(screen, *pdf), allowed);
+}
+
+// The accented letters of the charset setting ({c} codes) are drawn and measured as the letters
+// they name: the window's picture and a picture export equal those of the same text typed in
+// UTF-8 under either setting, and differ from the text without its accents. Right-aligned
+// text shows the measure: its left edge moves with the width the painter found.
+TEST_F(GraphWin, AccentedLettersOfTheCharsetAreDrawnAsTheLettersTheyName) {
+    auto picture = [this](const std::string& text, const char* png) {
+        for (const std::string& l : {std::string("gdi init 6 4 255 255 255"), std::string("gdi textrgb = 0 0 0"),
+                                     std::string("gdi textsize = 40"), std::string("gdi textchange"),
+                                     "gdi text 2000 10000 " + text, std::string("gdi end")})
+            testkit::run(l);
+        ginfodf* gi = topgi();
+        GraphView* v = controller_of(gi)->view();
+        v->ensureImage();
+        EXPECT_EQ(savetobitmap(gi, p(png).c_str(), v->image()->width(), v->image()->height(), 30), 0);
+        return std::make_pair(const_cast<Painter*>(v->image())->image().pixels, Painter::fromPng(p(png))->image().pixels);
+    };
+    keep cs(kdmcharset, u8{1});
+    for (u8 charset : {u8{1}, u8{0}}) {
+        kdmcharset = charset;
+        SCOPED_TRACE(charset ? "latin1" : "mac");
+        const auto coded = picture("Caf{c e'} na{c i:}ve", "coded.png");
+        const auto typed = picture("Caf\u00e9 na\u00efve", "typed.png");
+        const auto plain = picture("Cafe naive", "plain.png");
+        EXPECT_TRUE(coded.first == typed.first) << "the window's picture";
+        EXPECT_TRUE(coded.second == typed.second) << "the exported picture";
+        EXPECT_FALSE(coded.first == plain.first) << "the accents are drawn";
+    }
+    // The measure: right-aligned, the text's left edge is where its width puts it.
+    auto left_edge = [](const char* text) {
+        ImageView v({0, 0, 400, 100});
+        v.gi->greg.text.mode = GTXT_RIGHT | GTXT_BASE;
+        v.fontWithName("Helvetica", 30);
+        v.drawText(text, 390, 60);
+        return v.ink()[0];
+    };
+    kdmcharset = 1;
+    EXPECT_EQ(left_edge("\xc9t\xe9 \xe0 na\xefve"), left_edge("\u00c9t\u00e9 \u00e0 na\u00efve"));
 }
 
 }  // namespace

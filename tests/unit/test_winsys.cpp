@@ -29,6 +29,7 @@
 #include "shell/cmdview.h"
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
+#include "shell/menuactions.h"
 #include "shell/wincontroller.h"
 #include "winsys/controls.h"
 #include "winsys/headless/hlapp.h"
@@ -496,6 +497,21 @@ TEST_F(CommandWindow, OpeningFilesByExtension) {
 
     EXPECT_TRUE(output_filename("/h/regress.hlp", nullptr, nullptr));
     EXPECT_EQ(viewed, "\"/h/regress.hlp\"");
+    EXPECT_TRUE(drain().empty());
+
+    // A graph file is shown by the command that shows this system's graph files; the do-file
+    // editor's other types open in the editor.
+    EXPECT_TRUE(output_filename("/g/my pic.GPH", nullptr, nullptr));
+    EXPECT_EQ(drain(), [] { auto v = codes("graph7 using \"/g/my pic.GPH\""); v.push_back(13); return v; }());
+    static std::vector<std::string>* edited;
+    std::vector<std::string> took;
+    edited = &took;
+    keep editor(doedit_open_file, +[](const std::string& p) {
+        edited->push_back(p);
+        return true;
+    });
+    for (const char* f : {"/a/prog.ado", "/a/box.dlg", "/a/box.idlg", "/a/lib.vuro"}) EXPECT_TRUE(output_filename(f, nullptr, nullptr)) << f;
+    EXPECT_EQ(took, (std::vector<std::string>{"/a/prog.ado", "/a/box.dlg", "/a/box.idlg", "/a/lib.vuro"}));
     EXPECT_TRUE(drain().empty());
 
     said.clear();

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -44,17 +43,12 @@ protected:
     QWidget* top = nullptr;
     QWidget* canvas = nullptr;
     void SetUp() override {
-        wxt::command("drop _all");
-        wxt::command("set obs 5");
-        wxt::command("generate x = _n");
-        wxt::command("generate y = _n * _n");
-        wxt::command("graph7 y x, b2title(\"Weight (kg), by group yjpq\") t1title(\"A graph\")");
-        c = shell::controller_of(topgi());
+        c = wxt::draw_graph({"drop _all", "set obs 5", "generate x = _n", "generate y = _n * _n",
+                             "graph7 y x, b2title(\"Weight (kg), by group yjpq\") t1title(\"A graph\")"});
         ASSERT_NE(c, nullptr);
         top = wxt::widget_of(c->window());
         canvas = static_cast<QWidget*>(winsys::qt_widget_of(c->view()->canvas()));
-        ASSERT_TRUE(wxt::wait_for([this] { return top->isVisible(); }));
-        wxt::settle(100);
+        ASSERT_TRUE(top->isVisible());
     }
     void TearDown() override {
         if (shell::controller_of(topgi())) wxt::close_box(top);
@@ -176,35 +170,20 @@ TEST_F(Graphs, PrintOpensThePrintPanelAndWritesThePages) {
     EXPECT_EQ(head, "%PDF-");
 }
 
-// Another program's reading of the X clipboard: xclip's output for a target (run while this
-// program answers the X server's requests for the selection); nullopt when it failed.
-std::optional<QByteArray> xclip_out(const QString& target) {
-    QProcess p;
-    p.start("xclip", {"-selection", "clipboard", "-t", target, "-o"});
-    if (!p.waitForStarted(3000)) return std::nullopt;
-    if (!wxt::wait_for([&p] { return p.state() == QProcess::NotRunning || p.waitForFinished(1); }, 8000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return std::nullopt;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
-    return p.readAllStandardOutput();
-}
-
 // Copy puts the graph on the X clipboard: another program lists PDF and TIFF among its targets
 // and reads a PDF that Ghostscript draws back as a page with the graph's ink.
 TEST_F(Graphs, CopyPutsThePDFAndTIFFOnTheXClipboard) {
     if (std::system("command -v xclip > /dev/null") != 0) GTEST_SKIP() << "xclip is not installed";
     choose_in_context_menu("Copy");
     wxt::settle(100);
-    std::optional<QByteArray> targets = xclip_out("TARGETS");
+    std::optional<QByteArray> targets = wxt::xclip_out("clipboard", "TARGETS");
     ASSERT_TRUE(targets.has_value());
     EXPECT_TRUE(targets->contains("application/pdf")) << targets->constData();
     EXPECT_TRUE(targets->contains("image/tiff")) << targets->constData();
-    std::optional<QByteArray> pdf = xclip_out("application/pdf");
+    std::optional<QByteArray> pdf = wxt::xclip_out("clipboard", "application/pdf");
     ASSERT_TRUE(pdf.has_value());
     ASSERT_TRUE(pdf->startsWith("%PDF-"));
-    std::optional<QByteArray> tiff = xclip_out("image/tiff");
+    std::optional<QByteArray> tiff = wxt::xclip_out("clipboard", "image/tiff");
     ASSERT_TRUE(tiff.has_value());
     EXPECT_TRUE(tiff->startsWith("II*") || tiff->startsWith("MM")) << "a TIFF image";
     const std::string file = wxt::workdir() + "/clip.pdf", png = wxt::workdir() + "/clip.png";

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -22,9 +23,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <poll.h>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -36,9 +42,11 @@
 #include "dorirwx/wxsetup.h"
 #include "engine/base/loopstate.h"
 #include "engine/kernel/keyio.h"
+#include "engine/graphics/gi.h"
 #include "engine/output/kdm.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/graphview.h"
 #include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
 
@@ -178,6 +186,31 @@ std::vector<std::string> results_lines(int n) {
     for (int i = n > 0 ? std::max(1, last - n + 1) : 1; i <= last; i++)
         if (const tpldf* t = wi_findline(&wins[0], i)) out.emplace_back(tpl_text(t));
     return out;
+}
+
+shell::GraphWindowController* draw_graph(const std::vector<std::string>& commands) {
+    for (const std::string& l : commands) command(l);
+    shell::GraphWindowController* c = shell::controller_of(topgi());
+    if (!c) return nullptr;
+    QWidget* top = widget_of(c->window());
+    wait_for([top] { return top->isVisible(); });
+    settle(100);
+    return c;
+}
+
+std::optional<QByteArray> xclip_out(const std::string& selection, const std::string& target) {
+    QStringList args{"-selection", QString::fromStdString(selection), "-o"};
+    if (!target.empty()) args << "-t" << QString::fromStdString(target);
+    QProcess p;
+    p.start("xclip", args);
+    if (!p.waitForStarted(3000)) return std::nullopt;
+    if (!wait_for([&p] { return p.state() == QProcess::NotRunning || p.waitForFinished(1); }, 8000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+    return p.readAllStandardOutput();
 }
 
 void close_box(QWidget* top) {
@@ -344,6 +377,124 @@ void x_type(const std::string& text, bool run) {
 }
 
 void x_return(bool run) { x_key(0xff0d, run); }
+
+// ---- drops from another client ----------------------------------------------------------------
+
+namespace {
+
+xcb_atom_t atom_of(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{0};
+    std::free(r);
+    return a;
+}
+
+// The drag source: its own connection and window; the messages of the protocol (version 5) to
+// the target, the target's status, its request for the data and its finish.
+void xdnd_source(uint32_t target, int rx, int ry, const std::string& type, const std::string& data, XDrop* out,
+                 std::atomic<bool>* done) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        done->store(true);
+        return;
+    }
+    const xcb_screen_t* scr = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t src = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, src, scr->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = atom_of(c, "XdndSelection"), enter = atom_of(c, "XdndEnter"),
+                     position = atom_of(c, "XdndPosition"), status = atom_of(c, "XdndStatus"),
+                     drop = atom_of(c, "XdndDrop"), finished = atom_of(c, "XdndFinished"),
+                     leave = atom_of(c, "XdndLeave"), copy = atom_of(c, "XdndActionCopy"),
+                     offered = atom_of(c, type.c_str());
+    xcb_set_selection_owner(c, src, selection, XCB_CURRENT_TIME);
+    auto send = [&](xcb_atom_t what, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = target;
+        ev.type = what;
+        ev.data.data32[0] = src;
+        ev.data.data32[1] = d1;
+        ev.data.data32[2] = d2;
+        ev.data.data32[3] = d3;
+        ev.data.data32[4] = d4;
+        xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+        xcb_flush(c);
+    };
+    send(enter, 5u << 24, offered, 0, 0);
+    send(position, 0, (static_cast<uint32_t>(rx) << 16) | static_cast<uint32_t>(ry), XCB_CURRENT_TIME, copy);
+    bool dropped = false;
+    const int fd = xcb_get_file_descriptor(c);
+    for (int waited = 0; waited < 10000 && !out->finished;) {
+        xcb_generic_event_t* ev = xcb_poll_for_event(c);
+        if (!ev) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 20);
+            waited += 20;
+            continue;
+        }
+        const uint8_t kind = ev->response_type & 0x7f;
+        if (kind == XCB_CLIENT_MESSAGE) {
+            auto* cm = reinterpret_cast<xcb_client_message_event_t*>(ev);
+            if (cm->type == status && !dropped) {
+                out->accepted = (cm->data.data32[1] & 1) != 0;
+                dropped = true;
+                if (out->accepted) {
+                    send(drop, 0, XCB_CURRENT_TIME, 0, 0);
+                } else {
+                    send(leave, 0, 0, 0, 0);
+                    std::free(ev);
+                    break;
+                }
+            } else if (cm->type == finished) {
+                out->finished = true;
+            }
+        } else if (kind == XCB_SELECTION_REQUEST) {
+            auto* rq = reinterpret_cast<xcb_selection_request_event_t*>(ev);
+            xcb_selection_notify_event_t n{};
+            n.response_type = XCB_SELECTION_NOTIFY;
+            n.time = rq->time;
+            n.requestor = rq->requestor;
+            n.selection = rq->selection;
+            n.target = rq->target;
+            n.property = XCB_NONE;
+            if (rq->target == offered) {
+                out->asked = true;
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, rq->requestor, rq->property, rq->target, 8,
+                                    static_cast<uint32_t>(data.size()), data.data());
+                n.property = rq->property;
+            }
+            xcb_send_event(c, 0, rq->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+            xcb_flush(c);
+        }
+        std::free(ev);
+    }
+    xcb_destroy_window(c, src);
+    xcb_disconnect(c);
+    done->store(true);
+}
+
+}  // namespace
+
+XDrop x_drop(QWidget* w, QPoint at, const std::string& type, const std::string& data) {
+    XDrop out;
+    std::atomic<bool> done{false};
+    const QPoint g = w->mapToGlobal(at);
+    const auto target = static_cast<uint32_t>(w->window()->winId());
+    std::thread source(xdnd_source, target, g.x(), g.y(), type, data, &out, &done);
+    wait_for([&done] { return done.load(); }, 15000);
+    source.join();
+    settle(50);
+    return out;
+}
+
+XDrop x_drop_files(QWidget* w, QPoint at, const std::vector<std::string>& paths) {
+    std::string list;
+    for (const std::string& p : paths) list += QUrl::fromLocalFile(QString::fromStdString(p)).toEncoded().toStdString() + "\r\n";
+    return x_drop(w, at, "text/uri-list", list);
+}
 
 QMenu* open_menubar_menu(QWidget* top, const std::string& title) {
     auto* bar = top ? top->findChild<QMenuBar*>() : nullptr;

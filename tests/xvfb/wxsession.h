@@ -5,15 +5,21 @@
 // the window the window manager's WM_DELETE_WINDOW message through the X server. The engine
 // reads and runs a typed line when a test asks for it (run_line), as its command loop does.
 #pragma once
+#include <QByteArray>
 #include <QImage>
 #include <QMenu>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "winsys/winsys.h"
+
+namespace dorir::shell {
+class GraphWindowController;
+}
 
 namespace wxt {
 
@@ -51,6 +57,15 @@ std::string take_keys();
 // The Results window's stored lines (the last n, all with n 0).
 std::vector<std::string> results_lines(int n = 0);
 
+// Runs the commands that draw a graph and waits until its window is shown and drawn: the
+// window's controller (null when no graph window came).
+dorir::shell::GraphWindowController* draw_graph(const std::vector<std::string>& commands);
+
+// What another program (xclip) reads from an X selection ("clipboard" or "primary") in a target
+// ("" its text), read while this program answers the X server's requests for it; nullopt when
+// that failed.
+std::optional<QByteArray> xclip_out(const std::string& selection, const std::string& target = "");
+
 // The close box: the window manager's WM_DELETE_WINDOW message sent to the window through the
 // X server, then the events run until the window handled it.
 void close_box(QWidget* top);
@@ -77,6 +92,20 @@ void x_return(bool run = true);
 // modifiers held.
 enum : unsigned { XMOD_SHIFT = 1, XMOD_CTRL = 2, XMOD_ALT = 4 };
 void x_key(uint32_t keysym, bool run = true, unsigned mods = 0);
+
+// A drop made by another client of the X server through its drag-and-drop protocol (XDND): a
+// thread with a connection of its own offers the data from a window of its own, enters the
+// window of the widget, moves to the point and drops there, handing the data over when the
+// target asks for it, while this thread runs the program's events. type is the data's type
+// ("text/uri-list" for files, "text/plain"); what the target answered comes back.
+struct XDrop {
+    bool accepted = false;   // the target's status took the drop
+    bool asked = false;      // the target asked for the data
+    bool finished = false;   // the target said the drop had ended
+};
+XDrop x_drop(QWidget* w, QPoint at, const std::string& type, const std::string& data);
+// Files dropped that way: their addresses as text/uri-list.
+XDrop x_drop_files(QWidget* w, QPoint at, const std::vector<std::string>& paths);
 
 // A menu of the menu bar of the window (by its title as shown, "&" marks taken off), opened
 // with a mouse click; the popup, or null.

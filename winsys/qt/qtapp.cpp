@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QCloseEvent>
@@ -28,6 +30,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -48,15 +51,49 @@ QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cas
 
 class QtWindow;
 
-// The top-level widget of a window: reports moves, resizes and the close box to its owner.
+// The local files a drag carries (none for text or pictures, or for addresses of other hosts).
+std::vector<std::string> dropped_files(const QMimeData* md) {
+    std::vector<std::string> out;
+    if (!md || !md->hasUrls()) return out;
+    for (const QUrl& u : md->urls())
+        if (u.isLocalFile()) out.push_back(utf8(u.toLocalFile()));
+    return out;
+}
+
+// A drag entering or moving over a window of the program (or a drop on it) that carries files:
+// it is taken while the program takes files and the window takes input, and the dropped files
+// go to the program once the drop has ended (opening may ask a question, whose loop does not
+// run inside the window system's drop). False for a drag that carries no files, which the
+// widget handles its own way.
+bool file_drag(const Window* w, QDropEvent* e) {
+    std::vector<std::string> files = dropped_files(e->mimeData());
+    if (files.empty()) return false;
+    App* a = app();
+    if (!a || !a->openFiles || (w && w->refusesInput())) {
+        e->ignore();
+        return true;
+    }
+    e->acceptProposedAction();
+    if (e->type() != QEvent::Drop) return true;
+    a->addTimer(0, false, [files = std::move(files)] {
+        if (App* x = app(); x && x->openFiles) x->openFiles(files);
+    });
+    return true;
+}
+
+// The top-level widget of a window: reports moves, resizes and the close box to its owner, and
+// takes the files dropped on it (or on a view inside it that takes no drops of its own).
 class TopLevel : public QWidget {
 public:
-    explicit TopLevel(QtWindow* owner) : owner_(owner) {}
+    explicit TopLevel(QtWindow* owner) : owner_(owner) { setAcceptDrops(true); }
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     QtWindow* owner_;
 };
 
@@ -223,10 +260,39 @@ void TopLevel::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
+void TopLevel::dragEnterEvent(QDragEnterEvent* e) {
+    if (!file_drag(owner_, e)) e->ignore();
+}
+void TopLevel::dragMoveEvent(QDragMoveEvent* e) {
+    if (!file_drag(owner_, e)) e->ignore();
+}
+void TopLevel::dropEvent(QDropEvent* e) {
+    if (!file_drag(owner_, e)) e->ignore();
+}
+
 void TopLevel::closeEvent(QCloseEvent* e) {
     // The close box: the shell's close path decides; the widget only hides.
     e->ignore();
     if (owner_) guarded([this] { owner_->Window::closeBox(); });
+}
+
+// A modifier key pressed alone: a state of the keyboard, no key that types or means anything.
+bool is_modifier_key(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock: return true;
+    default: return false;
+    }
 }
 
 KeyEvent translate(QKeyEvent* e) {
@@ -275,6 +341,10 @@ public:
         setTabChangesFocus(false);
     }
     void keyPressEvent(QKeyEvent* e) override {
+        if (is_modifier_key(e)) {
+            QPlainTextEdit::keyPressEvent(e);
+            return;
+        }
         KeyEvent k = translate(e);
         if (owner_->onKey && guarded_answer([&] { return owner_->onKey(k); }, true)) {
             e->accept();
@@ -310,6 +380,16 @@ public:
         const QWidget* from = e->reason() == QContextMenuEvent::Mouse ? viewport() : this;
         const QPoint p = from->mapTo(top, e->pos());
         owner_->onContextMenu(p.x(), p.y());
+    }
+    // Files dragged onto the text are handed to the program, not typed; text is typed.
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (!file_drag(owner_->window(), e)) QPlainTextEdit::dragEnterEvent(e);
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (!file_drag(owner_->window(), e)) QPlainTextEdit::dragMoveEvent(e);
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (!file_drag(owner_->window(), e)) QPlainTextEdit::dropEvent(e);
     }
     bool canInsertFromMimeData(const QMimeData* src) const override { return src->hasText(); }
     void insertFromMimeData(const QMimeData* src) override {
@@ -426,7 +506,7 @@ public:
         if (owner_->onResize) guarded(owner_->onResize);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (owner_->onKey) {
+        if (owner_->onKey && !is_modifier_key(e)) {
             const KeyEvent k = translate(e);
             guarded([&] { owner_->onKey(k); });
         }
@@ -448,7 +528,8 @@ public:
         if (e->type() == QEvent::ShortcutOverride && owner_->onKey) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->modifiers() == Qt::ControlModifier &&
-                (k->key() == Qt::Key_C || k->key() == Qt::Key_V || k->key() == Qt::Key_X || k->key() == Qt::Key_Z)) {
+                (k->key() == Qt::Key_A || k->key() == Qt::Key_C || k->key() == Qt::Key_V || k->key() == Qt::Key_X ||
+                 k->key() == Qt::Key_Z)) {
                 e->accept();
                 return true;
             }
@@ -576,6 +657,15 @@ public:
     void beep() override { QApplication::beep(); }
     std::string clipboardText() const override { return utf8(QGuiApplication::clipboard()->text()); }
     void setClipboardText(const std::string& t) override { QGuiApplication::clipboard()->setText(qs(t)); }
+    // The X primary selection where the platform has one.
+    void setSelectionText(const std::string& t) override {
+        App::setSelectionText(t);
+        if (QGuiApplication::clipboard()->supportsSelection()) QGuiApplication::clipboard()->setText(qs(t), QClipboard::Selection);
+    }
+    std::string selectionText() const override {
+        if (!QGuiApplication::clipboard()->supportsSelection()) return App::selectionText();
+        return utf8(QGuiApplication::clipboard()->text(QClipboard::Selection));
+    }
     void setClipboardItems(const std::vector<ClipItem>& items) override {
         QGuiApplication::clipboard()->setMimeData(mime_of(items));
     }
@@ -699,6 +789,7 @@ private:
 }  // namespace
 
 KeyEvent qt_translate_key(void* e) { return translate(static_cast<QKeyEvent*>(e)); }
+bool qt_modifier_key(void* e) { return is_modifier_key(static_cast<QKeyEvent*>(e)); }
 
 App* start_qt_backend() {
     // Positions hold under X11 (also through XWayland), so X11 is preferred.

@@ -28,6 +28,9 @@ void qt_refocus_key_window();
 void install_qt_controls();
 // A key event of Qt's (a QKeyEvent*, untyped here) as the layer's key.
 KeyEvent qt_translate_key(void* qkeyevent);
+// Whether a key event of Qt's is a modifier key pressed alone (Shift, Ctrl, Alt, the
+// Windows key, Caps Lock): no key of the layer's, which the views never see.
+bool qt_modifier_key(void* qkeyevent);
 
 // The shell's tables, menu bar, context menus and file panels on Qt (winsys/shellui.h);
 // installed by start_qt_backend.

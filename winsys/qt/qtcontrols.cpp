@@ -587,6 +587,8 @@ void QtControl::apply(Aspect a) {
             list_->setGeometry(0, 25, W, std::max(0, H - 25));
         }
         if (tabbar_) tabbar_->resize(std::max(0, W - 12), 24);
+        // A toolbar's large buttons show their 24-point pictures at their own size.
+        if (kind() == ControlKind::iconbutton && button_ && std::min(W, H) >= 32) button_->setIconSize(QSize(24, 24));
         break;
     }
     case Aspect::visible: w_->setVisible(visible()); break;

@@ -293,7 +293,7 @@ private:
     struct KeyFilter : QObject {
         explicit KeyFilter(QtListView* o) : owner(o) {}
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() != QEvent::KeyPress || !owner->onKey) return false;
+            if (e->type() != QEvent::KeyPress || !owner->onKey || qt_modifier_key(e)) return false;
             const KeyEvent k = key_of(static_cast<QKeyEvent*>(e));
             return guarded_answer([&] { return owner->onKey(k); }, true);
         }

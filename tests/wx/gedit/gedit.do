@@ -156,6 +156,8 @@ _headless gedit item "Undo"
 * the recorder: a recording with nothing recorded ends without a sheet
 _headless gedit item "Record"
 _headless gedit items
+* the Graph Toolbar shows the editor's state: its toggles pressed and titled
+_headless graph toolbar
 _headless gedit item "Record"
 _headless gedit show
 * one with edits asks for a name and is saved in the recordings folder

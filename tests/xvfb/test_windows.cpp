@@ -259,7 +259,8 @@ TEST(Windows, PreferencesAndPrintPanel) {
                         auto* bar = w->findChild<QTabBar*>();
                         ASSERT_NE(bar, nullptr);
                         wxt::x_click(bar, bar->tabRect(1).center());
-                        EXPECT_EQ(bar->currentIndex(), 1);
+                        // The click comes back from the X server; a loaded machine may take a while.
+                        EXPECT_TRUE(wxt::wait_for([bar] { return bar->currentIndex() == 1; }));
                         wxt::close_box(w);
                         seen = true;
                     });

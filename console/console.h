@@ -23,6 +23,10 @@ extern u8 cmdline_editing;   // the terminal allows line editing
 int sinit0(int argc, char** argv);
 int procopt(const char* text, struct startoptsdf* opts);
 int syndiag();
+// The rows of the usage texts that name the options (-h, -k#, -m#, -q, -s, -b, and -e when
+// with_e): each indented by indent blanks, the option in a field of width characters, then
+// what it does and a line end.
+std::string usage_rows(int indent, int width, bool with_e);
 int sys0err(int n);
 // The fixed places searched for the system directory, in order (PATH is searched after them).
 std::vector<std::string> sysdir_candidates();
@@ -50,13 +54,21 @@ bool console_session_line();
 // Unset steps do nothing. own_keyboard: the program reads its command lines from its own
 // windows, which have a line editor, whatever standard input is; renderer: the results
 // stream's renderer until started runs (null: the terminal's), so that the banner and the
-// notes of start-up go where the program shows its results.
+// notes of start-up go where the program shows its results. The program's own start-up where
+// it differs from the terminal program's (null: the terminal program's): procopt takes one
+// option of the command line (as procopt does), syndiag writes the usage text and returns -1,
+// notes writes the numbered notes after "Notes:" (counter numbers them), keys sets the system
+// macros the program sets otherwise than the terminal program (after the shared ones).
 struct sessionhooksdf {
     void (*started)();
     void (*before_loop)();
     void (*batch_done)();
     u8 own_keyboard;
     int (*renderer)(void* user, const tpldf* line, int code);
+    int (*procopt)(const char* text, struct startoptsdf* opts);
+    int (*syndiag)();
+    void (*notes)(int* counter);
+    void (*keys)();
 };
 extern sessionhooksdf session_hooks;
 

@@ -158,7 +158,7 @@ bool dorirwx_install() {
         if (stupdate_startup_hook) stupdate_startup_hook(nullptr);
         shell::open_startup_files();
     };
-    session_hooks.batch_done = shell::NotifyUser;
+    dorirwx_startup_install();
     return headless;
 }
 

@@ -24,6 +24,9 @@ void* qt_widget_of(Control* c);
 void install_qt_controls();
 // A key event of Qt's (a QKeyEvent*, untyped here) as the layer's key.
 KeyEvent qt_translate_key(void* qkeyevent);
+// Runs a dialog of Qt's (a QDialog*, untyped here) in our own pump until it is closed, as the
+// program's modal window: application-modal and transient for the window the user was in.
+void qt_run_modal(void* qdialog);
 
 // The shell's tables, menu bar, context menus and file panels on Qt (winsys/shellui.h);
 // installed by start_qt_backend.

@@ -203,6 +203,10 @@ public:
         view_->setSelectionBehavior(QAbstractItemView::SelectRows);
         view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view_->verticalHeader()->hide();
+        // The last column takes the rest of the pane's width, and a row is one line (a text
+        // wider than its column ends in an ellipsis).
+        view_->horizontalHeader()->setStretchLastSection(true);
+        view_->setWordWrap(false);
         view_->setShowGrid(false);
         view_->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(view_, &QTableView::clicked, [this](const QModelIndex& i) { clicked(i.row(), 1); });
@@ -392,10 +396,8 @@ PanelAnswer qt_run_panel(const PanelSpec& spec) {
         const std::vector<std::string> exts = panel_extensions(spec.filters[static_cast<size_t>(std::max(0, spec.selected))].second);
         if (!exts.empty() && exts[0] != "*") d.setDefaultSuffix(qs(exts[0]));
     }
-    // Opened, not executed: the answer arrives inside our own pump.
-    d.setWindowModality(Qt::ApplicationModal);
-    d.open();
-    while (d.isVisible()) app()->pumpOnce(10);
+    // Not executed: the answer arrives inside our own pump.
+    qt_run_modal(&d);
     PanelAnswer ans;
     ans.ok = d.result() == QDialog::Accepted;
     if (ans.ok)

@@ -86,8 +86,12 @@ public:
     virtual void hide() = 0;       // ordered out, not closed
     virtual double alpha() const = 0;
     virtual void setAlpha(double a) = 0;
-    // Raises the window and gives it the keyboard (the backend's own activation).
+    // Raises the window and gives it the keyboard (the backend's own activation). Shown or
+    // raised, a window the user minimised comes back as it was before.
     virtual void raiseAndFocus() = 0;
+    // The window manager fills the screen with the window (maximised or full screen): its size
+    // is the window manager's, and the frame it returns to is the one it had before.
+    virtual bool maximized() const { return false; }
     // Bands at the top and bottom of the content that the window's canvas or text view leaves
     // free for controls placed there (a toolbar, a find bar); 0 by default.
     void setContentInsets(double top, double bottom);

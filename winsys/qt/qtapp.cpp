@@ -137,14 +137,23 @@ public:
         return bar && !bar->isHidden() ? std::max(bar->minimumHeight(), bar->sizeHint().height() * (bar->minimumHeight() == 0)) : 0;
     }
     bool visible() const override { return w_->isVisible(); }
-    void show() override { w_->show(); }
+    void show() override {
+        unminimize();
+        w_->show();
+    }
     void hide() override { w_->hide(); }
     double alpha() const override { return w_->windowOpacity(); }
     void setAlpha(double a) override { w_->setWindowOpacity(a); }
     void raiseAndFocus() override {
+        unminimize();
         w_->show();
         w_->raise();
         w_->activateWindow();
+    }
+    bool maximized() const override { return w_->isMaximized() || w_->isFullScreen(); }
+    // A window the user minimised comes back in the state it had (normal or maximised).
+    void unminimize() {
+        if (w_->isMinimized()) w_->setWindowState((w_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     }
     void frameChanged() { notifyFrame(); }
     TopLevel* widget() const { return w_; }

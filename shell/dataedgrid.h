@@ -22,7 +22,7 @@ struct cellpos {
 // filter when one is active); "column" counts positions in the editor's columns from 1.
 struct editprojdf {
     // Metrics of the font.
-    std::string fontname = "Monaco";
+    std::string fontname = "DejaVu Sans Mono";
     double fontsize = 12;
     double lineh = 14;      // the font's line height, rounded up
     double charw = 7;       // half the width of "Wg", rounded up

@@ -226,7 +226,7 @@ TEST(Windows, GraphWindow) {
 // be clicked.
 TEST(Windows, PreferencesAndPrintPanel) {
     bool seen = false;
-    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "General"; },
+    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Preferences"; },
                     [&seen](QWidget* w) {
                         wxt::expect_laid_out(w, "Preferences");
                         wxt::expect_like_stored(wxt::screenshot(w), "preferences");

@@ -23,6 +23,10 @@ extern u8 cmdline_editing;   // the terminal allows line editing
 int sinit0(int argc, char** argv);
 int procopt(const char* text, struct startoptsdf* opts);
 int syndiag();
+// The rows of the usage texts that name the options (-h, -k#, -m#, -q, -s, -b, and -e when
+// with_e): each indented by indent blanks, the option in a field of width characters, then
+// what it does and a line end.
+std::string usage_rows(int indent, int width, bool with_e);
 int sys0err(int n);
 // The fixed places searched for the system directory, in order (PATH is searched after them).
 std::vector<std::string> sysdir_candidates();
@@ -52,7 +56,12 @@ bool console_session_line();
 // stream's renderer until started runs (null: the terminal's), so that the banner and the
 // notes of start-up go where the program shows its results. open_files: the program opens
 // files handed to it; when every argument after the options names a file and no batch job
-// runs, the files (made absolute) go there instead of making the first command line.
+// runs, the files (made absolute) go there instead of making the first command line. The
+// program's own start-up where it differs from the terminal program's (null: the terminal
+// program's): procopt takes one option of the command line (as procopt does), syndiag writes
+// the usage text and returns -1, notes writes the numbered notes after "Notes:" (counter
+// numbers them), keys sets the system macros the program sets otherwise than the terminal
+// program (after the shared ones).
 struct sessionhooksdf {
     void (*started)();
     void (*before_loop)();
@@ -60,6 +69,10 @@ struct sessionhooksdf {
     u8 own_keyboard;
     int (*renderer)(void* user, const tpldf* line, int code);
     void (*open_files)(const std::vector<std::string>& paths);
+    int (*procopt)(const char* text, struct startoptsdf* opts);
+    int (*syndiag)();
+    void (*notes)(int* counter);
+    void (*keys)();
 };
 extern sessionhooksdf session_hooks;
 

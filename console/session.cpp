@@ -18,7 +18,7 @@ namespace dorir {
 
 // Filled by the program before the session starts; like the other hooks filled while the
 // program is loaded, not reset.
-sessionhooksdf session_hooks = {nullptr, nullptr, nullptr, 0, nullptr, nullptr};
+sessionhooksdf session_hooks = {nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 static const resetter reset_here({});
 
 // Every hook this program needs is filled once it has started (engine/base/seams.h); a release
@@ -58,8 +58,10 @@ int console_session_begin(int argc, char** argv) {
             newline();
         }
         doreq();
-        // A batch job tells its caller whether its command (normally a do-file) failed.
+        // A batch job tells its caller whether its command (normally a do-file) failed, and
+        // the program whether the user broke it.
         if (batchmode) status = globalrc ? 1 : 0;
+        if (batchmode && globalrc == RC_BREAK) batchmodecanceled = 1;
     }
     if (batchmode && session_hooks.batch_done) session_hooks.batch_done();
     if (batchmode == 0) {

@@ -1,6 +1,7 @@
 // dorir-wx start-up and exit: options, the first command, the system directory and the ado
 // directories, the start-up system macros, the results stream and its terminal renderer, the
 // start-up notes, and the exit sequence that undoes only the stages reached.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -89,28 +90,37 @@ int procopt(const char* text, startoptsdf* opts) {
     }
 }
 
-int syndiag() {
-    static const char* const lines[] = {
-        "",
-        "dorir-wx:  usage:  dorir-wx [-h -k# -m# -q -s -b] [\"dorir command\"]",
-        "        where:",
-        "             -h      show this display",
-        "             -k#     set data memory to #k, default is 1024",
-        "             -m#     set data memory to #m, -m1 same as -k1024",
-        "             -q      suppress logo, initialization messages",
-        "             -s      \"batch\" mode creating .zazi log",
-        "             -b      \"batch\" mode creating .log file",
-        "",
-        "        Notes:",
-        "             DorirWX   is the command to launch the GUI version of Dorir/WX",
-        "             dorir-wx  is the command to launch the console version of Dorir/WX",
-        "",
-        "             -b is better than \"dorir-wx < filename > filename\".",
+std::string usage_rows(int indent, int width, bool with_e) {
+    static const char* const rows[][2] = {
+        {"-h", "show this display"},
+        {"-k#", "set data memory to #k, default is 1024"},
+        {"-m#", "set data memory to #m, -m1 same as -k1024"},
+        {"-q", "suppress logo, initialization messages"},
+        {"-s", "\"batch\" mode creating .zazi log"},
+        {"-b", "\"batch\" mode creating .log file"},
+        {"-e", "\"batch\" mode creating .log file, exit without prompting"},
     };
-    for (const char* l : lines) {
-        std::fputs(l, stderr);
-        std::fputc('\n', stderr);
+    std::string out;
+    for (const auto& r : rows) {
+        if (!with_e && std::strcmp(r[0], "-e") == 0) continue;
+        std::string opt = r[0];
+        opt.resize(static_cast<size_t>(std::max(width, static_cast<int>(opt.size()))), ' ');
+        out += std::string(static_cast<size_t>(indent), ' ') + opt + r[1] + "\n";
     }
+    return out;
+}
+
+int syndiag() {
+    const std::string text = "\ndorir-wx:  usage:  dorir-wx [-h -k# -m# -q -s -b] [\"dorir command\"]\n"
+                             "        where:\n" +
+                             usage_rows(13, 8, false) +
+                             "\n"
+                             "        Notes:\n"
+                             "             DorirWX   is the command to launch the GUI version of Dorir/WX\n"
+                             "             dorir-wx  is the command to launch the console version of Dorir/WX\n"
+                             "\n"
+                             "             -b is better than \"dorir-wx < filename > filename\".\n";
+    std::fputs(text.c_str(), stderr);
     return -1;
 }
 
@@ -240,6 +250,7 @@ int initkeys() {
     macsave("F3", "describe;");
     macsave("F2", "#review;");
     macsave("F1", "help ");
+    if (session_hooks.keys) session_hooks.keys();
     return 0;
 }
 
@@ -306,12 +317,15 @@ int sinit0(int argc, char** argv) {
     startoptsdf opts{};
     opts.logo = 1;
     batchmode = 0;
+    batchmodeexit = 0;
+    batchmodecanceled = 0;
     updatekorvi = 0;
     inithttpproxy();
     get_user_mem_pref();
+    int (*const option)(const char*, startoptsdf*) = session_hooks.procopt ? session_hooks.procopt : procopt;
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; i++)
-        if (procopt(argv[i] + 1, &opts)) return syndiag();
+        if (option(argv[i] + 1, &opts)) return session_hooks.syndiag ? session_hooks.syndiag() : syndiag();
     sinit_state = 2;
     updatekorvi = static_cast<u8>(opts.update);
     if (updatekorvi) {
@@ -342,6 +356,7 @@ int sinit0(int argc, char** argv) {
     nokbrd = session_hooks.own_keyboard || qfd(0) == 1 ? 0 : 1;
     batchmode = opts.batch;
     if (batchmode) {
+        batchmodeexit = opts.exitflag;
         if (inibatch(first.c_str(), opts.kdmllog)) return -1;
         nokbrd = 1;
         if (!opts.logo) batchmode = 2;
@@ -364,7 +379,11 @@ int sinit0(int argc, char** argv) {
     sinit_state = 12;
     if (news_alloc()) return sys0err(2);
     sinit_state = 13;
-    if (opts.logo) {
+    if (opts.logo && session_hooks.notes) {
+        int counter = 1;
+        lclwr("\nNotes:\n");
+        session_hooks.notes(&counter);
+    } else if (opts.logo) {
         int counter = 1;
         char b[200];
         lclwr("\nNotes:\n");

@@ -158,10 +158,11 @@ bool dorirwx_install() {
         if (stupdate_startup_hook) stupdate_startup_hook(nullptr);
         shell::open_startup_files();
     };
-    session_hooks.batch_done = shell::NotifyUser;
     // Files named on the command line open as files handed to the program, once start-up is
     // done.
     session_hooks.open_files = shell::application_open_files;
+    // The program's own options, usage, notes, system macros and end of a batch job.
+    dorirwx_startup_install();
     return headless;
 }
 

@@ -59,6 +59,15 @@ static bool sendable(const std::string& text) {
     return true;
 }
 
+// While the program waits for a modal window a line typed into the view would only run once
+// that is answered, unseen: it is refused, and stays in the view.
+static bool refused_while_waiting() {
+    winsys::App* a = winsys::app();
+    if (!a || !a->waitsForModal()) return false;
+    a->refuseInput();
+    return true;
+}
+
 void CommandView::submit() {
     if (!dmp_ibuf) return;
     std::string text = view_->text();
@@ -78,6 +87,7 @@ bool CommandView::returnKey() {
         pk(13);
         return true;
     }
+    if (refused_while_waiting()) return true;
     submit();
     roc_ = -1;
     return true;
@@ -131,6 +141,7 @@ void CommandView::functionKey(int n) {
     if (t.empty()) return;
     bool run = t.back() == '\n' || t.back() == '\r';
     if (run) t.pop_back();
+    if (run && refused_while_waiting()) return;
     smartInsert(t);
     if (run) submit();
 }

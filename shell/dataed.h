@@ -9,8 +9,9 @@
 
 namespace dorir::shell {
 
-// Switch bits of what an editor run permits.
-enum : int { ESW_ECHO = 1, ESW_EDIT = 2, ESW_DROP = 8, ESW_SORT = 16, ESW_EDITING = 31, ESW_SILENT = 30, ESW_BROWSE = 16 };
+// Switch bits of what an editor run permits (browsing sorts only, and echoes the sort as the
+// editor does).
+enum : int { ESW_ECHO = 1, ESW_EDIT = 2, ESW_DROP = 8, ESW_SORT = 16, ESW_EDITING = 31, ESW_SILENT = 30, ESW_BROWSE = 17 };
 // Change flags returned by the operations.
 enum : int { CH_VALUE = 1, CH_NAMES = 2, CH_NOBS = 4, CH_NEWVAR = 8, CH_FAILED = 128 };
 

@@ -182,10 +182,14 @@ edscroll edhbar(const editprojdf& g) {
     return s;
 }
 
+int edlasttop(const editprojdf& g) { return std::max(1, g.nrowsdata - g.nrows + 2); }
+
 edscroll edvbar(const editprojdf& g) {
     edscroll s;
     if (g.vmax >= 2) {
-        s.value = static_cast<double>(g.vpos - 1) / (g.vmax - 1);
+        // The knob follows the first row shown, at the bottom once the last row shows there.
+        const int top = edlasttop(g);
+        s.value = top > 1 ? std::clamp(static_cast<double>(g.tobs - 1) / (top - 1), 0.0, 1.0) : 0;
         s.knob = static_cast<double>(g.nrows) / (g.vmax + g.nrows);
         s.enabled = s.knob < 1;
     }
@@ -201,7 +205,9 @@ void edvscroll(editprojdf& g, scrollpart p, double value) {
     case scrollpart::pagedown: g.tobs = std::min(last, g.tobs + std::max(1, g.nrows - 2)); break;
     case scrollpart::lineup: g.tobs = std::max(1, g.tobs - 1); break;
     case scrollpart::linedown: g.tobs = std::min(last, g.tobs + 1); break;
-    case scrollpart::knob: g.tobs = std::clamp(static_cast<int>((g.vmax - 1) * value) + 1, 1, last); break;
+    case scrollpart::knob:
+        g.tobs = std::clamp(static_cast<int>(std::lround((edlasttop(g) - 1) * std::clamp(value, 0.0, 1.0))) + 1, 1, last);
+        break;
     }
     g.vpos = std::clamp(g.tobs, 0, std::max(0, g.vmax));
     edupproj(g, 2);

@@ -22,7 +22,7 @@ struct cellpos {
 // filter when one is active); "column" counts positions in the editor's columns from 1.
 struct editprojdf {
     // Metrics of the font.
-    std::string fontname = "Monaco";
+    std::string fontname = "DejaVu Sans Mono";
     double fontsize = 12;
     double lineh = 14;      // the font's line height, rounded up
     double charw = 7;       // half the width of "Wg", rounded up
@@ -89,7 +89,11 @@ void edrecount(editprojdf& g);
 // Observations oldnobs+1..nobs (made by an edit) join the filter's map.
 void edaddnew(editprojdf& g, int oldnobs);
 
-// Scroll bars: enabled, value 0-1 and the knob's proportion.
+// The first row shown when the last row shows at the bottom of the grid (the rows that show
+// fully are nrows - 1, the header taking one row's height).
+int edlasttop(const editprojdf& g);
+// Scroll bars: enabled, value 0-1 (the vertical one from the first row shown, 1 once the last
+// row shows at the bottom) and the knob's proportion.
 struct edscroll {
     bool enabled = false;
     double value = 0, knob = 1;

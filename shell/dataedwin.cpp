@@ -97,6 +97,10 @@ struct editordf {
     // The mouse: a press in the grid is being dragged; the timer of the autoscroll.
     bool dragging = false;
     int timer = 0;
+    // A scroll bar's knob held by the mouse (1 vertical, 2 horizontal; 0 none), and where in
+    // the knob it was taken.
+    int knobdrag = 0;
+    double knobgrab = 0;
     double lastx = 0, lasty = 0;
     long long lastdown = -1000;
     cellpos lastcell{-1, -1};
@@ -797,13 +801,37 @@ void draw_button(winsys::Painter& p, const winsys::Rect& r, const std::string& t
     p.drawText(r.x + (r.w - t.width) / 2, r.y + (r.h - t.height) / 2, title);
 }
 
-void draw_scroller(winsys::Painter& p, const winsys::Rect& r, const edscroll& s, bool vertical) {
+// A scroll bar: its track beside or below the grid, and where its knob stands along it (from
+// the track's start, with its length; the knob is at least 12 pixels long).
+struct scrollerdf {
+    winsys::Rect track;
+    edscroll bar;
+    double at = 0, len = 0;
+};
+scrollerdf scroller(bool vertical) {
+    const winsys::Rect gr = grid_rect();
+    scrollerdf s;
+    s.track = vertical ? winsys::Rect{gr.x + gr.w, gr.y, SCROLLER, gr.h} : winsys::Rect{gr.x, gr.y + gr.h, gr.w, SCROLLER};
+    s.bar = vertical ? edvbar(G()) : edhbar(G());
+    const double track = vertical ? s.track.h : s.track.w;
+    s.len = std::max(12.0, track * s.bar.knob);
+    s.at = (track - s.len) * s.bar.value;
+    return s;
+}
+// The knob's value for its start at pos along the track.
+double knob_value(const scrollerdf& s, bool vertical, double pos) {
+    const double track = vertical ? s.track.h : s.track.w;
+    return std::clamp(pos / std::max(1.0, track - s.len), 0.0, 1.0);
+}
+
+void draw_scroller(winsys::Painter& p, bool vertical) {
+    const scrollerdf s = scroller(vertical);
+    const winsys::Rect& r = s.track;
     p.setColor(0.95, 0.95, 0.95);
     p.fillRect(r);
-    if (!s.enabled) return;
+    if (!s.bar.enabled) return;
     p.setColor(0.7, 0.7, 0.7);
-    const double len = vertical ? r.h : r.w, k = std::max(12.0, len * s.knob), at = (len - k) * s.value;
-    p.fillRect(vertical ? winsys::Rect{r.x + 3, r.y + at, r.w - 6, k} : winsys::Rect{r.x + at, r.y + 3, k, r.h - 6});
+    p.fillRect(vertical ? winsys::Rect{r.x + 3, r.y + s.at, r.w - 6, s.len} : winsys::Rect{r.x + s.at, r.y + 3, s.len, r.h - 6});
 }
 
 void draw_window(winsys::Painter& p) {
@@ -833,8 +861,8 @@ void draw_window(winsys::Painter& p) {
     const dataedprefsdf pr = dataed_prefs();
     eddraw(G(), p, pr.colstr, pr.collab);
     p.restore();
-    draw_scroller(p, {gr.x + gr.w, gr.y, SCROLLER, gr.h}, edvbar(G()), true);
-    draw_scroller(p, {gr.x, gr.y + gr.h, gr.w, SCROLLER}, edhbar(G()), false);
+    draw_scroller(p, true);
+    draw_scroller(p, false);
 }
 
 // ---- keys -----------------------------------------------------------------------------------
@@ -879,17 +907,10 @@ void key_entry(const winsys::KeyEvent& k) {
     case Key::down: move_to(r + 1, c); return;
     case Key::left: move_to(r, c - 1); return;
     case Key::right: move_to(r, c + 1); return;
+    // Home and End: the first and the last column (the last one at the right edge, as many
+    // before it as fit); with Ctrl also the first and the last row (the last one at the bottom).
     case Key::home: move_to(ctrl ? 1 : r, 1); return;
-    case Key::end: {
-        const int last = std::max(1, ncolumns());
-        g.lvar = last;
-        g.olvar = last;
-        if (ctrl) g.tobs = g.otobs = std::max(1, g.nrowsdata);
-        g.cur = {1, ctrl ? 1 : g.cur.row};
-        edupproj(g, 0);
-        load_entry();
-        break;
-    }
+    case Key::end: move_to(ctrl ? std::max(1, g.nrowsdata) : r, std::max(1, ncolumns())); return;
     case Key::pgup:
     case Key::pgdn: {
         edlayout(g);
@@ -1008,20 +1029,22 @@ void on_mouse(const winsys::MouseEvent& m) {
             ed->focus = 0;
             return;
         }
-        if (m.x >= gr.x + gr.w && m.y >= gr.y && m.y < gr.y + gr.h) {
-            const edscroll s = edvbar(G());
-            const double k = std::max(12.0, gr.h * s.knob), at = gr.y + (gr.h - k) * s.value;
-            edvscroll(G(), m.y < at ? scrollpart::pageup : m.y > at + k ? scrollpart::pagedown : scrollpart::knob,
-                      std::clamp((m.y - gr.y - k / 2) / std::max(1.0, gr.h - k), 0.0, 1.0));
-            load_entry();
-            redraw();
-            return;
-        }
-        if (m.y >= gr.y + gr.h && m.x < gr.x + gr.w) {
-            const edscroll s = edhbar(G());
-            const double k = std::max(12.0, gr.w * s.knob), at = gr.x + (gr.w - k) * s.value;
-            edhscroll(G(), m.x < at ? scrollpart::pageup : m.x > at + k ? scrollpart::pagedown : scrollpart::knob,
-                      std::clamp((m.x - gr.x - k / 2) / std::max(1.0, gr.w - k), 0.0, 1.0));
+        // A scroll bar: a press beside the knob pages, a press on the knob takes it, and the
+        // drag that follows moves it.
+        const bool vbar = m.x >= gr.x + gr.w && m.y >= gr.y && m.y < gr.y + gr.h;
+        const bool hbar = m.y >= gr.y + gr.h && m.x < gr.x + gr.w;
+        if (vbar || hbar) {
+            const scrollerdf s = scroller(vbar);
+            const double pos = vbar ? m.y - gr.y : m.x - gr.x;
+            if (!s.bar.enabled || m.button != 1) return;
+            if (pos >= s.at && pos <= s.at + s.len) {
+                ed->knobdrag = vbar ? 1 : 2;
+                ed->knobgrab = pos - s.at;
+                return;
+            }
+            const scrollpart part = pos < s.at ? scrollpart::pageup : scrollpart::pagedown;
+            if (vbar) edvscroll(G(), part, 0);
+            else edhscroll(G(), part, 0);
             load_entry();
             redraw();
             return;
@@ -1038,8 +1061,22 @@ void on_mouse(const winsys::MouseEvent& m) {
         if (m.button == 3) winsys::popup_menu(context_menu(), ed->win, m.x, m.y + ed->win->titlebarHeight());
         return;
     }
-    case winsys::MouseKind::drag: grid_drag(m.x - gr.x, m.y - gr.y); return;
-    case winsys::MouseKind::up: grid_up(); return;
+    case winsys::MouseKind::drag:
+        if (ed->knobdrag) {
+            const bool v = ed->knobdrag == 1;
+            const double value = knob_value(scroller(v), v, (v ? m.y - gr.y : m.x - gr.x) - ed->knobgrab);
+            if (v) edvscroll(G(), scrollpart::knob, value);
+            else edhscroll(G(), scrollpart::knob, value);
+            load_entry();
+            redraw();
+            return;
+        }
+        grid_drag(m.x - gr.x, m.y - gr.y);
+        return;
+    case winsys::MouseKind::up:
+        ed->knobdrag = 0;
+        grid_up();
+        return;
     case winsys::MouseKind::wheel:
         edwheel(G(), 0, m.wheel_dy / std::max(1, G().rowh));
         load_entry();
@@ -1515,6 +1552,17 @@ int run_editor(int editable, int label, const std::vector<int>& cols, const std:
 winsys::Canvas* dataed_canvas() { return ed ? ed->canvas : nullptr; }
 editprojdf* dataed_grid() { return ed ? &ed->g : nullptr; }
 winsys::Point dataed_cell_point(int row, int col) { return ed ? cell_point(row, col) : winsys::Point{}; }
+winsys::Point dataed_button_point(const std::string& title) {
+    for (const barbutton& b : bar)
+        if (title == b.title) return {b.r.x + b.r.w / 2, b.r.y + b.r.h / 2};
+    return {};
+}
+winsys::Rect dataed_vknob() {
+    if (!ed) return {};
+    const scrollerdf s = scroller(true);
+    if (!s.bar.enabled) return {s.track.x, s.track.y, s.track.w, 0};
+    return {s.track.x, s.track.y + s.at, s.track.w, s.len};
+}
 std::string dataed_entry_text() { return ed ? ed->entry : std::string(); }
 
 void install_dataedwin() { stedit_hook = run_editor; }

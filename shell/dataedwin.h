@@ -14,6 +14,10 @@ winsys::Canvas* dataed_canvas();
 editprojdf* dataed_grid();
 // The centre of a displayed cell in the canvas (row 0: the header; column 0: the stub).
 winsys::Point dataed_cell_point(int row, int col);
+// The centre of a button of the bar above the grid, by its title, in the canvas.
+winsys::Point dataed_button_point(const std::string& title);
+// The vertical scroll bar's knob in the canvas (height 0 while the bar is off).
+winsys::Rect dataed_vknob();
 // What the entry field above the grid shows ("" while the editor is not running).
 std::string dataed_entry_text();
 // Pastes the clipboard's table into the data from column col and row row of grid g (each cell

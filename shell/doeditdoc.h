@@ -26,6 +26,7 @@ struct doeditdocdf {
     bool closing = false;
     bool snapping = false;   // the window is being snapped to whole cells (its own resize)
     winsys::Rect lastframe;  // the frame last seen (a resize is told from a move by it)
+    bool maximized = false;  // the window manager filled the screen with the window when last seen
 };
 
 // ---- doedit.cpp --------------------------------------------------------------------------------

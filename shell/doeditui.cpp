@@ -150,7 +150,11 @@ void de_frame_changed(doeditdocdf* d) {
     winsys::Rect n = f;
     n.w = te_snap(f.w, f.w - vis.w, cw);
     n.h = te_snap(f.h, f.h - vis.h, lh);
-    if (n != f) {
+    // A maximised window keeps the size the window manager gave it, and so does the window it
+    // gives back the frame it had before.
+    const bool was = d->maximized;
+    d->maximized = d->win->maximized();
+    if (n != f && !d->maximized && !was) {
         keep guard(d->snapping, true);
         d->win->setFrame(n);
         d->lastframe = d->win->frame();

@@ -68,7 +68,9 @@ void CommandWindowController::savePreferences() {
 // and flipped into stored coordinates.
 void CommandWindowController::setupDefaults() {
     Rect scr = menubar_screen();
-    location_ = flip_rect({10, 530 + 130, 720, 130}, scr.h);
+    // Below the Results window and beside the Variables window, so that no window stands over
+    // another's menu bar.
+    location_ = flip_rect({264, 530 + 130, 571, 130}, scr.h);
     visibility_ = -1;
     setFontInstance({defaultFixedFontName(), defaultFontSize()});
     if (CommandView* v = mw().cmdview.get()) v->view()->setText("");
@@ -84,7 +86,7 @@ void setup_main_windows() {
     results->setupWindow();
     results->hideOnCloseBox();
     rw->setAlpha(0.9999);
-    winsys::Window* cw = a->createWindow(COMMAND_TITLE, winsys::WindowKind::document, {10, 530, 720, 130});
+    winsys::Window* cw = a->createWindow(COMMAND_TITLE, winsys::WindowKind::document, {264, 530, 571, 130});
     winsys::add_menubar_to(cw);
     command = std::make_unique<CommandWindowController>(cw);
     cmdview = std::make_unique<CommandView>(a->createTextView(cw));

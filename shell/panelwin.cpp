@@ -139,6 +139,8 @@ int PanelWindow::runModal(int cancel) {
     running_ = true;
     winsys::Window* before = a->modalWindow();
     a->beginModal(win_);
+    // The program waits for the panel: input for its other windows is refused meanwhile.
+    winsys::ModalWait wait(a, win_);
     a->makeKeyAndFront(win_);
     while (!stopped_ && win_) {
         if (winsys::headless_app()) {

@@ -284,12 +284,16 @@ struct penctldf {
     const char* well;
     const char* bold;
     const char* ul;
+    const char* label;   // the row's label as the user reads it
 };
 const penctldf pen_controls[] = {
-    {PEN_BG, "backgroundColor", nullptr, nullptr},   {PEN_RESULT, "resultsColor", "resultsBold", nullptr},
-    {PEN_TEXT, "standardColor", "standardBold", nullptr}, {PEN_ERROR, "errorColor", "errorBold", nullptr},
-    {PEN_INPUT, "inputColor", "inputBold", nullptr}, {PEN_LINK, "linkColor", "linkBold", "linkUnderline"},
-    {PEN_HILITE, "hiliteColor", "hiliteBold", "hiliteUnderline"},
+    {PEN_BG, "backgroundColor", nullptr, nullptr, "Background"},
+    {PEN_RESULT, "resultsColor", "resultsBold", nullptr, "Results"},
+    {PEN_TEXT, "standardColor", "standardBold", nullptr, "Standard text"},
+    {PEN_ERROR, "errorColor", "errorBold", nullptr, "Errors"},
+    {PEN_INPUT, "inputColor", "inputBold", nullptr, "Input"},
+    {PEN_LINK, "linkColor", "linkBold", "linkUnderline", "Links"},
+    {PEN_HILITE, "hiliteColor", "hiliteBold", "hiliteUnderline", "Highlights"},
 };
 
 struct WinInfoDelegate : TabDelegate {
@@ -311,7 +315,7 @@ struct WinInfoDelegate : TabDelegate {
         double y = 20;
         for (const penctldf& c : pen_controls) {
             wells[c.pen] = add(groupBoxCtl, ControlKind::colorwell, {10, y, 40, 18}, pre + "." + c.well);
-            add(groupBoxCtl, ControlKind::statictext, {56, y, 110, 16}, "", c.well);
+            add(groupBoxCtl, ControlKind::statictext, {56, y, 110, 16}, "", c.label);
             if (c.bold) bolds[c.pen] = add(groupBoxCtl, ControlKind::checkbox, {170, y, 70, 18}, pre + "." + c.bold, "Bold");
             if (c.ul) uls[c.pen] = add(groupBoxCtl, ControlKind::checkbox, {250, y, 100, 18}, pre + "." + c.ul, "Underline");
             y += 20;
@@ -604,7 +608,7 @@ static const char* const pane_labels[] = {"General", "Graph", "Window", "Interne
 
 PrefsWindow::PrefsWindow(int index) {
     // Tall enough for the Window pane's tabs, whose colour settings reach 272 points down.
-    panel_ = std::make_unique<PanelWindow>("prefs", pane_labels[0], 600, 460);
+    panel_ = std::make_unique<PanelWindow>("prefs", "Preferences", 600, 460);
     if (!panel_->root()) return;
     P = panel_.get();
     Control* tabs = panel_->add(nullptr, ControlKind::tabview, {0, 0, 600, 416}, "panes");
@@ -637,7 +641,6 @@ void PrefsWindow::showPane(int index) {
     }
     p.shown();
     current_ = index;
-    panel_->window()->setTitle(pane_labels[index]);
 }
 
 void PrefsWindow::restoreWarnings() {

@@ -17,7 +17,7 @@ namespace dorir::shell {
 // colours). The owner of the class fills the functions; a null one keeps the value in this
 // record, which is then the setting.
 struct classprefsdf {
-    fontdf font{"Monaco", 12};
+    fontdf font{"DejaVu Sans Mono", 12};
     double transparency = 1.0;
     unsigned stringColor[3] = {255, 0, 0};    // the data editor's string values
     unsigned labelColor[3] = {0, 0, 255};     // the data editor's value-labelled values

@@ -167,12 +167,18 @@ void WinInfoWindowController::windowDidMoveOrResize(const winsys::Rect& layer) {
     view_->setupDocumentBounds();
     view_->setNeedsDisplay();
     if (resizing_) return;
+    // The size the window manager gives a maximised window stands: snapped, the window would
+    // leave that state and run off the screen.
+    if (winsys::Window* w = window(); w && w->maximized()) {
+        windowDidResize();
+        return;
+    }
     Point s = getConstrainedWindowSize({layer.w, layer.h});
     winsys::App* a = winsys::app();
     if ((s.x != layer.w || s.y != layer.h) && a && !snap_timer_) {
         snap_timer_ = a->addTimer(0, false, [this] {
             snap_timer_ = 0;
-            if (winsys::Window* w = window()) userResize(w->frame().w, w->frame().h);
+            if (winsys::Window* w = window(); w && !w->maximized()) userResize(w->frame().w, w->frame().h);
         });
     } else if (s.x == layer.w && s.y == layer.h) {
         windowDidResize();

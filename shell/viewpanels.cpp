@@ -149,6 +149,7 @@ static int run_lookup(std::string* text, const char* title, const char* prompt, 
         return false;
     };
     keep cur(panel, &p);
+    winsys::ModalWait wait(a, p.window);
     a->makeKeyAndFront(p.window);
     field->focus();
     a->beginModal(p.window);

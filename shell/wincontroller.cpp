@@ -49,7 +49,9 @@ void WindowController::setupWindow() {
     visibility_ = 0;
     readPreferences();
     w->didMoveOrResize = [this](const winsys::Rect& layer) {
-        followFrame(layer);
+        // The frame kept (and saved) is the one a maximised window goes back to.
+        winsys::Window* win = window();
+        if (!win || !win->maximized()) followFrame(layer);
         windowDidMoveOrResize(layer);
     };
     applyWindowSettings();

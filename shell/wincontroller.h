@@ -41,8 +41,8 @@ public:
 
     // Removes "x", "y", "width", "height" and "visible" from a window's section.
     static void erasePreferencesForWindowName(const char* name);
-    // The default fixed font and its size.
-    static const char* defaultFixedFontName() { return "Monaco"; }
+    // The default fixed font (one every Linux system the program is built for has) and its size.
+    static const char* defaultFixedFontName() { return "DejaVu Sans Mono"; }
     static double defaultFontSize() { return 12.0; }
 
     // Every live controller, in creation order (the preference code saves each at exit).

@@ -28,7 +28,7 @@ enum class ControlKind {
     groupbox,      // a titled box
     frame,         // an untitled box
     edit,          // a one-line text field
-    password,      // a one-line field that shows no characters
+    password,      // a one-line field that shows a bullet for each character
     spinner,       // a whole number with arrows
     listbox,       // rows, one or several selected
     combo,         // a field with a list of rows under it

@@ -143,6 +143,7 @@ void App::forget(Window* w) {
     if (key_ == w) key_ = nullptr;
     if (main_ == w) main_ = nullptr;
     if (modal_ == w) modal_ = nullptr;
+    std::replace(modal_waits_.begin(), modal_waits_.end(), w, static_cast<Window*>(nullptr));
     dead_.push_back(w);
 }
 
@@ -201,6 +202,21 @@ void App::beginModal(Window* w) {
 void App::endModal() {
     modal_ = nullptr;
     modal_code_ = -1002;
+}
+
+void App::beginModalWait(Window* w) {
+    modal_waits_.push_back(w);
+    if (!w) return;
+    Window* parent = key_ != w ? key_ : nullptr;
+    if (!parent && main_ != w) parent = main_;
+    modalWaitBegun(w, parent);
+}
+
+void App::endModalWait() {
+    if (modal_waits_.empty()) return;
+    Window* w = modal_waits_.back();
+    modal_waits_.pop_back();
+    if (w) modalWaitEnded(w);
 }
 
 void App::beginSheet(Window* sheet, Window* parent) {

@@ -86,8 +86,12 @@ public:
     virtual void hide() = 0;       // ordered out, not closed
     virtual double alpha() const = 0;
     virtual void setAlpha(double a) = 0;
-    // Raises the window and gives it the keyboard (the backend's own activation).
+    // Raises the window and gives it the keyboard (the backend's own activation). Shown or
+    // raised, a window the user minimised comes back as it was before.
     virtual void raiseAndFocus() = 0;
+    // The window manager fills the screen with the window (maximised or full screen): its size
+    // is the window manager's, and the frame it returns to is the one it had before.
+    virtual bool maximized() const { return false; }
     // Bands at the top and bottom of the content that the window's canvas or text view leaves
     // free for controls placed there (a toolbar, a find bar); 0 by default.
     void setContentInsets(double top, double bottom);
@@ -352,6 +356,21 @@ public:
 
     // Runs an alert and loops on pumpOnce until it is answered.
     virtual AlertAnswer runAlert(const AlertSpec& spec) = 0;
+
+    // The program waits in the loop of a modal window (an alert, a file panel, a panel run
+    // modally) and takes nothing else until it is answered: input it would only take
+    // afterwards, such as a command line, is refused with a beep rather than run later.
+    // beginModalWait and endModalWait bracket such a loop (they nest as the loops do); w is the
+    // window waited for, null for a backend's own window (the alert's, the file panel's). The
+    // backend keeps that window above the others of the program and brings it to the front
+    // whenever the program comes to the front.
+    void beginModalWait(Window* w);
+    void endModalWait();
+    bool waitsForModal() const { return !modal_waits_.empty(); }
+    // The window the innermost loop waits for (null: none, or the backend's own window).
+    Window* modalWaitWindow() const { return modal_waits_.empty() ? nullptr : modal_waits_.back(); }
+    // Refuses input visibly: the beep, and the window waited for comes to the front.
+    virtual void refuseInput() { beep(); }
     // The simple alert (see AlertKind).
     int alert(AlertKind kind, const std::string& message, const std::string& informative);
     // Runs the pending events; when there are none, waits at most wait_ms for one.
@@ -366,6 +385,12 @@ public:
 
 protected:
     App() = default;
+    // A modal loop began waiting for w (not null) over parent, the window the user was in (the
+    // key or main window; null when none): the backend keeps w above parent and takes the
+    // program's other windows' input away from the user until modalWaitEnded, which may take
+    // the answered window off the screen (its owner closes it, or shows it again).
+    virtual void modalWaitBegun(Window* w, Window* parent) {}
+    virtual void modalWaitEnded(Window* w) {}
     // The backend's wait for one event: dispatch at most one native event within wait_ms.
     virtual bool dispatchNative(int wait_ms) = 0;
     // A window the backend made joins the list (called by createWindow).
@@ -394,7 +419,24 @@ private:
     Window* main_ = nullptr;
     Window* modal_ = nullptr;
     int modal_code_ = -1002;
+    std::vector<Window*> modal_waits_;   // the windows of the modal loops running, innermost last
     int paint_depth_ = 0;
+};
+
+// A modal window's loop, for the life of the object (App::beginModalWait and endModalWait).
+class ModalWait {
+public:
+    ModalWait(App* a, Window* w) : a_(a) {
+        if (a_) a_->beginModalWait(w);
+    }
+    ~ModalWait() {
+        if (a_) a_->endModalWait();
+    }
+    ModalWait(const ModalWait&) = delete;
+    ModalWait& operator=(const ModalWait&) = delete;
+
+private:
+    App* a_;
 };
 
 // The running application (null before a backend was installed). The backend owns it and

@@ -94,7 +94,7 @@ void gsch_init_screen_prefs(gscrprefdf* p) {
     p->usegphsize = 1;
     p->dithick = 0;
     p->korvifonts = 0;
-    copyz(p->fontface, "Geneva");
+    copyz(p->fontface, "DejaVu Sans");
 }
 
 void gsch_init_printer_prefs(gprnprefdf* p, int helvetica) {
@@ -109,7 +109,7 @@ void gsch_init_printer_prefs(gprnprefdf* p, int helvetica) {
     p->preview = 0;
     p->orientation = 1;
     p->korvifonts = 0;
-    copyz(p->fontface, helvetica ? "Helvetica" : "Geneva");
+    copyz(p->fontface, helvetica ? "Helvetica" : "DejaVu Sans");
     p->pageheight = 11.0;
     p->pagewidth = 8.5;
 }
@@ -136,7 +136,7 @@ void gsch_init_wmf_prefs(gwmfprefdf* p) {
     p->usegphsize = 1;
     p->mag = p->xmag = p->ymag = 100;
     p->korvifonts = 0;
-    copyz(p->fontface, "Geneva");
+    copyz(p->fontface, "DejaVu Sans");
 }
 
 void gsch_init_all() {

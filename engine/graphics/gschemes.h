@@ -34,7 +34,7 @@ struct gscrprefdf {
     u8 usegphsize;          // use the size stored with the graph (1)
     u8 dithick;             // use the pens' thicknesses (0)
     u8 korvifonts;          // stroke font for graph text (0)
-    char fontface[499];     // font name ("Geneva")
+    char fontface[499];     // font name ("DejaVu Sans")
 };
 
 // Printer, PostScript and EPS graphs (sections "gprinter", "gpsprinter", "gepsprinter").
@@ -63,7 +63,7 @@ struct gwmfprefdf {
     u8 usegphsize;          // use the size stored with the graph (1)
     int mag, xmag, ymag;    // magnifications in percent (100)
     u8 korvifonts;          // stroke font (0)
-    char fontface[499];     // font name ("Geneva")
+    char fontface[499];     // font name ("DejaVu Sans")
 };
 
 extern gschemedf gsch[GSCH_N];

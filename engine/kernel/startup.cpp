@@ -53,6 +53,8 @@ namespace dorir {
 
 int sinit_state = 0;
 int batchmode = 0;
+u8 batchmodeexit = 0;
+u8 batchmodecanceled = 0;
 u8 savewinpref = 0;
 u16 usermask = 022;
 char batchfn[512];
@@ -71,7 +73,7 @@ static void closebatchlog() {
     ::close(batchfd);
 }
 
-static const resetter reset_here({sinit_state, batchmode, savewinpref, usermask, batchfn, batchlog, batchfd,
+static const resetter reset_here({sinit_state, batchmode, batchmodeexit, batchmodecanceled, savewinpref, usermask, batchfn, batchlog, batchfd,
                                   init_guards},
                                  closebatchlog);
 

@@ -13,6 +13,8 @@ namespace dorir {
 
 extern int sinit_state;       // the start-up stage reached (0 before start-up)
 extern int batchmode;         // 0 interactive, 1 batch, 2 batch without echo of the first command
+extern u8 batchmodeexit;      // a batch job ends without the closing alert (-e)
+extern u8 batchmodecanceled;  // the user broke the batch job's command
 extern u8 savewinpref;        // exit writes the preference store back
 extern u16 usermask;          // file-creation mask read at start-up
 extern char batchfn[512];     // the do-file of the batch command, else the command

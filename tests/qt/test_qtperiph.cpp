@@ -57,7 +57,7 @@ TEST_F(QtPeriph, PreferencesPanesTypedOkAndCancel) {
         ASSERT_NE(tabs, nullptr);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(PREFS_INTERNET).center());
         EXPECT_EQ(w.currentPane(), PREFS_INTERNET);
-        EXPECT_EQ(w.panel().window()->title(), "Internet");
+        EXPECT_EQ(w.panel().window()->title(), "Preferences") << "titled Preferences on every pane";
         QLineEdit* host = widget<QLineEdit>(w.panel(), "httpproxyhost");
         ASSERT_NE(host, nullptr);
         EXPECT_EQ(host->text().toStdString(), "before.example");

@@ -229,14 +229,14 @@ TEST_F(Periph, PrefsCancelChangesNothingButRestoreWarningsActsAtOnce) {
     const char eol = eolchar[0];
     {
         PrefsWindow w(PREFS_GENERAL);
-        EXPECT_EQ(w.panel().window()->title(), "General");
+        EXPECT_EQ(w.panel().window()->title(), "Preferences");
         EXPECT_TRUE(ctl(w, "autoOverwrite")->checked());
         ctl(w, "bringToFront")->userClick();
         ctl(w, eol == '\n' ? "eolMac" : "eolUnix")->userClick();
         ctl(w, "restoreWarnings")->userClick();
         EXPECT_FALSE(ctl(w, "autoOverwrite")->checked());
         w.showPane(PREFS_INTERNET);
-        EXPECT_EQ(w.panel().window()->title(), "Internet");
+        EXPECT_EQ(w.panel().window()->title(), "Preferences") << "the window keeps its title on every pane";
         ctl(w, "httpproxyhost")->userReplaceText("other.example");
         w.cancel();
     }

@@ -678,9 +678,9 @@ TEST_F(ResultsWin, TitleTransparencyAndFontFromThePreferences) {
         std::string want_font;
         double want_size, want_t;
     } const cases[] = {
-        {"NoSuchFontFamily", "14", "5", "Monaco", 12, 0.1},
+        {"NoSuchFontFamily", "14", "5", "DejaVu Sans Mono", 12, 0.1},
         {"DejaVu Sans Mono", "9", "50", "DejaVu Sans Mono", 9, 0.5},
-        {"", "3", "1000000000", "Monaco", 12, 1.0},
+        {"", "3", "1000000000", "DejaVu Sans Mono", 12, 1.0},
         {"Monaco", "-3", "x", "Monaco", 12, 1.0},
         {"Monaco", "text", "100", "Monaco", 12, 1.0},
     };

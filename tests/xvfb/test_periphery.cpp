@@ -145,7 +145,7 @@ TEST_F(Periphery, PreferencesSetTheCommandWindowsFont) {
     auto* cmd = static_cast<QPlainTextEdit*>(wxt::command_editor());
     const shell::fontdf before = shell::CommandWindowController::fontInstance();
     bool done = false;
-    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "General"; },
+    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Preferences"; },
                     [&done](QWidget* w) {
                         auto* bar = w->findChild<QTabBar*>();
                         ASSERT_NE(bar, nullptr);

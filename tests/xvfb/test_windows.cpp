@@ -56,7 +56,9 @@ TEST(Windows, TheBannerAndTheNotesOfStartUpAreInTheResultsWindow) {
     const std::vector<std::string>& first = wxt::startup_lines();
     EXPECT_TRUE(contains(first, "Statistics/Data Analysis"));
     EXPECT_TRUE(contains(first, "Notes:"));
-    EXPECT_TRUE(contains(first, "Command line editing enabled")) << "the Command window edits lines";
+    EXPECT_TRUE(contains(first, "(-set memory-)"));
+    EXPECT_TRUE(contains(first, "(-set maxvar-)"));
+    EXPECT_FALSE(contains(first, "Command line editing")) << "the terminal program's note";
     EXPECT_FALSE(contains(first, "batch mode"));
     // The suite's user turned the update reminder off in the preference store: the window
     // system's settings, read at start-up, keep that (else the reminder would wait for an
@@ -224,7 +226,7 @@ TEST(Windows, GraphWindow) {
 // be clicked.
 TEST(Windows, PreferencesAndPrintPanel) {
     bool seen = false;
-    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "General"; },
+    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Preferences"; },
                     [&seen](QWidget* w) {
                         wxt::expect_laid_out(w, "Preferences");
                         wxt::expect_like_stored(wxt::screenshot(w), "preferences");

@@ -1,9 +1,10 @@
 // The real-display suite's session: DorirWX started in this process as the program starts it
 // (the same start-up steps, the Qt backend on the xcb platform of an X server such as Xvfb, no
-// window manager), with helpers that act as a user does: keys typed into the live widgets with
-// QtTest, menus opened and chosen from with the mouse and keys, close boxes pressed by sending
-// the window the window manager's WM_DELETE_WINDOW message through the X server. The engine
-// reads and runs a typed line when a test asks for it (run_line), as its command loop does.
+// window manager unless the run starts one, as the Desktop suite's does), with helpers that act
+// as a user does: keys typed into the live widgets with QtTest, menus opened and chosen from
+// with the mouse and keys, close boxes pressed by sending the window the window manager's
+// WM_DELETE_WINDOW message through the X server. The engine reads and runs a typed line when a
+// test asks for it (run_line), as its command loop does.
 #pragma once
 #include <QByteArray>
 #include <QImage>

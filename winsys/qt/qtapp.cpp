@@ -2,6 +2,7 @@
 #include "winsys/qt/qtapp.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHelpEvent>
@@ -35,6 +37,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 #include "winsys/controls.h"
 #include "winsys/painter.h"
@@ -172,17 +176,48 @@ public:
         return bar && !bar->isHidden() ? std::max(bar->minimumHeight(), bar->sizeHint().height() * (bar->minimumHeight() == 0)) : 0;
     }
     bool visible() const override { return w_->isVisible(); }
-    void show() override { w_->show(); }
+    void show() override {
+        unminimize();
+        w_->show();
+    }
     void hide() override { w_->hide(); }
     double alpha() const override { return w_->windowOpacity(); }
     void setAlpha(double a) override { w_->setWindowOpacity(a); }
     void raiseAndFocus() override {
+        unminimize();
         w_->show();
         w_->raise();
         w_->activateWindow();
     }
+    bool maximized() const override { return w_->isMaximized() || w_->isFullScreen(); }
+    // A window the user minimised comes back in the state it had (normal or maximised).
+    void unminimize() {
+        if (w_->isMinimized()) w_->setWindowState((w_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    }
     void frameChanged() { notifyFrame(); }
     TopLevel* widget() const { return w_; }
+    // While the program waits for the window (a modal loop), the window is application-modal
+    // (the program's other windows take no input) and transient for parent (the window manager
+    // keeps it above); afterwards it is a plain window again. Modality changes while a window is
+    // hidden: a shown window is hidden for the change, and shown again when the wait begins
+    // (the answered window leaves the screen; its owner closes it or shows it again).
+    void setWaitedFor(Window* parent, bool waited) {
+        if (isSheet()) return;
+        const bool shown = w_->isVisible() && waited;
+        const QRect g = w_->geometry();
+        w_->hide();
+        w_->setWindowModality(waited ? Qt::ApplicationModal : Qt::NonModal);
+        w_->winId();
+        QWindow* pw = nullptr;
+        if (waited && parent) {
+            QWidget* p = static_cast<QtWindow*>(parent)->widget();
+            p->winId();
+            pw = p->windowHandle();
+        }
+        if (QWindow* h = w_->windowHandle()) h->setTransientParent(pw);
+        w_->setGeometry(g);
+        if (shown) w_->show();
+    }
     void setResizeIncrements(double w, double h, double bw, double bh) override {
         w_->setSizeIncrement(std::max(0, int(w)), std::max(0, int(h)));
         w_->setBaseSize(std::max(0, int(bw)), std::max(0, int(bh)));
@@ -619,6 +654,24 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     qp.drawImage(0, 0, img);
 }
 
+// The window a modal window of the backend's own stands over: the window the user was in.
+QWindow* modal_parent() {
+    App* a = app();
+    if (!a) return nullptr;
+    Window* p = a->keyWindow() ? a->keyWindow() : a->mainWindow();
+    if (!p)
+        for (Window* w : a->windows())
+            if (w->visible()) {
+                p = w;
+                break;
+            }
+    if (!p) return nullptr;
+    QWidget* pw = static_cast<QtWindow*>(p)->widget();
+    if (!pw->isVisible()) return nullptr;
+    pw->winId();
+    return pw->windowHandle();
+}
+
 class QtApp : public App {
 public:
     QtApp() {
@@ -629,6 +682,8 @@ public:
         qapp_->setQuitOnLastWindowClosed(false);
         activity_ = std::make_unique<ActivityFilter>(this);
         qapp_->installEventFilter(activity_.get());
+        blocked_ = std::make_unique<BlockedInputFilter>(this);
+        qapp_->installNativeEventFilter(blocked_.get());
         clock_.start();
     }
     ~QtApp() override {
@@ -638,6 +693,8 @@ public:
         owned_.clear();
         dead_.clear();
         activity_.reset();
+        if (qapp_) qapp_->removeNativeEventFilter(blocked_.get());
+        blocked_.reset();
         qapp_.reset();
     }
     long long nowMs() override { return clock_.elapsed(); }
@@ -709,6 +766,13 @@ public:
         if (Window* k = keyWindow() ? keyWindow() : (windows().empty() ? nullptr : windows().front()))
             QApplication::alert(static_cast<QtWindow*>(k)->widget(), 0);
     }
+    void refuseInput() override {
+        beep();
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            m->raise();
+            m->activateWindow();
+        }
+    }
     AlertAnswer runAlert(const AlertSpec& spec) override {
         QMessageBox box;
         box.setIcon(spec.style == AlertStyle::critical        ? QMessageBox::Critical
@@ -733,10 +797,8 @@ public:
             cb->setChecked(spec.suppression_state);
             box.setCheckBox(cb);
         }
-        // Opened, not executed: the answer arrives inside our own pump.
-        box.setWindowModality(Qt::ApplicationModal);
-        box.open();
-        while (box.isVisible()) pumpOnce(10);
+        // Not executed: the answer arrives inside our own pump.
+        qt_run_modal(&box);
         qt_refocus_key_window();
         AlertAnswer ans;
         QAbstractButton* clicked = box.clickedButton();
@@ -749,6 +811,8 @@ public:
     }
 
 protected:
+    void modalWaitBegun(Window* w, Window* parent) override { static_cast<QtWindow*>(w)->setWaitedFor(parent, true); }
+    void modalWaitEnded(Window* w) override { static_cast<QtWindow*>(w)->setWaitedFor(nullptr, false); }
     bool dispatchNative(int wait_ms) override {
         QCoreApplication::sendPostedEvents();
         QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
@@ -770,17 +834,94 @@ private:
     public:
         explicit ActivityFilter(App* owner) : owner_(owner) {}
         bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::ApplicationStateChange && owner_->activeChanged)
-                owner_->activeChanged(static_cast<QApplicationStateChangeEvent*>(e)->applicationState() ==
-                                      Qt::ApplicationActive);
+            if (e->type() == QEvent::ApplicationStateChange) {
+                const bool active =
+                    static_cast<QApplicationStateChangeEvent*>(e)->applicationState() == Qt::ApplicationActive;
+                if (owner_->activeChanged) owner_->activeChanged(active);
+                // The window the program waits for comes to the front with the program.
+                if (QWidget* m = QApplication::activeModalWidget(); m && active) {
+                    m->raise();
+                    m->activateWindow();
+                }
+            }
             return QObject::eventFilter(o, e);
         }
 
     private:
         App* owner_;
     };
+    // A press of a mouse button or a key that the X server sends to a window a modal window
+    // blocks, which Qt drops without a word: refused visibly (App::refuseInput). Keys arrive as
+    // the core protocol's events, the mouse's as the input extension's (XI2) events.
+    class BlockedInputFilter : public QAbstractNativeEventFilter {
+    public:
+        explicit BlockedInputFilter(App* owner) : owner_(owner) {}
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            if (type != "xcb_generic_event_t") return false;
+            const auto* e = static_cast<const uint8_t*>(message);
+            const uint8_t kind = e[0] & 0x7f;
+            xcb_window_t target = 0;
+            if (kind == XCB_KEY_PRESS) {
+                target = reinterpret_cast<const xcb_key_press_event_t*>(e)->event;
+            } else if (kind == XCB_GE_GENERIC && e[1] == xinput_opcode()) {
+                // An XI2 device event: its type at byte 8 (4 a button pressed, 18 a touch
+                // begun), the window it went to at byte 24.
+                uint16_t evtype;
+                std::memcpy(&evtype, e + 8, 2);
+                if (evtype != 4 && evtype != 18) return false;
+                std::memcpy(&target, e + 24, 4);
+            } else {
+                return false;
+            }
+            if (!QGuiApplication::modalWindow()) return false;
+            for (QWindow* w : QGuiApplication::allWindows()) {
+                if (w->winId() != target) continue;
+                if (blocked(w)) guarded([this] { owner_->refuseInput(); });
+                break;
+            }
+            return false;
+        }
+
+    private:
+        // The input extension's major opcode (0: none), asked of the server once.
+        uint8_t xinput_opcode() {
+            int& opcode = xinput_;
+            if (opcode >= 0) return static_cast<uint8_t>(opcode);
+            opcode = 0;
+            auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+            if (!x11 || !x11->connection()) return 0;
+            xcb_connection_t* c = x11->connection();
+            static const char name[] = "XInputExtension";
+            xcb_query_extension_reply_t* r =
+                xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+            if (r && r->present) opcode = r->major_opcode;
+            std::free(r);
+            return static_cast<uint8_t>(opcode);
+        }
+        // Whether a window stands on another (is it, or transient for it, directly or not).
+        static bool stands_on(QWindow* w, QWindow* base) {
+            for (QWindow* t = w; t; t = t->transientParent())
+                if (t == base) return true;
+            return false;
+        }
+        // A modal window shown blocks the window: an application-modal one every window but its
+        // own dialogs, a window-modal one (a sheet) the windows it stands on. Pop-ups (menus,
+        // lists) are never blocked.
+        static bool blocked(QWindow* w) {
+            while (w->parent()) w = w->parent();
+            if (w->type() == Qt::Popup || w->type() == Qt::ToolTip) return false;
+            for (QWindow* m : QGuiApplication::topLevelWindows()) {
+                if (m == w || !m->isVisible() || m->modality() == Qt::NonModal || stands_on(w, m)) continue;
+                if (m->modality() == Qt::ApplicationModal || stands_on(m, w)) return true;
+            }
+            return false;
+        }
+        App* owner_;
+        int xinput_ = -1;   // the input extension's opcode once asked (0: the server has none)
+    };
     std::unique_ptr<QApplication> qapp_;
     std::unique_ptr<ActivityFilter> activity_;
+    std::unique_ptr<BlockedInputFilter> blocked_;
     QElapsedTimer clock_;
     std::vector<std::unique_ptr<TextView>> views_;
     std::vector<std::unique_ptr<Canvas>> canvases_;
@@ -790,6 +931,22 @@ private:
 
 KeyEvent qt_translate_key(void* e) { return translate(static_cast<QKeyEvent*>(e)); }
 bool qt_modifier_key(void* e) { return is_modifier_key(static_cast<QKeyEvent*>(e)); }
+
+// Application-modal and shown: QDialog::open would make the dialog window-modal, which with no
+// parent blocks nothing.
+void qt_run_modal(void* qdialog) {
+    auto* d = static_cast<QDialog*>(qdialog);
+    App* a = app();
+    if (!a) return;
+    ModalWait wait(a, nullptr);
+    d->setWindowModality(Qt::ApplicationModal);
+    d->winId();
+    if (QWindow* h = d->windowHandle()) h->setTransientParent(modal_parent());
+    d->show();
+    d->raise();
+    d->activateWindow();
+    while (d->isVisible()) a->pumpOnce(10);
+}
 
 App* start_qt_backend() {
     // Positions hold under X11 (also through XWayland), so X11 is preferred.

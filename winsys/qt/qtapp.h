@@ -31,6 +31,9 @@ KeyEvent qt_translate_key(void* qkeyevent);
 // Whether a key event of Qt's is a modifier key pressed alone (Shift, Ctrl, Alt, the
 // Windows key, Caps Lock): no key of the layer's, which the views never see.
 bool qt_modifier_key(void* qkeyevent);
+// Runs a dialog of Qt's (a QDialog*, untyped here) in our own pump until it is closed, as the
+// program's modal window: application-modal and transient for the window the user was in.
+void qt_run_modal(void* qdialog);
 
 // The shell's tables, menu bar, context menus and file panels on Qt (winsys/shellui.h);
 // installed by start_qt_backend.

@@ -349,7 +349,7 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::edit:
     case ControlKind::password: {
         auto* e = new QLineEdit(pw);
-        if (kind() == ControlKind::password) e->setEchoMode(QLineEdit::NoEcho);
+        if (kind() == ControlKind::password) e->setEchoMode(QLineEdit::Password);
         QObject::connect(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
         field_ = e;
         w_ = e;

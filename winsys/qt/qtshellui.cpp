@@ -236,6 +236,10 @@ public:
         view_->setSelectionBehavior(QAbstractItemView::SelectRows);
         view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view_->verticalHeader()->hide();
+        // The last column takes the rest of the pane's width, and a row is one line (a text
+        // wider than its column ends in an ellipsis).
+        view_->horizontalHeader()->setStretchLastSection(true);
+        view_->setWordWrap(false);
         view_->setShowGrid(false);
         view_->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(view_, &QTableView::clicked, [this](const QModelIndex& i) { clicked(i.row(), 1); });
@@ -444,10 +448,8 @@ PanelAnswer answer_of(const QFileDialog& d, const QStringList& filters, const Pa
 PanelAnswer qt_run_panel(const PanelSpec& spec) {
     QFileDialog d;
     const QStringList filters = setup_panel(d, spec);
-    // Opened, not executed: the answer arrives inside our own pump.
-    d.setWindowModality(Qt::ApplicationModal);
-    d.open();
-    while (d.isVisible()) app()->pumpOnce(10);
+    // Not executed: the answer arrives inside our own pump.
+    qt_run_modal(&d);
     qt_refocus_key_window();
     return answer_of(d, filters, spec);
 }

@@ -359,8 +359,13 @@ void build_bar(QWidget* top) {
         bar->setFixedHeight(height);
         top->layout()->setMenuBar(bar);
     }
-    // The menus go once their own handling has ended (an action of theirs may run now).
-    for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    // The menus it replaces go now, with their actions and submenus. Their actions' work runs
+    // from a posted call of its own, once the menu's handling of the click or key has ended, so
+    // that no menu of theirs is busy here; a menu the user holds open closes.
+    for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        delete old;
+    }
     bar->clear();
     for (const MenuSpec& m : bar_menus) fill_menu(bar->addMenu(menu_text(m.title, m.mnemonic)), m.items);
     top->layout()->activate();

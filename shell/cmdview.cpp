@@ -226,6 +226,12 @@ void CommandView::smartInsert(const std::string& text0) {
 
 void CommandView::clear() { view_->setText(""); }
 
+void CommandView::pasteFromClipboard() {
+    show(true);
+    view_->focus();
+    view_->paste();
+}
+
 void CommandView::show(bool show) {
     for (WindowController* c : WindowController::all())
         if (c->window() == view_->window()) c->showWindow(show);

@@ -34,6 +34,10 @@ public:
     void smartInsert(const std::string& text);
     void clear();
     void show(bool show);
+    // The clipboard's text pasted at the caret as the view's own Paste pastes it (through
+    // shouldChange), the window brought forward with the keyboard first: what is pasted in
+    // another window of the program goes to the command line.
+    void pasteFromClipboard();
 
 private:
     bool returnKey();

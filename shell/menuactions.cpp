@@ -343,6 +343,18 @@ static WinInfoWindowController* key_text_window() {
 
 ViewerWindowController* key_viewer() { return dynamic_cast<ViewerWindowController*>(key_text_window()); }
 
+// Copy and Select All with the Review or Variables window key: Copy wants a selected row,
+// Select All a row (in any other window both stay enabled, their key equivalents reaching it).
+static bool list_edit_enabled(bool copy) {
+    winsys::App* a = winsys::app();
+    winsys::Window* key = a ? a->keyWindow() : nullptr;
+    winsys::ListView* l = nullptr;
+    if (ReviewView* r = review_view(); key && r && r->list()->window() == key) l = r->list();
+    if (VariablesView* v = variables_view(); key && v && v->list()->window() == key) l = v->list();
+    if (!l) return true;
+    return copy ? !l->selection().empty() : l->rowCount && l->rowCount() > 0;
+}
+
 void edit_command(const std::string& what) {
     WinInfoWindowController* t = key_text_window();
     wininfodf* wi = t ? t->wininfo() : nullptr;
@@ -362,10 +374,7 @@ void edit_command(const std::string& what) {
     if (what == "selectall" && wi->view) wi->view->selectAll();
     // What is pasted into a text window goes to the command line.
     if (what == "paste")
-        if (CommandView* v = command_view(); v && winsys::app()) {
-            show_command_window(1);
-            v->view()->insert(winsys::app()->clipboardText());
-        }
+        if (CommandView* v = command_view()) v->pasteFromClipboard();
 }
 
 // ---- the layout ----------------------------------------------------------------------------------
@@ -413,9 +422,10 @@ void setup_menu_actions() {
     file->addItem("E&xit", quit_dorir)->shortcut = "Ctrl+Q";
 
     Menu* edit = bar("Edit");
-    edit->addItem("&Copy", [] { edit_command("copy"); })->shortcut = "Ctrl+C";
+    edit->addItem("&Copy", [] { edit_command("copy"); }, [] { return list_edit_enabled(true); })->shortcut = "Ctrl+C";
     edit->addItem("&Paste", [] { edit_command("paste"); })->shortcut = "Ctrl+V";
-    edit->addItem("Select &All", [] { edit_command("selectall"); })->shortcut = "Ctrl+A";
+    edit->addItem("Select &All", [] { edit_command("selectall"); }, [] { return list_edit_enabled(false); })->shortcut =
+        "Ctrl+A";
     edit->addSeparator();
     // Always enabled, so that its key equivalent reaches whichever window is key when it is
     // pressed; outside a viewer and a do-file editor it does nothing.

@@ -321,12 +321,27 @@ void type_into_command_window(const winsys::KeyEvent& k) {
     if (!cv) return;
     show_command_window(1);
     if (cv->onKey(k)) return;
-    if (!k.text.empty() && cv->shouldChange(k.text)) cv->view()->insert(k.text);
+    if (!k.text.empty() && static_cast<unsigned char>(k.text[0]) >= 0x20 && cv->shouldChange(k.text))
+        cv->view()->insert(k.text);
 }
 
-// Keys go to the Command window unless the Review window keeps them (set revkeyboard on).
+bool list_edit_key(const winsys::KeyEvent& k, winsys::ListView* list, const std::function<void()>& copy) {
+    if (k.key != winsys::Key::none || !(k.mods & (winsys::MOD_CTRL | winsys::MOD_CMD))) return false;
+    switch (k.ch) {
+    case 1: list->selectAll(); return true;
+    case 3: copy(); return true;
+    case 22:
+        if (CommandView* cv = command_view()) cv->pasteFromClipboard();
+        return true;
+    default: return false;
+    }
+}
+
+// Keys go to the Command window unless the Review window keeps them (set revkeyboard on); the
+// Edit menu's keys act here.
 bool ReviewView::keyDown(const winsys::KeyEvent& k) {
     using winsys::Key;
+    if (list_edit_key(k, list_.get(), [this] { copy(); })) return true;
     if (revkeyboard_flg) {
         switch (k.key) {
         case Key::up:

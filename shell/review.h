@@ -5,6 +5,7 @@
 // saves or reruns them from the context menu.
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,8 +106,12 @@ ReviewView* review_view();
 // Where Send to Do-file Editor puts the lines (the do-file editor fills it; null: nowhere).
 extern void (*review_to_dofile_editor)(const std::string& lines);
 // A key pressed in the Review or Variables window that goes on to the Command window: the
-// window comes forward and the key is typed there.
+// window comes forward and the key is typed there (a control character types nothing).
 void type_into_command_window(const winsys::KeyEvent& k);
+// The Edit menu's keys in the Review or Variables window, which its Edit menu sends there too:
+// Ctrl+C copies the selected rows (copy), Ctrl+A selects every row, Ctrl+V pastes into the
+// Command window. False for any other key.
+bool list_edit_key(const winsys::KeyEvent& k, winsys::ListView* list, const std::function<void()>& copy);
 
 // The engine's entry points.
 void rollin_review(const char* line, int expectrc);

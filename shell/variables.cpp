@@ -189,6 +189,11 @@ std::string VariablesView::selectedNames() const {
     return t;
 }
 
+void VariablesView::copy() {
+    if (list_->selection().empty()) return;
+    if (winsys::App* a = winsys::app()) a->setClipboardText(selectedNames());
+}
+
 bool VariablesView::typeSelection(bool focus, bool enter) {
     if (list_->selection().empty()) return false;
     std::string names = selectedNames();
@@ -270,6 +275,7 @@ winsys::MenuSpec VariablesView::contextMenu() {
 
 bool VariablesView::keyDown(const winsys::KeyEvent& k) {
     using winsys::Key;
+    if (list_edit_key(k, list_.get(), [this] { copy(); })) return true;
     if (varkeyboard_flg) {
         switch (k.key) {
         case Key::up:

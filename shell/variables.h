@@ -56,6 +56,8 @@ public:
 
     // The selected rows' names in row order joined by blanks.
     std::string selectedNames() const;
+    // Copy: the selected names, as they are typed and dragged, on the clipboard.
+    void copy();
     bool typeSelection(bool focus, bool enter);
     void drop();
     void rename();

@@ -324,7 +324,8 @@ bool WinInfoView::handleNavigationKey(const KeyEvent& k) {
 void WinInfoView::keyDown(const KeyEvent& k) {
     if (handleNavigationKey(k)) return;
     // The Edit menu's keys for the window's own text, whichever window carries the menu: Select
-    // All selects the whole store, Copy copies the selection as text.
+    // All selects the whole store, Copy copies the selection as text, and Paste pastes into the
+    // Command window (the text here is read only).
     if (wi_ && k.key == Key::none && (k.mods & (winsys::MOD_CTRL | winsys::MOD_CMD))) {
         if (k.ch == 1) {
             selectAll();
@@ -332,6 +333,10 @@ void WinInfoView::keyDown(const KeyEvent& k) {
         }
         if (k.ch == 3) {
             wi_to_clipboard(wi_, COPY_TEXT);
+            return;
+        }
+        if (k.ch == 22) {
+            if (CommandView* cv = command_view()) cv->pasteFromClipboard();
             return;
         }
     }

@@ -22,9 +22,7 @@ using namespace dorir;
 
 namespace {
 
-QWidget* results_canvas() {
-    return static_cast<QWidget*>(winsys::qt_widget_of(shell::results_controller()->view()->canvas()));
-}
+QWidget* results_canvas() { return wxt::text_canvas(shell::results_controller()); }
 
 QPlainTextEdit* command_text() { return static_cast<QPlainTextEdit*>(wxt::command_editor()); }
 
@@ -75,14 +73,9 @@ TEST_F(CopyKeys, CtrlAAndCtrlCInTheResultsWindowCopyItsText) {
 }
 
 TEST_F(CopyKeys, CtrlAAndCtrlCInAViewerCopyItsText) {
-    wxt::command("help help");
-    shell::ViewerWindowController* v = shell::ViewerWindowController::viewer_list().empty()
-                                           ? nullptr
-                                           : shell::ViewerWindowController::viewer_list().front();
+    shell::ViewerWindowController* v = wxt::help_viewer("help");
     ASSERT_NE(v, nullptr);
-    auto* canvas = static_cast<QWidget*>(winsys::qt_widget_of(v->view()->canvas()));
-    ASSERT_TRUE(wxt::wait_for([canvas] { return canvas->isVisible(); }));
-    wxt::settle(100);
+    QWidget* canvas = wxt::text_canvas(v);
     select_all_and_copy(canvas, v->wininfo(), "help");
     wxt::close_box(canvas->window());
 }

@@ -47,6 +47,7 @@
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
 #include "shell/graphview.h"
+#include "shell/viewerwin.h"
 #include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
 
@@ -198,6 +199,20 @@ shell::GraphWindowController* draw_graph(const std::vector<std::string>& command
     return c;
 }
 
+QWidget* text_canvas(shell::WinInfoWindowController* c) {
+    return c ? static_cast<QWidget*>(winsys::qt_widget_of(c->view()->canvas())) : nullptr;
+}
+
+shell::ViewerWindowController* help_viewer(const std::string& topic) {
+    command("help " + topic);
+    const auto& list = shell::ViewerWindowController::viewer_list();
+    if (list.empty()) return nullptr;
+    QWidget* canvas = text_canvas(list.front());
+    if (!wait_for([canvas] { return canvas->isVisible(); })) return nullptr;
+    settle(100);
+    return list.front();
+}
+
 std::optional<QByteArray> xclip_out(const std::string& selection, const std::string& target) {
     QStringList args{"-selection", QString::fromStdString(selection), "-o"};
     if (!target.empty()) args << "-t" << QString::fromStdString(target);
@@ -299,22 +314,38 @@ bool keycode_of(uint32_t keysym, uint8_t* code, bool* shift) {
 
 }  // namespace
 
-void x_key(uint32_t keysym, bool run, unsigned mods) {
-    uint8_t code = 0, shift_code = 0;
-    bool shift = false, unused = false;
-    ASSERT_TRUE(keycode_of(keysym, &code, &shift)) << "no key for " << keysym;
-    if (shift) mods |= XMOD_SHIFT;
-    // The modifiers' keys: Shift_L, Control_L, Alt_L.
+namespace {
+
+// The modifiers' keys (Shift_L, Control_L, Alt_L) pressed, and released again in the reverse
+// order.
+std::vector<uint8_t> hold_modifiers(unsigned mods) {
     std::vector<uint8_t> held;
     for (auto [bit, sym] : {std::pair{XMOD_SHIFT, 0xffe1u}, std::pair{XMOD_CTRL, 0xffe3u}, std::pair{XMOD_ALT, 0xffe9u}}) {
+        uint8_t code = 0;
+        bool unused = false;
         if (!(mods & bit)) continue;
-        ASSERT_TRUE(keycode_of(sym, &shift_code, &unused));
-        held.push_back(shift_code);
-        fake_input(2, shift_code);
+        EXPECT_TRUE(keycode_of(sym, &code, &unused));
+        held.push_back(code);
+        fake_input(2, code);
     }
+    return held;
+}
+
+void release_modifiers(const std::vector<uint8_t>& held) {
+    for (auto it = held.rbegin(); it != held.rend(); ++it) fake_input(3, *it);
+}
+
+}  // namespace
+
+void x_key(uint32_t keysym, bool run, unsigned mods) {
+    uint8_t code = 0;
+    bool shift = false;
+    ASSERT_TRUE(keycode_of(keysym, &code, &shift)) << "no key for " << keysym;
+    if (shift) mods |= XMOD_SHIFT;
+    const std::vector<uint8_t> held = hold_modifiers(mods);
     fake_input(2, code);
     fake_input(3, code);
-    for (auto it = held.rbegin(); it != held.rend(); ++it) fake_input(3, *it);
+    release_modifiers(held);
     if (run) settle(15);
 }
 
@@ -356,11 +387,14 @@ static void focus_on_click(QWidget* w) {
     wait_for([top] { return QApplication::activeWindow() == top; }, 500);
 }
 
-void x_click(QWidget* w, QPoint at) {
+void x_click(QWidget* w, QPoint at, unsigned mods) {
     focus_on_click(w);
     x_move(w, at);
+    const std::vector<uint8_t> held = hold_modifiers(mods);
     x_press();
     x_release();
+    release_modifiers(held);
+    if (!held.empty()) settle(15);
 }
 
 void x_right_click(QWidget* w, QPoint at) {

@@ -20,6 +20,8 @@
 
 namespace dorir::shell {
 class GraphWindowController;
+class ViewerWindowController;
+class WinInfoWindowController;
 }
 
 namespace wxt {
@@ -62,6 +64,12 @@ std::vector<std::string> results_lines(int n = 0);
 // window's controller (null when no graph window came).
 dorir::shell::GraphWindowController* draw_graph(const std::vector<std::string>& commands);
 
+// The widget a text window (the Results window, a Viewer) draws its text in; null for none.
+QWidget* text_canvas(dorir::shell::WinInfoWindowController* c);
+// Runs help for a topic and waits until the Viewer that shows it is drawn: its controller (null
+// when none came).
+dorir::shell::ViewerWindowController* help_viewer(const std::string& topic);
+
 // What another program (xclip) reads from an X selection ("clipboard" or "primary") in a target
 // ("" its text), read while this program answers the X server's requests for it; nullopt when
 // that failed.
@@ -73,11 +81,12 @@ void close_box(QWidget* top);
 
 // Input made by the X server itself (its test extension), as a user's mouse and keyboard make
 // it: the events reach the program through its connection like any other. A click at a point
-// of a widget (moved there first); keys typed (letters, digits, '.', '/', '_' and space, with
-// Shift where needed) and the Return key. The events are run before these return, unless run
-// is false: then whatever loop runs next takes them, as it takes a user's (a panel's own loop,
-// when a timer types into the panel).
-void x_click(QWidget* w, QPoint at);
+// of a widget (moved there first, the modifiers' keys held for it); keys typed (letters,
+// digits, '.', '/', '_' and space, with Shift where needed) and the Return key. The events are
+// run before these return, unless run is false: then whatever loop runs next takes them, as it
+// takes a user's (a panel's own loop, when a timer types into the panel).
+enum : unsigned { XMOD_SHIFT = 1, XMOD_CTRL = 2, XMOD_ALT = 4 };
+void x_click(QWidget* w, QPoint at, unsigned mods = 0);
 // The pointer moved to a point of a widget; the left button pressed and released where the
 // pointer is.
 void x_move(QWidget* w, QPoint at);
@@ -91,7 +100,6 @@ void x_type(const std::string& text, bool run = true);
 void x_return(bool run = true);
 // One key by its X key symbol (0xff09 Tab, 0xff1b Escape, 0xffc0 F3, a letter's code), with the
 // modifiers held.
-enum : unsigned { XMOD_SHIFT = 1, XMOD_CTRL = 2, XMOD_ALT = 4 };
 void x_key(uint32_t keysym, bool run = true, unsigned mods = 0);
 
 // A drop made by another client of the X server through its drag-and-drop protocol (XDND): a

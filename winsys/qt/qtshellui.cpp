@@ -297,7 +297,19 @@ private:
     struct KeyFilter : QObject {
         explicit KeyFilter(QtListView* o) : owner(o) {}
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() != QEvent::KeyPress || !owner->onKey || qt_modifier_key(e)) return false;
+            if (!owner->onKey) return false;
+            // Select All, Copy and Paste are the table's own keys, as they are a text field's:
+            // they reach the key hook, which gives them their meaning here, instead of the menu
+            // items that have them as key equivalents (whose action sends them here).
+            if (e->type() == QEvent::ShortcutOverride) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                if (k->modifiers() != Qt::ControlModifier ||
+                    (k->key() != Qt::Key_A && k->key() != Qt::Key_C && k->key() != Qt::Key_V))
+                    return false;
+                e->accept();
+                return true;
+            }
+            if (e->type() != QEvent::KeyPress || qt_modifier_key(e)) return false;
             const KeyEvent k = key_of(static_cast<QKeyEvent*>(e));
             return guarded_answer([&] { return owner->onKey(k); }, true);
         }
@@ -351,8 +363,13 @@ void build_bar(QWidget* top) {
         bar->setFixedHeight(height);
         top->layout()->setMenuBar(bar);
     }
-    // The menus go once their own handling has ended (an action of theirs may run now).
-    for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    // The menus it replaces go now, with their actions and submenus. Their actions' work runs
+    // from a posted call of its own, once the menu's handling of the click or key has ended, so
+    // that no menu of theirs is busy here; a menu the user holds open closes.
+    for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        delete old;
+    }
     bar->clear();
     for (const MenuSpec& m : bar_menus) fill_menu(bar->addMenu(menu_text(m.title, m.mnemonic)), m.items);
     top->layout()->activate();
@@ -374,13 +391,19 @@ void qt_set_menubar(Window* host, const std::vector<MenuSpec>& menus) {
 }
 
 // The edit command for the widget with the keyboard focus: the standard key goes to it, so
-// that it acts as it does for the key (its own checks of edits included).
+// that it acts as it does for the key (its own checks of edits included). Only a widget that
+// takes the key as its own gets it: for any other the key would be the menu item's key
+// equivalent again, whose action sends it here again.
 bool qt_edit_focused(const std::string& what, bool any) {
     QWidget* f = QApplication::focusWidget();
     if (!f || (!any && !qobject_cast<QLineEdit*>(f) && !qobject_cast<QPlainTextEdit*>(f) && !qobject_cast<QTextEdit*>(f)))
         return false;
     const Qt::Key key = what == "copy" ? Qt::Key_C : what == "paste" ? Qt::Key_V : what == "cut" ? Qt::Key_X : Qt::Key_A;
     const QString text(QChar(key - Qt::Key_A + 1));
+    QKeyEvent own(QEvent::ShortcutOverride, key, Qt::ControlModifier, text);
+    own.ignore();
+    QApplication::sendEvent(f, &own);
+    if (!own.isAccepted()) return false;
     QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
     QApplication::sendEvent(f, &press);

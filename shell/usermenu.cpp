@@ -191,10 +191,15 @@ static winsys::MenuItemSpec spec_of(MenuEntry* e) {
     }
     s.enabled = entry_enabled(*e);
     if (e->separator) return s;
-    s.action = [e] { choose(*e); };
+    // The published item reaches its entry only while the entry lives: one removed before the
+    // bar is published again shows disabled, keeps its title and does nothing.
+    std::shared_ptr<MenuEntry*> h = e->self;
+    s.action = [h] {
+        if (*h) choose(**h);
+    };
     // The state the item shows is asked again when its menu opens.
-    s.enabledNow = [e] { return entry_enabled(*e); };
-    if (e->retitle) s.titleNow = [e] { return e->title = e->retitle(); };
+    s.enabledNow = [h] { return *h && entry_enabled(**h); };
+    if (e->retitle) s.titleNow = [h, t = e->title] { return *h ? (*h)->title = (*h)->retitle() : t; };
     return s;
 }
 

@@ -31,6 +31,13 @@ struct MenuEntry {
     std::function<void()> run;           // fixed items: what choosing does
     std::function<bool()> enabled;       // fixed items: null means always enabled
     std::function<std::string()> retitle;  // fixed items whose title follows a state
+    // What the published menus hold of the entry: it names the entry while the entry lives and
+    // nothing once the entry is gone (removed or replaced before the bar is published again).
+    std::shared_ptr<MenuEntry*> self = std::make_shared<MenuEntry*>(this);
+    MenuEntry() = default;
+    MenuEntry(const MenuEntry&) = delete;
+    MenuEntry& operator=(const MenuEntry&) = delete;
+    ~MenuEntry() { *self = nullptr; }
 };
 
 struct Menu {

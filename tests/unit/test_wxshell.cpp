@@ -192,6 +192,31 @@ TEST_F(Shell, CheckItemsToggleTheirMacro) {
     EXPECT_STREQ(macptr("showit"), "1");
 }
 
+// The published bar's items hold their entries only while the entries live: after the entries
+// are removed (here the user items cleared) and before the bar is published again, a menu that
+// opens or an item that is chosen finds nothing to read or run.
+std::vector<winsys::MenuSpec> published_bar;
+TEST_F(Shell, PublishedItemsOfRemovedEntriesAreInert) {
+    setup_main_windows();
+    keep host_hook(winsys::shellui().set_menubar);
+    winsys::shellui().set_menubar = [](winsys::Window*, const std::vector<winsys::MenuSpec>& menus) { published_bar = menus; };
+    macadditem("Run it", "Run it", "display 6*7", predefined_menu("kvUser"));
+    publish_menubar();
+    const winsys::MenuItemSpec* item = nullptr;
+    for (const winsys::MenuSpec& m : published_bar)
+        for (const winsys::MenuItemSpec& i : m.items)
+            if (i.title == "Run it") item = &i;
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->enabledNow && item->action);
+    EXPECT_TRUE(item->enabledNow());
+    clear_user_menu();
+    kbhead = kbtail = 0;
+    EXPECT_FALSE(item->enabledNow());
+    item->action();
+    EXPECT_EQ(kbhead, kbtail);
+    published_bar.clear();
+}
+
 TEST_F(Shell, CommandItemsRunSilentlyThenAnEmptyLine) {
     setup_main_windows();
     kbhead = kbtail = 0;

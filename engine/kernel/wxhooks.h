@@ -25,9 +25,9 @@ struct wxhooksdf {
     // The reminder before the start-up update check: the row chosen, 0 check now, 1 next time
     // Dorir starts, 2 in update_interval days, 3 never again (update_prompt follows its box).
     int (*update_prompt_dialog)();
-    // The exit command typed at the keyboard is about to end the program: the questions about
-    // the documents with unsaved changes (Save, Cancel, Don't Save); false when the user
-    // cancelled, and the session goes on.
+    // The exit command is about to end the program (typed at the keyboard, or with its DORIR
+    // option): the questions about the documents with unsaved changes (Save, Cancel, Don't
+    // Save); false when the user cancelled, and the session goes on.
     bool (*confirm_exit)();
 };
 extern wxhooksdf wxhooks;

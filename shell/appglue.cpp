@@ -36,9 +36,12 @@ bool (*should_terminate_after_last_window)() = nullptr;
 bool (*save_dataset_hook)(bool as) = nullptr;
 int break_after_pumps = 0;
 static std::vector<std::string> startup_files;
+// The exit command that the Quit request typed once its questions were answered, while it
+// waits in the key ring: it does not ask them again. "" when there is none.
+static std::string quit_exit_line;
 
 static void release() { startup_files.clear(); }
-static const resetter reset_here({sstate, bInBackground, break_after_pumps}, release);
+static const resetter reset_here({sstate, bInBackground, break_after_pumps, quit_exit_line}, release);
 
 int is_dorir_modal() { return sstate != 0 && ge_level == 0 ? 1 : 0; }
 
@@ -211,7 +214,34 @@ void quit_dorir() {
     CommandView* v = command_view();
     if (!v) return;
     if (vuro_state > 0) v->submitCommand("end");
-    v->submitCommand(updata ? "exit, clear" : "exit");
+    quit_exit_line = updata ? "exit, clear" : "exit";
+    v->submitCommand(quit_exit_line);
+}
+
+bool confirm_exit() {
+    if (!quit_exit_line.empty()) {
+        quit_exit_line.clear();
+        return true;
+    }
+    return doedit_ask_all_unsaved();
+}
+
+// The first line waiting in the key ring, without its end ("" when no whole line waits).
+static std::string next_ring_line() {
+    std::string line;
+    for (int i = kbtail; i != kbhead; i = (i + 1) % lenkeybuf) {
+        const int c = keybuf[i] & 0xff;
+        if (c == 13 || c == 10) return line;
+        line += static_cast<char>(c);
+    }
+    return "";
+}
+
+void forget_quit_answers() {
+    if (quit_exit_line.empty()) return;
+    // The Quit request types Vuro's end before its exit command.
+    const std::string next = next_ring_line();
+    if (next != quit_exit_line && next != "end") quit_exit_line.clear();
 }
 
 void clear_data() {

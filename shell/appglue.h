@@ -48,6 +48,14 @@ void quit_dorir();
 // clears nothing; Cancel does nothing), then "drop _all" and "label drop _all" typed into the
 // Command window.
 void clear_data();
+// The exit command is about to end the program (the kernel's wxhooks.confirm_exit): the
+// question of each do-file editor with unsaved text, as the Quit request asks it; false when
+// the user cancelled. The exit command that the Quit request typed asks nothing: its questions
+// were answered. forget_quit_answers, before the engine reads a line from the keyboard,
+// forgets those answers unless the line waiting first is one that the Quit request typed (its
+// exit command did not run, or failed before it asked).
+bool confirm_exit();
+void forget_quit_answers();
 // Saves the dataset in memory (the File menu's Save; as: ask for a name). false when nothing
 // was saved (no name known, or the user cancelled).
 extern bool (*save_dataset_hook)(bool as);

@@ -20,6 +20,7 @@
 namespace dorir::shell {
 
 void before_keyboard_line() {
+    forget_quit_answers();
     record_rc_value();
     repaint_variable(newdata);
     check_datafile_name();
@@ -37,6 +38,7 @@ void install_shell() {
     wxhooks.rollin_review = rollin_review;
     wxhooks.set_maxreview = set_maxreview;
     wxhooks.before_line = before_keyboard_line;
+    wxhooks.confirm_exit = confirm_exit;
     frontend.drawstatus = drawstatus;
     install_shell_headless_words();
     install_periphery();

@@ -347,7 +347,8 @@ int cls_runpgm(const char* member, clskey* key, int* type, clsvaldf* out) {
     if (creator) cls_decref(obj);
     if (rc) {
         if (rc > 0 && creator == CR_NEW) {
-            cls_rem_temp(obj);
+            // The instance goes, its class stays.
+            cls_rem_refused(obj);
             *key = nullkey;
             return rc;
         }

@@ -49,13 +49,15 @@ static std::vector<clskey> dying;                  // nodes waiting to be remove
 static bool draining = false;                      // the dying list is being worked off
 static clskey removing = nullkey;                  // the dying node being removed now
 static bool discard_pending = false;               // a discard asked for while draining
+static bool keeptypes = false;                     // a refused value is being removed
 static char keytext[32];                           // key_to_str and key_to_Kstr write here
 
 static void zapall();
 static const resetter reset_here({hslots, qadnodef, depth, active_class_key, active_clstype_key,
                                   target_clstype_key, log_key, stlog_level, oncopy_src_key, tnode,
                                   reference_key, reference_dex, hastmp_class, checkouts, keytag,
-                                  extrarefs, dying, draining, removing, discard_pending, keytext},
+                                  extrarefs, dying, draining, removing, discard_pending, keeptypes,
+                                  keytext},
                                  zapall);
 
 constexpr i32 QUEUED = INT32_MIN / 2;  // the count of a node on the dying list
@@ -301,6 +303,21 @@ int cls_rem(clskey k) {
 
 void cls_rem_temp(clskey k) {
     if (k && k->refct <= 0 && k->refct > QUEUED && !(k->packed & CLS_BIT_HASH)) cls_rem(k);
+}
+
+void cls_rem_refused(clskey k) {
+    keep held(keeptypes, true);
+    cls_rem_temp(k);
+}
+
+int cls_release_classtype(clskey t) {
+    // Before the refused value was made its name anchored the class type with no count: that
+    // is how it stays.
+    if (keeptypes && t && t->refct == 1 && nodetype(t) == CLS_CLASSTYPE && (t->packed & CLS_BIT_HASH)) {
+        t->refct = 0;
+        return 0;
+    }
+    return cls_unlink(t);
 }
 
 void* cls_find_type_at_top(const char* name, int* type, int* length, clskey* out) {

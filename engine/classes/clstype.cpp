@@ -138,19 +138,19 @@ int cls_addattrib(clskey* out, clskey t, clskey value, const char* name, int cla
 int cls_add_dynamic_attrib(clskey ik, clskey v, const char* nm, int setname) {
     clsinstdf* inst = instof(ik);
     if (!inst) {
-        cls_rem_temp(v);
+        cls_rem_refused(v);
         return RC_CLSNOTCLASS;
     }
     std::string name = nm && *nm ? std::string(nm).substr(0, CLS_NAMELEN) : classnameof(ik);
     if (hasmember(inst->clstype, name.c_str())) {
-        cls_rem_temp(v);
+        cls_rem_refused(v);
         return error2part(name.c_str(), 4017, 0);
     }
     int pos;
     clskey* slot = cls_find_name_in_array(name.c_str(), inst->dynarr, -1, &pos);
     if (!*slot) {
         if (int rc = ensurearray(&inst->dynarr)) {
-            cls_rem_temp(v);
+            cls_rem_refused(v);
             return rc;
         }
         clskey ref;
@@ -180,7 +180,7 @@ int cls_add_dynamic_attrib(clskey ik, clskey v, const char* nm, int setname) {
     {
         keep d(depth, depth + 1);
         if (int rc = cls_newarray(&arr, nullptr, CLS_ARRAY_B)) {
-            cls_rem_temp(v);
+            cls_rem_refused(v);
             return rc;
         }
     }
@@ -474,7 +474,7 @@ int cls_unlink_attribs(clskey k) {
     inst->nattribs = inst->ndynamic = 0;
     int r1 = cls_unlink(ia);
     int r2 = cls_unlink(da);
-    int r3 = cls_unlink(t);
+    int r3 = cls_release_classtype(t);
     return rc ? rc : r1 ? r1 : r2 ? r2 : r3;
 }
 

@@ -21,8 +21,8 @@ namespace dorir {
 //   dialog language)): required in dorir-wx and DorirWX.
 // prnhooks (engine/kernel/trtextps.h: the printing system and the windows' lines (the shell)):
 //   required in DorirWX.
-// wxhooks (engine/kernel/wxhooks.h: the window commands of DorirWX (the shell)): required in
-//   DorirWX.
+// wxhooks (engine/kernel/wxhooks.h: the window commands of DorirWX and the questions before
+//   the exit command ends it (the shell)): required in DorirWX.
 // stedit_hook (engine/kernel/stedit.h: the data editor (the shell)): required in DorirWX.
 // log_statushook (engine/output/logs.h, defined by the log service engine/kernel/logsvc.cpp: the
 //   log's field of the status bar (the shell's Results window)): required in DorirWX.
@@ -35,7 +35,7 @@ namespace dorir {
     X(linegap_hooks, SEAM_WX, linegap_hooks.set && linegap_hooks.get) \
     X(ndialogs_exist_hook, SEAM_BOTH, ndialogs_exist_hook) \
     X(prnhooks, SEAM_WX, prnhooks.print_file && prnhooks.print_window) \
-    X(wxhooks, SEAM_WX, wxhooks.window_cmd && wxhooks.doedit) \
+    X(wxhooks, SEAM_WX, wxhooks.window_cmd && wxhooks.doedit && wxhooks.confirm_exit) \
     X(stedit_hook, SEAM_WX, stedit_hook) \
     X(log_statushook, SEAM_WX, log_statushook) \
     X(commandtable, SEAM_BOTH, !commandtable.rows.empty() && commandtable.shellline && commandtable.classline)

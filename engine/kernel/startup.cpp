@@ -40,6 +40,7 @@
 #include "engine/kernel/dofile.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/seams.h"
+#include "engine/kernel/wxhooks.h"
 #include "engine/kernel/creturn.h"
 #include "engine/matrix/matexpr.h"
 #include "engine/matrix/matstore.h"
@@ -267,6 +268,9 @@ int goexit() {
         return 0;
     }
     if (updata && !clear) return error(RC_DATALOST);
+    // The window-system program asks about its unsaved documents first: Cancel is a Break, and
+    // the session goes on.
+    if (wxhooks.confirm_exit && !wxhooks.confirm_exit()) return RC_BREAK;
     if (prefs >= 0) savewinpref = static_cast<u8>(prefs);
     exitflg = 1;
     if (whole) gexitflg = 1;

@@ -1,6 +1,7 @@
 // What the engine hands to the window-system program's shell: the commands that exist only
 // there (window, wmenu, subwin and the built-in dialog words), the lines recorded in the
-// command history (for the Review window) and the Review window's capacity. The shell fills
+// command history (for the Review window), the Review window's capacity and the questions
+// about unsaved documents before the exit command ends the program. The shell fills
 // the record when DorirWX starts; unset, the commands are unrecognized and the notices go
 // nowhere (dorir-wx never sets it).
 #pragma once
@@ -24,6 +25,10 @@ struct wxhooksdf {
     // The reminder before the start-up update check: the row chosen, 0 check now, 1 next time
     // Dorir starts, 2 in update_interval days, 3 never again (update_prompt follows its box).
     int (*update_prompt_dialog)();
+    // The exit command is about to end the program (typed at the keyboard, or with its DORIR
+    // option): the questions about the documents with unsaved changes (Save, Cancel, Don't
+    // Save); false when the user cancelled, and the session goes on.
+    bool (*confirm_exit)();
 };
 extern wxhooksdf wxhooks;
 

@@ -2,8 +2,8 @@
 // Ctrl+P and Ctrl+W typed through the X server act on the window in front (a do-file editor
 // saves its do-file, a graph window its graph, a viewer prints and closes itself), and the File
 // menu draws Save as that window's document allows; the do-file editor's title carries the
-// edited mark while its text is unsaved; Ctrl+Q asks about every editor with unsaved text and
-// Cancel keeps the session; the editor's Find and Go to Line are reached from its menus and
+// edited mark while its text is unsaved; Ctrl+Q and a typed exit ask about every editor with
+// unsaved text and Cancel keeps the session; the editor's Find and Go to Line are reached from its menus and
 // keys; Alt+Left and Alt+Right go back and forward in the Viewer.
 #include <gtest/gtest.h>
 
@@ -340,6 +340,79 @@ TEST_F(Documents, QuitAsksAboutEveryEditorWithUnsavedText) {
     EXPECT_EQ(questions[1], "Do you want to save the changes you made to \"" + first + "\"?");
     EXPECT_EQ(file_text(path), "display \"a\"\n");
     EXPECT_NE(wxt::take_keys().find("exit"), std::string::npos);
+}
+
+// The exit command typed at the keyboard asks what Quit asks of an editor with unsaved text:
+// Cancel is a Break and the session goes on; Don't Save and Save end it (the session's end is
+// the engine's: the test's session goes on with the next line). Quit, which asks and then types
+// the exit command, asks once.
+TEST_F(Documents, TypedExitAsksAboutEveryEditorWithUnsavedText) {
+    shell::doeditdocdf* d = editor_with("display \"a\"");
+    const std::string question = "Do you want to save the changes you made to \"" + shell::doedit_window(d)->title() + "\"?";
+    const std::string path = wxt::workdir() + "/exited.do";
+    struct row {
+        const char* line;
+        const char* answer;
+        bool ends;
+    };
+    for (const row& r : {row{"exit", "Cancel", false}, row{"exit, clear", "Cancel", false}, row{"exit", "Don't Save", true},
+                         row{"exit, clear", "Don't Save", true}, row{"exit", "Save", true}}) {
+        SCOPED_TRACE(std::string(r.line) + " / " + r.answer);
+        std::string asked;
+        wxt::when_shown(is_alert, [&asked, &r, path](QWidget* w) {
+            if (std::strcmp(r.answer, "Save") == 0) wxt::when_shown(is_panel, [path](QWidget* p) { answer_panel(p, path); });
+            asked = answer_alert(w, r.answer);
+        });
+        wxt::x_click(wxt::command_editor(), QPoint(10, 10));
+        wxt::x_type(r.line);
+        wxt::x_return();
+        ASSERT_TRUE(wxt::run_line());
+        EXPECT_EQ(asked, question);
+        EXPECT_EQ(wxt::session_ended(), r.ends);
+        // Cancel is a Break, the line and its message as the Results window shows them.
+        const std::vector<std::string> said = r.ends ? std::vector<std::string>{". " + std::string(r.line)}
+                                                     : std::vector<std::string>{". " + std::string(r.line), "--Break--", "r(1);"};
+        EXPECT_EQ(wxt::results_lines(static_cast<int>(said.size())), said);
+        EXPECT_EQ(shell::doedit_documents().size(), 1u);
+        if (std::strcmp(r.answer, "Save") == 0) {
+            EXPECT_EQ(file_text(path), "display \"a\"\n");
+            EXPECT_FALSE(shell::doedit_dirty(d));
+        } else {
+            EXPECT_TRUE(shell::doedit_dirty(d)) << "the text is kept until the program ends";
+        }
+    }
+
+    // Quit asks once: Don't Save, then the exit command it typed ends the session unasked.
+    wxt::x_click(static_cast<QWidget*>(winsys::qt_widget_of(shell::doedit_textview(d))), QPoint(20, 10));
+    wxt::x_type("list");
+    ASSERT_TRUE(shell::doedit_dirty(d));
+    int questions = 0;
+    auto dont_save = [&questions](QWidget* w) {
+        questions++;
+        answer_alert(w, "Don't Save");
+    };
+    wxt::when_shown(is_alert, dont_save);
+    wxt::x_key('q', true, wxt::XMOD_CTRL);
+    ASSERT_TRUE(wxt::wait_for([&questions] { return questions == 1; }));
+    wxt::when_shown(is_alert, dont_save, 2000);
+    ASSERT_TRUE(wxt::run_line());
+    EXPECT_TRUE(wxt::session_ended());
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(wxt::results_lines(1), std::vector<std::string>{". exit"});
+    wxt::cancel_pending();
+
+    // Answers whose exit command never ran are forgotten once another line is read: the next
+    // exit asks again.
+    wxt::when_shown(is_alert, dont_save);
+    wxt::x_key('q', true, wxt::XMOD_CTRL);
+    ASSERT_TRUE(wxt::wait_for([&questions] { return questions == 2; }));
+    EXPECT_NE(wxt::take_keys().find("exit"), std::string::npos);
+    wxt::command("display 1");
+    std::string asked;
+    wxt::when_shown(is_alert, [&asked](QWidget* w) { asked = answer_alert(w, "Cancel"); });
+    wxt::command("exit");
+    EXPECT_EQ(asked, "Do you want to save the changes you made to \"exited.do\"?");
+    EXPECT_FALSE(wxt::session_ended());
 }
 
 // The editor's Find: Ctrl+F and Edit > Find... open its find panel, whose buttons show their

@@ -98,6 +98,40 @@ display _rc
 .o3 = "`ko'" + ""
 .o3.a = 6
 display "`.o1.a' `.o3.a' `.o2.a'"
+* a refused assignment or declaration changes nothing: the value it
+* made goes, and its class (defined here, no other instance) keeps making
+* instances; each form on a class of its own
+.rd = 1
+.rs = "x"
+.ra = {1}
+.ro = .cc2.new
+local forms `" ".cc2 = .SRC" ".cc2 = .SRC.new" ".ro = .SRC" ".ro = .SRC._clone" ".rd = .SRC.new" "'
+local forms `"`forms' ".rs = .SRC" ".ra = .SRC" ".rd = {1, .SRC.new}" ".ro = {.SRC.new}" ".ro.a = .SRC.new" "'
+local forms `"`forms' ".double rdd = .SRC.new" "_cls new SRC rd" ".ro.Declare SRC a" "'
+local i 0
+foreach f of local forms {
+    local ++i
+    class src`i' {
+        double a = `i'
+    }
+    local line : subinstr local f "SRC" "src`i'", all
+    capture noisily `line'
+    display "`line' -> " _rc
+    .made`i' = .src`i'.new
+    display "`.made`i'.classname' `.made`i'.a'"
+}
+display "`.rd' `.rs' `.ra.arrnels' `.ro.classname' `.ro.a' [`.rdd']"
+* an instance whose constructor fails goes the same way
+class failing {
+    double a = 7
+}
+program failing.new
+    exit 459
+end
+capture .f1 = .failing.new
+display _rc
+capture .f2 = .failing.new
+display _rc " `.failing.a'"
 * keys that were never handed out, malformed, or whose object is gone
 .z = .__key(12345)
 .z = "__key(12345)" + ""

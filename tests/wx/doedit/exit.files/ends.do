@@ -1,0 +1,2 @@
+display "ending"
+exit, DORIR

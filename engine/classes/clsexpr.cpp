@@ -348,7 +348,7 @@ int cls_runpgm(const char* member, clskey* key, int* type, clsvaldf* out) {
     if (rc) {
         if (rc > 0 && creator == CR_NEW) {
             // The instance goes, its class stays.
-            cls_rem_refused(obj);
+            cls_rem_temp(obj);
             *key = nullkey;
             return rc;
         }

@@ -126,7 +126,7 @@ int chk_type(int type, clskey* k) {
     int have = n ? nodetype(n) : 0;
     if (type && have != type) {
         const int rc = incompatible_types(have, type);
-        cls_rem_refused(*k);
+        cls_rem_temp(*k);
         *k = nullkey;
         return rc;
     }
@@ -416,7 +416,7 @@ built:
         cls_ptr_drill(&n, nullptr, nullptr, nullptr);
         if (n && nodetype(n) == CLS_CLASS && !cls_type_is_of_type(classtypeof(n), clstype)) {
             incompatible_classes();
-            cls_rem_refused(*out);
+            cls_rem_temp(*out);
             *out = nullkey;
             return error(RC_CLSINCOMPATIBLE);
         }
@@ -489,7 +489,7 @@ int cmd_new_value() {
     clskey existing;
     cls_find_type_at_top(name.c_str(), &t, nullptr, &existing);
     if (existing) {
-        cls_rem_refused(v);
+        cls_rem_temp(v);
         return error2part(name.c_str(), 4031, 0);
     }
     clskey r;
@@ -539,7 +539,7 @@ int cls_modify() {
         clskey v;
         if (int rc = parse_create_rvalue(&v, 0, nullkey, 0, op[0])) return rc;
         if (!arrayof(container) || pos < 0) {
-            cls_rem_refused(v);
+            cls_rem_temp(v);
             return error(RC_CLSTARGETGONE);
         }
         if (int rc = cls_add_to_array(container, pos, v)) return error(rc);
@@ -560,7 +560,7 @@ int cls_modify() {
             if (int rc = cls_add_to_array(container, pos, v)) return error(rc);
             return 0;
         }
-        cls_rem_refused(v);
+        cls_rem_temp(v);
         return error(RC_CLSTARGETGONE);
     }
     if (!allow_rekey) {
@@ -569,7 +569,7 @@ int cls_modify() {
     }
     if (!v) return 0;
     if (!key) {
-        cls_rem_refused(v);
+        cls_rem_temp(v);
         return error(RC_CLSTARGETGONE);
     }
     if (v->refct > 0) {

@@ -348,7 +348,7 @@ int cls_runpgm(const char* member, clskey* key, int* type, clsvaldf* out) {
     if (rc) {
         if (rc > 0 && creator == CR_NEW) {
             // The instance goes, its class stays.
-            cls_rem_refused(obj);
+            cls_rem_temp(obj);
             *key = nullkey;
             return rc;
         }
@@ -402,6 +402,19 @@ int cls_runcmd(const char* text, clsvaldf* out) {
         path += 5;
     }
     while (*path == '.') path++;
+    // A path used as it stands is a value, which takes no arguments: text after it is refused
+    // rather than passed over. (".cc2 nm = .src.new" is no declaration; "_cls new cc2 nm = ..."
+    // is.)
+    auto noargs = [&]() -> int {
+        if (cut == std::string::npos) return 0;
+        const char* a = text + cut + (cutchar == ',' ? 0 : 1);
+        while (*a == ' ' || *a == '\t') a++;
+        if (!*a) return 0;
+        if (*a == ',') return notalow("options");
+        const char* e = a;
+        while (*e && *e != ' ' && *e != '\t' && *e != ',') e++;
+        return notalow(std::string(a, e).c_str());
+    };
     tokensaved ts;
     std::string notfound;  // the member text reported when nothing applied
     if (!globalonly && active_class_key) {
@@ -415,7 +428,10 @@ int cls_runcmd(const char* text, clsvaldf* out) {
         if (d && k) {
             // The arguments belong to a member named after the path; a path used as it
             // stands takes none.
-            if (*rest) uncut();
+            if (*rest)
+                uncut();
+            else if (int rc = noargs())
+                return rc;
             int rc = cls_runpgm(rest, &k, &t, out);
             if (rc >= 0) return rc;
             notfound = memberword(rest);
@@ -451,6 +467,8 @@ int cls_runcmd(const char* text, clsvaldf* out) {
             rest = member.c_str();
         } else if (rest && *rest) {
             uncut();
+        } else if (int rc = noargs()) {
+            return rc;
         }
         int rc = cls_runpgm(rest ? rest : "", &k, &t, out);
         if (rc >= 0) return rc;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/errors.h"
@@ -49,7 +50,8 @@ static std::vector<clskey> dying;                  // nodes waiting to be remove
 static bool draining = false;                      // the dying list is being worked off
 static clskey removing = nullkey;                  // the dying node being removed now
 static bool discard_pending = false;               // a discard asked for while draining
-static bool keeptypes = false;                     // a refused value is being removed
+static bool keeptypes = false;                     // a temporary is being removed
+static std::unordered_set<clskey> tempdying;       // dying nodes that belong to a temporary
 static char keytext[32];                           // key_to_str and key_to_Kstr write here
 
 static void zapall();
@@ -57,7 +59,7 @@ static const resetter reset_here({hslots, qadnodef, depth, active_class_key, act
                                   target_clstype_key, log_key, stlog_level, oncopy_src_key, tnode,
                                   reference_key, reference_dex, hastmp_class, checkouts, keytag,
                                   extrarefs, dying, draining, removing, discard_pending, keeptypes,
-                                  keytext},
+                                  tempdying, keytext},
                                  zapall);
 
 constexpr i32 QUEUED = INT32_MIN / 2;  // the count of a node on the dying list
@@ -218,6 +220,7 @@ void cls_dynrem(clskey k) {
     if (k->refct <= QUEUED && k != removing)
         for (size_t i = 0; i < dying.size(); i++)
             if (dying[i] == k) dying.erase(dying.begin() + static_cast<long>(i--));
+    if (!tempdying.empty()) tempdying.erase(k);
     if (k->packed & CLS_BIT_HASH) {
         if (k->link1)
             k->link1->link2 = k->link2;
@@ -267,6 +270,9 @@ int cls_unlink0(clskey k) {
     if (!k || k->refct > 0 || k->refct <= QUEUED) return 0;
     k->refct = QUEUED;
     dying.push_back(k);
+    // A temporary asked to go while another removal is worked off keeps its mark until its turn
+    // comes (and passes it on to what it releases).
+    if (keeptypes) tempdying.insert(k);
     if (draining) return 0;
     int first = 0;
     {
@@ -275,6 +281,7 @@ int cls_unlink0(clskey k) {
             clskey n = dying.back();
             dying.pop_back();
             removing = n;
+            keep held(keeptypes, keeptypes || tempdying.erase(n) > 0);
             int rc = removeone(n);
             removing = nullkey;
             if (rc && !first) first = rc;
@@ -302,17 +309,14 @@ int cls_rem(clskey k) {
 }
 
 void cls_rem_temp(clskey k) {
-    if (k && k->refct <= 0 && k->refct > QUEUED && !(k->packed & CLS_BIT_HASH)) cls_rem(k);
-}
-
-void cls_rem_refused(clskey k) {
+    if (!k || k->refct > 0 || k->refct <= QUEUED || (k->packed & CLS_BIT_HASH)) return;
     keep held(keeptypes, true);
-    cls_rem_temp(k);
+    cls_rem(k);
 }
 
 int cls_release_classtype(clskey t) {
-    // Before the refused value was made its name anchored the class type with no count: that
-    // is how it stays.
+    // Before the temporary was made its name anchored the class type with no count: that is how
+    // it stays.
     if (keeptypes && t && t->refct == 1 && nodetype(t) == CLS_CLASSTYPE && (t->packed & CLS_BIT_HASH)) {
         t->refct = 0;
         return 0;
@@ -558,6 +562,7 @@ static void zapall() {
     checkouts.clear();
     extrarefs.clear();
     dying.clear();
+    tempdying.clear();
     tnode = reference_key = nullkey;
     reference_dex = -1;
     cls_dyninit();

@@ -126,15 +126,15 @@ void cls_setref(clskey k, int n);
 int cls_unlink(clskey k);
 int cls_unlink0(clskey k);
 int cls_rem(clskey k);
-// Removes a temporary: a node that nothing counts and no top-level name anchors.
+// Removes a temporary: a node that nothing counts and no top-level name anchors, made for a
+// statement that keeps nothing of it (a look at an object, a value refused, a constructor that
+// failed). The class types of the instances in it stay, also where it held their last count, so
+// that the statement changes nothing: looking at a class or refusing a value never removes the
+// class. (Asked for while another removal is being worked off, the nodes go later with that one,
+// and keep the class types all the same.)
 void cls_rem_temp(clskey k);
-// Removes a temporary made for a statement that did not take place (an assignment or a
-// declaration refused, a constructor that failed): the class types of the instances in it stay,
-// also where it held their last count, so that the statement changes nothing. (Asked for while
-// another removal is being worked off, the nodes go with that one, as cls_rem_temp's do.)
-void cls_rem_refused(clskey k);
 // An instance's release of its class type (cls_unlink: the last count removes the class type),
-// which keeps a class type that its name anchors while cls_rem_refused works.
+// which keeps a class type that its name anchors while cls_rem_temp works.
 int cls_release_classtype(clskey t);
 void cls_dynrem(clskey k);
 void* cls_find_type_at_top(const char* name, int* type, int* length, clskey* out);

@@ -138,19 +138,19 @@ int cls_addattrib(clskey* out, clskey t, clskey value, const char* name, int cla
 int cls_add_dynamic_attrib(clskey ik, clskey v, const char* nm, int setname) {
     clsinstdf* inst = instof(ik);
     if (!inst) {
-        cls_rem_refused(v);
+        cls_rem_temp(v);
         return RC_CLSNOTCLASS;
     }
     std::string name = nm && *nm ? std::string(nm).substr(0, CLS_NAMELEN) : classnameof(ik);
     if (hasmember(inst->clstype, name.c_str())) {
-        cls_rem_refused(v);
+        cls_rem_temp(v);
         return error2part(name.c_str(), 4017, 0);
     }
     int pos;
     clskey* slot = cls_find_name_in_array(name.c_str(), inst->dynarr, -1, &pos);
     if (!*slot) {
         if (int rc = ensurearray(&inst->dynarr)) {
-            cls_rem_refused(v);
+            cls_rem_temp(v);
             return rc;
         }
         clskey ref;
@@ -180,7 +180,7 @@ int cls_add_dynamic_attrib(clskey ik, clskey v, const char* nm, int setname) {
     {
         keep d(depth, depth + 1);
         if (int rc = cls_newarray(&arr, nullptr, CLS_ARRAY_B)) {
-            cls_rem_refused(v);
+            cls_rem_temp(v);
             return rc;
         }
     }
@@ -379,7 +379,7 @@ int cls_newvalue(clskey* out, clskey src, int keepname) {
         cls_decref(copy);
         oncopy_src_key = saved;
         if (rc > 0) {
-            cls_rem(copy);
+            cls_rem_temp(copy);
             return rc;
         }
         *out = copy;

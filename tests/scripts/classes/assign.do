@@ -169,3 +169,22 @@ display "`.e1' `.e2'"
 .e3 = .a._clone1
 display "`.e3.arrnels'"
 .e4 = .p.x.bogus
+* a path used as a value takes no arguments: a line that gives it some is refused and makes
+* nothing (a class-typed object is declared with _cls new)
+class dc {
+    double a = 1
+}
+class dsrc {
+    double a = 2
+}
+.dro = .dc.new
+local lines `" ".dc dn = .dsrc.new" ".dc dn = .dc.new" ".dc dn" ".dc , opt" ".dro.a 5" "'
+local lines `"`lines' ".dn = .dc dn" ".dro = .dc dn" ".dro.a = .dro.a 5" "'
+foreach l of local lines {
+    capture noisily `l'
+    display "`l' -> " _rc
+}
+display "[`.dn'] `.dro.a'"
+_cls new dc dn = .dsrc.new
+_cls new dc dn = .dc.new
+display "`.dn.classname' `.dn.a'"

@@ -99,16 +99,25 @@ static bool linked(const dmentrydf* e) {
 }
 
 // Allocates nothing while the store is sound: it runs after commands that tests make run out of
-// memory on purpose.
+// memory on purpose. Linear in the number of objects: the walk of the chains marks each object
+// (1), the walk of the kind lists finds each one marked once (and marks it 2), and a last walk of
+// the chains finds every object reached by both and clears the marks.
 std::string dm_check() {
     auto bad = [](const dmentrydf* e, const std::string& what) {
         std::string name(e->name, strnlen(e->name, sizeof e->name));
         return "dm_check: object \"" + name + "\" of kind " + std::to_string(e->kind) + ": " + what;
     };
+    // Once the chains have been walked whole (they hold no cycle then), the marks go whatever
+    // the outcome; a walk that stopped early leaves only marks of 1, which the next check sets
+    // anew on every object it reaches.
+    auto clear_marks = [] {
+        for (int b = 0; b < DM_BUCKETS; b++)
+            for (dmentrydf* e = dm_hname[b]; e; e = e->cnext) e->checkmark = 0;
+    };
     size_t onchains = 0;
     for (int b = 0; b < DM_BUCKETS; b++) {
         const dmentrydf* prev = nullptr;
-        for (const dmentrydf* e = dm_hname[b]; e; prev = e, e = e->cnext) {
+        for (dmentrydf* e = dm_hname[b]; e; prev = e, e = e->cnext) {
             // A cycle comes back to an object whose previous link names another one.
             if (e->cprev != prev) return bad(e, "its chain's previous link is broken (bucket " + std::to_string(b) + ")");
             if (std::memchr(e->name, 0, sizeof e->name) == nullptr) return bad(e, "its name is not terminated");
@@ -116,22 +125,40 @@ std::string dm_check() {
             if (dmhash(e->name) != b) return bad(e, "its name does not hash to its chain " + std::to_string(b));
             if (e->kind < 0 || e->kind >= DM_KINDS) return bad(e, "its kind is out of range");
             if (e->size > e->capacity) return bad(e, "it uses more bytes than it has");
+            e->checkmark = 1;
             onchains++;
         }
     }
     size_t onlists = 0;
     for (int k = 0; k < DM_KINDS; k++) {
         const dmentrydf* prev = nullptr;
-        for (const dmentrydf* e = dm_dtyp[k]; e; prev = e, e = e->knext) {
-            if (e->kprev != prev) return bad(e, "its kind list's previous link is broken");
-            if (e->kind != k) return bad(e, "it is on the list of kind " + std::to_string(k));
-            if (e->bucket < 0 || e->bucket >= DM_BUCKETS) return bad(e, "it records no bucket");
-            const dmentrydf* c = dm_hname[e->bucket];
-            while (c && c != e) c = c->cnext;
-            if (!c) return bad(e, "it is on its kind list but not on the chain of its bucket");
+        for (dmentrydf* e = dm_dtyp[k]; e; prev = e, e = e->knext) {
+            std::string fault;
+            if (e->kprev != prev)
+                fault = "its kind list's previous link is broken";
+            else if (e->kind != k)
+                fault = "it is on the list of kind " + std::to_string(k);
+            else if (e->bucket < 0 || e->bucket >= DM_BUCKETS)
+                fault = "it records no bucket";
+            else if (e->checkmark != 1)
+                fault = e->checkmark == 2 ? "it is on the kind lists twice" : "it is on its kind list but not on the chain of its bucket";
+            if (!fault.empty()) {
+                clear_marks();
+                return bad(e, fault);
+            }
+            e->checkmark = 2;
             onlists++;
         }
     }
+    std::string fault;
+    for (int b = 0; b < DM_BUCKETS && fault.empty(); b++)
+        for (const dmentrydf* e = dm_hname[b]; e; e = e->cnext)
+            if (e->checkmark != 2) {
+                fault = bad(e, "it is on the chain of its bucket but not on its kind list");
+                break;
+            }
+    clear_marks();
+    if (!fault.empty()) return fault;
     if (onlists != onchains)
         return "dm_check: " + std::to_string(onchains) + " objects on the hash chains but " + std::to_string(onlists) +
                " on the kind lists";

@@ -83,7 +83,8 @@ struct dmentrydf {
     i32 kind;          // the dmkind
     char name[33];     // the name, at most 32 bytes and a NUL
     u8 hits;           // dmfind hits since the last move to the chain's head
-    u8 pad[6];
+    u8 checkmark;      // dm_check's mark while it runs; 0 otherwise
+    u8 pad[5];
 };
 static_assert(sizeof(dmentrydf) == 104, "dump record layout");
 

@@ -284,6 +284,10 @@ public:
     // Dispatches at most one queued event (timers count as events), waiting up to wait_ms for one
     // to arrive; true when one was dispatched. Refused (false) inside a paint callback.
     bool pumpOnce(int wait_ms);
+    // Whether a pump offered while a command runs, without waiting, should go on now. The engine
+    // offers one on every pass of a loop; a backend whose dispatch costs system calls lets such
+    // offers through once every few milliseconds, which no user tells from at once.
+    virtual bool busyPumpDue() { return true; }
 
     // Timers fire only inside pumpOnce. The id is never 0.
     int addTimer(int ms, bool repeat, std::function<void()> fn);

@@ -1,14 +1,17 @@
-// The windows stay live while a command runs. While a long loop of a do-file, a long listing
-// or a long estimation runs, a user acting at the X server from a thread of the test (whether
-// or not the program runs its events meanwhile) sees the echo of the command drawn in the
-// Results window, opens a menu of its menu bar and closes it with Escape, and clicks the
-// toolbar's Break button: each is answered within 0.2 s, the command ends with one --Break--
-// and r(1), and the do-file's lines after it do not run.
+// The windows stay live while a command runs, and the toolbar leaves the keyboard alone. While
+// a long loop of a do-file, a long listing or a long estimation runs, a user acting at the X
+// server from a thread of the test (whether or not the program runs its events meanwhile) sees
+// the echo of the command drawn in the Results window, opens a menu of its menu bar and closes
+// it with Escape, and clicks the toolbar's Break button: each is answered within 0.2 s, the
+// command ends with one --Break-- and r(1), and the do-file's lines after it do not run. A
+// click on the toolbar's buttons leaves the keyboard with the Command window, where the next
+// typed command and Ctrl+Q go.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
 #include <atomic>
@@ -34,6 +37,7 @@ using namespace dorir;
 namespace {
 
 QWidget* results_top() { return wxt::widget_of(shell::results_controller()->window()); }
+QWidget* command_top() { return wxt::command_editor()->window(); }
 
 shell::MainToolbarController* shown_toolbar() {
     shell::MainToolbarController* tb = shell::toolbar_controller();
@@ -271,5 +275,89 @@ INSTANTIATE_TEST_SUITE_P(
                               "generate x3 = uniform()", "generate y = x1 + x2 - x3 + uniform() > 1"},
                              "logit y x1 x2 x3\ndisplay \"after the command\"\n"}),
     [](const ::testing::TestParamInfo<casedf>& i) { return std::string(i.param.name); });
+
+// A window manager that ignores a window's input hint: at a press of the button in the window it
+// gives the window the X server's focus, with the time of the press.
+class ForcedFocus : public QObject {
+public:
+    explicit ForcedFocus(QWidget* w) : w_(w) { w->installEventFilter(this); }
+    ~ForcedFocus() override {
+        if (w_) w_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && w_) {
+            auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+            const auto time = static_cast<xcb_timestamp_t>(static_cast<QMouseEvent*>(e)->timestamp());
+            xcb_connection_t* c = x11->connection();
+            const auto win = static_cast<xcb_window_t>(w_->window()->winId());
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, win, time);
+            // The server took it: the toolbar has the focus now.
+            if (xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+                forced = r->focus == win;
+                std::free(r);
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+    bool forced = false;
+
+private:
+    QPointer<QWidget> w_;
+};
+
+// Types a command into the Command window with the X server's keys, runs it and tells whether
+// its result line came.
+bool typed_command_shows(const std::string& line, const std::string& result) {
+    wxt::x_type(line);
+    wxt::x_return();
+    const int first = wins[0].lastline;
+    if (!wxt::run_line()) return false;
+    const std::vector<std::string> out = lines_since(first);
+    return std::find(out.begin(), out.end(), result) != out.end();
+}
+
+// A click on the toolbar (a button that acts, one that is off, the disclosure button) leaves
+// the keyboard with the Command window: the next command typed runs, and Ctrl+Q asks to quit.
+// When a window manager makes the toolbar active all the same, the keyboard comes back.
+TEST(LiveToolbar, ClicksLeaveTheKeyboardWithTheCommandWindow) {
+    shell::MainToolbarController* tb = shown_toolbar();
+    ASSERT_NE(tb, nullptr);
+    QWidget* canvas = toolbar_canvas(tb);
+    QWidget* editor = wxt::command_editor();
+    wxt::x_click(editor, QPoint(10, 10));
+    ASSERT_TRUE(wxt::wait_for([editor] { return QApplication::focusWidget() == editor; }));
+    wxt::take_keys();
+    struct clickdf {
+        const char* what;
+        winsys::Rect where;
+    };
+    const clickdf clicks[] = {{"Break", tb->shownButtonRect(12)},
+                              {"More (off)", tb->shownButtonRect(11)},
+                              {"the disclosure button", tb->disclosureRect()},
+                              {"the disclosure button again", tb->disclosureRect()}};
+    int n = 0;
+    for (const clickdf& c : clicks) {
+        SCOPED_TRACE(c.what);
+        wxt::x_click(canvas, centre(c.where));
+        wxt::settle(60);
+        EXPECT_EQ(QApplication::activeWindow(), command_top());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        const std::string value = std::to_string(42 + n++);
+        EXPECT_TRUE(typed_command_shows("display " + value + "0/10", value)) << "the typed command ran";
+    }
+    {
+        ForcedFocus wm(canvas);
+        wxt::x_click(canvas, centre(tb->shownButtonRect(12)));
+        ASSERT_TRUE(wm.forced);
+        EXPECT_TRUE(wxt::wait_for([editor] { return QApplication::focusWidget() == editor; }, 1000));
+        EXPECT_TRUE(typed_command_shows("display 460/10", "46"));
+    }
+    // Ctrl+Q reaches the menu of the Command window: with no data to lose, the exit command.
+    wxt::command("drop _all");
+    wxt::x_click(canvas, centre(tb->shownButtonRect(12)));
+    wxt::x_key('q', true, wxt::XMOD_CTRL);
+    wxt::settle(50);
+    EXPECT_EQ(wxt::take_keys().substr(0, 4), "exit");
+}
 
 }  // namespace

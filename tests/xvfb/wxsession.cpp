@@ -384,10 +384,13 @@ void x_release() {
 }
 
 // What a window manager does when a window is clicked: the window gets the keyboard (the X
-// server's input focus), and the window system makes it the active window.
+// server's input focus), and the window system makes it the active window; a window whose
+// input hint asks for no focus keeps none.
 static void focus_on_click(QWidget* w) {
     QWidget* top = w->window();
-    if (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip || QApplication::activeWindow() == top) return;
+    if (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip || QApplication::activeWindow() == top ||
+        top->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return;
     xcb_connection_t* c = xconn();
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(top->winId()), XCB_CURRENT_TIME);
     xcb_flush(c);

@@ -82,10 +82,12 @@ void close_box(QWidget* top);
 
 // Input made by the X server itself (its test extension), as a user's mouse and keyboard make
 // it: the events reach the program through its connection like any other. A click at a point
-// of a widget (moved there first, the modifiers' keys held for it); keys typed (letters,
-// digits, '.', '/', '_' and space, with Shift where needed) and the Return key. The events are
-// run before these return, unless run is false: then whatever loop runs next takes them, as it
-// takes a user's (a panel's own loop, when a timer types into the panel).
+// of a widget (moved there first, the modifiers' keys held for it; a window that takes no
+// focus, Qt::WindowDoesNotAcceptFocus, is not given the keyboard, as a window manager honours
+// the window's input hint); keys typed (letters, digits, '.', '/', '_' and space, with Shift
+// where needed) and the Return key. The events are run before these return, unless run is
+// false: then whatever loop runs next takes them, as it takes a user's (a panel's own loop,
+// when a timer types into the panel).
 enum : unsigned { XMOD_SHIFT = 1, XMOD_CTRL = 2, XMOD_ALT = 4 };
 void x_click(QWidget* w, QPoint at, unsigned mods = 0);
 // The pointer moved to a point of a widget; the left button pressed and released where the

@@ -195,6 +195,7 @@ public:
     void unminimize() {
         if (w_->isMinimized()) w_->setWindowState((w_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     }
+    void refocus() override { w_->activateWindow(); }
     void frameChanged() { notifyFrame(); }
     TopLevel* widget() const { return w_; }
     // While the program waits for the window (a modal loop), the window is application-modal
@@ -225,6 +226,16 @@ public:
     }
 
 protected:
+    // A window that cannot become key asks the window system for no focus (the input hint of
+    // its window manager); Qt then does not activate it when it is clicked either.
+    void keyAbilityChanged() override {
+        if (w_->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) == !canBecomeKey()) return;
+        const bool shown = w_->isVisible();
+        const QRect g = w_->geometry();
+        w_->setWindowFlag(Qt::WindowDoesNotAcceptFocus, !canBecomeKey());
+        w_->setGeometry(g);
+        if (shown) w_->show();
+    }
     void insetsChanged() override {
         w_->layout()->setContentsMargins(int(insetLeft()), int(insetTop()), int(insetRight()), int(insetBottom()));
         w_->layout()->activate();
@@ -250,7 +261,7 @@ protected:
         const QRect g = w_->geometry();
         if (QWindow* h = w_->windowHandle()) h->setTransientParent(nullptr);
         w_->setWindowModality(Qt::NonModal);
-        w_->setWindowFlags(flags_of(kind()));
+        w_->setWindowFlags(flags_of(kind()) | (canBecomeKey() ? Qt::WindowFlags() : Qt::WindowDoesNotAcceptFocus));
         w_->setGeometry(g);
     }
 

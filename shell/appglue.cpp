@@ -57,6 +57,8 @@ static bool single_pass(App* a, int wait_ms) {
 void EventLoop() {
     App* a = winsys::app();
     if (!a) return;
+    // A running command offers the pump very often; the backend takes the offers it needs.
+    if (dorir_busy && !dorir_waiting && !a->busyPumpDue()) return;
     // Only the pumps of a running command count (not the waits for a line or a key).
     if (break_after_pumps > 0 && !hardwait && --break_after_pumps == 0) stopflag = 1;
     for (;;) {

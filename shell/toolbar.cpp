@@ -557,6 +557,8 @@ void setupMainToolbar() {
     winsys::App* a = winsys::app();
     if (!a || shared_ref()) return;
     winsys::Window* w = a->createWindow(TOOLBAR_TITLE, winsys::WindowKind::borderless, {0, 0, 437, 55});
+    // The panel is clicked, never typed into: the keyboard stays with the window that had it.
+    w->setCanBecome(false, false);
     shared_ref() = std::make_unique<MainToolbarController>(w);
     shared_ref()->canvas = a->createCanvas(w);
     MainToolbarController* c = shared_ref().get();

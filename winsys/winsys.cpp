@@ -183,7 +183,12 @@ void App::makeKeyAndFront(Window* w) {
 }
 
 void App::activated(Window* w) {
-    if (!w || !w->canBecomeKey() || std::find(windows_.begin(), windows_.end(), w) == windows_.end()) return;
+    if (!w || std::find(windows_.begin(), windows_.end(), w) == windows_.end()) return;
+    if (!w->canBecomeKey()) {
+        // Activated by the window system all the same: the keyboard goes back to the key window.
+        if (key_ && key_ != w && key_->visible()) key_->refocus();
+        return;
+    }
     // A window a sheet stands on leaves the keyboard with its sheet.
     Window* k = top_sheet(w);
     const bool was = key_ == k;

@@ -92,6 +92,8 @@ public:
     // The window manager fills the screen with the window (maximised or full screen): its size
     // is the window manager's, and the frame it returns to is the one it had before.
     virtual bool maximized() const { return false; }
+    // Gives the window the keyboard again where it stands, not raised.
+    virtual void refocus() { raiseAndFocus(); }
     // Bands at the top and bottom of the content that the window's canvas or text view leaves
     // free for controls placed there (a toolbar, a find bar); 0 by default.
     void setContentInsets(double top, double bottom);
@@ -110,7 +112,13 @@ public:
 
     bool canBecomeKey() const { return can_key_; }
     bool canBecomeMain() const { return can_main_; }
-    void setCanBecome(bool key, bool main) { can_key_ = key, can_main_ = main; }
+    // A window that cannot become key takes no keyboard focus at all: a click into it leaves
+    // the keyboard where it was, and when the window system activates it all the same the
+    // keyboard goes back to the key window.
+    void setCanBecome(bool key, bool main) {
+        can_key_ = key, can_main_ = main;
+        keyAbilityChanged();
+    }
 
     // Hooks: the frame changed (moved or resized); the window is about to close.
     std::function<void(const Rect&)> didMoveOrResize;
@@ -148,6 +156,8 @@ protected:
     void notifyFrame();
     // The backend lays its content out again after the insets changed.
     virtual void insetsChanged() {}
+    // The backend follows whether the window can become key (setCanBecome).
+    virtual void keyAbilityChanged() {}
     // The backend makes the window a sheet on parent (null: no parent window), blocking the
     // parent's input, or a plain window again; called while the window is hidden.
     virtual void sheetBegun(Window* parent) {}
@@ -284,6 +294,10 @@ public:
     // Dispatches at most one queued event (timers count as events), waiting up to wait_ms for one
     // to arrive; true when one was dispatched. Refused (false) inside a paint callback.
     bool pumpOnce(int wait_ms);
+    // Whether a pump offered while a command runs, without waiting, should go on now. The engine
+    // offers one on every pass of a loop; a backend whose dispatch costs system calls lets such
+    // offers through once every few milliseconds, which no user tells from at once.
+    virtual bool busyPumpDue() { return true; }
 
     // Timers fire only inside pumpOnce. The id is never 0.
     int addTimer(int ms, bool repeat, std::function<void()> fn);

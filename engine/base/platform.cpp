@@ -50,6 +50,11 @@ int pollbreak() {
     return stopflag;
 }
 
+void pass_events_wx() {
+    search_event_now();
+    if (++poll_counter >= poll_rate) search_event();
+}
+
 void makeabeep() {
     if (!dorir_console && frontend.beep) frontend.beep();
 }

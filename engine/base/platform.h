@@ -51,6 +51,12 @@ void makeabeep();
 // One step of a long loop: counts one event poll (the pump gets its turn every poll_rate
 // steps) and returns the Break flag, which the loop returns as its code when it is set.
 int pollbreak();
+// The start of a pass of a foreach or forvalues loop: in DorirWX the window system's pending
+// events run at once and the pass counts one poll; dorir-wx does nothing here.
+void pass_events_wx();
+inline void pass_events() {
+    if (!dorir_console) pass_events_wx();
+}
 
 // Chunked reads and writes of the file layer: a request below 32,768 bytes is one read or
 // write call, whose result is returned; a larger one is moved in calls of at most 16,384 bytes

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/base/guards.h"
+#include "engine/base/platform.h"
 #include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -345,7 +346,11 @@ int ifcmd7(int iswhile) {
     return endblock(iswhile, cond, whileline, r, sproc, sallowed, sdetail);
 }
 
-int ifcmd(int iswhile) { return vernum >= 800 ? ifcmd8(iswhile) : ifcmd7(iswhile); }
+int ifcmd(int iswhile) {
+    // One counted poll before the block or the command runs (the Break flag is left to the block).
+    pollbreak();
+    return vernum >= 800 ? ifcmd8(iswhile) : ifcmd7(iswhile);
+}
 
 int elsecmd() {
     u8 sproc = procflg, sdetail = breakdetail;

@@ -8,6 +8,7 @@
 
 #include "engine/data/dataset.h"
 #include "engine/base/guards.h"
+#include "engine/base/platform.h"
 #include "engine/base/strutil.h"
 #include "engine/data/memory.h"
 #include "engine/expr/exprsvc.h"
@@ -271,6 +272,7 @@ int foreach() {
     fe_loc = 0;
     bool ran = false;
     for (;;) {
+        pass_events();
         macerase(loopname.c_str());
         const char* list = macfind(listname.c_str(), nullptr);
         std::string text = list && static_cast<int>(std::strlen(list)) >= fe_loc ? list : "";
@@ -348,6 +350,7 @@ int forvals() {
     u8 sallowed = breakallowed, sdetail = breakdetail;
     bool ran = false;
     for (;;) {
+        pass_events();
         macerase(loopname.c_str());
         if (rc || breakdetail == 2) break;
         if (step > 0 ? v > last : v < last) break;

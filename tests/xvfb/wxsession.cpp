@@ -253,25 +253,18 @@ void close_box(QWidget* top) {
 
 // ---- input through the X server --------------------------------------------------------------
 
-namespace {
-
-xcb_connection_t* xconn() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // The test extension's FakeInput request: type (2 key press, 3 key release, 4 button press,
 // 5 button release, 6 motion), detail (key code, button, or 0 for an absolute motion), the
 // root window and a root position for a motion.
-void fake_input(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
-    xcb_connection_t* c = xconn();
-    ASSERT_NE(c, nullptr);
-    static uint8_t major = 0;
+bool x_fake_input(xcb_connection_t* c, uint8_t type, uint8_t detail, int x, int y) {
+    if (!c) return false;
+    static std::atomic<int> major{0};
     if (!major) {
         xcb_query_extension_reply_t* r = xcb_query_extension_reply(c, xcb_query_extension(c, 5, "XTEST"), nullptr);
-        ASSERT_TRUE(r && r->present) << "the X server has the test extension";
-        major = r->major_opcode;
+        const bool present = r && r->present;
+        if (present) major = r->major_opcode;
         std::free(r);
+        if (!present) return false;
     }
     const xcb_setup_t* setup = xcb_get_setup(c);
     const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
@@ -284,14 +277,14 @@ void fake_input(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
     std::memcpy(req + 24, &rx, 2);
     std::memcpy(req + 26, &ry, 2);
     iovec parts[1] = {{req, sizeof req}};
-    xcb_protocol_request_t pr = {1, nullptr, major, 1};
+    xcb_protocol_request_t pr = {1, nullptr, static_cast<uint8_t>(major.load()), 1};
     xcb_send_request(c, 0, parts, &pr);
     xcb_flush(c);
+    return true;
 }
 
 // The key code and whether Shift is needed for a character, from the server's keyboard map.
-bool keycode_of(uint32_t keysym, uint8_t* code, bool* shift) {
-    xcb_connection_t* c = xconn();
+bool x_keycode(xcb_connection_t* c, uint32_t keysym, uint8_t* code, bool* shift) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const uint8_t lo = setup->min_keycode, hi = setup->max_keycode;
     xcb_get_keyboard_mapping_reply_t* r =
@@ -311,6 +304,20 @@ bool keycode_of(uint32_t keysym, uint8_t* code, bool* shift) {
     std::free(r);
     return found;
 }
+
+
+namespace {
+
+xcb_connection_t* xconn() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The session's own calls, on its connection.
+void fake_input(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
+    ASSERT_TRUE(x_fake_input(xconn(), type, detail, x, y)) << "the X server has the test extension";
+}
+bool keycode_of(uint32_t keysym, uint8_t* code, bool* shift) { return x_keycode(xconn(), keysym, code, shift); }
 
 }  // namespace
 
@@ -377,10 +384,13 @@ void x_release() {
 }
 
 // What a window manager does when a window is clicked: the window gets the keyboard (the X
-// server's input focus), and the window system makes it the active window.
+// server's input focus), and the window system makes it the active window; a window whose
+// input hint asks for no focus keeps none.
 static void focus_on_click(QWidget* w) {
     QWidget* top = w->window();
-    if (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip || QApplication::activeWindow() == top) return;
+    if (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip || QApplication::activeWindow() == top ||
+        top->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return;
     xcb_connection_t* c = xconn();
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(top->winId()), XCB_CURRENT_TIME);
     xcb_flush(c);

@@ -23,6 +23,7 @@ class GraphWindowController;
 class ViewerWindowController;
 class WinInfoWindowController;
 }
+struct xcb_connection_t;
 
 namespace wxt {
 
@@ -81,10 +82,12 @@ void close_box(QWidget* top);
 
 // Input made by the X server itself (its test extension), as a user's mouse and keyboard make
 // it: the events reach the program through its connection like any other. A click at a point
-// of a widget (moved there first, the modifiers' keys held for it); keys typed (letters,
-// digits, '.', '/', '_' and space, with Shift where needed) and the Return key. The events are
-// run before these return, unless run is false: then whatever loop runs next takes them, as it
-// takes a user's (a panel's own loop, when a timer types into the panel).
+// of a widget (moved there first, the modifiers' keys held for it; a window that takes no
+// focus, Qt::WindowDoesNotAcceptFocus, is not given the keyboard, as a window manager honours
+// the window's input hint); keys typed (letters, digits, '.', '/', '_' and space, with Shift
+// where needed) and the Return key. The events are run before these return, unless run is
+// false: then whatever loop runs next takes them, as it takes a user's (a panel's own loop,
+// when a timer types into the panel).
 enum : unsigned { XMOD_SHIFT = 1, XMOD_CTRL = 2, XMOD_ALT = 4 };
 void x_click(QWidget* w, QPoint at, unsigned mods = 0);
 // The pointer moved to a point of a widget; the left button pressed and released where the
@@ -101,6 +104,14 @@ void x_return(bool run = true);
 // One key by its X key symbol (0xff09 Tab, 0xff1b Escape, 0xffc0 F3, a letter's code), with the
 // modifiers held.
 void x_key(uint32_t keysym, bool run = true, unsigned mods = 0);
+
+// The test extension's fake input (type 2 key press, 3 key release, 4 button press, 5 button
+// release, 6 pointer motion to the root position x, y; detail the key code or the button) and
+// the key code of a key symbol (with whether Shift is needed), on any connection to the
+// session's X server: a thread of the test that acts as a user, whether or not the program runs
+// its events meanwhile, has a connection of its own. False when the server cannot.
+bool x_fake_input(xcb_connection_t* c, uint8_t type, uint8_t detail, int x = 0, int y = 0);
+bool x_keycode(xcb_connection_t* c, uint32_t keysym, uint8_t* code, bool* shift);
 
 // A drop made by another client of the X server through its drag-and-drop protocol (XDND): a
 // thread with a connection of its own offers the data from a window of its own, enters the

@@ -38,6 +38,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <xcb/xcb.h>
 
 #include "winsys/controls.h"
@@ -194,6 +195,7 @@ public:
     void unminimize() {
         if (w_->isMinimized()) w_->setWindowState((w_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     }
+    void refocus() override { w_->activateWindow(); }
     void frameChanged() { notifyFrame(); }
     TopLevel* widget() const { return w_; }
     // While the program waits for the window (a modal loop), the window is application-modal
@@ -224,6 +226,16 @@ public:
     }
 
 protected:
+    // A window that cannot become key asks the window system for no focus (the input hint of
+    // its window manager); Qt then does not activate it when it is clicked either.
+    void keyAbilityChanged() override {
+        if (w_->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) == !canBecomeKey()) return;
+        const bool shown = w_->isVisible();
+        const QRect g = w_->geometry();
+        w_->setWindowFlag(Qt::WindowDoesNotAcceptFocus, !canBecomeKey());
+        w_->setGeometry(g);
+        if (shown) w_->show();
+    }
     void insetsChanged() override {
         w_->layout()->setContentsMargins(int(insetLeft()), int(insetTop()), int(insetRight()), int(insetBottom()));
         w_->layout()->activate();
@@ -249,7 +261,7 @@ protected:
         const QRect g = w_->geometry();
         if (QWindow* h = w_->windowHandle()) h->setTransientParent(nullptr);
         w_->setWindowModality(Qt::NonModal);
-        w_->setWindowFlags(flags_of(kind()));
+        w_->setWindowFlags(flags_of(kind()) | (canBecomeKey() ? Qt::WindowFlags() : Qt::WindowDoesNotAcceptFocus));
         w_->setGeometry(g);
     }
 
@@ -698,6 +710,16 @@ public:
         qapp_.reset();
     }
     long long nowMs() override { return clock_.elapsed(); }
+    // Once per step of the coarse clock, which costs no system call and moves with the kernel's
+    // tick (1 to 4 ms).
+    bool busyPumpDue() override {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        const long long ms = static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+        if (ms == last_busy_pump_) return false;
+        last_busy_pump_ = ms;
+        return true;
+    }
     std::vector<Rect> screens() const override {
         std::vector<Rect> out;
         QList<QScreen*> list = QGuiApplication::screens();
@@ -817,8 +839,14 @@ protected:
         QCoreApplication::sendPostedEvents();
         QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
         if (!d) return false;
-        if (d->processEvents(QEventLoop::AllEvents)) return true;
-        if (wait_ms <= 0) return false;
+        const bool got = d->processEvents(QEventLoop::AllEvents);
+        // The platform sends what was drawn to the display server when its loop is about to
+        // wait; a pass that does not wait says so all the same, or what a running command's
+        // pumps paint would stay in the connection's buffer.
+        if (got || wait_ms <= 0) {
+            emit d->aboutToBlock();
+            return got;
+        }
         bool timed_out = false;
         QTimer t;
         t.setSingleShot(true);
@@ -923,6 +951,7 @@ private:
     std::unique_ptr<ActivityFilter> activity_;
     std::unique_ptr<BlockedInputFilter> blocked_;
     QElapsedTimer clock_;
+    long long last_busy_pump_ = -1;
     std::vector<std::unique_ptr<TextView>> views_;
     std::vector<std::unique_ptr<Canvas>> canvases_;
 };

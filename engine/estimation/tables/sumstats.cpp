@@ -137,13 +137,15 @@ int pass1(const cmdline& cl, const Col& col, bool sel, bool wtd, pass1df* out) {
 // that scales its deviations: 2^-E with E the binary exponent of the data's range (0 when the
 // range is 0 or the mean missing).
 struct centredf {
-    ddreal mean;  // the mean to about 30 digits
-    int E = 0;    // deviations are taken as (x - mean) 2^-E
+    ddreal mean;     // the mean to about 30 digits
+    int E = 0;       // deviations are taken as (x - mean) 2^-E
+    double k = 1;    // 2^-E when a double holds it (E >= -1023), else 0
+    double mh = 0;   // mean.hi 2^-E
+    double ml = 0;   // mean.lo 2^-E
+    // x 2^-E: a product with an exact power of two is rounded once, as ldexp rounds it.
+    double scaled(double x) const { return k != 0 ? x * k : std::ldexp(x, -E); }
     // The scaled deviation of x as a double, and as a double-double.
-    ddreal devdd(double x) const {
-        const ddreal h = dd_twosum(std::ldexp(x, -E), -std::ldexp(mean.hi, -E));
-        return dd_add(h, -std::ldexp(mean.lo, -E));
-    }
+    ddreal devdd(double x) const { return dd_add(dd_twosum(scaled(x), -mh), -ml); }
     double dev(double x) const {
         const ddreal d = devdd(x);
         return d.hi;
@@ -157,6 +159,9 @@ centredf centre(const pass1df& p, double W, double eW) {
     double range = p.max - p.min;
     if (!std::isfinite(range)) range = std::max(std::fabs(p.max), std::fabs(p.min));
     c.E = range > 0 && std::isfinite(range) ? std::ilogb(range) : 0;
+    c.k = c.E >= -1023 ? std::ldexp(1.0, -c.E) : 0;
+    c.mh = std::ldexp(c.mean.hi, -c.E);
+    c.ml = std::ldexp(c.mean.lo, -c.E);
     return c;
 }
 

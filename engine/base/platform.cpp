@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -123,6 +124,19 @@ void hugepages(void* p, size_t bytes) {
     const uintptr_t lo = (reinterpret_cast<uintptr_t>(p) + PAGE - 1) & ~(PAGE - 1);
     const uintptr_t hi = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(PAGE - 1);
     if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);  // a hint: its failure changes nothing
+}
+
+void zeropages(void* p, size_t bytes) {
+    char* const b = static_cast<char*>(p);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t lo = (at + PAGE - 1) & ~(PAGE - 1), hi = (at + bytes) & ~(PAGE - 1);
+    // A few pages are written: a call to the system costs more than that.
+    if (hi <= lo || hi - lo < 16 * PAGE || madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED) != 0) {
+        std::memset(b, 0, bytes);
+        return;
+    }
+    std::memset(b, 0, lo - at);
+    std::memset(reinterpret_cast<char*>(hi), 0, at + bytes - hi);
 }
 
 void* hugealloc(size_t bytes) {

@@ -71,6 +71,11 @@ void* safemalloc(size_t size);
 // keys) then costs far fewer address-translation misses. Areas under 2 MB are left as they are.
 void hugepages(void* p, size_t bytes);
 
+// Zeros the bytes from p: the whole pages among them are given back to the system, which hands
+// them out as zeros when they are next used (an area never written stays untouched), and the
+// parts of pages at either end are written.
+void zeropages(void* p, size_t bytes);
+
 // An array of n T (uninitialised) for such an area, aligned to the huge page and advised as
 // above; null when the system refuses. It is freed with std::free, which the holder does.
 struct freer {

@@ -1,0 +1,56 @@
+// Resident memory after a set memory of each size: set memory, set obs N and generate double
+// x1 = 1 through the command loop exactly as typed, several times (drop _all between), with the
+// milliseconds of the generate and the resident memory of the process above what it held
+// before the set obs, after the generate and after the drop. One line per figure and size,
+// the runs in order:  name_size x x x ...
+// Usage: dorir_bench_memory observations runs size_in_MB...
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/benchkit.h"
+#include "engine/data/memory.h"
+
+namespace {
+
+double rssmb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 6, "VmRSS:") == 0) return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: dorir_bench_memory observations runs size_in_MB...\n");
+        return 2;
+    }
+    const std::string n = argv[1];
+    const int runs = std::atoi(argv[2]);
+    if (!benchkit::boot()) return 1;
+    for (int a = 3; a < argc; a++) {
+        const std::string size = argv[a];
+        if (dorir::news_realloc(std::strtoull(argv[a], nullptr, 10) << 20)) {
+            std::fprintf(stderr, "could not set memory %sm\n", argv[a]);
+            return 1;
+        }
+        std::vector<double> ms, held, after;
+        for (int r = 0; r < runs; r++) {
+            const double before = rssmb();
+            if (benchkit::command("set obs " + n)) return 1;
+            ms.push_back(benchkit::timed("generate double x1 = 1"));
+            held.push_back(rssmb() - before);
+            benchkit::command("drop _all");
+            after.push_back(rssmb() - before);
+        }
+        benchkit::show(("generate_" + size).c_str(), ms);
+        benchkit::show(("rss_" + size).c_str(), held);
+        benchkit::show(("dropped_" + size).c_str(), after);
+    }
+    return 0;
+}

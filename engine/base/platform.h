@@ -54,7 +54,8 @@ int pollbreak();
 
 // Chunked reads and writes of the file layer: a request below 32,768 bytes is one read or
 // write call, whose result is returned; a larger one is moved in calls of at most 16,384 bytes
-// until all is moved (n returned), a call returns 0 (the bytes moved so far) or a call fails
+// (a read of a regular file: 1 MB) until all is moved (n returned), a call returns 0 (the
+// bytes moved so far) or a call fails
 // (its negative result). Interrupted calls are repeated; Break (stopflag) ends them with -1 and
 // errno EINTR, also while a read waits for a pipe or device to deliver. lkorvi_* take 64-bit
 // counts.

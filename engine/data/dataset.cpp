@@ -160,34 +160,8 @@ double dorir_data(int v, int j) { return cell_double(dtaptr(v, j), typlist[v - 1
 
 void store(int v, int j, double x) { cell_store(dtaptr(v, j), typlist[v - 1], x); }
 
-void cell_store(char* p, int type, double x) {
-    switch (type) {
-    case ST_BYTE: *p = static_cast<char>(stbyte_of_stdouble(x)); break;
-    case ST_INT: {
-        i16 c = stint_of_stdouble(x);
-        std::memcpy(p, &c, 2);
-        break;
-    }
-    case ST_LONG: {
-        i32 c = stlong_of_stdouble(x);
-        std::memcpy(p, &c, 4);
-        break;
-    }
-    case ST_FLOAT: {
-        float f;
-        stfloat(&f, x);
-        std::memcpy(p, &f, 4);
-        break;
-    }
-    case ST_DOUBLE: {
-        x = canondbl(x);
-        std::memcpy(p, &x, 8);
-        break;
-    }
-    default:
-        if (is_oldnumtype(type)) old_write(type, p, x);
-        break;
-    }
+void cell_store_old(char* p, int type, double x) {
+    if (is_oldnumtype(type)) old_write(type, p, x);
 }
 
 char* skorvi_data(int v, int j, std::span<char> buf) {

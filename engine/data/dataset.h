@@ -7,6 +7,7 @@
 
 #include "engine/base/base.h"
 #include "engine/base/strutil.h"
+#include "engine/data/vartype.h"
 
 namespace dorir {
 
@@ -65,8 +66,36 @@ inline char* dtaptr(int v, int j) { return obsrow(j) + mapi[v - 1]; }
 double cell_double(const char* p, int type);
 double dorir_data(int v, int j);
 void store(int v, int j, double x);
-// Stores x into the numeric cell of the given storage type at p, as store does.
-void cell_store(char* p, int type, double x);
+// Stores x into the numeric cell of the given storage type at p, as store does (the types of
+// the old missing-value convention through cell_store_old).
+void cell_store_old(char* p, int type, double x);
+[[gnu::always_inline]] inline void cell_store(char* p, int type, double x) {
+    switch (type) {
+    case ST_BYTE: *p = static_cast<char>(stbyte_of_stdouble(x)); break;
+    case ST_INT: {
+        const i16 c = stint_of_stdouble(x);
+        std::memcpy(p, &c, 2);
+        break;
+    }
+    case ST_LONG: {
+        const i32 c = stlong_of_stdouble(x);
+        std::memcpy(p, &c, 4);
+        break;
+    }
+    case ST_FLOAT: {
+        float f;
+        stfloat(&f, x);
+        std::memcpy(p, &f, 4);
+        break;
+    }
+    case ST_DOUBLE: {
+        x = canondbl(x);
+        std::memcpy(p, &x, 8);
+        break;
+    }
+    default: cell_store_old(p, type, x); break;
+    }
+}
 // The text of string variable v in observation j into buf ("" for a numeric variable; 245
 // bytes hold every value); returns buf.
 char* skorvi_data(int v, int j, std::span<char> buf);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the memory benchmark and runs it beside R, both bound to the same one processor
-# (taskset), one after the other: after set memory of each size (400m, 1500m, 4000m), set obs N
-# and generate double x1 = 1 against x1 <- rep(1, N) in R. Prints, per size, the median time of
+# (taskset), one after the other: in a fresh data area of each size (set memory 400m, 1500m,
+# 4000m), set obs N and generate double x1 = 1 against x1 <- rep(1, N) in R. Prints, per size, the median time of
 # the generate beside R's (ratio Dorir / R; below 1 means Dorir is faster), and the resident
 # memory above the session with the variable made and after drop _all, beside the data held
 # (8 bytes an observation) and R's growth for its vector.
@@ -44,7 +44,8 @@ median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {m=(NR%2)?
 figure() { printf '%s\n' "$1" | awk -v k="$2" '$1 == k {$1 = ""; print}' | median; }
 . "$top/bench/ratios.sh"
 describe() { echo "generate double x1 = 1 after set memory ${1#generate_}m|x1 <- rep(1, n)"; }
-peer=$(printf 'generate_%s %s\n' $sizes | while read -r name _; do printf '%s %s\n' "$name" "$(printf '%s\n' "$r" | awk '$1 == "generate" {$1 = ""; print}')"; done)
+rtimes=$(printf '%s\n' "$r" | awk '$1 == "generate" {$1 = ""; print}')
+peer=$(for s in $sizes; do printf 'generate_%s %s\n' "$s" "$rtimes"; done)
 echo "set obs $n and a double variable, both bound to processor $cpu, $runs runs (milliseconds)"
 ratios "$(printf '%s\n' "$dorir" | grep '^generate_')" "$peer" describe
 data=$(awk -v n="$n" 'BEGIN {printf "%.1f", n * 8 / 1048576}')

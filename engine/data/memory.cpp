@@ -325,6 +325,9 @@ int findhigh(int from, int limit) {
 }
 
 int packmem(int n) {
+    // Observations 1..n all in rows below n hold exactly those rows (the map is a permutation):
+    // nothing to move, and the positions past n need no look.
+    if (findhigh(0, n) < 0) return 0;
     int used = nvar ? bytlen(1, nvar) : 0;
     int a = 0;
     for (int i = n; i < maxobs; i++) {

@@ -43,7 +43,7 @@ RCODE
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.1f", m}'; }
 figure() { printf '%s\n' "$1" | awk -v k="$2" '$1 == k {$1 = ""; print}' | median; }
 . "$top/bench/ratios.sh"
-describe() { echo "generate double x1 = 1 after set memory ${1#generate_}m|x1 <- rep(1, n)"; }
+describe() { echo "generate x1 = 1, set memory ${1#generate_}m|x1 <- rep(1, n)"; }
 rtimes=$(printf '%s\n' "$r" | awk '$1 == "generate" {$1 = ""; print}')
 peer=$(for s in $sizes; do printf 'generate_%s %s\n' "$s" "$rtimes"; done)
 echo "set obs $n and a double variable, both bound to processor $cpu, $runs runs (milliseconds)"

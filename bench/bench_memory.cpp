@@ -6,25 +6,12 @@
 // Usage: dorir_bench_memory observations runs size_in_MB...
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/benchkit.h"
 #include "engine/base/base.h"
 #include "engine/data/memory.h"
-
-namespace {
-
-double rssmb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, 6, "VmRSS:") == 0) return std::atof(line.c_str() + 6) / 1024;
-    return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -42,12 +29,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "could not set memory %sm\n", argv[a]);
                 return 1;
             }
-            const double before = rssmb();
+            const double before = benchkit::statusmb("VmRSS");
             if (benchkit::command("set obs " + n)) return 1;
             ms.push_back(benchkit::timed("generate double x1 = 1"));
-            held.push_back(rssmb() - before);
+            held.push_back(benchkit::statusmb("VmRSS") - before);
             benchkit::command("drop _all");
-            after.push_back(rssmb() - before);
+            after.push_back(benchkit::statusmb("VmRSS") - before);
         }
         benchkit::show(("generate_" + size).c_str(), ms);
         benchkit::show(("rss_" + size).c_str(), held);

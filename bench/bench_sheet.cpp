@@ -20,15 +20,6 @@ using namespace dorir;
 
 namespace {
 
-// A figure of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double statusmb(const std::string& key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, key.size() + 1, key + ":") == 0) return std::atof(line.c_str() + key.size() + 1) / 1024;
-    return 0;
-}
-
 // The peak of resident memory set back to what is resident now.
 void resetpeak() {
     std::ofstream out("/proc/self/clear_refs");
@@ -70,10 +61,10 @@ int main(int argc, char** argv) {
     benchkit::command("drop _all");
     std::vector<double> ms, peak, data;
     for (int r = 0; r < runs; r++) {
-        const double before = statusmb("VmRSS");
+        const double before = benchkit::statusmb("VmRSS");
         resetpeak();
         ms.push_back(benchkit::timed("insheet using " + file + ", comma clear"));
-        peak.push_back(statusmb("VmHWM") - before);
+        peak.push_back(benchkit::statusmb("VmHWM") - before);
         data.push_back(static_cast<double>(nobs) * bytlen(1, nvar) / (1 << 20));
         benchkit::command("drop _all");
     }

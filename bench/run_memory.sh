@@ -15,13 +15,8 @@ runs=${RUNS:-5}
 sizes=${SIZES:-400 1500 4000}
 
 "$top/scripts/deps.sh" --bench
-if [ -n "${BUILD:-}" ]; then
-  build=$(cd "$BUILD" && pwd)
-else
-  build="$top/build/bench"
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target dorir_bench_memory >/dev/null
+. "$top/bench/benchbuild.sh"
+benchbuild dorir_bench_memory
 
 cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
 # shellcheck disable=SC2086

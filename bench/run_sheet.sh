@@ -14,13 +14,8 @@ n=${N:-5000000}
 runs=${RUNS:-5}
 
 "$top/scripts/deps.sh" --bench
-if [ -n "${BUILD:-}" ]; then
-  build=$(cd "$BUILD" && pwd)
-else
-  build="$top/build/bench"
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target dorir_bench_sheet >/dev/null
+. "$top/bench/benchbuild.sh"
+benchbuild dorir_bench_sheet
 
 work=$(mktemp -d "$build/sheet.XXXXXX")
 trap 'rm -rf "$work"' EXIT

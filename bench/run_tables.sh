@@ -16,13 +16,8 @@ n=${N:-10000000}
 runs=${RUNS:-5}
 
 "$top/scripts/deps.sh" --bench
-if [ -n "${BUILD:-}" ]; then
-  build=$(cd "$BUILD" && pwd)
-else
-  build="$top/build/bench"
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target dorir_bench_tables >/dev/null
+. "$top/bench/benchbuild.sh"
+benchbuild dorir_bench_tables
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.1f", m}'; }
 

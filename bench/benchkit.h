@@ -102,6 +102,19 @@ inline void droplast() {
     dorir::i_nvar = dorir::nvar;
 }
 
+// A figure of the process's /proc/self/status in megabytes ("VmRSS" the resident memory,
+// "VmHWM" its peak); 0 where there is none.
+inline double statusmb(const std::string& key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double mb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (key.compare(0, key.size(), line, key.size()) == 0 && line[key.size()] == ':') mb = std::atof(line + key.size() + 1) / 1024;
+    std::fclose(f);
+    return mb;
+}
+
 // One line of times: name ms ms ...
 inline void show(const char* name, const std::vector<double>& t) {
     std::printf("%s", name);

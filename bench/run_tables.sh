@@ -4,24 +4,26 @@
 # (1,000 levels) against table(g), the two-way tabulate of g by h (20 levels) against
 # table(g, h); then, in data of the two variables k (10 levels) and m (5 levels) alone, byte
 # variables beside a data frame of two int8 columns, the one-way tabulate of k against pandas'
-# value_counts and the two-way tabulate of k by m against groupby([k, m]).size(). Prints the median times and their ratios (Dorir / peer; below
+# value_counts and the two-way tabulate of k by m against groupby([k, m]).size(), each bound to
+# the same one processor (taskset). Prints the median times and their ratios (Dorir / peer; below
 # 1 means Dorir is faster), with the spread of the ratio over the runs.
 #   bench/run_tables.sh            10 million observations, 5 runs
 #   N=1000000 RUNS=3 bench/run_tables.sh
+#   BUILD=build/rel bench/run_tables.sh    an optimised build already configured
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 n=${N:-10000000}
 runs=${RUNS:-5}
 
 "$top/scripts/deps.sh" --bench
-build="$top/build/bench"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
-cmake --build "$build" --target dorir_bench_tables >/dev/null
+. "$top/bench/benchbuild.sh"
+benchbuild dorir_bench_tables
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.1f", m}'; }
 
-dorir=$("$build/bin/dorir_bench_tables" "$n" "$runs")
-r=$(Rscript --vanilla - "$n" "$runs" <<'RCODE'
+cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
+dorir=$(taskset -c "$cpu" "$build/bin/dorir_bench_tables" "$n" "$runs")
+r=$(taskset -c "$cpu" Rscript --vanilla - "$n" "$runs" <<'RCODE'
 args <- commandArgs(trailingOnly = TRUE)
 n <- as.numeric(args[1]); runs <- as.integer(args[2])
 set.seed(1)
@@ -47,7 +49,7 @@ describe() {
     few2) echo "tabulate k m (10 x 5)|groupby([k, m]).size()" ;;
   esac
 }
-pandas=$(/usr/bin/python3 - "$n" "$runs" <<'PYCODE'
+pandas=$(taskset -c "$cpu" /usr/bin/python3 - "$n" "$runs" <<'PYCODE'
 import sys, time
 import numpy as np, pandas as pd
 n, runs = int(float(sys.argv[1])), int(sys.argv[2])
@@ -63,6 +65,6 @@ print("few2", " ".join("%.2f" % t for t in few2))
 PYCODE
 )
 . "$top/bench/ratios.sh"
-echo "summaries and tables, $n observations, $runs runs (milliseconds)"
+echo "summaries and tables, $n observations, all bound to processor $cpu, $runs runs (milliseconds)"
 ratios "$(printf '%s\n' "$dorir" | grep -v '^few')" "$r" describe
 ratios "$(printf '%s\n' "$dorir" | grep '^few')" "$pandas" describe

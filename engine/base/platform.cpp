@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -60,17 +61,24 @@ void makeabeep() {
 }
 
 // Chunked input and output: a request below 32,768 bytes is one read or write call, whose
-// result is returned; a larger one is moved in calls of at most 16,384 bytes until all is moved
-// (n returned), a call returns 0 (the bytes moved so far) or a call fails (its negative result).
-// Interrupted calls are repeated unless Break was pressed (then they fail with EINTR). A read
-// first waits until the descriptor has something to give, looking at Break every tenth of a
-// second, so that a pipe or device that never delivers (a FIFO without a writer) cannot hold
-// the engine beyond Break; a regular file is always ready.
+// result is returned; a larger one is moved in calls of at most 16,384 bytes (a read of a
+// regular file: 1 MB) until all is moved (n returned), a call returns 0 (the bytes moved so
+// far) or a call fails (its negative result). Interrupted calls are repeated unless Break was
+// pressed (then they fail with EINTR). A read first waits until the descriptor has something to
+// give, looking at Break every tenth of a second, so that a pipe or device that never delivers
+// (a FIFO without a writer) cannot hold the engine beyond Break; a regular file is always ready.
 namespace {
 
 constexpr i64 CHUNK_LIMIT = 32768;  // requests from this size on are split
 constexpr i64 CHUNK = 16384;        // bytes of one call of a split request
+constexpr i64 FILE_CHUNK = 1 << 20; // the same for a read of a regular file
 constexpr int WAIT_MS = 100;        // how long a read waits between looks at Break
+
+// Whether fd is a regular file (false for a bad descriptor).
+bool regular(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
 
 // false (errno EINTR) when Break was pressed before fd (not a regular file) became readable.
 bool readable(int fd) {
@@ -88,7 +96,7 @@ bool readable(int fd) {
 }
 
 template <typename IO>
-i64 chunked(IO io, i64 n) {
+i64 chunked(IO io, i64 n, i64 chunk = CHUNK) {
     if (n < CHUNK_LIMIT) {
         for (;;) {
             i64 r = io(0, n);
@@ -97,7 +105,7 @@ i64 chunked(IO io, i64 n) {
     }
     i64 done = 0;
     while (done < n) {
-        i64 want = n - done < CHUNK ? n - done : CHUNK;
+        i64 want = n - done < chunk ? n - done : chunk;
         i64 r = io(done, want);
         if (r < 0 && errno == EINTR && !stopflag) continue;
         if (r < 0) return r;
@@ -130,6 +138,19 @@ void hugepages(void* p, size_t bytes) {
     if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);  // a hint: its failure changes nothing
 }
 
+void zeropages(void* p, size_t bytes) {
+    char* const b = static_cast<char*>(p);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t lo = (at + PAGE - 1) & ~(PAGE - 1), hi = (at + bytes) & ~(PAGE - 1);
+    // A few pages are written: a call to the system costs more than that.
+    if (hi <= lo || hi - lo < 16 * PAGE || madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED) != 0) {
+        std::memset(b, 0, bytes);
+        return;
+    }
+    std::memset(b, 0, lo - at);
+    std::memset(reinterpret_cast<char*>(hi), 0, at + bytes - hi);
+}
+
 void* hugealloc(size_t bytes) {
     if (bytes < HUGEPAGE) return std::malloc(bytes ? bytes : 1);
     const size_t whole = (bytes + HUGEPAGE - 1) & ~(HUGEPAGE - 1);
@@ -151,12 +172,13 @@ void termexit() {
 
 i64 lkorvi_read(int fd, void* buf, i64 n) {
     char* p = static_cast<char*>(buf);
+    const bool file = regular(fd);
     return chunked(
         [&](i64 at, i64 k) {
-            if (!readable(fd)) return i64{-1};
+            if (!file && !readable(fd)) return i64{-1};
             return static_cast<i64>(::read(fd, p + at, static_cast<size_t>(k)));
         },
-        n);
+        n, file ? FILE_CHUNK : CHUNK);
 }
 
 long dorir_write(int fd, const void* buf, size_t n) { return static_cast<long>(lkorvi_write(fd, buf, static_cast<i64>(n))); }

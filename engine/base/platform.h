@@ -60,7 +60,8 @@ inline void pass_events() {
 
 // Chunked reads and writes of the file layer: a request below 32,768 bytes is one read or
 // write call, whose result is returned; a larger one is moved in calls of at most 16,384 bytes
-// until all is moved (n returned), a call returns 0 (the bytes moved so far) or a call fails
+// (a read of a regular file: 1 MB) until all is moved (n returned), a call returns 0 (the
+// bytes moved so far) or a call fails
 // (its negative result). Interrupted calls are repeated; Break (stopflag) ends them with -1 and
 // errno EINTR, also while a read waits for a pipe or device to deliver. lkorvi_* take 64-bit
 // counts.
@@ -76,6 +77,11 @@ void* safemalloc(size_t size);
 // pages where it grants them: an area reached in a scattered order (the data rows, a sort's
 // keys) then costs far fewer address-translation misses. Areas under 2 MB are left as they are.
 void hugepages(void* p, size_t bytes);
+
+// Zeros the bytes from p: the whole pages among them are given back to the system, which hands
+// them out as zeros when they are next used (an area never written stays untouched), and the
+// parts of pages at either end are written.
+void zeropages(void* p, size_t bytes);
 
 // An array of n T (uninitialised) for such an area, aligned to the huge page and advised as
 // above; null when the system refuses. It is freed with std::free, which the holder does.

@@ -44,13 +44,14 @@ char datalbl[81];
 
 i32* mapj = nullptr;
 char* xtraptr = nullptr;
+int rowstride = 0;
 
 static int wrkvar_failed = 0;  // the failure of the last work variable of this command
 
 // The tables and the data block belong to the memory manager, which frees them.
 static const resetter reset_here({nvar, i_nvar, nobs, updata, maxvar, maxobs, tmaxobs, syslrecl, sysflag, hastmp_vars,
                                   varlist, typlist, fmtlist, lbllist, mapi, srtlist, datalbl, mapj, xtraptr,
-                                  wrkvar_failed});
+                                  rowstride, wrkvar_failed});
 
 // ---- cell access -------------------------------------------------------------------------------
 
@@ -157,35 +158,10 @@ double cell_double(const char* p, int type) {
 
 double dorir_data(int v, int j) { return cell_double(dtaptr(v, j), typlist[v - 1]); }
 
-void store(int v, int j, double x) {
-    char* p = dtaptr(v, j);
-    switch (typlist[v - 1]) {
-    case ST_BYTE: *p = static_cast<char>(stbyte_of_stdouble(x)); break;
-    case ST_INT: {
-        i16 c = stint_of_stdouble(x);
-        std::memcpy(p, &c, 2);
-        break;
-    }
-    case ST_LONG: {
-        i32 c = stlong_of_stdouble(x);
-        std::memcpy(p, &c, 4);
-        break;
-    }
-    case ST_FLOAT: {
-        float f;
-        stfloat(&f, x);
-        std::memcpy(p, &f, 4);
-        break;
-    }
-    case ST_DOUBLE: {
-        x = canondbl(x);
-        std::memcpy(p, &x, 8);
-        break;
-    }
-    default:
-        if (is_oldnumtype(typlist[v - 1])) old_write(typlist[v - 1], p, x);
-        break;
-    }
+void store(int v, int j, double x) { cell_store(dtaptr(v, j), typlist[v - 1], x); }
+
+void cell_store_old(char* p, int type, double x) {
+    if (is_oldnumtype(type)) old_write(type, p, x);
 }
 
 char* skorvi_data(int v, int j, std::span<char> buf) {
@@ -207,20 +183,14 @@ void safe_sstore(int v, int j, const char* text) {
     std::memcpy(dtaptr(v, j), text, n);
 }
 
-void getdtaobs(char* dst, int j, int n) {
-    std::memcpy(dst, xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl),
-                static_cast<size_t>(n));
-}
+void getdtaobs(char* dst, int j, int n) { std::memcpy(dst, obsrow(j), static_cast<size_t>(n)); }
 
-void putdtaobs(const char* src, int j, int n) {
-    std::memcpy(xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl), src,
-                static_cast<size_t>(n));
-}
+void putdtaobs(const char* src, int j, int n) { std::memcpy(obsrow(j), src, static_cast<size_t>(n)); }
 
 void exch(int i, int j) {
-    i32 t = mapj[i - 1];
-    mapj[i - 1] = mapj[j - 1];
-    mapj[j - 1] = t;
+    const i32 t = maprow(i - 1);
+    setmaprow(i - 1, maprow(j - 1));
+    setmaprow(j - 1, t);
 }
 
 // ---- variables ---------------------------------------------------------------------------------
@@ -267,6 +237,7 @@ int alcvar(int type) {
         }
         if (nvar >= maxvar) return RC_NOROOMVARS;
     }
+    if (int rc = rowroom(end)) return rc;
     typlist[nvar] = static_cast<u8>(type);
     mapi[nvar] = off;
     nvar++;
@@ -362,7 +333,7 @@ void remvar() {
         int to = mapi[b];
         if (len > 0)
             for (int j = 1; j <= nobs; j++) {
-                char* row = xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl);
+                char* row = obsrow(j);
                 std::memmove(row + to, row + from, static_cast<size_t>(len));
             }
         for (int v = a; v < nvar; v++) {  // table entry v moves to v - run (0-based)
@@ -482,27 +453,30 @@ std::string dataset_check() {
         }
         if (i > nvar) return "dataset_check: the sort order has no end";
     }
+    if (nvar > 0 && (rowstride < off || rowstride > syslrecl))
+        return "dataset_check: rows " + num(rowstride) + " bytes apart for variables of " + num(off) + " in rows of " + num(syslrecl);
     // The row map: observations 1..nobs in rows that exist, ...
     for (int j = 0; j < nobs; j++)
-        if (mapj[j] < 0 || mapj[j] >= maxobs)
-            return "dataset_check: observation " + num(j + 1) + " maps to row " + num(mapj[j]) + " of " + num(maxobs);
-    // ... and distinct: entry r of the map (there is one for every row) is marked, bits inverted,
-    // when row r is met; the marks come off before the answer. Nothing is allocated, as the
-    // check runs after commands that tests make run out of memory on purpose.
+        if (maprow(j) < 0 || maprow(j) >= maxobs)
+            return "dataset_check: observation " + num(j + 1) + " maps to row " + num(maprow(j)) + " of " + num(maxobs);
+    // ... and distinct: entry r of the map (there is one for every row) is marked, the bits of
+    // the row it names inverted, when row r is met; the marks come off before the answer.
+    // Nothing is allocated, as the check runs after commands that tests make run out of memory
+    // on purpose.
     auto row = [](i32 x) { return x < 0 ? ~x : x; };
+    auto mark = [](int r) {
+        if (maprow(r) < 0) return false;
+        setmaprow(r, ~maprow(r));
+        return true;
+    };
     int shared = 0;
-    for (int j = 0; j < nobs && !shared; j++) {
-        i32& mark = mapj[row(mapj[j])];
-        if (mark < 0)
-            shared = j + 1;
-        else
-            mark = ~mark;
-    }
+    for (int j = 0; j < nobs && !shared; j++)
+        if (!mark(row(maprow(j)))) shared = j + 1;
     for (int j = 0; j < nobs; j++) {
-        i32& mark = mapj[row(mapj[j])];
-        if (mark < 0) mark = ~mark;
+        const int r = row(maprow(j));
+        if (maprow(r) < 0) setmaprow(r, ~maprow(r));
     }
-    if (shared) return "dataset_check: observation " + num(shared) + " shares row " + num(mapj[shared - 1]) + " with another";
+    if (shared) return "dataset_check: observation " + num(shared) + " shares row " + num(maprow(shared - 1)) + " with another";
     return {};
 }
 

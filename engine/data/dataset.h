@@ -7,6 +7,7 @@
 
 #include "engine/base/base.h"
 #include "engine/base/strutil.h"
+#include "engine/data/vartype.h"
 
 namespace dorir {
 
@@ -36,16 +37,28 @@ extern i16* srtlist;        // sort order: variable numbers ending with 0
 extern char datalbl[81];    // the data label
 
 // ---- data area -------------------------------------------------------------------------------
-extern i32* mapj;    // observation map: observation j lives in physical row mapj[j-1]
+// The observation map: map position p (observation p + 1) names physical row p + mapj[p]. An
+// entry holds the row's distance from its own position, so that an entry of 0 is the identity:
+// the map's pages read as zeros until written, and the identity costs no writing (mapreset gives
+// the pages back). Read and write it through maprow and setmaprow; the sums wrap as unsigned.
+extern i32* mapj;
 extern char* xtraptr;  // start of the rows
+// Bytes from one physical row to the next: at least the used width (the sum of the variables'
+// widths) and at most syslrecl. The partition allows rows of syslrecl bytes; the rows are kept
+// closer together, so that the pages the data touch follow the data held (rowroom widens them).
+extern int rowstride;
+
+inline i32 maprow(int p) { return static_cast<i32>(static_cast<u32>(p) + static_cast<u32>(mapj[p])); }
+inline void setmaprow(int p, i32 row) { mapj[p] = static_cast<i32>(static_cast<u32>(row) - static_cast<u32>(p)); }
+// The start of physical row r, and of the row of observation j.
+inline char* rowptr(i32 r) { return xtraptr + static_cast<size_t>(r) * static_cast<size_t>(rowstride); }
+inline char* obsrow(int j) { return rowptr(maprow(j - 1)); }
 
 // The name of variable var (1-based).
 inline const char* var_name(int var) { return varlist[var - 1]; }
 
 // Address of the cell of variable v in observation j.
-inline char* dtaptr(int v, int j) {
-    return xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl) + mapi[v - 1];
-}
+inline char* dtaptr(int v, int j) { return obsrow(j) + mapi[v - 1]; }
 
 // ---- cell access (no range tests) ------------------------------------------------------------
 // The number a cell of the storage type holds at p, as dorir_data reads it (missing codes become
@@ -53,6 +66,36 @@ inline char* dtaptr(int v, int j) {
 double cell_double(const char* p, int type);
 double dorir_data(int v, int j);
 void store(int v, int j, double x);
+// Stores x into the numeric cell of the given storage type at p, as store does (the types of
+// the old missing-value convention through cell_store_old).
+void cell_store_old(char* p, int type, double x);
+[[gnu::always_inline]] inline void cell_store(char* p, int type, double x) {
+    switch (type) {
+    case ST_BYTE: *p = static_cast<char>(stbyte_of_stdouble(x)); break;
+    case ST_INT: {
+        const i16 c = stint_of_stdouble(x);
+        std::memcpy(p, &c, 2);
+        break;
+    }
+    case ST_LONG: {
+        const i32 c = stlong_of_stdouble(x);
+        std::memcpy(p, &c, 4);
+        break;
+    }
+    case ST_FLOAT: {
+        float f;
+        stfloat(&f, x);
+        std::memcpy(p, &f, 4);
+        break;
+    }
+    case ST_DOUBLE: {
+        x = canondbl(x);
+        std::memcpy(p, &x, 8);
+        break;
+    }
+    default: cell_store_old(p, type, x); break;
+    }
+}
 // The text of string variable v in observation j into buf ("" for a numeric variable; 245
 // bytes hold every value); returns buf.
 char* skorvi_data(int v, int j, std::span<char> buf);

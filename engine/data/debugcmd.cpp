@@ -101,9 +101,9 @@ int list_memory() {
 
 int chk_obsptrs() {
     for (int i = 0; i < maxobs; i++)
-        if (mapj[i] < 0 || mapj[i] > maxobs - 1) return error(RC_ROWMAP_LOW);
+        if (maprow(i) < 0 || maprow(i) > maxobs - 1) return error(RC_ROWMAP_LOW);
     for (int i = maxobs; i < tmaxobs; i++)
-        if (mapj[i] < maxobs || mapj[i] > tmaxobs) return error(RC_ROWMAP_HIGH);
+        if (maprow(i) < maxobs || maprow(i) > tmaxobs) return error(RC_ROWMAP_HIGH);
     spout21("(obsptrs checked)\n");
     return 0;
 }

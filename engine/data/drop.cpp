@@ -88,10 +88,9 @@ void drop_all(int labels) {
     charrm(nullptr);
     while (void* p = dmfind0("S_FN", DM_GLOBAL)) dmrm(p);
     while (void* p = dmfind0("S_FNDATE", DM_GLOBAL)) dmrm(p);
-    // Rows are taken in order again: a map left shuffled by dropped observations would make
-    // every later pass over the data jump between rows.
-    if (mapj && nobs)
-        for (int i = 0; i < tmaxobs; i++) mapj[i] = i;
+    // Rows are taken in order again (a map left shuffled by dropped observations would make
+    // every later pass over the data jump between rows), and the pages the data took go back.
+    if (nobs || nvar) emptyrows();
     nvar = i_nvar = nobs = 0;
     updata = 0;
     newdata = 1;

@@ -124,12 +124,12 @@ int showpointers() {
     spout21(b);
     if (tmaxobs < 1) return 0;
     auto line = [&](int i) {
-        std::snprintf(b, sizeof b, "%6d -> %6d\n", i, mapj[i]);
+        std::snprintf(b, sizeof b, "%6d -> %6d\n", i, maprow(i));
         spout21(b);
     };
     line(0);
     for (int i = 1; i <= tmaxobs - 2; i++)
-        if (mapj[i] != mapj[i - 1] + 1) line(i);
+        if (mapj[i] != mapj[i - 1]) line(i);
     if (tmaxobs > 1) line(tmaxobs - 1);
     return 0;
 }

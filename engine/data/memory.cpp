@@ -1,12 +1,17 @@
 // The memory manager.
 //
 // The data block holds the observation map (tmaxobs int32 entries from its start) and then, from
-// the first 16-byte boundary after the map, maxobs rows of syslrecl bytes. A re-partition picks
-// a new row width, computes the map and row layout for it, compacts the map so that
-// observations 1..nobs occupy physical rows 0..nobs-1, and moves those rows in place: rows
-// whose new place lies above the old are moved from the highest down, the others from the
+// the first 16-byte boundary after the map, room for maxobs rows of syslrecl bytes. A
+// re-partition picks a new row width, computes the map and row layout for it, compacts the map
+// so that observations 1..nobs occupy physical rows 0..nobs-1, and moves those rows in place:
+// rows whose new place lies above the old are moved from the highest down, the others from the
 // lowest up, so no row is overwritten before it moves. Every check happens before anything
 // moves, so a failed re-partition leaves the old layout in force.
+//
+// Resident memory follows the data held, whatever the block's size: the block is zeroed memory
+// the system hands out untouched, the map's entries are 0 for the identity (dataset.h), and the
+// rows lie rowstride bytes apart, the used width and some room (rowroom), not syslrecl. Emptying
+// the dataset gives the pages back.
 #include "engine/data/memory.h"
 
 #include <algorithm>
@@ -257,8 +262,8 @@ int alloc_data_area(u64 size) {
         cur_tm = 0;
         return 6;
     }
-    mapj = reinterpret_cast<i32*>(b);
-    for (u64 i = 0; i < t; i++) mapj[i] = static_cast<i32>(i);
+    mapj = reinterpret_cast<i32*>(b);  // zeros: the identity
+    rowstride = 0;
     xtraptr = ceil16(b + 4 * t);
     char* end = floor16(b + size);
     long mo = (end - xtraptr) / width;
@@ -282,6 +287,7 @@ void free_data_area() {
     begin_of_memory = nullptr;
     cur_tm = 0;
     mapj = nullptr;
+    rowstride = 0;
     xtraptr = cddaptr = vlblptr = nullptr;
     memorysize = 0;
     tmaxobs = maxobs = maxvar = syslrecl = 0;
@@ -314,15 +320,18 @@ int setnewvals(newvalsdf* nv, int width) {
 
 int findhigh(int from, int limit) {
     for (int p = from < 0 ? 0 : from; p < limit; p++)
-        if (mapj[p] >= limit) return p;
+        if (maprow(p) >= limit) return p;
     return -1;
 }
 
 int packmem(int n) {
+    // Observations 1..n all in rows below n hold exactly those rows (the map is a permutation):
+    // nothing to move, and the positions past n need no look.
+    if (findhigh(0, n) < 0) return 0;
     int used = nvar ? bytlen(1, nvar) : 0;
     int a = 0;
     for (int i = n; i < maxobs; i++) {
-        if (mapj[i] >= n) continue;
+        if (maprow(i) >= n) continue;
         a = findhigh(a, n);
         // The map is a permutation of the rows: a low row held by a high one has a high row
         // held by a low one to trade with.
@@ -332,11 +341,10 @@ int packmem(int n) {
             return 1;
         }
         if (a < nobs)
-            std::memcpy(xtraptr + static_cast<size_t>(mapj[i]) * syslrecl, xtraptr + static_cast<size_t>(mapj[a]) * syslrecl,
-                        static_cast<size_t>(used));
-        i32 t = mapj[i];
-        mapj[i] = mapj[a];
-        mapj[a] = t;
+            std::memcpy(rowptr(maprow(i)), rowptr(maprow(a)), static_cast<size_t>(used));
+        const i32 t = maprow(i);
+        setmaprow(i, maprow(a));
+        setmaprow(a, t);
     }
     return 0;
 }
@@ -377,7 +385,7 @@ struct heldrow<0> {
 template <size_t K>
 static void chaserows(heldrow<K>& tmp, size_t used) {
     constexpr int CHASERS = 16;
-    const size_t n = static_cast<size_t>(nobs), w = static_cast<size_t>(syslrecl);
+    const size_t n = static_cast<size_t>(nobs), w = static_cast<size_t>(rowstride);
     auto row = [w](size_t r) { return xtraptr + r * w; };
     const auto ask = [&](size_t r) {
         __builtin_prefetch(row(r), 1);
@@ -448,13 +456,13 @@ void orderrows(u64 twopass) {
     u32 moved = 0;  // nonzero when an entry names another row
     i32 top = 0;    // the highest row named
     for (int p = 0; p < nobs; p++) {
-        moved |= static_cast<u32>(mapj[p] ^ p);
-        top = std::max(top, mapj[p]);
+        moved |= static_cast<u32>(mapj[p]);
+        top = std::max(top, maprow(p));
     }
     if (moved == 0) return;
     const bool high = top >= nobs;
     const size_t n = static_cast<size_t>(nobs);
-    const size_t w = static_cast<size_t>(syslrecl);
+    const size_t w = static_cast<size_t>(rowstride);
     const size_t used = static_cast<size_t>(bytlen(1, nvar));
     int shift = 6;  // rows of a block: 2^shift, at least 64
     while (shift < 30 && (size_t{2} << shift) * used <= (size_t{1} << 20)) shift++;
@@ -545,6 +553,17 @@ void orderrows(u64 twopass) {
         // Observations in rows at or beyond nobs move into the low rows first, so that the rows
         // of observations 1..nobs are exactly rows 0..nobs-1.
         if (high && packmem(nobs)) return;
+        // The moves read and write the entries of observations 1..nobs as the rows they name;
+        // they hold the distances again at the end, whatever happens.
+        struct rowsheld {
+            size_t n;
+            explicit rowsheld(size_t k) : n(k) {
+                for (size_t p = 0; p < n; p++) mapj[p] = maprow(static_cast<int>(p));
+            }
+            ~rowsheld() {
+                for (size_t p = 0; p < n; p++) setmaprow(static_cast<int>(p), mapj[p]);
+            }
+        } held(n);
         const bool done = [&]<size_t... K>(std::index_sequence<K...>) {
             return ((words == K + 1 && (run(std::integral_constant<size_t, K + 1>{}), true)) || ...);
         }(std::make_index_sequence<16>{});
@@ -602,19 +621,50 @@ int repart(int dw, int dn) {
 
     repart_cnt++;
     int oldt = tmaxobs;
+    // The rows keep their distance unless the new width is narrower.
+    const int stride = nvar > 0 ? std::min(rowstride, w) : 0;
     if (nvar > 0) {
-        int rc = shiftdata(xtraptr, nv.rows, syslrecl, w, m.used);
+        int rc = shiftdata(xtraptr, nv.rows, rowstride, stride, m.used);
         if (rc) return rc;
-        for (int i = nv.tmaxobs > oldt ? oldt : nobs; i < nv.tmaxobs; i++) mapj[i] = i;
+        mapreset(nv.tmaxobs > oldt ? oldt : nobs, nv.tmaxobs);
     } else {
-        for (int i = 0; i < nv.tmaxobs; i++) mapj[i] = i;
+        mapreset(0, nv.tmaxobs);
     }
+    rowstride = stride;
     xtraptr = nv.rows;
     syslrecl = w;
     tmaxobs = nv.tmaxobs;
     memorysize = cddaptr - xtraptr;
     maxobs = nv.maxobs;
     maxvar = nv.maxvar;
+    return 0;
+}
+
+void mapreset(int from, int to) {
+    if (mapj && from < to) zeropages(mapj + from, static_cast<size_t>(to - from) * sizeof(i32));
+}
+
+void emptyrows() {
+    if (!begin_of_memory) return;
+    zeropages(begin_of_memory, static_cast<size_t>(cddaptr - begin_of_memory));
+    rowstride = 0;
+}
+
+int rowroom(int width) {
+    if (width <= rowstride) return 0;
+    if (NEVER(width > syslrecl)) return RC_NOROOMWIDTH;
+    const int used = nvar ? bytlen(1, nvar) : 0;
+    const bool held = used > 0 && nobs > 0;
+    // With rows held, half as much again as now, so that a dataset widened a variable at a time
+    // moves its rows a few times only; with none, as wide as asked. Even, as the partition's
+    // widths are.
+    long s = held ? std::max(static_cast<long>(width), rowstride + rowstride / 2L) : width;
+    s += s & 1;
+    const int stride = static_cast<int>(std::min(s, static_cast<long>(syslrecl)));
+    // The rows held move apart where they lie (each row's new place is above its old one).
+    if (held)
+        if (int rc = shiftdata(xtraptr, xtraptr, rowstride, stride, used)) return rc;
+    rowstride = stride;
     return 0;
 }
 

@@ -80,6 +80,15 @@ int reparmaxvar();
 // a time.
 void orderrows();
 void orderrows(u64 twopass);
+// Sets map entries from..to-1 to the identity (their pages given back where whole).
+void mapreset(int from, int to);
+// With no data held: the map the identity again and every page of the block given back, the
+// rows zero bytes apart until rowroom places them.
+void emptyrows();
+// Places the rows at least width bytes apart (at most syslrecl, which the caller has made
+// room for), moving the rows held when they are closer; 0, or 9999 when the map cannot be
+// compacted first.
+[[nodiscard]] int rowroom(int width);
 int findhigh(int from, int limit);
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used);
 

@@ -710,7 +710,7 @@ struct packedkeys {
             if (p + 8 <= last) {  // rows met in a scattered order (an index sort's) asked for ahead
                 const char* ahead = rowof(p + 8);
                 __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + syslrecl - 1);
+                __builtin_prefetch(ahead + rowstride - 1);
             }
             u64* r = rec(p);
             const char* row = rowof(p);
@@ -1250,10 +1250,8 @@ int sortwords(packedkeys* pk, int shuffles) {
 // when the keys cannot be packed; returns the Break flag.
 static int shufflesort(std::span<const int> keys, int lo, int hi) {
     packedkeys pk;
-    const auto rowof = [](int p) -> const char* {
-        return xtraptr + static_cast<size_t>(mapj[p - 1]) * static_cast<size_t>(syslrecl);
-    };
-    const auto payof = [](int p) { return static_cast<u32>(mapj[p - 1]); };
+    const auto rowof = [](int p) -> const char* { return obsrow(p); };
+    const auto payof = [](int p) { return static_cast<u32>(maprow(p - 1)); };
     // A byte, int or long key alone goes to records of one word at once (see packword); they
     // are widened to the packed records for the quicksort with ranges put in order at once.
     const int t0 = keys.size() == 1 ? typlist[keys[0] - 1] : 0;
@@ -1287,7 +1285,7 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
             },
             &st);
     }
-    for (int p = lo; p <= hi; p++) mapj[p - 1] = static_cast<i32>(pk.payload(p));
+    for (int p = lo; p <= hi; p++) setmaprow(p - 1, static_cast<i32>(pk.payload(p)));
     return rc;
 }
 
@@ -1416,9 +1414,7 @@ static int sortcells_u(int first, int last, int shuffles, Cmp cmp, Swap swap) {
 // cells themselves. Returns the Break flag.
 static int sortcells(const int* vars, int nv, int idx, int first, int last, int shuffles) {
     packedkeys pk;
-    const auto rowof = [idx](int p) -> const char* {
-        return xtraptr + static_cast<size_t>(mapj[idxcell(idx, p) - 1]) * static_cast<size_t>(syslrecl);
-    };
+    const auto rowof = [idx](int p) -> const char* { return obsrow(idxcell(idx, p)); };
     const auto payof = [idx](int p) { return static_cast<u32>(idxcell(idx, p)); };
     const auto oncells = [=]() {
         auto cmp = [vars, nv, idx](int a, int b) {

@@ -26,7 +26,7 @@ u8 newdata = 0;
 
 static const resetter reset_here({newdata});
 
-static char* rowof(int j) { return xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl); }
+static char* rowof(int j) { return obsrow(j); }
 
 int mvvar(int a, int b, cmdline* fix) {
     if (a == b) return 0;
@@ -35,7 +35,7 @@ int mvvar(int a, int b, cmdline* fix) {
     int lo = std::min(a, b), hi = std::max(a, b);
     int start = mapi[lo - 1];
     int span = bytlen(lo, hi);
-    char* scratch = xtraptr + static_cast<size_t>(mapj[nobs]) * static_cast<size_t>(syslrecl);
+    char* scratch = obsrow(nobs + 1);
     for (int j = 1; j <= nobs; j++) {
         char* row = rowof(j);
         if (a < b) {

@@ -15,8 +15,6 @@ namespace dorir {
 double misval, misval_z, max_stdouble, min_stdouble, min_realdouble, smallest_stdouble, smallest_dndouble,
     eps_stdouble, misval_110, misval_107;
 float fltmis, max_stfloat, min_stfloat, eps_stfloat, fltmis_110, fltmis_107;
-const double max_stbyte = 100, min_stbyte = -127, max_stint = 32740, min_stint = -32767,
-             max_stlong = 2147483620.0, min_stlong = -2147483647.0;
 const int bytemis_110 = 127, intmis_110 = 32767, longmis_110 = 2147483647;
 const double zmaxlong = 2147483647.0, zminlong = -2147483648.0;
 
@@ -83,8 +81,7 @@ float canonflt(float f) {
 static int biasedexp(double x) { return static_cast<int>((bitsof(x) >> 52) & 0x7ff); }
 static int missingcode(double x) { return static_cast<int>((bitsof(x) >> 40) & 0xff); }
 
-// Double to an integer type with "." code t, largest valid value top and magnitude limit lim.
-static long long to_int_type(double x, long long t, long long top, double lim) {
+long long to_int_slow(double x, long long t, long long top, double lim) {
     int be = biasedexp(x);
     if (be == 2046) {
         int k = missingcode(x);
@@ -95,15 +92,7 @@ static long long to_int_type(double x, long long t, long long top, double lim) {
     return v > top ? t : v;
 }
 
-signed char stbyte_of_stdouble(double x) {
-    return static_cast<signed char>(to_int_type(x, 101, 100, 128.0));
-}
-i16 stint_of_stdouble(double x) { return static_cast<i16>(to_int_type(x, 32741, 32740, 32768.0)); }
-i32 stlong_of_stdouble(double x) {
-    return static_cast<i32>(to_int_type(x, 2147483621LL, 2147483620LL, 2147483648.0));
-}
-
-int stfloat(float* dst, double x) {
+int stfloat_slow(float* dst, double x) {
     int be = biasedexp(x);
     if (be == 2046) {
         // A missing value keeps its code (the mantissa) with the exponent of 2^127; any other

@@ -29,7 +29,9 @@ constexpr bool is_modnumtype(int t) { return t >= ST_BYTE; }                    
 extern double misval, misval_z, max_stdouble, min_stdouble, min_realdouble, smallest_stdouble,
     smallest_dndouble, eps_stdouble, misval_110, misval_107;
 extern float fltmis, max_stfloat, min_stfloat, eps_stfloat, fltmis_110, fltmis_107;
-extern const double max_stbyte, min_stbyte, max_stint, min_stint, max_stlong, min_stlong;
+// The largest and smallest values each integer type holds (those above are its missing codes).
+inline constexpr double max_stbyte = 100, min_stbyte = -127, max_stint = 32740, min_stint = -32767,
+                        max_stlong = 2147483620.0, min_stlong = -2147483647.0;
 extern const int bytemis_110, intmis_110, longmis_110;
 extern const double zmaxlong, zminlong;
 
@@ -48,10 +50,32 @@ inline double canondbl(double x) { return (x < misval && x >= min_realdouble) ? 
 // kept, every other such value (infinities and NaN among them) becomes the float ".".
 float canonflt(float f);
 
-signed char stbyte_of_stdouble(double x);
-i16 stint_of_stdouble(double x);
-i32 stlong_of_stdouble(double x);
-int stfloat(float* dst, double x);
+// Double to an integer type with "." code t, largest valid value top and magnitude limit lim:
+// an ordinary number at once, missing values and the rest through to_int_slow.
+long long to_int_slow(double x, long long t, long long top, double lim);
+inline long long to_int_type(double x, long long t, long long top, double lim) {
+    if (x > -lim && x < lim) {
+        const long long v = static_cast<long long>(x);  // toward zero
+        return v > top ? t : v;
+    }
+    return to_int_slow(x, t, top, lim);
+}
+inline signed char stbyte_of_stdouble(double x) { return static_cast<signed char>(to_int_type(x, 101, 100, 128.0)); }
+inline i16 stint_of_stdouble(double x) { return static_cast<i16>(to_int_type(x, 32741, 32740, 32768.0)); }
+inline i32 stlong_of_stdouble(double x) {
+    return static_cast<i32>(to_int_type(x, 2147483621LL, 2147483620LL, 2147483648.0));
+}
+// Double to float into *dst; 1 when the value became missing. Magnitudes from 2^-127 up to
+// 2^127 at once, the rest through stfloat_slow.
+int stfloat_slow(float* dst, double x);
+inline int stfloat(float* dst, double x) {
+    const double a = x < 0 ? -x : x;
+    if (a >= 0x1p-127 && a < 0x1p127) {
+        *dst = static_cast<float>(x);
+        return 0;
+    }
+    return stfloat_slow(dst, x);
+}
 double stdouble_of_stbyte(signed char c);
 double stdouble_of_stint(i16 c);
 double stdouble_of_stlong(i32 c);

@@ -109,9 +109,10 @@ inline void gathertype(int v, const int* obs, char** rows, bool findrows, int n,
     if (findrows) {
         char* const base = xtraptr;
         const i32* const map = mapj;
-        const size_t rl = static_cast<size_t>(syslrecl);
+        const size_t rl = static_cast<size_t>(rowstride);
         for (int i = 0; i < n; i++) {
-            char* r = base + static_cast<size_t>(map[obs[i] - 1]) * rl;
+            const u32 p = static_cast<u32>(obs[i] - 1);
+            char* r = base + static_cast<size_t>(p + static_cast<u32>(map[p])) * rl;
             rows[i] = r;
             out[i] = cell_get(T, r + off);
         }
@@ -135,8 +136,11 @@ void gather(int v, const int* obs, char** rows, bool findrows, int n, double* ou
 void block_rows(const int* obs, int n, char** rows) {
     char* const base = xtraptr;
     const i32* const map = mapj;
-    const size_t rl = static_cast<size_t>(syslrecl);
-    for (int i = 0; i < n; i++) rows[i] = base + static_cast<size_t>(map[obs[i] - 1]) * rl;
+    const size_t rl = static_cast<size_t>(rowstride);
+    for (int i = 0; i < n; i++) {
+        const u32 p = static_cast<u32>(obs[i] - 1);
+        rows[i] = base + static_cast<size_t>(p + static_cast<u32>(map[p])) * rl;
+    }
 }
 
 __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgmdf* pgm, const int* obs, char** rows,

@@ -158,7 +158,7 @@ int buildraw(accumdf* acc, const cmdline& cl, int deviations) {
     // One observation's values into row: the observation's row is found once, each value at its
     // variable's offset in it.
     auto gather = [&](int j, double* row) {
-        const char* base = xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl);
+        const char* base = obsrow(j);
         if (alldouble) {
             for (int i = 0; i < k; i++) std::memcpy(&row[i], base + offs[static_cast<size_t>(i)], 8);
         } else {

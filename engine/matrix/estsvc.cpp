@@ -119,7 +119,7 @@ int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, i
             continue;
         }
         bool in = true;
-        const char* base = xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl);
+        const char* base = obsrow(j);
         for (size_t k = 0; k < offs.size() && in; k++)
             if (cell_get(types[k], base + offs[k]) >= misval) in = false;
         if (in && mustvar1 > 0 && dorir_data(mustvar1, j) >= misval) in = false;

@@ -97,18 +97,18 @@ TEST(Integrity, DatasetReportsDamagedMapsAndColumns) {
     std::vector<i32> offsets;
     std::vector<u8> types;
     std::vector<i16> order;
-    int shape[3];
+    int shape[4];
     char name[33];
     auto save = [&] {
         map.assign(mapj, mapj + nobs);
         offsets.assign(mapi, mapi + nvar);
         types.assign(typlist, typlist + nvar);
         order.assign(srtlist, srtlist + nvar + 1);
-        shape[0] = nobs, shape[1] = nvar, shape[2] = i_nvar;
+        shape[0] = nobs, shape[1] = nvar, shape[2] = i_nvar, shape[3] = rowstride;
         std::memcpy(name, varlist[1], sizeof name);
     };
     auto restore = [&] {
-        nobs = shape[0], nvar = shape[1], i_nvar = shape[2];
+        nobs = shape[0], nvar = shape[1], i_nvar = shape[2], rowstride = shape[3];
         std::copy(map.begin(), map.end(), mapj);
         std::copy(offsets.begin(), offsets.end(), mapi);
         std::copy(types.begin(), types.end(), typlist);
@@ -117,12 +117,14 @@ TEST(Integrity, DatasetReportsDamagedMapsAndColumns) {
     };
     each_damage(
         {
-            {"two observations in one row", [] { mapj[2] = mapj[0]; }, "observation 3 shares row"},
-            {"a row past the rows", [] { mapj[1] = maxobs; }, "observation 2 maps to row"},
-            {"a negative row", [] { mapj[3] = -1; }, "observation 4 maps to row -1"},
+            {"two observations in one row", [] { setmaprow(2, maprow(0)); }, "observation 3 shares row"},
+            {"a row past the rows", [] { setmaprow(1, maxobs); }, "observation 2 maps to row"},
+            {"a negative row", [] { setmaprow(3, -1); }, "observation 4 maps to row -1"},
             {"more observations than rows", [] { nobs = maxobs + 1; }, "observations"},
             {"more variables shown than held", [] { i_nvar = nvar + 1; }, "variables"},
             {"a variable off its place in the row", [] { mapi[2] += 1; }, "variable 3 (c) is at byte"},
+            {"rows closer than their variables", [] { rowstride = 8; }, "rows 8 bytes apart for variables of 11"},
+            {"rows farther apart than the width", [] { rowstride = syslrecl + 2; }, "bytes apart"},
             {"a storage type that is none", [] { typlist[1] = 245; }, "variable 2 has storage type 245"},
             {"a storage type of zero", [] { typlist[0] = 0; }, "variable 1 has storage type 0"},
             {"a variable without a name", [] { varlist[1][0] = 0; }, "variable 2 has no name"},

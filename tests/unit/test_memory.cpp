@@ -2,6 +2,9 @@
 // its refusals, re-allocation that keeps the named objects, and the memory commands.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,7 +36,7 @@ void freshblock(u64 size = 10485760) {
 
 bool mapisidentity(int from, int to) {
     for (int i = from; i < to; i++)
-        if (mapj[i] != i) return false;
+        if (maprow(i) != i) return false;
     return true;
 }
 
@@ -196,6 +199,118 @@ TEST(Repartition, CommandChangesWidthAndRows) {
     ASSERT_GE(out.size(), 3u);
     EXPECT_EQ(out[0], "SHOWPOINTERS maxobs=" + std::to_string(maxobs) + " tmaxobs=" + std::to_string(tmaxobs));
     EXPECT_EQ(out[1], "     0 ->      0");
+}
+
+namespace {
+
+// Bytes of the data block the system holds in memory (its pages that were written).
+size_t residentbytes() {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t lo = reinterpret_cast<uintptr_t>(begin_of_memory) & ~(page - 1);
+    const uintptr_t hi = reinterpret_cast<uintptr_t>(cddaptr);
+    std::vector<unsigned char> in((hi - lo + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(lo), hi - lo, in.data()) != 0) return SIZE_MAX;
+    size_t n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n * page;
+}
+
+}  // namespace
+
+// A large block holds pages for the data alone: an empty map is the identity without being
+// written, rows lie as far apart as their variables need whatever the partition allows, and
+// emptying the dataset gives the pages back. Slack: the huge pages (2 MB) at the edges of the
+// map's and the rows' pages, which the system may hand out whole. Before, the rows of the
+// partition (200 bytes) and the whole map took 88 MB here.
+TEST(DataBlock, ResidentPagesFollowTheDataHeld) {
+    freshblock(u64{400} << 20);
+    const size_t slack = size_t{10} << 20;
+    EXPECT_LE(residentbytes(), slack);
+    EXPECT_EQ(testkit::run("quietly set obs 400000"), Lines{});
+    EXPECT_EQ(testkit::run("generate double x1 = 1"), Lines{});
+    EXPECT_EQ(syslrecl, 200);  // the partition is as before: rows of 200 bytes allowed
+    EXPECT_EQ(rowstride, 8);
+    EXPECT_LE(residentbytes(), 400000 * 8 + slack);
+    EXPECT_EQ(testkit::run("generate byte b = mod(_n, 100)"), Lines{});
+    EXPECT_EQ(testkit::run("sort b"), Lines{});  // writes the map
+    EXPECT_LE(residentbytes(), 400000 * (rowstride + 4) + slack);
+    EXPECT_EQ(testkit::run("assert x1 == 1 & b[1] == 0 & b[_N] == 99"), Lines{});
+    drop_all(1);
+    EXPECT_LE(residentbytes(), slack);
+    EXPECT_TRUE(mapisidentity(0, tmaxobs));
+    freshblock();
+}
+
+// Rows move apart as variables are added (by half their distance at least, so a dataset
+// widened a variable at a time moves a few times only) and keep every value, with observations
+// in rows past the last first brought back; a narrower partition brings them closer.
+TEST(Repartition, RowsMoveApartForNewVariablesAndKeepEveryValue) {
+    const int n = 3000;
+    const std::vector<int> widths[] = {
+        {ST_DOUBLE, ST_DOUBLE, ST_DOUBLE, ST_DOUBLE, ST_DOUBLE},
+        {ST_BYTE, ST_BYTE, ST_BYTE, ST_INT, ST_LONG, ST_FLOAT, ST_DOUBLE, 7, 1, 33},
+        {ST_DOUBLE, 100, ST_BYTE, 90},
+    };
+    auto value = [](int v, int j) { return static_cast<double>((v * 37 + j) % 101); };
+    int narrowed = 0;
+    for (const std::vector<int>& types : widths) {
+        freshblock();
+        ASSERT_EQ(addvar("v1", types[0]), 0);
+        ASSERT_EQ(repartobs(n - maxobs + 1), 0);
+        nobs = n;
+        std::vector<int> perm = identity(n);
+        auto fill = [&](int v) {
+            for (int j = 1; j <= n; j++) {
+                const double x = value(v, perm[static_cast<size_t>(j - 1)]);
+                if (is_strtype(typlist[v - 1])) {
+                    const std::string text(static_cast<size_t>(x) % static_cast<size_t>(typlist[v - 1]) + 1, 'a');
+                    safe_sstore(v, j, text.c_str());
+                } else {
+                    store(v, j, x);
+                }
+            }
+        };
+        auto check = [&](const char* when) {
+            for (int u = 1; u <= nvar; u++)
+                for (int j = 1; j <= n; j++) {
+                    const double x = value(u, perm[static_cast<size_t>(j - 1)]);
+                    if (is_strtype(typlist[u - 1])) {
+                        char buf[245];
+                        ASSERT_EQ(std::strlen(skorvi_data(u, j, buf)), static_cast<size_t>(x) % typlist[u - 1] + 1)
+                            << when << " variable " << u << " observation " << j;
+                    } else {
+                        ASSERT_EQ(dorir_data(u, j), x) << when << " variable " << u << " observation " << j;
+                    }
+                }
+        };
+        fill(1);
+        // Observations into rows past the last (as after dropped observations), so that the
+        // rows are brought back before they move.
+        for (int j = 1; j <= 40; j++) {
+            std::memcpy(rowptr(n + j - 1), obsrow(j), static_cast<size_t>(rowstride));
+            exch(j, n + j);
+        }
+        for (size_t k = 1; k < types.size(); k++) {
+            const int v = static_cast<int>(k) + 1, before = rowstride;
+            ASSERT_EQ(addvar(("v" + std::to_string(v)).c_str(), types[k]), 0);
+            EXPECT_GE(rowstride, bytlen(1, nvar)) << v;
+            EXPECT_LE(rowstride, syslrecl) << v;
+            if (rowstride != before) {
+                EXPECT_GE(rowstride, std::min(syslrecl, before + before / 2)) << v;
+            }
+            fill(v);
+            check("after a new variable");
+        }
+        const int used = bytlen(1, nvar);
+        if (rowstride > used + 1) {
+            ASSERT_EQ(repart(used + (used & 1) - syslrecl, 0), 0);
+            EXPECT_EQ(rowstride, syslrecl);
+            check("after narrower rows");
+            narrowed++;
+        }
+    }
+    EXPECT_GT(narrowed, 0);
+    freshblock();
 }
 
 TEST(Reallocation, SetMemoryKeepsNamedObjects) {

@@ -222,7 +222,7 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
                     got = ids(t.id);
                     EXPECT_NE(sortseed(), seed0) << label;
                     EXPECT_EQ(sortseed(), wantseed) << label;
-                    for (int j = 0; j < n; j++) ASSERT_EQ(mapj[j], j) << label << "row of " << j + 1;
+                    for (int j = 0; j < n; j++) ASSERT_EQ(maprow(j), j) << label << "row of " << j + 1;
                     // every value travelled with its observation
                     for (int j = 1; j <= n; j++) {
                         const int o = static_cast<int>(dorir_data(t.id, j));
@@ -329,7 +329,7 @@ TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnTheMap) {
                 EXPECT_EQ(sortseed(), wantseed) << label;
                 char buf[8];
                 for (int j = 1; j <= n; j++) {
-                    ASSERT_EQ(mapj[j - 1], j - 1) << label;
+                    ASSERT_EQ(maprow(j - 1), j - 1) << label;
                     const long o = static_cast<long>(dorir_data(id, j));
                     ASSERT_EQ(dorir_data(r, j), (o * 7919) % 300017) << label << " " << j;
                     ASSERT_EQ(dorir_data(k, j), keyof(o)) << label << " " << j;
@@ -350,7 +350,7 @@ TEST(Sort, RowsFollowTheMapAfterDroppedObservations) {
     EXPECT_EQ(joined(testkit::run("quietly drop if mod(id, 3) == 0")), "");
     EXPECT_EQ(joined(testkit::run("sort l r")), "");
     ASSERT_EQ(nobs, 334);
-    for (int j = 0; j < nobs; j++) ASSERT_EQ(mapj[j], j);
+    for (int j = 0; j < nobs; j++) ASSERT_EQ(maprow(j), j);
     for (int j = 1; j <= nobs; j++) {
         const int o = static_cast<int>(dorir_data(t.id, j));
         EXPECT_NE(o % 3, 0);
@@ -414,11 +414,11 @@ TEST(Sort, RowsFollowTheMapInOneAndTwoPasses) {
                     for (size_t i = 0; i < strs.size(); i++) safe_sstore(strs[i], j, text(j, i).c_str());
                 }
                 const std::vector<int> perm = pm.perm(c.n);
-                for (int p = 0; p < c.n; p++) mapj[p] = perm[static_cast<size_t>(p)];
+                for (int p = 0; p < c.n; p++) setmaprow(p, perm[static_cast<size_t>(p)]);
                 orderrows(twopass);
                 char buf[256];
                 for (int j = 1; j <= c.n; j++) {
-                    ASSERT_EQ(mapj[j - 1], j - 1) << label;
+                    ASSERT_EQ(maprow(j - 1), j - 1) << label;
                     const long o = perm[static_cast<size_t>(j - 1)] + 1;
                     ASSERT_EQ(dorir_data(id, j), o) << label << " " << j;
                     ASSERT_EQ(dorir_data(k, j), (o * 7919) % 100003) << label << " " << j;

@@ -8,7 +8,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <cmath>
 #include <iomanip>
 #include <random>
@@ -331,5 +333,160 @@ TEST(TextRead, SheetNumbersReadAsStrtodReadsThem) {
         if (std::isinf(want)) continue;  // beyond the doubles: the engine's reader has its own answer
         ASSERT_EQ(std::signbit(got), std::signbit(want)) << c;
         ASSERT_EQ(got, want) << c;
+    }
+}
+
+namespace {
+
+// What insheet leaves: its lines and code, then every variable (name, type, label) and every
+// cell (a number by its bits, missing codes included; a string by its text).
+std::string sheetresult(const std::string& line) {
+    std::ostringstream o;
+    for (const std::string& l : run(line)) o << l << "\n";
+    o << nvar << " vars " << nobs << " obs\n";
+    for (int v = 1; v <= nvar; v++) {
+        o << var_name(v) << " " << static_cast<int>(typlist[v - 1]) << " [" << getvarlab(var_name(v)) << "]:";
+        for (int j = 1; j <= nobs; j++) {
+            if (is_strtype(typlist[v - 1])) {
+                o << " '" << str(v, j) << "'";
+            } else {
+                const double x = dorir_data(v, j);
+                u64 b;
+                std::memcpy(&b, &x, 8);
+                o << " " << std::hex << b << std::dec;
+            }
+        }
+        o << "\n";
+    }
+    return o.str();
+}
+
+// A cell of ten digits for line k of a large file.
+std::string pad(int k) { return std::to_string(1000000000 + 7 * k); }
+
+// n lines made by line(k) for k = 1..n, after a head.
+std::string lines(const std::string& head, int n, const std::function<std::string(int)>& line) {
+    std::string t = head;
+    for (int k = 1; k <= n; k++) t += line(k) + "\n";
+    return t;
+}
+
+}  // namespace
+
+// The faster ways of insheet (plain lines read at once with their numbers read in place; a file
+// larger than the stream's window read with the names and types its first window gives while
+// the rest is counted, and read again when the whole count decides otherwise) must leave what
+// reading every cell one by one after a whole count leaves: the same lines, code, variables and
+// cells. Small files over the kinds of cells and lines; large ones whose first window tells the
+// truth or not (a wider type, a string, a longer line or the name line's decision coming late).
+TEST(TextRead, FastReadingGivesWhatCellByCellReadingGives) {
+    fresh();
+    const std::string wide(300, 'w');
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* options;
+    };
+    const int n = 90000;  // lines of a large file: well past a window, with pad's cells
+    const Case cases[] = {
+        {"numbers of each type", "b,i,l,f,d\n1,300,70000,2.5,1e300\n-127,-32767,2147483620,0.1,-1e-300\n100,32740,-2147483647,3.0,1.5\n", ""},
+        {"type edges", "a,b,c\n101,-128,32741\n-32768,2147483621,-2147483648\n2147483648,1.000,-0\n", ""},
+        {"forms of numbers", "x,y,z\n007,-0,.5\n5.,-.25,-.0\n0.000,00.10,-007.500\n", ""},
+        {"long digits", "a,b,c,d\n9007199254740993,12345678901234567,1234567890123456789,12345678901234567890\n"
+                        "1234567890123456,123456789.0123456,0.00000000000000001,99999999999999999999\n", ""},
+        {"not plain numbers", "a,b,c,d,e,f\n1e5,+5,1.2.3,--1,0x10,-\n2E-3,1e,.,.a,.z,-.\n", ""},
+        {"missing and empty cells", "a,b,c,d\n.,.a,,.z\n1,.,2,\n,,,\n", ""},
+        {"blanks around cells", "a,b,c\n 1 , 2 ,3\n4,  5,6  \n  7,8,9\n", ""},
+        {"strings", "x,name\n1,hello world\n2," + wide.substr(0, 40) + "\n3,12abc\n4,\n", ""},
+        {"a cell past what a cell keeps", "x,y\n" + wide + ",1\n2,3\n", ""},
+        {"tabs", "1\t2\t3\n4\t5.5\t6\n", ""},
+        {"a delimiter", "1;2.5\n3;4\n", "delimiter(\";\")"},
+        {"a minus delimiter", "1-2\n3-4\n-5-6\n", "delimiter(\"-\")"},
+        {"a point delimiter", "1.2\n3.4\n", "delimiter(\".\")"},
+        {"a blank delimiter", "1 2\n3  4\n", "delimiter(\" \")"},
+        {"quotes and line ends", "a,b\r\n1,\"2,3\"\r\n4,5\n6,7", ""},
+        {"short and long lines", "1,2,3\n4\n5,6,7,8\n", ""},
+        {"blank lines and leading blanks", "\n\n  1,2\n\n3,4\n   \n5,6", ""},
+        {"NUL bytes", std::string("1,2\0" "3\n4,5\n", 11), ""},
+        {"names given over a name line", "a,b\n1,2\n", ""},
+        {"nonames", "a,b\n1,2\n", "nonames"},
+        {"names", "1,2\n3,4\n", "names"},
+        {"double", "a\n2.5\n0.1\n", "double"},
+        {"large, told by its first window", lines("i,f,s,t\n", n, [](int k) { return std::to_string(k % 1000) + "," + std::to_string(k) + "." + std::to_string(k % 7) + ",s" + std::to_string(k % 13) + "," + pad(k); }), ""},
+        {"large, a wider type late", lines("i,t\n", n, [n](int k) { return std::to_string(k == n - 5 ? 300 : k % 100) + "," + pad(k); }), ""},
+        {"large, a decimal late", lines("", n, [n](int k) { return std::to_string(k % 50) + (k == n ? ".5," : ",") + pad(k); }), ""},
+        {"large, a string late", lines("a,b,t\n", n, [n](int k) { return std::to_string(k % 90) + (k == n - 1 ? ",text," : ",1,") + pad(k); }), ""},
+        {"large, a longer line late", lines("a,b\n", n, [n](int k) { return std::to_string(k) + "," + pad(k) + (k == n - 2 ? ",3" : ""); }), ""},
+        {"large, no name line after all", lines("a,b\n", n, [n](int k) { return k == n - 3 ? std::string("x,y") : std::to_string(k) + "," + pad(k); }), ""},
+        {"large, carriage returns", lines("a,b\r\n", n, [](int k) { return std::to_string(k) + "," + pad(k) + ".5\r"; }), ""},
+        {"large, quotes now and then", lines("a,b\n", n, [](int k) { return pad(k) + (k % 1000 == 0 ? ",\"q,r\"" : ",x"); }), ""},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what).starts_with("large")) {
+            ASSERT_GT(c.text.size(), size_t{1100000}) << c.what;
+        }
+        testkit::writefile("f.csv", c.text);
+        std::string line = std::string(c.what) == "names given over a name line" ? "insheet p q using f.csv, clear"
+                                                                                  : "insheet using f.csv, clear";
+        if (*c.options) line += std::string(" ") + c.options;
+        const std::string fast = sheetresult(line);
+        sheetplainoff(true);
+        const std::string plain = sheetresult(line);
+        sheetplainoff(false);
+        EXPECT_EQ(fast, plain) << c.what;
+    }
+    // a count that only the whole file gives: too few names for the columns (the longer line late)
+    testkit::writefile("f.csv", cases[26].text);
+    EXPECT_EQ(rcof(run("insheet p q using f.csv, clear")), 102);
+    drop_all(1);
+}
+
+// A cell read in place gives the number the number reader gives, and the column type code the
+// counting pass takes from that number, for plain decimals of every length up to 16 characters
+// with the point anywhere; anything else is refused there and left to the number reader.
+TEST(TextRead, CellsReadInPlaceAsTheNumberReaderReadsThem) {
+    testkit::boot();
+    std::mt19937_64 rng(5);
+    std::vector<std::string> cells = {"0", "-0", ".5", "5.", "-.5", "007", "-007.50", "0.000", "9999999.99999999",
+                                      "9999999999999999", "-999999999999999", "2147483620", "2147483621", "-2147483647",
+                                      "-2147483648", "100", "101", "-127", "-128", "32740", "32741", "-32767", "-32768",
+                                      "1.", "-", ".", "-.", "1-2", "1..2", "1.2.", "+1", "1e5", " 1", "1 ", "a1"};
+    const std::string chars = "0123456789.-";
+    for (int i = 0; i < 200000; i++) {
+        std::string c;
+        const int len = 1 + static_cast<int>(rng() % 16);
+        if (rng() % 3 == 0) c += '-';
+        const int point = static_cast<int>(rng() % (len + 2));
+        for (int k = 0; static_cast<int>(c.size()) < len; k++) c += k == point ? '.' : static_cast<char>('0' + rng() % 10);
+        if (rng() % 50 == 0) c[rng() % c.size()] = chars[rng() % chars.size()];
+        cells.push_back(c);
+    }
+    for (const std::string& c : cells) {
+        char buf[32] = {};
+        std::memcpy(buf, c.data(), c.size());
+        sheetplain d;
+        double want = 0;
+        const bool number = sheetnum(c, &want, false) == 0;
+        const bool plain = sheetcell16(buf, c.size(), &d);
+        // the grammar sheetdigits reads
+        sheetplain e;
+        const bool grammar = sheetdigits(c.data(), c.data() + c.size(), &e) == c.data() + c.size() && e.digits > 0;
+        ASSERT_EQ(plain, grammar) << c;
+        if (!plain) continue;
+        ASSERT_TRUE(number) << c;
+        EXPECT_EQ(d.m, e.m) << c;
+        EXPECT_EQ(d.digits, e.digits) << c;
+        EXPECT_EQ(d.scale, e.scale) << c;
+        EXPECT_EQ(d.neg, e.neg) << c;
+        EXPECT_EQ(d.frac, e.frac) << c;
+        double got = 0;
+        if (!sheetexact(d, d.scale, &got)) continue;
+        ASSERT_EQ(std::signbit(got), std::signbit(want)) << c;
+        ASSERT_EQ(got, want) << c;
+        sheetcoldf counted, reader;
+        sheetcount(&counted, {c.data(), c.size()}, &d, false);
+        checktype(&reader, {c.data(), c.size()}, false);
+        ASSERT_EQ(counted.num, reader.num) << c;
+        ASSERT_EQ(counted.len, reader.len) << c;
     }
 }

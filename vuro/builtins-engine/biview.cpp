@@ -364,7 +364,7 @@ void filldata(mmatdf* res, const std::vector<rangedf>& ranges, const selectdf& s
             const i32 off = mapi[v - 1];
             for (size_t b = 0; b < block.size(); b++)
                 out[static_cast<i64>(b) * K] =
-                    cell_double(xtraptr + static_cast<size_t>(mapj[block[b] - 1]) * static_cast<size_t>(syslrecl) + off, t);
+                    cell_double(obsrow(block[b]) + off, t);
         }
         row += static_cast<i64>(block.size());
         block.clear();

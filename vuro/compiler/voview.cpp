@@ -48,7 +48,7 @@ void v_readcol(const mmatdf* v, int j, int i0, int n, double* out) {
         if (o < 1 || o > nobs)
             out[k] = misval;
         else if (modern)
-            out[k] = cell_double(xtraptr + static_cast<size_t>(mapj[o - 1]) * static_cast<size_t>(syslrecl) + off, type);
+            out[k] = cell_double(obsrow(o) + off, type);
         else
             out[k] = dorir_data(var, static_cast<int>(o));
     }

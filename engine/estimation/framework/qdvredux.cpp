@@ -501,7 +501,7 @@ void qdvinit(s_qdv* q, double* f, double* g, double* H, int mode) {
 }
 
 static inline const char* rowof(int obs) {
-    return xtraptr + static_cast<size_t>(mapj[obs - 1]) * static_cast<size_t>(syslrecl);
+    return obsrow(obs);
 }
 
 // The regressors of the row into x, the constant's 1 after them; x'b plus the offset.

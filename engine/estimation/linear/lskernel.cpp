@@ -154,7 +154,7 @@ struct listreader {
             types.push_back(typlist[cl.var(i) - 1]);
         }
     }
-    const char* row(int j) const { return xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl); }
+    const char* row(int j) const { return obsrow(j); }
     double get(const char* base, int i) const { return cell_get(types[static_cast<size_t>(i)], base + offs[static_cast<size_t>(i)]); }
 };
 }  // namespace

@@ -137,16 +137,27 @@ int pass1(const cmdline& cl, const Col& col, bool sel, bool wtd, pass1df* out) {
 // that scales its deviations: 2^-E with E the binary exponent of the data's range (0 when the
 // range is 0 or the mean missing).
 struct centredf {
-    ddreal mean;  // the mean to about 30 digits
-    int E = 0;    // deviations are taken as (x - mean) 2^-E
-    // The scaled deviation of x as a double, and as a double-double.
-    ddreal devdd(double x) const {
-        const ddreal h = dd_twosum(std::ldexp(x, -E), -std::ldexp(mean.hi, -E));
-        return dd_add(h, -std::ldexp(mean.lo, -E));
+    ddreal mean;     // the mean to about 30 digits
+    int E = 0;       // deviations are taken as (x - mean) 2^-E
+    double k = 1;    // 2^-E when a double holds it (E >= -1023), else 0
+    double mh = 0;   // mean.hi 2^-E
+    double ml = 0;   // mean.lo 2^-E
+    // x 2^-E: a product with an exact power of two (when k holds it) is rounded once, as ldexp
+    // rounds it.
+    template <bool product>
+    double scaled(double x) const {
+        return product ? x * k : std::ldexp(x, -E);
     }
+    // The scaled deviation of x as a double-double, and as a double (the loops over the values
+    // take the way of scaling as a parameter, decided once).
+    template <bool product>
+    ddreal devdd(double x) const {
+        return dd_add(dd_twosum(scaled<product>(x), -mh), -ml);
+    }
+    ddreal devdd(double x) const { return k != 0 ? devdd<true>(x) : devdd<false>(x); }
+    template <bool product>
     double dev(double x) const {
-        const ddreal d = devdd(x);
-        return d.hi;
+        return devdd<product>(x).hi;
     }
 };
 
@@ -157,12 +168,16 @@ centredf centre(const pass1df& p, double W, double eW) {
     double range = p.max - p.min;
     if (!std::isfinite(range)) range = std::max(std::fabs(p.max), std::fabs(p.min));
     c.E = range > 0 && std::isfinite(range) ? std::ilogb(range) : 0;
+    c.k = c.E >= -1023 ? std::ldexp(1.0, -c.E) : 0;
+    c.mh = std::ldexp(c.mean.hi, -c.E);
+    c.ml = std::ldexp(c.mean.lo, -c.E);
     return c;
 }
 
 // The second pass: the compensated sum of weight × scaled squared deviation into *ss.
-template <bool sel, bool wtd, class Col>
-int pass2t(const cmdline& cl, const Col& col, const centredf& c, double* ss) {
+template <bool sel, bool wtd, bool product, class Col>
+int pass2t(const cmdline& cl, const Col& col, const centredf& centre, double* ss) {
+    const centredf c = centre;  // held in registers while the loop runs
     double s = 0, e = 0;
     int rc = 0;
     for (int a = cl.first; a <= cl.last && !rc; a += 4096) {
@@ -180,7 +195,7 @@ int pass2t(const cmdline& cl, const Col& col, const centredf& c, double* ss) {
                 }
                 if (r < 0) continue;
             }
-            const double d = c.dev(x), t = w * d * d, old = s;
+            const double d = c.dev<product>(x), t = w * d * d, old = s;
             s = old + t;
             accumerr(&e, &s, &old, t);
         }
@@ -192,8 +207,12 @@ int pass2t(const cmdline& cl, const Col& col, const centredf& c, double* ss) {
 
 template <class Col>
 int pass2(const cmdline& cl, const Col& col, bool sel, bool wtd, const centredf& c, double* ss) {
-    if (sel) return wtd ? pass2t<true, true>(cl, col, c, ss) : pass2t<true, false>(cl, col, c, ss);
-    return wtd ? pass2t<false, true>(cl, col, c, ss) : pass2t<false, false>(cl, col, c, ss);
+    if (c.k == 0) {  // data whose range is too small for its power of two to be a double
+        if (sel) return wtd ? pass2t<true, true, false>(cl, col, c, ss) : pass2t<true, false, false>(cl, col, c, ss);
+        return wtd ? pass2t<false, true, false>(cl, col, c, ss) : pass2t<false, false, false>(cl, col, c, ss);
+    }
+    if (sel) return wtd ? pass2t<true, true, true>(cl, col, c, ss) : pass2t<true, false, true>(cl, col, c, ss);
+    return wtd ? pass2t<false, true, true>(cl, col, c, ss) : pass2t<false, false, true>(cl, col, c, ss);
 }
 
 // The variance from the scaled one vs (the rules of the weight kinds applied by the caller)

@@ -106,12 +106,10 @@ constexpr int tbrawkind() {
 template <class Col>
 struct tbraw {
     static constexpr size_t size = tbrawkind<Col>() == 1 ? 256 : 65536;
-    const char* base;  // the reader's fields, held here so that the loops keep them in registers
-    const i32* map;
-    size_t w, off;
-    explicit tbraw(const Col& c) : base(c.base), map(c.map), w(c.w), off(c.off) {}
+    const Col col;  // the reader, held here so that the loops keep its fields in registers
+    explicit tbraw(const Col& c) : col(c) {}
     size_t operator()(int j) const {
-        const char* cell = base + static_cast<size_t>(map[j - 1]) * w + off;
+        const char* cell = col.cell(j);
         if constexpr (tbrawkind<Col>() == 1) {
             return static_cast<size_t>(static_cast<int>(static_cast<signed char>(*cell)) + 128);
         } else {

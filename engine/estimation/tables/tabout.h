@@ -83,7 +83,7 @@ struct colread {
     explicit colread(int v) : var(v), type(typlist[v - 1]), off(mapi[v - 1]) {}
     double operator()(int j) const {
         if (type >= ST_BYTE)
-            return cell_get(type, xtraptr + static_cast<size_t>(mapj[j - 1]) * static_cast<size_t>(syslrecl) + off);
+            return cell_get(type, obsrow(j) + off);
         return is_strtype(type) ? misval : dorir_data(var, j);
     }
 };
@@ -94,15 +94,20 @@ struct colread {
 template <int T>
 struct typedcol {
     const char* base;  // the rows
-    const i32* map;    // the observation map
-    size_t w;          // row width
+    const i32* map;    // the observation map (dataset.h)
+    size_t w;          // bytes from one row to the next
     size_t off;        // offset of the cell in a row
-    double operator()(int j) const { return cell_get(T, base + static_cast<size_t>(map[j - 1]) * w + off); }
+    // The cell of observation j.
+    const char* cell(int j) const {
+        const u32 p = static_cast<u32>(j - 1);
+        return base + static_cast<size_t>(p + static_cast<u32>(map[p])) * w + off;
+    }
+    double operator()(int j) const { return cell_get(T, cell(j)); }
 };
 
 template <class Body>
 void withcol(int var, Body&& body) {
-    const size_t off = static_cast<size_t>(mapi[var - 1]), w = static_cast<size_t>(syslrecl);
+    const size_t off = static_cast<size_t>(mapi[var - 1]), w = static_cast<size_t>(rowstride);
     switch (typlist[var - 1]) {
     case ST_DOUBLE: body(typedcol<ST_DOUBLE>{xtraptr, mapj, w, off}); break;
     case ST_FLOAT: body(typedcol<ST_FLOAT>{xtraptr, mapj, w, off}); break;

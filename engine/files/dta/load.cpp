@@ -254,6 +254,7 @@ int sysuse(int clear, int labels, int selection) {
     if (w > maxlrecl) return emptied(error(RC_SYSLIMIT));
     if (w > syslrecl)
         if (int rc = repartvar(w - syslrecl + 2)) return emptied(error(rc));
+    if (int rc = rowroom(w)) return emptied(error(rc));
     std::memcpy(typlist, types.data(), static_cast<size_t>(n));
     nvar = n;
     std::snprintf(datalbl, sizeof datalbl, "%s", r.hdr.label);
@@ -348,6 +349,7 @@ int lcluse_vl(int labels) {
     }
     if (keepw > syslrecl)
         if (int rc = repartvar(keepw - syslrecl + 2)) return emptied(error(rc));
+    if (int rc = rowroom(keepw)) return emptied(error(rc));
 
     std::vector<i16> fsort(static_cast<size_t>(n) + 1);
     if (int rc = readdta_srtlist(&r, fsort.data())) return emptied(rc);

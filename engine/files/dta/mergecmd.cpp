@@ -148,9 +148,9 @@ int appnd(mergedf* g, const char* row, int j) {
 
 // Copies every variable of observation from into observation to.
 void copyobs(int from, int to) {
-    std::vector<char> row(static_cast<size_t>(syslrecl));
-    getdtaobs(row.data(), from, syslrecl);
-    putdtaobs(row.data(), to, syslrecl);
+    std::vector<char> row(static_cast<size_t>(rowstride));
+    getdtaobs(row.data(), from, rowstride);
+    putdtaobs(row.data(), to, rowstride);
 }
 
 // The walk over the master observations and the using rows (one pass over each).

@@ -1,5 +1,7 @@
 // The insheet command: reads a tab-, comma- or otherwise-separated text file with an optional
 // line of names into an empty dataset, choosing each variable's storage type from its cells.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -65,16 +67,98 @@ void storecell(int v, int o, const std::string& cell) {
     store(v, o, x);
 }
 
-// readfile: the variables, then one observation per line.
-int readfile(iostrdf* s, const std::vector<std::string>& given) {
+// The test a variable's cells must pass for the names and types decided from a file's first
+// window to be those of the whole count (every cell of no wider a type than its variable's,
+// no string longer; readguessed).
+struct sheetfit {
+    u8 code = 1;           // the variable's type code (1 byte .. 5 double, 6 + n a string of n)
+    bool frac = false;     // a number with digits after the point fits
+    u64 pos = 0, neg = 0;  // the largest magnitudes of whole numbers that fit, above and below 0
+    sheetfit() = default;
+    sheetfit(u8 c, bool dbl) : code(c) {
+        frac = sheettypecode(ST_FLOAT, dbl) <= c;
+        const double top[] = {max_stbyte, max_stint, max_stlong}, bottom[] = {-min_stbyte, -min_stint, -min_stlong};
+        const int k = std::min(c, u8{4}) - 1;  // a float takes the whole numbers a long does
+        pos = c >= 5 ? ~u64{0} : static_cast<u64>(top[std::min(k, 2)]);
+        neg = c >= 5 ? ~u64{0} : static_cast<u64>(bottom[std::min(k, 2)]);
+    }
+    // Whether a cell (its text, and its digits when readplain read it exactly) passes.
+    bool fits(sheetspan text, const sheetplain* d, bool dbl) const {
+        if (code > 5) {
+            const bool counted = text.n > 0 && !(text.p[0] == '.' && (text.n == 1 || (text.n == 2 && std::islower(static_cast<unsigned char>(text.p[1])))));
+            return !counted || text.n <= static_cast<size_t>(code - 6);
+        }
+        if (d) {
+            if (d->frac) return frac;
+            u64 v = d->m;
+            for (int k = d->scale; k < 0; k++) v /= 10;  // the digits dropped are 0s
+            return v <= (d->neg ? neg : pos);
+        }
+        sheetcoldf c;
+        checktype(&c, text, dbl);
+        return !c.str && c.num <= code;
+    }
+};
+
+// readfile: the variables, then one observation per line. With fits (one test per variable),
+// every line is read (not only s->nlines) and its cells tested, each line whole; at the first
+// that fails, or a line with more cells than variables, *broken is set and the reading stops.
+int readfile(iostrdf* s, const std::vector<std::string>& given, const std::vector<sheetfit>* fits = nullptr,
+             bool* broken = nullptr) {
     if (int rc = rewindchar(s)) return rc;
     if (int rc = setvarnames(s, given)) return rc;
-    bool ended = false;
+    bool ended = false, bad = false;
     int rows = 0;
-    for (; !ended && rows < s->nlines + 1; rows++) {
+    for (; !ended && !bad && (fits || rows < s->nlines + 1); rows++) {
         const int o = nobs + 1;
         if (int rc = roomforobs(o)) return rc;
-        s->dropall = false;
+        s->dropall = fits != nullptr;
+        // A plain line: each cell stored as storecell stores it, numbers read in place. What the
+        // cells need is held by value: their stores could change anything a pointer reaches.
+        char* const row = obsrow(o);
+        const int ncols = s->ncols;
+        const bool dbl = s->dbl;
+        const u8* const types = typlist;
+        const i32* const offsets = mapi;
+        const sheetfit* const fit = fits ? fits->data() : nullptr;
+        int cells = 0;
+        const int plain = readplain(s, [&, row, ncols, dbl, types, offsets, fit, o](int k, sheetspan text, const sheetplain* d) __attribute__((always_inline)) {
+            if (k >= ncols) {
+                bad = true;
+                return;
+            }
+            if (fit && !fit[k].fits(text, d, dbl)) bad = true;
+            const int t = types[k];
+            if (is_strtype(t)) {
+                storecell(k + 1, o, std::string(text.p, text.n));
+                return;
+            }
+            double x = misval;
+            if (d) x = sheetvalue(*d, d->scale);
+            else if (text.n && sheetnum(text, &x, true)) x = misval;
+            cell_store(row + offsets[k], t, x);
+        }, &cells);
+        if (plain > 0) return plain;
+        if (plain < 0 && fits) {
+            // the line's cells one by one, to its end
+            for (bool rowend = false; !rowend;) {
+                if (int rc = readcell(s)) return rc;
+                if (s->eof) {
+                    ended = true;
+                    break;
+                }
+                const sheetspan text{s->cell.data(), s->cell.size()};
+                if (cells >= ncols || !(*fits)[static_cast<size_t>(cells)].fits(text, nullptr, dbl)) bad = true;
+                if (cells < ncols) storecell(cells + 1, o, s->cell);
+                cells++;
+                rowend = s->eol;
+            }
+        }
+        if (plain == 0 || fits) {
+            for (int k = cells + 1; k <= ncols; k++) storecell(k, o, std::string());
+            nobs = o;
+            continue;
+        }
         bool rowend = false;
         for (int k = 1; k <= s->ncols; k++) {
             if (!rowend && !ended) {
@@ -92,6 +176,53 @@ int readfile(iostrdf* s, const std::vector<std::string>& given) {
         nobs = o;
     }
     if (ended && rows > 0) nobs--;
+    if (broken) *broken = bad;
+    return 0;
+}
+
+// The checks of the counts and the decision on names and types, from the statistics of the
+// counting pass (s->names the option's value: 3 to decide); with note, the note on names ignored.
+int decide(iostrdf* s, const std::vector<std::string>& given, bool note) {
+    if (s->ncols >= maxvar) {
+        s->line--;
+        return RC_TOOMANYVARS;
+    }
+    if (!given.empty() && static_cast<int>(given.size()) != s->ncols)
+        return static_cast<int>(given.size()) > s->ncols ? RC_TOOMANYVARS : RC_TOOFEWVARS;
+    if (s->names == 3) {
+        if (int rc = checkfornames(s)) return rc;
+        if (s->names == 1 && !given.empty() && note) {
+            keep lev(c_outlev, u8{1});
+            spout21("(note: variable names in file ignored)\n");
+        }
+    } else if (int rc = readtypes(s, s->names == 1)) {
+        return rc;
+    }
+    if (s->names == 1) s->nlines--;
+    return 0;
+}
+
+// A file counted from its first window only: its data read with the names and types decided
+// from there, every cell tested against them. *kept when every cell and line passed: the whole
+// count then decides the same (no column's type, string width or cell count is larger, and so
+// the name line's decision stands), and the data are those the counting pass and readfile would
+// give; otherwise nothing is kept. 0, or 1 after Break.
+int readguessed(iostrdf* s, const std::vector<std::string>& given, bool* kept) {
+    *kept = false;
+    const int option = s->names, line = s->line, nlines = s->nlines;
+    if (decide(s, given, false) == 0) {
+        std::vector<sheetfit> fits;
+        for (u8 code : s->types) fits.emplace_back(code, s->dbl);
+        bool broken = true;
+        const int rc = readfile(s, given, &fits, &broken);
+        if (rc == 1) return 1;
+        *kept = rc == 0 && !broken;
+        if (*kept) return 0;
+        drop_all(0);
+    }
+    s->names = option;
+    s->line = line;
+    s->nlines = nlines;
     return 0;
 }
 
@@ -147,21 +278,20 @@ int failed(int rc, const iostrdf& s) {
     return rc;
 }
 
-// Opens the file and reads it whole into s: 0, or a code after its messages.
-int readwhole(const std::string& path, iostrdf* s) {
+// Opens the file into file and sets up the stream of s on it: 0, or a code after its messages.
+int openfile(const std::string& path, iostrdf* s, fdguard* file) {
     const int fd = kv_open(path.c_str(), 0);
     if (fd < 0) return -fd;
-    fdguard file(fd);
+    *file = fdguard(fd);
     s->fd = fd;
     const int rc = loadsheet(s);
-    file.close();
     return rc ? failed(rc, *s) : 0;
 }
 
 }  // namespace
 
 // insheet [newvarlist] using filename [, tab comma delimiter("char") names nonames case double clear]
-// The file is opened and read whole before anything in memory is dropped.
+// The file is opened, and where its data begin found, before anything in memory is dropped.
 int insheet() {
     if (nvar || nobs) {
         tokposdf pos;
@@ -173,9 +303,10 @@ int insheet() {
     if (byvar) return error(RC_NOTWITHBY);
     if (typedlist()) return conflict("may not specify variable types\n");
     iostrdf s;
+    fdguard file;
     const std::string early = peekusing();
     if (!early.empty())
-        if (int rc = readwhole(early, &s)) return rc;
+        if (int rc = openfile(early, &s, &file)) return rc;
     optionallyclear();
     vexists = 0;
     cmdline line;
@@ -204,32 +335,24 @@ int insheet() {
     dflttype("raw");
     if (early != filesp) {
         s = iostrdf{};
-        if (int rc = readwhole(filesp, &s)) return rc;
+        if (int rc = openfile(filesp, &s, &file)) return rc;
     }
     s.dropall = true;
     int rc = rewindchar(&s);
     if (!rc) rc = findsep(&s);
-    if (!rc) rc = getnvars(&s);
-    if (!rc && s.ncols >= maxvar) {
-        s.line--;
-        rc = 103;
+    // A large file is counted from its first window and read with what that decides, each cell
+    // tested against it; when one does not pass, it is counted whole and read again.
+    if (!rc) rc = getnvars(&s, true);
+    bool kept = false;
+    if (!rc && !s.counted) {
+        rc = readguessed(&s, given, &kept);
+        if (!rc && !kept) rc = getnvars(&s);
     }
-    if (!rc && !given.empty() && static_cast<int>(given.size()) != s.ncols)
-        rc = static_cast<int>(given.size()) > s.ncols ? 103 : 102;
-    if (!rc) {
-        if (s.names == 3) {
-            rc = checkfornames(&s);
-            if (!rc && s.names == 1 && !given.empty()) {
-                keep lev(c_outlev, u8{1});
-                spout21("(note: variable names in file ignored)\n");
-            }
-        } else {
-            rc = readtypes(&s, s.names == 1);
-        }
-    }
-    if (!rc) {
-        if (s.names == 1) s.nlines--;
-        rc = readfile(&s, given);
+    if (!rc && !kept) rc = decide(&s, given, true);
+    if (!rc && !kept) rc = readfile(&s, given);
+    else if (!rc && s.names == 1 && !given.empty() && names == 3) {
+        keep lev(c_outlev, u8{1});
+        spout21("(note: variable names in file ignored)\n");
     }
     if (rc) {
         failed(rc, s);

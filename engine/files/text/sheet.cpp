@@ -1,9 +1,11 @@
 // The delimited-text reader.
 //
-// Stream: the whole source is read into memory once (a UTF-8 byte-order mark at the start of a
-// file left out) and every pass reads it there. A carriage return is a line end, and a line feed
-// right after it is dropped; in a file, blanks and empty lines after a line end are passed over
-// (so empty lines are not rows), while pasted text keeps them.
+// Stream: a file is read a window at a time, from its start again for each pass (a file that
+// cannot go back, and the pasteboard, are read into memory whole); a UTF-8 byte-order mark at the
+// start of a file is left out. A carriage return is a line end, and a line feed right after it
+// is dropped; in a file, blanks and empty lines after a line end are passed over (so empty lines
+// are not rows), while pasted text keeps them. Plain lines, most lines of most files, are read
+// whole at once (readplain) and their numbers read in place.
 // Cells: a cell ends at the separator or a line end outside double quotes; a double quote
 // outside quotes starts a quoted cell (dropping what the cell held), inside it ends the quotes,
 // and two of them inside quotes stand for one; a line end inside quotes is a blank; an unquoted
@@ -28,19 +30,64 @@
 #include "engine/data/vartype.h"
 #include "engine/expr/genrep.h"
 #include "engine/base/rc.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
+static bool plainoff = false;  // for tests: no line read at once, every file counted whole
+
+static const resetter reset_here({plainoff});
+
+void sheetplainoff(bool on) { plainoff = on; }
+
 namespace {
 
-constexpr size_t SH_CHUNK = 1 << 20;  // bytes asked for at a time while loading
+constexpr size_t SH_CHUNK = 1 << 20;   // bytes asked for at a time while reading a source whole
+constexpr size_t SH_WINDOW = 1 << 20;  // bytes of a file's window
 
-// The next raw byte, or SH_END at the end of the source.
-inline int actualchar(iostrdf* s) { return s->bpos < s->blen ? s->block[s->bpos++] : SH_END; }
+// Reads up to n bytes of the source into buf: the count, 0 at its end, negative on failure.
+long srcread(iostrdf* s, unsigned char* buf, size_t n) {
+    if (s->fd >= 0) return dorir_read(s->fd, buf, n);
+    return s->clip.read ? s->clip.read(reinterpret_cast<char*>(buf), static_cast<long>(n)) : 0;
+}
+
+// Reads the window's bytes from blen to its size, or to the source's end.
+void fillwindow(iostrdf* s) {
+    const size_t room = s->block.size() - SH_PAD;
+    while (!s->atend && s->blen < room) {
+        const long n = srcread(s, s->block.data() + s->blen, room - s->blen);
+        if (n <= 0) {
+            s->atend = true;
+            s->readerr = n < 0;
+        } else {
+            s->blen += static_cast<size_t>(n);
+        }
+    }
+}
+
+// The window moved on: the bytes from bpos kept at its start and the rest read; false when no
+// byte came (the source's end, or a read error).
+bool nextwindow(iostrdf* s) {
+    if (s->atend) return false;
+    const size_t keep = s->blen - s->bpos;
+    std::memmove(s->block.data(), s->block.data() + s->bpos, keep);
+    s->boff += s->bpos;
+    s->bpos = 0;
+    s->blen = keep;
+    fillwindow(s);
+    return s->blen > keep;
+}
+
+// The next raw byte; SH_END at the end of the source, SH_READERR when reading it failed.
+inline int actualchar(iostrdf* s) {
+    if (s->bpos >= s->blen && !nextwindow(s)) return s->readerr ? SH_READERR : SH_END;
+    return s->block[s->bpos++];
+}
 
 inline int mappedchar(iostrdf* s) {
     int c = actualchar(s);
     if (c != '\r') return c;
+    if (s->bpos >= s->blen) nextwindow(s);
     if (s->bpos < s->blen && s->block[s->bpos] == '\n') s->bpos++;
     return '\n';
 }
@@ -59,50 +106,7 @@ inline int nextchar(iostrdf* s) {
     return c;
 }
 
-// True for [-]digits[.digits][(e|E)[+|-]digits] with at least one digit before the exponent.
-bool plaindecimal(const char* p, const char* end) {
-    if (p < end && *p == '-') p++;
-    int digits = 0;
-    while (p < end && *p >= '0' && *p <= '9') p++, digits++;
-    if (p < end && *p == '.') {
-        p++;
-        while (p < end && *p >= '0' && *p <= '9') p++, digits++;
-    }
-    if (!digits) return false;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        p++;
-        if (p < end && (*p == '+' || *p == '-')) p++;
-        int e = 0;
-        while (p < end && *p >= '0' && *p <= '9') p++, e++;
-        if (!e) return false;
-    }
-    return p == end;
-}
-
-u8 numcode(double x, bool dbl) {
-    switch (promoted_vartype(ST_BYTE, x)) {
-    case ST_BYTE: return 1;
-    case ST_INT: return 2;
-    case ST_LONG: return 3;
-    case ST_FLOAT: return dbl ? 5 : 4;
-    default: return 5;
-    }
-}
-
-// checktype: one cell of a column.
-void checktype(sheetcoldf* c, const std::string& cell, bool dbl) {
-    const size_t n = cell.size();
-    if (n == 0 || (cell[0] == '.' && (n == 1 || (n == 2 && std::islower(static_cast<unsigned char>(cell[1]))))))
-        return;
-    if (n > c->len) c->len = static_cast<u8>(n);
-    if (c->str) return;
-    double x;
-    if (sheetnum(cell, &x, false)) {
-        c->str = true;
-        return;
-    }
-    c->num = std::max(c->num, numcode(x, dbl));
-}
+u8 numcode(double x, bool dbl) { return sheettypecode(promoted_vartype(ST_BYTE, x), dbl); }
 
 u8 codeof(const sheetcoldf& c) { return c.str ? static_cast<u8>(c.len + 6) : c.num; }
 
@@ -168,35 +172,43 @@ int loadsheet(iostrdf* s) {
     if (s->loaded) return s->loadrc;
     s->loaded = true;
     s->block.clear();
-    if (s->fd < 0 && s->clip.seek0) s->clip.seek0();
-    for (;;) {
-        if (s->block.capacity() - s->block.size() < SH_CHUNK) s->block.reserve(2 * s->block.capacity() + SH_CHUNK);
-        const size_t at = s->block.size();
-        s->block.resize(at + SH_CHUNK);
-        long n = s->fd >= 0 ? dorir_read(s->fd, s->block.data() + at, SH_CHUNK)
-                            : (s->clip.read ? s->clip.read(reinterpret_cast<char*>(s->block.data() + at), static_cast<long>(SH_CHUNK)) : 0);
-        s->block.resize(at + (n > 0 ? static_cast<size_t>(n) : 0));
-        if (n < 0) return s->loadrc = 691;
-        if (n == 0) break;
-        if (int rc = pollbreak()) return s->loadrc = rc;
-    }
-    s->blen = s->block.size();
+    s->boff = s->bpos = s->blen = 0;
+    s->atend = s->readerr = false;
     s->start = 0;
     s->startline = 0;
+    if (s->fd < 0 && s->clip.seek0) s->clip.seek0();
+    if (s->fd >= 0 && lseek(s->fd, 0, SEEK_SET) == 0) {
+        s->block.resize(SH_WINDOW + SH_PAD);
+        fillwindow(s);
+    } else {
+        for (;;) {
+            if (s->block.capacity() - s->block.size() < SH_CHUNK) s->block.reserve(2 * s->block.capacity() + SH_CHUNK);
+            const size_t at = s->block.size();
+            s->block.resize(at + SH_CHUNK);
+            const long n = srcread(s, s->block.data() + at, SH_CHUNK);
+            s->block.resize(at + (n > 0 ? static_cast<size_t>(n) : 0));
+            if (n < 0) return s->loadrc = 691;
+            if (n == 0) break;
+            if (int rc = pollbreak()) return s->loadrc = rc;
+        }
+        s->blen = s->block.size();
+        s->block.resize(s->blen + SH_PAD);
+        s->atend = true;
+    }
+    if (s->readerr) return s->loadrc = 691;
     if (s->fd < 0) return 0;
     // A byte-order mark is no part of the data.
-    size_t at = 0;
-    if (s->blen >= 3 && s->block[0] == 0xEF && s->block[1] == 0xBB && s->block[2] == 0xBF) at = 3;
+    if (s->blen >= 3 && s->block[0] == 0xEF && s->block[1] == 0xBB && s->block[2] == 0xBF) s->bpos = 3;
     // The first line holding a character other than blank, tab, comma or a line end.
-    size_t linestart = at;
+    size_t linestart = s->bpos;
     int lines = 0;
-    for (;; at++) {
-        if (at >= s->blen) return s->loadrc = 612;
-        const unsigned char c = s->block[at];
+    for (;;) {
+        if (s->bpos >= s->blen && !nextwindow(s)) return s->loadrc = s->readerr ? 691 : 612;
+        const unsigned char c = s->block[s->bpos++];
         if (c == '\n' || c == '\r') {
             lines++;
-            if (c == '\r' && at + 1 < s->blen && s->block[at + 1] == '\n') at++;
-            linestart = at + 1;
+            if (c == '\r' && (s->bpos < s->blen || nextwindow(s)) && s->block[s->bpos] == '\n') s->bpos++;
+            linestart = s->boff + s->bpos;
         } else if (c != ' ' && c != '\t' && c != ',') {
             break;
         }
@@ -208,7 +220,14 @@ int loadsheet(iostrdf* s) {
 
 int rewindchar(iostrdf* s) {
     if (int rc = loadsheet(s)) return rc;
-    s->bpos = s->start;
+    if (s->start >= s->boff && s->start <= s->boff + s->blen) {
+        s->bpos = s->start - s->boff;
+    } else {  // a file read a window at a time, past its start: read again from there
+        if (lseek(s->fd, static_cast<off_t>(s->start), SEEK_SET) < 0) return RC_IO;
+        s->boff = s->start;
+        s->bpos = s->blen = 0;
+        s->atend = s->readerr = false;
+    }
     s->line = s->startline;
     s->last = '\n';
     s->eofpending = false;
@@ -280,6 +299,11 @@ int readcell(iostrdf* s) {
             }
         }
         int c = nextchar(s);
+        if (c == SH_READERR) {
+            s->cell.clear();
+            s->eof = s->eol = true;
+            return RC_IO;
+        }
         if (c >= SH_END) {
             if (!any && s->atlinestart) {
                 s->cell.clear();
@@ -331,20 +355,41 @@ int readcell(iostrdf* s) {
     return 0;
 }
 
-int getnvars(iostrdf* s) {
+bool sheetmore(iostrdf* s) { return nextwindow(s); }
+
+bool sheetplainok(iostrdf* s, bool* digits) {
+    const int sep = static_cast<unsigned char>(s->sep);
+    if (plainoff || s->fd < 0 || sep == ' ' || sep == '\n' || sep == '\r' || sep == '"') return false;
+    *digits = sep != '-' && sep != '.' && (sep < '0' || sep > '9');
+    return true;
+}
+
+int getnvars(iostrdf* s, bool sample) {
     if (int rc = rewindchar(s)) return rc;
     s->ncols = s->nlines = 0;
     s->firststat.clear();
     s->reststat.clear();
+    s->counted = true;
     int n = 0;
     bool firstline = true;
     for (;;) {
-        if (int rc = readcell(s)) return rc;
-        if (s->eof) break;
-        std::vector<sheetcoldf>& stats = firstline ? s->firststat : s->reststat;
-        if (stats.size() <= static_cast<size_t>(n)) stats.resize(static_cast<size_t>(n) + 1);
-        checktype(&stats[static_cast<size_t>(n)], s->cell, s->dbl);
-        n++;
+        if (n == 0 && sample && !plainoff && s->boff > 0) {  // a line past the first window
+            s->counted = false;
+            break;
+        }
+        int cells = 0;
+        std::vector<sheetcoldf>* line = firstline ? &s->firststat : &s->reststat;
+        const int plain = n > 0 ? -1 : readplain(s, [&](int k, sheetspan text, const sheetplain* d) {
+            sheetcount(line, k, text, d, s->dbl);
+        }, &cells);
+        if (plain > 0) return plain;
+        if (plain == 0) n = cells;
+        if (plain < 0) {
+            if (int rc = readcell(s)) return rc;
+            if (s->eof) break;
+            sheetcount(line, n, {s->cell.data(), s->cell.size()}, nullptr, s->dbl);
+            n++;
+        }
         if (s->eol) {
             s->ncols = std::max(s->ncols, n);
             s->nlines++;
@@ -379,46 +424,58 @@ int checkfornames(iostrdf* s) {
 }
 
 int sheetnum(const std::string& cell, double* x, bool allowmissing) {
-    const char* p = cell.data();
-    const char* end = p + cell.size();
-    if (plaindecimal(p, end)) {
-        // At most 19 digits and a power of ten up to 22 away: the digits as an integer below
-        // 2^53 times or over an exact power of ten is one correctly rounded operation, the value
-        // from_chars gives (Clinger 1990, "How to read floating point numbers accurately").
-        static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const char* q = p;
-        const bool neg = *q == '-';
-        if (neg) q++;
-        u64 m = 0;
-        int digits = 0, scale = 0;
-        for (; q < end && *q >= '0' && *q <= '9'; q++, digits++) m = m * 10 + static_cast<u64>(*q - '0');
-        if (q < end && *q == '.')
-            for (q++; q < end && *q >= '0' && *q <= '9'; q++, digits++, scale--) m = m * 10 + static_cast<u64>(*q - '0');
-        int e = 0;
-        bool small = true;
-        if (q < end) {  // the exponent
-            q++;
-            const bool eneg = *q == '-';
-            if (*q == '+' || *q == '-') q++;
-            for (; q < end && small; q++) {
+    return sheetnum(sheetspan{cell.data(), cell.size()}, x, allowmissing);
+}
+
+int sheetnum(sheetspan cell, double* x, bool allowmissing) {
+    const char* const p = cell.p;
+    const char* const end = p + cell.n;
+    // [-]digits[.digits][(e|E)[+|-]digits] with at least one digit before the exponent, read
+    // as it is recognised: exactly when it can be (sheetexact), else by from_chars, which
+    // rounds as strtod does and gives what the engine's reader gives.
+    sheetplain d;
+    const char* q = sheetdigits(p, end, &d);
+    bool plain = d.digits > 0;
+    int e = 0;
+    bool small = true;
+    if (plain && q < end && (*q == 'e' || *q == 'E')) {  // the exponent
+        q++;
+        const bool eneg = q < end && *q == '-';
+        if (q < end && (*q == '+' || *q == '-')) q++;
+        const char* const first = q;
+        for (; q < end && *q >= '0' && *q <= '9'; q++)
+            if (small) {
                 e = e * 10 + (*q - '0');
                 small = e <= 400;
             }
-            if (eneg) e = -e;
-        }
-        e += scale;
-        if (small && digits <= 19 && m <= (u64{1} << 53) && e >= -22 && e <= 22) {
-            const double d = static_cast<double>(m);
-            *x = e >= 0 ? d * pow10[e] : d / pow10[-e];
-            if (neg) *x = -*x;
-            return 0;
-        }
-        // from_chars rounds as strtod does; the engine's reader gives the same value
+        plain = q > first;
+        if (eneg) e = -e;
+    }
+    if (plain && q == end) {
+        if (small && sheetexact(d, e + d.scale, x)) return 0;
         auto res = std::from_chars(p, end, *x);
         if (res.ec == std::errc() && res.ptr == end) return 0;
     }
-    return cnvstoz(cell.c_str(), x, allowmissing);
+    // The engine's reader takes the text as far as its first NUL, as the cell's string holds it.
+    char text[SH_CELLMAX + 1];
+    const size_t n = std::min(cell.n, static_cast<size_t>(SH_CELLMAX));
+    std::memcpy(text, p, n);
+    text[n] = 0;
+    return cnvstoz(text, x, allowmissing);
+}
+
+void checktype(sheetcoldf* c, sheetspan cell, bool dbl) {
+    const size_t n = cell.n;
+    if (n == 0 || (cell.p[0] == '.' && (n == 1 || (n == 2 && std::islower(static_cast<unsigned char>(cell.p[1]))))))
+        return;
+    if (n > c->len) c->len = static_cast<u8>(n);
+    if (c->str) return;
+    double x;
+    if (sheetnum(cell, &x, false)) {
+        c->str = true;
+        return;
+    }
+    c->num = std::max(c->num, numcode(x, dbl));
 }
 
 int convtype(int code) {

@@ -65,13 +65,16 @@ display r(r1)
 * Moments against exact rational arithmetic on the doubles stored: a mean of 1e12 with steps of
 * 0.001 (whose rounding to the mean's last bits would cost the variance half its digits and
 * the skewness nearly all), data of scale 1e-200 (whose squares underflow) and of scale 1e200
-* (whose squares overflow; the variance itself is then beyond the doubles, its root is not).
+* (whose squares overflow; the variance itself is then beyond the doubles, its root is not),
+* and subnormal data whose range is too small for its scale to be a double (deviations scaled
+* one by one rather than by a product; a root of 3.74 steps rounds to 4).
 * Relative errors as ratios: reldif() is an absolute difference for values this small.
 drop _all
 set obs 1001
 generate double a = 1e12 + 0.001*_n
 generate double b = 1e-200 * (1 + mod(_n*7, 13))
 generate double c = 1e200 * (mod(_n*7, 13) - 3.5)
+generate double d = 4.9406564584124654e-324 * (1 + mod(_n*7, 13))
 foreach opt in "" detail {
 	quietly summarize a, `opt'
 	assert reldif(r(mean), 1000000000000.501) < 1e-15 & abs(r(Var)/.083583573507857728 - 1) < 1e-13
@@ -84,5 +87,10 @@ foreach opt in "" detail {
 	assert abs(r(sd)/3.7435277479938624e+200 - 1) < 1e-13 & r(Var) == .
 	if "`opt'" != "" {
 		assert abs(r(skewness)/1.9467785086228335e-17 - 1) < 1e-12 & reldif(r(kurtosis), 1.7857142857142858) < 1e-13
+	}
+	quietly summarize d, `opt'
+	assert r(mean) == 7 * 4.9406564584124654e-324 & r(sd) == 4 * 4.9406564584124654e-324 & r(Var) == 0
+	if "`opt'" != "" {
+		assert r(skewness) == 0 & reldif(r(kurtosis), 1.7857142857142858) < 1e-13
 	}
 }

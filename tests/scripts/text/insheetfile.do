@@ -1,6 +1,6 @@
-* insheet reads its file whole before it drops the data in memory: a file that is missing,
-* unreadable or holds no data leaves them as they were; a UTF-8 byte-order mark at the start
-* of the file is no part of the first cell.
+* insheet opens its file and finds its data before it drops the data in memory: a file that is
+* missing, unreadable or holds no data leaves them as they were; a UTF-8 byte-order mark at the
+* start of the file is no part of the first cell.
 set obs 3
 generate keep = _n
 capture noisily insheet using nothere.csv, clear

@@ -7,6 +7,7 @@
 //                     other: nothing shown, result 0
 #include "shell/alerts.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "winsys/winsys.h"
@@ -93,6 +94,14 @@ int bigalert(int kind, const char* t1, const char* t2, const char* t3, const cha
     if (kind < 0 || kind > 5) return 0;
     alerttextdf t = bigalert_text(t1, t2, t3, t4);
     return show_alert(kind, t.message, t.info);
+}
+
+void dberror(const char* name, int rc) {
+    if (rc == 1000 || rc == 301) return;
+    char b[300], e[40];
+    std::snprintf(b, sizeof b, "Unable to invoke %s dialog", name);
+    std::snprintf(e, sizeof e, "(error %d)", rc);
+    bigalert(0, b, e, nullptr, nullptr);
 }
 
 int ask_save_changes(const std::string& message) {

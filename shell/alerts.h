@@ -22,6 +22,9 @@ alerttextdf bigalert_text(const char* t1, const char* t2, const char* t3, const 
 int show_alert(int kind, const std::string& message, const std::string& info);
 // The engine's message box.
 int bigalert(int kind, const char* t1, const char* t2, const char* t3, const char* t4);
+// A dialog that could not be opened, with the code it failed with: "Unable to invoke NAME
+// dialog" and "(error RC)", except for 1000 and 301, whose failures have been reported already.
+void dberror(const char* name, int rc);
 // "Save" 1, "Cancel" 0 (also Escape), "Don't Save" -1.
 int ask_save_changes(const std::string& message);
 // Yes/No; with flag set (non-zero) answers Yes without asking, else shows the suppression box

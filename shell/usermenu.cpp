@@ -404,11 +404,7 @@ static void handle_db(MenuEntry& e) {
         if (!paren_value(e.action, "__MESSAGE", 502, &message)) return;
         if (!paren_value(e.action, "__NAME", 31, &instance)) return;
     }
-    int rc = dialog_cr_and_run(name, instance, 0, message.c_str(), nullptr, 0);
-    if (rc) {
-        const char* why = plainmsg(rc);
-        bigalert(0, ("Dialog " + name + " could not be opened.").c_str(), why ? why : nullptr, nullptr, nullptr);
-    }
+    if (int rc = dialog_cr_and_run(name, instance, 0, message.c_str(), nullptr, 0)) dberror(name.c_str(), rc);
 }
 
 static void handle_xeq(MenuEntry& e) {

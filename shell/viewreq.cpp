@@ -294,14 +294,6 @@ struct busydf {
     }
 };
 
-void dberror(const char* name, int rc) {
-    if (rc == 1000 || rc == 301) return;
-    char b[300], e[40];
-    std::snprintf(b, sizeof b, "Unable to invoke %s dialog", name);
-    std::snprintf(e, sizeof e, "(error %d)", rc);
-    shell::bigalert(0, b, e, nullptr, nullptr);
-}
-
 // "key(" ... ")" in text: 1 with the contents, 0 when the word is not there, -1 when it is there
 // without its parentheses.
 int optvalue(const std::string& text, const char* key, size_t max, std::string* out) {
@@ -325,7 +317,7 @@ void rundialoglink(const std::string& arg) {
     }
     if (name.empty()) return;
     int rc = dialog_cr_and_run(name, instance, 0, message.empty() ? nullptr : message.c_str(), nullptr, 0);
-    if (rc) dberror(name.c_str(), rc);
+    if (rc) shell::dberror(name.c_str(), rc);
 }
 
 void runcommandlink(const std::string& arg, int kind) {

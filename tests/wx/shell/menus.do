@@ -50,3 +50,6 @@ capture window
 display _rc
 capture window frob
 display _rc
+* an item whose dialog is there but cannot be opened says so, with the code it failed with
+window menu append item kvUser "Broken dialog" "DB brokendlg"
+_headless choose kvUser "Broken dialog"

@@ -1,5 +1,5 @@
-// Text helpers: sized copies into fixed buffers, and skipping and trimming blanks and white
-// space (blank, tab, carriage return, line feed) in place.
+// Text helpers: sized copies into fixed buffers, skipping and trimming blanks and white space
+// (blank, tab, carriage return, line feed) in place, and the length of a UTF-8 character.
 #pragma once
 
 #include <cstddef>
@@ -30,5 +30,10 @@ const char* skipblnk(const char* s);
 char* skipws(char* s);
 char* trimblnk(char* s);
 char* trimws(char* s);
+
+// The length (1 to 4) of the well-formed UTF-8 character at p, n bytes left (n at least 1), or
+// 0 when there is none: no stray continuation byte, overlong form, surrogate or code point
+// beyond U+10FFFF.
+size_t utf8_char_length(const unsigned char* p, size_t n);
 
 }  // namespace dorir

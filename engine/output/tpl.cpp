@@ -243,29 +243,12 @@ void tpl_append_utf8(std::string& out, const char* text, int n, u8 attr) {
     for (int i = 0; i < n; i++) put_utf8(out, charset_unicode(static_cast<unsigned char>(text[i])));
 }
 
-// The length of the well-formed UTF-8 sequence of two to four bytes at p (n bytes left), or 0.
-static size_t utf8_sequence(const unsigned char* p, size_t n) {
-    const unsigned c = p[0];
-    size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (len == 0 || len > n) return 0;
-    for (size_t i = 1; i < len; i++)
-        if ((p[i] & 0xC0) != 0x80) return 0;
-    // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-    if (c == 0xE0 && p[1] < 0xA0) return 0;
-    if (c == 0xED && p[1] > 0x9F) return 0;
-    if (c == 0xF0 && p[1] < 0x90) return 0;
-    if (c == 0xF4 && p[1] > 0x8F) return 0;
-    return len;
-}
-
 std::string charset_text_utf8(const char* text, size_t n) {
     std::string out;
     out.reserve(n);
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; i < n;) {
-        if (p[i] < 0x80) {
-            out.push_back(static_cast<char>(p[i++]));
-        } else if (size_t len = utf8_sequence(p + i, n - i)) {
+        if (size_t len = utf8_char_length(p + i, n - i)) {
             out.append(text + i, len);
             i += len;
         } else {

@@ -112,3 +112,34 @@ TEST(SizedCopy, CatzAppendsWithinCap) {
     EXPECT_FALSE(catz(small, "bcd"));
     EXPECT_STREQ(small, "abc");
 }
+
+TEST(StrUtil, Utf8CharLengthTakesOnlyWellFormedCharacters) {
+    struct Case {
+        const char* bytes;
+        size_t n;  // bytes left
+        size_t want;
+    } cases[] = {
+        {"a", 1, 1},
+        {"\0", 1, 1},
+        {"\xc3\xa9", 2, 2},          // U+00E9
+        {"\xe2\x82\xac", 3, 3},      // U+20AC
+        {"\xf0\x9f\x98\x80", 4, 4},  // U+1F600
+        {"\xf4\x8f\xbf\xbf", 4, 4},  // U+10FFFF, the last
+        {"\xed\x9f\xbf", 3, 3},      // U+D7FF, just below the surrogates
+        {"\xc3\xa9", 1, 0},          // cut short
+        {"\xe2\x82", 2, 0},
+        {"\xa9", 1, 0},              // a continuation byte alone
+        {"\xc3(", 2, 0},             // no continuation
+        {"\xc0\xaf", 2, 0},          // overlong forms
+        {"\xc1\xbf", 2, 0},
+        {"\xe0\x80\xaf", 3, 0},
+        {"\xf0\x8f\xbf\xbf", 4, 0},
+        {"\xed\xa0\x80", 3, 0},      // a surrogate
+        {"\xf4\x90\x80\x80", 4, 0},  // beyond U+10FFFF
+        {"\xf5\x80\x80\x80", 4, 0},
+        {"\xff", 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8_char_length(reinterpret_cast<const unsigned char*>(c.bytes), c.n), c.want)
+            << ::testing::PrintToString(std::string(c.bytes, c.n));
+}

@@ -55,32 +55,34 @@ static const resetter reset_here({nvar, i_nvar, nobs, updata, maxvar, maxobs, tm
 
 // ---- cell access -------------------------------------------------------------------------------
 
-// Old-convention numeric codes: one missing value each.
+// Old-convention numeric codes: one missing value each (the largest integer of the type, a
+// float or double at or above 2^127 or 2^1023, and a NaN); what is left is a number, but for
+// the infinities below, which are no value of the system and read as ".".
 static double old_read(int type, const char* p) {
     switch (type) {
     case ST_OLDBYTE: {
         signed char c = static_cast<signed char>(*p);
-        return c == 127 ? misval : c;
+        return c == bytemis_110 ? misval : c;
     }
     case ST_OLDINT: {
         i16 c;
         std::memcpy(&c, p, 2);
-        return c == 32767 ? misval : c;
+        return c == intmis_110 ? misval : c;
     }
     case ST_OLDLONG: {
         i32 c;
         std::memcpy(&c, p, 4);
-        return c == 2147483647 ? misval : c;
+        return c == longmis_110 ? misval : c;
     }
     case ST_OLDFLOAT: {
         float f;
         std::memcpy(&f, p, 4);
-        return f >= fltmis_110 || f != f ? misval : static_cast<double>(f);
+        return f >= fltmis_110 || f != f ? misval : canondbl(f);
     }
     default: {
         double d;
         std::memcpy(&d, p, 8);
-        return d >= misval_110 || d != d ? misval : d;
+        return d >= misval_110 || d != d ? misval : canondbl(d);
     }
     }
 }
@@ -135,20 +137,12 @@ double cell_double(const char* p, int type) {
     case ST_FLOAT: {
         float f;
         std::memcpy(&f, p, 4);
-        if (f != f) {  // a NaN keeps its mantissa under the exponent of 2^1023, like a missing code
-            u32 b;
-            std::memcpy(&b, &f, 4);
-            u64 d = (static_cast<u64>(b & 0x7FFFFFu) << 29) | (static_cast<u64>(2046) << 52);
-            double x;
-            std::memcpy(&x, &d, 8);
-            return x;
-        }
         return stdouble_of_stfloatp(&f);
     }
     case ST_DOUBLE: {
         double d;
         std::memcpy(&d, p, 8);
-        return d;
+        return canondbl(d);
     }
     default:
         if (is_oldnumtype(type)) return old_read(type, p);

@@ -61,8 +61,12 @@ inline const char* var_name(int var) { return varlist[var - 1]; }
 inline char* dtaptr(int v, int j) { return obsrow(j) + mapi[v - 1]; }
 
 // ---- cell access (no range tests) ------------------------------------------------------------
-// The number a cell of the storage type holds at p, as dorir_data reads it (missing codes become
-// missing values); a serset record holds its cells the same way.
+// The number a cell of the storage type holds at p, as dorir_data reads it: the one decoder of
+// a cell, for the data in memory, a serset record (which holds its cells the same way) and
+// the rows of a dataset file. Missing codes become their missing values (a float's 27 codes
+// among them); a NaN, an infinity and every other value at or above the missing value that is
+// none of the 27 read as ".", as the system keeps doubles (canondbl); the old convention's one
+// missing code reads as "."; a string type reads as ".".
 double cell_double(const char* p, int type);
 double dorir_data(int v, int j);
 void store(int v, int j, double x);

@@ -1307,11 +1307,7 @@ int syssort_u(std::span<const int> keys, int lo, int hi, int stable) {
         }
     }
     if (order == 1) orderrows();
-    if (lo == 1 && hi == nobs) {
-        const size_t n = keys.size() - (stable ? 1 : 0);
-        for (size_t k = 0; k < n; k++) srtlist[k] = static_cast<i16>(keys[k]);
-        srtlist[n] = 0;
-    }
+    if (lo == 1 && hi == nobs) setsortedby(keys.first(keys.size() - (stable ? 1 : 0)));
     return 0;
 }
 
@@ -1334,9 +1330,7 @@ int syssort(const cmdline& line, int stable) { return syssort(sortkeys(line), li
 // ---- sort by an index variable ------------------------------------------------------------------------
 
 bool chkorder(std::span<const int> keys, int var) {
-    for (size_t k = 0; k < keys.size(); k++)
-        if (srtlist[k] != keys[k]) return false;
-    if (typlist[var - 1] != ST_LONG) return false;
+    if (!sortedby(keys) || typlist[var - 1] != ST_LONG) return false;
     for (int j = 1; j <= nobs; j++)
         if (idata(var, j) != j) return false;
     return true;
@@ -1358,16 +1352,18 @@ int sysidxsort(std::span<const int> keys, const char* name, int allowbreak) {
     int prev = allowbreak ? -1 : setbreak(0);
     int rc = 0;
     int idx = sysfindvar(name);
+    // The list recorded ends after the keys, which name each variable once there.
+    const size_t n = distinctkeys(keys).size();
     if (!idx) {
         rc = errret(("variable " + std::string(name) + " not found\n").c_str(), 111);
     } else if (chkorder(keys, idx)) {
-        srtlist[keys.size()] = 0;
+        srtlist[n] = 0;
     } else {
         orderonindex(idx);
         std::vector<int> withidx(keys.begin(), keys.end());
         withidx.push_back(idx);
         rc = syssort(withidx, 1, nobs, 0);
-        if (rc == 0) srtlist[keys.size()] = 0;
+        if (rc == 0) srtlist[n] = 0;
         orderrows();
     }
     if (prev >= 0) setbreak(prev);
@@ -1483,15 +1479,37 @@ int sortvar(int var, int idx, int first, int last, int missvar) {
 int sortvar1(const int* vars, int idx, int first, int last, int skipifsorted) {
     int n = 0;
     while (vars[n]) n++;
-    if (skipifsorted) {
-        bool sorted = true;
-        for (int k = 0; k < n && sorted; k++) sorted = srtlist[k] == vars[k];
-        if (sorted) return stopflag;
-    }
+    if (skipifsorted && sortedby({vars, static_cast<size_t>(n)})) return stopflag;
     return sortcells(vars, n, idx, first, last, (last - first) / 2);
 }
 
 // ---- the sorted-by list -------------------------------------------------------------------------------------
+
+std::vector<int> distinctkeys(std::span<const int> keys) {
+    std::vector<int> out;
+    std::vector<bool> seen;
+    for (int v : keys) {
+        const size_t i = static_cast<size_t>(std::max(v, 0));
+        if (i >= seen.size()) seen.resize(i + 1);
+        if (seen[i]) continue;
+        seen[i] = true;
+        out.push_back(v);
+    }
+    return out;
+}
+
+void setsortedby(std::span<const int> keys) {
+    const std::vector<int> own = distinctkeys(keys);
+    for (size_t k = 0; k < own.size(); k++) srtlist[k] = static_cast<i16>(own[k]);
+    srtlist[own.size()] = 0;
+}
+
+bool sortedby(std::span<const int> keys) {
+    const std::vector<int> own = distinctkeys(keys);
+    for (size_t k = 0; k < own.size(); k++)
+        if (srtlist[k] != own[k]) return false;
+    return true;
+}
 
 int var_in_sort(int var) {
     for (int i = 0; srtlist[i]; i++)

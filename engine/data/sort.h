@@ -4,6 +4,7 @@
 // a long variable without moving the data, and the bookkeeping of the sorted-by list.
 #pragma once
 #include <span>
+#include <vector>
 
 #include "engine/base/base.h"
 
@@ -63,6 +64,14 @@ int sortvar1(const int* vars, int idxvar, int first, int last, int skipifsorted)
 void srndobs(int lo, int hi);
 int rndobs();
 
+// The sorted-by list names each variable once: a key that repeats an earlier one adds nothing
+// to an order (sort x x orders as sort x), and every path that sets the list passes it over.
+// keys without their repeats, each variable at its first place.
+std::vector<int> distinctkeys(std::span<const int> keys);
+// Sets the sorted-by list to keys without their repeats.
+void setsortedby(std::span<const int> keys);
+// True when the sorted-by list begins with keys without their repeats.
+bool sortedby(std::span<const int> keys);
 // Position of var in the sorted-by list, or -1; ends the list at position i.
 int var_in_sort(int var);
 void reset_sort(int i);

@@ -69,16 +69,11 @@ int parseby(int sortdefault, int* rc0) {
     if (nblist > 1 || (nblist == 1 && blist[0] == 0)) return error(RC_SYNTAX);
     int n = nblist ? blist[0] : line.nvars;
     if (n > maxvar) return error(RC_TOOMANYBYVARS);
-    auto insorder = [&line] {
-        for (int k = 0; k < line.nvars; k++)
-            if (srtlist[k] != line.var(k)) return false;
-        return true;
-    };
-    if (sorted && !insorder()) {
+    if (sorted && !sortedby(sortkeys(line))) {
         // the sort orders the parsed list over the whole dataset
         if ((rc = syssort(sortkeys(line), 1, nobs, 0))) return rc;
     }
-    if (!insorder()) return error(RC_NOTSORTED);
+    if (!sortedby(sortkeys(line))) return error(RC_NOTSORTED);
     for (int k = 0; k < n; k++) sysbylist[k] = static_cast<i16>(line.var(k));
     sysbylist[n] = 0;
     nby = n;

@@ -11,6 +11,8 @@
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
+#include "engine/files/dta/dtafile.h"
+#include "engine/files/dta/usingrd.h"
 #include "engine/parse/tokenizer.h"
 #include "harness.h"
 
@@ -100,6 +102,113 @@ TEST(CellAccess, OldConventionTypesHaveOneMissingValue) {
     }
     EXPECT_STREQ(fmtlist[f - 1], "%9.0g");
     EXPECT_STREQ(fmtlist[l - 1], "%12.0g");
+}
+
+// One decoder of a cell, whoever reads it: the data in memory (dorir_data), the rows of a
+// using file that append and merge read (tomd), and the rows the loader keeps after making
+// their floats and doubles what the system holds. A table of raw cells of every storage type:
+// the missing codes, the float's and the double's 27 missing values and the bit patterns next
+// to them, NaNs of several payloads (one whose payload looks like the float .a), infinities.
+TEST(CellAccess, OneDecoderForEveryCell) {
+    testkit::boot();
+    const auto bits = [](double x) {
+        u64 b;
+        std::memcpy(&b, &x, 8);
+        return b;
+    };
+    const double dot = misval, a = extmisval(1), z = extmisval(26);
+    struct Case {
+        const char* what;
+        int type;
+        u64 raw;      // the cell's bytes, least significant first
+        double want;  // what every reader makes of it
+    };
+    const Case cases[] = {
+        {"byte 5", ST_BYTE, 5, 5},
+        {"byte 100", ST_BYTE, 100, 100},
+        {"byte .", ST_BYTE, 101, dot},
+        {"byte .a", ST_BYTE, 102, a},
+        {"byte .z", ST_BYTE, 127, z},
+        {"byte -127", ST_BYTE, 0x81, -127},
+        {"byte -128", ST_BYTE, 0x80, -128},
+        {"int 32740", ST_INT, 32740, 32740},
+        {"int .", ST_INT, 32741, dot},
+        {"int .z", ST_INT, 32767, z},
+        {"int -32768", ST_INT, 0x8000, -32768},
+        {"long 2147483620", ST_LONG, 2147483620u, 2147483620.0},
+        {"long .", ST_LONG, 2147483621u, dot},
+        {"long .a", ST_LONG, 2147483622u, a},
+        {"long -2147483648", ST_LONG, 0x80000000u, -2147483648.0},
+        {"float 1.5", ST_FLOAT, 0x3FC00000u, 1.5},
+        {"float -2^127, a number", ST_FLOAT, 0xFF000000u, -0x1p127},
+        {"float .", ST_FLOAT, 0x7F000000u, dot},
+        {"float .a", ST_FLOAT, 0x7F000800u, a},
+        {"float .z", ST_FLOAT, 0x7F00D000u, z},
+        {"float code 27", ST_FLOAT, 0x7F00D800u, dot},
+        {"float above . with low bits", ST_FLOAT, 0x7F000001u, dot},
+        {"float infinity", ST_FLOAT, 0x7F800000u, dot},
+        {"float -infinity", ST_FLOAT, 0xFF800000u, dot},
+        {"float quiet NaN", ST_FLOAT, 0x7FC00000u, dot},
+        {"float NaN with the payload of .a", ST_FLOAT, 0x7F800800u, dot},
+        {"float signalling NaN", ST_FLOAT, 0x7F800001u, dot},
+        {"float negative NaN", ST_FLOAT, 0xFFC00000u, dot},
+        {"double 1.5", ST_DOUBLE, bits(1.5), 1.5},
+        {"double largest number", ST_DOUBLE, 0x7FDFFFFFFFFFFFFFull, max_stdouble},
+        {"double -2^1023, a number", ST_DOUBLE, 0xFFE0000000000000ull, -0x1p1023},
+        {"double .", ST_DOUBLE, 0x7FE0000000000000ull, dot},
+        {"double .a", ST_DOUBLE, 0x7FE0010000000000ull, a},
+        {"double .z", ST_DOUBLE, 0x7FE01A0000000000ull, z},
+        {"double code 27", ST_DOUBLE, 0x7FE01B0000000000ull, dot},
+        {"double above . with low bits", ST_DOUBLE, 0x7FE0000000000001ull, dot},
+        {"double infinity", ST_DOUBLE, 0x7FF0000000000000ull, dot},
+        {"double -infinity", ST_DOUBLE, 0xFFF0000000000000ull, dot},
+        {"double quiet NaN", ST_DOUBLE, 0x7FF8000000000000ull, dot},
+        {"double NaN with the payload of .a", ST_DOUBLE, 0x7FF0010000000000ull, dot},
+        {"double signalling NaN", ST_DOUBLE, 0x7FF0000000000001ull, dot},
+        {"double negative NaN", ST_DOUBLE, 0xFFF8000000000000ull, dot},
+        {"old byte 126", ST_OLDBYTE, 126, 126},
+        {"old byte 127", ST_OLDBYTE, 127, dot},
+        {"old byte -128", ST_OLDBYTE, 0x80, -128},
+        {"old int 32766", ST_OLDINT, 32766, 32766},
+        {"old int 32767", ST_OLDINT, 32767, dot},
+        {"old long 2147483646", ST_OLDLONG, 2147483646u, 2147483646.0},
+        {"old long 2147483647", ST_OLDLONG, 2147483647u, dot},
+        {"old float 1.5", ST_OLDFLOAT, 0x3FC00000u, 1.5},
+        {"old float 2^127", ST_OLDFLOAT, 0x7F000000u, dot},
+        {"old float NaN", ST_OLDFLOAT, 0x7FC00000u, dot},
+        {"old float -infinity", ST_OLDFLOAT, 0xFF800000u, dot},
+        {"old double 1.5", ST_OLDDOUBLE, bits(1.5), 1.5},
+        {"old double 2^1023", ST_OLDDOUBLE, 0x7FE0000000000000ull, dot},
+        {"old double NaN", ST_OLDDOUBLE, 0x7FF8000000000000ull, dot},
+        {"old double -infinity", ST_OLDDOUBLE, 0xFFF0000000000000ull, dot},
+        {"str4", 4, 0x64636261u, dot},
+    };
+    for (const Case& c : cases) {
+        char cell[8];
+        std::memcpy(cell, &c.raw, 8);  // the machine is LOHI, as the cells are held
+        EXPECT_EQ(bits(cell_double(cell, c.type)), bits(c.want)) << c.what;
+        mfiledf m;
+        m.r.hdr.release = 114;
+        m.offs = {0};
+        m.utypes = {static_cast<u8>(c.type)};
+        EXPECT_EQ(bits(tomd(cell, &m, 0)), bits(c.want)) << c.what << ", as append and merge read it";
+        const u8 type = static_cast<u8>(c.type);
+        dtacanondf canon;
+        dta_canonsetup(&canon, &type, 1);
+        dta_canonrow(canon, cell);
+        EXPECT_EQ(bits(cell_double(cell, c.type)), bits(c.want)) << c.what << ", as the loader keeps it";
+    }
+    // The one rule of the file alone: releases up to 107 mark a missing double as 2^333.
+    for (const int release : {107, 110}) {
+        const double big = 0x1p333;
+        char cell[8];
+        std::memcpy(cell, &big, 8);
+        mfiledf m;
+        m.r.hdr.release = static_cast<u8>(release);
+        m.offs = {0};
+        m.utypes = {ST_OLDDOUBLE};
+        EXPECT_EQ(bits(tomd(cell, &m, 0)), bits(release <= 107 ? dot : big)) << release;
+    }
 }
 
 TEST(CellAccess, StringsAndTypeMismatches) {

@@ -253,52 +253,14 @@ const char* getrec(mfiledf* m) {
 
 double tomd(const char* row, const mfiledf* m, int u) {
     const char* p = row + m->offs[static_cast<size_t>(u)];
-    switch (m->utypes[static_cast<size_t>(u)]) {
-    case ST_BYTE: return stdouble_of_stbyte(static_cast<signed char>(*p));
-    case ST_INT: {
-        i16 c;
-        std::memcpy(&c, p, 2);
-        return stdouble_of_stint(c);
-    }
-    case ST_LONG: {
-        i32 c;
-        std::memcpy(&c, p, 4);
-        return stdouble_of_stlong(c);
-    }
-    case ST_FLOAT: {
-        float f;
-        std::memcpy(&f, p, 4);
-        return stdouble_of_stfloatp(&f);
-    }
-    case ST_DOUBLE: {
+    const int t = m->utypes[static_cast<size_t>(u)];
+    // Files of release 107 and older mark a missing double as 2^333 (and above).
+    if (t == ST_OLDDOUBLE && m->r.hdr.release <= 107) {
         double d;
         std::memcpy(&d, p, 8);
-        return d;
+        if (d >= misval_107) return misval;
     }
-    case 246: return static_cast<signed char>(*p) == 127 ? misval : static_cast<signed char>(*p);
-    case 247: {
-        i16 c;
-        std::memcpy(&c, p, 2);
-        return c == 32767 ? misval : c;
-    }
-    case 248: {
-        i32 c;
-        std::memcpy(&c, p, 4);
-        return c == 2147483647 ? misval : c;
-    }
-    case 249: {
-        float f;
-        std::memcpy(&f, p, 4);
-        return (f >= 0x1p127f || f != f) ? misval : f;
-    }
-    case 250: {
-        double d;
-        std::memcpy(&d, p, 8);
-        if (d != d || d >= 0x1p1023 || (m->r.hdr.release <= 107 && d >= 0x1p333)) return misval;
-        return d;
-    }
-    default: return misval;
-    }
+    return cell_double(p, t);
 }
 
 std::string stomd(const char* row, const mfiledf* m, int u) {

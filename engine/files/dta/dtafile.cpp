@@ -22,6 +22,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/objnames.h"
+#include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/files/fileio.h"
@@ -274,24 +275,23 @@ void dta_fixnames(char (*names)[33], const u8* types, int n, bool periods) {
 
 int getfmts(dtareaderdf* r, char (*fmts)[49]) { return readfields(r, r->lay.fmtlen, fmts[0], 49); }
 
+// The entries up to the first 0 name variables of the file; one that repeats an earlier entry
+// adds nothing to the order and is passed over, as the sort itself does (files written by
+// others, and by our own releases that kept a repeated key, carry such lists).
 int readdta_srtlist(dtareaderdf* r, i16* list) {
     const int n = r->hdr.nvar;
     std::vector<char> buf(2 * (static_cast<size_t>(n) + 1));
     if (int rc = dta_read(r, buf.data(), 2 * (static_cast<i64>(n) + 1))) return rc;
-    std::vector<bool> seen(static_cast<size_t>(n) + 1);
-    bool ended = false;
+    std::vector<int> keys;
     for (int i = 0; i <= n; i++) {
-        i16 v = getint<i16>(buf.data() + 2 * i, r->swap);
-        if (ended || v == 0) {
-            ended = true;
-            list[i] = 0;
-            continue;
-        }
-        if (v < 0 || v > n || seen[static_cast<size_t>(v)]) return dta_corrupt(r);
-        seen[static_cast<size_t>(v)] = true;
-        list[i] = v;
+        const i16 v = getint<i16>(buf.data() + 2 * i, r->swap);
+        if (v == 0) break;
+        if (v < 0 || v > n) return dta_corrupt(r);
+        keys.push_back(v);
     }
-    list[n] = 0;
+    keys = distinctkeys(keys);
+    std::fill(list, list + n + 1, i16{0});
+    for (size_t k = 0; k < keys.size(); k++) list[k] = static_cast<i16>(keys[k]);
     return 0;
 }
 

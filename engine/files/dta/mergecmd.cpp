@@ -16,6 +16,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/data/objnames.h"
+#include "engine/data/sort.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
@@ -327,10 +328,12 @@ void rollback(mastersavedf* s) {
 int merge_u() {
     cmdline line;
     if (int rc = parse({.vable = 0, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    // The key variables, each once: a repeated key adds nothing to the order they match in.
     std::vector<int> keys;
     if (vrange)
         for (int k = 0; k < line.nvars; k++)
             if (line.var(k) > 0) keys.push_back(line.var(k));
+    keys = distinctkeys(keys);
     mergedf g;
     mfiledf& m = g.m;
     const int label = findopt("label", 1, 1);

@@ -23,6 +23,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/data/numfmt.h"
+#include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/files/dta/dtafile.h"
@@ -430,25 +431,19 @@ int dta_varlist_callback(xmldocdf* doc, xmlnodedf* node) {
 }
 
 // The sort list names variables exactly: a name that is no variable (an abbreviation
-// included) ends the list there; a list that names a variable twice is no sort order, and
-// the data are loaded as not sorted.
+// included) ends the list there; a name that repeats an earlier one adds nothing to the order
+// and is passed over, as the sort itself does.
 int dta_srtlist_callback(xmldocdf*, xmlnodedf* node) {
-    int k = 0;
-    std::vector<bool> seen(static_cast<size_t>(nvar) + 1);
-    for (xmlnodedf* c = node->child; c && k < nvar; c = c->next) {
+    std::vector<int> keys;
+    for (xmlnodedf* c = node->child; c; c = c->next) {
         int rc = 0;
         const xmlattrdf* a = needattr(c, "varname", "sort", &rc);
         if (!a) return rc;
         const int v = a->value.size() > 32 ? 0 : sysfindvar(a->value.c_str());
         if (v <= 0 || v > nvar) break;
-        if (seen[static_cast<size_t>(v)]) {
-            k = 0;
-            break;
-        }
-        seen[static_cast<size_t>(v)] = true;
-        srtlist[k++] = static_cast<i16>(v);
+        keys.push_back(v);
     }
-    srtlist[k] = 0;
+    setsortedby(keys);
     return 0;
 }
 

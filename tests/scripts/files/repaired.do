@@ -102,3 +102,36 @@ count if missing(d)
 save values2
 use values2, clear
 assert d[1] == . & d[4] == .a & f[3] == .b
+* ---- a sort list naming a variable twice, as our own older releases wrote after sort x x:
+* the repeat adds nothing to the order and is passed over; the data load sorted by the rest,
+* and describe using, append and merge read the file too
+foreach order in "1 1 2" "2 1 2" "1 2 1" {
+	file open h using srt.dta, write binary replace
+	dtahead h 3 3
+	file write h %1bu (251) %1bu (251) %1bu (251) %33s "x" %33s "y" %33s "z"
+	foreach k of local order {
+		file write h %2bu (`k')
+	}
+	file write h %2bu (0)
+	forvalues i = 1/3 {
+		file write h %49s "%8.0g"
+	}
+	forvalues i = 1/3 {
+		file write h %33s ""
+	}
+	forvalues i = 1/3 {
+		file write h %81s ""
+	}
+	file write h %1bu (0) %4bu (0)
+	file write h %1bu (1) %1bu (1) %1bu (7) %1bu (1) %1bu (2) %1bu (8) %1bu (2) %1bu (1) %1bu (9)
+	file close h
+	use srt, clear
+	display "`order': sorted by [`: sortedby'], " _N " observations, z = " z[1] z[2] z[3]
+	quietly describe using srt, varlist
+	display "describe using: sorted by [`r(sortlist)']"
+	append using srt
+	assert _N == 6 & z[6] == 9
+}
+use srt, clear
+merge x y using srt, unique
+assert _merge == 3 & _N == 3

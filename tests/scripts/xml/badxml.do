@@ -73,9 +73,10 @@ xmluse bom, clear
 list
 drop _all
 xmluse empty
-* a sort list names variables exactly, each once: a name repeated, or one
-* that only abbreviates a variable, leaves the data not sorted; a name that
-* is no variable ends the list there
+* a sort list names variables exactly: a name repeated adds nothing to the
+* order and is passed over (x x s is sorted by x s); one that only
+* abbreviates a variable is no variable, and a name that is no variable ends
+* the list there
 foreach f in sortrep sortabbr sortcut {
 	xmluse `f', clear
 	display "`f': sorted by [`: sortedby']"

@@ -226,7 +226,9 @@ int setsysdirs() {
     if (top.size() > 486) return 1;
     copyz(sysdir_updates, top + "ado/updates/");
     copyz(sysdir_base, top + "ado/base/");
-    copyz(sysdir_site, removeadir(sysdir_dorir) + "ado/");
+    // The terminal program's site folder stands beside its system directory; the window-system
+    // program keeps it inside, beside BASE.
+    copyz(sysdir_site, dorir_console ? removeadir(sysdir_dorir) + "ado/" : top + "ado/site/");
     std::string b = user_basedir();
     copyz(sysdir_plus, isdir(b + "/ado/qbnplus/") ? b + "/ado/qbnplus/" : b + "/ado/plus/");
     copyz(sysdir_personal, b + "/ado/personal/");

@@ -156,6 +156,16 @@ std::string pathjoin(const char* dir, const char* file) {
     return d + rest;
 }
 
+bool pathclimbs(const std::string& name) {
+    size_t start = 0;
+    for (size_t k = 0; k <= name.size(); k++) {
+        if (k < name.size() && !issep(name[k])) continue;
+        if (k - start == 2 && name.compare(start, 2, "..") == 0) return true;
+        start = k + 1;
+    }
+    return false;
+}
+
 std::string homesite() {
     const char* env = std::getenv("DORIR_HOME_SITE");
     return env ? env : DORIR_HOME_SITE;

@@ -36,6 +36,10 @@ void pathsplit(const char* path, std::string* dir, std::string* file);
 // Joins a directory and a file name with one "/" between them; leading "../" of file remove
 // elements from the end of dir. Either may be null.
 std::string pathjoin(const char* dir, const char* file);
+// True when an element of name, between any of the separators, is "..": joined to a directory
+// it may lead out of it (the join itself climbs for a leading one; the system or a web server
+// resolves the others).
+bool pathclimbs(const std::string& name);
 
 // The address of the product's home site: the environment variable DORIR_HOME_SITE when set,
 // else the build's DORIR_HOME_SITE (empty when the build names none).

@@ -82,7 +82,10 @@ int stnet_link() {
 int stnet_qbn(bool journal) {
     std::string base = macptr(journal ? "S_QX" : "S_QBN") ? macptr(journal ? "S_QX" : "S_QBN") : "";
     if (base.size() > 431) base.resize(431);
-    if (base.empty() && !homesite().empty()) base = pathjoin(homesite().c_str(), journal ? "qx" : "qbn");
+    if (base.empty()) {
+        if (homesite().empty()) return nosite(RC_SYNTAX);
+        base = pathjoin(homesite().c_str(), journal ? "qx" : "qbn");
+    }
     std::string w = gettok(prsefls);
     for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto isint = [](const std::string& s) {

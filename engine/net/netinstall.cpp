@@ -57,12 +57,12 @@ std::string nopkg(const std::string& name) {
     return name;
 }
 
-// The address of a package file on its site.
-std::string addressof(const pkgdescdf& pkg, int i) {
+// The name of a package file on its site, and its address there.
+const std::string& sourceof(const pkgdescdf& pkg, int i) {
     const size_t k = static_cast<size_t>(i);
-    const std::string& src = pkg.sources[k].empty() ? pkg.files[k] : pkg.sources[k];
-    return pathjoin(pkg.site.c_str(), src.c_str());
+    return pkg.sources[k].empty() ? pkg.files[k] : pkg.sources[k];
 }
+std::string addressof(const pkgdescdf& pkg, int i) { return pathjoin(pkg.site.c_str(), sourceof(pkg, i).c_str()); }
 
 int maybefixnewlines(pkgdescdf& pkg, int i) {
     const size_t k = static_cast<size_t>(i);
@@ -150,9 +150,14 @@ void editpkg(pkgdescdf& pkg, int keepinstall, int keepancillary) {
 }
 
 int loadcomponents(pkgdescdf& pkg) {
-    // Every address must stay on the package's site, and every installed name must be a file
-    // name, before anything is fetched.
+    // Every address must stay on the package's site, inside its folder, and every installed
+    // name must be a file name, before anything is fetched.
     for (int i = 0; i < pkg.nfiles(); i++) {
+        if (pathclimbs(sourceof(pkg, i))) {
+            keep<u8> lev(c_outlev, 3);
+            spout21(("file " + sourceof(pkg, i) + " leads out of " + pkg.site + "\n").c_str());
+            return error(RC_PKGINVALID);
+        }
         const std::string base = pathbasename(pkg.files[static_cast<size_t>(i)].c_str());
         if (!sameorigin(pkg.site, addressof(pkg, i)) || base.empty() || base == "." || base == "..") return error(RC_PKGINVALID);
     }

@@ -142,6 +142,9 @@ int pkgword(std::string& site, std::string& name) {
 }
 
 int setfromdir(const std::string& dir, int list) {
+    // Only the current site can be empty here (typed names are never), and it is empty only
+    // while the build names no home site and none has been chosen.
+    if (dir.empty()) return nosite(RC_SYNTAX);
     if (!(dir == fromdir && fromdirverified)) {
         std::string typed, site;
         if (int rc = fnamecpy(typed, dir)) return rc;
@@ -200,10 +203,7 @@ int stnet_cd_u(const std::string& given) {
     if (pathisurl(dir.c_str()) || ismacsep(dir[0])) {
         target = dir;
     } else {
-        if (fromdir.empty()) {
-            errout("from not yet set\n");
-            return RC_SYNTAX;
-        }
+        if (fromdir.empty()) return nosite(RC_SYNTAX);
         if (dir[0] == '.') {
             if (ismacsep(dir.back())) dir.pop_back();
             if (dir == ".") {

@@ -40,7 +40,8 @@ int mapsite(std::string& dir);
 int pkgword(std::string& site, std::string& name);
 
 // Makes dir the current site, reading its dorir.toc unless it is current and verified; with
-// list, lists it. 0 or a return code after its message.
+// list, lists it. An empty dir (no current site) is 198 after nosite's message. 0 or a
+// return code after its message.
 int setfromdir(const std::string& dir, int list);
 // "net cd" to dir (relative to the current site unless absolute).
 int stnet_cd_u(const std::string& dir);
@@ -49,8 +50,8 @@ int stnet_link_u(std::string& target, const std::string& name);
 // The installation directory in force (PLUS unless the user set one), "~" expanded.
 std::string installdir();
 // Says at the error level that no download site is configured (the build names none and
-// DORIR_HOME_SITE is not set) and returns rc: the commands that need the home site without
-// one.
+// DORIR_HOME_SITE is not set) and returns rc: the commands that need the home site, or the
+// current site before any was chosen, without one.
 int nosite(int rc);
 
 }  // namespace dorir

@@ -326,18 +326,9 @@ bool updsafepath(const std::string& path) {
     if (path.empty() || pathisurl(path.c_str()) || path.find("://") != std::string::npos) return false;
     if (path[0] == '/' || path[0] == '\\' || path[0] == '~') return false;
     if (path.size() > 1 && path[1] == ':') return false;
-    std::string elem;
-    for (size_t k = 0; k <= path.size(); k++) {
-        const char c = k < path.size() ? path[k] : '/';
+    for (const char c : path)
         if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
-        if (c == '/' || c == '\\' || c == ':') {
-            if (elem == "..") return false;
-            elem.clear();
-        } else {
-            elem.push_back(c);
-        }
-    }
-    return true;
+    return !pathclimbs(path);
 }
 
 bool updjoin(const std::string& base, const std::string& path, bool escape, std::string& out) {

@@ -36,9 +36,13 @@ for root, dirs, files in os.walk(plus):
         expect(executable == f.endswith(".plugin"), "executable bit of " + f)
         expect(mode & 0o444 == 0o444, "readable by everybody: " + f)
 # nothing outside the installation folders; nothing from the refused packages
-for name in ("x.ado", "b1.ado", "b2.ado", "sb.ado"):
+for name in ("x.ado", "b1.ado", "b2.ado", "sb.ado", "secret.ado", "secret.txt"):
     for root, dirs, files in os.walk(work):
         expect(name not in files, name + " was written to " + root)
+# the files beside the local site stay where they are, and only there
+for name in ("lsecret.ado", "lsecret.txt"):
+    for root, dirs, files in os.walk(work):
+        expect(name not in files or root == os.path.join(work, "outside"), name + " was written to " + root)
 expect(not os.path.exists(os.path.join(plus, "locked")), "lock left behind")
 expect(not os.path.exists(os.path.join(plus, "next.trk")), "next.trk left behind")
 trk = read(os.path.join(plus, "dorir.trk")).decode()

@@ -47,13 +47,26 @@ capture noisily net install onlyinst
 assert _rc == 689
 erase `"`plus'locked"'
 
-* packages refused before anything is written: a file outside the site, a file that does not
-* download, a checksum that disagrees
-foreach c in "escape 641" "broken 601" "v4 610" "many 640" "plat 601" {
+* packages refused before anything is written: a file outside the
+* site (a ".." part anywhere, with either separator, the source of a
+* platform line, an ancillary file fetched by net get), a file that
+* does not download, a checksum that disagrees
+foreach c in "install escape 641" "install up 641" "install mid 641" ///
+             "install back 641" "install gup 641" "get getup 641" ///
+             "install broken 601" "install v4 610" "install many 640" ///
+             "install plat 601" {
+    gettoken cmd c : c
     gettoken p want : c
-    display as text "-- `p'"
-    capture noisily net install `p'
+    display as text "-- net `cmd' `p'"
+    capture noisily net `cmd' `p'
     assert _rc == `want'
+}
+* a name from the root, and one in the form of a URL naming another
+* host, are names inside the site: looked for there, and not found
+foreach p in rooted urlform {
+    display as text "-- net install `p'"
+    capture noisily net install `p'
+    assert _rc == 601
 }
 set checksum on
 capture noisily net install sumbad
@@ -63,6 +76,14 @@ capture noisily net install
 assert _rc == 198
 capture noisily net install hello, nosuch
 assert _rc == 198
+
+* a local site: its packages may not reach outside its folder either
+net from `here'/lsite
+foreach cmd in install get {
+    capture noisily net `cmd' up, all
+    assert _rc == 641
+}
+quietly net from `U'/site
 
 * another installation directory
 net set ado `here'/myado

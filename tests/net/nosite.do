@@ -11,3 +11,16 @@ capture noisily update ado
 assert _rc == 198
 * Plain update lists the dates it knows and names no site to compare them with.
 update
+* Before a site is chosen, each form that works on the current
+* site says that none is configured, with the code of a site that
+* cannot be used (198).
+foreach c in "net" "net describe foo" "net describe foo, from()" ///
+             "net link x" "net get foo" "net install foo, all" ///
+             "net cd sub" "net cd .." "net qbn 5" "net qx 5-3 ab" {
+    display as text "-- `c'"
+    capture noisily `c'
+    assert _rc == 198
+}
+* No name at all is still the missing name.
+capture noisily net cd
+assert _rc == 198

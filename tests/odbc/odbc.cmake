@@ -3,8 +3,9 @@
 # The driver manager reads odbcinst.ini and odbc.ini from the scratch folder (ODBCSYSINI and
 # ODBCINI); the databases are named relative to the scratch folder, where the programs run, so
 # that no line of the logs grows with the checkout's path. The logs of odbc.do and odbclib.do
-# are compared with odbc.out and odbclib.out (the scratch folder shown as <work>), and python's
-# sqlite3 checks what odbc insert and update wrote.
+# are compared with odbc.out and odbclib.out (the scratch folder shown as <work>), what DorirWX
+# prints for odbcwx.do with odbcwx.out, and python's sqlite3 checks what odbc insert and update
+# wrote.
 find_program(PYTHON3 python3)
 find_file(SQLITEODBC libsqlite3odbc.so PATHS /usr/lib/x86_64-linux-gnu/odbc /usr/lib/odbc /usr/local/lib/odbc)
 if(NOT PYTHON3 OR NOT SQLITEODBC)
@@ -27,6 +28,21 @@ set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 execute_process(COMMAND ${PYTHON3} odbcdb.py make WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "python could not make the database:\n${err}")
+endif()
+# DorirWX, over the headless backend with odbcwx.do on its standard input (before the other
+# runs add tables): the arrays only it fills (the tables of odbc query).
+set(ENV{DORIRWX_BACKEND} headless)
+set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
+execute_process(COMMAND ${WXPROGRAM} -q WORKING_DIRECTORY ${WORKDIR} INPUT_FILE ${DIR}/odbcwx.do
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "DorirWX failed on odbcwx.do (${rc}):\n${out}\n${err}")
+endif()
+file(WRITE ${WORKDIR}/odbcwx.actual "${out}")
+file(READ ${DIR}/odbcwx.out expected)
+if(NOT out STREQUAL expected)
+  execute_process(COMMAND diff -u ${DIR}/odbcwx.out ${WORKDIR}/odbcwx.actual OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "output differs from odbcwx.out:\n${d}")
 endif()
 foreach(name odbc odbclib)
   execute_process(COMMAND ${PROGRAM} -q -b do ${name}.do, nostop WORKING_DIRECTORY ${WORKDIR}

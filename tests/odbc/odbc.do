@@ -27,6 +27,11 @@ odbc list
 display `.__ODBC_INFO.DS.arrnels' " [`.__ODBC_INFO.DS[1]'] `.__ODBC_INFO.DS[2]' `.__ODBC_INFO.DS[3]'"
 display "`.__ODBC_INFO.DSLABEL[1]'"
 display "`.__ODBC_INFO.DSLABEL[3]'"
+* a second list fills the lists anew: nothing of the first one is left in front
+quietly odbc list
+foreach a in DS DSDESC DSLABEL {
+    display "`a' " `.__ODBC_INFO.`a'.arrnels' " [`.__ODBC_INFO.`a'[1]'] [`.__ODBC_INFO.`a'[2]']"
+}
 odbc query d
 display "`.__ODBC_INFO.TABLE.arrnels'"
 odbc query d, verbose
@@ -38,7 +43,11 @@ display `.__ODBC_INFO.VARIABLES.arrnels' " `.__ODBC_INFO.VARIABLES[4]'"
 display `"`.__ODBC_INFO.VARLABELS[4]' `.__ODBC_INFO.VARLABELS[12]'"'
 * the data source named by query is remembered by describe
 odbc describe keys
+* each describe fills the lists anew: no column of the last table is left
+display `.__ODBC_INFO.VARIABLES.arrnels' " [`.__ODBC_INFO.VARIABLES[1]'] [`.__ODBC_INFO.VARIABLES[2]']"
+display `"`.__ODBC_INFO.VARLABELS.arrnels' [`.__ODBC_INFO.VARLABELS[1]'] [`.__ODBC_INFO.VARLABELS[2]']"'
 odbc describe nosuchtable
+display `.__ODBC_INFO.VARIABLES.arrnels' " " `.__ODBC_INFO.VARLABELS.arrnels'
 
 * ---- load: every column type, NULLs, names that are not variable names ----
 odbc load, table(t) dsn(d)

@@ -109,3 +109,21 @@ unset(ENV{REMOTEHOST})
 file(READ ${WORKDIR}/job.log out)
 expect("\n42\n" "-b from a remote host runs the job")
 refuse("alert:" "-b from a remote host ends without the alert")
+
+# The site folder of this program is ado/site inside its system directory (the terminal
+# program's is ado beside it): a system directory of its own, its base folder the checkout's,
+# with a command in each of the two places; the ado path runs the one inside, and sysdir lists
+# that folder.
+set(inst ${WORKDIR}/inst)
+file(MAKE_DIRECTORY ${inst}/sys/ado/site/w ${inst}/ado/w)
+file(COPY ${CMAKE_CURRENT_LIST_DIR}/../../sysdir/rorivir.100 DESTINATION ${inst}/sys)
+file(CREATE_LINK ${CMAKE_CURRENT_LIST_DIR}/../../sysdir/ado/base ${inst}/sys/ado/base SYMBOLIC)
+file(WRITE ${inst}/sys/ado/site/w/whichsite.ado "program whichsite\ndisplay \"ran from ado/site\"\nend\n")
+file(WRITE ${inst}/ado/w/whichsite.ado "program whichsite\ndisplay \"ran from the folder beside\"\nend\n")
+set(ENV{SYSDIR_DORIR} ${inst}/sys/)
+run("-q" "whichsite\nsysdir\ndisplay c(sysdir_site)\nexit, clear\n")
+unset(ENV{SYSDIR_DORIR})
+expect("\nran from ado/site\n" "the ado path's SITE")
+refuse("ran from the folder beside" "the ado path's SITE")
+expect("\n    SITE:  ${inst}/sys/ado/site/\n" "the sysdir listing")
+expect("\n${inst}/sys/ado/site/\n" "c(sysdir_site)")

@@ -136,6 +136,15 @@ TEST(NetPaths, SplitAndJoin) {
         EXPECT_EQ(d, "");
         EXPECT_TRUE(pathisabs(":x"));
     }
+    // a name that may lead out of the folder it is joined to: a ".." element between any
+    // separators, wherever it stands; dots inside an element, and a leading separator, do not
+    struct {
+        const char* name;
+        bool climbs;
+    } climbs[] = {{"../x", true},   {"a/../../b", true}, {"a\\..\\b", true}, {"a:..:b", true}, {"a/..", true},
+                  {"..", true},     {"...", false},      {"..a/b", false},    {"a../b", false}, {"a/./b", false},
+                  {"/x", false},    {"http://h/x", false}, {"", false}};
+    for (const auto& c : climbs) EXPECT_EQ(pathclimbs(c.name), c.climbs) << c.name;
     // an address leaving its site is told apart
     EXPECT_TRUE(sameorigin("http://h:8080/site/", "http://H:8080/site/x.ado"));
     EXPECT_FALSE(sameorigin("http://h:8080/site/", pathjoin("http://h:8080/site/", "../../x.ado")));

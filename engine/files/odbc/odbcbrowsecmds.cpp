@@ -44,7 +44,8 @@ int odbcinfo_prepare(const char* array) {
         const clskey obj = cls_keyofnm(ODBCINFO);
         return obj ? cls_declare_array(obj, array) : 4010;
     }
-    while (cls_arr_nels(a) > 0) cls_array_pop(a);
+    // cls_arr_nels is the highest position in use, -1 once the array is empty.
+    while (cls_arr_nels(a) >= 0) cls_array_pop(a);
     return 0;
 }
 

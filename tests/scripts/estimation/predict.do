@@ -45,3 +45,33 @@ predict double q, resid
 assert reldif(q, y - .5 - .8*x) < 1e-14
 capture noisily predict q2, rstandard
 assert _rc == 198
+* after the estimators whose e(predict) programs are not in the
+* system directory, _predict answers with the linear prediction
+* (after cox the relative hazard) and none of those programs' own
+drop _all
+set obs 60
+set seed 2
+generate x = invnorm(uniform())
+generate z = invnorm(uniform())
+generate ys = x + .5*z + invnorm(uniform())
+generate y3 = 1 + (ys > -.5) + (ys > .7)
+generate yb = ys > 0
+generate yc = max(ys, 0)
+generate g = int((_n - 1)/4)
+generate t = _n
+generate dead = mod(_n, 3) > 0
+foreach c in "ologit y3 x z" "oprobit y3 x z" "tobit yc x z, ll(0)" ///
+             "clogit yb x z, group(g)" "cox t x z, dead(dead)" {
+	quietly `c'
+	capture drop p q
+	predict double p
+	local cons 0
+	capture local cons = _b[_cons]
+	generate double q = `cons' + _b[x]*x + _b[z]*z
+	if "`e(predict)'" == "cox_p" {
+		replace q = exp(q)
+	}
+	assert reldif(p, q) < 1e-12
+	capture noisily predict double r, pr
+	display "`e(predict)': `: variable label p' (pr: `=_rc')"
+}

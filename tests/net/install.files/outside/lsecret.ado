@@ -1,0 +1,3 @@
+program lsecret
+	display "a file outside the site"
+end

@@ -1,0 +1,3 @@
+program secret
+	display "a file outside the site"
+end

@@ -4,6 +4,7 @@
 // that keeps every named object, start-up allocation with its fall-back to the defaults, and
 // the memory, _repart and showpoint commands.
 #pragma once
+#include <functional>
 #include <span>
 
 #include "engine/base/base.h"
@@ -30,8 +31,11 @@ int alloc_fixed();
 // the key ring) are registered by those floors when the program is loaded: alloc_fixed calls
 // the allocators after its own tables, by ascending order (each 0 or non-zero on failure, with
 // the bytes it took in *report when report is not null), and qfree_fixed the releases in the
-// same order.
-void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)());
+// same order. carry (may be null) keeps what a table holds when the tables are made again at
+// another size (set maxvar): called before they are freed, it returns what puts the contents
+// back once they are made again (at the new size, or at the old one when that failed).
+using fixedcarry = std::function<void()> (*)();
+void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)(), fixedcarry carry = nullptr);
 void qfree_fixed();
 void report_allocfixed();
 

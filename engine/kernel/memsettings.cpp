@@ -135,14 +135,9 @@ int set_maxmaxvar() {
         spoutf("# must be between %d and %d\n", 2048, 32767);
         return RC_SYNTAX;
     }
-    // The command line lives in the fixed tables: the line of this command is put back once
-    // they are made again (with nothing of it left to read), so that the prompt after it is
-    // set off as after any command.
-    const std::string line = console;
-    const int rc = news_realloc_fixed(n);
-    copyz(std::span<char>(console, static_cast<size_t>(conslen)), line);
-    settok(console + std::strlen(console));
-    if (rc) return error(RC_NOMEM);
+    // The command line, the review buffer and the key ring live in the fixed tables: what they
+    // hold is carried over (install_keyio).
+    if (news_realloc_fixed(n)) return error(RC_NOMEM);
     report_memory_summary();
     return perm ? recordmem("maxvar", static_cast<u64>(n)) : 0;
 }

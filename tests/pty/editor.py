@@ -190,15 +190,19 @@ class EditorTest(unittest.TestCase):
         """The number and Ctrl-W, PgUp and PgDn walk the review buffer."""
         three = [b"display 11", b"display 22", b"display 33"]
         cases = [
-            ("3 Ctrl-W recalls the third most recent line", b"3" + ctrl("w"), "display 11"),
-            ("PgUp twice then PgDn is the most recent", PGUP + PGUP + PGDN, "display 33"),
-            ("PgDn past the newest gives an empty line", PGUP + PGDN + PGDN + b"display 5", "display 5"),
-            ("PgDn before any PgUp does nothing", PGDN + b"display 6", "display 6"),
-            ("Ctrl-B is PgDn", PGUP + PGUP + ctrl("b"), "display 33"),
+            # (what it shows, lines typed after the three, keys, the line that runs)
+            ("3 Ctrl-W recalls the third most recent line", [], b"3" + ctrl("w"), "display 11"),
+            ("PgUp twice then PgDn is the most recent", [], PGUP + PGUP + PGDN, "display 33"),
+            ("PgDn past the newest gives an empty line", [], PGUP + PGDN + PGDN + b"display 5", "display 5"),
+            ("PgDn before any PgUp does nothing", [], PGDN + b"display 6", "display 6"),
+            ("Ctrl-B is PgDn", [], PGUP + PGUP + ctrl("b"), "display 33"),
+            # the review buffer is made again at the new size and keeps its lines
+            ("the lines outlive set maxvar", [b"set maxvar 6000"], b"4" + ctrl("w"), "display 11"),
+            ("and a smaller buffer keeps the newest", [b"set maxvar 6000", b"set maxvar 2048"], PGUP * 3, "display 33"),
         ]
-        for i, (what, keys, ran) in enumerate(cases):
+        for i, (what, more, keys, ran) in enumerate(cases):
             with self.subTest(what):
-                _, log = self.logged("recall%d" % i, three + [keys])
+                _, log = self.logged("recall%d" % i, three + more + [keys])
                 self.assertRan(log, ran)
 
     def test_set_inkey(self):

@@ -205,6 +205,24 @@ class EditorTest(unittest.TestCase):
                 _, log = self.logged("recall%d" % i, three + more + [keys])
                 self.assertRan(log, ran)
 
+    def test_interrupt_at_prompt(self):
+        """Ctrl-C while the editor waits for a key (the interrupt signal interrupts the read)
+        types nothing: the line typed so far stays, and so does an empty one."""
+        s = self.start("interrupt")
+        s.run("log using s.log, text")
+        s.send(b"display 1", 0.3)
+        s.send(ctrl("c"), 0.3)
+        s.send(b"+2" + ENTER, 0)
+        s.prompt()
+        s.send(ctrl("c"), 0.3)
+        s.run("display 4")
+        s.run("log close")
+        self.assertEqual(s.finish(), 0)
+        log = s.file("s.log")
+        self.assertRan(log, "display 1+2", "3")
+        self.assertRan(log, "display 4", "4")
+        self.assertNotIn("r(", log)
+
     def test_set_inkey(self):
         """A key sequence given with set inkey replaces the terminal entry's."""
         s = self.start("inkey")

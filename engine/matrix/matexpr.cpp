@@ -439,7 +439,8 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
         int n = 0;
         mstripedf* cn = find_mstripe("colnames", DM_ECOLNAMES, &n);
         const int cols = cn ? (n < b.cols ? n : b.cols) : 0;
-        const int idx = coef_listfind(el.siname, cols, dorir_varabbrev, [&](int i) { return samekind(cn[i], el) ? cn[i].siname : nullptr; });
+        auto at = [&](int i) { return samekind(cn[i], el) ? cn[i].siname : nullptr; };
+        const int idx = coef_listfind(el.siname, cols, dorir_varabbrev, at);
         if (idx == -RC_NOTFOUND) return RC_NOTFOUND;
         if (idx < 0) return coefnotfound(text);
         return ldvalue(kind, cls, e, idx, column, value);
@@ -479,7 +480,8 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
 // names, in equation eq of a prefix (-1 none); a failure has printed its message (but for
 // invalid syntax, which is said here) and ends the compile.
 static void compcoef(const char* b, const char* end, int kind, int eq) {
-    if (!dmfind0("_b", DM_ESTRESULT) || (kind == 2 && !dmfind0("VCE", DM_ESTRESULT))) abortout(nfmsg(std::string(b, end)));
+    if (!dmfind0("_b", DM_ESTRESULT) || (kind == 2 && !dmfind0("VCE", DM_ESTRESULT)))
+        abortout(nfmsg(std::string(b, end)));
     double v = 0;
     int col = 0;
     if (int rc = findusb(b, end, kind, eq, &v, &col)) {

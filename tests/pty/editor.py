@@ -203,7 +203,9 @@ class EditorTest(unittest.TestCase):
         for i, (what, more, keys, ran) in enumerate(cases):
             with self.subTest(what):
                 _, log = self.logged("recall%d" % i, three + more + [keys])
-                self.assertRan(log, ran)
+                # the recalled line runs after the lines typed before it (it ran among them too)
+                last = "\n. " + (three + more)[-1].decode() + "\n"
+                self.assertRan(log[log.index(last) + 1:], ran)
 
     def test_interrupt_at_prompt(self):
         """Ctrl-C while the editor waits for a key (the interrupt signal interrupts the read)

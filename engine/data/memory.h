@@ -107,6 +107,9 @@ int news_alloc();
 int news_alloc_u();
 void news_free();
 int news_realloc(u64 size);
+// Makes the fixed tables again for n variables (set maxvar), the named objects carried over in a
+// temporary file: 0; 5 no memory (the old tables are made again); 7 or 8 the temporary file
+// could not be made or written (nothing has changed).
 int news_realloc_fixed(int n);
 int news_realloc_u(int n, u64 size);
 // Writes the data in memory to a new temporary file, its path into path (TMPFN_LEN bytes hold

@@ -65,9 +65,10 @@ int dorir_is_free() {
 
 // ---- set memory ------------------------------------------------------------------------------
 
-int resetmemory(u64 bytes) {
-    if (int rc = dorir_is_free()) return rc;
-    switch (news_realloc(bytes)) {
+// The memory manager's answer to a re-allocation as the command's code, after the memory report
+// when it succeeded: the temporary file that carries the named objects across may fail too.
+static int reallocated(int code) {
+    switch (code) {
     case 0: report_memory_summary(); return 0;
     case 3: return error(RC_TOOSMALL);
     case 4: return error(RC_TOOLARGE);
@@ -77,6 +78,11 @@ int resetmemory(u64 bytes) {
     case 8: return error(RC_IO);
     default: return error(RC_SYSLIMIT);
     }
+}
+
+int resetmemory(u64 bytes) {
+    if (int rc = dorir_is_free()) return rc;
+    return reallocated(news_realloc(bytes));
 }
 
 int set_memory() {
@@ -137,8 +143,7 @@ int set_maxmaxvar() {
     }
     // The command line, the review buffer and the key ring live in the fixed tables: what they
     // hold is carried over (install_keyio).
-    if (news_realloc_fixed(n)) return error(RC_NOMEM);
-    report_memory_summary();
+    if (int rc = reallocated(news_realloc_fixed(n))) return rc;
     return perm ? recordmem("maxvar", static_cast<u64>(n)) : 0;
 }
 

@@ -4,9 +4,9 @@
 // (temme.h) are the published ones, the coefficients of Temme's expansion of the ratio in powers
 // of 1/a; each is the exact rational of that expansion (d0[0] = 1/12, d0[1] = -2/135, d10 =
 // -1/540, ...) rounded to 15 significant digits, which tests/unit/test_distkern.cpp checks by
-// recomputing the expansion. Local changes: the Taylor series, the
-// asymptotic series and the continued fraction stop after 10000 terms and then report the error
-// value 2; working values are locals.
+// recomputing the expansion. Local changes: the Taylor series, the asymptotic series and the
+// continued fraction stop after 10000 terms and then report the error value 2; working values
+// are locals.
 #include "engine/dist/gratio.h"
 
 #include <cmath>

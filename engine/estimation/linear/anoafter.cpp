@@ -398,7 +398,8 @@ static int termcoef(const char* text, const anova_struct& m, std::vector<std::st
     if (static_cast<int>(vn.size()) > matsize) return error(RC_MATSIZE);
     std::vector<int> idx;
     for (const std::string& nm : names) {
-        const int found = coef_listfind(nm.c_str(), static_cast<int>(vn.size()), true, [&](int v) { return vn[static_cast<size_t>(v)].c_str(); });
+        auto at = [&](int v) { return vn[static_cast<size_t>(v)].c_str(); };
+        const int found = coef_listfind(nm.c_str(), static_cast<int>(vn.size()), true, at);
         if (found == -RC_NOTFOUND) return RC_NOTFOUND;
         if (found < 0) return notfound();
         idx.push_back(found);

@@ -291,7 +291,7 @@ static std::string first_command(int argc, char** argv, int from) {
         else if (ends(".zazi"))
             cmdline = "view ";
         else if (ends(".gph"))
-            cmdline = "graph use ";
+            cmdline = "graph7 using ";  // as DorirWX opens a graph file: no graph command at this version
     }
     for (int i = from; i < argc; i++) {
         if (cmdline.size() + std::strlen(argv[i]) + 1 > 1007) break;  // the 1,008-byte buffer

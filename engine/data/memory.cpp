@@ -123,15 +123,16 @@ struct fixedtabledf {
     int order;
     int (*alloc)(long* report);
     void (*qfree)();
+    fixedcarry carry;  // null: the table starts empty when made again
 };
 static fixedtabledf fixedtables[8];
 static int nfixedtables = 0;
 
-void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)()) {
+void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)(), fixedcarry carry) {
     if (nfixedtables == static_cast<int>(sizeof fixedtables / sizeof fixedtables[0])) std::abort();
     int i = nfixedtables++;
     for (; i > 0 && fixedtables[i - 1].order > order; i--) fixedtables[i] = fixedtables[i - 1];
-    fixedtables[i] = {order, alloc, qfree};
+    fixedtables[i] = {order, alloc, qfree, carry};
 }
 
 void qfree_fixed() {
@@ -851,6 +852,9 @@ int news_realloc_fixed(int n) {
     if (n < 2048) n = 2048;
     if (n > 32767) n = 32767;
     if (n == maxmaxvar) return 0;
+    std::vector<std::function<void()>> putback;
+    for (int i = 0; i < nfixedtables; i++)
+        if (fixedtables[i].carry) putback.push_back(fixedtables[i].carry());
     char path[TMPFN_LEN];
     int rc = save_memory(path);
     if (rc) return rc;
@@ -866,6 +870,7 @@ int news_realloc_fixed(int n) {
     }
     restore_memory(path);
     cleanupmemory();
+    for (const std::function<void()>& f : putback) f();
     return result;
 }
 

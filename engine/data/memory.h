@@ -4,6 +4,7 @@
 // that keeps every named object, start-up allocation with its fall-back to the defaults, and
 // the memory, _repart and showpoint commands.
 #pragma once
+#include <functional>
 #include <span>
 
 #include "engine/base/base.h"
@@ -30,8 +31,11 @@ int alloc_fixed();
 // the key ring) are registered by those floors when the program is loaded: alloc_fixed calls
 // the allocators after its own tables, by ascending order (each 0 or non-zero on failure, with
 // the bytes it took in *report when report is not null), and qfree_fixed the releases in the
-// same order.
-void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)());
+// same order. carry (may be null) keeps what a table holds when the tables are made again at
+// another size (set maxvar): called before they are freed, it returns what puts the contents
+// back once they are made again (at the new size, or at the old one when that failed).
+using fixedcarry = std::function<void()> (*)();
+void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)(), fixedcarry carry = nullptr);
 void qfree_fixed();
 void report_allocfixed();
 
@@ -103,6 +107,9 @@ int news_alloc();
 int news_alloc_u();
 void news_free();
 int news_realloc(u64 size);
+// Makes the fixed tables again for n variables (set maxvar), the named objects carried over in a
+// temporary file: 0; 5 no memory (the old tables are made again); 7 or 8 the temporary file
+// could not be made or written (nothing has changed).
 int news_realloc_fixed(int n);
 int news_realloc_u(int n, u64 size);
 // Writes the data in memory to a new temporary file, its path into path (TMPFN_LEN bytes hold

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/base/guards.h"
 #include "engine/base/strutil.h"
@@ -205,9 +207,8 @@ int getvkey_ring() {
 int bumpf(int i) { return i >= conslen ? 0 : i + 1; }
 int bumpb(int i) { return i <= 0 ? conslen : i - 1; }
 
-void rollin(const char* text, int expectrc) {
-    if (!revbuf || !text) return;
-    if (wxhooks.rollin_review) wxhooks.rollin_review(text, expectrc);
+// Writes one line into the review buffer (the newest).
+static void ringin(const char* text) {
     int p = revloc;
     for (const char* s = text; *s; s++) {
         revbuf[p] = *s;
@@ -217,6 +218,12 @@ void rollin(const char* text, int expectrc) {
     p = bumpf(p);
     revbuf[p] = 1;
     revloc = p;
+}
+
+void rollin(const char* text, int expectrc) {
+    if (!revbuf || !text) return;
+    if (wxhooks.rollin_review) wxhooks.rollin_review(text, expectrc);
+    ringin(text);
 }
 
 int findsol(int position) {
@@ -438,11 +445,42 @@ int stpwd() {
     return 0;
 }
 
+// ---- carried over when the tables are made again --------------------------------------
+
+// The command line in force and the review buffer's lines: the line is put back with nothing
+// of it left to read (so that the prompt after it is set off as after any command), the lines
+// go back oldest first (the newest stay when the new buffer is smaller), the blank line every
+// buffer starts with once.
+static std::function<void()> carry_console() {
+    std::string line = console;
+    std::vector<std::string> lines;  // newest first
+    if (revbuf) {
+        std::vector<char> buf(static_cast<size_t>(conslen) + 1);
+        for (int n = 0; rolloutb(n, buf.data(), static_cast<int>(buf.size())); n++) lines.emplace_back(buf.data());
+    }
+    if (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
+    return [line = std::move(line), lines = std::move(lines)] {
+        copyz(std::span<char>(console, static_cast<size_t>(conslen)), line);
+        settok(console + std::strlen(console));
+        if (!revbuf) return;
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) ringin(it->c_str());
+    };
+}
+
+// The keys typed ahead, still to be read, in their order.
+static std::function<void()> carry_keyio() {
+    std::vector<int> keys;
+    for (int k = kbtail; keybuf && k != kbhead; k = (k + 1) % lenkeybuf) keys.push_back(keybuf[k]);
+    return [keys = std::move(keys)] {
+        for (int key : keys) pk(key);
+    };
+}
+
 // The memory manager allocates the command line (first) and the key ring (third) with its fixed
 // tables.
 void install_keyio() {
-    register_fixedtables(1, alloc_console, qfree_console);
-    register_fixedtables(3, alloc_keyio, qfree_keyio);
+    register_fixedtables(1, alloc_console, qfree_console, carry_console);
+    register_fixedtables(3, alloc_keyio, qfree_keyio, carry_keyio);
 }
 
 }  // namespace dorir

@@ -94,6 +94,8 @@ void init_tmp() {
     if (!t || !*t) t = std::getenv("TMPDIR");
     tmpdir = (t && *t) ? t : "/tmp";
     unix_pid = static_cast<int>(::getpid());
+    // What killed sessions left in the temporary directory goes before this one adds its own.
+    rmstaletmpdirs();
 }
 
 // ---- start-up writers ----------------------------------------------------------------------

@@ -452,7 +452,8 @@ void console_sexit(int status) {
         close_prefs();
         prefshutdown();
     }
-    if (batchfd >= 0) ::close(batchfd);
+    // A batch job whose log lost output is a failure for its caller.
+    if (batchlog_close() && !status) status = 1;
     if (needs_execl) perform_execl();
     std::exit(status);
 }

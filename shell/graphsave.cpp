@@ -24,6 +24,8 @@
 #include "engine/base/strutil.h"
 #include "engine/base/guards.h"
 #include "engine/base/tmpnames.h"
+#include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/files/sysdirs.h"
 #include "engine/graphics/gio.h"
 #include "engine/graphics/gschemes.h"
@@ -64,22 +66,15 @@ void queue_save_answer(const std::string& path, int type) { save_answers.push_ba
 
 namespace {
 
-// Runs write(tmp) on a new file made exclusively in path's folder and renames it over path;
-// "" or the reason of the failure (the temporary file is gone then).
+// Runs write(tmp) on a new file made beside path (engine/files/kvnewfile.h: with path's
+// permission bits and owner when it replaces a file) and renames it over path; "" or the reason
+// of the failure (the temporary file is gone then).
 std::string write_beside(const std::string& path, const std::function<std::string(const std::string&)>& write) {
-    std::string pattern = path + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return std::string("Unable to open file for writing: ") + std::strerror(errno);
-    mode_t um = ::umask(0);
-    ::umask(um);
-    ::fchmod(fd, 0666 & ~um);
-    ::close(fd);
-    std::string tmp = name.data();
-    std::string why = write(tmp);
-    if (why.empty() && ::rename(tmp.c_str(), path.c_str()) != 0) why = std::string("Unable to write to file: ") + std::strerror(errno);
-    if (!why.empty()) ::unlink(tmp.c_str());
+    kvnewfiledf f;
+    if (kv_createsys(&f, path, KV_REPLACE | KV_NOMSG))
+        return std::string("Unable to open file for writing: ") + std::strerror(f.err ? f.err : EIO);
+    std::string why = write(f.tmp);
+    if (why.empty() && kv_commit(&f)) why = std::string("Unable to write to file: ") + std::strerror(f.err ? f.err : EIO);
     return why;
 }
 

@@ -216,7 +216,8 @@ int showquery(bool query, bool showclass) {
         if (!query) {
             text("    compare these dates with what is available from\n");
             if (st.fromdir != homesite()) spoutkdm(("        {update query:" + st.fromdir + "}\n").c_str());
-            spoutkdm(("        {update from DORIR:" + homesite() + "}\n").c_str());
+            // The home site's link only where the build names one.
+            if (!homesite().empty()) spoutkdm(("        {update from DORIR:" + homesite() + "}\n").c_str());
             spoutkdm("        {ufdialog:other location of your choosing}\n");
             spoutkdm("        {update from CD:cdrom drive}\n");
         } else if (newexe && newado) {

@@ -332,11 +332,12 @@ int gi_to_clipboard(ginfodf* gi) {
     return 0;
 }
 
-// The graph on a letter page inside its margins, written as a PDF file at path ("" or the
-// reason it failed).
+// The graph on a page of the locale's paper inside its margins, written as a PDF file at path
+// ("" or the reason it failed).
 static std::string graph_page(ginfodf* gi, const std::string& path, int* readerr) {
     const gipendf& p = gi->gipen;
-    const double pw = 8.5 * 72, ph = 11 * 72, lm = p.lmargin * 72, tm = p.tmargin * 72;
+    const paperdf paper = printing_paper();
+    const double pw = paper.w, ph = paper.h, lm = p.lmargin * 72, tm = p.tmargin * 72;
     GraphPDFView v(gi, &gi->gio, {0, 0, pw - 2 * lm, ph - 2 * tm});
     v.render(nullptr);
     if ((*readerr = v.readerr())) return "Unable to replay graph.";

@@ -118,12 +118,8 @@ TEST_F(DesktopDetails, AMenusCommandWritesBelowThePromptAndThePromptFollows) {
 
 TEST_F(DesktopDetails, ANoteAddedInTheNotesDialogIsReportedBelowThePrompt) {
     for (const char* l : {"drop _all", "set obs 2", "generate x = _n"}) wxt::command(l);
-    QWidget* vars = wxt::top_titled("Variables");
-    ASSERT_NE(vars, nullptr);
-    if (!vars->isVisible()) vars->show();
-    auto* table = vars->findChild<QTableView*>();
+    QTableView* table = wxt::shown_table("Variables");
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(wxt::wait_for([table] { return table->isVisible(); }));
     bool typed = false;
     wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Define notes for Data"; },
                     [&typed](QWidget* w) {
@@ -143,12 +139,7 @@ TEST_F(DesktopDetails, ANoteAddedInTheNotesDialogIsReportedBelowThePrompt) {
                         then_type();
                     });
     const std::vector<std::string> lines = while_waiting([table] {
-        wxt::x_right_click(table->viewport(), QPoint(20, 8));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction* a = wxt::action_in(menu, "Define Notes for Data...");
-        ASSERT_NE(a, nullptr);
-        wxt::click_action(menu, a);
+        EXPECT_TRUE(wxt::choose_from_context_menu(table->viewport(), QPoint(20, 8), "Define Notes for Data..."));
     });
     EXPECT_TRUE(typed);
     expect_below_the_prompt(lines, "- note 1 for '_dta' added: \"hello there\"");
@@ -211,12 +202,8 @@ TEST_F(DesktopDetails, TheDoFileEditorsSavePanelHasItsOwnTitle) {
 // All... panel is not pushed into the screen's corner, and lies wholly on the screen.
 TEST_F(DesktopDetails, TheReviewWindowsSavePanelStandsClearOfTheScreensCorner) {
     wxt::command("display 1");
-    QWidget* review = wxt::top_titled("Review");
-    ASSERT_NE(review, nullptr);
-    if (!review->isVisible()) shell::review_controller()->showWindow(true);
-    auto* table = review->findChild<QTableView*>();
+    QTableView* table = wxt::shown_table("Review");
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(wxt::wait_for([table] { return table->isVisible(); }));
     QRect where;
     wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
                     [&where](QWidget* w) {
@@ -224,14 +211,9 @@ TEST_F(DesktopDetails, TheReviewWindowsSavePanelStandsClearOfTheScreensCorner) {
                         where = w->frameGeometry();
                         wxt::x_key(0xff1b, false);
                     });
-    wxt::x_right_click(table->viewport(), QPoint(20, 8));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* a = wxt::action_in(menu, "Save All...");
-    ASSERT_NE(a, nullptr);
-    wxt::click_action(menu, a);
+    ASSERT_TRUE(wxt::choose_from_context_menu(table->viewport(), QPoint(20, 8), "Save All..."));
     ASSERT_TRUE(wxt::wait_for([&where] { return !where.isNull(); }, 5000));
-    const QRect screen = review->screen()->availableGeometry();
+    const QRect screen = table->window()->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(where)) << "on the screen";
     EXPECT_GT(where.left(), screen.left()) << "not in the corner";
     EXPECT_GT(where.top(), screen.top()) << "not in the corner";
@@ -264,10 +246,7 @@ TEST_F(DesktopDetails, TheGraphPreferencesSchemePopUpShowsTheSchemeInForce) {
                         wxt::x_key(0xff1b, false);
                     });
     QWidget* canvas = static_cast<QWidget*>(winsys::qt_widget_of(c->view()->canvas()));
-    wxt::x_right_click(canvas, QPoint(40, 40));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    wxt::click_action(menu, wxt::action_in(menu, "Preferences..."));
+    ASSERT_TRUE(wxt::choose_from_context_menu(canvas, QPoint(40, 40), "Preferences..."));
     ASSERT_TRUE(wxt::wait_for([&items] { return !items.isEmpty(); }, 5000)) << "the pop-up is empty";
     EXPECT_TRUE(items.contains(QString::fromStdString(now))) << items.join(",").toStdString();
     EXPECT_EQ(shown.toStdString(), now);
@@ -302,14 +281,7 @@ TEST_F(DesktopDetails, PrintingWithoutAPrintingSystemTakesTheLocalesPaper) {
         ::setenv("LC_PAPER", k.locale, 1);
         const std::string out = wxt::workdir() + "/paper" + std::to_string(n++) + ".pdf";
         bool answered = false;
-        wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-                        [&answered, out](QWidget* w) {
-                            auto* name = w->findChild<QLineEdit*>("fileNameEdit");
-                            ASSERT_NE(name, nullptr);
-                            name->setText(QString::fromStdString(out));
-                            wxt::x_return(false);
-                            answered = true;
-                        });
+        wxt::answer_file_panel(out, &answered);
         // The Results window's print panel (its headers and output settings) comes first.
         if (std::string(k.what) == "results")
             wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Print" && !qobject_cast<QFileDialog*>(w); },

@@ -966,13 +966,11 @@ private:
 KeyEvent qt_translate_key(void* e) { return translate(static_cast<QKeyEvent*>(e)); }
 bool qt_modifier_key(void* e) { return is_modifier_key(static_cast<QKeyEvent*>(e)); }
 
-// Application-modal and shown: QDialog::open would make the dialog window-modal, which with no
-// parent blocks nothing.
 // Where a modal window of the backend's own stands: Qt centres it over its transient parent,
 // the window the user was in. Where that would not lie wholly on the screen (a window smaller
 // than it at the screen's edge, the Review window, would push it into the screen's corner), it
 // is centred over the program's main window instead, or else on the screen.
-void place_modal(QWidget* d, QWindow* over) {
+static void place_modal(QWidget* d, QWindow* over) {
     QRect r(QPoint(0, 0), d->sizeHint().expandedTo(d->minimumSizeHint()));
     auto fits = [&r](const QRect& around, QScreen* s) {
         r.moveCenter(around.center());
@@ -993,6 +991,8 @@ void place_modal(QWidget* d, QWindow* over) {
     d->move(r.topLeft());
 }
 
+// Application-modal and shown: QDialog::open would make the dialog window-modal, which with no
+// parent blocks nothing.
 void qt_run_modal(void* qdialog) {
     auto* d = static_cast<QDialog*>(qdialog);
     App* a = app();

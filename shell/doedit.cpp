@@ -237,6 +237,7 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
             if (item == "New") doedit_open("");
             else if (item == "Open") {
                 winsys::PanelSpec spec;
+                spec.title = "Open Do-file";
                 spec.filters = {{"Do-files", "do"}, {"Ado-files", "ado"}, {"Help files", "kvhlp"}, {"All files", "*"}};
                 winsys::PanelAnswer ans = winsys::run_panel(spec);
                 if (ans.ok)
@@ -338,6 +339,7 @@ bool doedit_save(doeditdocdf* d, bool as) {
     if (as || path.empty()) {
         winsys::PanelSpec spec;
         spec.save = true;
+        spec.title = "Save Do-file";
         spec.name = d->win ? d->win->title() : "";
         spec.filters = {{"Do-file", "do"}};
         winsys::PanelAnswer ans = winsys::run_panel(spec);

@@ -366,6 +366,11 @@ void edit_command(const std::string& what) {
     }
     // A text field with the focus takes the command (a viewer's request field included).
     if (winsys::edit_focused(what)) return;
+    // A graph window's Copy copies the graph, as its toolbar's Copy does.
+    if (GraphWindowController* g = front_document().graph; g && what == "copy") {
+        if (g->view()) g->view()->copy();
+        return;
+    }
     if (!wi) {
         winsys::edit_focused(what, true);
         return;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <langinfo.h>
+#include <locale.h>
 #include <map>
 #include <memory>
 
@@ -180,17 +182,39 @@ int wip_page_start(int k, int linespp, int fline) { return linespp * k + fline; 
 
 // ---- the print view --------------------------------------------------------------------------------
 
-constexpr double PAPER_W = 612, PAPER_H = 792;   // US letter, points
+paperdf printing_paper() {
+    constexpr paperdf letter{612, 792}, a4{595.2756, 841.8898};
+    // The locale's measure in millimetres, where the system has the locale.
+    if (locale_t l = ::newlocale(LC_PAPER_MASK, "", locale_t{})) {
+        const auto mm = [l](nl_item item) { return static_cast<int>(reinterpret_cast<intptr_t>(::nl_langinfo_l(item, l))); };
+        const int w = mm(_NL_PAPER_WIDTH), h = mm(_NL_PAPER_HEIGHT);
+        ::freelocale(l);
+        if (w == 216 && h == 279) return letter;
+        if (w == 210 && h == 297) return a4;
+        if (w > 0 && h > 0) return {w * 72 / 25.4, h * 72 / 25.4};
+    }
+    // A locale the system lacks: by the territory of its name (language_TERRITORY.codeset).
+    std::string name;
+    for (const char* v : {"LC_ALL", "LC_PAPER", "LANG"})
+        if (const char* e = std::getenv(v); e && *e) {
+            name = e;
+            break;
+        }
+    const size_t us = name.find('_');
+    const std::string territory = us == std::string::npos ? "" : name.substr(us + 1, name.find_first_of(".@", us) - us - 1);
+    return territory == "US" || territory == "CA" ? letter : a4;
+}
 
 // The page header (at the paper's top, at the left or centred) and the footer, the date and
 // the page number centred at its bottom; both in the system font of 9 points.
 static void draw_page_header(Painter* page, int pageno, const std::string& h, bool centred) {
     if (printdump) panel_say("p " + std::to_string(pageno) + " header |" + h + "|");
     if (!page || h.empty()) return;
+    const paperdf paper = printing_paper();
     page->save();
     page->setColor(0, 0, 0);
     page->setFont("DejaVu Sans", 9);
-    const double x = centred ? (PAPER_W - page->textSize(h).width) / 2 : 18;
+    const double x = centred ? (paper.w - page->textSize(h).width) / 2 : 18;
     page->drawText(x, 18, h);
     page->restore();
 }
@@ -198,6 +222,7 @@ static void draw_page_header(Painter* page, int pageno, const std::string& h, bo
 static void draw_page_footer(Painter* page, int pageno) {
     if (printdump) panel_say("p " + std::to_string(pageno) + " footer |Page " + std::to_string(pageno) + "|");
     if (!page) return;
+    const paperdf paper = printing_paper();
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -208,7 +233,7 @@ static void draw_page_footer(Painter* page, int pageno) {
     page->setColor(0, 0, 0);
     page->setFont("DejaVu Sans", 9);
     const winsys::TextSize s = page->textSize(f);
-    page->drawText((PAPER_W - s.width) / 2, PAPER_H - 36, f);
+    page->drawText((paper.w - s.width) / 2, paper.h - 36, f);
     page->restore();
 }
 
@@ -225,6 +250,7 @@ public:
     }
     wininfodf* wi_;
     wiprinterdf* wip_;
+    const paperdf paper = printing_paper();   // the job's paper, points
     Painter* page = nullptr;     // the page being drawn
     int pageno = 0;              // pages begun (1 the first)
     int style = 0;               // 1 bold, 2 italic, 4 underline
@@ -245,11 +271,11 @@ public:
         wip_->rightcells = static_cast<int>(72 * wip_->dright / wip_->charwidth);
         wip_->topcells = wip_->bottomcells = 0;
     }
-    double printableHeight() const { return PAPER_H - 72 * (wip_->dtop + wip_->dbottom); }
+    double printableHeight() const { return paper.h - 72 * (wip_->dtop + wip_->dbottom); }
     void setupPren() {
         cmd_cnt_dictionary.clear();
         linespp = wip_lines_per_page(printableHeight(), wip_->lineheight) - (wip_->topcells + wip_->bottomcells);
-        charspp = static_cast<int>(PAPER_W / wip_->charwidth) - (wip_->rightcells + wip_->leftcells);
+        charspp = static_cast<int>(paper.w / wip_->charwidth) - (wip_->rightcells + wip_->leftcells);
         pren_setup(nullptr, &wip_->pinfo, wi_prenderer, wip_, charspp, linespp, wip_->leftcells, wip_->topcells, 0);
     }
     // The window's lines: the selection, a viewer's page or the Results store.
@@ -297,7 +323,7 @@ public:
         page->setColor(0.3, 0.3, 0.3);
         page->setFont("DejaVu Sans", 10, true);
         const winsys::TextSize s = page->textSize("Dorir");
-        page->drawText(PAPER_W - 18 - std::min(72.0, s.width), PAPER_H - 18 - s.height, "Dorir");
+        page->drawText(paper.w - 18 - std::min(72.0, s.width), paper.h - 18 - s.height, "Dorir");
         page->restore();
     }
 };
@@ -510,7 +536,7 @@ static std::string deliver(const printdestdf& d, const std::string& title,
 static std::string write_pdf(const printdestdf& d, const std::string& title, PrintView& v,
                              const std::function<bool()>& paint) {
     return deliver(d, title, [&](const std::string& tmp) -> std::string {
-        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, PAPER_W, PAPER_H);
+        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, v.paper.w, v.paper.h);
         if (!pdf) return "Unable to open file for writing.";
         v.page = pdf.get();
         const bool whole = paint();
@@ -531,13 +557,14 @@ bool print_text_document(const std::string& title, const std::vector<std::string
     const printdestdf dest = print_panel(title);
     if (!dest.chosen()) return false;
     const double margin = 72, top = 54, bottom = 54;
+    const paperdf paper = printing_paper();
     std::unique_ptr<Painter> m = Painter::forImage(4, 4);
     m->setFont(family, points > 0 ? points : 12);
     const double lh = std::max(1.0, m->textSize("Wg").height);
-    const int perpage = std::max(1, static_cast<int>((PAPER_H - top - bottom) / lh));
+    const int perpage = std::max(1, static_cast<int>((paper.h - top - bottom) / lh));
     const int pages = std::max(1, static_cast<int>((lines.size() + perpage - 1) / perpage));
     const std::string why = deliver(dest, title, [&](const std::string& tmp) -> std::string {
-        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, PAPER_W, PAPER_H);
+        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, paper.w, paper.h);
         if (!pdf) return "Unable to open file for writing.";
         for (int k = 0; k < pages; k++) {
             if (stopflag) return "--Break--";
@@ -545,7 +572,7 @@ bool print_text_document(const std::string& title, const std::vector<std::string
             draw_page_header(pdf.get(), k + 1, title, true);
             // Lines longer than the page are clipped at its right margin.
             pdf->save();
-            pdf->clip({margin, top, PAPER_W - 2 * margin, PAPER_H - top - bottom});
+            pdf->clip({margin, top, paper.w - 2 * margin, paper.h - top - bottom});
             pdf->setColor(0, 0, 0);
             pdf->setFont(family, points > 0 ? points : 12);
             for (int r = 0; r < perpage; r++) {
@@ -778,7 +805,7 @@ static bool paint_window(PrintView& v) {
         if (v.page) {
             v.page->save();
             v.page->translate(0, 72 * wip->dtop);
-            v.page->clip({0, 0, PAPER_W, h});
+            v.page->clip({0, 0, v.paper.w, h});
         }
         v.curline = wip_page_start(k, v.linespp, v.fline);
         v.lino = v.curline - v.fline;
@@ -847,7 +874,7 @@ void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int r
     const double h = v.printableHeight();
     wip->pagetop = 72 * wip->dbottom + h;
     const int linespp = wip_lines_per_page(h, wip->lineheight) - (wip->bottomcells + wip->topcells);
-    const int charspp = static_cast<int>(PAPER_W / wip->charwidth) - (wip->rightcells + wip->leftcells);
+    const int charspp = static_cast<int>(v.paper.w / wip->charwidth) - (wip->rightcells + wip->leftcells);
     // No file named: the printing system's default queue.
     const printdestdf dest = destination(wip, true, wip->prefname);
     if (!dest.chosen()) {

@@ -55,10 +55,14 @@ endif()
 set(ENV{HOME} ${WORKDIR}/home)
 set(ENV{TERM} dumb)
 # DorirWX always runs headless here, whatever display the machine has, and sees no printing
-# system, whatever printers the machine has (tests/print has a scheduler of its own).
+# system, whatever printers the machine has (tests/print has a scheduler of its own), nor the
+# machine's paper.
 if(STDIN)
   set(ENV{DORIRWX_BACKEND} headless)
   set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
+  # Print jobs take the locale's paper: the C locale's (A4) here, whatever the machine's.
+  unset(ENV{LC_ALL})
+  set(ENV{LC_PAPER} C)
 endif()
 unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})

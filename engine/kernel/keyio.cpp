@@ -44,9 +44,12 @@ int delimit = 0;
 const char* kv_inp_prompt = ". ";
 linereaderdf linereader = {nullptr, nullptr};
 
+static bool first_key_wait = false;   // the key ring's reader waits for the first key of a line
+
 // keybuf, revbuf and console are fixed tables, freed by the memory manager.
 static const resetter reset_here({keybuf, lenkeybuf, kbhead, kbtail, nkbhead, modifier, hardwait, morebtnpush,
-                                  dorir_waiting, wassilent, ringsecret, revbuf, revloc, delimit, kv_inp_prompt, linereader});
+                                  dorir_waiting, wassilent, ringsecret, first_key_wait, revbuf, revloc, delimit,
+                                  kv_inp_prompt, linereader});
 
 // ---- allocation ----------------------------------------------------------------------
 
@@ -119,6 +122,12 @@ int gk() {
         hardwait = 1;
         for (;;) {
             search_event_now();
+            // A prompt that a window's output broke meanwhile is shown again below it (when no
+            // key came with the output: the reader shows it as it takes that key).
+            if (first_key_wait && prompt_broken() && !keys_waiting()) {
+                prompt(1);
+                prompt_shown();
+            }
             // A termination signal that came while the session waits for a key ends it in
             // order, as a line wait of the terminal does.
             if (termsignal) {
@@ -324,23 +333,48 @@ void prompt(int nl) {
 
 int getcons_ring(int length, int nl) {
     keep busy(dorir_busy);
-    // A silent line gets no prompt, and neither does the line after one.
+    // A silent line gets no prompt, and neither does the line after one. A prompt still
+    // standing (a silent line before wrote nothing) serves again; one that output broke is
+    // shown anew below it, as after a command's output.
     const bool silent = keys_waiting() && (keybuf[kbtail] & 0xff) >= 254;
-    if (!wassilent && !silent) prompt(console[0] ? nl : 0);
+    const bool prompted = !wassilent && !silent;
+    if (prompted && (!prompt_standing() || prompt_broken())) {
+        prompt(prompt_broken() ? 1 : console[0] ? nl : 0);
+        prompt_shown();
+    }
     wassilent = 0;
     dorir_busy = 0;
     int n = 0;
-    int k = getvkey_ring();
+    int k;
+    {
+        keep wait(first_key_wait, prompted);
+        k = getvkey_ring();
+    }
     if (k < 0) {
+        prompt_taken();
         doeof = 1;
         return -1;
     }
     ringsecret = 0;
     if (k == 255 || k == 254) {
         // 255 marks a silent command; 254 one that holds a secret, which no log sees either.
+        // The prompt stays: what the command writes begins below it.
         wassilent = 1;
         ringsecret = k == 254;
         k = getvkey_ring();
+    } else if (prompted) {
+        // Output came after the prompt and the key with it: the prompt is shown again first.
+        // An empty line then (the Return a window pushes after its output) leaves it standing.
+        const bool broken = prompt_broken();
+        if (broken) {
+            prompt(1);
+            prompt_shown();
+        }
+        if (broken && k == 10) {
+            console[0] = 0;
+            return 0;
+        }
+        prompt_taken();
     }
     while (k >= 0 && k != 10 && k != 13) {
         if (k != 0 && k != 255 && k < 255 && n < length - 1) console[n++] = static_cast<char>(k);

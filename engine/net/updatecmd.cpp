@@ -216,7 +216,8 @@ int showquery(bool query, bool showclass) {
         if (!query) {
             text("    compare these dates with what is available from\n");
             if (st.fromdir != homesite()) spoutkdm(("        {update query:" + st.fromdir + "}\n").c_str());
-            spoutkdm(("        {update from DORIR:" + homesite() + "}\n").c_str());
+            // The home site's link only where the build names one.
+            if (!homesite().empty()) spoutkdm(("        {update from DORIR:" + homesite() + "}\n").c_str());
             spoutkdm("        {ufdialog:other location of your choosing}\n");
             spoutkdm("        {update from CD:cdrom drive}\n");
         } else if (newexe && newado) {
@@ -860,7 +861,11 @@ void stupdate_startup_query(int* counter) {
     if (last > 0 && mapdate(today) - last < update_interval) return;
     if (update_prompt && wxhooks.update_prompt_dialog) {
         switch (wxhooks.update_prompt_dialog()) {
-        case 0: break;
+        case 0:
+            // An answered reminder counts as a check, whatever the check finds (no download site,
+            // none that answers): it comes again once the interval has passed.
+            prefsave(prefH, "set_w", "update_query_date", today);
+            break;
         case 2: prefsave(prefH, "set_w", "update_query_date", today); return;
         case 3:
             update_query = 0;

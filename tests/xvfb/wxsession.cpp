@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
@@ -48,6 +51,7 @@
 #include "shell/cmdview.h"
 #include "shell/graphview.h"
 #include "shell/viewerwin.h"
+#include "shell/wincontroller.h"
 #include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
 
@@ -618,6 +622,40 @@ void when_shown(const std::function<bool(QWidget*)>& match, const std::function<
         if (found) fn(found);
     });
     t->start(20);
+}
+
+void answer_file_panel(const std::string& path, bool* answered) {
+    when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+               [path, answered](QWidget* w) {
+                   auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+                   ASSERT_NE(name, nullptr);
+                   name->setText(QString::fromStdString(path));
+                   x_return(false);
+                   *answered = true;
+               });
+}
+
+QTableView* shown_table(const std::string& title) {
+    QWidget* top = top_titled(title);
+    if (!top) return nullptr;
+    if (!top->isVisible())
+        for (shell::WindowController* c : shell::WindowController::all())
+            if (c->window() && widget_of(c->window()) == top) c->showWindow(true);
+    auto* table = top->findChild<QTableView*>();
+    if (!table || !wait_for([table] { return table->isVisible(); })) return nullptr;
+    return table;
+}
+
+bool choose_from_context_menu(QWidget* w, QPoint at, const std::string& title) {
+    x_right_click(w, at);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* a = menu ? action_in(menu, title) : nullptr;
+    if (!a) {
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+        return false;
+    }
+    click_action(menu, a);
+    return true;
 }
 
 // ---- the layout check --------------------------------------------------------------------------

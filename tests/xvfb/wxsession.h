@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMenu>
+#include <QTableView>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -143,6 +144,15 @@ bool choose(QWidget* top, const std::string& path);
 void when_shown(const std::function<bool(QWidget*)>& match, const std::function<void(QWidget*)>& fn, int ms = 5000);
 // Drops the waits of when_shown that have not run (at the end of each test).
 void cancel_pending();
+// The next file panel (a QFileDialog) answered: the path put into its name field, then Return;
+// *answered is set once it was (when_shown runs it).
+void answer_file_panel(const std::string& path, bool* answered);
+// The table of the Review or Variables window (by its title), the window shown first as the
+// Window menu shows it; null when it did not show.
+QTableView* shown_table(const std::string& title);
+// A right click at a point of a widget and a click of the mouse on the item of that title in
+// the menu that opens; false when no menu opened or it has no such item.
+bool choose_from_context_menu(QWidget* w, QPoint at, const std::string& title);
 
 // The layout check of a window: every visible widget lies inside its parent and inside the
 // window, has a size, and (buttons, labels, tabs, check boxes and radio buttons) is wide

@@ -4,7 +4,9 @@
 # ODBCINI); the databases are named relative to the scratch folder, where the programs run, so
 # that no line of the logs grows with the checkout's path. The logs of odbc.do and odbclib.do
 # are compared with odbc.out and odbclib.out (the scratch folder shown as <work>), and python's
-# sqlite3 checks what odbc insert and update wrote.
+# sqlite3 checks what odbc insert and update wrote. Then DorirWX over the headless backend
+# (WXPROGRAM) is fed odbcbreak.do, whose Break during odbc load leaves the data as they were,
+# and what it prints is compared with odbcbreak.out.
 find_program(PYTHON3 python3)
 find_file(SQLITEODBC libsqlite3odbc.so PATHS /usr/lib/x86_64-linux-gnu/odbc /usr/lib/odbc /usr/local/lib/odbc)
 if(NOT PYTHON3 OR NOT SQLITEODBC)
@@ -46,4 +48,15 @@ endforeach()
 execute_process(COMMAND ${PYTHON3} odbcdb.py check WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "sqlite3 read different rows:\n${err}")
+endif()
+set(ENV{DORIRWX_BACKEND} headless)
+set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
+execute_process(COMMAND ${WXPROGRAM} -q WORKING_DIRECTORY ${WORKDIR} INPUT_FILE ${DIR}/odbcbreak.do
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "${WORKDIR}" "<work>" out "${out}")
+file(WRITE ${WORKDIR}/odbcbreak.actual "${out}")
+file(READ ${DIR}/odbcbreak.out expected)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expected)
+  execute_process(COMMAND diff -u ${DIR}/odbcbreak.out ${WORKDIR}/odbcbreak.actual OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "DorirWX on odbcbreak.do (${rc}): ${err}\noutput differs from odbcbreak.out:\n${d}")
 endif()

@@ -18,6 +18,7 @@
 #include "engine/data/objnames.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
+#include "engine/files/dta/dta.h"
 #include "engine/files/text/dictionary.h"
 #include "engine/files/text/freescan.h"
 #include "engine/files/text/records.h"
@@ -185,15 +186,18 @@ int infile() {
     stattok(&start);
     const bool dict = std::strcmp(gettok(prsestd), "using") == 0;
     resettok(&start);
-    // The data in memory go (with clear) only once the file is known to open.
-    if ((nvar || nobs) && lookforclear()) {
+    // The data in memory go (with clear) only once the file is known to open, and come back
+    // when a Break stops the reading.
+    const bool clearing = (nvar || nobs) && lookforclear();
+    if (clearing) {
         resettok(&start);
         if (int rc = checkusingfile(dict ? "dct" : "raw")) return rc;
     }
     resettok(&start);
+    breakcopy before(clearing);
     optionallyclear();
     if (nvar || nobs) return error(RC_NOTEMPTY);
-    if (dict) return infile3_u();
+    if (dict) return before.ended(infile3_u());
     vexists = 0;
     allowskip = 1;
     // Whatever fails from here on leaves the empty dataset the command started with.
@@ -234,7 +238,7 @@ int infile() {
     endread();
     obsreadmsg(nobs);
     if (read && r.automatic) fixfmts(1, nvar);
-    return rc;
+    return before.ended(rc);
 }
 
 }  // namespace dorir

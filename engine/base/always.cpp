@@ -11,12 +11,15 @@
 
 namespace dorir {
 
-// The file as the tree names it: the path below the source tree's root (which the build names).
+// The file as the tree names it: the path below the source tree's root (which the build names),
+// also when the compiler was handed a path relative to the build folder (a compiler cache that
+// makes paths relative does so), whose leading "../" steps lead to that root.
 static const char* treepath(const char* file) {
 #ifdef DORIR_SOURCE_ROOT
     const size_t n = std::strlen(DORIR_SOURCE_ROOT);
     if (std::strncmp(file, DORIR_SOURCE_ROOT, n) == 0) return file + n;
 #endif
+    while (std::strncmp(file, "../", 3) == 0) file += 3;
     return file;
 }
 

@@ -218,14 +218,14 @@ int finishload(dtareaderdf* r, const std::string& fname) {
 }
 
 // Stores a characteristic of the file: all of them when the whole file is loaded.
-int storechar(const char* owner, const char* name, const char* text) { return charsave(owner, name, text); }
+int storechar(const char* owner, const char* name, const char* text) { return charput(owner, name, text); }
 
 // Only those of "_dta" and of loaded variables, and none that exists already.
 int storecharmerge(const char* owner, const char* name, const char* text) {
     if (std::strcmp(owner, "_dta") != 0 && !sysfindvar(owner)) return 0;
     char probe[2];
     if (charloadshort(owner, name, probe, 2)[0]) return 0;
-    return charsave(owner, name, text);
+    return charput(owner, name, text);
 }
 
 // Makes room for the observations of the range of line when no if condition can drop some.

@@ -135,6 +135,7 @@ void savemaster(mastersavedf* s) {
 void rollback(mastersavedf* s) {
     const int was = setbreak(0);
     onexit checking([was] { setbreak(was); });
+    givebackrows();  // the observations added count among the rows to give back
     for (int v = s->nvar + 1; v <= nvar; v++) putvarlab(varlist[v - 1], "");
     nvar = s->nvar;
     nobs = s->nobs;

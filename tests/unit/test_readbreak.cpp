@@ -82,50 +82,66 @@ void before() {
 TEST(ReaderBreak, DataAsTheyWereBeforeTheCommand) {
     testkit::boot();
     const std::string& d = files();
-    const std::string lines[] = {
-        "insheet using " + d + "f.csv, clear",
-        "infile x k using " + d + "f.raw, clear",
-        "infile x k using " + d + "f.raw, clear byvariable(12)",
-        "infile using " + d + "f.dct, clear",
-        "infix a 1-3 b 4-6 using " + d + "fixed.raw, clear",
-        "infix using " + d + "fix.dct, clear",
-        "xmluse " + d + "f.xml, clear",
-        "fdause " + d + "f.xpt, clear",
-        "append using " + d + "f.dta",
-        "_merge k using " + d + "f.dta, update",
+    struct casedf {
+        std::string line;
+        bool intoempty;  // also read into an empty dataset (the readers; append and merge need data)
+    };
+    const casedf cases[] = {
+        {"insheet using " + d + "f.csv, clear", true},
+        {"infile x k using " + d + "f.raw, clear", true},
+        {"infile x k using " + d + "f.raw, clear byvariable(12)", true},
+        {"infile using " + d + "f.dct, clear", true},
+        {"infix a 1-3 b 4-6 using " + d + "fixed.raw, clear", true},
+        {"infix using " + d + "fix.dct, clear", true},
+        {"xmluse " + d + "f.xml, clear", true},
+        {"fdause " + d + "f.xpt, clear", true},
+        {"append using " + d + "f.dta", false},
+        {"_merge k using " + d + "f.dta, update", false},
     };
     keep front(frontend);
     keep console(dorir_console);
     keep rate(poll_rate);
     keep time(poll_time);
-    for (const std::string& line : lines) {
-        before();
-        const std::string was = state();
-        int breaks = 0;
-        for (int k = 1;; k += k < 24 ? 1 : k / 4) {
-            before();
-            dorir_console = 0;
-            poll_rate = 1;
-            poll_time = 0;
-            frontend.pump_events = pump_then_break;
-            pumps_left = k;
-            const std::vector<std::string> out = testkit::run(line);
-            const bool stopped = pumps_left <= 0;
-            frontend.pump_events = front.old().pump_events;
-            dorir_console = console.old();
-            stopflag = altstopflag = 0;
-            const int rc = testkit::rcof(out);
-            if (!stopped) {
-                // The command polled fewer times: it ran whole.
-                EXPECT_EQ(rc, 0) << line << "\n" << datakit::joined(out);
-                EXPECT_NE(state(), was) << line;
-                break;
+    for (const casedf& c : cases)
+        for (const bool empty : {false, true}) {
+            if (empty && !c.intoempty) continue;
+            // The data before: before.dta changed, or none at all.
+            auto setup = [empty] {
+                before();
+                if (empty) testkit::run("drop _all");
+            };
+            const std::string line = c.line + (empty ? " (into no data)" : "");
+            setup();
+            const std::string was = state();
+            int breaks = 0;
+            for (int k = 1;; k += k < 24 ? 1 : k / 4) {
+                setup();
+                dorir_console = 0;
+                poll_rate = 1;
+                poll_time = 0;
+                frontend.pump_events = pump_then_break;
+                pumps_left = k;
+                const std::vector<std::string> out = testkit::run(c.line);
+                const bool stopped = pumps_left <= 0;
+                frontend.pump_events = front.old().pump_events;
+                dorir_console = console.old();
+                stopflag = altstopflag = 0;
+                const int rc = testkit::rcof(out);
+                if (!stopped) {
+                    // The command polled fewer times: it ran whole.
+                    EXPECT_EQ(rc, 0) << line << "\n" << datakit::joined(out);
+                    EXPECT_NE(state(), was) << line;
+                    break;
+                }
+                if (rc == 0) continue;  // Break at the very end: the data are whole
+                breaks++;
+                const std::string where = line + ", Break at poll " + std::to_string(k);
+                EXPECT_EQ(rc, 1) << where << "\n" << datakit::joined(out);
+                EXPECT_EQ(state(), was) << where;
+                // Nothing tells of data that are not there.
+                for (const char* told : {"observations read", "eof not at end", "obs)"})
+                    EXPECT_EQ(datakit::joined(out).find(told), std::string::npos) << where << "\n" << datakit::joined(out);
             }
-            if (rc == 0) continue;  // Break at the very end: the data are whole
-            breaks++;
-            EXPECT_EQ(rc, 1) << line << ", Break at poll " << k << "\n" << datakit::joined(out);
-            EXPECT_EQ(state(), was) << line << ", Break at poll " << k;
+            EXPECT_GT(breaks, 2) << line;
         }
-        EXPECT_GT(breaks, 2) << line;
-    }
 }

@@ -39,13 +39,16 @@ int loadlab(dtareaderdf* r, bool onlyused);
 int syssave(int replace, int labels, int orphans, int oldformat, int all);
 
 // The data in memory kept while a command replaces them (a reader that clears them to read a
-// file): made before the command clears them, it writes them to a temporary dataset file. When
-// the command ends while Break is pending and has not reported its data whole (ended(0)), the
-// copy is loaded back with the file name, date and changed state the data had: a Break leaves
-// the data as they were, where half a file read would be no dataset. The copy goes when the
-// record does. With no data in memory, or when wanted is false, nothing is copied; a copy that
-// cannot be written leaves the command as it was without one. A failed allocation that ends
-// the command puts nothing back (the command's own guards leave its empty dataset).
+// file, or reads into an empty dataset): made before the command clears them, it writes them
+// to a temporary dataset file. When the command ends while Break is pending and has not
+// reported its data whole (ended(0)), the copy is loaded back with the file name, date and
+// changed state the data had, or the dataset is emptied again when it was empty (and there
+// were no value-label sets, which are copied with no data too): a Break
+// leaves the data as they were, where half a file read would be no dataset. The copy goes
+// when the record does. When data are in memory and wanted is false (the command will not
+// clear them) nothing is kept; a copy that cannot be written leaves the command as it was
+// without one. A failed allocation that ends the command puts nothing back (the command's own
+// guards leave its empty dataset).
 class breakcopy {
 public:
     explicit breakcopy(bool wanted = true);
@@ -59,8 +62,9 @@ public:
     }
 
 private:
-    std::string path_;   // the copy; empty when none was written
-    std::string fn_;     // S_FN, S_FNDATE and the changed counter of the data copied
+    bool empty_ = false;  // the dataset was empty: a Break empties it again
+    std::string path_;    // the copy; empty when none was written
+    std::string fn_;      // S_FN, S_FNDATE and the changed counter of the data copied
     std::string date_;
     int updata_ = 0;
     bool whole_ = false;  // the command reported its data whole

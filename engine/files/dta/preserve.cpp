@@ -211,7 +211,11 @@ int restore(int flags) {
 // ---- the copy kept while a command replaces the data ------------------------------------------
 
 breakcopy::breakcopy(bool wanted) : unwinding_(std::uncaught_exceptions()) {
-    if (!wanted || (nvar == 0 && nobs == 0)) return;
+    const bool data = nvar || nobs;
+    if (data && !wanted) return;
+    // With no data the value-label sets are all there is to keep (readers that clear drop them).
+    empty_ = !data && !dmnext(nullptr, {}, DM_VLABEL, nullptr);
+    if (empty_) return;
     const char* fn = macptr("S_FN");
     const char* date = macptr("S_FNDATE");
     fn_ = fn ? fn : "";
@@ -239,9 +243,13 @@ breakcopy::breakcopy(bool wanted) : unwinding_(std::uncaught_exceptions()) {
 }
 
 breakcopy::~breakcopy() noexcept(false) {
-    if (path_.empty()) return;
     tmpguard file(path_);
     if (whole_ || !stopflag || std::uncaught_exceptions() > unwinding_) return;
+    if (empty_) {
+        drop_all(0);
+        return;
+    }
+    if (path_.empty()) return;
     // The Break stays pending for what runs the command, and cannot cut the load short.
     const int was = setbreak(0);
     onexit back([was] { setbreak(was); });

@@ -102,7 +102,7 @@ int infile1(freerundf* r) {
             brk = stopflag;
             if (stored > 0) {
                 keep lev(c_outlev, u8{1});
-                spoutstr(84);
+                if (!brk) spoutstr(84);  // the end of the file, not Break
                 blankrest(r->line, i, k);
                 nobs = i;
                 if (!selobs(i)) nobs = i - 1;
@@ -132,7 +132,7 @@ int infile2(freerundf* r, int n) {
         for (int c = 1; c <= n; c++) {
             if (pollbreak() || !infile0(&r->sc, &val)) {
                 keep lev(c_outlev, u8{1});
-                spoutstr(84);
+                if (!stopflag) spoutstr(84);  // the end of the file, not Break
                 end = true;
                 break;
             }
@@ -236,7 +236,7 @@ int infile() {
     if (const int vrc = r.bytext.addnew(); vrc && !rc) rc = error(vrc);
     const bool read = nobs > 0;
     endread();
-    obsreadmsg(nobs);
+    if (rc != 1) obsreadmsg(nobs);  // as dictload, no count after Break
     if (read && r.automatic) fixfmts(1, nvar);
     return before.ended(rc);
 }

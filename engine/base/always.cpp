@@ -11,9 +11,9 @@
 
 namespace dorir {
 
-// The file as the tree names it: the path below the source tree's root (which the build names),
-// also when the compiler was handed a path relative to the build folder (a compiler cache that
-// makes paths relative does so), whose leading "../" steps lead to that root.
+// The file as the tree names it: the path below the source tree's root (which the build names).
+// A compiler launcher that rewrites the sources' paths relative to the build folder (ccache with
+// a base directory) gives them as ../../engine/...: the leading steps up are left out.
 static const char* treepath(const char* file) {
 #ifdef DORIR_SOURCE_ROOT
     const size_t n = std::strlen(DORIR_SOURCE_ROOT);

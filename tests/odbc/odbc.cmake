@@ -4,9 +4,7 @@
 # ODBCINI); the databases are named relative to the scratch folder, where the programs run, so
 # that no line of the logs grows with the checkout's path. The logs of odbc.do and odbclib.do
 # are compared with odbc.out and odbclib.out (the scratch folder shown as <work>), and python's
-# sqlite3 checks what odbc insert and update wrote. Then DorirWX over the headless backend
-# (WXPROGRAM) is fed odbcbreak.do, whose Break during odbc load leaves the data as they were,
-# and what it prints is compared with odbcbreak.out.
+# sqlite3 checks what odbc insert and update wrote.
 find_program(PYTHON3 python3)
 find_file(SQLITEODBC libsqlite3odbc.so PATHS /usr/lib/x86_64-linux-gnu/odbc /usr/lib/odbc /usr/local/lib/odbc)
 if(NOT PYTHON3 OR NOT SQLITEODBC)
@@ -49,6 +47,8 @@ execute_process(COMMAND ${PYTHON3} odbcdb.py check WORKING_DIRECTORY ${WORKDIR} 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "sqlite3 read different rows:\n${err}")
 endif()
+# Then DorirWX over the headless backend (WXPROGRAM) is fed odbcbreak.do, whose Break during
+# odbc load leaves the data as they were, and what it prints is compared with odbcbreak.out.
 set(ENV{DORIRWX_BACKEND} headless)
 set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
 execute_process(COMMAND ${WXPROGRAM} -q WORKING_DIRECTORY ${WORKDIR} INPUT_FILE ${DIR}/odbcbreak.do

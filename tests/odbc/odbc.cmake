@@ -63,3 +63,16 @@ execute_process(COMMAND ${PYTHON3} odbcdb.py check WORKING_DIRECTORY ${WORKDIR} 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "sqlite3 read different rows:\n${err}")
 endif()
+# Then DorirWX over the headless backend (WXPROGRAM) is fed odbcbreak.do, whose Break during
+# odbc load leaves the data as they were, and what it prints is compared with odbcbreak.out.
+set(ENV{DORIRWX_BACKEND} headless)
+set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
+execute_process(COMMAND ${WXPROGRAM} -q WORKING_DIRECTORY ${WORKDIR} INPUT_FILE ${DIR}/odbcbreak.do
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "${WORKDIR}" "<work>" out "${out}")
+file(WRITE ${WORKDIR}/odbcbreak.actual "${out}")
+file(READ ${DIR}/odbcbreak.out expected)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expected)
+  execute_process(COMMAND diff -u ${DIR}/odbcbreak.out ${WORKDIR}/odbcbreak.actual OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "DorirWX on odbcbreak.do (${rc}): ${err}\noutput differs from odbcbreak.out:\n${d}")
+endif()

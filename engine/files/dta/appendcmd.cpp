@@ -17,6 +17,7 @@
 #include "engine/files/dta/dta.h"
 #include "engine/files/dta/usingrd.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/base/version.h"
@@ -116,6 +117,40 @@ void savecol(std::vector<colsavedf>* saves, int v) {
     colsavedf c{v, typlist[v - 1], std::vector<char>(w * static_cast<size_t>(nobs))};
     for (int j = 1; j <= nobs; j++) std::memcpy(c.cells.data() + w * static_cast<size_t>(j - 1), dtaptr(v, j), w);
     saves->push_back(std::move(c));
+}
+
+void savemaster(mastersavedf* s) {
+    s->nvar = nvar;
+    s->nobs = nobs;
+    s->fmts.resize(static_cast<size_t>(nvar));
+    s->lbls.resize(static_cast<size_t>(nvar));
+    for (int v = 0; v < nvar; v++) {
+        std::memcpy(s->fmts[static_cast<size_t>(v)].data(), fmtlist[v], 49);
+        std::memcpy(s->lbls[static_cast<size_t>(v)].data(), lbllist[v], 33);
+        s->varlabs.emplace_back(getvarlab(varlist[v]));
+    }
+    s->sorts.assign(srtlist, srtlist + nvar + 1);
+}
+
+void rollback(mastersavedf* s) {
+    const int was = setbreak(0);
+    onexit checking([was] { setbreak(was); });
+    givebackrows();  // the observations added count among the rows to give back
+    for (int v = s->nvar + 1; v <= nvar; v++) putvarlab(varlist[v - 1], "");
+    nvar = s->nvar;
+    nobs = s->nobs;
+    for (auto it = s->cols.rbegin(); it != s->cols.rend(); ++it) {
+        if (typlist[it->v - 1] != it->type) change_vartype(it->v, it->type, nobs);
+        const size_t w = static_cast<size_t>(bytlenc(typlist[it->v - 1]));
+        if (w * static_cast<size_t>(nobs) > it->cells.size()) continue;
+        for (int j = 1; j <= nobs; j++) std::memcpy(dtaptr(it->v, j), it->cells.data() + w * static_cast<size_t>(j - 1), w);
+    }
+    for (int v = 0; v < nvar; v++) {
+        std::memcpy(fmtlist[v], s->fmts[static_cast<size_t>(v)].data(), 49);
+        std::memcpy(lbllist[v], s->lbls[static_cast<size_t>(v)].data(), 33);
+        putvarlab(varlist[v], s->varlabs[static_cast<size_t>(v)].c_str());
+    }
+    std::memcpy(srtlist, s->sorts.data(), sizeof(i16) * s->sorts.size());
 }
 
 int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& keys) {
@@ -237,18 +272,20 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
     return rc == 950 ? error(rc) : rc;
 }
 
-const char* getrec(mfiledf* m) {
+int getrec(mfiledf* m, const char** row) {
     if (m->next >= m->inblock) {
         const int take = std::min(m->per, m->nuobs - m->consumed);
-        if (take <= 0 || dta_read(&m->r, m->block.data(), static_cast<i64>(take) * m->width)) return nullptr;
+        if (take <= 0) return dta_corrupt(&m->r);
+        if (int rc = dta_read(&m->r, m->block.data(), static_cast<i64>(take) * m->width)) return rc;
         m->inblock = take;
         m->next = 0;
     }
-    char* row = m->block.data() + static_cast<size_t>(m->next) * static_cast<size_t>(m->width);
+    char* at = m->block.data() + static_cast<size_t>(m->next) * static_cast<size_t>(m->width);
     m->next++;
     m->consumed++;
-    if (m->r.swap) dta_swaprow(row, m->utypes.data(), m->nuvar);
-    return row;
+    if (m->r.swap) dta_swaprow(at, m->utypes.data(), m->nuvar);
+    *row = at;
+    return 0;
 }
 
 double tomd(const char* row, const mfiledf* m, int u) {
@@ -329,15 +366,14 @@ int append() {
     if (int rc = dta_open(&m.r, filesp)) return rc;
     m.keep = true;
     m.notes = notes != 0;
+    mastersavedf saved;
+    savemaster(&saved);
+    m.saves = &saved.cols;
     const int orig = nobs;
     int rc = mersetup(&m, keeplist, {});
     for (int k = 0; !rc && k < m.nuobs; k++) {
-        const char* row = getrec(&m);
-        if (!row) {
-            rc = 688;
-            break;
-        }
-        if ((rc = bump())) break;
+        const char* row = nullptr;
+        if ((rc = getrec(&m, &row)) || (rc = bump())) break;
         addobs(nobs, row, &m);
     }
     if (!rc) {
@@ -347,7 +383,7 @@ int append() {
     if (!rc && label) rc = loadlab(&m.r, false);
     dta_close(&m.r);
     if (rc) {
-        nobs = orig;
+        rollback(&saved);
         charspostproc(1, notes);
         return rc;
     }

@@ -74,6 +74,28 @@ void termsignals() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A program of windows asks its questions before a termination signal ends it: the handler
+// only notes the signal, which the program answers; one that comes while another is not yet
+// answered (its question is open, or the end it asked for is under way) ends the program at
+// once.
+static void onterm_asking(int sig) {
+    if (termrequest) {
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
+    termrequest = sig;
+}
+
+void termsignals_asking() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = onterm_asking;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+}
+
 // The window-size handler only notes the change; the reader takes the new size before it reads
 // on, so that no line being laid out changes its width halfway.
 static void settermsize(int) { winresized = 1; }

@@ -351,6 +351,10 @@ public:
     // Runs when a window is about to close, before its own willClose (the shell's choice of
     // the next key and main window).
     std::function<void(Window*)> windowWillClose;
+    // The user pressed a window's close box (one that takes input): asked before the window's
+    // own shouldClose; false leaves the window to the program (the shell's close box of the
+    // program's last window, which is its Quit).
+    std::function<bool(Window*)> closeBoxPressed;
 
     // Modal sessions: a window whose session runs blocks nothing of the engine. runModalOnce
     // answers -1002 while the session continues, else the code given to stopModal.

@@ -8,6 +8,7 @@
 
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
+#include "winsys/controls.h"
 
 namespace dorir {
 
@@ -148,7 +149,8 @@ static void fill_cells(wininfodf* wi, Painter& p, int from, int to, int y, rgb8d
 void wi_drawaline(wininfodf* wi, Painter& p, const tpldf* line, int L) {
     WinInfoView* v = wi->view;
     if (!line || !v) return;
-    const bool hion = wi->findbar && wi->highlight && wi->findtext[0];
+    // Matches are highlighted while the window's find bar is shown.
+    const bool hion = wi->findbar && static_cast<const winsys::Control*>(wi->findbar)->visible() && wi->highlight && wi->findtext[0];
     const int y = (L - wi_base(wi)) * wi->lineheight;
     const u8* pieces = tpl_pieces(line);
     const char* text = tpl_text(line);

@@ -128,7 +128,7 @@ QWidget* viewer_field(shell::ViewerWindowController* v, const char* name) {
 }
 
 // The Viewer's toolbar is laid out at the window's width; what is typed into its request field
-// is the request that runs; Ctrl+F shows the find bar.
+// is the request that runs; Ctrl+F shows the find bar, Escape closes it.
 TEST(Windows, ViewerRequestFieldAndFindBar) {
     wxt::command("help describe");
     shell::ViewerWindowController* v = front_viewer();
@@ -157,28 +157,14 @@ TEST(Windows, ViewerRequestFieldAndFindBar) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     wxt::expect_laid_out(top, "Viewer with its find bar");
-    wxt::close_box(top);
-}
-
-// Escape in the Viewer's find field closes the find bar and gives the keyboard back to the
-// request field.
-TEST(Windows, EscapeClosesTheViewersFindBar) {
-    wxt::command("help describe");
-    shell::ViewerWindowController* v = front_viewer();
-    ASSERT_NE(v, nullptr);
-    QWidget* top = wxt::widget_of(v->window());
-    ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));
-    wxt::settle(300);   // the resize overlay fades
-    wxt::x_click(top, QPoint(top->width() / 2, top->height() / 2));
-    wxt::x_key('f', true, wxt::XMOD_CTRL);
-    ASSERT_TRUE(v->findShown());
+    // Escape in the find field closes the bar and gives the keyboard back to the request field.
     QWidget* field = viewer_field(v, "find");
     ASSERT_TRUE(field->hasFocus()) << "the find field takes the keyboard";
     wxt::x_type("syntax");
     wxt::x_key(0xff1b);
     EXPECT_FALSE(v->findShown()) << "Escape closes the find bar";
-    EXPECT_FALSE(viewer_field(v, "findbar")->isVisible());
-    EXPECT_TRUE(viewer_field(v, "request")->hasFocus());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(request->hasFocus());
     wxt::close_box(top);
 }
 

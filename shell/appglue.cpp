@@ -274,7 +274,9 @@ bool quit_dorir() {
     CommandView* v = command_view();
     if (!v) return false;
     if (vuro_state > 0) v->submitCommand("end");
-    quit_exit_line = updata ? "exit, clear" : "exit";
+    // After Save the exit keeps the data unless the save has run: one that fails (a full disk)
+    // leaves them in memory, and the exit says why it did not end the program.
+    quit_exit_line = updata && answer != 1 ? "exit, clear" : "exit";
     v->submitCommand(quit_exit_line);
     return true;
 }

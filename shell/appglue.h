@@ -48,8 +48,9 @@ void application_open_files(const std::vector<std::string>& paths);
 void open_startup_files();
 
 // The Quit request: the editor check, the question of each do-file editor with unsaved text,
-// the unsaved-data question, Break, then "exit" (or "exit, clear") typed into the Command
-// window; true once the exit command is typed. A cancelled question changes nothing.
+// the unsaved-data question, Break, then "exit" ("exit, clear" when the changes are to be
+// dropped) typed into the Command window; true once the exit command is typed. A cancelled
+// question changes nothing.
 bool quit_dorir();
 // Data > Clear data: with changed data the question whether to save them first (Save saves and
 // clears nothing; Cancel does nothing), then "drop _all" and "label drop _all" typed into the

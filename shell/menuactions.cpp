@@ -361,7 +361,7 @@ void edit_command(const std::string& what) {
     if (what == "find" || what == "gotoline") {
         const frontdocdf f = front_document();
         if (f.doedit) doedit_action(f.doedit, what == "find" ? "Find..." : "Go to Line...", 0);
-        else if (ViewerWindowController* v = key_viewer(); v && what == "find") v->showFindPanelAction();
+        else if (FindBar* b = t && what == "find" ? t->findBar() : nullptr) b->toggle();
         return;
     }
     // A text field with the focus takes the command (a viewer's request field included).
@@ -433,7 +433,8 @@ void setup_menu_actions() {
         "Ctrl+A";
     edit->addSeparator();
     // Always enabled, so that its key equivalent reaches whichever window is key when it is
-    // pressed; outside a viewer and a do-file editor it does nothing.
+    // pressed; outside a text window (a viewer, the Results window) and a do-file editor it
+    // does nothing.
     edit->addItem("&Find...", [] { edit_command("find"); })->shortcut = "Ctrl+F";
     edit->addItem("&Go to Line...", [] { edit_command("gotoline"); }, [] { return front_document().doedit != nullptr; })
         ->shortcut = "Ctrl+J";

@@ -114,7 +114,9 @@ public:
     unsigned keyEquivalentMods() const { return key_mods_; }
     bool isDefaultButton() const;
     // A key that no control of the window took: the shown and enabled push button of the
-    // window whose key equivalent it is presses itself (as a click); true when one did.
+    // window whose key equivalent it is presses itself (as a click), and Escape with none
+    // presses the close box of a window that closes on Escape (Window::setEscapeCloses); true
+    // when one did.
     static bool pressKeyEquivalent(Window* w, const KeyEvent& k);
 
     // The text of a field (edit, password, spinner, combo, dropdown, editbutton, textfield).

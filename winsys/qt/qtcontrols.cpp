@@ -487,12 +487,16 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::colorwell: {
         auto* b = new QPushButton(pw);
         QObject::connect(b, &QPushButton::clicked, [this, b] {
-            auto* d = new QColorDialog(QColor(red(), green(), blue()), b);
+            // The panel stands on the well's window, not on the well: a child would take the
+            // well's own style (its colour as every background).
+            auto* d = new QColorDialog(QColor(red(), green(), blue()), b->window());
             d->setOption(QColorDialog::DontUseNativeDialog);
             d->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(d, &QColorDialog::colorSelected, [this](const QColor& c) {
+            // The well's answer while the well lives; the panel goes with it.
+            QObject::connect(d, &QColorDialog::colorSelected, b, [this](const QColor& c) {
                 guarded([&] { userPickColor(c.red(), c.green(), c.blue()); });
             });
+            QObject::connect(b, &QObject::destroyed, d, &QObject::deleteLater);
             d->open();
         });
         button_ = b;

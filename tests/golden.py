@@ -26,14 +26,16 @@ other comments), so such a line in NAME.out fails the test until NAME.comments m
 With "#delimit ;" in force (from "delimiter now ;" to "delimiter now cr") comments are compared.
 
 NAME.comments beside the test (its text says why) keeps every comment in the comparison: the
-tests whose subject is how comments are read or shown, and those whose output lists them. DORIR_WRITE_OUT=1 in the environment writes the run's
-output, comments included, as NAME.out when it differs; the runners still fail on a wrong exit
-status or standard error, and write nothing then.
+tests whose subject is how comments are read or shown, and those whose output lists them.
+DORIR_WRITE_OUT=1 in the environment writes the run's output, comments included, as NAME.out
+when it differs; the runners still fail on a wrong exit status or standard error, and write
+nothing then.
 
     golden.py EXPECTED ACTUAL [--typed] [--source PATH]...   (exit status 1 on a difference)"""
 import difflib
 import os
 import re
+import shutil
 import sys
 
 ENCODING = "latin-1"
@@ -273,6 +275,22 @@ def writing():
     return os.environ.get("DORIR_WRITE_OUT", "") not in ("", "0")
 
 
+def write_beside(path, text):
+    """Writes text as the file path: beside it first, with its mode, so that a failed write (a
+    full disk) leaves the old file whole."""
+    new = path + ".new"
+    try:
+        with open(new, "w", encoding=ENCODING, newline="") as f:
+            f.write(text)
+        if os.path.exists(path):
+            shutil.copymode(path, new)
+        os.replace(new, path)
+    except BaseException:
+        if os.path.exists(new):
+            os.remove(new)
+        raise
+
+
 def compare(expected_path, actual, typed=False, sources=(), write=True):
     """The problems of actual (the run's output) against the file expected_path, as a list of
     messages (empty when it matches). With DORIR_WRITE_OUT (and write, which a runner clears
@@ -284,9 +302,7 @@ def compare(expected_path, actual, typed=False, sources=(), write=True):
             expected = f.read()
     if write and writing():
         if expected != actual:
-            with open(expected_path + ".new", "w", encoding=ENCODING, newline="") as f:
-                f.write(actual)
-            os.replace(expected_path + ".new", expected_path)
+            write_beside(expected_path, actual)
             print("wrote " + expected_path)
         return []
     if expected is None:

@@ -291,7 +291,7 @@ def write_beside(path, text):
         raise
 
 
-def compare(expected_path, actual, typed=False, sources=(), write=True):
+def compare(expected_path, actual, typed=False, sources=(), write=True, actual_name="actual"):
     """The problems of actual (the run's output) against the file expected_path, as a list of
     messages (empty when it matches). With DORIR_WRITE_OUT (and write, which a runner clears
     when the run failed otherwise) the file is written from actual when they differ, and
@@ -318,7 +318,7 @@ def compare(expected_path, actual, typed=False, sources=(), write=True):
         note = " (the echoes of comments left out)"
     if want == got:
         return []
-    diff = "".join(difflib.unified_diff(want.splitlines(True), got.splitlines(True), expected_path, "actual"))
+    diff = "".join(difflib.unified_diff(want.splitlines(True), got.splitlines(True), expected_path, actual_name))
     if expected == actual:
         return ["the output is %s exactly, but the lines marked + look like echoes of comments that no "
                 "do-file of the test holds: lines the program printed where such an echo would stand,\n"
@@ -340,7 +340,7 @@ def main(argv):
     expected_path, actual_path = args
     with open(actual_path, encoding=ENCODING, newline="") as f:
         actual = f.read()
-    problems = compare(expected_path, actual, typed, sources)
+    problems = compare(expected_path, actual, typed, sources, actual_name=actual_path)
     for p in problems:
         print(p)
     return 1 if problems else 0

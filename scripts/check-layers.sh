@@ -3,7 +3,9 @@
 # floors. Command handlers (<area>/<name>cmd.cpp and <area>/<name>cmds.cpp) may include any
 # floor. Prints every upward include as file:line and fails when there is one.
 #
-#   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer)
+#   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer),
+#                                        the pages written from lists (docs/commands.md,
+#                                        docs/hooks.md) and the README's map of the folders
 #   scripts/check-layers.sh --objects B  the links: with nm on the objects of the build B, no
 #                                        object refers to a symbol that an object of a higher
 #                                        floor or a handler file defines (handler files, the
@@ -17,8 +19,8 @@ if [ "${1:-}" = "--objects" ]; then
     objects=$(cd "${2:?usage: check-layers.sh [--objects BUILD_DIR]}" && pwd)
 fi
 
-# The floors from the bottom up (the README's Layout and engine/base/reset.cpp name the same
-# order). engine/files/dta (the dataset file and its commands) stands above matrix: its readers
+# The floors from the bottom up (docs/layout.md, the README's map of the folders and
+# engine/base/reset.cpp name the same order). engine/files/dta (the dataset file and its commands) stands above matrix: its readers
 # compile if conditions and set stored results, while the rest of engine/files (opening files)
 # stands low. engine/files/text (the text readers and writers) stands beside it: its readers
 # compile if conditions and choose storage types by the promotion rule of generate and replace.
@@ -171,7 +173,7 @@ bad=0
 while IFS= read -r file; do
     own=$(floor_of "$file"); own=${own:-none}
     if [ -z "${rank[$own]+x}" ]; then
-        echo "$file: folder '$own' is on no floor (add it to scripts/check-layers.sh and the README)"
+        echo "$file: folder '$own' is on no floor (add it to scripts/check-layers.sh, the README's map and docs/layout.md)"
         bad=1
         continue
     fi
@@ -213,13 +215,43 @@ while IFS=: read -r file line text; do
 done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro winsys shell console dorirwx |
          grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' || true)
 
-# The README's list of commands is the command list's (scripts/cmdlist.py).
+# The pages of docs/ written from lists are those lists': the commands of engine/kernel/commands.def
+# (scripts/cmdlist.py) and the hooks of the floors' seams.h files (scripts/hooklist.py).
+pages=0
 if ! "$top/scripts/cmdlist.py" --check; then
-    bad=1
+    pages=1
+fi
+if ! "$top/scripts/hooklist.py" --check; then
+    pages=1
+fi
+
+# The README's map of the folders (its table rows "| `FOLDER/` | ...") names the floors in their
+# order, top floor first; a floor with subfolders (engine/estimation) takes consecutive rows.
+mapped=()
+while IFS= read -r dir; do
+    f=$(floor_of "$dir/x")
+    if [ -z "$f" ]; then
+        echo "README.md: the map names $dir/, which is on no floor"
+        pages=1
+    elif [ "${#mapped[@]}" -eq 0 ] || [ "${mapped[-1]}" != "$f" ]; then
+        mapped+=("$f")
+    fi
+done < <(sed -n 's/^| `\([^`]*\)\/` |.*/\1/p' README.md)
+expected=()
+for ((i = ${#floors[@]} - 1; i >= 0; i--)); do expected+=("${floors[$i]}"); done
+if [ "${mapped[*]}" != "${expected[*]}" ]; then
+    echo "README.md: the map of the folders does not name the floors in their order, top floor first"
+    echo "  the map:    ${mapped[*]}"
+    echo "  the floors: ${expected[*]}"
+    pages=1
 fi
 
 if [ "$bad" -ne 0 ]; then
     echo "check-layers: upward includes found (floors: ${floors[*]})" >&2
+    exit 1
+fi
+if [ "$pages" -ne 0 ]; then
+    echo "check-layers: pages that tell the floors, hooks or commands differ from their sources" >&2
     exit 1
 fi
 echo "check-layers: every include keeps to its floor"

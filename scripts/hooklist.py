@@ -14,6 +14,7 @@ the row's, fails every mode: the page says what the lists say.
 import os
 import re
 import sys
+import textwrap
 
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -139,9 +140,13 @@ def render_install(name, block):
     are items, by four their continuations; items that are only a path are gathered in one line."""
     out, prose, items = [], [], []
 
+    def wrap(text, first=""):
+        return textwrap.wrap(text, 96, initial_indent=first, subsequent_indent=" " * len(first),
+                             break_on_hyphens=False, break_long_words=False)
+
     def flush_prose():
         if prose:
-            out.append(" ".join(prose))
+            out.extend(wrap(" ".join(prose)))
             out.append("")
             prose.clear()
 
@@ -153,11 +158,11 @@ def render_install(name, block):
             if i not in bare:
                 path, sep, what = i.partition(": ")
                 paths = ", ".join(f"`{p}`" for p in path.split(", "))
-                out.append(f"- {paths}: {what}" if sep else f"- {paths}")
+                out.extend(wrap(f"{paths}: {what}" if sep else paths, "- "))
         if bare:
             base = os.path.commonpath(bare) if len(bare) > 1 else os.path.dirname(bare[0])
             names = ", ".join(f"`{os.path.relpath(i, base)}`" for i in bare)
-            out.append(f"- in `{base}/`: {names}")
+            out.extend(wrap(f"in `{base}/`: {names}", "- "))
         out.append("")
         items.clear()
 

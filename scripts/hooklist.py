@@ -229,7 +229,7 @@ def page():
         hooks = hooks_of(rel, lines)
         total += len(hooks)
         if hooks:
-            out += ["| Hook | Declared in | What the floor asks through it | Filled in |", "|---|---|---|---|"]
+            out += ["| Hook | Declared in | What the floor asks through it | Required in |", "|---|---|---|---|"]
             for name, need, where, what in hooks:
                 w = ", ".join(f"`{p}`" if re.fullmatch(r"[\w/.+-]+", p) else p for p in where.split(", "))
                 out.append(f"| `{name}` | {w} | {what.replace('|', '/')} | {SHOWN[need]} |")

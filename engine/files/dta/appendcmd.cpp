@@ -435,7 +435,7 @@ int addrows(mfiledf* m) {
         // value by value: a value of the old convention can change a master type as it goes
         for (int k = 0; k < m->nuobs; k++) {
             const char* row = getrec(m);
-            if (!row) return 688;
+            if (!row) return RC_CORRUPT;
             if (int rc = bump()) return rc;
             addobs(nobs, row, m);
         }
@@ -451,7 +451,7 @@ int addrows(mfiledf* m) {
     for (int done = 0; done < m->nuobs;) {
         const int take = std::min(per, m->nuobs - done);
         char* to = block.empty() ? obsrow(nobs + 1) : block.data();
-        if (dta_read(&m->r, to, static_cast<i64>(take) * w)) return 688;
+        if (dta_read(&m->r, to, static_cast<i64>(take) * w)) return RC_CORRUPT;
         for (int b = 0; b < take; b++) {
             char* src = to + static_cast<size_t>(b) * static_cast<size_t>(w);
             if (m->r.swap) dta_swaprow(src, m->utypes.data(), m->nuvar);

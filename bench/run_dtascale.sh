@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # append and save at scale, run turn by turn and bound to one processor (bench/interleave.sh):
 # a dataset file f of n observations of ten doubles; every run times use f, clear (the peer of
-# append: reading the same file into memory), then, where SAVESIZES names the size, save g,
-# replace beside cp f h onto an h that exists (the peer of save: copying the file), and then
-# append using f onto the n observations in memory. Prints the median times, their ratio
+# append: reading the same file into memory) and then append using f onto the n observations in
+# memory; then, where SAVESIZES names the size, every run times save g, replace of the n
+# observations beside cp f h onto an h that exists (the peer of save: copying the file). Prints
+# the median times, their ratio
 # (below 1 means the first is faster) and the spread of the run-by-run ratios, and how append
 # grows from the smallest size.
 #   bench/run_dtascale.sh                     1e6, 1e7 and 3e7 observations (save at 1e7), 5 runs
@@ -37,17 +38,23 @@ for n in $sizes; do
   side_runs "${sides[0]}" "save $f"
   side_start "sh$n" "$top/bench/serve.sh"
   $saving && side_runs "sh$n" "cp $f $work/h.dta"
+  # append and use first, then save and cp: the files that save and cp write take memory
+  # for their pages, and what append finds free for its new rows would depend on them
   for ((run = 0; run < runs; run++)); do
-    for i in "${!sides[@]}"; do
-      s=${sides[$i]}
+    for s in "${sides[@]}"; do
       side_time "$s" use "use $f, clear"
-      if $saving; then
-        side_time "$s" save "save $work/g$i.dta, replace"
-        side_time "sh$n" save "cp $f $work/h.dta"
-      fi
       side_time "$s" append "append using $f"
     done
   done
+  if $saving; then
+    for s in "${sides[@]}"; do side_runs "$s" "use $f, clear"; done
+    for ((run = 0; run < runs; run++)); do
+      for i in "${!sides[@]}"; do
+        side_time "${sides[$i]}" save "save $work/g$i.dta, replace"
+        side_time "sh$n" save "cp $f $work/h.dta"
+      done
+    done
+  fi
   if $saving; then
     sides_report "$n" "sh$n" "save, $n observations of 10 doubles ($(($(stat -c %s "$f") / 1048576)) MB), cp, $runs runs" save save
   fi

@@ -38,23 +38,26 @@ for n in $sizes; do
   side_runs "${sides[0]}" "save $f"
   side_start "sh$n" "$top/bench/serve.sh"
   $saving && side_runs "sh$n" "cp $f $work/h.dta"
-  # append and use first, then save and cp: the files that save and cp write take memory
+  # append beside use first, then save beside cp: the files that save and cp write take memory
   # for their pages, and what append finds free for its new rows would depend on them
-  for ((run = 0; run < runs; run++)); do
-    for s in "${sides[@]}"; do
-      side_time "$s" use "use $f, clear"
-      side_time "$s" append "append using $f"
-    done
-  done
-  if $saving; then
-    for s in "${sides[@]}"; do side_runs "$s" "use $f, clear"; done
+  phases=(append)
+  if $saving; then phases+=(save); fi
+  for phase in "${phases[@]}"; do
+    if [ "$phase" = save ]; then
+      for s in "${sides[@]}"; do side_runs "$s" "use $f, clear"; done
+    fi
     for ((run = 0; run < runs; run++)); do
       for i in "${!sides[@]}"; do
-        side_time "${sides[$i]}" save "save $work/g$i.dta, replace"
-        side_time "sh$n" save "cp $f $work/h.dta"
+        if [ "$phase" = append ]; then
+          side_time "${sides[$i]}" use "use $f, clear"
+          side_time "${sides[$i]}" append "append using $f"
+        else
+          side_time "${sides[$i]}" save "save $work/g$i.dta, replace"
+          side_time "sh$n" save "cp $f $work/h.dta"
+        fi
       done
     done
-  fi
+  done
   if $saving; then
     sides_report "$n" "sh$n" "save, $n observations of 10 doubles ($(($(stat -c %s "$f") / 1048576)) MB), cp, $runs runs" save save
   fi

@@ -375,12 +375,8 @@ int appendbyvalue(const std::string& file, const std::string& keep) {
     const int orig = nobs;
     int rc = mersetup(&m, keep, {});
     for (int k = 0; !rc && k < m.nuobs; k++) {
-        const char* row = getrec(&m);
-        if (!row) {
-            rc = 688;
-            break;
-        }
-        if ((rc = bump())) break;
+        const char* row = nullptr;
+        if ((rc = getrec(&m, &row)) || (rc = bump())) break;
         addobs(nobs, row, &m);
     }
     if (!rc) {

@@ -76,8 +76,10 @@ bool save_and_output_filename(bool saveAs) {
     spec.selected = 0;
     winsys::PanelAnswer a = winsys::run_panel(spec);
     if (!a.ok || a.paths.empty()) return false;
+    // The second filter writes the format of the release before (save's oldformat).
     const std::string& path = a.paths[0];
-    return output_filename(path, a.selected == 1 ? "saveold" : "save", file_exists(path) ? ", replace" : "");
+    const bool old = a.selected == 1, exists = file_exists(path);
+    return output_filename(path, "save", old ? (exists ? ", oldformat replace" : ", oldformat") : exists ? ", replace" : "");
 }
 
 // ---- the document of the window in front ---------------------------------------------------------

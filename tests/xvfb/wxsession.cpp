@@ -162,6 +162,17 @@ bool run_line() {
 
 bool session_ended() { return ended; }
 
+void run_queued_lines() {
+    while (kbhead != kbtail && !ended) {
+        const int k = keybuf[kbtail] & 0xff;
+        if (k == 13 || k == 10) {
+            kbtail = (kbtail + 1) % lenkeybuf;
+            continue;
+        }
+        if (!run_line()) break;
+    }
+}
+
 std::vector<std::string> command(const std::string& line) {
     const int before = wins[0].lastline;
     type_line(line);

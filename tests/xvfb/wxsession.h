@@ -53,6 +53,9 @@ void type_line(const std::string& line);
 // line (the engine would wait for the user). session_ended: a line ran the exit command.
 bool run_line();
 bool session_ended();
+// Runs every line the key ring holds, in order; an empty line (the one a menu item types after
+// its command, which the engine answers with an empty prompt and a wait) is taken out unrun.
+void run_queued_lines();
 // type_line, then run_line; the Results window's lines the command added.
 std::vector<std::string> command(const std::string& line);
 // What the key ring holds, taken out of it.

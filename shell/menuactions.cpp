@@ -443,9 +443,11 @@ void setup_menu_actions() {
                   [] { return takes_edit(false) && list_edit_enabled(false); })
         ->shortcut = "Ctrl+A";
     edit->addSeparator();
-    // Always enabled, so that its key equivalent reaches whichever window is key when it is
-    // pressed; outside a viewer and a do-file editor it does nothing.
-    edit->addItem("&Find...", [] { edit_command("find"); })->shortcut = "Ctrl+F";
+    // Offered where there is text to find: a text window (a viewer, the Results window) or a
+    // do-file editor (its key equivalent asks again as the key is pressed).
+    edit->addItem("&Find...", [] { edit_command("find"); },
+                  [] { return front_document().doedit != nullptr || key_text_window() != nullptr; })
+        ->shortcut = "Ctrl+F";
     edit->addItem("&Go to Line...", [] { edit_command("gotoline"); }, [] { return front_document().doedit != nullptr; })
         ->shortcut = "Ctrl+J";
 

@@ -118,15 +118,9 @@ struct expected {
 const expected expected_failures[] = {
     // MENDED ELSEWHERE (remove once merged): the graph window's Edit > Copy copies the graph.
     {"graph", "Edit>Copy", "shows nothing and changes nothing", "the graph window's Copy"},
-    // MENDED ELSEWHERE (remove once merged): Edit > Find... with Results in front finds, or is
-    // not offered there; the same decision settles the windows below, where it finds nothing.
+    // MENDED ELSEWHERE (remove once merged): Edit > Find... with Results in front opens its
+    // find bar.
     {"Results", "Edit>Find...", "shows nothing and changes nothing", "Find in Results"},
-    {"Command", "Edit>Find...", "shows nothing and changes nothing", "Find in Results"},
-    {"Review", "Edit>Find...", "shows nothing and changes nothing", "Find in Results"},
-    {"Variables", "Edit>Find...", "shows nothing and changes nothing", "Find in Results"},
-    {"graph", "Edit>Find...", "shows nothing and changes nothing", "Find in Results"},
-    {"Data Editor", "Edit>Find...", "shows nothing and changes nothing", "Find in Results"},
-    {"Data Browser", "Edit>Find...", "shows nothing and changes nothing", "Find in Results"},
 };
 
 // With DORIR_WALK_TRACE set, each item, what it opened and what it changed are written to

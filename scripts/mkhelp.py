@@ -2520,8 +2520,10 @@ ALIASES = {
     "about_dlg": "_dialog", "do_dlg": "_dialog", "save_dlg": "_dialog", "use_dlg": "_dialog",
     "search_dlg": "_dialog", "log_dlg": "_dialog", "labeldefine_dlg": "_dialog", "notes_dlg": "_dialog",
     "odbcload_dlg": "_dialog",
-    # Settings that messages and query link to by name: their lines of the set page.
-    "maxvar": "set", "matsize": "set", "rmsg": "set", "maxdb": "set", "dorir/mq": "processors",
+    # Settings that messages and query link to by name (as help reads it: dorir/mq is dorirmq):
+    # their lines of the set page, and the page of the processors.
+    "maxvar": "set", "matsize": "set", "rmsg": "set", "maxdb": "set", "dorirmq": "processors",
+    "set_processors": "processors",
 }
 
 # ---- the tables of the program ------------------------------------------------------------------

@@ -77,17 +77,39 @@ class Names:
         return any(w.startswith(word) and len(word) >= n for w, n in self.words)
 
     def helpfile(self, topic):
-        t = topic.lower()
-        # help r(#) shows the page of the return code #.
-        m = re.fullmatch(r"r\((\d+)\)", t)
-        if m:
-            t = m.group(1)
-        if t.endswith("()"):
-            t = "f_" + t[:-2]
+        t = help_name(topic)
         for name in (t, self.aliases.get(t, "")):
             if name and os.path.exists(os.path.join(self.base, name[0], name + ".kvhlp")):
                 return True
         return False
+
+
+def help_name(topic):
+    """The name help looks a topic up by: r(#) is the return code's page #; blanks and colons
+    become one underscore, capitals small letters, other characters go; a function's name with
+    its parentheses is f_ and the name (vf_ for vuro_)."""
+    t = topic.strip()
+    m = re.fullmatch(r"r\(\s*(\S{0,11}?)\s*\).*", t)
+    if m:
+        return m.group(1)
+    out, func, i = "", False, 0
+    while i < len(t):
+        c = t[i]
+        if c in " :":
+            out += "_"
+            while i + 1 < len(t) and t[i + 1] in " :":
+                i += 1
+        elif "A" <= c <= "Z":
+            out += c.lower()
+        elif c.isascii() and (c.isalnum() or c == "_"):
+            out += c
+        elif c == "(" and i + 2 == len(t) and t[i + 1] == ")":
+            func = True
+            break
+        i += 1
+    if func:
+        out = "vf_" + out[5:] if out.startswith("vuro_") else "f_" + out
+    return out
 
 
 PREFIXES = {"capture", "cap", "quietly", "qui", "noisily", "noi"}
@@ -270,7 +292,7 @@ def code_help_topics(top):
         lits = re.findall(r'"((?:[^"\\]|\\.)*)"', text)
         for lit in lits:
             # A topic joined on at run time ends the constant: the walker meets those.
-            for t in re.findall(r"\{help ([^}:#\s]+)(?=[}:#\s])", lit):
+            for t in re.findall(r"\{help ([^}:#]+)(?=[}:#])", lit):
                 found.append((rel(top, path), t))
         # The Help menu's rows and the viewer's requests of help pages (kind 12).
         for t in re.findall(r'\{\s*\d+,\s*"([A-Za-z_][A-Za-z0-9_]*)",\s*12\s*\}', text):
@@ -290,7 +312,7 @@ def help_file_topics(names):
         for f in sorted(fs):
             if f.endswith(".kvhlp"):
                 path = os.path.join(d, f)
-                for t in re.findall(r"\{help ([^}:#\s]+)", open(path, encoding="latin-1").read()):
+                for t in re.findall(r"\{help ([^}:#]+)(?=[}:#])", open(path, encoding="latin-1").read()):
                     found.append((rel(names.top, path), t))
     return found
 

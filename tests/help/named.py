@@ -46,13 +46,16 @@ def builtins(top):
     return out
 
 
-def system_files(top, suffix):
-    names = set()
-    for d, _, fs in os.walk(os.path.join(top, "sysdir")):
-        for f in fs:
+def shipped(top, suffix):
+    """The paths of the system directory's files of a suffix, in order."""
+    for d, _, fs in sorted(os.walk(os.path.join(top, "sysdir"))):
+        for f in sorted(fs):
             if f.endswith(suffix):
-                names.add(f[:-len(suffix)])
-    return names
+                yield os.path.join(d, f)
+
+
+def system_files(top, suffix):
+    return {os.path.basename(p)[:-len(suffix)] for p in shipped(top, suffix)}
 
 
 class Names:
@@ -151,15 +154,10 @@ def strip_comments(text):
         elif text.startswith("/*", i):
             j = text.find("*/", i + 2)
             i = n if j < 0 else j + 2
-        elif text[i] == '"':
+        elif text[i] in "\"'":
+            # A string or character constant, kept whole.
             j = i + 1
-            while j < n and text[j] != '"':
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        elif text[i] == "'":
-            j = i + 1
-            while j < n and text[j] != "'":
+            while j < n and text[j] != text[i]:
                 j += 2 if text[j] == "\\" else 1
             out.append(text[i:j + 1])
             i = j + 1
@@ -240,47 +238,39 @@ def shell_commands(top):
 def menu_items(top):
     """(where, title, action) of the items of the shipped menu files."""
     out = []
-    for d, _, fs in os.walk(os.path.join(top, "sysdir")):
-        for f in sorted(fs):
-            if not f.endswith(".mnu"):
+    for path in shipped(top, ".mnu"):
+        for line in open(path, encoding="latin-1"):
+            line = line.strip()
+            if not line or line.startswith("*") or line.startswith("#") or line.endswith("{") or line == "}":
                 continue
-            path = os.path.join(d, f)
-            for line in open(path, encoding="latin-1"):
-                line = line.strip()
-                if not line or line.startswith("*") or line.startswith("#") or line.endswith("{") or line == "}":
-                    continue
-                m = re.match(r'"([^"]*)"\s+(?:"([^"]*)"|(.*))$', line)
-                if m:
-                    out.append((rel(top, path), m.group(1), m.group(2) if m.group(2) is not None else m.group(3).strip()))
+            m = re.match(r'"([^"]*)"\s+(?:"([^"]*)"|(.*))$', line)
+            if m:
+                out.append((rel(top, path), m.group(1), m.group(2) if m.group(2) is not None else m.group(3).strip()))
     return out
 
 
 def dialog_parts(top):
     """(where, command lines begun by the dialog programs, help requests) of each dialog file."""
     out = []
-    for d, _, fs in os.walk(os.path.join(top, "sysdir")):
-        for f in sorted(fs):
-            if not f.endswith(".dlg"):
-                continue
-            path = os.path.join(d, f)
-            starts, views = [], []
-            in_program, begins = False, False
-            for line in open(path, encoding="latin-1"):
-                s = line.strip()
-                for v in re.findall(r'view\("([^"]*)"\)', s):
-                    views.append(v)
-                if re.match(r"PROGRAM\b", s):
-                    in_program, begins = True, True
-                elif s == "END":
-                    in_program = False
-                elif in_program and s.startswith("put "):
-                    m = re.match(r'put\s+"([^"]*)"', s)
-                    if begins and m:
-                        starts.append(m.group(1))
-                    begins = False
-                elif in_program and re.match(r"(dorir|exec)\b", s):
-                    begins = True
-            out.append((rel(top, path), starts, views))
+    for path in shipped(top, ".dlg"):
+        starts, views = [], []
+        in_program, begins = False, False
+        for line in open(path, encoding="latin-1"):
+            s = line.strip()
+            for v in re.findall(r'view\("([^"]*)"\)', s):
+                views.append(v)
+            if re.match(r"PROGRAM\b", s):
+                in_program, begins = True, True
+            elif s == "END":
+                in_program = False
+            elif in_program and s.startswith("put "):
+                m = re.match(r'put\s+"([^"]*)"', s)
+                if begins and m:
+                    starts.append(m.group(1))
+                begins = False
+            elif in_program and re.match(r"(dorir|exec)\b", s):
+                begins = True
+        out.append((rel(top, path), starts, views))
     return out
 
 
@@ -308,12 +298,9 @@ def code_help_topics(top):
 
 def help_file_topics(names):
     found = []
-    for d, _, fs in os.walk(names.base):
-        for f in sorted(fs):
-            if f.endswith(".kvhlp"):
-                path = os.path.join(d, f)
-                for t in re.findall(r"\{help ([^}:#]+)(?=[}:#])", open(path, encoding="latin-1").read()):
-                    found.append((rel(names.top, path), t))
+    for path in shipped(names.top, ".kvhlp"):
+        for t in re.findall(r"\{help ([^}:#]+)(?=[}:#])", open(path, encoding="latin-1").read()):
+            found.append((rel(names.top, path), t))
     return found
 
 

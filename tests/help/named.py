@@ -30,9 +30,11 @@ CODE_DIRS = ("engine", "vuro", "console", "shell", "dialogs", "winsys", "dorirwx
 # What is still expected to fail, each with what mends it: (kind, where, name) -> why. An entry
 # that no longer fails fails the check, so that it is taken out once it is mended.
 EXPECTED = {
-    # Mended with the graph window's Save As and export (PostScript and EPS through commands
-    # the system has): remove once that is merged.
-    ("command", "shell/graphsave.cpp", "graph"): "the graph window's save and export submit graph",
+    # The graph window saves a live graph with graph save, a type its save panel offers only for
+    # a live graph, which the system cannot make. Its PostScript and EPS export submits graph
+    # export too until the graph window's Save As through translate is merged; the entry stays
+    # for graph save after that.
+    ("command", "shell/graphsave.cpp", "graph"): "graph save of a live graph; graph export until merged",
 }
 
 

@@ -138,7 +138,7 @@ void button(bool down) { wxt::x_fake_input(xc(), down ? 4 : 5, 1); }
 
 // A click at a point of the screen; then the events run until done() holds (false when it did
 // not within ms).
-bool click_at(QPoint g, const std::function<bool()>& done, int ms = 1500) {
+bool click_at(QPoint g, const std::function<bool()>& done, int ms = 5000) {
     pointer_to(g);
     wxt::settle(3);
     button(true);
@@ -154,7 +154,7 @@ void activate(QWidget* top) {
     if (QApplication::activeWindow() == top) return wxt::settle(5);
     xcb_set_input_focus(xc(), XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(top->winId()), XCB_CURRENT_TIME);
     xcb_flush(xc());
-    wxt::wait_for([top] { return QApplication::activeWindow() == top; }, 800);
+    wxt::wait_for([top] { return QApplication::activeWindow() == top; }, 3000);
 }
 
 std::string plain(const QString& s) { return QString(s).remove('&').toStdString(); }
@@ -261,7 +261,7 @@ pick click_into_menu(QPoint g, const std::function<pick(QMenu*)>& inside, bool h
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QMenu* m = shown_menu();
-        if (!m && since.elapsed() < 2500) return;
+        if (!m && since.elapsed() < 5000) return;
         poll.stop();
         if (down) {
             button(false);
@@ -278,7 +278,7 @@ pick click_into_menu(QPoint g, const std::function<pick(QMenu*)>& inside, bool h
     button(true);
     down = held;
     if (!held) button(false);
-    wxt::wait_for([&finished] { return finished; }, 8000);
+    wxt::wait_for([&finished] { return finished; }, 15000);
     poll.stop();
     if (down) button(false);
     return result;

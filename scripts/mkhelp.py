@@ -122,14 +122,14 @@ topic("advice", "advice on finding help", "advice help~ing finding documentation
        "{cmd:search} and words lists the pages whose keywords match all of the words; a word may be shortened "
        "as far as a page's keyword allows, so that {cmd:search reg} finds {help regress}. The option {opt or} "
        "lists the pages that match any of the words, and {opt all} adds the web resources of the download site "
-       "(see {help search}); without a download site, {opt all} searches the help pages alone and says so. "
-       "The return code of a command that failed, as {cmd:r(198)}, is a link that searches for it.",
+       "(see {help search}); without a download site, {opt all} searches the help pages alone and says so.",
        ("The Help menu and the Viewer", None),
        "In {cmd:DorirWX}, {cmd:help} and {cmd:search} show their pages in a Viewer window (see {help viewer}). "
        "Help > Contents shows the list of pages, Help > Search... asks for words to search for, and Help > "
        "Dorir Command... for the name of a command whose help to show. In a Viewer, a command or topic typed "
        "into the request field and Return shows its page, and words typed into the search field and Return "
-       "search for them; the links of a page show what they name. " + WX_ONLY])
+       "search for them; the links of a page show what they name. In the Results window the return code of a "
+       "command that failed, as {cmd:r(198)}, is a link that searches for it. " + WX_ONLY])
 topic("whatsnew", "what this release has", "new release changes version updates~s news",
       ["The help pages of this release describe each command as it works in this release: the "
        "{help contents:contents} list them all, and {help advice} tells how to find one.",
@@ -208,8 +208,8 @@ topic("weight", "weights: how much each observation counts",
        "{cmd:fw:eight} (or {cmd:freq:uency}): frequency weights, whole numbers that count each observation as "
        "that many identical ones. {cmd:aw:eight}: analytic weights, inversely proportional to the variance of "
        "an observation, as when an observation is the mean of a group of that size. {cmd:pw:eight}: sampling "
-       "weights, the inverse of the probability that the observation was sampled; the standard errors are "
-       "then robust ones. {cmd:iw:eight}: importance weights, which have no meaning of their own and which "
+       "weights, the inverse of the probability that the observation was sampled. {cmd:iw:eight}: importance "
+       "weights, which have no meaning of their own and which "
        "programs use for their own ends."])
 topic("datatypes", "the storage types of variables",
       "storage type~s byte int long float double str~ing variable~s",

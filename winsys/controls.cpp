@@ -159,6 +159,7 @@ void Control::setSelection(size_t a, size_t b) {
     sel_a_ = std::min(a, text_.size());
     sel_b_ = std::min(std::max(a, b), text_.size());
     sel_set_ = true;
+    refresh(Aspect::caret);
 }
 
 void Control::insert(const std::string& t) {

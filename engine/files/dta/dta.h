@@ -16,6 +16,9 @@ struct tokposdf;
 constexpr int DTA_BLOCK = 24000;
 // Rows per block for rows of width w.
 inline int dta_rowsperblock(int w) { return w <= 0 ? 0 : (2 * w > DTA_BLOCK - 2 ? 2 : DTA_BLOCK / w); }
+// save and append move the rows of a large dataset in blocks of about this many bytes, which
+// stay in the processor's cache while they are gathered or converted.
+constexpr int DTA_ROWBLOCK = 1 << 20;
 
 // Opens the dataset file name for reading into r and reads its header; 0 or a return code after
 // its message (the file is then closed).

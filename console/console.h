@@ -61,7 +61,8 @@ bool console_session_line();
 // program's): procopt takes one option of the command line (as procopt does), syndiag writes
 // the usage text and returns -1, notes writes the numbered notes after "Notes:" (counter
 // numbers them), keys sets the system macros the program sets otherwise than the terminal
-// program (after the shared ones).
+// program (after the shared ones). before_exit: the last step before the process ends, while the
+// libraries' own state still stands (the window-system program closes its windows there).
 struct sessionhooksdf {
     void (*started)();
     void (*before_loop)();
@@ -73,6 +74,7 @@ struct sessionhooksdf {
     int (*syndiag)();
     void (*notes)(int* counter);
     void (*keys)();
+    void (*before_exit)();
 };
 extern sessionhooksdf session_hooks;
 

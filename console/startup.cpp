@@ -454,6 +454,7 @@ void console_sexit(int status) {
     }
     // A batch job whose log lost output is a failure for its caller.
     if (batchlog_close() && !status) status = 1;
+    if (session_hooks.before_exit) session_hooks.before_exit();
     if (needs_execl) perform_execl();
     std::exit(status);
 }

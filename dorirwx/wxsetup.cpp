@@ -168,6 +168,9 @@ bool dorirwx_install() {
     // Files named on the command line open as files handed to the program, once start-up is
     // done.
     session_hooks.open_files = shell::application_open_files;
+    // The windows go while the toolkit's own state still stands: left to the end of the
+    // process, a focused field would reach state the toolkit has already taken down.
+    session_hooks.before_exit = shell::close_main_windows;
     // The program's own options, usage, notes, system macros and end of a batch job.
     dorirwx_startup_install();
     return headless;

@@ -137,7 +137,7 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
     }
     if (f->dirfd < 0 || f->entry.empty()) return failure(f, 603);
     struct stat st;
-    const bool exists = ::fstatat(f->dirfd, f->entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool exists = entrystat(f->dirfd, f->entry.c_str(), &st) == 0;
     if (exists && !(flags & KV_REPLACE)) return failure(f, 602);
     const bool regular = exists && S_ISREG(st.st_mode);
     if (exists && !regular && !S_ISLNK(st.st_mode) && dirfd < 0)

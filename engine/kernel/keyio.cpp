@@ -27,6 +27,7 @@
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
+#include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/base/reset.h"
 
@@ -112,6 +113,14 @@ void pk(int key) {
 void pktype(const char* text) {
     if (dorir_waiting) morebtnpush = 1;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) pk(*p);
+}
+
+std::string fkeytext(int n, size_t capacity) {
+    const std::string name = "F" + std::to_string(n);
+    const char* m = macptr(name.c_str());
+    std::string t = m && capacity ? std::string(m, strnlen(m, capacity - 1)) : "";
+    if (!t.empty() && t.back() == ';') t.back() = '\n';
+    return t;
 }
 
 bool keys_waiting() { return kbhead != kbtail; }

@@ -127,8 +127,7 @@ bool keys_waiting() { return kbhead != kbtail; }
 
 int gk() {
     if (!keys_waiting()) {
-        u8 save = hardwait;
-        hardwait = 1;
+        keep waiting(hardwait, u8{1});
         for (;;) {
             search_event_now();
             // A prompt that a window's output broke meanwhile is shown again below it (when no
@@ -140,27 +139,19 @@ int gk() {
             // A termination signal that came while the session waits for a key ends it in
             // order, as a line wait of the terminal does.
             if (termsignal) {
-                hardwait = save;
+                waiting.restore();
                 termexit();
             }
-            if (stopflag) {
-                hardwait = save;
-                return 300;
-            }
+            if (stopflag) return 300;
             if (morebtnpush) {
-                hardwait = save;
                 morebtnpush = 0;
                 return 32;
             }
             if (keys_waiting()) break;
-            if (!frontend.pump_events) {
-                // No window system can ever push a key: the input has ended.
-                hardwait = save;
-                return -1;
-            }
+            // No window system can ever push a key: the input has ended.
+            if (!frontend.pump_events) return -1;
             ::usleep(1000);
         }
-        hardwait = save;
     } else if (morebtnpush) {
         morebtnpush = 0;
         return 32;
@@ -172,11 +163,8 @@ int gk() {
 }
 
 int keywait_ring() {
-    u8 save = dorir_waiting;
-    dorir_waiting = 1;
-    int k = gk();
-    dorir_waiting = save;
-    return k;
+    keep waiting(dorir_waiting, u8{1});
+    return gk();
 }
 
 int getvkey_ring() {

@@ -151,6 +151,10 @@ int tstop();
 // the program does, so that no signal finds the start-up unguarded. SIGTERM and SIGHUP end the
 // session in order once the running command has stopped (termexit).
 void termsignals();
+// SIGTERM and SIGHUP only set termrequest, which the program answers itself (DorirWX on a
+// display asks the Quit request's questions first) and clears when the user kept the program;
+// such a signal while termrequest is set ends the program at once.
+void termsignals_asking();
 int binarykb(int on);
 void kbopen();
 void kbclose();

@@ -30,6 +30,7 @@
 #include "shell/graphview.h"
 #include "shell/hlwords.h"
 #include "shell/panelwin.h"
+#include "shell/wicells.h"
 #include "shell/resultswin.h"
 #include "shell/viewer.h"
 #include "winsys/headless/hlapp.h"
@@ -293,8 +294,9 @@ public:
         linespp = std::min(linespp, std::max(lline, 1));
     }
 
-    // The text of a piece at a point, in the style and colour set.
-    void drawText(const std::string& text, double x, double y) {
+    // The text of a piece at a point, in the style and colour set; an underline spans `cells`
+    // cells (-1: one a byte).
+    void drawText(const std::string& text, double x, double y, int cells = -1) {
         if (!page) return;
         page->setColor255(fg[0], fg[1], fg[2]);
         page->setFont("Courier", wip_->fontsize, style & 1, style & 2);
@@ -302,7 +304,7 @@ public:
         if (style & 4) {
             const double u = y + ascent + 1.5;
             page->setLineWidth(0.5);
-            page->strokeLine(x, u, x + text.size() * wip_->charwidth, u);
+            page->strokeLine(x, u, x + (cells >= 0 ? cells : static_cast<int>(text.size())) * wip_->charwidth, u);
             page->setLineWidth(1);
         }
     }
@@ -330,7 +332,10 @@ public:
 
 // ---- drawing one line --------------------------------------------------------------------------------
 
-static void pcbctextout(PrintView* v, double x, double y, const std::string& text, bool special) {
+// The bytes [t, end) of a line's text, a character at a time in its cells (wicells.h) from x, the
+// cell of byte t: line-drawing codes as lines with special.
+static void pcbctextout(PrintView* v, double x, double y, const std::string& text, const wilinecellsdf& cells, int t, int end,
+                        bool special) {
     wiprinterdf* wip = v->wip_;
     Painter* p = v->page;
     const double cw = wip->charwidth, lh = wip->lineheight;
@@ -340,13 +345,23 @@ static void pcbctextout(PrintView* v, double x, double y, const std::string& tex
         p->setColor255(v->fg[0], v->fg[1], v->fg[2]);
         p->setLineWidth(1);
     }
-    for (size_t g = 0; g < text.size(); g++) {
-        const double L = x + g * cw, R = x + (g + 1) * cw, M = L + 0.5 * cw;
+    const int first = cells.cellOf(t);
+    const int k0 = cells.clusterOf(t);
+    for (int k = k0; k0 >= 0 && k < static_cast<int>(cells.clusters.size()); k++) {
+        const wicelldf& cl = cells.clusters[static_cast<size_t>(k)];
+        if (cl.byte >= end) break;
+        const double L = x + (cl.cell - first) * cw, R = L + cw, M = L + 0.5 * cw;
+        if (cl.bytes > 1) {
+            if (p) p->setAntialias(true);
+            v->drawText(text.substr(static_cast<size_t>(cl.byte), static_cast<size_t>(cl.bytes)), static_cast<int>(L), y, cl.cells);
+            if (p) p->setAntialias(false);
+            continue;
+        }
         const double T = y, B = static_cast<int>(y + lh - 1) + 1, C = static_cast<int>(y + 0.5 * lh), T1 = y - 1;
         auto line = [p](double x0, double y0, double x1, double y1) {
             if (p) p->strokeLine(x0, y0, x1, y1);
         };
-        const unsigned char c = static_cast<unsigned char>(text[g]);
+        const unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(cl.byte)]);
         if (special) {
             switch (c) {
             case 1: line(L, C, R, C), line(M, C, M, B); continue;
@@ -374,7 +389,10 @@ void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int r
     PrintView* v = wip->view;
     if (!line || !v) return;
     const std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
-    if (rightalign) col = col - static_cast<int>(text.size()) - 1;
+    // The cells of the line's characters, as the text windows draw them.
+    wilinecellsdf cells;
+    wi_linecells(tpl_pieces(line), text.data(), static_cast<int>(text.size()), &cells);
+    if (rightalign) col = col - cells.cells - 1;
     const int y = static_cast<int>((row + wip->topcells) * wip->lineheight);
     const double ytop = y - v->pagefirstslot * static_cast<double>(wip->lineheight);
     tpl_forpieces(line, [&](int t, int end, u8 a) {
@@ -388,12 +406,13 @@ void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int r
         const int kept = v->style;
         v->style = (bold ? 1 : 0) + (italic ? 2 : 0) + (ul ? 4 : 0);
         const std::string piece = text.substr(static_cast<size_t>(t), static_cast<size_t>(end - t));
-        const double x = static_cast<int>((col + t) * wip->charwidth);
-        v->dump(row - v->pagefirstslot, col + t, piece);
+        const int cell = cells.cellOf(t);
+        const double x = static_cast<int>((col + cell) * wip->charwidth);
+        v->dump(row - v->pagefirstslot, col + cell, piece);
         if ((a & 128) || bold)
-            pcbctextout(v, x, ytop, piece, a & 128);
+            pcbctextout(v, x, ytop, text, cells, t, end, a & 128);
         else
-            v->drawText(piece, x, ytop);
+            v->drawText(piece, x, ytop, cells.cellOf(end) - cell);
         v->style = kept;
     });
 }

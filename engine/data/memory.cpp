@@ -57,6 +57,12 @@ char* vlblptr = nullptr;
 long memorysize = 0;
 int repart_cnt = 0;
 int shift_cnt = 0;
+// Bytes of rows and map entries the data took at their largest since the pages were last
+// given back, as givebackrows saw them.
+static u64 rowspeak = 0;
+
+// Bytes of the rows of the observations, stride apart, and of their map entries.
+static u64 rowsbytes(int stride) { return static_cast<u64>(nobs) * (static_cast<u64>(stride) + sizeof(i32)); }
 
 u64 orig_totalmemory = 0;
 int orig_maxmaxvar = 0;
@@ -265,6 +271,7 @@ int alloc_data_area(u64 size) {
     }
     mapj = reinterpret_cast<i32*>(b);  // zeros: the identity
     rowstride = 0;
+    rowspeak = 0;
     xtraptr = ceil16(b + 4 * t);
     char* end = floor16(b + size);
     long mo = (end - xtraptr) / width;
@@ -289,6 +296,7 @@ void free_data_area() {
     cur_tm = 0;
     mapj = nullptr;
     rowstride = 0;
+    rowspeak = 0;
     xtraptr = cddaptr = vlblptr = nullptr;
     memorysize = 0;
     tmaxobs = maxobs = maxvar = syslrecl = 0;
@@ -649,6 +657,46 @@ void emptyrows() {
     if (!begin_of_memory) return;
     zeropages(begin_of_memory, static_cast<size_t>(cddaptr - begin_of_memory));
     rowstride = 0;
+    rowspeak = 0;
+}
+
+// The distance the rows keep once trimmed: the used width when that is half the distance or
+// less (rowroom widens by half as much again, so a variable added and dropped again moves no
+// row), the distance they have otherwise.
+static int trimmedstride() {
+    const int used = nvar ? bytlen(1, nvar) : 0;
+    const int close = used + (used & 1);
+    return close <= rowstride / 2 ? close : rowstride;
+}
+
+void trimrows() {
+    if (!begin_of_memory) return;
+    rowspeak = 0;
+    if (nobs == 0 || nvar == 0) {
+        // Nothing held in the rows: every page goes, the rows keep their distance.
+        zeropages(begin_of_memory, static_cast<size_t>(cddaptr - begin_of_memory));
+        return;
+    }
+    const int stride = trimmedstride();
+    if (stride < rowstride) {
+        if (shiftdata(xtraptr, xtraptr, rowstride, stride, bytlen(1, nvar))) return;
+        rowstride = stride;
+    } else if (packmem(nobs)) {
+        return;
+    }
+    // Observations 1..nobs hold rows below nobs: the entries past them name the rows past it,
+    // and the identity there keeps the map a permutation.
+    mapreset(nobs, tmaxobs);
+    char* const end = rowptr(nobs);
+    if (end < cddaptr) zeropages(end, static_cast<size_t>(cddaptr - end));
+    rowspeak = rowsbytes(rowstride);
+}
+
+void givebackrows() {
+    if (!begin_of_memory) return;
+    rowspeak = std::max(rowspeak, rowsbytes(rowstride));
+    const u64 need = nvar ? rowsbytes(trimmedstride()) : 0;
+    if (rowspeak - std::min(need, rowspeak) >= std::max(rowspeak / 8, u64{1} << 20)) trimrows();
 }
 
 int rowroom(int width) {
@@ -666,6 +714,8 @@ int rowroom(int width) {
     if (held)
         if (int rc = shiftdata(xtraptr, xtraptr, rowstride, stride, used)) return rc;
     rowstride = stride;
+    // Rows spread within a command (a work variable) count among those to give back after it.
+    rowspeak = std::max(rowspeak, rowsbytes(rowstride));
     return 0;
 }
 
@@ -763,7 +813,7 @@ void news_free() {
 // registered while the program is loaded stay registered.
 static const resetter reset_here({totalmemory, cur_fixed, cur_matmem, space_for_macexp, begin_of_memory, cur_tm,
                                   cddaptr, vlblptr, memorysize, repart_cnt, shift_cnt, orig_totalmemory,
-                                  orig_maxmaxvar, orig_matsize, trouble_at_startup, mtr, mtr_n},
+                                  orig_maxmaxvar, orig_matsize, trouble_at_startup, mtr, mtr_n, rowspeak},
                                  news_free);
 
 int save_memory(std::span<char> path) {

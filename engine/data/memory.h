@@ -89,6 +89,18 @@ void mapreset(int from, int to);
 // With no data held: the map the identity again and every page of the block given back, the
 // rows zero bytes apart until rowroom places them.
 void emptyrows();
+// Gives back the pages the data no longer need: the observations packed into the first rows,
+// the rows brought as close as their variables allow when those take half the rows' distance
+// or less, and the pages of the rows past the last observation and of the map's entries past
+// it released (the map the identity there). Every value stays.
+void trimrows();
+// Notes what the rows and map entries of the data take now, and trims them (trimrows) once the
+// data need a good deal less than they took at their largest since the pages were last given
+// back (an eighth, and 1 MB at least), so that resident memory follows the data held. The
+// command loop calls it after every command and the data editor after every edit; a command
+// that adds observations and takes them away again itself (a failed append or merge) calls it
+// before it takes them away, and rows spread for a new variable count at once.
+void givebackrows();
 // Places the rows at least width bytes apart (at most syslrecl, which the caller has made
 // room for), moving the rows held when they are closer; 0, or 9999 when the map cannot be
 // compacted first.

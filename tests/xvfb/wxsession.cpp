@@ -166,6 +166,20 @@ bool run_line() {
 
 bool session_ended() { return ended; }
 
+int run_queued_lines() {
+    int n = 0;
+    while (kbhead != kbtail && !ended) {
+        const int k = keybuf[kbtail] & 0xff;
+        if (k == 13 || k == 10) {
+            kbtail = (kbtail + 1) % lenkeybuf;
+            continue;
+        }
+        if (!run_line()) break;
+        n++;
+    }
+    return n;
+}
+
 std::vector<std::string> command(const std::string& line) {
     const int before = wins[0].lastline;
     type_line(line);
@@ -233,6 +247,11 @@ std::optional<QByteArray> xclip_out(const std::string& selection, const std::str
 }
 
 void close_box(QWidget* top) {
+    send_close_box(top);
+    settle(150);
+}
+
+void send_close_box(QWidget* top) {
     ASSERT_NE(top, nullptr);
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr) << "the suite runs on the xcb platform";
@@ -252,7 +271,6 @@ void close_box(QWidget* top) {
     ev.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
-    settle(150);
 }
 
 // ---- input through the X server --------------------------------------------------------------

@@ -54,6 +54,10 @@ void type_line(const std::string& line);
 // line (the engine would wait for the user). session_ended: a line ran the exit command.
 bool run_line();
 bool session_ended();
+// Runs every line the key ring holds, in order; an empty line (the one a menu item types after
+// its command, which the engine answers with an empty prompt and a wait) is taken out unrun.
+// The number of lines run.
+int run_queued_lines();
 // type_line, then run_line; the Results window's lines the command added.
 std::vector<std::string> command(const std::string& line);
 // What the key ring holds, taken out of it.
@@ -78,8 +82,9 @@ dorir::shell::ViewerWindowController* help_viewer(const std::string& topic);
 std::optional<QByteArray> xclip_out(const std::string& selection, const std::string& target = "");
 
 // The close box: the window manager's WM_DELETE_WINDOW message sent to the window through the
-// X server, then the events run until the window handled it.
+// X server, then the events run until the window handled it (send_close_box: only sent).
 void close_box(QWidget* top);
+void send_close_box(QWidget* top);
 
 // Input made by the X server itself (its test extension), as a user's mouse and keyboard make
 // it: the events reach the program through its connection like any other. A click at a point
@@ -160,8 +165,8 @@ bool choose_from_context_menu(QWidget* w, QPoint at, const std::string& title);
 // plain containers excepted). Failures are reported with the widgets' class and text.
 void expect_laid_out(QWidget* top, const std::string& what);
 // The window as the X server shows it (raised first), and the stored picture of that name in
-// tests/xvfb/golden (written instead when DORIR_WRITE_GOLDEN is set); see wxsession.cpp for the
-// tolerance.
+// tests/xvfb/golden (written instead with DORIR_WRITE_GOLDEN=1 or DORIR_WRITE_OUT=1); see
+// wxsession.cpp for the tolerance.
 QImage screenshot(QWidget* top);
 void expect_like_stored(const QImage& picture, const std::string& name);
 

@@ -252,7 +252,7 @@ int foreach() {
     const u8 sproc = procflg;
     keep proc(procflg);  // the passes set it; the caller's comes back
     if (foreachlevel >= 9998) return error(RC_SYNTAX);
-    foreachlevel++;
+    keep level(foreachlevel, foreachlevel + 1);
     char lname[16];
     std::snprintf(lname, sizeof lname, "!%dfe", foreachlevel);
     std::string listname = lname, loopname;
@@ -260,7 +260,6 @@ int foreach() {
     const std::string header = headertext();
     settok(header.c_str());
     if ((rc = foreachsetup(&listname, &loopname, &created))) {
-        foreachlevel--;
         // The body of a loop that cannot start is passed over, so that under capture its
         // lines do not run as ordinary commands.
         skipbody(body, sproc);
@@ -293,7 +292,6 @@ int foreach() {
         }
     }
     if (created) macerase(listname.c_str());
-    foreachlevel--;
     if (!ran) skipbody(body, sproc);
     return rc;
 }

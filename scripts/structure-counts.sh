@@ -438,6 +438,49 @@ show("functions with an unsized char* out-buffer", len(unsized), [f"{n} ({', '.j
 hits = [h for h in occurrences(r"\boutbuf\b", SRC) if not re.search(r"\boutbuf\s*\[\s*\d+\s*\]", code(h[0]).splitlines()[h[1] - 1])]
 show("uses of the shared outbuf (files / uses)", f"{len({p for p, _, _ in hits})} / {len(hits)}", per_file(hits))
 
+# ---- 10. globals kept for a scope -------------------------------------------------------------
+print("10. globals kept for a scope")
+# Hand pairs of a global: in a product .cpp file, a local declared with a variable of static
+# storage as its initialiser ("T name = G;", each declarator of a list on its own; G a name or a
+# member chain G.f or G->f whose first name is such a variable), and later in the same function
+# (before the next line that starts with "}") the assignment "G = name;" or "G = cast<...>(name".
+# Variables of static storage: the names declared extern in product headers and those defined
+# unindented (at namespace scope) in product sources. keep<T> (engine/base/guards.h) writes such a
+# pair once, and also puts the value back on an exception.
+STATIC_NAMES = set()
+for p in SRC:
+    t = code(p)
+    for m in re.finditer(r"^\s*extern\s+(?:const\s+|volatile\s+)*[\w:<>]+(?:\s*\*)*\s+([^;()]*);", t, re.M):
+        for part in m.group(1).split(","):
+            mm = re.match(r"\s*\**\s*(\w+)", part)
+            if mm:
+                STATIC_NAMES.add(mm.group(1))
+    for m in re.finditer(r"^(?:static\s+|const\s+|volatile\s+|inline\s+|constexpr\s+)*([\w:<>]+)(?:\s*\*)*\s+(\w+)\s*(?:=|;|\[|\{)", t, re.M):
+        if m.group(1) not in ("struct", "class", "enum", "union", "namespace", "using", "typedef", "return"):
+            STATIC_NAMES.add(m.group(2))
+DECLARED = re.compile(r"^\s*(?:const\s+|static\s+)*[\w:<>]+(?:\s*\*)?\s+(\w+\s*=.*);\s*$")
+SAVED = re.compile(r"^\s*\**\s*(\w+)\s*=\s*([A-Za-z_]\w*(?:(?:\.|->)[A-Za-z_]\w*)*)\s*$")
+pairs = []
+for p in CPP:
+    lines = code(p).split("\n")
+    for i, line in enumerate(lines):
+        m = DECLARED.match(line)
+        if not m:
+            continue
+        for part in m.group(1).split(","):
+            mm = SAVED.match(part)
+            if not mm or re.match(r"\w+", mm.group(2)).group(0) not in STATIC_NAMES:
+                continue
+            name, var = mm.group(1), mm.group(2)
+            back = re.compile(r"(?<![\w.>])" + re.escape(var) + r"\s*=\s*(?:static_cast<\w+>\()?" + re.escape(name) + r"\b")
+            for j in range(i + 1, len(lines)):
+                if lines[j].startswith("}"):
+                    break
+                if back.search(lines[j]):
+                    pairs.append(f"{p}:{i + 1}: {var} (put back at line {j + 1})")
+                    break
+show("globals saved into a local and put back by hand", len(pairs), pairs, key="hand-kept-globals")
+
 if checkfile:
     over = []
     with open(checkfile) as f:

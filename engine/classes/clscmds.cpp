@@ -295,12 +295,9 @@ static int cmd_nameof() {
     clskey k;
     if (!cls_find(path.c_str(), &t, &k) || !k) return error(RC_CLSKEYNOTFOUND);
     if (t != CLS_CLASS && t != CLS_CLASSTYPE) return error(RC_CLSNOTCLASS);
-    const clskey was = active_class_key, wastype = active_clstype_key;
+    clsactivekept was;
     cls_set_active(k);
-    int rc = cls_namefrom_clsarr();
-    active_class_key = was;
-    active_clstype_key = wastype;
-    return rc;
+    return cls_namefrom_clsarr();
 }
 
 static int cmd_dorir() {
@@ -568,12 +565,11 @@ int stclass() {
         parse_compound(1, nullkey, &closing);
         return rc;
     }
-    const clskey was = active_class_key, wastype = active_clstype_key;
+    clsactivekept was;
     cls_set_active(t);
     defining.push_back(t);
     int rc = parse_compound(1, t, &closing);
-    active_class_key = was;
-    active_clstype_key = wastype;
+    was.restore();
     if (!rc) rc = add_supers(closing, t);
     defining.pop_back();
     if (!rc) clshooks.dummypgm(name.c_str());

@@ -50,7 +50,7 @@ void kdmatlevel(int level, const std::string& text) {
 }  // namespace
 
 void descline(const char* label, long n, int showmax, long max, const char* note) {
-    u8 save = c_outlev;
+    keep lev(c_outlev);
     char num[64];
     atlevel(1, label);
     atlevel(0, sprcomma(num, static_cast<unsigned long>(n), 14));
@@ -62,21 +62,18 @@ void descline(const char* label, long n, int showmax, long max, const char* note
             atlevel(0, std::string(showmax ? 6 : 26, ' ') + note);
     }
     atlevel(1, "\n");
-    c_outlev = save;
 }
 
 void mydivline() { spoutkdm("{hline}\n"); }
 
 void descheader(int style) {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, u8{1});
     if (style == 1)
         spout21("    variable  storage  display     value\n      name      ");
     else
         spout21("              storage  display     value\nvariable name   ");
     spout21("type   format      label      variable label\n");
     mydivline();
-    c_outlev = save;
 }
 
 void display_format(const char* format, int w) {
@@ -100,7 +97,7 @@ void display_format(const char* format, int w) {
 
 void descrvar(int style, int number, const char* name, int type, const char* format, const char* lblname,
               const char* varlab, int hasnotes) {
-    u8 save = c_outlev;
+    keep lev(c_outlev);
     char buf[128];
     kdmatlevel(0, "{p 0 48}");
     if (style == 1) {
@@ -129,7 +126,6 @@ void descrvar(int style, int number, const char* name, int type, const char* for
     kdmatlevel(1, hasnotes ? "{bind:* }" : "{bind:  }");
     atlevel(0, varlab);
     kdmatlevel(0, "{p_end}\n");
-    c_outlev = save;
 }
 
 // The percentage of the data area still free for observations.

@@ -643,6 +643,16 @@ int listset(listsetdf* s) {
 
 // ---- options --------------------------------------------------------------------------------
 
+// The variables of an option's list into vars (findvlist), the command's own parsed list left
+// as it was; their count.
+int optionvars(const char* name, int minabbrev, std::vector<int>* vars) {
+    keep n(lnvar);
+    const std::vector<int> saved(varlist_vr, varlist_vr + lnvar);
+    onexit back([&] { std::copy(saved.begin(), saved.end(), varlist_vr); });
+    vars->assign(static_cast<size_t>(maxmaxvar) + 1, 0);
+    return findvlist(name, minabbrev, vars->data(), maxmaxvar);
+}
+
 // sum, mean or N: the plain word marks every numeric column, a list the named columns.
 int findsumopt(const char* name, int minabbrev, u8 code, listsetdf* s, listoptsdf* o) {
     if (workopt(name, minabbrev, 0)) {
@@ -651,12 +661,8 @@ int findsumopt(const char* name, int minabbrev, u8 code, listsetdf* s, listoptsd
         o->anysum = true;
         return 0;
     }
-    std::vector<int> vars(static_cast<size_t>(maxmaxvar) + 1);
-    const int savedn = lnvar;
-    std::vector<int> savedvr(varlist_vr, varlist_vr + lnvar);
-    int n = findvlist(name, minabbrev, vars.data(), maxmaxvar);
-    lnvar = savedn;
-    std::copy(savedvr.begin(), savedvr.end(), varlist_vr);
+    std::vector<int> vars;
+    int n = optionvars(name, minabbrev, &vars);
     for (int k = 0; k < n; k++) {
         const int v = vars[static_cast<size_t>(k)];
         listcoldf* hit = nullptr;
@@ -751,12 +757,8 @@ int listcmd_u(int fast_default) {
     cons.numbered = false;
     bool autoconst = workopt("constant", 3, 0) != 0;
     {
-        std::vector<int> vars(static_cast<size_t>(maxmaxvar) + 1);
-        const int savedn = lnvar;
-        std::vector<int> savedvr(varlist_vr, varlist_vr + lnvar);
-        int n = findvlist("constant", 3, vars.data(), maxmaxvar);
-        lnvar = savedn;
-        std::copy(savedvr.begin(), savedvr.end(), varlist_vr);
+        std::vector<int> vars;
+        int n = optionvars("constant", 3, &vars);
         for (int k = 0; k < n; k++) {
             listcoldf c;
             c.var = vars[static_cast<size_t>(k)];

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/classes/clssvc.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -164,15 +165,15 @@ int stfile_query() {
     retval_clear();
     int n = 0;
     char name[40];
-    u8 save = c_outlev;
     for (void* p = dmnext(nullptr, name, DM_FILEHANDLE, nullptr); p; p = dmnext(p, name, DM_FILEHANDLE, nullptr)) {
         const fhandledf* h = static_cast<const fhandledf*>(p);
         char b[96];
         std::snprintf(b, sizeof b, "%-6s %-5s %s\n", h->type ? "binary" : "text",
                       h->mode == 1 ? "read" : h->mode == 2 ? "write" : "r/w", name);
-        c_outlev = 1;
-        spout21(b);
-        c_outlev = save;
+        {
+            keep lev(c_outlev, u8{1});
+            spout21(b);
+        }
         n++;
         if (stopflag) {
             retval_clear();

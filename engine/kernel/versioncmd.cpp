@@ -57,16 +57,11 @@ static int readversion(const char* t, int* out) {
 
 int versioncolon(int v, int m) {
     if (std::strcmp(token, ":") != 0) return error(RC_SYNTAX);
-    int sv = vernum;
-    u8 sm = mvmodern;
-    vernum = v;
-    mvmodern = static_cast<u8>(m);
+    keep ver(vernum, v);
+    keep modern(mvmodern, static_cast<u8>(m));
     gettok(prsestd);
     copyz(cmd, token);
-    int rc = selreq();
-    vernum = sv;
-    mvmodern = sm;
-    return rc;
+    return selreq();
 }
 
 // While a block is skipped only the command after a colon is looked at.

@@ -60,11 +60,12 @@ static int expvalue(std::span<char> buf) {
         return 0;
     }
     double x = xeq(wepgm, line.first);
-    u8 dpc = dorir_dpc;
-    dorir_dpc = 0;
-    const std::string num = sreforms(vernum < 220 ? "%10.0g" : "%18.0g", x);
+    std::string num;
+    {
+        keep dpc(dorir_dpc, u8{0});
+        num = sreforms(vernum < 220 ? "%10.0g" : "%18.0g", x);
+    }
     const char* t = skipblnk(num.c_str());
-    dorir_dpc = dpc;
     copyz(buf, std::string_view(t, std::strcspn(t, " ")));
     return 0;
 }

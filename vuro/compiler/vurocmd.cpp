@@ -171,21 +171,17 @@ static void skip_to_end(bool quiet = false) {
         for (int r; (r = getaline(0)) == 0;) n++;
     }
     if (src == 3 && !quiet) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         char b[64];
         std::snprintf(b, sizeof b, "(%d line%s skipped)\n", n, n == 1 ? "" : "s");
         spout21(b);
-        c_outlev = save;
     }
 }
 
 static void close_msg() {
     if (kdm_cur && kdm_cur->len > 0) newline();
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, u8{1});
     spoutkdm("{hline}\n");
-    c_outlev = save;
 }
 
 // ---- housekeeping commands ----------------------------------------------------------------------
@@ -228,10 +224,8 @@ static int doappline_u(const char* line, int skipfirst) {
             break;
         }
     if (!hw) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         spout21("unrecognized vuro preprocessor command\n");
-        c_outlev = save;
         return RC_UNRECOGNIZED;
     }
     std::string command = hw->command;
@@ -354,24 +348,20 @@ static int vemocmd3(const std::string& rest) {
     bool exited;
     const int rc = armed([&] { return doaline(rest.c_str(), 0, 0); }, &exited);
     if (exited) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         spout21("<istmt> incomplete\n");
-        c_outlev = save;
         return RC_VURO_COMPILE;
     }
     return rc;
 }
 
 static void endoffile() {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, u8{3});
     spout21("unexpected end of file (end statement missing)\n");
-    c_outlev = save;
 }
 
 static void rclink(int rc) {
-    u8 save = c_outlev;
+    keep lev(c_outlev);
     if (rc == 1) {
         c_outlev = 3;
         spout_setcoloroflev();
@@ -382,17 +372,14 @@ static void rclink(int rc) {
     char b[64];
     std::snprintf(b, sizeof b, "{search r(%d):r(%d);}\n", rc, rc);
     spoutkdm(b);
-    c_outlev = save;
 }
 
 // The block forms: form 2 goes on after errors, form 4 ends at the first.
 static int vemocmdblock(bool stoponerror) {
     bool opened = false;
     if (kv_input_src() != 4 && s_outlev <= 2) {
-        u8 save = c_outlev;
-        c_outlev = 1;
+        keep lev(c_outlev, u8{1});
         spoutkdm("{hline 49} vuro (type {cmd:end} to exit) {hline}\n");
-        c_outlev = save;
         opened = true;
     }
     m_mayreadcons = 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/data/checks.h"
 #include "engine/data/numfmt.h"
@@ -43,18 +44,14 @@ namespace dorir {
 // ---- output helpers -------------------------------------------------------------------------
 
 static void outlev(int lev, const std::string& text) {
-    u8 save = c_outlev;
-    c_outlev = static_cast<u8>(lev);
+    keep at(c_outlev, static_cast<u8>(lev));
     spout21(text.c_str());
-    c_outlev = save;
 }
 
 static void outkdm(int lev, const std::string& text) {
-    u8 save = c_outlev;
-    c_outlev = static_cast<u8>(lev);
+    keep at(c_outlev, static_cast<u8>(lev));
     spout_setcoloroflev();
     spoutkdm(text.c_str());
-    c_outlev = save;
 }
 
 // A count with thousands commas right-aligned in width columns.

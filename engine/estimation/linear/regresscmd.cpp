@@ -11,6 +11,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/data/dataset.h"
 #include "engine/data/results.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/estimation/framework/robust.h"
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/estimation/linear/reg.h"
@@ -78,17 +79,9 @@ static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
 }
 
 int regress() {
-    killus();
-    if (int rc = dclestcmd()) return rc;
-    addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
-    if (int rc = numvarlist()) return rc;
-    bool fit = vrange && line.nvars > 0;
-    if (byvar) {
-        if (!fit) return error(RC_NOTWITHBY);
-        resetopt();
-    }
+    bool fit;
+    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line, &fit)) return rc;
     regshowdf show;
     if (int rc = showopts(&show)) return rc;
     regoptdf opts;

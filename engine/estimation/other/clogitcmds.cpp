@@ -23,6 +23,7 @@
 #include "engine/data/vartype.h"
 #include "engine/estimation/framework/coeftab.h"
 #include "engine/estimation/framework/doopt.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/estimation/framework/qdvredux.h"
 #include "engine/estimation/framework/robust.h"
 #include "engine/estimation/linear/lskernel.h"
@@ -178,17 +179,9 @@ static int poolout(int display, int orflag) {
 }
 
 int pool() {
-    killus();
-    if (int rc = dclestcmd()) return rc;
-    addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 10}, &line)) return rc;
-    if (int rc = numvarlist()) return rc;
-    const bool fit = vrange && lnvar > 0;
-    if (byvar) {
-        if (!fit) return error(RC_NOTWITHBY);
-        resetopt();
-    }
+    bool fit;
+    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 10}, &line, &fit)) return rc;
     const int warn = findopt("warn", 4, 1);
     const int orflag = findopt("or", 2, 0);
     if (int rc = findlevel(1)) return rc;

@@ -29,6 +29,7 @@
 #include "engine/data/vartype.h"
 #include "engine/estimation/framework/coeftab.h"
 #include "engine/estimation/framework/doopt.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/estimation/framework/qdvredux.h"
 #include "engine/estimation/framework/robust.h"
 #include "engine/estimation/linear/lskernel.h"
@@ -550,19 +551,11 @@ static int coxconflicts(const coxdf& c) {
 }
 
 int cox2() {
-    killus();
-    if (int rc = dclestcmd()) return rc;
-    addwrkvar(0, 0);
     coxdf c;
     keep<coxdf*> cp(cox_p, &c);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 15}, &line)) return rc;
-    if (int rc = numvarlist()) return rc;
-    const bool fit = vrange && lnvar > 0;
-    if (byvar) {
-        if (!fit) return error(RC_NOTWITHBY);
-        resetopt();
-    }
+    bool fit;
+    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 15}, &line, &fit)) return rc;
     coxoutdf o;
     o.hr = findopt("hr", 2, 0);
     o.coef = findopt("coef", 3, 1);

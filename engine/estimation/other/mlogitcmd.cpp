@@ -26,6 +26,7 @@
 #include "engine/estimation/framework/coeftab.h"
 #include "engine/estimation/framework/constraint.h"
 #include "engine/estimation/framework/doopt.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/estimation/framework/qdvredux.h"
 #include "engine/estimation/framework/robust.h"
 #include "engine/estimation/linear/lskernel.h"
@@ -286,17 +287,9 @@ static int muout(int rrr) {
 }
 
 int mlogit() {
-    killus();
-    if (int rc = dclestcmd()) return rc;
-    addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
-    if (int rc = numvarlist()) return rc;
-    const bool fit = vrange && lnvar > 0;
-    if (byvar) {
-        if (!fit) return error(RC_NOTWITHBY);
-        resetopt();
-    }
+    bool fit;
+    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line, &fit)) return rc;
     if (int rc = findlevel(1)) return rc;
     const int table = findopt("table", 5, 1);
     s_qdv q{};

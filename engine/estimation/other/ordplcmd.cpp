@@ -27,6 +27,7 @@
 #include "engine/data/vlabel.h"
 #include "engine/estimation/framework/coeftab.h"
 #include "engine/estimation/framework/doopt.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/estimation/framework/qdvredux.h"
 #include "engine/estimation/framework/robust.h"
 #include "engine/estimation/linear/lskernel.h"
@@ -507,17 +508,9 @@ static int ordplout(int coef, int table, int orflag) {
 // ---- the command ---------------------------------------------------------------------------------------------
 
 int ordpl(int islogit) {
-    killus();
-    if (int rc = dclestcmd()) return rc;
-    addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 15}, &line)) return rc;
-    if (int rc = numvarlist()) return rc;
-    const bool fit = vrange && lnvar > 0;
-    if (byvar) {
-        if (!fit) return error(RC_NOTWITHBY);
-        resetopt();
-    }
+    bool fit;
+    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 15}, &line, &fit)) return rc;
     if (!byvar || byvar == 1) ordnoconv = 0;
     const int coef = findopt("coef", 3, 1);
     const int table = findopt("table", 1, 0);

@@ -25,6 +25,7 @@
 #include "engine/data/vartype.h"
 #include "engine/estimation/framework/coeftab.h"
 #include "engine/estimation/framework/doopt.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/estimation/framework/qdvredux.h"
 #include "engine/estimation/framework/robust.h"
 #include "engine/estimation/linear/lskernel.h"
@@ -354,18 +355,10 @@ static int probout(const proboutdf& o) {
 // ---- the command --------------------------------------------------------------------------------------
 
 int probit(int islogit) {
-    killus();
-    if (int rc = dclestcmd()) return rc;
-    addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = vernum < 910 ? 15 : 14}, &line))
+    bool fit;
+    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = vernum < 910 ? 15 : 14}, &line, &fit))
         return rc;
-    if (int rc = numvarlist()) return rc;
-    const bool fit = vrange && lnvar > 0;
-    if (byvar) {
-        if (!fit) return error(RC_NOTWITHBY);
-        resetopt();
-    }
     proboutdf o;
     o.tabulate = findopt("tabulate", 2, 0);
     o.coef = findopt("coef", 3, 1);

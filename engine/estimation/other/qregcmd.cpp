@@ -19,6 +19,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
 #include "engine/data/vartype.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/estimation/framework/qdvredux.h"
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/estimation/other/mlfit.h"
@@ -143,12 +144,8 @@ static int quant1c(qregdf* f, s_qdv* q) {
 }
 
 int quant() {
-    killus();
-    if (int rc = dclestcmd()) return rc;
-    addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 3}, &line)) return rc;
-    if (int rc = numvarlist()) return rc;
+    if (int rc = estbegin({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 3}, &line, nullptr, {.byfit = false})) return rc;
     s_qdv q{};
     q.log = 1;
     if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 0)) return rc;

@@ -26,6 +26,7 @@
 #include "engine/data/vartype.h"
 #include "engine/estimation/framework/coeftab.h"
 #include "engine/estimation/framework/doopt.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/estimation/framework/qdvredux.h"
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/estimation/other/mlfit.h"
@@ -416,17 +417,9 @@ static int tobout(int coef) {
 // ---- the command ------------------------------------------------------------------------------------
 
 int tobit(int istobit) {
-    killus();
-    if (int rc = dclestcmd()) return rc;
-    addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 11}, &line)) return rc;
-    if (int rc = numvarlist()) return rc;
-    const bool fit = vrange && lnvar > 0;
-    if (byvar) {
-        if (!fit) return error(RC_NOTWITHBY);
-        resetopt();
-    }
+    bool fit;
+    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 11}, &line, &fit)) return rc;
     if (!byvar || byvar == 1) tobnoconv = 0;
     const int coef = findopt("coef", 3, 1);
     if (int rc = findlevel(1)) return rc;

@@ -24,6 +24,7 @@
 #include "engine/data/results.h"
 #include "engine/data/vartype.h"
 #include "engine/estimation/framework/doopt.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/estimation/other/mlfit.h"
 #include "engine/estimation/panel/ghquad.h"
@@ -184,12 +185,10 @@ static int xtestset(const cmdline& line, s_qdv* q, redfdf* r, const xtreoptdf& o
 }
 
 int xtrenormal() {
-    killus();
-    if (int rc = dclestcmd()) return rc;
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
     cmdline line;
-    if (int rc = parse({.ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = estbegin({.ifable = 3, .opable = 0}, &line, nullptr, {.wrkvar = false, .numeric = false, .byfit = false})) return rc;
     if (int rc = findlevel(1)) return rc;
     s_qdv q{};
     xtreoptdf o;

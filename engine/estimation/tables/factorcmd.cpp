@@ -8,6 +8,7 @@
 #include "engine/base/platform.h"
 #include "engine/data/checks.h"
 #include "engine/data/dm.h"
+#include "engine/estimation/framework/estbegin.h"
 #include "engine/output/spout.h"
 #include "engine/data/results.h"
 #include "engine/data/vartype.h"
@@ -50,8 +51,6 @@ int facreplay() {
 
 // factor_cmd8 [varlist] [weight] [if] [in] [, pf|ml|ipf|pc|pcf factors(#) mineigen(#) ...]
 int factorcmd() {
-    killus();
-    if (int rc = dclestcmd()) return rc;
     // Without a variable list the command replays (the parser would fill in every variable).
     bool novars;
     {
@@ -62,8 +61,8 @@ int factorcmd() {
         resettok(&pos);
     }
     cmdline line;
-    if (int rc = parse({.vable = novars ? 3 : 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 8},
-                       &line))
+    if (int rc = estbegin({.vable = novars ? 3 : 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 8},
+                          &line, nullptr, {.wrkvar = false, .numeric = false, .byfit = false}))
         return rc;
     if (novars) {
         if (byvar) return error(RC_NOTWITHBY);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/fmtinfo.h"
@@ -67,12 +68,10 @@ int set_keeplist(mfiledf* m, const std::string& list, std::vector<bool>* taken) 
 
 // The note for a type mismatch that is kept.
 void cmpvtyp(const char* name, int utype, int mtype) {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, u8{1});
     std::string s = std::string("(note: ") + name + " is " + exvtype(modernvartype(utype)) + " in using data but will be " +
                     exvtype(mtype) + " now)\n";
     spout21(s.c_str());
-    c_outlev = save;
 }
 
 bool isstr(int t) { return t <= 244; }
@@ -209,10 +208,8 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
         if (!v) {
             int rc;
             if (nm == esamplename && modernvartype(ut) == ST_BYTE) {
-                u8 s = sysflag;
-                sysflag = 1;
+                keep quiet(sysflag, u8{1});
                 rc = addvar(nm.c_str(), ut);
-                sysflag = s;
             } else {
                 rc = addvar(nm.c_str(), ut);
             }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
 #include "engine/base/errors.h"
@@ -165,10 +166,8 @@ int datasignature() {
         std::snprintf(sig, sizeof sig, "%d:%d:%u:%u", count, static_cast<int>(vars.size()), sum1, sum2);
     retval_clear();
     retval_set_local("datasignature", sig);
-    u8 save = c_outlev;
-    c_outlev = 0;
+    keep lev(c_outlev, u8{0});
     spout21((std::string("  ") + sig + "\n").c_str());
-    c_outlev = save;
     return 0;
 }
 

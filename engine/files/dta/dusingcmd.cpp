@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/describe.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
@@ -24,12 +25,10 @@ namespace dorir {
 namespace {
 
 int notinfile(const std::string& first, const std::string& fname) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, u8{3});
     spoutkdm("{p 0 4}\n");
     spout21((first + "\nin file " + fname + "\n").c_str());
     spoutkdm("{p_end}\n");
-    c_outlev = save;
     return RC_NOTFOUND;
 }
 
@@ -113,7 +112,7 @@ int contfile(const tokposdf* start) {
     if (int rc = dta_open(&r, fname.c_str())) return rc;
     const dtahdrdf& h = r.hdr;
     const std::string stamp = date ? h.stamp : "";
-    const u8 save = c_outlev;
+    keep lev(c_outlev);
     retval_set_scalar("N", h.nobs);
     retval_set_scalar("k", h.nvar);
     if (whole) {
@@ -171,10 +170,7 @@ int contfile(const tokposdf* start) {
             if (!sel[static_cast<size_t>(i)]) continue;
             descrvar(0, i + 1, names[static_cast<size_t>(i)].c_str(), types[static_cast<size_t>(i)],
                      fmts[static_cast<size_t>(i)], lbls[static_cast<size_t>(i)], vlabs[static_cast<size_t>(i)].c_str(), 0);
-            if (stopflag) {
-                c_outlev = save;
-                return 1;
-            }
+            if (stopflag) return 1;
         }
     }
     if (whole) {
@@ -183,7 +179,7 @@ int contfile(const tokposdf* start) {
         for (int i = 0; sorts[static_cast<size_t>(i)]; i++) text(0, names[static_cast<size_t>(sorts[static_cast<size_t>(i)] - 1)] + "  ");
         text(1, "\n");
     }
-    c_outlev = save;
+    lev.restore();
     if (varlistopt) {
         std::string all, sorted;
         for (const std::string& s : names) all += (all.empty() ? "" : " ") + s;

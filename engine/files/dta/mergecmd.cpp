@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/strutil.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
@@ -96,21 +97,17 @@ std::string keynames(const std::vector<int>& keys) {
 void uniqwarn(mergedf* g, const char* where) {
     if (g->warned) return;
     g->warned = true;
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, u8{1});
     spoutkdm("{p 0 4}\n");
     spout21((keynames(g->keys) + " not uniquely identify observations in\n" + where + "\n").c_str());
     spoutkdm("{p_end}\n");
-    c_outlev = save;
 }
 
 int uniqerr(const std::vector<int>& keys, const char* which) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, u8{3});
     spoutkdm("{p 0 4}\n");
     spout21((keynames(keys) + " not uniquely identify observations in the\n" + which + " data\n").c_str());
     spoutkdm("{p_end}\n");
-    c_outlev = save;
     return RC_DATANOTTRUE;
 }
 

@@ -297,7 +297,6 @@ int postclos() {
 // postutil clear | dir | describe handle
 int postutil() {
     std::string w = gettok(prsestd);
-    u8 save = c_outlev;
     if (w == "clear" || w == "dir") {
         if (gettok(prsestd)[0]) return error(RC_SYNTAX);
         if (w == "clear") {
@@ -306,9 +305,10 @@ int postutil() {
         }
         char name[40];
         for (void* p = dmnext(nullptr, name, DM_POSTFILE, nullptr); p; p = dmnext(p, name, DM_POSTFILE, nullptr)) {
-            c_outlev = 1;
-            spout21((std::string(name) + "\n").c_str());
-            c_outlev = save;
+            {
+                keep lev(c_outlev, u8{1});
+                spout21((std::string(name) + "\n").c_str());
+            }
             if (stopflag) return 1;
         }
         return 0;
@@ -322,14 +322,13 @@ int postutil() {
         }
         postview pv = view(p);
         char b[640];
-        c_outlev = 1;
+        keep lev(c_outlev, u8{1});
         std::snprintf(b, sizeof b, "\n%s:\n    %s\n    %d variable%s\n", handle.c_str(), pv.h->fname, pv.h->n,
                       pv.h->n == 1 ? "" : "s");
         spout21(b);
         std::snprintf(b, sizeof b, "    blocking_factor = %d  width=%d  buffer=%d\n", pv.h->factor, pv.h->width,
                       pv.h->factor * pv.h->width);
         spout21(b);
-        c_outlev = save;
         return 0;
     }
     return error(RC_SYNTAX);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -59,11 +60,9 @@ int save() {
     if (int rc = chkopt()) return rc;
     if (!emptyok && nvar == 0) return error(RC_NOTFOUND);
     if (nobs == 0 || nvar == 0) {
-        u8 save = c_outlev;
-        c_outlev = 1;
+        keep lev(c_outlev, u8{1});
         spout21(nobs == 0 ? "(note: dataset contains 0 observations)\n"
                           : "(note: dataset contains no variables; saved with 0 observations)\n");
-        c_outlev = save;
     }
     return syssave(replace, label, orphans, oldformat, all);
 }

@@ -46,7 +46,7 @@ def floors():
 
 
 def folder(floor):
-    if floor.split("/")[0] in FRONT_FOLDERS or floor.startswith("vuro/"):
+    if floor.split("/")[0] in FRONT_FOLDERS or floor.startswith("vuro/") or floor == "commands":
         return floor
     return "engine/" + floor
 
@@ -220,6 +220,10 @@ def page():
         d = folder(f)
         out.append(f"## {f} (`{d}/`)")
         out.append("")
+        if d not in seams and f == "commands":
+            out += ["No `seams.h`: the commands layer declares no hooks; its install function,",
+                    "`install_commands()`, is declared with the kernel's (above).", ""]
+            continue
         if d not in seams:
             out += ["No `seams.h`: the floor declares no hooks and has no install function.", ""]
             continue

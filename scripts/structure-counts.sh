@@ -3,7 +3,7 @@
 # command line, return codes, invariants, hooks, estimation results, stored secrets, compiler
 # warnings and buffers. Each is taken by a fixed mechanical rule, written beside it below, so
 # that a later count is measured the same way. The sources read are the product's (engine, vuro,
-# console, winsys, shell, dialogs, dorirwx, include), with comments and string literals left out
+# commands, console, winsys, shell, dialogs, dorirwx, include), with comments and string literals left out
 # unless a rule says otherwise; tests, benchmarks and scripts are not counted.
 #
 #   scripts/structure-counts.sh [--build DIR] [--warnings] [--list] [--check FILE]
@@ -47,7 +47,7 @@ import collections, json, os, re, subprocess, sys
 
 top, build, listing, warnlog, checkfile = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4], sys.argv[5]
 os.chdir(top)
-ROOTS = ["engine", "vuro", "console", "winsys", "shell", "dialogs", "dorirwx", "include"]
+ROOTS = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include"]
 
 
 def sources(exts=(".cpp", ".h", ".inc", ".def")):
@@ -107,7 +107,7 @@ def raw(path):
 
 
 def is_handler(path):
-    return path.endswith(("cmd.cpp", "cmds.cpp"))
+    return path.startswith("commands/") or path.endswith(("cmd.cpp", "cmds.cpp"))
 
 
 COUNTS = {}
@@ -147,7 +147,7 @@ def per_file(hits):
 
 # ---- 1. commands as a layer -------------------------------------------------------------------
 print("1. commands as a layer")
-# Handler files: product .cpp files named <name>cmd.cpp or <name>cmds.cpp.
+# Handler files: product .cpp files in commands/ or named <name>cmd.cpp or <name>cmds.cpp.
 show("handler files", len(HANDLERS), HANDLERS)
 # Places the command list is kept: (a) files of CMD("word", ...) rows; (b) headers declaring at
 # least half of the functions those rows call; (c) tables in engine/kernel whose rows begin
@@ -182,7 +182,8 @@ show("places the command list is kept", len(places), places, key="command-list-p
 # refers to a symbol that the second one's object defines, leaving out the handlers the
 # dispatcher calls (the functions of the command rows and those engine/kernel/handlers.h declares
 # by hand); from nm on the objects of
-# the build. "engine" counts the pairs with both ends in engine/ or vuro/.
+# the build. "engine" counts the pairs with both ends in the engine's libraries (engine/, vuro/
+# and commands/).
 cc = os.path.join(build, "compile_commands.json")
 if os.path.exists(cc):
     obj2src = {}
@@ -224,20 +225,21 @@ if os.path.exists(cc):
             for d in defs.get(u, ()):
                 if is_handler(d) and d != s:
                     edges[(s, d)].add(re.sub(r"\(.*", "", u))
-    inner = [k for k in edges if k[0].startswith(("engine/", "vuro/")) and k[1].startswith(("engine/", "vuro/"))]
+    engine = ("engine/", "vuro/", "commands/")
+    inner = [k for k in edges if k[0].startswith(engine) and k[1].startswith(engine)]
     items = [f"{s} -> {d}: {', '.join(sorted(v))}" for (s, d), v in sorted(edges.items())]
     show("service edges into handler files (engine / all)", f"{len(inner)} / {len(edges)}", items)
-    show("of which with both ends in engine/ or vuro/", len(inner), key="engine-service-edges")
+    show("of which with both ends in the engine's libraries", len(inner), key="engine-service-edges")
 else:
     show("service edges into handler files", f"not taken (no build in {build})")
 
 # ---- 2. the parsed command line --------------------------------------------------------------
 print("2. the parsed command line")
 # Uses of the parse globals outside engine/parse: each occurrence of one of the names, read or
-# written, in a product source outside engine/parse; "service files" are those that are no
-# handler files.
+# written, in a product source outside engine/parse and its handlers (commands/parse); "service
+# files" are those that are no handler files.
 GLOBALS = ["varlist_vr", "lnvar", "ifclause", "weclause", "wgttype", "nobs1", "nobs2"]
-outside = [p for p in SRC if not p.startswith("engine/parse/")]
+outside = [p for p in SRC if not p.startswith(("engine/parse/", "commands/parse/"))]
 hits = occurrences(r"\b(" + "|".join(GLOBALS) + r")\b", outside)
 files = sorted({p for p, _, _ in hits})
 services = [p for p in files if not is_handler(p)]

@@ -21,7 +21,7 @@
 // the partition finds its stops as bits, many keys at a time, and a range of a few keys takes
 // the order its pattern of comparisons gives, found once by the quicksort itself; records of
 // one word go through a build of the quicksort for the wide instructions where the processor has
-// them. Everything runs on the engine's thread. The sort command is in sortcmd.cpp.
+// them. Everything runs on the engine's thread. The sort command is in commands/data/sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <algorithm>

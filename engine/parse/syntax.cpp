@@ -1,5 +1,5 @@
 // The translation of syntax patterns and the matching stage shared by the syntax and parse
-// commands (the syntax command itself is in syntaxcmd.cpp).
+// commands (the syntax command itself is in commands/parse/syntaxcmd.cpp).
 //
 // Grammar of a syntax pattern (an element in brackets is optional, without them
 // required):

@@ -1,6 +1,6 @@
 // Preservation of the data in memory and its restore, for the preserve and restore commands and
 // for the restore that ends a program or do-file level (see engine/data/preserve.h; the commands
-// are engine/data/preservecmd.cpp). It stands beside the dataset file it writes and reads.
+// are commands/data/preservecmd.cpp). It stands beside the dataset file it writes and reads.
 //
 // The preserve record (payload of a kind-16 object named by the counter value c):
 //   u64 memory size at preserve time | i32 updata | u8 saved | u8 saved again |

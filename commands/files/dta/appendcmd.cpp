@@ -460,6 +460,30 @@ void applyplan(const rowplandf& p, const char* src, char* row) {
     }
 }
 
+// The doubles of the cells at p[0..n) as canondbl leaves them, in place: those it leaves alone
+// (every ordinary number, nearly all in practice) are looked at a run at a time and not
+// written again.
+void canondoubles(char* p, size_t n) {
+    constexpr size_t RUN = 64;
+    const double top = misval, bottom = min_realdouble;
+    for (size_t i = 0; i < n; i += RUN) {
+        const size_t e = std::min(n, i + RUN);
+        bool plain = true;
+        for (size_t k = i; k < e; k++) {
+            double x;
+            std::memcpy(&x, p + 8 * k, 8);
+            plain &= (x < top) & (x >= bottom);
+        }
+        if (plain) continue;
+        for (size_t k = i; k < e; k++) {
+            double x;
+            std::memcpy(&x, p + 8 * k, 8);
+            x = canondbl(x);
+            std::memcpy(p + 8 * k, &x, 8);
+        }
+    }
+}
+
 // Appends the using rows as observations nobs + 1, ...; 0 or a return code (the caller sets the
 // observations back). A file of the old convention goes value by value, as a value can change a
 // master type as it goes; any other file a block of rows at a time through the plan of its
@@ -482,10 +506,19 @@ int addrows(mfiledf* m) {
         if (int rc = repartobs(static_cast<int>(static_cast<i64>(nobs) + m->nuobs + 1 - maxobs))) return error(rc);
     std::vector<char> block;
     if (!plan.inplace || !dta_rowsinline(nobs + 1, m->nuobs, w)) block.resize(static_cast<size_t>(per) * static_cast<size_t>(w));
+    // rows of doubles alone, read into their place: the cells of a read are one run of doubles
+    const bool doubles = block.empty() && !m->r.swap && plan.ops.size() == 1 &&
+                         plan.ops[0].k == cellopdf::DOUBLES && 8 * plan.ops[0].count == w;
     for (int done = 0; done < m->nuobs;) {
         const int take = std::min(per, m->nuobs - done);
         char* to = block.empty() ? obsrow(nobs + 1) : block.data();
         if (int rc = dta_read(&m->r, to, static_cast<i64>(take) * w)) return rc;
+        if (doubles) {
+            canondoubles(to, static_cast<size_t>(take) * static_cast<size_t>(w) / 8);
+            nobs += take;
+            done += take;
+            continue;
+        }
         for (int b = 0; b < take; b++) {
             char* src = to + static_cast<size_t>(b) * static_cast<size_t>(w);
             if (m->r.swap) dta_swaprow(src, m->utypes.data(), m->nuvar);

@@ -46,7 +46,7 @@ int setuncompress_wrk(const char* path) {
         copyz(uncompress_path, path);
         return 0;
     }
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     newline();
     spout21(path);
     spout21(" is not a valid path.");

@@ -94,7 +94,7 @@ void dialog_point_save() {
 
 int dbg(int rc, const std::string& text) {
     if (dorir_debug) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(text.c_str());
     }
     return rc;
@@ -168,7 +168,7 @@ int message_guarded(const cirec& ci, const std::string& text, const char* label)
     if (n == misval || n < 0) n = 0;
     if (n + 1 > 2) {
         if (dorir_debug) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("possible endless loop prevented in ");
             spout21(label);
             newline();
@@ -317,7 +317,7 @@ static int rsrc_onwm_create(dlgwindf* w, double pw, double ph) {
         bool ok = true;
         each_object_member(p.key, [&](const std::string&, clskey c) {
             if (dorir_debug) {
-                keep lev(c_outlev, u8{1});
+                keep lev(c_outlev, u8{LEV_TEXT});
                 char b[80];
                 std::snprintf(b, sizeof b, "Creating class %x of type %d\n",
                               static_cast<unsigned>(reinterpret_cast<uintptr_t>(c)), getctrltypefromkey(c));
@@ -570,7 +570,7 @@ static int process_btn(clskey dlg, int type, std::string* built = nullptr) {
         const std::string exits = get_text(dlg, "_dlg_cmdExitString");
         clskey prop = dlg_member(dlg_member(pk, exits.c_str()), "value");
         if (exits.empty() || !prop) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21((exits + " does not exist in parent\n").c_str());
             return 0;
         }
@@ -915,7 +915,7 @@ static int create_child() {
     clskey ck = dlg_member(active, mname.c_str());
     if (ck) {
         if (classnameof(ck) != "d_child") {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21(("dialog error: " + mname + " already used by a different object type\n").c_str());
             return RC_CLSBADREF;
         }

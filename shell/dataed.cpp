@@ -80,7 +80,7 @@ void line(const std::string& s) { spout21(s.c_str()); }
 std::string typename_of(int var) { return exvtype(typlist[var - 1]); }
 
 void print_msgs(const editlogdf& log) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     for (const editmsgdf& m : log.msgs) {
         const std::string name = m.var > 0 && m.var <= nvar ? var_name(m.var) : "";
         switch (m.code) {
@@ -519,7 +519,7 @@ int edit_label_values(int col, const std::string& set) {
     copyz(lbllist[v - 1], set);
     bumpupdata();
     if (esw & ESW_ECHO) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         line("- label values " + std::string(var_name(v)) + (set.empty() ? "" : " " + set) + "\n");
         spoutflush();
     }
@@ -644,7 +644,7 @@ int edit_preserve() {
     }
     preserved = true;
     held_columns = columns;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     line("- preserve\n");
     spoutflush();
     return 0;
@@ -660,7 +660,7 @@ int edit_restore() {
     }
     if (rc) return 0;
     columns = held_columns;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     line("- restore\n");
     spoutflush();
     return CH_VALUE | CH_NAMES;

@@ -709,7 +709,7 @@ int dataed_paste_table(editprojdf& g, int col, int row, std::function<void(int f
     pastepost = std::move(post);
     clippaste_u(nullptr, col, row);
     pastepost = nullptr;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     for (const auto& [v, old] : before)
         if (v >= 1 && v <= nvar && old != var_name(v)) {
             spout21(("- rename " + old + " " + var_name(v) + "\n").c_str());

@@ -149,7 +149,7 @@ void headless_session(bool from_stdin) {
     if (HeadlessApp* a = winsys::headless_app()) {
         a->idle = idle;
         a->print = [](const std::string& l) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             say(l);
         };
     }

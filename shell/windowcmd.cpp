@@ -79,7 +79,7 @@ int stopbox_wrk(bool fromcommand) {
     for (std::string& t : texts) {
         t = text_arg(TOKEN_MAX);
         if (t.size() >= 502) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("Warning: Message text exceeded maximum length\n");
             t.resize(501);
         }

@@ -13,7 +13,7 @@
 namespace dorir {
 
 // Restores var to the value it had when the guard was made; with a second argument var takes
-// that value for the scope:  keep lev(c_outlev, u8{3});
+// that value for the scope:  keep lev(c_outlev, u8{LEV_ERROR});
 template <class T>
 class keep {
 public:

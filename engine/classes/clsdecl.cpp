@@ -45,7 +45,7 @@ int cls_parsetype(int* type, const char* word, int report) {
             return 0;
         }
     if (report) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21((std::string(word) + " not a valid attribute type\n").c_str());
     }
     return RC_SYNTAX;
@@ -109,13 +109,13 @@ static int make_object(clskey* out, int* type, bool hastext, const std::string& 
 // Reports a value of node type have given where type is declared; 4027.
 static int incompatible_types(int have, int type) {
     errsay(RC_CLSTYPES);
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21((std::string("     may not assign ") + cls_map9_type(have) + " to " + cls_map9_type(type) + "\n").c_str());
     return RC_CLSTYPES;
 }
 
 static void incompatible_classes() {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21("     may not assign instances of incompatible classes\n");
 }
 

@@ -52,7 +52,7 @@ static void setnum(clsvaldf* v, double x) { v->num = x; }
 
 // Restores the output levels and the tokenizer on leaving a quiet evaluation.
 struct quiet {
-    keep<u8> lev{c_outlev, u8{4}};
+    keep<u8> lev{c_outlev, u8{LEV_INPUT}};
     keep<u8> slev{s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev)};
 };
 

@@ -582,7 +582,7 @@ int cls_autoload(const char* name) {
     int rc;
     {
         keep d(depth, 0);
-        keep lev(c_outlev, u8{4});
+        keep lev(c_outlev, u8{LEV_INPUT});
         keep slev(s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev));
         cmdstatedf state;
         clshooks.savestate(&state);

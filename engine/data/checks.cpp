@@ -391,7 +391,7 @@ int mkfltno(const cmdline& line, const char* text, double* value, void** labelse
         refresh_labelsets(line, labelsets);
         if (*value < misval) return 0;
     }
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     spout_setcoloroflev();
     std::string m = "{bf:'";
     m += s;

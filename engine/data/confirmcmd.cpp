@@ -83,7 +83,7 @@ int confobj(int scalar) {
         char kname[40];
         settok(w.c_str());
         if (parseexmatname(kname, 1) || *gettok(prsestd)) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             return gnrnotfound((std::string(what) + " " + w).c_str());
         }
         bool found;

@@ -266,7 +266,7 @@ int chknewvar(const char* name) {
     if (r < 0) return -r;
     if (inwords(keyword, name) || inwords(resword, name) || std::strcmp(name, "_cons") == 0) return error2(2, name);
     if (isstrtype(name)) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21((std::string(name) + " invalid variable name\n").c_str());
         return RC_SYNTAX;
     }

@@ -50,7 +50,7 @@ int datatimer() {
 }
 
 int sortmapj() {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21("note: -sortmapj- is only available under Dorir/MQ\n");
     return 0;
 }

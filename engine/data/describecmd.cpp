@@ -69,7 +69,7 @@ void mydivline() { spoutkdm("{hline}\n"); }
 
 void descheader(int style) {
     u8 save = c_outlev;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (style == 1)
         spout21("    variable  storage  display     value\n      name      ");
     else

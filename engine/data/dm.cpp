@@ -467,7 +467,7 @@ static const char* kindword(dmkind k) {
 void memerr(const char* name, dmkind kind) {
     // Vuro reports a refused object in its own run-time messages.
     if (kind >= DM_VUROMAT && kind <= DM_VUROLIBKEY) return;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     std::string s = "insufficient memory for ";
     static const char* const opening[] = {"scalar r(",       "local macro r(", "matrix r(", "matrix r(",
                                           "matrix r(",       "scalar e(",      "local macro e(",
@@ -551,7 +551,7 @@ static void summary(const char* title, dmentrydf* const* heads, int nheads, bool
 }
 
 int dmdebug() {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     char b[200];
     int n1 = 0, n2 = 0;
     unsigned long t1 = 0, t2 = 0;

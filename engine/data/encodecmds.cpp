@@ -114,7 +114,7 @@ int doit(const cmdline& line, int source, int target, const char* name, bool ext
         if (extend) {
             fresh.push_back(k);
         } else {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             if (!unexpected) spout21("Unexpected values encountered:\n");
             spout21((std::string(text) + "\n").c_str());
             unexpected = true;

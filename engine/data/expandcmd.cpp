@@ -75,7 +75,7 @@ int expand() {
         updata = updata >= 32766 ? 1 : updata + 1;
         srtlist[0] = 0;
     }
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     ignoredmsg(nmissing, "missing");
     if (nnonint) spoutf("(%d noninteger count%s rounded to integer)\n", nnonint, nnonint == 1 ? "" : "s");
     ignoredmsg(nneg, "negative");

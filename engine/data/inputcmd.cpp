@@ -51,7 +51,7 @@ int iline(int obs, std::vector<void*>* table, int automatic) {
     std::string word(static_cast<size_t>(macrolen) + 1, '\0');
     for (;;) {
         {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spoutf("%3d", obs);
         }
         if (getreq(0, 0)) {

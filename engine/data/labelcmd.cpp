@@ -68,7 +68,7 @@ int getlabel80(std::string* text) {
     *text = getqstr(VARLAB_MAX + 1, &cut);
     if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (cut) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spoutf("note: label truncated to %d characters\n", VARLAB_MAX);
     }
     return 0;
@@ -221,10 +221,10 @@ int lablist() {
     for (const std::string& n : names) {
         void* set = vlfind(n.c_str());
         if (!set) continue;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21((n + ":").c_str());
         if (int rc = newline()) return rc;
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         if (int rc = vllist(set)) return rc;
         last = set;
     }
@@ -245,7 +245,7 @@ int labdir() {
     if (const char* t = gettok(prsestd); *t) return notalow(t);
     std::string all;
     char n[40];
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     for (void* p = dmnext(nullptr, n, DM_VLABEL, nullptr); p; p = dmnext(p, n, DM_VLABEL, nullptr)) {
         spout21(n);
         if (newline()) return 1;
@@ -336,7 +336,7 @@ int labsave() {
         if (rc) return rc;
     }
     if (int rc = kv_commit(&f)) return rc;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     fierr(697, file.c_str());
     return 0;
 }
@@ -345,11 +345,11 @@ int labsave() {
 
 // "(language NAME now current language)"
 void note_newlang(const std::string& name) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21("(language ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(name.c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(" now current language)\n");
 }
 
@@ -372,7 +372,7 @@ int lablang_rename(const std::string& name) {
     mll_langrename(cur.c_str(), name.c_str());
     mll_setcurrent(name.c_str());
     mlc_clear(name.c_str());
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(("(language " + cur + " renamed " + name + ")\n").c_str());
     return 0;
 }
@@ -404,7 +404,7 @@ int lablang_delete(const std::string& name) {
 
 int lablang_set(const std::string& name) {
     if (mll_iscurrent(name.c_str())) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(("(" + name + " already current language)\n").c_str());
         return 0;
     }
@@ -417,11 +417,11 @@ int lablang_query() {
     retval_clear();
     const std::string cur = mll_current();
     const std::vector<std::string> langs = mll_languages();
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     auto res = [](const std::string& t) {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(t.c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
     };
     newline();
     spoutkdm("{title:Language for variable and value labels}\n\n");
@@ -440,19 +440,19 @@ int lablang_query() {
         res(". label language " + cur);
         spout21("\n\n");
         spoutkdm("{col 5}To select different language:{col 37}");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spoutkdm(". label language <{it:name}>");
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
     }
     spoutkdm("\n{col 5}To create new language:{col 37}");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutkdm(". label language <{it:name}>, new");
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm("\n{col 5}To rename current language:{col 37}");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutkdm(". label language <{it:name}>, rename");
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     retval_set_scalar("k", static_cast<double>(langs.size()));
     retval_set_local("language", cur.c_str());

@@ -345,7 +345,7 @@ int packmem(int n) {
         // The map is a permutation of the rows: a low row held by a high one has a high row
         // held by a low one to trade with.
         if (NEVER(a < 0)) {
-            keep outlev(c_outlev, 3);
+            keep outlev(c_outlev, LEV_ERROR);
             spout21("System failure\n");
             return 1;
         }
@@ -831,7 +831,7 @@ int save_memory(std::span<char> path) {
 }
 
 static void errline(const char* text) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21(text);
 }
 

@@ -194,7 +194,7 @@ int cr_rsrc_cls(dlgctxdf* ctx, int from_ws, const char* message) {
             bigalert(ALERT_STOP, "Too many dialogs are already up.", "Close one or more before opening new ones.",
                      "See help maxdb for more information.");
         } else {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spoutkdm("too many dialogs; see help {help maxdb}.\n");
         }
         return RC_SYSLIMIT;
@@ -203,7 +203,7 @@ int cr_rsrc_cls(dlgctxdf* ctx, int from_ws, const char* message) {
     if (int rc = cls_get_instance(&obj, name.c_str(), "d_resource", 0)) return rc;
     if (dialog_window(obj)) {
         if (dorir_debug) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21(("Dialog " + name + " is already on the screen; no action taken").c_str());
             newline();
         }

@@ -42,7 +42,7 @@ int p_geteol() { return p_gettok().empty() ? 0 : 9002; }
 
 int pgmmsg(int rc, const std::string& text, bool always) {
     if (always || dorir_debug) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(text.c_str());
         newline();
     }
@@ -368,7 +368,7 @@ static int alone(int rc) {
 int execute_line(pgmctxdf* ctx, bool executing) {
     ctx->blockrecorded = 0;
     if (dorir_debug) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         const char* l = c_ptr;
         spout21((">> " + std::string(l ? l : "")).c_str());
         newline();
@@ -452,7 +452,7 @@ int runguipgm(std::string* command, int size, clskey program, clskey dialog, int
     *command = ctx.cmd;
     *errobj = ctx.recobj;
     if (rc && dorir_debug) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(("error " + std::to_string(rc)).c_str());
         newline();
         spout21(("cmd was |" + mask_passwords(ctx.dialog, ctx.cmd) + "|").c_str());

@@ -271,7 +271,7 @@ int dialog_cr_and_run(const std::string& name, const std::string& base, int dump
                       int attach) {
     cmdstateguard saved;
     cmdinit_plus_byvar();
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     std::string dname = name, objname = base.empty() ? name : base;
     int rc = 0;
     if (name == "predict" || name == "estat" || name == "mfx") {
@@ -296,7 +296,7 @@ int dialog_cr_and_run(const std::string& name, const std::string& base, int dump
         }
     }
     saved.restore();
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     return rc;
 }
 

@@ -170,7 +170,7 @@ int stfile_query() {
         char b[96];
         std::snprintf(b, sizeof b, "%-6s %-5s %s\n", h->type ? "binary" : "text",
                       h->mode == 1 ? "read" : h->mode == 2 ? "write" : "r/w", name);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(b);
         c_outlev = save;
         n++;

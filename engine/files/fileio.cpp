@@ -179,7 +179,7 @@ int web_open(const std::string& url, int flags) {
     if (dorir_checksum && !(flags & KV_NOCKSUM)) {
         if (int rc = webclient.verify(url.c_str(), file.c_str(), !quiet)) {
             u8 save = c_outlev;
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21((url + " not downloaded\n").c_str());
             c_outlev = save;
             tmpfds[s] = -1;

@@ -150,7 +150,7 @@ int copyfile(const char* from, const char* to, int flags, bool verify) {
     if (int rc = webclient.rcofwc(err, from, flags & KV_NOMSG)) return rc;
     if (verify && dorir_checksum && !(flags & KV_NOCKSUM)) {
         if (int rc = webclient.verify(from, out.tmp.empty() ? out.path.c_str() : out.tmp.c_str(), !(flags & KV_NOMSG))) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21((std::string(from) + " not copied\n").c_str());
             return rc;
         }

@@ -39,7 +39,7 @@ int gph_release_check(int rel, int who) {
 
 int graphreaderr(int code, const char* name) {
     if (code == 1) return 0;
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout_setcoloroflev();
     auto nm = [&](const char* dflt) { spout21(name && *name ? name : dflt); };
     switch (code) {

@@ -138,7 +138,7 @@ int tr_gph2ps_getopt(gpsstatedf* st) {
         if (!gwin_present()) {
             // Without graph windows there is no view to draw a preview from.
             if (given && preview) {
-                keep lev(c_outlev, u8{1});
+                keep lev(c_outlev, u8{LEV_TEXT});
                 spout21("(note: preview() option ignored in Dorir console)\n");
             }
             preview = 0;
@@ -188,7 +188,7 @@ int translate_list(ginfodf* gi, giodf* gio, const char* outname, int mode, gpsst
         if (gi->controller) {
             if (int prc = gpscreatepreview(gi, st, outname)) return prc;
         } else {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21("(note: preview() option ignored because Graph window not open)\n");
         }
     }

@@ -113,7 +113,7 @@ int serset_create() {
     int nsort = findvlist("sort", 4, sortvars, 10);
     if (int rc = chkopt()) return rc;
     if (given > 1) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spoutkdm("{p}may only specify one of options omitanymiss, omitallmiss, omitdupmiss, and omitnothing{p_end}\n");
         return RC_SYNTAX;
     }
@@ -351,12 +351,12 @@ int serset_dir() {
         if ((rc = pollbreak())) break;
         int N = serset_no(), nv = serset_nv();
         {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21("\n");
             spoutkdm(id <= 9 ? "{p 2 6}" : "{p 1 6}");
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21((std::to_string(id) + ".  ").c_str());
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             std::string t = std::to_string(N) + " observation" + (N == 1 ? "" : "s") + " on " + std::to_string(nv) +
                             " variable" + (nv == 1 ? "" : "s");
             spout21(t.c_str());
@@ -381,7 +381,7 @@ std::string g9(double v) {
 
 int serset_dump() {
     if (int rc = noextra()) return rc;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     std::string out = "\ntoc:\n";
     for (int id = 0; id < SER_MAXSETS; id++) {
         int seq, created;

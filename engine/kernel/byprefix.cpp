@@ -100,7 +100,7 @@ static std::vector<int> byvars() { return std::vector<int>(sysbylist, sysbylist 
 
 // The group header: a rule and "-> name = value, ..." for the group's first observation.
 static void dsplhdr(const std::vector<int>& vars, int obs) {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     newline();
     spoutkdm("{hline}");
     newline();
@@ -124,7 +124,7 @@ static void dsplhdr(const std::vector<int>& vars, int obs) {
 }
 
 static void rc0note(int rc) {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     char buf[64];
     std::snprintf(buf, sizeof buf, "(return code was %d)\n", rc);
     spout21(buf);
@@ -176,7 +176,7 @@ int byxeq_bi(int rc0) {
     if (bynvaronexit != -1) nvar = i_nvar = bynvaronexit;
     if (!headers) return stopflag;
     // The groups' output ends with an ended line.
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     newline();
     return 0;
 }

@@ -230,7 +230,7 @@ int doonecmd() {
 static int ifcmd8nb(u8 cond, const char* rest) {
     settok(rest);
     if (cmdcmp(gettok(prsestd), "else", 4)) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("if may not be immedately followed by else\n");
         return RC_SYNTAX;
     }
@@ -398,7 +398,7 @@ static std::string unprefixed(const char* line) {
 
 int runwhile(int) {
     if (mac_expanded) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21((std::string(token) + " command may not result from a macro expansion interactively or in do files\n").c_str());
         return RC_SYNTAX;
     }

@@ -582,7 +582,7 @@ void doepilog(levstatedf* rec, int kind, int) {
     if (kind == LEV_INCLUDE) return;
     typelmac--;
     if (kind == LEV_DO) {
-        keep outlev(c_outlev, 1);
+        keep outlev(c_outlev, LEV_TEXT);
         newline();
         spout21("end of do-file\n");
         if (dorir_level == 0 && !batchmode) newline();
@@ -597,7 +597,7 @@ int godo(int kind, int keepclsret) {
     if (int rc = doprolog(&rec, kind)) return rc;
     for (;;) {
         if (kind != LEV_PROGRAM) {
-            keep outlev(c_outlev, 1);
+            keep outlev(c_outlev, LEV_TEXT);
             newline();
         }
         if (getreq(1, 0)) {

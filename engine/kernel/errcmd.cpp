@@ -20,11 +20,11 @@ static int extended_error(double value) {
     if (rc == 0) return 0;
     keep outlev(c_outlev);
     if (value > 100000.0) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         errmsg(100000);
         return 100000;
     }
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spoutsetkdmlweak();
     switch (rc) {
     case 100:

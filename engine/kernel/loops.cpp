@@ -325,7 +325,7 @@ static int forvalsetup(std::string* loopname, double* first, double* step, doubl
     }
     if (std::strcmp(gettok(prsestd), "{") != 0) return error(RC_SYNTAX);
     if (*step == 0) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("forvalues:  increment may not be zero\n");
         return RC_SYNTAX;
     }

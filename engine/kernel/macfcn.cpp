@@ -343,7 +343,7 @@ int regexfcn(std::span<char> dst, int mode) {
     const std::string& s = args[0];
     if (count == 0) {
         {
-            keep outlev(c_outlev, 1);
+            keep outlev(c_outlev, LEV_TEXT);
             spout21("Setting count to zero prevents all substitutions.  Original string will be returned.\n");
         }
         put(dst, s);

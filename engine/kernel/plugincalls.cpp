@@ -473,7 +473,7 @@ int createoptions(int* argc, char** argv, std::span<char> buffer) {
         pieces.emplace_back(piece, n);
     }
     if (pieces.size() >= PLUGIN_MAXARGS) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("too many options\n");
         return RC_TOOMANYOPTS;
     }
@@ -481,7 +481,7 @@ int createoptions(int* argc, char** argv, std::span<char> buffer) {
     for (size_t i = 0; i < pieces.size(); i++) {
         const auto [piece, n] = pieces[i];
         if (used + n + 1 > PLUGIN_ARGBYTES - 2 || used + n + 1 > buffer.size()) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("options too long\n");
             return RC_TOOMANYOPTS;
         }
@@ -499,7 +499,7 @@ int createoptions(int* argc, char** argv, std::span<char> buffer) {
 
 int pluginxeq_wrk(plugindf* record, int kind, int argc, char** argv) {
     if (record->major < 1 || record->major > korvipgmaj) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutf("plugin interface version is %d.%d.\n", record->major, record->minor);
         spoutf("This Dorir only understands plugin interfaces up to %d.%d.\n", korvipgmaj, korvipgmin);
         return 9997;
@@ -511,7 +511,7 @@ int pluginxeq_wrk(plugindf* record, int kind, int argc, char** argv) {
     if (name.empty() || name.size() > 128 || std::isdigit(static_cast<unsigned char>(name[0])) ||
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
         return error(RC_SYNTAX);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout_setcoloroflev();
     void* fn = GetProcAddress(record->handle, name.c_str());
     if (!fn) return 9998;

@@ -52,7 +52,7 @@ std::string fullname(void* obj) {
 }
 
 static void errtext(const std::string& text) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -121,7 +121,7 @@ int gline(char* out, int maxlen, int lineno, const char* firstline, int bracemod
     }
     if (bracemode && bracerun <= 0) return 0;
     if (s_outlev <= 2) {
-        keep outlev(c_outlev, 1);
+        keep outlev(c_outlev, LEV_TEXT);
         char b[16];
         std::snprintf(b, sizeof b, "%3d", lineno + 1);
         spout21(b);
@@ -472,13 +472,13 @@ int chklist(int emptyok, int ownerok, int mode) {
 
 int listprogram(pgmdf* p) {
     newline();
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     std::string head = fullname(p);
     static const char* const classes[] = {"", ", rclass", ", sclass", ", eclass"};
     if (p->retclass <= 3) head += classes[p->retclass];
     head += ":\n";
     if (spout21(head.c_str())) return 1;
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     int n = pgm_nlines(p);
     for (int i = 0; i < n; i++) {
         const char* line = pgm_line(p, i);
@@ -545,7 +545,7 @@ int pgmdir() {
     char oname[40];
     int len;
     long total = 0;
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     for (void* p = dmnext(nullptr, oname, DM_PROGRAM, &len); p; p = dmnext(p, oname, DM_PROGRAM, &len)) {
         pgmdf* g = static_cast<pgmdf*>(p);
         const char* mark = g->loadstamp ? (g->clspgm ? "class" : "ado") : "";

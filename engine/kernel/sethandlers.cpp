@@ -511,7 +511,7 @@ int set_logtype() {
     } else if (!t.empty() && cmdcmp(t.c_str(), "zazi", 1)) {
         v = 2;
     } else {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("syntax error:  the valid valid default logtypes are ");
         spoutkdm("{wh:text} and {wh:zazi}\n");
         return RC_SYNTAX;

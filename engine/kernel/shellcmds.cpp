@@ -33,22 +33,22 @@ static int real_command() {
     const char* rest = rest_of_line();
     if (!dorir_console) {
         if (!*rest) return errret("shell command requires an operating system command\n", 198);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         return nishell(rest);
     }
     if (nokbrd || !consolecmd.shell) {
         if (!*rest) return error(RC_BATCH_NOTE);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         return nishell(rest);
     }
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     newline();
     return consolecmd.shell(rest);
 }
 
 int xcommand() {
     if (!dorir_console || !consolecmd.xshell) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("xshell");
         spout21(" command not available on Apple Macintosh\n");
         return RC_SYNTAX;
@@ -102,7 +102,7 @@ int stsleep() {
 
 int printer_cmd() {
     if (consolecmd.printer) return consolecmd.printer();
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
     return RC_UNRECOGNIZED;
 }

@@ -53,7 +53,7 @@ int stassert() {
     }
     if (byvar && !lastby) return 0;
     if (s_outlev < 3) {
-        keep outlev(c_outlev, 1);
+        keep outlev(c_outlev, LEV_TEXT);
         if (assert_examined == 0) {
             spout21("(null assertion)\n");
         } else if (assert_contra && assert_examined > 1) {
@@ -61,10 +61,10 @@ int stassert() {
             spout21(assert_contra == 1 ? " contradiction in " : " contradictions in ");
             dispnum(assert_examined);
             spout21(assert_const ? " by-groups\n" : " observations\n");
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("assertion is false\n");
         } else if (assert_contra) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("assertion is false\n");
         }
     }
@@ -94,7 +94,7 @@ int playsnd() {
 }
 
 int haver_cmd() {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21("haver");
     spout21(" is not supported on this platform.\n");
     return RC_SYNTAX;

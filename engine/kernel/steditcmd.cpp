@@ -30,7 +30,7 @@ int stedit(int editable) {
         return RC_NOOBS_NOTE;
     }
     if (!stedit_hook) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
         return RC_UNRECOGNIZED;
     }

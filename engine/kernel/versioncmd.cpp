@@ -85,7 +85,7 @@ int vercmd() {
     if (t.empty()) {
         killus();
         usresult[1] = vernum / 100.0;
-        keep outlev(c_outlev, 1);
+        keep outlev(c_outlev, LEV_TEXT);
         std::string s = "version " + prver(vernum);
         if (vernum < 800 && mvmodern) s += " (with modern treatment of missing values)";
         spout21((s + "\n").c_str());
@@ -120,7 +120,7 @@ int vercmd() {
             return RC_SYNTAX;
         }
         if (d > stdate(borndate, "dmy", misval)) {
-            keep outlev(c_outlev, 3);
+            keep outlev(c_outlev, LEV_ERROR);
             spout21("you must update the Dorir executable to run this program\n");
             updatemsg(0);
             return 9;

@@ -252,7 +252,7 @@ int opaccum() {
     char buf[64];
     findargn("opvar", 2, buf, sizeof buf, 1);
     if (!buf[0]) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("option opvar() required\n");
         return RC_REQUIRED;
     }

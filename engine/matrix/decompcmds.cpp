@@ -143,7 +143,7 @@ static int geigen_v_u() {
     if (stopflag) return stopflag;
     if (error_in_lib) return error_in_lib;
     if (info != 0) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(info > 0 ? "error in eigenvalue computation" : "error in calling eigenvalue routine");
         return LAPACK_FAILED;
     }

@@ -64,7 +64,7 @@ static int nonsymmetric(const char* name, int kind) {
     matset(name, &v);
     if (v.type == MAT_SYMMETRIC) return 0;
     if (v.rows != v.cols) return error(RC_CONFORM);
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21("Warning:  variance matrix is nonsymmetric or highly singular\n");
     for (int i = 0; i < v.rows; i++)
         for (int j = 0; j < v.cols; j++) matstel(&v, i, j, 0);

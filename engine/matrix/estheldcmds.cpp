@@ -198,7 +198,7 @@ static int estidir() {
     };
     for (int f = 0; f < ESTI_SLOTS; f++) {
         if (esttype[f] == 0 || (onlyest && !estflag[f])) continue;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(enames[f]);
         spout21("\n");
         add(&names, enames[f]);

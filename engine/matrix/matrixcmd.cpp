@@ -94,13 +94,13 @@ char* sprexmatname(std::span<char> dst, const char* kname) {
 
 int exmatnotfound(const char* kname) {
     char buf[80];
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     return gnrnotfound(exmatpname(buf, "matrix", kname));
 }
 
 int exscanotfound(const char* kname) {
     char buf[80];
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     return gnrnotfound(exmatpname(buf, "scalar", kname));
 }
 
@@ -251,7 +251,7 @@ int matdir() {
         if (stopflag) return stopflag;
         matdf h;
         matfromobj(p, static_cast<u32>(len), &h);
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spoutf("    %9s[%d,%d]\n", name, h.rows, h.cols);
     }
     return stopflag;
@@ -314,7 +314,7 @@ int postmatrixcmd(char letter) {
 
 void display_name(const char* name, int family, char sep) {
     const char* letter = family == RF_R ? "r" : family == RF_RETURN ? "R" : family == RF_E ? "e" : "s";
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     size_t n = std::strlen(name);
     if (n <= 17) {
         dupblnk(19 - static_cast<int>(n));
@@ -330,7 +330,7 @@ void display_name(const char* name, int family, char sep) {
 
 void mdfrv_u(int family, const char* name, int rows, int cols) {
     display_name(name, family, ':');
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutf(" %d x %d\n", rows, cols);
 }
 
@@ -358,7 +358,7 @@ int matdirforretval(int level, int kind) {
         }
     }
     if (!first && !hb && !hv) return 0;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     spout21("matrices:\n");
     if (hb) mdfrv_u(level, "b", b.rows, b.cols);

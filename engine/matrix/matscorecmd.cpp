@@ -56,7 +56,7 @@ int matscore() {
     int v;
     if (replace) {
         if (type) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("may not set storage type of variable when using replace option\n");
             return RC_NOTALLOWED;
         }

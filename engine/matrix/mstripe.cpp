@@ -669,7 +669,7 @@ int matrownames_u(std::span<char> out, int cols, int mode) {
             name = token;
             if (name.size() > 32) name.resize(32);
             if (std::strcmp(gettok(prsestd), ")") != 0) {
-                c_outlev = 3;
+                c_outlev = LEV_ERROR;
                 spout21("too few ')'\n");
                 return RC_UNBALANCED;
             }

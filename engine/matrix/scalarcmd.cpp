@@ -42,9 +42,9 @@ static int scagen(bool skipword) {
 }
 
 static void scalist_u(const char* name, const void* p, int len) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutf("%10s = ", name);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     if (len > 0) {
         spout21(static_cast<const char*>(p));
     } else {

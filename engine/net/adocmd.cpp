@@ -95,7 +95,7 @@ int stado_u(int type, int act) {
 }
 
 int stado() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     isnetorado = true;
     const int mark = tmpfctr;
     int rc = stado_u(3, 1);

@@ -65,7 +65,7 @@ int cksum() {
         char line[700];
         std::snprintf(line, sizeof line, "Checksum for %s = %u, size = %u\n", file.c_str(), rec.checksum, rec.length);
         {
-            keep<u8> lev(c_outlev, 0);
+            keep<u8> lev(c_outlev, LEV_RESULT);
             spout21(line);
         }
         rclear();

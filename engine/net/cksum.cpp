@@ -138,7 +138,7 @@ int verifycksum(const char* remote, const char* local, int loud) {
     }
     if (calccksumoflocalfile(local, &computed) || comparecksum(computed, read)) {
         if (loud) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("file transmission error (checksums do not match)\n");
         }
         return RC_CHECKSUMS;

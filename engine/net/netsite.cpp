@@ -39,7 +39,7 @@ static const resetter reset_here({fromdir, fromdirverified, adodir, user_set_ado
 namespace {
 
 void errout(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 

@@ -35,7 +35,7 @@ namespace {
 constexpr size_t KEYMAX = 200;  // a search word, and all of them joined, stay below this
 
 void errline(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -96,7 +96,7 @@ int netsearch(int header, const std::vector<std::string>& words, const std::stri
               int orflag, int errnone) {
     const std::string base = engine.empty() ? homesite() : engine;
     myspoutsetver(2);
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (header) {
         spoutdiv(2);
         spout21(base.c_str());
@@ -217,7 +217,7 @@ int stnews_u() {
 }
 
 int stnews() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     isnetorado = true;
     const int mark = tmpfctr;
     int rc = stnews_u();

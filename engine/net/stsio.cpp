@@ -26,7 +26,7 @@ namespace dorir {
 namespace {
 
 void errout(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 

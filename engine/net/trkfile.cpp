@@ -36,7 +36,7 @@ static const resetter reset_here({});
 namespace {
 
 void errout(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 

@@ -289,7 +289,7 @@ int logtrans(int, int which) {
     if (rc) return rc;
     if (st.failed) return fierr(693, out.c_str());
     if (int c = kv_commit(&target)) return c;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(("(file " + out + " written)\n").c_str());
     return 0;
 }

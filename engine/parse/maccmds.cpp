@@ -218,7 +218,7 @@ static void prmacro(const char* name) {
     std::string text = "{p 0 16}" + literal(name) + ":";
     text += n <= 14 ? "{space " + std::to_string(15 - n) + "}" : std::string("{break}");
     text += "{res}" + literal(v ? v : "") + "{txt}{p_end}\n";
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     spout_setcoloroflev();
     spoutkdm(text.c_str());
 }
@@ -360,7 +360,7 @@ static int gettok_u(const gettokdf& g, int quotes, int bind, std::span<char> src
         if (matchgroup(start, &inside, &rest)) {
             macerase(g.t1);
             if (g.qed[0]) qedsave(g.qed, '0');
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("parentheses unbalanced\n");
             return RC_UNBALANCED;
         }

@@ -86,7 +86,7 @@ int markout() {
     if (typlist[marker - 1] != ST_BYTE) return errret((std::string(varlist[marker - 1]) + " not byte\n").c_str(), 198);
     if (realrcp(0)) {
         {
-            keep outlev(c_outlev, 3);
+            keep outlev(c_outlev, LEV_ERROR);
             spout21(realopvarname(0));
             newline();
         }

@@ -253,7 +253,7 @@ static int leftover() {
 
 int parse1() {
     wgtold = wgttype = origwgttype = 0;
-    keep lev(c_outlev, 3);  // messages at the error level; the caller's level back on every exit
+    keep lev(c_outlev, LEV_ERROR);  // messages at the error level; the caller's level back on every exit
     if (ifable == 2) ifable = 0;
     if (byvar) {
         if (byable == 3) return error(RC_NOTWITHBY);
@@ -280,7 +280,7 @@ int parse1() {
     if (wgtold) {
         if (vernum >= 300) return error(RC_SYNTAX);
         if (!runprog) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21("(please avoid =exp old-style weight syntax)\n");
         }
     }
@@ -371,7 +371,7 @@ int proption(const parsespec& spec) {
 }
 
 int parse_ifinopts() {
-    keep lev(c_outlev, 3);  // messages at the error level; the caller's level back on every exit
+    keep lev(c_outlev, LEV_ERROR);  // messages at the error level; the caller's level back on every exit
     exprhooks.clear(exprhooks.ifpgm);
     exprhooks.clear(exprhooks.wepgm);
     nobs1 = nobss1 = 1;
@@ -395,7 +395,7 @@ void wgtdflt(int code) {
     wgttype = origwgttype = static_cast<u8>(code);
     if (runprog && !sysflag) return;
     const char* word = code == 1 ? "analytic" : code == 2 ? "frequency" : code == 8 ? "importance" : "sampling";
-    keep lev(c_outlev, 1);
+    keep lev(c_outlev, LEV_TEXT);
     spout21((std::string("(") + word + " weights assumed)\n").c_str());
 }
 
@@ -428,7 +428,7 @@ int chkdvlist(int kind, int allowempty, int keeppos, const char* what) {
             int rc = chkname(t, 1);
             if (rc) return rc;
             if (!dmfind(t, kind, nullptr)) {
-                keep outlev(c_outlev, 3);
+                keep outlev(c_outlev, LEV_ERROR);
                 spout21((std::string(what) + " " + t + " not found\n").c_str());
                 return RC_NOTFOUND;
             }

@@ -125,7 +125,7 @@ static anythingdf anything;
 static const resetter reset_here({issyntaxcmd, anything});
 
 static void lev3text(const std::string& text) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 

@@ -176,7 +176,7 @@ int rcpattach(const rcpdf* r, int i) {
             return 0;
         }
     if (recipeheap_next == RCP_HEAP) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("too many time-series operators\n");
         return RC_SYSLIMIT;
     }

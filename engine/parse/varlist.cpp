@@ -141,7 +141,7 @@ static int patternelem(const std::string& tok, const sinkdf& s) {
     std::vector<int> m = matching(pat);
     if (m.empty()) return errret(("variable " + tok + " not found\n").c_str(), 111);
     if (tilde && m.size() > 1) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         int rc = ambiguous(tok.c_str());
         return rc;
     }
@@ -254,7 +254,7 @@ int initextractrecipe(operelemdf* rec, const char* start, const char* split) {
     std::memcpy(rec->after, after.c_str(), after.size() + 1);
     int n = sinumlist(list.c_str(), rec->numbers, 1, 100, NL_LOWER | NL_UPPER, -2147483000, 2147483000, nullptr);
     if (n < 0) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21(op.c_str());
         newline();
         spout21("numlist in operator invalid\n");
@@ -553,7 +553,7 @@ int genfindvar(const char* name) {
     std::vector<int> m = matching(pat);
     if (m.empty()) return -varnotfound(name);
     if (m.size() > 1) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         ambiguous(name);
         return -111;
     }

@@ -448,7 +448,7 @@ static mfcndf* m_mkfcn(int privok, const char* name, int nwords, int eltype, int
     mfcndf* f = vo_allocfcn(priv ? sys_pgmclass : name, static_cast<u64>(nwords) * 4);
     if (!f) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         std::string msg = std::string("cannot create ") + (priv ? std::string(sys_pgmclass) + "." : "") + name +
                           "():  insufficient memory\n";
         spout21(msg.c_str());
@@ -483,7 +483,7 @@ static bool initpgm(ccworkdf* w) {
         w->code.assign(static_cast<size_t>(m_maxpgmsize), 0);
     } catch (const std::bad_alloc&) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("insufficient memory\n");
         c_outlev = save;
         return false;
@@ -515,7 +515,7 @@ int cc_compile() {
         work = std::make_unique<ccworkdf>();
     } catch (const std::bad_alloc&) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("insufficient memory\n");
         c_outlev = save;
         return 1;
@@ -536,7 +536,7 @@ int cc_compile() {
             cc_istmt();
             if (m_pollbreak()) breakout();
         }
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         if (m_pollbreak()) breakout();
         vuro_state = -1;
         return cc_stofunc();

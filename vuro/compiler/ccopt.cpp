@@ -48,7 +48,7 @@ int nxtopadr(int p) {
     if (q > 1 && q < nwords() && code()[q] >= 1 && code()[q] <= 154) return q;
     if (q < nwords()) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         char b[80];
         std::snprintf(b, sizeof b, "nxtopadr failed at li=%d i=%d\n", p, q);
         spout21(b);
@@ -148,7 +148,7 @@ bool rule3(int p) {
     for (int count = 0;; count++) {
         if (count > 10000) {
             u8 save = c_outlev;
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("optimizer:  too many recursive goto's\n");
             c_outlev = save;
             cc_error("            (program probably contains endless loop)");
@@ -256,7 +256,7 @@ bool rule8(int p) {
     }
     if (e < 0) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("optimize:  unterminated block not optimized\n");
         c_outlev = save;
         return false;

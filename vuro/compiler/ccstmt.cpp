@@ -463,7 +463,7 @@ void cc_function() {
 
 static void note(const std::string& text) {
     u8 save = c_outlev;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(("note: " + text + "\n").c_str());
     c_outlev = save;
 }
@@ -476,7 +476,7 @@ void function_warning_messages() {
         if (s.declared || s.cls == SY_FCN) continue;
         if (m_strict) {
             u8 save = c_outlev;
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21((std::string("variable ") + s.name + " undeclared\n").c_str());
             c_outlev = save;
             undeclared = true;

@@ -124,7 +124,7 @@ void cc_abort() { throwrc(3000); }
 
 void cc_error(const char* message) {
     u8 save = c_outlev;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21(message);
     newline();
     c_outlev = save;
@@ -141,7 +141,7 @@ void cc_errorf(const char* fmt, ...) {
 }
 
 void cc_errkdm(const char* text) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout_setcoloroflev();
     spoutkdm(text);
 }
@@ -158,7 +158,7 @@ void mexit(int code) {
     if (code == 612) {
         errsay(RC_UNEXPECTEDEOF);
     } else {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("unexpected end of line\n");
     }
     c_outlev = save;

@@ -42,7 +42,7 @@ std::unique_ptr<rtfdf> rtf_idx[RTF_SLOTS];
 
 void errout(const std::string& text) {
     u8 save = c_outlev;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21(text.c_str());
     c_outlev = save;
 }

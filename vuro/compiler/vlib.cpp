@@ -21,7 +21,7 @@ namespace dorir {
 
 static void errout(const std::string& text) {
     u8 save = c_outlev;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21(text.c_str());
     c_outlev = save;
 }

@@ -234,7 +234,7 @@ void explainwhy(const searchdf& s, const char* name) {
     t += s.oodstatus == S_TOOOLD ? "old" : "new";
     t += " to be run by this version of Dorir\nand so was ignored)\n{p_end}\n";
     u8 save = c_outlev;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout_setcoloroflev();
     spoutkdm(t.c_str());
     c_outlev = save;

@@ -145,7 +145,7 @@ void intr_reset() { stopflag = altstopflag = 0; }
 void breakout() {
     if (vuro_state != 2) return;
     u8 save = c_outlev;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21("--Break--\n");
     c_outlev = save;
     cc_abort();
@@ -523,7 +523,7 @@ mfcndf* find_istmt() {
 }
 
 int ixeq_u(mfcndf* f) {
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout_setcoloroflev();
     m_xrc_first = m_xrc = 0;
     m_rt.line = 0;
@@ -546,14 +546,14 @@ int ixeq_u(mfcndf* f) {
         m_freeunlinkedmats();
         rc = std::abs(m_xrc_first);
     }
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     return rc;
 }
 
 int ixeq() {
     if (!vuro_system_stak) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("insufficient memory for vuro system stack\n");
         c_outlev = save;
         return 9801;

@@ -136,7 +136,7 @@ void m_xeqerr(const char* message, int withcode) {
     char name[48];
     levelname(name, sizeof name);
     u8 save = c_outlev;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     char line[600];
     if (m_xeqerrid) {
         if (withcode)

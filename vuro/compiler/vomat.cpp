@@ -183,7 +183,7 @@ void m_makeinvisible(mmatdf* m) {
         m->name[0] = 0;
     } else {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         textout.text("object not function or matrix\n");
         c_outlev = save;
     }

@@ -493,7 +493,7 @@ int vo_dbug() {
         textout.text(b);
     } else {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         std::snprintf(b, sizeof b, "m_albytes = %d  actual = %d; reset\n", static_cast<int>(m_albytes),
                       static_cast<int>(sum));
         textout.text(b);

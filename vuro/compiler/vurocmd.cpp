@@ -172,7 +172,7 @@ static void skip_to_end(bool quiet = false) {
     }
     if (src == 3 && !quiet) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         char b[64];
         std::snprintf(b, sizeof b, "(%d line%s skipped)\n", n, n == 1 ? "" : "s");
         spout21(b);
@@ -183,7 +183,7 @@ static void skip_to_end(bool quiet = false) {
 static void close_msg() {
     if (kdm_cur && kdm_cur->len > 0) newline();
     u8 save = c_outlev;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm("{hline}\n");
     c_outlev = save;
 }
@@ -229,7 +229,7 @@ static int doappline_u(const char* line, int skipfirst) {
         }
     if (!hw) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("unrecognized vuro preprocessor command\n");
         c_outlev = save;
         return RC_UNRECOGNIZED;
@@ -355,7 +355,7 @@ static int vemocmd3(const std::string& rest) {
     const int rc = armed([&] { return doaline(rest.c_str(), 0, 0); }, &exited);
     if (exited) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("<istmt> incomplete\n");
         c_outlev = save;
         return RC_VURO_COMPILE;
@@ -365,7 +365,7 @@ static int vemocmd3(const std::string& rest) {
 
 static void endoffile() {
     u8 save = c_outlev;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21("unexpected end of file (end statement missing)\n");
     c_outlev = save;
 }
@@ -373,11 +373,11 @@ static void endoffile() {
 static void rclink(int rc) {
     u8 save = c_outlev;
     if (rc == 1) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout_setcoloroflev();
         spoutkdm("{hline 2}Break{hline 2}\n");
     }
-    c_outlev = 2;
+    c_outlev = LEV_NOTE;
     spout_setcoloroflev();
     char b[64];
     std::snprintf(b, sizeof b, "{search r(%d):r(%d);}\n", rc, rc);
@@ -390,7 +390,7 @@ static int vemocmdblock(bool stoponerror) {
     bool opened = false;
     if (kv_input_src() != 4 && s_outlev <= 2) {
         u8 save = c_outlev;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdm("{hline 49} vuro (type {cmd:end} to exit) {hline}\n");
         c_outlev = save;
         opened = true;

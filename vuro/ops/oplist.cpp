@@ -313,14 +313,14 @@ void oplist2() {
     const mmatdf* m = *m_stak;
     if (!vo_ismat(m)) {
         u8 save = c_outlev;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21((std::string(viname(m->name)) + " is not a matrix\n").c_str());
         c_outlev = save;
         m_xrc = MX_BREAK;
         return;
     }
     if (m->rows == 0 || m->cols == 0) return;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (s_outlev >= 2) return;
     if (m->rows == 1 && m->cols == 1)
         list_scalar(m);

@@ -79,9 +79,9 @@ static int conlist() {
     for (int n : list) {
         const char* text = constrtext(n);
         if (!text) continue;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutf("%6d:  ", n);
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(text);
         newline();
         if (int rc = pollbreak()) return rc;

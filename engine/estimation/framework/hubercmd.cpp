@@ -111,7 +111,7 @@ static int huberdisplay(const char* eform, int gvar) {
     s_pa* st = find_spa(&k);
     if (!st) return error(RC_NOESTIMATES);
     if (gvar) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("Grouping variable: ");
         spout21(var_name(gvar));
         newline();

@@ -620,7 +620,7 @@ static int makeDVD(robsvydf* r, robbufs& b) {
 static int robwork(robsvydf* r, robbufs& b) {
     if (int rc = r->touse ? robtouse(r) : robmark(r)) return rc;
     if (r->nused == 0) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("no observations");
         newline();
         if (r->vkind == 19)

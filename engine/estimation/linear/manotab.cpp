@@ -22,35 +22,35 @@
 namespace dorir {
 
 static void txt(const char* s) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(s);
 }
 
 static void res(const char* s) {
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(s);
 }
 
 void mseperat(int w) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     dupblnk(25 - w);
     spoutkdmf("{hline %d}{c +}{hline 50}\n", w);
 }
 
 void bseperat(int w) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     dupblnk(25 - w);
     spoutkdmf("{hline %d}{c BT}{hline 50}\n", w);
 }
 
 void tseperat() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     dupblnk(25);
     spoutkdm("{c LT}{hline 50}\n");
 }
 
 int mprtot(int w) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
     txt("                           W = Wilks' lambda      L = Lawley-Hotelling trace\n");
     txt("                           P = Pillai's trace     R = Roy's largest root\n");
@@ -68,7 +68,7 @@ static void stubcell(const std::string& s) {
 }
 
 int mline(const char* name, int kind, const std::string stub[4], int df, bool stats) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (!stats) {
         for (int i = 0; i < 4; i++) {
             if (i > 0 && stub[i].empty()) break;
@@ -128,7 +128,7 @@ int manotab(const manova_struct& m) {
     const int dfm = static_cast<int>(estval_get_double("df_m"));
     const int dfr = static_cast<int>(estval_get_double("df_r"));
     const int nt = m.mdl.nterms();
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
     txt("                           Number of obs =");
     char b[32];

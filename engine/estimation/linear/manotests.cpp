@@ -244,7 +244,7 @@ int makehypo(const dmat& K, const dmat& V, const dmat& B, bool showdrop, hypo* o
     dmat RB = mul(K, B);
     if (int rc = sweepinv(&Z, &out->r)) return rc;
     if (showdrop) {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         for (int i = 0; i < Z.r; i++)
             if (Z.at(i, i) == 0) spoutf(" Constraint %d dropped\n", i + 1);
     }
@@ -427,7 +427,7 @@ static int termrows(const manova_struct& m, int pos) {
 }
 
 static void failpara(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spoutkdm("{p}\n");
     spout21(text.c_str());
     spoutkdm("{p_end}\n");

@@ -42,7 +42,7 @@ struct manoptdf {
 };
 
 int errmsg(const char* text, int rc) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text);
     return rc;
 }

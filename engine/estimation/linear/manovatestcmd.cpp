@@ -29,7 +29,7 @@
 namespace dorir {
 
 static int errmsg(const std::string& text, int rc) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
     return rc;
 }
@@ -122,7 +122,7 @@ static int transrows() {
 }
 
 static void legend() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     dupblnk(25);
     spout21("  e = exact, a = approximate, u = upper bound on F\n");
 }
@@ -150,7 +150,7 @@ static int mreftest(const manova_struct& m, const anotdf& tests, const anotdf& e
         int rc = jdo2(m, &r, "H", "E", DM_RMATRIX);
         if (rc || r.nuh <= 0 || r.nue <= q || r.neig <= 0 || r.prank <= 0) {
             if (q >= r.nue) {
-                keep<u8> lev(c_outlev, 3);
+                keep<u8> lev(c_outlev, LEV_ERROR);
                 spoutkdm("{p}\n");
                 spout21("insufficient denominator degrees of freedom\n");
                 spoutkdm("{p_end}\n");

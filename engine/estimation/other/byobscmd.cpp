@@ -138,7 +138,7 @@ static int parse_score(byobsentrydf* e) {
     if (mv[0]) {
         if (M.rows * M.cols < s) return error(RC_CONFORM);
         if (M.rows * M.cols > s) {
-            keep<u8> lev(c_outlev, 1);
+            keep<u8> lev(c_outlev, LEV_TEXT);
             spout21("note:  missvec() vector has more column elements than those being scored");
         }
         e->hasmissvec = true;
@@ -225,7 +225,7 @@ static int read_to_brace(bool expand) {
 static int realbyobs() {
     gettok(prsestd);
     if (std::strcmp(token, "{") != 0) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("_byobs synax is:\n");
         spout21("byobs {\n");
         spout21("    byobs_subcommand ...\n");

@@ -61,7 +61,7 @@ static int poollf(s_qdv* q, double* b, double* f, double* g, double* H, int) {
 }
 
 static void insufficient() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spout21("insufficient observations\n");
 }
 
@@ -327,7 +327,7 @@ int clogit_lf() {
         matdf bh{};
         if (int rc = ismatname(o.beta, &bh)) return fail(rc);
         if (bh.cols != k) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("dimension of beta incorrect\n");
             return fail(503);
         }

@@ -62,7 +62,7 @@ struct coxoutdf {
 }  // namespace
 
 static int errmsg(const std::string& text, int rc) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
     newline();
     return rc;
@@ -215,7 +215,7 @@ static int doestwrk(coxdf& c, s_qdv* q, mlworkdf& wk) {
     c.plainsums = 0;
     if (c.refine) {
         if (q->log) {
-            keep<u8> lev(c_outlev, 1);
+            keep<u8> lev(c_outlev, LEV_TEXT);
             spout21("Refining estimates:\n");
             spoutflush();
         }
@@ -411,7 +411,7 @@ static int cox2out(const coxoutdf& o) {
         else if (ties == "efron") title += " -- Efron method for ties";
         else if (ties == "partial") title += " -- exact partial likelihood";
         else if (ties == "marginal") title += " -- exact marginal likelihood";
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         newline();
         spout21(title.c_str());
         const std::string left = !tvid.empty() ? "tvid(" + tvid + ")" : "Entry time " + (t0.empty() ? std::string("0") : t0);
@@ -443,7 +443,7 @@ static int cox2out(const coxoutdf& o) {
         }
     }
     oo_close();
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (!strata.empty()) {
         dupblnk(64 - static_cast<int>(strata.size()));
         spout21(("Stratified by " + strata).c_str());

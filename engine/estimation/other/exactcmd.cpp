@@ -120,7 +120,7 @@ struct exstatedf {
 
 static int exAllocBlock(exstatedf* s, int r, int i) {
     if (s->mem < s->heap[0].bytes + s->heap[1].bytes) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdmf("{error}{p}exceeded memory limit of %7.1fM bytes; ", s->mem / 1048576.0);
         spoutkdm("use the {help exlogistic##memory:memory()} option to ");
         spoutkdm("increase the memory limit{p_end}\n");
@@ -453,7 +453,7 @@ static void exUpdateCond(exrundf* run, int k, double w) {
 }
 
 static int overflow459(const char* a, const char* b) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spoutkdm(a);
     spoutkdm(b);
     newline();
@@ -491,7 +491,7 @@ static int exTraverse(exrundf* run, exnodedf* node, int next, double w, double e
             } else {
                 const double lg = stlgma(y + 1.0);
                 if (lg > st.lnmx) {
-                    keep<u8> lev(c_outlev, 3);
+                    keep<u8> lev(c_outlev, LEV_ERROR);
                     spoutkdmf("{error}{p}total number of events (%12.8g) ", st.gsy);
                     spoutkdm("is too large for an exact Poisson model{p_end}\n");
                     return RC_DATANOTTRUE;
@@ -553,7 +553,7 @@ static int exTraverse(exrundf* run, exnodedf* node, int next, double w, double e
 }
 
 static int missing416(const char* a, const char* b = "") {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(a);
     spout21(b);
     newline();
@@ -634,7 +634,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
     }
     st.lnmx = std::log(max_stdouble);
     if (st.poisson && stlgma(maxev + 1) > st.lnmx) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdmf("{error}{p}total number of events, %12.8g, is ", maxev);
         spoutkdm("too large for an exact Poisson model{p_end}\n");
         return RC_DATANOTTRUE;
@@ -667,7 +667,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
     }
     gprev = misval;
     if (dolog) {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         if (!st.poisson) newline();
         spoutkdm("{text}Enumerating sample-space ");
         spoutkdm("combinations:\n");
@@ -719,14 +719,14 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
         int rc = exWalk(&st, cur, [&](exnodedf* n) { return exTraverse(run, n, next, w, e); });
         if (rc) {
             if (rc == 909 || rc == -909) {
-                keep<u8> lev(c_outlev, 3);
+                keep<u8> lev(c_outlev, LEV_ERROR);
                 spoutf("out of memory on observation %d", k);
                 spoutf(", number of enumerations %d\n", st.nodecount[next]);
             }
             return rc;
         }
         if (dolog) {
-            keep<u8> lev(c_outlev, 1);
+            keep<u8> lev(c_outlev, LEV_TEXT);
             spoutkdmf("observation %d:{col 18}enumerations = %10d\n", k, st.nodecount[next]);
         }
     }
@@ -761,7 +761,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
         if (int rc = addvar(nm.c_str(), ST_DOUBLE)) return rc;
     if (m >= maxobs)
         if (repartobs(m - maxobs + 1)) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spoutkdm("{error}{p}current memory size can store a maximum ");
             spoutkdmf("of %d < %d enumerations; see ", maxobs - 1, m);
             spoutkdm("{help exlogistic##enumerations:exlogistic} ");
@@ -847,13 +847,13 @@ int _exact_msa() {
     int hs = findopta("hashsize", 4, 0);
     if (hs != 0) {
         if (hs > 75 || hs < 0) hs = 76;
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spoutkdmf("{p 0 7 2}note: hash table is set to size %d{p_end}\n", exprimes[hs]);
     }
     const int bs = findopta("blocksize", 5, 0);
     if (bs >= 1024 && bs <= 32768) {
         st.blksz = bs;
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spoutkdmf("{p 0 7 2}note: memory block size %d{p_end}\n", bs);
     }
     double memv = 0;
@@ -898,7 +898,7 @@ int _exact_msa() {
     int rc = exInit(&st, hs != 0 ? hs : 1);
     if (!rc) rc = exact_u(&run, fname, dolog);
     if (rc == -909) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdm("{error}{p}exceeded exact logistic/Poisson ");
         spoutkdm("memory limits{p_end}\n");
         spoutkdm("{error}{p}the operating system refuses to ");
@@ -906,13 +906,13 @@ int _exact_msa() {
         return RC_NOMEM;
     }
     if (rc == 909) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdm("{error}{p}the operating system refuses to ");
         spoutkdm("provide the requested memory{p_end}\n");
         return RC_NOMEM;
     }
     if (rc == 498) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("computations aborted unexpectedly\n");
     }
     return rc;

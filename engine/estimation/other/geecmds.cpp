@@ -276,7 +276,7 @@ struct geebetadf {
 }  // namespace
 
 static int diverging() {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21("estimates diverging\n");
     return RC_NOCONVERGE;
 }

@@ -70,7 +70,7 @@ static int get_matrix(kmatdf* m) {
 }
 
 static int conform_fail(const char* text, const kmatdf* A, const kmatdf* B) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text);
     newline();
     if (A && A->rows == 1 && A->cols == 1)
@@ -97,7 +97,7 @@ static int conform_mult(const char* n1, const char* n2, int form, const kmatdf& 
 
 static int conform_add(int r1, int c1, int r2, int c2, const char* n1, const char* n2) {
     if (r1 == r2 && c1 == c2) return 0;
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spoutf("%s + %s\n", n1, n2);
     return RC_CONFORM;
 }

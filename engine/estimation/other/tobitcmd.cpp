@@ -330,7 +330,7 @@ static int fillin(s_tob* t) {
         if (tobcat(t, i, dorir_data(varlist_vr[0], i), &limit) == 1) unc++;
     }
     if (unc == 0) {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spout21("no uncensored observations\n");
         return RC_NOOBS_NOTE;
     }
@@ -365,21 +365,21 @@ static int tobset(s_qdv* q, s_tob* t) {
 static void present(const s_tob* t, const char* name, int which, bool* first) {
     const double n = which == 0 ? t->nleft : which == 1 ? t->nunc : t->nright;
     if (n == 0) return;
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (*first)
         spout21("  Obs. summary:  ");
     else
         dupblnk(17);
     *first = false;
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(sreforms("%9.0g", n).c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(which == 0 ? "  left-" : which == 1 ? "     un" : " right-");
     spout21("censored observation");
     spout21(n != 1 ? "s" : " ");
     if (!t->censvar && which != 1) {
         spout21(" at ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         std::string nm = std::string(name).substr(0, 8);
         spout21((nm + (which == 0 ? "<=" : ">=") + strtrim(sreforms("%9.0g", which == 0 ? t->ll : t->ul))).c_str());
     }

@@ -163,7 +163,7 @@ static int xtestset(const cmdline& line, s_qdv* q, redfdf* r, const xtreoptdf& o
     const int nobsr = line.last - line.first + 1;
     const int nbeta = line.nvars - 1 - (r->model == RE_INTREG ? 1 : 0) + r->cons;
     if (nobsr < nbeta) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21(nobsr <= 0 ? "no observations\n" : "insufficient observations\n");
         return RC_NOOBS_NOTE;
     }

@@ -31,7 +31,7 @@ int facreplay() {
     if (int rc = chkopt()) return rc;
     s_pcmp rec;
     if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(RC_NOESTIMATES);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(("(obs=" + std::to_string(rec.nobs) + ")\n").c_str());
     if (int rc = prevals(rec)) return rc;
     if (rec.method == FAC_ML) {

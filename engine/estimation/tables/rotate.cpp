@@ -138,7 +138,7 @@ int rotate1(s_pcmp* rec, int display) {
             crit = 0;
             for (double v : V) crit += v;
             if (rec->trace) {
-                c_outlev = 1;
+                c_outlev = LEV_TEXT;
                 spout21("criterion = ");
                 spout21(facfmt("%12.7f", crit).c_str());
                 newline();
@@ -150,7 +150,7 @@ int rotate1(s_pcmp* rec, int display) {
                     return 8902;
                 }
                 if (display) {
-                    c_outlev = 1;
+                    c_outlev = LEV_TEXT;
                     spout21("cannot rotate; attempting fewer factors\n");
                     spoutflush();
                 }
@@ -201,7 +201,7 @@ int rotate1(s_pcmp* rec, int display) {
     if (broke) return 1;
     if (display) {
         if (facputrec(*rec)) return RC_STOREMEM;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         spout21((std::string(12, ' ') + "(" + (rec->rotmethod == 2 ? "promax" : "varimax") + " rotation)\n").c_str());
         if (int rc = preval(*rec, 1)) return rc;

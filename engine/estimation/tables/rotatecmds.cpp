@@ -63,7 +63,7 @@ int rotatecmd() {
     if (rec.method == FAC_PC) {
         errsay(RC_NOESTIMATES);
         newline();
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout_setcoloroflev();
         spoutkdm(
             "{p 3 4 4}(You previously estimated using -factor, pc-, but you probably\n"
@@ -75,7 +75,7 @@ int rotatecmd() {
     rotopts(&rec, 0);
     const int nf = findopta("factors", 1, rec.nfactors);
     if (nf <= 0) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout_setcoloroflev();
         spoutkdm("{p}factors() must be greater than 0{p_end}\n");
         return RC_SYNTAX;

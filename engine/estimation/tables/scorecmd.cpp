@@ -153,7 +153,7 @@ int scorecmd() {
     if (int rc = chkopt()) return rc;
     if (r == -1) {
         rec.rotscore = rec.rotated;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21((std::string(12, ' ') + "(based on " + (rec.rotated ? "" : "un") + "rotated " +
                  (rec.method == FAC_PC ? "principal components" : "factors") + ")")
                     .c_str());
@@ -166,7 +166,7 @@ int scorecmd() {
     const int c = rec.rotscore ? rec.nrotfactors : rec.nfactors;
     rec.nscore = c;
     if (v != c && v > 0) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         spout21(std::string(12, ' ').c_str());
         if (v > c) {

@@ -68,7 +68,7 @@ int set_keeplist(mfiledf* m, const std::string& list, std::vector<bool>* taken) 
 // The note for a type mismatch that is kept.
 void cmpvtyp(const char* name, int utype, int mtype) {
     u8 save = c_outlev;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     std::string s = std::string("(note: ") + name + " is " + exvtype(modernvartype(utype)) + " in using data but will be " +
                     exvtype(mtype) + " now)\n";
     spout21(s.c_str());

@@ -166,7 +166,7 @@ int datasignature() {
     retval_clear();
     retval_set_local("datasignature", sig);
     u8 save = c_outlev;
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21((std::string("  ") + sig + "\n").c_str());
     c_outlev = save;
     return 0;

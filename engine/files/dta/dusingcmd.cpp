@@ -25,7 +25,7 @@ namespace {
 
 int notinfile(const std::string& first, const std::string& fname) {
     u8 save = c_outlev;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spoutkdm("{p 0 4}\n");
     spout21((first + "\nin file " + fname + "\n").c_str());
     spoutkdm("{p_end}\n");

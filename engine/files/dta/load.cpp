@@ -81,7 +81,7 @@ private:
 void printlabel(const char* label) {
     if (!*label) return;
     u8 save = c_outlev;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(("(" + std::string(label) + ")\n").c_str());
     c_outlev = save;
 }
@@ -157,13 +157,13 @@ void fixperiodvars() {
         if (fresh.empty()) continue;
         renamevar(v, fresh.c_str());
         u8 save = c_outlev;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("Warning:  renamed ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(old.c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(" to ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(fresh.c_str());
         spout21("\n");
         c_outlev = save;
@@ -191,7 +191,7 @@ void fixmissvals107() {
     }
     if (!sorted) return;
     u8 save = c_outlev;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     std::string s = "Warning:  old-format data was sorted by ";
     for (int i = 0; srtlist[i]; i++) s += std::string(varlist[srtlist[i] - 1]) + " ";
     s += "\n          because of changes in Dorir, the sort information had to be cleared\n";
@@ -419,7 +419,7 @@ int loadlab(dtareaderdf* r, bool onlyused) {
         if (!wanted || !tab.name[0]) continue;
         if (vlfind(tab.name)) {
             u8 save = c_outlev;
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21(("(label " + std::string(tab.name) + " already defined)\n").c_str());
             c_outlev = save;
             continue;
@@ -428,7 +428,7 @@ int loadlab(dtareaderdf* r, bool onlyused) {
         void* set = dmadd(tab.name, DM_VLABEL, static_cast<int>(len), len);
         if (!set) {
             u8 save = c_outlev;
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21(("above message refers to value label " + std::string(tab.name) + "; value label not loaded\n").c_str());
             c_outlev = save;
             continue;

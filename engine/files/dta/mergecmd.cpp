@@ -97,7 +97,7 @@ void uniqwarn(mergedf* g, const char* where) {
     if (g->warned) return;
     g->warned = true;
     u8 save = c_outlev;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm("{p 0 4}\n");
     spout21((keynames(g->keys) + " not uniquely identify observations in\n" + where + "\n").c_str());
     spoutkdm("{p_end}\n");
@@ -106,7 +106,7 @@ void uniqwarn(mergedf* g, const char* where) {
 
 int uniqerr(const std::vector<int>& keys, const char* which) {
     u8 save = c_outlev;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spoutkdm("{p 0 4}\n");
     spout21((keynames(keys) + " not uniquely identify observations in the\n" + which + " data\n").c_str());
     spoutkdm("{p_end}\n");

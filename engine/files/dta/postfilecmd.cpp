@@ -306,7 +306,7 @@ int postutil() {
         }
         char name[40];
         for (void* p = dmnext(nullptr, name, DM_POSTFILE, nullptr); p; p = dmnext(p, name, DM_POSTFILE, nullptr)) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21((std::string(name) + "\n").c_str());
             c_outlev = save;
             if (stopflag) return 1;
@@ -322,7 +322,7 @@ int postutil() {
         }
         postview pv = view(p);
         char b[640];
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         std::snprintf(b, sizeof b, "\n%s:\n    %s\n    %d variable%s\n", handle.c_str(), pv.h->fname, pv.h->n,
                       pv.h->n == 1 ? "" : "s");
         spout21(b);

@@ -178,7 +178,7 @@ int restore(int flags) {
             if (rc) {
                 drop_all(1);
                 u8 save = c_outlev;
-                c_outlev = 3;
+                c_outlev = LEV_ERROR;
                 if (rc == 601)
                     spoutkdm("unable to restore data: the preserved copy of the data is gone (file not found)\n");
                 else if (filegone)
@@ -261,7 +261,7 @@ breakcopy::~breakcopy() noexcept(false) {
     }
     i_nvar = nvar;
     if (rc) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spoutkdm("unable to put back the data in memory before the Break\n");
         return;
     }

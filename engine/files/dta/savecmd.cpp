@@ -60,7 +60,7 @@ int save() {
     if (!emptyok && nvar == 0) return error(RC_NOTFOUND);
     if (nobs == 0 || nvar == 0) {
         u8 save = c_outlev;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(nobs == 0 ? "(note: dataset contains 0 observations)\n"
                           : "(note: dataset contains no variables; saved with 0 observations)\n");
         c_outlev = save;

@@ -176,7 +176,7 @@ bool describe(odbchandlesdf* h, SQLUSMALLINT i, SQLCHAR* name, SQLSMALLINT size,
     SQLSMALLINT namelen = 0, dec = 0, nullable = 0;
     sqlerr = odbcfns.SQLDescribeCol(h->stmt, i, name, size, &namelen, type, width, &dec, &nullable);
     if (!sqlok(sqlerr)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
         return false;
     }
@@ -184,7 +184,7 @@ bool describe(odbchandlesdf* h, SQLUSMALLINT i, SQLCHAR* name, SQLSMALLINT size,
         SQLLEN t = 0;
         sqlerr = odbcfns.SQLColAttribute(h->stmt, i, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &t);
         if (!sqlok(sqlerr)) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
             return false;
         }
@@ -196,7 +196,7 @@ bool describe(odbchandlesdf* h, SQLUSMALLINT i, SQLCHAR* name, SQLSMALLINT size,
 int columns(odbchandlesdf* h, SQLSMALLINT* n) {
     sqlerr = odbcfns.SQLNumResultCols(h->stmt, n);
     if (!sqlok(sqlerr)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
         return RC_ODBCFETCH;
     }
@@ -415,13 +415,13 @@ int odbc_load(odbchandlesdf* h) {
     odbcconndf conn(h);
     SQLRETURN cr = conn.connect(true);
     if (!sqlok(cr)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, cr);
         ODBC_Errors(h);
         return RC_ODBCCONNECT;
     }
     if (!sqlok(conn.allocstmt())) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
         return RC_ODBCCONNECT;
     }
@@ -431,7 +431,7 @@ int odbc_load(odbchandlesdf* h) {
     text.push_back(0);
     sqlerr = odbcfns.SQLExecDirect(h->stmt, text.data(), SQL_NTS);
     if (!sqlok(sqlerr)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
         ODBC_Errors(h);
         return RC_ODBCCONNECT;

@@ -128,7 +128,7 @@ void setparam(paramdf* p, int j) {
 
 // Reports a failed statement; 682.
 int stmtfail(odbchandlesdf* h, SQLRETURN r) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, r);
     ODBC_Errors(h);
     return RC_ODBCCONNECT;

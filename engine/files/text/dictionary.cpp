@@ -73,7 +73,7 @@ bool isdigits(const char* t) {
 }
 
 int notallowed(const char* what) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21((std::string(what) + " not allowed\n").c_str());
     return RC_BADDICT;
 }
@@ -424,7 +424,7 @@ int dictload(recbufdf* b, sreaddf* m, const cmdline& line, bool infile) {
         return rc;
     }
     if (infile) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("\n");
     }
     rc = loaddata(b, m, line);

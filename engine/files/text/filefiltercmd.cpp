@@ -33,7 +33,7 @@ void setresults(long count, size_t from, size_t to) {
 }
 
 int say3(const std::string& text) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(text.c_str());
     return RC_SYNTAX;
 }
@@ -63,18 +63,18 @@ int filefilter() {
     const bool exists = realfileexists(newname);
     if (exists && !replace) return fierr(602, newname);
     if (std::strcmp(oldname, newname) == 0) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21((std::string("\n") + oldname + " and " + newname + " must be different.\n").c_str());
         return RC_FILEEXISTS;
     }
     if (exists) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21((std::string("(file ") + newname + " was replaced)\n").c_str());
     }
     if (int rc = convert_exp2ascii(&from)) return rc;
     if (int rc = convert_exp2ascii(&to)) return rc;
     if (from.empty()) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("(from() option is empty, therefore whole operation is irrelevant;\n input file will be copied to output file)\n");
     }
     const int in = kv_open(oldname, KV_NOMSG);

@@ -140,7 +140,7 @@ int outfile() {
             if (o.comma) o.missing = findopt("missing", 1, 0);
         }
         if (o.rjs && o.fjs) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("options -rjs- and -fjs- may not be combined\n");
             return RC_SYNTAX;
         }

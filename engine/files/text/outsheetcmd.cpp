@@ -79,7 +79,7 @@ int outsheet() {
     char dl[80];
     findargn("delimiter", 5, dl, sizeof dl, 1);
     if (comma && dl[0]) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("both comma and delimiter() not allowed\n");
         return RC_SYNTAX;
     }

@@ -109,7 +109,7 @@ int xmluse_check(const char* path, xmloptsdf* opt, bool discover, bool check) {
     std::string found;
     if (int rc = xml_discover_doctype(path, &found)) return rc;
     if (discover) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(("(using doctype(" + found + ") for " + path + ")\n").c_str());
         spoutflush();
         opt->doctype = found;

@@ -216,15 +216,15 @@ std::string getsasdsname(const std::string& filename) {
     if (size_t dot = n.find('.'); dot != std::string::npos) n.resize(dot);
     if (n.size() > 8) {
         n.resize(8);
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spoutkdm("{p 0 10}warning: internally recorded dataset name was shortened to ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(n.c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(" in ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(filename.c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdm("{p_end}\n");
     }
     return upper(n);

@@ -357,10 +357,10 @@ int cmd_inspect(int clear) {
 
 int cls_toplist() {
     rclear();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
+    vable = ABLE_NOTALLOWED;
+    ifable = ABLE_NOTALLOWED;
+    oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     const bool types = findopt("classtype", 6, 0);
     const bool dots = findopt("dots", 3, 0);

@@ -318,10 +318,10 @@ static int setstyle_ic(const std::string& given) {
 }
 
 int setstyle() {
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
+    vable = ABLE_NOTALLOWED;
+    ifable = ABLE_NOTALLOWED;
+    oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     char arg[512];
     findargasis("style", 5, arg, sizeof arg);

@@ -198,7 +198,7 @@ int pr_hdr2(const cmdline& line, int numbered) {
 
 int clistcmd() {
     cmdline line;
-    if (int rc = parse({.opable = 0, .byable = 0, .tsok = 0}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &line)) return rc;
     if (recipeheap_next)
         if (int rc = rcpxeqinit()) return rc;
     const int labels = findopt("label", 1, 1), numbered = findopt("obs", 1, 1), header = findopt("header", 1, 1),

@@ -124,7 +124,7 @@ int confvar(const std::string& mod) {
     int exact = 0;
     if (mod != "new") {
         cmdline line;
-        if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+        if (int rc = parse({.oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
         exact = findopt("exact", 2, 0);
         if (int rc = chkopt()) return rc;
         resettok(&start);

@@ -22,7 +22,7 @@ static int usage(int rc) {
 // datatimer varname [=exp] [in], rep(#) [store | null]
 int datatimer() {
     cmdline line;
-    int rc = parse({.vable = 1, .ifable = 3, .opable = 0, .wable = 0}, &line);
+    int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_OPTIONAL}, &line);
     if (rc) return usage(rc);
     if (line.nvars != 1) return error(RC_TOOMANYVARS);
     int reps = findopta("rep", 3, 0);

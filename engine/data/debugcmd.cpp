@@ -152,7 +152,7 @@ int debug() {
     }
     if (w == "class") {
         cmdline line;
-        if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+        if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
         int top = findopt("top", 3, 0);
         int summary = findopt("summary", 3, 0);
         int type = findopta("type", 4, 0);

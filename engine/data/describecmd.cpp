@@ -168,7 +168,7 @@ int stdesccmd() {
     retval_set_scalar("widthmax", reparmaxwidth());
     retval_set_scalar("changed", updata >= 1 ? 1 : 0);
     cmdline line;
-    if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int shrt = findopt("short", 1, 0), detail = findopt("detail", 1, 0), date = findopt("date", 2, 1),
               all = findopt("all", 3, 0), vl = findopt("varlist", 4, 0), numbers = findopt("numbers", 1, 0),
               fullnames = findopt("fullnames", 1, 0);

@@ -35,7 +35,7 @@ int stdircmd() {
     if (speclength() > 498) return errret("file specification too long\n", 198);
     pushtok("using");
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 2}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = UABLE_NAMEOPTIONAL}, &line)) return rc;
     const int wide = findopt("wide", 1, 0);
     if (int rc = chkopt()) return rc;
     std::string spec = std::strcmp(filesp, " ") == 0 ? "" : filesp;

@@ -139,7 +139,7 @@ int doit(const cmdline& line, int source, int target, const char* name, bool ext
 
 // Parses the line into line: the one variable of the list and the generate() name; 0 or a code.
 int onevar(cmdline* line, int* v, std::string* gen) {
-    if (int rc = parse({.vable = 1, .opable = 0}, line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .opable = ABLE_OPTIONAL}, line)) return rc;
     if (line->nvars > 1) return error(RC_TOOMANYVARS);
     *v = line->var(0);
     char buf[64];

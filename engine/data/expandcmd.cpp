@@ -34,7 +34,7 @@ void ignoredmsg(int n, const char* what) {
 int expand() {
     pfixeq();
     cmdline line;
-    if (int rc = parse({.vable = 3, .opable = 0, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_REQUIRED}, &line)) return rc;
     findopt("clear", 5, 0);
     findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;

@@ -241,7 +241,7 @@ int dovar(const cmdline& line, int v, std::vector<u8>* mark) {
 
 int examine() {
     cmdline line;
-    if (int rc = parse({.byable = 0}, &line)) return rc;
+    if (int rc = parse({.byable = ABLE_OPTIONAL}, &line)) return rc;
     std::vector<u8> mark(static_cast<size_t>(std::max(0, line.last - line.first + 1)));
     for (int i = 0; i < line.nvars; i++)
         if (int rc = dovar(line, line.var(i), &mark)) return rc;

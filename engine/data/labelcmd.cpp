@@ -146,7 +146,7 @@ int labgen() {
         if (std::strcmp(buf.c_str(), ",") == 0) {
             ungettok();
             cmdline line;
-            if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+            if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
             add = findopt("add", 1, 0);
             modify = findopt("modify", 6, 0);
             fix = findopt("fix", 3, 1);
@@ -273,7 +273,7 @@ int labcopy() {
     if (int rc = chkname(from.c_str(), 1)) return rc;
     if (int rc = chkname(to.c_str(), 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     if (!vlfind(from.c_str())) return labnotfound(from.c_str());
@@ -307,7 +307,7 @@ int labsave() {
     }
     resettok(&after);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     dflttype("do");
@@ -474,7 +474,7 @@ int lablang() {
     settok(e);
     if (int rc = mll_chkname(name.c_str(), 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int ren = findopt("rename", 3, 0), nw = findopt("new", 3, 0), copy = findopt("copy", 4, 0),
               del = findopt("delete", 6, 0);
     if (int rc = chkopt()) return rc;

@@ -690,7 +690,7 @@ bool varisconstant(const listcoldf& c) {
 
 int listcmd_u(int fast_default) {
     listoptsdf o;
-    if (int rc = parse({.opable = 0, .byable = 0, .tsok = 0}, &o.line)) return rc;
+    if (int rc = parse({.opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &o.line)) return rc;
     if (byvar) resetopt();
     o.linesize = std::min(dorir_linewidth, 255);
     o.label = findopt("label", 1, 1);

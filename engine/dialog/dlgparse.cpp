@@ -183,7 +183,7 @@ static bool atend() { return gettok(prsestd)[0] == 0; }
 // Options of the rest of the line through the command parser; only options are allowed.
 static int optparse() {
     cmdinit_plus_byvar();
-    opable = 1;
+    opable = ABLE_REQUIRED;
     return parse();
 }
 

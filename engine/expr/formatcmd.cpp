@@ -35,7 +35,7 @@ static void errline(const char* text) {
 static int fmtvarlist(cmdline* line) {
     vexists = 1;
     vrange = 0;
-    int rc = ssvlist({.vable = 0}, line);
+    int rc = ssvlist({.vable = ABLE_OPTIONAL}, line);
     if (!vrange) lnvar = line->nvars = 0;
     return rc;
 }

@@ -90,7 +90,7 @@ int stfile_open() {
     if (int rc = getnewhandle(&name)) return rc;
     if (lookup(name)) return errmsg("file handle " + name + " already exists", 110);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int rd = findopt("read", 1, 0);
     const int wt = findopt("write", 1, 0);
     if (!rd && !wt) {
@@ -742,7 +742,7 @@ int stfile_read() {
 
 int noclauses() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 3, .uable = 3}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_NOTALLOWED, .uable = ABLE_NOTALLOWED}, &line);
 }
 
 int stfile_sersetwrite() {

@@ -68,7 +68,7 @@ int _asis_use_wrk(const char* name) {
 int parse_using(int options) {
     pushtok("using");
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = options ? 0 : 3, .uable = 1}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = options ? ABLE_OPTIONAL : ABLE_NOTALLOWED, .uable = ABLE_REQUIRED}, &line);
 }
 
 int asis_use() {

@@ -379,7 +379,7 @@ int tsnatscalecmd_wrk() {
     if (int rc = getnumtok(&x2, true)) return rc;
     if (int rc = getnumtok(&n, false)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     static const struct {
         const char* word;
         int unit;

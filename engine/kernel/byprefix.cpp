@@ -60,7 +60,7 @@ int parseby(int sortdefault, int* rc0) {
     *colon = 0;
     settok(rest);
     cmdline line;
-    int rc = parse(parsespec{.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line);
+    int rc = parse(parsespec{.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line);
     *colon = ':';
     if (rc) return rc;
     int sorted = findopt("sort", 1, sortdefault);

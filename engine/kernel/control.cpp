@@ -204,8 +204,8 @@ int opbrace() { return vernum >= 800 ? opbrace8() : opbrace7(); }
 // Reads the condition that follows on the line; its value at the first observation.
 static int readcond(u8* value) {
     pushtok("if");
-    vable = 3;
-    ifable = 1;
+    vable = ABLE_NOTALLOWED;
+    ifable = ABLE_REQUIRED;
     lvxtra = 1;
     if (int rc = parse()) return rc;
     *value = selobs(nobs1) ? 1 : 0;
@@ -366,8 +366,8 @@ int elsecmd() {
 // continue [, break]
 int continuecmd() {
     if (!breakallowed) return error(RC_OUTOFCONTEXT);
-    vable = ifable = oable = 3;
-    opable = 0;
+    vable = ifable = oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     int brk = findopt("break", 2, 0);
     if (int rc = chkopt()) return rc;

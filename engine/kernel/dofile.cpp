@@ -359,7 +359,7 @@ static int dooptions(u8* stop) {
     *stop = 1;
     if (!comma) return 0;
     settok(comma + 1);
-    opable = 0;
+    opable = ABLE_OPTIONAL;
     noptn = 0;
     if (int rc = proption()) return rc;
     *stop = static_cast<u8>(findopt("stop", 1, 1));

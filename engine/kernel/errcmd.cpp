@@ -67,7 +67,7 @@ static int extended_error(double value) {
 int errcmd() {
     pushtok("=");
     cmdline line;
-    if (parse({.vable = 3, .oable = 3, .ifable = 3, .wable = 1}, &line)) return RC_BADSPEC;
+    if (parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wable = ABLE_REQUIRED}, &line)) return RC_BADSPEC;
     return extended_error(xeq(wepgm, 1));
 }
 

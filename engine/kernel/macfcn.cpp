@@ -87,10 +87,10 @@ int nomore198() { return *gettok(prsestd) ? error(RC_SYNTAX) : 0; }
 
 // Reads the rest of the line with the standard parser, options only.
 int optionsonly() {
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
+    vable = ABLE_NOTALLOWED;
+    ifable = ABLE_NOTALLOWED;
+    oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     return parse();
 }
 

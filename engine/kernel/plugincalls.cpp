@@ -522,10 +522,10 @@ int pluginxeq_wrk(plugindf* record, int kind, int argc, char** argv) {
 int pluginxeq(plugindf* record) { return pluginxeq_wrk(record, 0, 0, nullptr); }
 
 int plugincall(plugindf* record) {
-    byable = 3;
-    wgtable = 3;
-    wable = 3;
-    opable = 0;
+    byable = ABLE_NOTALLOWED;
+    wgtable = ABLE_NOTALLOWED;
+    wable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     std::vector<char> buffer(PLUGIN_ARGBYTES);
     std::vector<char*> argv(PLUGIN_MAXARGS + 1, nullptr);

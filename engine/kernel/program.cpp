@@ -280,8 +280,8 @@ int byability(const char* name) {
 // ---- define ----------------------------------------------------------------------------------
 
 int pgmgen_wrk(const char* name) {
-    opable = 0;
-    vable = 3;
+    opable = ABLE_OPTIONAL;
+    vable = ABLE_NOTALLOWED;
     if (int rc = parse()) return rc;
     if (findopt("plugin", 4, 0)) {
         char file[512];

@@ -33,7 +33,7 @@ static const resetter reset_here({assert_examined, assert_contra, assert_const})
 int stassert() {
     if (byvar != 2) pushtok("=");
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 0, .ifable = 0, .opable = 0, .byable = 0, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wable = ABLE_REQUIRED}, &line)) return rc;
     if (byvar) resetopt();
     int rc0 = findopt("rc0", 1, 0);
     int null = findopt("null", 1, 0);

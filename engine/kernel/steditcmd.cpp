@@ -15,7 +15,7 @@ namespace dorir {
 
 int stedit(int editable) {
     cmdline line;
-    if (int rc = parse({.opable = 0}, &line)) return rc;  // options are allowed
+    if (int rc = parse({.opable = ABLE_OPTIONAL}, &line)) return rc;  // options are allowed
     const int label = findopt("label", 1, 1);
     if (int rc = chkopt()) return rc;
     std::vector<int> cols(line.vars, line.vars + line.nvars);

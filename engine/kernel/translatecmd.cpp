@@ -92,7 +92,7 @@ int translate_cmd() {
         outkind = kindof(out);
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int replace = findopt("replace", 7, 0) == 1;
     char given[40];
     findargn("translator", 1, given, 33, 1);

@@ -109,7 +109,7 @@ int vercmd() {
     std::string opts = ", " + std::string(rest, colon ? static_cast<size_t>(colon - rest) : std::strlen(rest));
     settok(opts.c_str());
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int m = findopt("missing", 3, 0) ? mvmodern : (v >= 800);
     char born[81];
     findargasis("born", 4, born, sizeof born);

@@ -206,7 +206,7 @@ static int vers_other(int all, const std::string& suffix) {
 static int parse_file_clause() {
     pushtok("using");
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line);
 }
 
 // which name [, all]

@@ -234,7 +234,7 @@ int mlpost() {
     const char* V = given > 1 ? names[1] : nullptr;
     const char* C = given > 2 ? names[2] : nullptr;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int clear = findopt("clear", 5, 1);
     int fatal = findopt("fatal", 5, 0);
     char depname[64];
@@ -354,7 +354,7 @@ int mlrepost() {
         }
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int esvar = 0;
     if (int rc = esampleopt(&esvar)) return rc;
     int rename = bname[0] ? findopt("rename", 3, 0) : 0;

@@ -31,7 +31,7 @@ namespace dorir {
 // Parses the rest of the line as options only.
 static int optionsonly() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line);
 }
 
 // The held set's name after the subcommand word; 198 when none follows.

@@ -90,7 +90,7 @@ int verify_nomissings(const cmdline& line, int x, int y) {
 
 int fft_u() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (line.nvars < 1 || line.nvars > 2) return error(RC_TOOFEWVARS);
     const int x = line.var(0), y = line.nvars == 2 ? line.var(1) : 0;
     const double sign = findopt("idft", 4, 0) ? 1.0 : -1.0;

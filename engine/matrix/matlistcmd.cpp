@@ -159,7 +159,7 @@ int matlist() {
     char name[40];
     if (int rc = parseexmatname(name, 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     char title[512], fmt[64];
     findargasis("title", 1, title, sizeof title);
     findargasis("format", 1, fmt, 49);

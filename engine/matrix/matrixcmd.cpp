@@ -235,7 +235,7 @@ int matrename() {
     if (int rc = parseexmatname(newn, 2)) return rc;
     if (int rc = chkreserved(newn + 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     if (!replace && dmfind0(newn + 1, mxnmt(newn))) return exmatexists(newn);
@@ -296,7 +296,7 @@ int postmatrixcmd(char letter) {
     std::snprintf(src, sizeof src, "%.39s", token);
     if (int rc = chkname(src, 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int copy = findopt("copy", 4, 0);
     if (int rc = chkopt()) return rc;
     if (!dmfind0(src, DM_MATRIX)) return gnrnotfound(src);
@@ -383,7 +383,7 @@ static int userdicns() {
         settok(opts.data());
         gettok(prseopt);
         if (std::strcmp(token, ",") != 0) return error(RC_SYNTAX);
-        if (int rc = proption({.opable = 0})) return rc;
+        if (int rc = proption({.opable = ABLE_OPTIONAL})) return rc;
     }
     const int r = findopt("r", 1, 0);
     if (int rc = chkopt()) return rc;

@@ -170,7 +170,7 @@ static int setscalar(bool est) {
     initialize_compexp_shared();
     wprogtype = EXP_NUMERIC;
     cmdline line;
-    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wable = ABLE_REQUIRED}, &line)) return rc;
     double x = xeq(wepgm, line.first);
     return est ? estval_reset_scalar(name, x) : myretval_reset_scalar(name, x);
 }

@@ -28,7 +28,7 @@ static int scagen(bool skipword) {
     initialize_compexp_shared();
     wprogtype = vernum >= 820 ? EXP_ANY : EXP_NUMERIC;
     cmdline line;
-    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wable = ABLE_REQUIRED}, &line)) return rc;
     if (wepgm->restype == 0) {
         double x = xeq(wepgm, line.first);
         return sclrsv(name, &x);

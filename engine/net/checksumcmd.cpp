@@ -35,7 +35,7 @@ int cksum() {
         ungettok();
     }
     cmdline parsed;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     char saving[500];
     const int sv = findusg(2, saving, 1);
     int save = 0, replace = 0;

@@ -151,7 +151,7 @@ int netsearchcmd() {
         words.push_back(w);
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     const int errnone = findopt("errnone", 7, 0);
     const int everywhere = findopt("everywhere", 1, 0);
     const int filenames = findopt("filenames", 1, 0);

@@ -123,7 +123,7 @@ void field(const char* label, const std::string& value) {
 // The parse of a form that takes options only.
 int parseoptsonly() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line);
 }
 
 // The from() option (full word) through the source words and cpdirname, or the current

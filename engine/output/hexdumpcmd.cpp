@@ -460,7 +460,7 @@ int xdump() {
     retval_clear();
     pushtok("using");
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     bool tab = findopt("tabulate", 3, 0) == 1;
     bool res = findopt("results", 3, 0) == 1;
     bool an = findopt("analyze", 1, 0) == 1 || tab || res;

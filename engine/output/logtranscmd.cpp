@@ -229,7 +229,7 @@ int logtrans(int, int which) {
         copyz(dst, src);
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int replace = findopt("replace", 7, 0) == 1;
     int ll = findopta("ll", 2, 79);
     if (int rc = chkrange("ll", ll, 40, 255)) return rc;

@@ -470,7 +470,7 @@ int mycmdlookup() {
     if (kw.empty()) return error(RC_SYNTAX);
     c_ptr += comma == std::string::npos ? rest.size() : comma;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int where = dorir_searchdefault;
     if (findopt("local", 1, 0) == 1) where = 1;
     if (findopt("net", 1, 0) == 1) where = 2;

@@ -332,7 +332,7 @@ int fvlist() {
     if (!rc) {
         toc->state = 2;
         blist[0] = lnvar;
-        if (vable == 1 && toc->nterms == 0) rc = required("varlist");
+        if (vable == ABLE_REQUIRED && toc->nterms == 0) rc = required("varlist");
     }
     if (!rc && toc->nterms) vrange = 1;
     if (!rc && recipeheap_next) rc = rcpxeqinit();

@@ -85,7 +85,7 @@ static int restore() {
     std::string name;
     if (int rc = readname(&name)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int keep = findopt("hold", 1, 0);
     if (int rc = chkopt()) return rc;
     void* holder = dmfind0(name.c_str(), DM_HRETURN);

@@ -52,7 +52,7 @@ static int expvalue(std::span<char> buf) {
     ungettok();
     wprogtype = 3;
     cmdline line;
-    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wable = ABLE_REQUIRED}, &line)) return rc;
     if (wepgm->restype == 1) {
         char s[246];
         sxeq(wepgm, line.first, s);
@@ -401,7 +401,7 @@ int stgettok() {
     if (token[0] && std::strcmp(token, ",") != 0) return notalow(token);
     ungettok();
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     findargn("parse", 1, g.parse, sizeof g.parse, 1);
     int quotes = findopt("quotes", 1, 0);
     char m[40];

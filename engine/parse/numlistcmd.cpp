@@ -61,7 +61,7 @@ static int numlist_wrk(std::span<char> list) {
         copyz(list, token);
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int flags = 0;
     if (findopt("ascending", 3, 0))
         flags |= NL_ASCENDING;

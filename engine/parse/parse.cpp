@@ -84,7 +84,7 @@ int moveto_opt_arg_end() {
 }
 
 int proption() {
-    if (opable == 3) return notalow("options");
+    if (opable == ABLE_NOTALLOWED) return notalow("options");
     gettok(prseopt);
     for (;;) {
         if (!token[0] || std::strcmp(token, ",") == 0) return 0;
@@ -103,10 +103,10 @@ int proption() {
 int mkobsno() {
     const char* t = token;
     if ((t[0] == 'f' || t[0] == 'F') && !t[1]) return 1;
-    if ((t[0] == 'l' || t[0] == 'L') && !t[1]) return oable == 2 ? OBS_UNBOUNDED : nobs;
+    if ((t[0] == 'l' || t[0] == 'L') && !t[1]) return oable == OABLE_PASTEND ? OBS_UNBOUNDED : nobs;
     int n = 0;
     if (cnvstoi(t, &n) == 0) {
-        if (n < 0 && oable != 2) n = nobs + 1 + n;
+        if (n < 0 && oable != OABLE_PASTEND) n = nobs + 1 + n;
         if (n > 0) return n;
     }
     spout21(("'" + std::string(t) + "' invalid obs no\n").c_str());
@@ -114,7 +114,7 @@ int mkobsno() {
 }
 
 int prin() {
-    if (oable == 3) return notalow("in range");
+    if (oable == ABLE_NOTALLOWED) return notalow("in range");
     if (byvar || bydprogram) return errret("'in' may not be combined with 'by'\n", 190);
     if (orange) return error(RC_SYNTAX);
     gettok(prsenum);
@@ -128,7 +128,7 @@ int prin() {
     } else {
         ungettok();
     }
-    if (last < first || (oable != 2 && last > nobs)) return errret("Obs. nos. out of range\n", 198);
+    if (last < first || (oable != OABLE_PASTEND && last > nobs)) return errret("Obs. nos. out of range\n", 198);
     nobs1 = first;
     nobs2 = last;
     orange = 1;
@@ -136,13 +136,13 @@ int prin() {
 }
 
 int prusing() {
-    if (uable == 3) return notalow("using");
+    if (uable == ABLE_NOTALLOWED) return notalow("using");
     if (gettokfn(filesp) == 0) return 0;
     bool quoted = token[0] == '"';
     filesp[0] = 0;
     if (!quoted && (!token[0] || std::strcmp(token, ")") == 0 || std::strcmp(token, ",") == 0)) {
         ungettok();
-        if (uable == 2 && (!token[0] || std::strcmp(token, ",") == 0)) {
+        if (uable == UABLE_NAMEOPTIONAL && (!token[0] || std::strcmp(token, ",") == 0)) {
             copyz(filesp, " ");
             return 0;
         }
@@ -175,7 +175,7 @@ int setweightname(const char* word) {
 int prbexp() {
     gettok(prsestd);
     if (std::strcmp(token, "]") == 0) return 0;
-    if (wgtable == 3) return notalow("weights");
+    if (wgtable == ABLE_NOTALLOWED) return notalow("weights");
     if (weclause) return errret("too many weights\n", 198);
     if (int rc = setweightname(std::string(token).c_str())) return rc;
     if (gtokis('=') == 198) return RC_SYNTAX;
@@ -187,14 +187,14 @@ int prbexp() {
 
 // One "if" clause. A second one ends the parse under lvxtra (stopatsecond), else it is 198.
 static int prif(bool stopatsecond) {
-    if (ifable == 3) return notalow("if");
+    if (ifable == ABLE_NOTALLOWED) return notalow("if");
     if (ifclause) {
         if (stopatsecond && lvxtra) return -1;
         return error(RC_SYNTAX);
     }
     int save = i_nvar;
-    if (oable == 2) i_nvar = nvar;
-    int rc = exprhooks.compile(exprhooks.ifpgm, 0, 0, ifable == 4);
+    if (oable == OABLE_PASTEND) i_nvar = nvar;
+    int rc = exprhooks.compile(exprhooks.ifpgm, 0, 0, ifable == IFABLE_UNCOMPILED);
     i_nvar = save;
     if (rc) return rc;
     ifclause = 1;
@@ -203,9 +203,9 @@ static int prif(bool stopatsecond) {
 
 // "=" exp: an old-style weight where weights are allowed, else the =exp clause.
 static int preqexp() {
-    if (wable == 3 && wgtable == 3) return notalow("=exp");
+    if (wable == ABLE_NOTALLOWED && wgtable == ABLE_NOTALLOWED) return notalow("=exp");
     if (weclause) return error(RC_SYNTAX);
-    if (wgtable != 3) {
+    if (wgtable != ABLE_NOTALLOWED) {
         wgttype = origwgttype = 0;
         wgtold = 1;
         wprogtype = 0;
@@ -254,9 +254,9 @@ static int leftover() {
 int parse1() {
     wgtold = wgttype = origwgttype = 0;
     keep lev(c_outlev, LEV_ERROR);  // messages at the error level; the caller's level back on every exit
-    if (ifable == 2) ifable = 0;
+    if (ifable == IFABLE_ASOPTIONAL) ifable = ABLE_OPTIONAL;
     if (byvar) {
-        if (byable == 3) return error(RC_NOTWITHBY);
+        if (byable == ABLE_NOTALLOWED) return error(RC_NOTWITHBY);
         orange = 1;
     } else {
         nobs1 = nobss1 = 1;
@@ -267,15 +267,15 @@ int parse1() {
     ifclause = weclause = vrange = 0;
     filesp[0] = 0;
     noptn = 0;
-    if (oable == 2) nobs2 = nobss2 = OBS_UNBOUNDED;
+    if (oable == OABLE_PASTEND) nobs2 = nobss2 = OBS_UNBOUNDED;
     if (int rc = ssvlist()) return rc;
     if (int rc = clauses(false)) return rc;
-    if (oable == 2) oable = 0;
-    if (uable == 2) uable = 1;
-    if (oable == 1 && !orange) return required("in range");
+    if (oable == OABLE_PASTEND) oable = ABLE_OPTIONAL;
+    if (uable == UABLE_NAMEOPTIONAL) uable = ABLE_REQUIRED;
+    if (oable == ABLE_REQUIRED && !orange) return required("in range");
     if (v_or_o_req == 1 && !orange && !vrange && !ifclause) return required("varlist or in range");
-    if (uable == 1 && !filesp[0]) return required("using");
-    if (wable == 1 && !weclause) return required("=exp");
+    if (uable == ABLE_REQUIRED && !filesp[0]) return required("using");
+    if (wable == ABLE_REQUIRED && !weclause) return required("=exp");
     if (int rc = leftover()) return rc;
     if (wgtold) {
         if (vernum >= 300) return error(RC_SYNTAX);

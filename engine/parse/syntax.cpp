@@ -807,9 +807,9 @@ static int optvarlist(const uopdf& o, const char* text, std::string* out, const 
                       const std::string& skip2) {
     tokguard saved;
     u8 svable = vable, svexists = vexists, sts = parinfo.tsok;
-    vable = 1;
+    vable = ABLE_REQUIRED;
     vexists = 1;
-    parinfo.tsok = o.asis ? 0 : 3;
+    parinfo.tsok = o.asis ? ABLE_OPTIONAL : ABLE_NOTALLOWED;
     settok(text);
     int rc = ssvlist();
     std::string label = std::string(o.name) + "()";
@@ -1009,9 +1009,9 @@ static int stdfmt_u(uoplistdf* list) {
 
     if (cv.ts) {
         sretval_clear();
-        parinfo.tsok = 0;
+        parinfo.tsok = ABLE_OPTIONAL;
     } else {
-        parinfo.tsok = 3;
+        parinfo.tsok = ABLE_NOTALLOWED;
     }
     vable = cv.presence;
     vexists = cv.existing;
@@ -1021,7 +1021,7 @@ static int stdfmt_u(uoplistdf* list) {
     wgtallowt = cw.wgtallowed;
     ifable = ci.presence == 1 ? 0 : ci.presence;
     wable = ce.presence;
-    opable = list->n ? 0 : 3;
+    opable = list->n ? ABLE_OPTIONAL : ABLE_NOTALLOWED;
     resettok(&pos);
     // An in range is refused only while the arguments of a program run by the by prefix are
     // parsed, not in every command such a program runs.

@@ -300,7 +300,7 @@ int extractvariable(int* var, std::span<char> innerop, const char* split, const 
 }
 
 int operelement_each(operattachfn attach, void* ctx) {
-    if (parinfo.tsok == 3) return error(RC_TSOP_NOTALLOWED);
+    if (parinfo.tsok == ABLE_NOTALLOWED) return error(RC_TSOP_NOTALLOWED);
     const char* start = lwheretok();
     if (!start) return vlistinvalid();
     const char *split, *vb, *ve, *end;
@@ -481,16 +481,16 @@ int ssvlist() {
     bool existing = vexists != 0;
     gettok(existing ? prsestd2 : prsestd);
     if (iskeyorb(token)) {
-        if (existing && vable != 3)
+        if (existing && vable != ABLE_NOTALLOWED)
             defaultlist();
         else
             lnvar = 0;
         blist[0] = lnvar;
-        if (vable == 1) return required("varlist");
+        if (vable == ABLE_REQUIRED) return required("varlist");
         ungettok();
         return 0;
     }
-    if (vable == 3) {
+    if (vable == ABLE_NOTALLOWED) {
         lnvar = 0;
         return notalow("varlist");
     }
@@ -529,10 +529,10 @@ int parse_varnames(const char* text, int newlist, std::string* out) {
     tokguard saved;
     resetparse();
     vexists = newlist ? 0 : 1;
-    vable = 1;
-    ifable = 3;
-    oable = 3;
-    parinfo.tsok = 0;
+    vable = ABLE_REQUIRED;
+    ifable = ABLE_NOTALLOWED;
+    oable = ABLE_NOTALLOWED;
+    parinfo.tsok = ABLE_OPTIONAL;
     settok(text);
     int rc = parse();
     for (int i = 0; rc == 0 && i < lnvar; i++) {

@@ -172,7 +172,7 @@ static int mparse(mparsedf* r) {
     }
     if (*p == ',') {
         settok(p + 1);
-        if (int rc = proption({.opable = 0})) return rc;
+        if (int rc = proption({.opable = ABLE_OPTIONAL})) return rc;
         if (*peektok_chr()) return error(RC_SYNTAX);
     }
     return 0;
@@ -456,7 +456,7 @@ static int nameoptions() {
     if (!*p) return 0;
     if (*p != ',') return error(RC_SYNTAX);
     settok(p + 1);
-    if (int rc = proption({.opable = 0})) return rc;
+    if (int rc = proption({.opable = ABLE_OPTIONAL})) return rc;
     if (*peektok_chr()) return error(RC_SYNTAX);
     return 0;
 }

@@ -40,7 +40,7 @@ static int cls_method(bool withsingle) {
 
 int clusterus() {
     cmdline line;
-    if (int rc = parse(parsespec{.opable = 0}, &line)) return rc;
+    if (int rc = parse(parsespec{.opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (int rc = pollbreak()) return rc;
     int measure = 0;
@@ -77,7 +77,7 @@ int clusterus() {
 
 int clustermatus() {
     cmdline line;
-    if (int rc = parse(parsespec{.vable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse(parsespec{.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = pollbreak()) return rc;
     std::string mat;
     cls_nameopt("dmatrix", 4, &mat);

@@ -70,7 +70,7 @@ int matdissim() {
     cmdline line;
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
-        if (int rc = parse(parsespec{.vable = 0, .opable = 0}, &line)) return rc;
+        if (int rc = parse(parsespec{.vable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL}, &line)) return rc;
     }
     dynmattype = DM_MATRIX;
     const int vars = findopt("variables", 3, 0) == 1;

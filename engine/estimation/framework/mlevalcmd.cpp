@@ -52,7 +52,7 @@ int mleval() {
     if (int rc = gtokis('=')) return rc;
     if (int rc = readname(&vec)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     double eqv = 1;
     findoptv("equation", 2, &eqv, 1, 0);
     const int e = static_cast<int>(std::lround(eqv));

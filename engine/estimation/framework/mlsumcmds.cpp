@@ -232,7 +232,7 @@ int mlsum() {
     mlcalldf c;
     if (int rc = readname(&c.sname)) return rc;
     wprogtype = EXP_NUMERIC;
-    if (int rc = parse({.vable = 3, .oable = 3, .wgtable = 3, .opable = 0, .wable = 1}, &c.line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_REQUIRED}, &c.line)) return rc;
     const bool weighted = findopt("weight", 3, 1) != 0;
     if (int rc = chkopt()) return rc;
     if (int rc = findsample(&c.samp)) return rc;
@@ -283,7 +283,7 @@ static int sumsetup(mlcalldf* c, int most) {
     if (int rc = readname(&c->sname)) return rc;
     if (int rc = readname(&c->mname)) return rc;
     wprogtype = EXP_NUMERIC;
-    if (int rc = parse({.vable = 3, .oable = 3, .wgtable = 3, .opable = 0, .wable = 1}, &c->line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_REQUIRED}, &c->line)) return rc;
     readeqs(most, c);
     if (int rc = chkopt()) return rc;
     return readmodel(c);
@@ -421,7 +421,7 @@ static int bysum(mlcalldf* c, const byvarsdf& v) {
 static int bysetup(mlcalldf* c, int withlist) {
     if (int rc = readname(&c->sname)) return rc;
     if (int rc = readname(&c->mname)) return rc;
-    return parse({.vable = withlist ? 1 : 3, .oable = 3, .wgtable = 3, .opable = 0, .wable = 3, .tsok = 3}, &c->line);
+    return parse({.vable = withlist ? ABLE_REQUIRED : ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_NOTALLOWED, .tsok = ABLE_NOTALLOWED}, &c->line);
 }
 
 // The variable of option name(varname), or 0 when the option is absent.

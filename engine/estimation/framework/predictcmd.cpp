@@ -766,7 +766,7 @@ static int predwrk(const cmdline& line) {
 int predict() {
     vexists = 0;
     cmdline line;
-    if (int rc = parse({.vable = 1, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int rc = predwrk(line);
     if (rc == 0) i_nvar = nvar;
     return rc;

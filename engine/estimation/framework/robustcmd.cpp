@@ -120,7 +120,7 @@ static int optvar(const char* name, int minabbrev, int* v) {
 static int robustus_u() {
     robsvydf r;
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (!vrange || line.nvars == 0) return error(RC_REQUIRED);
     if (line.nvars > 200) return error(RC_TOOMANYVARS);

@@ -83,7 +83,7 @@ static int svypost(const svydf* s) {
 static int svy_u() {
     svydf s;
     cmdline line;
-    if (int rc = parse({.vable = 1, .wgtable = 0, .opable = 0, .wgtallowt = 4 | 8}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 4 | 8}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     s.vars.assign(line.vars, line.vars + line.nvars);
     s.stratavar = svyoptvar("strata", 3);

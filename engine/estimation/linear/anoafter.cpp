@@ -110,7 +110,7 @@ static int refprse(refdf* r) {
     std::string model = comma == std::string::npos ? text : text.substr(0, comma);
     std::string opts = comma == std::string::npos ? "" : text.substr(comma);
     noptn = 0;
-    opable = 0;
+    opable = ABLE_OPTIONAL;
     settok(opts.data());
     if (!opts.empty()) {
         gettok(prseopt);

@@ -157,7 +157,7 @@ static int anorp(anova_struct* m, anooptdf* o) {
 // The parser settings anova and manova share: varlists and by (replay only under by), options,
 // aweights and fweights for a new fit; then the line is parsed.
 int anoparseline(bool replay, cmdline* line) {
-    if (int rc = parse({.vable = 3, .wgtable = replay ? 0 : 1, .opable = 1, .byable = replay ? 3 : 1, .wgtallowt = 3},
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .wgtable = replay ? ABLE_OPTIONAL : ABLE_REQUIRED, .opable = ABLE_REQUIRED, .byable = replay ? ABLE_NOTALLOWED : ABLE_REQUIRED, .wgtallowt = 3},
                        line))
         return rc;
     if (byvar) resetopt();

@@ -200,7 +200,7 @@ static int manotest_u(manova_struct* m) {
         }
     }
     cmdline line;
-    if (int rc = parse({.opable = 1}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_REQUIRED}, &line)) return rc;
     char name[40] = "";
     findargn("ytransform", 3, name, 33, 1);
     if (lastio) {
@@ -251,7 +251,7 @@ static int manoxcon(manova_struct* m) {
     if (!dmfind0("manova", DM_ESTRESULT)) return error(RC_NOESTIMATES);
     if (!malloc_and_load_manova_struct(m)) return error(RC_NOMEM);
     cmdline line;
-    if (int rc = parse({.opable = 1}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_REQUIRED}, &line)) return rc;
     if (findopt("showorder", 7, 0)) {
         if (int rc = chkopt()) return rc;
         std::vector<std::string> vn;

@@ -182,7 +182,7 @@ int pool() {
     if (int rc = dclestcmd()) return rc;
     addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 10}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 10}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     const bool fit = vrange && lnvar > 0;
     if (byvar) {
@@ -283,7 +283,7 @@ static int clogsetwrk(clogoptdf* o, mlworkdf* w) {
 int clogit_lf() {
     addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.vable = 1, .wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 10}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 10}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     clogoptdf o;
     o.groupvar = findgroup();

@@ -807,7 +807,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
 int _exact_msa() {
     killus();
     cmdline line;
-    if (int rc = parse({.vable = 1, .ifable = 3, .wgtable = 0, .opable = 0, .wgtallowt = 2}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 2}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     wgtdflt(2);
     line = current_cmdline();  // the weight kind as wgtdflt settled it

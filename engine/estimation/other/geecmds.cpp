@@ -106,7 +106,7 @@ static int timepos(int tvar, int obs, int n) {
 
 int geeucorr() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (line.nvars < 2) return error(RC_TOOFEWVARS);
     if (line.nvars > 2) return error(RC_TOOMANYVARS);
@@ -208,7 +208,7 @@ static double clip(double x) { return x > 1 ? 1 : x < -1 ? -1 : x; }
 
 int geercorr() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     char cname[40], aname[40], rname[40];
     if (int rc = getnameopt("c", 1, cname)) return rc;
     if (int rc = getnameopt("a", 1, aname)) return rc;
@@ -601,7 +601,7 @@ static int geebeta_u(geebetadf* s) {
 
 int geebeta() {
     cmdline line;
-    if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     const int nvars = vrange ? line.nvars : 0;
     geebetadf s;

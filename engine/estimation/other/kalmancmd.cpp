@@ -146,7 +146,7 @@ int kalman1() {
         if (int rc = get_matrix(&m)) return rc;
     kmatdf &F = M[0], &Q = M[2], &B = M[3], &H = M[4], &Xi = M[5], &R = M[7], &P = M[8];
     cmdline line;
-    if (int rc = parse_ifinopts({.vable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse_ifinopts({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const bool stateonly = findopt("stateonly", 1, 0);
     const bool p0 = findopt("p0", 1, 0);
     const int prime = findopta("primeiter", 5, 0);

@@ -147,7 +147,7 @@ int quant() {
     if (int rc = dclestcmd()) return rc;
     addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 3}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 3}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     s_qdv q{};
     q.log = 1;

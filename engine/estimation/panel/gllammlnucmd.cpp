@@ -305,7 +305,7 @@ static int gllamm_lnu_u(lnudf& o) {
 
 int gllamm_lnu() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     keep<int> kind(dynmattype, DM_MATRIX);
     lnudf o;
     o.line = line;

@@ -446,7 +446,7 @@ void addmat(zwidf& z, const std::string& name, int rows, int cols, bool scratch)
 
 int xtab_u(zwidf& z) {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     std::string zimat, aname, zwname, zyname, hzname, zitname, hztname, a2name, zvname, wwname, zhname, hwname, wtname;
     if (z.kind == AB_ZW) {
         aname = nameopt("aname", 5);

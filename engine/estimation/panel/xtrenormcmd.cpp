@@ -189,7 +189,7 @@ int xtrenormal() {
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
     cmdline line;
-    if (int rc = parse({.ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = findlevel(1)) return rc;
     s_qdv q{};
     xtreoptdf o;

@@ -62,7 +62,7 @@ int factorcmd() {
         resettok(&pos);
     }
     cmdline line;
-    if (int rc = parse({.vable = novars ? 3 : 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 8},
+    if (int rc = parse({.vable = novars ? ABLE_NOTALLOWED : ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 8},
                        &line))
         return rc;
     if (novars) {

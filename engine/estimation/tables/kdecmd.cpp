@@ -84,7 +84,7 @@ int numvaropt(const char* name, int minabbrev) {
 
 int kdecmd(bool sq) {
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 8}, &line))
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 8}, &line))
         return rc;
     if (byvar) resetopt();
     if (line.nvars < 1) return error(RC_TOOFEWVARS);

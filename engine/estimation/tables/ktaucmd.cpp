@@ -18,7 +18,7 @@ namespace dorir {
 // _ktau x y tx ty [in] [, N(#)]
 int _ktau() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (line.nvars < 4) return error(RC_TOOFEWVARS);
     if (line.nvars > 4) return error(RC_TOOMANYVARS);
     const int a = line.first;

@@ -57,7 +57,7 @@ void rotopts(s_pcmp* rec, int kaiser_min) {
 int rotatecmd() {
     killus();
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .wgtable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     s_pcmp rec;
     if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(RC_NOESTIMATES);
     if (rec.method == FAC_PC) {
@@ -107,7 +107,7 @@ int rotmat() {
     killusermat(lname);
     killusermat(mname);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .wgtable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     s_pcmp rec{};
     rotopts(&rec, 4);
     if (int rc = chkopt()) return rc;

@@ -136,7 +136,7 @@ int scorecmd() {
     const int before = i_nvar;
     vexists = 0;
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .wgtable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (lastest != FAC_LASTEST) return error(RC_NOESTIMATES);
     std::vector<std::string> names;
     if (!facgetnames(&names)) return error(RC_NOESTIMATES);

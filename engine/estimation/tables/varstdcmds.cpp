@@ -333,7 +333,7 @@ int sfevdstd_w(const sfevdopts& o) {
 // Parse controls shared by the three commands: options only, or (with_varlist) a varlist too.
 int parseopts(bool with_varlist) {
     cmdline line;
-    return parse({.vable = with_varlist ? 1 : 3, .oable = 3, .ifable = 3, .wgtable = 3, .opable = 0, .byable = 3}, &line);
+    return parse({.vable = with_varlist ? ABLE_REQUIRED : ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .byable = ABLE_NOTALLOWED}, &line);
 }
 
 }  // namespace

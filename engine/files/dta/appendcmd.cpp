@@ -513,7 +513,7 @@ void fixesvar(int first) {
 // append using filename [, nolabel nonotes keep(varlist)]
 int append() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int label = findopt("label", 1, 1);
     const int notes = findopt("notes", 4, 1);
     std::string keepbuf(static_cast<size_t>(macrolen) + 1, '\0');

@@ -95,7 +95,7 @@ void padto8(std::vector<unsigned char>* b) {
 // _datasignature [varlist] [if] [in] [, nodefault esample fast nonames]
 int datasignature() {
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int dflt = findopt("default", 1, 1);
     const int esample = findopt("esample", 1, 0);
     const int fast = findopt("fast", 1, 0);

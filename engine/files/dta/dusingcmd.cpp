@@ -80,7 +80,7 @@ int contfile(const tokposdf* start) {
     }
     ungettok();
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int shrt = findopt("short", 1, 0);
     const int detail = findopt("detail", 1, 0);
     const int varlistopt = findopt("varlist", 4, 0);

@@ -245,7 +245,7 @@ int reparse(const tokposdf* start, int fileobs, int varlistok, cmdline* line) {
     onexit back([&] { copyz(filesp, name); });
     i_nvar = nvar;
     resettok(start);
-    return parse(parsespec{.vable = varlistok ? 0 : 3, .oable = 0, .ifable = 0, .opable = 0, .uable = 1}, line);
+    return parse(parsespec{.vable = varlistok ? ABLE_OPTIONAL : ABLE_NOTALLOWED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, line);
 }
 
 }  // namespace
@@ -334,7 +334,7 @@ int lcluse_vl(int labels) {
         keep rows(nobs, static_cast<int>(r.hdr.nobs));
         onexit back([&] { copyz(filesp, fname); });
         resettok(&start);
-        if (int rc = parse(parsespec{.vable = 0, .oable = 2, .ifable = 4, .opable = 0, .uable = 1}, &named)) return rc;
+        if (int rc = parse(parsespec{.vable = ABLE_OPTIONAL, .oable = OABLE_PASTEND, .ifable = IFABLE_UNCOMPILED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &named)) return rc;
     }
 
     std::vector<int> sel;

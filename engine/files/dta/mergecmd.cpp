@@ -283,7 +283,7 @@ int merwrk(mergedf* g) {
 
 int merge_u() {
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     // The key variables, each once: a repeated key adds nothing to the order they match in.
     std::vector<int> keys;
     if (vrange)

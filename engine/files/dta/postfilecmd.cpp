@@ -127,7 +127,7 @@ int postfile() {
     if (names.empty()) return error(RC_SYNTAX);
     if (static_cast<int>(names.size()) >= maxmaxvar) return error(RC_TOOMANYVARS);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     const int dbl = findopt("double", 1, 0);
     const int every = findopta("every", 1, -1);

@@ -341,7 +341,7 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
         int rc;
         {
             keep n(nobs, maxobs);
-            rc = parse({.vable = 3, .oable = 2, .ifable = 0, .opable = 0, .uable = 3}, &line);
+            rc = parse({.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line);
         }
         saved.restore();
         if (rc) {
@@ -385,7 +385,7 @@ int odbc_load(odbchandlesdf* h) {
     odbcloaddf r;
     getextvarlist(&r);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 2, .ifable = 4, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = IFABLE_UNCOMPILED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     r.ifin = line.ifgiven || line.inrange;
     const bool clear = findopt("clear", 5, 0) != 0, replace = findopt("replace", 7, 0) != 0;
     if (!clear && !replace && updata) return error(RC_DATALOST);

@@ -160,7 +160,7 @@ std::vector<int> listed(const cmdline& line) {
 
 // Parses the variable list, if and in (in cut at the last observation) and the options.
 int parsewrite(cmdline* line) {
-    if (int rc = parse({.vable = 0, .oable = 2, .ifable = 0, .opable = 0, .uable = 3}, line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = OABLE_PASTEND, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, line)) return rc;
     if (line->last > nobs) line->last = nobs;
     return 0;
 }

@@ -45,7 +45,7 @@ int filefilter() {
     char oldname[500], newname[500];
     if (gettokfn(oldname) || gettokfn(newname)) return error(RC_FILESPEC);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     char buf[1100];
     findargasis("from", 1, buf, 1024);
     const bool hasfrom = lastio != 0;

@@ -170,7 +170,7 @@ int infile3_u() {
     }
     resettok(&after);
     cmdline line;
-    if (int rc = parse(parsespec{.vable = 3, .oable = 2, .ifable = 0, .opable = 0, .uable = 3}, &line)) {
+    if (int rc = parse(parsespec{.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) {
         closefi(&b);
         drop_all(0);
         return rc;
@@ -208,7 +208,7 @@ int infile() {
         }
     } cleanup;
     freerundf r;
-    if (int rc = parse({.vable = 0, .oable = 2, .ifable = 0, .opable = 0, .uable = 1}, &r.line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = OABLE_PASTEND, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &r.line)) return rc;
     if (nvar == 0) return error(RC_TOOFEWVARS);
     r.automatic = findopt("automatic", 1, 0) != 0;
     const int byv = findopta("byvariable", 1, 0);

@@ -308,7 +308,7 @@ int insheet() {
     optionallyclear();
     vexists = 0;
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) {
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) {
         drop_all(0);
         return rc;
     }

@@ -123,7 +123,7 @@ void dohdr(txtoutdf* out, const cmdline& parsed, std::vector<char>* newline) {
 //     rjs fjs runtogether replace]
 int outfile() {
     cmdline parsed;
-    if (int rc = parse({.vable = 2, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = VABLE_ALLVARS, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     outfileoptdf o;
     const bool together = findopt("runtogether", 11, 0);
     const bool replace = findopt("replace", 7, 0);

@@ -140,7 +140,7 @@ int xmlsave() {
     const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line.c_str());
     cmdline range;
-    if (int rc = parse({.vable = hu ? 1 : 0, .opable = 0, .uable = 1}, &range)) return rc;
+    if (int rc = parse({.vable = hu ? ABLE_REQUIRED : ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &range)) return rc;
     xmloptsdf opt;
     opt.first = range.first;
     opt.last = range.last;
@@ -174,7 +174,7 @@ int xmluse() {
     const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line.c_str());
     cmdline parsed;
-    if (int rc = parse({.vable = hu ? 1 : 3, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = hu ? ABLE_REQUIRED : ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     if (!clear && (nobs > 0 || nvar > 0)) return error(RC_NOTEMPTY);
     xmloptsdf opt;
     findopt("clear", 5, 0);

@@ -379,7 +379,7 @@ int fdasave() {
     const std::string line = hu ? rest : "using " + rest;
     settok(line.c_str());
     cmdline parsed;
-    if (int rc = parse({.vable = hu ? 1 : 0, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = hu ? ABLE_REQUIRED : ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     std::vector<int> vars;
     for (int i = 0; i < parsed.nvars; i++)
         if (parsed.var(i) > 0 && !isesample(parsed.var(i))) vars.push_back(parsed.var(i));

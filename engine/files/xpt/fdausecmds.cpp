@@ -50,7 +50,7 @@ int parsefile(std::string* line) {
     *line = "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line->c_str());
     cmdline parsed;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &parsed);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed);
 }
 
 void finishpath(std::string* path) {

@@ -359,17 +359,17 @@ int error2(int kind, const char* name) {
     std::string s;
     bool given = name && *name;
     switch (kind) {
-    case 1:
-    case 2:
+    case NAME_INVALID:
+    case NAME_INVALIDVAR:
         if (given) {
             s = name;
             s += " ";
         }
-        s += kind == 1 ? "invalid name\n" : "invalid varname\n";
+        s += kind == NAME_INVALID ? "invalid name\n" : "invalid varname\n";
         textout.text(s.c_str());
         rc = 198;
         break;
-    case 6:
+    case NAME_NOTLABELED:
         if (given) {
             s = name;
             s += " ";
@@ -378,9 +378,9 @@ int error2(int kind, const char* name) {
         textout.text(s.c_str());
         rc = 182;
         break;
-    case 3: errorsf(42, name ? name : ""); rc = 110; break;
-    case 4: errorsf(43, name ? name : ""); rc = 111; break;
-    case 5:
+    case NAME_DEFINED: errorsf(42, name ? name : ""); rc = 110; break;
+    case NAME_AMBIGUOUS: errorsf(43, name ? name : ""); rc = 111; break;
+    case NAME_NOTFOUND:
         s = name ? name : "";
         s += " not found\n";
         textout.text(s.c_str());

@@ -559,7 +559,7 @@ int stclass() {
             keep skip(procflg, u8{0});
             rc = parse_compound(1, nullkey, &closing);
         }
-        if (!clshooks.loading()) return error2(3, name.c_str());
+        if (!clshooks.loading()) return error2(NAME_DEFINED, name.c_str());
         return rc;
     }
     clskey t;

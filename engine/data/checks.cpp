@@ -36,7 +36,7 @@ int badname(const char* name) {
         err3("nothing found where name expected\n");
         return RC_SYNTAX;
     }
-    return error2(1, name);
+    return error2(NAME_INVALID, name);
 }
 
 int chkname(const char* name, int print) {

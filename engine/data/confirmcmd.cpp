@@ -110,7 +110,7 @@ int confirmnewvar() {
     std::vector<std::string> seen;
     for (std::string t = gettok(prsestd); !t.empty() && t != ","; t = gettok(prsestd)) {
         if (int rc = chkname(t.c_str(), 1)) return rc;
-        if (nvar && sysfindvar(t.c_str())) return error2(3, t.c_str());
+        if (nvar && sysfindvar(t.c_str())) return error2(NAME_DEFINED, t.c_str());
         for (const std::string& s : seen)
             if (s == t) return errret(("new variable " + t + " mentioned more than once\n").c_str(), 110);
         seen.push_back(t);

@@ -185,7 +185,7 @@ int decode() {
     if (int rc = onevar(&line, &source, &gen)) return rc;
     if (is_strtype(typlist[source - 1])) return error(RC_STRINGVAR);
     const char* setname = lbllist[source - 1];
-    if (!setname[0]) return error2(6, varlist[source - 1]);
+    if (!setname[0]) return error2(NAME_NOTLABELED, varlist[source - 1]);
     void* set = vlfind(setname);
     if (!set) return errret(("value label " + std::string(setname) + " not found\n").c_str(), 111);
     int maxl = findopta("maxlength", 4, 244);

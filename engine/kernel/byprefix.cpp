@@ -219,7 +219,7 @@ static const char* ordinal(int k) {
 // The by variables named in the "!BY" macro (they may have moved); 0 or a return code.
 static int lookupbyvars(std::vector<int>* vars) {
     const char* text = macptr(bysysname(1).c_str());
-    if (!text) return error2(5, "by variables");
+    if (!text) return error2(NAME_NOTFOUND, "by variables");
     vars->clear();
     const char* p = text[0] ? text + 1 : text;
     for (;;) {

@@ -35,7 +35,7 @@ static int extended_error(double value) {
     case 133: errmsg(198); break;
     case 106: errmsg(109); break;
     case 180: errmsg(7196); break;
-    case 182: error2(6, nullptr); break;
+    case 182: error2(NAME_NOTLABELED, nullptr); break;
     case 303: veqnonf(nullptr); break;
     case 601: case 602: case 603: case 608: case 609: case 610:
     case 688: case 692: case 693: case 699:

@@ -467,7 +467,7 @@ int propertiesfcn(std::span<char> dst) {
         std::memcpy(cmd, saved, sizeof saved);
         if (rc) return rc;
         p = pgmfind(name.c_str(), sys_pgmclass, 1);
-        if (!p) return error2(5, name.c_str());
+        if (!p) return error2(NAME_NOTFOUND, name.c_str());
     }
     return put(dst, static_cast<pgmdf*>(p)->properties);
 }

@@ -146,12 +146,12 @@ int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, co
         const char* o = pgm_owner(found);
         bool sameowner = std::strcmp(o, sys_pgmclass) == 0;
         if (dmheader(found)->kind == DM_PLUGIN) {
-            if (sameowner) return error2(3, name);
+            if (sameowner) return error2(NAME_DEFINED, name);
         } else if (sameowner || std::strcmp(name, sys_pgmclass) == 0) {
             if (reading_cls_pgm && static_cast<pgmdf*>(found)->clspgm)
                 discard = true;
             else
-                return error2(3, name);
+                return error2(NAME_DEFINED, name);
         }
     }
     std::vector<char> text;
@@ -352,7 +352,7 @@ int pgmgen() {
 int plugingen(const char* name, int retclass, const char* file) {
     std::string fname = (file && *file) ? file : std::string(name) + ".plugin";
     if (void* found = pgmfind(name, sys_pgmclass, 3))
-        if (std::strcmp(pgm_owner(found), sys_pgmclass) == 0) return error2(3, name);
+        if (std::strcmp(pgm_owner(found), sys_pgmclass) == 0) return error2(NAME_DEFINED, name);
     std::string path;
     if (pathisurl(fname.c_str())) {
         // A plug-in is never downloaded to be run.
@@ -462,7 +462,7 @@ int chklist(int emptyok, int ownerok, int mode) {
             break;
         }
         if (!pgmfind(name.c_str(), owner.c_str(), mode)) {
-            rc = error2(5, name.c_str());
+            rc = error2(NAME_NOTFOUND, name.c_str());
             break;
         }
     }

@@ -81,7 +81,7 @@ int stsleep() {
     settok(q);
     int ms = 0;
     if (word.empty()) return error(RC_SYNTAX);
-    if (chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(5, word.c_str());
+    if (chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(NAME_NOTFOUND, word.c_str());
     if (const char* more = gettok(prsestd); *more) return notalow(more);
     if (ms < 0) return error(RC_SYNTAX);
     if (!dorir_console && frontend.pump_events) {

@@ -70,7 +70,7 @@ static int estihold() {
     std::string name;
     if (int rc = heldname(&name)) return rc;
     if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (find_esti_name(name.c_str()) >= 0) return error2(3, name.c_str());
+    if (find_esti_name(name.c_str()) >= 0) return error2(NAME_DEFINED, name.c_str());
     if (int rc = optionsonly()) return rc;
     const bool copy = findopt("copy", 1, 0) == 1;
     const bool restore = findopt("restore", 1, 0) == 1;

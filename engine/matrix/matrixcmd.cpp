@@ -106,7 +106,7 @@ int exscanotfound(const char* kname) {
 
 int exmatexists(const char* kname) {
     char buf[80];
-    return error2(3, exmatpname(buf, "matrix", kname));
+    return error2(NAME_DEFINED, exmatpname(buf, "matrix", kname));
 }
 
 // ---- assignment ------------------------------------------------------------------------------------

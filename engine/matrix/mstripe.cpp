@@ -155,7 +155,7 @@ enum pstate { START, S1, S2, S3, S4, S6, S7, S8 };
 
 static int badtext(int quiet) { return quiet ? 198 : error(RC_SYNTAX); }
 
-static int badname(const std::string& text, int quiet) { return quiet ? 198 : error2(1, text.c_str()); }
+static int badname(const std::string& text, int quiet) { return quiet ? 198 : error2(NAME_INVALID, text.c_str()); }
 
 int parse_mstripe(const char* text, mstripedf* e, int quiet, int bare_is_eq) {
     std::memset(e, 0, sizeof *e);
@@ -446,7 +446,7 @@ int idx_first_mstripe(const mstripedf* s, int count, const char* text, int mode,
             *index = hit;
             return 0;
         }
-        if (hits > 1) return quiet ? 111 : error2(4, text);
+        if (hits > 1) return quiet ? 111 : error2(NAME_AMBIGUOUS, text);
         return quiet ? 111 : gnrnotfound(text);
     }
     for (int i = 0; i < count; i++)

@@ -56,7 +56,7 @@ static int findname(const refdf& r, const char* tok, int* idx) {
             n++;
         }
     }
-    if (n > 1) return error2(4, tok);
+    if (n > 1) return error2(NAME_AMBIGUOUS, tok);
     if (n == 0) {
         keep<u8> lev(c_outlev, LEV_ERROR);
         spout21(("anova variable " + std::string(tok) + " not found\n").c_str());

@@ -409,7 +409,7 @@ int dta_varlist_callback(xmldocdf* doc, xmlnodedf* node) {
         int rc = 0;
         const xmlattrdf* a = needattr(c, "varname", "variable", &rc);
         if (!a) return rc;
-        if (chkname(a->value.c_str(), 1)) return error2(2, a->value.c_str());
+        if (chkname(a->value.c_str(), 1)) return error2(NAME_INVALIDVAR, a->value.c_str());
         if (!typesread) {
             for (const xmlnodedf* t = typelist->child; t; t = t->next) {
                 const xmlattrdf* ta = needattr(t, "varname", "type", &rc);
@@ -542,7 +542,7 @@ int dta_vallab_callback(xmldocdf*, xmlnodedf* node) {
             spout21(("(label " + name->value + " already defined)\n").c_str());
             continue;
         }
-        if (chkname(name->value.c_str(), 1)) return error2(1, name->value.c_str());
+        if (chkname(name->value.c_str(), 1)) return error2(NAME_INVALID, name->value.c_str());
         std::vector<std::pair<double, std::string>> entries;
         for (xmlnodedf* l = c->child; l; l = l->next) {
             const xmlattrdf* value = needattr(l, "value", "label", &rc);

@@ -424,7 +424,7 @@ int fdasave() {
     const bool wantxpf = vl == "xpf" || vl == "both", wantsas = vl == "sascode" || vl == "both";
     if (wantxpf || wantsas)
         for (const labsetdf& l : labs)
-            if (!l.set) return error2(5, ("value label " + l.name).c_str());
+            if (!l.set) return error2(NAME_NOTFOUND, ("value label " + l.name).c_str());
     std::set<std::string> taken;
     changed.clear();
     for (labsetdf& l : labs) {

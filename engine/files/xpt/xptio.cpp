@@ -245,7 +245,7 @@ int find_named_member(xptreaderdf* r, const std::string& name, xptmemberdf* m) {
         const int rc = find_next_member(r, m);
         if (rc < 0) {
             keep lev(c_outlev, u8{LEV_ERROR});
-            error2(5, ("member " + name).c_str());
+            error2(NAME_NOTFOUND, ("member " + name).c_str());
             return RC_NOTFOUND;
         }
         if (rc) return rc;

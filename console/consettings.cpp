@@ -71,7 +71,7 @@ void load_console_prefs() {
     }
 }
 
-int noviewcmd() { return errret("the -view- command is not available under Dorir(console)\n", 199); }
+int noviewcmd() { return errret("the -view- command is not available under Dorir(console)\n", RC_UNRECOGNIZED); }
 
 void install_console_set_words() {
     consoleset.conren = setrendition;

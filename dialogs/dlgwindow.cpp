@@ -897,16 +897,16 @@ static int create_child() {
                     msgtext = msgtext.substr(1, msgtext.size() - 2);
                 settok(e + 1);
             } else {
-                return errret(("option " + o + " not allowed\n").c_str(), 198);
+                return errret(("option " + o + " not allowed\n").c_str(), RC_SYNTAX);
             }
         }
     }
     clskey base = active;
     if (get_num(active, "_dlg_isChild") != 0 && get_num(active, "_dlg_isChild") != misval) {
         const std::string bp = get_text(active, "_dlg_baseParent");
-        if (bp.empty()) return errret("unexpected error, unable to obtain name of baseParent\n", 111);
+        if (bp.empty()) return errret("unexpected error, unable to obtain name of baseParent\n", RC_NOTFOUND);
         base = dlg_topobject(bp);
-        if (!base) return errret("unexpected error, unable to obtain key for base parent\n", 111);
+        if (!base) return errret("unexpected error, unable to obtain key for base parent\n", RC_NOTFOUND);
     }
     clskey cnt;
     if (int rc = declare_or_get_class(base, "_dlg_childCount", "d_child_cnt", &cnt)) return rc;
@@ -951,7 +951,7 @@ static int create_child() {
     declare_or_set_str(ck, "_dlg_rsrcname", childname.c_str());
     declare_or_set_str(ck, "_parent", activename.c_str());
     clskey child = dlg_topobject(childname);
-    if (!child) return errret(("dlg_create unable get key for " + childname + "\n").c_str(), 111);
+    if (!child) return errret(("dlg_create unable get key for " + childname + "\n").c_str(), RC_NOTFOUND);
     declare_or_set_num(child, "_dlg_isChild", 1);
     declare_or_set_str(child, "_parent", activename.c_str());
     clskey pk;

@@ -127,7 +127,7 @@ void say(const std::string& l) {
     newline();
 }
 
-int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 
 editprojdf& G() { return ed->g; }
 int ncolumns() { return static_cast<int>(edit_columns().size()); }

@@ -367,7 +367,7 @@ int error2(int kind, const char* name) {
         }
         s += kind == NAME_INVALID ? "invalid name\n" : "invalid varname\n";
         textout.text(s.c_str());
-        rc = 198;
+        rc = RC_SYNTAX;
         break;
     case NAME_NOTLABELED:
         if (given) {
@@ -376,15 +376,15 @@ int error2(int kind, const char* name) {
         }
         s += strlist_entry(95);
         textout.text(s.c_str());
-        rc = 182;
+        rc = RC_NOTLABELED;
         break;
-    case NAME_DEFINED: errorsf(42, name ? name : ""); rc = 110; break;
-    case NAME_AMBIGUOUS: errorsf(43, name ? name : ""); rc = 111; break;
+    case NAME_DEFINED: errorsf(42, name ? name : ""); rc = RC_DEFINED; break;
+    case NAME_AMBIGUOUS: errorsf(43, name ? name : ""); rc = RC_NOTFOUND; break;
     case NAME_NOTFOUND:
         s = name ? name : "";
         s += " not found\n";
         textout.text(s.c_str());
-        rc = 111;
+        rc = RC_NOTFOUND;
         break;
     default:
         rc = error(RC_BADKIND);

@@ -239,7 +239,7 @@ int builtin_pgm(const std::string& name, clskey k, int type, clsvaldf* out) {
         if ((sign != "+" && sign != "-") || num.empty() || *e || n < 0 || n > 1000000000L) return builtin_fail(198);
         if (sign == "-") {
             // A count below the object's real holders would free it under them.
-            if (n > cls_extra_refs(k)) return errret("ref_n may not take the count below the object's holders\n", 198);
+            if (n > cls_extra_refs(k)) return errret("ref_n may not take the count below the object's holders\n", RC_SYNTAX);
             k->refct -= static_cast<i32>(n);
             cls_add_extra_refs(k, -n);
         } else {

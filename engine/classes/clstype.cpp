@@ -396,7 +396,7 @@ int cls_newvalue(clskey* out, clskey src, int keepname) {
     case CLS_ARRAY: return cls_copyclone_array(out, arrayof(src), 0, keepname);
     case CLS_CLASSTYPE: return cls_copyclone_instance(out, instof(typeof_(src)->prototype), 0);
     case CLS_CODE: return -1;
-    default: return 4305;
+    default: return RC_CLSNOCOPY;
     }
 }
 
@@ -421,7 +421,7 @@ int cls_clonevalueref(clskey* out, clskey src, int keepname) {
     case CLS_CLASSTYPE: return cls_copyclone_instance(out, instof(typeof_(src)->prototype), 1);
     case CLS_CLASS: return cls_copyclone_instance(out, instof(src), 1);
     case CLS_CODE: return -1;
-    default: return 4305;
+    default: return RC_CLSNOCOPY;
     }
 }
 

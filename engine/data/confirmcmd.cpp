@@ -112,7 +112,7 @@ int confirmnewvar() {
         if (int rc = chkname(t.c_str(), 1)) return rc;
         if (nvar && sysfindvar(t.c_str())) return error2(NAME_DEFINED, t.c_str());
         for (const std::string& s : seen)
-            if (s == t) return errret(("new variable " + t + " mentioned more than once\n").c_str(), 110);
+            if (s == t) return errret(("new variable " + t + " mentioned more than once\n").c_str(), RC_DEFINED);
         seen.push_back(t);
     }
     return pollbreak();
@@ -179,10 +179,10 @@ int conffile(const std::string& mod) {
     }
     struct stat st;
     int fd = ::open(sys.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fierr(601, name);
+    if (fd < 0) return fierr(RC_FILENOTFOUND, name);
     bool dir = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
-    return dir ? fierr(601, name) : 0;
+    return dir ? fierr(RC_FILENOTFOUND, name) : 0;
 }
 
 int conffmt(const std::string& mod) {

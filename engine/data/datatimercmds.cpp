@@ -31,9 +31,9 @@ int datatimer() {
     if ((rc = chkopt())) return rc;
     if (reps < 1 || reps > 1000000) return usage(198);
     bool exp = line.weighted;
-    if (null && exp) return errret("may not specify =<exp> with datatime, null\n", 198);
-    if (sto && !exp) return errret("must specify =<exp> with datatime, sto\n", 198);
-    if (exp && !sto) return errret("may not specify =<exp> without sto option\n", 198);
+    if (null && exp) return errret("may not specify =<exp> with datatime, null\n", RC_SYNTAX);
+    if (sto && !exp) return errret("must specify =<exp> with datatime, sto\n", RC_SYNTAX);
+    if (exp && !sto) return errret("may not specify =<exp> without sto option\n", RC_SYNTAX);
     if (null) return 0;
     int v = line.var(0);
     int j = line.first;

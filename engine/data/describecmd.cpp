@@ -172,7 +172,7 @@ int stdesccmd() {
     const int shrt = findopt("short", 1, 0), detail = findopt("detail", 1, 0), date = findopt("date", 2, 1),
               all = findopt("all", 3, 0), vl = findopt("varlist", 4, 0), numbers = findopt("numbers", 1, 0),
               fullnames = findopt("fullnames", 1, 0);
-    if (numbers && fullnames) return errret("options numbers and fullnames may not be combined\n", 198);
+    if (numbers && fullnames) return errret("options numbers and fullnames may not be combined\n", RC_SYNTAX);
     if (int rc = chkopt()) return rc;
     const int style = numbers ? 1 : fullnames ? 2 : 0;
     const bool typed = vrange != 0;

@@ -159,7 +159,7 @@ int encode() {
     char lab[64];
     findargn("label", 1, lab, 33, 1);
     const bool extend = findopt("extend", 3, 1);
-    if (!extend && !lab[0]) return errret("noextend option not allowed without label() option\n", 198);
+    if (!extend && !lab[0]) return errret("noextend option not allowed without label() option\n", RC_SYNTAX);
     if (int rc = chkopt()) return rc;
     if (gen.empty()) return error(RC_SYNTAX);
     if (int rc = addvar(gen.c_str(), ST_LONG)) return rc;
@@ -187,7 +187,7 @@ int decode() {
     const char* setname = lbllist[source - 1];
     if (!setname[0]) return error2(NAME_NOTLABELED, varlist[source - 1]);
     void* set = vlfind(setname);
-    if (!set) return errret(("value label " + std::string(setname) + " not found\n").c_str(), 111);
+    if (!set) return errret(("value label " + std::string(setname) + " not found\n").c_str(), RC_NOTFOUND);
     int maxl = findopta("maxlength", 4, 244);
     if (int rc = chkopt()) return rc;
     if (int rc = chkrange("maxlength", maxl, 1, 244)) return rc;

@@ -22,8 +22,8 @@ int crcerase() {
     char buf[500];
     copyz(buf, sizeof buf, name);
     dfltprfx(buf);
-    if (iswebfilename(buf)) return fierr(608, buf);
-    if (!realfileexists(buf)) return fierr(601, buf);
+    if (iswebfilename(buf)) return fierr(RC_READONLY, buf);
+    if (!realfileexists(buf)) return fierr(RC_FILENOTFOUND, buf);
     return realfileerase(buf, 1);
 }
 

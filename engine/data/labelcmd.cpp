@@ -100,7 +100,7 @@ void fixvars(const char* name) {
 int labvls() {
     int v;
     if (int rc = getvar(&v)) return rc;
-    if (is_strtype(typlist[v - 1])) return errret("may not label strings\n", 181);
+    if (is_strtype(typlist[v - 1])) return errret("may not label strings\n", RC_LABELSTRING);
     std::string name = gettok(prsestd);
     if (name.empty()) {
         lbllist[v - 1][0] = 0;
@@ -160,7 +160,7 @@ int labgen() {
     if (name.empty() || name == ",") return error(RC_SYNTAX);
     if (int rc = chkname(name.c_str(), 1)) return rc;
     void* set = vlfind(name.c_str());
-    if (set && !add && !modify) return errret(("label " + name + " already defined\n").c_str(), 110);
+    if (set && !add && !modify) return errret(("label " + name + " already defined\n").c_str(), RC_DEFINED);
     // Validation: every pair before anything changes.
     std::vector<pairdf> pairs;
     const char* t = gettok(prsenum);
@@ -278,7 +278,7 @@ int labcopy() {
     if (int rc = chkopt()) return rc;
     if (!vlfind(from.c_str())) return labnotfound(from.c_str());
     if (vlfind(to.c_str())) {
-        if (!replace) return errret(("label " + to + " already defined\n").c_str(), 110);
+        if (!replace) return errret(("label " + to + " already defined\n").c_str(), RC_DEFINED);
         // Copying a set onto itself leaves it as it is.
         if (from == to) return 0;
         dmrm(vlfind(to.c_str()));
@@ -332,7 +332,7 @@ int labsave() {
     if (int rc = kv_create(&f, file.c_str(), replace ? KV_REPLACE : 0)) return rc;
     for (const std::string& n : names) {
         int rc = vlwrite(f.fd, vlfind(n.c_str()));
-        if (rc == 693) return fierr(693, file.c_str());
+        if (rc == RC_WRITEERR) return fierr(RC_WRITEERR, file.c_str());
         if (rc) return rc;
     }
     if (int rc = kv_commit(&f)) return rc;
@@ -354,8 +354,8 @@ void note_newlang(const std::string& name) {
 }
 
 int lablang_new(const std::string& name, int copy) {
-    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), 110);
-    if (mll_languages().size() >= MLL_MAXLANG) return errret("cannot create new language; too many languages\n", 1000);
+    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), RC_DEFINED);
+    if (mll_languages().size() >= MLL_MAXLANG) return errret("cannot create new language; too many languages\n", RC_SYSLIMIT);
     const std::string cur = mll_current();
     mll_addlanguage(name.c_str());
     mlc_post(cur.c_str());
@@ -367,7 +367,7 @@ int lablang_new(const std::string& name, int copy) {
 }
 
 int lablang_rename(const std::string& name) {
-    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), 110);
+    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), RC_DEFINED);
     const std::string cur = mll_current();
     mll_langrename(cur.c_str(), name.c_str());
     mll_setcurrent(name.c_str());
@@ -387,11 +387,11 @@ void switchto(const std::string& name) {
 }
 
 int lablang_delete(const std::string& name) {
-    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), 111);
+    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), RC_NOTFOUND);
     if (mll_iscurrent(name.c_str())) {
         std::string other;
         if (mll_findnewlang(&other, name.c_str()))
-            return errret(("language " + name + " is the only language defined; it may not be deleted\n").c_str(), 119);
+            return errret(("language " + name + " is the only language defined; it may not be deleted\n").c_str(), RC_OUTOFCONTEXT);
         mlc_copy(other.c_str());
         mlc_clear(other.c_str());
         mll_setcurrent(other.c_str());
@@ -408,7 +408,7 @@ int lablang_set(const std::string& name) {
         spout21(("(" + name + " already current language)\n").c_str());
         return 0;
     }
-    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), 111);
+    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), RC_NOTFOUND);
     switchto(name);
     return 0;
 }
@@ -478,9 +478,9 @@ int lablang() {
     const int ren = findopt("rename", 3, 0), nw = findopt("new", 3, 0), copy = findopt("copy", 4, 0),
               del = findopt("delete", 6, 0);
     if (int rc = chkopt()) return rc;
-    if (ren + nw + del > 1) return errret("options -delete-, -new-, and -rename- may be not be combined\n", 198);
+    if (ren + nw + del > 1) return errret("options -delete-, -new-, and -rename- may be not be combined\n", RC_SYNTAX);
     if (nw) return lablang_new(name, copy);
-    if (copy) return errret("option -copy- may only be specified with option -new-\n", 198);
+    if (copy) return errret("option -copy- may only be specified with option -new-\n", RC_SYNTAX);
     if (ren) return lablang_rename(name);
     if (del) return lablang_delete(name);
     return lablang_set(name);

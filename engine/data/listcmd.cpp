@@ -665,9 +665,9 @@ int findsumopt(const char* name, int minabbrev, u8 code, listsetdf* s, listoptsd
                 hit = &c;
                 break;
             }
-        if (!hit) return errret((std::string(name) + "() variable " + varlist[v - 1] + " not in varlist\n").c_str(), 111);
+        if (!hit) return errret((std::string(name) + "() variable " + varlist[v - 1] + " not in varlist\n").c_str(), RC_NOTFOUND);
         if (isstr(*hit))
-            return errret((std::string("may not specify ") + name + "() for string variable " + varlist[v - 1] + "\n").c_str(), 109);
+            return errret((std::string("may not specify ") + name + "() for string variable " + varlist[v - 1] + "\n").c_str(), RC_TYPEMISMATCH);
         hit->sumcode |= code;
         o->anysum = true;
     }
@@ -725,13 +725,13 @@ int listcmd_u(int fast_default) {
         c.rcp = realrcp(i);
         main.cols.push_back(c);
     }
-    if (fastopt == 1 && compopt == 1) return errret("may not combine -fast- and -compress- options\n", 198);
+    if (fastopt == 1 && compopt == 1) return errret("may not combine -fast- and -compress- options\n", RC_SYNTAX);
     const bool fast = fastopt == -1 ? fast_default : fastopt == 1;
     o.compress = compopt == 1 || (compopt == -1 && !fast);
     if (o.abbrev == -1) o.abbrev = compopt == 1 ? 1 : 8;
     if (!trim_) o.clean = true;
-    if (o.clean && dispopt == 1) return errret("may not specify both -clean- and -display- options\n", 198);
-    if (dispopt != -1 && tabopt != -1) return errret("may not specify both -table- and -display- options\n", 198);
+    if (o.clean && dispopt == 1) return errret("may not specify both -clean- and -display- options\n", RC_SYNTAX);
+    if (dispopt != -1 && tabopt != -1) return errret("may not specify both -table- and -display- options\n", RC_SYNTAX);
     if (dispopt == 1 || tabopt == 0) o.layout = 1;
     if (dispopt == 0 || tabopt == 1) o.layout = 0;
     if (o.clean) {
@@ -740,7 +740,7 @@ int listcmd_u(int fast_default) {
     }
     if (sepopt != -1) o.separator = sepopt;
     if (dbl && vernum < 800 && sepopt == -1) o.separator = 1;
-    if (o.nsepby && sepopt != -1) return errret("options sep() and sepby() may not be combined\n", 198);
+    if (o.nsepby && sepopt != -1) return errret("options sep() and sepby() may not be combined\n", RC_SYNTAX);
     if (o.nsepby) o.separator = 5;
     if (o.clean) o.separator = 0;
     if (int rc = findsumopt("sum", 3, SUM_SUM, &main, &o)) return rc;
@@ -792,7 +792,7 @@ int listcmd_u(int fast_default) {
         if (v < 0) return -v;
         for (size_t i = 0; i < main.cols.size() && o.labvar < 0; i++)
             if (main.cols[i].var == v && !main.cols[i].rcp) o.labvar = static_cast<int>(i);
-        if (o.labvar < 0) return errret("labvar() not found in varlist\n", 111);
+        if (o.labvar < 0) return errret("labvar() not found in varlist\n", RC_NOTFOUND);
     }
     // Automatic constants move out of the main list.
     if (autoconst) {
@@ -817,7 +817,7 @@ int listcmd_u(int fast_default) {
                 if (!selobs(j)) continue;
                 bool same = isstr(c) ? std::memcmp(dtaptr(c.var, j), dtaptr(c.var, first), static_cast<size_t>(typlist[c.var - 1])) == 0
                                      : dorir_data(c.var, j) == dorir_data(c.var, first);
-                if (!same) return errret((std::string(varlist[c.var - 1]) + " not constant\n").c_str(), 459);
+                if (!same) return errret((std::string(varlist[c.var - 1]) + " not constant\n").c_str(), RC_DATANOTTRUE);
             }
         }
     }

@@ -584,7 +584,7 @@ void orderrows(u64 twopass) {
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used) {
     if (nvar == 0 || nobs == 0) return 0;
     shift_cnt++;
-    if (packmem(nobs)) return 9999;
+    if (packmem(nobs)) return RC_BADCALL;
     long len = used + 32L;
     if (len > oldw) len = oldw;
     if (len > neww) len = neww;

@@ -395,7 +395,7 @@ int vlable(int loud, double x) {
         std::string s = "may not label ";
         for (const char* c = b; *c; c++)
             if (*c != ' ') s += *c;
-        errret((s + "\n").c_str(), 198);
+        errret((s + "\n").c_str(), RC_SYNTAX);
     }
     return RC_SYNTAX;
 }

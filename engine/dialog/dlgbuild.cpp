@@ -144,7 +144,7 @@ static std::vector<memberdf> members_of(const dlgctrldf& c, const char** cls) {
 static int cr_ctrl_cls(const dlgctrldf& c, clskey dialog, clskey resource) {
     const char* cls;
     const std::vector<memberdf> members = members_of(c, &cls);
-    if (!cls) return 9999;
+    if (!cls) return RC_BADCALL;
     clskey k;
     if (int rc = declare_or_get_class(dialog, c.name.c_str(), cls, &k)) return rc;
     if (int rc = set_pos(k, c.pos)) return rc;

@@ -465,7 +465,7 @@ int dialog_wrk(dlgctxdf* ctx) {
     try {
         rc = parseloop(ctx);
     } catch (const std::bad_alloc&) {
-        rc = 909;
+        rc = RC_NOMEM;
     }
     closefiles(ctx);
     ctx->defines.clear();

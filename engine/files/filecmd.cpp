@@ -53,7 +53,7 @@ int getexhandle(fhandledf** h, std::string* name) {
     *name = gettok(prsestd);
     *h = lookup(*name);
     if (*h) return 0;
-    errret("file handle ", 111);
+    errret("file handle ", RC_NOTFOUND);
     return gnrnotfound(name->c_str());
 }
 
@@ -152,7 +152,7 @@ int stfile_close() {
     }
     fhandledf* h = lookup(name);
     if (!h) {
-        errret("file handle ", 111);
+        errret("file handle ", RC_NOTFOUND);
         return gnrnotfound(name.c_str());
     }
     if (int rc = nomore()) return rc;

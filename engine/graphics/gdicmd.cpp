@@ -573,7 +573,7 @@ int gdi() {
     for (const gdisubdf& s : subs) {
         bool hit = s.minabbrev ? cmdcmp(w.c_str(), s.word, s.minabbrev) != 0 : w == s.word;
         if (!hit) continue;
-        if (s.needgraph && !CurGi) return errret("no current graph\n", 601);
+        if (s.needgraph && !CurGi) return errret("no current graph\n", RC_FILENOTFOUND);
         return s.prs();
     }
     return RC_UNRECOGNIZED;

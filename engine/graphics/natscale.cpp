@@ -393,8 +393,8 @@ int tsnatscalecmd_wrk() {
         }
     }
     if (int rc = chkopt()) return rc;
-    if (count == 0) return errret("Must specify a time unit (daily, weekly, etc.).\n", 198);
-    if (count > 1) return errret("Only one time unit is allowed.\n", 198);
+    if (count == 0) return errret("Must specify a time unit (daily, weekly, etc.).\n", RC_SYNTAX);
+    if (count > 1) return errret("Only one time unit is allowed.\n", RC_SYNTAX);
     double vals[TS_NVALS], lo, hi;
     int ticks = tsnatscale2(static_cast<int>(n), &lo, &hi, unit, vals, x1, x2);
     if (stopflag) return 1;

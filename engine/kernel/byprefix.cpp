@@ -309,7 +309,7 @@ int byxeq_ado2(int mode, int rc0) {
                               static_cast<u8>(mode), static_cast<u8>(k == table.ngroups), {0, 0}};
             curbsd = table;
             rc = redispatch(word.c_str(), pos);
-            if (rc == 2000 || rc == 2001) rc = 0;
+            if (rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) rc = 0;
             if (rc) {
                 if (!(rc0 && rc > 1)) break;
                 rc0note(rc);
@@ -342,7 +342,7 @@ void set_by_env() {
 // ---- the prefix ----------------------------------------------------------------------------------------
 
 int byprefix(int sortdefault) {
-    if (byvar || by_is_locked) return errret("multiple by's not allowed\n", 198);
+    if (byvar || by_is_locked) return errret("multiple by's not allowed\n", RC_SYNTAX);
     int rc0 = 0;
     if (int rc = parseby(sortdefault, &rc0)) return rc;
     take_cmd_word();
@@ -363,7 +363,7 @@ int byprefix(int sortdefault) {
         if (mode == 9) return error(RC_BYABILITY);
     }
     if (mode == 0) return errline(std::string(cmd) + " may not be combined with by\n", 190);
-    if (bylevel >= 100) return errret("too many nested by's\n", 920);
+    if (bylevel >= 100) return errret("too many nested by's\n", RC_TOOMANYMACROS);
     bylevel++;
     int rc = mode == 1 ? byxeq_ado1(rc0) : byxeq_ado2(mode, rc0);
     bylevel--;

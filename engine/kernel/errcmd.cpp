@@ -32,9 +32,9 @@ static int extended_error(double value) {
     case 110:
     case 111:
     case 132:
-    case 133: errmsg(198); break;
-    case 106: errmsg(109); break;
-    case 180: errmsg(7196); break;
+    case 133: errmsg(RC_SYNTAX); break;
+    case 106: errmsg(RC_TYPEMISMATCH); break;
+    case 180: errmsg(RC_LABELMODIFY_MSG); break;
     case 182: error2(NAME_NOTLABELED, nullptr); break;
     case 303: veqnonf(nullptr); break;
     case 601: case 602: case 603: case 608: case 609: case 610:

@@ -156,7 +156,7 @@ int log_logclose(loghdldf* h, int quiet) {
     h->on = 0;
     h->kind = 0;
     if (!lost) return 0;
-    return quiet ? 693 : fierr(693, h->finame);
+    return quiet ? 693 : fierr(RC_WRITEERR, h->finame);
 }
 
 // A log or command log whose writes failed is closed and the file error reported, once.
@@ -305,7 +305,7 @@ int cmdlog_logclose(int quiet) {
     cmdlog_fd = -1;
     cmdlog_on = 0;
     if (!lost) return 0;
-    return quiet ? 693 : fierr(693, cmdlog_finame);
+    return quiet ? 693 : fierr(RC_WRITEERR, cmdlog_finame);
 }
 
 // Every log and the command log are closed without a word.

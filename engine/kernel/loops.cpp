@@ -214,7 +214,7 @@ static bool loopstart(int* rc) {
             return false;
         }
         if (!findobrace(const_cast<char*>(rest), 1)) {
-            *rc = 100;
+            *rc = RC_REQUIRED;
             return false;
         }
         return true;

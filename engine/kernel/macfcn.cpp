@@ -398,7 +398,7 @@ int dirfcn(std::span<char> dst) {
     findopt("respectcase", 7, 0);
     if (int rc = chkopt()) return rc;
     kvdirdf it;
-    if (kv_dir_open(&it, dir.c_str(), 0)) return errret(("directory " + dir + " not found\n").c_str(), 601);
+    if (kv_dir_open(&it, dir.c_str(), 0)) return errret(("directory " + dir + " not found\n").c_str(), RC_FILENOTFOUND);
     std::string out, entry;
     int rc = 0;
     while (!kv_dir_next(&it, kind, &entry)) {
@@ -406,7 +406,7 @@ int dirfcn(std::span<char> dst) {
             continue;
         std::string q = entry.find('"') != std::string::npos ? "`\"" + entry + "\"'" : "\"" + entry + "\"";
         if (static_cast<int>(out.size() + (out.empty() ? 0 : 1) + q.size()) > macrolen - 1) {
-            if (fail) rc = errret("too many filenames\n", 134);
+            if (fail) rc = errret("too many filenames\n", RC_TOOMANYVALUES);
             break;
         }
         if (!out.empty()) out += ' ';

@@ -175,8 +175,8 @@ bool dense(const matdf& h) { return h.type == MAT_FULL || h.type == MAT_SYMMETRI
 int cb_matrix_store(const char* name, int shape, const double* values, int ld, int r1, int r2, int c1, int c2) {
     if (badname(name)) return RC_SYNTAX;
     if (shape != 0 && shape != 1) return 9997;
-    if (!values || r1 < 0 || c1 < 0 || r2 < r1 || c2 < c1 || ld <= c2 || r2 >= matsize || c2 >= matsize) return 9999;
-    if (shape == 1 && r2 - r1 != c2 - c1) return 9999;
+    if (!values || r1 < 0 || c1 < 0 || r2 < r1 || c2 < c1 || ld <= c2 || r2 >= matsize || c2 >= matsize) return RC_BADCALL;
+    if (shape == 1 && r2 - r1 != c2 - c1) return RC_BADCALL;
     killusermat(name);
     keep<int> kind(dynmattype, DM_MATRIX);
     matdf h;
@@ -189,7 +189,7 @@ int cb_matrix_store(const char* name, int shape, const double* values, int ld, i
 int cb_matrix_load(const char* name, double* dst, int ld) {
     matdf h;
     if (int rc = findmat(name, &h)) return rc;
-    if (!dst || ld < h.rows || ld < h.cols) return 9999;
+    if (!dst || ld < h.rows || ld < h.cols) return RC_BADCALL;
     matexpand(&h, dst, ld);
     return 0;
 }
@@ -207,7 +207,7 @@ int cb_matrix_info(const char* name, int info[4]) {
 int cb_matrix_el0(const char* name, int row, int col, double* out) {
     matdf h;
     if (int rc = findmat(name, &h)) return rc;
-    if (!dense(h)) return 9999;
+    if (!dense(h)) return RC_BADCALL;
     if (row < 0 || col < 0 || row >= h.rows || col >= h.cols || !out) return RC_CONFORM;
     *out = matel(&h, row, col);
     return 0;
@@ -506,7 +506,7 @@ int pluginxeq_wrk(plugindf* record, int kind, int argc, char** argv) {
     }
     initpluginstruct(stp);
     std::string name = kind == 1 ? "dorir_entry" : kind == 2 ? "dorir_call" : gettok(prsefls);
-    if (!record->handle) return 9999;
+    if (!record->handle) return RC_BADCALL;
     // An export's name is a C identifier; anything else is never looked up.
     if (name.empty() || name.size() > 128 || std::isdigit(static_cast<unsigned char>(name[0])) ||
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)

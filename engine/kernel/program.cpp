@@ -178,7 +178,7 @@ int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, co
         if (n == 0) break;
         if (n < 0) {
             int rc = -n;
-            if (rc == 612 || rc == 1000) return error(rc);
+            if (rc == RC_UNEXPECTEDEOF || rc == RC_SYSLIMIT) return error(rc);
             return rc;
         }
         if (static_cast<int>(offsets.size()) >= PGM_MAXLINES) return error(RC_SYSLIMIT);
@@ -356,18 +356,18 @@ int plugingen(const char* name, int retclass, const char* file) {
     std::string path;
     if (pathisurl(fname.c_str())) {
         // A plug-in is never downloaded to be run.
-        return fierr(601, fname.c_str());
+        return fierr(RC_FILENOTFOUND, fname.c_str());
     }
     if (fname[0] == '/' || fname[0] == '~') {
         path = dorir2applefn(fname);
-        if (!realfileexists(path)) return fierr(601, fname.c_str());
+        if (!realfileexists(path)) return fierr(RC_FILENOTFOUND, fname.c_str());
     } else if (!srchplugin(fname.c_str(), nullptr, &path)) {
-        return fierr(601, fname.c_str());
+        return fierr(RC_FILENOTFOUND, fname.c_str());
     }
     void* h = LoadLibrary(path.c_str());
     if (!h) {
         errtext("Could not load plugin: " + path + "\n");
-        return 9999;
+        return RC_BADCALL;
     }
     using initdf = int (*)(void**);
     auto init = reinterpret_cast<initdf>(GetProcAddress(h, "pginit"));
@@ -458,7 +458,7 @@ int chklist(int emptyok, int ownerok, int mode) {
         if ((rc = pgmfullname(&name, &owner))) break;
         if (!owner.empty() && !ownerok) {
             errtext("subprograms not allowed:  " + owner + "." + name + "\n");
-            rc = 198;
+            rc = RC_SYNTAX;
             break;
         }
         if (!pgmfind(name.c_str(), owner.c_str(), mode)) {

@@ -32,7 +32,7 @@ static int real_command() {
     if (byvar) return error(RC_NOTWITHBY);
     const char* rest = rest_of_line();
     if (!dorir_console) {
-        if (!*rest) return errret("shell command requires an operating system command\n", 198);
+        if (!*rest) return errret("shell command requires an operating system command\n", RC_SYNTAX);
         c_outlev = LEV_TEXT;
         return nishell(rest);
     }

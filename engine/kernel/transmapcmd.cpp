@@ -100,7 +100,7 @@ int transmap_query() {
     if (w.empty()) {
         bool any = false;
         for (const trmapentrydf& e : trmap) any = any || e.inuse;
-        if (!any) return errret("no mapping defined\n", 111);
+        if (!any) return errret("no mapping defined\n", RC_NOTFOUND);
         heading();
         for (const trmapentrydf& e : trmap) {
             if (!e.inuse) continue;
@@ -153,7 +153,7 @@ int transmap_define() {
             return 0;
         }
     }
-    return errret("too many mapping defined\n", 134);
+    return errret("too many mapping defined\n", RC_TOOMANYVALUES);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ static int checkv(const char* vname, int fatal, const char* caption) {
     if (int rc = umatnotmiss(&v, 1, caption)) return rc;
     makesym(&v);
     int rc = vcechk(&v);
-    if (rc == 506) {
+    if (rc == RC_NOTPOSDEF) {
         if (fatal) return error(RC_NOTPOSDEF);
         return nonsymmetric(vname, DM_MATRIX);
     }

@@ -84,7 +84,7 @@ static int estihold() {
     if (int rc = chkname(sname.c_str(), 1)) return rc;
     if (int v = dorir_findvar(sname.c_str(), 0, 1); v < 0) return -v;
     if (lastest == 0 && !nullok) return error(RC_NOESTIMATES);
-    if (restore && estrestore) return errret("already exist held estimates for automatic restore\n", 621);
+    if (restore && estrestore) return errret("already exist held estimates for automatic restore\n", RC_PRESERVED);
     const int f = find_esti_slot(estsystem);
     if (f < 0) return error(RC_SYSLIMIT);
     estflag[f] = static_cast<u8>(estimates);
@@ -156,7 +156,7 @@ static int estiunh() {
     if (int rc = chkopt()) return rc;
     if (keepheld) {
         if (estrestore != f + 1)
-            return errret(("estimates " + name + " not preserved with restore option\n").c_str(), 198);
+            return errret(("estimates " + name + " not preserved with restore option\n").c_str(), RC_SYNTAX);
         estrestore = 0;
         return 0;
     }

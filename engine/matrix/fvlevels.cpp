@@ -175,7 +175,7 @@ int fv_build_ivars(fvtocdf* toc) {
 
 int fv_drop(fvtocdf* toc, int k) {
     int n = toc->nivars - toc->ndropped;
-    if (k < 0 || k > n) return errret("internal error in factor variable routine\n", 198);
+    if (k < 0 || k > n) return errret("internal error in factor variable routine\n", RC_SYNTAX);
     if (k == n) return 0;
     auto* iv = static_cast<fvivardf*>(toc->ivars[k]);
     if (iv->type == 0) iv->term->omit = 1;

@@ -275,7 +275,7 @@ int parse_mstripe(const char* text, mstripedf* e, int quiet, int bare_is_eq) {
             rc = rcpnormalize(&r, optext.c_str());
         }
         // Quietly the operator parser answers 1; an operator too long for its field is 198 too.
-        if (rc) return (quiet || rc == 1000) ? 198 : rc;
+        if (rc) return (quiet || rc == RC_SYSLIMIT) ? 198 : rc;
         if (!(bare_is_eq && !haveeq)) {
             const char* sp = rcpstr(&r, 0);
             // The operator field holds 19 characters; a longer spelling is refused.
@@ -715,7 +715,7 @@ int matrownames_u(std::span<char> out, int cols, int mode) {
     }
     if (!s) return 0;
     int rc = string_from_mstripe(s, count, mode, 0, quoted, static_cast<int>(out.size()), dst);
-    if (rc == 1000) return error(RC_SYSLIMIT);
+    if (rc == RC_SYSLIMIT) return error(RC_SYSLIMIT);
     return rc;
 }
 

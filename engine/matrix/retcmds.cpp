@@ -192,7 +192,7 @@ int retcmd() {
     if (cmdcmp(s, "matrix", 3)) return rclass ? postmatrixcmd('R') : error(RC_NOTRCLASS);
     if (cmdcmp(s, "dir", 3)) {
         if (int rc = restnotallowed()) return rc;
-        return 9999;
+        return RC_BADCALL;
     }
     if (cmdcmp(s, "list", 2)) return retval_parse_and_list(RF_R);
     if (cmdcmp(s, "drop", 4)) return rclass ? 9999 : error(RC_NOTRCLASS);

@@ -53,11 +53,11 @@ int cksum() {
         mktmpfn(tmp);
         tmpguard guard(tmp);
         if (int rc = kv_copyfile(file.c_str(), tmp, KV_NOCKSUM)) return rc;
-        if (calccksumoflocalfile(tmp, &rec)) return fierr(692, file.c_str());
+        if (calccksumoflocalfile(tmp, &rec)) return fierr(RC_READERR, file.c_str());
     } else {
         switch (calccksumoflocalfile(file.c_str(), &rec)) {
-        case 1: return fierr(601, file.c_str());
-        case 2: return fierr(692, file.c_str());
+        case 1: return fierr(RC_FILENOTFOUND, file.c_str());
+        case 2: return fierr(RC_READERR, file.c_str());
         default: break;
         }
     }
@@ -86,7 +86,7 @@ int cksum() {
     char line[64];
     int n = std::snprintf(line, sizeof line, "%u %u %u\n", rec.version, rec.length, rec.checksum);
     f.quiet = true;
-    if (dorir_write(f.fd, line, static_cast<size_t>(n)) != n || kv_commit(&f)) return fierr(699, out.c_str());
+    if (dorir_write(f.fd, line, static_cast<size_t>(n)) != n || kv_commit(&f)) return fierr(RC_DISKFULL, out.c_str());
     return 0;
 }
 

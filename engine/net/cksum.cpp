@@ -132,7 +132,7 @@ int verifycksum(const char* remote, const char* local, int loud) {
     cksumdf read{}, computed{};
     switch (readcksumoffile(sumfile.c_str(), &read)) {
     case 1: return 0;
-    case 2: return loud ? fierr(692, sumfile.c_str()) : 692;
+    case 2: return loud ? fierr(RC_READERR, sumfile.c_str()) : 692;
     case 3: return loud ? error(RC_CHECKSUMFILE) : 616;
     default: break;
     }

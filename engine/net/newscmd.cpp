@@ -57,7 +57,7 @@ int web_script_error(const std::string& reply) {
     while (p < reply.size() && reply[p] == ' ') p++;
     size_t e = reply.find_first_of(" \r\n", p);
     const std::string word = reply.substr(p, e == std::string::npos ? std::string::npos : e - p);
-    int rc = 198;
+    int rc = RC_SYNTAX;
     if (!word.empty() && word.size() < 10 && word.find_first_not_of("0123456789") == std::string::npos)
         rc = std::atoi(word.c_str());
     size_t eol = reply.find_first_of("\r\n");
@@ -120,7 +120,7 @@ int netsearch(int header, const std::vector<std::string>& words, const std::stri
         if (int rc = copytextfile(request.c_str(), tmp, 1)) return rc;
     }
     std::string reply;
-    if (!slurp(tmp, reply)) return fierr(692, tmp);
+    if (!slurp(tmp, reply)) return fierr(RC_READERR, tmp);
     if (reply.empty()) {
         spoutkdm("no matches\n");
         return errnone ? 111 : 0;
@@ -194,7 +194,7 @@ int stnews_u() {
     const bool viewer = glasp != nullptr;
     if (int rc = kv_usercopyfile(news.c_str(), tmp, KV_NOMSG)) {
         if (viewer) spoutdiv(2);
-        if (rc == 601) {
+        if (rc == RC_FILENOTFOUND) {
             spoutkdm("(no news)\n");
             if (viewer) spoutdiv(2);
             return 0;

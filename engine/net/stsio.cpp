@@ -252,12 +252,12 @@ int lockdir(const char* dir, int create) {
                "past -- erase the file " + lock + "\n");
         return RC_LOCKED;
     }
-    if (fd < 0) return fierr(603, lock.c_str());
+    if (fd < 0) return fierr(RC_FILEOPEN, lock.c_str());
     bool ok = ::write(fd, "locked", 6) == 6;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(sys.c_str());
-        return fierr(699, lock.c_str());
+        return fierr(RC_DISKFULL, lock.c_str());
     }
     return 0;
 }

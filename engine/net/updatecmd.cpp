@@ -895,7 +895,7 @@ void stupdate_startup_query(int* counter) {
             text("Dorir is up to date.\n");
         }
         prefsave(prefH, "set_w", "update_query_date", today);
-    } else if (rc == 610) {
+    } else if (rc == RC_BADFORMAT) {
         text("Dorir is up to date.\n");
         prefsave(prefH, "set_w", "update_query_date", today);
     } else {

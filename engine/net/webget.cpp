@@ -576,7 +576,7 @@ int rcofwc(int err, const char* name, int quiet) {
     if (quiet) return rc;
     keep<u8> lev(c_outlev, LEV_ERROR);
     if (err == 9) {
-        fierr(699, nullptr);
+        fierr(RC_DISKFULL, nullptr);
     } else if (err == 404) {
         fierr(rc, name);
     } else if (err == 8) {

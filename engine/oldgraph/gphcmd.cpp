@@ -77,7 +77,7 @@ bool drawable(long v) { return v >= 1 && v <= 31999; }
 int varsub(int code, int lo, int hi, bool even, bool opts) {
     cmdline line;
     if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = opts ? ABLE_OPTIONAL : ABLE_NOTALLOWED}, &line))
-        return rc == 198 ? code : rc;
+        return rc == RC_SYNTAX ? code : rc;
     if (line.nvars < lo || line.nvars > hi || (even && line.nvars % 2)) return code;
     const int* v = line.vars;
     int sym = 1, size = 100;

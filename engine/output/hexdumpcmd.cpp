@@ -472,7 +472,7 @@ int xdump() {
     int kind = findopta("dmm", 3, -1);
     if (int rc = chkopt()) return rc;
     i64 start = from ? 16 * ((from - 1) / 16) : 0;
-    if (to < start) return errret("from() must be <= to()\n", 198);
+    if (to < start) return errret("from() must be <= to()\n", RC_SYNTAX);
     auto s = std::make_unique<bytesrc>();
     fdguard fd;
     if (kind >= 0) {
@@ -494,8 +494,8 @@ int xdump() {
         if (f < 0) return -f;
         fd.reset(f);
         struct stat st;
-        if (::fstat(f, &st) == 0 && S_ISDIR(st.st_mode)) return fierr(603, filesp);
-        if (start > 0 && ::lseek(f, static_cast<off_t>(start), SEEK_SET) < 0) return fierr(692, filesp);
+        if (::fstat(f, &st) == 0 && S_ISDIR(st.st_mode)) return fierr(RC_FILEOPEN, filesp);
+        if (start > 0 && ::lseek(f, static_cast<off_t>(start), SEEK_SET) < 0) return fierr(RC_READERR, filesp);
         s->fd = f;
     }
     int rc;
@@ -513,7 +513,7 @@ int xdump() {
                     retval_set_scalar(("c" + std::to_string(b)).c_str(), static_cast<double>(a->counts[b]));
         }
     }
-    if (rc == 691) errsay(RC_IO);
+    if (rc == RC_IO) errsay(RC_IO);
     if (rc) {
         killus();
         retval_clear();

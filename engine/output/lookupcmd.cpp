@@ -515,7 +515,7 @@ int mycmdlookup() {
                 // A name of the ado path's folders, with or without its suffix.
                 std::string base = using_;
                 if (base.size() > 4 && base.compare(base.size() - 4, 4, ".key") == 0) base.resize(base.size() - 4);
-                if (!srchado(base.c_str(), "key", 1, &path)) return fierr(601, (base + ".key").c_str());
+                if (!srchado(base.c_str(), "key", 1, &path)) return fierr(RC_FILENOTFOUND, (base + ".key").c_str());
             } else {
                 copyz(filesp, using_);
                 dflttype("key");

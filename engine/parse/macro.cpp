@@ -642,7 +642,7 @@ int macexp() {
         }
         int r = xpand(p);
         if (r == 920) {
-            rc = 920;
+            rc = RC_TOOMANYMACROS;
             break;
         }
         if (skip_len) {

@@ -83,7 +83,7 @@ int markout() {
     int strok = findopt("strok", 1, 0);
     if (int rc = chkopt()) return rc;
     int marker = line.var(0);
-    if (typlist[marker - 1] != ST_BYTE) return errret((std::string(varlist[marker - 1]) + " not byte\n").c_str(), 198);
+    if (typlist[marker - 1] != ST_BYTE) return errret((std::string(varlist[marker - 1]) + " not byte\n").c_str(), RC_SYNTAX);
     if (realrcp(0)) {
         {
             keep outlev(c_outlev, LEV_ERROR);

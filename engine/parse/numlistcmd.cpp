@@ -28,12 +28,12 @@ static int rangeopt(const char* text, int* flags, double* lo, double* hi) {
         if (op.empty()) break;
         double v;
         if (cnvstoz(gettok(prsenum), &v, 0)) {
-            rc = 198;
+            rc = RC_SYNTAX;
             break;
         }
         bool lower = op == ">=" || op == ">", upper = op == "<=" || op == "<";
         if ((!lower && !upper) || (lower && haslo) || (upper && hashi)) {
-            rc = 198;
+            rc = RC_SYNTAX;
             break;
         }
         if (lower) {

@@ -115,7 +115,7 @@ int mkobsno() {
 
 int prin() {
     if (oable == ABLE_NOTALLOWED) return notalow("in range");
-    if (byvar || bydprogram) return errret("'in' may not be combined with 'by'\n", 190);
+    if (byvar || bydprogram) return errret("'in' may not be combined with 'by'\n", RC_NOTWITHBY);
     if (orange) return error(RC_SYNTAX);
     gettok(prsenum);
     int first = mkobsno();
@@ -128,7 +128,7 @@ int prin() {
     } else {
         ungettok();
     }
-    if (last < first || (oable != OABLE_PASTEND && last > nobs)) return errret("Obs. nos. out of range\n", 198);
+    if (last < first || (oable != OABLE_PASTEND && last > nobs)) return errret("Obs. nos. out of range\n", RC_SYNTAX);
     nobs1 = first;
     nobs2 = last;
     orange = 1;
@@ -163,7 +163,7 @@ int isweight(const char* word) {
 
 int setweightname(const char* word) {
     int code = isweight(word);
-    if (code < 0) return errret((std::string(word) + " unknown weight type\n").c_str(), 198);
+    if (code < 0) return errret((std::string(word) + " unknown weight type\n").c_str(), RC_SYNTAX);
     if (code && !(wgtallowt & code)) {
         const char* kind = code == 1 ? "aweight" : code == 2 ? "fweight" : code == 4 ? "pweight" : "iweight";
         return notalow(kind);
@@ -176,7 +176,7 @@ int prbexp() {
     gettok(prsestd);
     if (std::strcmp(token, "]") == 0) return 0;
     if (wgtable == ABLE_NOTALLOWED) return notalow("weights");
-    if (weclause) return errret("too many weights\n", 198);
+    if (weclause) return errret("too many weights\n", RC_SYNTAX);
     if (int rc = setweightname(std::string(token).c_str())) return rc;
     if (gtokis('=') == 198) return RC_SYNTAX;
     if (int rc = exprhooks.compile(exprhooks.wepgm, 0, 1, 0)) return rc;

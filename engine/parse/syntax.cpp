@@ -432,7 +432,7 @@ static int getmac(const char* name, clausedf* c) {
         } else if (w == "min" || w == "max") {
             int n;
             if (tok() != "(" || cnvstoi(tok().c_str(), &n) || tok() != ")") {
-                rc = 197;
+                rc = RC_BADSPEC;
                 break;
             }
             (w == "min" ? c->min : c->max) = n;
@@ -459,12 +459,12 @@ static int getmac(const char* name, clausedf* c) {
                     hit = true;
                 }
             if (!hit) {
-                rc = 197;
+                rc = RC_BADSPEC;
                 break;
             }
         }
     }
-    if (c->max < c->min) rc = 197;
+    if (c->max < c->min) rc = RC_BADSPEC;
     return rc;
 }
 
@@ -817,7 +817,7 @@ static int optvarlist(const uopdf& o, const char* text, std::string* out, const 
         lev3text("in option " + label + "\n");
     } else if (*gettok(prsestd)) {
         lev3text(label + " does not contain a valid " + (o.maxcount == 1 ? "varname" : "varlist") + "\n");
-        rc = 198;
+        rc = RC_SYNTAX;
     } else if (lnvar < o.ival || lnvar > o.maxcount) {
         lev3text(std::string(o.name) + "():  ");
         rc = error(lnvar < o.ival ? 102 : 103);
@@ -1033,7 +1033,7 @@ static int stdfmt_u(uoplistdf* list) {
     if (!vrange && (cv.presence == 3 || cv.nonedefault)) lnvar = 0;
     if (lnvar < cv.min) return error(RC_TOOFEWVARS);
     if (lnvar > cv.max) return error(RC_TOOMANYVARS);
-    if (ci.presence == 1 && !ifclause) return errret("if exp required\n", 100);
+    if (ci.presence == 1 && !ifclause) return errret("if exp required\n", RC_REQUIRED);
 
     if (cv.presence != 3 && lnvar >= 1) {
         std::string text;

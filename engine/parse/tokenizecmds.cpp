@@ -51,7 +51,7 @@ int gotok(const char* chars) {
         char name[16];
         std::snprintf(name, sizeof name, "%d", k);
         if (macset(name, buf[0] == '"' ? buf + 1 : buf)) {
-            rc = 950;
+            rc = RC_STOREMEM;
             break;
         }
     }

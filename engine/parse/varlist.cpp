@@ -51,7 +51,7 @@ static const resetter reset_here({deftype, dorir_varabbrev, nblist, blist, vrang
 
 bool isesample(int v) { return std::strcmp(varlist[v - 1], esamplename) == 0; }
 
-int vlistinvalid() { return errret("invalid varlist\n", 198); }
+int vlistinvalid() { return errret("invalid varlist\n", RC_SYNTAX); }
 
 int ambiguous(const char* name) {
     spout21((std::string(name) + " ambiguous abbreviation\n").c_str());
@@ -71,7 +71,7 @@ int vartypeerr(const std::string& label, int v, int want) {
     std::string text = label.empty() ? "" : label + ":  ";
     text += var_name(v);
     text += want == 1 ? ":  string variable not allowed\n" : ":  numeric variable not allowed\n";
-    return errret(text.c_str(), 109);
+    return errret(text.c_str(), RC_TYPEMISMATCH);
 }
 
 int numvarlist() {
@@ -134,12 +134,12 @@ static std::vector<int> matching(const std::string& pattern) {
 static int patternelem(const std::string& tok, const sinkdf& s) {
     bool tilde = tok.find('~') != std::string::npos;
     bool wild = tok.find_first_of("*?") != std::string::npos;
-    if (tilde && wild) return errret((tok + ":  may not combine ~ and *-or-? notation\n").c_str(), 198);
+    if (tilde && wild) return errret((tok + ":  may not combine ~ and *-or-? notation\n").c_str(), RC_SYNTAX);
     std::string pat = tok;
     for (char& c : pat)
         if (c == '~') c = '*';
     std::vector<int> m = matching(pat);
-    if (m.empty()) return errret(("variable " + tok + " not found\n").c_str(), 111);
+    if (m.empty()) return errret(("variable " + tok + " not found\n").c_str(), RC_NOTFOUND);
     if (tilde && m.size() > 1) {
         keep outlev(c_outlev, LEV_ERROR);
         int rc = ambiguous(tok.c_str());
@@ -182,7 +182,7 @@ int vlrangeend(int first, const char* breakset, int* last) {
     std::string endname(token, strnlen(token, 32));
     int v = dorir_findvar(endname.c_str(), 1, !dorir_varabbrev);
     if (v < 0) return -v;
-    if (v < first) return errret("Variables out of order\n", 111);
+    if (v < first) return errret("Variables out of order\n", RC_NOTFOUND);
     *last = v;
     return 0;
 }
@@ -517,7 +517,7 @@ int varlistoption(int* dst, int* count, int max, const char* close) {
         gettok(prsestd2);
         if (!token[0]) return 0;
         if (close && std::strcmp(token, close) == 0) return 0;
-        if (iskeyorb(token)) return errret((std::string(token) + " is invalid variable name\n").c_str(), 198);
+        if (iskeyorb(token)) return errret((std::string(token) + " is invalid variable name\n").c_str(), RC_SYNTAX);
         if (cvtype(token) || std::strcmp(token, "_skip") == 0) return notalow(token);
         if (std::strchr(token + 1, '.')) return error(RC_TSOP_NOTALLOWED);
         if (int rc = varlistoption1(dst, count, max)) return rc;

@@ -120,7 +120,7 @@ bool m_isvalidname(const char* text) {
 
 // ---- errors ---------------------------------------------------------------------------------
 
-void cc_abort() { throwrc(3000); }
+void cc_abort() { throwrc(RC_VURO_COMPILE); }
 
 void cc_error(const char* message) {
     u8 save = c_outlev;

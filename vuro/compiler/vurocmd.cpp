@@ -294,7 +294,7 @@ static int doaline(const char* linetext, int skiponerr, int closeonerr) {
         kv_fpeerror = 0;
         const int crc = cc_compile();
         if (crc > 0) {
-            rc = 3000;
+            rc = RC_VURO_COMPILE;
             break;
         }
         spoutflush();

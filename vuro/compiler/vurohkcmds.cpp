@@ -579,7 +579,7 @@ static int madd_u() {
     if (rc && end >= 0) {
         if (::ftruncate(fd, end) != 0 || rewriteheader(fd, before.get())) outlev(3, "error writing file; library corrupt\n");
     }
-    if (kv_close(fd) != 0 && !rc) rc = 693;
+    if (kv_close(fd) != 0 && !rc) rc = RC_WRITEERR;
     if (rc) return rc;
     const size_t n = r.list.size();
     outlev(1, "(" + std::to_string(n) + " function" + (n == 1 ? "" : "s") + " added)\n");

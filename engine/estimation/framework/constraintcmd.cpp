@@ -93,7 +93,7 @@ static int confree() {
     killus();
     for (int n = maxconstrdef; n >= 1; n--)
         if (!constrtext(n)) return retval_set_local("free", std::to_string(n).c_str());
-    return errret("no free constraints\n", 1000);
+    return errret("no free constraints\n", RC_SYSLIMIT);
 }
 
 static int conget() {

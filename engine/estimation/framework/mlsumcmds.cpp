@@ -243,7 +243,7 @@ int mlsum() {
         if (c.line.ifgiven && macptr("ML_wtyp")) {
             for (int j = 1; j <= nobs; j++)
                 if (bdata(c.samp, j) != 0 && !selobs(j))
-                    return errret("mlsum must be over entire estimation sample when weights\nare specified\n", 499);
+                    return errret("mlsum must be over entire estimation sample when weights\nare specified\n", RC_CMDLIMIT);
         }
         useif = false;
     } else {
@@ -441,12 +441,12 @@ static int mlmatbysum_u() {
     v.c = optvar("c", 1);
     readeqs(2, &c);
     if (int rc = chkopt()) return rc;
-    if (!v.by) return errret("_mlmatbysum: option -by()- required\n", 198);
-    if (v.c && c.e1 == c.e2) return errret("_mlmatbysum: option c() not allowed when equation numbers equal\n", 198);
+    if (!v.by) return errret("_mlmatbysum: option -by()- required\n", RC_SYNTAX);
+    if (v.c && c.e1 == c.e2) return errret("_mlmatbysum: option c() not allowed when equation numbers equal\n", RC_SYNTAX);
     // Every sum needs its variable: refuse a call without one before reading anything.
-    if (!v.a) return errret("_mlmatbysum: option -a()- required\n", 198);
-    if (!v.b) return errret("_mlmatbysum: option -b()- required\n", 198);
-    if (!v.c && c.e1 != c.e2) return errret("_mlmatbysum: option -c()- required\n", 198);
+    if (!v.a) return errret("_mlmatbysum: option -a()- required\n", RC_SYNTAX);
+    if (!v.b) return errret("_mlmatbysum: option -b()- required\n", RC_SYNTAX);
+    if (!v.c && c.e1 != c.e2) return errret("_mlmatbysum: option -c()- required\n", RC_SYNTAX);
     if (int rc = readmodel(&c)) return rc;
     return bysum(&c, v);
 }
@@ -468,15 +468,15 @@ static int mlmatbysum2_u() {
     v.by = optvar("by", 2);
     readeqs(2, &c);
     if (int rc = chkopt()) return rc;
-    if (!v.by) return errret("mlmatbysum: option -by()- required\n", 198);
-    if (is_strtype(typlist[v.by - 1])) return errret("mlmatbysum: string variable not allowed in -by()- option\n", 109);
+    if (!v.by) return errret("mlmatbysum: option -by()- required\n", RC_SYNTAX);
+    if (is_strtype(typlist[v.by - 1])) return errret("mlmatbysum: string variable not allowed in -by()- option\n", RC_TYPEMISMATCH);
     if (srtlist[0] != v.by) return errret("mlmatbysum: data not sorted\n", 5);
     if (nv > 3) return error(RC_TOOMANYVARS);
     if (nv < 2) return error(RC_TOOFEWVARS);
     if (c.e1 == c.e2 && nv == 3)
-        return errret("mlmatbysum: only two variables allowed when equation numbers are equal\n", 103);
+        return errret("mlmatbysum: only two variables allowed when equation numbers are equal\n", RC_TOOMANYVARS);
     if (c.e1 != c.e2 && nv == 2)
-        return errret("mlmatbysum: three variables required when equation numbers are not equal\n", 102);
+        return errret("mlmatbysum: three variables required when equation numbers are not equal\n", RC_TOOFEWVARS);
     if (int rc = readmodel(&c)) return rc;
     return bysum(&c, v);
 }

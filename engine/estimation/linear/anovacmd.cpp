@@ -240,7 +240,7 @@ static int anova_u(anova_struct* m, anooptdf* o) {
         esttxn post;  // a failure from here on leaves the previous results as they were
         std::vector<double> A;
         if (int rc = build(m, *o, &A)) {
-            if (rc == 2000 || rc == 2001) errsay(rc);
+            if (rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) errsay(rc);
             return ret2000(rc);
         }
         if (int rc = anoreg2(m->ymean, &A)) return rc;

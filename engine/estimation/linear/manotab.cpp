@@ -86,7 +86,7 @@ int mline(const char* name, int kind, const std::string stub[4], int df, bool st
     }
     std::vector<double> st;
     int r = 0, c = 0;
-    if (!mfetch(name, kind, &st, &r, &c) || r != 4 || c != 6) return 9325;
+    if (!mfetch(name, kind, &st, &r, &c) || r != 4 || c != 6) return RC_MANOVARESULTS;
     static const char letters[4] = {'W', 'P', 'L', 'R'};
     for (int i = 0; i < 4; i++) {
         const double* row = &st[static_cast<size_t>(i) * 6];
@@ -121,7 +121,7 @@ static void onestub(const char* text, std::string stub[4]) {
 }
 
 int manotab(const manova_struct& m) {
-    if (m.mdl.sstype != 1) return 9325;
+    if (m.mdl.sstype != 1) return RC_MANOVARESULTS;
     std::vector<std::string> vn;
     loadnames("mvn", &vn);
     const int w = findstublen(m.mdl, vn);

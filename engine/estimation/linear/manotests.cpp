@@ -442,7 +442,7 @@ static int posteig(const char* name, const mtestdf& t) {
 }
 
 int manoextrabld(const manova_struct& m) {
-    if (m.mdl.sstype != 1) return 9325;
+    if (m.mdl.sstype != 1) return RC_MANOVARESULTS;
     std::vector<std::string> vn;
     loadnames("mvn", &vn);
     const int cons = m.mdl.hascons, ny = m.ny();
@@ -459,7 +459,7 @@ int manoextrabld(const manova_struct& m) {
     mtestdf t;
     if (int rc = manoltoh()) return rc;
     int rc = justdotest(m, &t, "H_m", DM_EMATRIX, true, false);
-    if (rc == 506 || (rc == 0 && t.nuh <= 0)) {
+    if (rc == RC_NOTPOSDEF || (rc == 0 && t.nuh <= 0)) {
         failpara("failure for overall model\n");
         return RC_NOTPOSDEF;
     }
@@ -486,7 +486,7 @@ int manoextrabld(const manova_struct& m) {
         if (term.errterm == -1) {
             if ((rc = termrows(m, pos))) return rc;
             rc = justdotest(m, &t, nm, DM_EMATRIX, true, false);
-            if (rc == 506 || (rc == 0 && (t.nuh <= 0 || t.neig <= 0 || t.prank <= 0))) {
+            if (rc == RC_NOTPOSDEF || (rc == 0 && (t.nuh <= 0 || t.neig <= 0 || t.prank <= 0))) {
                 failpara("failure for model term " + tname + "\n");
                 return RC_NOTPOSDEF;
             }
@@ -507,7 +507,7 @@ int manoextrabld(const manova_struct& m) {
             rc = jdo2(m, &t, nm, nullptr, DM_EMATRIX);
             bool ok = rc == 0 && t.nuh > 0 && t.nue > ny && t.neig > 0 && t.prank > 0;
             if (!ok) {
-                if (rc == 0 || rc == 506) failpara("failure for model term " + tname + "\n");
+                if (rc == 0 || rc == RC_NOTPOSDEF) failpara("failure for model term " + tname + "\n");
                 if (t.nue <= ny) failpara("insufficient denominator degrees of freedom\n");
                 return rc ? rc : 506;
             }

@@ -172,7 +172,7 @@ static int parse_command(const std::string& text, std::vector<byobsentrydf>* lis
     else if (cmdcmp(token, "score", 1))
         rc = parse_score(&e);
     else
-        return errret("command not allowed in a byobs { ... } group\n", 198);
+        return errret("command not allowed in a byobs { ... } group\n", RC_SYNTAX);
     if (rc) return rc;
     list->push_back(std::move(e));
     *parsed = true;
@@ -250,7 +250,7 @@ static int realbyobs() {
         rc = parse_command(sub, &list, &parsed);
         if (rc) break;
         if (static_cast<int>(list.size()) > BYOBS_MAX) {
-            rc = errret("too many commands in a byobs {...} group\n", 198);
+            rc = errret("too many commands in a byobs {...} group\n", RC_SYNTAX);
             break;
         }
         if (reached) break;
@@ -263,7 +263,7 @@ static int realbyobs() {
     }
     if (rc) {
         // The rest of the group is passed over, so that the program goes on after it.
-        if (!reached && rc != 612) {
+        if (!reached && rc != RC_UNEXPECTEDEOF) {
             if (read_to_brace(true) == 612) errsay(RC_UNEXPECTEDEOF);
         }
         return rc;

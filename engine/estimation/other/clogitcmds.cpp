@@ -85,7 +85,7 @@ static int initbeta(clogdf* c, s_qdv* q, double* b, double* g, double* H) {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         matset("_b", &bh);
     }
-    if (!names || !bh.obj || bh.rows * bh.cols > matsize) return 9000;
+    if (!names || !bh.obj || bh.rows * bh.cols > matsize) return RC_NOESTNAMES;
     int j = 0;
     for (int i = 0; i < count && j < k; i++) {
         char nm[40];

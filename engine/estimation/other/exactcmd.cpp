@@ -240,7 +240,7 @@ static exnodedf* exUpdate(exstatedf* s, const double* stats, const double* grp, 
     if (exnodedf* f = exFind(s, root, stats, grp, &parent, key)) return f;
     if (s->rc) return nullptr;
     if (!parent) {
-        s->rc = 498;
+        s->rc = RC_CMDFAILED;
         return nullptr;
     }
     exnodedf* n = exNode(s, r, stats, grp, key);
@@ -718,7 +718,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
         st.collisions[next] = 0;
         int rc = exWalk(&st, cur, [&](exnodedf* n) { return exTraverse(run, n, next, w, e); });
         if (rc) {
-            if (rc == 909 || rc == -909) {
+            if (rc == RC_NOMEM || rc == -909) {
                 keep<u8> lev(c_outlev, LEV_ERROR);
                 spoutf("out of memory on observation %d", k);
                 spoutf(", number of enumerations %d\n", st.nodecount[next]);
@@ -822,19 +822,19 @@ int _exact_msa() {
     st.ng = findopt("condcons", 8, 0) ? 1 : 0;
     char fname[40];
     findargn("f", 1, fname, 33, 1);
-    if (!fname[0]) return errret("f() required\n", 198);
+    if (!fname[0]) return errret("f() required\n", RC_SYNTAX);
     // The name is checked before the data are replaced: a valid new name that is none of the
     // independent variables.
     if (int rc = chkname(fname, 1)) return rc;
     for (int v : run.xv)
-        if (std::strcmp(var_name(v), fname) == 0) return errret((std::string(fname) + " already defined\n").c_str(), 110);
+        if (std::strcmp(var_name(v), fname) == 0) return errret((std::string(fname) + " already defined\n").c_str(), RC_DEFINED);
     st.eps = std::ldexp(1.0, -26);
     char ename[40];
     findargn("eps", 3, ename, 33, 1);
     if (ename[0]) {
         double v;
         if (int rc = sclrld(ename, &v, 1)) return rc;
-        if (!(v >= 0 && v < 1)) return errret("invalid epsilon\n", 198);
+        if (!(v >= 0 && v < 1)) return errret("invalid epsilon\n", RC_SYNTAX);
         st.eps = std::max(v, std::ldexp(1.0, -52));
     }
     st.expn = std::logb(st.eps);
@@ -905,13 +905,13 @@ int _exact_msa() {
         spoutkdm("provide the requested memory{p_end}\n");
         return RC_NOMEM;
     }
-    if (rc == 909) {
+    if (rc == RC_NOMEM) {
         keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdm("{error}{p}the operating system refuses to ");
         spoutkdm("provide the requested memory{p_end}\n");
         return RC_NOMEM;
     }
-    if (rc == 498) {
+    if (rc == RC_CMDFAILED) {
         keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("computations aborted unexpectedly\n");
     }

@@ -174,7 +174,7 @@ int geeucorr() {
             pos.assign(static_cast<size_t>(m), 0);
             for (int k = 0; k < m; k++) {
                 const int p = timepos(tvar, first + k, n);
-                if (p < 0) return 9651;
+                if (p < 0) return RC_GEETIME;
                 pos[static_cast<size_t>(k)] = p;
                 z[static_cast<size_t>(p)] = r[static_cast<size_t>(k)];
                 for (int l = 0; l <= k; l++) cell(C, p, pos[static_cast<size_t>(l)]) += e;
@@ -426,7 +426,7 @@ static int getrinv(geebetadf* s, int first, int last) {
     int prev = -1;
     for (int j = 0; j < m; j++) {
         const int p = s->tvar ? timepos(s->tvar, first + j, n) : j;
-        if (p < 0 || p <= prev) return 9651;
+        if (p < 0 || p <= prev) return RC_GEETIME;
         prev = p;
         pat[static_cast<size_t>(p)] = 1;
         q.push_back(p);

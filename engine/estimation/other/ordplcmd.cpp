@@ -301,7 +301,7 @@ static int makerob(s_qdv* q, int m, int firstvar, int clustvar, double* b, doubl
         r.eqs.push_back(e);
     }
     if (int rc = callrobust(current_cmdline(), &r, V, matsize)) return rc;
-    if (mlstorebv(b, V, q->k)) return 9803;
+    if (mlstorebv(b, V, q->k)) return RC_ESTSTORE;
     return waldchi2(q, m, b, V);
 }
 
@@ -545,7 +545,7 @@ int ordpl(int islogit) {
     }
     if (lastest != (islogit ? 14 : 13)) return error(RC_NOESTIMATES);
     int rc = ordplout(coef, table, orflag);
-    if (rc == 430)
+    if (rc == RC_NOCONVERGE)
         ordnoconv = 1;
     else if (rc)
         return rc;

@@ -165,7 +165,7 @@ int quant() {
     if (int rc = chkopt()) return rc;
     if (!fit) return 0;
     // The iterations are meaningful only strictly inside (0, 1).
-    if (!(qq > 0 && qq < 1)) return errret("quantile() must be greater than 0 and less than 1\n", 198);
+    if (!(qq > 0 && qq < 1)) return errret("quantile() must be greater than 0 and less than 1\n", RC_SYNTAX);
     if (int rc = rcpfixvarlist()) return rc;
     esttxn post;  // a failure from here on leaves the previous results as they were
     if (int rc = setfa(current_cmdline(), 1, 3, 0, 0, 0)) return ret2000(rc);

@@ -304,7 +304,7 @@ static int doest(s_qdv* q, s_tob* t) {
     int rc = mlalloc(&w);
     if (!rc) rc = doestwrk(q, t, &w);
     q->estrec = nullptr;
-    if (rc == 950) errsay(RC_STOREMEM);
+    if (rc == RC_STOREMEM) errsay(RC_STOREMEM);
     return rc;
 }
 
@@ -472,7 +472,7 @@ int tobit(int istobit) {
     }
     if (lastest != (istobit ? 8 : 9)) return error(RC_NOESTIMATES);
     int rc = tobout(coef);
-    if (rc == 430)
+    if (rc == RC_NOCONVERGE)
         tobnoconv = 1;
     else if (rc)
         return rc;

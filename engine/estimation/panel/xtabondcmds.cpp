@@ -225,8 +225,8 @@ int mkzvari(zwidf& z) {
     const int q = z.zwords + z.indwords + z.instwords;
     if (q > matsize) {
         errsay(RC_MATSIZE);
-        errret(("matsize must be at least " + std::to_string(q) + "\n").c_str(), 908);
-        return errret(("(you have " + std::to_string(q) + " instruments)\n").c_str(), 908);
+        errret(("matsize must be at least " + std::to_string(q) + "\n").c_str(), RC_MATSIZE);
+        return errret(("(you have " + std::to_string(q) + " instruments)\n").c_str(), RC_MATSIZE);
     }
     z.ninst = q;
     return 0;
@@ -566,8 +566,8 @@ int xta2() { return xtab(AB_A2); }
 int xtwhw() { return xtab(AB_WHW); }
 
 int old_xtarm() {
-    errret("you are using an outdated version of xtabond\n", 499);
-    return errret("    to update your ado-files, type -update ado- at the Dorir prompt.\n", 499);
+    errret("you are using an outdated version of xtabond\n", RC_CMDLIMIT);
+    return errret("    to update your ado-files, type -update ado- at the Dorir prompt.\n", RC_CMDLIMIT);
 }
 
 }  // namespace dorir

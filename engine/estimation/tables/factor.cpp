@@ -125,7 +125,7 @@ int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi)
     int rc = buildrc(&acc, line, rec->means, rec->format, rec->constant, rec->covariance, 1);
     estval_clear();
     if (rc) {
-        if (rc == 2000 && acc.k == k && !acc.m.empty()) rec->nobs = static_cast<i32>(acc.at(0, 0));
+        if (rc == RC_NOOBS_NOTE && acc.k == k && !acc.m.empty()) rec->nobs = static_cast<i32>(acc.at(0, 0));
         return rc;
     }
     rec->nobs = static_cast<i32>(acc.at(0, 0));
@@ -146,7 +146,7 @@ int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi)
     }
     const int p = static_cast<int>(names.size());
     rec->nvars = p;
-    if (p == 0) return errret("all variables dropped because of zero variance\n", 498);
+    if (p == 0) return errret("all variables dropped because of zero variance\n", RC_CMDFAILED);
     if (facputnames(names)) return RC_STOREMEM;
     facmat b = pickrc(big, keep);
     facmat mean(1, p), sd(1, p);
@@ -182,7 +182,7 @@ int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi)
         }
     }
     if (anycoll) {
-        if (rec->method == FAC_ML) return errret("collinear variables specified\n", 459);
+        if (rec->method == FAC_ML) return errret("collinear variables specified\n", RC_DATANOTTRUE);
         c_outlev = LEV_TEXT;
         spout21("(collinear variables specified)\n");
         inv = *R;
@@ -278,7 +278,7 @@ int pcmp1wrk(s_pcmp* rec, const facopts& o) {
         if (facstore("Psi", ps)) return RC_STOREMEM;
     }
     rec->nfactors = rec->nrotfactors = kk;
-    if (kk < 1) return errret("no factors retained\n", 498);
+    if (kk < 1) return errret("no factors retained\n", RC_CMDFAILED);
     facmat Ld(p, kk), Ev(1, p);
     for (int i = 0; i < p; i++)
         for (int c = 0; c < kk; c++) Ld(i, c) = vec(i, c);

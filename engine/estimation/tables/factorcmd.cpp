@@ -92,7 +92,7 @@ int factorcmd() {
         rec.method = FAC_PF;
     if (rec.method == FAC_IPF) {
         rec.ipfiter = findopta("citerate", 3, -1);
-        if (rec.ipfiter < -1) return errret("ipfiterate() must be nonnegative\n", 198);
+        if (rec.ipfiter < -1) return errret("ipfiterate() must be nonnegative\n", RC_SYNTAX);
     }
     if (rec.method == FAC_PC) {
         rec.constant = static_cast<u8>(findopt("constant", 3, 1));

@@ -323,7 +323,7 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
         rec->nfactors = kmax;
         adownmsg(kmax);
     }
-    if (rec->nfactors < 1) return errret("no factors retained\n", 498);
+    if (rec->nfactors < 1) return errret("no factors retained\n", RC_CMDFAILED);
     facmlrun run;
     run.rec = rec;
     run.R = R;

@@ -25,7 +25,7 @@ int _ktau() {
     const int b = findopta("N", 1, line.last);
     if (int rc = chkopt()) return rc;
     if (b < a) return 0;
-    if (b > nobs) return errret("N() must not exceed the number of observations\n", 198);
+    if (b > nobs) return errret("N() must not exceed the number of observations\n", RC_SYNTAX);
     const int x = line.var(0), y = line.var(1), tx = line.var(2), ty = line.var(3);
     double xt = 0, yt = 0, xt2 = 0, yt2 = 0, xt3 = 0, yt3 = 0;
     for (int j = a; j <= b; j++) {

@@ -122,7 +122,7 @@ int rotate1(s_pcmp* rec, int display) {
                 }
             facmat A = mul(tr(B), B);
             std::vector<double> V(static_cast<size_t>(r));
-            if (eigenrs_ld(r, A.v.data(), r, V.data())) return 9802;
+            if (eigenrs_ld(r, A.v.data(), r, V.data())) return RC_MATROUTINE;
             if (!(V[0] > 0) || r <= 2) {
                 fixbadB(Lr, &M, &L);
                 if (r == 2) crit = prev = 1;
@@ -146,8 +146,8 @@ int rotate1(s_pcmp* rec, int display) {
             if (!(vmin > 0)) {
                 rec->nrotfactors = --r;
                 if (r == 0) {
-                    if (display) errret("cannot rotate\n", 8902);
-                    return 8902;
+                    if (display) errret("cannot rotate\n", RC_CANNOTROTATE);
+                    return RC_CANNOTROTATE;
                 }
                 if (display) {
                     c_outlev = LEV_TEXT;
@@ -192,7 +192,7 @@ int rotate1(s_pcmp* rec, int display) {
         T = mul(U, D);
         L = mul(L, T);
     }
-    if (r < 1) return 8902;
+    if (r < 1) return RC_CANNOTROTATE;
     if (facstore("L", L) || facstore("M", M)) return RC_STOREMEM;
     if (rec->rotmethod == 2 && facstore("M2", T)) return RC_STOREMEM;
     rec->rotated = 1;

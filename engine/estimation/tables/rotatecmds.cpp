@@ -96,7 +96,7 @@ int rotmat() {
     const int p = h.rows, k = h.cols;
     if (p >= matsize || k >= matsize) return error(RC_MATSIZE);
     if (k > p) return error(RC_CONFORM);
-    if (mathasmissing(&h)) return errret("_rotate_mat: matrix has missing values\n", 504);
+    if (mathasmissing(&h)) return errret("_rotate_mat: matrix has missing values\n", RC_MATMISSING);
     for (std::span<char> dst : {std::span<char>(lname), std::span<char>(mname)}) {
         gettok(prsestd);
         if (int rc = chkname(token, 1)) return rc;
@@ -139,7 +139,7 @@ int rotmat() {
     // Copy the input into the internal "Ld".
     dynmattype = DM_MATRIX;
     if (!matset(a, &h)) return matnotfound(a);
-    if (mathasmissing(&h)) return errret((std::string(a) + ": matrix has missing values\n").c_str(), 504);
+    if (mathasmissing(&h)) return errret((std::string(a) + ": matrix has missing values\n").c_str(), RC_MATMISSING);
     facmat Ld(p, k);
     for (int i = 0; i < p; i++) {
         if (int rc = pollbreak()) return rc;

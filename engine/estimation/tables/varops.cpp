@@ -53,9 +53,9 @@ int misalloc_error(const char* text, int er, int ec, int rr, int rc) {
     return error(RC_CONFORM);
 }
 
-int notvec_error(const char* text) { return errret((std::string(text) + " is not a vector\n").c_str(), 503); }
+int notvec_error(const char* text) { return errret((std::string(text) + " is not a vector\n").c_str(), RC_CONFORM); }
 
-int notgmat_error(const char* text) { return errret((std::string(text) + " is not a GMAT\n").c_str(), 498); }
+int notgmat_error(const char* text) { return errret((std::string(text) + " is not a GMAT\n").c_str(), RC_CMDFAILED); }
 
 void initm(const matdf* a, double v) {
     for (int i = 0; i < a->rows; i++)

@@ -269,7 +269,7 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
     int rc = getgchar(&r, [keepnotes](const char* owner, const char* name, const char* text) {
         return charpreproc(owner, name, text, keepnotes);
     });
-    return rc == 950 ? error(rc) : rc;
+    return rc == RC_STOREMEM ? error(rc) : rc;
 }
 
 int getrec(mfiledf* m, const char** row) {

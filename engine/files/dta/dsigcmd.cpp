@@ -111,9 +111,9 @@ int datasignature() {
     }
     int marker = 0;
     if (esample) {
-        if (line.ifgiven) return errret("if may not be combined with option esample\n", 198);
+        if (line.ifgiven) return errret("if may not be combined with option esample\n", RC_SYNTAX);
         marker = sysfindvar(esamplename);
-        if (!marker) return errret("e(sample) not found\n", 111);
+        if (!marker) return errret("e(sample) not found\n", RC_NOTFOUND);
         if (typlist[marker - 1] != ST_BYTE) return error(RC_MARKERTYPE);
     }
     const std::vector<u16> shuffle = makeshuffletable();

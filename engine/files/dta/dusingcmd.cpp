@@ -189,7 +189,7 @@ int contfile(const tokposdf* start) {
         for (const std::string& s : names) all += (all.empty() ? "" : " ") + s;
         for (int i = 0; sorts[static_cast<size_t>(i)]; i++)
             sorted += (sorted.empty() ? "" : " ") + names[static_cast<size_t>(sorts[static_cast<size_t>(i)] - 1)];
-        if (static_cast<int>(all.size()) >= macrolen) return errret("too many variables\n", 103);
+        if (static_cast<int>(all.size()) >= macrolen) return errret("too many variables\n", RC_TOOMANYVARS);
         retval_set_local("varlist", all.c_str());
         retval_set_local("sortlist", sorted.c_str());
     }

@@ -288,7 +288,7 @@ int sysuse(int clear, int labels, int selection) {
     for (int i = 0; i < n; i++)
         if (!vlabs[static_cast<size_t>(i)].empty())
             if (int rc = putvarlab(varlist[i], vlabs[static_cast<size_t>(i)].c_str())) return error(rc);
-    if (int rc = getgchar(&r, storechar)) return rc == 950 ? error(rc) : rc;
+    if (int rc = getgchar(&r, storechar)) return rc == RC_STOREMEM ? error(rc) : rc;
     if (int rc = dta_checkdata(&r, w)) return rc;
     cmdline line;  // without a selection, every observation of the file
     line.last = static_cast<int>(r.hdr.nobs);
@@ -396,7 +396,7 @@ int lcluse_vl(int labels) {
             if (int rc = putvarlab(varlist[k], fvlabs[f].c_str())) return error(rc);
     }
     if (int rc = roomforrange(line)) return rc;
-    if (int rc = getgchar(&r, storecharmerge)) return rc == 950 ? error(rc) : rc;
+    if (int rc = getgchar(&r, storecharmerge)) return rc == RC_STOREMEM ? error(rc) : rc;
     if (int rc = dta_checkdata(&r, fw)) return rc;
     if (int rc = loadrows(&r, fw, segs, keepw, line)) return rc;
     if (labels)

@@ -309,7 +309,7 @@ int merge_u() {
     findargn("_merge", 2, mname, 33, 1);
     if (!mname[0]) copyz(mname, "_merge");
     if (int rc = chkopt()) return rc;
-    if (sysfindvar(mname)) return errret((std::string(mname) + " already defined\n").c_str(), 110);
+    if (sysfindvar(mname)) return errret((std::string(mname) + " already defined\n").c_str(), RC_DEFINED);
     if (int rc = chkname(mname, 1)) return rc;
     if (nvar == 0) return error(RC_NODATA);
     if (!keys.empty()) {

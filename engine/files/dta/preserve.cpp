@@ -160,7 +160,7 @@ int restore(int flags) {
         if (h.saved) {
             const std::string file = tmpname(c);
             if (::access(file.c_str(), R_OK) != 0) {
-                rc = 601;
+                rc = RC_FILENOTFOUND;
                 filegone = true;
             } else {
                 const u8 saveout = s_outlev;
@@ -179,7 +179,7 @@ int restore(int flags) {
                 drop_all(1);
                 u8 save = c_outlev;
                 c_outlev = LEV_ERROR;
-                if (rc == 601)
+                if (rc == RC_FILENOTFOUND)
                     spoutkdm("unable to restore data: the preserved copy of the data is gone (file not found)\n");
                 else if (filegone)
                     spoutkdm("unable to restore data: the preserved copy of the data cannot be read\n");

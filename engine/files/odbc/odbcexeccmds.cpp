@@ -286,7 +286,7 @@ int odbc_sqlfile(odbchandlesdf* h) {
     odbcconndf conn(h);
     if (int rc = odbc_connect_stmt(h, &conn)) return rc;
     const int fd = kv_open(path.c_str(), KV_NOMSG | KV_SEARCH);
-    if (fd < 0) return fierr(603, path.c_str());
+    if (fd < 0) return fierr(RC_FILEOPEN, path.c_str());
     fdguard file(fd);
     sqlreaderdf reader;
     reader.fd = fd;

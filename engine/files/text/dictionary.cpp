@@ -415,7 +415,7 @@ int dictload(recbufdf* b, sreaddf* m, const cmdline& line, bool infile) {
     if (rc == 0 && given) {
         rc = substfile(b, name, "raw", false);
     } else if (rc == 0 && !b->failedname.empty()) {
-        fierr(601, b->failedname.c_str());
+        fierr(RC_FILENOTFOUND, b->failedname.c_str());
         rc = error(RC_BADDICT);
     }
     if (rc) {

@@ -59,9 +59,9 @@ int filefilter() {
     if (!hasto) return say3("to() required\n");
     for (std::string* s : {&from, &to})
         if (s->size() >= 2 && s->front() == '"' && s->back() == '"') *s = s->substr(1, s->size() - 2);
-    if (!realfileexists(oldname)) return fierr(601, oldname);
+    if (!realfileexists(oldname)) return fierr(RC_FILENOTFOUND, oldname);
     const bool exists = realfileexists(newname);
-    if (exists && !replace) return fierr(602, newname);
+    if (exists && !replace) return fierr(RC_FILEEXISTS, newname);
     if (std::strcmp(oldname, newname) == 0) {
         keep lev(c_outlev, u8{LEV_ERROR});
         spout21((std::string("\n") + oldname + " and " + newname + " must be different.\n").c_str());
@@ -78,10 +78,10 @@ int filefilter() {
         spout21("(from() option is empty, therefore whole operation is irrelevant;\n input file will be copied to output file)\n");
     }
     const int in = kv_open(oldname, KV_NOMSG);
-    if (in < 0) return fierr(603, oldname);
+    if (in < 0) return fierr(RC_FILEOPEN, oldname);
     fdguard infile(in);
     txtoutdf out;
-    if (txt_open(&out, newname, KV_NOMSG | (replace ? 0x10 : 0))) return fierr(603, newname);
+    if (txt_open(&out, newname, KV_NOMSG | (replace ? 0x10 : 0))) return fierr(RC_FILEOPEN, newname);
     killus();
     long count = 0;
     int rc = translate_file(in, from, to, &out, &count);

@@ -74,7 +74,7 @@ int xmlsave_u(const char* path, const xmloptsdf& opt, bool replace) {
 // 198 (message 115).
 int xml_discover_doctype(const char* path, std::string* type) {
     const int fd = kv_open(path, KV_SEARCH | KV_NOMSG);
-    if (fd < 0) return fierr(603, path);
+    if (fd < 0) return fierr(RC_FILEOPEN, path);
     fdguard guard(fd);
     static const struct {
         const char* pattern;
@@ -105,7 +105,7 @@ int xml_discover_doctype(const char* path, std::string* type) {
 // is found (or is the one asked for) and, when data in memory would be dropped for it (check),
 // it is a complete and well-formed document. 0 or the failure's code after its message.
 int xmluse_check(const char* path, xmloptsdf* opt, bool discover, bool check) {
-    if (!realfileexists(path)) return fierr(601, path);
+    if (!realfileexists(path)) return fierr(RC_FILENOTFOUND, path);
     std::string found;
     if (int rc = xml_discover_doctype(path, &found)) return rc;
     if (discover) {

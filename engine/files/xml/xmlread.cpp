@@ -392,14 +392,14 @@ xmldocdf::~xmldocdf() { xml_free_node(first); }
 
 int xml_add_callback(xmldocdf* doc, const char* name, xmlhandler fn) {
     for (const xmlcbdf& cb : doc->handlers)
-        if (cb.name == name) return 9999;
+        if (cb.name == name) return RC_BADCALL;
     doc->handlers.push_back({name, std::move(fn)});
     return 0;
 }
 
 int xml_parse_doc(const char* path, xmldocdf* doc) {
     int fd = kv_open(path, KV_SEARCH | KV_NOMSG);
-    if (fd < 0) return fierr(603, path);
+    if (fd < 0) return fierr(RC_FILEOPEN, path);
     onexit shut([fd] { kv_close(fd); });
     xmlreaderdf r;
     r.fd = fd;

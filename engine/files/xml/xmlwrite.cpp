@@ -103,7 +103,7 @@ int error_msg(int number, const char* name, const char* name2) {
     default: report = false;
     }
     if (!report) return number;
-    return fierr(610, nullptr);
+    return fierr(RC_BADFORMAT, nullptr);
 }
 
 std::string xml_numtext(int type, double value) {

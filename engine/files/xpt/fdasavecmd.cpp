@@ -406,7 +406,7 @@ int fdasave() {
         sasname = xptname + "sas";
     else
         sasname = xptname + ".sas";
-    if (!replace && realfileexists(xptname)) return fierr(602, xptname.c_str());
+    if (!replace && realfileexists(xptname)) return fierr(RC_FILEEXISTS, xptname.c_str());
     if (int rc = verify_wrassump(parsed, vars)) return rc;
 
     // Names.
@@ -441,19 +441,19 @@ int fdasave() {
     auto replacing = [&](const std::string& n) { return replace && realfileexists(n); };
     if (int rc = wrxpopen(&data, xptname.c_str(), replacing(xptname))) return rc;
     if (int rc = writedata(&data, parsed, vars, sasnames, labs, dsname)) return rc;
-    if (wrxpflush(&data)) return fierr(693, xptname.c_str());
+    if (wrxpflush(&data)) return fierr(RC_WRITEERR, xptname.c_str());
     const bool withlabs = !labs.empty();
     xptwriterdf xpf;
     if (withlabs && wantxpf) {
         if (int rc = wrxpopen(&xpf, fmtname.c_str(), replacing(fmtname))) return rc;
         writexpf(&xpf, labs);
-        if (wrxpflush(&xpf)) return fierr(693, fmtname.c_str());
+        if (wrxpflush(&xpf)) return fierr(RC_WRITEERR, fmtname.c_str());
     }
     kvnewfiledf sas;
     if (withlabs && wantsas) {
         if (int rc = kv_create(&sas, sasname.c_str(), replacing(sasname) ? KV_REPLACE : 0)) return rc;
         const std::string text = sasprogram(xptname, labs);
-        if (dorir_write(sas.fd, text.data(), text.size()) != static_cast<long>(text.size())) return fierr(699, nullptr);
+        if (dorir_write(sas.fd, text.data(), text.size()) != static_cast<long>(text.size())) return fierr(RC_DISKFULL, nullptr);
     }
     if (int rc = wrxpcommit(&data)) return rc;
     if (withlabs && wantsas)

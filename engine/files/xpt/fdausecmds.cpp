@@ -366,7 +366,7 @@ int fdadescribe() {
         }
         if (!rc && count == 0) {
             xpt_say(3, ".xpt library contains no members\n");
-            rc = 612;
+            rc = RC_UNEXPECTEDEOF;
         }
         if (!rc) {
             retval_set_scalar("n_members", count);

@@ -151,7 +151,7 @@ int unixlblrenderer(void*, const tpldf* line, int code) {
 // ---- set conren -------------------------------------------------------------------------
 
 static void showren(const char* style, const char* name, const renditiondf& r) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     std::string s = "{col 5}";
     if (style) {
         s += style;
@@ -160,7 +160,7 @@ static void showren(const char* style, const char* name, const renditiondf& r) {
     s += name;
     s += "{col 24}";
     spoutkdm(s.c_str());
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     for (int i = 0; i < r.length; i++) {
         unsigned char b = static_cast<unsigned char>(r.bytes[i]);
         char t[16];
@@ -189,7 +189,7 @@ void queryrendition() {
     newline();
     showren(nullptr, "reset", resetmap);
     newline();
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm("{txt}{p}\n");
     spoutkdm("See help {help conren} for information ");
     spoutkdm("on the -{cmd:set conren}- command.\n");

@@ -46,7 +46,7 @@ int setuncompress_wrk(const char* path) {
         copyz(uncompress_path, path);
         return 0;
     }
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     newline();
     spout21(path);
     spout21(" is not a valid path.");
@@ -71,7 +71,7 @@ void load_console_prefs() {
     }
 }
 
-int noviewcmd() { return errret("the -view- command is not available under Dorir(console)\n", 199); }
+int noviewcmd() { return errret("the -view- command is not available under Dorir(console)\n", RC_UNRECOGNIZED); }
 
 void install_console_set_words() {
     consoleset.conren = setrendition;

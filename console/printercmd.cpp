@@ -27,7 +27,7 @@ static int printer_define() {
         return 0;
     }
     if (fmt != "ps" && fmt != "txt") {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21(("invalid format: " + fmt).c_str());
         newline();
         return RC_SYNTAX;
@@ -57,7 +57,7 @@ static int printer_define() {
 // ---- printer query -----------------------------------------------------------------------
 
 static void queryheader() {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     newline();
     spout21("printer        format    command\n");
     spoutkdm("{hline 70}");
@@ -65,10 +65,10 @@ static void queryheader() {
 }
 
 static void queryline(const printerdf& e) {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     std::string name = e.name;
     spout21((name + std::string(name.size() < 15 ? 15 - name.size() : 1, ' ')).c_str());
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     std::string fmt = e.format;
     spout21((fmt + std::string(fmt.size() < 10 ? 10 - fmt.size() : 1, ' ')).c_str());
     spout21(e.command);
@@ -81,7 +81,7 @@ static int printer_query() {
     if (!name.empty()) {
         int i = findprinter(name.c_str());
         if (i < 0) {
-            keep outlev(c_outlev, 3);
+            keep outlev(c_outlev, LEV_ERROR);
             spout21(("printer " + name + " not found").c_str());
             newline();
             return RC_NOTFOUND;

@@ -415,7 +415,7 @@ int sinit0(int argc, char** argv) {
     initkeys();
     sinit_state = 15;
     sinit_state = 16;
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     sinit_state = 17;
     sinit_state = 18;
     trouble_at_startup_msg();

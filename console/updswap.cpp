@@ -31,7 +31,7 @@ bool exists(const std::string& path) {
 }
 
 void errline(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -115,7 +115,7 @@ int console_update_swap(const char* dir) {
     runprogram(uncompress_path, staged);
     if (exists(staged)) {
         errline(std::string("\n") + uncompress_path + " failed to decompress: " + staged + "\n");
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdm("Try setting uncompress's path with: {col 8}{cmd:set uncompress {it:new-path}}\n");
         return RC_FILENOTFOUND;
     }

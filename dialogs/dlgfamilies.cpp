@@ -1015,7 +1015,7 @@ static int spin_number_arg(double* x, bool quoted_ok) {
     std::string t;
     if (p && *p == '"') {
         if (!quoted_ok) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("Quoted string not allowed\n");
             return RC_TYPEMISMATCH;
         }
@@ -1331,7 +1331,7 @@ static int control_withvalue() {
     rest.replace(at, 1, vt);
     const std::string m = "gaction" + (rest.empty() || rest.front() == ' ' ? rest : " " + rest);
     if (dorir_debug) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(("control_withvalue calling |" + m + "|\n").c_str());
     }
     return message(rec(v), m) ? 0 : 198;

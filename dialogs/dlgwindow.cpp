@@ -94,7 +94,7 @@ void dialog_point_save() {
 
 int dbg(int rc, const std::string& text) {
     if (dorir_debug) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(text.c_str());
     }
     return rc;
@@ -168,7 +168,7 @@ int message_guarded(const cirec& ci, const std::string& text, const char* label)
     if (n == misval || n < 0) n = 0;
     if (n + 1 > 2) {
         if (dorir_debug) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("possible endless loop prevented in ");
             spout21(label);
             newline();
@@ -317,7 +317,7 @@ static int rsrc_onwm_create(dlgwindf* w, double pw, double ph) {
         bool ok = true;
         each_object_member(p.key, [&](const std::string&, clskey c) {
             if (dorir_debug) {
-                keep lev(c_outlev, u8{1});
+                keep lev(c_outlev, u8{LEV_TEXT});
                 char b[80];
                 std::snprintf(b, sizeof b, "Creating class %x of type %d\n",
                               static_cast<unsigned>(reinterpret_cast<uintptr_t>(c)), getctrltypefromkey(c));
@@ -570,7 +570,7 @@ static int process_btn(clskey dlg, int type, std::string* built = nullptr) {
         const std::string exits = get_text(dlg, "_dlg_cmdExitString");
         clskey prop = dlg_member(dlg_member(pk, exits.c_str()), "value");
         if (exits.empty() || !prop) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21((exits + " does not exist in parent\n").c_str());
             return 0;
         }
@@ -897,16 +897,16 @@ static int create_child() {
                     msgtext = msgtext.substr(1, msgtext.size() - 2);
                 settok(e + 1);
             } else {
-                return errret(("option " + o + " not allowed\n").c_str(), 198);
+                return errret(("option " + o + " not allowed\n").c_str(), RC_SYNTAX);
             }
         }
     }
     clskey base = active;
     if (get_num(active, "_dlg_isChild") != 0 && get_num(active, "_dlg_isChild") != misval) {
         const std::string bp = get_text(active, "_dlg_baseParent");
-        if (bp.empty()) return errret("unexpected error, unable to obtain name of baseParent\n", 111);
+        if (bp.empty()) return errret("unexpected error, unable to obtain name of baseParent\n", RC_NOTFOUND);
         base = dlg_topobject(bp);
-        if (!base) return errret("unexpected error, unable to obtain key for base parent\n", 111);
+        if (!base) return errret("unexpected error, unable to obtain key for base parent\n", RC_NOTFOUND);
     }
     clskey cnt;
     if (int rc = declare_or_get_class(base, "_dlg_childCount", "d_child_cnt", &cnt)) return rc;
@@ -915,7 +915,7 @@ static int create_child() {
     clskey ck = dlg_member(active, mname.c_str());
     if (ck) {
         if (classnameof(ck) != "d_child") {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21(("dialog error: " + mname + " already used by a different object type\n").c_str());
             return RC_CLSBADREF;
         }
@@ -951,7 +951,7 @@ static int create_child() {
     declare_or_set_str(ck, "_dlg_rsrcname", childname.c_str());
     declare_or_set_str(ck, "_parent", activename.c_str());
     clskey child = dlg_topobject(childname);
-    if (!child) return errret(("dlg_create unable get key for " + childname + "\n").c_str(), 111);
+    if (!child) return errret(("dlg_create unable get key for " + childname + "\n").c_str(), RC_NOTFOUND);
     declare_or_set_num(child, "_dlg_isChild", 1);
     declare_or_set_str(child, "_parent", activename.c_str());
     clskey pk;

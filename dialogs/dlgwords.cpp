@@ -123,7 +123,7 @@ static const resetter reset_here({});
 
 // ---- the words ----------------------------------------------------------------------------------
 
-static int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+static int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 
 static void say(const std::string& line) {
     spout21(line.c_str());

@@ -67,7 +67,7 @@ static void release() {
 static const resetter reset_here({}, release);
 
 static void record(const std::string& text) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(text.c_str());
     newline();
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Prints the counts that show how the tree is put together: the command list, the parsed
-# command line, return codes, invariants, hooks, estimation results, stored secrets, compiler
-# warnings and buffers. Each is taken by a fixed mechanical rule, written beside it below, so
-# that a later count is measured the same way. The sources read are the product's (engine, vuro,
-# commands, console, winsys, shell, dialogs, dorirwx, include), with comments and string literals left out
-# unless a rule says otherwise; tests, benchmarks and scripts are not counted.
+# command line, return codes, kinds written as digits, invariants, hooks, estimation results,
+# stored secrets, compiler warnings and buffers. Each is taken by a fixed mechanical rule,
+# written beside it below, so that a later count is measured the same way. The sources read are
+# the product's (engine, vuro, commands, console, winsys, shell, dialogs, dorirwx, include), with
+# comments and string literals left out unless a rule says otherwise; tests, benchmarks and
+# scripts are not counted.
 #
 #   scripts/structure-counts.sh [--build DIR] [--warnings] [--list] [--check FILE]
 #
@@ -269,6 +270,11 @@ show("error(<literal>)", len(err), per_file(err), key="error-literal")
 show("return <literal> (other than 0 and 1)", len(ret), per_file(ret), key="return-literal")
 show("of those in the window-system folders (error / return)",
      f"{sum(p.startswith(LATER) for p, _, _ in err)} / {sum(p.startswith(LATER) for p, _, _ in ret)}")
+# Codes given as literals in the other places a code travels: rc = N, rc == N and rc != N,
+# errret(text, N), fierr(N, name) and pgmmsg(N, text), with N an integer literal of 100 or more.
+hits = [h for h in occurrences(r"\brc\s*(?:==|!=|=)\s*\d+\b|\berrret\s*\(.*,\s*\d+\s*\)|\b(?:fierr|pgmmsg)\s*\(\s*\d+\s*,", SRC)
+        if int(re.findall(r"\d+", h[2])[-1 if "errret" in h[2] else 0]) >= 100]
+show("codes as literals beside rc, errret, fierr and pgmmsg", len(hits), per_file(hits), key="code-literal-other")
 # Catches of a failed allocation: catch clauses naming std::bad_alloc (the dispatcher's guard
 # in engine/base/rc.cpp counted with the rest). A failed allocation reaches that guard unless a
 # catch turns it into another code, a message of its own or a path that goes on.
@@ -280,6 +286,30 @@ named = rows
 codes = {int(re.search(r"\d+", h[2]).group(0)) for h in err + ret}
 show("named codes", len(named), named)
 show("distinct literal codes in those", len(codes))
+
+# ---- 3b. named kinds ---------------------------------------------------------------------------
+print("3b. named kinds")
+# Output levels as digits: c_outlev assigned or compared to an integer literal (c_outlev = 3,
+# c_outlev == 0, c_outlev = x ? 0 : 1), or given as the value of a guard or a check
+# (keep lev(c_outlev, 1), keep lev(c_outlev, u8{3})).
+hits = occurrences(r"\bc_outlev\s*(?:==|!=|<=|>=|=|<|>)\s*(?:[\w.>-]+\s*\?\s*)?\d|\bc_outlev\s*,\s*(?:[\w.>-]+\s*\?\s*)?(?:u8\{)?\d", SRC)
+show("c_outlev with a digit", len(hits), per_file(hits), key="outlev-digits")
+# Parse controls as digits: vable, oable, ifable, opable, byable, wable, uable, wgtable or tsok
+# (a global or a field of a parsespec, not a member reached by ->) assigned or compared to an
+# integer literal, directly, as the end of a chain (a = b = 3) or as a branch of a ?: given to
+# it (a = x ? 1 : 3, a = c == 1 ? 0 : n).
+CTLS = r"(?<!->)\b(?:vable|oable|ifable|opable|byable|wable|uable|wgtable|tsok)\b"
+hits = occurrences(CTLS + r"\s*(?:==|!=|=)\s*(?:(?:" + CTLS + r"\s*=\s*)+)?(?:[\w.>-]+\s*\?\s*)?\d|"
+                   + CTLS + r"\s*=\s*[^;=][^;]*\?\s*(?:\d\s*:|[^;:]*:\s*\d\s*;)", SRC)
+show("parse controls with a digit", len(hits), per_file(hits), key="able-digits")
+# error2 kinds as digits: calls error2(N, ...) with N an integer literal.
+hits = occurrences(r"\berror2\s*\(\s*\d", SRC)
+show("error2 kinds as digits", len(hits), per_file(hits), key="error2-digits")
+# Named-object kinds as digits in the failure message's kindword (engine/data/dm.cpp): its case
+# labels that are integer literals.
+m = re.search(r"kindword\(dmkind k\)\s*\{(.*?)\n\}", code("engine/data/dm.cpp"), re.S) if os.path.exists("engine/data/dm.cpp") else None
+hits = re.findall(r"\bcase\s+\d+\s*:", m.group(1)) if m else []
+show("kindword cases as digits", len(hits), hits, key="kindword-digits")
 
 # ---- 4. checked invariants ---------------------------------------------------------------------
 print("4. checked invariants")

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/rc.h"
 #include "winsys/winsys.h"
 
 namespace dorir::shell {
@@ -97,7 +98,7 @@ int bigalert(int kind, const char* t1, const char* t2, const char* t3, const cha
 }
 
 void dberror(const char* name, int rc) {
-    if (rc == 1000 || rc == 301) return;
+    if (rc == RC_SYSLIMIT || rc == RC_NOESTIMATES) return;
     char b[300], e[40];
     std::snprintf(b, sizeof b, "Unable to invoke %s dialog", name);
     std::snprintf(e, sizeof e, "(error %d)", rc);

@@ -11,6 +11,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/rc.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/base/textout.h"
@@ -80,7 +81,7 @@ void line(const std::string& s) { spout21(s.c_str()); }
 std::string typename_of(int var) { return exvtype(typlist[var - 1]); }
 
 void print_msgs(const editlogdf& log) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     for (const editmsgdf& m : log.msgs) {
         const std::string name = m.var > 0 && m.var <= nvar ? var_name(m.var) : "";
         switch (m.code) {
@@ -166,7 +167,7 @@ int edit_off(editlogdf& log, int col, int flags) {
     nvar = log.hold_nvar;
     i_nvar = nvar;
     columns.resize(static_cast<size_t>(log.hold_ncols));
-    if (log.quiet && log.rc == 104) return 2;
+    if (log.quiet && log.rc == RC_NOTHINGTOINPUT) return 2;
     alert_of(log, col);
     return log.quiet ? 1 : 0;
 }
@@ -193,7 +194,7 @@ int class_of_input(std::string& text, double* value) {
 int extend_data_obs(editlogdf& log, int obs) {
     if (nobs >= obs) return 0;
     if (obs >= maxobs) {
-        log.rc = 102;
+        log.rc = RC_TOOFEWVARS;
         return CH_FAILED;
     }
     for (int v = 1; v <= nvar; v++)
@@ -225,7 +226,7 @@ int add_next_var(editlogdf& log, int type) {
     std::string name = newvarname(1);
     keep sys(sysflag, u8{1});
     if (addvar(name.c_str(), type)) {
-        log.rc = 101;
+        log.rc = RC_NOTALLOWED;
         return CH_FAILED;
     }
     for (int j = 1; j <= nobs; j++) {
@@ -253,7 +254,7 @@ int extend_data_vars(editlogdf& log, int colindex) {
 // display format; the value-label set stays only for a numeric type. 0, or 128.
 int retype(editlogdf& log, int v, int t) {
     if (change_vartype(v, t, nobs)) {
-        log.rc = 100;
+        log.rc = RC_REQUIRED;
         return CH_FAILED;
     }
     dfltfmt(fmtlist[v - 1], t);
@@ -290,7 +291,7 @@ int my_edit_field(editlogdf& log, int colindex, int obs, const std::string& oldt
     if (is_numtype(typlist[v - 1])) {
         if (isstr) {
             if (has_values(v)) {
-                log.rc = 104;
+                log.rc = RC_NOTHINGTOINPUT;
                 return CH_FAILED;
             }
             if (retype(log, v, width) & CH_FAILED) return CH_FAILED;
@@ -326,7 +327,7 @@ int field(int col, int obs, bool quiet, int* status, const std::string& oldtext,
     edit_on(log);
     log.quiet = quiet;
     int flags = edit_off(log, col, my_edit_field(log, col - 1, obs, oldtext, text));
-    if (status) *status = log.rc == 0 ? 0 : log.rc == 104 ? 2 : 1;
+    if (status) *status = log.rc == 0 ? 0 : log.rc == RC_NOTHINGTOINPUT ? 2 : 1;
     return log.rc ? CH_FAILED : flags;
 }
 
@@ -373,7 +374,7 @@ int my_format(editlogdf& log, int v, std::string fmt) {
     fmtinfodf fi;
     if (chkfmt(fmt.c_str(), is_strtype(typlist[v - 1]) ? 12 : 11, &fi)) {
         log.errtext = fmt.substr(0, 50);
-        log.rc = 109;
+        log.rc = RC_TYPEMISMATCH;
         return CH_FAILED;
     }
     copyz(fmtlist[v - 1], fmt);
@@ -398,7 +399,7 @@ int my_vlabel(editlogdf& log, int v, const std::string& label) {
 
 int my_rename(editlogdf& log, int v, std::string name) {
     if (!v) {
-        log.rc = 108;
+        log.rc = RC_STRINGVAR;
         return CH_FAILED;
     }
     name = trimmed(name);
@@ -410,7 +411,7 @@ int my_rename(editlogdf& log, int v, std::string name) {
         return CH_NAMES;
     }
     log.errtext = name;
-    log.rc = name.size() > 32 ? 107 : rc == 110 ? 106 : 105;
+    log.rc = name.size() > 32 ? 107 : rc == RC_DEFINED ? 106 : 105;
     return CH_FAILED;
 }
 
@@ -439,7 +440,7 @@ int delete_obs(editlogdf& log, int mode, int var, int obs, int lo, int hi) {
     int rc = stdelete(range, mode, var, obs);
     drop_work_vars(n);
     if (rc) {
-        log.rc = 103;
+        log.rc = RC_TOOMANYVARS;
         return CH_FAILED;
     }
     return 0;
@@ -519,7 +520,7 @@ int edit_label_values(int col, const std::string& set) {
     copyz(lbllist[v - 1], set);
     bumpupdata();
     if (esw & ESW_ECHO) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         line("- label values " + std::string(var_name(v)) + (set.empty() ? "" : " " + set) + "\n");
         spoutflush();
     }
@@ -598,7 +599,7 @@ int edit_sort(int col, std::vector<int>* order) {
     edit_on(log);
     const int v = column_var(col);
     if (!v) {
-        log.rc = 108;
+        log.rc = RC_STRINGVAR;
         return edit_off(log, col, CH_FAILED);
     }
     // The keys: the column's variable, then the earlier keys; a work variable holding each
@@ -610,7 +611,7 @@ int edit_sort(int col, std::vector<int>* order) {
     const int n = nvar;
     const int w = addwrkvar(ST_LONG, 1);
     if (w < 0) {
-        log.rc = 101;
+        log.rc = RC_NOTALLOWED;
         return edit_off(log, col, CH_FAILED);
     }
     for (int j = 1; j <= nobs; j++) istore(w, j, j);
@@ -644,7 +645,7 @@ int edit_preserve() {
     }
     preserved = true;
     held_columns = columns;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     line("- preserve\n");
     spoutflush();
     return 0;
@@ -660,7 +661,7 @@ int edit_restore() {
     }
     if (rc) return 0;
     columns = held_columns;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     line("- restore\n");
     spoutflush();
     return CH_VALUE | CH_NAMES;

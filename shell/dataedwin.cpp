@@ -127,7 +127,7 @@ void say(const std::string& l) {
     newline();
 }
 
-int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 
 editprojdf& G() { return ed->g; }
 int ncolumns() { return static_cast<int>(edit_columns().size()); }
@@ -711,7 +711,7 @@ int dataed_paste_table(editprojdf& g, int col, int row, std::function<void(int f
     pastepost = std::move(post);
     clippaste_u(nullptr, col, row);
     pastepost = nullptr;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     for (const auto& [v, old] : before)
         if (v >= 1 && v <= nvar && old != var_name(v)) {
             spout21(("- rename " + old + " " + var_name(v) + "\n").c_str());

@@ -37,7 +37,7 @@ namespace dorir::shell {
 static doeditdocdf* typing = nullptr;   // the document whose text a focus word chose
 static const resetter reset_here({typing});
 
-static int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+static int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 static void say(const std::string& line) {
     spout21(line.c_str());
     newline();

@@ -24,7 +24,7 @@ bool run_object_item(ginfodf* gi, const std::string& title);
 
 namespace {
 
-int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 void say(const std::string& line) {
     spout21(line.c_str());
     newline();

@@ -20,7 +20,7 @@ namespace dorir::shell {
 
 namespace {
 
-int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 
 void say(const std::string& line) { spout21((line + "\n").c_str()); }
 

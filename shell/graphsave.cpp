@@ -279,7 +279,7 @@ int savetobitmap(ginfodf* gi, const char* path, int width, int height, int code)
     if (!img) return error(RC_NOMEM);
     if (readerr) return readerr;
     std::string why = encode_image(*img, path, code, code == 32 ? 1.0 : 0.9);
-    if (!why.empty()) return errret(("could not write " + std::string(path) + ": " + why + "\n").c_str(), 603);
+    if (!why.empty()) return errret(("could not write " + std::string(path) + ": " + why + "\n").c_str(), RC_FILEOPEN);
     return 0;
 }
 

@@ -49,7 +49,7 @@ namespace {
 int (*previous)(const char* word, int* rc) = nullptr;   // the words installed before these
 const resetter reset_here({previous});
 
-int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 
 void say(const std::string& line) {
     spout21(line.c_str());

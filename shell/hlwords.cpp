@@ -55,7 +55,7 @@ static void release() { more_answers.clear(); }
 static const resetter reset_here({stdin_session, more_unanswered}, release);
 
 // A refusal: the text at error level, code 198.
-static int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+static int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 
 static void say(const std::string& line) {
     spout21(line.c_str());
@@ -149,7 +149,7 @@ void headless_session(bool from_stdin) {
     if (HeadlessApp* a = winsys::headless_app()) {
         a->idle = idle;
         a->print = [](const std::string& l) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             say(l);
         };
     }

@@ -106,7 +106,7 @@ namespace {
 
 // A line about what the dialog did to the notes, shown in the results.
 void say_note(const std::string& line) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(line.c_str());
     newline();
     spoutflush();

@@ -30,7 +30,7 @@ void panel_say(const std::string& line) {
     spout21(line.c_str());
     newline();
 }
-int panel_fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+int panel_fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 
 PanelWindow::PanelWindow(const std::string& name, const std::string& title, double w, double h,
                          winsys::WindowKind kind)

@@ -629,7 +629,7 @@ printjob print_pdf_job(const std::string& title, const std::function<std::string
 static void report_failure(int err) {
     char b[80];
     std::snprintf(b, sizeof b, "Unable to print; system error=%d\n", err);
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(b);
 }
 
@@ -953,7 +953,7 @@ static int print_file(int fd, const trpsdf* r, const char* section, const char* 
 static int print_window(int code, const trpsdf* r, const char* section, const char* outname) {
     wininfodf* wi = code == 16 ? &wins[0] : front_viewer ? front_viewer() : nullptr;
     if (!wi || !wi->controller) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("Viewer not open\n");
         return RC_FILENOTFOUND;
     }

@@ -64,7 +64,7 @@ static void desktop_open_default(const std::string& target) {
         winsys::shellui().open_url(target);
         return;
     }
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(("desktop open: " + target).c_str());
     newline();
 }
@@ -443,7 +443,7 @@ static std::string rest_trimmed() {
 static int whelp_text(int flag, const std::string& text) {
     if (nokbrd) return error(RC_BATCH_NOTE);
     if (clicksysbusy) {
-        keep lev(c_outlev, u8{2});
+        keep lev(c_outlev, u8{LEV_NOTE});
         spout21("help system busy -- cannot complete request\n");
         return 0;
     }

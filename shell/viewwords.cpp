@@ -50,7 +50,7 @@ struct focusdf {
 static focusdf focused;
 static const resetter reset_here({focused});
 
-static int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+static int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 static void say(const std::string& line) {
     spout21(line.c_str());
     newline();

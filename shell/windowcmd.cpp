@@ -79,7 +79,7 @@ int stopbox_wrk(bool fromcommand) {
     for (std::string& t : texts) {
         t = text_arg(TOKEN_MAX);
         if (t.size() >= 502) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("Warning: Message text exceeded maximum length\n");
             t.resize(501);
         }
@@ -108,7 +108,7 @@ int wfopen(bool save) {
     std::string mac = gettok(prsestd);
     if (mac.empty()) return error(RC_SYNTAX);
     if (mac[0] == '"') mac.erase(0, 1);
-    if (mac.size() > 32 || chkname(mac.c_str(), 1)) return mac.size() > 32 ? error2(1, mac.c_str()) : RC_SYNTAX;
+    if (mac.size() > 32 || chkname(mac.c_str(), 1)) return mac.size() > 32 ? error2(NAME_INVALID, mac.c_str()) : RC_SYNTAX;
     std::string title = text_arg(498);
     if (title.empty()) return error(RC_SYNTAX);
     std::string filter = text_arg(TOKEN_MAX);
@@ -199,7 +199,7 @@ static int prefs_name(std::string* name) {
     if (name->empty()) return RC_SYNTAX;
     if (int rc = no_more_words()) return rc;
     if (name->find('/') != std::string::npos || name->find('\\') != std::string::npos || (*name)[0] == '.')
-        return error2(1, name->c_str());
+        return error2(NAME_INVALID, name->c_str());
     return 0;
 }
 

@@ -31,7 +31,7 @@
 
 namespace dorir::shell {
 
-static int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
+static int fail(const std::string& text) { return errret((text + "\n").c_str(), RC_SYNTAX); }
 static void say(const std::string& line) { results_say(line.c_str()); }
 
 // The next whole number of the line (a sign included).

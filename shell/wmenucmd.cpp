@@ -25,7 +25,7 @@ static int menu_arg(Menu** menu) {
     std::string w = word();
     if (w.empty()) return error(RC_SYNTAX);
     *menu = search_usermenu(stripquote(w, true, 79));
-    return *menu ? 0 : error2(5, w.c_str());
+    return *menu ? 0 : error2(NAME_NOTFOUND, w.c_str());
 }
 
 static int append() {

@@ -140,7 +140,7 @@ static void check_log(const char* line) {
 // ---- class exit -----------------------------------------------------------------------------------------
 
 static int wrongcontext() {
-    return errret("command -class exit- can only be used in a class program\n", 198);
+    return errret("command -class exit- can only be used in a class program\n", RC_SYNTAX);
 }
 
 static int cexitcmd_u(const char* p) {
@@ -217,7 +217,7 @@ static int cmd_set() {
     std::string w = gettok(prsestd);
     if (w.empty()) return 0;
     auto notsub = [](const std::string& word) {
-        return errret((word + " is not a class subcommand of \"set\"\n").c_str(), 198);
+        return errret((word + " is not a class subcommand of \"set\"\n").c_str(), RC_SYNTAX);
     };
     if (!cmdcmp(w.c_str(), "logging", 3)) return notsub(w);
     std::string v = gettok(prsestd);
@@ -315,7 +315,7 @@ static int cmd_try() {
     return cls_nullout_attrib(x, "myt2");
 }
 
-static int not_a_subcommand() { return errret("not a class definition or subcommand\n", 198); }
+static int not_a_subcommand() { return errret("not a class definition or subcommand\n", RC_SYNTAX); }
 
 static int parse_command() {
     const char* p = wheretok();
@@ -482,11 +482,11 @@ static int add_supers(const std::string& rest, clskey t) {
     const char* e = p;
     while (*e && *e != '(' && *e != ' ') e++;
     std::string word(p, e);
-    if (word != "inherit") return errret(("option " + word + " not allowed\n").c_str(), 198);
+    if (word != "inherit") return errret(("option " + word + " not allowed\n").c_str(), RC_SYNTAX);
     while (*e == ' ') e++;
-    if (*e != '(') return errret("option inherit() incorrectly specified\n", 198);
+    if (*e != '(') return errret("option inherit() incorrectly specified\n", RC_SYNTAX);
     const char* close = std::strchr(e, ')');
-    if (!close || close - e - 1 > 660) return errret("option inherit() incorrectly specified\n", 198);
+    if (!close || close - e - 1 > 660) return errret("option inherit() incorrectly specified\n", RC_SYNTAX);
     for (const char* q = close + 1; *q; q++)
         if (*q != ' ') return error(RC_SYNTAX);
     const std::string names(e + 1, close);
@@ -503,7 +503,7 @@ static int add_supers(const std::string& rest, clskey t) {
         if (cls_type_is_of_type(s, t) || indefinition(s)) {
             // A class that would become its own ancestor, directly or through classes loaded
             // while its definition is read.
-            return errret(("class " + nodenm(t) + " may not inherit from " + n + ", which would inherit from it\n").c_str(), 198);
+            return errret(("class " + nodenm(t) + " may not inherit from " + n + ", which would inherit from it\n").c_str(), RC_SYNTAX);
         }
         if (int r = cls_addsuper(t, s)) return error(r);
     }
@@ -535,7 +535,7 @@ int stclass() {
     if (name.empty()) {
         name = sys_pgmclass;
         if (name.empty()) {
-            errret("class command must be followed by a name or command must appear in an class-file.\n", 198);
+            errret("class command must be followed by a name or command must appear in an class-file.\n", RC_SYNTAX);
             keep skip(procflg, u8{0});
             parse_compound(1, nullkey, &closing);
             return RC_SYNTAX;
@@ -556,7 +556,7 @@ int stclass() {
             keep skip(procflg, u8{0});
             rc = parse_compound(1, nullkey, &closing);
         }
-        if (!clshooks.loading()) return error2(3, name.c_str());
+        if (!clshooks.loading()) return error2(NAME_DEFINED, name.c_str());
         return rc;
     }
     clskey t;

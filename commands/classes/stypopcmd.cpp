@@ -82,7 +82,7 @@ int stypopcmd() {
         if (ext.empty()) ext = ".style";
         return stypopstylefile(type, name, ext);
     }
-    return errret(("stypop:  unrecognized subcmd " + sub + "\n").c_str(), 198);
+    return errret(("stypop:  unrecognized subcmd " + sub + "\n").c_str(), RC_SYNTAX);
 }
 
 }  // namespace dorir

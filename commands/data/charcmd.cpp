@@ -46,7 +46,7 @@ int chargen() {
 
 // One entry of the listing; its text starts in column 31.
 int printentry(const char* owner, const char* name, const std::string& text) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     std::string ab = abvar(owner, 12);
     int w = static_cast<int>(ab.size() + std::strlen(name)) + 3;
     spout21(("  " + ab + "[" + name + "]:").c_str());
@@ -58,12 +58,12 @@ int printentry(const char* owner, const char* name, const std::string& text) {
     }
     int W = std::clamp(dorir_linewidth - 31, 20, 250);
     if (static_cast<int>(text.size()) < W) {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(text.c_str());
     } else {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(text.substr(0, static_cast<size_t>(W - 2)).c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("..");
     }
     return newline();
@@ -96,7 +96,7 @@ int charlist() {
 
 int charren() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     if (line.nvars < 2) return error(RC_TOOFEWVARS);

@@ -81,10 +81,10 @@ std::string cell(int i, int obs, void* set) {
 
 int clisto(const cmdline& line, int obs, const std::vector<void*>& table, int numbered) {
     if (numbered) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutf(line.last < 1000 ? "%3d. " : line.last > 9999 ? "%5d. " : "%4d. ", obs);
     }
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     for (int i = 0; i < line.nvars; i++) {
         if (i) spout21("  ");
         spout21(cell(i, obs, table[static_cast<size_t>(i)]).c_str());
@@ -98,7 +98,7 @@ int c_displaylags(const cmdline& line, int first, int perline) {
     bool any = false;
     for (int i = first; i < std::min(line.nvars, first + perline); i++) any = any || realrcp(i);
     if (!any) return 0;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     for (int i = first; i < std::min(line.nvars, first + perline); i++) {
         const rcpdf* r = realrcp(i);
         if (!r) {
@@ -115,7 +115,7 @@ int c_displaylags(const cmdline& line, int first, int perline) {
 int clistd(const cmdline& line, int obs, const std::vector<void*>& table, int titled) {
     newline();
     if (titled) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutf("Observation %d", obs);
         newline();
     }
@@ -126,10 +126,10 @@ int clistd(const cmdline& line, int obs, const std::vector<void*>& table, int ti
             if (int rc = c_displaylags(line, i, perline)) return rc;
         const int v = realvarlist(i);
         const int t = typlist[v - 1];
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         dupblnk(prevlong ? 2 : 4);
         spoutf("%8s ", abvar(varlist[v - 1], 8));
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         prevlong = false;
         void* set = table[static_cast<size_t>(i)];
         if (is_strtype(t)) {
@@ -165,7 +165,7 @@ int clistd(const cmdline& line, int obs, const std::vector<void*>& table, int ti
 }  // namespace
 
 int pr_hdr2(const cmdline& line, int numbered) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     newline();
     auto obsblanks = [&] {
         if (numbered) dupblnk(hdrobswidth(line));
@@ -198,7 +198,7 @@ int pr_hdr2(const cmdline& line, int numbered) {
 
 int clistcmd() {
     cmdline line;
-    if (int rc = parse({.opable = 0, .byable = 0, .tsok = 0}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &line)) return rc;
     if (recipeheap_next)
         if (int rc = rcpxeqinit()) return rc;
     const int labels = findopt("label", 1, 1), numbered = findopt("obs", 1, 1), header = findopt("header", 1, 1),

@@ -69,7 +69,7 @@ int dostr(int v) {
 
 int compress() {
     cmdline line;
-    if (int rc = parse({.oable = 3, .ifable = 3}, &line)) return rc;
+    if (int rc = parse({.oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED}, &line)) return rc;
     if (nvar == 0) return error(RC_NODATA);
     if (nobs == 0) return 0;
     if (nobs >= maxobs)

@@ -83,7 +83,7 @@ int confobj(int scalar) {
         char kname[40];
         settok(w.c_str());
         if (parseexmatname(kname, 1) || *gettok(prsestd)) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             return gnrnotfound((std::string(what) + " " + w).c_str());
         }
         bool found;
@@ -110,9 +110,9 @@ int confirmnewvar() {
     std::vector<std::string> seen;
     for (std::string t = gettok(prsestd); !t.empty() && t != ","; t = gettok(prsestd)) {
         if (int rc = chkname(t.c_str(), 1)) return rc;
-        if (nvar && sysfindvar(t.c_str())) return error2(3, t.c_str());
+        if (nvar && sysfindvar(t.c_str())) return error2(NAME_DEFINED, t.c_str());
         for (const std::string& s : seen)
-            if (s == t) return errret(("new variable " + t + " mentioned more than once\n").c_str(), 110);
+            if (s == t) return errret(("new variable " + t + " mentioned more than once\n").c_str(), RC_DEFINED);
         seen.push_back(t);
     }
     return pollbreak();
@@ -124,7 +124,7 @@ int confvar(const std::string& mod) {
     int exact = 0;
     if (mod != "new") {
         cmdline line;
-        if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+        if (int rc = parse({.oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
         exact = findopt("exact", 2, 0);
         if (int rc = chkopt()) return rc;
         resettok(&start);
@@ -179,10 +179,10 @@ int conffile(const std::string& mod) {
     }
     struct stat st;
     int fd = ::open(sys.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fierr(601, name);
+    if (fd < 0) return fierr(RC_FILENOTFOUND, name);
     bool dir = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
-    return dir ? fierr(601, name) : 0;
+    return dir ? fierr(RC_FILENOTFOUND, name) : 0;
 }
 
 int conffmt(const std::string& mod) {

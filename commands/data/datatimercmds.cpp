@@ -22,7 +22,7 @@ static int usage(int rc) {
 // datatimer varname [=exp] [in], rep(#) [store | null]
 int datatimer() {
     cmdline line;
-    int rc = parse({.vable = 1, .ifable = 3, .opable = 0, .wable = 0}, &line);
+    int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_OPTIONAL}, &line);
     if (rc) return usage(rc);
     if (line.nvars != 1) return error(RC_TOOMANYVARS);
     int reps = findopta("rep", 3, 0);
@@ -31,9 +31,9 @@ int datatimer() {
     if ((rc = chkopt())) return rc;
     if (reps < 1 || reps > 1000000) return usage(198);
     bool exp = line.weighted;
-    if (null && exp) return errret("may not specify =<exp> with datatime, null\n", 198);
-    if (sto && !exp) return errret("must specify =<exp> with datatime, sto\n", 198);
-    if (exp && !sto) return errret("may not specify =<exp> without sto option\n", 198);
+    if (null && exp) return errret("may not specify =<exp> with datatime, null\n", RC_SYNTAX);
+    if (sto && !exp) return errret("must specify =<exp> with datatime, sto\n", RC_SYNTAX);
+    if (exp && !sto) return errret("may not specify =<exp> without sto option\n", RC_SYNTAX);
     if (null) return 0;
     int v = line.var(0);
     int j = line.first;
@@ -50,7 +50,7 @@ int datatimer() {
 }
 
 int sortmapj() {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21("note: -sortmapj- is only available under Dorir/MQ\n");
     return 0;
 }

@@ -34,11 +34,11 @@ namespace {
 
 int group_header(const char* name) {
     newline();
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     int n = static_cast<int>(std::strlen(name));
     dupch('-', n > 78 ? 8 : 78 - n);
     spout21((std::string(" ") + name + "\n").c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     return stopflag;
 }
 
@@ -139,7 +139,7 @@ int group(const std::string& w) {
 }  // namespace
 
 int debug() {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     std::string w = gettok(prsestd);
     if (w.empty()) {
         spoutkdm("{p}\nall basics sizes term memory map\nvuro\nobstest os retvals{break}\nonly shown if specified:  class\n{p_end}\n");
@@ -152,7 +152,7 @@ int debug() {
     }
     if (w == "class") {
         cmdline line;
-        if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+        if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
         int top = findopt("top", 3, 0);
         int summary = findopt("summary", 3, 0);
         int type = findopta("type", 4, 0);

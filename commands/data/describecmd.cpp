@@ -67,7 +67,7 @@ void descline(const char* label, long n, int showmax, long max, const char* note
 void mydivline() { spoutkdm("{hline}\n"); }
 
 void descheader(int style) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     if (style == 1)
         spout21("    variable  storage  display     value\n      name      ");
     else
@@ -164,11 +164,11 @@ int stdesccmd() {
     retval_set_scalar("widthmax", reparmaxwidth());
     retval_set_scalar("changed", updata >= 1 ? 1 : 0);
     cmdline line;
-    if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int shrt = findopt("short", 1, 0), detail = findopt("detail", 1, 0), date = findopt("date", 2, 1),
               all = findopt("all", 3, 0), vl = findopt("varlist", 4, 0), numbers = findopt("numbers", 1, 0),
               fullnames = findopt("fullnames", 1, 0);
-    if (numbers && fullnames) return errret("options numbers and fullnames may not be combined\n", 198);
+    if (numbers && fullnames) return errret("options numbers and fullnames may not be combined\n", RC_SYNTAX);
     if (int rc = chkopt()) return rc;
     const int style = numbers ? 1 : fullnames ? 2 : 0;
     const bool typed = vrange != 0;

@@ -32,10 +32,10 @@ static size_t speclength() {
 
 int stdircmd() {
     // A file pattern longer than a file name is refused rather than cut.
-    if (speclength() > 498) return errret("file specification too long\n", 198);
+    if (speclength() > 498) return errret("file specification too long\n", RC_SYNTAX);
     pushtok("using");
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 2}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = UABLE_NAMEOPTIONAL}, &line)) return rc;
     const int wide = findopt("wide", 1, 0);
     if (int rc = chkopt()) return rc;
     std::string spec = std::strcmp(filesp, " ") == 0 ? "" : filesp;
@@ -46,7 +46,7 @@ int stdircmd() {
     } else if (spec.empty()) {
         spec = filepf;
     }
-    if (spec.size() > 498) return errret("file specification too long\n", 198);
+    if (spec.size() > 498) return errret("file specification too long\n", RC_SYNTAX);
     std::vector<std::string> argv = {"ls", "-F", wide ? "-C" : "-l"};
     if (!spec.empty()) {
         glob_t g;

@@ -14,7 +14,7 @@ namespace dorir {
 
 int discard() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED}, &line)) return rc;
     discard_action();
     return 0;
 }

@@ -25,7 +25,7 @@ int drop(int keepthem) {
     tokposdf start;
     stattok(&start);
     cmdline line;
-    if (int rc = parse(parsespec{.byable = 0}, &line)) return rc;
+    if (int rc = parse(parsespec{.byable = ABLE_OPTIONAL}, &line)) return rc;
     if (!vrange) {
         if (orange || line.ifgiven) return stdelete(line, keepthem, 0, 0);
         return error(RC_SYNTAX);
@@ -56,7 +56,7 @@ int renam() {
 
 int countcmd() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .byable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .byable = ABLE_OPTIONAL}, &line)) return rc;
     int n = 0;
     for (int j = line.first; j <= line.last; j++) {
         if (pollbreak()) {

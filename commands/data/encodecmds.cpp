@@ -114,7 +114,7 @@ int doit(const cmdline& line, int source, int target, const char* name, bool ext
         if (extend) {
             fresh.push_back(k);
         } else {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             if (!unexpected) spout21("Unexpected values encountered:\n");
             spout21((std::string(text) + "\n").c_str());
             unexpected = true;
@@ -139,7 +139,7 @@ int doit(const cmdline& line, int source, int target, const char* name, bool ext
 
 // Parses the line into line: the one variable of the list and the generate() name; 0 or a code.
 int onevar(cmdline* line, int* v, std::string* gen) {
-    if (int rc = parse({.vable = 1, .opable = 0}, line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .opable = ABLE_OPTIONAL}, line)) return rc;
     if (line->nvars > 1) return error(RC_TOOMANYVARS);
     *v = line->var(0);
     char buf[64];
@@ -159,7 +159,7 @@ int encode() {
     char lab[64];
     findargn("label", 1, lab, 33, 1);
     const bool extend = findopt("extend", 3, 1);
-    if (!extend && !lab[0]) return errret("noextend option not allowed without label() option\n", 198);
+    if (!extend && !lab[0]) return errret("noextend option not allowed without label() option\n", RC_SYNTAX);
     if (int rc = chkopt()) return rc;
     if (gen.empty()) return error(RC_SYNTAX);
     if (int rc = addvar(gen.c_str(), ST_LONG)) return rc;
@@ -185,9 +185,9 @@ int decode() {
     if (int rc = onevar(&line, &source, &gen)) return rc;
     if (is_strtype(typlist[source - 1])) return error(RC_STRINGVAR);
     const char* setname = lbllist[source - 1];
-    if (!setname[0]) return error2(6, varlist[source - 1]);
+    if (!setname[0]) return error2(NAME_NOTLABELED, varlist[source - 1]);
     void* set = vlfind(setname);
-    if (!set) return errret(("value label " + std::string(setname) + " not found\n").c_str(), 111);
+    if (!set) return errret(("value label " + std::string(setname) + " not found\n").c_str(), RC_NOTFOUND);
     int maxl = findopta("maxlength", 4, 244);
     if (int rc = chkopt()) return rc;
     if (int rc = chkrange("maxlength", maxl, 1, 244)) return rc;

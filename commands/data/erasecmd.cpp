@@ -17,13 +17,13 @@ namespace dorir {
 int crcerase() {
     pushtok("using");
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .uable = ABLE_REQUIRED}, &line)) return rc;
     std::string name = prochome(filesp);
     char buf[500];
     copyz(buf, sizeof buf, name);
     dfltprfx(buf);
-    if (iswebfilename(buf)) return fierr(608, buf);
-    if (!realfileexists(buf)) return fierr(601, buf);
+    if (iswebfilename(buf)) return fierr(RC_READONLY, buf);
+    if (!realfileexists(buf)) return fierr(RC_FILENOTFOUND, buf);
     return realfileerase(buf, 1);
 }
 

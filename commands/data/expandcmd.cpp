@@ -34,7 +34,7 @@ void ignoredmsg(int n, const char* what) {
 int expand() {
     pfixeq();
     cmdline line;
-    if (int rc = parse({.vable = 3, .opable = 0, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_REQUIRED}, &line)) return rc;
     findopt("clear", 5, 0);
     findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
@@ -75,7 +75,7 @@ int expand() {
         updata = updata >= 32766 ? 1 : updata + 1;
         srtlist[0] = 0;
     }
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     ignoredmsg(nmissing, "missing");
     if (nnonint) spoutf("(%d noninteger count%s rounded to integer)\n", nnonint, nnonint == 1 ? "" : "s");
     ignoredmsg(nneg, "negative");

@@ -51,7 +51,7 @@ int iline(int obs, std::vector<void*>* table, int automatic) {
     std::string word(static_cast<size_t>(macrolen) + 1, '\0');
     for (;;) {
         {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spoutf("%3d", obs);
         }
         if (getreq(0, 0)) {
@@ -107,7 +107,7 @@ int input() {
     const int users = mvesvartoend();
     vexists = 0;
     cmdline line;
-    if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int automatic = findopt("automatic", 1, 0);
     const int labels = automatic || findopt("label", 1, 0);
     findopt("clear", 5, 0);

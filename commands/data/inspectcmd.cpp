@@ -107,20 +107,20 @@ std::string field(int n) {
 }
 
 int obsline(int total, int integers) {
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21((field(total) + "     " + field(integers) + "      " + field(total - integers)).c_str());
     return newline();
 }
 
 void res(const std::string& s) {
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(s.c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
 }
 
 int report(int v, const inspectdf& r) {
     retval_clear();
-    keep lev(c_outlev, u8{0});
+    keep lev(c_outlev, u8{LEV_RESULT});
     const std::string name = varlist[v - 1];
     std::string label = getvarlab(name.c_str());
     if (name.size() + label.size() > 40) label.resize(name.size() >= 40 ? 0 : 40 - name.size());
@@ -128,7 +128,7 @@ int report(int v, const inspectdf& r) {
     std::string head = name + ":  " + label;
     spout21(head.c_str());
     if (head.size() < 50) dupblnk(static_cast<int>(50 - head.size()));
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21("Number of Observations");
     newline();
     const int hl = static_cast<int>(name.size() + label.size());
@@ -179,7 +179,7 @@ int report(int v, const inspectdf& r) {
             rc = newline();
             break;
         }
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         if (rc) return rc;
     }
     spoutkdm("{c +}{hline 22}{col 45}{hline 5}\n");
@@ -191,7 +191,7 @@ int report(int v, const inspectdf& r) {
     std::string mx = r.max != r.min && nonmiss ? std::string(safereforms(b, "%9.0g", r.max)) : std::string(9, ' ');
     res(mn + mx + std::string(21, ' ') + field(nonmiss + r.missing));
     newline();
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     if (r.unique >= MAXUNIQUE) {
         spout21("(More than 99 unique values)\n");
     } else {
@@ -202,7 +202,7 @@ int report(int v, const inspectdf& r) {
         spout21(r.unique > 1 ? "s)\n" : ")\n");
     }
     if (r.set) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         dupblnk(6);
         spout21((name + " is labeled ").c_str());
@@ -241,7 +241,7 @@ int dovar(const cmdline& line, int v, std::vector<u8>* mark) {
 
 int examine() {
     cmdline line;
-    if (int rc = parse({.byable = 0}, &line)) return rc;
+    if (int rc = parse({.byable = ABLE_OPTIONAL}, &line)) return rc;
     std::vector<u8> mark(static_cast<size_t>(std::max(0, line.last - line.first + 1)));
     for (int i = 0; i < line.nvars; i++)
         if (int rc = dovar(line, line.var(i), &mark)) return rc;

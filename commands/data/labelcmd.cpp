@@ -68,7 +68,7 @@ int getlabel80(std::string* text) {
     *text = getqstr(VARLAB_MAX + 1, &cut);
     if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (cut) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spoutf("note: label truncated to %d characters\n", VARLAB_MAX);
     }
     return 0;
@@ -100,7 +100,7 @@ void fixvars(const char* name) {
 int labvls() {
     int v;
     if (int rc = getvar(&v)) return rc;
-    if (is_strtype(typlist[v - 1])) return errret("may not label strings\n", 181);
+    if (is_strtype(typlist[v - 1])) return errret("may not label strings\n", RC_LABELSTRING);
     std::string name = gettok(prsestd);
     if (name.empty()) {
         lbllist[v - 1][0] = 0;
@@ -146,7 +146,7 @@ int labgen() {
         if (std::strcmp(buf.c_str(), ",") == 0) {
             ungettok();
             cmdline line;
-            if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+            if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
             add = findopt("add", 1, 0);
             modify = findopt("modify", 6, 0);
             fix = findopt("fix", 3, 1);
@@ -160,7 +160,7 @@ int labgen() {
     if (name.empty() || name == ",") return error(RC_SYNTAX);
     if (int rc = chkname(name.c_str(), 1)) return rc;
     void* set = vlfind(name.c_str());
-    if (set && !add && !modify) return errret(("label " + name + " already defined\n").c_str(), 110);
+    if (set && !add && !modify) return errret(("label " + name + " already defined\n").c_str(), RC_DEFINED);
     // Validation: every pair before anything changes.
     std::vector<pairdf> pairs;
     const char* t = gettok(prsenum);
@@ -221,10 +221,10 @@ int lablist() {
     for (const std::string& n : names) {
         void* set = vlfind(n.c_str());
         if (!set) continue;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21((n + ":").c_str());
         if (int rc = newline()) return rc;
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         if (int rc = vllist(set)) return rc;
         last = set;
     }
@@ -245,7 +245,7 @@ int labdir() {
     if (const char* t = gettok(prsestd); *t) return notalow(t);
     std::string all;
     char n[40];
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     for (void* p = dmnext(nullptr, n, DM_VLABEL, nullptr); p; p = dmnext(p, n, DM_VLABEL, nullptr)) {
         spout21(n);
         if (newline()) return 1;
@@ -273,12 +273,12 @@ int labcopy() {
     if (int rc = chkname(from.c_str(), 1)) return rc;
     if (int rc = chkname(to.c_str(), 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     if (!vlfind(from.c_str())) return labnotfound(from.c_str());
     if (vlfind(to.c_str())) {
-        if (!replace) return errret(("label " + to + " already defined\n").c_str(), 110);
+        if (!replace) return errret(("label " + to + " already defined\n").c_str(), RC_DEFINED);
         // Copying a set onto itself leaves it as it is.
         if (from == to) return 0;
         dmrm(vlfind(to.c_str()));
@@ -307,7 +307,7 @@ int labsave() {
     }
     resettok(&after);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     dflttype("do");
@@ -332,11 +332,11 @@ int labsave() {
     if (int rc = kv_create(&f, file.c_str(), replace ? KV_REPLACE : 0)) return rc;
     for (const std::string& n : names) {
         int rc = vlwrite(f.fd, vlfind(n.c_str()));
-        if (rc == 693) return fierr(693, file.c_str());
+        if (rc == RC_WRITEERR) return fierr(RC_WRITEERR, file.c_str());
         if (rc) return rc;
     }
     if (int rc = kv_commit(&f)) return rc;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     fierr(697, file.c_str());
     return 0;
 }
@@ -345,17 +345,17 @@ int labsave() {
 
 // "(language NAME now current language)"
 void note_newlang(const std::string& name) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21("(language ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(name.c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(" now current language)\n");
 }
 
 int lablang_new(const std::string& name, int copy) {
-    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), 110);
-    if (mll_languages().size() >= MLL_MAXLANG) return errret("cannot create new language; too many languages\n", 1000);
+    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), RC_DEFINED);
+    if (mll_languages().size() >= MLL_MAXLANG) return errret("cannot create new language; too many languages\n", RC_SYSLIMIT);
     const std::string cur = mll_current();
     mll_addlanguage(name.c_str());
     mlc_post(cur.c_str());
@@ -367,12 +367,12 @@ int lablang_new(const std::string& name, int copy) {
 }
 
 int lablang_rename(const std::string& name) {
-    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), 110);
+    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), RC_DEFINED);
     const std::string cur = mll_current();
     mll_langrename(cur.c_str(), name.c_str());
     mll_setcurrent(name.c_str());
     mlc_clear(name.c_str());
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(("(language " + cur + " renamed " + name + ")\n").c_str());
     return 0;
 }
@@ -387,11 +387,11 @@ void switchto(const std::string& name) {
 }
 
 int lablang_delete(const std::string& name) {
-    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), 111);
+    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), RC_NOTFOUND);
     if (mll_iscurrent(name.c_str())) {
         std::string other;
         if (mll_findnewlang(&other, name.c_str()))
-            return errret(("language " + name + " is the only language defined; it may not be deleted\n").c_str(), 119);
+            return errret(("language " + name + " is the only language defined; it may not be deleted\n").c_str(), RC_OUTOFCONTEXT);
         mlc_copy(other.c_str());
         mlc_clear(other.c_str());
         mll_setcurrent(other.c_str());
@@ -404,11 +404,11 @@ int lablang_delete(const std::string& name) {
 
 int lablang_set(const std::string& name) {
     if (mll_iscurrent(name.c_str())) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(("(" + name + " already current language)\n").c_str());
         return 0;
     }
-    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), 111);
+    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), RC_NOTFOUND);
     switchto(name);
     return 0;
 }
@@ -417,11 +417,11 @@ int lablang_query() {
     retval_clear();
     const std::string cur = mll_current();
     const std::vector<std::string> langs = mll_languages();
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     auto res = [](const std::string& t) {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(t.c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
     };
     newline();
     spoutkdm("{title:Language for variable and value labels}\n\n");
@@ -440,19 +440,19 @@ int lablang_query() {
         res(". label language " + cur);
         spout21("\n\n");
         spoutkdm("{col 5}To select different language:{col 37}");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spoutkdm(". label language <{it:name}>");
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
     }
     spoutkdm("\n{col 5}To create new language:{col 37}");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutkdm(". label language <{it:name}>, new");
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm("\n{col 5}To rename current language:{col 37}");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutkdm(". label language <{it:name}>, rename");
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     retval_set_scalar("k", static_cast<double>(langs.size()));
     retval_set_local("language", cur.c_str());
@@ -474,13 +474,13 @@ int lablang() {
     settok(e);
     if (int rc = mll_chkname(name.c_str(), 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int ren = findopt("rename", 3, 0), nw = findopt("new", 3, 0), copy = findopt("copy", 4, 0),
               del = findopt("delete", 6, 0);
     if (int rc = chkopt()) return rc;
-    if (ren + nw + del > 1) return errret("options -delete-, -new-, and -rename- may be not be combined\n", 198);
+    if (ren + nw + del > 1) return errret("options -delete-, -new-, and -rename- may be not be combined\n", RC_SYNTAX);
     if (nw) return lablang_new(name, copy);
-    if (copy) return errret("option -copy- may only be specified with option -new-\n", 198);
+    if (copy) return errret("option -copy- may only be specified with option -new-\n", RC_SYNTAX);
     if (ren) return lablang_rename(name);
     if (del) return lablang_delete(name);
     return lablang_set(name);

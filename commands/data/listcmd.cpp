@@ -229,7 +229,7 @@ int selmethod(const listsetdf& s) {
 int shownobs(int j) { return byvar && !O->absolute ? j - O->line.first + 1 : j; }
 
 void obscolumn(const listsetdf& s, int j, int sumk) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (sumk && O->labvar < 0) {
         spout21(justify(sumname(sumk), s.obswidth, false).c_str());
     } else if (j > 0 && s.numbered) {
@@ -244,13 +244,13 @@ void obscolumn(const listsetdf& s, int j, int sumk) {
 void writecell(const listsetdf& s, size_t i, int j) {
     const listcoldf& c = s.cols[i];
     const int sumk = j < 0 ? -j : 0;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (j == 0) {
         spout21(getname(c).c_str());
     } else if (sumk && static_cast<int>(i) == O->labvar) {
         spout21(justify(sumname(sumk), c.width, false).c_str());
     } else {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21((sumk ? fitcell(c, rawsum(s, static_cast<int>(i), sumk)) : getvalue(c, j)).c_str());
     }
 }
@@ -264,7 +264,7 @@ int output_hline(const listsetdf& s, int kind) {
     static const char* const piece[3][4] = {{"{c TLC}", "{c -}", "{c TT}", "{c TRC}"},
                                             {"{c LT}", "{c -}", "{c +}", "{c RT}"},
                                             {"{c BLC}", "{c -}", "{c BT}", "{c BRC}"}};
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     dupblnk(s.obswidth + 1);
     std::string t = piece[kind][0];
     for (size_t i = 0; i < s.cols.size(); i++) {
@@ -276,7 +276,7 @@ int output_hline(const listsetdf& s, int kind) {
 }
 
 void bar() {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (O->clean)
         spout21(" ");
     else
@@ -287,14 +287,14 @@ void bar() {
 int line1(const listsetdf& s, int j) {
     const int sumk = j < 0 ? -j : 0;
     obscolumn(s, j, sumk);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(" ");
     bar();
     for (size_t i = 0; i < s.cols.size(); i++) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(" ");
         writecell(s, i, j);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(" ");
         if (i + 1 < s.cols.size()) {
             if (O->divider)
@@ -529,7 +529,7 @@ int distrategy(const listsetdf& s, dipgmdf* p) {
     if (int rc = trans_line0(p, d.down, 'f')) return rc;
     addop(p, 'b');
     if (O->debug) {
-        keep lev(c_outlev, u8{0});
+        keep lev(c_outlev, u8{LEV_RESULT});
         spoutf("using %d for dipgm\n", static_cast<int>(p->code.size()) + 1);
     }
     return 0;
@@ -542,7 +542,7 @@ int display2_obs(const dipgmdf& p, const listsetdf& s, int obs) {
     const int sumk = obs < 0 ? -obs : 0;
     for (size_t i = 0; i < p.code.size(); i++) {
         const u8 op = p.code[i];
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         switch (op) {
         case '#':
             obscolumn(s, obs, sumk);
@@ -593,12 +593,12 @@ int display2(listsetdf s) {
     const size_t ncols = s.cols.size();
     p.cap = O->alloc2 > 0 ? static_cast<size_t>(O->alloc2) : ncols * (O->hdrrep ? 18 : 27) + 510;
     if (O->debug) {
-        keep lev(c_outlev, u8{0});
+        keep lev(c_outlev, u8{LEV_RESULT});
         spoutf("allocating %d to dipgm\n", static_cast<int>(p.cap));
     }
     int rc = distrategy(s, &p);
     if (!rc && p.over) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         const int n = static_cast<int>(p.code.size());
         spoutkdmf("{p}Area for internal area alloc2 needs to be larger than %d.\nThis should not happen but, to get "
                   "around the problem, you can specify\noption ALLOC2(#) with a value larger than %d.\n{p_end}\n",
@@ -671,9 +671,9 @@ int findsumopt(const char* name, int minabbrev, u8 code, listsetdf* s, listoptsd
                 hit = &c;
                 break;
             }
-        if (!hit) return errret((std::string(name) + "() variable " + varlist[v - 1] + " not in varlist\n").c_str(), 111);
+        if (!hit) return errret((std::string(name) + "() variable " + varlist[v - 1] + " not in varlist\n").c_str(), RC_NOTFOUND);
         if (isstr(*hit))
-            return errret((std::string("may not specify ") + name + "() for string variable " + varlist[v - 1] + "\n").c_str(), 109);
+            return errret((std::string("may not specify ") + name + "() for string variable " + varlist[v - 1] + "\n").c_str(), RC_TYPEMISMATCH);
         hit->sumcode |= code;
         o->anysum = true;
     }
@@ -696,7 +696,7 @@ bool varisconstant(const listcoldf& c) {
 
 int listcmd_u(int fast_default) {
     listoptsdf o;
-    if (int rc = parse({.opable = 0, .byable = 0, .tsok = 0}, &o.line)) return rc;
+    if (int rc = parse({.opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &o.line)) return rc;
     if (byvar) resetopt();
     o.linesize = std::min(dorir_linewidth, 255);
     o.label = findopt("label", 1, 1);
@@ -731,13 +731,13 @@ int listcmd_u(int fast_default) {
         c.rcp = realrcp(i);
         main.cols.push_back(c);
     }
-    if (fastopt == 1 && compopt == 1) return errret("may not combine -fast- and -compress- options\n", 198);
+    if (fastopt == 1 && compopt == 1) return errret("may not combine -fast- and -compress- options\n", RC_SYNTAX);
     const bool fast = fastopt == -1 ? fast_default : fastopt == 1;
     o.compress = compopt == 1 || (compopt == -1 && !fast);
     if (o.abbrev == -1) o.abbrev = compopt == 1 ? 1 : 8;
     if (!trim_) o.clean = true;
-    if (o.clean && dispopt == 1) return errret("may not specify both -clean- and -display- options\n", 198);
-    if (dispopt != -1 && tabopt != -1) return errret("may not specify both -table- and -display- options\n", 198);
+    if (o.clean && dispopt == 1) return errret("may not specify both -clean- and -display- options\n", RC_SYNTAX);
+    if (dispopt != -1 && tabopt != -1) return errret("may not specify both -table- and -display- options\n", RC_SYNTAX);
     if (dispopt == 1 || tabopt == 0) o.layout = 1;
     if (dispopt == 0 || tabopt == 1) o.layout = 0;
     if (o.clean) {
@@ -746,7 +746,7 @@ int listcmd_u(int fast_default) {
     }
     if (sepopt != -1) o.separator = sepopt;
     if (dbl && vernum < 800 && sepopt == -1) o.separator = 1;
-    if (o.nsepby && sepopt != -1) return errret("options sep() and sepby() may not be combined\n", 198);
+    if (o.nsepby && sepopt != -1) return errret("options sep() and sepby() may not be combined\n", RC_SYNTAX);
     if (o.nsepby) o.separator = 5;
     if (o.clean) o.separator = 0;
     if (int rc = findsumopt("sum", 3, SUM_SUM, &main, &o)) return rc;
@@ -794,7 +794,7 @@ int listcmd_u(int fast_default) {
         if (v < 0) return -v;
         for (size_t i = 0; i < main.cols.size() && o.labvar < 0; i++)
             if (main.cols[i].var == v && !main.cols[i].rcp) o.labvar = static_cast<int>(i);
-        if (o.labvar < 0) return errret("labvar() not found in varlist\n", 111);
+        if (o.labvar < 0) return errret("labvar() not found in varlist\n", RC_NOTFOUND);
     }
     // Automatic constants move out of the main list.
     if (autoconst) {
@@ -819,7 +819,7 @@ int listcmd_u(int fast_default) {
                 if (!selobs(j)) continue;
                 bool same = isstr(c) ? std::memcmp(dtaptr(c.var, j), dtaptr(c.var, first), static_cast<size_t>(typlist[c.var - 1])) == 0
                                      : dorir_data(c.var, j) == dorir_data(c.var, first);
-                if (!same) return errret((std::string(varlist[c.var - 1]) + " not constant\n").c_str(), 459);
+                if (!same) return errret((std::string(varlist[c.var - 1]) + " not constant\n").c_str(), RC_DATANOTTRUE);
             }
         }
     }
@@ -838,7 +838,7 @@ int listcmd_u(int fast_default) {
         if (main.cols.empty()) {
             int n = 0;
             for (int j = o.line.first; j <= o.line.last; j++) n += selobs(j);
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             dupblnk(cons.obswidth + 1);
             spoutf("(no variables vary in %d observation%s)\n", n, n == 1 ? "" : "s");
             return 0;

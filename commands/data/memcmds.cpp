@@ -22,11 +22,11 @@ namespace dorir {
 
 // One line of the memory report without a share.
 static void memrpt1(const char* label, double bytes) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm("    ");
     spoutkdm(label);
     spoutkdm("{col 40}");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     char b[40];
     sprcomma(b, static_cast<unsigned long>(bytes), 16);
     char f[48];
@@ -46,7 +46,7 @@ static void memrpt2(const char* label, double bytes, double total) {
 }
 
 static void txt(const char* s) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm(s);
 }
 

@@ -10,7 +10,7 @@ namespace dorir {
 
 int stmove() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED}, &line)) return rc;
     if (line.nvars < 2) return error(RC_TOOFEWVARS);
     if (line.nvars > 2) return error(RC_TOOMANYVARS);
     return mvvar(line.var(0), line.var(1), 0) ? error(RC_NOROOMOBS) : 0;
@@ -18,7 +18,7 @@ int stmove() {
 
 int storder() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED}, &line)) return rc;
     return vorder(line) ? error(RC_NOROOMOBS) : 0;
 }
 

@@ -25,7 +25,7 @@ namespace dorir {
 // preserve [, changed]
 int preserve() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int changed = findopt("changed", 2, 0);
     if (int rc = chkopt()) return rc;
     return syspreserve(!changed);
@@ -34,7 +34,7 @@ int preserve() {
 // restore [, not preserve]
 int restorecmd() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int nt = findopt("not", 3, 0);
     const int pres = nt ? 0 : findopt("preserve", 4, 0);
     if (int rc = chkopt()) return rc;

@@ -11,7 +11,7 @@ namespace dorir {
 
 int sort() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int stable = findopt("stable", 5, 0);
     char index[40];
     findargn("index", 5, index, 33, 1);

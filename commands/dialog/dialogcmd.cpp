@@ -42,7 +42,7 @@ static int create_or_show(bool show) {
     cmdstateguard saved;
     cmdinit_plus_byvar();
     cmdline line;
-    if (int rc = parse({.opable = 1}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_REQUIRED}, &line)) return rc;
     std::string base;
     if (objname.empty()) {
         std::vector<char> b(34);

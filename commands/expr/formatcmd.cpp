@@ -25,7 +25,7 @@
 namespace dorir {
 
 static void errline(const char* text) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout_setcoloroflev();
     spout21(text);
 }
@@ -35,7 +35,7 @@ static void errline(const char* text) {
 static int fmtvarlist(cmdline* line) {
     vexists = 1;
     vrange = 0;
-    int rc = ssvlist({.vable = 0}, line);
+    int rc = ssvlist({.vable = ABLE_OPTIONAL}, line);
     if (!vrange) lnvar = line->nvars = 0;
     return rc;
 }
@@ -83,7 +83,7 @@ static int setformatcmd() {
 }
 
 static void drawline(int n) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdmf("  {hline %d}\n", n);
 }
 
@@ -111,7 +111,7 @@ static int queryformatcmd() {
     if (shown.empty()) return 0;
     int w = static_cast<int>(std::max<size_t>(nl, 13));
     int len = w + 2 + static_cast<int>(std::max<size_t>(fl, 14));
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     spout21("  variable name");
     dupblnk(w - 11);
@@ -121,11 +121,11 @@ static int queryformatcmd() {
         if (stopflag) return stopflag;
         if (i > 0 && (i + 1) % 5 == 0) drawline(len);
         int v = shown[i];
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("  ");
         spout21(varlist[v - 1]);
         dupblnk(w + 2 - static_cast<int>(std::strlen(varlist[v - 1])));
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(fmtlist[v - 1]);
         newline();
     }

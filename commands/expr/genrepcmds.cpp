@@ -135,7 +135,7 @@ static int genrep_parse(int newvar, int opable_, cmdline* line) {
     // generate reports a missing name itself (102); replace requires its variable.
     vexists = static_cast<u8>(newvar ? 0 : 1);
     wprogtype = EXP_ANY;
-    return parse({.vable = newvar ? 0 : 1, .opable = opable_ ? 0 : 3, .byable = 0, .wable = 1}, line);
+    return parse({.vable = newvar ? ABLE_OPTIONAL : ABLE_REQUIRED, .opable = opable_ ? ABLE_OPTIONAL : ABLE_NOTALLOWED, .byable = ABLE_OPTIONAL, .wable = ABLE_REQUIRED}, line);
 }
 
 static bool gen_explicit = false;  // the storage type was typed

@@ -54,7 +54,7 @@ int getexhandle(fhandledf** h, std::string* name) {
     *name = gettok(prsestd);
     *h = lookup(*name);
     if (*h) return 0;
-    errret("file handle ", 111);
+    errret("file handle ", RC_NOTFOUND);
     return gnrnotfound(name->c_str());
 }
 
@@ -91,7 +91,7 @@ int stfile_open() {
     if (int rc = getnewhandle(&name)) return rc;
     if (lookup(name)) return errmsg("file handle " + name + " already exists", 110);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int rd = findopt("read", 1, 0);
     const int wt = findopt("write", 1, 0);
     if (!rd && !wt) {
@@ -153,7 +153,7 @@ int stfile_close() {
     }
     fhandledf* h = lookup(name);
     if (!h) {
-        errret("file handle ", 111);
+        errret("file handle ", RC_NOTFOUND);
         return gnrnotfound(name.c_str());
     }
     if (int rc = nomore()) return rc;
@@ -171,7 +171,7 @@ int stfile_query() {
         std::snprintf(b, sizeof b, "%-6s %-5s %s\n", h->type ? "binary" : "text",
                       h->mode == 1 ? "read" : h->mode == 2 ? "write" : "r/w", name);
         {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21(b);
         }
         n++;
@@ -743,7 +743,7 @@ int stfile_read() {
 
 int noclauses() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 3, .uable = 3}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_NOTALLOWED, .uable = ABLE_NOTALLOWED}, &line);
 }
 
 int stfile_sersetwrite() {

@@ -37,16 +37,16 @@ int _asis_use_wrk(const char* name) {
     int release, order;
     if (readhead(fd, &release, &order)) {
         kv_close(fd);
-        return fierr(610, filename.c_str());
+        return fierr(RC_BADFORMAT, filename.c_str());
     }
     kv_close(fd);
     if (int rc = gph_release_check(release, GPH_ASIS))
-        return rc == 610 ? fierr(610, filename.c_str()) : graphreaderr(rc, filename.c_str());
+        return rc == RC_BADFORMAT ? fierr(RC_BADFORMAT, filename.c_str()) : graphreaderr(rc, filename.c_str());
     fd = kv_open(filename.c_str(), 0);
     if (fd < 0) return -fd;
     if (readhead(fd, &release, &order)) {
         kv_close(fd);
-        return fierr(610, filename.c_str());
+        return fierr(RC_BADFORMAT, filename.c_str());
     }
     gphreplaydf ctx{};
     ctx.fd = fd;
@@ -56,7 +56,7 @@ int _asis_use_wrk(const char* name) {
     ctx.pausems = replay_pausems();
     int rc = doplot(&ctx);
     kv_close(fd);
-    if (rc == 691) {
+    if (rc == RC_IO) {
         // A damaged file: the half-replayed drawing is closed and is no current graph.
         gdiend();
         topgi_or_base()->finished = 0;
@@ -68,7 +68,7 @@ int _asis_use_wrk(const char* name) {
 int parse_using(int options) {
     pushtok("using");
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = options ? 0 : 3, .uable = 1}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = options ? ABLE_OPTIONAL : ABLE_NOTALLOWED, .uable = ABLE_REQUIRED}, &line);
 }
 
 int asis_use() {

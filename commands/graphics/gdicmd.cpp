@@ -60,7 +60,7 @@ int ruleA() {
 // Closing rule B: the rest of the line through the parser with everything disallowed.
 int ruleB() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 3}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_NOTALLOWED}, &line);
 }
 
 // = exp: the expression evaluated once, at the first observation of the range.
@@ -69,7 +69,7 @@ int getexp(double* x) {
     ungettok();
     wprogtype = 0;
     cmdline line;
-    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wable = ABLE_REQUIRED}, &line)) return rc;
     *x = xeq(wepgm, line.first);
     return 0;
 }
@@ -101,7 +101,7 @@ int gdiinit_prs() {
     int r, g, b;
     if (getreal(&xs) || getreal(&ys) || getint(&r) || getint(&g) || getint(&b)) return RC_SYNTAX;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int usepens = findopt("usepens", 7, 0) == 1;
     int live = findopt("live", 4, 0) == 1;
     if (int rc = chkopt()) return rc;
@@ -573,7 +573,7 @@ int gdi() {
     for (const gdisubdf& s : subs) {
         bool hit = s.minabbrev ? cmdcmp(w.c_str(), s.word, s.minabbrev) != 0 : w == s.word;
         if (!hit) continue;
-        if (s.needgraph && !CurGi) return errret("no current graph\n", 601);
+        if (s.needgraph && !CurGi) return errret("no current graph\n", RC_FILENOTFOUND);
         return s.prs();
     }
     return RC_UNRECOGNIZED;

@@ -43,7 +43,7 @@ bool front_end() { return gwinhooks.setup != nullptr; }
 // Closing rule B: the rest of the line through the parser with everything disallowed.
 int ruleB() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 3}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_NOTALLOWED}, &line);
 }
 
 // The leading digits of a word (held below a billion; none: 0).
@@ -318,7 +318,7 @@ int do_toolbar(ginfodf* gi) {
 // Writes the command line at the echo level even while output is suppressed.
 void echo_line() {
     keep th(s_outlev, u8{4});
-    keep lev(c_outlev, u8{4});
+    keep lev(c_outlev, u8{LEV_INPUT});
     spout21(console);
     newline();
     spoutflush();

@@ -36,7 +36,7 @@ int errs(const std::string& text, int rc) { return errret((text + "\n").c_str(),
 
 // An output that exists is kept unless replace was asked.
 int check_output(const char* outname, int mode) {
-    if (!(mode & KV_REPLACE) && realfileexists(outname)) return fierr(602, outname);
+    if (!(mode & KV_REPLACE) && realfileexists(outname)) return fierr(RC_FILEEXISTS, outname);
     return 0;
 }
 
@@ -182,7 +182,7 @@ void put32(unsigned char* p, uint32_t v) {
 int gpscreatepreview(ginfodf* gi, const gpsstatedf* st, const char* filename) {
     if (!st->preview) return RC_IO;
     fdguard eps(::open(filename, O_RDONLY | O_CLOEXEC));
-    if (eps.get() < 0) return fierr(603, filename);
+    if (eps.get() < 0) return fierr(RC_FILEOPEN, filename);
     struct stat sb {};
     if (::fstat(eps.get(), &sb) != 0) return RC_IO;
     off_t L = sb.st_size;

@@ -49,7 +49,7 @@ int set_rgb_color(winpendf* pen, const char* name, const char* text) {
         part[2] = s.substr(b + 1);
         for (int i = 0; i < 3 && ok; i++) ok = !chkifint(part[i].c_str()) && !cnvstoi(part[i].c_str(), &v[i]);
     }
-    if (!ok) return errret((std::string("invalid rgb value in ") + name + "()\n").c_str(), 198);
+    if (!ok) return errret((std::string("invalid rgb value in ") + name + "()\n").c_str(), RC_SYNTAX);
     for (int i = 0; i < 3; i++)
         if (int rc = chkrange(name, v[i], 0, 255)) return rc;
     pen->pred = static_cast<unsigned>(v[0]);
@@ -138,7 +138,7 @@ int tr_gph2ps_getopt(gpsstatedf* st) {
         if (!gwin_present()) {
             // Without graph windows there is no view to draw a preview from.
             if (given && preview) {
-                keep lev(c_outlev, u8{1});
+                keep lev(c_outlev, u8{LEV_TEXT});
                 spout21("(note: preview() option ignored in Dorir console)\n");
             }
             preview = 0;
@@ -182,13 +182,13 @@ int translate_list(ginfodf* gi, giodf* gio, const char* outname, int mode, gpsst
     st->fd = -1;
     if (rc) return rc;
     out.quiet = true;
-    if (!wrote || kv_commit(&out)) return fierr(699, outname);
+    if (!wrote || kv_commit(&out)) return fierr(RC_DISKFULL, outname);
     if (st->eps && st->preview) {
         // The preview is the graph's window drawn as a picture.
         if (gi->controller) {
             if (int prc = gpscreatepreview(gi, st, outname)) return prc;
         } else {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21("(note: preview() option ignored because Graph window not open)\n");
         }
     }
@@ -280,7 +280,7 @@ int translator_set_gph(int eps) {
     if (cmdcmp(c, "orientation", 3)) return set_ort(&p.orientation2);
     if (!eps && cmdcmp(c, "pagesize", 8)) return set_page(&p.pagesize, &p.pagewidth, &p.pageheight);
     if (!eps && (cmdcmp(c, "pagewidth", 5) || cmdcmp(c, "pageheight", 5))) {
-        if (p.pagesize != 4) return errret("please set pagesize to custom first\n", 198);
+        if (p.pagesize != 4) return errret("please set pagesize to custom first\n", RC_SYNTAX);
         bool width = cmdcmp(c, "pagewidth", 5);
         return set_dnum(width ? &p.pagewidth : &p.pageheight, width ? "pagewidth" : "pageheight", 1, 20);
     }

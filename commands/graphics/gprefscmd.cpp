@@ -218,7 +218,7 @@ const resetter reset_here({});
 // ---- gprefs -------------------------------------------------------------------------------------
 
 int nogui() {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21("not available in non-GUI version\n");
     return 0;
 }
@@ -308,7 +308,7 @@ int query_scheme(int k) {
 int graphics_query() {
     std::string w = gettok(prsestd);
     if (w.empty()) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("please query one of the following:\n");
         spoutkdm("{p 4 4}{dorir gprefs query window:window}, {dorir gprefs query blackbg:blackbg}, "
                  "{dorir gprefs query whitebg:whitebg}, {dorir gprefs query monochrome:monochrome}, "

@@ -98,7 +98,7 @@ int writeobs(const std::vector<int>& vars, int j) {
 int serset_create() {
     retval_clear();
     cmdline line;
-    if (int rc = parse({.vable = 1, .opable = 0, .tsok = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &line)) return rc;
     if (line.nvars > SER_MAXVARS) return error(RC_TOOMANYVARS);
     // omitall stands for omitallmiss (and omitany, omitdup for theirs): seven letters suffice.
     static const char* const words[] = {"omitanymiss", "omitallmiss", "omitdupmiss", "omitnothing"};
@@ -113,7 +113,7 @@ int serset_create() {
     int nsort = findvlist("sort", 4, sortvars, 10);
     if (int rc = chkopt()) return rc;
     if (given > 1) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spoutkdm("{p}may only specify one of options omitanymiss, omitallmiss, omitdupmiss, and omitnothing{p_end}\n");
         return RC_SYNTAX;
     }
@@ -167,7 +167,7 @@ int serset_create_cspline() {
     if (int rc = getsvar(&yv)) return rc;
     if (int rc = getsvar(&xv)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int n = findopta("n", 1, 5);
     if (int rc = chkopt()) return rc;
     if (int rc = chkrange("n()", n, 1, 300)) return rc;
@@ -184,7 +184,7 @@ int serset_create_xmedians() {
         if (int rc = getsvar(&wv)) return rc;
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int logx = findopt("logx", 4, 0) == 1, logy = findopt("logy", 4, 0) == 1;
     double xmin = misval, xmax = misval;
     findoptv("xmin", 4, &xmin, 1, 0);
@@ -217,7 +217,7 @@ std::string usename(const char* sname) {
 
 int serset_use() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int clear = findopt("clear", 5, 0) == 1;
     if (int rc = chkopt()) return rc;
     if (int rc = needcurrent()) return rc;
@@ -303,7 +303,7 @@ int serset_summarize() {
         ~restore() { side_restore(s); }
     } back{&saved};
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int detail = findopt("detail", 1, 0) == 1;
     if (int rc = chkopt()) return rc;
     lnvar = 1;
@@ -351,12 +351,12 @@ int serset_dir() {
         if ((rc = pollbreak())) break;
         int N = serset_no(), nv = serset_nv();
         {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21("\n");
             spoutkdm(id <= 9 ? "{p 2 6}" : "{p 1 6}");
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21((std::to_string(id) + ".  ").c_str());
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             std::string t = std::to_string(N) + " observation" + (N == 1 ? "" : "s") + " on " + std::to_string(nv) +
                             " variable" + (nv == 1 ? "" : "s");
             spout21(t.c_str());
@@ -381,7 +381,7 @@ std::string g9(double v) {
 
 int serset_dump() {
     if (int rc = noextra()) return rc;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     std::string out = "\ntoc:\n";
     for (int id = 0; id < SER_MAXSETS; id++) {
         int seq, created;

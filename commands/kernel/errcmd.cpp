@@ -20,11 +20,11 @@ static int extended_error(double value) {
     if (rc == 0) return 0;
     keep outlev(c_outlev);
     if (value > 100000.0) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         errmsg(100000);
         return 100000;
     }
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spoutsetkdmlweak();
     switch (rc) {
     case 100:
@@ -32,10 +32,10 @@ static int extended_error(double value) {
     case 110:
     case 111:
     case 132:
-    case 133: errmsg(198); break;
-    case 106: errmsg(109); break;
-    case 180: errmsg(7196); break;
-    case 182: error2(6, nullptr); break;
+    case 133: errmsg(RC_SYNTAX); break;
+    case 106: errmsg(RC_TYPEMISMATCH); break;
+    case 180: errmsg(RC_LABELMODIFY_MSG); break;
+    case 182: error2(NAME_NOTLABELED, nullptr); break;
     case 303: veqnonf(nullptr); break;
     case 601: case 602: case 603: case 608: case 609: case 610:
     case 688: case 692: case 693: case 699:
@@ -67,7 +67,7 @@ static int extended_error(double value) {
 int errcmd() {
     pushtok("=");
     cmdline line;
-    if (parse({.vable = 3, .oable = 3, .ifable = 3, .wable = 1}, &line)) return RC_BADSPEC;
+    if (parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wable = ABLE_REQUIRED}, &line)) return RC_BADSPEC;
     return extended_error(xeq(wepgm, 1));
 }
 

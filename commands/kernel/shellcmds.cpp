@@ -32,23 +32,23 @@ static int real_command() {
     if (byvar) return error(RC_NOTWITHBY);
     const char* rest = rest_of_line();
     if (!dorir_console) {
-        if (!*rest) return errret("shell command requires an operating system command\n", 198);
-        c_outlev = 1;
+        if (!*rest) return errret("shell command requires an operating system command\n", RC_SYNTAX);
+        c_outlev = LEV_TEXT;
         return nishell(rest);
     }
     if (nokbrd || !consolecmd.shell) {
         if (!*rest) return error(RC_BATCH_NOTE);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         return nishell(rest);
     }
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     newline();
     return consolecmd.shell(rest);
 }
 
 int xcommand() {
     if (!dorir_console || !consolecmd.xshell) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("xshell");
         spout21(" command not available on Apple Macintosh\n");
         return RC_SYNTAX;
@@ -81,7 +81,7 @@ int stsleep() {
     settok(q);
     int ms = 0;
     if (word.empty()) return error(RC_SYNTAX);
-    if (chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(5, word.c_str());
+    if (chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(NAME_NOTFOUND, word.c_str());
     if (const char* more = gettok(prsestd); *more) return notalow(more);
     if (ms < 0) return error(RC_SYNTAX);
     if (!dorir_console && frontend.pump_events) {
@@ -102,7 +102,7 @@ int stsleep() {
 
 int printer_cmd() {
     if (consolecmd.printer) return consolecmd.printer();
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
     return RC_UNRECOGNIZED;
 }

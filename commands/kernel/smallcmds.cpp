@@ -33,7 +33,7 @@ static const resetter reset_here({assert_examined, assert_contra, assert_const})
 int stassert() {
     if (byvar != 2) pushtok("=");
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 0, .ifable = 0, .opable = 0, .byable = 0, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wable = ABLE_REQUIRED}, &line)) return rc;
     if (byvar) resetopt();
     int rc0 = findopt("rc0", 1, 0);
     int null = findopt("null", 1, 0);
@@ -53,7 +53,7 @@ int stassert() {
     }
     if (byvar && !lastby) return 0;
     if (s_outlev < 3) {
-        keep outlev(c_outlev, 1);
+        keep outlev(c_outlev, LEV_TEXT);
         if (assert_examined == 0) {
             spout21("(null assertion)\n");
         } else if (assert_contra && assert_examined > 1) {
@@ -61,10 +61,10 @@ int stassert() {
             spout21(assert_contra == 1 ? " contradiction in " : " contradictions in ");
             dispnum(assert_examined);
             spout21(assert_const ? " by-groups\n" : " observations\n");
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("assertion is false\n");
         } else if (assert_contra) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("assertion is false\n");
         }
     }
@@ -94,7 +94,7 @@ int playsnd() {
 }
 
 int haver_cmd() {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21("haver");
     spout21(" is not supported on this platform.\n");
     return RC_SYNTAX;

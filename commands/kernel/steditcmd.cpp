@@ -15,7 +15,7 @@ namespace dorir {
 
 int stedit(int editable) {
     cmdline line;
-    if (int rc = parse({.opable = 0}, &line)) return rc;  // options are allowed
+    if (int rc = parse({.opable = ABLE_OPTIONAL}, &line)) return rc;  // options are allowed
     const int label = findopt("label", 1, 1);
     if (int rc = chkopt()) return rc;
     std::vector<int> cols(line.vars, line.vars + line.nvars);
@@ -30,7 +30,7 @@ int stedit(int editable) {
         return RC_NOOBS_NOTE;
     }
     if (!stedit_hook) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
         return RC_UNRECOGNIZED;
     }

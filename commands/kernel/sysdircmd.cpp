@@ -34,9 +34,9 @@ int stsysdir() {
         for (const sysdirworddf& w : sysdirwords) {
             char head[32];
             std::snprintf(head, sizeof head, "%8s:  ", w.word);
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21(head);
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21(w.dir.data());
             if (newline()) break;
         }
@@ -50,7 +50,7 @@ int stsysdir() {
     if (!*t) return error(RC_SYNTAX);
     char path[512];
     if (std::strlen(t) > 498) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("directory name too long\n");
         return RC_SYNTAX;
     }
@@ -58,7 +58,7 @@ int stsysdir() {
     suffixdn(path);
     if (*gettok(prsestd)) return error(RC_SYNTAX);
     if (word == "DORIR") {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("may not reset DORIR directory\n");
         return RC_SYNTAX;
     }

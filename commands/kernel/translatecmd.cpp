@@ -92,7 +92,7 @@ int translate_cmd() {
         outkind = kindof(out);
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int replace = findopt("replace", 7, 0) == 1;
     char given[40];
     findargn("translator", 1, given, 33, 1);
@@ -154,7 +154,7 @@ int translate_cmd() {
 namespace {
 
 void trout(const char* name, const char* in, const char* out, bool header) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     int n = static_cast<int>(std::strlen(name));
     if (header) spout21(name);
     else spoutkdm((std::string("{dorir translator query ") + name + ":" + name + "}").c_str());
@@ -168,7 +168,7 @@ void trout(const char* name, const char* in, const char* out, bool header) {
 }
 
 int translator_query_all() {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21("\n");
     trout("tname", "input", "output", true);
     if (query_rule("{hline 75}")) return 1;

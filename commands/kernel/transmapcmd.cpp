@@ -83,13 +83,13 @@ void transmap_default() {
 const resetter reset_here({}, transmap_default);
 
 void heading() {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21("\nextension          maps to\n");
     spoutkdm("{hline 30}\n");
 }
 
 void row_from(const std::string& from) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(("." + from).c_str());
     int pad = 18 - static_cast<int>(from.size());
     if (pad > 0) dupblnk(pad);
@@ -100,12 +100,12 @@ int transmap_query() {
     if (w.empty()) {
         bool any = false;
         for (const trmapentrydf& e : trmap) any = any || e.inuse;
-        if (!any) return errret("no mapping defined\n", 111);
+        if (!any) return errret("no mapping defined\n", RC_NOTFOUND);
         heading();
         for (const trmapentrydf& e : trmap) {
             if (!e.inuse) continue;
             row_from(e.from);
-            keep lev(c_outlev, u8{0});
+            keep lev(c_outlev, u8{LEV_RESULT});
             spout21(("." + e.to + "\n").c_str());
         }
         return 0;
@@ -116,13 +116,13 @@ int transmap_query() {
     row_from(x);
     for (const trmapentrydf& e : trmap)
         if (e.inuse && e.from == x) {
-            keep lev(c_outlev, u8{0});
+            keep lev(c_outlev, u8{LEV_RESULT});
             spout21(("." + e.to + "\n").c_str());
             retval_set_local("suffix", e.to.c_str());
             return 0;
         }
     {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("not mapped\n");
     }
     retval_set_local("suffix", x.c_str());
@@ -153,7 +153,7 @@ int transmap_define() {
             return 0;
         }
     }
-    return errret("too many mapping defined\n", 134);
+    return errret("too many mapping defined\n", RC_TOOMANYVALUES);
 }
 
 }  // namespace

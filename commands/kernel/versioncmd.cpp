@@ -80,7 +80,7 @@ int vercmd() {
     if (t.empty()) {
         killus();
         usresult[1] = vernum / 100.0;
-        keep outlev(c_outlev, 1);
+        keep outlev(c_outlev, LEV_TEXT);
         std::string s = "version " + prver(vernum);
         if (vernum < 800 && mvmodern) s += " (with modern treatment of missing values)";
         spout21((s + "\n").c_str());
@@ -104,7 +104,7 @@ int vercmd() {
     std::string opts = ", " + std::string(rest, colon ? static_cast<size_t>(colon - rest) : std::strlen(rest));
     settok(opts.c_str());
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int m = findopt("missing", 3, 0) ? mvmodern : (v >= 800);
     char born[81];
     findargasis("born", 4, born, sizeof born);
@@ -115,7 +115,7 @@ int vercmd() {
             return RC_SYNTAX;
         }
         if (d > stdate(borndate, "dmy", misval)) {
-            keep outlev(c_outlev, 3);
+            keep outlev(c_outlev, LEV_ERROR);
             spout21("you must update the Dorir executable to run this program\n");
             updatemsg(0);
             return 9;

@@ -34,7 +34,7 @@ static int display_file(const char* path, int showall, int showtabs, int zazicom
     int fd = kv_open(path, 0);
     if (fd < 0) return -fd;
     fdguard f(fd);
-    keep outlev(c_outlev, 0);
+    keep outlev(c_outlev, LEV_RESULT);
     std::string line;   // characters waiting to be printed
     std::string head;   // the first characters of the line, for the version-line test
     int col = 0;        // output column of the current line
@@ -121,7 +121,7 @@ static int vernum_plugin(const char* path) {
         if (stopflag) return 1;
         all.append(buf, static_cast<size_t>(n));
     }
-    keep outlev(c_outlev, 0);
+    keep outlev(c_outlev, LEV_RESULT);
     const size_t siglen = sizeof psig - 1;
     for (size_t at = all.find(psig); at != std::string::npos; at = all.find(psig, at + 1)) {
         size_t from = at + siglen - 2;
@@ -139,7 +139,7 @@ static int vernum_plugin(const char* path) {
 static int vers_ado(int all) {
     std::string name = filesp;
     bool found = false;
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     if (const char* word = findbuiltin(name.c_str())) {
         if (all) newline();
         spout21("built-in command:  ");
@@ -152,7 +152,7 @@ static int vers_ado(int all) {
         std::string path;
         for (int k = 1; srchado(name.c_str(), "ado", k, &path); k++) {
             if (all) newline();
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21(path.c_str());
             newline();
             found = true;
@@ -161,7 +161,7 @@ static int vers_ado(int all) {
         }
     }
     if (!found) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(("command " + name + " not found as either built-in or ado-file\n").c_str());
         return RC_NOTFOUND;
     }
@@ -177,11 +177,11 @@ static int vers_other(int all, const std::string& suffix) {
                 suffix == ".ihlp" || suffix == ".IHLP";
     std::string path;
     bool found = false;
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     for (int k = 1; srchado(base.c_str(), suffix.c_str() + 1, k, &path); k++) {
         found = true;
         if (all) newline();
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(path.c_str());
         newline();
         if (stopflag) return 1;
@@ -194,7 +194,7 @@ static int vers_other(int all, const std::string& suffix) {
         if (!all) break;
     }
     if (!found) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(("file " + name + " not found along adopath\n").c_str());
         return RC_NOTFOUND;
     }
@@ -206,7 +206,7 @@ static int vers_other(int all, const std::string& suffix) {
 static int parse_file_clause() {
     pushtok("using");
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line);
 }
 
 // which name [, all]
@@ -220,7 +220,7 @@ int verscmd() {
         return vers_ado(all);
     }
     if (pathkorvisuffix(filesp)) return vers_other(all, suffix);
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21((std::string("file ") + filesp + " not allowable filetype\n").c_str());
     return RC_BADFORMAT;
 }

@@ -48,9 +48,9 @@ static int accumstart(accumcmd* c, int weights) {
     if (int rc = chkname(c->target.c_str(), 1)) return rc;
     if (int rc = chkreserved(c->target.c_str())) return rc;
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(RC_SYNTAX);
-    parsespec spec{.vable = 0, .oable = 0, .ifable = 0, .opable = 0};
+    parsespec spec{.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL};
     if (weights) {
-        spec.wgtable = 0;
+        spec.wgtable = ABLE_OPTIONAL;
         spec.wgtallowt = weights;
     }
     cmdline line;
@@ -252,7 +252,7 @@ int opaccum() {
     char buf[64];
     findargn("opvar", 2, buf, sizeof buf, 1);
     if (!buf[0]) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("option opvar() required\n");
         return RC_REQUIRED;
     }

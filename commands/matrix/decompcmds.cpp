@@ -71,7 +71,7 @@ static int matceigen_u() {
     if (int rc = umatnotmiss(&h, 0, "matrix symeigen")) return rc;
     int n = h.rows;
     std::vector<double> v = matdense(&h), d(static_cast<size_t>(n));
-    if (eigenrs_ld(n, v.data(), n, d.data())) return 9802;
+    if (eigenrs_ld(n, v.data(), n, d.data())) return RC_MATROUTINE;
     killusermat(mattemp);
     killusermat(mattemp2);
     dynmattype = DM_MATRIX;
@@ -143,7 +143,7 @@ static int geigen_v_u() {
     if (stopflag) return stopflag;
     if (error_in_lib) return error_in_lib;
     if (info != 0) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(info > 0 ? "error in eigenvalue computation" : "error in calling eigenvalue routine");
         return LAPACK_FAILED;
     }

@@ -64,7 +64,7 @@ static int nonsymmetric(const char* name, int kind) {
     matset(name, &v);
     if (v.type == MAT_SYMMETRIC) return 0;
     if (v.rows != v.cols) return error(RC_CONFORM);
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21("Warning:  variance matrix is nonsymmetric or highly singular\n");
     for (int i = 0; i < v.rows; i++)
         for (int j = 0; j < v.cols; j++) matstel(&v, i, j, 0);
@@ -184,7 +184,7 @@ static int checkv(const char* vname, int fatal, const char* caption) {
     if (int rc = umatnotmiss(&v, 1, caption)) return rc;
     makesym(&v);
     int rc = vcechk(&v);
-    if (rc == 506) {
+    if (rc == RC_NOTPOSDEF) {
         if (fatal) return error(RC_NOTPOSDEF);
         return nonsymmetric(vname, DM_MATRIX);
     }
@@ -234,7 +234,7 @@ int mlpost() {
     const char* V = given > 1 ? names[1] : nullptr;
     const char* C = given > 2 ? names[2] : nullptr;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int clear = findopt("clear", 5, 1);
     int fatal = findopt("fatal", 5, 0);
     char depname[64];
@@ -354,7 +354,7 @@ int mlrepost() {
         }
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int esvar = 0;
     if (int rc = esampleopt(&esvar)) return rc;
     int rename = bname[0] ? findopt("rename", 3, 0) : 0;

@@ -31,7 +31,7 @@ namespace dorir {
 // Parses the rest of the line as options only.
 static int optionsonly() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line);
 }
 
 // The held set's name after the subcommand word; 198 when none follows.
@@ -70,7 +70,7 @@ static int estihold() {
     std::string name;
     if (int rc = heldname(&name)) return rc;
     if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (find_esti_name(name.c_str()) >= 0) return error2(3, name.c_str());
+    if (find_esti_name(name.c_str()) >= 0) return error2(NAME_DEFINED, name.c_str());
     if (int rc = optionsonly()) return rc;
     const bool copy = findopt("copy", 1, 0) == 1;
     const bool restore = findopt("restore", 1, 0) == 1;
@@ -84,7 +84,7 @@ static int estihold() {
     if (int rc = chkname(sname.c_str(), 1)) return rc;
     if (int v = dorir_findvar(sname.c_str(), 0, 1); v < 0) return -v;
     if (lastest == 0 && !nullok) return error(RC_NOESTIMATES);
-    if (restore && estrestore) return errret("already exist held estimates for automatic restore\n", 621);
+    if (restore && estrestore) return errret("already exist held estimates for automatic restore\n", RC_PRESERVED);
     const int f = find_esti_slot(estsystem);
     if (f < 0) return error(RC_SYSLIMIT);
     estflag[f] = static_cast<u8>(estimates);
@@ -156,7 +156,7 @@ static int estiunh() {
     if (int rc = chkopt()) return rc;
     if (keepheld) {
         if (estrestore != f + 1)
-            return errret(("estimates " + name + " not preserved with restore option\n").c_str(), 198);
+            return errret(("estimates " + name + " not preserved with restore option\n").c_str(), RC_SYNTAX);
         estrestore = 0;
         return 0;
     }
@@ -198,7 +198,7 @@ static int estidir() {
     };
     for (int f = 0; f < ESTI_SLOTS; f++) {
         if (esttype[f] == 0 || (onlyest && !estflag[f])) continue;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(enames[f]);
         spout21("\n");
         add(&names, enames[f]);

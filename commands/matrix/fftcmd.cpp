@@ -61,7 +61,7 @@ int reset_nobs(cmdline* line) {
     int last = first;
     while (last < line->last && selobs(last + 1)) last++;
     for (int j = last + 1; j <= line->last; j++)
-        if (selobs(j)) return errret("contiguous sample required\n", 459);
+        if (selobs(j)) return errret("contiguous sample required\n", RC_DATANOTTRUE);
     line->first = first;
     line->last = last;
     return 0;
@@ -72,25 +72,25 @@ int verify_dense(const cmdline& line) {
     if (rcp_ivar) {
         const double p = dorir_data(rcp_ivar, line.first);
         for (int j = line.first + 1; j <= line.last; j++)
-            if (dorir_data(rcp_ivar, j) != p) return errret("sample includes multiple panels\n", 459);
+            if (dorir_data(rcp_ivar, j) != p) return errret("sample includes multiple panels\n", RC_DATANOTTRUE);
     }
     const double step = dorir_data(rcp_tvar, line.first + 1) - dorir_data(rcp_tvar, line.first);
     for (int j = line.first + 2; j <= line.last; j++)
         if (dorir_data(rcp_tvar, j) - dorir_data(rcp_tvar, j - 1) != step)
-            return errret("time series may not have gaps\n", 459);
+            return errret("time series may not have gaps\n", RC_DATANOTTRUE);
     return 0;
 }
 
 int verify_nomissings(const cmdline& line, int x, int y) {
     for (int j = line.first; j <= line.last; j++)
         if (dorir_data(x, j) >= misval || (y && dorir_data(y, j) >= misval))
-            return errret("missing values encountered\n", 459);
+            return errret("missing values encountered\n", RC_DATANOTTRUE);
     return 0;
 }
 
 int fft_u() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (line.nvars < 1 || line.nvars > 2) return error(RC_TOOFEWVARS);
     const int x = line.var(0), y = line.nvars == 2 ? line.var(1) : 0;
     const double sign = findopt("idft", 4, 0) ? 1.0 : -1.0;
@@ -109,7 +109,7 @@ int fft_u() {
     if (N == 1) return error(RC_INSUFFOBS);
     if (int rc = verify_dense(line)) return rc;
     if (int rc = verify_nomissings(line, x, y)) return rc;
-    if (nopt != INT_MIN && nopt < 1) return errret("n() invalid\n", 198);
+    if (nopt != INT_MIN && nopt < 1) return errret("n() invalid\n", RC_SYNTAX);
     const int K = nopt == INT_MIN ? N : std::min(nopt, N);
 
     if (int rc = addvar(rename.c_str(), ST_DOUBLE)) return rc;

@@ -56,7 +56,7 @@ void fv_results(const fvtocdf* toc) {
 int fvdescribe() {
     parinfo.fvok = 1;
     cmdline line;
-    if (int rc = parse({.vable = 1, .wgtable = 0, .opable = 0, .byable = 3, .tsok = 0, .wgtallowt = 15}, &line))
+    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_NOTALLOWED, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line))
         return rc;
     int implicit = findopt("implicit", 2, 0) == 1;
     if (int rc = chkopt()) return rc;

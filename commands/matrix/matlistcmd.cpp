@@ -86,11 +86,11 @@ int matlist_u(const char* display, const char* stripe_name, const void* handle, 
     if (cpb < 1) cpb = 1;
     bool sym = issymhandle(h);
     if (blank) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         if (newline()) return stopflag;
     }
     if (header) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         std::string line = std::string(sym ? "symmetric " : "") + display + "[" + std::to_string(h->rows) + "," +
                            std::to_string(h->cols) + "]";
         if (title && *title) line += std::string(":  ") + title;
@@ -107,13 +107,13 @@ int matlist_u(const char* display, const char* stripe_name, const void* handle, 
     }
     for (int j0 = 0; j0 < h->cols; j0 += cpb) {
         if (j0 > 0 && (h->rows > 1 || names)) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             if (newline()) return stopflag;
         }
         int last = std::min(j0 + cpb, h->cols) - 1;
         if (names && cs) {
             auto hdrline = [&](int which, int lead) -> bool {
-                c_outlev = 1;
+                c_outlev = LEV_TEXT;
                 std::string line(static_cast<size_t>(lead), ' ');
                 for (int j = j0; j <= last; j++) {
                     hdrdf hd = gethdr(cs, j);
@@ -129,10 +129,10 @@ int matlist_u(const char* display, const char* stripe_name, const void* handle, 
         }
         for (int i = lower ? j0 : 0; i < h->rows; i++) {
             if (names && rwid > 0) {
-                c_outlev = 1;
+                c_outlev = LEV_TEXT;
                 spout21(pad(rs ? gethdr(rs, i).full : "", rwid).c_str());
             }
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             std::string line;
             int to = lower ? std::min(last, i) : last;
             for (int j = j0; j <= to; j++) {
@@ -159,7 +159,7 @@ int matlist() {
     char name[40];
     if (int rc = parseexmatname(name, 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     char title[512], fmt[64];
     findargasis("title", 1, title, sizeof title);
     findargasis("format", 1, fmt, 49);

@@ -24,7 +24,7 @@ namespace dorir {
 
 int matout() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     char eform[16];
     findargn("eform", 2, eform, 12, 100);
     const int first = findopt("first", 1, 0) == 1;

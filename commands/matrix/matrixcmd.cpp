@@ -94,19 +94,19 @@ char* sprexmatname(std::span<char> dst, const char* kname) {
 
 int exmatnotfound(const char* kname) {
     char buf[80];
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     return gnrnotfound(exmatpname(buf, "matrix", kname));
 }
 
 int exscanotfound(const char* kname) {
     char buf[80];
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     return gnrnotfound(exmatpname(buf, "scalar", kname));
 }
 
 int exmatexists(const char* kname) {
     char buf[80];
-    return error2(3, exmatpname(buf, "matrix", kname));
+    return error2(NAME_DEFINED, exmatpname(buf, "matrix", kname));
 }
 
 // ---- assignment ------------------------------------------------------------------------------------
@@ -235,7 +235,7 @@ int matrename() {
     if (int rc = parseexmatname(newn, 2)) return rc;
     if (int rc = chkreserved(newn + 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     if (!replace && dmfind0(newn + 1, mxnmt(newn))) return exmatexists(newn);
@@ -251,7 +251,7 @@ int matdir() {
         if (stopflag) return stopflag;
         matdf h;
         matfromobj(p, static_cast<u32>(len), &h);
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spoutf("    %9s[%d,%d]\n", name, h.rows, h.cols);
     }
     return stopflag;
@@ -296,7 +296,7 @@ int postmatrixcmd(char letter) {
     std::snprintf(src, sizeof src, "%.39s", token);
     if (int rc = chkname(src, 1)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int copy = findopt("copy", 4, 0);
     if (int rc = chkopt()) return rc;
     if (!dmfind0(src, DM_MATRIX)) return gnrnotfound(src);
@@ -314,7 +314,7 @@ int postmatrixcmd(char letter) {
 
 void display_name(const char* name, int family, char sep) {
     const char* letter = family == RF_R ? "r" : family == RF_RETURN ? "R" : family == RF_E ? "e" : "s";
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     size_t n = std::strlen(name);
     if (n <= 17) {
         dupblnk(19 - static_cast<int>(n));
@@ -330,7 +330,7 @@ void display_name(const char* name, int family, char sep) {
 
 void mdfrv_u(int family, const char* name, int rows, int cols) {
     display_name(name, family, ':');
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutf(" %d x %d\n", rows, cols);
 }
 
@@ -358,7 +358,7 @@ int matdirforretval(int level, int kind) {
         }
     }
     if (!first && !hb && !hv) return 0;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     spout21("matrices:\n");
     if (hb) mdfrv_u(level, "b", b.rows, b.cols);
@@ -383,7 +383,7 @@ static int userdicns() {
         settok(opts.data());
         gettok(prseopt);
         if (std::strcmp(token, ",") != 0) return error(RC_SYNTAX);
-        if (int rc = proption({.opable = 0})) return rc;
+        if (int rc = proption({.opable = ABLE_OPTIONAL})) return rc;
     }
     const int r = findopt("r", 1, 0);
     if (int rc = chkopt()) return rc;

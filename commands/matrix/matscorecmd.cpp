@@ -45,7 +45,7 @@ int matscore() {
     if (int rc = getmatname(bname, &b)) return rc;
     dynmattype = 5;
     cmdline line;
-    if (int rc = parse({.vable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     char eq[64];
     findargn("equation", 1, eq, 33, 1);
     double mv[1];
@@ -56,7 +56,7 @@ int matscore() {
     int v;
     if (replace) {
         if (type) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("may not set storage type of variable when using replace option\n");
             return RC_NOTALLOWED;
         }

@@ -56,30 +56,30 @@ static std::string valuetext(double x) { return strtrim(sreforms("%18.0g", x)); 
 static void display_scalar(int family, const char* name, double x) {
     display_name(name, family, '=');
     spout21(" ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(valuetext(x).c_str());
     newline();
 }
 
 static void display_string(int family, const char* name, const char* text) {
     display_name(name, family, ':');
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21("\"");
     int cut = dorir_linewidth - 29;
     if (cut < 10) cut = 10;
     if (cut > 246) cut = 246;
     std::string t = text;
     if (static_cast<int>(t.size()) > cut) t = t.substr(0, static_cast<size_t>(cut - 1)) + "..";
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(t.c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21("\"\n");
 }
 
 static int listall(int family) {
     char name[40];
     if (family != RF_S && lhs_are_scalars(family)) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         spout21("scalars:\n");
         double x;
@@ -91,7 +91,7 @@ static int listall(int family) {
     }
     int mk = lhs_macro(family);
     if (haskind(mk)) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         spout21("macros:\n");
         for (void* p = dmnext(nullptr, name, mk, nullptr); p; p = dmnext(p, name, mk, nullptr)) {
@@ -102,7 +102,7 @@ static int listall(int family) {
     if (family != RF_S)
         if (int rc = matdirforretval(family, lhs_matrix(family))) return rc;
     if (family == RF_E && lastest && sysfindvar(esamplename)) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         spout21("functions:\n");
         display_name("sample", family, ' ');
@@ -126,7 +126,7 @@ static int retval_parse_and_list(int family) {
     while (*gettok(prsestd)) {
         if (int rc = chkname(token, 1)) return rc;
         if (!gretval_find(family, token)) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             return gnrnotfound(lhs_bind(family, token).c_str());
         }
     }
@@ -136,21 +136,21 @@ static int retval_parse_and_list(int family) {
         std::string bound = lhs_bind(family, token);
         int pad = 9 - static_cast<int>(std::strlen(token));
         int found = gretval_find(family, token);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         if (found == RFOUND_SCALAR) {
             spout21(("scalar " + bound).c_str());
             dupblnk(pad);
             spout21("=  ");
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21(valuetext(retval_get_as_double()).c_str());
             newline();
         } else if (found == RFOUND_MACRO) {
             spout21(("local " + bound).c_str());
             dupblnk(pad);
             spout21(": \"");
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21(retval_get_strptr());
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21("\"\n");
         } else {
             spout21(("matrix " + bound + "\n").c_str());
@@ -170,7 +170,7 @@ static int setscalar(bool est) {
     initialize_compexp_shared();
     wprogtype = EXP_NUMERIC;
     cmdline line;
-    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wable = ABLE_REQUIRED}, &line)) return rc;
     double x = xeq(wepgm, line.first);
     return est ? estval_reset_scalar(name, x) : myretval_reset_scalar(name, x);
 }
@@ -192,7 +192,7 @@ int retcmd() {
     if (cmdcmp(s, "matrix", 3)) return rclass ? postmatrixcmd('R') : error(RC_NOTRCLASS);
     if (cmdcmp(s, "dir", 3)) {
         if (int rc = restnotallowed()) return rc;
-        return 9999;
+        return RC_BADCALL;
     }
     if (cmdcmp(s, "list", 2)) return retval_parse_and_list(RF_R);
     if (cmdcmp(s, "drop", 4)) return rclass ? 9999 : error(RC_NOTRCLASS);
@@ -225,7 +225,7 @@ int sretcmd() {
 }
 
 int estimate(int form) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     std::string w = gettok(prsestd);
     const char* s = w.c_str();
     bool eclass = program_class == 3;

@@ -28,7 +28,7 @@ static int scagen(bool skipword) {
     initialize_compexp_shared();
     wprogtype = vernum >= 820 ? EXP_ANY : EXP_NUMERIC;
     cmdline line;
-    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wable = ABLE_REQUIRED}, &line)) return rc;
     if (wepgm->restype == 0) {
         double x = xeq(wepgm, line.first);
         return sclrsv(name, &x);
@@ -42,9 +42,9 @@ static int scagen(bool skipword) {
 }
 
 static void scalist_u(const char* name, const void* p, int len) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutf("%10s = ", name);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     if (len > 0) {
         spout21(static_cast<const char*>(p));
     } else {

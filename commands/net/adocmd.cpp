@@ -39,7 +39,7 @@ std::string optarg(const char* name, int minabbrev, size_t maxlen) {
 // Parses the options (no if, in or variable list) and gives the directory: from() or PLUS.
 int adooptions(std::string& dir, std::string* find) {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     if (find) {
         *find = optarg("find", 1, 80);
         for (char& c : *find) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -95,7 +95,7 @@ int stado_u(int type, int act) {
 }
 
 int stado() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     isnetorado = true;
     const int mark = tmpfctr;
     int rc = stado_u(3, 1);

@@ -35,7 +35,7 @@ int cksum() {
         ungettok();
     }
     cmdline parsed;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     char saving[500];
     const int sv = findusg(2, saving, 1);
     int save = 0, replace = 0;
@@ -53,11 +53,11 @@ int cksum() {
         mktmpfn(tmp);
         tmpguard guard(tmp);
         if (int rc = kv_copyfile(file.c_str(), tmp, KV_NOCKSUM)) return rc;
-        if (calccksumoflocalfile(tmp, &rec)) return fierr(692, file.c_str());
+        if (calccksumoflocalfile(tmp, &rec)) return fierr(RC_READERR, file.c_str());
     } else {
         switch (calccksumoflocalfile(file.c_str(), &rec)) {
-        case 1: return fierr(601, file.c_str());
-        case 2: return fierr(692, file.c_str());
+        case 1: return fierr(RC_FILENOTFOUND, file.c_str());
+        case 2: return fierr(RC_READERR, file.c_str());
         default: break;
         }
     }
@@ -65,7 +65,7 @@ int cksum() {
         char line[700];
         std::snprintf(line, sizeof line, "Checksum for %s = %u, size = %u\n", file.c_str(), rec.checksum, rec.length);
         {
-            keep<u8> lev(c_outlev, 0);
+            keep<u8> lev(c_outlev, LEV_RESULT);
             spout21(line);
         }
         rclear();
@@ -86,7 +86,7 @@ int cksum() {
     char line[64];
     int n = std::snprintf(line, sizeof line, "%u %u %u\n", rec.version, rec.length, rec.checksum);
     f.quiet = true;
-    if (dorir_write(f.fd, line, static_cast<size_t>(n)) != n || kv_commit(&f)) return fierr(699, out.c_str());
+    if (dorir_write(f.fd, line, static_cast<size_t>(n)) != n || kv_commit(&f)) return fierr(RC_DISKFULL, out.c_str());
     return 0;
 }
 

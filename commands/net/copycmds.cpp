@@ -28,7 +28,7 @@ namespace dorir {
 namespace {
 
 void errline(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -55,7 +55,7 @@ int stcopyfile() {
     if (int rc = filenameword(from)) return rc;
     if (int rc = filenameword(to)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     const int append = findopt("append", 6, 0);
     const int pub = findopt("public", 3, 0);
@@ -76,7 +76,7 @@ int stmkdir() {
     std::string dir;
     if (int rc = filenameword(dir)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     const int pub = findopt("public", 3, 0);
     if (int rc = chkopt()) return rc;
     std::string path = dir;

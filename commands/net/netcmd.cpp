@@ -198,7 +198,7 @@ int stnet_u(int act, bool* news, std::string* viewercmd) {
 }
 
 int stnet() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     isnetorado = true;
     const int mark = tmpfctr;
     int rc = stnet_u(1, nullptr, nullptr);

@@ -35,7 +35,7 @@ namespace {
 constexpr size_t KEYMAX = 200;  // a search word, and all of them joined, stay below this
 
 void errline(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -57,7 +57,7 @@ int web_script_error(const std::string& reply) {
     while (p < reply.size() && reply[p] == ' ') p++;
     size_t e = reply.find_first_of(" \r\n", p);
     const std::string word = reply.substr(p, e == std::string::npos ? std::string::npos : e - p);
-    int rc = 198;
+    int rc = RC_SYNTAX;
     if (!word.empty() && word.size() < 10 && word.find_first_not_of("0123456789") == std::string::npos)
         rc = std::atoi(word.c_str());
     size_t eol = reply.find_first_of("\r\n");
@@ -96,7 +96,7 @@ int netsearch(int header, const std::vector<std::string>& words, const std::stri
               int orflag, int errnone) {
     const std::string base = engine.empty() ? homesite() : engine;
     myspoutsetver(2);
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (header) {
         spoutdiv(2);
         spout21(base.c_str());
@@ -120,7 +120,7 @@ int netsearch(int header, const std::vector<std::string>& words, const std::stri
         if (int rc = copytextfile(request.c_str(), tmp, 1)) return rc;
     }
     std::string reply;
-    if (!slurp(tmp, reply)) return fierr(692, tmp);
+    if (!slurp(tmp, reply)) return fierr(RC_READERR, tmp);
     if (reply.empty()) {
         spoutkdm("no matches\n");
         return errnone ? 111 : 0;
@@ -151,7 +151,7 @@ int netsearchcmd() {
         words.push_back(w);
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     const int errnone = findopt("errnone", 7, 0);
     const int everywhere = findopt("everywhere", 1, 0);
     const int filenames = findopt("filenames", 1, 0);
@@ -194,7 +194,7 @@ int stnews_u() {
     const bool viewer = glasp != nullptr;
     if (int rc = kv_usercopyfile(news.c_str(), tmp, KV_NOMSG)) {
         if (viewer) spoutdiv(2);
-        if (rc == 601) {
+        if (rc == RC_FILENOTFOUND) {
             spoutkdm("(no news)\n");
             if (viewer) spoutdiv(2);
             return 0;
@@ -217,7 +217,7 @@ int stnews_u() {
 }
 
 int stnews() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     isnetorado = true;
     const int mark = tmpfctr;
     int rc = stnews_u();

@@ -64,7 +64,7 @@ namespace {
 constexpr long long ZIPSHORTCUT_MAX = 1LL << 28;  // bytes fetched of the zip shortcut (256 MB)
 
 void errline(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -123,7 +123,7 @@ void field(const char* label, const std::string& value) {
 // The parse of a form that takes options only.
 int parseoptsonly() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line);
 }
 
 // The from() option (full word) through the source words and cpdirname, or the current
@@ -525,7 +525,7 @@ int baddate() {
         "\n",
         "    3) Dorir has become corrupted; find out why before reinstalling.\n",
     };
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     newline();
     for (const char* l : lines) spout21(l);
     return fierr(RC_FILENOTFOUND, nullptr);
@@ -798,7 +798,7 @@ int update_swap() {
 }
 
 int stupdate_u() {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     std::string w = gettok(prsestd);
     if (w.empty() || w == ",") {
         if (w == ",") ungettok();
@@ -825,7 +825,7 @@ int stupdate() {
     }
     int rc;
     {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         rc = stupdate_u();
     }
     if (stream == kdm_cur && stream) stream->moreon = more;
@@ -874,7 +874,7 @@ void stupdate_startup_query(int* counter) {
         default: return;
         }
     }
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (st.fromdir.empty()) {
         text("unable to check for update; no download site is configured.\n");
         return;
@@ -895,7 +895,7 @@ void stupdate_startup_query(int* counter) {
             text("Dorir is up to date.\n");
         }
         prefsave(prefH, "set_w", "update_query_date", today);
-    } else if (rc == 610) {
+    } else if (rc == RC_BADFORMAT) {
         text("Dorir is up to date.\n");
         prefsave(prefH, "set_w", "update_query_date", today);
     } else {
@@ -905,7 +905,7 @@ void stupdate_startup_query(int* counter) {
 }
 
 int stwupdate(const char* request) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     const int mark = tmpfctr;
     const std::string line = request ? request : "";
     settok(line.c_str());

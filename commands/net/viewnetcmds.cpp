@@ -53,7 +53,7 @@ void endings(int rc, bool back) {
 // afterwards; netorado: the long messages of invalid file names.
 template <class F>
 int around(const char* request, bool netorado, F work) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     keep<bool> flag(isnetorado, netorado ? true : isnetorado);
     const std::string line = request ? request : "";
     settok(line.c_str());
@@ -148,11 +148,11 @@ int nethelp_u() {
 
 void viewfunctionerror(const char* request) {
     {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spoutkdm("request was:\n\n");
     }
     {
-        keep<u8> lev(c_outlev, 4);
+        keep<u8> lev(c_outlev, LEV_INPUT);
         spout21("view ");
         spout21(request);
         spoutkdm("\n");
@@ -257,7 +257,7 @@ int stwview(const char* request) {
     // An address is text from outside: its command links ask first.
     std::unique_ptr<remotelinks> remote;
     if (pathisurl(name.c_str())) remote = std::make_unique<remotelinks>();
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spoutsetkdmlweak();
     spoutkdm("{gr}");
     if (mode == 3) spoutkdm("{k6hlp}\n");

@@ -43,7 +43,7 @@ bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 int graphon() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (!runprog) return error(RC_SYNTAX);
     bool saving = false;
     if (int rc = spsaveopen(&saving)) return rc;
@@ -76,8 +76,8 @@ bool drawable(long v) { return v >= 1 && v <= 31999; }
 // The variable subcommands: parse, loop over the in range, store r(nobs1), r(nobs2), r(N).
 int varsub(int code, int lo, int hi, bool even, bool opts) {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 0, .opable = opts ? 0 : 3}, &line))
-        return rc == 198 ? code : rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = opts ? ABLE_OPTIONAL : ABLE_NOTALLOWED}, &line))
+        return rc == RC_SYNTAX ? code : rc;
     if (line.nvars < lo || line.nvars > hi || (even && line.nvars % 2)) return code;
     const int* v = line.vars;
     int sym = 1, size = 100;

@@ -89,9 +89,9 @@ int splot(int flag) {
         ungettok();
     }
     if (byvar) resetopt();
-    parsespec spec{.vable = 1, .oable = 0, .ifable = 0, .opable = 0, .byable = 0, .tsok = 0};
+    parsespec spec{.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL};
     if (!charplot) {
-        spec.wgtable = 0;
+        spec.wgtable = ABLE_OPTIONAL;
         spec.wgtallowt = 1 | 2 | 8;
     }
     cmdline line;

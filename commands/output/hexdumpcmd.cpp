@@ -86,7 +86,7 @@ int getoptpos(const char* name, int min, i64* out) {
     errno = 0;
     long long v = std::strtoll(b, &end, 10);
     if (*end || errno || v < 0) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21((std::string(name) + " must be between 0 and 9223372036854775807\n").c_str());
         return RC_SYNTAX;
     }
@@ -102,19 +102,19 @@ char showchar(int b, bool extended) {
 }
 
 void xd_outline(const char* row) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(std::string(row, 17).c_str());
     spoutvbar();
     spout21(std::string(row + 18, 1).c_str());
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(std::string(row + 19, 40).c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutvbar();
     spout21((std::string(row + 60, 18) + "\n").c_str());
 }
 
 void barline(const char* lead) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spoutkdm((std::string(lead) + "{c |}" + std::string(41, ' ') + "{c |}\n").c_str());
 }
 
@@ -122,7 +122,7 @@ const int hexcol[16] = {19, 21, 24, 26, 29, 31, 34, 36, 39, 41, 44, 46, 49, 51, 
 
 int dump(bytesrc* s, i64 start, i64 to, bool extended) {
     {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(std::string(17, ' ').c_str());
         spoutvbar();
         spoutkdm((std::string(41, ' ') + "{c |}    character\n").c_str());
@@ -246,7 +246,7 @@ int analyze(bytesrc* s, i64 to, analysisdf* a) {
 struct reportline {
     int col = 1;
     void disp(int at, const std::string& text) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         if (at > col) spout21(std::string(static_cast<size_t>(at - col), ' ').c_str());
         spoutkdm(text.c_str());
         col = std::max(col, at) + static_cast<int>(text.size());
@@ -254,10 +254,10 @@ struct reportline {
     void dispnum(int at, double v, const char* name) {
         std::string t = v == -1 ? std::string(14, ' ') + "." : std::string(sreforms("%15.0gc", v));
         if (at > col) {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21(std::string(static_cast<size_t>(at - col), ' ').c_str());
         }
-        keep lev(c_outlev, u8{0});
+        keep lev(c_outlev, u8{LEV_RESULT});
         spout21(t.c_str());
         col = std::max(col, at) + static_cast<int>(t.size());
         if (name && v != -1) retval_set_scalar(name, v);
@@ -265,16 +265,16 @@ struct reportline {
     void right(int endcol, const std::string& text, const char* name) {
         int at = endcol - static_cast<int>(text.size()) + 1;
         if (at > col) {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21(std::string(static_cast<size_t>(at - col), ' ').c_str());
         }
-        keep lev(c_outlev, u8{0});
+        keep lev(c_outlev, u8{LEV_RESULT});
         spout21(text.c_str());
         col = std::max(col, at) + static_cast<int>(text.size());
         (void)name;
     }
     void end() {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         newline();
         col = 1;
     }
@@ -404,7 +404,7 @@ void summaryreport(const analysisdf& a) {
 }
 
 void listchars(const analysisdf& a, bool extended) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21("  Observed were:\n");
     int col = 0;
     bool first = true;
@@ -412,22 +412,22 @@ void listchars(const analysisdf& a, bool extended) {
         if (!a.counts[b]) continue;
         std::string item = " " + extprform(b, extended);
         if (first || col + static_cast<int>(item.size()) > 78) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             if (!first) newline();
             spout21("    ");
             col = 4;
             first = false;
         }
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(item.c_str());
         col += static_cast<int>(item.size());
     }
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
 }
 
 int tabchars(const analysisdf& a, bool extended) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21("  Tabulation (character not listed if unobserved):\n");
     spout21("     Dec Hex  Char        Frequency\n");
     spoutkdm("     {hline 30}\n");
@@ -437,18 +437,18 @@ int tabchars(const analysisdf& a, bool extended) {
         if (!a.counts[b]) continue;
         char buf[64];
         std::snprintf(buf, sizeof buf, "     %03d  %02x  %-5s ", b, b, extprform(b, extended).c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(buf);
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(sreforms("%15.0gc", static_cast<double>(a.counts[b])).c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         if (newline()) return 1;
     }
     spoutkdm("     {hline 30}\n");
     spout21("     Total          ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(sreforms("%15.0gc", static_cast<double>(total)).c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     return 0;
 }
@@ -460,7 +460,7 @@ int xdump() {
     retval_clear();
     pushtok("using");
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     bool tab = findopt("tabulate", 3, 0) == 1;
     bool res = findopt("results", 3, 0) == 1;
     bool an = findopt("analyze", 1, 0) == 1 || tab || res;
@@ -472,19 +472,19 @@ int xdump() {
     int kind = findopta("dmm", 3, -1);
     if (int rc = chkopt()) return rc;
     i64 start = from ? 16 * ((from - 1) / 16) : 0;
-    if (to < start) return errret("from() must be <= to()\n", 198);
+    if (to < start) return errret("from() must be <= to()\n", RC_SYNTAX);
     auto s = std::make_unique<bytesrc>();
     fdguard fd;
     if (kind >= 0) {
         int len = 0;
         void* p = dmfind(filesp, static_cast<dmkind>(kind), &len);
         if (!p) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21((std::string(filesp) + " not found\n").c_str());
             return RC_NOTFOUND;
         }
         dmentrydf* h = dmheader(p);
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spoutf("(user = %d; length=%llu)\n", len, static_cast<unsigned long long>(h->size));
         s->obj = static_cast<const u8*>(p);
         s->objlen = h->size;
@@ -494,8 +494,8 @@ int xdump() {
         if (f < 0) return -f;
         fd.reset(f);
         struct stat st;
-        if (::fstat(f, &st) == 0 && S_ISDIR(st.st_mode)) return fierr(603, filesp);
-        if (start > 0 && ::lseek(f, static_cast<off_t>(start), SEEK_SET) < 0) return fierr(692, filesp);
+        if (::fstat(f, &st) == 0 && S_ISDIR(st.st_mode)) return fierr(RC_FILEOPEN, filesp);
+        if (start > 0 && ::lseek(f, static_cast<off_t>(start), SEEK_SET) < 0) return fierr(RC_READERR, filesp);
         s->fd = f;
     }
     int rc;
@@ -513,7 +513,7 @@ int xdump() {
                     retval_set_scalar(("c" + std::to_string(b)).c_str(), static_cast<double>(a->counts[b]));
         }
     }
-    if (rc == 691) errsay(RC_IO);
+    if (rc == RC_IO) errsay(RC_IO);
     if (rc) {
         killus();
         retval_clear();

@@ -44,7 +44,7 @@ int inviewer() {
     // dorir-wx has no viewer, and batch mode no keyboard: the command runs plainly.
     if (dorir_console || nokbrd) return innoviewer_wrk();
     if (clicksysbusy) {
-        keep outlev(c_outlev, 2);
+        keep outlev(c_outlev, LEV_NOTE);
         spout21("help system busy -- cannot complete request\n");
         return 0;
     }

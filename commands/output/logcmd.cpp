@@ -79,7 +79,7 @@ int parse_using() {
         return 0;
     }
     if (std::strcmp(token, ",") != 0) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(("invalid '" + std::string(token) + "' \n").c_str());
         return RC_SYNTAX;
     }
@@ -132,7 +132,7 @@ bool logopt_arg(const char* name, int minimum, std::string* arg) {
 int logopt_check() {
     for (const optdf& o : opts) {
         if (o.status == 3) continue;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         std::string s = "option " + o.name + (o.paren ? "() " : " ") +
                         (o.status == 2 ? "incorrectly specified" : "not allowed") + "\n";
         spout21(s.c_str());
@@ -249,9 +249,9 @@ int logmanip(int cmdlog) {
     if (word.empty() || word == "query") {
         if (cmdlog) {
             {
-                keep outlev(c_outlev, 1);
+                keep outlev(c_outlev, LEV_TEXT);
                 spout21("    cmdlog:  ");
-                c_outlev = 0;
+                c_outlev = LEV_RESULT;
                 if (cmdlog_fd >= 0)
                     spout21((std::string(cmdlog_finame) + ", " + (cmdlog_on ? "on" : "off")).c_str());
                 else
@@ -278,7 +278,7 @@ int logmanip(int cmdlog) {
     if (!cmdlog && vernum < 700 && !log_m.open() && cmdlog_fd >= 0) cmdlog = 1;
     int what = cmdcmp(word.c_str(), "off", 2) ? 0 : word == "on" ? 1 : cmdcmp(word.c_str(), "close", 1) ? 2 : -1;
     if (what < 0) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21((word + " invalid\n").c_str());
         return RC_SYNTAX;
     }

@@ -225,11 +225,11 @@ int logtrans(int, int which) {
     if (*nx && *nx != ',') {
         if (int rc = gettokfn(dst)) return error(rc);
     } else {
-        if (hassuffix(src)) return errret("must specify file to be written if source has .suffix\n", 198);
+        if (hassuffix(src)) return errret("must specify file to be written if source has .suffix\n", RC_SYNTAX);
         copyz(dst, src);
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int replace = findopt("replace", 7, 0) == 1;
     int ll = findopta("ll", 2, 79);
     if (int rc = chkrange("ll", ll, 40, 255)) return rc;
@@ -261,7 +261,7 @@ int logtrans(int, int which) {
     kvnewfiledf target;
     if (int rc = kv_create(&target, out.c_str(), replace ? KV_REPLACE : 0)) return rc;
     kdmdf* kdm = kdmopen();
-    if (!kdm) return 9813;
+    if (!kdm) return RC_NOSTREAM;
     kdmset_maxwidth(kdm, ll);
     int rc;
     ltstate st{target.fd, kind, book != 0, {}, helpcgi, searchcgi};
@@ -287,9 +287,9 @@ int logtrans(int, int which) {
     }
     if (rc < 0) rc = error(RC_READERR);
     if (rc) return rc;
-    if (st.failed) return fierr(693, out.c_str());
+    if (st.failed) return fierr(RC_WRITEERR, out.c_str());
     if (int c = kv_commit(&target)) return c;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(("(file " + out + " written)\n").c_str());
     return 0;
 }

@@ -284,7 +284,7 @@ int GetLine(lureader* r) {
             r->line += c;
         }
         if (r->line.size() > LU_LINE) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spoutf("line %ld too long in %s\n", r->lineno, r->fname);
             r->eof = true;
             return RC_RECTOOLONG;
@@ -322,7 +322,7 @@ int GetNextRecord(lureader* r, lookupdf* st, lentrydf* e) {
 }
 
 void extraline(const lureader* r, char letter) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spoutf("extra .%c line %ld of ", letter, r->lineno);
     spout21(r->fname);
     newline();
@@ -346,7 +346,7 @@ int ProcessText(lureader* r, lookupdf* st, lentrydf* e) {
     if (stopflag) return stopflag;
     if (!st->detail) return GetNextRecord(r, st, e);
     std::string first = fieldof(r->line, LU_LINE);
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     if (!first.empty()) spoutkdm((faqline(first) + "\n").c_str());
     int rc = 0;
     while (!r->eof && !stopflag) {
@@ -372,7 +372,7 @@ int Process(lureader* r, lookupdf* st, lentrydf* e) {
     size_t a = l.find_first_not_of(' ');
     char letter = a + 1 < l.size() && l[a] == '.' ? static_cast<char>(l[a + 1] | 0x20) : 0;
     if (!letter || !std::strchr("acekotxz", letter)) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spoutf("bad line %ld of ", r->lineno);
         spout21(r->fname);
         newline();
@@ -431,7 +431,7 @@ int ProcessFile(lookupdf* st, const std::string& file) {
     if (fd < 0) return -fd;
     fdguard g(fd);
     lureader r{fd, file.c_str(), {}};
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spoutkdm("{k6hlp}\n");
     lentrydf e;
     InitEntry(st, &e);
@@ -470,7 +470,7 @@ int mycmdlookup() {
     if (kw.empty()) return error(RC_SYNTAX);
     c_ptr += comma == std::string::npos ? rest.size() : comma;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int where = dorir_searchdefault;
     if (findopt("local", 1, 0) == 1) where = 1;
     if (findopt("net", 1, 0) == 1) where = 2;
@@ -494,7 +494,7 @@ int mycmdlookup() {
     retval_set_scalar("matches", 0);
     retval_set_scalar("entries", 0);
     {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spoutkdm("\n{title:Keyword search}\n\n");
         spoutkdm(("{p 8 19} Keywords:  {res}" + kw + "{txt}{p_end}\n").c_str());
         if (where != 2) {
@@ -515,7 +515,7 @@ int mycmdlookup() {
                 // A name of the ado path's folders, with or without its suffix.
                 std::string base = using_;
                 if (base.size() > 4 && base.compare(base.size() - 4, 4, ".key") == 0) base.resize(base.size() - 4);
-                if (!srchado(base.c_str(), "key", 1, &path)) return fierr(601, (base + ".key").c_str());
+                if (!srchado(base.c_str(), "key", 1, &path)) return fierr(RC_FILENOTFOUND, (base + ".key").c_str());
             } else {
                 copyz(filesp, using_);
                 dflttype("key");
@@ -530,20 +530,20 @@ int mycmdlookup() {
         }
         for (const std::string& f : files)
             if (int rc = ProcessFile(&st, f)) return rc;
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         // A search that lists nothing says so, as the net search does.
         if (st.matches == 0) spout21("no matches\n");
         newline();
     }
     if (where != 1) {
         {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spoutkdm("\n{title:Web resources from Dorir and other users}\n\n");
         }
         if (where == 3 && homesite().empty()) {
             // Without a home site the keyword files' matches stand alone (net alone has nothing
             // to search and says so with its code).
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21("no download site is configured: the web resources were not searched\n");
         } else {
             // The keywords, word by word as the net search reads them, searched in every
@@ -554,7 +554,7 @@ int mycmdlookup() {
             if (int rc = netsearch(0, words, "", "bds", 0, 0)) return rc;
         }
     }
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21("\n(end of search)\n");
     retval_reset_scalar("matches", static_cast<double>(st.matches));
     retval_reset_scalar("entries", static_cast<double>(st.entries));

@@ -47,7 +47,7 @@ static int find_free_slot(int* slot) {
 
 
 static int says(const std::string& name, const char* what, int rc) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21(("_return " + name + what + "\n").c_str());
     return rc;
 }
@@ -65,7 +65,7 @@ static int hold() {
     if (dmfind0(name.c_str(), DM_HRETURN)) return says(name, " already exists", 110);
     int slot = 0;
     if (find_free_slot(&slot)) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("too many _returns held\n");
         return RC_SYSLIMIT;
     }
@@ -85,7 +85,7 @@ static int restore() {
     std::string name;
     if (int rc = readname(&name)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int keep = findopt("hold", 1, 0);
     if (int rc = chkopt()) return rc;
     void* holder = dmfind0(name.c_str(), DM_HRETURN);
@@ -134,7 +134,7 @@ static int dir() {
     if (*gettok(prsestd)) return error(RC_SYNTAX);
     char name[40];
     int len;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     for (void* p = dmnext(nullptr, name, DM_HRETURN, &len); p; p = dmnext(p, name, DM_HRETURN, &len)) {
         spout21(name);
         if (int brk = newline()) return brk;

@@ -52,7 +52,7 @@ static int expvalue(std::span<char> buf) {
     ungettok();
     wprogtype = 3;
     cmdline line;
-    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wable = ABLE_REQUIRED}, &line)) return rc;
     if (wepgm->restype == 1) {
         char s[246];
         sxeq(wepgm, line.first, s);
@@ -219,7 +219,7 @@ static void prmacro(const char* name) {
     std::string text = "{p 0 16}" + literal(name) + ":";
     text += n <= 14 ? "{space " + std::to_string(15 - n) + "}" : std::string("{break}");
     text += "{res}" + literal(v ? v : "") + "{txt}{p_end}\n";
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     spout_setcoloroflev();
     spoutkdm(text.c_str());
 }
@@ -361,7 +361,7 @@ static int gettok_u(const gettokdf& g, int quotes, int bind, std::span<char> src
         if (matchgroup(start, &inside, &rest)) {
             macerase(g.t1);
             if (g.qed[0]) qedsave(g.qed, '0');
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("parentheses unbalanced\n");
             return RC_UNBALANCED;
         }
@@ -402,7 +402,7 @@ int stgettok() {
     if (token[0] && std::strcmp(token, ",") != 0) return notalow(token);
     ungettok();
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     findargn("parse", 1, g.parse, sizeof g.parse, 1);
     int quotes = findopt("quotes", 1, 0);
     char m[40];

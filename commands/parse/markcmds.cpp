@@ -51,7 +51,7 @@ int markcmd() {
         marker = nvar;
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .wgtable = 0, .opable = 0, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
     int zero = findopt("zeroweight", 4, 0);
     int by = findopt("by", 2, 1);
     if (int rc = chkopt()) return rc;
@@ -79,14 +79,14 @@ int markcmd() {
 
 int markout() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3, .opable = 0, .tsok = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &line)) return rc;
     int strok = findopt("strok", 1, 0);
     if (int rc = chkopt()) return rc;
     int marker = line.var(0);
-    if (typlist[marker - 1] != ST_BYTE) return errret((std::string(varlist[marker - 1]) + " not byte\n").c_str(), 198);
+    if (typlist[marker - 1] != ST_BYTE) return errret((std::string(varlist[marker - 1]) + " not byte\n").c_str(), RC_SYNTAX);
     if (realrcp(0)) {
         {
-            keep outlev(c_outlev, 3);
+            keep outlev(c_outlev, LEV_ERROR);
             spout21(realopvarname(0));
             newline();
         }
@@ -120,7 +120,7 @@ static int markscmd_u(std::span<char> line) {
     if (int rc = chkname(name.c_str(), 1)) return rc;
     if (name.size() >= 32) return error(RC_SYNTAX);
     cmdline parsed;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &parsed)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &parsed)) return rc;
     int zero = findopt("zeroweight", 4, 0);
     int strok = findopt("strok", 1, 0);
     int usevarlist = findopt("varlist", 1, 1);
@@ -148,7 +148,7 @@ int markscmd() {
 
 int markin() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     char name[34];
     findargn("name", 1, name, 33, 1);
     bool named = lastio != 0;

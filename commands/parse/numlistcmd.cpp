@@ -28,12 +28,12 @@ static int rangeopt(const char* text, int* flags, double* lo, double* hi) {
         if (op.empty()) break;
         double v;
         if (cnvstoz(gettok(prsenum), &v, 0)) {
-            rc = 198;
+            rc = RC_SYNTAX;
             break;
         }
         bool lower = op == ">=" || op == ">", upper = op == "<=" || op == "<";
         if ((!lower && !upper) || (lower && haslo) || (upper && hashi)) {
-            rc = 198;
+            rc = RC_SYNTAX;
             break;
         }
         if (lower) {
@@ -61,7 +61,7 @@ static int numlist_wrk(std::span<char> list) {
         copyz(list, token);
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int flags = 0;
     if (findopt("ascending", 3, 0))
         flags |= NL_ASCENDING;

@@ -73,7 +73,7 @@ static int revarsub(const cmdline& line, std::span<char> out, long* len) {
 
 int revar() {
     cmdline line;
-    if (int rc = parse({.opable = 0, .tsok = 0}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &line)) return rc;
     int list = findopt("list", 1, 0);
     int sub = findopt("substitute", 3, 0);
     if (list && sub) return error(RC_SYNTAX);

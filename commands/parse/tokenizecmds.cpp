@@ -51,7 +51,7 @@ int gotok(const char* chars) {
         char name[16];
         std::snprintf(name, sizeof name, "%d", k);
         if (macset(name, buf[0] == '"' ? buf + 1 : buf)) {
-            rc = 950;
+            rc = RC_STOREMEM;
             break;
         }
     }
@@ -94,7 +94,7 @@ static int selecttext(bool tokenize, selectdf* s) {
 static int readparsechars(const char* opts, char* chars) {
     settok(opts);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     findargn("parse", 1, chars, 79, 78);
     return chkopt();
 }

@@ -240,7 +240,7 @@ void readoptions(bool noopts) {
         return;
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) fail(rc);
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) fail(rc);
 }
 
 void checkopts() {
@@ -264,7 +264,7 @@ opnamedf optionopt() {
 
 [[noreturn]] void badop(const std::string& name, const std::string& arg) {
     {
-        keep lev(c_outlev, 3);
+        keep lev(c_outlev, LEV_ERROR);
         spoutkdm(("{p 0 4}" + name + "(" + arg + "):\n").c_str());
         spoutkdm("invalid syntax{p_end}\n");
     }
@@ -455,7 +455,7 @@ void usp_factor() {
         }
         if (k > n) {
             {
-                keep outlev(c_outlev, 3);
+                keep outlev(c_outlev, LEV_ERROR);
                 spoutkdm(("{p 0 4}" + text.substr(o.start, o.end - o.start) + ":\n").c_str());
                 spoutkdm("too many arguments{p_end}\n");
             }

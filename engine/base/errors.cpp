@@ -23,7 +23,7 @@ static const resetter reset_here({newerror});
 // ---- writers ---------------------------------------------------------------------------
 
 static void lev3() {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
 }
 
 void errors(int n) {
@@ -53,7 +53,7 @@ static void w(const char* s) { textout.text(s); }
 static void wk(const char* s) { textout.markup(s); }
 
 static void shortage_begin() {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     textout.levelcolor();
 }
 
@@ -303,7 +303,7 @@ int errmsg(int rc) {
     case RC_MAXWIDTH: w("system limit exceeded -- width shortage\n"); maxwidthshortage(); break;
     case RC_NOOBS_NOTE:
     case RC_INSUFFOBS:
-        if (byvar || dorir_adobycontext) c_outlev = 1;
+        if (byvar || dorir_adobycontext) c_outlev = LEV_TEXT;
         if (rc == RC_NOOBS_NOTE)
             w("no observations\n");
         else
@@ -318,11 +318,11 @@ int errmsg(int rc) {
     case RC_LABELMODIFY_MSG: w("invalid attempt to modify label\n"); return RC_LABELMODIFY;
     case RC_FILESPEC: w("invalid "); errors(49); textout.newline(); return RC_SYNTAX;
     case RC_MULTIPLEBY: errors(44); return RC_SYNTAX;
-    case RC_IRRELEVANT_NOTE: c_outlev = 1; w("irrelevant under Macintosh\n"); return 0;
-    case RC_BATCH_NOTE: c_outlev = 1; w("request ignored because of batch mode\n"); return 0;
+    case RC_IRRELEVANT_NOTE: c_outlev = LEV_TEXT; w("irrelevant under Macintosh\n"); return 0;
+    case RC_BATCH_NOTE: c_outlev = LEV_TEXT; w("request ignored because of batch mode\n"); return 0;
     case RC_CONSOLE_NOTE:
         if (dorir_console) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             w("note: not possible in Dorir(console)\n");
             return 0;
         }
@@ -341,7 +341,7 @@ int error(int rc) {
     if (rc == 0) return 0;
     keep outlev(c_outlev);
     if (newerror) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         textout.weak();
     }
     int r = errmsg(rc);
@@ -359,32 +359,32 @@ int error2(int kind, const char* name) {
     std::string s;
     bool given = name && *name;
     switch (kind) {
-    case 1:
-    case 2:
+    case NAME_INVALID:
+    case NAME_INVALIDVAR:
         if (given) {
             s = name;
             s += " ";
         }
-        s += kind == 1 ? "invalid name\n" : "invalid varname\n";
+        s += kind == NAME_INVALID ? "invalid name\n" : "invalid varname\n";
         textout.text(s.c_str());
-        rc = 198;
+        rc = RC_SYNTAX;
         break;
-    case 6:
+    case NAME_NOTLABELED:
         if (given) {
             s = name;
             s += " ";
         }
         s += strlist_entry(95);
         textout.text(s.c_str());
-        rc = 182;
+        rc = RC_NOTLABELED;
         break;
-    case 3: errorsf(42, name ? name : ""); rc = 110; break;
-    case 4: errorsf(43, name ? name : ""); rc = 111; break;
-    case 5:
+    case NAME_DEFINED: errorsf(42, name ? name : ""); rc = RC_DEFINED; break;
+    case NAME_AMBIGUOUS: errorsf(43, name ? name : ""); rc = RC_NOTFOUND; break;
+    case NAME_NOTFOUND:
         s = name ? name : "";
         s += " not found\n";
         textout.text(s.c_str());
-        rc = 111;
+        rc = RC_NOTFOUND;
         break;
     default:
         rc = error(RC_BADKIND);
@@ -395,7 +395,7 @@ int error2(int kind, const char* name) {
 
 int error2part(const char* subject, int rc, int colon) {
     if (!subject || !*subject) return error(rc);
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     textout.weak();
     textout.levelcolor();
     textout.markup("{p 0 4}\n");
@@ -407,7 +407,7 @@ int error2part(const char* subject, int rc, int colon) {
         keep weak(newerror, 0);  // the message follows the subject in the same paragraph
         r = error(rc);
     }
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     textout.markup("{p_end}\n");
     return r;
 }
@@ -422,7 +422,7 @@ int invalid(const char* what) {
 }
 
 int errret(const char* text, int rc) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     textout.text(text);
     return rc;
 }
@@ -507,7 +507,7 @@ int unmatchedquote() {
 }
 
 int noobsnoerr() {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     textout.text("no observations\n");
     return 0;
 }
@@ -582,7 +582,7 @@ int experr(const char* found, int quotefound, const char* expected, int quoteexp
 
 int errornumlist(int rc, int single) {
     if (rc < 121 || rc > 127) return 0;
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     textout.weak();
     textout.levelcolor();
     if (!single) {
@@ -607,7 +607,7 @@ void plural(int n) { textout.text(n != 1 ? "s " : " "); }
 
 void missmsg(int n, int endline) {
     if (n == 0) return;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     char b[64];
     std::snprintf(b, sizeof b, "(%d missing value", n);
     textout.text(b);
@@ -633,7 +633,7 @@ static void fierr_para(const char* lead, const char* name, const char* text) {
 void fierr_std_msg(const char* name, const char* text) { fierr_para("", name, text); }
 
 int fierr(int rc, const char* name) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     textout.weak();
     switch (rc) {
     case 601: fierr_std_msg(name, "not found"); break;
@@ -648,7 +648,7 @@ int fierr(int rc, const char* name) {
     case 693: fierr_std_msg(name, "I/O error on write"); break;
     case 697:
     case 698: {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         std::string s = rc == 698 ? "(note: file " : "file ";
         if (name && *name) {
             s += name;

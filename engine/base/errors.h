@@ -28,7 +28,16 @@ void errors(int n);
 int error2s(const char* name, int n, int rc);
 int required(const char* what);
 int notalow(const char* what);
-int error2(int kind, const char* name);
+// The failures error2() reports about a name; each writes its message and gives its code.
+enum nameerr : int {
+    NAME_INVALID = 1,     // "NAME invalid name", 198
+    NAME_INVALIDVAR = 2,  // "NAME invalid varname", 198
+    NAME_DEFINED = 3,     // "NAME already defined", 110
+    NAME_AMBIGUOUS = 4,   // "NAME ambiguous abbreviation", 111
+    NAME_NOTFOUND = 5,    // "NAME not found", 111
+    NAME_NOTLABELED = 6,  // "NAME not labeled", 182
+};
+int error2(int kind, const char* name);  // kind: a nameerr
 int error2part(const char* subject, int rc, int colon);
 int invalid(const char* what);
 // Prints text at the error level (the output level is put back) and returns rc.

@@ -13,7 +13,7 @@
 namespace dorir {
 
 // Restores var to the value it had when the guard was made; with a second argument var takes
-// that value for the scope:  keep lev(c_outlev, u8{3});
+// that value for the scope:  keep lev(c_outlev, u8{LEV_ERROR});
 // restore() puts the value back early, where later steps of the same scope must see it; the
 // guard then leaves var alone.
 template <class T>

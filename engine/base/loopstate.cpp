@@ -47,7 +47,7 @@ u8 doeof = 0;
 const char* fe_mname = nullptr;
 int fe_loc = 0;
 
-u8 wprogtype, ifable, oable, vable, opable = 3, byable = 3, wable = 3, uable = 3, wgtable = 3;
+u8 wprogtype, ifable, oable, vable, opable = ABLE_NOTALLOWED, byable = ABLE_NOTALLOWED, wable = ABLE_NOTALLOWED, uable = ABLE_NOTALLOWED, wgtable = ABLE_NOTALLOWED;
 parinfodf parinfo = {3, 3, nullptr};
 u8 allowskip, lvxtra, v_or_o_req, vexists = 1, wgtallowt = 3;
 int dynmattype = 5;
@@ -97,9 +97,9 @@ int by_fromto(int which) {
 
 void resetparse() {
     wprogtype = 0;
-    ifable = oable = vable = 0;
-    opable = byable = wable = uable = wgtable = 3;
-    parinfo.tsok = 3;
+    ifable = oable = vable = ABLE_OPTIONAL;
+    opable = byable = wable = uable = wgtable = ABLE_NOTALLOWED;
+    parinfo.tsok = ABLE_NOTALLOWED;
     allowskip = lvxtra = v_or_o_req = 0;
     vexists = 1;
     wgtallowt = 3;

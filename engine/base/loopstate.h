@@ -66,7 +66,21 @@ struct parinfodf {
     u8 fvok;          // factor variables: 1 allowed, 3 not allowed
     void* toc;        // table of contents of the last factor-variable list
 };
-extern u8 wprogtype, ifable, oable, vable, opable, byable, wable, uable, wgtable;
+// What a parse control (vable, oable, ifable, opable, byable, wable, uable, wgtable and
+// parinfo.tsok) lets the parser accept. 0, 1 and 3 mean the same for every control (a control
+// the parser tests only for ABLE_NOTALLOWED, as opable, byable and wgtable, takes ABLE_REQUIRED
+// as allowed); 2 and 4 mean what the control in the name says.
+enum parsectl : u8 {
+    ABLE_OPTIONAL = 0,       // may be given or left out
+    ABLE_REQUIRED = 1,       // must be given
+    ABLE_NOTALLOWED = 3,     // refused ("... not allowed")
+    OABLE_PASTEND = 2,       // oable: an in range may run past the last observation
+    UABLE_NAMEOPTIONAL = 2,  // uable: using may come without its file name
+    IFABLE_ASOPTIONAL = 2,   // ifable: read as ABLE_OPTIONAL (the parser puts it back to that)
+    VABLE_ALLVARS = 2,       // vable: optional, all variables when none is typed
+    IFABLE_UNCOMPILED = 4,   // ifable: the if's text is recorded, not compiled: the handler does that
+};
+extern u8 wprogtype, ifable, oable, vable, opable, byable, wable, uable, wgtable;  // parsectl each
 extern parinfodf parinfo;
 extern u8 allowskip, lvxtra, v_or_o_req, vexists, wgtallowt;
 extern int dynmattype;

@@ -6,7 +6,7 @@
 
 namespace dorir {
 
-u8 c_outlev = 0;
+u8 c_outlev = LEV_RESULT;
 
 // textout is filled by the output family when the program is installed and stays so.
 static const resetter reset_here({c_outlev});

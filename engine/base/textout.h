@@ -6,7 +6,16 @@
 
 namespace dorir {
 
-extern u8 c_outlev;  // output level of the text being written
+// The output levels: what a piece of text is, which decides whether it is shown (text below the
+// threshold s_outlev is dropped) and its colour.
+enum outlevel : u8 {
+    LEV_RESULT = 0,  // a result (result colour)
+    LEV_TEXT = 1,    // text: headings, labels, messages (text colour)
+    LEV_NOTE = 2,    // text of lesser weight: notes, the command loop's return-code report
+    LEV_ERROR = 3,   // an error message (error colour)
+    LEV_INPUT = 4,   // an echoed command line (input colour)
+};
+extern u8 c_outlev;  // output level of the text being written (an outlevel)
 
 // The writers of the output family (engine/output/spout.h names them in parentheses). Until
 // they are installed text is dropped.

@@ -47,7 +47,7 @@ void updatemsg(int v) {
 }
 
 int badver(int v) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     textout.text(("this is version " + prver(DORIR_VERNUM) + " of Dorir; it cannot run version " + prver(v) +
              " programs\n")
                 .c_str());

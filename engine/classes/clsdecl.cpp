@@ -45,7 +45,7 @@ int cls_parsetype(int* type, const char* word, int report) {
             return 0;
         }
     if (report) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21((std::string(word) + " not a valid attribute type\n").c_str());
     }
     return RC_SYNTAX;
@@ -79,7 +79,7 @@ int make_default(clskey* out, int type, clskey clstype) {
         return cls_copyclone_instance(out, instof(tp->prototype), 0);
     }
     case CLS_ARRAY: return cls_newarray(out, nullptr, CLS_ARRAY_B);
-    case CLS_CODE: return errret("No codes yet\n", 198);
+    case CLS_CODE: return errret("No codes yet\n", RC_SYNTAX);
     default: return error(RC_CLSRVALUE);
     }
 }
@@ -109,13 +109,13 @@ static int make_object(clskey* out, int* type, bool hastext, const std::string& 
 // Reports a value of node type have given where type is declared; 4027.
 static int incompatible_types(int have, int type) {
     errsay(RC_CLSTYPES);
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21((std::string("     may not assign ") + cls_map9_type(have) + " to " + cls_map9_type(type) + "\n").c_str());
     return RC_CLSTYPES;
 }
 
 static void incompatible_classes() {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21("     may not assign instances of incompatible classes\n");
 }
 
@@ -444,7 +444,7 @@ int parse_new_or_decl(clskey* value, std::string* name, clskey* clstype, int mem
     std::string nm;
     if (cls_parsetype(&type, w.c_str(), 0) == 0) {
         nm = gettok(prseclsvar);
-        if (nm.empty() || nm == "=" || nm == ":") return errret("attribute declaration requires a name\n", 198);
+        if (nm.empty() || nm == "=" || nm == ":") return errret("attribute declaration requires a name\n", RC_SYNTAX);
     } else {
         std::string next = gettok(prseclsvar);
         if (next == "=" || next == ":") {
@@ -503,7 +503,7 @@ int cls_prse_dynamic_declare(clskey inst, clskey* value) {
     std::string name;
     clskey ct;
     int rc = parse_new_or_decl(value, &name, &ct, 1);
-    if (rc < 0) return errret("attribute declaration requires a name\n", 198);
+    if (rc < 0) return errret("attribute declaration requires a name\n", RC_SYNTAX);
     if (rc) return rc;
     return cls_add_dynamic_attrib(inst, *value, name.c_str(), 1);
 }
@@ -565,7 +565,7 @@ int cls_modify() {
     }
     if (!allow_rekey) {
         allow_rekey = 1;
-        return errret("= assigment of a reference is not allowed\n", 9999);
+        return errret("= assigment of a reference is not allowed\n", RC_BADCALL);
     }
     if (!v) return 0;
     if (!key) {

@@ -52,7 +52,7 @@ static void setnum(clsvaldf* v, double x) { v->num = x; }
 
 // Restores the output levels and the tokenizer on leaving a quiet evaluation.
 struct quiet {
-    keep<u8> lev{c_outlev, u8{4}};
+    keep<u8> lev{c_outlev, u8{LEV_INPUT}};
     keep<u8> slev{s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev)};
 };
 
@@ -239,7 +239,7 @@ int builtin_pgm(const std::string& name, clskey k, int type, clsvaldf* out) {
         if ((sign != "+" && sign != "-") || num.empty() || *e || n < 0 || n > 1000000000L) return builtin_fail(198);
         if (sign == "-") {
             // A count below the object's real holders would free it under them.
-            if (n > cls_extra_refs(k)) return errret("ref_n may not take the count below the object's holders\n", 198);
+            if (n > cls_extra_refs(k)) return errret("ref_n may not take the count below the object's holders\n", RC_SYNTAX);
             k->refct -= static_cast<i32>(n);
             cls_add_extra_refs(k, -n);
         } else {

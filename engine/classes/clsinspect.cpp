@@ -33,12 +33,12 @@ static const resetter reset_here({});
 static std::string hexkey(clskey k) { return key_to_str(k); }
 
 static void label(const char* text) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(text);
 }
 
 static void value(const std::string& text) {
-    keep lev(c_outlev, u8{0});
+    keep lev(c_outlev, u8{LEV_RESULT});
     spout21(text.c_str());
     newline();
 }
@@ -83,7 +83,7 @@ static int describe(clskey k, clskey own) {
     }
     case CLS_CODE: {
         rtext("type", "code");
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("Codes not yet implemented\n");
         break;
     }
@@ -108,7 +108,7 @@ static int describe(clskey k, clskey own) {
         const size_t room = static_cast<size_t>(macrolen < conslen ? macrolen : conslen);
         for (i64 i = 0; i <= a->highest; i++) {
             if (room - keys.size() < 20) {
-                keep lev(c_outlev, u8{2});
+                keep lev(c_outlev, u8{LEV_NOTE});
                 spout21("note: too many keys for macro\n");
                 break;
             }
@@ -222,12 +222,12 @@ void spout_attrib(clskey v, const char* name, clskey key1, clskey key2) {
     char line[256];
     std::snprintf(line, sizeof line, "%32s %8s  %8s  %-9s %14s\n", name, hexkey(key1).c_str(), hexkey(key2).c_str(),
                   cls_map9_type(type), val.c_str());
-    keep lev(c_outlev, u8{0});
+    keep lev(c_outlev, u8{LEV_RESULT});
     spout21(line);
 }
 
 static void tableheader(bool prototype) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     if (prototype)
         spout21((std::string(33, ' ') + "prototype" + std::string(3, ' ') + "value\n").c_str());
     else
@@ -357,10 +357,10 @@ int cmd_inspect(int clear) {
 
 int cls_toplist() {
     rclear();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
+    vable = ABLE_NOTALLOWED;
+    ifable = ABLE_NOTALLOWED;
+    oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     const bool types = findopt("classtype", 6, 0);
     const bool dots = findopt("dots", 3, 0);
@@ -373,7 +373,7 @@ int cls_toplist() {
             if (!nodenamed(k) || (!types && nodetype(k) == CLS_CLASSTYPE)) continue;
             std::string word = (list.empty() ? "" : " ") + std::string(dots ? "." : "") + nodenm(k);
             if (static_cast<int>(list.size() + word.size()) >= macrolen) {
-                keep lev(c_outlev, u8{1});
+                keep lev(c_outlev, u8{LEV_TEXT});
                 spout21("names exceed macro length, list truncated\n");
                 return rmacsave("list", list.c_str());
             }
@@ -412,7 +412,7 @@ int cmd_dmm() {
 int cls_debug(int top, int summary, int type) {
     rclear();
     {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         static const char* const titles[5][3] = {{"h", "t", "c"}, {"a", "o", "h"}, {"s", "p", "k"}, {"n", "l", "e"}, {"m", "v", "d"}};
         char b[160];
         for (const auto& row : titles) {
@@ -451,7 +451,7 @@ int cls_debug(int top, int summary, int type) {
         std::snprintf(b, sizeof b, "%28s %1d %1d %1d %4d %3d %9s %8s ", name.c_str(), nodenamed(k) ? 1 : 0,
                       (k->packed & CLS_BIT_HASH) ? 1 : 0, (k->packed & CLS_BIT_OUT) ? 1 : 0, nodelen(k), k->refct,
                       cls_map9_type(nodetype(k)), hexkey(k).c_str());
-        keep lev(c_outlev, u8{0});
+        keep lev(c_outlev, u8{LEV_RESULT});
         spout21(b);
         spout21(data_to_str(16, nodetype(k), k).c_str());
         newline();
@@ -463,7 +463,7 @@ int cls_debug(int top, int summary, int type) {
     newline();
     char b[200];
     {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("cls system summary:\n");
         std::snprintf(b, sizeof b, "   Number of items/objects=%-8ld\n", count);
         spout21(b);

@@ -67,7 +67,7 @@ static int subscriptvalue(const std::string& text, double* v) {
     tokguard ts;
     int rc;
     {
-        keep lev(c_outlev, u8{4});
+        keep lev(c_outlev, u8{LEV_INPUT});
         keep slev(s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev));
         rc = compexp_u(s, pgm.get(), EXP_NUMERIC);
         if (!rc) *v = xeq(pgm.get(), 1);

@@ -472,7 +472,7 @@ int cls_rekey(clskey source, clskey target) {
             std::snprintf(b, sizeof b, "cls_rekey, target (%lx) too small for source (%lx)\n",
                           reinterpret_cast<unsigned long>(t), reinterpret_cast<unsigned long>(source));
             {
-                keep lev(c_outlev, u8{3});
+                keep lev(c_outlev, u8{LEV_ERROR});
                 spout21(b);
             }
             stopflag = 1;

@@ -43,7 +43,7 @@ static int runwith(const char* name, clskey k, const std::string& args) {
 
 // Writes a note at output level 4 as one paragraph of the given pieces.
 static void note(std::initializer_list<std::string> pieces) {
-    keep lev(c_outlev, u8{4});
+    keep lev(c_outlev, u8{LEV_INPUT});
     std::string text = "{p 0 4}\n";
     for (const std::string& p : pieces) text += p + "\n";
     text += "{p_end}\n";
@@ -81,7 +81,7 @@ static void us_restyle_msg(int n, const std::string& cls) {
 }
 
 static void us_reset_attrib_msg() {
-    keep lev(c_outlev, u8{4});
+    keep lev(c_outlev, u8{LEV_INPUT});
     spout21("(note:  in style._restyle source class not specified or found.)\n");
 }
 
@@ -318,10 +318,10 @@ static int setstyle_ic(const std::string& given) {
 }
 
 int setstyle() {
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
+    vable = ABLE_NOTALLOWED;
+    ifable = ABLE_NOTALLOWED;
+    oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     char arg[512];
     findargasis("style", 5, arg, sizeof arg);

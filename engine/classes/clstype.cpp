@@ -397,7 +397,7 @@ int cls_newvalue(clskey* out, clskey src, int keepname) {
     case CLS_ARRAY: return cls_copyclone_array(out, arrayof(src), 0, keepname);
     case CLS_CLASSTYPE: return cls_copyclone_instance(out, instof(typeof_(src)->prototype), 0);
     case CLS_CODE: return -1;
-    default: return 4305;
+    default: return RC_CLSNOCOPY;
     }
 }
 
@@ -422,7 +422,7 @@ int cls_clonevalueref(clskey* out, clskey src, int keepname) {
     case CLS_CLASSTYPE: return cls_copyclone_instance(out, instof(typeof_(src)->prototype), 1);
     case CLS_CLASS: return cls_copyclone_instance(out, instof(src), 1);
     case CLS_CODE: return -1;
-    default: return 4305;
+    default: return RC_CLSNOCOPY;
     }
 }
 
@@ -582,7 +582,7 @@ int cls_autoload(const char* name) {
     int rc;
     {
         keep d(depth, 0);
-        keep lev(c_outlev, u8{4});
+        keep lev(c_outlev, u8{LEV_INPUT});
         keep slev(s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev));
         cmdstatedf state;
         clshooks.savestate(&state);

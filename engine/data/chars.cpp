@@ -97,7 +97,7 @@ int charrename(const char* from, const char* to, int replace) {
         void* theirs = charfind(to, static_cast<const char*>(p));
         if (theirs && !replace) {
             std::string n(static_cast<const char*>(p), strnlen(static_cast<const char*>(p), 32));
-            return errret(("characteristic " + std::string(to) + "[" + n + "] already exists\n").c_str(), 110);
+            return errret(("characteristic " + std::string(to) + "[" + n + "] already exists\n").c_str(), RC_DEFINED);
         }
     }
     for (void* p : mine) {

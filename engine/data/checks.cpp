@@ -36,7 +36,7 @@ int badname(const char* name) {
         err3("nothing found where name expected\n");
         return RC_SYNTAX;
     }
-    return error2(1, name);
+    return error2(NAME_INVALID, name);
 }
 
 int chkname(const char* name, int print) {
@@ -391,7 +391,7 @@ int mkfltno(const cmdline& line, const char* text, double* value, void** labelse
         refresh_labelsets(line, labelsets);
         if (*value < misval) return 0;
     }
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     spout_setcoloroflev();
     std::string m = "{bf:'";
     m += s;

@@ -261,12 +261,12 @@ bool usablevarname(const char* name) {
 }
 
 int chknewvar(const char* name) {
-    if (std::strlen(name) > 32) return error2(2, name);
+    if (std::strlen(name) > 32) return error2(NAME_INVALIDVAR, name);
     int r = dorir_findvar(name, 0, 0);
     if (r < 0) return -r;
-    if (inwords(keyword, name) || inwords(resword, name) || std::strcmp(name, "_cons") == 0) return error2(2, name);
+    if (inwords(keyword, name) || inwords(resword, name) || std::strcmp(name, "_cons") == 0) return error2(NAME_INVALIDVAR, name);
     if (isstrtype(name)) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21((std::string(name) + " invalid variable name\n").c_str());
         return RC_SYNTAX;
     }
@@ -274,7 +274,7 @@ int chknewvar(const char* name) {
 }
 
 int addvar(const char* name, int type) {
-    if (std::strlen(name) > 32) return error2(2, name);
+    if (std::strlen(name) > 32) return error2(NAME_INVALIDVAR, name);
     if (!sysflag)
         if (int rc = chknewvar(name)) return rc;
     int rc = alcvar(type);
@@ -386,7 +386,7 @@ int dorir_findvar(const char* name, int mode, int noabbrev) {
     for (int v = 1; v <= nvar; v++) {
         const char* vn = varlist[v - 1];
         if (std::strcmp(vn, name) == 0) {
-            if (mode == 0) return -error2(3, name);
+            if (mode == 0) return -error2(NAME_DEFINED, name);
             return v;
         }
         if (existing && !noabbrev && std::strncmp(vn, name, n) == 0) {
@@ -397,7 +397,7 @@ int dorir_findvar(const char* name, int mode, int noabbrev) {
         }
     }
     if (!existing) return nvar + 1;
-    if (ambiguous) return -error2(4, name);
+    if (ambiguous) return -error2(NAME_AMBIGUOUS, name);
     if (abv) return abv;
     if (mode == 11) return nvar + 1;
     return -varnotfound(name);

@@ -438,28 +438,28 @@ int dmread(int fd) {
 
 static const char* kindword(dmkind k) {
     switch (k) {
-    case 1: return "value label";
-    case 2: return "global macro";
-    case 3: return "varlist";
-    case 4: return "last command";
-    case 5: return "saved estimation result";
-    case 6: return "variable label";
-    case 7: return "program";
-    case 9:
-    case 10:
-    case 11: return "matrix";
-    case 12: return "command buffer";
-    case 13: return "constraint";
-    case 14: return "saved graph";
-    case 15: return "scalar";
-    case 16: return "estimates preserve/restore";
-    case 17: return "characteristic";
-    case 18: return "tracking the postfile";
-    case 19: return "internal temporary matrix";
-    case 31: return "plugin";
-    case 33: return "byobs subcommand";
-    case 36: return "file handle";
-    case 37: return "program index";
+    case DM_VLABEL: return "value label";
+    case DM_GLOBAL: return "global macro";
+    case DM_VARLIST: return "varlist";
+    case DM_LASTCMD: return "last command";
+    case DM_ESTRESULT: return "saved estimation result";
+    case DM_VARLABEL: return "variable label";
+    case DM_PROGRAM: return "program";
+    case DM_MATRIX:
+    case DM_MATROWS:
+    case DM_MATCOLS: return "matrix";
+    case DM_CMDBUF: return "command buffer";
+    case DM_CONSTRAINT: return "constraint";
+    case DM_SAVEDGRAPH: return "saved graph";
+    case DM_SCALAR: return "scalar";
+    case DM_PRESERVE: return "estimates preserve/restore";
+    case DM_CHAR: return "characteristic";
+    case DM_POSTFILE: return "tracking the postfile";
+    case DM_TMPMATRIX: return "internal temporary matrix";
+    case DM_PLUGIN: return "plugin";
+    case DM_BYOBS: return "byobs subcommand";
+    case DM_FILEHANDLE: return "file handle";
+    case DM_PGMINDEX: return "program index";
     default: return nullptr;
     }
 }
@@ -467,7 +467,7 @@ static const char* kindword(dmkind k) {
 void memerr(const char* name, dmkind kind) {
     // Vuro reports a refused object in its own run-time messages.
     if (kind >= DM_VUROMAT && kind <= DM_VUROLIBKEY) return;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     std::string s = "insufficient memory for ";
     static const char* const opening[] = {"scalar r(",       "local macro r(", "matrix r(", "matrix r(",
                                           "matrix r(",       "scalar e(",      "local macro e(",
@@ -551,7 +551,7 @@ static void summary(const char* title, dmentrydf* const* heads, int nheads, bool
 }
 
 int dmdebug() {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     char b[200];
     int n1 = 0, n2 = 0;
     unsigned long t1 = 0, t2 = 0;

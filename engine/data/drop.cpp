@@ -148,7 +148,7 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
             bumpupdata();
         }
         if (s_outlev <= 2) {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             char b[64];
             std::snprintf(b, sizeof b, "(%d observation%s deleted)\n", ndeleted, ndeleted == 1 ? "" : "s");
             spout21(b);

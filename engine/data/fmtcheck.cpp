@@ -108,7 +108,7 @@ bool fmtfromfile(std::span<char> fmt, int type, const char* varname) {
     for (const char* p = fmt.data(); *p && shown.size() < 48; p++)
         shown += std::isprint(static_cast<unsigned char>(*p)) ? *p : '?';
     dfltfmt(fmt, type);
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(("(note: display format " + shown + " of " + varname + " invalid; " + fmt.data() + " used)\n").c_str());
     return true;
 }

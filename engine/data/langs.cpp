@@ -62,7 +62,7 @@ std::string lname(const char* L) { return std::string("_lang_l_") + L; }
 
 int mll_chkname(const char* name, int loud) {
     if (!chkname(name, 0) && std::strlen(name) <= MLL_NAMELEN) return 0;
-    if (loud) errret((std::string(name) + " invalid name\n").c_str(), 198);
+    if (loud) errret((std::string(name) + " invalid name\n").c_str(), RC_SYNTAX);
     return RC_SYNTAX;
 }
 

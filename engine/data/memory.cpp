@@ -345,7 +345,7 @@ int packmem(int n) {
         // The map is a permutation of the rows: a low row held by a high one has a high row
         // held by a low one to trade with.
         if (NEVER(a < 0)) {
-            keep outlev(c_outlev, 3);
+            keep outlev(c_outlev, LEV_ERROR);
             spout21("System failure\n");
             return 1;
         }
@@ -584,7 +584,7 @@ void orderrows(u64 twopass) {
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used) {
     if (nvar == 0 || nobs == 0) return 0;
     shift_cnt++;
-    if (packmem(nobs)) return 9999;
+    if (packmem(nobs)) return RC_BADCALL;
     long len = used + 32L;
     if (len > oldw) len = oldw;
     if (len > neww) len = neww;
@@ -831,7 +831,7 @@ int save_memory(std::span<char> path) {
 }
 
 static void errline(const char* text) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21(text);
 }
 

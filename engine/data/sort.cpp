@@ -1326,7 +1326,7 @@ int sysidxsort(std::span<const int> keys, const char* name, int allowbreak) {
     // The list recorded ends after the keys, which name each variable once there.
     const size_t n = distinctkeys(keys).size();
     if (!idx) {
-        rc = errret(("variable " + std::string(name) + " not found\n").c_str(), 111);
+        rc = errret(("variable " + std::string(name) + " not found\n").c_str(), RC_NOTFOUND);
     } else if (chkorder(keys, idx)) {
         srtlist[n] = 0;
     } else {

@@ -173,14 +173,14 @@ int change_vartype(int v, int t, int n) {
 }
 
 void tmsg(const char* name, int oldtype, int newtype) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(name);
     spout21(" was ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(exvtype(oldtype));
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(" now ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(exvtype(newtype));
     newline();
 }

@@ -395,7 +395,7 @@ int vlable(int loud, double x) {
         std::string s = "may not label ";
         for (const char* c = b; *c; c++)
             if (*c != ' ') s += *c;
-        errret((s + "\n").c_str(), 198);
+        errret((s + "\n").c_str(), RC_SYNTAX);
     }
     return RC_SYNTAX;
 }
@@ -555,7 +555,7 @@ int vloldvlab(const char* name, int n, const i16* values, const char* texts) {
 
 int chklabisshort(void* set, const char* name) {
     if (vlmaxlen(set) <= VL_MAXTEXT) return 0;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spoutkdm((std::string("{p 0 13}value label ") + name + " contains labels longer than 32000 characters{p_end}\n").c_str());
     dmrm(set);
     return 1;
@@ -563,7 +563,7 @@ int chklabisshort(void* set, const char* name) {
 
 void chklabisshortend(int removed) {
     if (!removed) return;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     std::string s = "{p 4 4}The maximum length of labels in this version of Dorir is 32000. The value label";
     s += removed > 1 ? "s mentioned were" : " mentioned was";
     s += " not loaded.{p_end}\n";

@@ -25,7 +25,7 @@ static const resetter reset_here({dlgseam.busy_cursor, dlgseam.command_buttons, 
 // Without a window system an alert is written at error level and a question answered No.
 static int alert(int kind, const std::string& message, const std::string& informative) {
     if (dlgseam.alert) return dlgseam.alert(kind, message.c_str(), informative.c_str());
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     std::string line = "alert: " + message;
     if (!informative.empty()) line += (message.empty() ? "" : " ") + informative;
     spout21(line.c_str());

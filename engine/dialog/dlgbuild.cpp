@@ -144,7 +144,7 @@ static std::vector<memberdf> members_of(const dlgctrldf& c, const char** cls) {
 static int cr_ctrl_cls(const dlgctrldf& c, clskey dialog, clskey resource) {
     const char* cls;
     const std::vector<memberdf> members = members_of(c, &cls);
-    if (!cls) return 9999;
+    if (!cls) return RC_BADCALL;
     clskey k;
     if (int rc = declare_or_get_class(dialog, c.name.c_str(), cls, &k)) return rc;
     if (int rc = set_pos(k, c.pos)) return rc;
@@ -194,7 +194,7 @@ int cr_rsrc_cls(dlgctxdf* ctx, int from_ws, const char* message) {
             bigalert(ALERT_STOP, "Too many dialogs are already up.", "Close one or more before opening new ones.",
                      "See help maxdb for more information.");
         } else {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spoutkdm("too many dialogs; see help {help maxdb}.\n");
         }
         return RC_SYSLIMIT;
@@ -203,7 +203,7 @@ int cr_rsrc_cls(dlgctxdf* ctx, int from_ws, const char* message) {
     if (int rc = cls_get_instance(&obj, name.c_str(), "d_resource", 0)) return rc;
     if (dialog_window(obj)) {
         if (dorir_debug) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21(("Dialog " + name + " is already on the screen; no action taken").c_str());
             newline();
         }

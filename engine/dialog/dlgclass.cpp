@@ -39,7 +39,7 @@ constexpr size_t PROPTEXT = 5399;  // characters of a property's text argument a
 // A message at error level: under the debug setting only, or always.
 static int msg(int rc, const std::string& text, bool always = false, bool nl = true) {
     if (always || dorir_debug) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(text.c_str());
         if (nl) newline();
     }
@@ -531,7 +531,7 @@ static int property_withvalue(bool isdouble) {
     rest.replace(at, 1, value);
     const std::string text = "gaction" + rest;
     if (dorir_debug) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21((std::string(who) + " calling |" + text + "|").c_str());
         newline();
     }

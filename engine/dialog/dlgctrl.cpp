@@ -236,7 +236,7 @@ int parse_control_wrk(dlgctrldf* entry, dlgctxdf* ctx) {
     if (c.name.empty() || c.name.size() > DLG_NAMELEN || chkname(c.name.c_str(), 0)) return RC_SYNTAX;
     if (int rc = getpos(&c.pos, ctx)) return rc;
     cmdinit_plus_byvar();
-    opable = 1;
+    opable = ABLE_REQUIRED;
     if (int rc = parse()) return rc;
     kind->options(&c);
     if (int rc = chkopt()) return rc;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/rc.h"
 #include "engine/base/reset.h"
 #include "engine/classes/clsapi.h"
 #include "engine/classes/clstype.h"
@@ -64,10 +65,10 @@ int c_if_ifexp_top(pgmctxdf* ctx, bool* result) {
     const char* end;
     if (*p == '(') {
         end = findcloseparen(p, p + std::strlen(p));
-        if (!end) return 9008;
+        if (!end) return RC_DLGPGMSYNTAX;
     } else {
         const size_t n = std::strlen(p);
-        if (n == 0) return 9008;
+        if (n == 0) return RC_DLGPGMSYNTAX;
         end = p + n - 1;
     }
     tokposdf at{end, nullptr};
@@ -96,7 +97,7 @@ static int tryfcn(pgmctxdf* ctx, bool* result, const char* first, const char* en
         if (!std::isalpha(static_cast<unsigned char>(*p)) || static_cast<unsigned char>(*p) > 127) return -1;
     const std::string fn(first, open);
     std::string name;
-    if (fn != "D" && fn != "H" && fn != "Hcc" && fn != "default") return pgmmsg(9008, fn + "() unrecognized");
+    if (fn != "D" && fn != "H" && fn != "Hcc" && fn != "default") return pgmmsg(RC_DLGPGMSYNTAX, fn + "() unrecognized");
     if (int rc = getname(&name, open + 1, end - 1)) return rc;
     pgmobjdf o;
     if (int rc = findobj(ctx, &o, name, fn != "default", false)) return rc;
@@ -127,13 +128,13 @@ enum testdf { T_EQ, T_NEQ, T_EQIC, T_STARTS, T_ENDS, T_CONTAINS, T_LT, T_LE, T_G
 // The literal a member test compares with: for string objects a quoted text or another
 // object's text; for numeric ones a number or another object's number.
 static int evaluate_pgm_literal(pgmctxdf* ctx, const pgmobjdf& o, const std::string& argtext, testdf test, bool* result) {
-    if (argtext.empty() || argtext.back() != ')') return pgmmsg(198, "Parenthesis do not balance", true);
+    if (argtext.empty() || argtext.back() != ')') return pgmmsg(RC_SYNTAX, "Parenthesis do not balance", true);
     std::string arg = argtext.substr(1, argtext.size() - 2);
     auto other = [&](clskey* k) {
         const std::string rn = get_text(ctx->dialog, "_dlg_rsrcname");
-        if (rn.empty()) return pgmmsg(111, "resource name not found");
+        if (rn.empty()) return pgmmsg(RC_NOTFOUND, "resource name not found");
         const std::string full = rn + "." + arg;
-        if (full.size() > 168) return pgmmsg(198, "Name too long");
+        if (full.size() > 168) return pgmmsg(RC_SYNTAX, "Name too long");
         *k = cls_keyofnm(full.c_str());
         cls_ptr_drill(k, nullptr, nullptr, nullptr);
         if (*k) *k = cls_keyofnm_inclass(*k, "value");
@@ -148,14 +149,14 @@ static int evaluate_pgm_literal(pgmctxdf* ctx, const pgmobjdf& o, const std::str
         std::string lit;
         if (size_t q = arg.find('"'); q != std::string::npos) {
             lit = arg.substr(q + 1, 170);
-            if (lit.empty() || lit.back() != '"') return pgmmsg(198, "Quotes do not match", true);
+            if (lit.empty() || lit.back() != '"') return pgmmsg(RC_SYNTAX, "Quotes do not match", true);
             lit.pop_back();
         } else {
             clskey k = nullptr;
             if (int rc = other(&k)) return rc;
             if (k) {
                 const char* s = cls_get_str(k);
-                if (!s) return pgmmsg(4027, "Incompatible types");
+                if (!s) return pgmmsg(RC_CLSTYPES, "Incompatible types");
                 lit = std::string(s).substr(0, 169);
             } else {
                 // An unquoted argument that names no object of the dialog is compared as text.
@@ -184,13 +185,13 @@ static int evaluate_pgm_literal(pgmctxdf* ctx, const pgmobjdf& o, const std::str
         }
         return 0;
     }
-    if (arg.find('"') != std::string::npos) return pgmmsg(198, "Numeric literal illegally quoted", true);
+    if (arg.find('"') != std::string::npos) return pgmmsg(RC_SYNTAX, "Numeric literal illegally quoted", true);
     double x;
     if (cnvstoz(arg.c_str(), &x, 0)) {
         clskey k = nullptr;
         if (int rc = other(&k)) return rc;
-        if (!k) return pgmmsg(111, arg + " -- object not found");
-        if (nodetype(k) != CLS_DOUBLE) return pgmmsg(4027, "Incompatible types");
+        if (!k) return pgmmsg(RC_NOTFOUND, arg + " -- object not found");
+        if (nodetype(k) != CLS_DOUBLE) return pgmmsg(RC_CLSTYPES, "Incompatible types");
         x = cls_get_num(k);
     }
     const double v = objzval(o);
@@ -208,7 +209,7 @@ static int evaluate_pgm_literal(pgmctxdf* ctx, const pgmobjdf& o, const std::str
 // name: "_rc", "_stbusy", an object, or object.test(argument).
 static int ifexp_name(pgmctxdf* ctx, bool* result, const char* first, const char* end) {
     const std::string text(first, end);
-    if (text.size() > static_cast<size_t>(PGM_NAMELEN)) return pgmmsg(9008, "name " + text + "too long");
+    if (text.size() > static_cast<size_t>(PGM_NAMELEN)) return pgmmsg(RC_DLGPGMSYNTAX, "name " + text + "too long");
     if (text == "_rc") {
         *result = ctx->lastrc != 0;
         return 0;
@@ -258,7 +259,7 @@ static int ifexp_name(pgmctxdf* ctx, bool* result, const char* first, const char
         case T_VISIBLE: {
             clskey h = cls_keyofnm_inclass(o.key, "hidden");
             cls_ptr_drill(&h, nullptr, nullptr, nullptr);
-            if (!h) return pgmmsg(111, "Unable to evaluate isvisible()");
+            if (!h) return pgmmsg(RC_NOTFOUND, "Unable to evaluate isvisible()");
             *result = !(nodetype(h) == CLS_DOUBLE && cls_get_num(h) == 1);
             return 0;
         }
@@ -267,8 +268,8 @@ static int ifexp_name(pgmctxdf* ctx, bool* result, const char* first, const char
         case T_NUMLIST: {
             clskey v = cls_keyofnm_inclass(o.key, "value");
             cls_ptr_drill(&v, nullptr, nullptr, nullptr);
-            if (!v) return pgmmsg(111, "Unable to evaluate isnumlist()");
-            if (nodetype(v) != CLS_STRING) return pgmmsg(198, "Unable to evaluate isnumlist()");
+            if (!v) return pgmmsg(RC_NOTFOUND, "Unable to evaluate isnumlist()");
+            if (nodetype(v) != CLS_STRING) return pgmmsg(RC_SYNTAX, "Unable to evaluate isnumlist()");
             std::vector<double> nums(1600);
             *result = sznumlist(cls_get_str(v), nums.data(), 0, 1600, 0, nullptr, 0, 0) >= 1;
             return 0;
@@ -281,13 +282,13 @@ static int ifexp_name(pgmctxdf* ctx, bool* result, const char* first, const char
         default: return evaluate_pgm_literal(ctx, o, test.substr(n - 1), t.test, result);
         }
     }
-    return pgmmsg(198, test + " Invalid dialog member program");
+    return pgmmsg(RC_SYNTAX, test + " Invalid dialog member program");
 }
 
 int c_if_ifexp(pgmctxdf* ctx, bool* result, const char* first, const char* end) {
     while (first < end && *first == ' ') first++;
     while (end > first && end[-1] == ' ') end--;
-    if (first == end) return 9008;
+    if (first == end) return RC_DLGPGMSYNTAX;
     if (ifexp_parensmatch(first, end)) return c_if_ifexp(ctx, result, first + 1, end - 1);
     for (char op : {'|', '&'}) {
         if (const char* at = ifexp_split(first, end, op)) {

@@ -224,7 +224,7 @@ static int cr_lists_wrk(clskey res, std::string* contents, std::string* values, 
     const double version = get_num(res, "_dlg_version");
     if (ismissing(version)) {
         if (dorir_debug) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("cr_lists did not get version key");
             newline();
         }

@@ -91,7 +91,7 @@ int handle_message(ctrlinfodf* ci, const char* text) {
     std::string m = std::string(text).substr(0, 4095);
     if (m.empty()) return 0;
     if (dorir_debug) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(("handle_message { : " + m).c_str());
         newline();
     }
@@ -100,7 +100,7 @@ int handle_message(ctrlinfodf* ci, const char* text) {
     int r = message(ci, m);
     ts.restore();
     if (dorir_debug) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("} end handle_message");
         newline();
     }

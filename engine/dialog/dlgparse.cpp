@@ -47,7 +47,7 @@ double dlgctrldf::n(const char* field) const {
 // A message at error level, shown only under the debug setting.
 static void debugmsg(const std::string& text) {
     if (!dorir_debug) return;
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(text.c_str());
     newline();
 }
@@ -159,7 +159,7 @@ static bool getline(dlgctxdf* ctx) {
         return false;
     }
     if (dorir_debug) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("- ");
         spout21(buf);
         newline();
@@ -183,7 +183,7 @@ static bool atend() { return gettok(prsestd)[0] == 0; }
 // Options of the rest of the line through the command parser; only options are allowed.
 static int optparse() {
     cmdinit_plus_byvar();
-    opable = 1;
+    opable = ABLE_REQUIRED;
     return parse();
 }
 
@@ -465,7 +465,7 @@ int dialog_wrk(dlgctxdf* ctx) {
     try {
         rc = parseloop(ctx);
     } catch (const std::bad_alloc&) {
-        rc = 909;
+        rc = RC_NOMEM;
     }
     closefiles(ctx);
     ctx->defines.clear();

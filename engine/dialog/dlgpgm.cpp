@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/rc.h"
 #include "engine/base/reset.h"
 #include "engine/base/textout.h"
 #include "engine/classes/clsapi.h"
@@ -42,7 +43,7 @@ int p_geteol() { return p_gettok().empty() ? 0 : 9002; }
 
 int pgmmsg(int rc, const std::string& text, bool always) {
     if (always || dorir_debug) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(text.c_str());
         newline();
     }
@@ -142,11 +143,11 @@ static bool blank(const std::string& s) { return s.find_first_not_of(' ') == std
 
 // or(a b ...): the first active object with a text that is not blank, else the last.
 static int p_get_or(pgmctxdf* ctx, pgmobjdf* ref, bool quiet) {
-    if (p_gettok() != "(") return 9008;
+    if (p_gettok() != "(") return RC_DLGPGMSYNTAX;
     pgmobjdf last;
     bool any = false;
     for (std::string t = p_gettok(); t != ")"; t = p_gettok()) {
-        if (t.empty()) return 9008;
+        if (t.empty()) return RC_DLGPGMSYNTAX;
         if (int rc = cleanname(&t)) return rc;
         pgmobjdf o;
         if (int rc = findobj(ctx, &o, t, false, quiet)) return rc;
@@ -154,22 +155,22 @@ static int p_get_or(pgmctxdf* ctx, pgmobjdf* ref, bool quiet) {
         if (!any || !(!last.inactive && !blank(objsval(last)))) last = o;
         any = true;
     }
-    if (!any) return 9008;
+    if (!any) return RC_DLGPGMSYNTAX;
     *ref = last;
     return 0;
 }
 
 // radio(prefix a b ...): the first active member whose value is 1, else the last.
 static int p_get_radio(pgmctxdf* ctx, pgmobjdf* ref, bool quiet) {
-    if (p_gettok() != "(") return 9008;
+    if (p_gettok() != "(") return RC_DLGPGMSYNTAX;
     std::string prefix = p_gettok();
-    if (prefix.empty() || prefix == ")") return 9008;
+    if (prefix.empty() || prefix == ")") return RC_DLGPGMSYNTAX;
     pgmobjdf pick;
     bool any = false, chosen = false;
     for (std::string t = p_gettok(); t != ")"; t = p_gettok()) {
-        if (t.empty()) return 9008;  // the line ended before ")"
+        if (t.empty()) return RC_DLGPGMSYNTAX;  // the line ended before ")"
         const std::string full = prefix + "." + t;
-        if (full.size() > static_cast<size_t>(PGM_NAMELEN)) return 9008;
+        if (full.size() > static_cast<size_t>(PGM_NAMELEN)) return RC_DLGPGMSYNTAX;
         pgmobjdf o;
         if (int rc = findobj(ctx, &o, full, false, quiet || ctx->lenientradio)) {
             if (ctx->lenientradio && rc == 9016) continue;
@@ -256,9 +257,9 @@ static int c_if(pgmctxdf* ctx, bool executing) {
         if (!executing && rc == 9016)
             result = false;
         else
-            return pgmmsg(9008, "expression error");
+            return pgmmsg(RC_DLGPGMSYNTAX, "expression error");
     }
-    if (p_gettok() != "{") return pgmmsg(9008, "expression error");
+    if (p_gettok() != "{") return pgmmsg(RC_DLGPGMSYNTAX, "expression error");
     if (p_geteol()) return pgmmsg(9002, "program syntax error");
     const bool cond = executing && result;
     if (int c = branch(ctx, cond)) return c;
@@ -266,7 +267,7 @@ static int c_if(pgmctxdf* ctx, bool executing) {
         std::string line;
         if (firsttok(ctx, ctx->curline + 1, &line) == "else") {
             ctx->curline++;
-            if (p_gettok() != "{") return pgmmsg(9008, "expression error");
+            if (p_gettok() != "{") return pgmmsg(RC_DLGPGMSYNTAX, "expression error");
             if (p_geteol()) return pgmmsg(9002, "program syntax error");
             return branch(ctx, executing && !result);
         }
@@ -324,7 +325,7 @@ static int c_require(pgmctxdf* ctx) {
         if (o.kind == OBJ_VALUELESS) return pgmmsg(9013, "object " + o.name + " not of known type");
         if (o.kind == OBJ_STR && objsval(o).empty()) {
             ctx->errobj = o.name;
-            return pgmmsg(101, "object is required");
+            return pgmmsg(RC_NOTALLOWED, "object is required");
         }
         return 0;
     });
@@ -368,7 +369,7 @@ static int alone(int rc) {
 int execute_line(pgmctxdf* ctx, bool executing) {
     ctx->blockrecorded = 0;
     if (dorir_debug) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         const char* l = c_ptr;
         spout21((">> " + std::string(l ? l : "")).c_str());
         newline();
@@ -452,13 +453,13 @@ int runguipgm(std::string* command, int size, clskey program, clskey dialog, int
     *command = ctx.cmd;
     *errobj = ctx.recobj;
     if (rc && dorir_debug) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(("error " + std::to_string(rc)).c_str());
         newline();
         spout21(("cmd was |" + mask_passwords(ctx.dialog, ctx.cmd) + "|").c_str());
         newline();
     }
-    if (rc == 101 && alert) runguipgm_errorbox(ctx.dialog, ctx.recobj);
+    if (rc == RC_NOTALLOWED && alert) runguipgm_errorbox(ctx.dialog, ctx.recobj);
     return rc;
 }
 

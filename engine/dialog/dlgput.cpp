@@ -12,6 +12,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/rc.h"
 #include "engine/base/reset.h"
 #include "engine/base/textout.h"
 #include "engine/classes/clsapi.h"
@@ -284,7 +285,7 @@ int c_varlist(pgmctxdf* ctx) {
         }
         if (o.inactive) {
             if (!optional) {
-                remembered = pgmmsg(100, "hidden object not optional in varlist");
+                remembered = pgmmsg(RC_REQUIRED, "hidden object not optional in varlist");
                 ctx->errobj = o.name;
             }
             continue;
@@ -293,7 +294,7 @@ int c_varlist(pgmctxdf* ctx) {
         if (blank(v)) {
             if (optional) continue;
             ctx->errobj = o.name;
-            return pgmmsg(101, "object not optional in varlist");
+            return pgmmsg(RC_NOTALLOWED, "object not optional in varlist");
         }
         if (ctx->allowxi) {
             tokguard ts;
@@ -486,7 +487,7 @@ static int submit_now(pgmctxdf* ctx) {
 int c_dorir(pgmctxdf* ctx) {
     clskey ver = cls_keyofnm_inclass(ctx->dialog, "_dlg_version");
     cls_ptr_drill(&ver, nullptr, nullptr, nullptr);
-    if (!ver) return pgmmsg(111, "c_dorir did not get version key");
+    if (!ver) return pgmmsg(RC_NOTFOUND, "c_dorir did not get version key");
     const std::string w1 = p_gettok();
     if (cls_get_num(ver) < 1000) {
         // The older form: one optional word, "hidden" or anything else.

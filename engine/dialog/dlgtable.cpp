@@ -35,7 +35,7 @@ static void release() { curdialogs.clear(); }
 static const resetter reset_here({}, release);
 
 int formdbname(std::string* name) {
-    if (name->size() > static_cast<size_t>(DLG_DBNAMELEN)) return errret("Dialog name too long\n", 198);
+    if (name->size() > static_cast<size_t>(DLG_DBNAMELEN)) return errret("Dialog name too long\n", RC_SYNTAX);
     *name += "_dlg";
     return 0;
 }
@@ -271,14 +271,14 @@ int dialog_cr_and_run(const std::string& name, const std::string& base, int dump
                       int attach) {
     cmdstateguard saved;
     cmdinit_plus_byvar();
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     std::string dname = name, objname = base.empty() ? name : base;
     int rc = 0;
     if (name == "predict" || name == "estat" || name == "mfx") {
         const bool found = name == "predict" ? dbpredict(&dname) : name == "estat" ? dbestat(&dname) : dbmfx(&dname);
         if (!found) {
             bigalert(ALERT_STOP, "This operation requires that you previously performed an estimation.");
-            rc = 301;
+            rc = RC_NOESTIMATES;
         }
         objname = dname;
     }
@@ -296,7 +296,7 @@ int dialog_cr_and_run(const std::string& name, const std::string& base, int dump
         }
     }
     saved.restore();
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     return rc;
 }
 

@@ -74,7 +74,7 @@ exppgmdf* compiling_program() { return ct.pgm; }
 [[noreturn]] void abortout(int rc) { throwrc(rc); }
 
 static void errline(const char* text) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout_setcoloroflev();
     spout21(text);
 }
@@ -855,7 +855,7 @@ static void qstr(const char* begin, const char* end) {
     std::string lbl(rest + 1, end);
     double v = vlsearch(vlfind(lbl.c_str()), text.c_str());
     if (v >= misval) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(("(value label " + text + " not found)\n").c_str());
         v = misval;
     }
@@ -875,7 +875,7 @@ static auto visibleonly(F lookup) {
 // variable) as the plain names do: the dataset's last variable is not found.
 static void refusehidden(const char* name) {
     if (sysfindvar(name) <= i_nvar) return;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     gnrnotfound(varlist[nvar - 1]);
     abortout(111);
 }
@@ -947,7 +947,7 @@ static void compilename(const std::string& name) {
         eqsavop(OP_SLIT, eqaddsl(buf), CT_STR);
         return;
     }
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     abortout(gnrnotfound(name.c_str()));
 }
 
@@ -1059,7 +1059,7 @@ static void compilesubscript(const std::string& name, const char* begin, const c
         eqsubmat(name, begin, end);
         return;
     }
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     abortout(gnrnotfound(name.c_str()));
 }
 

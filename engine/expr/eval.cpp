@@ -438,7 +438,7 @@ void genxeq(exppgmdf* pgm, int obs, std::span<char> dest) {
             const char* name = ms[mt--];
             const char* text = ss[st--];
             double f = misval, l = misval;
-            if (!matlookup_hook) throwrc(111);
+            if (!matlookup_hook) throwrc(RC_NOTFOUND);
             if (int rc = matlookup_hook(&f, op == OP_MATRANGE ? &l : nullptr, name, which, text)) throwrc(rc);
             if (op == OP_MATRANGE) vs[++vt] = l;
             vs[++vt] = f;

@@ -330,7 +330,7 @@ static void str2mat() {
 }
 
 static void errline(const char* text) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout_setcoloroflev();
     spout21(text);
 }
@@ -640,7 +640,7 @@ void compilefcn(const char* name, const char* b, const char* e) {
     if (specialform(name, b, e)) return;
     for (exprcompilehook h : compilehooks())
         if (h(name, b, e)) return;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout_setcoloroflev();
     spout21(("Unknown function " + std::string(name) + "()\n").c_str());
     abortout(133);

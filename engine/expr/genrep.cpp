@@ -55,7 +55,7 @@ int doupstr(int var, int width, int n) {
 // ---- reports -------------------------------------------------------------------------------
 
 void countof(int n, const char* word) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     char b[64];
     std::snprintf(b, sizeof b, "(%d %s", n, word);
     spout21(b);

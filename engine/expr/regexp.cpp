@@ -474,7 +474,7 @@ struct matcher {
 }  // namespace
 
 void regerror(const char* message) {
-    keep lev(c_outlev, 3);
+    keep lev(c_outlev, LEV_ERROR);
     spout21((std::string("regexp: ") + message + "\n").c_str());
 }
 

@@ -104,7 +104,7 @@ int setseed() {
     if (*more) return experr(more, 1, "", 0);
     if (tok[0] == 'X') {
         if (seturnseed(tok.c_str()) == 0) return 0;
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout_setcoloroflev();
         spoutkdm("{p}\n");
         spout21(("'" + tok + "'").c_str());

@@ -180,7 +180,7 @@ int web_open(const std::string& url, int flags) {
     if (dorir_checksum && !(flags & KV_NOCKSUM)) {
         if (int rc = webclient.verify(url.c_str(), file.c_str(), !quiet)) {
             {
-                keep lev(c_outlev, u8{3});
+                keep lev(c_outlev, u8{LEV_ERROR});
                 spout21((url + " not downloaded\n").c_str());
             }
             tmpfds[s] = -1;

@@ -49,9 +49,9 @@ int copybytes(int in, int out, const char* from, const char* to) {
     long n;
     while ((n = dorir_read(in, buf, sizeof buf)) > 0) {
         if (stopflag) return 1;
-        if (dorir_write(out, buf, static_cast<size_t>(n)) != n) return fierr(699, to);
+        if (dorir_write(out, buf, static_cast<size_t>(n)) != n) return fierr(RC_DISKFULL, to);
     }
-    return n < 0 ? fierr(603, from) : 0;
+    return n < 0 ? fierr(RC_FILEOPEN, from) : 0;
 }
 
 // The copy of a local file appended to to: a failure cuts to back to what it held before.
@@ -64,7 +64,7 @@ int appendcopy(int in, const char* from, const char* to, int flags) {
     if (rc && before >= 0 && ::ftruncate(out, before) != 0) {
         // What cannot be cut back stays; the code says the copy failed.
     }
-    if (kv_close(out) != 0 && !rc) rc = fierr(699, to);
+    if (kv_close(out) != 0 && !rc) rc = fierr(RC_DISKFULL, to);
     return rc;
 }
 
@@ -150,7 +150,7 @@ int copyfile(const char* from, const char* to, int flags, bool verify) {
     if (int rc = webclient.rcofwc(err, from, flags & KV_NOMSG)) return rc;
     if (verify && dorir_checksum && !(flags & KV_NOCKSUM)) {
         if (int rc = webclient.verify(from, out.tmp.empty() ? out.path.c_str() : out.tmp.c_str(), !(flags & KV_NOMSG))) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21((std::string(from) + " not copied\n").c_str());
             return rc;
         }

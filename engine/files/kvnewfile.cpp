@@ -241,7 +241,7 @@ int kv_commit(kvnewfiledf* f) {
     }
     kv_discard(f);
     if (!bad) return 0;
-    return f->quiet ? 693 : fierr(693, f->target.c_str());
+    return f->quiet ? 693 : fierr(RC_WRITEERR, f->target.c_str());
 }
 
 int kv_takename(kvnewfiledf* f) {

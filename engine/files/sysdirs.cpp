@@ -64,10 +64,10 @@ bool realdirexists(const std::string& name) {
 }
 
 int realfileerase(const std::string& name, int report) {
-    if (!realfilenotro(name)) return report ? fierr(608, name.c_str()) : 608;
+    if (!realfilenotro(name)) return report ? fierr(RC_READONLY, name.c_str()) : 608;
     if (::unlink(dorir2applefn(name).c_str()) == 0) return 0;
     if (report) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spoutkdm("{p 0 4}\n");
         spout21("file ");
         spout21(name.c_str());

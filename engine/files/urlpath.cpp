@@ -197,7 +197,7 @@ int subcd(std::string& name, int quoted) {
 
 int subdiskette(std::string& name, int quoted) {
     if (!isword(name, quoted, "DISKETTE")) return 0;
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21("may not install directly from DISKETTE under Unix\n");
     return RC_FILEOPEN;
 }

@@ -39,7 +39,7 @@ int gph_release_check(int rel, int who) {
 
 int graphreaderr(int code, const char* name) {
     if (code == 1) return 0;
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout_setcoloroflev();
     auto nm = [&](const char* dflt) { spout21(name && *name ? name : dflt); };
     switch (code) {
@@ -80,8 +80,8 @@ int graphreaderr(int code, const char* name) {
 
 int _asis_save_wrk(const char* filename, int replace) {
     ginfodf* gi = topgi_or_base();
-    if (!gi->finished) return errret("no current graph\n", 601);
-    if (rewind_gio(&gi->gio)) return errret("could not access current graph to save\n", 601);
+    if (!gi->finished) return errret("no current graph\n", RC_FILENOTFOUND);
+    if (rewind_gio(&gi->gio)) return errret("could not access current graph to save\n", RC_FILENOTFOUND);
     // Written beside its name, which it takes only when whole: a failure keeps the old file.
     kvnewfiledf out;
     if (int rc = kv_create(&out, filename, replace ? KV_REPLACE : 0)) return rc;
@@ -100,7 +100,7 @@ int _asis_save_wrk(const char* filename, int replace) {
         ok = dorir_write(out.fd, block, static_cast<size_t>(n)) == n;
     }
     out.quiet = true;
-    if (!ok || kv_commit(&out)) return fierr(699, filename);
+    if (!ok || kv_commit(&out)) return fierr(RC_DISKFULL, filename);
     fierr(697, filename);
     return 0;
 }
@@ -116,12 +116,12 @@ int getnxtfi(gphreplaydf* ctx) {
     u8 head[4];
     if (dorir_read(fd, head, 4) != 4 || head[0] != 0x81 || head[1] != 0x84) {
         kv_close(fd);
-        return fierr(610, filesp);
+        return fierr(RC_BADFORMAT, filesp);
     }
     int rc = gph_release_check(head[2], GPH_LEGACY);
     if (rc) {
         kv_close(fd);
-        return rc == 610 ? fierr(610, filesp) : graphreaderr(rc, filesp);
+        return rc == RC_BADFORMAT ? fierr(RC_BADFORMAT, filesp) : graphreaderr(rc, filesp);
     }
     ctx->fd = fd;
     ctx->release = head[2];

@@ -379,7 +379,7 @@ int tsnatscalecmd_wrk() {
     if (int rc = getnumtok(&x2, true)) return rc;
     if (int rc = getnumtok(&n, false)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     static const struct {
         const char* word;
         int unit;
@@ -393,8 +393,8 @@ int tsnatscalecmd_wrk() {
         }
     }
     if (int rc = chkopt()) return rc;
-    if (count == 0) return errret("Must specify a time unit (daily, weekly, etc.).\n", 198);
-    if (count > 1) return errret("Only one time unit is allowed.\n", 198);
+    if (count == 0) return errret("Must specify a time unit (daily, weekly, etc.).\n", RC_SYNTAX);
+    if (count > 1) return errret("Only one time unit is allowed.\n", RC_SYNTAX);
     double vals[TS_NVALS], lo, hi;
     int ticks = tsnatscale2(static_cast<int>(n), &lo, &hi, unit, vals, x1, x2);
     if (stopflag) return 1;

@@ -34,7 +34,7 @@ void revbytes(void* p, int n) {
 bool goodtype(int t) { return (t >= 1 && t <= ST_STRMAX) || (t >= ST_OLDBYTE && t <= ST_DOUBLE); }
 
 int corrupt(const char* why) {
-    return errret((std::string("file invalid or corrupted") + (*why ? ", " : "") + why + "\n").c_str(), 691);
+    return errret((std::string("file invalid or corrupted") + (*why ? ", " : "") + why + "\n").c_str(), RC_IO);
 }
 
 // Reads exactly n bytes; 0, or 691 (an I/O error, or too few bytes) after its message.
@@ -86,8 +86,8 @@ int serset_stread(fhandledf* h) {
     if (got == 16 && std::strncmp(sig, serset_rw_signature, 16) == 0) {
         u8 v;
         if (int rc = readall(h, &v, 1)) return rc;
-        if (v > 2) return errret("file format more modern than your Dorir\n", 610);
-        if (v == 0) return errret("file invalid\n", 610);
+        if (v > 2) return errret("file format more modern than your Dorir\n", RC_BADFORMAT);
+        if (v == 0) return errret("file invalid\n", RC_BADFORMAT);
         version = v;
     } else if (stfile_pos(h, pos, 0) < 0) {
         return errret("cannot seek in file (serset_read)\n", 9851);

@@ -27,13 +27,13 @@ struct args {
     int var() {
         int v = 0;
         const char* t = gettok(prsenum);
-        if (rc || !*t || cnvstoi(t, &v) || v < 0 || v > nv) rc = 198;
+        if (rc || !*t || cnvstoi(t, &v) || v < 0 || v > nv) rc = RC_SYNTAX;
         return v;
     }
     double num(bool allowmiss = false) {
         double x = misval;
         const char* t = gettok(prsenum);
-        if (rc || !*t || cnvstoz(t, &x, allowmiss ? 1 : 0)) rc = 198;
+        if (rc || !*t || cnvstoz(t, &x, allowmiss ? 1 : 0)) rc = RC_SYNTAX;
         return x;
     }
     bool flag() { return num() != 0; }
@@ -227,7 +227,7 @@ int macserfcn(std::span<char> dst) {
     if (!known) return error(RC_SYNTAX);
     bool counts = key == "varnames" || key == "N" || key == "k";
     if (counts && *gettok(prsestd)) return error(RC_SYNTAX);
-    if (serset_current() < 0) return errret("no serset in use\n", 198);
+    if (serset_current() < 0) return errret("no serset in use\n", RC_SYNTAX);
     if (key == "varnames") {
         std::string s;
         for (int v = 0; v < serset_nv(); v++) s += (v ? " " : "") + std::string(serhdr.name[v]);

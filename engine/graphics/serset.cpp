@@ -97,7 +97,7 @@ int failed(int rc) {
     if (serstat.fn[0]) ::unlink(serstat.fn);
     if (serstat.tocidx >= 0) sertoc[serstat.tocidx] = {0, 0};
     clearstate();
-    return errret(rc == 693 ? "serset temporary file could not be created\n"
+    return errret(rc == RC_WRITEERR ? "serset temporary file could not be created\n"
                             : "serset temporary file could not be written or read\n",
                   rc);
 }
@@ -279,13 +279,13 @@ char* serset_sdata(int v, int i, std::span<char> buf) {
 
 int serset_varnum(const char* text, int noisy) {
     if (serstat.tocidx < 0) {
-        if (noisy) errret("no serset in use\n", 198);
+        if (noisy) errret("no serset in use\n", RC_SYNTAX);
         return -198;
     }
     int k;
     if (chkifint(text) == 0 && cnvstoi(text, &k) == 0) {
         if (k >= 1 && k <= serhdr.nv) return k - 1;
-        if (noisy) errret("serset variable " + std::to_string(k) + " not found\n", 111);
+        if (noisy) errret("serset variable " + std::to_string(k) + " not found\n", RC_NOTFOUND);
         return -111;
     }
     std::string want = text;
@@ -298,7 +298,7 @@ int serset_varnum(const char* text, int noisy) {
     }
     for (int v = 0; v < serhdr.nv; v++)
         if (want == serhdr.name[v]) return v;
-    if (noisy) errret(std::string("serset variable ") + text + " not found\n", 111);
+    if (noisy) errret(std::string("serset variable ") + text + " not found\n", RC_NOTFOUND);
     return -111;
 }
 
@@ -332,7 +332,7 @@ int serinit_finish_addvar() {
     if (serhdr.nv == 0) return error(RC_TOOFEWVARS);
     int id = 0;
     while (id < SER_MAXSETS && sertoc[id].seqno != 0) id++;
-    if (id == SER_MAXSETS) return errret("too many sersets\n", 1001);
+    if (id == SER_MAXSETS) return errret("too many sersets\n", RC_SYSLIMIT_VALUES);
     sertoc[id].seqno = ++toc_curseqno;
     sertoc[id].created = 0;
     serstat.tocidx = id;
@@ -343,7 +343,7 @@ int serinit_finish_addvar() {
     setoffsets();
     if (serstat.lrecl > SER_MAXLRECL) {
         serset_abandon();
-        return errret("serset:  too many string variables\n", 103);
+        return errret("serset:  too many string variables\n", RC_TOOMANYVARS);
     }
     serhdr.no = 0;
     serhdr.dirty = 1;
@@ -465,8 +465,8 @@ int serset_drop(int id) {
 
 int serset_reset_id(int newid) {
     if (newid == serstat.tocidx) return 0;
-    if (newid < 0 || newid >= SER_MAXSETS) return errret("series " + std::to_string(newid) + " out of range\n", 111);
-    if (sertoc[newid].seqno != 0) return errret("series " + std::to_string(newid) + " in use\n", 111);
+    if (newid < 0 || newid >= SER_MAXSETS) return errret("series " + std::to_string(newid) + " out of range\n", RC_NOTFOUND);
+    if (sertoc[newid].seqno != 0) return errret("series " + std::to_string(newid) + " in use\n", RC_NOTFOUND);
     sertoc[newid] = sertoc[serstat.tocidx];
     sertoc[serstat.tocidx] = {0, 0};
     serstat.tocidx = newid;
@@ -494,7 +494,7 @@ void side_restore(const sidesavedf* saved) {
 }
 
 int side_load_vars(sidesavedf* saved, int n, const int* list, int* firstvar) {
-    if (serstat.tocidx < 0) return errret("no serset in use\n", 198);
+    if (serstat.tocidx < 0) return errret("no serset in use\n", RC_SYNTAX);
     side_store(saved);
     int N = serhdr.no;
     {

@@ -73,7 +73,7 @@ void cubnatspline(int k, const double* x, const double* y, double* b, double* c,
 
 int ser_cspline(int yvar, int xvar, int n) {
     int N = serset_no();
-    if (N > MAXKNOTS) return errret("too many knots\n", 134);
+    if (N > MAXKNOTS) return errret("too many knots\n", RC_TOOMANYVALUES);
     std::string yname = serhdr.name[yvar], xname = serhdr.name[xvar];
     double kx[MAXKNOTS], ky[MAXKNOTS];
     int k = 0;

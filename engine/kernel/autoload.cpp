@@ -195,7 +195,7 @@ int alprolog(int depth, int isclass) {
     size_t linelen = std::strlen(console) + 1;
     void* p = dmadd(rname, DM_CMDBUF, 0, sizeof(alsavedf) + linelen);
     if (!p) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("...meaning insufficient memory to load ado-file\n");
         return 0;
     }

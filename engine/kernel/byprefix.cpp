@@ -60,7 +60,7 @@ int parseby(int sortdefault, int* rc0) {
     *colon = 0;
     settok(rest);
     cmdline line;
-    int rc = parse(parsespec{.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line);
+    int rc = parse(parsespec{.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line);
     *colon = ':';
     if (rc) return rc;
     int sorted = findopt("sort", 1, sortdefault);
@@ -100,7 +100,7 @@ static std::vector<int> byvars() { return std::vector<int>(sysbylist, sysbylist 
 
 // The group header: a rule and "-> name = value, ..." for the group's first observation.
 static void dsplhdr(const std::vector<int>& vars, int obs) {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     newline();
     spoutkdm("{hline}");
     newline();
@@ -124,7 +124,7 @@ static void dsplhdr(const std::vector<int>& vars, int obs) {
 }
 
 static void rc0note(int rc) {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     char buf[64];
     std::snprintf(buf, sizeof buf, "(return code was %d)\n", rc);
     spout21(buf);
@@ -176,7 +176,7 @@ int byxeq_bi(int rc0) {
     if (bynvaronexit != -1) nvar = i_nvar = bynvaronexit;
     if (!headers) return stopflag;
     // The groups' output ends with an ended line.
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     newline();
     return 0;
 }
@@ -219,7 +219,7 @@ static const char* ordinal(int k) {
 // The by variables named in the "!BY" macro (they may have moved); 0 or a return code.
 static int lookupbyvars(std::vector<int>* vars) {
     const char* text = macptr(bysysname(1).c_str());
-    if (!text) return error2(5, "by variables");
+    if (!text) return error2(NAME_NOTFOUND, "by variables");
     vars->clear();
     const char* p = text[0] ? text + 1 : text;
     for (;;) {
@@ -308,7 +308,7 @@ int byxeq_ado2(int mode, int rc0) {
                               static_cast<u8>(mode), static_cast<u8>(k == table.ngroups), {0, 0}};
             curbsd = table;
             rc = redispatch(word.c_str(), pos);
-            if (rc == 2000 || rc == 2001) rc = 0;
+            if (rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) rc = 0;
             if (rc) {
                 if (!(rc0 && rc > 1)) break;
                 rc0note(rc);
@@ -340,7 +340,7 @@ void set_by_env() {
 // ---- the prefix ----------------------------------------------------------------------------------------
 
 int byprefix(int sortdefault) {
-    if (byvar || by_is_locked) return errret("multiple by's not allowed\n", 198);
+    if (byvar || by_is_locked) return errret("multiple by's not allowed\n", RC_SYNTAX);
     int rc0 = 0;
     if (int rc = parseby(sortdefault, &rc0)) return rc;
     take_cmd_word();
@@ -361,7 +361,7 @@ int byprefix(int sortdefault) {
         if (mode == 9) return error(RC_BYABILITY);
     }
     if (mode == 0) return errline(std::string(cmd) + " may not be combined with by\n", 190);
-    if (bylevel >= 100) return errret("too many nested by's\n", 920);
+    if (bylevel >= 100) return errret("too many nested by's\n", RC_TOOMANYMACROS);
     bylevel++;
     int rc = mode == 1 ? byxeq_ado1(rc0) : byxeq_ado2(mode, rc0);
     bylevel--;

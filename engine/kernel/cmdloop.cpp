@@ -42,7 +42,7 @@ void cmdinit() {
     parinfo.fvok = 3;
     parinfo.toc = nullptr;
     dynmattype = 5;
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
 }
 
 void cmdinit_plus_byvar() {
@@ -178,11 +178,11 @@ int doreq() {
 
 void show_rc(int rc) {
     if (rc == 1) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout_setcoloroflev();
         spout20("");
         spoutkdm("{hline 2}Break{hline 2}\n");
-        c_outlev = 2;
+        c_outlev = LEV_NOTE;
     }
     spout_setcoloroflev();
     char buf[64];
@@ -197,7 +197,7 @@ void present(const timerecdf& start) {
         gettime(&now, 1);
         if (start.hour != -1) timediff(&start, &now, elapsed);
     }
-    c_outlev = 2;
+    c_outlev = LEV_NOTE;
     if (runprog) return;
     if (globalrc != 0) {
         show_rc(globalrc);
@@ -296,7 +296,7 @@ void kv_exec_cmd_secret(const char* text) {
 int kv_exec_cmd_blocking(const char* text, int* rcout, int echo) {
     if (dorir_busy || realbusy || blocking_running) return 0;
     if (echo) {
-        keep outlev(c_outlev, 4);
+        keep outlev(c_outlev, LEV_INPUT);
         spout21(text);
         newline();
         spoutflush();

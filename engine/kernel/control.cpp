@@ -202,8 +202,8 @@ int opbrace() { return vernum >= 800 ? opbrace8() : opbrace7(); }
 // Reads the condition that follows on the line; its value at the first observation.
 static int readcond(u8* value) {
     pushtok("if");
-    vable = 3;
-    ifable = 1;
+    vable = ABLE_NOTALLOWED;
+    ifable = ABLE_REQUIRED;
     lvxtra = 1;
     if (int rc = parse()) return rc;
     *value = selobs(nobs1) ? 1 : 0;
@@ -228,7 +228,7 @@ int doonecmd() {
 static int ifcmd8nb(u8 cond, const char* rest) {
     settok(rest);
     if (cmdcmp(gettok(prsestd), "else", 4)) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("if may not be immedately followed by else\n");
         return RC_SYNTAX;
     }
@@ -364,8 +364,8 @@ int elsecmd() {
 // continue [, break]
 int continuecmd() {
     if (!breakallowed) return error(RC_OUTOFCONTEXT);
-    vable = ifable = oable = 3;
-    opable = 0;
+    vable = ifable = oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     int brk = findopt("break", 2, 0);
     if (int rc = chkopt()) return rc;
@@ -396,7 +396,7 @@ static std::string unprefixed(const char* line) {
 
 int runwhile(int) {
     if (mac_expanded) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21((std::string(token) + " command may not result from a macro expansion interactively or in do files\n").c_str());
         return RC_SYNTAX;
     }

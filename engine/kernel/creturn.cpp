@@ -329,7 +329,7 @@ static bool c_cfcn(const char* fname, const char* b, const char* e) {
         if (t.size() > 244) t.resize(244);
         eqsavop(OP_SLIT, eqaddsl(t.c_str()), CT_STR);
     } else {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(("c(" + name + ") undefined\n").c_str());
         abortout(133);
     }
@@ -363,7 +363,7 @@ char* cfcnstr(const char* name, char* dst, int size) {
 // ---- creturn list ----------------------------------------------------------------------------
 
 void cret_div(const char* title) {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     newline();
     spoutkdm((std::string("{title:") + title + "}\n").c_str());
     newline();
@@ -380,20 +380,20 @@ void cret_list_el2(const char* name, const char* remark) {
     if (kind == CFCN_NONE) return;
     char value[32];
     cfcnstr(name, value, 20);
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     std::string pre;
     for (int i = static_cast<int>(std::strlen(name)); i < 20; i++) pre += ' ';
     spout21((pre + "c(" + name + ") = ").c_str());
     if (kind == CFCN_STRING) {
         spout21("\"");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(value);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("\"");
     } else {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(value);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
     }
     if (remark) spoutkdm((std::string("{col 54}(") + remark + ")").c_str());
     newline();
@@ -605,7 +605,7 @@ static int setbool(std::span<char> dst, int flag) { return setvalue(dst, flag ? 
 static int setint(std::span<char> dst, int n) { return setvalue(dst, std::to_string(n)); }
 
 int nologfcnerr() {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spoutkdm("{p}The :log extended macro function works under version\n");
     spoutkdm("control but has been removed from Dorir 7.  Modern\n");
     spoutkdm("programs obtain information about the current log using\n");

@@ -148,7 +148,7 @@ int callback_guard(const std::function<void()>& call) {
     }
     if (rc) {
         keep lev(c_outlev, c_outlev);
-        c_outlev = 2;
+        c_outlev = LEV_NOTE;
         show_rc(rc);
         newline();
     }
@@ -177,13 +177,13 @@ int unabcmd() {
     if (!*t) return error(RC_SYNTAX);
     std::string word = t;
     if (chkname(word.c_str(), 0) && word != ".") {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21((word + " is an invalid command name\n").c_str());
         return RC_SYNTAX;
     }
     t = gettok(prsestd);
     if (*t) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(("\"" + word + " " + t + "\" is an invalid command name\n").c_str());
         return RC_SYNTAX;
     }
@@ -203,7 +203,7 @@ int unabcmd() {
         if (srchado(word.c_str(), "ado", 1, &path)) found = word;
     }
     if (found.empty()) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(("command " + word + " not found as either built-in or ado-file\n").c_str());
         return RC_NOTFOUND;
     }

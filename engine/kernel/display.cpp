@@ -229,7 +229,7 @@ int dispu(std::span<char> buffer) {
     bool screen = buffer.empty();
     dispmarkup = vernum < 700 ? 0 : 2;
     if (dispmarkup && !runprog) spout_setcoloroflev();
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     const char* fmt = deffmt;
     char userfmt[64];
     int fmtkind = 1;

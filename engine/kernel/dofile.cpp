@@ -359,7 +359,7 @@ static int dooptions(u8* stop) {
     *stop = 1;
     if (!comma) return 0;
     settok(comma + 1);
-    opable = 0;
+    opable = ABLE_OPTIONAL;
     noptn = 0;
     if (int rc = proption()) return rc;
     *stop = static_cast<u8>(findopt("stop", 1, 1));
@@ -582,7 +582,7 @@ void doepilog(levstatedf* rec, int kind, int) {
     if (kind == LEV_INCLUDE) return;
     typelmac--;
     if (kind == LEV_DO) {
-        keep outlev(c_outlev, 1);
+        keep outlev(c_outlev, LEV_TEXT);
         newline();
         spout21("end of do-file\n");
         if (dorir_level == 0 && !batchmode) newline();
@@ -597,7 +597,7 @@ int godo(int kind, int keepclsret) {
     if (int rc = doprolog(&rec, kind)) return rc;
     for (;;) {
         if (kind != LEV_PROGRAM) {
-            keep outlev(c_outlev, 1);
+            keep outlev(c_outlev, LEV_TEXT);
             newline();
         }
         if (getreq(1, 0)) {

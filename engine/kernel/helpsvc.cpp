@@ -225,7 +225,7 @@ int ashelp(const char* topic, int check, std::string* shown_path) {
         isrc = false;
     }
     if (check) return -1;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     std::string shown = isrc ? "r(" + name + ")" : name;
     spoutkdm(("{txt}help for {hilite:" + shown + "} not found\n").c_str());
     if (!shown.empty())

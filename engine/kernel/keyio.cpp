@@ -266,7 +266,7 @@ char* strip(char* text) {
 // ---- '#' lines -------------------------------------------------------------------------
 
 int setstr(char* line, int fromdofile, int keephash) {
-    keep outlev(c_outlev, 2);
+    keep outlev(c_outlev, LEV_NOTE);
     char* p = strip(line) + 1;
     settok(p);
     std::string word = gettok(prsestd);
@@ -308,7 +308,7 @@ int setstr(char* line, int fromdofile, int keephash) {
     } else if (keephash) {
         rc = 1;
     } else {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21("Unknown #command\n");
         rc = 0;
     }
@@ -319,7 +319,7 @@ int setstr(char* line, int fromdofile, int keephash) {
 
 void prompt(int nl) {
     if (c_outlev < s_outlev || !kdm_cur) return;
-    keep outlev(c_outlev, 4);
+    keep outlev(c_outlev, LEV_INPUT);
     if (nl) newline();
     if (beepflg) makeabeep();
     kdm_cur->linesince = 0;
@@ -384,7 +384,7 @@ int getcons_ring(int length, int nl) {
         std::string masked;
         const int secret = secret_mask(console, &masked);
         if (secret != 1) rollin(secret ? masked.c_str() : console, 1);
-        keep outlev(c_outlev, 4);
+        keep outlev(c_outlev, LEV_INPUT);
         spout21(secret ? masked.c_str() : console);
         newline();
     }
@@ -406,7 +406,7 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
     std::string masked;
     if (!fromfile && wxhooks.before_line) wxhooks.before_line();
     {
-        keep outlev(c_outlev, dofilep ? 2 : 4);
+        keep outlev(c_outlev, dofilep ? LEV_NOTE : LEV_INPUT);
         ringsecret = 0;
         n = get();
         // A line with a secret reaches the command log masked.
@@ -450,7 +450,7 @@ int stchdir_wrk(const char* path, int quiet) {
         return 0;
     }
     if (!quiet) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("unable to change to ");
         spout21(p.c_str());
         newline();

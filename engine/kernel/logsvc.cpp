@@ -64,7 +64,7 @@ int checkopen(const loghdldf* h, int cmdlog) {
 int findlog(const char* name, loghdldf* h) {
     loghdldf* stored = static_cast<loghdldf*>(dmfind(name, DM_LOGHANDLE, nullptr));
     if (!stored) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(("log " + std::string(name) + " not found\n").c_str());
         return RC_NOTFOUND;
     }
@@ -77,7 +77,7 @@ int updatelog(const loghdldf* h, int quiet) {
     loghdldf* stored = static_cast<loghdldf*>(dmfind(h->name, DM_LOGHANDLE, nullptr));
     if (!stored) {
         if (!quiet) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21(("log " + std::string(h->name) + " not found\n").c_str());
         }
         return RC_NOTFOUND;
@@ -119,7 +119,7 @@ int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, i
         h->on = 0;
         h->kind = 0;
         if (!quiet) {
-            keep outlev(c_outlev, 3);
+            keep outlev(c_outlev, LEV_ERROR);
             spout21("zazi refused log request -- log not opened\n");
         }
         return RC_FILEOPEN;
@@ -156,7 +156,7 @@ int log_logclose(loghdldf* h, int quiet) {
     h->on = 0;
     h->kind = 0;
     if (!lost) return 0;
-    return quiet ? 693 : fierr(693, h->finame);
+    return quiet ? 693 : fierr(RC_WRITEERR, h->finame);
 }
 
 // A log or command log whose writes failed is closed and the file error reported, once.
@@ -208,26 +208,26 @@ void logmsg(const loghdldf* h, const char* word, int frame) {
     if (s_outlev > 2) return;
     keep outlev(c_outlev);
     if (frame == -1) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutdiv(0);
     }
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21("       log:  ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(h->finame);
     if (!word) spout21(h->on ? ", on" : ", off");
     newline();
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21("  log type:  ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(log_kindword(h->kind));
     newline();
     if (word) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         dupblnk(7 - static_cast<int>(std::strlen(word)));
         spout21(word);
         spout21(" on:  ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         char date[32], time[32];
         gettimeordate(date, 0);
         gettimeordate(time, 1);
@@ -235,7 +235,7 @@ void logmsg(const loghdldf* h, const char* word, int frame) {
         newline();
     }
     if (frame == 1) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdm("{txt}{.-}\n");
     }
 }
@@ -274,7 +274,7 @@ void cmdlog_write(const char* line) {
 }
 
 void cmdlogmsg(const char* word) {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     spout21(("(cmdlog " + std::string(cmdlog_finame) + " " + word + ")\n").c_str());
 }
 
@@ -305,7 +305,7 @@ int cmdlog_logclose(int quiet) {
     cmdlog_fd = -1;
     cmdlog_on = 0;
     if (!lost) return 0;
-    return quiet ? 693 : fierr(693, cmdlog_finame);
+    return quiet ? 693 : fierr(RC_WRITEERR, cmdlog_finame);
 }
 
 // Every log and the command log are closed without a word.

@@ -214,7 +214,7 @@ static bool loopstart(int* rc) {
             return false;
         }
         if (!findobrace(const_cast<char*>(rest), 1)) {
-            *rc = 100;
+            *rc = RC_REQUIRED;
             return false;
         }
         return true;
@@ -320,7 +320,7 @@ static int forvalsetup(std::string* loopname, double* first, double* step, doubl
     }
     if (std::strcmp(gettok(prsestd), "{") != 0) return error(RC_SYNTAX);
     if (*step == 0) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("forvalues:  increment may not be zero\n");
         return RC_SYNTAX;
     }

@@ -87,10 +87,10 @@ int nomore198() { return *gettok(prsestd) ? error(RC_SYNTAX) : 0; }
 
 // Reads the rest of the line with the standard parser, options only.
 int optionsonly() {
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
+    vable = ABLE_NOTALLOWED;
+    ifable = ABLE_NOTALLOWED;
+    oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     return parse();
 }
 
@@ -343,7 +343,7 @@ int regexfcn(std::span<char> dst, int mode) {
     const std::string& s = args[0];
     if (count == 0) {
         {
-            keep outlev(c_outlev, 1);
+            keep outlev(c_outlev, LEV_TEXT);
             spout21("Setting count to zero prevents all substitutions.  Original string will be returned.\n");
         }
         put(dst, s);
@@ -398,7 +398,7 @@ int dirfcn(std::span<char> dst) {
     findopt("respectcase", 7, 0);
     if (int rc = chkopt()) return rc;
     kvdirdf it;
-    if (kv_dir_open(&it, dir.c_str(), 0)) return errret(("directory " + dir + " not found\n").c_str(), 601);
+    if (kv_dir_open(&it, dir.c_str(), 0)) return errret(("directory " + dir + " not found\n").c_str(), RC_FILENOTFOUND);
     std::string out, entry;
     int rc = 0;
     while (!kv_dir_next(&it, kind, &entry)) {
@@ -406,7 +406,7 @@ int dirfcn(std::span<char> dst) {
             continue;
         std::string q = entry.find('"') != std::string::npos ? "`\"" + entry + "\"'" : "\"" + entry + "\"";
         if (static_cast<int>(out.size() + (out.empty() ? 0 : 1) + q.size()) > macrolen - 1) {
-            if (fail) rc = errret("too many filenames\n", 134);
+            if (fail) rc = errret("too many filenames\n", RC_TOOMANYVALUES);
             break;
         }
         if (!out.empty()) out += ' ';
@@ -468,7 +468,7 @@ int propertiesfcn(std::span<char> dst) {
         std::memcpy(cmd, saved, sizeof saved);
         if (rc) return rc;
         p = pgmfind(name.c_str(), sys_pgmclass, 1);
-        if (!p) return error2(5, name.c_str());
+        if (!p) return error2(NAME_NOTFOUND, name.c_str());
     }
     return put(dst, static_cast<pgmdf*>(p)->properties);
 }

@@ -52,7 +52,7 @@ int vuro_is_free() {
         vuro_clear_u();
         if (!vuro_has_any_memory()) return 0;
     }
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21("no; Vuro has not been cleared\n");
     spout21("(type -clear vuro- to clear Vuro)\n");
     return 4;
@@ -137,7 +137,7 @@ int set_maxmaxvar() {
     int perm = 0;
     if (int rc = permoption(&perm)) return rc;
     if (n < 2048 || n > 32767) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spoutf("# must be between %d and %d\n", 2048, 32767);
         return RC_SYNTAX;
     }
@@ -238,7 +238,7 @@ void out_memval(int width, u64 bytes) {
 }
 
 void report_memory_summary() {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     newline();
     spoutkdm("{title:Current memory allocation}\n");
     newline();
@@ -296,7 +296,7 @@ void get_user_mem_pref() {
 
 void trouble_at_startup_msg() {
     if (!trouble_at_startup) return;
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     char used[40], asked[40], b[300];
     spoutkdm("\n\n");
     spoutkdm("Note: Dorir has been initialized with{col 45}instead of\n");

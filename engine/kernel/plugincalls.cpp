@@ -175,8 +175,8 @@ bool dense(const matdf& h) { return h.type == MAT_FULL || h.type == MAT_SYMMETRI
 int cb_matrix_store(const char* name, int shape, const double* values, int ld, int r1, int r2, int c1, int c2) {
     if (badname(name)) return RC_SYNTAX;
     if (shape != 0 && shape != 1) return 9997;
-    if (!values || r1 < 0 || c1 < 0 || r2 < r1 || c2 < c1 || ld <= c2 || r2 >= matsize || c2 >= matsize) return 9999;
-    if (shape == 1 && r2 - r1 != c2 - c1) return 9999;
+    if (!values || r1 < 0 || c1 < 0 || r2 < r1 || c2 < c1 || ld <= c2 || r2 >= matsize || c2 >= matsize) return RC_BADCALL;
+    if (shape == 1 && r2 - r1 != c2 - c1) return RC_BADCALL;
     killusermat(name);
     keep<int> kind(dynmattype, DM_MATRIX);
     matdf h;
@@ -189,7 +189,7 @@ int cb_matrix_store(const char* name, int shape, const double* values, int ld, i
 int cb_matrix_load(const char* name, double* dst, int ld) {
     matdf h;
     if (int rc = findmat(name, &h)) return rc;
-    if (!dst || ld < h.rows || ld < h.cols) return 9999;
+    if (!dst || ld < h.rows || ld < h.cols) return RC_BADCALL;
     matexpand(&h, dst, ld);
     return 0;
 }
@@ -207,7 +207,7 @@ int cb_matrix_info(const char* name, int info[4]) {
 int cb_matrix_el0(const char* name, int row, int col, double* out) {
     matdf h;
     if (int rc = findmat(name, &h)) return rc;
-    if (!dense(h)) return 9999;
+    if (!dense(h)) return RC_BADCALL;
     if (row < 0 || col < 0 || row >= h.rows || col >= h.cols || !out) return RC_CONFORM;
     *out = matel(&h, row, col);
     return 0;
@@ -473,7 +473,7 @@ int createoptions(int* argc, char** argv, std::span<char> buffer) {
         pieces.emplace_back(piece, n);
     }
     if (pieces.size() >= PLUGIN_MAXARGS) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("too many options\n");
         return RC_TOOMANYOPTS;
     }
@@ -481,7 +481,7 @@ int createoptions(int* argc, char** argv, std::span<char> buffer) {
     for (size_t i = 0; i < pieces.size(); i++) {
         const auto [piece, n] = pieces[i];
         if (used + n + 1 > PLUGIN_ARGBYTES - 2 || used + n + 1 > buffer.size()) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("options too long\n");
             return RC_TOOMANYOPTS;
         }
@@ -499,19 +499,19 @@ int createoptions(int* argc, char** argv, std::span<char> buffer) {
 
 int pluginxeq_wrk(plugindf* record, int kind, int argc, char** argv) {
     if (record->major < 1 || record->major > korvipgmaj) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutf("plugin interface version is %d.%d.\n", record->major, record->minor);
         spoutf("This Dorir only understands plugin interfaces up to %d.%d.\n", korvipgmaj, korvipgmin);
         return 9997;
     }
     initpluginstruct(stp);
     std::string name = kind == 1 ? "dorir_entry" : kind == 2 ? "dorir_call" : gettok(prsefls);
-    if (!record->handle) return 9999;
+    if (!record->handle) return RC_BADCALL;
     // An export's name is a C identifier; anything else is never looked up.
     if (name.empty() || name.size() > 128 || std::isdigit(static_cast<unsigned char>(name[0])) ||
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
         return error(RC_SYNTAX);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout_setcoloroflev();
     void* fn = GetProcAddress(record->handle, name.c_str());
     if (!fn) return 9998;
@@ -522,10 +522,10 @@ int pluginxeq_wrk(plugindf* record, int kind, int argc, char** argv) {
 int pluginxeq(plugindf* record) { return pluginxeq_wrk(record, 0, 0, nullptr); }
 
 int plugincall(plugindf* record) {
-    byable = 3;
-    wgtable = 3;
-    wable = 3;
-    opable = 0;
+    byable = ABLE_NOTALLOWED;
+    wgtable = ABLE_NOTALLOWED;
+    wable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     std::vector<char> buffer(PLUGIN_ARGBYTES);
     std::vector<char*> argv(PLUGIN_MAXARGS + 1, nullptr);

@@ -52,7 +52,7 @@ std::string fullname(void* obj) {
 }
 
 static void errtext(const std::string& text) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -121,7 +121,7 @@ int gline(char* out, int maxlen, int lineno, const char* firstline, int bracemod
     }
     if (bracemode && bracerun <= 0) return 0;
     if (s_outlev <= 2) {
-        keep outlev(c_outlev, 1);
+        keep outlev(c_outlev, LEV_TEXT);
         char b[16];
         std::snprintf(b, sizeof b, "%3d", lineno + 1);
         spout21(b);
@@ -146,12 +146,12 @@ int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, co
         const char* o = pgm_owner(found);
         bool sameowner = std::strcmp(o, sys_pgmclass) == 0;
         if (dmheader(found)->kind == DM_PLUGIN) {
-            if (sameowner) return error2(3, name);
+            if (sameowner) return error2(NAME_DEFINED, name);
         } else if (sameowner || std::strcmp(name, sys_pgmclass) == 0) {
             if (reading_cls_pgm && static_cast<pgmdf*>(found)->clspgm)
                 discard = true;
             else
-                return error2(3, name);
+                return error2(NAME_DEFINED, name);
         }
     }
     std::vector<char> text;
@@ -178,7 +178,7 @@ int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, co
         if (n == 0) break;
         if (n < 0) {
             int rc = -n;
-            if (rc == 612 || rc == 1000) return error(rc);
+            if (rc == RC_UNEXPECTEDEOF || rc == RC_SYSLIMIT) return error(rc);
             return rc;
         }
         if (static_cast<int>(offsets.size()) >= PGM_MAXLINES) return error(RC_SYSLIMIT);
@@ -280,8 +280,8 @@ int byability(const char* name) {
 // ---- define ----------------------------------------------------------------------------------
 
 int pgmgen_wrk(const char* name) {
-    opable = 0;
-    vable = 3;
+    opable = ABLE_OPTIONAL;
+    vable = ABLE_NOTALLOWED;
     if (int rc = parse()) return rc;
     if (findopt("plugin", 4, 0)) {
         char file[512];
@@ -353,22 +353,22 @@ int pgmgen() {
 int plugingen(const char* name, int retclass, const char* file) {
     std::string fname = (file && *file) ? file : std::string(name) + ".plugin";
     if (void* found = pgmfind(name, sys_pgmclass, 3))
-        if (std::strcmp(pgm_owner(found), sys_pgmclass) == 0) return error2(3, name);
+        if (std::strcmp(pgm_owner(found), sys_pgmclass) == 0) return error2(NAME_DEFINED, name);
     std::string path;
     if (pathisurl(fname.c_str())) {
         // A plug-in is never downloaded to be run.
-        return fierr(601, fname.c_str());
+        return fierr(RC_FILENOTFOUND, fname.c_str());
     }
     if (fname[0] == '/' || fname[0] == '~') {
         path = dorir2applefn(fname);
-        if (!realfileexists(path)) return fierr(601, fname.c_str());
+        if (!realfileexists(path)) return fierr(RC_FILENOTFOUND, fname.c_str());
     } else if (!srchplugin(fname.c_str(), nullptr, &path)) {
-        return fierr(601, fname.c_str());
+        return fierr(RC_FILENOTFOUND, fname.c_str());
     }
     void* h = LoadLibrary(path.c_str());
     if (!h) {
         errtext("Could not load plugin: " + path + "\n");
-        return 9999;
+        return RC_BADCALL;
     }
     using initdf = int (*)(void**);
     auto init = reinterpret_cast<initdf>(GetProcAddress(h, "pginit"));
@@ -459,11 +459,11 @@ int chklist(int emptyok, int ownerok, int mode) {
         if ((rc = pgmfullname(&name, &owner))) break;
         if (!owner.empty() && !ownerok) {
             errtext("subprograms not allowed:  " + owner + "." + name + "\n");
-            rc = 198;
+            rc = RC_SYNTAX;
             break;
         }
         if (!pgmfind(name.c_str(), owner.c_str(), mode)) {
-            rc = error2(5, name.c_str());
+            rc = error2(NAME_NOTFOUND, name.c_str());
             break;
         }
     }
@@ -473,13 +473,13 @@ int chklist(int emptyok, int ownerok, int mode) {
 
 int listprogram(pgmdf* p) {
     newline();
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     std::string head = fullname(p);
     static const char* const classes[] = {"", ", rclass", ", sclass", ", eclass"};
     if (p->retclass <= 3) head += classes[p->retclass];
     head += ":\n";
     if (spout21(head.c_str())) return 1;
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     int n = pgm_nlines(p);
     for (int i = 0; i < n; i++) {
         const char* line = pgm_line(p, i);
@@ -546,7 +546,7 @@ int pgmdir() {
     char oname[40];
     int len;
     long total = 0;
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     for (void* p = dmnext(nullptr, oname, DM_PROGRAM, &len); p; p = dmnext(p, oname, DM_PROGRAM, &len)) {
         pgmdf* g = static_cast<pgmdf*>(p);
         const char* mark = g->loadstamp ? (g->clspgm ? "class" : "ado") : "";

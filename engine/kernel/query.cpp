@@ -40,7 +40,7 @@ const char borndate[] = "10 Jun 2010";
 // ---- line printers ----------------------------------------------------------------------------
 
 void dispheader(const char* title) {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     spoutkdm("{hline}\n");
     spoutkdm((std::string("    ") + title + "\n").c_str());
 }
@@ -50,7 +50,7 @@ void dispdivider() {
 }
 
 void dispsetting(int result, const char* topic, const char* word, const char* value, const char* remark) {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     std::string s = "{col 9}";
     if (topic)
         s += std::string("{help ") + topic + ":set " + word + "}";
@@ -58,13 +58,13 @@ void dispsetting(int result, const char* topic, const char* word, const char* va
         s += std::string("set ") + word;
     s += "{col 29}";
     spoutkdm(s.c_str());
-    c_outlev = result ? 0 : 1;
+    c_outlev = result ? LEV_RESULT : LEV_TEXT;
     spout21(value);
     if (remark) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdm((std::string("{col 40}") + remark).c_str());
     }
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
 }
 
@@ -296,7 +296,7 @@ int query_debug() {
 // ---- the full report and the single values -----------------------------------------------------
 
 int query_all() {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     newline();
     c_outlev = outlev.old();
     int (*const groups[])() = {memory_settings,  output_settings, interface_settings, graphics_settings,
@@ -306,7 +306,7 @@ int query_all() {
         if (int rc = g()) return rc;
     if (dorir_debug)
         if (int rc = query_debug()) return rc;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm("{hline}\n");
     return stopflag;
 }
@@ -316,14 +316,14 @@ int query_born() {
     char b[32];
     std::snprintf(b, sizeof b, "%d", static_cast<int>(d));
     macresave("S_1", b);
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     spout21(borndate);
     newline();
     return 0;
 }
 
 int query_cnumber() {
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     spoutf("Compile number %d\n", compile_number);
     return 0;
 }

@@ -87,8 +87,8 @@ int setfnvalue(std::string* out) {
 int set_tracehilite() {
     std::string pat;
     if (int rc = setfnvalue(&pat)) return rc;
-    vable = ifable = oable = 3;
-    opable = 0;
+    vable = ifable = oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     dorir_trace_word = static_cast<u8>(findopt("word", 4, 0));
     if (int rc = chkopt()) return rc;
@@ -247,8 +247,8 @@ int set_httpproxy() {
     } else {
         if (int rc = onoffwrk(&v, 0)) return rc;
         if (v) {
-            vable = ifable = oable = 3;
-            opable = 0;
+            vable = ifable = oable = ABLE_NOTALLOWED;
+            opable = ABLE_OPTIONAL;
             if (int rc = parse()) return rc;
             int init = findopt("init", 4, httpproxyhost[0] ? 0 : 1);
             if (int rc = chkopt()) return rc;
@@ -414,8 +414,8 @@ int set_revvarkeyboard(int var) {
     else
         return required("on or off");
     (var ? varkeyboard_flg : revkeyboard_flg) = v;
-    vable = ifable = oable = 3;
-    opable = 0;
+    vable = ifable = oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     if (int rc = chkopt()) return rc;
     const char* key = var ? "varkeyboard" : "revkeyboard";
@@ -511,7 +511,7 @@ int set_logtype() {
     } else if (!t.empty() && cmdcmp(t.c_str(), "zazi", 1)) {
         v = 2;
     } else {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("syntax error:  the valid valid default logtypes are ");
         spoutkdm("{wh:text} and {wh:zazi}\n");
         return RC_SYNTAX;

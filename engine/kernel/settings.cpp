@@ -100,8 +100,8 @@ const char* setsection() { return dorir_console ? "set_c" : "set_w"; }
 
 int vereol(int full) {
     if (!full) return *peektok_chr() ? 101 : 0;
-    vable = ifable = oable = 3;
-    opable = 3;
+    vable = ifable = oable = ABLE_NOTALLOWED;
+    opable = ABLE_NOTALLOWED;
     return parse();
 }
 
@@ -122,8 +122,8 @@ int onoffwrk(u8* out, int eol) {
 }
 
 int permoption(int* out) {
-    vable = ifable = oable = 3;
-    opable = 0;
+    vable = ifable = oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return rc;
     *out = findopt("permanently", 4, 0);
     return chkopt();

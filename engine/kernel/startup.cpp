@@ -223,7 +223,7 @@ static void runprofilefile(const char* fname, int pending) {
     if (pending) dmsave("0", DM_SAVEDCONSOLE, 0, console, std::strlen(console) + 1);
     newline();
     {
-        keep outlev(c_outlev, 1);
+        keep outlev(c_outlev, LEV_TEXT);
         spout21(("running " + name + " ...\n").c_str());
     }
     std::snprintf(console, static_cast<size_t>(conslen), "run \"%s\"", name.c_str());

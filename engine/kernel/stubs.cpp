@@ -24,7 +24,7 @@ static const resetter reset_here({wxhooks});
 int (*stedit_hook)(int, int, const std::vector<int>&, const std::vector<int>&, bool) = nullptr;
 
 static int notbuilt() {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21((std::string("unrecognized command:  ") + cmd + "\n").c_str());
     return RC_UNRECOGNIZED;
 }

@@ -22,7 +22,7 @@ namespace dorir {
 // Writes at text level whatever the threshold; puts both back afterwards.
 struct textlevel {
     keep<u8> s{s_outlev, 1};
-    keep<u8> c{c_outlev, 1};
+    keep<u8> c{c_outlev, LEV_TEXT};
 };
 
 static bool depth_shown(int level) { return level >= dorir_trace_l0 && level <= dorir_trace_l1; }

@@ -67,7 +67,7 @@ void init_tr() {
 }
 
 int filewritten(const char* name, const char* format) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21((std::string("(file ") + name + " written in " + format + " format)\n").c_str());
     return 0;
 }
@@ -144,19 +144,19 @@ void tropt_text(const char* name, int min, char* field, int size) {
 
 int query_out(const char* name, const char* value, const char* name2, const char* value2) {
     keep lev(c_outlev);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     int n = static_cast<int>(std::strlen(name));
     spout21((std::string(n < 22 ? static_cast<size_t>(22 - n) : 0, ' ') + name).c_str());
     spoutkdm(" {c |} ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(value);
     retval_set_local(name, value);
     if (*name2) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         int pad = 33 - static_cast<int>(std::strlen(value)) - static_cast<int>(std::strlen(name2));
         spout21((std::string(pad > 0 ? static_cast<size_t>(pad) : 0, ' ') + name2).c_str());
         spoutkdm(" {c |} ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(value2);
         if (std::strcmp(name2, " ") != 0) retval_set_local(name2, value2);
     }
@@ -166,7 +166,7 @@ int query_out(const char* name, const char* value, const char* name2, const char
 int query_out1(const char* name, const char* value) { return query_out(name, value, "", ""); }
 
 int query_rule(const char* zazi) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout_setcoloroflev();
     spoutkdm(zazi);
     return newline();

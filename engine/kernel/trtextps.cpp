@@ -404,7 +404,7 @@ int tr_2text(int infd, const char* outname, int mode, const trtextdf* rec, int c
     kvnewfiledf out;
     if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
     kdmdf* kdm = kdmopen();
-    if (!kdm) return 9813;
+    if (!kdm) return RC_NOSTREAM;
     kdm->ulok = 1;
     pinfodf job;
     text_setup(kdm, &job, &copy, out.fd);
@@ -449,7 +449,7 @@ static void ps_setup(kdmdf* source, pinfodf* job, trpsdf* copy, int fd) {
 static int ps_finish(trpsdf* copy, kvnewfiledf* out, const char* outname, int quiet) {
     // Even a translation that received no line is a whole document.
     ps_emptydocument(copy);
-    if (copy->failed) return fierr(693, outname);
+    if (copy->failed) return fierr(RC_WRITEERR, outname);
     if (int c = kv_commit(out)) return c;
     if (!quiet) filewritten(outname, "PostScript");
     return 0;
@@ -461,7 +461,7 @@ int tr_2ps(int infd, const char* outname, int mode, const trpsdf* rec, int code,
     kvnewfiledf out;
     if (int rc = kv_create(&out, outname, mode & KV_REPLACE)) return rc;
     kdmdf* kdm = kdmopen();
-    if (!kdm) return 9813;
+    if (!kdm) return RC_NOSTREAM;
     kdm->ulok = 1;
     pinfodf job;
     ps_setup(kdm, &job, &copy, out.fd);
@@ -478,7 +478,7 @@ int tr_2ps(int infd, const char* outname, int mode, const trpsdf* rec, int code,
 // The window of a window translator, or null after "Viewer not open".
 static void* win_of(int code, const char* name) {
     void* win = prnhooks.find_window ? prnhooks.find_window(code, name ? name : "") : nullptr;
-    if (!win) errret("Viewer not open\n", 601);
+    if (!win) errret("Viewer not open\n", RC_FILENOTFOUND);
     return win;
 }
 
@@ -618,7 +618,7 @@ int set_color(winschemedf* pen) {
         std::string t = gettok(prsenum);
         if (t.empty()) return error(RC_SYNTAX);
         if (chkifint(t.c_str()) || cnvstoi(t.c_str(), &v[i]))
-            return errret((std::string("invalid rgb value in ") + names[i] + "()\n").c_str(), 198);
+            return errret((std::string("invalid rgb value in ") + names[i] + "()\n").c_str(), RC_SYNTAX);
         if (int rc = chkrange(names[i], v[i], 0, 255)) return rc;
     }
     if (int rc = vereol(1)) return rc;
@@ -730,7 +730,7 @@ int translator_set_text(int code) {
     if (cmdcmp(w, "pagesize", 8)) return set_page(&p->pagesize, &p->pagewidth, &p->pageheight);
     bool width = cmdcmp(w, "pagewidth", 5);
     if (width || cmdcmp(w, "pageheight", 5)) {
-        if (p->pagesize != 4) return errret("please set pagesize to custom first\n", 198);
+        if (p->pagesize != 4) return errret("please set pagesize to custom first\n", RC_SYNTAX);
         return set_dnum(width ? &p->pagewidth : &p->pageheight, width ? "pagewidth" : "pageheight", 1, 20);
     }
     if (p->hasschemes) return set_schemecolor(w, p);

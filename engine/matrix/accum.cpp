@@ -240,7 +240,7 @@ int buildraw(accumdf* acc, const cmdline& cl, int deviations) {
     if (weighted && wt == 1) {
         double sum = 0;
         for (double x : w) sum += x;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         std::string s = sreforms("%12.4e", sum);
         spout21(("(sum of wgt is " + s + ")\n").c_str());
         if (sum == 0) return 0;
@@ -380,11 +380,11 @@ int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_
     }
     if (show_obs || show_table) {
         double shown = iw ? N : std::floor(N + 0.5);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(("(obs=" + strtrim(sreforms("%12.0g", shown)) + ")\n").c_str());
     }
     if (show_table && !iw && !anysumok) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         spoutkdmf("    Variable {c |}%13s%13s%13s%13s\n", "Mean", "Std. Dev.", "Min", "Max");
         spoutkdm("{hline 13}{c +}{hline 52}\n");
@@ -402,10 +402,10 @@ int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_
                     if (hi >= misval || x > hi) hi = x;
                 }
             const char* fmt = use_formats ? fmtlist[v - 1] : "%9.0g";
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spoutf("%12.12s ", varlist[v - 1]);
             spoutkdm("{c |}");
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             std::string line = "    " + std::string(sreforms(fmt, mean));
             line += "    " + std::string(sreforms(fmt, sd));
             line += "    " + std::string(sreforms(fmt, lo));

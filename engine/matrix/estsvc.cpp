@@ -452,7 +452,7 @@ int tolopt(const char* name, int minabbrev, double* value, int* given, double df
         return 0;
     }
     if (v[0] < 0 || v[0] > 0.1) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21((std::string(name) + " must be between 0 and .1\n").c_str());
         return RC_SYNTAX;
     }

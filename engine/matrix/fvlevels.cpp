@@ -39,7 +39,7 @@ double weight(const cmdline& line, int j) { return line.weighted ? dorir_data(fa
 bool level_of(const fvtermdf* f, int j, int* out) {
     double x = dorir_data(f->varnum, j);
     if (x >= misval || x != std::floor(x) || std::fabs(x) > 2147483647.0) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21((std::string("factor ") + f->fname + " contains noninteger values\n").c_str());
         return false;
     }
@@ -154,7 +154,7 @@ int fv_build_ivars(fvtocdf* toc) {
     for (int i = 0; i < toc->nterms; i++) {
         fvtermdf* t = toc->terms[i];
         if (t->type == 1 || t->type == 2) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21(t->type == 1 ? "fv_build_ivars does not implement factor terms\n"
                                  : "fv_build_ivars does not implement interaction terms\n");
             return 1;
@@ -175,7 +175,7 @@ int fv_build_ivars(fvtocdf* toc) {
 
 int fv_drop(fvtocdf* toc, int k) {
     int n = toc->nivars - toc->ndropped;
-    if (k < 0 || k > n) return errret("internal error in factor variable routine\n", 198);
+    if (k < 0 || k > n) return errret("internal error in factor variable routine\n", RC_SYNTAX);
     if (k == n) return 0;
     auto* iv = static_cast<fvivardf*>(toc->ivars[k]);
     if (iv->type == 0) iv->term->omit = 1;
@@ -292,18 +292,18 @@ namespace {
 std::string num(const char* f, double v) { return sreforms(f, v); }
 
 void labelled(const char* label, double v, const char* f) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(label);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21((num(f, v) + "\n").c_str());
 }
 
 void item(const std::string& label, const std::string& value) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     char b[64];
     std::snprintf(b, sizeof b, "  %-23s = ", label.c_str());
     spout21(b);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21((value + "\n").c_str());
 }
 
@@ -321,7 +321,7 @@ void fv_report(const fvtocdf* toc) {
     for (int i = 0; i < toc->nterms; i++) {
         const fvtermdf* t = toc->terms[i];
         {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spoutf("Term %d:\n", i + 1);
         }
         if (t->type == 1) {
@@ -357,7 +357,7 @@ void fv_report(const fvtocdf* toc) {
     for (int k = 0; k < toc->nivars - toc->ndropped; k++) {
         const auto* iv = static_cast<const fvivardf*>(toc->ivars[k]);
         {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spoutf("Implicit variable %d:\n", k + 1);
         }
         if (iv->type == 0) {
@@ -365,7 +365,7 @@ void fv_report(const fvtocdf* toc) {
             item("varname", termname(iv->term));
             item("mean", num("%11.0g", fv_mean(toc, k)));
         } else {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21(iv->type == 1 ? "fv_report does not implement implicit factor variables\n"
                                   : "fv_report does not implement implicit interaction variables\n");
         }

@@ -48,7 +48,7 @@ blasshare::~blasshare() {
 
 void lapack_msg(const char* text) {
     if (!text) return;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21("lapack: ");
     std::string s(text);
     size_t at = 0;
@@ -70,7 +70,7 @@ void lapack_failure(int code, const char* text) {
 }
 
 int xerbla_2(const char* name, const int* index) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     char line[512];
     std::snprintf(line, sizeof line, "(** On entry to %s parameter %d had an illegal value)\n", name, *index);
     spout21(line);

@@ -269,7 +269,7 @@ static bool procretval(const char* name, const char* b, const char* e) {
     }
     if (family == RF_E && (n == "b" || n == "V")) {
         if (!allowmatops) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("matrix operators that return matrices not allowed in this context\n");
             abortout(509);
         }
@@ -323,14 +323,14 @@ static bool has_eprop(const char* name, const char* b, const char* e) {
 // ---- coefficients -------------------------------------------------------------------------------
 
 static int nfmsg(const std::string& text) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21(("_b" + text + " not found\n").c_str());
     return RC_NOTFOUND;
 }
 
 // "[spec] not found": a reference the coefficient names do not hold.
 static int coefnotfound(const std::string& text) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21((text + " not found\n").c_str());
     return RC_NOTFOUND;
 }
@@ -503,7 +503,7 @@ static bool proccoef(const char* name, const char* begin, const char* end) {
         std::string eqtext(begin + 1, close);
         eq = getereqno(eqtext.c_str());
         if (eq < 0) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             abortout(veqnonf(eqtext.c_str()));
         }
         const char* rest = close + 1;

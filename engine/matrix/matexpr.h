@@ -37,7 +37,7 @@ int coef_listfind(const char* name, int n, bool abbrev, At at) {
         if (std::strcmp(s, name) == 0) return i;
         if (abbrev && std::strncmp(s, name, len) == 0 && ++hits == 1) hit = i;
     }
-    if (hits > 1) return -error2(4, name);
+    if (hits > 1) return -error2(NAME_AMBIGUOUS, name);
     return hits == 1 ? hit : -1;
 }
 // Installs the matrix opcodes, r()/e()/s()/return() and coefficient references.

@@ -170,7 +170,7 @@ int umatsweep(const char* res, const char* a, u8 keep, double kk) {
         std::vector<double> in = matdense(&A), out(in.size());
         double d = in[static_cast<size_t>(p) * n + p];
         if (d == 0) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("sweep(): ");
             return error(RC_ZERODIAG);
         }
@@ -216,7 +216,7 @@ int umatcorr(const char* res, const char* a, u8 keep) {
         for (int i = 0; i < n; i++) {
             double d = v[static_cast<size_t>(i) * n + i];
             if (d <= 0) {
-                c_outlev = 3;
+                c_outlev = LEV_ERROR;
                 spout21("corr(): matrix has zero or negative values on diagonal\n");
                 return RC_MATMISSING;
             }

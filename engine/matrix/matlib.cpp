@@ -103,7 +103,7 @@ int umatmustset(const char* name, int kind, matdf* h) {
 static int mustp(const char* pname, matdf* h) { return umatmustset(nm(pname), mxnmt(pname), h); }
 
 int notmissmsg(const char* label) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     if (label) {
         spout21(label);
         spout21(": ");

@@ -42,7 +42,7 @@ int matorth(const char* a, const char* b) {
     matdf A, B;
     matset(a, &A);
     matset(b, &B);
-    if (A.rows != B.rows) return 9999;
+    if (A.rows != B.rows) return RC_BADCALL;
     return rcguard([&] {
         std::vector<double> x = matdense(&A), y = matdense(&B);
         int n = A.rows, ca = A.cols, cb = B.cols;
@@ -148,11 +148,11 @@ int mateigen(const char* a, const char* l) {
     matset(a, &A);
     int n = A.rows;
     if (n > matsize) return error(RC_MATSIZE);
-    return rcguard([&] {
+    return rcguard([&]() -> int {
         std::vector<double> v = matdense(&A), d(static_cast<size_t>(n));
         int rc = eigenrs_ld(n, v.data(), n, d.data());
-        if (rc == 909) return rc;
-        if (rc) return 9802;
+        if (rc == RC_NOMEM) return rc;
+        if (rc) return RC_MATROUTINE;
         if (int r = store(a, v, n, n)) return r;
         if (int r = store(l, d, 1, n)) return r;
         return stopflag;

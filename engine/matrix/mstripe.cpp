@@ -155,7 +155,7 @@ enum pstate { START, S1, S2, S3, S4, S6, S7, S8 };
 
 static int badtext(int quiet) { return quiet ? 198 : error(RC_SYNTAX); }
 
-static int badname(const std::string& text, int quiet) { return quiet ? 198 : error2(1, text.c_str()); }
+static int badname(const std::string& text, int quiet) { return quiet ? 198 : error2(NAME_INVALID, text.c_str()); }
 
 int parse_mstripe(const char* text, mstripedf* e, int quiet, int bare_is_eq) {
     std::memset(e, 0, sizeof *e);
@@ -275,7 +275,7 @@ int parse_mstripe(const char* text, mstripedf* e, int quiet, int bare_is_eq) {
             rc = rcpnormalize(&r, optext.c_str());
         }
         // Quietly the operator parser answers 1; an operator too long for its field is 198 too.
-        if (rc) return (quiet || rc == 1000) ? 198 : rc;
+        if (rc) return (quiet || rc == RC_SYSLIMIT) ? 198 : rc;
         if (!(bare_is_eq && !haveeq)) {
             const char* sp = rcpstr(&r, 0);
             // The operator field holds 19 characters; a longer spelling is refused.
@@ -446,7 +446,7 @@ int idx_first_mstripe(const mstripedf* s, int count, const char* text, int mode,
             *index = hit;
             return 0;
         }
-        if (hits > 1) return quiet ? 111 : error2(4, text);
+        if (hits > 1) return quiet ? 111 : error2(NAME_AMBIGUOUS, text);
         return quiet ? 111 : gnrnotfound(text);
     }
     for (int i = 0; i < count; i++)
@@ -669,7 +669,7 @@ int matrownames_u(std::span<char> out, int cols, int mode) {
             name = token;
             if (name.size() > 32) name.resize(32);
             if (std::strcmp(gettok(prsestd), ")") != 0) {
-                c_outlev = 3;
+                c_outlev = LEV_ERROR;
                 spout21("too few ')'\n");
                 return RC_UNBALANCED;
             }
@@ -715,7 +715,7 @@ int matrownames_u(std::span<char> out, int cols, int mode) {
     }
     if (!s) return 0;
     int rc = string_from_mstripe(s, count, mode, 0, quoted, static_cast<int>(out.size()), dst);
-    if (rc == 1000) return error(RC_SYSLIMIT);
+    if (rc == RC_SYSLIMIT) return error(RC_SYSLIMIT);
     return rc;
 }
 

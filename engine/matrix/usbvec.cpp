@@ -272,7 +272,7 @@ int get_rec(const void* payload, usbreal* r, usbstr* s, size_t nr, size_t ns, Ma
 // Makes an object of kind 5 with the header's level; null with *rc 950.
 char* newobj(const char* name, const usbreal& r, i32 length, u64 size, int* rc) {
     char* p = static_cast<char*>(dmadd2(name, DM_ESTRESULT, length, toi32(r[2]), size));
-    if (!p) *rc = 950;
+    if (!p) *rc = RC_STOREMEM;
     return p;
 }
 

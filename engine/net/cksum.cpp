@@ -132,13 +132,13 @@ int verifycksum(const char* remote, const char* local, int loud) {
     cksumdf read{}, computed{};
     switch (readcksumoffile(sumfile.c_str(), &read)) {
     case 1: return 0;
-    case 2: return loud ? fierr(692, sumfile.c_str()) : 692;
+    case 2: return loud ? fierr(RC_READERR, sumfile.c_str()) : 692;
     case 3: return loud ? error(RC_CHECKSUMFILE) : 616;
     default: break;
     }
     if (calccksumoflocalfile(local, &computed) || comparecksum(computed, read)) {
         if (loud) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("file transmission error (checksums do not match)\n");
         }
         return RC_CHECKSUMS;

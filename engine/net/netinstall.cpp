@@ -85,7 +85,7 @@ void reportproblem(const std::string& target, int replace, bool first) {
     if (replace) {
         spouthi(2, target.c_str());
     } else {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21(target.c_str());
     }
     spoutkdm("\n");
@@ -117,7 +117,7 @@ int verifywriteability(const pkgdescdf& pkg, const std::string& adod, const std:
             const std::string sub = pathjoin(adod.c_str(), pathgetadosubdir(pkg.files[k].c_str()).c_str());
             kv_mkdir(sys(sub).c_str(), 1);
             if (!insidetree(adod, sub)) {
-                keep<u8> lev(c_outlev, 3);
+                keep<u8> lev(c_outlev, LEV_ERROR);
                 spout21(("folder " + sub + " leads out of " + adod + "\n").c_str());
                 return RC_FILEOPEN;
             }
@@ -154,7 +154,7 @@ int loadcomponents(pkgdescdf& pkg) {
     // name must be a file name, before anything is fetched.
     for (int i = 0; i < pkg.nfiles(); i++) {
         if (pathclimbs(sourceof(pkg, i))) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21(("file " + sourceof(pkg, i) + " leads out of " + pkg.site + "\n").c_str());
             return error(RC_PKGINVALID);
         }
@@ -232,7 +232,7 @@ int verifynewcomponents(pkgdescdf& pkg, const std::string& adod, const std::stri
     if (!conflict) return 0;
     spoutkdm("\n");
     if (replace) return 0;
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21("no files installed or copied\n");
     return RC_FILEEXISTS;
 }

@@ -171,7 +171,7 @@ int listpkg(const pkgdescdf& pkg, int flags) {
         }
         return stopflag ? 1 : 0;
     }
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spoutdiv(h);
     headline();
     spoutdiv(h);

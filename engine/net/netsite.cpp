@@ -39,7 +39,7 @@ static const resetter reset_here({fromdir, fromdirverified, adodir, user_set_ado
 namespace {
 
 void errout(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -132,7 +132,7 @@ int pkgword(std::string& site, std::string& name) {
     }
     suffixfilename(name, ".pkg");
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     if (!path) {
         char from[500] = "";
         findargasis("from", 2, from, sizeof from);

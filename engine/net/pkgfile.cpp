@@ -56,7 +56,7 @@ int filesuffixtype(const char* name) { return pathkorvisuffix(name) ? 1 : 0; }
 namespace {
 
 void errout(const std::string& text, bool zazi = false) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     if (zazi)
         spoutkdm(text.c_str());
     else

@@ -17,7 +17,7 @@ void* LoadLibrary(const char* path) {
     void* h = ::dlopen(path, RTLD_LAZY | RTLD_LOCAL);
     if (!h) {
         const char* why = ::dlerror();
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21(why ? why : "");
         newline();
     }

@@ -26,7 +26,7 @@ namespace dorir {
 namespace {
 
 void errout(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -252,12 +252,12 @@ int lockdir(const char* dir, int create) {
                "past -- erase the file " + lock + "\n");
         return RC_LOCKED;
     }
-    if (fd < 0) return fierr(603, lock.c_str());
+    if (fd < 0) return fierr(RC_FILEOPEN, lock.c_str());
     bool ok = ::write(fd, "locked", 6) == 6;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(sys.c_str());
-        return fierr(699, lock.c_str());
+        return fierr(RC_DISKFULL, lock.c_str());
     }
     return 0;
 }

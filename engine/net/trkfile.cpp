@@ -36,7 +36,7 @@ static const resetter reset_here({});
 namespace {
 
 void errout(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -100,7 +100,7 @@ int getcuruid(int* uid, const char* dir) {
 
 int createtrkfile(const char* path, int uid) {
     stsiodf s;
-    if (stsio_open(s, path, 2, 1)) return fierr(603, path);
+    if (stsio_open(s, path, 2, 1)) return fierr(RC_FILEOPEN, path);
     static const char* const lines[] = {"*! version 1.0.0", "* Do not erase or edit this file",
                                         "* It is used by Dorir to track the ado and help", "* files you have installed.",
                                         ""};
@@ -155,7 +155,7 @@ int addtotrkcopy(const char* trk, const char* next, int* uid) {
     kv_close(in);
     if (kv_close(out) != 0) {
         erase(next);
-        return fierr(699, next);
+        return fierr(RC_DISKFULL, next);
     }
     return 0;
 }
@@ -170,7 +170,7 @@ int addtotrk_prepare(const char* dir, pkgdescdf& pkg) {
     const bool had = ::lstat(sys(trk).c_str(), &st) == 0;
     if (had && !S_ISREG(st.st_mode)) {
         errout("tracking file " + trk + " is not a regular file\n");
-        return fierr(603, trk.c_str());
+        return fierr(RC_FILEOPEN, trk.c_str());
     }
     int uid = 1;
     if (had) {
@@ -183,12 +183,12 @@ int addtotrk_prepare(const char* dir, pkgdescdf& pkg) {
         stsiodf s;
         if (stsio_open(s, next.c_str(), 3, 0)) {
             erase(next);
-            return fierr(603, trk.c_str());
+            return fierr(RC_FILEOPEN, trk.c_str());
         }
         writepkgdesc(s, pkg, 1);
         if (stsio_close(s)) {
             erase(next);
-            return fierr(603, next.c_str());
+            return fierr(RC_FILEOPEN, next.c_str());
         }
     }
     return 0;
@@ -253,12 +253,12 @@ int rmcomponents(pkgdescdf& pkg, const char* dir) {
         stsiodf out, in;
         if (stsio_open(out, next.c_str(), 3, 0)) {
             erase(next);
-            return fierr(603, next.c_str());
+            return fierr(RC_FILEOPEN, next.c_str());
         }
         if (open_trkfile(in, dir)) {
             stsio_close(out);
             erase(next);
-            return fierr(603, trk.c_str());
+            return fierr(RC_FILEOPEN, trk.c_str());
         }
         pkgdescdf p;
         for (int n = 1;; n++) {
@@ -274,7 +274,7 @@ int rmcomponents(pkgdescdf& pkg, const char* dir) {
         stsio_close(in);
         if (stsio_close(out)) {
             erase(next);
-            return fierr(603, next.c_str());
+            return fierr(RC_FILEOPEN, next.c_str());
         }
     }
     erase(backup);

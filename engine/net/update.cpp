@@ -31,7 +31,7 @@ updstatedf state;
 const resetter reset_here({state});
 
 void errline(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -145,7 +145,7 @@ int setfrom(const std::string& given, bool quiet, bool override) {
     }
     const bool web = pathisurl(source.c_str());
     if (!quiet) {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spout21((std::string(web ? "(contacting " : "(examining ") + source + ")\n").c_str());
         spoutflush();
     }

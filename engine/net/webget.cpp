@@ -156,7 +156,7 @@ namespace {
 
 void trace(const char* text) {
     if (!dorir_debug) return;
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text);
 }
 
@@ -574,9 +574,9 @@ int rcofwc(int err, const char* name, int quiet) {
         if (c.err == err) rc = c.rc;
     if (err == 404 && usehttpproxy) rc = 661;
     if (quiet) return rc;
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     if (err == 9) {
-        fierr(699, nullptr);
+        fierr(RC_DISKFULL, nullptr);
     } else if (err == 404) {
         fierr(rc, name);
     } else if (err == 8) {

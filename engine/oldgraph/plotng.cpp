@@ -46,8 +46,6 @@ void goset(griddf& grid, int row, int col, int ny, int k, bool encode) {
     else if (g >= 'A' && g <= 'Y') g = static_cast<char>(g + 1);
 }
 
-constexpr u8 LEV_RESULT = 0, LEV_TEXT = 1;
-
 std::string g8(double v) { return sreforms("%8.0g", v); }
 
 void lev(u8 level, const std::string& text) {

@@ -75,7 +75,7 @@ int keyoption(twowaydf* c, int k) {
     keydf& e = c->keys[k];
     e = {1, 255, 1, "X", ""};
     bool seen[4] = {};
-    auto bad = [&]() { return errret(("error in option " + name + "()\n").c_str(), 198); };
+    auto bad = [&]() { return errret(("error in option " + name + "()\n").c_str(), RC_SYNTAX); };
     for (const char* p = buf; *p;) {
         if (*p == ' ') {
             p++;

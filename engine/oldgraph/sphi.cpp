@@ -75,13 +75,13 @@ int sphiprse(histdf* c) {
         double v[3];
         const int k = findoptv("normal", 4, v, 3, 0);
         if (lastio) {
-            if (k != 2 || !(v[1] > 0)) return errret("invalid normal\n", 198);
+            if (k != 2 || !(v[1] > 0)) return errret("invalid normal\n", RC_SYNTAX);
             c->normal = 2;
             c->mean = v[0];
             c->sd = v[1];
             if (c->logscale) {
                 const double lm = zmap(1, v[0]);
-                if (lm >= misval) return errret("invalid normal\n", 198);
+                if (lm >= misval) return errret("invalid normal\n", RC_SYNTAX);
                 c->sd = v[1] / v[0];
                 c->mean = lm;
             }

@@ -51,7 +51,7 @@ namespace {
 int xysize(const char* name, double* v) {
     double x;
     if (findoptv(name, 4, &x, 1, 0) != 1) return 0;
-    if (!(x >= .5 && x <= 20)) return errret((std::string(name) + "() must be between .5 and 20.0\n").c_str(), 198);
+    if (!(x >= .5 && x <= 20)) return errret((std::string(name) + "() must be between .5 and 20.0\n").c_str(), RC_SYNTAX);
     *v = x;
     return 0;
 }
@@ -355,13 +355,13 @@ int spsaveclose(bool saving, int rc) {
     // The drawing ends its writing (a drawing that never opened wrote nothing).
     gdlstat = 0;
     FMark = 0;
-    if (!rc && gdl_bf_failed()) rc = fierr(699, GPHname);
+    if (!rc && gdl_bf_failed()) rc = fierr(RC_DISKFULL, GPHname);
     if (rc) {
         kv_discard(&savingfile);
         return rc;
     }
     savingfile.quiet = true;
-    return kv_commit(&savingfile) ? fierr(699, GPHname) : 0;
+    return kv_commit(&savingfile) ? fierr(RC_DISKFULL, GPHname) : 0;
 }
 
 int spgroups(cmdline* line, int bv, int max, bool totals, spgroupsdf* g) {

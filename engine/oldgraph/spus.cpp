@@ -30,7 +30,7 @@ int spus() {
         n++;
     }
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = splot_getxysize(&graph_xsize, &graph_ysize)) return rc;
     sptitlesdf t;
     if (int rc = scpttl(&t)) return rc;

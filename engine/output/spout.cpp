@@ -74,7 +74,7 @@ int spoututil(const char* text, int how) {
 void spout_setcoloroflev() {
     if (!shown() || !kdm_cur) return;
     static const int colour[] = {1, 2, 2, 4, 5};
-    if (c_outlev <= 4) kdmcolorset(kdm_cur, colour[c_outlev]);
+    if (c_outlev <= LEV_INPUT) kdmcolorset(kdm_cur, colour[c_outlev]);
 }
 
 void spoutsetkdmlweak() {
@@ -90,7 +90,7 @@ int spoutkdm(const char* text) { return spoututil(text, 1); }
 int spoutnokdm(const char* text) { return spoututil(text, 2); }
 
 int spouterr(const char* text) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spoutsetkdmlweak();
     return spout21(text);
 }
@@ -165,7 +165,7 @@ int spout20(const char* text) {
 
 int spoutfordo(const char* text) {
     if (!shown() || !kdm_cur) return 0;
-    keep outlev(c_outlev, 4);
+    keep outlev(c_outlev, LEV_INPUT);
     kdm_cur->linesince = 0;
     int r = spout21(text);
     kdm_cur->linesince = 0;
@@ -189,7 +189,7 @@ static void drawstatus(const char* text) {
 // optionally ending the line, and brings the screen up to date.
 static void entertain_out(const char* text, bool endline) {
     if (!entertaining()) return;
-    keep outlev(c_outlev, 1);
+    keep outlev(c_outlev, LEV_TEXT);
     if (text) spout21(text);
     if (endline) newline();
     spoutflush();

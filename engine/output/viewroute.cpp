@@ -36,7 +36,7 @@ int asopen_u(wininfodf* win, int width) {
     kdm_cur = kdm;
     kdmset_maxwidth(kdm, width);
     s_outlev = 0;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     setbreak(0);
     altstopflag = 0;
     stopflag = 0;

@@ -181,11 +181,11 @@ int fv_getbasecat(fvfactorinfodf* info, int varnum) {
         info->basepref = 3;
     } else {
         const char* set = lbllist[varnum - 1];
-        if (!set[0]) return errret(("variable " + std::string(varlist[varnum - 1]) + " does not have a value label\n").c_str(), 111);
+        if (!set[0]) return errret(("variable " + std::string(varlist[varnum - 1]) + " does not have a value label\n").c_str(), RC_NOTFOUND);
         void* vl = vlfind(set);
-        if (!vl) return errret((t + " not found\n").c_str(), 111);
+        if (!vl) return errret((t + " not found\n").c_str(), RC_NOTFOUND);
         double x = vlsearch(vl, t.c_str());
-        if (x >= misval) return errret(("\"" + t + "\" not found in value label " + set + "\n").c_str(), 111);
+        if (x >= misval) return errret(("\"" + t + "\" not found in value label " + set + "\n").c_str(), RC_NOTFOUND);
         info->basepref = 2;
         info->baseval = static_cast<i32>(x);
     }
@@ -228,7 +228,7 @@ static int getitem(itemdf* it) {
 static int addmember(fvtocdf* toc, fvtermdf* inter, itemdf* it) {
     auto* info = static_cast<fvintinfodf*>(inter->info);
     int& n = it->cont ? info->nvars : info->nfactors;
-    if (n >= FV_MAXMEMBERS) return errret("too many terms in interaction\n", 103);
+    if (n >= FV_MAXMEMBERS) return errret("too many terms in interaction\n", RC_TOOMANYVARS);
     fvtermdf* t = nullptr;
     int rc = it->cont ? fv_save_var(&t, toc, it->varnum, it->name, 0) : fv_save_factor(&t, toc, &it->term, &it->info, 0);
     if (rc) return rc;
@@ -332,7 +332,7 @@ int fvlist() {
     if (!rc) {
         toc->state = 2;
         blist[0] = lnvar;
-        if (vable == 1 && toc->nterms == 0) rc = required("varlist");
+        if (vable == ABLE_REQUIRED && toc->nterms == 0) rc = required("varlist");
     }
     if (!rc && toc->nterms) vrange = 1;
     if (!rc && recipeheap_next) rc = rcpxeqinit();

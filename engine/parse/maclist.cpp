@@ -239,7 +239,7 @@ int orfcn(std::span<char> dst, const std::string& aname, const xmacdf& b) {
         }
         if (addtores(&r, b.el[static_cast<size_t>(i)], b.quote[static_cast<size_t>(i)]) < 0) {
             copyz(dst, "");
-            keep outlev(c_outlev, 3);
+            keep outlev(c_outlev, LEV_ERROR);
             spout21("extended macro function list:  resulting macro too long\n");
             return RC_TOOMANYMACROS;
         }

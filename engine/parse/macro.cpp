@@ -636,7 +636,7 @@ int macexp() {
         }
         int r = xpand(p);
         if (r == 920) {
-            rc = 920;
+            rc = RC_TOOMANYMACROS;
             break;
         }
         if (skip_len) {
@@ -655,9 +655,9 @@ int macexp() {
 
 void extended_xpand(const char* text, std::span<char> dst) {
     wprogtype = 0;
-    vable = ifable = oable = 0;
-    opable = byable = wable = uable = wgtable = 3;
-    parinfo.tsok = 3;
+    vable = ifable = oable = ABLE_OPTIONAL;
+    opable = byable = wable = uable = wgtable = ABLE_NOTALLOWED;
+    parinfo.tsok = ABLE_NOTALLOWED;
     allowskip = 0;
     lvxtra = 0;
     v_or_o_req = 0;

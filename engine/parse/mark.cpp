@@ -19,10 +19,10 @@ namespace dorir {
 
 int getbyinfo(int* var, int* group) {
     const char* name = macptr("__byindex");
-    if (!name) return errret("local macro `_byindex' not found\n", 111);
+    if (!name) return errret("local macro `_byindex' not found\n", RC_NOTFOUND);
     int v = sysfindvar(name);
-    if (!v) return errret("variable `byvar' not found\n", 111);
-    if (typlist[v - 1] != ST_LONG) return errret("variable `byvar' does not contain a long\n", 197);
+    if (!v) return errret("variable `byvar' not found\n", RC_NOTFOUND);
+    if (typlist[v - 1] != ST_LONG) return errret("variable `byvar' does not contain a long\n", RC_BADSPEC);
     *var = v;
     *group = by_call();
     return 0;

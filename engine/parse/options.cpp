@@ -278,7 +278,7 @@ int chkopt() {
         msg += gettok(prseopt);
         msg += std::strcmp(gettok(prseopt), "(") == 0 ? "() " : " ";
         msg += (optavbl[i] & 2) ? "incorrectly specified\n" : "not allowed\n";
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21(msg.c_str());
         return RC_SYNTAX;
     }

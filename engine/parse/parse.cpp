@@ -84,7 +84,7 @@ int moveto_opt_arg_end() {
 }
 
 int proption() {
-    if (opable == 3) return notalow("options");
+    if (opable == ABLE_NOTALLOWED) return notalow("options");
     gettok(prseopt);
     for (;;) {
         if (!token[0] || std::strcmp(token, ",") == 0) return 0;
@@ -103,10 +103,10 @@ int proption() {
 int mkobsno() {
     const char* t = token;
     if ((t[0] == 'f' || t[0] == 'F') && !t[1]) return 1;
-    if ((t[0] == 'l' || t[0] == 'L') && !t[1]) return oable == 2 ? OBS_UNBOUNDED : nobs;
+    if ((t[0] == 'l' || t[0] == 'L') && !t[1]) return oable == OABLE_PASTEND ? OBS_UNBOUNDED : nobs;
     int n = 0;
     if (cnvstoi(t, &n) == 0) {
-        if (n < 0 && oable != 2) n = nobs + 1 + n;
+        if (n < 0 && oable != OABLE_PASTEND) n = nobs + 1 + n;
         if (n > 0) return n;
     }
     spout21(("'" + std::string(t) + "' invalid obs no\n").c_str());
@@ -114,8 +114,8 @@ int mkobsno() {
 }
 
 int prin() {
-    if (oable == 3) return notalow("in range");
-    if (byvar || bydprogram) return errret("'in' may not be combined with 'by'\n", 190);
+    if (oable == ABLE_NOTALLOWED) return notalow("in range");
+    if (byvar || bydprogram) return errret("'in' may not be combined with 'by'\n", RC_NOTWITHBY);
     if (orange) return error(RC_SYNTAX);
     gettok(prsenum);
     int first = mkobsno();
@@ -128,7 +128,7 @@ int prin() {
     } else {
         ungettok();
     }
-    if (last < first || (oable != 2 && last > nobs)) return errret("Obs. nos. out of range\n", 198);
+    if (last < first || (oable != OABLE_PASTEND && last > nobs)) return errret("Obs. nos. out of range\n", RC_SYNTAX);
     nobs1 = first;
     nobs2 = last;
     orange = 1;
@@ -136,13 +136,13 @@ int prin() {
 }
 
 int prusing() {
-    if (uable == 3) return notalow("using");
+    if (uable == ABLE_NOTALLOWED) return notalow("using");
     if (gettokfn(filesp) == 0) return 0;
     bool quoted = token[0] == '"';
     filesp[0] = 0;
     if (!quoted && (!token[0] || std::strcmp(token, ")") == 0 || std::strcmp(token, ",") == 0)) {
         ungettok();
-        if (uable == 2 && (!token[0] || std::strcmp(token, ",") == 0)) {
+        if (uable == UABLE_NAMEOPTIONAL && (!token[0] || std::strcmp(token, ",") == 0)) {
             copyz(filesp, " ");
             return 0;
         }
@@ -163,7 +163,7 @@ int isweight(const char* word) {
 
 int setweightname(const char* word) {
     int code = isweight(word);
-    if (code < 0) return errret((std::string(word) + " unknown weight type\n").c_str(), 198);
+    if (code < 0) return errret((std::string(word) + " unknown weight type\n").c_str(), RC_SYNTAX);
     if (code && !(wgtallowt & code)) {
         const char* kind = code == 1 ? "aweight" : code == 2 ? "fweight" : code == 4 ? "pweight" : "iweight";
         return notalow(kind);
@@ -175,8 +175,8 @@ int setweightname(const char* word) {
 int prbexp() {
     gettok(prsestd);
     if (std::strcmp(token, "]") == 0) return 0;
-    if (wgtable == 3) return notalow("weights");
-    if (weclause) return errret("too many weights\n", 198);
+    if (wgtable == ABLE_NOTALLOWED) return notalow("weights");
+    if (weclause) return errret("too many weights\n", RC_SYNTAX);
     if (int rc = setweightname(std::string(token).c_str())) return rc;
     if (gtokis('=') == 198) return RC_SYNTAX;
     if (int rc = exprhooks.compile(exprhooks.wepgm, 0, 1, 0)) return rc;
@@ -187,7 +187,7 @@ int prbexp() {
 
 // One "if" clause. A second one ends the parse under lvxtra (stopatsecond), else it is 198.
 static int prif(bool stopatsecond) {
-    if (ifable == 3) return notalow("if");
+    if (ifable == ABLE_NOTALLOWED) return notalow("if");
     if (ifclause) {
         if (stopatsecond && lvxtra) return -1;
         return error(RC_SYNTAX);
@@ -195,8 +195,8 @@ static int prif(bool stopatsecond) {
     int rc;
     {
         keep visible(i_nvar);
-        if (oable == 2) i_nvar = nvar;
-        rc = exprhooks.compile(exprhooks.ifpgm, 0, 0, ifable == 4);
+        if (oable == OABLE_PASTEND) i_nvar = nvar;
+        rc = exprhooks.compile(exprhooks.ifpgm, 0, 0, ifable == IFABLE_UNCOMPILED);
     }
     if (rc) return rc;
     ifclause = 1;
@@ -205,9 +205,9 @@ static int prif(bool stopatsecond) {
 
 // "=" exp: an old-style weight where weights are allowed, else the =exp clause.
 static int preqexp() {
-    if (wable == 3 && wgtable == 3) return notalow("=exp");
+    if (wable == ABLE_NOTALLOWED && wgtable == ABLE_NOTALLOWED) return notalow("=exp");
     if (weclause) return error(RC_SYNTAX);
-    if (wgtable != 3) {
+    if (wgtable != ABLE_NOTALLOWED) {
         wgttype = origwgttype = 0;
         wgtold = 1;
         wprogtype = 0;
@@ -255,10 +255,10 @@ static int leftover() {
 
 int parse1() {
     wgtold = wgttype = origwgttype = 0;
-    keep lev(c_outlev, 3);  // messages at the error level; the caller's level back on every exit
-    if (ifable == 2) ifable = 0;
+    keep lev(c_outlev, LEV_ERROR);  // messages at the error level; the caller's level back on every exit
+    if (ifable == IFABLE_ASOPTIONAL) ifable = ABLE_OPTIONAL;
     if (byvar) {
-        if (byable == 3) return error(RC_NOTWITHBY);
+        if (byable == ABLE_NOTALLOWED) return error(RC_NOTWITHBY);
         orange = 1;
     } else {
         nobs1 = nobss1 = 1;
@@ -269,20 +269,20 @@ int parse1() {
     ifclause = weclause = vrange = 0;
     filesp[0] = 0;
     noptn = 0;
-    if (oable == 2) nobs2 = nobss2 = OBS_UNBOUNDED;
+    if (oable == OABLE_PASTEND) nobs2 = nobss2 = OBS_UNBOUNDED;
     if (int rc = ssvlist()) return rc;
     if (int rc = clauses(false)) return rc;
-    if (oable == 2) oable = 0;
-    if (uable == 2) uable = 1;
-    if (oable == 1 && !orange) return required("in range");
+    if (oable == OABLE_PASTEND) oable = ABLE_OPTIONAL;
+    if (uable == UABLE_NAMEOPTIONAL) uable = ABLE_REQUIRED;
+    if (oable == ABLE_REQUIRED && !orange) return required("in range");
     if (v_or_o_req == 1 && !orange && !vrange && !ifclause) return required("varlist or in range");
-    if (uable == 1 && !filesp[0]) return required("using");
-    if (wable == 1 && !weclause) return required("=exp");
+    if (uable == ABLE_REQUIRED && !filesp[0]) return required("using");
+    if (wable == ABLE_REQUIRED && !weclause) return required("=exp");
     if (int rc = leftover()) return rc;
     if (wgtold) {
         if (vernum >= 300) return error(RC_SYNTAX);
         if (!runprog) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21("(please avoid =exp old-style weight syntax)\n");
         }
     }
@@ -373,7 +373,7 @@ int proption(const parsespec& spec) {
 }
 
 int parse_ifinopts() {
-    keep lev(c_outlev, 3);  // messages at the error level; the caller's level back on every exit
+    keep lev(c_outlev, LEV_ERROR);  // messages at the error level; the caller's level back on every exit
     exprhooks.clear(exprhooks.ifpgm);
     exprhooks.clear(exprhooks.wepgm);
     nobs1 = nobss1 = 1;
@@ -397,7 +397,7 @@ void wgtdflt(int code) {
     wgttype = origwgttype = static_cast<u8>(code);
     if (runprog && !sysflag) return;
     const char* word = code == 1 ? "analytic" : code == 2 ? "frequency" : code == 8 ? "importance" : "sampling";
-    keep lev(c_outlev, 1);
+    keep lev(c_outlev, LEV_TEXT);
     spout21((std::string("(") + word + " weights assumed)\n").c_str());
 }
 
@@ -430,7 +430,7 @@ int chkdvlist(int kind, int allowempty, int keeppos, const char* what) {
             int rc = chkname(t, 1);
             if (rc) return rc;
             if (!dmfind(t, kind, nullptr)) {
-                keep outlev(c_outlev, 3);
+                keep outlev(c_outlev, LEV_ERROR);
                 spout21((std::string(what) + " " + t + " not found\n").c_str());
                 return RC_NOTFOUND;
             }

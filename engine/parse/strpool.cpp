@@ -43,7 +43,7 @@ void freechar(char* mark) {
 }
 
 char* allocchar_error() {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21("unexpectedly out of memory\n");
     return nullptr;
 }

@@ -125,7 +125,7 @@ static anythingdf anything;
 static const resetter reset_here({issyntaxcmd, anything});
 
 static void lev3text(const std::string& text) {
-    keep outlev(c_outlev, 3);
+    keep outlev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
 }
 
@@ -432,7 +432,7 @@ static int getmac(const char* name, clausedf* c) {
         } else if (w == "min" || w == "max") {
             int n;
             if (tok() != "(" || cnvstoi(tok().c_str(), &n) || tok() != ")") {
-                rc = 197;
+                rc = RC_BADSPEC;
                 break;
             }
             (w == "min" ? c->min : c->max) = n;
@@ -459,12 +459,12 @@ static int getmac(const char* name, clausedf* c) {
                     hit = true;
                 }
             if (!hit) {
-                rc = 197;
+                rc = RC_BADSPEC;
                 break;
             }
         }
     }
-    if (c->max < c->min) rc = 197;
+    if (c->max < c->min) rc = RC_BADSPEC;
     return rc;
 }
 
@@ -815,7 +815,7 @@ static int optvarlist(const uopdf& o, const char* text, std::string* out, const 
         lev3text("in option " + label + "\n");
     } else if (*gettok(prsestd)) {
         lev3text(label + " does not contain a valid " + (o.maxcount == 1 ? "varname" : "varlist") + "\n");
-        rc = 198;
+        rc = RC_SYNTAX;
     } else if (lnvar < o.ival || lnvar > o.maxcount) {
         lev3text(std::string(o.name) + "():  ");
         rc = error(lnvar < o.ival ? 102 : 103);
@@ -1002,9 +1002,9 @@ static int stdfmt_u(uoplistdf* list) {
 
     if (cv.ts) {
         sretval_clear();
-        parinfo.tsok = 0;
+        parinfo.tsok = ABLE_OPTIONAL;
     } else {
-        parinfo.tsok = 3;
+        parinfo.tsok = ABLE_NOTALLOWED;
     }
     vable = cv.presence;
     vexists = cv.existing;
@@ -1014,7 +1014,7 @@ static int stdfmt_u(uoplistdf* list) {
     wgtallowt = cw.wgtallowed;
     ifable = ci.presence == 1 ? 0 : ci.presence;
     wable = ce.presence;
-    opable = list->n ? 0 : 3;
+    opable = list->n ? ABLE_OPTIONAL : ABLE_NOTALLOWED;
     resettok(&pos);
     // An in range is refused only while the arguments of a program run by the by prefix are
     // parsed, not in every command such a program runs.
@@ -1026,7 +1026,7 @@ static int stdfmt_u(uoplistdf* list) {
     if (!vrange && (cv.presence == 3 || cv.nonedefault)) lnvar = 0;
     if (lnvar < cv.min) return error(RC_TOOFEWVARS);
     if (lnvar > cv.max) return error(RC_TOOMANYVARS);
-    if (ci.presence == 1 && !ifclause) return errret("if exp required\n", 100);
+    if (ci.presence == 1 && !ifclause) return errret("if exp required\n", RC_REQUIRED);
 
     if (cv.presence != 3 && lnvar >= 1) {
         std::string text;

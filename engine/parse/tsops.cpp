@@ -176,7 +176,7 @@ int rcpattach(const rcpdf* r, int i) {
             return 0;
         }
     if (recipeheap_next == RCP_HEAP) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21("too many time-series operators\n");
         return RC_SYSLIMIT;
     }
@@ -204,7 +204,7 @@ int set_rcp_delta() {
     rcp_delta = 1;
     if (!buf[0]) return 0;
     double d;
-    if (cnvstoz(trimblnk(buf), &d, 0) || !(d > 0)) return errret("characteristic _dta[_TSdelta] invalid\n", 459);
+    if (cnvstoz(trimblnk(buf), &d, 0) || !(d > 0)) return errret("characteristic _dta[_TSdelta] invalid\n", RC_DATANOTTRUE);
     rcp_delta = d;
     return 0;
 }
@@ -216,7 +216,7 @@ int rcpxeqinit() {
     charloadshort("_dta", "_TStvar", tvar, sizeof tvar);
     charloadshort("_dta", "_TSpanel", ivar, sizeof ivar);
     if (int rc = set_rcp_delta()) return rc;
-    if (!tvar[0]) return errret("time variable not set\n", 111);
+    if (!tvar[0]) return errret("time variable not set\n", RC_NOTFOUND);
     int t = dorir_findvar(tvar, 1, !dorir_varabbrev);
     if (t < 0) return -t;
     int i = 0;
@@ -413,7 +413,7 @@ int revarfind(const char* opname) {
 }
 
 int tsstringvar(int var) {
-    return errret((std::string(varlist[var - 1]) + ":  may not use time-series operators on string variables\n").c_str(), 109);
+    return errret((std::string(varlist[var - 1]) + ":  may not use time-series operators on string variables\n").c_str(), RC_TYPEMISMATCH);
 }
 
 const char* tsabvar(const char* name, int w) {

@@ -51,7 +51,7 @@ static const resetter reset_here({deftype, dorir_varabbrev, nblist, blist, vrang
 
 bool isesample(int v) { return std::strcmp(varlist[v - 1], esamplename) == 0; }
 
-int vlistinvalid() { return errret("invalid varlist\n", 198); }
+int vlistinvalid() { return errret("invalid varlist\n", RC_SYNTAX); }
 
 int ambiguous(const char* name) {
     spout21((std::string(name) + " ambiguous abbreviation\n").c_str());
@@ -71,7 +71,7 @@ int vartypeerr(const std::string& label, int v, int want) {
     std::string text = label.empty() ? "" : label + ":  ";
     text += var_name(v);
     text += want == 1 ? ":  string variable not allowed\n" : ":  numeric variable not allowed\n";
-    return errret(text.c_str(), 109);
+    return errret(text.c_str(), RC_TYPEMISMATCH);
 }
 
 int numvarlist() {
@@ -134,14 +134,14 @@ static std::vector<int> matching(const std::string& pattern) {
 static int patternelem(const std::string& tok, const sinkdf& s) {
     bool tilde = tok.find('~') != std::string::npos;
     bool wild = tok.find_first_of("*?") != std::string::npos;
-    if (tilde && wild) return errret((tok + ":  may not combine ~ and *-or-? notation\n").c_str(), 198);
+    if (tilde && wild) return errret((tok + ":  may not combine ~ and *-or-? notation\n").c_str(), RC_SYNTAX);
     std::string pat = tok;
     for (char& c : pat)
         if (c == '~') c = '*';
     std::vector<int> m = matching(pat);
-    if (m.empty()) return errret(("variable " + tok + " not found\n").c_str(), 111);
+    if (m.empty()) return errret(("variable " + tok + " not found\n").c_str(), RC_NOTFOUND);
     if (tilde && m.size() > 1) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         int rc = ambiguous(tok.c_str());
         return rc;
     }
@@ -182,7 +182,7 @@ int vlrangeend(int first, const char* breakset, int* last) {
     std::string endname(token, strnlen(token, 32));
     int v = dorir_findvar(endname.c_str(), 1, !dorir_varabbrev);
     if (v < 0) return -v;
-    if (v < first) return errret("Variables out of order\n", 111);
+    if (v < first) return errret("Variables out of order\n", RC_NOTFOUND);
     *last = v;
     return 0;
 }
@@ -254,7 +254,7 @@ int initextractrecipe(operelemdf* rec, const char* start, const char* split) {
     std::memcpy(rec->after, after.c_str(), after.size() + 1);
     int n = sinumlist(list.c_str(), rec->numbers, 1, 100, NL_LOWER | NL_UPPER, -2147483000, 2147483000, nullptr);
     if (n < 0) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         spout21(op.c_str());
         newline();
         spout21("numlist in operator invalid\n");
@@ -300,7 +300,7 @@ int extractvariable(int* var, std::span<char> innerop, const char* split, const 
 }
 
 int operelement_each(operattachfn attach, void* ctx) {
-    if (parinfo.tsok == 3) return error(RC_TSOP_NOTALLOWED);
+    if (parinfo.tsok == ABLE_NOTALLOWED) return error(RC_TSOP_NOTALLOWED);
     const char* start = lwheretok();
     if (!start) return vlistinvalid();
     const char *split, *vb, *ve, *end;
@@ -481,16 +481,16 @@ int ssvlist() {
     bool existing = vexists != 0;
     gettok(existing ? prsestd2 : prsestd);
     if (iskeyorb(token)) {
-        if (existing && vable != 3)
+        if (existing && vable != ABLE_NOTALLOWED)
             defaultlist();
         else
             lnvar = 0;
         blist[0] = lnvar;
-        if (vable == 1) return required("varlist");
+        if (vable == ABLE_REQUIRED) return required("varlist");
         ungettok();
         return 0;
     }
-    if (vable == 3) {
+    if (vable == ABLE_NOTALLOWED) {
         lnvar = 0;
         return notalow("varlist");
     }
@@ -517,7 +517,7 @@ int varlistoption(int* dst, int* count, int max, const char* close) {
         gettok(prsestd2);
         if (!token[0]) return 0;
         if (close && std::strcmp(token, close) == 0) return 0;
-        if (iskeyorb(token)) return errret((std::string(token) + " is invalid variable name\n").c_str(), 198);
+        if (iskeyorb(token)) return errret((std::string(token) + " is invalid variable name\n").c_str(), RC_SYNTAX);
         if (cvtype(token) || std::strcmp(token, "_skip") == 0) return notalow(token);
         if (std::strchr(token + 1, '.')) return error(RC_TSOP_NOTALLOWED);
         if (int rc = varlistoption1(dst, count, max)) return rc;
@@ -529,10 +529,10 @@ int parse_varnames(const char* text, int newlist, std::string* out) {
     tokguard saved;
     resetparse();
     vexists = newlist ? 0 : 1;
-    vable = 1;
-    ifable = 3;
-    oable = 3;
-    parinfo.tsok = 0;
+    vable = ABLE_REQUIRED;
+    ifable = ABLE_NOTALLOWED;
+    oable = ABLE_NOTALLOWED;
+    parinfo.tsok = ABLE_OPTIONAL;
     settok(text);
     int rc = parse();
     for (int i = 0; rc == 0 && i < lnvar; i++) {
@@ -553,7 +553,7 @@ int genfindvar(const char* name) {
     std::vector<int> m = matching(pat);
     if (m.empty()) return -varnotfound(name);
     if (m.size() > 1) {
-        keep outlev(c_outlev, 3);
+        keep outlev(c_outlev, LEV_ERROR);
         ambiguous(name);
         return -111;
     }

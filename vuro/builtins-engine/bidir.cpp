@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/rc.h"
 #include "engine/base/reset.h"
 #include "engine/expr/matchfcn.h"
 #include "engine/files/kvcopy.h"
@@ -108,7 +109,7 @@ void bichdir(int nargs, int) {
     const mmatdf* a = bi_arg(nargs, 0);
     if (!dirarg(a)) return;
     const std::string d = trimmed(bi_ctext(a), true);
-    int rc = 170;
+    int rc = RC_CHDIR;
     if (d.size() <= DIR_MAX_TEXT && m_chdir(d.c_str()) == 0) {
         rc = 0;
         if (bi_break()) return;
@@ -127,7 +128,7 @@ void bi_mkdir(int nargs, int) {
     const mmatdf* a = bi_arg(nargs, 0);
     if (!dirarg(a)) return;
     const std::string d = trimmed(bi_ctext(a), true);
-    int rc = 693;
+    int rc = RC_WRITEERR;
     if (d.size() <= DIR_MAX_TEXT && kv_mkdir(prochome(d).c_str(), pub ? 1 : 0) == 0) {
         rc = 0;
         if (bi_break()) return;
@@ -140,7 +141,7 @@ void bi_rmdir(int nargs, int) {
     const mmatdf* a = bi_arg(nargs, 0);
     if (!dirarg(a)) return;
     std::string d = bi_ctext(a);
-    int rc = 693;
+    int rc = RC_WRITEERR;
     if (d.size() <= DIR_MAX_TEXT) {
         m_fnamefix(d, nullptr);
         if (!d.empty() && kv_rmdir(d.c_str()) == 0) {

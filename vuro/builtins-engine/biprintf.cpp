@@ -181,7 +181,7 @@ void printout(int nargs, const char* id) {
 void biprintf(int nargs, int) { printout(nargs, "printf()"); }
 
 void bierrprintf(int nargs, int) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout_setcoloroflev();
     printout(nargs, "errprintf()");
 }

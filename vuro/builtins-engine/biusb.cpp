@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/rc.h"
 #include "engine/base/reset.h"
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
@@ -74,9 +75,9 @@ void biputusb(int nargs, int) {
     const usbstr s = strvec(bi_arg(nargs, 2));
     int rc;
     if (r.size() <= 3)
-        rc = 459;
+        rc = RC_DATANOTTRUE;
     else if (dmfind0(name.c_str(), DM_ESTRESULT))
-        rc = 110;
+        rc = RC_DEFINED;
     else {
         const double k = r[2];
         rc = k >= 1 && k < 18 ? putkind(static_cast<int>(k), name.c_str(), r, s) : 459;
@@ -91,7 +92,7 @@ void bigetusb(int nargs, int) {
     const void* p = dmfind0(name.c_str(), DM_ESTRESULT);
     usbreal r;
     usbstr s;
-    int rc = 111;
+    int rc = RC_NOTFOUND;
     if (p) {
         const int level = dmheader(const_cast<void*>(p))->level;
         if (level == USB_ANOVA)
@@ -102,7 +103,7 @@ void bigetusb(int nargs, int) {
             if (level == USB_MATRIX) dynmattype = DM_ESTRESULT;
             rc = usb_get(level, name.c_str(), p, &r, &s);
         } else
-            rc = 459;
+            rc = RC_DATANOTTRUE;
     }
     if ((rc == 0 || rc == 1) && !putout(nargs, r, s)) return;
     bi_closedbl(nargs, rc);
@@ -115,11 +116,11 @@ void biputstripe(int nargs, int) {
     const usbreal r = realvec(bi_arg(nargs, 1));
     int rc;
     if (r.size() <= 3)
-        rc = 459;
+        rc = RC_DATANOTTRUE;
     else if (dmfind0(name.c_str(), DM_ECOLNAMES))
-        rc = 110;
+        rc = RC_DEFINED;
     else if (r[2] < 15 || r[2] >= 16)
-        rc = 459;
+        rc = RC_DATANOTTRUE;
     else
         rc = usb_put(USB_MSTRIPE, name.c_str(), r, strvec(bi_arg(nargs, 2)));
     bi_closedbl(nargs, rc);
@@ -132,7 +133,7 @@ void bigetstripe(int nargs, int) {
     const void* p = dmfind0(name.c_str(), DM_ECOLNAMES);
     usbreal r;
     usbstr s;
-    int rc = 111;
+    int rc = RC_NOTFOUND;
     if (p) rc = dmheader(const_cast<void*>(p))->level == USB_MSTRIPE ? usb_get(USB_MSTRIPE, name.c_str(), p, &r, &s) : 459;
     if ((rc == 0 || rc == 1) && !putout(nargs, r, s)) return;
     bi_closedbl(nargs, rc);
@@ -152,11 +153,11 @@ void biputematrix(int nargs, int) {
     const usbreal r = realvec(bi_arg(nargs, 1));
     int rc;
     if (r.size() <= 3)
-        rc = 459;
+        rc = RC_DATANOTTRUE;
     else if (!ematrixname(name, &inner) || dmfind0(inner.c_str(), DM_EMATRIX))
-        rc = 110;
+        rc = RC_DEFINED;
     else if (r[2] < 1 || r[2] >= 2)
-        rc = 459;
+        rc = RC_DATANOTTRUE;
     else {
         dynmattype = DM_EMATRIX;
         rc = usb_put(USB_MATRIX, inner.c_str(), r, strvec(bi_arg(nargs, 2)));
@@ -171,10 +172,10 @@ void bigetematrix(int nargs, int) {
     const void* p = ematrixname(name, &inner) ? dmfind0(inner.c_str(), DM_EMATRIX) : nullptr;
     usbreal r;
     usbstr s;
-    int rc = 111;
+    int rc = RC_NOTFOUND;
     if (p) {
         if (dmheader(const_cast<void*>(p))->level != USB_MATRIX) {
-            rc = 459;
+            rc = RC_DATANOTTRUE;
         } else {
             dynmattype = DM_EMATRIX;
             rc = usb_get(USB_MATRIX, inner.c_str(), p, &r, &s);

@@ -448,7 +448,7 @@ static mfcndf* m_mkfcn(int privok, const char* name, int nwords, int eltype, int
     const bool priv = privok && sys_pgmclass[0] && std::strcmp(name, name_istmt(istmt)) != 0;
     mfcndf* f = vo_allocfcn(priv ? sys_pgmclass : name, static_cast<u64>(nwords) * 4);
     if (!f) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         std::string msg = std::string("cannot create ") + (priv ? std::string(sys_pgmclass) + "." : "") + name +
                           "():  insufficient memory\n";
         spout21(msg.c_str());
@@ -481,7 +481,7 @@ static bool initpgm(ccworkdf* w) {
     try {
         w->code.assign(static_cast<size_t>(m_maxpgmsize), 0);
     } catch (const std::bad_alloc&) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("insufficient memory\n");
         return false;
     }
@@ -511,7 +511,7 @@ int cc_compile() {
     try {
         work = std::make_unique<ccworkdf>();
     } catch (const std::bad_alloc&) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("insufficient memory\n");
         return 1;
     }
@@ -531,7 +531,7 @@ int cc_compile() {
             cc_istmt();
             if (m_pollbreak()) breakout();
         }
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         if (m_pollbreak()) breakout();
         vuro_state = -1;
         return cc_stofunc();

@@ -48,7 +48,7 @@ int nxtopadr(int p) {
     const int q = unxtopadr(p);
     if (q > 1 && q < nwords() && code()[q] >= 1 && code()[q] <= 154) return q;
     if (q < nwords()) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         char b[80];
         std::snprintf(b, sizeof b, "nxtopadr failed at li=%d i=%d\n", p, q);
         spout21(b);
@@ -147,7 +147,7 @@ bool rule3(int p) {
     for (int count = 0;; count++) {
         if (count > 10000) {
             {
-                keep lev(c_outlev, u8{3});
+                keep lev(c_outlev, u8{LEV_ERROR});
                 spout21("optimizer:  too many recursive goto's\n");
             }
             cc_error("            (program probably contains endless loop)");
@@ -254,7 +254,7 @@ bool rule8(int p) {
         if (k >= t && e < 0 && isend(k)) e = k;
     }
     if (e < 0) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("optimize:  unterminated block not optimized\n");
         return false;
     }

@@ -463,7 +463,7 @@ void cc_function() {
 // ---- checks and notes after a function -------------------------------------------------------------
 
 static void note(const std::string& text) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(("note: " + text + "\n").c_str());
 }
 
@@ -474,7 +474,7 @@ void function_warning_messages() {
         vsymdf& s = sym(i);
         if (s.declared || s.cls == SY_FCN) continue;
         if (m_strict) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21((std::string("variable ") + s.name + " undeclared\n").c_str());
             undeclared = true;
         } else if (s.storage == SC_EXTERNAL) {

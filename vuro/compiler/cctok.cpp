@@ -121,11 +121,11 @@ bool m_isvalidname(const char* text) {
 
 // ---- errors ---------------------------------------------------------------------------------
 
-void cc_abort() { throwrc(3000); }
+void cc_abort() { throwrc(RC_VURO_COMPILE); }
 
 void cc_error(const char* message) {
     {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(message);
         newline();
     }
@@ -142,7 +142,7 @@ void cc_errorf(const char* fmt, ...) {
 }
 
 void cc_errkdm(const char* text) {
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout_setcoloroflev();
     spoutkdm(text);
 }
@@ -160,7 +160,7 @@ void mexit(int code) {
         if (code == 612) {
             errsay(RC_UNEXPECTEDEOF);
         } else {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("unexpected end of line\n");
         }
     }

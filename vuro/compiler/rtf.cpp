@@ -42,7 +42,7 @@ struct rtfdf {
 std::unique_ptr<rtfdf> rtf_idx[RTF_SLOTS];
 
 void errout(const std::string& text) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(text.c_str());
 }
 

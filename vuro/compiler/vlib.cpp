@@ -21,7 +21,7 @@
 namespace dorir {
 
 static void errout(const std::string& text) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(text.c_str());
 }
 
@@ -151,7 +151,7 @@ int vlib_init(vlibidxdf* idx, const char* name, int flags, bool search, std::str
     if (flags & VLIB_RDWR) {
         fd = kv_mustreopen(path.c_str(), KV_WRITE);
         if (fd < 0) {
-            if (!quiet) fierr(603, path.c_str());
+            if (!quiet) fierr(RC_FILEOPEN, path.c_str());
             return -603;
         }
     } else {

@@ -234,7 +234,7 @@ void explainwhy(const searchdf& s, const char* name) {
     t += "() in " + s.oodpath + ",\ncompiled by Dorir " + ver + ",\nis too ";
     t += s.oodstatus == S_TOOOLD ? "old" : "new";
     t += " to be run by this version of Dorir\nand so was ignored)\n{p_end}\n";
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout_setcoloroflev();
     spoutkdm(t.c_str());
 }

@@ -146,7 +146,7 @@ void intr_reset() { stopflag = altstopflag = 0; }
 void breakout() {
     if (vuro_state != 2) return;
     {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("--Break--\n");
     }
     cc_abort();
@@ -524,7 +524,7 @@ mfcndf* find_istmt() {
 }
 
 int ixeq_u(mfcndf* f) {
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout_setcoloroflev();
     m_xrc_first = m_xrc = 0;
     m_rt.line = 0;
@@ -547,13 +547,13 @@ int ixeq_u(mfcndf* f) {
         m_freeunlinkedmats();
         rc = std::abs(m_xrc_first);
     }
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     return rc;
 }
 
 int ixeq() {
     if (!vuro_system_stak) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("insufficient memory for vuro system stack\n");
         return 9801;
     }

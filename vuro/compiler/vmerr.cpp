@@ -136,7 +136,7 @@ static void levelname(char* out, size_t size) {
 void m_xeqerr(const char* message, int withcode) {
     char name[48];
     levelname(name, sizeof name);
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     char line[600];
     if (m_xeqerrid) {
         if (withcode)

@@ -183,7 +183,7 @@ void m_makeinvisible(mmatdf* m) {
     } else if (vo_ismat(m)) {
         m->name[0] = 0;
     } else {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         textout.text("object not function or matrix\n");
     }
 }

@@ -493,7 +493,7 @@ int vo_dbug() {
         std::snprintf(b, sizeof b, "m_albytes = %d verified\n", static_cast<int>(m_albytes));
         textout.text(b);
     } else {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         std::snprintf(b, sizeof b, "m_albytes = %d  actual = %d; reset\n", static_cast<int>(m_albytes),
                       static_cast<int>(sum));
         textout.text(b);

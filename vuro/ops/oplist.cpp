@@ -313,13 +313,13 @@ void list_matrix(const mmatdf* m) {
 void oplist2() {
     const mmatdf* m = *m_stak;
     if (!vo_ismat(m)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21((std::string(viname(m->name)) + " is not a matrix\n").c_str());
         m_xrc = MX_BREAK;
         return;
     }
     if (m->rows == 0 || m->cols == 0) return;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (s_outlev >= 2) return;
     if (m->rows == 1 && m->cols == 1)
         list_scalar(m);

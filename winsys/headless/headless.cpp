@@ -31,7 +31,7 @@ void install_headless() {
     static HeadlessApp the_app;
     set_app(&the_app);
     the_app.print = [](const std::string& line) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(line.c_str());
         newline();
     };

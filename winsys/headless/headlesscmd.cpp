@@ -142,7 +142,7 @@ int headless_command(int* rc) {
             return 1;
         }
     if (headless_words && headless_words(w, rc)) return 1;
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21(w[0] ? "_headless: unknown word " : "_headless: word required");
     if (w[0]) spout21(w);
     newline();

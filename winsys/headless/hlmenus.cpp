@@ -56,12 +56,12 @@ int headless_popup_word() {
     size_t b = title.find_first_not_of(' '), e = title.find_last_not_of(' ');
     title = b == std::string::npos ? "" : title.substr(b, e - b + 1);
     if (title.size() >= 2 && title.front() == '"' && title.back() == '"') title = title.substr(1, title.size() - 2);
-    if (title.empty()) return errret("_headless: popup TITLE\n", 198);
-    if (!open_menu) return errret("_headless: no menu is open\n", 198);
+    if (title.empty()) return errret("_headless: popup TITLE\n", RC_SYNTAX);
+    if (!open_menu) return errret("_headless: no menu is open\n", RC_SYNTAX);
     MenuSpec m = std::move(*open_menu);
     open_menu.reset();
     const MenuItemSpec* s = find(m.items, title);
-    if (!s) return errret(("_headless: no item " + title + "\n").c_str(), 198);
+    if (!s) return errret(("_headless: no item " + title + "\n").c_str(), RC_SYNTAX);
     if (!s->enabled) {
         say("menu: " + title + " is disabled");
         return 0;

@@ -40,7 +40,7 @@ static int cls_method(bool withsingle) {
 
 int clusterus() {
     cmdline line;
-    if (int rc = parse(parsespec{.opable = 0}, &line)) return rc;
+    if (int rc = parse(parsespec{.opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (int rc = pollbreak()) return rc;
     int measure = 0;
@@ -63,27 +63,27 @@ int clusterus() {
         if (obs == 0 || gen.empty()) return error(RC_SYNTAX);
         const int propvars = findopt("propvars", 5, 0), propcompares = findopt("propcompares", 5, 0);
         if ((rc = chkopt())) return rc;
-        if (obs < 1 || obs > nobs) return errret("compare() must be an observation number from 1 to _N\n", 198);
+        if (obs < 1 || obs > nobs) return errret("compare() must be an observation number from 1 to _N\n", RC_SYNTAX);
         if ((rc = addvar(gen.c_str(), ST_DOUBLE))) return rc;
         const int v = nvar;
         if ((rc = compmeas(line, v, obs, measure, propcompares, propvars, arg))) return rc;
         i_nvar = v;
         bumpupdata();
     } else {
-        return errret("missing a valid cluster method option\n", 198);
+        return errret("missing a valid cluster method option\n", RC_SYNTAX);
     }
     return rc ? rc : stopflag;
 }
 
 int clustermatus() {
     cmdline line;
-    if (int rc = parse(parsespec{.vable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse(parsespec{.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = pollbreak()) return rc;
     std::string mat;
     cls_nameopt("dmatrix", 4, &mat);
     if (mat.empty()) return error(RC_SYNTAX);
     const int method = cls_method(true);
-    if (!method) return errret("missing a valid clustermat method option\n", 198);
+    if (!method) return errret("missing a valid clustermat method option\n", RC_SYNTAX);
     if (int rc = linkclus(line, 0, method, mat.c_str(), 0)) return rc;
     return stopflag;
 }

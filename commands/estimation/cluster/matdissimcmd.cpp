@@ -70,7 +70,7 @@ int matdissim() {
     cmdline line;
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
-        if (int rc = parse(parsespec{.vable = 0, .opable = 0}, &line)) return rc;
+        if (int rc = parse(parsespec{.vable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL}, &line)) return rc;
     }
     dynmattype = DM_MATRIX;
     const int vars = findopt("variables", 3, 0) == 1;
@@ -89,14 +89,14 @@ int matdissim() {
     if (s2d) transform = s2d;
     u8 isdissim = 1;
     if (int rc = prsedist(&d.code, &d.param, 0, d.obsmode ? &line : nullptr, &isdissim)) return rc;
-    if (allbinary && d.code == MS_GOWER) return errret("allbinary not allowed with Gower\n", 198);
-    if (d.prop && d.code == MS_GOWER) return errret("proportions not allowed with Gower\n", 198);
+    if (allbinary && d.code == MS_GOWER) return errret("allbinary not allowed with Gower\n", RC_SYNTAX);
+    if (d.prop && d.code == MS_GOWER) return errret("proportions not allowed with Gower\n", RC_SYNTAX);
     if (isdissim) transform = 0;
     if (int rc = chkopt()) return rc;
     if (namevar) {
         const int t = typlist[namevar - 1];
-        if (!is_strtype(t)) return errret("only string variables allowed in name()\n", 459);
-        if (t > 32) return errret("strings too long in name() variable\n", 459);
+        if (!is_strtype(t)) return errret("only string variables allowed in name()\n", RC_DATANOTTRUE);
+        if (t > 32) return errret("strings too long in name() variable\n", RC_DATANOTTRUE);
     }
     std::vector<int> list(varlist_vr, varlist_vr + lnvar);
     const bool gower = d.code == MS_GOWER;
@@ -133,8 +133,8 @@ int matdissim() {
         for (int j : sample) {
             for (int v : list) {
                 const double x = dorir_data(v, j);
-                if (d.prop && !(x >= 0 && x <= 1)) return errret("values must be between 0 and 1 inclusive\n", 459);
-                if (allbinary && x != 0 && x != 1) return errret("values must be 0 or 1\n", 459);
+                if (d.prop && !(x >= 0 && x <= 1)) return errret("values must be between 0 and 1 inclusive\n", RC_DATANOTTRUE);
+                if (allbinary && x != 0 && x != 1) return errret("values must be 0 or 1\n", RC_DATANOTTRUE);
             }
             if (int rc = pollbreak()) return rc;
         }

@@ -79,9 +79,9 @@ static int conlist() {
     for (int n : list) {
         const char* text = constrtext(n);
         if (!text) continue;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutf("%6d:  ", n);
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(text);
         newline();
         if (int rc = pollbreak()) return rc;
@@ -93,7 +93,7 @@ static int confree() {
     killus();
     for (int n = maxconstrdef; n >= 1; n--)
         if (!constrtext(n)) return retval_set_local("free", std::to_string(n).c_str());
-    return errret("no free constraints\n", 1000);
+    return errret("no free constraints\n", RC_SYSLIMIT);
 }
 
 static int conget() {

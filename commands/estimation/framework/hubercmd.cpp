@@ -111,7 +111,7 @@ static int huberdisplay(const char* eform, int gvar) {
     s_pa* st = find_spa(&k);
     if (!st) return error(RC_NOESTIMATES);
     if (gvar) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("Grouping variable: ");
         spout21(var_name(gvar));
         newline();
@@ -137,7 +137,7 @@ static int huberoutwrk() {
     if (lastest_op || !stp || (lastest != 1 && lastest != 12) || stp->depops[0]) return error(RC_NOESTIMATES);
     s_pa st = *stp;
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (int rc = findlevel(1)) return rc;
     char eform[64] = "";

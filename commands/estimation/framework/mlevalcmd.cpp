@@ -40,8 +40,8 @@ static int readname(std::string* out) {
 static int mleval_scalar(const std::string& name, const matdf& b, int e, int first, int offset, int exposure) {
     const std::string eq = std::to_string(e);
     const char* ip = macptr(("ML_ip" + eq).c_str());
-    if (!ip || ip[0] != '1') return errret(("mleval, scalar: eq(" + eq + ") not constant\n").c_str(), 198);
-    if (offset || exposure) return errret(("mleval, scalar: eq(" + eq + ") may not have offset\n").c_str(), 198);
+    if (!ip || ip[0] != '1') return errret(("mleval, scalar: eq(" + eq + ") not constant\n").c_str(), RC_SYNTAX);
+    if (offset || exposure) return errret(("mleval, scalar: eq(" + eq + ") may not have offset\n").c_str(), RC_SYNTAX);
     double x = matel(&b, 0, first);
     return sclrsv(name.c_str(), &x);
 }
@@ -52,7 +52,7 @@ int mleval() {
     if (int rc = gtokis('=')) return rc;
     if (int rc = readname(&vec)) return rc;
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     double eqv = 1;
     findoptv("equation", 2, &eqv, 1, 0);
     const int e = static_cast<int>(std::lround(eqv));
@@ -62,7 +62,7 @@ int mleval() {
 
     keep<int> kind(dynmattype, DM_MATRIX);
     matdf b{};
-    if (!matset(vec.c_str(), &b)) return errret(("vector " + vec + " not found\n").c_str(), 111);
+    if (!matset(vec.c_str(), &b)) return errret(("vector " + vec + " not found\n").c_str(), RC_NOTFOUND);
     int first = 0, end = 0, offset = 0, exposure = 0;
     if (int rc = getcols(e, b.cols, &first, &end)) return rc;
     if (int rc = findoffsets(e, &offset, &exposure)) return rc;

@@ -232,7 +232,7 @@ int mlsum() {
     mlcalldf c;
     if (int rc = readname(&c.sname)) return rc;
     wprogtype = EXP_NUMERIC;
-    if (int rc = parse({.vable = 3, .oable = 3, .wgtable = 3, .opable = 0, .wable = 1}, &c.line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_REQUIRED}, &c.line)) return rc;
     const bool weighted = findopt("weight", 3, 1) != 0;
     if (int rc = chkopt()) return rc;
     if (int rc = findsample(&c.samp)) return rc;
@@ -243,7 +243,7 @@ int mlsum() {
         if (c.line.ifgiven && macptr("ML_wtyp")) {
             for (int j = 1; j <= nobs; j++)
                 if (bdata(c.samp, j) != 0 && !selobs(j))
-                    return errret("mlsum must be over entire estimation sample when weights\nare specified\n", 499);
+                    return errret("mlsum must be over entire estimation sample when weights\nare specified\n", RC_CMDLIMIT);
         }
         useif = false;
     } else {
@@ -283,7 +283,7 @@ static int sumsetup(mlcalldf* c, int most) {
     if (int rc = readname(&c->sname)) return rc;
     if (int rc = readname(&c->mname)) return rc;
     wprogtype = EXP_NUMERIC;
-    if (int rc = parse({.vable = 3, .oable = 3, .wgtable = 3, .opable = 0, .wable = 1}, &c->line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_REQUIRED}, &c->line)) return rc;
     readeqs(most, c);
     if (int rc = chkopt()) return rc;
     return readmodel(c);
@@ -421,7 +421,7 @@ static int bysum(mlcalldf* c, const byvarsdf& v) {
 static int bysetup(mlcalldf* c, int withlist) {
     if (int rc = readname(&c->sname)) return rc;
     if (int rc = readname(&c->mname)) return rc;
-    return parse({.vable = withlist ? 1 : 3, .oable = 3, .wgtable = 3, .opable = 0, .wable = 3, .tsok = 3}, &c->line);
+    return parse({.vable = withlist ? ABLE_REQUIRED : ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .wable = ABLE_NOTALLOWED, .tsok = ABLE_NOTALLOWED}, &c->line);
 }
 
 // The variable of option name(varname), or 0 when the option is absent.
@@ -441,12 +441,12 @@ static int mlmatbysum_u() {
     v.c = optvar("c", 1);
     readeqs(2, &c);
     if (int rc = chkopt()) return rc;
-    if (!v.by) return errret("_mlmatbysum: option -by()- required\n", 198);
-    if (v.c && c.e1 == c.e2) return errret("_mlmatbysum: option c() not allowed when equation numbers equal\n", 198);
+    if (!v.by) return errret("_mlmatbysum: option -by()- required\n", RC_SYNTAX);
+    if (v.c && c.e1 == c.e2) return errret("_mlmatbysum: option c() not allowed when equation numbers equal\n", RC_SYNTAX);
     // Every sum needs its variable: refuse a call without one before reading anything.
-    if (!v.a) return errret("_mlmatbysum: option -a()- required\n", 198);
-    if (!v.b) return errret("_mlmatbysum: option -b()- required\n", 198);
-    if (!v.c && c.e1 != c.e2) return errret("_mlmatbysum: option -c()- required\n", 198);
+    if (!v.a) return errret("_mlmatbysum: option -a()- required\n", RC_SYNTAX);
+    if (!v.b) return errret("_mlmatbysum: option -b()- required\n", RC_SYNTAX);
+    if (!v.c && c.e1 != c.e2) return errret("_mlmatbysum: option -c()- required\n", RC_SYNTAX);
     if (int rc = readmodel(&c)) return rc;
     return bysum(&c, v);
 }
@@ -468,15 +468,15 @@ static int mlmatbysum2_u() {
     v.by = optvar("by", 2);
     readeqs(2, &c);
     if (int rc = chkopt()) return rc;
-    if (!v.by) return errret("mlmatbysum: option -by()- required\n", 198);
-    if (is_strtype(typlist[v.by - 1])) return errret("mlmatbysum: string variable not allowed in -by()- option\n", 109);
+    if (!v.by) return errret("mlmatbysum: option -by()- required\n", RC_SYNTAX);
+    if (is_strtype(typlist[v.by - 1])) return errret("mlmatbysum: string variable not allowed in -by()- option\n", RC_TYPEMISMATCH);
     if (srtlist[0] != v.by) return errret("mlmatbysum: data not sorted\n", 5);
     if (nv > 3) return error(RC_TOOMANYVARS);
     if (nv < 2) return error(RC_TOOFEWVARS);
     if (c.e1 == c.e2 && nv == 3)
-        return errret("mlmatbysum: only two variables allowed when equation numbers are equal\n", 103);
+        return errret("mlmatbysum: only two variables allowed when equation numbers are equal\n", RC_TOOMANYVARS);
     if (c.e1 != c.e2 && nv == 2)
-        return errret("mlmatbysum: three variables required when equation numbers are not equal\n", 102);
+        return errret("mlmatbysum: three variables required when equation numbers are not equal\n", RC_TOOFEWVARS);
     if (int rc = readmodel(&c)) return rc;
     return bysum(&c, v);
 }

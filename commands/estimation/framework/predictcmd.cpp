@@ -176,7 +176,7 @@ static int manovaoptions(preddf* w) {
                     return 0;
                 }
         }
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21(("equation " + part + " not found\n").c_str());
         return RC_NOEQUATION;
     });
@@ -231,7 +231,7 @@ static int ldrules(preddf* w) {
         if (r[i].ops[0]) return 9777;
         int v = dorir_findvar(r[i].name, 0, 1);
         if (v <= 0) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21(("(note: assuming " + std::string(r[i].name) + " == " + strtrim(sreforms("%9.0g", r[i].value)) + ")\n").c_str());
             continue;
         }
@@ -766,7 +766,7 @@ static int predwrk(const cmdline& line) {
 int predict() {
     vexists = 0;
     cmdline line;
-    if (int rc = parse({.vable = 1, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int rc = predwrk(line);
     if (rc == 0) i_nvar = nvar;
     return rc;

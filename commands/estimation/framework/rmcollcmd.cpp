@@ -23,7 +23,7 @@ int rmcoll() {
     killus();
     macerase("S_1");
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     s_qdv rec{};
     rec.model = 1;

@@ -63,7 +63,7 @@ static int robgetname(robsvydf* r, const mstripedf* s) {
         copyz(first, eq);
     }
     if (pair != last) {
-        errret("number of scores must equal number of equations\n", 198);
+        errret("number of scores must equal number of equations\n", RC_SYNTAX);
         return error(RC_SYNTAX);
     }
     return 0;
@@ -74,7 +74,7 @@ static int var_from_post(robsvydf* r) {
     if (cls != 6 && cls != 7) return error(RC_NOESTIMATES);
     int n = 0;
     const mstripedf* s = find_mstripe("colnames", DM_ECOLNAMES, &n);
-    if (!s) return 9000;
+    if (!s) return RC_NOESTNAMES;
     r->k = n;
     if (n > matsize) return error(RC_MATSIZE);
     return robgetname(r, s);
@@ -89,7 +89,7 @@ static int var_from_user(robsvydf* r) {
     if (!issymmatrix(r->vname.c_str(), DM_MATRIX)) return error(RC_NOTSYMMETRIC);
     int n = 0;
     const mstripedf* s = find_mstripe(r->vname.c_str(), DM_MATCOLS, &n);
-    if (!s) return 9000;
+    if (!s) return RC_NOESTNAMES;
     return robgetname(r, s);
 }
 
@@ -120,7 +120,7 @@ static int optvar(const char* name, int minabbrev, int* v) {
 static int robustus_u() {
     robsvydf r;
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (!vrange || line.nvars == 0) return error(RC_REQUIRED);
     if (line.nvars > 200) return error(RC_TOOMANYVARS);
@@ -140,7 +140,7 @@ static int robustus_u() {
     if (vsrs[0] && r.subpop) r.srssubpop = static_cast<u8>(findopt("srssubpop", 3, 0));
     r.fatal = static_cast<u8>(findopt("fatal", 5, 1));
     if (int rc = chkopt()) return rc;
-    if (r.minus < 0) return errret("minus() must be >= 0\n", 198);
+    if (r.minus < 0) return errret("minus() must be >= 0\n", RC_SYNTAX);
     if (vsrs[0])
         if (int rc = chkname(vsrs, 1)) return rc;
     wgtdflt(4);

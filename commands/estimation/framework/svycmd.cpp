@@ -83,7 +83,7 @@ static int svypost(const svydf* s) {
 static int svy_u() {
     svydf s;
     cmdline line;
-    if (int rc = parse({.vable = 1, .wgtable = 0, .opable = 0, .wgtallowt = 4 | 8}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 4 | 8}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     s.vars.assign(line.vars, line.vars + line.nvars);
     s.stratavar = svyoptvar("strata", 3);
@@ -92,7 +92,7 @@ static int svy_u() {
     s.byvar = svyoptvar("by", 2);
     s.novariance = static_cast<u8>(workopt("novariance", 5, 0) != 0);
     s.jknife = static_cast<u8>(workopt("jknife", 6, 0) != 0);
-    if (s.jknife && s.novariance) return errret("options jknife and novariance may not be combined\n", 198);
+    if (s.jknife && s.novariance) return errret("options jknife and novariance may not be combined\n", RC_SYNTAX);
     s.nby = findopta("nby", 3, 1);
     // type() holds at most 19 characters; a longer text is malformed and refused below.
     char types[20], bname[33], vname[33], vsrsname[33], obsname[33] = "", npopname[33] = "";
@@ -105,8 +105,8 @@ static int svy_u() {
         findargn("npop", 4, npopname, sizeof npopname, 1);
     }
     if (s.byvar && vsrsname[0]) s.srssubpop = static_cast<u8>(workopt("srssubpop", 3, 0) != 0);
-    if (s.jknife && s.srssubpop) return errret("options jknife and srssubpop may not be combined\n", 198);
-    if (s.jknife && s.nby > 1) return errret("only nby(1) is allowed with option jknife\n", 198);
+    if (s.jknife && s.srssubpop) return errret("options jknife and srssubpop may not be combined\n", RC_SYNTAX);
+    if (s.jknife && s.nby > 1) return errret("only nby(1) is allowed with option jknife\n", RC_SYNTAX);
     if (int rc = chkopt()) return rc;
     if ((!types[0] && nblist > 1) || (s.byvar && s.nby < 1) || (!s.byvar && s.nby != 1)) return error(RC_SYNTAX);
     for (char* name : {bname, vname, vsrsname, obsname, npopname}) {
@@ -123,7 +123,7 @@ static int svy_u() {
     s.meanlast = line.nvars - 1;
     if (types[0])
         if (int rc = svytypes(&s, types)) return rc;
-    if (s.jknife && s.meanfirst > s.meanlast) return errret("option jknife is allowed only with type(mean)\n", 198);
+    if (s.jknife && s.meanfirst > s.meanlast) return errret("option jknife is allowed only with type(mean)\n", RC_SYNTAX);
     killus();
     if (int rc = svy_estimate(&s)) return rc;
     if (int rc = svypost(&s)) return rc;

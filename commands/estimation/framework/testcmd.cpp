@@ -89,7 +89,7 @@ int test() {
     std::string hyp = comma == std::string::npos ? text : text.substr(0, comma);
     std::string opts = comma == std::string::npos ? "" : text.substr(comma);
     noptn = 0;
-    const parsespec spec{.opable = 0};
+    const parsespec spec{.opable = ABLE_OPTIONAL};
     settok(opts.data());
     if (!opts.empty()) {
         gettok(prseopt);

@@ -35,7 +35,7 @@
 namespace dorir {
 
 static int errmsg(const char* text, int rc) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text);
     return rc;
 }
@@ -157,7 +157,7 @@ static int anorp(anova_struct* m, anooptdf* o) {
 // The parser settings anova and manova share: varlists and by (replay only under by), options,
 // aweights and fweights for a new fit; then the line is parsed.
 int anoparseline(bool replay, cmdline* line) {
-    if (int rc = parse({.vable = 3, .wgtable = replay ? 0 : 1, .opable = 1, .byable = replay ? 3 : 1, .wgtallowt = 3},
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .wgtable = replay ? ABLE_OPTIONAL : ABLE_REQUIRED, .opable = ABLE_REQUIRED, .byable = replay ? ABLE_NOTALLOWED : ABLE_REQUIRED, .wgtallowt = 3},
                        line))
         return rc;
     if (byvar) resetopt();
@@ -240,7 +240,7 @@ static int anova_u(anova_struct* m, anooptdf* o) {
         esttxn post;  // a failure from here on leaves the previous results as they were
         std::vector<double> A;
         if (int rc = build(m, *o, &A)) {
-            if (rc == 2000 || rc == 2001) errsay(rc);
+            if (rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) errsay(rc);
             return ret2000(rc);
         }
         if (int rc = anoreg2(m->ymean, &A)) return rc;

@@ -163,7 +163,7 @@ static int corrwrk() {
     auto name = [&](int i) -> const mstripedf& { return c.names[static_cast<size_t>(i - f)]; };
     for (int c0 = f; c0 <= l; c0 += per) {
         int c1 = std::min(l + 1, c0 + per);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         dupblnk(13);
         spoutkdm("{c |}");
         if (eqs) {
@@ -205,10 +205,10 @@ static int corrwrk() {
         std::string preveq;
         for (int j = c0; j <= l; j++) {
             if (eqs && name(j).eqname != preveq) {
-                c_outlev = 0;
+                c_outlev = LEV_RESULT;
                 std::string a = abvar(name(j).eqname, 12);
                 spout21(a.c_str());
-                c_outlev = 1;
+                c_outlev = LEV_TEXT;
                 dupblnk(13 - static_cast<int>(a.size()));
                 spoutkdm("{c |}\n");
                 preveq = name(j).eqname;
@@ -217,7 +217,7 @@ static int corrwrk() {
                 divarstub(c.names.data(), j - f, n, 14);
             else
                 divarstub(nullptr, j - f, -1, 14);
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             for (int k = c0; k <= std::min(j, c1 - 1); k++) {
                 double v = at(c, j, k);
                 if (cov) {
@@ -268,7 +268,7 @@ static int corrwrk() {
 
 int correlat() {
     cmdline line;
-    if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &line)) return rc;
     if (byvar) resetopt();
     return corrwrk();
 }

@@ -42,7 +42,7 @@ struct manoptdf {
 };
 
 int errmsg(const char* text, int rc) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text);
     return rc;
 }
@@ -290,7 +290,7 @@ static int manova_u(manova_struct* m, manoptdf* o) {
     if (!replay) {
         esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = build(m, *o)) {
-            if (rc == 2000 || rc == 2001) errsay(rc);
+            if (rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) errsay(rc);
             return ret2000(rc);
         }
         for (auto [name, list] : {std::pair<const char*, const std::vector<i16>*>{"indepvars", &m->mdl.vars},

@@ -29,7 +29,7 @@
 namespace dorir {
 
 static int errmsg(const std::string& text, int rc) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
     return rc;
 }
@@ -122,7 +122,7 @@ static int transrows() {
 }
 
 static void legend() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     dupblnk(25);
     spout21("  e = exact, a = approximate, u = upper bound on F\n");
 }
@@ -150,7 +150,7 @@ static int mreftest(const manova_struct& m, const anotdf& tests, const anotdf& e
         int rc = jdo2(m, &r, "H", "E", DM_RMATRIX);
         if (rc || r.nuh <= 0 || r.nue <= q || r.neig <= 0 || r.prank <= 0) {
             if (q >= r.nue) {
-                keep<u8> lev(c_outlev, 3);
+                keep<u8> lev(c_outlev, LEV_ERROR);
                 spoutkdm("{p}\n");
                 spout21("insufficient denominator degrees of freedom\n");
                 spoutkdm("{p_end}\n");
@@ -200,7 +200,7 @@ static int manotest_u(manova_struct* m) {
         }
     }
     cmdline line;
-    if (int rc = parse({.opable = 1}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_REQUIRED}, &line)) return rc;
     char name[40] = "";
     findargn("ytransform", 3, name, 33, 1);
     if (lastio) {
@@ -251,7 +251,7 @@ static int manoxcon(manova_struct* m) {
     if (!dmfind0("manova", DM_ESTRESULT)) return error(RC_NOESTIMATES);
     if (!malloc_and_load_manova_struct(m)) return error(RC_NOMEM);
     cmdline line;
-    if (int rc = parse({.opable = 1}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_REQUIRED}, &line)) return rc;
     if (findopt("showorder", 7, 0)) {
         if (int rc = chkopt()) return rc;
         std::vector<std::string> vn;

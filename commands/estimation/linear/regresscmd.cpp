@@ -81,7 +81,7 @@ static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
 int regress() {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line, &fit)) return rc;
     regshowdf show;
     if (int rc = showopts(&show)) return rc;
     regoptdf opts;

@@ -83,7 +83,7 @@ static int read_varequal(int* var) {
 // the finders; in is refused.
 static int subclauses(byobsentrydf* e) {
     noptn = 0;
-    keep<u8> op(opable, 0);
+    keep<u8> op(opable, ABLE_OPTIONAL);
     gettok(prsestd);
     if (std::strcmp(token, "if") == 0) {
         e->cond = newpgm();
@@ -138,7 +138,7 @@ static int parse_score(byobsentrydf* e) {
     if (mv[0]) {
         if (M.rows * M.cols < s) return error(RC_CONFORM);
         if (M.rows * M.cols > s) {
-            keep<u8> lev(c_outlev, 1);
+            keep<u8> lev(c_outlev, LEV_TEXT);
             spout21("note:  missvec() vector has more column elements than those being scored");
         }
         e->hasmissvec = true;
@@ -172,7 +172,7 @@ static int parse_command(const std::string& text, std::vector<byobsentrydf>* lis
     else if (cmdcmp(token, "score", 1))
         rc = parse_score(&e);
     else
-        return errret("command not allowed in a byobs { ... } group\n", 198);
+        return errret("command not allowed in a byobs { ... } group\n", RC_SYNTAX);
     if (rc) return rc;
     list->push_back(std::move(e));
     *parsed = true;
@@ -225,7 +225,7 @@ static int read_to_brace(bool expand) {
 static int realbyobs() {
     gettok(prsestd);
     if (std::strcmp(token, "{") != 0) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("_byobs synax is:\n");
         spout21("byobs {\n");
         spout21("    byobs_subcommand ...\n");
@@ -250,7 +250,7 @@ static int realbyobs() {
         rc = parse_command(sub, &list, &parsed);
         if (rc) break;
         if (static_cast<int>(list.size()) > BYOBS_MAX) {
-            rc = errret("too many commands in a byobs {...} group\n", 198);
+            rc = errret("too many commands in a byobs {...} group\n", RC_SYNTAX);
             break;
         }
         if (reached) break;
@@ -263,7 +263,7 @@ static int realbyobs() {
     }
     if (rc) {
         // The rest of the group is passed over, so that the program goes on after it.
-        if (!reached && rc != 612) {
+        if (!reached && rc != RC_UNEXPECTEDEOF) {
             if (read_to_brace(true) == 612) errsay(RC_UNEXPECTEDEOF);
         }
         return rc;
@@ -275,7 +275,7 @@ static int realbyobs() {
     nobs2 = nobss2 = nobs;
     orange = 0;
     {
-        keep<u8> o(oable, 0);
+        keep<u8> o(oable, ABLE_OPTIONAL);
         for (;;) {
             gettok(prsestd);
             if (!token[0]) break;

@@ -62,7 +62,7 @@ static int poollf(s_qdv* q, double* b, double* f, double* g, double* H, int) {
 }
 
 static void insufficient() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spout21("insufficient observations\n");
 }
 
@@ -86,7 +86,7 @@ static int initbeta(clogdf* c, s_qdv* q, double* b, double* g, double* H) {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         matset("_b", &bh);
     }
-    if (!names || !bh.obj || bh.rows * bh.cols > matsize) return 9000;
+    if (!names || !bh.obj || bh.rows * bh.cols > matsize) return RC_NOESTNAMES;
     int j = 0;
     for (int i = 0; i < count && j < k; i++) {
         char nm[40];
@@ -181,7 +181,7 @@ static int poolout(int display, int orflag) {
 int pool() {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 10}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 10}, &line, &fit)) return rc;
     const int warn = findopt("warn", 4, 1);
     const int orflag = findopt("or", 2, 0);
     if (int rc = findlevel(1)) return rc;
@@ -276,7 +276,7 @@ static int clogsetwrk(clogoptdf* o, mlworkdf* w) {
 int clogit_lf() {
     addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.vable = 1, .wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 10}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 10}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     clogoptdf o;
     o.groupvar = findgroup();
@@ -320,7 +320,7 @@ int clogit_lf() {
         matdf bh{};
         if (int rc = ismatname(o.beta, &bh)) return fail(rc);
         if (bh.cols != k) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("dimension of beta incorrect\n");
             return fail(503);
         }

@@ -63,7 +63,7 @@ struct coxoutdf {
 }  // namespace
 
 static int errmsg(const std::string& text, int rc) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
     newline();
     return rc;
@@ -216,7 +216,7 @@ static int doestwrk(coxdf& c, s_qdv* q, mlworkdf& wk) {
     c.plainsums = 0;
     if (c.refine) {
         if (q->log) {
-            keep<u8> lev(c_outlev, 1);
+            keep<u8> lev(c_outlev, LEV_TEXT);
             spout21("Refining estimates:\n");
             spoutflush();
         }
@@ -412,7 +412,7 @@ static int cox2out(const coxoutdf& o) {
         else if (ties == "efron") title += " -- Efron method for ties";
         else if (ties == "partial") title += " -- exact partial likelihood";
         else if (ties == "marginal") title += " -- exact marginal likelihood";
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         newline();
         spout21(title.c_str());
         const std::string left = !tvid.empty() ? "tvid(" + tvid + ")" : "Entry time " + (t0.empty() ? std::string("0") : t0);
@@ -444,7 +444,7 @@ static int cox2out(const coxoutdf& o) {
         }
     }
     oo_close();
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (!strata.empty()) {
         dupblnk(64 - static_cast<int>(strata.size()));
         spout21(("Stratified by " + strata).c_str());
@@ -555,7 +555,7 @@ int cox2() {
     keep<coxdf*> cp(cox_p, &c);
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 15}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = 15}, &line, &fit)) return rc;
     coxoutdf o;
     o.hr = findopt("hr", 2, 0);
     o.coef = findopt("coef", 3, 1);

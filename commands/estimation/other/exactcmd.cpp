@@ -120,7 +120,7 @@ struct exstatedf {
 
 static int exAllocBlock(exstatedf* s, int r, int i) {
     if (s->mem < s->heap[0].bytes + s->heap[1].bytes) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdmf("{error}{p}exceeded memory limit of %7.1fM bytes; ", s->mem / 1048576.0);
         spoutkdm("use the {help exlogistic##memory:memory()} option to ");
         spoutkdm("increase the memory limit{p_end}\n");
@@ -240,7 +240,7 @@ static exnodedf* exUpdate(exstatedf* s, const double* stats, const double* grp, 
     if (exnodedf* f = exFind(s, root, stats, grp, &parent, key)) return f;
     if (s->rc) return nullptr;
     if (!parent) {
-        s->rc = 498;
+        s->rc = RC_CMDFAILED;
         return nullptr;
     }
     exnodedf* n = exNode(s, r, stats, grp, key);
@@ -453,7 +453,7 @@ static void exUpdateCond(exrundf* run, int k, double w) {
 }
 
 static int overflow459(const char* a, const char* b) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spoutkdm(a);
     spoutkdm(b);
     newline();
@@ -491,7 +491,7 @@ static int exTraverse(exrundf* run, exnodedf* node, int next, double w, double e
             } else {
                 const double lg = stlgma(y + 1.0);
                 if (lg > st.lnmx) {
-                    keep<u8> lev(c_outlev, 3);
+                    keep<u8> lev(c_outlev, LEV_ERROR);
                     spoutkdmf("{error}{p}total number of events (%12.8g) ", st.gsy);
                     spoutkdm("is too large for an exact Poisson model{p_end}\n");
                     return RC_DATANOTTRUE;
@@ -553,7 +553,7 @@ static int exTraverse(exrundf* run, exnodedf* node, int next, double w, double e
 }
 
 static int missing416(const char* a, const char* b = "") {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(a);
     spout21(b);
     newline();
@@ -634,7 +634,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
     }
     st.lnmx = std::log(max_stdouble);
     if (st.poisson && stlgma(maxev + 1) > st.lnmx) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdmf("{error}{p}total number of events, %12.8g, is ", maxev);
         spoutkdm("too large for an exact Poisson model{p_end}\n");
         return RC_DATANOTTRUE;
@@ -667,7 +667,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
     }
     gprev = misval;
     if (dolog) {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         if (!st.poisson) newline();
         spoutkdm("{text}Enumerating sample-space ");
         spoutkdm("combinations:\n");
@@ -718,15 +718,15 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
         st.collisions[next] = 0;
         int rc = exWalk(&st, cur, [&](exnodedf* n) { return exTraverse(run, n, next, w, e); });
         if (rc) {
-            if (rc == 909 || rc == -909) {
-                keep<u8> lev(c_outlev, 3);
+            if (rc == RC_NOMEM || rc == -909) {
+                keep<u8> lev(c_outlev, LEV_ERROR);
                 spoutf("out of memory on observation %d", k);
                 spoutf(", number of enumerations %d\n", st.nodecount[next]);
             }
             return rc;
         }
         if (dolog) {
-            keep<u8> lev(c_outlev, 1);
+            keep<u8> lev(c_outlev, LEV_TEXT);
             spoutkdmf("observation %d:{col 18}enumerations = %10d\n", k, st.nodecount[next]);
         }
     }
@@ -761,7 +761,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
         if (int rc = addvar(nm.c_str(), ST_DOUBLE)) return rc;
     if (m >= maxobs)
         if (repartobs(m - maxobs + 1)) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spoutkdm("{error}{p}current memory size can store a maximum ");
             spoutkdmf("of %d < %d enumerations; see ", maxobs - 1, m);
             spoutkdm("{help exlogistic##enumerations:exlogistic} ");
@@ -807,7 +807,7 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
 int _exact_msa() {
     killus();
     cmdline line;
-    if (int rc = parse({.vable = 1, .ifable = 3, .wgtable = 0, .opable = 0, .wgtallowt = 2}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 2}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     wgtdflt(2);
     line = current_cmdline();  // the weight kind as wgtdflt settled it
@@ -822,19 +822,19 @@ int _exact_msa() {
     st.ng = findopt("condcons", 8, 0) ? 1 : 0;
     char fname[40];
     findargn("f", 1, fname, 33, 1);
-    if (!fname[0]) return errret("f() required\n", 198);
+    if (!fname[0]) return errret("f() required\n", RC_SYNTAX);
     // The name is checked before the data are replaced: a valid new name that is none of the
     // independent variables.
     if (int rc = chkname(fname, 1)) return rc;
     for (int v : run.xv)
-        if (std::strcmp(var_name(v), fname) == 0) return errret((std::string(fname) + " already defined\n").c_str(), 110);
+        if (std::strcmp(var_name(v), fname) == 0) return errret((std::string(fname) + " already defined\n").c_str(), RC_DEFINED);
     st.eps = std::ldexp(1.0, -26);
     char ename[40];
     findargn("eps", 3, ename, 33, 1);
     if (ename[0]) {
         double v;
         if (int rc = sclrld(ename, &v, 1)) return rc;
-        if (!(v >= 0 && v < 1)) return errret("invalid epsilon\n", 198);
+        if (!(v >= 0 && v < 1)) return errret("invalid epsilon\n", RC_SYNTAX);
         st.eps = std::max(v, std::ldexp(1.0, -52));
     }
     st.expn = std::logb(st.eps);
@@ -847,13 +847,13 @@ int _exact_msa() {
     int hs = findopta("hashsize", 4, 0);
     if (hs != 0) {
         if (hs > 75 || hs < 0) hs = 76;
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spoutkdmf("{p 0 7 2}note: hash table is set to size %d{p_end}\n", exprimes[hs]);
     }
     const int bs = findopta("blocksize", 5, 0);
     if (bs >= 1024 && bs <= 32768) {
         st.blksz = bs;
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spoutkdmf("{p 0 7 2}note: memory block size %d{p_end}\n", bs);
     }
     double memv = 0;
@@ -898,21 +898,21 @@ int _exact_msa() {
     int rc = exInit(&st, hs != 0 ? hs : 1);
     if (!rc) rc = exact_u(&run, fname, dolog);
     if (rc == -909) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdm("{error}{p}exceeded exact logistic/Poisson ");
         spoutkdm("memory limits{p_end}\n");
         spoutkdm("{error}{p}the operating system refuses to ");
         spoutkdm("provide the requested memory{p_end}\n");
         return RC_NOMEM;
     }
-    if (rc == 909) {
-        keep<u8> lev(c_outlev, 3);
+    if (rc == RC_NOMEM) {
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spoutkdm("{error}{p}the operating system refuses to ");
         spoutkdm("provide the requested memory{p_end}\n");
         return RC_NOMEM;
     }
-    if (rc == 498) {
-        keep<u8> lev(c_outlev, 3);
+    if (rc == RC_CMDFAILED) {
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("computations aborted unexpectedly\n");
     }
     return rc;

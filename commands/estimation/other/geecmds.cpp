@@ -106,7 +106,7 @@ static int timepos(int tvar, int obs, int n) {
 
 int geeucorr() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (line.nvars < 2) return error(RC_TOOFEWVARS);
     if (line.nvars > 2) return error(RC_TOOMANYVARS);
@@ -174,7 +174,7 @@ int geeucorr() {
             pos.assign(static_cast<size_t>(m), 0);
             for (int k = 0; k < m; k++) {
                 const int p = timepos(tvar, first + k, n);
-                if (p < 0) return 9651;
+                if (p < 0) return RC_GEETIME;
                 pos[static_cast<size_t>(k)] = p;
                 z[static_cast<size_t>(p)] = r[static_cast<size_t>(k)];
                 for (int l = 0; l <= k; l++) cell(C, p, pos[static_cast<size_t>(l)]) += e;
@@ -208,7 +208,7 @@ static double clip(double x) { return x > 1 ? 1 : x < -1 ? -1 : x; }
 
 int geercorr() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     char cname[40], aname[40], rname[40];
     if (int rc = getnameopt("c", 1, cname)) return rc;
     if (int rc = getnameopt("a", 1, aname)) return rc;
@@ -276,7 +276,7 @@ struct geebetadf {
 }  // namespace
 
 static int diverging() {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21("estimates diverging\n");
     return RC_NOCONVERGE;
 }
@@ -426,7 +426,7 @@ static int getrinv(geebetadf* s, int first, int last) {
     int prev = -1;
     for (int j = 0; j < m; j++) {
         const int p = s->tvar ? timepos(s->tvar, first + j, n) : j;
-        if (p < 0 || p <= prev) return 9651;
+        if (p < 0 || p <= prev) return RC_GEETIME;
         prev = p;
         pat[static_cast<size_t>(p)] = 1;
         q.push_back(p);
@@ -601,7 +601,7 @@ static int geebeta_u(geebetadf* s) {
 
 int geebeta() {
     cmdline line;
-    if (int rc = parse({.oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     const int nvars = vrange ? line.nvars : 0;
     geebetadf s;

@@ -70,7 +70,7 @@ static int get_matrix(kmatdf* m) {
 }
 
 static int conform_fail(const char* text, const kmatdf* A, const kmatdf* B) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text);
     newline();
     if (A && A->rows == 1 && A->cols == 1)
@@ -97,7 +97,7 @@ static int conform_mult(const char* n1, const char* n2, int form, const kmatdf& 
 
 static int conform_add(int r1, int c1, int r2, int c2, const char* n1, const char* n2) {
     if (r1 == r2 && c1 == c2) return 0;
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spoutf("%s + %s\n", n1, n2);
     return RC_CONFORM;
 }
@@ -146,7 +146,7 @@ int kalman1() {
         if (int rc = get_matrix(&m)) return rc;
     kmatdf &F = M[0], &Q = M[2], &B = M[3], &H = M[4], &Xi = M[5], &R = M[7], &P = M[8];
     cmdline line;
-    if (int rc = parse_ifinopts({.vable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse_ifinopts({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const bool stateonly = findopt("stateonly", 1, 0);
     const bool p0 = findopt("p0", 1, 0);
     const int prime = findopta("primeiter", 5, 0);

@@ -117,7 +117,7 @@ static int muset1wrk(s_qdv* q, s_mu* m) {
         for (int i = 0; i < J && found < 0; i++)
             if (m->val[i] == m->base) found = i;
         if (found < 0) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("basecategory not found\n");
             return RC_NOTFOUND;
         }
@@ -281,7 +281,7 @@ static int muout(int rrr) {
         if (int rc = oo_ccoef2(rrr, 0, e, 0, K, 0, 1)) return rc;
     }
     oo_close();
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spoutf("(%s==%s is the base outcome)\n", q.depvar, eqname(ne).c_str());
     return stopflag;
 }
@@ -289,7 +289,7 @@ static int muout(int rrr) {
 int mlogit() {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = 15}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line, &fit)) return rc;
     if (int rc = findlevel(1)) return rc;
     const int table = findopt("table", 5, 1);
     s_qdv q{};
@@ -305,7 +305,7 @@ int mlogit() {
         findargn("constraints", 1, cns, sizeof cns, 20);
         findargn("score", 2, scores, sizeof scores, 49);
         if (scores[0] && byvar) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("option score may not be combined with by\n");
             return RC_NOTWITHBY;
         }

@@ -302,7 +302,7 @@ static int makerob(s_qdv* q, int m, int firstvar, int clustvar, double* b, doubl
         r.eqs.push_back(e);
     }
     if (int rc = callrobust(current_cmdline(), &r, V, matsize)) return rc;
-    if (mlstorebv(b, V, q->k)) return 9803;
+    if (mlstorebv(b, V, q->k)) return RC_ESTSTORE;
     return waldchi2(q, m, b, V);
 }
 
@@ -324,7 +324,7 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
         while (at < J && o->val[at] < y) at++;
         if (at == J || o->val[at] != y) {
             if (J == ORD_MAXCAT) {
-                keep<u8> lev(c_outlev, 3);
+                keep<u8> lev(c_outlev, LEV_ERROR);
                 spout21("too many ");
                 spout21("categories\n");
                 return RC_TOOMANYCATS;
@@ -427,7 +427,7 @@ static int ordplset(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
 static void dotab(const s_qdv& q, const s_ord& o) {
     const int v = findvarnoab(q.depvar, 0);
     void* set = v > 0 && lbllist[v - 1][0] ? vlfind(lbllist[v - 1]) : nullptr;
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
     spoutf("%12s", std::string(q.depvar).substr(0, 12).c_str());
     spoutkdm(" {c |}");
@@ -439,12 +439,12 @@ static void dotab(const s_qdv& q, const s_ord& o) {
     const int J = o.ncat;
     for (int i = 0; i < J; i++) {
         char text[64];
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         if (set && vlfindval(set, text, 13, o.val[i]) >= 0)
             spoutf("%12s", text);
         else
             spout21(sreforms("%12.0g", o.val[i]).c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdm(" {c |}");
         std::string label;
         if (J == 1) {
@@ -466,7 +466,7 @@ static void dotab(const s_qdv& q, const s_ord& o) {
         }
         if (label.size() < 27) label.resize(27, ' ');
         spout21(("   " + label).c_str());
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(sreforms("%7.4f", o.prop[i]).c_str());
         newline();
     }
@@ -491,11 +491,11 @@ static int ordplout(int coef, int table, int orflag) {
         if (int rc = oo_ccoef(orflag, o.ncat - 1, 0)) return rc;
         oo_close();
         if (q.ncds > 0) {
-            keep<u8> lev(c_outlev, 1);
+            keep<u8> lev(c_outlev, LEV_TEXT);
             spout21("Note: ");
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spoutf("%d ", q.ncds);
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21(q.ncds == 1 ? "observation" : "observations");
             spout21(" completely determined.  Standard errors questionable.\n");
         }
@@ -510,7 +510,7 @@ static int ordplout(int coef, int table, int orflag) {
 int ordpl(int islogit) {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 15}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = 15}, &line, &fit)) return rc;
     if (!byvar || byvar == 1) ordnoconv = 0;
     const int coef = findopt("coef", 3, 1);
     const int table = findopt("table", 1, 0);
@@ -538,7 +538,7 @@ int ordpl(int islogit) {
     }
     if (lastest != (islogit ? 14 : 13)) return error(RC_NOESTIMATES);
     int rc = ordplout(coef, table, orflag);
-    if (rc == 430)
+    if (rc == RC_NOCONVERGE)
         ordnoconv = 1;
     else if (rc)
         return rc;

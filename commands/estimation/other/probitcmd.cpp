@@ -241,24 +241,24 @@ static int probset(s_qdv* q, robustdf* rob) {
 // ---- output -------------------------------------------------------------------------------------------
 
 static void bar() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spoutkdm("{c |}");
 }
 
 static void drawline(int n) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spoutkdmf("{hline 13}{c +}{hline %d}", n);
 }
 
 static void divider() {
     drawline(24);
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spoutkdm("{c +}{hline 11}\n");
 }
 
 static void long3(const char* label, long a, long b2) {
     {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         dupblnk(12 - static_cast<int>(std::strlen(label)));
         spout21(label);
         spout21(" ");
@@ -273,7 +273,7 @@ static std::string stripper(double x) { return sreforms("%10.0g", x); }
 
 static void dbl3(int flag, double a, double b2) {
     {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spout21("   (wgt) ");
     }
     bar();
@@ -282,7 +282,7 @@ static void dbl3(int flag, double a, double b2) {
     spout21((" " + stripper(a + b2)).c_str());
     newline();
     if (flag) {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         dupblnk(9);
         spoutkdm("{c |}");
         dupblnk(24);
@@ -291,7 +291,7 @@ static void dbl3(int flag, double a, double b2) {
 }
 
 static void tabhead() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
     spout21("    Comparison of Outcomes and Probabilities\n");
     newline();
@@ -341,7 +341,7 @@ static int probout(const proboutdf& o) {
         if (int rc = oo_ccoef(o.orflag, 0, 0)) return rc;
         oo_close();
         if (q.ncdf + q.ncds > 0) {
-            keep<u8> lev(c_outlev, 1);
+            keep<u8> lev(c_outlev, LEV_TEXT);
             char buf[200];
             std::snprintf(buf, sizeof buf, "Note: %ld failure%s and %ld success%s completely determined.\n", static_cast<long>(q.ncdf),
                           q.ncdf == 1 ? "" : "s", static_cast<long>(q.ncds), q.ncds == 1 ? "" : "es");
@@ -357,7 +357,7 @@ static int probout(const proboutdf& o) {
 int probit(int islogit) {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0, .wgtallowt = vernum < 910 ? 15 : 14}, &line, &fit))
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = vernum < 910 ? 15 : 14}, &line, &fit))
         return rc;
     proboutdf o;
     o.tabulate = findopt("tabulate", 2, 0);
@@ -389,7 +389,7 @@ int probit(int islogit) {
     }
     if (int rc = rcpfixvarlist()) return rc;
     if (rob.isrobust && weclause && wgttype == 8) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("iweights not allowed with robust\n");
         return RC_NOTALLOWED;
     }

@@ -145,7 +145,7 @@ static int quant1c(qregdf* f, s_qdv* q) {
 
 int quant() {
     cmdline line;
-    if (int rc = estbegin({.wgtable = 0, .opable = 0, .tsok = 0, .wgtallowt = 3}, &line, nullptr, {.byfit = false})) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 3}, &line, nullptr, {.byfit = false})) return rc;
     s_qdv q{};
     q.log = 1;
     if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 0)) return rc;
@@ -162,7 +162,7 @@ int quant() {
     if (int rc = chkopt()) return rc;
     if (!fit) return 0;
     // The iterations are meaningful only strictly inside (0, 1).
-    if (!(qq > 0 && qq < 1)) return errret("quantile() must be greater than 0 and less than 1\n", 198);
+    if (!(qq > 0 && qq < 1)) return errret("quantile() must be greater than 0 and less than 1\n", RC_SYNTAX);
     if (int rc = rcpfixvarlist()) return rc;
     esttxn post;  // a failure from here on leaves the previous results as they were
     if (int rc = setfa(current_cmdline(), 1, 3, 0, 0, 0)) return ret2000(rc);

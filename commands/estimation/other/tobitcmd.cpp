@@ -305,7 +305,7 @@ static int doest(s_qdv* q, s_tob* t) {
     int rc = mlalloc(&w);
     if (!rc) rc = doestwrk(q, t, &w);
     q->estrec = nullptr;
-    if (rc == 950) errsay(RC_STOREMEM);
+    if (rc == RC_STOREMEM) errsay(RC_STOREMEM);
     return rc;
 }
 
@@ -331,7 +331,7 @@ static int fillin(s_tob* t) {
         if (tobcat(t, i, dorir_data(varlist_vr[0], i), &limit) == 1) unc++;
     }
     if (unc == 0) {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spout21("no uncensored observations\n");
         return RC_NOOBS_NOTE;
     }
@@ -366,21 +366,21 @@ static int tobset(s_qdv* q, s_tob* t) {
 static void present(const s_tob* t, const char* name, int which, bool* first) {
     const double n = which == 0 ? t->nleft : which == 1 ? t->nunc : t->nright;
     if (n == 0) return;
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (*first)
         spout21("  Obs. summary:  ");
     else
         dupblnk(17);
     *first = false;
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(sreforms("%9.0g", n).c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(which == 0 ? "  left-" : which == 1 ? "     un" : " right-");
     spout21("censored observation");
     spout21(n != 1 ? "s" : " ");
     if (!t->censvar && which != 1) {
         spout21(" at ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         std::string nm = std::string(name).substr(0, 8);
         spout21((nm + (which == 0 ? "<=" : ">=") + strtrim(sreforms("%9.0g", which == 0 ? t->ll : t->ul))).c_str());
     }
@@ -419,7 +419,7 @@ static int tobout(int coef) {
 int tobit(int istobit) {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 11}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = 11}, &line, &fit)) return rc;
     if (!byvar || byvar == 1) tobnoconv = 0;
     const int coef = findopt("coef", 3, 1);
     if (int rc = findlevel(1)) return rc;
@@ -465,7 +465,7 @@ int tobit(int istobit) {
     }
     if (lastest != (istobit ? 8 : 9)) return error(RC_NOESTIMATES);
     int rc = tobout(coef);
-    if (rc == 430)
+    if (rc == RC_NOCONVERGE)
         tobnoconv = 1;
     else if (rc)
         return rc;

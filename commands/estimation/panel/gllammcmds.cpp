@@ -137,7 +137,7 @@ static std::string matopt(const char* name, int minabbrev) {
 
 int gllamm_ord() {
     cmdline line;
-    if (int rc = parse({.opable = 0}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_OPTIONAL}, &line)) return rc;
     if (!vrange || line.nvars < 1) return error(RC_TOOFEWVARS);
     if (line.nvars > 1) return error(RC_TOOMANYVARS);
     const int out = line.var(0);
@@ -339,7 +339,7 @@ static int dofamily(const fldf& o) {
 
 int gllamm_fl() {
     cmdline line;
-    if (int rc = parse({.opable = 0}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_OPTIONAL}, &line)) return rc;
     if (!vrange || line.nvars < 2) return error(RC_TOOFEWVARS);
     if (line.nvars > 2) return error(RC_TOOMANYVARS);
     fldf o;

@@ -208,7 +208,7 @@ static int gllamm_lnu_u(lnudf& o) {
     if (o.levno > 2) {
         for (int r = o.line.first; r <= o.line.last; r++)
             if (dorir_data(o.lintprv, r) < 1e-307) {
-                keep<u8> lev(c_outlev, 0);
+                keep<u8> lev(c_outlev, LEV_RESULT);
                 spout21(("overflow at level " + std::to_string(l) + " ").c_str());
                 double m = misval;
                 return sclrsv(o.lnf, &m);
@@ -305,7 +305,7 @@ static int gllamm_lnu_u(lnudf& o) {
 
 int gllamm_lnu() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     keep<int> kind(dynmattype, DM_MATRIX);
     lnudf o;
     o.line = line;

@@ -225,8 +225,8 @@ int mkzvari(zwidf& z) {
     const int q = z.zwords + z.indwords + z.instwords;
     if (q > matsize) {
         errsay(RC_MATSIZE);
-        errret(("matsize must be at least " + std::to_string(q) + "\n").c_str(), 908);
-        return errret(("(you have " + std::to_string(q) + " instruments)\n").c_str(), 908);
+        errret(("matsize must be at least " + std::to_string(q) + "\n").c_str(), RC_MATSIZE);
+        return errret(("(you have " + std::to_string(q) + " instruments)\n").c_str(), RC_MATSIZE);
     }
     z.ninst = q;
     return 0;
@@ -446,7 +446,7 @@ void addmat(zwidf& z, const std::string& name, int rows, int cols, bool scratch)
 
 int xtab_u(zwidf& z) {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     std::string zimat, aname, zwname, zyname, hzname, zitname, hztname, a2name, zvname, wwname, zhname, hwname, wtname;
     if (z.kind == AB_ZW) {
         aname = nameopt("aname", 5);
@@ -566,8 +566,8 @@ int xta2() { return xtab(AB_A2); }
 int xtwhw() { return xtab(AB_WHW); }
 
 int old_xtarm() {
-    errret("you are using an outdated version of xtabond\n", 499);
-    return errret("    to update your ado-files, type -update ado- at the Dorir prompt.\n", 499);
+    errret("you are using an outdated version of xtabond\n", RC_CMDLIMIT);
+    return errret("    to update your ado-files, type -update ado- at the Dorir prompt.\n", RC_CMDLIMIT);
 }
 
 }  // namespace dorir

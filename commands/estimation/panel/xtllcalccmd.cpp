@@ -79,7 +79,7 @@ static int matstrip(const char* name, int K, const char* bname, bool rowsfromb, 
 
 static int xtllcalc_u(xtllworkdf* w) {
     cmdline line;
-    if (int rc = parse({.vable = 1, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     keep<int> kind(dynmattype, DM_MATRIX);
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);

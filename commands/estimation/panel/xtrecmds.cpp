@@ -42,7 +42,7 @@ namespace dorir {
 
 int quadpts() {
     cmdline line;
-    if (int rc = parse({.opable = 0}, &line)) return rc;
+    if (int rc = parse({.opable = ABLE_OPTIONAL}, &line)) return rc;
     const int n = findopta("quad", 4, 12);
     if (n > nobs) return remsg(459, "number of quadrature points must be less than or equal to number of obs");
     if (n > 195) return remsg(459, "number of quadrature points must be less than or equal to 195");
@@ -80,7 +80,7 @@ static int getrho_u(double* b) {
     s_qdv q{};
     q.log = 1;
     cmdline line;
-    if (int rc = parse({.vable = 1, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 3)) return rc;
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
@@ -147,7 +147,7 @@ int getrho() {
 static int getadap_u(double* b) {
     killus();
     cmdline line;
-    if (int rc = parse({.vable = 1, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     keep<int> kind(dynmattype, DM_MATRIX);
     const int shatvar = reonevar("shat", 4);
     if (!shatvar) return remsg(100, "shat() required");

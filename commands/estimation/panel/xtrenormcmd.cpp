@@ -164,7 +164,7 @@ static int xtestset(const cmdline& line, s_qdv* q, redfdf* r, const xtreoptdf& o
     const int nobsr = line.last - line.first + 1;
     const int nbeta = line.nvars - 1 - (r->model == RE_INTREG ? 1 : 0) + r->cons;
     if (nobsr < nbeta) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21(nobsr <= 0 ? "no observations\n" : "insufficient observations\n");
         return RC_NOOBS_NOTE;
     }
@@ -188,7 +188,7 @@ int xtrenormal() {
     redfdf r;
     keep<redfdf*> cur(redf_p, &r);
     cmdline line;
-    if (int rc = estbegin({.ifable = 3, .opable = 0}, &line, nullptr, {.wrkvar = false, .numeric = false, .byfit = false})) return rc;
+    if (int rc = estbegin({.ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line, nullptr, {.wrkvar = false, .numeric = false, .byfit = false})) return rc;
     if (int rc = findlevel(1)) return rc;
     s_qdv q{};
     xtreoptdf o;

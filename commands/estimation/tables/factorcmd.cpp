@@ -32,7 +32,7 @@ int facreplay() {
     if (int rc = chkopt()) return rc;
     s_pcmp rec;
     if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(RC_NOESTIMATES);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(("(obs=" + std::to_string(rec.nobs) + ")\n").c_str());
     if (int rc = prevals(rec)) return rc;
     if (rec.method == FAC_ML) {
@@ -61,7 +61,7 @@ int factorcmd() {
         resettok(&pos);
     }
     cmdline line;
-    if (int rc = estbegin({.vable = novars ? 3 : 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 8},
+    if (int rc = estbegin({.vable = novars ? ABLE_NOTALLOWED : ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 8},
                           &line, nullptr, {.wrkvar = false, .numeric = false, .byfit = false}))
         return rc;
     if (novars) {
@@ -91,7 +91,7 @@ int factorcmd() {
         rec.method = FAC_PF;
     if (rec.method == FAC_IPF) {
         rec.ipfiter = findopta("citerate", 3, -1);
-        if (rec.ipfiter < -1) return errret("ipfiterate() must be nonnegative\n", 198);
+        if (rec.ipfiter < -1) return errret("ipfiterate() must be nonnegative\n", RC_SYNTAX);
     }
     if (rec.method == FAC_PC) {
         rec.constant = static_cast<u8>(findopt("constant", 3, 1));

@@ -84,7 +84,7 @@ int numvaropt(const char* name, int minabbrev) {
 
 int kdecmd(bool sq) {
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 8}, &line))
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 8}, &line))
         return rc;
     if (byvar) resetopt();
     if (line.nvars < 1) return error(RC_TOOFEWVARS);
@@ -111,7 +111,7 @@ int kdecmd(bool sq) {
             kern = k.fn;
             given++;
         }
-    if (given > 1) return errret("only one kernel may be specified\n", 198);
+    if (given > 1) return errret("only one kernel may be specified\n", RC_SYNTAX);
     const int atvar = numvaropt("at", 2);
     if (!atvar) return invalid("at()");
     const int kdevar = numvaropt("kde", 3);
@@ -136,7 +136,7 @@ int kdecmd(bool sq) {
         return RC_NOOBS_NOTE;
     }
     double D = !line.weighted ? static_cast<double>(xs.size()) : line.wgttype == 8 ? 1.0 : W;
-    if (h < 0) return errret("option width() requires positive values\n", 198);
+    if (h < 0) return errret("option width() requires positive values\n", RC_SYNTAX);
     if (h > 0) D *= sq ? h * h : h;
 
     if (kern == kern_epan) return kdesums<kern_epan>(xs, ws, atvar, kdevar, h, D, sq);

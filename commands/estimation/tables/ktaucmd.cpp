@@ -18,14 +18,14 @@ namespace dorir {
 // _ktau x y tx ty [in] [, N(#)]
 int _ktau() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (line.nvars < 4) return error(RC_TOOFEWVARS);
     if (line.nvars > 4) return error(RC_TOOMANYVARS);
     const int a = line.first;
     const int b = findopta("N", 1, line.last);
     if (int rc = chkopt()) return rc;
     if (b < a) return 0;
-    if (b > nobs) return errret("N() must not exceed the number of observations\n", 198);
+    if (b > nobs) return errret("N() must not exceed the number of observations\n", RC_SYNTAX);
     const int x = line.var(0), y = line.var(1), tx = line.var(2), ty = line.var(3);
     double xt = 0, yt = 0, xt2 = 0, yt2 = 0, xt3 = 0, yt3 = 0;
     for (int j = a; j <= b; j++) {

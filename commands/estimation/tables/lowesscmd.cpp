@@ -77,7 +77,7 @@ int numvar_or_7(int v) {
 // _LOWESS yvar xvar [if] [in], lowess(varname) bwidth(#) [noweight mean]
 int lowess() {
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .wgtable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (byvar) resetopt();
     if (line.nvars < 2) return error(RC_TOOFEWVARS);
     if (line.nvars > 2) return error(RC_TOOMANYVARS);

@@ -83,7 +83,7 @@ int dopctile(const cmdline& cl, int altdef, int m, double* p, double c) {
 // _pctile varname [if] [in] [weight] [, percentiles(numlist) nquantiles(#) altdef]
 int pctile() {
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .wgtallowt = 1 | 2 | 4}, &line))
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 4}, &line))
         return rc;
     if (line.nvars > 1) return error(RC_TOOMANYVARS);
     std::vector<double> list(MAXPCT);

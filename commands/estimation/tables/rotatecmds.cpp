@@ -57,13 +57,13 @@ void rotopts(s_pcmp* rec, int kaiser_min) {
 int rotatecmd() {
     killus();
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .wgtable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     s_pcmp rec;
     if (lastest != FAC_LASTEST || !facgetrec(&rec)) return error(RC_NOESTIMATES);
     if (rec.method == FAC_PC) {
         errsay(RC_NOESTIMATES);
         newline();
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout_setcoloroflev();
         spoutkdm(
             "{p 3 4 4}(You previously estimated using -factor, pc-, but you probably\n"
@@ -75,7 +75,7 @@ int rotatecmd() {
     rotopts(&rec, 0);
     const int nf = findopta("factors", 1, rec.nfactors);
     if (nf <= 0) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout_setcoloroflev();
         spoutkdm("{p}factors() must be greater than 0{p_end}\n");
         return RC_SYNTAX;
@@ -96,7 +96,7 @@ int rotmat() {
     const int p = h.rows, k = h.cols;
     if (p >= matsize || k >= matsize) return error(RC_MATSIZE);
     if (k > p) return error(RC_CONFORM);
-    if (mathasmissing(&h)) return errret("_rotate_mat: matrix has missing values\n", 504);
+    if (mathasmissing(&h)) return errret("_rotate_mat: matrix has missing values\n", RC_MATMISSING);
     for (std::span<char> dst : {std::span<char>(lname), std::span<char>(mname)}) {
         gettok(prsestd);
         if (int rc = chkname(token, 1)) return rc;
@@ -107,7 +107,7 @@ int rotmat() {
     killusermat(lname);
     killusermat(mname);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .wgtable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     s_pcmp rec{};
     rotopts(&rec, 4);
     if (int rc = chkopt()) return rc;
@@ -139,7 +139,7 @@ int rotmat() {
     // Copy the input into the internal "Ld".
     dynmattype = DM_MATRIX;
     if (!matset(a, &h)) return matnotfound(a);
-    if (mathasmissing(&h)) return errret((std::string(a) + ": matrix has missing values\n").c_str(), 504);
+    if (mathasmissing(&h)) return errret((std::string(a) + ": matrix has missing values\n").c_str(), RC_MATMISSING);
     facmat Ld(p, k);
     for (int i = 0; i < p; i++) {
         if (int rc = pollbreak()) return rc;

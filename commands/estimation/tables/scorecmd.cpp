@@ -136,7 +136,7 @@ int scorecmd() {
     const int before = i_nvar;
     vexists = 0;
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .wgtable = 3, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     if (lastest != FAC_LASTEST) return error(RC_NOESTIMATES);
     std::vector<std::string> names;
     if (!facgetnames(&names)) return error(RC_NOESTIMATES);
@@ -153,7 +153,7 @@ int scorecmd() {
     if (int rc = chkopt()) return rc;
     if (r == -1) {
         rec.rotscore = rec.rotated;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21((std::string(12, ' ') + "(based on " + (rec.rotated ? "" : "un") + "rotated " +
                  (rec.method == FAC_PC ? "principal components" : "factors") + ")")
                     .c_str());
@@ -166,7 +166,7 @@ int scorecmd() {
     const int c = rec.rotscore ? rec.nrotfactors : rec.nfactors;
     rec.nscore = c;
     if (v != c && v > 0) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         spout21(std::string(12, ' ').c_str());
         if (v > c) {

@@ -13,7 +13,7 @@ namespace dorir {
 // summarize [varlist] [if] [in] [weight] [, detail meanonly format separator(#)]
 int summariz() {
     cmdline line;
-    const parsespec spec{.vable = 0, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .byable = 0, .tsok = 0,
+    const parsespec spec{.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL,
                          .wgtallowt = 1 | 2 | 8};
     if (int rc = parse(spec, &line)) return rc;
     if (byvar) resetopt();

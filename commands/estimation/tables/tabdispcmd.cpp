@@ -30,7 +30,7 @@ int sttable_u() {
     tblctxdf t;
     t.linesize = dorir_linewidth;
     cmdline line;
-    if (int rc = parse(parsespec{.vable = 1, .oable = 0, .ifable = 0, .opable = 0, .byable = 0}, &line)) return rc;
+    if (int rc = parse(parsespec{.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL}, &line)) return rc;
     if (byvar) resetopt();
     if (line.nvars > 3) return error(RC_TOOMANYVARS);
     int cells[6];

@@ -18,7 +18,7 @@ namespace {
 int tabulate_u(int oneway, u8* flag) {
     if (byvar) resetopt();
     cmdline line;
-    if (int rc = parse({.vable = 1, .oable = 0, .ifable = 0, .wgtable = 0, .opable = 0, .byable = 0, .wgtallowt = 1 | 2 | 8},
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 8},
                        &line))
         return rc;
     if (line.nvars <= 0 || (oneway && line.nvars == 1)) return error(RC_TOOFEWVARS);

@@ -209,7 +209,7 @@ int fevdstd_w(const fevdopts& o) {
             if (int rc = iprod(&zp0, &ej, &t)) return rc;
             matstel(&omegas, i - 1, j - 1, matel(&omegas, i - 1, j - 1) + t * t);
             const double m = matel(&mse, i - 1, 0);
-            if (!(m > 0)) return errret((std::string(fevdpfx) + " mse is not greater than zero\n").c_str(), 498);
+            if (!(m > 0)) return errret((std::string(fevdpfx) + " mse is not greater than zero\n").c_str(), RC_CMDFAILED);
             matstel(&omegab, i - 1, j - 1, matel(&omegas, i - 1, j - 1) / m);
             initm(&z1, 0);
             initm(&z4, 0);
@@ -286,7 +286,7 @@ int sfevdstd_w(const sfevdopts& o) {
     if (int rc = sc.make(o.tempd, r * n, r * n)) return rc;
     if (int rc = sc.make(o.workc, sig0.rows, r * n)) return rc;
     if (int rc = sc.make(o.svarsighb, r * n, r * n)) return rc;
-    if (g != r * n) return errret("svarq4j has different number of rows than svargi\n", 503);
+    if (g != r * n) return errret("svarq4j has different number of rows than svargi\n", RC_CONFORM);
     if (int rc = sc.make(o.tempe, g, 1)) return rc;
     // Handles are taken again now that every scratch matrix exists.
     matdf tempa, worka, tempb, q4i, q4j, mid, tempc, workb, tempd, workc, sighb, tempe;
@@ -333,7 +333,7 @@ int sfevdstd_w(const sfevdopts& o) {
 // Parse controls shared by the three commands: options only, or (with_varlist) a varlist too.
 int parseopts(bool with_varlist) {
     cmdline line;
-    return parse({.vable = with_varlist ? 1 : 3, .oable = 3, .ifable = 3, .wgtable = 3, .opable = 0, .byable = 3}, &line);
+    return parse({.vable = with_varlist ? ABLE_REQUIRED : ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .byable = ABLE_NOTALLOWED}, &line);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ int set_keeplist(mfiledf* m, const std::string& list, std::vector<bool>* taken) 
 
 // The note for a type mismatch that is kept.
 void cmpvtyp(const char* name, int utype, int mtype) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     std::string s = std::string("(note: ") + name + " is " + exvtype(modernvartype(utype)) + " in using data but will be " +
                     exvtype(mtype) + " now)\n";
     spout21(s.c_str());
@@ -266,7 +266,7 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
     int rc = getgchar(&r, [keepnotes](const char* owner, const char* name, const char* text) {
         return charpreproc(owner, name, text, keepnotes);
     });
-    return rc == 950 ? error(rc) : rc;
+    return rc == RC_STOREMEM ? error(rc) : rc;
 }
 
 int getrec(mfiledf* m, const char** row) {
@@ -543,7 +543,7 @@ void fixesvar(int first) {
 // append using filename [, nolabel nonotes keep(varlist)]
 int append() {
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int label = findopt("label", 1, 1);
     const int notes = findopt("notes", 4, 1);
     std::string keepbuf(static_cast<size_t>(macrolen) + 1, '\0');

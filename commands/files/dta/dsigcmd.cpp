@@ -96,7 +96,7 @@ void padto8(std::vector<unsigned char>* b) {
 // _datasignature [varlist] [if] [in] [, nodefault esample fast nonames]
 int datasignature() {
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 0, .ifable = 0, .opable = 0}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int dflt = findopt("default", 1, 1);
     const int esample = findopt("esample", 1, 0);
     const int fast = findopt("fast", 1, 0);
@@ -112,9 +112,9 @@ int datasignature() {
     }
     int marker = 0;
     if (esample) {
-        if (line.ifgiven) return errret("if may not be combined with option esample\n", 198);
+        if (line.ifgiven) return errret("if may not be combined with option esample\n", RC_SYNTAX);
         marker = sysfindvar(esamplename);
-        if (!marker) return errret("e(sample) not found\n", 111);
+        if (!marker) return errret("e(sample) not found\n", RC_NOTFOUND);
         if (typlist[marker - 1] != ST_BYTE) return error(RC_MARKERTYPE);
     }
     const std::vector<u16> shuffle = makeshuffletable();
@@ -166,7 +166,7 @@ int datasignature() {
         std::snprintf(sig, sizeof sig, "%d:%d:%u:%u", count, static_cast<int>(vars.size()), sum1, sum2);
     retval_clear();
     retval_set_local("datasignature", sig);
-    keep lev(c_outlev, u8{0});
+    keep lev(c_outlev, u8{LEV_RESULT});
     spout21((std::string("  ") + sig + "\n").c_str());
     return 0;
 }

@@ -25,7 +25,7 @@ namespace dorir {
 namespace {
 
 int notinfile(const std::string& first, const std::string& fname) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spoutkdm("{p 0 4}\n");
     spout21((first + "\nin file " + fname + "\n").c_str());
     spoutkdm("{p_end}\n");
@@ -79,7 +79,7 @@ int contfile(const tokposdf* start) {
     }
     ungettok();
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int shrt = findopt("short", 1, 0);
     const int detail = findopt("detail", 1, 0);
     const int varlistopt = findopt("varlist", 4, 0);
@@ -185,7 +185,7 @@ int contfile(const tokposdf* start) {
         for (const std::string& s : names) all += (all.empty() ? "" : " ") + s;
         for (int i = 0; sorts[static_cast<size_t>(i)]; i++)
             sorted += (sorted.empty() ? "" : " ") + names[static_cast<size_t>(sorts[static_cast<size_t>(i)] - 1)];
-        if (static_cast<int>(all.size()) >= macrolen) return errret("too many variables\n", 103);
+        if (static_cast<int>(all.size()) >= macrolen) return errret("too many variables\n", RC_TOOMANYVARS);
         retval_set_local("varlist", all.c_str());
         retval_set_local("sortlist", sorted.c_str());
     }

@@ -97,14 +97,14 @@ std::string keynames(const std::vector<int>& keys) {
 void uniqwarn(mergedf* g, const char* where) {
     if (g->warned) return;
     g->warned = true;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spoutkdm("{p 0 4}\n");
     spout21((keynames(g->keys) + " not uniquely identify observations in\n" + where + "\n").c_str());
     spoutkdm("{p_end}\n");
 }
 
 int uniqerr(const std::vector<int>& keys, const char* which) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spoutkdm("{p 0 4}\n");
     spout21((keynames(keys) + " not uniquely identify observations in the\n" + which + " data\n").c_str());
     spoutkdm("{p_end}\n");
@@ -280,7 +280,7 @@ int merwrk(mergedf* g) {
 
 int merge_u() {
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     // The key variables, each once: a repeated key adds nothing to the order they match in.
     std::vector<int> keys;
     if (vrange)
@@ -306,7 +306,7 @@ int merge_u() {
     findargn("_merge", 2, mname, 33, 1);
     if (!mname[0]) copyz(mname, "_merge");
     if (int rc = chkopt()) return rc;
-    if (sysfindvar(mname)) return errret((std::string(mname) + " already defined\n").c_str(), 110);
+    if (sysfindvar(mname)) return errret((std::string(mname) + " already defined\n").c_str(), RC_DEFINED);
     if (int rc = chkname(mname, 1)) return rc;
     if (nvar == 0) return error(RC_NODATA);
     if (!keys.empty()) {

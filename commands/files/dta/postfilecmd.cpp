@@ -127,7 +127,7 @@ int postfile() {
     if (names.empty()) return error(RC_SYNTAX);
     if (static_cast<int>(names.size()) >= maxmaxvar) return error(RC_TOOMANYVARS);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int replace = findopt("replace", 7, 0);
     const int dbl = findopt("double", 1, 0);
     const int every = findopta("every", 1, -1);
@@ -306,7 +306,7 @@ int postutil() {
         char name[40];
         for (void* p = dmnext(nullptr, name, DM_POSTFILE, nullptr); p; p = dmnext(p, name, DM_POSTFILE, nullptr)) {
             {
-                keep lev(c_outlev, u8{1});
+                keep lev(c_outlev, u8{LEV_TEXT});
                 spout21((std::string(name) + "\n").c_str());
             }
             if (stopflag) return 1;
@@ -322,7 +322,7 @@ int postutil() {
         }
         postview pv = view(p);
         char b[640];
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         std::snprintf(b, sizeof b, "\n%s:\n    %s\n    %d variable%s\n", handle.c_str(), pv.h->fname, pv.h->n,
                       pv.h->n == 1 ? "" : "s");
         spout21(b);

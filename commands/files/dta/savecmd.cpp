@@ -49,7 +49,7 @@ int save() {
     const std::string line = usefn ? rest : "using " + rest;
     settok(line.c_str());
     cmdline parsed;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = usefn ? 3 : 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = usefn ? ABLE_NOTALLOWED : ABLE_REQUIRED}, &parsed)) return rc;
     if (usefn) std::snprintf(filesp, sizeof filesp, "%s", sfn.c_str());
     const int replace = findopt("replace", 7, 0);
     const int label = findopt("label", 1, 1);
@@ -60,7 +60,7 @@ int save() {
     if (int rc = chkopt()) return rc;
     if (!emptyok && nvar == 0) return error(RC_NOTFOUND);
     if (nobs == 0 || nvar == 0) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(nobs == 0 ? "(note: dataset contains 0 observations)\n"
                           : "(note: dataset contains no variables; saved with 0 observations)\n");
     }

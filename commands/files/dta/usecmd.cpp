@@ -38,7 +38,7 @@ namespace {
 int douse(const char* line) {
     settok(line);
     cmdline parsed;
-    if (int rc = parse({.vable = 3, .oable = 2, .ifable = 4, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = IFABLE_UNCOMPILED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     const int clear = findopt("clear", 5, 0) | findopt("replace", 7, 0);
     const int label = findopt("label", 1, 1);
     if (int rc = chkopt()) return rc;
@@ -56,7 +56,7 @@ int dovluse(const tokposdf* start) {
     }
     ungettok();
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 2, .ifable = 4, .opable = 0, .uable = 1}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = IFABLE_UNCOMPILED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) return rc;
     const int clear = findopt("clear", 5, 0) | findopt("replace", 7, 0);
     const int label = findopt("label", 1, 1);
     if (int rc = chkopt()) return rc;

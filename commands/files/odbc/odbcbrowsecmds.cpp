@@ -95,7 +95,7 @@ int odbc_list(odbchandlesdf* h) {
         odbc_say(3, "invalid syntax\n");
         return RC_SYNTAX;
     }
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     newline();
     listout("Data Source Name", "Driver", true);
     spoutkdm("{hline 79}\n");
@@ -148,7 +148,7 @@ int odbc_query(odbchandlesdf* h) {
     odbcconndf conn(h);
     const SQLRETURN r = conn.connect(false);
     if (dorir_debug) ODBC_Errors(h);
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     if (!sqlok(r)) {
         ODBC_Errors(h);
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, r);
@@ -176,7 +176,7 @@ int odbc_query(odbchandlesdf* h) {
     SQLLEN sind = SQL_NULL_DATA, tind = SQL_NULL_DATA;
     if (schema) odbcfns.SQLBindCol(h->stmt, 2, SQL_C_CHAR, sbuf, sizeof sbuf, &sind);
     odbcfns.SQLBindCol(h->stmt, 3, SQL_C_CHAR, tbuf, sizeof tbuf, &tind);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     textout.levelcolor();
     newline();
     spoutkdm(("DataSource: {result:" + copt.dsn + "}\n").c_str());
@@ -221,7 +221,7 @@ int odbc_describe(odbchandlesdf* h) {
     if (int rc = get_connectopt(&copt)) return rc;
     if (int rc = chkopt()) return rc;
     odbcconndf conn(h);
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     if (!sqlok(conn.connect(false))) {
         textout.levelcolor();
         spoutkdm("{p}failure to connect to the datasource; check ODBC datasource name settings in ODBC Administrator "
@@ -244,7 +244,7 @@ int odbc_describe(odbchandlesdf* h) {
             get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
         return RC_ODBCCONNECT;
     }
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     textout.levelcolor();
     newline();
     spoutkdm(("DataSource: {result:" + copt.dsn + "} ({dorir odbc query \"" + copt.dsn + "\", dialog(complete):query})\n").c_str());

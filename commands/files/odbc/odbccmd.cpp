@@ -18,7 +18,7 @@ namespace dorir {
 
 int odbc_parseoptions() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line);
 }
 
 void odbc_say(int level, const char* text) {

@@ -60,21 +60,21 @@ bool getsqlarg(std::string* text) {
 
 // Writes one column line of a box: margin m, name width width, value width w.
 void wrap_v(const loadinfodf& rec, int width, int m, int w) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     dupblnk(m);
     spoutkdm("{c |}");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(rec.colname.c_str());
     if (static_cast<int>(rec.colname.size()) < width) dupblnk(width - static_cast<int>(rec.colname.size()));
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm("{c |} ");
     const std::string value = rec.indicator == SQL_NULL_DATA ? std::string() : std::string(rec.svalue);
     size_t at = 0;
     while (value.size() - at > static_cast<size_t>(w)) {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(value.substr(at, static_cast<size_t>(w)).c_str());
         at += static_cast<size_t>(w);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdm(" {c |}");
         newline();
         dupblnk(m);
@@ -82,17 +82,17 @@ void wrap_v(const loadinfodf& rec, int width, int m, int w) {
         dupblnk(width);
         spoutkdm("{c |} ");
     }
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     const std::string last = value.substr(at);
     spout21(last.c_str());
     dupblnk(w - static_cast<int>(last.size()));
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm(" {c |}");
 }
 
 // Writes one row box.
 void list_row(const loadlistdf& list, int* counter, int width, int c) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     ++*counter;
     char label[32];
     std::snprintf(label, sizeof label, " %4i. ", *counter);
@@ -108,7 +108,7 @@ void list_row(const loadlistdf& list, int* counter, int width, int c) {
         wrap_v(*list[static_cast<size_t>(j)], width, m, w);
         newline();
     }
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     dupblnk(m);
     spoutkdm("{c BLC}");
     for (int i = 0; i < width; i++) spoutkdm("{c -}");
@@ -131,7 +131,7 @@ int listresult(odbchandlesdf* h, SQLSMALLINT c, int* rows) {
         SQLULEN size = 0;
         sqlerr = odbcfns.SQLDescribeCol(h->stmt, i, name, sizeof name, &namelen, &type, &size, &dec, &nullable);
         if (sqlerr != SQL_SUCCESS) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
             return RC_ODBCFETCH;
         }
@@ -140,7 +140,7 @@ int listresult(odbchandlesdf* h, SQLSMALLINT c, int* rows) {
         if (size > 244 || size == 0) size = 244;
         sqlerr = odbcfns.SQLBindCol(h->stmt, i, SQL_C_CHAR, rec->svalue, static_cast<SQLLEN>(size) + 1, &rec->indicator);
         if (!sqlok(sqlerr)) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
             return RC_ODBCFETCH;
         }
@@ -149,7 +149,7 @@ int listresult(odbchandlesdf* h, SQLSMALLINT c, int* rows) {
         list[i] = std::move(rec);
     }
     compress_loadlist(&list);
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     for (;;) {
         const SQLRETURN r = odbcfns.SQLFetch(h->stmt);
         if (sqlok(r)) {
@@ -221,7 +221,7 @@ SQLRETURN execdirect(odbchandlesdf* h, const std::string& sql) {
 }
 
 int stmtfail(odbchandlesdf* h, SQLRETURN r) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, r);
     ODBC_Errors(h);
     return RC_ODBCCONNECT;
@@ -286,7 +286,7 @@ int odbc_sqlfile(odbchandlesdf* h) {
     odbcconndf conn(h);
     if (int rc = odbc_connect_stmt(h, &conn)) return rc;
     const int fd = kv_open(path.c_str(), KV_NOMSG | KV_SEARCH);
-    if (fd < 0) return fierr(603, path.c_str());
+    if (fd < 0) return fierr(RC_FILEOPEN, path.c_str());
     fdguard file(fd);
     sqlreaderdf reader;
     reader.fd = fd;

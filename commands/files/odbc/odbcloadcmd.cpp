@@ -176,7 +176,7 @@ bool describe(odbchandlesdf* h, SQLUSMALLINT i, SQLCHAR* name, SQLSMALLINT size,
     SQLSMALLINT namelen = 0, dec = 0, nullable = 0;
     sqlerr = odbcfns.SQLDescribeCol(h->stmt, i, name, size, &namelen, type, width, &dec, &nullable);
     if (!sqlok(sqlerr)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
         return false;
     }
@@ -184,7 +184,7 @@ bool describe(odbchandlesdf* h, SQLUSMALLINT i, SQLCHAR* name, SQLSMALLINT size,
         SQLLEN t = 0;
         sqlerr = odbcfns.SQLColAttribute(h->stmt, i, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &t);
         if (!sqlok(sqlerr)) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
             return false;
         }
@@ -196,7 +196,7 @@ bool describe(odbchandlesdf* h, SQLUSMALLINT i, SQLCHAR* name, SQLSMALLINT size,
 int columns(odbchandlesdf* h, SQLSMALLINT* n) {
     sqlerr = odbcfns.SQLNumResultCols(h->stmt, n);
     if (!sqlok(sqlerr)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
         return RC_ODBCFETCH;
     }
@@ -341,7 +341,7 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
         int rc;
         {
             keep n(nobs, maxobs);
-            rc = parse({.vable = 3, .oable = 2, .ifable = 0, .opable = 0, .uable = 3}, &line);
+            rc = parse({.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line);
         }
         saved.restore();
         if (rc) {
@@ -385,7 +385,7 @@ int odbc_load(odbchandlesdf* h) {
     odbcloaddf r;
     getextvarlist(&r);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 2, .ifable = 4, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = IFABLE_UNCOMPILED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     r.ifin = line.ifgiven || line.inrange;
     const bool clear = findopt("clear", 5, 0) != 0, replace = findopt("replace", 7, 0) != 0;
     if (!clear && !replace && updata) return error(RC_DATALOST);
@@ -415,13 +415,13 @@ int odbc_load(odbchandlesdf* h) {
     odbcconndf conn(h);
     SQLRETURN cr = conn.connect(true);
     if (!sqlok(cr)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, cr);
         ODBC_Errors(h);
         return RC_ODBCCONNECT;
     }
     if (!sqlok(conn.allocstmt())) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, sqlerr);
         return RC_ODBCCONNECT;
     }
@@ -431,7 +431,7 @@ int odbc_load(odbchandlesdf* h) {
     text.push_back(0);
     sqlerr = odbcfns.SQLExecDirect(h->stmt, text.data(), SQL_NTS);
     if (!sqlok(sqlerr)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, sqlerr);
         ODBC_Errors(h);
         return RC_ODBCCONNECT;

@@ -128,7 +128,7 @@ void setparam(paramdf* p, int j) {
 
 // Reports a failed statement; 682.
 int stmtfail(odbchandlesdf* h, SQLRETURN r) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     get_driver_errmsg(SQL_HANDLE_STMT, h->stmt, r);
     ODBC_Errors(h);
     return RC_ODBCCONNECT;
@@ -160,7 +160,7 @@ std::vector<int> listed(const cmdline& line) {
 
 // Parses the variable list, if and in (in cut at the last observation) and the options.
 int parsewrite(cmdline* line) {
-    if (int rc = parse({.vable = 0, .oable = 2, .ifable = 0, .opable = 0, .uable = 3}, line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = OABLE_PASTEND, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, line)) return rc;
     if (line->last > nobs) line->last = nobs;
     return 0;
 }

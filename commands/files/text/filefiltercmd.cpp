@@ -33,7 +33,7 @@ void setresults(long count, size_t from, size_t to) {
 }
 
 int say3(const std::string& text) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(text.c_str());
     return RC_SYNTAX;
 }
@@ -45,7 +45,7 @@ int filefilter() {
     char oldname[500], newname[500];
     if (gettokfn(oldname) || gettokfn(newname)) return error(RC_FILESPEC);
     cmdline line;
-    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     char buf[1100];
     findargasis("from", 1, buf, 1024);
     const bool hasfrom = lastio != 0;
@@ -59,29 +59,29 @@ int filefilter() {
     if (!hasto) return say3("to() required\n");
     for (std::string* s : {&from, &to})
         if (s->size() >= 2 && s->front() == '"' && s->back() == '"') *s = s->substr(1, s->size() - 2);
-    if (!realfileexists(oldname)) return fierr(601, oldname);
+    if (!realfileexists(oldname)) return fierr(RC_FILENOTFOUND, oldname);
     const bool exists = realfileexists(newname);
-    if (exists && !replace) return fierr(602, newname);
+    if (exists && !replace) return fierr(RC_FILEEXISTS, newname);
     if (std::strcmp(oldname, newname) == 0) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21((std::string("\n") + oldname + " and " + newname + " must be different.\n").c_str());
         return RC_FILEEXISTS;
     }
     if (exists) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21((std::string("(file ") + newname + " was replaced)\n").c_str());
     }
     if (int rc = convert_exp2ascii(&from)) return rc;
     if (int rc = convert_exp2ascii(&to)) return rc;
     if (from.empty()) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("(from() option is empty, therefore whole operation is irrelevant;\n input file will be copied to output file)\n");
     }
     const int in = kv_open(oldname, KV_NOMSG);
-    if (in < 0) return fierr(603, oldname);
+    if (in < 0) return fierr(RC_FILEOPEN, oldname);
     fdguard infile(in);
     txtoutdf out;
-    if (txt_open(&out, newname, KV_NOMSG | (replace ? 0x10 : 0))) return fierr(603, newname);
+    if (txt_open(&out, newname, KV_NOMSG | (replace ? 0x10 : 0))) return fierr(RC_FILEOPEN, newname);
     killus();
     long count = 0;
     int rc = translate_file(in, from, to, &out, &count);

@@ -101,7 +101,7 @@ int infile1(freerundf* r) {
         if (end) {
             brk = stopflag;
             if (stored > 0) {
-                keep lev(c_outlev, u8{1});
+                keep lev(c_outlev, u8{LEV_TEXT});
                 if (!brk) spoutstr(84);  // the end of the file, not Break
                 blankrest(r->line, i, k);
                 nobs = i;
@@ -131,7 +131,7 @@ int infile2(freerundf* r, int n) {
         int row = 0;
         for (int c = 1; c <= n; c++) {
             if (pollbreak() || !infile0(&r->sc, &val)) {
-                keep lev(c_outlev, u8{1});
+                keep lev(c_outlev, u8{LEV_TEXT});
                 if (!stopflag) spoutstr(84);  // the end of the file, not Break
                 end = true;
                 break;
@@ -160,7 +160,7 @@ int infile3_u() {
     sreaddf m;
     if (int rc = substfile(&b, name, "dct", false)) return rc;
     {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("\n");
     }
     if (int rc = lclparse(&b, &m)) {
@@ -170,7 +170,7 @@ int infile3_u() {
     }
     resettok(&after);
     cmdline line;
-    if (int rc = parse(parsespec{.vable = 3, .oable = 2, .ifable = 0, .opable = 0, .uable = 3}, &line)) {
+    if (int rc = parse(parsespec{.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) {
         closefi(&b);
         drop_all(0);
         return rc;
@@ -208,7 +208,7 @@ int infile() {
         }
     } cleanup;
     freerundf r;
-    if (int rc = parse({.vable = 0, .oable = 2, .ifable = 0, .opable = 0, .uable = 1}, &r.line)) return rc;
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = OABLE_PASTEND, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &r.line)) return rc;
     if (nvar == 0) return error(RC_TOOFEWVARS);
     r.automatic = findopt("automatic", 1, 0) != 0;
     const int byv = findopta("byvariable", 1, 0);
@@ -218,7 +218,7 @@ int infile() {
         const int most = reparmaxobs() - 1;
         if (int rc = chkrange("byvariable", byv, 1, most)) return rc;
         if (r.line.ifgiven) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("if not allowed\n");
             return RC_NOTALLOWED;
         }

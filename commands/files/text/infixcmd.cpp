@@ -54,7 +54,7 @@ int infix() {
     }
     if (!b.inlinedict) resettok(&after);
     cmdline line;
-    rc = parse(parsespec{.vable = 3, .oable = 2, .ifable = 0, .opable = 0, .uable = b.inlinedict ? 1 : 3}, &line);
+    rc = parse(parsespec{.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = b.inlinedict ? ABLE_REQUIRED : ABLE_NOTALLOWED}, &line);
     if (rc == 0 && b.inlinedict) rc = substfile(&b, filesp, "raw", false);
     if (rc) {
         closefi(&b);

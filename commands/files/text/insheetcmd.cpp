@@ -193,7 +193,7 @@ int decide(iostrdf* s, const std::vector<std::string>& given, bool note) {
     if (s->names == 3) {
         if (int rc = checkfornames(s)) return rc;
         if (s->names == 1 && !given.empty() && note) {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21("(note: variable names in file ignored)\n");
         }
     } else if (int rc = readtypes(s, s->names == 1)) {
@@ -239,7 +239,7 @@ bool typedlist() {
 }
 
 int conflict(const char* text) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(text);
     return RC_SYNTAX;
 }
@@ -271,7 +271,7 @@ std::string peekusing() {
 int failed(int rc, const iostrdf& s) {
     if (rc != 1) {
         if (rc != 9263) errsay(rc);
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         char b[80];
         std::snprintf(b, sizeof b, "error in line %d of file\n", s.line);
         spout21(b);
@@ -308,7 +308,7 @@ int insheet() {
     optionallyclear();
     vexists = 0;
     cmdline line;
-    if (int rc = parse({.vable = 0, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &line)) {
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &line)) {
         drop_all(0);
         return rc;
     }
@@ -349,7 +349,7 @@ int insheet() {
     if (!rc && !kept) rc = decide(&s, given, true);
     if (!rc && !kept) rc = readfile(&s, given);
     else if (!rc && s.names == 1 && !given.empty() && names == 3) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("(note: variable names in file ignored)\n");
     }
     if (rc) {
@@ -363,7 +363,7 @@ int insheet() {
     }
     bumpupdata();
     i_nvar = nvar;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     char b[80];
     std::snprintf(b, sizeof b, "(%d var%s, %d obs)\n", nvar, nvar > 1 ? "s" : "", nobs);
     spout21(b);

@@ -123,7 +123,7 @@ void dohdr(txtoutdf* out, const cmdline& parsed, std::vector<char>* newline) {
 //     rjs fjs runtogether replace]
 int outfile() {
     cmdline parsed;
-    if (int rc = parse({.vable = 2, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = VABLE_ALLVARS, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     outfileoptdf o;
     const bool together = findopt("runtogether", 11, 0);
     const bool replace = findopt("replace", 7, 0);
@@ -140,7 +140,7 @@ int outfile() {
             if (o.comma) o.missing = findopt("missing", 1, 0);
         }
         if (o.rjs && o.fjs) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("options -rjs- and -fjs- may not be combined\n");
             return RC_SYNTAX;
         }

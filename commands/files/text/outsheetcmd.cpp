@@ -74,12 +74,12 @@ void lreforml(std::string* text, int v, int j, const char* pfmt, int gw, void* s
 //     nolabel replace]
 int outsheet() {
     cmdline parsed;
-    if (int rc = parse({.vable = 2, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = VABLE_ALLVARS, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     const bool comma = findopt("comma", 1, 0);
     char dl[80];
     findargn("delimiter", 5, dl, sizeof dl, 1);
     if (comma && dl[0]) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("both comma and delimiter() not allowed\n");
         return RC_SYNTAX;
     }

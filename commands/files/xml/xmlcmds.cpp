@@ -74,7 +74,7 @@ int xmlsave_u(const char* path, const xmloptsdf& opt, bool replace) {
 // 198 (message 115).
 int xml_discover_doctype(const char* path, std::string* type) {
     const int fd = kv_open(path, KV_SEARCH | KV_NOMSG);
-    if (fd < 0) return fierr(603, path);
+    if (fd < 0) return fierr(RC_FILEOPEN, path);
     fdguard guard(fd);
     static const struct {
         const char* pattern;
@@ -105,11 +105,11 @@ int xml_discover_doctype(const char* path, std::string* type) {
 // is found (or is the one asked for) and, when data in memory would be dropped for it (check),
 // it is a complete and well-formed document. 0 or the failure's code after its message.
 int xmluse_check(const char* path, xmloptsdf* opt, bool discover, bool check) {
-    if (!realfileexists(path)) return fierr(601, path);
+    if (!realfileexists(path)) return fierr(RC_FILENOTFOUND, path);
     std::string found;
     if (int rc = xml_discover_doctype(path, &found)) return rc;
     if (discover) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(("(using doctype(" + found + ") for " + path + ")\n").c_str());
         spoutflush();
         opt->doctype = found;
@@ -140,7 +140,7 @@ int xmlsave() {
     const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line.c_str());
     cmdline range;
-    if (int rc = parse({.vable = hu ? 1 : 0, .opable = 0, .uable = 1}, &range)) return rc;
+    if (int rc = parse({.vable = hu ? ABLE_REQUIRED : ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &range)) return rc;
     xmloptsdf opt;
     opt.first = range.first;
     opt.last = range.last;
@@ -174,7 +174,7 @@ int xmluse() {
     const std::string line = hu ? std::string(start.c_ptr ? start.c_ptr : "") : "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line.c_str());
     cmdline parsed;
-    if (int rc = parse({.vable = hu ? 1 : 3, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = hu ? ABLE_REQUIRED : ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     if (!clear && (nobs > 0 || nvar > 0)) return error(RC_NOTEMPTY);
     xmloptsdf opt;
     findopt("clear", 5, 0);

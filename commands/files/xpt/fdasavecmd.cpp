@@ -216,15 +216,15 @@ std::string getsasdsname(const std::string& filename) {
     if (size_t dot = n.find('.'); dot != std::string::npos) n.resize(dot);
     if (n.size() > 8) {
         n.resize(8);
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spoutkdm("{p 0 10}warning: internally recorded dataset name was shortened to ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(n.c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(" in ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(filename.c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdm("{p_end}\n");
     }
     return upper(n);
@@ -379,7 +379,7 @@ int fdasave() {
     const std::string line = hu ? rest : "using " + rest;
     settok(line.c_str());
     cmdline parsed;
-    if (int rc = parse({.vable = hu ? 1 : 0, .opable = 0, .uable = 1}, &parsed)) return rc;
+    if (int rc = parse({.vable = hu ? ABLE_REQUIRED : ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
     std::vector<int> vars;
     for (int i = 0; i < parsed.nvars; i++)
         if (parsed.var(i) > 0 && !isesample(parsed.var(i))) vars.push_back(parsed.var(i));
@@ -406,7 +406,7 @@ int fdasave() {
         sasname = xptname + "sas";
     else
         sasname = xptname + ".sas";
-    if (!replace && realfileexists(xptname)) return fierr(602, xptname.c_str());
+    if (!replace && realfileexists(xptname)) return fierr(RC_FILEEXISTS, xptname.c_str());
     if (int rc = verify_wrassump(parsed, vars)) return rc;
 
     // Names.
@@ -424,7 +424,7 @@ int fdasave() {
     const bool wantxpf = vl == "xpf" || vl == "both", wantsas = vl == "sascode" || vl == "both";
     if (wantxpf || wantsas)
         for (const labsetdf& l : labs)
-            if (!l.set) return error2(5, ("value label " + l.name).c_str());
+            if (!l.set) return error2(NAME_NOTFOUND, ("value label " + l.name).c_str());
     std::set<std::string> taken;
     changed.clear();
     for (labsetdf& l : labs) {
@@ -441,19 +441,19 @@ int fdasave() {
     auto replacing = [&](const std::string& n) { return replace && realfileexists(n); };
     if (int rc = wrxpopen(&data, xptname.c_str(), replacing(xptname))) return rc;
     if (int rc = writedata(&data, parsed, vars, sasnames, labs, dsname)) return rc;
-    if (wrxpflush(&data)) return fierr(693, xptname.c_str());
+    if (wrxpflush(&data)) return fierr(RC_WRITEERR, xptname.c_str());
     const bool withlabs = !labs.empty();
     xptwriterdf xpf;
     if (withlabs && wantxpf) {
         if (int rc = wrxpopen(&xpf, fmtname.c_str(), replacing(fmtname))) return rc;
         writexpf(&xpf, labs);
-        if (wrxpflush(&xpf)) return fierr(693, fmtname.c_str());
+        if (wrxpflush(&xpf)) return fierr(RC_WRITEERR, fmtname.c_str());
     }
     kvnewfiledf sas;
     if (withlabs && wantsas) {
         if (int rc = kv_create(&sas, sasname.c_str(), replacing(sasname) ? KV_REPLACE : 0)) return rc;
         const std::string text = sasprogram(xptname, labs);
-        if (dorir_write(sas.fd, text.data(), text.size()) != static_cast<long>(text.size())) return fierr(699, nullptr);
+        if (dorir_write(sas.fd, text.data(), text.size()) != static_cast<long>(text.size())) return fierr(RC_DISKFULL, nullptr);
     }
     if (int rc = wrxpcommit(&data)) return rc;
     if (withlabs && wantsas)

@@ -50,7 +50,7 @@ int parsefile(std::string* line) {
     *line = "using " + std::string(start.c_ptr ? start.c_ptr : "");
     settok(line->c_str());
     cmdline parsed;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 1}, &parsed);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed);
 }
 
 void finishpath(std::string* path) {
@@ -245,14 +245,14 @@ int describemember(xptreaderdf* r, xptmemberdf* m) {
     for (const xptvardf& v : vars) w += v.type == 0 ? std::min<int>(v.length, ST_STRMAX) : 8;
     const double size = static_cast<double>((w + 4) * n);
     char num[600];
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     newline();
     auto text = [](const std::string& s) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(s.c_str());
     };
     auto result = [](const std::string& s) {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(s.c_str());
     };
     spoutkdm("{p 0 4}");
@@ -261,7 +261,7 @@ int describemember(xptreaderdf* r, xptmemberdf* m) {
     text(", member(");
     result(m->name);
     text(")");
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm("{p_end}\n");
     text("  obs: ");
     result(safereforms(num, "%16.0fc", static_cast<double>(n)));
@@ -366,7 +366,7 @@ int fdadescribe() {
         }
         if (!rc && count == 0) {
             xpt_say(3, ".xpt library contains no members\n");
-            rc = 612;
+            rc = RC_UNEXPECTEDEOF;
         }
         if (!rc) {
             retval_set_scalar("n_members", count);

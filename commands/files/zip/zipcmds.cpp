@@ -30,7 +30,7 @@ void say(int level, const std::string& text) {
 // Parses the options after the file names: nothing but options is allowed.
 int parseoptions() {
     cmdline line;
-    return parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0, .uable = 3}, &line);
+    return parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line);
 }
 
 // The password() option into the job when given; a password is never shown.

@@ -171,7 +171,7 @@ static void skip_to_end(bool quiet = false) {
         for (int r; (r = getaline(0)) == 0;) n++;
     }
     if (src == 3 && !quiet) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         char b[64];
         std::snprintf(b, sizeof b, "(%d line%s skipped)\n", n, n == 1 ? "" : "s");
         spout21(b);
@@ -180,7 +180,7 @@ static void skip_to_end(bool quiet = false) {
 
 static void close_msg() {
     if (kdm_cur && kdm_cur->len > 0) newline();
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spoutkdm("{hline}\n");
 }
 
@@ -224,7 +224,7 @@ static int doappline_u(const char* line, int skipfirst) {
             break;
         }
     if (!hw) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("unrecognized vuro preprocessor command\n");
         return RC_UNRECOGNIZED;
     }
@@ -288,7 +288,7 @@ static int doaline(const char* linetext, int skiponerr, int closeonerr) {
         kv_fpeerror = 0;
         const int crc = cc_compile();
         if (crc > 0) {
-            rc = 3000;
+            rc = RC_VURO_COMPILE;
             break;
         }
         spoutflush();
@@ -348,7 +348,7 @@ static int vemocmd3(const std::string& rest) {
     bool exited;
     const int rc = armed([&] { return doaline(rest.c_str(), 0, 0); }, &exited);
     if (exited) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("<istmt> incomplete\n");
         return RC_VURO_COMPILE;
     }
@@ -356,18 +356,18 @@ static int vemocmd3(const std::string& rest) {
 }
 
 static void endoffile() {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21("unexpected end of file (end statement missing)\n");
 }
 
 static void rclink(int rc) {
     keep lev(c_outlev);
     if (rc == 1) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout_setcoloroflev();
         spoutkdm("{hline 2}Break{hline 2}\n");
     }
-    c_outlev = 2;
+    c_outlev = LEV_NOTE;
     spout_setcoloroflev();
     char b[64];
     std::snprintf(b, sizeof b, "{search r(%d):r(%d);}\n", rc, rc);
@@ -378,7 +378,7 @@ static void rclink(int rc) {
 static int vemocmdblock(bool stoponerror) {
     bool opened = false;
     if (kv_input_src() != 4 && s_outlev <= 2) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spoutkdm("{hline 49} vuro (type {cmd:end} to exit) {hline}\n");
         opened = true;
     }

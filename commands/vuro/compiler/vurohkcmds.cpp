@@ -169,7 +169,7 @@ static int mparse(mparsedf* r) {
     }
     if (*p == ',') {
         settok(p + 1);
-        if (int rc = proption({.opable = 0})) return rc;
+        if (int rc = proption({.opable = ABLE_OPTIONAL})) return rc;
         if (*peektok_chr()) return error(RC_SYNTAX);
     }
     return 0;
@@ -453,7 +453,7 @@ static int nameoptions() {
     if (!*p) return 0;
     if (*p != ',') return error(RC_SYNTAX);
     settok(p + 1);
-    if (int rc = proption({.opable = 0})) return rc;
+    if (int rc = proption({.opable = ABLE_OPTIONAL})) return rc;
     if (*peektok_chr()) return error(RC_SYNTAX);
     return 0;
 }
@@ -576,7 +576,7 @@ static int madd_u() {
     if (rc && end >= 0) {
         if (::ftruncate(fd, end) != 0 || rewriteheader(fd, before.get())) outlev(3, "error writing file; library corrupt\n");
     }
-    if (kv_close(fd) != 0 && !rc) rc = 693;
+    if (kv_close(fd) != 0 && !rc) rc = RC_WRITEERR;
     if (rc) return rc;
     const size_t n = r.list.size();
     outlev(1, "(" + std::to_string(n) + " function" + (n == 1 ? "" : "s") + " added)\n");

@@ -21,17 +21,17 @@ int compmeas(const cmdline& line, int v, int obs, int measure, int propcompares,
     std::vector<double> z = cls_profiles(line, {obs});
     if (propcompares)
         for (double x : z)
-            if (!cm_unit(x)) return errret("comparison observation values must be between 0 and 1 inclusive\n", 198);
+            if (!cm_unit(x)) return errret("comparison observation values must be between 0 and 1 inclusive\n", RC_SYNTAX);
     std::vector<double> X = cls_profiles(line, rows);
     if (propvars)
         for (int i = 0; i < N; i++) {
             for (int k = 0; k < p; k++)
-                if (!cm_unit(X[static_cast<size_t>(i) * p + k])) return errret("values must be between 0 and 1 inclusive\n", 198);
+                if (!cm_unit(X[static_cast<size_t>(i) * p + k])) return errret("values must be between 0 and 1 inclusive\n", RC_SYNTAX);
             if (int rc = pollbreak()) return rc;
         }
     if (measure < 1 || measure >= MS_GOWER) return 9388;
     if ((measure == MS_LROOT || measure == MS_LPOWER) && arg < 1)
-        return errret("L() argument must be >= 1\n", 198);
+        return errret("L() argument must be >= 1\n", RC_SYNTAX);
     msctx c;
     c.code = measure;
     c.p = p;

@@ -131,7 +131,7 @@ static int ds_kernel(const dissimdf& d, const dsw& w) {
         return 0;
     }
     if (code == MS_GOWER) return ds_gower(d, w);
-    if ((code == MS_LROOT || code == MS_LPOWER) && d.param < 1) return errret("L() argument must be >= 1\n", 198);
+    if ((code == MS_LROOT || code == MS_LPOWER) && d.param < 1) return errret("L() argument must be >= 1\n", RC_SYNTAX);
     for (int c = 1; c < N; c++) {
         const double* y = item(c);
         for (int r = 0; r < c; r++) {

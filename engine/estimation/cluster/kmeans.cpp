@@ -245,7 +245,7 @@ static int km_assign(kmdf& s, bool* changed) {
             for (int g = chosen + 1; g <= k; g++)
                 if (D[g - 1] == best && (g == cur || km_same(x, s.ctr(g - 1), p))) chosen = g;
             if (int rc = cls_pollrare()) return rc;
-            if (!chosen) return errret("an observation has no nonmissing distance to any cluster center\n", 459);
+            if (!chosen) return errret("an observation has no nonmissing distance to any cluster center\n", RC_DATANOTTRUE);
             if (chosen != cur) {
                 s.grp[static_cast<size_t>(i)] = chosen;
                 *changed = true;
@@ -271,7 +271,7 @@ static int km_assign(kmdf& s, bool* changed) {
             donor = g;
             spread = fardist[sg];
         }
-        if (!donor) return errret("not enough unique observations\n", 198);
+        if (!donor) return errret("not enough unique observations\n", RC_SYNTAX);
         const int member = far[static_cast<size_t>(donor)];
         const double* x = s.pt(member);
         double* z = s.ctr(empty - 1);
@@ -348,18 +348,18 @@ static int km_medians(kmdf& s) {
 static int kmeans_wrk(const cmdline& line, kmdf& s, int k, int measure, double power) {
     std::string gen;
     cls_nameopt("generate", 3, &gen);
-    if (gen.empty()) return errret("generate() option required\n", 198);
+    if (gen.empty()) return errret("generate() option required\n", RC_SYNTAX);
     const int means = findopt("means", 5, 0), medians = findopt("medians", 7, 0);
-    if (means && medians) return errret("cannot specify both means and medians\n", 198);
-    if (!means && !medians) return errret("one of means or medians is required\n", 198);
+    if (means && medians) return errret("cannot specify both means and medians\n", RC_SYNTAX);
+    if (!means && !medians) return errret("one of means or medians is required\n", RC_SYNTAX);
     const int iterate = findopta("iterate", 4, 10000);
-    if (iterate <= 0) return errret("iterate() must be positive integer\n", 198);
+    if (iterate <= 0) return errret("iterate() must be positive integer\n", RC_SYNTAX);
     if (int rc = chkopt()) return rc;
-    if (k < 1) return errret("k must be a positive integer\n", 198);
-    if (k > nobs) return errret("k must be <= to the number of selected observations\n", 198);
+    if (k < 1) return errret("k must be a positive integer\n", RC_SYNTAX);
+    if (k > nobs) return errret("k must be <= to the number of selected observations\n", RC_SYNTAX);
     for (int j = nobs - k + 1; j <= nobs; j++)
         if (selobs(j))
-            return errret("the last k observations are used as cluster centers\nand may not be selected for clustering\n", 198);
+            return errret("the last k observations are used as cluster centers\nand may not be selected for clustering\n", RC_SYNTAX);
     if (int rc = addvar(gen.c_str(), ST_LONG)) return rc;
     const int gvar = nvar;
     std::vector<int> rows = cls_selected(line);
@@ -371,12 +371,12 @@ static int kmeans_wrk(const cmdline& line, kmdf& s, int k, int measure, double p
     s.power = power;
     s.binary = ms_isbinary(measure);
     s.sums = means && !s.binary;
-    if (s.n < k) return errret("k must be <= to the number of selected observations\n", 198);
+    if (s.n < k) return errret("k must be <= to the number of selected observations\n", RC_SYNTAX);
     std::vector<int> centres;
     for (int g = 1; g <= k; g++) centres.push_back(nobs - k + g);
     s.C = cls_profiles(line, centres);
     for (double z : s.C)
-        if (z >= misval) return errret("no missing values allowed in the k seed observations\n", 198);
+        if (z >= misval) return errret("no missing values allowed in the k seed observations\n", RC_SYNTAX);
     s.X = cls_profiles(line, rows);
     s.grp.assign(static_cast<size_t>(s.n), -1);
     if (measure == MS_GOWER) {

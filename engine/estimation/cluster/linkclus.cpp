@@ -82,7 +82,7 @@ int cls_agglomerate(double* D, int N, int method, std::vector<int>* ord, std::ve
                 delta = nn.best[static_cast<size_t>(i)];
                 h = i;
             }
-        if (!h) return errret("no pair of clusters is at a nonmissing distance\n", 459);
+        if (!h) return errret("no pair of clusters is at a nonmissing distance\n", RC_DATANOTTRUE);
         const int g = nn.arg[static_cast<size_t>(h)];
         if (merges) merges->insert(merges->end(), {g, h});
         if (delta < prev) reversal = true;
@@ -218,7 +218,7 @@ int linkclus(const cmdline& line, int measure, int method, const char* matname, 
     std::string names[4];
     for (int k = 0; k < 4; k++) {
         cls_nameopt(opts[k].name, opts[k].min, &names[k]);
-        if (names[k].empty()) return errret((std::string(opts[k].name) + "() option required\n").c_str(), 198);
+        if (names[k].empty()) return errret((std::string(opts[k].name) + "() option required\n").c_str(), RC_SYNTAX);
     }
     if (int rc = chkopt()) return rc;
     // Created in the order idvar, ordvar, phtvar (long), hgtvar (double).

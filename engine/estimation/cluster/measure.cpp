@@ -76,13 +76,13 @@ int prsedist(int* code, double* arg, int required, const cmdline* checkvars, u8*
         if (found) return error(RC_SYNTAX);
         found = r.code;
         if (r.arg) {
-            if (v <= 0) return errret("invalid L() option\n", 198);
+            if (v <= 0) return errret("invalid L() option\n", RC_SYNTAX);
             *arg = v;
             if (v == 1) found = MS_L1;
             else if (v == 2) found = r.code == MS_LROOT ? MS_L2 : MS_L2SQ;
         }
         if (r.needtwo && checkvars && checkvars->nvars <= 1)
-            return errret((std::string(r.needtwo) + " requires two or more variables\n").c_str(), 198);
+            return errret((std::string(r.needtwo) + " requires two or more variables\n").c_str(), RC_SYNTAX);
     }
     if (!found) {
         if (required) return error(RC_SYNTAX);

@@ -159,7 +159,7 @@ int singclus(const cmdline& line, int measure, double power) {
     std::string names[5];
     for (int k = 0; k < 5; k++) {
         cls_nameopt(opts[k], static_cast<int>(std::char_traits<char>::length(opts[k])), &names[k]);
-        if (names[k].empty()) return errret((std::string(opts[k]) + "() option required\n").c_str(), 198);
+        if (names[k].empty()) return errret((std::string(opts[k]) + "() option required\n").c_str(), RC_SYNTAX);
     }
     if (int rc = chkopt()) return rc;
     const int types[5] = {ST_LONG, ST_LONG, ST_DOUBLE, ST_LONG, ST_DOUBLE};

@@ -42,7 +42,7 @@ u8 header_in_process = 0;
 static const resetter reset_here({lastdep, header_in_process});
 
 static void text(const char* s) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm(s);
 }
 
@@ -63,7 +63,7 @@ void oo_closeplus() { text("{hline 13}{c +}{hline 64}\n"); }
 void drawline() { text("{hline 13}{c +}{hline 64}\n"); }
 
 void spoutbar(int straight) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (straight)
         spout21(" ");
     else
@@ -74,7 +74,7 @@ void oo_stub(const char* name) {
     drawline();
     if (!name || !name[0]) return;
     const char* a = abvar(name, 12);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(a);
     dupblnk(13 - static_cast<int>(std::strlen(a)));
     text("{c |}\n");
@@ -109,7 +109,7 @@ static void nameend(int straight) { text(straight ? "  " : " {c |}"); }
 void outlongname(const char* name, const char* prefix, int straight) {
     std::string nm = abvar(name, 12);
     int L = static_cast<int>(nm.size());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (!lastest_op) {
         spoutf("%12s ", nm.c_str());
         spoutbar(straight);
@@ -163,7 +163,7 @@ void oo_rchdr(int df, const char* label, const char* name, const char* prefix, i
     char letter = df < 0 ? 'z' : 't';
     char vce[250];
     estval_use_vcetype(vce);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (vce[0]) {
         if (!header_in_process) {
             dupblnk(13);
@@ -176,7 +176,7 @@ void oo_rchdr(int df, const char* label, const char* name, const char* prefix, i
         newline();
     }
     outlongname(name, prefix, straight);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutf("%11s", label);
     if (df != -2) {
         spoutf("   Std. Err.      %c    P>|%c|", letter, letter);
@@ -352,7 +352,7 @@ void outputoffset(int eq) {
     std::string name = getoffsetstr(&isexp, eq);
     if (name.empty()) return;
     std::string a = abvar(name.c_str(), 12);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (lastest_op)
         spoutf("%-12s", a.c_str());
     else
@@ -396,7 +396,7 @@ int old_oo_ccoef2(int eform, int nanc, int df, int row, int first, int end, int 
         nameel_mstripe(stripe, i, nm);
         if (eform && std::strcmp(nm, "_cons") == 0) continue;
         divarstub(stripe, i, end, 14);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("  ");
         if (hasV && b.obj) {
             int col = row * b.cols + i;
@@ -406,7 +406,7 @@ int old_oo_ccoef2(int eform, int nanc, int df, int row, int first, int end, int 
             r.crit = crit;
             r.df = df;
             fillcoef(eform, &r, bv, var);
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             if (r.coef == 0 && r.se >= misval) {
                 spout21("(dropped)");
             } else {
@@ -418,14 +418,14 @@ int old_oo_ccoef2(int eform, int nanc, int df, int row, int first, int end, int 
                     reformsb("%9.0g", 3, r.lower);
                     reformsb("%9.0g", 0, r.upper);
                 } else if (i == a) {
-                    c_outlev = 1;
+                    c_outlev = LEV_TEXT;
                     bool plural = i + 1 < end;
                     dupblnk(plural ? 9 : 10);
                     spout21(plural ? "(Ancillary parameters)" : "(Ancillary parameter)");
                 }
             }
         } else if (b.obj) {
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             reformsb("%9.0g", 2, matel(&b, row, i));
         }
         newline();
@@ -462,16 +462,16 @@ int prtol(double x) {
 int displayll(const char* label, double x) {
     std::string l = label;
     if (!l.empty()) l[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(l[0])));
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21((l + " = ").c_str());
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     std::string v = sreforms("%10.0g", x);
     spout21(v.c_str());
     return static_cast<int>(l.size() + 3 + v.size());
 }
 
 void oo_ml1(const s_qdv* rec, const char* title) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     int col = 0;
     if (rec->conv == 3 || rec->conv == 4) {
@@ -487,7 +487,7 @@ void oo_ml1(const s_qdv* rec, const char* title) {
     }
     dupblnk(50 - col);
     spout21("Number of obs   = ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutf("%10d", rec->N);
     newline();
 }
@@ -501,7 +501,7 @@ void oo_ml2(const s_qdv* rec) {
     char ctype[250] = "";
     if (estval_find("chi2type") == RFOUND_MACRO) retval_get_as_string(ctype, sizeof ctype);
     bool wald = std::strcmp(ctype, "Wald") == 0 && stat >= misval;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     int col = 0;
     char b[64];
     switch (rec->conv) {
@@ -543,30 +543,30 @@ void oo_ml2(const s_qdv* rec) {
     spoutkdm(wald ? ")}" : ")");
     dupblnk(10 - n - w);
     spout21("= ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(sreforms(std::fabs(stat) > 10000000 && stat < misval ? "%10.0e" : "%10.2f", stat).c_str());
     newline();
     double p = chi2tail2(stat, df);
     if (pseudo) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         dupblnk(50);
         spout21("Prob > chi2     = ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(sreforms("%10.4f", p).c_str());
         newline();
         int used = displayll(rec->crittype[0] ? rec->crittype : "log likelihood", rec->ll);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         dupblnk(50 - used);
         spout21("Pseudo R2       = ");
         double r2p = estval_get_double("r2_p");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(sreforms(std::fabs(r2p) > 1000 && r2p < misval ? "%10.0e" : "%10.4f", r2p).c_str());
     } else {
         int used = displayll(rec->crittype[0] ? rec->crittype : "log likelihood", rec->ll);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         dupblnk(50 - used);
         spout21("Prob > chi2     = ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(sreforms("%10.4f", p).c_str());
     }
     newline();

@@ -132,7 +132,7 @@ static int mkconstr_u(const std::string& text) {
         std::string copy = t;
         if (int rc = p_constr(copy)) return rc;
     }
-    if (!dmfind0("Cns", DM_ESTRESULT)) return errret("constraint Cns not found\n", 111);
+    if (!dmfind0("Cns", DM_ESTRESULT)) return errret("constraint Cns not found\n", RC_NOTFOUND);
     return 0;
 }
 
@@ -168,11 +168,11 @@ int diconstr(int est, bool toreturn) {
         }
         if (!rc && toreturn) {
             for (size_t i = 0; i < lines.size() && !rc; i++)
-                if (retval_set_local(("cns" + std::to_string(i + 1)).c_str(), lines[i].c_str())) rc = 950;
-            if (!rc && retval_set_scalar("k", static_cast<double>(lines.size()))) rc = 950;
+                if (retval_set_local(("cns" + std::to_string(i + 1)).c_str(), lines[i].c_str())) rc = RC_STOREMEM;
+            if (!rc && retval_set_scalar("k", static_cast<double>(lines.size()))) rc = RC_STOREMEM;
         }
     } else if (toreturn) {
-        if (retval_set_scalar("k", 0)) rc = 950;
+        if (retval_set_scalar("k", 0)) rc = RC_STOREMEM;
     }
     resettok(&pos);
     return rc ? rc : stopflag;

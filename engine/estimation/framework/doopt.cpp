@@ -79,7 +79,7 @@ static double quadform(const double* H, const double* g, int k) {
 // One line of the iteration log, then the traced coefficients. 0, or the Break code when a
 // Break is pending after the traced coefficients.
 static int dispiter(const optconvdf& s, const double* b, const char* crittype, double f) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     char head[40];
     std::snprintf(head, sizeof head, "Iteration %d:", s.iter);
     spout21(head);
@@ -87,18 +87,18 @@ static int dispiter(const optconvdf& s, const double* b, const char* crittype, d
     dupblnk(len < 15 ? 15 - len : 1);
     spout21(crittype);
     spout21(" = ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     double ll = f >= misval ? misval : (f == 0 ? 0.0 : -f);
     spout21(sreforms("%10.0g", ll).c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (s.halvings > 5) spout21("  (backed up)");
     newline();
     if (s.trace) {
         for (int i = 0; i < s.k; i++) {
             dupblnk(i % 5 == 0 ? 12 : 2);
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21(sreforms("%9.0g", b[i]).c_str());
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             if (i % 5 == 4) newline();
         }
         pollbreak();
@@ -200,7 +200,7 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
             for (int i = 0; i < k; i++) d[i] = b[i] - bold[i];
         }
         if (f >= misval) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("flat region resulting in a missing ");
             spout21("likelihood\n");
             spoutflush();

@@ -40,12 +40,12 @@ static bool asint(const char* text, int* out) {
 }
 
 int chkeqnum(int e) {
-    if (e < 1 || e > ML_MAXEQ) return errret(("equation " + std::to_string(e) + " out of range\n").c_str(), 198);
+    if (e < 1 || e > ML_MAXEQ) return errret(("equation " + std::to_string(e) + " out of range\n").c_str(), RC_SYNTAX);
     const char* t = mlmac("n", 0);
     if (!t) return error(RC_NOMLMODEL);
     int n;
     if (!asint(t, &n)) return error(RC_NOMLMODEL2);
-    if (e > n) return errret(("equation " + std::to_string(e) + " out of range\n").c_str(), 198);
+    if (e > n) return errret(("equation " + std::to_string(e) + " out of range\n").c_str(), RC_SYNTAX);
     return 0;
 }
 

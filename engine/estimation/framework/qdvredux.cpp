@@ -88,7 +88,7 @@ static void outrel(const char* name, const char* prefix, int code, double value)
 }
 
 void pr_rule(const s_rule* r) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spout21("note: ");
     std::string nm = nameassemble(r->name, r->ops);
     if (r->kind == 4) {
@@ -135,7 +135,7 @@ int pr_rules() {
     const s_rule* r = static_cast<const s_rule*>(dmfind("rules", DM_ESTRESULT, &n));
     if (!r) return stopflag;
     {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         newline();
     }
     for (int i = 0; i < n; i++) {
@@ -226,7 +226,7 @@ static int recalc(const cmdline& line, s_qdv* rec, extremesdf& e) {
         return -2;
     }
     if (count[0] && count[1]) return 0;
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spout21("outcome does not vary; remember:\n");
     dupblnk(34);
     spout21("0 = negative outcome,\n");
@@ -280,7 +280,7 @@ static int rule2(cmdline* line, int j, float maxA, float minB, int kind) {
 // The ranges are separated: the data are predicted outright.
 static int rule3(const cmdline& line, int j, float maxA, float minB, int code) {
     if (!(minB > maxA)) return 0;
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     int v = realvarlist(line, j);
     const rcpdf* r = realrcp(line, j);
     std::string prefix = r ? rcpstr(r, 0) : "";
@@ -445,7 +445,7 @@ int qdvredux(cmdline* line, int check, s_qdv* rec, int newline_) {
     if (rec->model == 21) rec->model = 3;
     if (rec->keepcoll > 1) rec->keepcoll = 0;
     if (matsize - 2 < line->nvars) return error(RC_MATSIZE);
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (newline_ && (byvar || rec->log)) newline();
     reduxend end(line, rec, check);
     if (check) estval_clear();

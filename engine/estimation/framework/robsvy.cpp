@@ -86,17 +86,17 @@ bool same(sameslots* s, int slot, int var, int obs) {
 
 int checkfpc1(double* last, int fpcvar, int obs) {
     const double f = dorir_data(fpcvar, obs);
-    if (f < 0) return errret("fpc must be >= 0\n", 462);
+    if (f < 0) return errret("fpc must be >= 0\n", RC_FPCRANGE);
     if (*last >= 0 && std::fabs(f - *last) / (f <= 1 ? 1 : f) > 1e-7)
-        return errret("fpc for all observations within a stratum must be the same\n", 462);
+        return errret("fpc for all observations within a stratum must be the same\n", RC_FPCRANGE);
     *last = f;
     return stopflag;
 }
 
 int checkfpc2(double* factor, double* last, double f, double count) {
     static const char msg[] = "fpc must be <= 1 if a rate, or >= no. sampled PSUs per stratum if PSU totals\n";
-    if (f > 1 && f < count) return errret(msg, 462);
-    if (*last >= 0 && ((*last <= 1 && f > 1) || (*last > 1 && f <= 1))) return errret(msg, 462);
+    if (f > 1 && f < count) return errret(msg, RC_FPCRANGE);
+    if (*last >= 0 && ((*last <= 1 && f > 1) || (*last > 1 && f <= 1))) return errret(msg, RC_FPCRANGE);
     *factor *= f <= 1 ? 1 - f : 1 - count / f;
     *last = f;
     return stopflag;
@@ -279,7 +279,7 @@ static int too_few_obs(int m) {
 
 static int singleton(bool strata, const char* unit) {
     std::string t = strata ? "stratum with only one " : "only one ";
-    return errret((t + unit + " detected\n").c_str(), 460);
+    return errret((t + unit + " detected\n").c_str(), RC_FPCNEG);
 }
 
 static const char* psuword(const robsvydf* r) { return r->psunamed ? "PSU" : "cluster"; }
@@ -620,7 +620,7 @@ static int makeDVD(robsvydf* r, robbufs& b) {
 static int robwork(robsvydf* r, robbufs& b) {
     if (int rc = r->touse ? robtouse(r) : robmark(r)) return rc;
     if (r->nused == 0) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("no observations");
         newline();
         if (r->vkind == 19)

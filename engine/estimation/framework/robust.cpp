@@ -205,13 +205,13 @@ void mentioncluster() {
         tail.clear();
     }
     int len = static_cast<int>(head.size() + (n[0] ? std::strlen(n) + tail.size() : 0));
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (len < 78) dupblnk(78 - len);
     spout21(head.c_str());
     if (n[0]) {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(n);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(tail.c_str());
     }
     newline();

@@ -109,7 +109,7 @@ static int svymark(svywork& b) {
         if (weclause) {
             const double x = xeq(wepgm, i);
             if (s->jknife) {
-                if (!(x >= 0 && x <= 1)) return errret("invalid jackknife weight detected\n", 459);
+                if (!(x >= 0 && x <= 1)) return errret("invalid jackknife weight detected\n", RC_DATANOTTRUE);
                 wkept = x;
             } else {
                 if (x >= misval) continue;
@@ -230,7 +230,7 @@ static void zerod(svywork& b) {
 // ---- the walks -----------------------------------------------------------------------------------
 
 static int onepsu(bool strata) {
-    return errret(strata ? "stratum with only one PSU detected\n" : "only one PSU detected\n", 460);
+    return errret(strata ? "stratum with only one PSU detected\n" : "only one PSU detected\n", RC_FPCNEG);
 }
 
 // One past the last sample position of the PSU that starts at p (at most limit): the run of
@@ -324,7 +324,7 @@ static int stratwalk(svywork& b, stratkind how) {
 static int onestratum(svywork& b) {
     svydf* s = b.s;
     const int N = s->nsample;
-    if (!s->psuvar && N <= 1) return errret("only one observation detected\n", 460);
+    if (!s->psuvar && N <= 1) return errret("only one observation detected\n", RC_FPCNEG);
     sameslots ss;
     double m = 1;
     if (b.hastotals)

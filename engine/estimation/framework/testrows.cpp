@@ -111,14 +111,14 @@ static std::string coefname(const testdf* rec, int j) {
 
 static int dspconst(const testdf* rec, const rowsdf& rows) {
     if (rec->blankline && !rec->lines) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
     }
     for (size_t i = 0; i < rows.size(); i++) {
         if (!rec->lines) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spoutf(" (%2d) ", static_cast<int>(i + 1));
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
         }
         std::string line;
         bool first = true;
@@ -165,7 +165,7 @@ static int lu(const testdf* rec, int eq, int col, int report) {
     for (int i = 0; i < rec->k; i++)
         if (cmp_mstripe(&rec->names[i], &e, 2, 0) == 0) return i;
     if (report) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21((std::string(e.eqname) + ":" + e.siname + " not found\n").c_str());
     }
     return -1;
@@ -277,7 +277,7 @@ static int tlwrk(testdf* rec, const std::string& text, rowsdf* rows, bool* added
         eqrange(rec, e1, &f1, &l1);
         if (rec->form == 5) eqrange(rec, e2, &f2, &l2);
         if (rec->form == 5 && !rec->common && vernum >= 800 && rec->cls == 7 && l1 - f1 != l2 - f2) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spoutkdm("{p}variables differ between equations{break}\n");
             spoutkdm("(to test equality of coefficients in common, specify option -common-)\n");
             spoutkdm("{p_end}\n");
@@ -555,7 +555,7 @@ int useconst(int minimum, const char* matvlc) {
     int qk = 0, ndrop = 0;
     for (int i = 0; i < q; i++) {
         if (W[static_cast<size_t>(i) * q + i] == 0) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spoutf("       Constraint %d dropped\n", i + 1);
             retval_set_scalar(("dropped_" + std::to_string(++ndrop)).c_str(), i + 1);
         } else {
@@ -582,30 +582,30 @@ int useconst(int minimum, const char* matvlc) {
         for (int m = 0; m < q; m++) t += d[static_cast<size_t>(i)] * W[static_cast<size_t>(i) * q + m] * d[static_cast<size_t>(m)];
     double stat = qk * c > 0 ? t / (qk * c) : misval;
     double p;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     if (dfr < 0) {
         double chi2 = stat < misval ? stat * qk : misval;
         spoutf("           chi2(%3d) =", qk);
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(sreforms("%8.2f", chi2).c_str());
         newline();
         p = chi2tail2(chi2, qk);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("         Prob > chi2 =");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(sreforms("%10.4f", p).c_str());
         retval_set_scalar("chi2", chi2);
         usresult[6] = chi2;
     } else {
         spoutf("       F(%3d,%6d) =", qk, static_cast<int>(dfr));
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(sreforms("%8.2f", stat).c_str());
         newline();
         p = ftail2(stat, qk, dfr);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("            Prob > F =");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(sreforms("%10.4f", p).c_str());
         retval_set_scalar("df_r", dfr);
         retval_set_scalar("F", stat);

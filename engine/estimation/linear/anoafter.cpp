@@ -56,9 +56,9 @@ static int findname(const refdf& r, const char* tok, int* idx) {
             n++;
         }
     }
-    if (n > 1) return error2(4, tok);
+    if (n > 1) return error2(NAME_AMBIGUOUS, tok);
     if (n == 0) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21(("anova variable " + std::string(tok) + " not found\n").c_str());
         return RC_NOTFOUND;
     }
@@ -110,7 +110,7 @@ static int refprse(refdf* r) {
     std::string model = comma == std::string::npos ? text : text.substr(0, comma);
     std::string opts = comma == std::string::npos ? "" : text.substr(comma);
     noptn = 0;
-    opable = 0;
+    opable = ABLE_OPTIONAL;
     settok(opts.data());
     if (!opts.empty()) {
         gettok(prseopt);
@@ -317,11 +317,11 @@ static int refrpt(refdf* r) {
         }
     }
     if (k > matsize || rows > matsize) return error(RC_MATSIZE);
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     for (int col = 0; col < k; col++) {
         std::string l[3];
         anohead(r->m, col, r->vn, &l[0], &l[1], &l[2]);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(l[0].c_str());
         std::string lastl = l[0];
         for (int i = 1; i < 3; i++)
@@ -336,7 +336,7 @@ static int refrpt(refdf* r) {
             newline();
             dupblnk(14);
         }
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(symline(M, k, col, rows, labels).c_str());
         if (newline()) return 1;
     }
@@ -361,7 +361,7 @@ int refute() {
 // level matches only 0). The column counts the coefficients of one equation.
 static int termcoef(const char* text, const anova_struct& m, std::vector<std::string> vn, int* column) {
     auto notfound = [&]() {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21(("_b" + std::string(text) + " not found\n").c_str());
         return RC_NOTFOUND;
     };

@@ -171,7 +171,7 @@ int anodesign(const cmdline& line, anova_struct* m, const std::vector<i16>& yv, 
             sum = dd_add(sum, w);
             count++;
         }
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spout21(("(sum of wgt is " + std::string(sreforms("%12.4e", dd_val(sum))) + ")\n").c_str());
         if (dd_val(sum) == 0) return RC_NOOBS_NOTE;
         wmean = dd_val(sum) / static_cast<double>(count);
@@ -329,7 +329,7 @@ int anorptlv(const anova_struct& m, const std::vector<std::string>& vn) {
     bool first = true;
     for (int vi = 0; vi < m.nvars(); vi++) {
         if (m.vtype[static_cast<size_t>(vi)] != 0) continue;
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         if (first) {
             newline();
             spout21("  Factor        Value          Value          Value          Value");
@@ -349,11 +349,11 @@ int anorptlv(const anova_struct& m, const std::vector<std::string>& vn) {
             }
         std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         if (newline()) return 1;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         std::string nm = abvar(vi < static_cast<int>(vn.size()) ? vn[static_cast<size_t>(vi)].c_str() : "?", 11);
         nm.resize(std::max<size_t>(nm.size(), 13), ' ');
         spout21(("  " + nm).c_str());
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         for (size_t p = 0; p < pairs.size(); p++) {
             if (p && p % 4 == 0) {
                 if (newline()) return 1;

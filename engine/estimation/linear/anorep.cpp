@@ -224,7 +224,7 @@ int dorep(const anova_struct& m, const anooptdf& o, const std::vector<int>& samp
         while (i + len < N && subj[static_cast<size_t>(idx[static_cast<size_t>(i + len)])] == s) {
             int a = idx[static_cast<size_t>(i + len)];
             if (wfac[static_cast<size_t>(a)] != u) {
-                keep<u8> lev(c_outlev, 3);
+                keep<u8> lev(c_outlev, LEV_ERROR);
                 spout21("weights not constant for same observation across repeated variables\n");
                 return RC_GROUPWEIGHT;
             }
@@ -369,7 +369,7 @@ int dorep(const anova_struct& m, const anooptdf& o, const std::vector<int>& samp
 static std::string opchar(u8 op) { return op == 1 ? "*" : op == 2 ? "|" : " "; }
 
 static void txt(const std::string& s) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm(s.c_str());
 }
 
@@ -393,12 +393,12 @@ static void prtoprep(const anova_struct& m, int bse, int nbse, int dfbse, const 
     txt(line);
     newline();
     txt(std::string(21, ' ') + "Levels:  ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     std::string nb = std::to_string(nbse);
     spout21(nb.c_str());
     dupblnk(10 - static_cast<int>(nb.size()));
     txt("(");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(std::to_string(dfbse).c_str());
     txt(" df)");
     newline();
@@ -414,7 +414,7 @@ static void prtoprep(const anova_struct& m, int bse, int nbse, int dfbse, const 
 
 static void epsline(const char* label, double x) {
     txt(std::string(42, ' ') + label);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     if (x < misval) {
         char b[32];
         std::snprintf(b, sizeof b, "%7.4f", x);
@@ -454,7 +454,7 @@ static int prtotrep(const anova_struct& m, int pure, int stubw, double hf, doubl
 
 static void rpline(const std::string stub[4], int df, int dfden, double F, double hf, double gg, double box) {
     anostubs(stub);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutf("%6d", df);
     if (df != 0 && F < misval && F < 99999999) {
         spout21(" ");
@@ -511,7 +511,7 @@ int reptab(const anova_struct& m, int stubw, int recompute) {
         st = *p;
     }
     double nb = estval_get_double("N_bse"), db = estval_get_double("df_bse");
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     prtoprep(m, *beto, nb < misval ? static_cast<int>(nb) : 0, db < misval ? static_cast<int>(db) : 0, unit, gpv, gp != nullptr, n,
              vn);
     std::vector<anotstat> s;

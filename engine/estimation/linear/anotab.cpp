@@ -27,11 +27,11 @@
 namespace dorir {
 
 static void txt(const std::string& s) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm(s.c_str());
 }
 static void num(const char* fmt, double x) {
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(sreforms(fmt, x).c_str());
 }
 
@@ -166,11 +166,11 @@ void anoline(const std::string stub[4], int df, int dfden, double ss, double F, 
     anostubs(stub);
     if (df == 0) {
         num("%11.0g", 0);
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spoutf("%*d", dfw, 0);
     } else {
         num("%11.0g", ss);
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spoutf("%*d ", dfw, df);
         num("%11.0g", ss < misval ? ss / df : misval);
         if (F < misval && F < 99999999) {
@@ -204,10 +204,10 @@ static int anotabprint(const anova_struct& m, const s_pa& st, const std::vector<
     std::vector<std::string> vn;
     loadvn(&vn);
     const int w = findstublen(m, vn);
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
     txt("                           Number of obs =");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     double n = st.N;
     spoutf("%8d", n >= 2147483647.0 ? 2147483647 : static_cast<int>(n));
     txt("     R-squared     =");

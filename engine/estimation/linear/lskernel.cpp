@@ -418,8 +418,8 @@ double regrslt(const s_pa* rec) {
 }
 
 int ret2000(int rc) {
-    if (rc < 0) rc = 2000;
-    if ((rc == 2000 || rc == 2001) && byvar) return 0;
+    if (rc < 0) rc = RC_NOOBS_NOTE;
+    if ((rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) && byvar) return 0;
     return rc;
 }
 

@@ -22,35 +22,35 @@
 namespace dorir {
 
 static void txt(const char* s) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(s);
 }
 
 static void res(const char* s) {
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(s);
 }
 
 void mseperat(int w) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     dupblnk(25 - w);
     spoutkdmf("{hline %d}{c +}{hline 50}\n", w);
 }
 
 void bseperat(int w) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     dupblnk(25 - w);
     spoutkdmf("{hline %d}{c BT}{hline 50}\n", w);
 }
 
 void tseperat() {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     dupblnk(25);
     spoutkdm("{c LT}{hline 50}\n");
 }
 
 int mprtot(int w) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
     txt("                           W = Wilks' lambda      L = Lawley-Hotelling trace\n");
     txt("                           P = Pillai's trace     R = Roy's largest root\n");
@@ -68,7 +68,7 @@ static void stubcell(const std::string& s) {
 }
 
 int mline(const char* name, int kind, const std::string stub[4], int df, bool stats) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (!stats) {
         for (int i = 0; i < 4; i++) {
             if (i > 0 && stub[i].empty()) break;
@@ -86,7 +86,7 @@ int mline(const char* name, int kind, const std::string stub[4], int df, bool st
     }
     std::vector<double> st;
     int r = 0, c = 0;
-    if (!mfetch(name, kind, &st, &r, &c) || r != 4 || c != 6) return 9325;
+    if (!mfetch(name, kind, &st, &r, &c) || r != 4 || c != 6) return RC_MANOVARESULTS;
     static const char letters[4] = {'W', 'P', 'L', 'R'};
     for (int i = 0; i < 4; i++) {
         const double* row = &st[static_cast<size_t>(i) * 6];
@@ -121,14 +121,14 @@ static void onestub(const char* text, std::string stub[4]) {
 }
 
 int manotab(const manova_struct& m) {
-    if (m.mdl.sstype != 1) return 9325;
+    if (m.mdl.sstype != 1) return RC_MANOVARESULTS;
     std::vector<std::string> vn;
     loadnames("mvn", &vn);
     const int w = findstublen(m.mdl, vn);
     const int dfm = static_cast<int>(estval_get_double("df_m"));
     const int dfr = static_cast<int>(estval_get_double("df_r"));
     const int nt = m.mdl.nterms();
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
     txt("                           Number of obs =");
     char b[32];

@@ -244,7 +244,7 @@ int makehypo(const dmat& K, const dmat& V, const dmat& B, bool showdrop, hypo* o
     dmat RB = mul(K, B);
     if (int rc = sweepinv(&Z, &out->r)) return rc;
     if (showdrop) {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         for (int i = 0; i < Z.r; i++)
             if (Z.at(i, i) == 0) spoutf(" Constraint %d dropped\n", i + 1);
     }
@@ -427,7 +427,7 @@ static int termrows(const manova_struct& m, int pos) {
 }
 
 static void failpara(const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spoutkdm("{p}\n");
     spout21(text.c_str());
     spoutkdm("{p_end}\n");
@@ -442,7 +442,7 @@ static int posteig(const char* name, const mtestdf& t) {
 }
 
 int manoextrabld(const manova_struct& m) {
-    if (m.mdl.sstype != 1) return 9325;
+    if (m.mdl.sstype != 1) return RC_MANOVARESULTS;
     std::vector<std::string> vn;
     loadnames("mvn", &vn);
     const int cons = m.mdl.hascons, ny = m.ny();
@@ -459,7 +459,7 @@ int manoextrabld(const manova_struct& m) {
     mtestdf t;
     if (int rc = manoltoh()) return rc;
     int rc = justdotest(m, &t, "H_m", DM_EMATRIX, true, false);
-    if (rc == 506 || (rc == 0 && t.nuh <= 0)) {
+    if (rc == RC_NOTPOSDEF || (rc == 0 && t.nuh <= 0)) {
         failpara("failure for overall model\n");
         return RC_NOTPOSDEF;
     }
@@ -486,7 +486,7 @@ int manoextrabld(const manova_struct& m) {
         if (term.errterm == -1) {
             if ((rc = termrows(m, pos))) return rc;
             rc = justdotest(m, &t, nm, DM_EMATRIX, true, false);
-            if (rc == 506 || (rc == 0 && (t.nuh <= 0 || t.neig <= 0 || t.prank <= 0))) {
+            if (rc == RC_NOTPOSDEF || (rc == 0 && (t.nuh <= 0 || t.neig <= 0 || t.prank <= 0))) {
                 failpara("failure for model term " + tname + "\n");
                 return RC_NOTPOSDEF;
             }
@@ -507,7 +507,7 @@ int manoextrabld(const manova_struct& m) {
             rc = jdo2(m, &t, nm, nullptr, DM_EMATRIX);
             bool ok = rc == 0 && t.nuh > 0 && t.nue > ny && t.neig > 0 && t.prank > 0;
             if (!ok) {
-                if (rc == 0 || rc == 506) failpara("failure for model term " + tname + "\n");
+                if (rc == 0 || rc == RC_NOTPOSDEF) failpara("failure for model term " + tname + "\n");
                 if (t.nue <= ny) failpara("insufficient denominator degrees of freedom\n");
                 return rc ? rc : 506;
             }

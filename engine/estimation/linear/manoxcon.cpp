@@ -26,7 +26,7 @@ static std::string num9(double x) { return strtrim(sreforms("%9.0g", x)); }
 
 // The equation of one row: coefficients h over the names, zero ones skipped.
 static void equation(const double* h, int n, const std::vector<std::string>& names) {
-    keep<u8> lev(c_outlev, 0);
+    keep<u8> lev(c_outlev, LEV_RESULT);
     bool first = true;
     for (int j = 0; j < n; j++) {
         const double x = h[j];
@@ -45,7 +45,7 @@ static void equation(const double* h, int n, const std::vector<std::string>& nam
 }
 
 static void rownumber(int n) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spoutkdm("{p 1 8}\n");
     spoutkdmf(n <= 9 ? "(%d){space 3}" : n <= 99 ? "(%d){space 2}" : "(%d){space 1}", n);
 }
@@ -55,12 +55,12 @@ static int usermatrix(const char* name, std::vector<double>* v, int* r, int* c) 
     keep<int> kind(dynmattype, DM_MATRIX);
     matdf h;
     if (!matset(name, &h)) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21(("matrix " + std::string(name) + " not found\n").c_str());
         return RC_NOTFOUND;
     }
     if (mathasmissing(&h)) {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21((std::string(name) + ": ").c_str());
         return error(RC_MATMISSING);
     }
@@ -79,13 +79,13 @@ int ytransinternal(const manova_struct& m, const char* matname, const char* stor
     if (!mstore(storename, DM_ESTRESULT, MAT_FULL, A.data(), c, r, c)) return RC_STOREMEM;
     std::vector<std::string> yn;
     if (!loadnames("_bn", &yn)) return error(RC_NOESTIMATES);
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
     spout21(r > 1 ? " Transformations of the dependent variables\n" : " Transformation of the dependent variables\n");
     for (int i = 0; i < r; i++) {
         rownumber(i + 1);
         equation(&A[static_cast<size_t>(i) * c], c, yn);
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdm("{p_end}\n");
     }
     return pollbreak();
@@ -104,15 +104,15 @@ int xcontrastin(const manova_struct& m, const char* matname, const char* storena
     std::vector<std::string> vn, names;
     loadnames("mvn", &vn);
     for (int i = 0; i < c; i++) names.push_back(anoterm(m.mdl, i, vn));
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
     spout21(r >= 2 ? " Test constraints\n" : " Test constraint\n");
     for (int i = 0; i < r; i++) {
         rownumber(i + 1);
         equation(&C[static_cast<size_t>(i) * c], c, names);
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(" = 0");
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdm("{p_end}\n");
     }
     return pollbreak();
@@ -126,7 +126,7 @@ static std::string vname(const std::vector<std::string>& vn, int i) {
 
 int mdoit(const anova_struct& m, int ncols, int ny, bool print, bool trailer, const std::vector<std::string>& vn) {
     keep<u8> dpc(dorir_dpc, 0);
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (print) {
         newline();
         spout21(" Order of columns in the design matrix\n");
@@ -151,9 +151,9 @@ int mdoit(const anova_struct& m, int ncols, int ny, bool print, bool trailer, co
             }
         }
         if (print) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spoutkdmf("{ralign 8:%d:}", i + 1);
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spoutkdm("{col 10}");
             spout21(name.c_str());
             newline();
@@ -163,7 +163,7 @@ int mdoit(const anova_struct& m, int ncols, int ny, bool print, bool trailer, co
         }
     }
     if (print && trailer && ny > 1) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutf(" repeated for each of the %d dependent variables\n", ny);
     }
     return pollbreak();

@@ -94,7 +94,7 @@ int regaccum(const regoptdf* o, const robustdf* rob, int centred, accumdf* acc) 
     acc->exact = true;
     acc->have_e = true;
     int rc = buildmtx(acc, o->line, 0, o->means, o->means, o->format, centred, rob->clustvar);
-    if (rc && rc != 2000) return rc;
+    if (rc && rc != RC_NOOBS_NOTE) return rc;
     estval_clear();
     if (rc) return RC_NOOBS_NOTE;
     for (double x : acc->m)
@@ -178,7 +178,7 @@ static int reg1(const regoptdf* o, const robustdf* rob, regworkdf* w) {
     std::vector<ddreal> bn(static_cast<size_t>(n));
     rc = calcbetabs(bn.data(), n, A.data(), n, w->xty.data(), scale.data());
     if (rc) {
-        return rc == 506 ? error(RC_NOTPOSDEF) : rc;
+        return rc == RC_NOTPOSDEF ? error(RC_NOTPOSDEF) : rc;
     }
     std::vector<ddreal> Vdd(static_cast<size_t>(k) * k);
     cholinverse(Vdd.data(), k, n, A.data(), n, scale.data());
@@ -251,7 +251,7 @@ static int reg2(const regoptdf* o, robustdf* rob, regworkdf* w) {
         rss = dd_val(tss);
     } else {
         if (int rc = reg2ess(o->line, &rss, w->b.data(), k, cons)) {
-            return rc == 1400 ? error(RC_OVERFLOW) : rc;
+            return rc == RC_OVERFLOW ? error(RC_OVERFLOW) : rc;
         }
         if (rss < 0) rss = 0;
         ddreal mm = dd_sub(tss, ddreal{rss, 0});

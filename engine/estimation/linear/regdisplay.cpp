@@ -36,11 +36,11 @@
 namespace dorir {
 
 static void txt(const char* s) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spoutkdm(s);
 }
 static void num(const char* fmt, double x) {
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(sreforms(fmt, x).c_str());
 }
 
@@ -58,14 +58,14 @@ static void spanova(const char* label, double ss, int df, int dfw) {
     std::snprintf(b, sizeof b, "    %8s {char |} ", label);
     txt(b);
     num("%11.0g", ss);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutf("%*d ", dfw, df);
     num("%11.0g", df == 0 ? misval : ss / df);
 }
 
 // A statistic of the column on the right of the table, gap blanks after the table.
 static void spprob(const char* label, double x, int gap = 11) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     dupblnk(gap);
     char b[64];
     std::snprintf(b, sizeof b, "%-14s= ", label);
@@ -90,7 +90,7 @@ static void fline(const s_pa* rec, bool robustlink) {
 static double ftailof(const s_pa* rec) { return ftail2(rec->F, rec->df_m, rec->df_r); }
 
 static void topstub(const s_pa* rec, bool iv) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     if (rec->stepwise >= 0) {
         dupblnk(68);
         spout21("(stepwise)");
@@ -105,7 +105,7 @@ static void topstub(const s_pa* rec, bool iv) {
     const std::string head = "      Source {c |}       SS" + std::string(static_cast<size_t>(wider), ' ') + "       df       MS" +
                              std::string(static_cast<size_t>(14 - wider), ' ') + "Number of obs =";
     txt(head.c_str());
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutf("%8d\n", static_cast<int>(rec->N));
     drawline(34 + wider, 0);
     dupblnk(gap);
@@ -125,14 +125,14 @@ static void topstub(const s_pa* rec, bool iv) {
 }
 
 static void rtopstub(const s_pa* rec, bool iv) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     spout21(iv ? "Instrumental variables (2SLS) regression" : "Linear regression");
     dupblnk(iv ? 15 : 38);
     spout21("Number of obs =");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spoutf("%8d\n", static_cast<int>(rec->N));
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     dupblnk(55);
     fline(rec, true);
     dupblnk(44);
@@ -187,7 +187,7 @@ static void report(const char* eformlabel, const s_pa* rec, double b, double vii
     double var = lastest == 20 ? vii : rec->mse * vii;
     fillcoef(eformlabel != nullptr, &r, b, var);
     num("%9.0g", r.coef);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21("  ");
     num("%9.0g", r.se == 0 ? misval : r.se);
     spout21(" ");
@@ -270,7 +270,7 @@ static int reg3wrk(int beta, int header, const char* eformlabel, int plus, const
             }
             report(eformlabel, &rec, bi, vii, crit, beta, betai);
         } else {
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21("(dropped)");
         }
         newline();

@@ -190,7 +190,7 @@ static int reg1iv(regoptdf* o, const robustdf* rob, ivworkdf* w) {
     }
     ddmat Zi(nz, nz);
     if (int rc = ddsolve(Szz, keptz, nullptr, nullptr, &Zi)) {
-        return rc == 506 ? error(RC_NOTPOSDEF) : rc;
+        return rc == RC_NOTPOSDEF ? error(RC_NOTPOSDEF) : rc;
     }
     // G = X'Z (Z'Z)^-1, X-hat'X-hat = G Z'X, X-hat'y = G Z'y.
     ddmat A(nx, nz), H(nx, nx);
@@ -220,7 +220,7 @@ static int reg1iv(regoptdf* o, const robustdf* rob, ivworkdf* w) {
     std::vector<ddreal> bn(static_cast<size_t>(nx));
     ddmat Vn(nx, nx);
     if (int rc = ddsolve(H, keptx, g.data(), bn.data(), &Vn)) {
-        return rc == 506 ? error(RC_NOTPOSDEF) : rc;
+        return rc == RC_NOTPOSDEF ? error(RC_NOTPOSDEF) : rc;
     }
     if (o->bmat) calcbetamat(bn.data(), nx, Vn.v.data(), nx, g.data());
     // The coefficients and the inverse over k, the constant made from the means when centred.
@@ -318,7 +318,7 @@ static int reg2iv(const regoptdf* o, robustdf* rob, ivworkdf* w) {
     st.df_m = st.rank - tc;
     double rss = 0;
     if (int rc = reg2ess(o->line, &rss, w->b.data(), k, cons)) {
-        return rc == 1400 ? error(RC_OVERFLOW) : rc;
+        return rc == RC_OVERFLOW ? error(RC_OVERFLOW) : rc;
     }
     if (rss < 0) rss = 0;
     ddreal tss = (w->centred || !tc) ? w->yss : dd_sub(w->yss, dd_div(dd_mul(w->ysum, w->ysum), w->N));

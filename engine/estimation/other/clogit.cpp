@@ -193,7 +193,7 @@ int checkgroups(clogdf* c, int sampvar, double* wsum) {
         start = i + 1;
     }
     const int kept = static_cast<int>(keptobs.size());
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     if (kept == 0) {
         c->obs.clear();
         c->pos.clear();

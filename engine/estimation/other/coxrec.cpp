@@ -102,7 +102,7 @@ int fixvt0() {
         const size_t p = static_cast<size_t>(ord[i]);
         const double t0 = i == 0 || subj(ord[i - 1], ord[i]) ? 0.0 : c.t[static_cast<size_t>(ord[i - 1])];
         if (t0 >= c.t[p]) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("implied t0() >= ");
             spout21(var_name(c.timevar));
             newline();
@@ -125,7 +125,7 @@ int addfoft() {
     resettok(&pos);
     if (crc) {
         const int rc = crc;
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("texp() contains invalid expression\n");
         return rc;
     }
@@ -138,7 +138,7 @@ int addfoft() {
         }
         const double v = xeq(pgm.get(), c.obs[up]);
         if (v >= misval) {
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("texp() evaluates to missing at one or more failure times\n");
             return RC_DATANOTTRUE;
         }

@@ -46,7 +46,7 @@ static int findinflu_u(const char* name, int k, int* first, u8* given) {
     arg.resize(std::strlen(arg.c_str()));
     if (arg.empty() || (byvar && !lastby)) return 0;
     auto bad = [&] {
-        keep<u8> lev(c_outlev, 3);
+        keep<u8> lev(c_outlev, LEV_ERROR);
         spout21(name);
         spout21("() incorrectly specified\n");
         return RC_SYNTAX;

@@ -166,7 +166,7 @@ void muundovar(const mufitdf* m, const double* H, int F, double* V) {
 static int orth(const char* a, const char* b) {
     int rc = matorth(a, b);
     if (rc == 1 || rc == 0) return rc;
-    if (rc == 950) return rc;
+    if (rc == RC_STOREMEM) return rc;
     return error(RC_CONSTRAINTS);
 }
 
@@ -322,11 +322,11 @@ int makerob(s_qdv* q, const s_mu* mu, int first, int cluster, int cnsflag) {
     std::vector<double> V(static_cast<size_t>(matsize) * matsize, 0.0), b(static_cast<size_t>(p));
     {
         keep<int> kind(dynmattype, DM_ESTRESULT);
-        if (matloadx("VCE", V.data(), matsize)) return 9802;
+        if (matloadx("VCE", V.data(), matsize)) return RC_MATROUTINE;
     }
     if (int rc = callrobust(current_cmdline(), &r, V.data(), matsize)) return rc;
     keep<int> kind(dynmattype, DM_ESTRESULT);
-    if (!symatstor("VCE", V.data(), 0, p - 1)) return 9803;
+    if (!symatstor("VCE", V.data(), 0, p - 1)) return RC_ESTSTORE;
     matdf bh{};
     matset("_b", &bh);
     if (bh.obj) matexpand(&bh, b.data(), bh.cols);

@@ -107,16 +107,16 @@ static void luset(basisdf* bs, double* u, const double* g) {
 
 static void logline(int it, double crit, const qregdf* f, const double* b) {
     {
-        keep<u8> lev(c_outlev, 1);
+        keep<u8> lev(c_outlev, LEV_TEXT);
         spoutf("Iteration %2d: sum of abs. weighted deviations = ", it);
     }
     {
-        keep<u8> lev(c_outlev, 0);
+        keep<u8> lev(c_outlev, LEV_RESULT);
         spout21(sreforms("%10.0g", crit).c_str());
     }
     newline();
     if (f->trace) {
-        keep<u8> lev(c_outlev, 0);
+        keep<u8> lev(c_outlev, LEV_RESULT);
         for (int c = 1; c <= f->K; c++) {
             dupblnk(c % 5 == 1 ? 12 : 2);
             spout21(sreforms("%9.0g", b[c]).c_str());
@@ -269,7 +269,7 @@ int qregfit(qregdf* f) {
             t = static_cast<double>(R[static_cast<size_t>(i - 1)]) / D[static_cast<size_t>(i - 1)];
             if (f->weighted) t *= W(i);
             {
-                keep<u8> lev(c_outlev, 0);
+                keep<u8> lev(c_outlev, LEV_RESULT);
                 spout21("(small step)\n");
             }
             enter = smallest;
@@ -302,7 +302,7 @@ int qregfit(qregdf* f) {
         for (int c = 1; c <= K; c++) b[static_cast<size_t>(c)] += sigma * t * d[static_cast<size_t>(c)];
         acc -= half;
         if (acc < tol) {
-            keep<u8> lev(c_outlev, 1);
+            keep<u8> lev(c_outlev, LEV_TEXT);
             spout21("note:  alternate solutions exist\n");
         }
     }

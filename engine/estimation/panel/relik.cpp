@@ -533,7 +533,7 @@ int regridll(const redfdf& r, double rho, double* ll) {
         }
         if (!(A > REFLOOR)) {
             *ll = misval;
-            keep<u8> lev(c_outlev, 3);
+            keep<u8> lev(c_outlev, LEV_ERROR);
             spout21("cannot compute lnsig2u initial value ");
             newline();
             return RC_NOCONVERGE;
@@ -546,15 +546,15 @@ int regridll(const redfdf& r, double rho, double* ll) {
 
 // One line of the grid search.
 static void rhomsg(const char* crit, bool tau, double rho, double ll) {
-    keep<u8> lev(c_outlev, 1);
+    keep<u8> lev(c_outlev, LEV_TEXT);
     spout21(tau ? "tau = " : "rho = ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(sreforms("%4.1f", rho).c_str());
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     dupblnk(5);
     spout21(crit);
     spout21(" = ");
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21(sreforms("%10.0g", ll).c_str());
     newline();
     spoutflush();
@@ -581,7 +581,7 @@ int regetrho(const redfdf& r, int log, const char* crit, double* rho) {
 namespace dorir {
 
 int remsg(int rc, const std::string& text) {
-    keep<u8> lev(c_outlev, 3);
+    keep<u8> lev(c_outlev, LEV_ERROR);
     spout21(text.c_str());
     newline();
     return rc;

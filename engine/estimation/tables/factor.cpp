@@ -125,7 +125,7 @@ int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi)
     int rc = buildrc(&acc, line, rec->means, rec->format, rec->constant, rec->covariance, 1);
     estval_clear();
     if (rc) {
-        if (rc == 2000 && acc.k == k && !acc.m.empty()) rec->nobs = static_cast<i32>(acc.at(0, 0));
+        if (rc == RC_NOOBS_NOTE && acc.k == k && !acc.m.empty()) rec->nobs = static_cast<i32>(acc.at(0, 0));
         return rc;
     }
     rec->nobs = static_cast<i32>(acc.at(0, 0));
@@ -137,7 +137,7 @@ int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi)
     for (int i = 1; i <= k; i++) {
         const char* nm = var_name(line.var(i - 1));
         if (big(i, i) == 0) {
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21(("note:  " + std::string(nm) + " dropped because of zero variance\n").c_str());
             continue;
         }
@@ -146,7 +146,7 @@ int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi)
     }
     const int p = static_cast<int>(names.size());
     rec->nvars = p;
-    if (p == 0) return errret("all variables dropped because of zero variance\n", 498);
+    if (p == 0) return errret("all variables dropped because of zero variance\n", RC_CMDFAILED);
     if (facputnames(names)) return RC_STOREMEM;
     facmat b = pickrc(big, keep);
     facmat mean(1, p), sd(1, p);
@@ -182,8 +182,8 @@ int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi)
         }
     }
     if (anycoll) {
-        if (rec->method == FAC_ML) return errret("collinear variables specified\n", 459);
-        c_outlev = 1;
+        if (rec->method == FAC_ML) return errret("collinear variables specified\n", RC_DATANOTTRUE);
+        c_outlev = LEV_TEXT;
         spout21("(collinear variables specified)\n");
         inv = *R;
         for (int i = 0; i < p; i++)
@@ -264,7 +264,7 @@ int pcmp1wrk(s_pcmp* rec, const facopts& o) {
         // pass further passes have been made so far.
         if (rec->ipfiter == -1 ? change < 1e-8 : pass >= rec->ipfiter) break;
         if (pass + 1 >= maxpass) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("convergence not achieved\n");
             break;
         }
@@ -278,7 +278,7 @@ int pcmp1wrk(s_pcmp* rec, const facopts& o) {
         if (facstore("Psi", ps)) return RC_STOREMEM;
     }
     rec->nfactors = rec->nrotfactors = kk;
-    if (kk < 1) return errret("no factors retained\n", 498);
+    if (kk < 1) return errret("no factors retained\n", RC_CMDFAILED);
     facmat Ld(p, kk), Ev(1, p);
     for (int i = 0; i < p; i++)
         for (int c = 0; c < kk; c++) Ld(i, c) = vec(i, c);
@@ -299,7 +299,7 @@ int pcmp1wrk(s_pcmp* rec, const facopts& o) {
 int prevals(const s_pcmp& rec) {
     static const char* const desc[] = {"principal components", "principal component factors", "principal factors",
                                        "maximum likelihood factors", "iterated principal factors"};
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     std::string h = std::string(12, ' ') + "(" + desc[rec.method] + "; ";
     if (rec.ipfiter != -1)
@@ -347,7 +347,7 @@ int preval(const s_pcmp& rec, int type) {
                         : rec.method == FAC_PC ? "Eigenvectors"
                                                : "Factor Loadings";
     const int slots = ncol + (uniq ? 1 : 0);
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     for (int first = 0; first < slots; first += 6) {
         const int last = std::min(slots, first + 6);  // slots first..last-1
         const int nf = std::max(0, std::min(last, ncol) - first);

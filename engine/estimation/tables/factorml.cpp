@@ -170,7 +170,7 @@ int faclf(s_qdv* q, double* psi, double* f, double* g, double* H, int) {
 
 // Prints the note of a changed number of factors.
 void adownmsg(int k) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     spout21(("number of factors adjusted to " + std::to_string(k) + "\n").c_str());
 }
 
@@ -195,7 +195,7 @@ int myopt(facmlrun* run, s_qdv* q, std::vector<double>* psi, bool show) {
     if (reduce) q->iterate = iterate;
     if (rc) return rc;
     if (reduce && q->conv == 3) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         rec->nfactors--;
         spout21(("number of factors adjusted to " + std::to_string(rec->nfactors)).c_str());
@@ -203,7 +203,7 @@ int myopt(facmlrun* run, s_qdv* q, std::vector<double>* psi, bool show) {
         return -1;
     }
     if (q->conv == 3) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         if (!show) spout21(", ");
         spout21("convergence not achieved\n");
     }
@@ -228,11 +228,11 @@ int solnsrch(facmlrun* run, s_qdv* q, std::vector<double>* psibest, int* count) 
     *count = 0;
     for (int i = 0; i <= rec->protect; i++) {
         if (int rc = pollbreak()) return rc;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21("Likelihood verification ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(std::to_string(i).c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         if (q->trace) newline();
         spoutflush();
         std::vector<double> start;
@@ -259,9 +259,9 @@ int solnsrch(facmlrun* run, s_qdv* q, std::vector<double>* psibest, int* count) 
         if (r > 0) return r;
         if (!q->trace) {
             if (q->conv == 3) continue;
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
             spout21(", maximum = ");
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21(facfmt("%9.4f", q->ll).c_str());
             newline();
         }
@@ -294,7 +294,7 @@ int fprtest(const s_pcmp& rec, const s_qdv& q, bool show) {
     retval_set_scalar("chi2_1", chi1);
     retval_set_scalar("df_1", df1);
     if (!show) return 0;
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
     const struct {
         const char* what;
@@ -323,7 +323,7 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
         rec->nfactors = kmax;
         adownmsg(kmax);
     }
-    if (rec->nfactors < 1) return errret("no factors retained\n", 498);
+    if (rec->nfactors < 1) return errret("no factors retained\n", RC_CMDFAILED);
     facmlrun run;
     run.rec = rec;
     run.R = R;
@@ -336,7 +336,7 @@ int facmlfit(s_pcmp* rec, const facopts& o, facmat* R, std::vector<double>* psi)
         }
     if (int rc = pollbreak()) return rc;
     if (count > 1) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         spout21("Differing maxima obtained.\n");
         newline();

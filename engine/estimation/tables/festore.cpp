@@ -25,7 +25,7 @@ int feNewblk(fectx* x, fememdf<T>* pool) {
     size_t slot = static_cast<size_t>(pool->curblk) + 1;
     if (slot >= cap) {
         if (static_cast<i64>(cap) >= 10 * x->kmem) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout_setcoloroflev();
             spoutkdm("{p}\n");
             spoutkdm("exceeded memory limits using\n");
@@ -92,7 +92,7 @@ void created(fectx* x) {
     x->k1 = (x->k1 + 1) % 1000000;
     if (x->k1 == 0) {
         x->kn++;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spoutkdmf("{col 11}exceeding %dx10^6 enumerations\n", x->kn);
         spoutflush();
     }
@@ -101,9 +101,9 @@ void created(fectx* x) {
 }  // namespace
 
 int femsg(int rc, const char* text) {
-    c_outlev = 1;
+    c_outlev = LEV_TEXT;
     newline();
-    c_outlev = 3;
+    c_outlev = LEV_ERROR;
     spout21(text);
     return rc;
 }

@@ -86,12 +86,12 @@ int setpctile(const double* x, const double* w, int n, int altdef, int m, double
 int pctcheck(int m, const double* p) {
     for (int k = 0; k < m; k++) {
         if (p[k] <= 0 || p[k] >= 100) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("percentiles must be between 0 and 100\n");
             return RC_SYNTAX;
         }
         if (k > 0 && p[k] < p[k - 1]) {
-            c_outlev = 3;
+            c_outlev = LEV_ERROR;
             spout21("percentiles() must be in ascending order\n");
             return RC_SYNTAX;
         }

@@ -122,7 +122,7 @@ int rotate1(s_pcmp* rec, int display) {
                 }
             facmat A = mul(tr(B), B);
             std::vector<double> V(static_cast<size_t>(r));
-            if (eigenrs_ld(r, A.v.data(), r, V.data())) return 9802;
+            if (eigenrs_ld(r, A.v.data(), r, V.data())) return RC_MATROUTINE;
             if (!(V[0] > 0) || r <= 2) {
                 fixbadB(Lr, &M, &L);
                 if (r == 2) crit = prev = 1;
@@ -138,7 +138,7 @@ int rotate1(s_pcmp* rec, int display) {
             crit = 0;
             for (double v : V) crit += v;
             if (rec->trace) {
-                c_outlev = 1;
+                c_outlev = LEV_TEXT;
                 spout21("criterion = ");
                 spout21(facfmt("%12.7f", crit).c_str());
                 newline();
@@ -146,11 +146,11 @@ int rotate1(s_pcmp* rec, int display) {
             if (!(vmin > 0)) {
                 rec->nrotfactors = --r;
                 if (r == 0) {
-                    if (display) errret("cannot rotate\n", 8902);
-                    return 8902;
+                    if (display) errret("cannot rotate\n", RC_CANNOTROTATE);
+                    return RC_CANNOTROTATE;
                 }
                 if (display) {
-                    c_outlev = 1;
+                    c_outlev = LEV_TEXT;
                     spout21("cannot rotate; attempting fewer factors\n");
                     spoutflush();
                 }
@@ -192,7 +192,7 @@ int rotate1(s_pcmp* rec, int display) {
         T = mul(U, D);
         L = mul(L, T);
     }
-    if (r < 1) return 8902;
+    if (r < 1) return RC_CANNOTROTATE;
     if (facstore("L", L) || facstore("M", M)) return RC_STOREMEM;
     if (rec->rotmethod == 2 && facstore("M2", T)) return RC_STOREMEM;
     rec->rotated = 1;
@@ -201,7 +201,7 @@ int rotate1(s_pcmp* rec, int display) {
     if (broke) return 1;
     if (display) {
         if (facputrec(*rec)) return RC_STOREMEM;
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         newline();
         spout21((std::string(12, ' ') + "(" + (rec->rotmethod == 2 ? "promax" : "varimax") + " rotation)\n").c_str());
         if (int rc = preval(*rec, 1)) return rc;

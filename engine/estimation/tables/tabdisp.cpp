@@ -395,7 +395,7 @@ int tabdisp_run(tblctxdf* t, const cmdline& line) {
         tab3strategy(t);
         if (cur3cols(*t) < 1) {
             tbtext(LEV_TEXT, std::string("note: table too wide, ") + var_name(t->role[TR_SUPER].var) + " moved to by()\n");
-            if (t->nby >= 4) return errret("too many by() variables\n", 103);
+            if (t->nby >= 4) return errret("too many by() variables\n", RC_TOOMANYVARS);
             t->role[TR_BY + t->nby] = t->role[TR_SUPER];
             t->role[TR_SUPER] = tblvardf{};
             t->nby++;

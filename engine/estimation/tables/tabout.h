@@ -17,10 +17,6 @@
 
 namespace dorir {
 
-// Output levels of the tables: numbers are results, captions and rules text.
-constexpr int LEV_RESULT = 0;
-constexpr int LEV_TEXT = 1;
-
 // Plain text (braces are not read: data and labels go this way) at level lev.
 inline void tbtext(int lev, const std::string& s) {
     c_outlev = static_cast<u8>(lev);

@@ -14,7 +14,7 @@ namespace {
 
 // Writes zazi text at the error level, the caller's level put back afterwards.
 void errkdm(const std::string& text) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout_setcoloroflev();
     spoutkdm(text.c_str());
 }
@@ -22,7 +22,7 @@ void errkdm(const std::string& text) {
 // A plain message at the error level, flushed, then the conformability error.
 int plain503(const char* text) {
     {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(text);
         spoutflush();
     }
@@ -53,9 +53,9 @@ int misalloc_error(const char* text, int er, int ec, int rr, int rc) {
     return error(RC_CONFORM);
 }
 
-int notvec_error(const char* text) { return errret((std::string(text) + " is not a vector\n").c_str(), 503); }
+int notvec_error(const char* text) { return errret((std::string(text) + " is not a vector\n").c_str(), RC_CONFORM); }
 
-int notgmat_error(const char* text) { return errret((std::string(text) + " is not a GMAT\n").c_str(), 498); }
+int notgmat_error(const char* text) { return errret((std::string(text) + " is not a GMAT\n").c_str(), RC_CMDFAILED); }
 
 void initm(const matdf* a, double v) {
     for (int i = 0; i < a->rows; i++)
@@ -69,7 +69,7 @@ void smprod(const matdf* a, double s) {
 
 int smprod2(const matdf* a, const matdf* b, double s) {
     if (!same(b, a->rows, a->cols)) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("output matrix not conformable\n");
         return plain503("    scalar times matrix cannot be computed\n");
     }
@@ -146,7 +146,7 @@ int iprod(const matdf* a, const matdf* b, double* out) {
     else if (a->cols != b->cols)
         what = "the two vectors do not have the same length\n";
     if (what) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(what);
         return plain503("    cannot compute inner product\n");
     }

@@ -102,7 +102,7 @@ static T getint(const char* p, bool swap) {
 }
 
 void dta_newer_release_msg(const char* name) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     std::string s = "{p 0 4 4}file ";
     s += name;
     s += " from more recent version of Dorir;\ntype {dorir \"update query\"} to see if an ";
@@ -265,7 +265,7 @@ void dta_fixnames(char (*names)[33], const u8* types, int n, bool periods) {
         for (int k = 2; taken.count(fresh); k++) fresh = "var" + std::to_string(i + 1) + "_" + std::to_string(k);
         taken.insert(fresh);
         std::snprintf(names[i], 33, "%s", fresh.c_str());
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(("(note: variable name \"" + shown + (repeated[static_cast<size_t>(i)] ? "\" repeated" : "\" invalid") +
                  "; renamed " + fresh + ")\n").c_str());
     }
@@ -383,7 +383,7 @@ static void ordervltable(dtavltabdf* tab) {
     }
     if (sorted) return;
     buildvltable(&entries, &tab->table);
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(("(note: values of value label " + std::string(tab->name) + " out of order; put in order)\n").c_str());
 }
 

@@ -81,7 +81,7 @@ private:
 
 void printlabel(const char* label) {
     if (!*label) return;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(("(" + std::string(label) + ")\n").c_str());
 }
 
@@ -155,13 +155,13 @@ void fixperiodvars() {
         }
         if (fresh.empty()) continue;
         renamevar(v, fresh.c_str());
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("Warning:  renamed ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(old.c_str());
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(" to ");
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         spout21(fresh.c_str());
         spout21("\n");
     }
@@ -187,7 +187,7 @@ void fixmissvals107() {
             if (srtlist[i] == v) sorted = true;
     }
     if (!sorted) return;
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     std::string s = "Warning:  old-format data was sorted by ";
     for (int i = 0; srtlist[i]; i++) s += std::string(varlist[srtlist[i] - 1]) + " ";
     s += "\n          because of changes in Dorir, the sort information had to be cleared\n";
@@ -240,7 +240,7 @@ int reparse(const tokposdf* start, int fileobs, int varlistok, cmdline* line) {
     onexit back([&] { copyz(filesp, name); });
     i_nvar = nvar;
     resettok(start);
-    return parse(parsespec{.vable = varlistok ? 0 : 3, .oable = 0, .ifable = 0, .opable = 0, .uable = 1}, line);
+    return parse(parsespec{.vable = varlistok ? ABLE_OPTIONAL : ABLE_NOTALLOWED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, line);
 }
 
 }  // namespace
@@ -283,7 +283,7 @@ int sysuse(int clear, int labels, int selection) {
     for (int i = 0; i < n; i++)
         if (!vlabs[static_cast<size_t>(i)].empty())
             if (int rc = putvarlab(varlist[i], vlabs[static_cast<size_t>(i)].c_str())) return error(rc);
-    if (int rc = getgchar(&r, storechar)) return rc == 950 ? error(rc) : rc;
+    if (int rc = getgchar(&r, storechar)) return rc == RC_STOREMEM ? error(rc) : rc;
     if (int rc = dta_checkdata(&r, w)) return rc;
     cmdline line;  // without a selection, every observation of the file
     line.last = static_cast<int>(r.hdr.nobs);
@@ -329,7 +329,7 @@ int lcluse_vl(int labels) {
         keep rows(nobs, static_cast<int>(r.hdr.nobs));
         onexit back([&] { copyz(filesp, fname); });
         resettok(&start);
-        if (int rc = parse(parsespec{.vable = 0, .oable = 2, .ifable = 4, .opable = 0, .uable = 1}, &named)) return rc;
+        if (int rc = parse(parsespec{.vable = ABLE_OPTIONAL, .oable = OABLE_PASTEND, .ifable = IFABLE_UNCOMPILED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &named)) return rc;
     }
 
     std::vector<int> sel;
@@ -391,7 +391,7 @@ int lcluse_vl(int labels) {
             if (int rc = putvarlab(varlist[k], fvlabs[f].c_str())) return error(rc);
     }
     if (int rc = roomforrange(line)) return rc;
-    if (int rc = getgchar(&r, storecharmerge)) return rc == 950 ? error(rc) : rc;
+    if (int rc = getgchar(&r, storecharmerge)) return rc == RC_STOREMEM ? error(rc) : rc;
     if (int rc = dta_checkdata(&r, fw)) return rc;
     if (int rc = loadrows(&r, fw, segs, keepw, line)) return rc;
     if (labels)
@@ -413,14 +413,14 @@ int loadlab(dtareaderdf* r, bool onlyused) {
             if (std::strcmp(lbllist[v], tab.name) == 0) wanted = true;
         if (!wanted || !tab.name[0]) continue;
         if (vlfind(tab.name)) {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21(("(label " + std::string(tab.name) + " already defined)\n").c_str());
             continue;
         }
         const size_t len = tab.table.size();
         void* set = dmadd(tab.name, DM_VLABEL, static_cast<int>(len), len);
         if (!set) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21(("above message refers to value label " + std::string(tab.name) + "; value label not loaded\n").c_str());
             continue;
         }

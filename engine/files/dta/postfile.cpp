@@ -123,7 +123,7 @@ int flushbuf(void* payload) {
     struct stat st;
     if (!fd.open() || ::fstat(fd.get(), &st) != 0 || static_cast<u64>(st.st_dev) != h.dev ||
         static_cast<u64>(st.st_ino) != h.ino) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21(("file " + std::string(h.fname) + " is no longer the file postfile created (removed or replaced);\n"
                  "the posted rows were not written\n").c_str());
         return RC_FILEOPEN;

@@ -163,7 +163,7 @@ int restore(int flags) {
         if (h.saved) {
             const std::string file = tmpname(c);
             if (::access(file.c_str(), R_OK) != 0) {
-                rc = 601;
+                rc = RC_FILENOTFOUND;
                 filegone = true;
             } else {
                 keep quiet(s_outlev, u8{5});
@@ -178,8 +178,8 @@ int restore(int flags) {
             }
             if (rc) {
                 drop_all(1);
-                keep lev(c_outlev, u8{3});
-                if (rc == 601)
+                keep lev(c_outlev, u8{LEV_ERROR});
+                if (rc == RC_FILENOTFOUND)
                     spoutkdm("unable to restore data: the preserved copy of the data is gone (file not found)\n");
                 else if (filegone)
                     spoutkdm("unable to restore data: the preserved copy of the data cannot be read\n");
@@ -260,7 +260,7 @@ breakcopy::~breakcopy() noexcept(false) {
     }
     i_nvar = nvar;
     if (rc) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spoutkdm("unable to put back the data in memory before the Break\n");
         return;
     }

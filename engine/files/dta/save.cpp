@@ -130,7 +130,7 @@ int syssave(int replace, int labels, int orphans, int oldformat, int all) {
     }
     if (wrhaderror()) {
         kv_discard(&f);
-        return fierr(699, fname.c_str());
+        return fierr(RC_DISKFULL, fname.c_str());
     }
     if (int rc = kv_commit(&f)) return rc;
     fierr(697, fname.c_str());

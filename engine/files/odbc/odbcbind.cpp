@@ -251,7 +251,7 @@ SQLRETURN odbcconndf::allocstmt() {
 
 int odbc_connect_stmt(odbchandlesdf* h, odbcconndf* conn) {
     const SQLRETURN r = conn->connect(false);
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     if (!sqlok(r)) {
         get_driver_errmsg(SQL_HANDLE_DBC, h->dbc, r);
         ODBC_Errors(h);
@@ -283,7 +283,7 @@ void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN result) {
     SQLSMALLINT len = 0;
     if (!sqlok(odbcfns.SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &len))) return;
     // What the driver says went wrong (no such table, bad SQL, ...), with its SQLSTATE.
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21((std::string(reinterpret_cast<const char*>(text)) + " (SQLSTATE " + reinterpret_cast<const char*>(state) + ")\n").c_str());
 }
 
@@ -300,7 +300,7 @@ void ODBC_Errors(const odbchandlesdf* h) {
         if (h->dbc == SQL_NULL_HDBC) break;
     }
     if (any && !dorir_debug) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         textout.levelcolor();
         spoutkdm("{p}ODBC error; type -{cmd:set debug on}- and re-run command to see extended error information{p_end}\n");
     }

@@ -73,7 +73,7 @@ bool isdigits(const char* t) {
 }
 
 int notallowed(const char* what) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21((std::string(what) + " not allowed\n").c_str());
     return RC_BADDICT;
 }
@@ -415,7 +415,7 @@ int dictload(recbufdf* b, sreaddf* m, const cmdline& line, bool infile) {
     if (rc == 0 && given) {
         rc = substfile(b, name, "raw", false);
     } else if (rc == 0 && !b->failedname.empty()) {
-        fierr(601, b->failedname.c_str());
+        fierr(RC_FILENOTFOUND, b->failedname.c_str());
         rc = error(RC_BADDICT);
     }
     if (rc) {
@@ -424,7 +424,7 @@ int dictload(recbufdf* b, sreaddf* m, const cmdline& line, bool infile) {
         return rc;
     }
     if (infile) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21("\n");
     }
     rc = loaddata(b, m, line);

@@ -19,7 +19,7 @@ namespace {
 constexpr size_t FF_BLOCK = 1 << 16;  // bytes read at a time
 
 int escerr(const std::string& text) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(("\n" + text).c_str());
     return RC_SYNTAX;
 }

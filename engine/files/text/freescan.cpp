@@ -114,7 +114,7 @@ bool infile0(scbufdf* sc, scvaluedf* v) {
         }
     }
     if (cut) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout_setcoloroflev();
         spoutkdm("{bf:Data over 244 characters truncated}\n");
     }

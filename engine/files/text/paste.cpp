@@ -127,7 +127,7 @@ int clippaste_u(void* editor, int firstvar, int firstobs) {
         if (rc != 1) {
             if (rc > 1 && rc != 9263) errsay(rc);
             if (rc != -1) {
-                keep lev(c_outlev, u8{3});
+                keep lev(c_outlev, u8{LEV_ERROR});
                 char b[80];
                 std::snprintf(b, sizeof b, "error in line %d of clipboard data\n", s.line);
                 spout21(b);
@@ -142,7 +142,7 @@ int clippaste_u(void* editor, int firstvar, int firstobs) {
     bumpupdata();
     if (strnum && h.alert)
         h.alert("You attempted to paste one or more string values into numeric variables.  The contents of these cells, if any, are unchanged.");
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     char b[96];
     std::snprintf(b, sizeof b, "(%d var%s, %d obs pasted into editor)\n", s.ncols, s.ncols > 1 ? "s" : "", rows);
     spout21(b);

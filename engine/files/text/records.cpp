@@ -157,7 +157,7 @@ int getrec(recbufdf* b, int lrecl) {
     b->reclen = n;
     if (c == REC_END && n == 0) return 1;
     if (b->echo) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(rec);
         spout21("\n");
     }

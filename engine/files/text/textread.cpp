@@ -14,7 +14,7 @@
 namespace dorir {
 
 void obsreadmsg(int n) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     char b[64];
     std::snprintf(b, sizeof b, "(%d observations read)\n", n);
     spout21(b);

@@ -335,7 +335,7 @@ long long textint(const std::string& text) {
 }
 
 int memhint(int rc) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21("As a possible solution, try increasing memory using -set memory-\n");
     return rc;
 }
@@ -349,7 +349,7 @@ int dta_setnobs(xmldocdf* doc) {
     }
     const long long count = textint(xml_get_tag_text(n, 40));
     if (count < 0) {
-        keep lev(c_outlev, u8{3});
+        keep lev(c_outlev, u8{LEV_ERROR});
         spout21("bad nobs data; must be positive integer\n");
         return RC_NOOBS_NOTE;
     }
@@ -370,7 +370,7 @@ int dta_header_callback(dtareader& rd, xmldocdf* doc, xmlnodedf* node) {
     if (!lab) return error_msg(101, "no data_label element found", nullptr);
     copyz(datalbl, xml_get_tag_text(lab, 80));
     if (datalbl[0]) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(("(" + std::string(datalbl) + ")\n").c_str());
     }
     xmlnodedf* ts = xml_find(node, "time_stamp", XK_OPEN);
@@ -409,7 +409,7 @@ int dta_varlist_callback(xmldocdf* doc, xmlnodedf* node) {
         int rc = 0;
         const xmlattrdf* a = needattr(c, "varname", "variable", &rc);
         if (!a) return rc;
-        if (chkname(a->value.c_str(), 1)) return error2(2, a->value.c_str());
+        if (chkname(a->value.c_str(), 1)) return error2(NAME_INVALIDVAR, a->value.c_str());
         if (!typesread) {
             for (const xmlnodedf* t = typelist->child; t; t = t->next) {
                 const xmlattrdf* ta = needattr(t, "varname", "type", &rc);
@@ -538,11 +538,11 @@ int dta_vallab_callback(xmldocdf*, xmlnodedf* node) {
         const xmlattrdf* name = needattr(c, "name", "vallab", &rc);
         if (!name) return rc;
         if (vlfind(name->value.c_str())) {
-            keep lev(c_outlev, u8{1});
+            keep lev(c_outlev, u8{LEV_TEXT});
             spout21(("(label " + name->value + " already defined)\n").c_str());
             continue;
         }
-        if (chkname(name->value.c_str(), 1)) return error2(1, name->value.c_str());
+        if (chkname(name->value.c_str(), 1)) return error2(NAME_INVALID, name->value.c_str());
         std::vector<std::pair<double, std::string>> entries;
         for (xmlnodedf* l = c->child; l; l = l->next) {
             const xmlattrdf* value = needattr(l, "value", "label", &rc);

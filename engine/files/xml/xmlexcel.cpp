@@ -283,7 +283,7 @@ int excelss_get_sheetname(const xmlnodedf* row, std::string* name) {
 }
 
 void note(const std::string& text) {
-    keep lev(c_outlev, u8{1});
+    keep lev(c_outlev, u8{LEV_TEXT});
     spout21(text.c_str());
 }
 
@@ -306,7 +306,7 @@ int vartypeof(const xmlnodedf* cell, const xmloptsdf& opt, bool* date, int* rc) 
 }
 
 int memhint(int rc) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21("As a possible solution, try increasing memory using -set memory-\n");
     return rc;
 }
@@ -322,7 +322,7 @@ int xmlexcelss_gen_vars(excelreader& x, xmlnodedf* row) {
         n = attrlong(table, "ss:ExpandedRowCount", &has);
         if (!has) return error_msg(102, "ss:ExpandedRowCount", "Table");
         if (n < 0) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spout21("bad ss:ExpandedRowCount value; must be positive integer\n");
             return RC_NOOBS_NOTE;
         }
@@ -357,15 +357,15 @@ int xmlexcelss_gen_vars(excelreader& x, xmlnodedf* row) {
                 }
                 if (int rc = chkreskeywrds(name.c_str())) return rc;
                 if (chkname(name.c_str(), 1)) {
-                    keep lev(c_outlev, u8{1});
+                    keep lev(c_outlev, u8{LEV_TEXT});
                     spout21("(");
-                    c_outlev = 0;
+                    c_outlev = LEV_RESULT;
                     spout21(name.c_str());
-                    c_outlev = 1;
+                    c_outlev = LEV_TEXT;
                     spout21(" is invalid variable name; renaming to ");
-                    c_outlev = 0;
+                    c_outlev = LEV_RESULT;
                     spout21(dflt.c_str());
-                    c_outlev = 1;
+                    c_outlev = LEV_TEXT;
                     spout21(")\n");
                     name = dflt;
                 }

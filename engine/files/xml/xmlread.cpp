@@ -48,7 +48,7 @@ bool is_xml_whitespace(unsigned char c) { return c == '\t' || c == '\n' || c == 
 
 // A message at the error level.
 int xmlfail(const char* text, int rc) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(text);
     return rc;
 }
@@ -176,7 +176,7 @@ void dropnode(xmldocdf* doc, xmlnodedf* node) {
 // ---- tags -------------------------------------------------------------------------------------
 
 void attrerror(const std::string& element, const std::string& attr, const char* what) {
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21(("element: " + element + "\n").c_str());
     spout21(("attribute " + attr + what + "\n").c_str());
 }
@@ -225,7 +225,7 @@ void xml_parse_node(const xmlreaderdf& r, xmlnodedf* node, size_t lt, size_t gt)
     if (std::memchr(r.buf.data() + lt + 1, '<', gt - lt - 1)) return;  // left unparsed, kind 0
     const std::string tag(r.buf.data() + lt, gt - lt + 1);
     if (dorir_debug) {
-        keep lev(c_outlev, u8{1});
+        keep lev(c_outlev, u8{LEV_TEXT});
         spout21(tag.c_str());
         newline();
     }
@@ -392,14 +392,14 @@ xmldocdf::~xmldocdf() { xml_free_node(first); }
 
 int xml_add_callback(xmldocdf* doc, const char* name, xmlhandler fn) {
     for (const xmlcbdf& cb : doc->handlers)
-        if (cb.name == name) return 9999;
+        if (cb.name == name) return RC_BADCALL;
     doc->handlers.push_back({name, std::move(fn)});
     return 0;
 }
 
 int xml_parse_doc(const char* path, xmldocdf* doc) {
     int fd = kv_open(path, KV_SEARCH | KV_NOMSG);
-    if (fd < 0) return fierr(603, path);
+    if (fd < 0) return fierr(RC_FILEOPEN, path);
     onexit shut([fd] { kv_close(fd); });
     xmlreaderdf r;
     r.fd = fd;

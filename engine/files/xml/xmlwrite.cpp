@@ -29,7 +29,7 @@ int xml_flush(xmlwriterdf* w) {
     }
     w->buf.clear();
     if (!w->failed) return 0;
-    keep lev(c_outlev, u8{3});
+    keep lev(c_outlev, u8{LEV_ERROR});
     spout21("I/O error on write\n");
     return RC_WRITEERR;
 }
@@ -47,11 +47,11 @@ int error_msg(int number, const char* name, const char* name2) {
     const std::string n1 = has1 ? name : "", n2 = has2 ? name2 : "";
     keep lev(c_outlev);
     auto err = [](const std::string& s) {
-        c_outlev = 3;
+        c_outlev = LEV_ERROR;
         spout21(s.c_str());
     };
     auto txt = [](const std::string& s) {
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         spout21(s.c_str());
     };
     bool report = true;  // ends with the file report and 610
@@ -87,12 +87,12 @@ int error_msg(int number, const char* name, const char* name2) {
     case 113:
         txt("(");
         if (has1) {
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21((n1 + " ").c_str());
         }
         txt("option ignored when using ");
         if (has2) {
-            c_outlev = 0;
+            c_outlev = LEV_RESULT;
             spout21((n2 + " ").c_str());
         }
         txt("doctype)\n");
@@ -103,7 +103,7 @@ int error_msg(int number, const char* name, const char* name2) {
     default: report = false;
     }
     if (!report) return number;
-    return fierr(610, nullptr);
+    return fierr(RC_BADFORMAT, nullptr);
 }
 
 std::string xml_numtext(int type, double value) {

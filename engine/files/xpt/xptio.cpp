@@ -244,8 +244,8 @@ int find_named_member(xptreaderdf* r, const std::string& name, xptmemberdf* m) {
     for (;;) {
         const int rc = find_next_member(r, m);
         if (rc < 0) {
-            keep lev(c_outlev, u8{3});
-            error2(5, ("member " + name).c_str());
+            keep lev(c_outlev, u8{LEV_ERROR});
+            error2(NAME_NOTFOUND, ("member " + name).c_str());
             return RC_NOTFOUND;
         }
         if (rc) return rc;
@@ -323,7 +323,7 @@ int initializev(xptreaderdf* r, const xptmemberdf& m, std::vector<xptvardf>* var
         v.label = field(ns + 16, 40, false);
         v.format = field(ns + 56, 8, true);
         if (strict && v.type == 0 && !v.format.empty()) {
-            keep lev(c_outlev, u8{3});
+            keep lev(c_outlev, u8{LEV_ERROR});
             spoutkdm(("{p}" + r->filename + " has string variable " + v.name + " with format (value label) " + v.format +
                       "; value labels for string variables are not allowed in Dorir{p_end}\n")
                          .c_str());

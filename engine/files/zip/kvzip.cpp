@@ -461,7 +461,7 @@ int readencrypted(unzFile uf, const unz_file_info& info, zipcryptdf& keys, Write
     for (;;) {
         const int n = unzReadCurrentFile(uf, in.data(), static_cast<unsigned>(in.size()));
         if (n < 0) {
-            rc = 692;
+            rc = RC_READERR;
             break;
         }
         if (n == 0) break;
@@ -469,7 +469,7 @@ int readencrypted(unzFile uf, const unz_file_info& info, zipcryptdf& keys, Write
         if (!inflating) {
             crc = crc32(crc, in.data(), static_cast<uInt>(n));
             if (!write(in.data(), static_cast<size_t>(n))) {
-                rc = 693;
+                rc = RC_WRITEERR;
                 break;
             }
             continue;
@@ -481,24 +481,24 @@ int readencrypted(unzFile uf, const unz_file_info& info, zipcryptdf& keys, Write
             zs.avail_out = static_cast<uInt>(plain.size());
             zrc = inflate(&zs, Z_NO_FLUSH);
             if (zrc != Z_OK && zrc != Z_STREAM_END) {
-                rc = 692;
+                rc = RC_READERR;
                 break;
             }
             const size_t got = plain.size() - zs.avail_out;
             crc = crc32(crc, plain.data(), static_cast<uInt>(got));
             if (!write(plain.data(), got)) {
-                rc = 693;
+                rc = RC_WRITEERR;
                 break;
             }
             if (got == 0 && zs.avail_in > 0 && zrc != Z_STREAM_END) {
-                rc = 692;  // no progress: damaged data
+                rc = RC_READERR;  // no progress: damaged data
                 break;
             }
         }
         if (rc) break;
     }
     if (inflating) inflateEnd(&zs);
-    if (!rc && ((inflating && zrc != Z_STREAM_END) || crc != info.crc)) rc = 692;
+    if (!rc && ((inflating && zrc != Z_STREAM_END) || crc != info.crc)) rc = RC_READERR;
     return rc;
 }
 
@@ -544,7 +544,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     if (!memberinfo(uf, &info, &name)) {
         if (!quiet) {
             msg(3, "error getting file information\n");
-            fierr(601, shownname(name).c_str());
+            fierr(RC_FILENOTFOUND, shownname(name).c_str());
         }
         return RC_FILENOTFOUND;
     }
@@ -555,7 +555,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
         if (!quiet) {
             // A ".." element fails as a file that cannot be created; other names are told why.
             if (why.empty() || why == "leads out of the folder")
-                fierr(603, shownname(name).c_str());
+                fierr(RC_FILEOPEN, shownname(name).c_str());
             else
                 msg(3, "    member " + shownname(name) + " " + why + "; not unpacked\n");
         }
@@ -564,7 +564,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     if (folder) {
         const int d = openfolders(parts, parts.size());
         if (d < 0) {
-            if (!quiet) fierr(603, shownname(name).c_str());
+            if (!quiet) fierr(RC_FILEOPEN, shownname(name).c_str());
             return RC_FILEOPEN;
         }
         ::close(d);
@@ -617,7 +617,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     kvnewfiledf out;
     if (!dir.open() || (there && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode))) ||
         kv_createat(&out, dir.get(), leaf, KV_REPLACE | KV_NOMSG, shownname(name).c_str())) {
-        if (!quiet) fierr(603, shownname(name).c_str());
+        if (!quiet) fierr(RC_FILEOPEN, shownname(name).c_str());
         unzCloseCurrentFile(uf);
         return RC_FILEOPEN;
     }
@@ -638,12 +638,12 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
         for (;;) {
             const int n = unzReadCurrentFile(uf, buf.data(), static_cast<unsigned>(buf.size()));
             if (n < 0) {
-                rc = 692;
+                rc = RC_READERR;
                 break;
             }
             if (n == 0) break;
             if (!write(buf.data(), static_cast<size_t>(n))) {
-                rc = 693;
+                rc = RC_WRITEERR;
                 break;
             }
         }
@@ -654,24 +654,24 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     const int crc = unzCloseCurrentFile(uf);
     bool badcheck = false;
     if (!rc && crc != UNZ_OK) {
-        rc = 692;
+        rc = RC_READERR;
         badcheck = true;
     }
     if (!rc && kv_commit(&out)) {
-        rc = 693;
+        rc = RC_WRITEERR;
         werr = out.err;
     }
     if (!rc) return 0;
     kv_discard(&out);
-    if (rc == 693 && (werr == ENOSPC || werr == EDQUOT || werr == EFBIG)) rc = 699;
+    if (rc == RC_WRITEERR && (werr == ENOSPC || werr == EDQUOT || werr == EFBIG)) rc = RC_DISKFULL;
     if (!quiet) {
         if (badcheck)
             msg(3, "    " + shownname(name) + ": data do not match the member's check value (CRC)\n");
-        else if (rc == 699)
+        else if (rc == RC_DISKFULL)
             msg(3, "    " + shownname(name) + ": insufficient disk space\n");
         else
             fierr(rc, shownname(name).c_str());
-        if (rc == 692 && job.password) msg(3, "error may be caused by incorrect password\n");
+        if (rc == RC_READERR && job.password) msg(3, "error may be caused by incorrect password\n");
         msg(3, "    " + shownname(name) + " not unpacked\n");
     }
     return rc;
@@ -685,7 +685,7 @@ int zipconfined(const char* archive) {
     int rc = 0;
     unz_global_info gi;
     if (unzGetGlobalInfo(uf, &gi) != UNZ_OK) {
-        rc = 691;
+        rc = RC_IO;
     } else if (gi.number_entry > 0) {
         int step = unzGoToFirstFile(uf);
         for (uLong i = 0; i < gi.number_entry && rc == 0; i++) {
@@ -693,13 +693,13 @@ int zipconfined(const char* archive) {
             std::string name;
             std::vector<std::string> parts;
             if (step != UNZ_OK || !memberinfo(uf, &info, &name)) {
-                rc = 691;
+                rc = RC_IO;
                 break;
             }
             const unsigned mode = static_cast<unsigned>(info.external_fa >> 16);
             if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':') ||
                 !badmembername(name, &parts).empty() || (mode & S_IFMT) == S_IFLNK)
-                rc = 691;
+                rc = RC_IO;
             if (i + 1 < gi.number_entry) step = unzGoToNextFile(uf);
         }
     }
@@ -722,14 +722,14 @@ int unzip(KvZipfile* job, const char* member, bool quiet) {
     if (member) {
         if (unzLocateFile(uf, member, 2) != UNZ_OK) {
             if (!quiet) msg(3, std::string("file ") + member + " was not found in the zip file\n");
-            rc = 691;
+            rc = RC_IO;
         } else {
             rc = do_extract_currentfile(uf, *job, quiet);
         }
     } else {
         unz_global_info gi;
         if (unzGetGlobalInfo(uf, &gi) != UNZ_OK) {
-            rc = 691;
+            rc = RC_IO;
         } else if (gi.number_entry > 0 && unzGoToFirstFile(uf) == UNZ_OK) {
             for (uLong i = 0; i < gi.number_entry; i++) {
                 if (pollbreak()) {
@@ -743,7 +743,7 @@ int unzip(KvZipfile* job, const char* member, bool quiet) {
     }
     unzClose(uf);
     if (rc == 0 || rc == 1) return rc;
-    if (rc == 610) return rc;  // a member this system cannot unpack (told by name)
+    if (rc == RC_BADFORMAT) return rc;  // a member this system cannot unpack (told by name)
     return quiet ? 691 : error(RC_IO);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base/reset.h"
 #include "engine/data/drop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
+#include "engine/data/exprhooks.h"
 #include "engine/data/memory.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
@@ -104,7 +106,11 @@ void drop_all(int labels) {
 int stdelete(const cmdline& line, int mode, int var, int obs) {
     int w;
     if (byvar <= 1) {
-        w = addwrkvar(ST_LONG, 1);
+        {
+            // The marks may take a column of their own: they are written whole, cell by cell.
+            keep cols(newvarcols, u8{1});
+            w = addwrkvar(ST_LONG, 1);
+        }
         if (w < 0) return -w;
         if (byvar == 1) {
             // The marks must outlive each group's command: the variable stays visible until
@@ -124,8 +130,11 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         for (int j = line.last + 1; j <= nobs; j++) istore(w, j, keepmark);
     }
     int count = line.last - line.first + 1;
+    u8 in[1024];  // the if condition at a piece of the range
     for (int j = line.first; j <= line.last; j++) {
-        bool hit = selobs(j);
+        const int piece = (j - line.first) % static_cast<int>(sizeof in);
+        if (piece == 0) exprhooks.select(exprhooks.ifpgm, j, std::min(static_cast<int>(sizeof in), line.last - j + 1), in);
+        bool hit = in[piece] != 0;
         if (hit && mode == 3) {
             if (is_strtype(typlist[var - 1])) {
                 hit = std::memcmp(dtaptr(var, j), dtaptr(var, obs), static_cast<size_t>(typlist[var - 1])) == 0;

@@ -112,6 +112,30 @@ static int putblock(int v, const i32* rows, const double* vals, int m) {
     return missing;
 }
 
+// Replaces the cells of a float or double variable at the rows by a block of values: the
+// cells that change are added to *changed and those of them that become missing (mv and above)
+// to *tomissing. Everything the loop reads is its own, so that its stores of cells leave it in
+// registers.
+template <int T>
+static void putchanges(const varplace at, const i32* rows, const double* vals, int m, const double mv, int* changed,
+                       int* tomissing) {
+    int ch = 0, tm = 0;
+    for (int k = 0; k < m; k++) {
+        char* cellp = cellat(at, rows[k]);
+        const double x = vals[k];
+        const double old = cell_get(T, cellp);
+        if (T == ST_DOUBLE && x == old) continue;
+        cell_put(T, cellp, x);
+        // A float compares what it holds after the store with what it held before.
+        const double now = T == ST_FLOAT ? cell_get(T, cellp) : x;
+        if (now == old) continue;
+        ch++;
+        tm += now >= mv;
+    }
+    *changed += ch;
+    *tomissing += tm;
+}
+
 // A string of at most width characters, NUL-padded to width, for sstore.
 static void padded(char* dst, const char* text, int width) {
     std::memset(dst, 0, static_cast<size_t>(width) + 1);
@@ -309,19 +333,7 @@ int replace() {
             numloop(
                 line, v,
                 [&](const int*, const i32* rows, const double* vals, int m) {
-                    const varplace at = placeof(v);
-                    for (int k = 0; k < m; k++) {
-                        char* cellp = cellat(at, rows[k]);
-                        double x = vals[k];
-                        double old = cell_get(T, cellp);
-                        if (T == ST_DOUBLE && x == old) continue;
-                        cell_put(T, cellp, x);
-                        // A float compares what it holds after the store with what it held before.
-                        double now = T == ST_FLOAT ? cell_get(T, cellp) : x;
-                        if (now == old) continue;
-                        changed++;
-                        if (now >= mv) tomissing++;
-                    }
+                    putchanges<T>(placeof(v), rows, vals, m, mv, &changed, &tomissing);
                 },
                 [](int) {});
             cntrc += changed;

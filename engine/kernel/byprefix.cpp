@@ -124,12 +124,17 @@ static bool samegroup(const std::vector<int>& vars, int i, int j) {
 static int groupend(const std::vector<int>& vars, int start) {
     int end = start;
     const auto run = [&]<class C>(C) {
-        const int v = vars[0];
+        // The cells' place and the map, held here: the loop's reads of cells could otherwise
+        // be taken for writes of them.
+        const varplace at = placeof(vars[0]);
+        const i32* const map = mapj;
+        const int last = nobs;
         C first;
-        std::memcpy(&first, dtaptr(v, start), sizeof first);
-        for (; end < nobs; end++) {
+        std::memcpy(&first, cellat(at, maprow(start - 1)), sizeof first);
+        for (; end < last; end++) {
+            const u32 p = static_cast<u32>(end);  // observation end + 1
             C c;
-            std::memcpy(&c, dtaptr(v, end + 1), sizeof c);
+            std::memcpy(&c, cellat(at, static_cast<i32>(p + static_cast<u32>(map[p]))), sizeof c);
             if (c != first && !samegroup(vars, end, end + 1)) break;
         }
     };

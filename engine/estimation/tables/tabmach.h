@@ -95,11 +95,12 @@ private:
 // Byte and int cells (and pairs of bytes) are counted by their stored integers in a table of
 // all of them, and the value lists then learn the values met in the order first met, which a
 // second look at the first observations finds. Long, float and double cells of one variable are
-// counted by their bytes in a hash table that keeps each one's first observation (tbbytes), and
-// the value list then learns the value of each in the order first met: cells of the same bytes
+// counted by their whole number when they hold one of a window of them (tbwhole), else by their
+// bytes in a hash table, each count keeping its first observation (tbbytes), and the value
+// list then learns the value of each in the order first met: cells of the same number or bytes
 // hold the same value, and cells of different bytes that hold one value (0 and -0, a missing
 // value written several ways) come together in the list's entry, first met where the first of
-// them was. More distinct bytes than the list may hold, and other cells, are looked up in the
+// them was. More distinct counts than the list may hold, and other cells, are looked up in the
 // value list one by one.
 template <class Col>
 constexpr int tbrawkind() {
@@ -163,14 +164,14 @@ public:
             }
         }
     }
-    // The keys met, in the order first met.
-    std::vector<slot> met() const {
-        std::vector<slot> out;
+    // The keys met, with more, in the order first met.
+    std::vector<slot> met(std::vector<slot> out = {}) const {
         for (const slot& sl : slots_)
             if (sl.count) out.push_back(sl);
         std::sort(out.begin(), out.end(), [](const slot& a, const slot& b) { return a.first < b.first; });
         return out;
     }
+    size_t used() const { return used_; }
 
 private:
     size_t hashof(K key) const { return static_cast<size_t>((static_cast<u64>(key) * 0x9E3779B97F4A7C15ull) >> shift_); }
@@ -198,23 +199,70 @@ constexpr size_t tbbyteskind() {
     else return 0;
 }
 
+// The whole numbers of a window of tbwindow values from the first one met (less half the
+// window), which most variables of few values hold: counted at their place in an array, and
+// their first observations, instead of by their bytes (tbcount1). The number of a long cell
+// that is no missing code, or of a float or double cell that holds a whole number.
+constexpr int tbwindow = 4096;
+template <int T>
+inline bool tbwhole(const char* cell, i64* n) {
+    if constexpr (T == ST_LONG) {
+        i32 v;
+        std::memcpy(&v, cell, sizeof v);
+        *n = v;
+        return v < 2147483621;
+    } else {
+        const double x = cell_get(T, cell);
+        if (!(x >= -1e9 && x <= 1e9)) return false;  // NaN, missing values and the far ones
+        *n = static_cast<i64>(x);
+        return static_cast<double>(*n) == x;
+    }
+}
+
 template <class Col, class Add>
 int tbcount1(int lo, int hi, int missing, tbvals& vals, const Col& col, Add&& add) {
     if constexpr (tbbyteskind<Col>() != 0) {
         using K = std::conditional_t<tbbyteskind<Col>() == sizeof(u32), u32, u64>;
+        constexpr int T = std::is_same_v<Col, typedcol<ST_LONG>> ? ST_LONG : std::is_same_v<Col, typedcol<ST_FLOAT>> ? ST_FLOAT : ST_DOUBLE;
+        using slot = typename tbbytes<K>::slot;
         tbbytes<K> t;
+        std::vector<slot> window(tbwindow);  // counts and first observations of base + i
+        i64 base = 0;
+        bool based = false;
+        size_t inwindow = 0;  // values of the window met
+        const size_t room = static_cast<size_t>(vals.room());
         const Col c = col;
         bool whole = true;
         if (int rc = tbpieces(lo, hi, [&](int a, int b) {
                 for (int j = a; j <= b && whole; j++) {
+                    const char* cell = c.cell(j);
+                    i64 n;
+                    if (tbwhole<T>(cell, &n)) {
+                        if (!based) {
+                            base = n - tbwindow / 2;
+                            based = true;
+                        }
+                        const u64 i = static_cast<u64>(n - base);
+                        if (i < static_cast<u64>(tbwindow)) {
+                            slot& sl = window[i];
+                            if (sl.count++ == 0) {
+                                sl.first = j;
+                                whole = ++inwindow + t.used() <= room;
+                            }
+                            continue;
+                        }
+                    }
                     K key;
-                    std::memcpy(&key, c.cell(j), sizeof key);
-                    whole = t.add(key, j, static_cast<size_t>(vals.room()));
+                    std::memcpy(&key, cell, sizeof key);
+                    whole = t.add(key, j, room - inwindow);
                 }
             }))
             return rc;
         if (whole) {
-            for (const auto& sl : t.met()) {
+            std::vector<slot> counted;
+            for (const slot& sl : window)
+                if (sl.count) counted.push_back(sl);
+            for (const auto& sl : t.met(std::move(counted))) {
                 const double x = c(sl.first);
                 if (!missing && x >= misval) continue;
                 const int k = vals.addnum(x, sl.first);

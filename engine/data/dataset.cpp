@@ -51,6 +51,8 @@ int colfrom = INT_MAX;
 // Never destroyed, so that the columns it names stay reachable to the end of the program, as
 // the data block does.
 std::vector<coldf>& datacols = *new std::vector<coldf>;
+std::vector<coldf>& liftcols = *new std::vector<coldf>;
+int nlifted = 0;
 u8 newvarcols = 0;
 
 static int wrkvar_failed = 0;  // the failure of the last work variable of this command
@@ -58,7 +60,7 @@ static int wrkvar_failed = 0;  // the failure of the last work variable of this 
 // The tables, the data block and the columns belong to the memory manager, which frees them.
 static const resetter reset_here({nvar, i_nvar, nobs, updata, maxvar, maxobs, tmaxobs, syslrecl, sysflag, hastmp_vars,
                                   varlist, typlist, fmtlist, lbllist, mapi, srtlist, datalbl, mapj, xtraptr,
-                                  rowstride, colfrom, datacols, newvarcols, wrkvar_failed});
+                                  rowstride, colfrom, datacols, liftcols, nlifted, newvarcols, wrkvar_failed});
 
 // ---- cell access -------------------------------------------------------------------------------
 
@@ -184,18 +186,25 @@ void safe_sstore(int v, int j, const char* text) {
     std::memcpy(dtaptr(v, j), text, n);
 }
 
-// The cells of observation j's columns that lie within the first n bytes of a whole row: each
-// column's cell and its place in the row, to body.
+// The cells of observation j's columns (lifted ones and those after the rows) that lie within
+// the first n bytes of a whole row: each column's cell, its place in the row and the bytes of it
+// that lie there, to body.
 template <class Body>
 static void colcells(int j, int n, Body body) {
+    if (!anycols()) return;
+    const size_t r = static_cast<u32>(maprow(j - 1));
+    if (nlifted)
+        for (size_t k = 0; k < liftcols.size() && static_cast<int>(k) < nvar; k++) {
+            const coldf& c = liftcols[k];
+            const int off = mapi[k];
+            if (c.base && off < n) body(c.base + r * static_cast<size_t>(c.width), off, std::min(c.width, n - off));
+        }
     if (!colslive()) return;
-    const i32 r = maprow(j - 1);
     for (int v = colfrom; v <= nvar; v++) {
         const int off = mapi[v - 1];
         if (off >= n) break;
         const coldf& c = datacols[static_cast<size_t>(v - colfrom)];
-        body(c.base + static_cast<size_t>(static_cast<u32>(r)) * static_cast<size_t>(c.width), off,
-             std::min(c.width, n - off));
+        body(c.base + r * static_cast<size_t>(c.width), off, std::min(c.width, n - off));
     }
 }
 
@@ -214,13 +223,15 @@ void putdtaobs(const char* src, int j, int n) {
 void obscopy(int from, int to) {
     const int inrows = colslive() ? mapi[colfrom - 1] : bytlen(1, nvar);
     if (inrows) std::memmove(rowptr(maprow(to - 1)), rowptr(maprow(from - 1)), static_cast<size_t>(inrows));
-    if (!colslive()) return;
-    const i32 a = maprow(from - 1), b = maprow(to - 1);
-    for (const coldf& c : datacols) {
-        if (&c - datacols.data() > nvar - colfrom) break;
+    if (!anycols()) return;
+    const size_t a = static_cast<u32>(maprow(from - 1)), b = static_cast<u32>(maprow(to - 1));
+    const auto copy = [a, b](const coldf& c) {
         const size_t w = static_cast<size_t>(c.width);
-        std::memmove(c.base + static_cast<size_t>(static_cast<u32>(b)) * w, c.base + static_cast<size_t>(static_cast<u32>(a)) * w, w);
-    }
+        if (c.base) std::memmove(c.base + b * w, c.base + a * w, w);
+    };
+    for (size_t k = 0; k < liftcols.size() && static_cast<int>(k) < nvar; k++) copy(liftcols[k]);
+    if (colslive())
+        for (int v = colfrom; v <= nvar; v++) copy(datacols[static_cast<size_t>(v - colfrom)]);
 }
 
 void exch(int i, int j) {
@@ -393,14 +404,25 @@ void remvar() {
             for (const stretch& m : moves) std::memmove(row + m.to, row + m.from, static_cast<size_t>(m.len));
         }
     // The tables close up; the columns of the variables that go are given back (and those of
-    // variables taken away before).
+    // variables taken away before), lifted ones with the rest.
     int kept = 0, keptrows = 0;
-    std::vector<coldf> cols;
+    std::vector<coldf> cols, lifted;
     for (int v = 1; v <= held; v++) {
         const bool column = v >= colfrom;
+        coldf* lift = static_cast<size_t>(v - 1) < liftcols.size() && liftcols[static_cast<size_t>(v - 1)].base
+                          ? &liftcols[static_cast<size_t>(v - 1)]
+                          : nullptr;
         if (gone[static_cast<size_t>(v)]) {
             if (column) dropcolumn(&datacols[static_cast<size_t>(v - colfrom)]);
+            if (lift) {
+                dropcolumn(lift);
+                nlifted--;
+            }
             continue;
+        }
+        if (lift) {
+            lifted.resize(static_cast<size_t>(kept) + 1, coldf{nullptr, 0});
+            lifted[static_cast<size_t>(kept)] = *lift;
         }
         if (column)
             cols.push_back(datacols[static_cast<size_t>(v - colfrom)]);
@@ -416,10 +438,16 @@ void remvar() {
     }
     for (size_t k = 0; k < datacols.size(); k++)
         if (static_cast<long>(colfrom) + static_cast<long>(k) > held) dropcolumn(&datacols[k]);
+    for (size_t k = static_cast<size_t>(held); k < liftcols.size(); k++)
+        if (liftcols[k].base) {
+            dropcolumn(&liftcols[k]);
+            nlifted--;
+        }
     nvar = kept;
     setmap();
     colfrom = cols.empty() ? INT_MAX : keptrows + 1;
     datacols = std::move(cols);
+    liftcols = std::move(lifted);
 }
 
 // ---- lookups -----------------------------------------------------------------------------------
@@ -538,6 +566,19 @@ std::string dataset_check() {
     } else if (colfrom != INT_MAX && datacols.empty()) {
         return "dataset_check: columns from variable " + num(colfrom) + " but none held";
     }
+    // Lifted variables: numbers the rows hold, columns of their width, counted.
+    int lifted = 0;
+    for (size_t k = 0; k < liftcols.size(); k++) {
+        const coldf& c = liftcols[k];
+        if (!c.base) continue;
+        lifted++;
+        const int v = static_cast<int>(k) + 1;
+        if (v > nvar) continue;  // taken away; given back when a new variable takes the number
+        const int t = typlist[k];
+        if (v >= colfrom || !is_numtype(t) || is_oldnumtype(t) || c.width != bytlenc(t))
+            return "dataset_check: lifted variable " + num(v) + " (" + varlist[k] + ") holds cells of " + num(c.width) + " bytes";
+    }
+    if (lifted != nlifted) return "dataset_check: " + num(lifted) + " lifted variables counted as " + num(nlifted);
     if (nvar > 0 && (rowstride < off || rowstride > syslrecl))
         return "dataset_check: rows " + num(rowstride) + " bytes apart for variables of " + num(off) + " in rows of " + num(syslrecl);
     // The row map: observations 1..nobs in rows that exist, ...

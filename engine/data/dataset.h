@@ -68,6 +68,13 @@ extern int colfrom;                // the first variable in a column of its own
 extern std::vector<coldf>& datacols;  // the columns of variables colfrom, colfrom + 1, ...
 extern u8 newvarcols;  // set while a command makes variables that may take columns of their own
 inline bool colslive() { return colfrom <= nvar; }
+// A variable the rows hold may be lifted into a column of its own as well (liftvar, memory.h),
+// where a pass over the observations reads it at a cell's width apart instead of a row's: its
+// cells are then those of the column, and its bytes in the rows are stale until foldcols puts
+// the column's cells back there.
+extern std::vector<coldf>& liftcols;  // by variable number - 1; no base where the rows hold it
+extern int nlifted;                   // variables lifted
+inline bool anycols() { return colslive() || nlifted; }
 // Takes the cells of the columns into the rows, each at its variable's mapi offset, with the
 // rows at least width bytes apart (0: as close as the variables allow); every value stays.
 void foldcols(int width);
@@ -78,7 +85,7 @@ inline void setmaprow(int p, i32 row) { mapj[p] = static_cast<i32>(static_cast<u
 // the rows first).
 inline char* rowptr(i32 r) { return xtraptr + static_cast<size_t>(r) * static_cast<size_t>(rowstride); }
 inline char* obsrow(int j) {
-    if (colslive()) foldcols(0);
+    if (anycols()) foldcols(0);
     return rowptr(maprow(j - 1));
 }
 
@@ -92,6 +99,8 @@ inline varplace placeof(int v) {
         const coldf& c = datacols[static_cast<size_t>(v - colfrom)];
         return {c.base, static_cast<size_t>(c.width)};
     }
+    if (nlifted && static_cast<size_t>(v - 1) < liftcols.size())
+        if (const coldf& c = liftcols[static_cast<size_t>(v - 1)]; c.base) return {c.base, static_cast<size_t>(c.width)};
     return {xtraptr + mapi[v - 1], static_cast<size_t>(rowstride)};
 }
 inline char* cellat(const varplace& p, i32 r) { return p.base + static_cast<size_t>(static_cast<u32>(r)) * p.stride; }

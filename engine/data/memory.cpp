@@ -333,15 +333,17 @@ int findhigh(int from, int limit) {
 }
 
 // Copies physical row from's cells into row to: the bytes the rows hold and the cells of the
-// columns of their own.
+// columns of their own, lifted ones among them.
 static void copyrow(i32 from, i32 to, size_t used) {
     std::memcpy(rowptr(to), rowptr(from), used);
-    if (!colslive()) return;
-    for (int v = colfrom; v <= nvar; v++) {
-        const coldf& c = datacols[static_cast<size_t>(v - colfrom)];
+    const auto copy = [from, to](const coldf& c) {
         const size_t w = static_cast<size_t>(c.width);
-        std::memcpy(c.base + static_cast<size_t>(to) * w, c.base + static_cast<size_t>(from) * w, w);
-    }
+        if (c.base) std::memcpy(c.base + static_cast<size_t>(to) * w, c.base + static_cast<size_t>(from) * w, w);
+    };
+    if (nlifted)
+        for (const coldf& c : liftcols) copy(c);
+    if (!colslive()) return;
+    for (int v = colfrom; v <= nvar; v++) copy(datacols[static_cast<size_t>(v - colfrom)]);
 }
 
 // The bytes of a row the rows hold: the variables before the columns of their own.
@@ -483,7 +485,7 @@ void orderrows(u64 twopass) {
     }
     if (moved == 0) return;
     // The rows move whole: the columns of their own go into them first.
-    if (colslive()) foldcols(0);
+    if (anycols()) foldcols(0);
     const bool high = top >= nobs;
     const size_t n = static_cast<size_t>(nobs);
     const size_t w = static_cast<size_t>(rowstride);
@@ -644,7 +646,7 @@ int repart(int dw, int dn) {
     if (nv.maxobs < nobs) return RC_NOROOMWIDTH;
 
     // The partition's rows change: the columns, whose cells follow them, go into the rows.
-    if (colslive()) foldcols(0);
+    if (anycols()) foldcols(0);
     repart_cnt++;
     int oldt = tmaxobs;
     // The rows keep their distance unless the new width is narrower.
@@ -688,6 +690,9 @@ void nocols() {
     for (coldf& c : datacols) dropcolumn(&c);
     datacols.clear();
     colfrom = INT_MAX;
+    for (coldf& c : liftcols) dropcolumn(&c);
+    liftcols.clear();
+    nlifted = 0;
 }
 
 void trimcols() {
@@ -697,6 +702,39 @@ void trimcols() {
         datacols.pop_back();
     }
     if (datacols.empty()) colfrom = INT_MAX;
+    while (liftcols.size() > static_cast<size_t>(std::max(nvar, 0))) {
+        if (liftcols.back().base) {
+            dropcolumn(&liftcols.back());
+            nlifted--;
+        }
+        liftcols.pop_back();
+    }
+}
+
+bool liftvar(int v) {
+    if (v < 1 || v > nvar || v >= colfrom || nobs == 0) return false;
+    const int t = typlist[v - 1];
+    if (!is_numtype(t) || is_oldnumtype(t)) return false;
+    if (static_cast<size_t>(v - 1) < liftcols.size() && liftcols[static_cast<size_t>(v - 1)].base) return true;
+    // Rows far enough apart that a pass reads a cache line of them for each cell, and lifted
+    // bytes within an eighth of the rows' distance, so that the memory held stays within an
+    // eighth of the data's more.
+    int lifted = 0;
+    for (const coldf& c : liftcols) lifted += c.base ? c.width : 0;
+    const size_t w = static_cast<size_t>(bytlenc(t));
+    if (rowstride < 64 || 8 * (lifted + static_cast<int>(w)) > rowstride) return false;
+    hugearray<char> cells(static_cast<char*>(std::malloc(static_cast<size_t>(maxobs) * w)));
+    if (!cells) return false;  // the rows keep it, as they always could
+    if (liftcols.size() < static_cast<size_t>(v)) liftcols.resize(static_cast<size_t>(v), coldf{nullptr, 0});
+    const size_t off = static_cast<size_t>(mapi[v - 1]);
+    char* const col = cells.get();
+    for (int j = 0; j < nobs; j++) {
+        const i32 r = maprow(j);
+        std::memcpy(col + static_cast<size_t>(static_cast<u32>(r)) * w, rowptr(r) + off, w);
+    }
+    liftcols[static_cast<size_t>(v - 1)] = {cells.release(), static_cast<int>(w)};
+    nlifted++;
+    return true;
 }
 
 bool takecolumn(int type, int end) {
@@ -712,36 +750,43 @@ bool takecolumn(int type, int end) {
     return true;
 }
 
+// A column's cell of physical row r into its place in a row.
+static void putcell(char* cell, const coldf& c, size_t r) {
+    const size_t w = static_cast<size_t>(c.width);
+    const char* src = c.base + r * w;
+    switch (w) {
+    case 1: *cell = *src; break;
+    case 2: std::memcpy(cell, src, 2); break;
+    case 4: std::memcpy(cell, src, 4); break;
+    default: std::memcpy(cell, src, 8); break;
+    }
+}
+
 void foldcols(int width) {
     trimcols();
-    if (!colslive()) return;
-    const int inrows = mapi[colfrom - 1];
-    long s = std::max(static_cast<long>(width), static_cast<long>(bytlen(1, nvar)));
+    if (!anycols()) return;
+    // The variables the rows hold, lifted ones back in their places.
+    std::vector<int> lifted;
+    for (size_t k = 0; k < liftcols.size(); k++)
+        if (liftcols[k].base) lifted.push_back(static_cast<int>(k));
+    const bool wider = colslive();
+    const int inrows = wider ? mapi[colfrom - 1] : bytlen(1, nvar);
+    long s = wider ? std::max(static_cast<long>(width), static_cast<long>(bytlen(1, nvar))) : rowstride;
     s += s & 1;
     const int stride = static_cast<int>(std::min(s, static_cast<long>(syslrecl)));
     if (nobs > 0) {
         shift_cnt++;
         // Observations 1..nobs into rows 0..nobs-1 (their cells in the columns with them), then
-        // each row to its wider place with the cells of the columns after its own, from the
+        // each row to its place, wider with the cells of the columns after its own, from the
         // highest row down, so that no row is overwritten before it moves.
         if (NEVER(packmem(nobs))) return;
         const size_t from = static_cast<size_t>(rowstride), to = static_cast<size_t>(stride);
-        const int ncols = nvar - colfrom + 1;
+        const int ncols = wider ? nvar - colfrom + 1 : 0;
         for (size_t r = static_cast<size_t>(nobs); r-- > 0;) {
             char* dst = xtraptr + r * to;
-            std::memmove(dst, xtraptr + r * from, static_cast<size_t>(inrows));
-            for (int k = 0; k < ncols; k++) {
-                const coldf& c = datacols[static_cast<size_t>(k)];
-                const size_t w = static_cast<size_t>(c.width);
-                char* cell = dst + mapi[colfrom - 1 + k];
-                const char* src = c.base + r * w;
-                switch (w) {
-                case 1: *cell = *src; break;
-                case 2: std::memcpy(cell, src, 2); break;
-                case 4: std::memcpy(cell, src, 4); break;
-                default: std::memcpy(cell, src, 8); break;
-                }
-            }
+            if (to != from) std::memmove(dst, xtraptr + r * from, static_cast<size_t>(inrows));
+            for (int k : lifted) putcell(dst + mapi[k], liftcols[static_cast<size_t>(k)], r);
+            for (int k = 0; k < ncols; k++) putcell(dst + mapi[colfrom - 1 + k], datacols[static_cast<size_t>(k)], r);
         }
     }
     rowstride = stride;
@@ -749,7 +794,7 @@ void foldcols(int width) {
 }
 
 int rowroom(int width) {
-    if (colslive()) foldcols(width);
+    if (anycols()) foldcols(width);
     if (width <= rowstride) return 0;
     if (NEVER(width > syslrecl)) return RC_NOROOMWIDTH;
     const int used = nvar ? bytlen(1, nvar) : 0;

@@ -100,6 +100,12 @@ bool takecolumn(int type, int end);
 void dropcolumn(coldf* c);
 void trimcols();
 void nocols();
+// Lifts variable v, which the rows hold, into a column of its own (dataset.h), its cells copied
+// there, for the passes over the observations about to read it: when it is numeric, the rows lie
+// 64 bytes apart or more (so that a pass reads a cache line of them for each of its cells), the
+// lifted bytes stay within an eighth of the rows' distance, and the memory is there. True when it
+// is lifted (or was).
+bool liftvar(int v);
 int findhigh(int from, int limit);
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used);
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/data/dataset.h"
+#include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/cellio.h"
 #include "engine/expr/exprfcn.h"
@@ -143,6 +144,15 @@ void gather(int v, const int* obs, i32* rows, bool findrows, int n, double* out)
 }
 
 }  // namespace
+
+void vec_liftreads(const exppgmdf* pgm) {
+    const i16* w = pgm->words;
+    for (int i = 0; i <= pgm->lastword; i++) {
+        const int op = w[i];
+        if ((op == OP_VAR || op == OP_VARSUB) && i < pgm->lastword) liftvar(w[i + 1]);
+        i += opoperands(op);
+    }
+}
 
 void block_rows(const int* obs, int n, i32* rows) {
     const i32* const map = mapj;

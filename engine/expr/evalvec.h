@@ -29,5 +29,8 @@ vecplandf vecplan(const exppgmdf* pgm, int target = 0);
 const double* xeq_block(exppgmdf* pgm, const int* obs, i32* rows, bool rowsknown, int n, double* out);
 // The physical row of each observation of a block.
 void block_rows(const int* obs, int n, i32* rows);
+// Lifts the numeric variables the program reads into columns of their own where the rows lie far
+// apart (liftvar, engine/data/memory.h), for a pass over many observations.
+void vec_liftreads(const exppgmdf* pgm);
 
 }  // namespace dorir

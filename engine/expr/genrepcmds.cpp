@@ -61,6 +61,12 @@ static bool blockable(int target) {
 template <class Apply, class Skip>
 static void numloop(const cmdline& line, int target, Apply apply, Skip skip) {
     if (blockable(target)) {
+        // A pass over most of the data reads its variables from columns of their own where the
+        // rows lie far apart.
+        if (line.last - line.first + 1 >= std::max(4096, nobs / 2)) {
+            vec_liftreads(wepgm);
+            vec_liftreads(ifpgm);
+        }
         int obs[XEQ_BLOCK], sel[XEQ_BLOCK];
         i32 rows[XEQ_BLOCK], selrows[XEQ_BLOCK];
         double vals[XEQ_BLOCK], condbuf[XEQ_BLOCK];

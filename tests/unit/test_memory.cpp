@@ -409,7 +409,8 @@ TEST(DataColumns, NewVariablesOfGenerateTakeColumnsOfTheirOwn) {
 // generate made lie in columns of their own or in the rows: each line runs once as it comes,
 // and once more in a second session where the rows take every column in after each line. The
 // lines make columns and then drop, keep, sort, move, promote, expand, append, save and use, add
-// observations and re-partition the block around them.
+// observations and re-partition the block around them; over wide rows, generate and replace lift
+// the variables they read into columns too, and the commands after them find them there.
 TEST(DataColumns, CommandsLeaveTheSameDataAsWithTheRowsAlone) {
     const std::string file = testkit::scratchdir() + "/columns.dta";
     const std::vector<std::string> lines = {
@@ -452,27 +453,36 @@ TEST(DataColumns, CommandsLeaveTheSameDataAsWithTheRowsAlone) {
         "generate n = 1",
         "quietly set obs 60000",
         "generate m = _n",
+        "generate str70 pad = \"p\"",
+        "replace u = u + m / 8 if b == 1",
+        "generate h = u * 2 + t",
+        "sort h",
+        "replace t = m - h",
+        "drop pad",
+        "summarize u t h",
         "by b, sort: keep if _n == _N",
         "generate p = _N",
     };
     std::vector<datasnap> got;
     std::vector<Lines> printed;
-    int withcolumns = 0;
+    int withcolumns = 0, withlifted = 0;
     freshblock();
     std::remove(file.c_str());
     for (const std::string& line : lines) {
         printed.push_back(testkit::run(line));
         withcolumns += colslive();
+        withlifted += nlifted > 0;
         ASSERT_EQ(dataset_check(), "") << line;
         got.push_back(snapshot());
     }
     EXPECT_GE(withcolumns, 15);
+    EXPECT_GE(withlifted, 3);
     freshblock();
     std::remove(file.c_str());
     for (size_t k = 0; k < lines.size(); k++) {
         EXPECT_EQ(testkit::run(lines[k]), printed[k]) << lines[k];
         foldcols(0);
-        EXPECT_FALSE(colslive());
+        EXPECT_FALSE(anycols());
         ASSERT_EQ(dataset_check(), "") << lines[k];
         EXPECT_TRUE(snapshot() == got[k]) << lines[k];
     }

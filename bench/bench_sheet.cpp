@@ -4,7 +4,9 @@
 // typed. Per run: the milliseconds, the peak resident memory of the process above what it
 // held before the command (the peak reset first), and the bytes of the data read
 // (observations times the row's used width, the observation map's 4 bytes an observation
-// besides). One line per figure, the runs in order:  name x x x ...
+// besides); then the milliseconds of insheet, clear over the data the file gave (over), which
+// keeps a copy of the data it replaces until it has read the file whole. One line per figure,
+// the runs in order:  name x x x ...
 // Usage: dorir_bench_sheet file.csv rows runs
 #include <cstdio>
 #include <cstdlib>
@@ -68,9 +70,16 @@ int main(int argc, char** argv) {
         data.push_back(static_cast<double>(nobs) * bytlen(1, nvar) / (1 << 20));
         benchkit::command("drop _all");
     }
+    std::vector<double> over;
+    for (int r = 0; r < runs; r++) {
+        if (benchkit::command("insheet using " + file + ", comma clear")) return 1;
+        over.push_back(benchkit::timed("insheet using " + file + ", comma clear"));
+        benchkit::command("drop _all");
+    }
     benchkit::show("insheet", ms);
     benchkit::show("peak", peak);
     benchkit::show("data", data);
     benchkit::show("outsheet", {out});
+    benchkit::show("over", over);
     return 0;
 }

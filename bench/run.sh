@@ -269,3 +269,9 @@ echo
 echo
 echo "simulation and dynamic panels"
 "$top/bench/run_dynpanel.sh"
+
+echo
+echo "sort, regress, append and save at scale, turn by turn beside their peers"
+"$top/bench/run_sortscale.sh"
+"$top/bench/run_regscale.sh"
+"$top/bench/run_dtascale.sh"

@@ -4,7 +4,9 @@
 # 4000m), set obs N and generate double x1 = 1 against x1 <- rep(1, N) in R. Prints, per size, the median time of
 # the generate beside R's (ratio Dorir / R; below 1 means Dorir is faster), and the resident
 # memory above the session with the variable made and after drop _all, beside the data held
-# (8 bytes an observation) and R's growth for its vector.
+# (8 bytes an observation) and R's growth for its vector; then, per size, the resident memory
+# with ten doubles, after drop x2-x10 and (made again) after keep in 1/1000, beside the data
+# each holds, with the milliseconds of those two commands.
 #   bench/run_memory.sh                 5,000,000 observations, 5 runs
 #   N=1000000 RUNS=3 bench/run_memory.sh
 #   BUILD=build/rel bench/run_memory.sh an optimised build already configured
@@ -49,3 +51,12 @@ for s in $sizes; do
   printf '%-12s %12s %12s %12s\n' "${s}m" "$(figure "$dorir" "rss_$s")" "$(figure "$dorir" "dropped_$s")" "$data"
 done
 printf '%-12s %12s %12s %12s\n' "R rep()" "$(figure "$r" rss)" "" "$data"
+wide=$(awk -v n="$n" 'BEGIN {printf "%.1f", n * 80 / 1048576}')
+kept=$(awk 'BEGIN {printf "%.1f", 1000 * 80 / 1048576}')
+echo "ten doubles, then drop x2-x10 (data $data MB) or keep in 1/1000 (data $kept MB), resident MB and milliseconds"
+printf '%-12s %12s %12s %12s %12s %12s\n' "set memory" "ten MB" "drop MB" "keep MB" "drop ms" "keep ms"
+for s in $sizes; do
+  printf '%-12s %12s %12s %12s %12s %12s\n' "${s}m" "$(figure "$dorir" "wide_$s")" "$(figure "$dorir" "dropvars_$s")" \
+    "$(figure "$dorir" "keepobs_$s")" "$(figure "$dorir" "dropms_$s")" "$(figure "$dorir" "keepms_$s")"
+done
+printf '%-12s %12s\n' "data MB" "$wide"

@@ -4,7 +4,9 @@
 # of 10 numeric columns that Dorir makes and writes with outsheet, comma, read back with
 # insheet, clear against fread() of the same file. Prints the median times, their ratio (Dorir /
 # R; below 1 means Dorir is faster) with the spread of the run-by-run ratios, and Dorir's peak
-# resident memory during insheet above what it held before, beside the data read.
+# resident memory during insheet above what it held before, beside the data read, and the
+# time of insheet, clear over the data the file gave (which keeps a copy of them until the
+# file is read whole).
 #   bench/run_sheet.sh                  5,000,000 rows, 5 runs
 #   N=1000000 RUNS=3 bench/run_sheet.sh
 #   BUILD=build/rel bench/run_sheet.sh  an optimised build already configured
@@ -42,3 +44,4 @@ peak=$(figure peak); data=$(figure data)
 printf 'outsheet of the file: %s ms\n' "$(figure outsheet)"
 printf 'peak resident memory during insheet: %s MB above the session for %s MB of data (%s times; the observation map adds 4 bytes an observation)\n' \
   "$peak" "$data" "$(awk -v a="$peak" -v b="$data" 'BEGIN {printf "%.2f", a / b}')"
+printf 'insheet, clear over the data the file gave: %s ms\n' "$(figure over)"

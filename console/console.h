@@ -61,7 +61,8 @@ bool console_session_line();
 // program's): procopt takes one option of the command line (as procopt does), syndiag writes
 // the usage text and returns -1, notes writes the numbered notes after "Notes:" (counter
 // numbers them), keys sets the system macros the program sets otherwise than the terminal
-// program (after the shared ones).
+// program (after the shared ones). before_exit: the last step before the process ends, while the
+// libraries' own state still stands (the window-system program closes its windows there).
 struct sessionhooksdf {
     void (*started)();
     void (*before_loop)();
@@ -73,6 +74,7 @@ struct sessionhooksdf {
     int (*syndiag)();
     void (*notes)(int* counter);
     void (*keys)();
+    void (*before_exit)();
 };
 extern sessionhooksdf session_hooks;
 
@@ -151,6 +153,10 @@ int tstop();
 // the program does, so that no signal finds the start-up unguarded. SIGTERM and SIGHUP end the
 // session in order once the running command has stopped (termexit).
 void termsignals();
+// SIGTERM and SIGHUP only set termrequest, which the program answers itself (DorirWX on a
+// display asks the Quit request's questions first) and clears when the user kept the program;
+// such a signal while termrequest is set ends the program at once.
+void termsignals_asking();
 int binarykb(int on);
 void kbopen();
 void kbclose();

@@ -57,7 +57,8 @@ static const resetter reset_here({inbuf, inlen, inpos, buf, buflen, vc, vc_eol, 
     throwrc(RC_ENDINPUT);  // passes every command boundary to main
 }
 
-int eofgetc() {
+// The next input byte; a Break while the read waits gives onbreak.
+static int nextbyte(int onbreak) {
     for (;;) {
         if (inpos < inlen) return static_cast<unsigned char>(inbuf[inpos++]);
         if (hangup) endofinput(true);
@@ -71,7 +72,7 @@ int eofgetc() {
         if (r < 0 && errno == EINTR) {
             if (hangup) endofinput(true);
             termexit();
-            if (stopflag) return 3;
+            if (stopflag) return onbreak;
             apply_resize(1);
             continue;
         }
@@ -79,6 +80,10 @@ int eofgetc() {
         endofinput(r < 0 && !nokbrd);
     }
 }
+
+// A Break is Ctrl-C (3), which the key map drops at the prompt and the --more-- prompt takes
+// as Break.
+int eofgetc() { return nextbyte(3); }
 
 int keywait(int seconds) {
     if (inpos >= inlen && seconds > 0) {
@@ -321,7 +326,10 @@ static int getcons_piped(int capacity) {
     kdmset_useroff(kdm_cur);
     int n = 0;
     for (;;) {
-        int c = eofgetc();
+        // A Break while the line comes types nothing into it: the bytes of the line that came
+        // before it stay, and the rest follows.
+        int c = nextbyte(-1);
+        if (c < 0) continue;
         if (c == '\n' || c == '\r') break;
         if (c == '\t') {
             do

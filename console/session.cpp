@@ -18,7 +18,7 @@ namespace dorir {
 
 // Filled by the program before the session starts; like the other hooks filled while the
 // program is loaded, not reset.
-sessionhooksdf session_hooks = {nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+sessionhooksdf session_hooks = {nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 static const resetter reset_here({});
 
 // Every hook this program needs is filled once it has started (engine/base/seams.h); a release

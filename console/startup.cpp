@@ -291,7 +291,7 @@ static std::string first_command(int argc, char** argv, int from) {
         else if (ends(".zazi"))
             cmdline = "view ";
         else if (ends(".gph"))
-            cmdline = "graph use ";
+            cmdline = "graph7 using ";  // as DorirWX opens a graph file: no graph command at this version
     }
     for (int i = from; i < argc; i++) {
         if (cmdline.size() + std::strlen(argv[i]) + 1 > 1007) break;  // the 1,008-byte buffer
@@ -452,7 +452,9 @@ void console_sexit(int status) {
         close_prefs();
         prefshutdown();
     }
-    if (batchfd >= 0) ::close(batchfd);
+    // A batch job whose log lost output is a failure for its caller.
+    if (batchlog_close() && !status) status = 1;
+    if (session_hooks.before_exit) session_hooks.before_exit();
     if (needs_execl) perform_execl();
     std::exit(status);
 }

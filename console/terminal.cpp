@@ -58,21 +58,43 @@ static void onterm(int sig) {
     pressbreak();
 }
 
-void termsignals() {
+// The signal (and with SIGINT, SIGTERM and SIGHUP, when term) to a handler, with the flags.
+static void catch_signals(void (*handler)(int), int flags, bool brk, bool term) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
-    sa.sa_handler = setbrk;
-    ::sigaction(SIGINT, &sa, nullptr);
-    sa.sa_handler = onterm;
-    sa.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    if (brk) ::sigaction(SIGINT, &sa, nullptr);
+    if (term) {
+        ::sigaction(SIGTERM, &sa, nullptr);
+        ::sigaction(SIGHUP, &sa, nullptr);
+    }
+}
+
+void termsignals() {
+    catch_signals(setbrk, 0, true, false);
+    catch_signals(onterm, SA_RESETHAND, false, true);
     // A write beyond the file-size limit fails with its error, reported like a full disk by the
     // command that wrote, instead of ending the session and losing the data in memory. Programs
     // started from the session get the default action back.
     ::signal(SIGXFSZ, SIG_IGN);
 }
+
+// A program of windows asks its questions before a termination signal ends it: the handler
+// only notes the signal, which the program answers; one that comes while another is not yet
+// answered (its question is open, or the end it asked for is under way) ends the program at
+// once.
+static void onterm_asking(int sig) {
+    if (termrequest) {
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
+    termrequest = sig;
+}
+
+void termsignals_asking() { catch_signals(onterm_asking, 0, false, true); }
 
 // The window-size handler only notes the change; the reader takes the new size before it reads
 // on, so that no line being laid out changes its width halfway.

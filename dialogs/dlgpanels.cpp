@@ -9,6 +9,7 @@
 #include "engine/dialog/dlgdefaults.h"
 #include "engine/dialog/dlgparse.h"
 #include "engine/dialog/dlgseam.h"
+#include "shell/kvutil.h"
 #include "winsys/shellui.h"
 
 namespace dorir::dialogs {
@@ -284,8 +285,7 @@ static void exp_dialog(dctldf* v) {
     if (!a) return;
     if (builder.window) builder_close();
     const Rect pf = v->win->window->frame();
-    builder.window = a->createWindow("Expression builder", winsys::WindowKind::panel,
-                                     {pf.x + 20, pf.y + 22, 520, 360 + 22});
+    builder.window = shell::create_content_window("Expression builder", winsys::WindowKind::panel, {pf.x + 20, pf.y + 22, 520, 360});
     builder.target = v;
     builder.root = winsys::createRootControl(builder.window);
     builder.root->setFrame({0, 0, 520, 360});

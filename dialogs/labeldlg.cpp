@@ -19,6 +19,7 @@
 #include "engine/output/spout.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/kvutil.h"
 
 namespace dorir::dialogs {
 
@@ -125,7 +126,7 @@ static void stop(const std::string& message, const std::string& info = "") {
 static void make_sheet(sheetdf& s, const char* title, const char* f1, const char* f2, const char* okname) {
     App* a = winsys::app();
     const winsys::Rect pf = dlg.window->frame();
-    s.window = a->createWindow(title, winsys::WindowKind::panel, {pf.x + 20, pf.y + 22, 300, 130 + 22});
+    s.window = shell::create_content_window(title, winsys::WindowKind::panel, {pf.x + 20, pf.y + 22, 300, 130});
     s.root = winsys::createRootControl(s.window);
     s.root->setFrame({0, 0, 300, 130});
     Control* t1 = s.root->add(ControlKind::statictext, {10, 14, 80, 14});
@@ -348,8 +349,8 @@ int labeldefine_dlg() {
         return 0;
     }
     const winsys::Rect s = a->screens().empty() ? winsys::Rect{0, 0, 1280, 800} : a->screens().front();
-    dlg.window = a->createWindow("Value Labels", winsys::WindowKind::document,
-                                 {s.x + (s.w - 360) / 2, s.y + (s.h - 340) / 2, 360, 340 + 22});
+    dlg.window = shell::create_content_window("Value Labels", winsys::WindowKind::document,
+                                              {s.x + (s.w - 360) / 2, s.y + (s.h - 340) / 2, 360, 340});
     dlg.window->setCanBecome(true, false);
     dlg.root = winsys::createRootControl(dlg.window);
     dlg.root->setFrame({0, 0, 360, 340});

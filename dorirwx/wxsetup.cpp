@@ -111,6 +111,10 @@ static void started() {
         nokbrd = 0;
         shell::show_shell_windows();
         shell::ShowWindows();
+        // A termination signal (a session that ends, a kill) with unsaved work asks the Quit
+        // request's questions on the screen first; over the headless backend no one is there to
+        // answer, and the session ends in order as the terminal's does.
+        if (!headless) termsignals_asking();
     }
     // The window-system floors' hooks are filled now; they are checked as the engine's are,
     // which the session checks next.
@@ -148,6 +152,9 @@ bool dorirwx_install() {
     shell::graph_editor_install();
     linereader.getcons = getcons_ring;
     shell::install_shell();
+    // As a desktop program on Linux: closing the last window, or the Results window, its main
+    // window, is the Quit request; a batch job's hidden windows end nothing.
+    shell::should_terminate_after_last_window = [] { return batchmode == 0; };
     install_windowcmds();
     session_hooks.started = started;
     // The GUI settings and every window's frame are saved with the engine's own settings.
@@ -161,6 +168,9 @@ bool dorirwx_install() {
     // Files named on the command line open as files handed to the program, once start-up is
     // done.
     session_hooks.open_files = shell::application_open_files;
+    // The windows go while the toolkit's own state still stands: left to the end of the
+    // process, a focused field would reach state the toolkit has already taken down.
+    session_hooks.before_exit = shell::close_main_windows;
     // The program's own options, usage, notes, system macros and end of a batch job.
     dorirwx_startup_install();
     return headless;

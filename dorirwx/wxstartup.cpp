@@ -123,6 +123,10 @@ static void wx_batch_done() {
     if (batchmodeexit) return;
     shell::NotifyUser();
     const std::string what = std::string(batchfn) + (batchmodecanceled ? " has been canceled." : " has completed.");
+    if (batchlog_failed()) {
+        shell::bigalert(0, what.c_str(), "\rOutput could not all be saved in the file", batchlog, nullptr);
+        return;
+    }
     shell::bigalert(batchmodecanceled ? 0 : 1, what.c_str(), "\rOutput has been saved in the file", batchlog, nullptr);
 }
 

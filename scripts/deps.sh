@@ -18,7 +18,7 @@ packages=(
   unzip python3-pandas r-base-core r-cran-haven r-cran-foreign
   qt6-base-dev libxcb1-dev libcairo2-dev libpango1.0-dev libcups2-dev fonts-dejavu-core fonts-liberation2
   xvfb xauth xclip openbox
-  libtiff-dev libjpeg-dev libgif-dev poppler-utils
+  libtiff-dev libjpeg-dev libgif-dev poppler-utils netpbm
   cups printer-driver-cups-pdf
 )
 if [ "${1:-}" = "--bench" ]; then

@@ -102,6 +102,196 @@ def lineedit_page():
         lines.append("")
     return wrapped(lines)
 
+# Pages about the program rather than one command, which the program opens by name: the Help
+# menu, the Viewer's buttons and the links of its messages. topic(name, title, keywords for
+# search, body, shown): the body is paragraphs, a (heading, marker) pair starting a section
+# (marker: the name a link's ## reaches, or None); shown is how the page's title and the
+# contents name it (the name by default).
+WX_ONLY = "Only the window-system program {cmd:DorirWX} has the windows and menus named here."
+TOPICS = []
+
+
+def topic(name, title, keys, body, shown=None):
+    TOPICS.append({"name": name, "title": title, "keys": keys, "body": body, "shown": shown or name})
+
+
+topic("advice", "advice on finding help", "advice help~ing finding documentation search~ing",
+      ["{cmd:help} and a topic shows the help page of a command, as {cmd:help regress}; {cmd:help} and a "
+       "function's name with its parentheses, as {cmd:help abs()}, shows the function's entry. The "
+       "{help contents:contents} list every page, the commands first.",
+       "{cmd:search} and words lists the pages whose keywords match all of the words; a word may be shortened "
+       "as far as a page's keyword allows, so that {cmd:search reg} finds {help regress}. The option {opt or} "
+       "lists the pages that match any of the words, and {opt all} adds the web resources of the download site "
+       "(see {help search}); without a download site, {opt all} searches the help pages alone and says so.",
+       ("The Help menu and the Viewer", None),
+       "In {cmd:DorirWX}, {cmd:help} and {cmd:search} show their pages in a Viewer window (see {help viewer}). "
+       "Help > Contents shows the list of pages, Help > Search... asks for words to search for, and Help > "
+       "Dorir Command... for the name of a command whose help to show. In a Viewer, a command or topic typed "
+       "into the request field and Return shows its page, and words typed into the search field and Return "
+       "search for them; the links of a page show what they name. In the Results window the return code of a "
+       "command that failed, as {cmd:r(198)}, is a link that searches for it. " + WX_ONLY])
+topic("whatsnew", "what this release has", "new release changes version updates~s news",
+      ["The help pages of this release describe each command as it works in this release: the "
+       "{help contents:contents} list them all, and {help advice} tells how to find one.",
+       "{cmd:update} shows the dates of the executable and the ado-files installed. With a download site, "
+       "{cmd:update query} compares them with the official updates there and {cmd:update all} installs what is "
+       "newer (see {help update}), and {cmd:news} shows the site's news (see {help news}); without one, "
+       "{cmd:update} says that no download site is configured and {cmd:news} shows no news."])
+topic("net_mnu", "the net resources: download sites and packages",
+      "net resources internet download~s site~s package~s install~ing web",
+      ["Packages of ado-files and help files are installed from download sites, which are addresses on the web "
+       "or folders: {cmd:net from} and a site lists what the site offers, {cmd:net describe} shows a package and "
+       "{cmd:net install} installs it (see {help net}); {cmd:ado} lists the packages installed and "
+       "{cmd:ado uninstall} removes one (see {help ado}).",
+       "The official updates of the system come from the home download site through {cmd:update} "
+       "(see {help update}), and {cmd:news} shows the site's news; {cmd:net search} and {cmd:search} with "
+       "{opt net} or {opt all} search its catalogue. A build names its home site, or the environment variable "
+       "DORIR_HOME_SITE does; without one these commands say that no download site is configured, while "
+       "{cmd:net from} reaches any site it is given.",
+       ("In the Viewer", None),
+       "In {cmd:DorirWX}, {cmd:view net} and {cmd:view ado} show the same pages in a Viewer window, where a "
+       "package's links describe and install it (see {help viewer}); Help > Official Updates runs the "
+       "update check, which writes its answer in the Results window. " + WX_ONLY])
+topic("graph_editor", "the graph window and the graph editor",
+      "graph~s editor edit~ing window export~ing print~ing copy~ing",
+      ["Each graph that {cmd:graph7} draws is shown in a graph window (see {help graph7}). The graph window's "
+       "File menu and the buttons of its toolbar save the graph as a graph file ({cmd:.gph}), or as a picture or "
+       "document of another kind (PDF, PNG, GIF, JPEG, TIFF, PostScript, EPS), print it, and copy it; "
+       "{cmd:translate} writes a graph window's graph to a file by a command (see {help translate}).",
+       "The graph editor edits only a live graph, whose parts are objects of the graph classes. This system "
+       "has no graph classes, so no graph is live: Start Graph Editor and Edit Graph answer that the graph is "
+       "not live and cannot be edited, and the graph is changed by drawing it again with the options wanted. "
+       + WX_ONLY])
+topic("dta_contents", "datasets and what they contain",
+      "dataset~s data contents variable~s observation~s file~s",
+      ["A dataset is the observations and variables in memory, with their labels, formats and notes. "
+       "{cmd:describe} shows its variables, {cmd:list} and {cmd:summarize} its values (see {help describe}, "
+       "{help list}, {help summarize}); {cmd:browse} and {cmd:edit} show it in the Data Editor of "
+       "{cmd:DorirWX}, and the Variables window lists its variables.",
+       "{cmd:use} reads a dataset file and {cmd:save} writes one (see {help use}, {help save}); {cmd:insheet}, "
+       "{cmd:infile}, {cmd:infix}, {cmd:xmluse} and {cmd:odbc} read data of other forms, and {cmd:outsheet}, "
+       "{cmd:outfile} and {cmd:xmlsave} write them. The system directory holds no example datasets: a dataset "
+       "is read from a file of one's own or made with {cmd:set obs} and {cmd:generate}.",
+       "Each variable has a storage type (see {help datatypes}); commands take the observations they use from "
+       "an {it:if} or {it:in} qualifier (see {help in}) and weights from a weight qualifier (see {help weight})."])
+topic("viewer", "the Viewer window", "viewer window help~s page~s link~s find~ing browse~r",
+      ["The Viewer shows help pages, keyword searches, text files and logs, and the pages of the net commands, "
+       "each in a window of its own. {cmd:help}, {cmd:search} and {cmd:view} open their pages in the Viewer in "
+       "front (see {help help}, {help search}, {help view}); Window > Viewer > New Viewer opens another Viewer "
+       "with this page, and Window > Viewer lists the Viewers open.",
+       ("The window", None),
+       "The toolbar's buttons go back and forward through the pages shown, show the page again, print it and "
+       "find text in it. A topic or command typed into the request field and Return shows its page there: "
+       "{cmd:regress} or {cmd:help regress} a help page, {cmd:search} and words a search, {cmd:view} and a "
+       "file's name a file. Words typed into the search field and Return search for them. The buttons below "
+       "show {help advice:Advice}, the {help contents:Contents}, {help whatsnew:What's New} and the News.",
+       "A link of a page shows what it names in the same Viewer; a link clicked with the right button offers "
+       "to open it in a new Viewer. Edit > Find... or Ctrl+F opens the find bar at the bottom of the window, "
+       "which finds the text typed, forward and backward, with or without matching case.",
+       WX_ONLY])
+# The pages that the syntax lines of the help files and the messages of the commands link to.
+topic("in", "the if and in qualifiers: the observations a command uses",
+      "in if qualifier~s range observation~s select~ing",
+      ["A command that takes {it:if} and {it:in} uses only the observations they select. {cmd:in} {it:range} "
+       "selects a range of observations: {it:#} one, {it:#1}{cmd:/}{it:#2} those from {it:#1} to {it:#2}; "
+       "{cmd:f} stands for the first observation and {cmd:l} for the last, and a negative number counts from "
+       "the last, {cmd:-1} being the last ({cmd:in -5/l} the last five). {cmd:if} {it:exp} selects the "
+       "observations for which the expression is true (not 0); given both, a command uses the observations of "
+       "the range for which the expression is true.",
+       "The {cmd:if} command, which runs lines when a condition holds, is another thing (see {help if})."])
+topic("weight", "weights: how much each observation counts",
+      "weight~s fweight~s aweight~s pweight~s iweight~s frequency analytic sampling importance",
+      ["A command that takes weights is given them in brackets after its variables, as "
+       "{cmd:[fweight=}{it:exp}{cmd:]}; each command says which kinds it takes, and refuses the others with "
+       "\"weights not allowed\" (return code 101) or a message of its own. The kinds, with their shortest "
+       "forms:",
+       "{cmd:fw:eight} (or {cmd:freq:uency}): frequency weights, whole numbers that count each observation as "
+       "that many identical ones. {cmd:aw:eight}: analytic weights, inversely proportional to the variance of "
+       "an observation, as when an observation is the mean of a group of that size. {cmd:pw:eight}: sampling "
+       "weights, the inverse of the probability that the observation was sampled. {cmd:iw:eight}: importance "
+       "weights, which have no meaning of their own and which "
+       "programs use for their own ends."])
+topic("datatypes", "the storage types of variables",
+      "storage type~s byte int long float double str~ing variable~s",
+      ["Each variable is stored in one of these types; the larger values of an integer type are its missing "
+       "values ({cmd:.} and {cmd:.a} to {cmd:.z}).",
+       "{cmd:byte}: whole numbers from -127 to 100. {cmd:int}: from -32,767 to 32,740. {cmd:long}: from "
+       "-2,147,483,647 to 2,147,483,620. {cmd:float}: numbers of about 7 significant digits, up to about "
+       "1.7e+38 in size. {cmd:double}: numbers of about 16 significant digits, up to about 8.99e+307. "
+       "{cmd:str1} to {cmd:str244}: strings of at most that many bytes.",
+       "{cmd:generate} takes the type before the new variable's name, as {cmd:generate double x = 1/3}; "
+       "without one a new numeric variable is a {cmd:float}, or what {cmd:set type} says (see {help set}). "
+       "{cmd:describe} shows each variable's type, {cmd:compress} changes each to the smallest that holds its "
+       "values (see {help compress}), and {cmd:replace} promotes a variable's type when a new value needs it."])
+topic("2", "connection timed out", "r(2) timeout~s time connection network proxy",
+      ["The download site did not answer in time: the connection was not made within the seconds of "
+       "{cmd:set timeout1} (120), or no data came for the seconds of {cmd:set timeout2} (300) (see "
+       "{help set}). Check that the address is right and the site is up, and that this computer reaches the "
+       "web; where it reaches the web through a proxy, {cmd:set httpproxy on} with {cmd:set httpproxyhost} and "
+       "{cmd:set httpproxyport} names it. Larger time-outs wait longer for a slow site."], shown="r(2)")
+topic("663", "remote connection to proxy failed", "r(663) proxy connection network",
+      ["The proxy that downloads go through did not accept the connection. Check the proxy's host and port "
+       "({cmd:set httpproxyhost}, {cmd:set httpproxyport}) and, where it asks for them, the user and password "
+       "({cmd:set httpproxyauth on}, {cmd:set httpproxyuser}, {cmd:set httpproxypw}); where this computer "
+       "reaches the web without a proxy, {cmd:set httpproxy off} connects directly (see {help set})."],
+      shown="r(663)")
+topic("677", "remote connection failed", "r(677) connection network site~s",
+      ["The download site's host did not accept the connection: the address may be wrong, the site may be "
+       "down, or a firewall may stand between. Check the address; where this computer reaches the web only "
+       "through a proxy, {cmd:set httpproxy on} with {cmd:set httpproxyhost} and {cmd:set httpproxyport} names "
+       "it (see {help set})."], shown="r(677)")
+topic("j_robustsingular", "why the model's F or chi-squared statistic is missing",
+      "robust cluster~ed singular missing F chi2 Wald rank",
+      ["After an estimation with robust or cluster-robust standard errors, the test that all coefficients but "
+       "the constant are zero needs the covariance matrix of those coefficients to be of full rank. A "
+       "cluster-robust covariance matrix has a rank of at most the number of clusters less one, so with no "
+       "more clusters than coefficients (or with a variable that is constant within every cluster) the "
+       "statistic cannot be computed: it is shown as missing, its label linked to this page.",
+       "The coefficients and their standard errors stand as they are, and {cmd:test} tests fewer coefficients "
+       "at a time (see {help test}), as many as the rank allows."])
+topic("exlogistic", "exact logistic and Poisson regression: the memory they use",
+      "exact logistic poisson memory enumeration~s",
+      ["Exact logistic and Poisson regression have no commands of their own in this system: {cmd:_exact_msa}, "
+       "the internal command that their programs call, enumerates the distribution of the sufficient "
+       "statistics that the exact tests and estimates need.",
+       ("Memory", "memory"),
+       "The enumeration keeps its nodes in blocks of memory up to a limit of 10M bytes; the option "
+       "{opt memory(#)} of {cmd:_exact_msa} raises the limit to {it:#} bytes (a smaller number leaves it as it "
+       "is). When the limit is reached, the command stops with return code 499 and says so.",
+       ("Enumerations", "enumerations"),
+       "The enumerations of the last step become observations of the data area, which is enlarged for them; "
+       "when it cannot hold them all, the command stops with return code 910, and a larger data area "
+       "({cmd:set memory}, see {help memory}) makes room."])
+topic("conren", "the terminal's renditions of output", "conren rendition~s colour~s color~s terminal",
+      ["The terminal program {cmd:dorir-wx} writes each kind of output (text, results, links, highlighted "
+       "text, input, errors and the blue of old output) after its rendition: the bytes it sends the terminal "
+       "first, such as the escape sequence of a colour. {cmd:set conren} alone lists them, for the plain "
+       "({cmd:sf}), italic ({cmd:it}) and bold ({cmd:bf}) styles; {cmd:set conren clear} removes them all.",
+       "{cmd:set conren} [{cmd:sf}|{cmd:it}|{cmd:bf}] {it:kind} {it:bytes} sets the rendition of a kind, for "
+       "one style or for all three; the kinds are {cmd:result} ({cmd:rt}), {cmd:text} ({cmd:txt}), {cmd:blue}, "
+       "{cmd:error} ({cmd:et}), {cmd:input} ({cmd:ct}), {cmd:link} and {cmd:hilite}. {cmd:set conren ulon} and "
+       "{cmd:uloff} {it:bytes} start and end underlining, and {cmd:set conren reset} {it:bytes} ends every "
+       "rendition. The bytes are typed as characters or as {cmd:<}{it:code}{cmd:>}, as for {cmd:set inkey} "
+       "(see {help lineedit}): {cmd:set conren error <27> [ 3 1 m} shows errors in red on most terminals.",
+       "This setting works only in the terminal program {cmd:dorir-wx}, and in batch mode it does nothing."])
+topic("processors", "the processors a command uses", "processors processor~s mq",
+      ["Each command of this system runs on one processor: {cmd:c(processors)} and {cmd:c(processors_max)} "
+       "are 1, and the setting {cmd:processors} that {cmd:query} lists cannot be changed."])
+
+
+def topic_page(t):
+    lines = ["{zazi}", "{* *! version 1.1.0}{...}", "{title:Title}", "",
+             "{p 4 8}{cmd:%s} {hline 2} %s{p_end}" % (t["shown"], t["title"]), "", "{title:Description}", ""]
+    for part in t["body"]:
+        if isinstance(part, tuple):
+            if part[1]:
+                lines.append("{marker %s}{...}" % part[1])
+            lines += ["{title:%s}" % part[0], ""]
+        else:
+            lines += ["{p 4 4}%s{p_end}" % part, ""]
+    return wrapped(lines)
+
+
 # ---- data ----------------------------------------------------------------------------------------
 # Most examples make their own small dataset first.
 MK = ["set obs 10", "generate x = _n", "generate y = mod(_n, 3)"]
@@ -2330,6 +2520,10 @@ ALIASES = {
     "about_dlg": "_dialog", "do_dlg": "_dialog", "save_dlg": "_dialog", "use_dlg": "_dialog",
     "search_dlg": "_dialog", "log_dlg": "_dialog", "labeldefine_dlg": "_dialog", "notes_dlg": "_dialog",
     "odbcload_dlg": "_dialog",
+    # Settings that messages and query link to by name (as help reads it: dorir/mq is dorirmq):
+    # their lines of the set page, and the page of the processors.
+    "maxvar": "set", "matsize": "set", "rmsg": "set", "maxdb": "set", "dorirmq": "processors",
+    "set_processors": "processors",
 }
 
 # ---- the tables of the program ------------------------------------------------------------------
@@ -2637,13 +2831,15 @@ def pages():
     builtins = builtin_table()
     files[os.path.join("v", "vuro_functions.kvhlp")] = vuro_page(builtins)
     files[os.path.join("l", "lineedit.kvhlp")] = lineedit_page()
+    for t in TOPICS:
+        files[os.path.join(t["name"][0], t["name"] + ".kvhlp")] = topic_page(t)
     # Reference pages in the contents and the keyword file, beside the commands.
     refs = [("functions", "functions of expressions", "function functions expression math string random "
              "distribution~s probabilit~y density"),
             ("dates", "date and clock functions and display formats", "date~s clock time datetime calendar format"),
             ("vuro_functions", "the built-in functions of Vuro", "vuro matrix language built-in function~s"),
             ("lineedit", "the terminal's line editor and its keys", "editing edit key~s history recall line editor "
-             "insert terminal")]
+             "insert terminal")] + [(t["name"], t["title"], t["keys"]) for t in TOPICS]
     # The contents page.
     c = ["{zazi}", "{title:Contents}", "",
          "{p 4 4}Help is kept for every command of the system. Type {cmd:help} and a command's name, or "
@@ -2655,8 +2851,9 @@ def pages():
     for name in sorted(n for n in names if names[n]["internal"]):
         c.append("{space 4}{help %s:%s}{col 24}%s" % (name, name, names[name]["title"]))
     c += ["", "{title:Reference}", ""]
+    shown = {t["name"]: t["shown"] for t in TOPICS}
     for name, title, keys in refs:
-        c.append("{space 4}{help %s:%s}{col 24}%s" % (name, name, title))
+        c.append("{space 4}{help %s:%s}{col 24}%s" % (name, shown.get(name, name), title))
     files[os.path.join("c", "contents.kvhlp")] = wrapped(c)
     # Alias files: one per first letter of the words; functions reach their page by f_ and vf_.
     alias = dict(ALIASES)

@@ -7,6 +7,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
@@ -22,7 +23,9 @@
 #include "shell/cmdview.h"
 #include "shell/doedit.h"
 #include "shell/guiprefs.h"
+#include "shell/mainwindows.h"
 #include "shell/panelwin.h"
+#include "shell/toolbarwin.h"
 #include "vuro/compiler/vm.h"
 
 namespace dorir::shell {
@@ -39,9 +42,13 @@ static std::vector<std::string> startup_files;
 // The exit command that the Quit request typed once its questions were answered, while it
 // waits in the key ring: it does not ask them again. "" when there is none.
 static std::string quit_exit_line;
+// The Quit request asks its questions for a termination signal; it typed its exit command for
+// one (the signal stays noted until that command runs or is forgotten).
+static bool answering_signal = false;
+static bool signal_quit = false;
 
 static void release() { startup_files.clear(); }
-static const resetter reset_here({sstate, bInBackground, break_after_pumps, quit_exit_line}, release);
+static const resetter reset_here({sstate, bInBackground, break_after_pumps, quit_exit_line, answering_signal, signal_quit}, release);
 
 int is_dorir_modal() { return sstate != 0 && ge_level == 0 ? 1 : 0; }
 
@@ -54,9 +61,30 @@ static bool single_pass(App* a, int wait_ms) {
     return got;
 }
 
+// A termination signal that the program answers (termrequest): with nothing the Quit request
+// would ask about, the session ends in order as the signal asks (Break, then the exit sequence
+// with the signal's status); else the Quit request asks its questions, and a cancelled one
+// keeps the program (the next signal asks again). Looked at once no modal window waits.
+static void answer_termination(App* a) {
+    if (!termrequest || termsignal || signal_quit || answering_signal || a->waitsForModal()) return;
+    bool asks = sstate != 0 || updata != 0;
+    for (doeditdocdf* d : doedit_documents()) asks = asks || doedit_dirty(d);
+    if (!asks) {
+        termsignal = termrequest;
+        pressbreak();
+        return;
+    }
+    keep busy(answering_signal, true);
+    if (quit_dorir())
+        signal_quit = true;
+    else
+        termrequest = 0;
+}
+
 void EventLoop() {
     App* a = winsys::app();
     if (!a) return;
+    answer_termination(a);
     // A running command offers the pump very often; the backend takes the offers it needs.
     if (dorir_busy && !dorir_waiting && !a->busyPumpDue()) return;
     // Only the pumps of a running command count (not the waits for a line or a key).
@@ -72,6 +100,7 @@ void run_application() {
     if (!a) return;
     a->running = true;
     a->windowWillClose = window_will_close;
+    a->closeBoxPressed = close_box_pressed;
     // Files dropped on the program's windows open as files handed to it.
     a->openFiles = application_open_files;
     a->activeChanged = [](bool active) {
@@ -109,7 +138,9 @@ void window_will_close(Window* w) {
         if (x != w && x->canBecomeMain() && x->visible()) cand.push_back(x);
     bool was_key = a->keyWindow() == w, was_main = a->mainWindow() == w;
     if (was_main) {
-        if (cand.empty() && a->running && should_terminate_after_last_window && should_terminate_after_last_window()) {
+        // A quit under way (its exit command waits in the key ring) asks nothing again.
+        if (cand.empty() && a->running && quit_exit_line.empty() && should_terminate_after_last_window &&
+            should_terminate_after_last_window()) {
             quit_dorir();
         }
         a->resignMain(w);
@@ -140,6 +171,33 @@ void window_will_close(Window* w) {
     }
     if (Window* mm = first(false, true)) a->makeMain(mm);
     if (Window* kk = first(true, false)) a->makeKeyAndFront(kk);
+}
+
+// Whether a window stays on the screen for the user once w has gone: shown, not w or a sheet
+// standing on w, and not the passing status overlay.
+static bool stays_after(const Window* x, const Window* w) {
+    if (x == w || !x->visible() || x == status_window()) return false;
+    for (const Window* p = x; p; p = p->sheetParent())
+        if (p == w) return false;
+    return true;
+}
+
+bool close_box_pressed(Window* w) {
+    App* a = winsys::app();
+    if (!a || !w || !a->running || !should_terminate_after_last_window || !should_terminate_after_last_window())
+        return true;
+    const ResultsWindowController* r = results_controller();
+    bool last = r && r->window() == w;
+    if (!last) {
+        last = true;
+        for (const Window* x : a->windows())
+            if (stays_after(x, w)) last = false;
+    }
+    if (!last) return true;
+    // The Quit request with its questions: answered, the exit command ends the program (the
+    // windows stay until then); cancelled, everything stays as it was.
+    if (quit_exit_line.empty()) quit_dorir();
+    return false;
 }
 
 // ---- files handed over -----------------------------------------------------------------------
@@ -194,30 +252,33 @@ static bool save_under_own_name(bool) {
 
 bool save_dataset(bool as) { return save_dataset_hook ? save_dataset_hook(as) : save_under_own_name(as); }
 
-void quit_dorir() {
+bool quit_dorir() {
     if (sstate == 1 || sstate == 3) {
         char info[96];
         std::snprintf(info, sizeof info, "You must close the %s Editor before exiting Dorir.", sstate == 1 ? "Data" : "Graph");
         show_alert(0, "Unable to exit Dorir.", info);
-        return;
+        return false;
     }
     // Every do-file editor with unsaved text is asked about first; Cancel keeps the session.
-    if (!doedit_ask_all_unsaved()) return;
+    if (!doedit_ask_all_unsaved()) return false;
     int answer = -2;
     if (updata) {
         answer = ask_save_changes("Do you want to save the changes you made to your data?");
-        if (answer == 0) return;
+        if (answer == 0) return false;
     }
     // The running command is broken only once the quit is sure: after a successful save, or
     // when the changes are to be dropped.
-    if (answer == 1 && !save_dataset(true)) return;
+    if (answer == 1 && !save_dataset(true)) return false;
     altstopflag = 1;
     stopflag = 1;
     CommandView* v = command_view();
-    if (!v) return;
+    if (!v) return false;
     if (vuro_state > 0) v->submitCommand("end");
-    quit_exit_line = updata ? "exit, clear" : "exit";
+    // After Save the exit keeps the data unless the save has run: one that fails (a full disk)
+    // leaves them in memory, and the exit says why it did not end the program.
+    quit_exit_line = updata && answer != 1 ? "exit, clear" : "exit";
     v->submitCommand(quit_exit_line);
+    return true;
 }
 
 bool confirm_exit() {
@@ -243,7 +304,13 @@ void forget_quit_answers() {
     if (quit_exit_line.empty()) return;
     // The Quit request types Vuro's end before its exit command.
     const std::string next = next_ring_line();
-    if (next != quit_exit_line && next != "end") quit_exit_line.clear();
+    if (next == quit_exit_line || next == "end") return;
+    quit_exit_line.clear();
+    // The program goes on: a termination signal it answered so is forgotten with the answers.
+    if (signal_quit) {
+        signal_quit = false;
+        termrequest = 0;
+    }
 }
 
 void clear_data() {

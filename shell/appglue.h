@@ -30,8 +30,15 @@ extern int break_after_pumps;
 void make_dorir_modal_window(winsys::Window* w);
 // The application's close observer: the next key and main window.
 void window_will_close(winsys::Window* w);
-// Asked when the main window closes and no window can take its place; true ends the program.
+// Asked when the main window closes and no window can take its place, and when the user closes
+// the program's last window or its Results window; true ends the program (through the Quit
+// request and its questions). Unset: the program stays.
 extern bool (*should_terminate_after_last_window)();
+// The close box of a window (App::closeBoxPressed): the Results window's, and that of the last
+// window the program shows, are the Quit request when should_terminate_after_last_window
+// answers yes (false: the window stays, to go with the program or to stay if the user
+// cancelled); any other window goes its own way (true).
+bool close_box_pressed(winsys::Window* w);
 
 // A file handed over (the file manager, or the open request of a test): refused while the data
 // editor is open, else turned into a command; the working directory follows the file.
@@ -41,9 +48,10 @@ void application_open_files(const std::vector<std::string>& paths);
 void open_startup_files();
 
 // The Quit request: the editor check, the question of each do-file editor with unsaved text,
-// the unsaved-data question, Break, then "exit" (or "exit, clear") typed into the Command
-// window. A cancelled question changes nothing.
-void quit_dorir();
+// the unsaved-data question, Break, then "exit" ("exit, clear" when the changes are to be
+// dropped) typed into the Command window; true once the exit command is typed. A cancelled
+// question changes nothing.
+bool quit_dorir();
 // Data > Clear data: with changed data the question whether to save them first (Save saves and
 // clears nothing; Cancel does nothing), then "drop _all" and "label drop _all" typed into the
 // Command window.

@@ -18,6 +18,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/drop.h"
 #include "engine/data/fmtinfo.h"
+#include "engine/data/memory.h"
 #include "engine/data/vlabel.h"
 #include "engine/data/preserve.h"
 #include "engine/data/sort.h"
@@ -151,6 +152,10 @@ void alert_of(const editlogdf& log, int col) {
 
 int edit_off(editlogdf& log, int col, int flags) {
     s_outlev = log.hold_outlev;
+    // An edit ends as a command does: the pages of data that shrank go back, counting the
+    // observations a failed edit added and takes away again.
+    givebackrows();
+    onexit trimmed([] { givebackrows(); });
     if (!(flags & CH_FAILED)) {
         bumpupdata();
         // A paste echoes its changes like typing, so that the log replays it.

@@ -42,6 +42,7 @@
 #include "shell/dataedprefs.h"
 #include "shell/dataedwin.h"
 #include "shell/guiprefs.h"
+#include "shell/kvutil.h"
 #include "shell/hlwords.h"
 #include "shell/menuactions.h"
 #include "shell/panelwin.h"
@@ -370,7 +371,7 @@ void open_sheet() {
     editprojdf& g = G();
     ed->choice = g.selected == SEL_NONE && !g.filtered ? 2 : g.selected != SEL_NONE && g.sel1obs == g.sel2obs ? 1 : 0;
     const winsys::Rect f = ed->win->frame();
-    ed->sheet = a->createWindow(DELETE_TITLE, winsys::WindowKind::panel, {f.x + 50, f.y + 22, 420, 150});
+    ed->sheet = create_content_window(DELETE_TITLE, winsys::WindowKind::panel, {f.x + 50, f.y + 22, 420, 150});
     ed->sheet->shouldClose = [] {
         close_sheet();
         return false;
@@ -466,7 +467,7 @@ void show_properties(bool show) {
     }
     if (!ed->props) {
         const winsys::Rect f = ed->win->frame();
-        ed->props = a->createWindow(PROPS_TITLE, winsys::WindowKind::floating, {f.x + f.w + 8, f.y, 300, 190});
+        ed->props = create_content_window(PROPS_TITLE, winsys::WindowKind::floating, {f.x + f.w + 8, f.y, 300, 190});
         ed->props->shouldClose = [] {
             ed->props->hide();
             return false;
@@ -475,9 +476,9 @@ void show_properties(bool show) {
         winsys::Control* box = ed->proproot->add(winsys::ControlKind::container, {0, 0, 300, 190});
         const char* titles[] = {"", "", "Name", "Label", "Format"};
         for (int t : {P_NAME, P_LABEL, P_FORMAT}) {
-            winsys::Control* s = box->add(winsys::ControlKind::statictext, {10, 12 + 30.0 * (t - 2), 60, 20});
+            winsys::Control* s = box->add(winsys::ControlKind::statictext, {10, 12 + 30.0 * (t - 2), 76, 20});
             s->setTitle(titles[t]);
-            ed->pfield[t] = box->add(winsys::ControlKind::edit, {74, 10 + 30.0 * (t - 2), 214, 22});
+            ed->pfield[t] = box->add(winsys::ControlKind::edit, {90, 10 + 30.0 * (t - 2), 198, 22});
             ed->pfield[t]->onKey = [](const winsys::KeyEvent& k) {
                 if (k.key != winsys::Key::ret && k.key != winsys::Key::enter) return false;
                 apply_properties();
@@ -485,9 +486,9 @@ void show_properties(bool show) {
             };
         }
         winsys::Control* group = box->add(winsys::ControlKind::container, {0, 96, 300, 30});
-        winsys::Control* s = group->add(winsys::ControlKind::statictext, {10, 6, 60, 20});
+        winsys::Control* s = group->add(winsys::ControlKind::statictext, {10, 6, 76, 20});
         s->setTitle("Value label");
-        ed->ppopup = group->add(winsys::ControlKind::dropdownlist, {74, 4, 214, 22});
+        ed->ppopup = group->add(winsys::ControlKind::dropdownlist, {90, 4, 198, 22});
         winsys::Control* apply = box->add(winsys::ControlKind::pushbutton, {204, 150, 84, 24});
         apply->setTitle("Apply");
         apply->onAction = apply_properties;

@@ -18,6 +18,8 @@
 #include "engine/base/guards.h"
 #include "engine/base/reset.h"
 #include "engine/base/tmpnames.h"
+#include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/files/paths.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/wxhooks.h"
@@ -142,25 +144,18 @@ int de_readfile(const std::string& path, std::string* out) {
     }
 }
 
-// Writes the bytes to the file through a new file beside it, renamed over it; the error number.
+// Writes the bytes to the file through a new file beside it, renamed over it
+// (engine/files/kvnewfile.h); the error number.
 static int writefile(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".dorirsave";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
-    bool ok = true;
-    {
-        fdguard g(fd);
-        for (size_t off = 0; ok && off < bytes.size();) {
-            ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else off += static_cast<size_t>(n);
-        }
+    kvnewfiledf f;
+    if (kv_createsys(&f, path, KV_REPLACE | KV_NOMSG)) return f.err ? f.err : EIO;
+    for (size_t off = 0; off < bytes.size();) {
+        ssize_t n = ::write(f.fd, bytes.data() + off, bytes.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return errno ? errno : EIO;
+        off += static_cast<size_t>(n);
     }
-    int err = ok ? 0 : errno ? errno : EIO;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-    if (err) ::unlink(tmp.c_str());
-    return err;
+    return kv_commit(&f) ? (f.err ? f.err : EIO) : 0;
 }
 
 std::string de_decode(const std::string& bytes, bool* latin1) {
@@ -242,6 +237,7 @@ static doeditdocdf* makewindow(std::unique_ptr<doeditdocdf> doc, const std::stri
             if (item == "New") doedit_open("");
             else if (item == "Open") {
                 winsys::PanelSpec spec;
+                spec.title = "Open Do-file";
                 spec.filters = {{"Do-files", "do"}, {"Ado-files", "ado"}, {"Help files", "kvhlp"}, {"All files", "*"}};
                 winsys::PanelAnswer ans = winsys::run_panel(spec);
                 if (ans.ok)
@@ -343,6 +339,7 @@ bool doedit_save(doeditdocdf* d, bool as) {
     if (as || path.empty()) {
         winsys::PanelSpec spec;
         spec.save = true;
+        spec.title = "Save Do-file";
         spec.name = d->win ? d->win->title() : "";
         spec.filters = {{"Do-file", "do"}};
         winsys::PanelAnswer ans = winsys::run_panel(spec);

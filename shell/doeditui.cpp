@@ -303,8 +303,10 @@ static void show_find_panel() {
             if (doeditdocdf* d = doedit_named("")) de_find_action(d, 2);
             return true;
         };
-        // The close box only hides the panel: it keeps its strings for the next time.
+        // The close box (and Escape) only hides the panel: it keeps its strings for the next
+        // time.
         p.onCloseBox = [] {
+            read_panel();
             if (finder && finder->panel && finder->panel->window()) finder->panel->window()->hide();
         };
     }

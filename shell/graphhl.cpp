@@ -23,15 +23,16 @@ int fail(const std::string& text) { return errret((text + "\n").c_str(), 198); }
 
 void say(const std::string& line) { spout21((line + "\n").c_str()); }
 
-// The types of clipboard or drag entries whose data is what the type says (a PDF file, a TIFF
-// image), each after a blank.
+// The types of clipboard or drag entries whose data is what the type says (a PDF file, a PNG
+// or TIFF image), each after a blank.
 std::string clip_types(const std::vector<winsys::ClipItem>& items) {
-    constexpr std::string_view tiff_le("II*\0", 4), tiff_be("MM\0*", 4);
+    constexpr std::string_view tiff_le("II*\0", 4), tiff_be("MM\0*", 4), png("\x89PNG\r\n\x1a\n", 8);
     std::string out;
     for (const winsys::ClipItem& c : items) {
         const std::string& d = c.data;
         bool real = !d.empty();
         if (c.type == "application/pdf") real = d.compare(0, 5, "%PDF-") == 0;
+        if (c.type == "image/png") real = d.compare(0, png.size(), png) == 0;
         if (c.type == "image/tiff") real = d.compare(0, 4, tiff_le) == 0 || d.compare(0, 4, tiff_be) == 0;
         if (real) out += " " + c.type;
     }

@@ -23,6 +23,8 @@ static std::vector<std::pair<ginfodf*, MenuEntry*>> entries;
 static const resetter reset_here({entries});
 
 static bool has_graph() { return !gi_list().empty(); }
+// A graph window comes forward only while no editor holds the program (see focusWindow).
+static bool can_bring_forward() { return has_graph() && !is_dorir_modal(); }
 
 static void bring_forward(ginfodf* gi) {
     GraphWindowController* c = controller_of(gi);
@@ -43,7 +45,7 @@ Menu* graph_window_menu() {
         if (e->submenu && e->title == SUBMENU) return e->submenu.get();
     win->addSeparator();
     Menu* g = win->addSubmenu(std::string("&") + SUBMENU);
-    g->addItem("&Bring Graph to Front", select_top_graph, has_graph);
+    g->addItem("&Bring Graph to Front", select_top_graph, can_bring_forward);
     g->addSeparator();
     g->addItem("&Close All Graphs", close_all_graphs, has_graph);
     return g;
@@ -77,6 +79,7 @@ static void add_entry(ginfodf* gi, const char* title) {
     auto e = std::make_unique<MenuEntry>();
     e->title = title;
     e->run = [gi] { bring_forward(gi); };
+    e->enabled = can_bring_forward;
     MenuEntry* made = e.get();
     m->items.insert(m->items.end() - 2, std::move(e));
     entries.emplace_back(gi, made);

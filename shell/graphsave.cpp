@@ -24,6 +24,8 @@
 #include "engine/base/strutil.h"
 #include "engine/base/guards.h"
 #include "engine/base/tmpnames.h"
+#include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/files/sysdirs.h"
 #include "engine/graphics/gio.h"
 #include "engine/graphics/gschemes.h"
@@ -64,22 +66,15 @@ void queue_save_answer(const std::string& path, int type) { save_answers.push_ba
 
 namespace {
 
-// Runs write(tmp) on a new file made exclusively in path's folder and renames it over path;
-// "" or the reason of the failure (the temporary file is gone then).
+// Runs write(tmp) on a new file made beside path (engine/files/kvnewfile.h: with path's
+// permission bits and owner when it replaces a file) and renames it over path; "" or the reason
+// of the failure (the temporary file is gone then).
 std::string write_beside(const std::string& path, const std::function<std::string(const std::string&)>& write) {
-    std::string pattern = path + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return std::string("Unable to open file for writing: ") + std::strerror(errno);
-    mode_t um = ::umask(0);
-    ::umask(um);
-    ::fchmod(fd, 0666 & ~um);
-    ::close(fd);
-    std::string tmp = name.data();
-    std::string why = write(tmp);
-    if (why.empty() && ::rename(tmp.c_str(), path.c_str()) != 0) why = std::string("Unable to write to file: ") + std::strerror(errno);
-    if (!why.empty()) ::unlink(tmp.c_str());
+    kvnewfiledf f;
+    if (kv_createsys(&f, path, KV_REPLACE | KV_NOMSG))
+        return std::string("Unable to open file for writing: ") + std::strerror(f.err ? f.err : EIO);
+    std::string why = write(f.tmp);
+    if (why.empty() && kv_commit(&f)) why = std::string("Unable to write to file: ") + std::strerror(f.err ? f.err : EIO);
     return why;
 }
 
@@ -313,12 +308,14 @@ int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb) {
         mktmpfn(tif);
         tmpguard tifgone(tif);
         if (write_tiff(*img, tif).empty()) readfile(tif, &pb.tiff);
+        if (!img->pngBytes(&pb.png)) pb.png.clear();
     }
     return 0;
 }
 
 std::vector<winsys::ClipItem> GraphPasteboard::items() const {
     std::vector<winsys::ClipItem> out{{"application/pdf", pdf}};
+    if (!png.empty()) out.push_back({"image/png", png});
     if (!tiff.empty()) out.push_back({"image/tiff", tiff});
     return out;
 }
@@ -330,11 +327,12 @@ int gi_to_clipboard(ginfodf* gi) {
     return 0;
 }
 
-// The graph on a letter page inside its margins, written as a PDF file at path ("" or the
-// reason it failed).
+// The graph on a page of the locale's paper inside its margins, written as a PDF file at path
+// ("" or the reason it failed).
 static std::string graph_page(ginfodf* gi, const std::string& path, int* readerr) {
     const gipendf& p = gi->gipen;
-    const double pw = 8.5 * 72, ph = 11 * 72, lm = p.lmargin * 72, tm = p.tmargin * 72;
+    const paperdf paper = printing_paper();
+    const double pw = paper.w, ph = paper.h, lm = p.lmargin * 72, tm = p.tmargin * 72;
     GraphPDFView v(gi, &gi->gio, {0, 0, pw - 2 * lm, ph - 2 * tm});
     v.render(nullptr);
     if ((*readerr = v.readerr())) return "Unable to replay graph.";
@@ -488,17 +486,39 @@ bool save_graph_with_filename(ginfodf* gi, const std::string& path, int t) {
         std::string why = encode_image(*img, path, codes[k], quality[k]);
         return why.empty() || failed(path, why);
     }
-    if (t == L + 7) {
-        typecmd("graph export " + q + ", as(ps)" + (exists ? " replace" : ""));
-        return true;
-    }
-    if (t == L + 8 || t == L + 9) {
-        typecmd("graph export " + q + ", as(eps) preview(" + (t == L + 8 ? "on" : "off") + ")" +
-                (exists ? " replace" : ""));
+    if (t >= L + 7 && t <= L + 9) {
+        // PostScript and EPS are the graph translators' (the graph by its name when it has one).
+        std::string c = "translate @Graph " + q + ", translator(" + (t == L + 7 ? "Graph2ps" : "Graph2eps") + ")";
+        if (gi->gname[0]) c += std::string(" name(") + gi->gname + ")";
+        if (t != L + 7) c += std::string(" preview(") + (t == L + 8 ? "on" : "off") + ")";
+        typecmd(c + (exists ? " replace" : ""));
         return true;
     }
     std::string why = write_asis(gi, path);
     return why.empty() || failed(path, why);
+}
+
+// The graph's save panel: the types of save_types as its filters (their formats: the name's
+// extension may pick the type), the name last saved or the graph's.
+static winsys::PanelSpec save_panel(const ginfodf* gi) {
+    const bool live = gi->gname[0] != 0;
+    winsys::PanelSpec spec;
+    spec.save = true;
+    spec.title = "Save Graph";
+    spec.format_types = true;
+    std::string base = gi->savedname[0] ? std::string(gi->savedname) : std::string(live ? gi->gname : "Graph") + ".gph";
+    const size_t slash = base.find_last_of('/');
+    if (slash != std::string::npos) {
+        spec.directory = slash == 0 ? "/" : base.substr(0, slash);
+        base = base.substr(slash + 1);
+    }
+    spec.name = base;
+    for (const std::string& t : save_types(live)) {
+        // "Title (*.ext)": the extension between "*." and ")".
+        const size_t at = t.rfind("*."), end = t.rfind(')');
+        spec.filters.push_back({t.substr(0, t.rfind(" (")), at != std::string::npos && end > at ? t.substr(at + 2, end - at - 2) : "*"});
+    }
+    return spec;
 }
 
 void GraphWindowController::saveDocument(bool saveAs) {
@@ -508,38 +528,24 @@ void GraphWindowController::saveDocument(bool saveAs) {
         save_graph_with_filename(gi, gi->savedname, 0);
         return;
     }
-    // The save panel: its answer is the path and the type chosen (on a screen the panel asks,
-    // with the types of save_types as its filters).
+    // The save panel's answer is the path and the type chosen, settled by the one rule of
+    // names and types whether the panel is on a screen or answered by a test.
+    const winsys::PanelSpec spec = save_panel(gi);
+    winsys::PanelAnswer a;
     if (save_answers.empty() && !winsys::headless_app()) {
-        const bool live = gi->gname[0] != 0;
-        winsys::PanelSpec spec;
-        spec.save = true;
-        spec.title = "Save Graph";
-        std::string base = gi->savedname[0] ? std::string(gi->savedname) : std::string(live ? gi->gname : "Graph") + ".gph";
-        const size_t slash = base.find_last_of('/');
-        if (slash != std::string::npos) {
-            spec.directory = slash == 0 ? "/" : base.substr(0, slash);
-            base = base.substr(slash + 1);
-        }
-        spec.name = base;
-        for (const std::string& t : save_types(live)) {
-            // "Title (*.ext)": the extension between "*." and ")".
-            const size_t at = t.rfind("*."), end = t.rfind(')');
-            spec.filters.push_back({t.substr(0, t.rfind(" (")), at != std::string::npos && end > at ? t.substr(at + 2, end - at - 2) : "*"});
-        }
-        winsys::PanelAnswer a = winsys::run_panel(spec);
-        if (!a.ok || a.paths.empty()) return;
-        save_graph_with_filename(gi, a.paths.front(), std::max(0, a.selected));
-        return;
-    }
-    if (save_answers.empty()) {
+        a = winsys::run_panel(spec);
+    } else if (save_answers.empty()) {
         spout21("save panel: no answer queued\n");
         return;
+    } else {
+        a.ok = !save_answers.front().path.empty();   // an empty path is Cancel
+        a.paths = {save_answers.front().path};
+        a.selected = save_answers.front().type;
+        save_answers.pop_front();
     }
-    saveanswerdf a = save_answers.front();
-    save_answers.pop_front();
-    if (a.path.empty()) return;   // Cancel
-    save_graph_with_filename(gi, a.path, a.type);
+    if (!a.ok || a.paths.empty()) return;
+    a = winsys::panel_save_choice(spec, a);
+    save_graph_with_filename(gi, a.paths.front(), std::max(0, a.selected));
 }
 
 }  // namespace dorir::shell

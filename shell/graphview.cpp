@@ -351,6 +351,11 @@ void GraphView::mouse(const winsys::MouseEvent& e) {
 }
 
 void GraphView::key(const winsys::KeyEvent& k) {
+    // Copy's key copies the graph, as the Edit menu's Copy does with the window in front.
+    if (k.key == winsys::Key::none && (k.mods & (winsys::MOD_CTRL | winsys::MOD_CMD)) && k.ch == 3) {
+        copy();
+        return;
+    }
     // Typing with a graph in front types into the Command window.
     CommandView* cv = command_view();
     if (!cv) return;

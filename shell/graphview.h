@@ -229,9 +229,10 @@ winsys::MenuSpec graph_window_menu_spec();
 std::string write_file_beside(const std::string& path, const std::function<std::string(const std::string&)>& write);
 // The save panel's types (descriptions) for a live graph and for any other.
 const std::vector<std::string>& save_types(bool live);
-// The command a panel save types, or "" when none; t the type index, exists whether the file
-// is there. Paths holding a back quote, a dollar sign or a double quote after a quote are
-// refused (false with *refused set).
+// Writes the graph at path as the save panel's type index type (save_types), or types the
+// command that writes it (a live graph's graph file, PostScript and EPS through translate);
+// false, after an alert, when it failed. A path that a typed command would take is refused
+// when it holds a back quote, a dollar sign or a double quote after a quote.
 bool save_graph_with_filename(ginfodf* gi, const std::string& path, int type);
 // The as-is graph file: the display list and the close byte, written to a new file beside
 // path and renamed over it; 0, or the reason it failed ("" on success).
@@ -246,13 +247,14 @@ int print_graph(ginfodf* gi, const std::string& pdfpath);
 // Encoders of an image (premultiplied ARGB) into a file; "" or the reason of a failure.
 std::string encode_image(const winsys::Painter& img, const std::string& path, int code, double quality);
 
-// A graph as a copy or drag carries it: PDF and TIFF data.
+// A graph as a copy or drag carries it: PDF, PNG and TIFF data.
 struct GraphPasteboard {
-    std::string pdf, tiff;
-    // The entries for the clipboard or a drag: application/pdf, then image/tiff when made.
+    std::string pdf, png, tiff;
+    // The entries for the clipboard or a drag: application/pdf, then image/png and image/tiff
+    // when the picture was made.
     std::vector<winsys::ClipItem> items() const;
 };
-// The graph as PDF and TIFF (copy colours); 0 or a return code.
+// The graph as PDF and as a picture in PNG and TIFF (copy colours); 0 or a return code.
 [[nodiscard]] int gi_to_pasteboard(ginfodf* gi, GraphPasteboard& pb);
 // The graph onto the application's clipboard; 0 or a return code (the clipboard is left alone).
 [[nodiscard]] int gi_to_clipboard(ginfodf* gi);

@@ -98,6 +98,14 @@ Rect frame_for_view(const Rect& frame, double decoration, double view_w, double 
     return {frame.x, frame.y + frame.h - (d + view_h), view_w, d + view_h};
 }
 
+winsys::Window* create_content_window(const std::string& title, winsys::WindowKind kind, const Rect& content) {
+    winsys::App* a = winsys::app();
+    if (!a) return nullptr;
+    winsys::Window* w = a->createWindow(title, kind, content);
+    w->setFrame({content.x, content.y, content.w, content.h + w->titlebarHeight()});
+    return w;
+}
+
 Rect zoom_frame(const Rect& dflt, const Rect* toolbar) {
     Rect out = dflt;
     if (!toolbar) return out;

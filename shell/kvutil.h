@@ -61,6 +61,11 @@ Rect frame_for_view(const Rect& frame, double decoration, double view_w, double 
 // its top-left 64 x 16 corner meets the toolbar frame (both measured from the bottom).
 Rect zoom_frame(const Rect& dflt, const Rect* toolbar);
 
+// A window made to hold a content (the part below its title bar) of content.w x content.h, its
+// frame's top-left corner at content.x, content.y (layer coordinates): the frame is the content
+// and the title bar the window has. Null without an application.
+winsys::Window* create_content_window(const std::string& title, winsys::WindowKind kind, const Rect& content);
+
 // The menu-bar screen: the first of the layer's screens (a 1024 x 768 screen when none).
 Rect menubar_screen();
 // Stored frame (from the bottom of the menu-bar screen) to layer frame and back.

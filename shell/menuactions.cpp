@@ -16,6 +16,7 @@
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/dataedwin.h"
 #include "shell/doedit.h"
 #include "shell/graphview.h"
 #include "shell/guiprefs.h"
@@ -76,8 +77,10 @@ bool save_and_output_filename(bool saveAs) {
     spec.selected = 0;
     winsys::PanelAnswer a = winsys::run_panel(spec);
     if (!a.ok || a.paths.empty()) return false;
+    // The second filter writes the format of the release before (save's oldformat).
     const std::string& path = a.paths[0];
-    return output_filename(path, a.selected == 1 ? "saveold" : "save", file_exists(path) ? ", replace" : "");
+    const bool old = a.selected == 1, exists = file_exists(path);
+    return output_filename(path, "save", old ? (exists ? ", oldformat replace" : ", oldformat") : exists ? ", replace" : "");
 }
 
 // ---- the document of the window in front ---------------------------------------------------------
@@ -343,6 +346,18 @@ static WinInfoWindowController* key_text_window() {
 
 ViewerWindowController* key_viewer() { return dynamic_cast<ViewerWindowController*>(key_text_window()); }
 
+// Paste and Select All where the key window has nothing to take them: a graph window has no
+// text to paste into or select, the data editor's grid no select all, and the Data Browser
+// takes no paste.
+static bool takes_edit(bool paste) {
+    winsys::App* a = winsys::app();
+    winsys::Window* key = a ? a->keyWindow() : nullptr;
+    if (key && front_document().graph) return false;
+    if (winsys::Canvas* c = dataed_canvas(); key && c && c->window() == key)
+        return paste && dataed_grid() && dataed_grid()->editable;
+    return true;
+}
+
 // Copy and Select All with the Review or Variables window key: Copy wants a selected row,
 // Select All a row (in any other window both stay enabled, their key equivalents reaching it).
 static bool list_edit_enabled(bool copy) {
@@ -361,11 +376,16 @@ void edit_command(const std::string& what) {
     if (what == "find" || what == "gotoline") {
         const frontdocdf f = front_document();
         if (f.doedit) doedit_action(f.doedit, what == "find" ? "Find..." : "Go to Line...", 0);
-        else if (ViewerWindowController* v = key_viewer(); v && what == "find") v->showFindPanelAction();
+        else if (FindBar* b = t && what == "find" ? t->findBar() : nullptr) b->toggle();
         return;
     }
     // A text field with the focus takes the command (a viewer's request field included).
     if (winsys::edit_focused(what)) return;
+    // A graph window's Copy copies the graph, as its toolbar's Copy does.
+    if (GraphWindowController* g = front_document().graph; g && what == "copy") {
+        if (g->view()) g->view()->copy();
+        return;
+    }
     if (!wi) {
         winsys::edit_focused(what, true);
         return;
@@ -423,13 +443,16 @@ void setup_menu_actions() {
 
     Menu* edit = bar("Edit");
     edit->addItem("&Copy", [] { edit_command("copy"); }, [] { return list_edit_enabled(true); })->shortcut = "Ctrl+C";
-    edit->addItem("&Paste", [] { edit_command("paste"); })->shortcut = "Ctrl+V";
-    edit->addItem("Select &All", [] { edit_command("selectall"); }, [] { return list_edit_enabled(false); })->shortcut =
-        "Ctrl+A";
+    edit->addItem("&Paste", [] { edit_command("paste"); }, [] { return takes_edit(true); })->shortcut = "Ctrl+V";
+    edit->addItem("Select &All", [] { edit_command("selectall"); },
+                  [] { return takes_edit(false) && list_edit_enabled(false); })
+        ->shortcut = "Ctrl+A";
     edit->addSeparator();
-    // Always enabled, so that its key equivalent reaches whichever window is key when it is
-    // pressed; outside a viewer and a do-file editor it does nothing.
-    edit->addItem("&Find...", [] { edit_command("find"); })->shortcut = "Ctrl+F";
+    // Offered where there is text to find: a text window (a viewer, the Results window) or a
+    // do-file editor (its key equivalent asks again as the key is pressed).
+    edit->addItem("&Find...", [] { edit_command("find"); },
+                  [] { return front_document().doedit != nullptr || key_text_window() != nullptr; })
+        ->shortcut = "Ctrl+F";
     edit->addItem("&Go to Line...", [] { edit_command("gotoline"); }, [] { return front_document().doedit != nullptr; })
         ->shortcut = "Ctrl+J";
 

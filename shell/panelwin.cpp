@@ -38,8 +38,10 @@ PanelWindow::PanelWindow(const std::string& name, const std::string& title, doub
     winsys::App* a = winsys::app();
     if (!a) return;
     const Rect s = menubar_screen();
-    win_ = a->createWindow(title, kind, {s.x + std::max(0.0, (s.w - w) / 2), s.y + 80, w, h + 22});
+    win_ = create_content_window(title, kind, {s.x + std::max(0.0, (s.w - w) / 2), s.y + 80, w, h});
     win_->setCanBecome(true, false);
+    // Escape that no button takes answers as the close box does.
+    win_->setEscapeCloses(true);
     root_ = winsys::createRootControl(win_);
     root_->setFrame({0, 0, w, h});
     win_->shouldClose = [this] {

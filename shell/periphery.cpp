@@ -68,22 +68,37 @@ static void fill_print_menu(Menu& m) {
         if (c->window()) graphs.push_back(c->window()->title());
     for (doeditdocdf* d : doedit_documents())
         if (doedit_window(d)) docs.push_back(doedit_window(d)->title());
-    auto section = [&m, not_modal](const std::vector<std::string>& titles, void (*print)(const std::string&)) {
+    // Each window's item; a do-file with no text has nothing to print, as Print Window says.
+    auto section = [&m](const std::vector<std::string>& titles, void (*print)(const std::string&),
+                        bool (*printable)(const std::string&)) {
         if (titles.empty()) return;
         m.addSeparator();
-        for (const std::string& t : titles) m.addItem(t, [t, print] { print(t); }, not_modal);
+        for (const std::string& t : titles)
+            m.addItem(t, [t, print] { print(t); }, [t, printable] { return !is_dorir_modal() && printable(t); });
     };
-    section(viewers, [](const std::string& t) {
-        for (ViewerWindowController* c : ViewerWindowController::viewer_list())
-            if (c->window() && c->window()->title() == t) return wi_print(c->wininfo());
-    });
-    section(graphs, [](const std::string& t) {
-        for (GraphWindowController* c : GraphWindowController::list())
-            if (c->window() && c->window()->title() == t) return c->printDocument();
-    });
-    section(docs, [](const std::string& t) {
-        if (doeditdocdf* d = doedit_named(t)) doedit_action(d, "Print...", 0);
-    });
+    auto always = [](const std::string&) { return true; };
+    section(
+        viewers,
+        [](const std::string& t) {
+            for (ViewerWindowController* c : ViewerWindowController::viewer_list())
+                if (c->window() && c->window()->title() == t) return wi_print(c->wininfo());
+        },
+        always);
+    section(
+        graphs,
+        [](const std::string& t) {
+            for (GraphWindowController* c : GraphWindowController::list())
+                if (c->window() && c->window()->title() == t) return c->printDocument();
+        },
+        always);
+    section(
+        docs, [](const std::string& t) {
+            if (doeditdocdf* d = doedit_named(t)) doedit_action(d, "Print...", 0);
+        },
+        [](const std::string& t) {
+            doeditdocdf* d = doedit_named(t);
+            return d && doedit_textview(d) && !doedit_textview(d)->text().empty();
+        });
 }
 
 void setup_periphery_menus() {

@@ -1,6 +1,7 @@
 // The Preferences window and its panes (prefswin.h).
 #include "shell/prefswin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +197,9 @@ struct GraphPane : PrefsWindow::pane {
         clipboardHorizontalMag = add(p, ControlKind::edit, {200, 252, 50, 22}, "clipboardHorizontalMag");
         clipboardVerticalMag = add(p, ControlKind::edit, {260, 252, 50, 22}, "clipboardVerticalMag");
     }
+    // The schemes: the scheme files installed along the ado path, and the scheme in force when
+    // no file is installed for it (the built-in default, as set scheme and c(scheme) report
+    // it), first; the one in force is selected.
     void fill_schemes() {
         windowScheme->setItems({});
         stypopext("__STYLES", "scheme", ".scheme");
@@ -204,17 +208,22 @@ struct GraphPane : PrefsWindow::pane {
         cls_ptr_drill(&names, nullptr, nullptr, nullptr);
         cls_ptr_drill(&labels, nullptr, nullptr, nullptr);
         ack = true;
-        if (!names || !labels || !arrayof(names) || !arrayof(labels)) return;
         std::vector<std::string> rows;
-        int sel = 0;
-        const i64 n = arrayof(names)->highest + 1;
-        for (i64 i = 0; i < n; i++) {
-            const char* v = cls_get_str(cls_arr_key(names, i));
-            rows.emplace_back(v ? v : "");
-            if (rows.back() == dorir_grscheme) sel = static_cast<int>(i);
+        int sel = -1;
+        if (names && labels && arrayof(names) && arrayof(labels)) {
+            const i64 n = arrayof(names)->highest + 1;
+            for (i64 i = 0; i < n; i++) {
+                const char* v = cls_get_str(cls_arr_key(names, i));
+                rows.emplace_back(v ? v : "");
+                if (rows.back() == dorir_grscheme) sel = static_cast<int>(i);
+            }
+        }
+        if (sel < 0 && dorir_grscheme[0]) {
+            rows.insert(rows.begin(), dorir_grscheme);
+            sel = 0;
         }
         windowScheme->setItems(rows);
-        if (!rows.empty()) windowScheme->setSelected({sel});
+        if (!rows.empty()) windowScheme->setSelected({std::max(sel, 0)});
     }
     void setup() override {
         fill_schemes();

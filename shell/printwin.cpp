@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <langinfo.h>
+#include <locale.h>
 #include <map>
 #include <memory>
 
@@ -28,6 +30,7 @@
 #include "shell/graphview.h"
 #include "shell/hlwords.h"
 #include "shell/panelwin.h"
+#include "shell/wicells.h"
 #include "shell/resultswin.h"
 #include "shell/viewer.h"
 #include "winsys/headless/hlapp.h"
@@ -180,17 +183,39 @@ int wip_page_start(int k, int linespp, int fline) { return linespp * k + fline; 
 
 // ---- the print view --------------------------------------------------------------------------------
 
-constexpr double PAPER_W = 612, PAPER_H = 792;   // US letter, points
+paperdf printing_paper() {
+    constexpr paperdf letter{612, 792}, a4{595.2756, 841.8898};
+    // The locale's measure in millimetres, where the system has the locale.
+    if (locale_t l = ::newlocale(LC_PAPER_MASK, "", locale_t{})) {
+        const auto mm = [l](nl_item item) { return static_cast<int>(reinterpret_cast<intptr_t>(::nl_langinfo_l(item, l))); };
+        const int w = mm(_NL_PAPER_WIDTH), h = mm(_NL_PAPER_HEIGHT);
+        ::freelocale(l);
+        if (w == 216 && h == 279) return letter;
+        if (w == 210 && h == 297) return a4;
+        if (w > 0 && h > 0) return {w * 72 / 25.4, h * 72 / 25.4};
+    }
+    // A locale the system lacks: by the territory of its name (language_TERRITORY.codeset).
+    std::string name;
+    for (const char* v : {"LC_ALL", "LC_PAPER", "LANG"})
+        if (const char* e = std::getenv(v); e && *e) {
+            name = e;
+            break;
+        }
+    const size_t us = name.find('_');
+    const std::string territory = us == std::string::npos ? "" : name.substr(us + 1, name.find_first_of(".@", us) - us - 1);
+    return territory == "US" || territory == "CA" ? letter : a4;
+}
 
 // The page header (at the paper's top, at the left or centred) and the footer, the date and
 // the page number centred at its bottom; both in the system font of 9 points.
 static void draw_page_header(Painter* page, int pageno, const std::string& h, bool centred) {
     if (printdump) panel_say("p " + std::to_string(pageno) + " header |" + h + "|");
     if (!page || h.empty()) return;
+    const paperdf paper = printing_paper();
     page->save();
     page->setColor(0, 0, 0);
     page->setFont("DejaVu Sans", 9);
-    const double x = centred ? (PAPER_W - page->textSize(h).width) / 2 : 18;
+    const double x = centred ? (paper.w - page->textSize(h).width) / 2 : 18;
     page->drawText(x, 18, h);
     page->restore();
 }
@@ -198,6 +223,7 @@ static void draw_page_header(Painter* page, int pageno, const std::string& h, bo
 static void draw_page_footer(Painter* page, int pageno) {
     if (printdump) panel_say("p " + std::to_string(pageno) + " footer |Page " + std::to_string(pageno) + "|");
     if (!page) return;
+    const paperdf paper = printing_paper();
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -208,7 +234,7 @@ static void draw_page_footer(Painter* page, int pageno) {
     page->setColor(0, 0, 0);
     page->setFont("DejaVu Sans", 9);
     const winsys::TextSize s = page->textSize(f);
-    page->drawText((PAPER_W - s.width) / 2, PAPER_H - 36, f);
+    page->drawText((paper.w - s.width) / 2, paper.h - 36, f);
     page->restore();
 }
 
@@ -225,6 +251,7 @@ public:
     }
     wininfodf* wi_;
     wiprinterdf* wip_;
+    const paperdf paper = printing_paper();   // the job's paper, points
     Painter* page = nullptr;     // the page being drawn
     int pageno = 0;              // pages begun (1 the first)
     int style = 0;               // 1 bold, 2 italic, 4 underline
@@ -245,11 +272,11 @@ public:
         wip_->rightcells = static_cast<int>(72 * wip_->dright / wip_->charwidth);
         wip_->topcells = wip_->bottomcells = 0;
     }
-    double printableHeight() const { return PAPER_H - 72 * (wip_->dtop + wip_->dbottom); }
+    double printableHeight() const { return paper.h - 72 * (wip_->dtop + wip_->dbottom); }
     void setupPren() {
         cmd_cnt_dictionary.clear();
         linespp = wip_lines_per_page(printableHeight(), wip_->lineheight) - (wip_->topcells + wip_->bottomcells);
-        charspp = static_cast<int>(PAPER_W / wip_->charwidth) - (wip_->rightcells + wip_->leftcells);
+        charspp = static_cast<int>(paper.w / wip_->charwidth) - (wip_->rightcells + wip_->leftcells);
         pren_setup(nullptr, &wip_->pinfo, wi_prenderer, wip_, charspp, linespp, wip_->leftcells, wip_->topcells, 0);
     }
     // The window's lines: the selection, a viewer's page or the Results store.
@@ -267,8 +294,9 @@ public:
         linespp = std::min(linespp, std::max(lline, 1));
     }
 
-    // The text of a piece at a point, in the style and colour set.
-    void drawText(const std::string& text, double x, double y) {
+    // The text of a piece at a point, in the style and colour set; an underline spans `cells`
+    // cells (-1: one a byte).
+    void drawText(const std::string& text, double x, double y, int cells = -1) {
         if (!page) return;
         page->setColor255(fg[0], fg[1], fg[2]);
         page->setFont("Courier", wip_->fontsize, style & 1, style & 2);
@@ -276,7 +304,7 @@ public:
         if (style & 4) {
             const double u = y + ascent + 1.5;
             page->setLineWidth(0.5);
-            page->strokeLine(x, u, x + text.size() * wip_->charwidth, u);
+            page->strokeLine(x, u, x + (cells >= 0 ? cells : static_cast<int>(text.size())) * wip_->charwidth, u);
             page->setLineWidth(1);
         }
     }
@@ -297,14 +325,17 @@ public:
         page->setColor(0.3, 0.3, 0.3);
         page->setFont("DejaVu Sans", 10, true);
         const winsys::TextSize s = page->textSize("Dorir");
-        page->drawText(PAPER_W - 18 - std::min(72.0, s.width), PAPER_H - 18 - s.height, "Dorir");
+        page->drawText(paper.w - 18 - std::min(72.0, s.width), paper.h - 18 - s.height, "Dorir");
         page->restore();
     }
 };
 
 // ---- drawing one line --------------------------------------------------------------------------------
 
-static void pcbctextout(PrintView* v, double x, double y, const std::string& text, bool special) {
+// The bytes [t, end) of a line's text, a character at a time in its cells (wicells.h) from x, the
+// cell of byte t: line-drawing codes as lines with special.
+static void pcbctextout(PrintView* v, double x, double y, const std::string& text, const wilinecellsdf& cells, int t, int end,
+                        bool special) {
     wiprinterdf* wip = v->wip_;
     Painter* p = v->page;
     const double cw = wip->charwidth, lh = wip->lineheight;
@@ -314,13 +345,23 @@ static void pcbctextout(PrintView* v, double x, double y, const std::string& tex
         p->setColor255(v->fg[0], v->fg[1], v->fg[2]);
         p->setLineWidth(1);
     }
-    for (size_t g = 0; g < text.size(); g++) {
-        const double L = x + g * cw, R = x + (g + 1) * cw, M = L + 0.5 * cw;
+    const int first = cells.cellOf(t);
+    const int k0 = cells.clusterOf(t);
+    for (int k = k0; k0 >= 0 && k < static_cast<int>(cells.clusters.size()); k++) {
+        const wicelldf& cl = cells.clusters[static_cast<size_t>(k)];
+        if (cl.byte >= end) break;
+        const double L = x + (cl.cell - first) * cw, R = L + cw, M = L + 0.5 * cw;
+        if (cl.bytes > 1) {
+            if (p) p->setAntialias(true);
+            v->drawText(text.substr(static_cast<size_t>(cl.byte), static_cast<size_t>(cl.bytes)), static_cast<int>(L), y, cl.cells);
+            if (p) p->setAntialias(false);
+            continue;
+        }
         const double T = y, B = static_cast<int>(y + lh - 1) + 1, C = static_cast<int>(y + 0.5 * lh), T1 = y - 1;
         auto line = [p](double x0, double y0, double x1, double y1) {
             if (p) p->strokeLine(x0, y0, x1, y1);
         };
-        const unsigned char c = static_cast<unsigned char>(text[g]);
+        const unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(cl.byte)]);
         if (special) {
             switch (c) {
             case 1: line(L, C, R, C), line(M, C, M, B); continue;
@@ -348,7 +389,10 @@ void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int r
     PrintView* v = wip->view;
     if (!line || !v) return;
     const std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
-    if (rightalign) col = col - static_cast<int>(text.size()) - 1;
+    // The cells of the line's characters, as the text windows draw them.
+    wilinecellsdf cells;
+    wi_linecells(tpl_pieces(line), text.data(), static_cast<int>(text.size()), &cells);
+    if (rightalign) col = col - cells.cells - 1;
     const int y = static_cast<int>((row + wip->topcells) * wip->lineheight);
     const double ytop = y - v->pagefirstslot * static_cast<double>(wip->lineheight);
     tpl_forpieces(line, [&](int t, int end, u8 a) {
@@ -362,12 +406,13 @@ void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int r
         const int kept = v->style;
         v->style = (bold ? 1 : 0) + (italic ? 2 : 0) + (ul ? 4 : 0);
         const std::string piece = text.substr(static_cast<size_t>(t), static_cast<size_t>(end - t));
-        const double x = static_cast<int>((col + t) * wip->charwidth);
-        v->dump(row - v->pagefirstslot, col + t, piece);
+        const int cell = cells.cellOf(t);
+        const double x = static_cast<int>((col + cell) * wip->charwidth);
+        v->dump(row - v->pagefirstslot, col + cell, piece);
         if ((a & 128) || bold)
-            pcbctextout(v, x, ytop, piece, a & 128);
+            pcbctextout(v, x, ytop, text, cells, t, end, a & 128);
         else
-            v->drawText(piece, x, ytop);
+            v->drawText(piece, x, ytop, cells.cellOf(end) - cell);
         v->style = kept;
     });
 }
@@ -510,7 +555,7 @@ static std::string deliver(const printdestdf& d, const std::string& title,
 static std::string write_pdf(const printdestdf& d, const std::string& title, PrintView& v,
                              const std::function<bool()>& paint) {
     return deliver(d, title, [&](const std::string& tmp) -> std::string {
-        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, PAPER_W, PAPER_H);
+        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, v.paper.w, v.paper.h);
         if (!pdf) return "Unable to open file for writing.";
         v.page = pdf.get();
         const bool whole = paint();
@@ -531,13 +576,14 @@ bool print_text_document(const std::string& title, const std::vector<std::string
     const printdestdf dest = print_panel(title);
     if (!dest.chosen()) return false;
     const double margin = 72, top = 54, bottom = 54;
+    const paperdf paper = printing_paper();
     std::unique_ptr<Painter> m = Painter::forImage(4, 4);
     m->setFont(family, points > 0 ? points : 12);
     const double lh = std::max(1.0, m->textSize("Wg").height);
-    const int perpage = std::max(1, static_cast<int>((PAPER_H - top - bottom) / lh));
+    const int perpage = std::max(1, static_cast<int>((paper.h - top - bottom) / lh));
     const int pages = std::max(1, static_cast<int>((lines.size() + perpage - 1) / perpage));
     const std::string why = deliver(dest, title, [&](const std::string& tmp) -> std::string {
-        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, PAPER_W, PAPER_H);
+        std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, paper.w, paper.h);
         if (!pdf) return "Unable to open file for writing.";
         for (int k = 0; k < pages; k++) {
             if (stopflag) return "--Break--";
@@ -545,7 +591,7 @@ bool print_text_document(const std::string& title, const std::vector<std::string
             draw_page_header(pdf.get(), k + 1, title, true);
             // Lines longer than the page are clipped at its right margin.
             pdf->save();
-            pdf->clip({margin, top, PAPER_W - 2 * margin, PAPER_H - top - bottom});
+            pdf->clip({margin, top, paper.w - 2 * margin, paper.h - top - bottom});
             pdf->setColor(0, 0, 0);
             pdf->setFont(family, points > 0 ? points : 12);
             for (int r = 0; r < perpage; r++) {
@@ -778,7 +824,7 @@ static bool paint_window(PrintView& v) {
         if (v.page) {
             v.page->save();
             v.page->translate(0, 72 * wip->dtop);
-            v.page->clip({0, 0, PAPER_W, h});
+            v.page->clip({0, 0, v.paper.w, h});
         }
         v.curline = wip_page_start(k, v.linespp, v.fline);
         v.lino = v.curline - v.fline;
@@ -847,7 +893,7 @@ void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int r
     const double h = v.printableHeight();
     wip->pagetop = 72 * wip->dbottom + h;
     const int linespp = wip_lines_per_page(h, wip->lineheight) - (wip->bottomcells + wip->topcells);
-    const int charspp = static_cast<int>(PAPER_W / wip->charwidth) - (wip->rightcells + wip->leftcells);
+    const int charspp = static_cast<int>(v.paper.w / wip->charwidth) - (wip->rightcells + wip->leftcells);
     // No file named: the printing system's default queue.
     const printdestdf dest = destination(wip, true, wip->prefname);
     if (!dest.chosen()) {

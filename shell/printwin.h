@@ -44,6 +44,15 @@ struct wiprinterdf {
 
 constexpr int PRN_NSCHEMES = 4;
 
+// The paper of print jobs, in points: the one the user's locale names (its LC_PAPER, as the
+// environment's LC_ALL, LC_PAPER and LANG choose it), Letter and A4 exactly, as the C library
+// measures it for a locale the system has; for one it lacks, Letter in the United States and
+// Canada and A4 elsewhere (by the territory of the locale's name).
+struct paperdf {
+    double w, h;
+};
+paperdf printing_paper();
+
 // ---- the record, its schemes and the printer preferences ----------------------------------------
 void wip_init_schemes(wiprinterdf* wip);
 void wip_init_ascheme(wiprinterdf* wip, int n);

@@ -159,6 +159,7 @@ void WinInfoWindowController::windowDidResize() {
 // gave that is not on whole rows and columns is snapped once the toolkit's resize is over.
 void WinInfoWindowController::windowDidMoveOrResize(const winsys::Rect& layer) {
     if (!wi_) return;
+    if (findbar_) findbar_->layout(layer.w, layer.h - (window() ? window()->titlebarHeight() : 0));
     bool resized = layer.w != last_w_ || layer.h != last_h_;
     last_w_ = layer.w, last_h_ = layer.h;
     if (!resized) return;
@@ -203,6 +204,9 @@ ResultsWindowController::ResultsWindowController(winsys::Window* w, winsys::Canv
 
 ResultsWindowController::~ResultsWindowController() {
     if (results.shared == this) results.shared = nullptr;
+    if (wi_) wi_->findbar = nullptr;
+    findbar_.reset();
+    root_.reset();
     if (wi_ == &wins[0]) {
         std::free(wins[0].cb);
         wins[0].cb = nullptr;
@@ -289,6 +293,12 @@ void ResultsWindowController::setup() {
     wi->useib = 0;
     wi->xmargin = 3;
     wi->ymargin = 0;
+    // The find bar at the bottom of the window, as the viewers have it.
+    if (winsys::Window* w = window(); w && !root_) {
+        root_ = winsys::createRootControl(w);
+        findbar_ = std::make_unique<FindBar>(root_.get(), wi, view_.get(), nullptr);
+        findbar_->layout(w->frame().w, w->frame().h - w->titlebarHeight());
+    }
     if (winsys::Window* w = window()) last_w_ = w->frame().w, last_h_ = w->frame().h;
     view_->setWinInfo(wi, results.font);
     view_->setTransparency(results.transparency);

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "shell/findbar.h"
 #include "shell/wincontroller.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
@@ -19,6 +20,8 @@ public:
     WinInfoView* view() const { return view_.get(); }
     wininfodf* wininfo() const { return wi_; }
     int type() const { return type_; }
+    // The window's find bar (null: none, or not yet built).
+    FindBar* findBar() const { return findbar_.get(); }
 
     void makeTextSmallerAction();
     void makeTextBiggerAction();
@@ -44,6 +47,7 @@ protected:
     int type_ = 0;
     bool scrollEnd_ = false;
     std::unique_ptr<WinInfoView> view_;
+    std::unique_ptr<FindBar> findbar_;   // its controls belong to the subclass's root control
     double last_w_ = -1, last_h_ = -1;   // the frame's size last followed
 
 private:
@@ -71,6 +75,9 @@ public:
     static void setTransparency(double t);
     static void resetUsingDefaults(bool defaults);
     static void queueRefresh();
+
+private:
+    std::unique_ptr<winsys::Control> root_;   // the find bar's
 };
 
 // The font and transparency of a text window kind in its section ("cfontname", "fontsize",

@@ -10,6 +10,8 @@
 
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
+#include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/settings.h"
 #include "shell/alerts.h"
@@ -248,22 +250,16 @@ void ReviewView::sendToDofileEditor() {
 }
 
 bool write_lines_atomically(const std::string& path, const std::string& text) {
-    std::string dir = ".";
-    if (size_t s = path.find_last_of('/'); s != std::string::npos) dir = s == 0 ? "/" : path.substr(0, s);
-    std::string tmp = dir + "/.reviewXXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    // A new file beside path, renamed over it once whole (engine/files/kvnewfile.h).
+    kvnewfiledf f;
+    if (kv_createsys(&f, path, KV_REPLACE | KV_NOMSG)) return false;
+    for (size_t done = 0; done < text.size();) {
+        ssize_t w = ::write(f.fd, text.data() + done, text.size() - done);
         if (w < 0 && errno == EINTR) continue;
-        ok = w > 0;
-        if (ok) done += static_cast<size_t>(w);
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
     }
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::chmod(tmp.c_str(), 0644) == 0 && std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    return kv_commit(&f) == 0;
 }
 
 void ReviewView::saveReview(bool all) {

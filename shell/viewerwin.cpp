@@ -3,6 +3,7 @@
 // runs the find bar and the keys of the three fields, and keeps the viewers' font,
 // transparency and find options in the preference store.
 #include "shell/viewerwin.h"
+#include "shell/findbar.h"
 #include "shell/kvutil.h"
 
 #include <algorithm>
@@ -151,37 +152,19 @@ void ViewerWindowController::build() {
         const int code = 1004 + i;
         c->onAction = [this, code] { wh_onwm_command(wi_, code); };
     }
-    findbar_ = add("findbar", ControlKind::container, {0, 0, 585, VW_FINDBAR_H});
-    findbar_->setVisible(false);
-    auto sub = [this](const std::string& name, ControlKind kind, const winsys::Rect& r, const std::string& title) {
-        Control* c = findbar_->add(kind, r);
-        if (!title.empty()) c->setTitle(title);
-        named_.emplace_back(name, c);
-        return c;
+    findbar_ = std::make_unique<FindBar>(root_.get(), wi_, view_.get(), &named_);
+    findbar_->topInset = VW_TOOLBAR_H;
+    findbar_->onHidden = [this] {
+        if (request_) request_->focus();
     };
-    findfield_ = sub("find", ControlKind::edit, {6, 3, 200, 22}, "");
-    Control* next = sub("next", ControlKind::pushbutton, {212, 3, 60, 22}, "Next");
-    Control* prev = sub("previous", ControlKind::pushbutton, {276, 3, 70, 22}, "Previous");
-    Control* mc = sub("matchcase", ControlKind::checkbox, {352, 3, 100, 22}, "Match case");
-    Control* hl = sub("highlight", ControlKind::checkbox, {456, 3, 110, 22}, "Highlight all");
-    next->setEnabled(false);
-    prev->setEnabled(false);
-    next->onAction = [this] { findNextAction(); };
-    prev->onAction = [this] { findPreviousAction(); };
-    mc->onAction = [this] { matchCaseAction(); };
-    hl->onAction = [this] { highlightAction(); };
-    findfield_->onTextChanged = [this] { findTextChanged(); };
-    for (Control* f : {request_, search_, findfield_}) f->onKey = [this, f](const winsys::KeyEvent& k) { return fieldKey(f, k); };
+    for (Control* f : {request_, search_, findbar_->field()}) f->onKey = [this, f](const winsys::KeyEvent& k) { return fieldKey(f, k); };
     wi_->keyfield = request_;
-    wi_->findbar = findbar_;
 
     w->shouldClose = [] { return !clicksysbusy; };
     w->willClose = [this] {
         if (closing_) return;
         closing_ = true;
-        root_.reset();
-        named_.clear();
-        request_ = search_ = findbar_ = findfield_ = progressmark_ = nullptr;
+        forgetControls();
         DestroyHelpWindow(wi_);
     };
     w->didBecomeKey = [this] {
@@ -199,28 +182,23 @@ void ViewerWindowController::build() {
         prefsavenint(SECTION, "center", 0);
     }
     view_->setTransparency(vc.transparency);
-    wi_->highlight = prefgetnint("set_w", "highlight", 1) ? 1 : 0;
-    wi_->matchcase = prefgetnint("set_w", "matchcase", 0) ? 1 : 0;
-    hl->setChecked(wi_->highlight != 0);
-    mc->setChecked(wi_->matchcase != 0);
     layout();
     request_->focus();
     wh_onwm_create(wi_);
 }
 
-// Controls follow the window's width; the find bar sits at the bottom.
+// The toolbar's controls follow the window's width (the find bar follows as the base lays it out).
 void ViewerWindowController::layout() {
     winsys::Window* w = window();
     if (!w || !root_) return;
     const winsys::Rect f = w->frame();
-    const double cw = f.w, ch = f.h - w->titlebarHeight();
+    const double cw = f.w;
     const double sw = 130, pw = 40;
     const double rx = 6 + 5 * 28 + 4;
     // The request field takes what the progress mark and the search field leave.
     request_->setFrame({rx, 5, std::max(60.0, cw - rx - sw - pw - 20), 22});
     progressmark_->setFrame({cw - sw - pw - 12, 9, pw, 14});
     search_->setFrame({cw - sw - 6, 5, sw, 22});
-    findbar_->setFrame({0, ch - VW_FINDBAR_H, cw, VW_FINDBAR_H});
 }
 
 void ViewerWindowController::windowDidMoveOrResize(const winsys::Rect& layer) {
@@ -250,88 +228,28 @@ void ViewerWindowController::animateProgress(bool on) {
     if (progressmark_) progressmark_->setChecked(on);
 }
 
+// The controls go with the root; the record keeps no pointer to them.
+void ViewerWindowController::forgetControls() {
+    findbar_.reset();
+    root_.reset();
+    named_.clear();
+    request_ = search_ = progressmark_ = nullptr;
+}
+
 void ViewerWindowController::closeWindow() {
     if (closing_) return;
     closing_ = true;
-    root_.reset();
-    named_.clear();
-    request_ = search_ = findbar_ = findfield_ = progressmark_ = nullptr;
+    forgetControls();
     if (wi_) wi_->keyfield = wi_->findbar = nullptr;
     if (winsys::Window* w = window()) w->close();
 }
 
 // ---- the find bar ----------------------------------------------------------------------------------
 
-bool ViewerWindowController::findShown() const { return findbar_ && findbar_->visible(); }
-
-static void relayout_view(WinInfoView* v) {
-    if (v->canvas()->onResize) v->canvas()->onResize();
-}
+bool ViewerWindowController::findShown() const { return findbar_ && findbar_->shown(); }
 
 void ViewerWindowController::showFindPanelAction() {
-    winsys::Window* w = window();
-    if (!w || !findbar_) return;
-    if (!findShown()) {
-        findbar_->setVisible(true);
-        w->setContentInsets(VW_TOOLBAR_H, VW_FINDBAR_H);
-        layout();
-        relayout_view(view_.get());
-        findfield_->focus();
-        processfindtext(wi_->findtext, 2, wi_->matchcase, wi_);
-    } else {
-        request_->focus();
-        findbar_->setVisible(false);
-        w->setContentInsets(VW_TOOLBAR_H, 0);
-        relayout_view(view_.get());
-        view_->setNeedsDisplay();
-    }
-}
-
-void ViewerWindowController::findNextAction() {
-    if (!findShown()) return;
-    processfindtext(wi_->findtext, 0, wi_->matchcase, wi_);
-}
-
-void ViewerWindowController::findPreviousAction() {
-    if (!findShown()) return;
-    processfindtext(wi_->findtext, 1, wi_->matchcase, wi_);
-}
-
-void ViewerWindowController::matchCaseAction() {
-    Control* c = control("matchcase");
-    if (!c) return;
-    wi_->matchcase = c->checked() ? 1 : 0;
-    prefsavenint("set_w", "matchcase", wi_->matchcase);
-    processfindtext(wi_->findtext, 2, wi_->matchcase, wi_);
-}
-
-void ViewerWindowController::highlightAction() {
-    Control* c = control("highlight");
-    if (!c) return;
-    wi_->highlight = c->checked() ? 1 : 0;
-    prefsavenint("set_w", "highlight", wi_->highlight);
-    view_->setNeedsDisplay();
-}
-
-void ViewerWindowController::findTextChanged() {
-    if (!findfield_) return;
-    std::string t = findfield_->text().substr(0, 255);
-    copyz(wi_->findtext, t.c_str());
-    const bool any = !t.empty();
-    if (any) {
-        processfindtext(wi_->findtext, 2, wi_->matchcase, wi_);
-    } else {
-        wi_->selected = 0;
-        setFindRed(false);
-    }
-    if (Control* n = control("next")) n->setEnabled(any);
-    if (Control* p = control("previous")) p->setEnabled(any);
-    view_->setNeedsDisplay();
-}
-
-void ViewerWindowController::setFindRed(bool red) {
-    find_red_ = red;
-    if (findfield_) findfield_->setColor(red ? 255 : 0, 0, 0);
+    if (findbar_) findbar_->toggle();
 }
 
 bool ViewerWindowController::historyKey(const winsys::KeyEvent& k) {
@@ -344,14 +262,8 @@ bool ViewerWindowController::historyKey(const winsys::KeyEvent& k) {
 
 bool ViewerWindowController::fieldKey(Control* field, const winsys::KeyEvent& k) {
     if (historyKey(k)) return true;
+    if (findbar_ && field == findbar_->field()) return findbar_->key(k);
     if (k.key == Key::ret || k.key == Key::enter) {
-        if (field == findfield_) {
-            if (k.mods & winsys::MOD_SHIFT)
-                findPreviousAction();
-            else
-                findNextAction();
-            return true;
-        }
         std::string t = field->text().substr(0, field == request_ ? 499 : VW_TOPIC - 1);
         if (field == search_) {
             copyz(looksrchtopic, t.c_str());
@@ -362,7 +274,6 @@ bool ViewerWindowController::fieldKey(Control* field, const winsys::KeyEvent& k)
         return true;
     }
     if (k.key == Key::escape) {
-        if (field == findfield_) return false;
         if (CommandWindowController* c = command_controller()) c->showWindow(true);
         return true;
     }

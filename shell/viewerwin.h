@@ -14,7 +14,6 @@
 namespace dorir::shell {
 
 constexpr int VW_TOOLBAR_H = 56;   // the toolbar and the row of link buttons
-constexpr int VW_FINDBAR_H = 28;
 
 class ViewerWindowController : public WinInfoWindowController {
 public:
@@ -39,18 +38,12 @@ public:
     void animateProgress(bool on);
     bool progress() const { return progress_; }
 
-    // The find bar.
+    // The find bar (findbar.h): whether it is shown; shows or hides it.
     bool findShown() const;
     void showFindPanelAction();
-    void findNextAction();
-    void findPreviousAction();
-    void matchCaseAction();
-    void highlightAction();
-    void findTextChanged();
-    void setFindRed(bool red);
-    bool findRed() const { return find_red_; }
 
-    // Return, Escape and the scroll keys in the three fields; true when handled.
+    // Return, Escape and the scroll keys in the three fields (the find field's as the find bar
+    // takes them); true when handled.
     bool fieldKey(winsys::Control* field, const winsys::KeyEvent& k);
     // Alt+Left and Alt+Right go back and forward one page, in the fields and in the text; true
     // when the key was one of them.
@@ -78,15 +71,13 @@ private:
     winsys::Control* add(const std::string& name, winsys::ControlKind kind, const winsys::Rect& r,
                          const std::string& title = "");
     void windowDidMoveOrResize(const winsys::Rect& layer) override;
+    void forgetControls();
     std::unique_ptr<winsys::Control> root_;
     std::vector<std::pair<std::string, winsys::Control*>> named_;
     winsys::Control* request_ = nullptr;
     winsys::Control* search_ = nullptr;
-    winsys::Control* findbar_ = nullptr;
-    winsys::Control* findfield_ = nullptr;
     winsys::Control* progressmark_ = nullptr;
     bool progress_ = false;
-    bool find_red_ = false;
     bool closing_ = false;
     int progress_timer_ = 0;
 };

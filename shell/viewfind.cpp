@@ -55,7 +55,7 @@ static void setmatch(wininfodf* wi, int line, int col, int len) {
 }
 
 static void setred(wininfodf* wi, bool red) {
-    if (wi->type == 1 && wi->controller) static_cast<shell::ViewerWindowController*>(wi->controller)->setFindRed(red);
+    if (shell::FindBar* f = wi->controller ? wi->controller->findBar() : nullptr) f->setRed(red);
 }
 
 void scroll_down(wininfodf* wi) {

@@ -15,6 +15,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
 #include "shell/hlwords.h"
+#include "shell/kvutil.h"
 #include "shell/viewer.h"
 #include "winsys/controls.h"
 #include "winsys/headless/headless.h"
@@ -90,7 +91,7 @@ static int run_lookup(std::string* text, const char* title, const char* prompt, 
     lookuppaneldf p;
     const double h = search ? 170 : 110;
     winsys::Rect s = a->screens().empty() ? winsys::Rect{0, 0, 1024, 768} : a->screens().front();
-    p.window = a->createWindow(title, winsys::WindowKind::panel, {s.x + (s.w - 420) / 2, s.y + (s.h - h) / 3, 420, h});
+    p.window = create_content_window(title, winsys::WindowKind::panel, {s.x + (s.w - 420) / 2, s.y + (s.h - h) / 3, 420, h});
     p.root = winsys::createRootControl(p.window);
     auto add = [&p](const std::string& name, ControlKind k, const winsys::Rect& r, const std::string& t) {
         Control* c = p.root->add(k, r);

@@ -360,7 +360,7 @@ static int w_dump() {
     const winsys::Rect f = w->frame();
     say("window \"" + w->title() + "\" " + num(f.w) + " " + num(f.h - w->titlebarHeight()));
     for (const auto& [n, c] : vc->controls())
-        if (n != "findbar") hl_dump_control(n, c, n == "find" && vc->findRed());
+        if (n != "findbar") hl_dump_control(n, c, n == "find" && vc->findBar() && vc->findBar()->red());
     if (wi->view && !wi->view->status(0).empty()) say("status \"" + wi->view->status(0) + "\"");
     if (wi->selected) say("sel " + num(wi->anchorline) + " " + num(wi->anchorcol) + " " + num(wi->curcol));
     dump_lines(wi);

@@ -8,6 +8,7 @@
 #include "engine/base/reset.h"
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
+#include "shell/wicells.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
 
@@ -157,9 +158,12 @@ std::string wi_selection_text(wininfodf* wi, int mode) {
         char text[256];
         std::memcpy(text, tpl_text(line), static_cast<size_t>(n));
         text[n] = 0;
+        // The ends take whole characters: a character's bytes are never parted.
+        wilinecellsdf cells;
+        wi_linecells(tpl_pieces(line), text, n, &cells);
         if (tpl_has_wide(tpl_pieces(line))) tpl_make_ascii(tpl_pieces(line), text);
-        int end = L == B ? std::min(n, b + 1) : n;
-        int start = L == T ? std::min(a, end) : 0;
+        int end = L == B ? std::min(n, cells.clusterEnd(b)) : n;
+        int start = L == T ? std::min(cells.clusterStart(a), end) : 0;
         lines.emplace_back(text + start, text + end);
     }
     if (lines.empty()) return "";

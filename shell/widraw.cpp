@@ -5,9 +5,12 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "shell/wicells.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
+#include "winsys/controls.h"
 
 namespace dorir {
 
@@ -104,18 +107,16 @@ void wi_cbctextout(wininfodf* wi, Painter& p, int x, int y, const char* text, in
         int L = x + i * cw;
         char c = text[i];
         if (!special || !is_box(c)) {
-            // A character of several bytes takes its first cell; the cells of its other bytes
-            // stay empty, so the grid holds.
             unsigned char b = static_cast<unsigned char>(c);
             if (charset && b >= 0x80) {
                 // A letter of the system's own character set: one byte, one character.
                 std::string u;
                 tpl_append_utf8(u, text + i, 1, ATTR_CHARSET);
-                v->drawText(p, u.data(), static_cast<int>(u.size()), L, y);
+                v->drawText(p, u.data(), static_cast<int>(u.size()), L, y, 1);
                 continue;
             }
-            if (b >= 0x80 && b < 0xC0) continue;
-            v->drawText(p, text + i, 1, L, y);
+            // A byte from 128 up here is one that no well-formed character holds.
+            v->drawText(p, text + i, 1, L, y, 1);
             continue;
         }
         p.setAntialias(false);
@@ -145,68 +146,88 @@ static void fill_cells(wininfodf* wi, Painter& p, int from, int to, int y, rgb8d
     p.fillRect({double(wi->xmargin + from * wi->charwidth), double(y), double((to - from) * wi->charwidth), double(wi->lineheight)});
 }
 
+// Draws clusters [a, b) of a line, all of one piece (attribute attr) and one state, each in its
+// cells; plain characters of one cell are drawn together.
+static void draw_run(wininfodf* wi, Painter& p, const wilinecellsdf& cells, size_t a, size_t b, const char* text, u8 attr,
+                     bool bold, int y) {
+    WinInfoView* v = wi->view;
+    const int cw = wi->charwidth;
+    auto x_of = [wi, cw](const wicelldf& k) { return wi->xmargin + k.cell * cw; };
+    for (size_t i = a; i < b;) {
+        const wicelldf& k = cells.clusters[i];
+        const unsigned char c = static_cast<unsigned char>(text[k.byte]);
+        const bool single = k.bytes == 1 && k.cells == 1;
+        if ((attr & ATTR_WIDE) || ((attr & ATTR_CHARSET) && c >= 0x80) || (bold && single)) {
+            wi_cbctextout(wi, p, x_of(k), y, text + k.byte, 1, attr & ATTR_WIDE, attr & ATTR_CHARSET);
+            i++;
+            continue;
+        }
+        if (!single || c < 0x20 || c >= 0x7F || bold) {
+            v->drawText(p, text + k.byte, k.bytes, x_of(k), y, k.cells);
+            i++;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < b) {
+            const wicelldf& m = cells.clusters[j];
+            const unsigned char d = static_cast<unsigned char>(text[m.byte]);
+            if (m.bytes != 1 || m.cells != 1 || d < 0x20 || d >= 0x7F || ((attr & ATTR_CHARSET) && d >= 0x80)) break;
+            j++;
+        }
+        const wicelldf& last = cells.clusters[j - 1];
+        v->drawText(p, text + k.byte, last.byte + 1 - k.byte, x_of(k), y, last.cell + 1 - k.cell);
+        i = j;
+    }
+}
+
 void wi_drawaline(wininfodf* wi, Painter& p, const tpldf* line, int L) {
     WinInfoView* v = wi->view;
     if (!line || !v) return;
-    const bool hion = wi->findbar && wi->highlight && wi->findtext[0];
+    // Matches are highlighted while the window's find bar is shown.
+    const bool hion = wi->findbar && static_cast<const winsys::Control*>(wi->findbar)->visible() && wi->highlight && wi->findtext[0];
     const int y = (L - wi_base(wi)) * wi->lineheight;
     const u8* pieces = tpl_pieces(line);
     const char* text = tpl_text(line);
     const int n = std::min(tpl_textlen(line), 255);
-    const int cw = wi->charwidth;
+    wilinecellsdf cells;
+    wi_linecells(pieces, text, n, &cells);
+    const bool selline = wi->selected && wi_isinsellinerange(wi, L);
+    auto selected = [&](const wicelldf& k) { return selline && wi_isinselcolrange(wi, k.byte, L); };
+    // The bytes of the find text's matches.
+    std::vector<u8> hit(static_cast<size_t>(std::max(n, 0)), 0);
+    if (hion) {
+        const int flen = static_cast<int>(std::strlen(wi->findtext));
+        for (int m = find_match(wi, text, n, 0); m >= 0; m = find_match(wi, text, n, m + flen))
+            std::fill(hit.begin() + m, hit.begin() + std::min(n, m + flen), u8{1});
+    }
     p.save();
-    if (wi->selected && wi_isinsellinerange(wi, L)) {
-        for (int c = 0; c < n;) {
-            u8 attr = 0;
-            int end = tpl_renpiece(pieces, c, &attr);
-            if (end <= c) break;
-            for (; c < std::min(end, n); c++) {
-                bool mark = false;
-                if (wi_isinselcolrange(wi, c, L)) {
-                    v->setFgColor(SELECTED_TEXT.r, SELECTED_TEXT.g, SELECTED_TEXT.b);
-                    fill_cells(wi, p, c, c + 1, y, SELECTED_TEXT_BG);
-                } else {
-                    const winpendf& pen = pen_of_code(wi, attr & ATTR_COLOR);
-                    v->setFgColor(pen.pred, pen.pgreen, pen.pblue);
-                    mark = hion && wi_isinhicolrange(wi, pieces, text, c);
-                }
-                int old = v->setStyle(style_of(wi, attr));
-                if (mark) fill_cells(wi, p, c, c + 1, y, HIGHLIGHT_YELLOW);
-                wi_cbctextout(wi, p, wi->xmargin + c * cw, y, text + c, 1, attr & ATTR_WIDE, attr & ATTR_CHARSET);
-                v->setStyle(old);
-            }
-        }
-    } else {
-        if (hion) {
-            int flen = static_cast<int>(std::strlen(wi->findtext));
-            for (int m = find_match(wi, text, n, 0); m >= 0; m = find_match(wi, text, n, m + flen))
-                fill_cells(wi, p, m, m + flen, y, HIGHLIGHT_YELLOW);
-        }
-        for (int c = 0; c < n;) {
-            u8 attr = 0;
-            int end = tpl_renpiece(pieces, c, &attr);
-            if (end <= c) break;
-            int stop = std::min(end, n);
+    // The selection's cells in its colour, a match's outside it in yellow.
+    for (const wicelldf& k : cells.clusters) {
+        if (selected(k))
+            fill_cells(wi, p, k.cell, k.cell + k.cells, y, SELECTED_TEXT_BG);
+        else if (hit[static_cast<size_t>(k.byte)])
+            fill_cells(wi, p, k.cell, k.cell + k.cells, y, HIGHLIGHT_YELLOW);
+    }
+    // The text, a run of one piece and one state at a time.
+    for (size_t a = 0; a < cells.clusters.size();) {
+        const wicelldf& k = cells.clusters[a];
+        u8 attr = 0;
+        int end = tpl_renpiece(pieces, k.byte, &attr);
+        if (end <= k.byte) end = n;
+        const bool s = selected(k);
+        size_t b = a + 1;
+        while (b < cells.clusters.size() && cells.clusters[b].byte < end && selected(cells.clusters[b]) == s) b++;
+        if (s) {
+            v->setFgColor(SELECTED_TEXT.r, SELECTED_TEXT.g, SELECTED_TEXT.b);
+        } else {
             const winpendf& pen = pen_of_code(wi, attr & ATTR_COLOR);
             v->setFgColor(pen.pred, pen.pgreen, pen.pblue);
-            int bits = style_of(wi, attr);
-            int old = v->setStyle(bits);
-            if ((attr & ATTR_WIDE) || (bits & 1)) {
-                wi_cbctextout(wi, p, wi->xmargin + c * cw, y, text + c, stop - c, attr & ATTR_WIDE,
-                              attr & ATTR_CHARSET);
-            } else if (attr & ATTR_CHARSET) {
-                // The system's own letters: each byte is one character of the charset setting.
-                for (int k = c; k < stop; k++) {
-                    std::string u;
-                    tpl_append_utf8(u, text + k, 1, attr);
-                    v->drawText(p, u.data(), static_cast<int>(u.size()), wi->xmargin + k * cw, y);
-                }
-            } else {
-                v->drawText(p, text + c, stop - c, wi->xmargin + c * cw, y);
-            }
-            v->setStyle(old);
-            c = end;
         }
+        const int bits = style_of(wi, attr);
+        const int old = v->setStyle(bits);
+        draw_run(wi, p, cells, a, b, text, attr, bits & 1, y);
+        v->setStyle(old);
+        a = b;
     }
     p.restore();
 }

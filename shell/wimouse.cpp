@@ -7,6 +7,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/output/viewroute.h"
+#include "shell/wicells.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
 
@@ -15,10 +16,20 @@ namespace dorir {
 u8 clkcursor = 0;
 static const resetter reset_here({clkcursor});
 
-// Row and column of a point of the document (truncated divisions; the column is not clamped).
+// Row and cell of a point of the document (truncated divisions; the cell is not clamped).
 static int row_of(const wininfodf* wi, int y) { return wi->lineheight > 0 ? static_cast<int>(std::floor(double(y) / wi->lineheight)) : 0; }
-static int col_of(const wininfodf* wi, int x) {
+static int cell_of(const wininfodf* wi, int x) {
     return wi->charwidth > 0 ? static_cast<int>(std::floor(double(x - wi->xmargin) / wi->charwidth)) : 0;
+}
+// The column (byte offset into the text) of line index L under x: the first byte of the
+// character drawn in that cell (past the line's end, a cell a byte).
+static int col_of(wininfodf* wi, int L, int x) {
+    const int cell = cell_of(wi, x);
+    const tpldf* line = wi_findline(wi, L + 1);
+    if (!line) return cell;
+    wilinecellsdf cells;
+    wi_linecells(tpl_pieces(line), tpl_text(line), std::min(tpl_textlen(line), 255), &cells);
+    return cells.byteAt(cell);
 }
 
 // The link of line index L under column c: its request and kind, its index (-1 when none).
@@ -45,7 +56,7 @@ int wi_onwm_lbuttondown(wininfodf* wi, int x, int y) {
     wi->mouserow = row;
     wi->anchorline = wi->curline = base + row;
     if (y < 0 || row < 0) return 1;
-    int c = col_of(wi, x);
+    int c = col_of(wi, base + row, x);
     int index = link_at(wi, base + row, c, nullptr, nullptr);
     if (index >= 0) {
         wi->linkline = base + row;
@@ -57,7 +68,7 @@ int wi_onwm_lbuttondown(wininfodf* wi, int x, int y) {
 
 void wi_onwm_mousemove(wininfodf* wi, int x, int y) {
     if (wi_iswaitcursor(wi)) return;
-    int row = row_of(wi, y), c = std::max(0, col_of(wi, x));
+    int row = row_of(wi, y), c = std::max(0, col_of(wi, wi_base(wi) + row, x));
     wi->selected = 1;
     wi->curline = wi_base(wi) + row;
     wi->curcol = c;
@@ -77,7 +88,7 @@ void wi_onwm_lbuttonup(wininfodf* wi, int newviewer, int x, int y) {
     if (L != wi->linkline || wi->linkline < 0) return;
     const char* request = nullptr;
     int kind = 0;
-    int index = link_at(wi, L, col_of(wi, x), &request, &kind);
+    int index = link_at(wi, L, col_of(wi, L, x), &request, &kind);
     if (index < 0 || index != wi->linkindex) return;
     std::string req = request ? request : "";
     if (wi->viewready) wi_setstatwintext(wi, nullptr, -1, 0);
@@ -95,7 +106,8 @@ int wi_hittest(wininfodf* wi, int x, int y) {
     if (wi_iswaitcursor(wi)) return 0;
     const char* request = nullptr;
     int kind = 0;
-    int index = y >= 0 ? link_at(wi, wi_base(wi) + row_of(wi, y), col_of(wi, x), &request, &kind) : -1;
+    const int L = wi_base(wi) + row_of(wi, y);
+    int index = y >= 0 ? link_at(wi, L, col_of(wi, L, x), &request, &kind) : -1;
     int result = 0;
     winsys::Canvas* canvas = wi->view ? wi->view->canvas() : nullptr;
     clkcursor = canvas && canvas->cursor() == winsys::Cursor::pointing_hand;

@@ -9,6 +9,7 @@
 #include "shell/cmdview.h"
 #include "shell/resultswin.h"
 #include "shell/viewerwin.h"
+#include "shell/wicells.h"
 
 namespace dorir::shell {
 
@@ -193,17 +194,7 @@ int WinInfoView::setStyle(int bits) {
     return old;
 }
 
-// One valid UTF-8 character at s (at most n bytes): its length, 0 when none.
-static int utf8_len(const unsigned char* s, int n) {
-    int k = s[0] < 0x80 ? 1 : (s[0] & 0xE0) == 0xC0 ? 2 : (s[0] & 0xF0) == 0xE0 ? 3 : (s[0] & 0xF8) == 0xF0 ? 4 : 0;
-    if (k == 0 || k > n) return 0;
-    for (int i = 1; i < k; i++)
-        if ((s[i] & 0xC0) != 0x80) return 0;
-    if (k == 2 && s[0] < 0xC2) return 0;
-    return k;
-}
-
-void WinInfoView::drawText(Painter& p, const char* text, int len, double x, double y) {
+void WinInfoView::drawText(Painter& p, const char* text, int len, double x, double y, int cells) {
     if (len < 0) len = static_cast<int>(std::strlen(text));
     if (len <= 0 || !wi_) return;
     p.setFont(font_.name, font_.size, style_ & 1, style_ & 2);
@@ -211,34 +202,48 @@ void WinInfoView::drawText(Painter& p, const char* text, int len, double x, doub
     const auto* u = reinterpret_cast<const unsigned char*>(text);
     bool plain = true;
     for (int i = 0; i < len && plain; i++) plain = u[i] >= 0x20 && u[i] < 0x7F;
+    int used = len;
     if (plain) {
         p.drawText(x, y, std::string(text, static_cast<size_t>(len)));
     } else {
-        // Cell by cell: a character of several bytes in its first cell, a byte that is no
-        // character as one replacement glyph, control characters as blanks.
-        for (int i = 0; i < len; i++) {
-            double cx = x + i * wi_->charwidth;
-            if (u[i] < 0x20 || u[i] == 0x7F) continue;
-            if (u[i] >= 0x80 && u[i] < 0xC0) {
-                // A continuation byte reached here stands alone: no character.
-                p.drawText(cx, y, "\xEF\xBF\xBD");
+        // Character by character, each in its cells: a combining mark with the character before
+        // it, a byte that is no character as one replacement glyph, control characters as
+        // blanks.
+        int cell = 0, at = 0;
+        std::string cluster;
+        auto flush = [&] {
+            if (!cluster.empty()) p.drawText(x + at * wi_->charwidth, y, cluster);
+            cluster.clear();
+        };
+        for (int i = 0; i < len;) {
+            char32_t c = 0;
+            const int k = wi_utf8char(u + i, len - i, &c);
+            if (k == 0 || u[i] < 0x20 || u[i] == 0x7F) {
+                flush();
+                at = cell;
+                if (k == 0) cluster = "\xEF\xBF\xBD";
+                cell++;
+                i++;
                 continue;
             }
-            int k = utf8_len(u + i, len - i);
-            if (k == 0) {
-                p.drawText(cx, y, "\xEF\xBF\xBD");
-                continue;
+            const int w = wi_charcells(c);
+            if (w > 0 || cluster.empty()) {
+                flush();
+                at = cell;
+                cell += std::max(w, 1);
             }
-            p.drawText(cx, y, std::string(text + i, static_cast<size_t>(k)));
-            i += k - 1;
+            cluster.append(text + i, static_cast<size_t>(k));
+            i += k;
         }
+        flush();
+        used = cell;
     }
     if (style_ & 4) {
         p.save();
         p.setAntialias(false);
         p.setLineWidth(1);
         double uy = std::floor(y + yadjust_ + ascent_ + 1) + 0.5;
-        p.strokeLine(x, uy, x + len * wi_->charwidth, uy);
+        p.strokeLine(x, uy, x + (cells >= 0 ? cells : used) * wi_->charwidth, uy);
         p.restore();
     }
 }

@@ -89,8 +89,11 @@ public:
     void setNeedsDisplayInRect(double x, double y, double w, double h);
     long redraws() const { return redraws_; }
     long scrollChecks() const { return scroll_checks_; }
-    // The text primitive: len bytes (-1: up to a NUL) at (x, y) in the current colour and style.
-    void drawText(winsys::Painter& p, const char* text, int len, double x, double y);
+    // The text primitive: len bytes (-1: up to a NUL) at (x, y) in the current colour and style,
+    // its characters in the cells that wicells.h gives them (a byte of no character as the
+    // replacement character, control characters as blanks); an underline spans `cells` cells
+    // (-1: one a character).
+    void drawText(winsys::Painter& p, const char* text, int len, double x, double y, int cells = -1);
     int setStyle(int bits);
     int style() const { return style_; }
     void setFgColor(unsigned r, unsigned g, unsigned b) { fg_ = {r, g, b}; }
@@ -145,8 +148,9 @@ private:
 
 // Draws rendered line `line` as line index L of the record's view.
 void wi_drawaline(wininfodf* wi, winsys::Painter& p, const tpldf* line, int L);
-// Draws characters one per cell from x in the view's colour; with special, box-drawing codes
-// become lines.
+// Draws bytes one per cell from x in the view's colour (ASCII, the system's own characters with
+// charset, a byte of no character as the replacement character); with special, box-drawing
+// codes become lines.
 void wi_cbctextout(wininfodf* wi, winsys::Painter& p, int x, int y, const char* text, int len, bool special,
                    bool charset = false);
 

@@ -13,11 +13,17 @@
 #   NAME.fsize   a file-size limit in bytes (a multiple of 512) for the run: the program runs
 #                under the shell's ulimit -f, so that a write beyond it fails as on a full disk
 #                (the log the run writes must stay below it)
+#   NAME.comments    the echoes of comments are compared too (the file says why): tests whose
+#                subject is how comments are read or shown, and those whose output lists them
 # A run that writes no log (a start-up failure) is compared by its standard output instead;
 # a run that writes a log must print nothing on standard output.
 # With STDIN set (the tests of DorirWX), or with an empty NAME.stdin beside NAME.do (lines a
 # user types to dorir-wx on a pipe), the program runs with -q and NAME.do on its standard
 # input, and what it prints on standard output is compared with NAME.out.
+# The comparison (tests/golden.py) leaves out the echoes of the comments of the test's do-files
+# (NAME.do and the do-files in the working directory after the run), so that editing one keeps
+# NAME.out valid. With DORIR_WRITE_OUT=1 in the environment, a run whose exit status and
+# standard error are the expected ones writes its output as NAME.out instead of comparing.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 
@@ -55,10 +61,14 @@ endif()
 set(ENV{HOME} ${WORKDIR}/home)
 set(ENV{TERM} dumb)
 # DorirWX always runs headless here, whatever display the machine has, and sees no printing
-# system, whatever printers the machine has (tests/print has a scheduler of its own).
+# system, whatever printers the machine has (tests/print has a scheduler of its own), nor the
+# machine's paper.
 if(STDIN)
   set(ENV{DORIRWX_BACKEND} headless)
   set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
+  # Print jobs take the locale's paper: the C locale's (A4) here, whatever the machine's.
+  unset(ENV{LC_ALL})
+  set(ENV{LC_PAPER} C)
 endif()
 unset(ENV{S_ADO})
 unset(ENV{SYSDIR_DORIR})
@@ -83,23 +93,23 @@ if(EXISTS ${log} AND NOT STDIN)
   if(NOT out STREQUAL "")
     message(FATAL_ERROR "batch mode printed on standard output:\n${out}")
   endif()
+  file(COPY_FILE ${log} ${WORKDIR}/actual.out)
   file(READ ${log} out)
+else()
+  file(WRITE ${WORKDIR}/actual.out "${out}")
 endif()
-file(WRITE ${WORKDIR}/actual.out "${out}")
 if(NOT status STREQUAL want_status)
   message(FATAL_ERROR "dorir-wx exited with status ${status}, expected ${want_status}\n${err}\n--- output ---\n${out}")
 endif()
 if(NOT err STREQUAL want_err)
   message(FATAL_ERROR "standard error differs; it was:\n${err}")
 endif()
-if(NOT EXISTS ${dir}/${name}.out)
-  message(FATAL_ERROR "no expected output ${dir}/${name}.out; the output was:\n${out}")
+include(${CMAKE_CURRENT_LIST_DIR}/golden.cmake)
+set(typed "")
+if(STDIN)
+  set(typed TYPED)
 endif()
-file(READ ${dir}/${name}.out expected)
-if(NOT out STREQUAL expected)
-  execute_process(COMMAND diff -u ${dir}/${name}.out ${WORKDIR}/actual.out OUTPUT_VARIABLE d)
-  message(FATAL_ERROR "output differs from ${name}.out:\n${d}")
-endif()
+golden_compare(${dir}/${name}.out ${WORKDIR}/actual.out ${typed} SOURCES ${SCRIPT} ${WORKDIR})
 if(EXISTS ${dir}/${name}.check.cmake)
   include(${dir}/${name}.check.cmake)
 endif()

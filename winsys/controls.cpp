@@ -72,14 +72,18 @@ bool Control::isDefaultButton() const {
 bool Control::pressKeyEquivalent(Window* w, const KeyEvent& k) {
     const Key key = same_key(k.key);
     if (key == Key::none) return false;
-    auto it = equiv_table().find(w);
-    if (it == equiv_table().end()) return false;
-    for (Control* c : it->second) {
-        if (c->key_equiv_ != key || c->key_mods_ != (k.mods & (MOD_SHIFT | MOD_CTRL | MOD_ALT | MOD_CMD))) continue;
-        bool shown = c->enabled_;
-        for (const Control* p = c; p && shown; p = p->parent_) shown = p->visible_;
-        if (!shown) continue;
-        c->userClick();
+    const unsigned mods = k.mods & (MOD_SHIFT | MOD_CTRL | MOD_ALT | MOD_CMD);
+    if (auto it = equiv_table().find(w); it != equiv_table().end())
+        for (Control* c : it->second) {
+            if (c->key_equiv_ != key || c->key_mods_ != mods) continue;
+            bool shown = c->enabled_;
+            for (const Control* p = c; p && shown; p = p->parent_) shown = p->visible_;
+            if (!shown) continue;
+            c->userClick();
+            return true;
+        }
+    if (key == Key::escape && mods == 0 && w && w->escapeCloses()) {
+        w->closeBox();
         return true;
     }
     return false;
@@ -155,6 +159,7 @@ void Control::setSelection(size_t a, size_t b) {
     sel_a_ = std::min(a, text_.size());
     sel_b_ = std::min(std::max(a, b), text_.size());
     sel_set_ = true;
+    refresh(Aspect::caret);
 }
 
 void Control::insert(const std::string& t) {

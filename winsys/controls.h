@@ -66,8 +66,8 @@ struct HudPictures {
 // more), or the tabs lie under the page and cannot be clicked.
 constexpr double TAB_STRIP_H = 26;
 
-// What changed, for the backend's refresh.
-enum class Aspect { frame, visible, enabled, title, text, checked, items, selection, range, color, tooltip, tabs, focus, image, keyequiv };
+// What changed, for the backend's refresh (caret: a field's insertion point or selected text).
+enum class Aspect { frame, visible, enabled, title, text, checked, items, selection, range, color, tooltip, tabs, focus, image, keyequiv, caret };
 
 class Control {
 public:
@@ -114,12 +114,16 @@ public:
     unsigned keyEquivalentMods() const { return key_mods_; }
     bool isDefaultButton() const;
     // A key that no control of the window took: the shown and enabled push button of the
-    // window whose key equivalent it is presses itself (as a click); true when one did.
+    // window whose key equivalent it is presses itself (as a click), and Escape with none
+    // presses the close box of a window that closes on Escape (Window::setEscapeCloses); true
+    // when one did.
     static bool pressKeyEquivalent(Window* w, const KeyEvent& k);
 
     // The text of a field (edit, password, spinner, combo, dropdown, editbutton, textfield).
     const std::string& text() const { return text_; }
     void setText(const std::string& t);   // no hooks run; the caret goes to the end
+    // The field's selected text, in bytes of the text (a caret when both are one place): the
+    // widget shows it, and where the user moves the caret or selects, the record follows.
     size_t selStart() const { return sel_a_; }
     size_t selEnd() const { return sel_b_; }
     void setSelection(size_t a, size_t b);

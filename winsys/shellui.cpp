@@ -3,6 +3,7 @@
 #include "winsys/shellui.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sys/stat.h>
 
 namespace dorir::winsys {
@@ -127,6 +128,45 @@ bool panel_shows_file(const PanelSpec& spec, const std::string& path) {
     size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
     return std::find(exts.begin(), exts.end(), path.substr(dot + 1)) != exts.end();
+}
+
+namespace {
+
+std::string lowered(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Whether the filter at i offers the extension (lower case).
+bool offers(const PanelSpec& spec, size_t i, const std::string& ext) {
+    for (const std::string& e : panel_extensions(spec.filters[i].second))
+        if (e != "*" && lowered(e) == ext) return true;
+    return false;
+}
+
+}  // namespace
+
+PanelAnswer panel_save_choice(const PanelSpec& spec, const PanelAnswer& typed) {
+    if (!spec.save || spec.filters.empty() || !typed.ok || typed.paths.size() != 1) return typed;
+    PanelAnswer out = typed;
+    const size_t sel = static_cast<size_t>(std::clamp(typed.selected, 0, static_cast<int>(spec.filters.size()) - 1));
+    out.selected = static_cast<int>(sel);
+    std::string& path = out.paths[0];
+    const size_t slash = path.find_last_of('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    if (base == path.size()) return out;   // no name: a folder, the panel's own business
+    // The extension: what follows the last dot of the name (a leading dot starts no extension).
+    const size_t dot = path.find_last_of('.');
+    const std::string ext = dot != std::string::npos && dot > base ? lowered(path.substr(dot + 1)) : "";
+    if (!ext.empty() && offers(spec, sel, ext)) return out;
+    for (size_t i = 0; !ext.empty() && i < spec.filters.size(); i++)
+        if (offers(spec, i, ext)) {
+            out.selected = static_cast<int>(i);
+            return out;
+        }
+    const std::vector<std::string> exts = panel_extensions(spec.filters[sel].second);
+    if (!exts.empty() && exts[0] != "*") path += (path.back() == '.' ? "" : ".") + exts[0];
+    return out;
 }
 
 std::vector<std::string> panel_extensions(const std::string& filter) {

@@ -121,6 +121,9 @@ struct PanelSpec {
     std::vector<std::string> types;   // an open panel's allowed extensions (besides filters)
     bool choose_dirs = false;         // folders are chosen, not files
     bool multiple = false;            // several files may be chosen
+    // A save panel whose types are file formats: the extension of the name typed can pick the
+    // type (panel_save_choice), and the panel asks before replacing the file so chosen.
+    bool format_types = false;
 };
 struct PanelAnswer {
     bool ok = false;
@@ -173,6 +176,13 @@ void begin_panel_sheet(const PanelSpec& spec, Window* parent, std::function<void
 // filters, when the selected filter has "*", or when its extension equals one of the selected
 // filter's (case-sensitively).
 bool panel_shows_file(const PanelSpec& spec, const std::string& path);
+// The file a save panel with format types writes, and its type, from the name and type the
+// user left in it (paths[0], selected): a name without an extension, or with one that no
+// offered type has, gets the selected type's added ("fig" and "fig.v2" become "fig.png" and
+// "fig.v2.png"); one with the selected type's extension is kept; one with another offered
+// type's is kept and saves as that type (the first so named), the name typed being the
+// user's last word. Extensions compare without case. Any other answer is returned as it is.
+PanelAnswer panel_save_choice(const PanelSpec& spec, const PanelAnswer& typed);
 // A filter's extensions ("dta;txt" → dta, txt).
 std::vector<std::string> panel_extensions(const std::string& filter);
 

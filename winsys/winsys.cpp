@@ -128,6 +128,7 @@ void Window::closeBox() {
         if (App* a = app()) a->beep();
         return;
     }
+    if (App* a = app(); a && a->closeBoxPressed && !a->closeBoxPressed(this)) return;
     if (shouldClose && !shouldClose()) return;
     close();
 }

@@ -126,6 +126,10 @@ public:
     // The close box: asked first (false: the window stays, its owner closes it its own way).
     std::function<bool()> shouldClose;
     void closeBox();
+    // Escape, when no control of the window takes it and no button of the window has it as
+    // its key, presses the close box (a panel or a dialog's window, as desktops close them).
+    void setEscapeCloses(bool on) { escape_closes_ = on; }
+    bool escapeCloses() const { return escape_closes_; }
     // The window became the key window.
     std::function<void()> didBecomeKey;
 
@@ -172,6 +176,7 @@ private:
     bool can_key_ = true, can_main_ = true;
     bool closed_ = false;
     bool edited_ = false;
+    bool escape_closes_ = false;
     double inset_top_ = 0, inset_bottom_ = 0, inset_left_ = 0, inset_right_ = 0;
     bool is_sheet_ = false;
     Window* sheet_parent_ = nullptr;     // not owned
@@ -351,6 +356,10 @@ public:
     // Runs when a window is about to close, before its own willClose (the shell's choice of
     // the next key and main window).
     std::function<void(Window*)> windowWillClose;
+    // The user pressed a window's close box (one that takes input): asked before the window's
+    // own shouldClose; false leaves the window to the program (the shell's close box of the
+    // program's last window, which is its Quit).
+    std::function<bool(Window*)> closeBoxPressed;
 
     // Modal sessions: a window whose session runs blocks nothing of the engine. runModalOnce
     // answers -1002 while the session continues, else the code given to stopModal.

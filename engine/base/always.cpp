@@ -12,11 +12,14 @@
 namespace dorir {
 
 // The file as the tree names it: the path below the source tree's root (which the build names).
+// A compiler launcher that rewrites the sources' paths relative to the build folder (ccache with
+// a base directory) gives them as ../../engine/...: the leading steps up are left out.
 static const char* treepath(const char* file) {
 #ifdef DORIR_SOURCE_ROOT
     const size_t n = std::strlen(DORIR_SOURCE_ROOT);
     if (std::strncmp(file, DORIR_SOURCE_ROOT, n) == 0) return file + n;
 #endif
+    while (std::strncmp(file, "../", 3) == 0) file += 3;
     return file;
 }
 

@@ -28,6 +28,7 @@ int altstopflag = 0;
 int stopflag_val = 1;
 int altstopflag_val = 0;
 volatile sig_atomic_t termsignal = 0;
+volatile sig_atomic_t termrequest = 0;
 volatile sig_atomic_t breakpresses = 0;
 
 void pressbreak() {
@@ -79,7 +80,7 @@ static const resetter reset_here({console, cmd, globalrc, captrc, dorir_busy, re
                                   lvxtra, v_or_o_req, vexists, wgtallowt, dynmattype, filesp, varlist_vr,
                                   varlist_rcp, lnvar, maxvrl, nobs1, nobs2, nobss1, nobss2, pbs_sys, pbs_msg,
                                   sysbylist, nby, bylevel, by_is_locked, bydprogram, bynvaronexit, sortcounter,
-                                  resort_on_exit, termsignal, breakpresses});
+                                  resort_on_exit, termsignal, termrequest, breakpresses});
 
 int bysys_mode() { return pbs_sys.mode; }
 

@@ -44,6 +44,9 @@ void pressbreak();
 // handler sets it with a Break, and the command loop ends the session in order (termexit) as
 // soon as the running command has stopped.
 extern volatile sig_atomic_t termsignal;
+// The signal a front end that asks its questions before it ends took note of (its handler sets
+// it and nothing else; the front end answers it), 0 for none.
+extern volatile sig_atomic_t termrequest;
 extern u8 dorir_adobycontext;   // a byable(recall) program runs
 extern int byvar;          // non-zero while a command runs under the by prefix
 extern u8 lastby;          // the by prefix's last-group flag

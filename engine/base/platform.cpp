@@ -61,7 +61,7 @@ void makeabeep() {
 }
 
 // Chunked input and output: a request below 32,768 bytes is one read or write call, whose
-// result is returned; a larger one is moved in calls of at most 16,384 bytes (a read of a
+// result is returned; a larger one is moved in calls of at most 16,384 bytes (to or from a
 // regular file: 1 MB) until all is moved (n returned), a call returns 0 (the bytes moved so
 // far) or a call fails (its negative result). Interrupted calls are repeated unless Break was
 // pressed (then they fail with EINTR). A read first waits until the descriptor has something to
@@ -71,7 +71,7 @@ namespace {
 
 constexpr i64 CHUNK_LIMIT = 32768;  // requests from this size on are split
 constexpr i64 CHUNK = 16384;        // bytes of one call of a split request
-constexpr i64 FILE_CHUNK = 1 << 20; // the same for a read of a regular file
+constexpr i64 FILE_CHUNK = 1 << 20; // the same to or from a regular file
 constexpr int WAIT_MS = 100;        // how long a read waits between looks at Break
 
 // Whether fd is a regular file (false for a bad descriptor).
@@ -119,7 +119,8 @@ i64 chunked(IO io, i64 n, i64 chunk = CHUNK) {
 
 i64 lkorvi_write(int fd, const void* buf, i64 n) {
     const char* p = static_cast<const char*>(buf);
-    return chunked([&](i64 at, i64 k) { return static_cast<i64>(::write(fd, p + at, static_cast<size_t>(k))); }, n);
+    return chunked([&](i64 at, i64 k) { return static_cast<i64>(::write(fd, p + at, static_cast<size_t>(k))); }, n,
+                   n >= CHUNK_LIMIT && regular(fd) ? FILE_CHUNK : CHUNK);
 }
 
 void (*exit_hook)(int status) = nullptr;

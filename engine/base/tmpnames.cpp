@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/guards.h"
+#include "engine/base/leftover.h"
 #include "engine/base/platform.h"
 #include "engine/base/strutil.h"
 #include "engine/base/reset.h"
@@ -26,23 +28,105 @@ int tmpfctr = 0;
 static std::string privdir;    // the private directory, once made
 static int privdir_pid = 0;    // the process that made it (a forked child must not remove it)
 static bool privdir_tried = false;
+static int privdir_owner = -1;  // the owner file's descriptor, holding its lock (engine/base/leftover.h)
 
-void rmtmpfdir() {
-    if (privdir.empty() || privdir_pid != static_cast<int>(::getpid())) return;
-    if (DIR* d = ::opendir(privdir.c_str())) {
+// The entry that marks a private directory as its process's while the process runs: a file
+// holding the lock of lf_hold, whose text is the process number and the machine's name.
+static constexpr const char* OWNER_FILE = "owner";
+static constexpr const char* PRIVDIR_PREFIX = "dorir-";
+static constexpr size_t PRIVDIR_NAMELEN = 12;  // "dorir-" and the six characters of mkdtemp
+
+// Removes every entry of the open folder dirfd (none is a folder) and then the folder, entry
+// name of parent.
+static void rmfolder(int parent, const char* name, int dirfd) {
+    if (DIR* d = ::fdopendir(::dup(dirfd))) {
         while (struct dirent* e = ::readdir(d)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            ::unlink((privdir + "/" + e->d_name).c_str());
+            ::unlinkat(dirfd, e->d_name, 0);
         }
         ::closedir(d);
     }
-    ::rmdir(privdir.c_str());
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+void rmtmpfdir() {
+    if (privdir.empty() || privdir_pid != static_cast<int>(::getpid())) return;
+    {
+        fdguard dir(::open(privdir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (dir.open()) rmfolder(AT_FDCWD, privdir.c_str(), dir.get());
+    }
+    if (privdir_owner >= 0) ::close(privdir_owner);
+    privdir_owner = -1;
     privdir.clear();
     privdir_tried = false;
 }
 
 // The private directory goes with its files; the exit handler registered with it stays.
-static const resetter reset_here({tmpdir, tmpvctr, tmpfctr, privdir, privdir_pid, privdir_tried}, rmtmpfdir);
+static const resetter reset_here({tmpdir, tmpvctr, tmpfctr, privdir, privdir_pid, privdir_tried, privdir_owner},
+                                 rmtmpfdir);
+
+static std::string hostname() {
+    char h[256] = {};
+    if (::gethostname(h, sizeof h - 1) != 0) return "";
+    return h;
+}
+
+// Marks the new private directory dir as this process's: the owner file is written and locked
+// under another name and then renamed, so that it never stands unlocked under its own name.
+static bool markowner(const std::string& dir) {
+    const std::string staged = dir + "/" + OWNER_FILE + ".new";
+    fdguard fd(::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.open()) return false;
+    const std::string text = std::to_string(static_cast<long>(::getpid())) + " " + hostname() + "\n";
+    // Without locks (a file system that keeps none) the folder is never taken for a leftover.
+    lf_hold(fd.get());
+    const bool ok = ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                    ::rename(staged.c_str(), (dir + "/" + OWNER_FILE).c_str()) == 0;
+    if (!ok) {
+        ::unlink(staged.c_str());
+        return false;
+    }
+    privdir_owner = fd.release();
+    return true;
+}
+
+int rmstaletmpdirs() {
+    const std::string parent = tmpdir.empty() ? std::string("/tmp") : tmpdir;
+    fdguard top(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!top.open()) return 0;
+    DIR* d = ::fdopendir(::dup(top.get()));
+    if (!d) return 0;
+    const std::string here = hostname();
+    int removed = 0;
+    while (struct dirent* e = ::readdir(d)) {
+        const char* name = e->d_name;
+        if (std::strlen(name) != PRIVDIR_NAMELEN || std::strncmp(name, PRIVDIR_PREFIX, std::strlen(PRIVDIR_PREFIX)) != 0)
+            continue;
+        if (!privdir.empty() && privdir.substr(privdir.rfind('/') + 1) == name) continue;
+        struct stat st;
+        if (::fstatat(top.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        fdguard dir(::openat(top.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!dir.open()) continue;
+        // A folder without its owner file is another program's, or one whose process is still
+        // making it: it stays.
+        char text[320] = {};
+        {
+            fdguard owner(::openat(dir.get(), OWNER_FILE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (!owner.open() || ::read(owner.get(), text, sizeof text - 1) <= 0) continue;
+        }
+        char* end = nullptr;
+        const long pid = std::strtol(text, &end, 10);
+        if (end == text || *end != ' ') continue;
+        std::string host = end + 1;
+        if (!host.empty() && host.back() == '\n') host.pop_back();
+        if (host != here || !lf_isleftover(dir.get(), OWNER_FILE, pid)) continue;
+        rmfolder(top.get(), name, dir.get());
+        removed++;
+    }
+    ::closedir(d);
+    return removed;
+}
 
 const char* tmpfdir() {
     if (!privdir.empty() || privdir_tried) return privdir.c_str();
@@ -51,6 +135,10 @@ const char* tmpfdir() {
     if (templ.size() > static_cast<size_t>(TMPFN_LEN - 32)) return "";
     std::string buf = templ;
     if (!::mkdtemp(buf.data())) return "";  // mkdtemp makes the directory with mode 0700
+    if (!markowner(buf)) {
+        ::rmdir(buf.c_str());
+        return "";
+    }
     privdir = buf;
     privdir_pid = static_cast<int>(::getpid());
     static bool registered = false;

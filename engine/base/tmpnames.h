@@ -4,7 +4,9 @@
 //
 // Temporary files live in a directory private to the process (mode 0700), made on first use
 // under the temporary directory and removed with its contents at exit, so that their names
-// cannot be guessed or taken over by other users.
+// cannot be guessed or taken over by other users. While the process runs the directory holds
+// its owner file (engine/base/leftover.h); the directories of processes that ended without
+// removing theirs (killed) are removed at the next start.
 #pragma once
 #include <span>
 #include <string>
@@ -29,6 +31,9 @@ const char* tmpfdir();
 int opentmpfile(const char* path);
 // Removes the private directory and whatever is left in it.
 void rmtmpfdir();
+// Removes the private directories that processes of this user on this machine left in the
+// temporary directory when they ended without removing them; the number removed.
+int rmstaletmpdirs();
 // The message of a temporary file that could not be opened, naming the temporary directory.
 void tmpdirmsg();
 

@@ -12,6 +12,7 @@
 #include "engine/data/dataset.h"
 #include "engine/base/strutil.h"
 #include "engine/data/dm.h"
+#include "engine/data/varchange.h"
 
 namespace dorir {
 
@@ -23,17 +24,27 @@ void* charfind(const char* owner, const char* name) {
     return nullptr;
 }
 
+// An internal variable, whose characteristics are no change of the data (s_updata's rule).
+static bool internalowner(const char* owner) {
+    return std::strcmp(owner, "_dta") != 0 && (owner[0] == '_' || owner[0] == '(');
+}
+
+// The text of the characteristic p.
+static std::string_view textof(void* p) {
+    const size_t have = dmheader(p)->size;
+    if (have <= 33) return {};
+    const char* text = static_cast<const char*>(p) + 33;
+    return {text, strnlen(text, have - 33)};
+}
+
 char* charloadshort(const char* owner, const char* name, char* buf, int size) {
     if (size <= 0) return buf;
     buf[0] = 0;
     void* p = charfind(owner, name);
     if (!p) return buf;
-    size_t have = dmheader(p)->size;
-    if (have <= 33) return buf;
-    const char* text = static_cast<const char*>(p) + 33;
-    size_t n = strnlen(text, have - 33);
-    if (n >= static_cast<size_t>(size)) n = static_cast<size_t>(size) - 1;
-    std::memcpy(buf, text, n);
+    const std::string_view text = textof(p);
+    const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buf, text.data(), n);
     buf[n] = 0;
     return buf;
 }
@@ -43,6 +54,15 @@ char* charload(const char* owner, const char* name, std::span<char> buf) {
 }
 
 int charsave(const char* owner, const char* name, const char* text) {
+    void* old = charfind(owner, name);
+    const std::string_view now(text ? text : "", text ? strnlen(text, CHARLEN - 1) : 0);
+    const bool same = old ? textof(old) == now : now.empty();
+    if (int rc = charput(owner, name, text)) return rc;
+    if (!same && !internalowner(owner)) bumpupdata();
+    return 0;
+}
+
+int charput(const char* owner, const char* name, const char* text) {
     void* old = charfind(owner, name);
     if (!text || !*text) {
         if (old) dmrm(old);
@@ -84,6 +104,7 @@ int charrename(const char* from, const char* to, int replace) {
         if (void* theirs = charfind(to, static_cast<const char*>(p))) dmrm(theirs);
         dmrename(p, to);
     }
+    if (!mine.empty() && (!internalowner(from) || !internalowner(to))) bumpupdata();
     return 0;
 }
 

@@ -17,13 +17,20 @@ char* charloadshort(const char* owner, const char* name, char* buf, int size);
 // The object of owner[name], or null.
 void* charfind(const char* owner, const char* name);
 // Sets owner[name] to text, cut to 67,783 characters (an empty or null text removes it); 0, or
-// 950 when the store has no memory (its message printed; the old text is kept).
+// 950 when the store has no memory (its message printed; the old text is kept). The
+// characteristics are saved with the data: a text other than the one stored marks the data
+// changed, unless owner is an internal variable (a name beginning with "_" or "(", as
+// s_updata has it; "_dta" is the dataset's).
 int charsave(const char* owner, const char* name, const char* text);
+// The same without marking the data changed: the loaders storing what a file holds, and the
+// system's own bookkeeping.
+int charput(const char* owner, const char* name, const char* text);
 // Removes every characteristic and the variable label of owner; with null those of the whole
 // dataset.
 void charrm(const char* owner);
-// Moves every characteristic of variable from to variable to. A name to already has is 110
-// (message written, nothing moved) unless replace, which drops to's.
+// Moves every characteristic of variable from to variable to (the data changed when any
+// moved). A name to already has is 110 (message written, nothing moved) unless replace, which
+// drops to's.
 int charrename(const char* from, const char* to, int replace);
 
 // Steps through the characteristics: with owner, those of that owner after cursor (the first

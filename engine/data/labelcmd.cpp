@@ -30,6 +30,7 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
@@ -326,17 +327,15 @@ int labsave() {
                        " has a line break, a control character, unmatched compound quotes or a backslash"
                        " before $, ` or \\ and cannot be saved\n").c_str(), 198);
     }
-    int fd = kv_open(file.c_str(), KV_WRITE | (replace ? KV_REPLACE : 0));
-    if (fd < 0) return -fd;
-    fdguard f(fd);
-    tmpguard partial(file);
+    // Written beside its name, which it takes only when whole: a failure keeps the old file.
+    kvnewfiledf f;
+    if (int rc = kv_create(&f, file.c_str(), replace ? KV_REPLACE : 0)) return rc;
     for (const std::string& n : names) {
-        int rc = vlwrite(f.get(), vlfind(n.c_str()));
+        int rc = vlwrite(f.fd, vlfind(n.c_str()));
         if (rc == 693) return fierr(693, file.c_str());
         if (rc) return rc;
     }
-    if (f.close()) return fierr(693, file.c_str());
-    partial.commit();
+    if (int rc = kv_commit(&f)) return rc;
     keep lev(c_outlev, u8{1});
     fierr(697, file.c_str());
     return 0;

@@ -23,9 +23,10 @@ std::string charstr(const char* owner, const char* name) {
 
 bool haschar(const char* owner, const char* name) { return charfind(owner, name) != nullptr; }
 
+// The bookkeeping of a dataset that has never had a second language: no change of the data.
 void setinfo() {
-    charsave("_dta", "_lang_c", "default");
-    charsave("_dta", "_lang_list", "default");
+    charput("_dta", "_lang_c", "default");
+    charput("_dta", "_lang_list", "default");
 }
 
 void make_clean() {

@@ -63,6 +63,12 @@ char* vlblptr = nullptr;
 long memorysize = 0;
 int repart_cnt = 0;
 int shift_cnt = 0;
+// Bytes of rows and map entries the data took at their largest since the pages were last
+// given back, as givebackrows saw them.
+static u64 rowspeak = 0;
+
+// Bytes of the rows of the observations, stride apart, and of their map entries.
+static u64 rowsbytes(int stride) { return static_cast<u64>(nobs) * (static_cast<u64>(stride) + sizeof(i32)); }
 
 u64 orig_totalmemory = 0;
 int orig_maxmaxvar = 0;
@@ -129,15 +135,16 @@ struct fixedtabledf {
     int order;
     int (*alloc)(long* report);
     void (*qfree)();
+    fixedcarry carry;  // null: the table starts empty when made again
 };
 static fixedtabledf fixedtables[8];
 static int nfixedtables = 0;
 
-void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)()) {
+void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)(), fixedcarry carry) {
     if (nfixedtables == static_cast<int>(sizeof fixedtables / sizeof fixedtables[0])) std::abort();
     int i = nfixedtables++;
     for (; i > 0 && fixedtables[i - 1].order > order; i--) fixedtables[i] = fixedtables[i - 1];
-    fixedtables[i] = {order, alloc, qfree};
+    fixedtables[i] = {order, alloc, qfree, carry};
 }
 
 void qfree_fixed() {
@@ -271,6 +278,7 @@ int alloc_data_area(u64 size) {
     }
     mapj = reinterpret_cast<i32*>(b);  // zeros: the identity
     rowstride = 0;
+    rowspeak = 0;
     xtraptr = ceil16(b + 4 * t);
     char* end = floor16(b + size);
     long mo = (end - xtraptr) / width;
@@ -296,6 +304,7 @@ void free_data_area() {
     cur_tm = 0;
     mapj = nullptr;
     rowstride = 0;
+    rowspeak = 0;
     xtraptr = cddaptr = vlblptr = nullptr;
     memorysize = 0;
     tmaxobs = maxobs = maxvar = syslrecl = 0;
@@ -677,6 +686,46 @@ void emptyrows() {
     if (!begin_of_memory) return;
     zeropages(begin_of_memory, static_cast<size_t>(cddaptr - begin_of_memory));
     rowstride = 0;
+    rowspeak = 0;
+}
+
+// The distance the rows keep once trimmed: the used width when that is half the distance or
+// less (rowroom widens by half as much again, so a variable added and dropped again moves no
+// row), the distance they have otherwise.
+static int trimmedstride() {
+    const int used = nvar ? bytlen(1, nvar) : 0;
+    const int close = used + (used & 1);
+    return close <= rowstride / 2 ? close : rowstride;
+}
+
+void trimrows() {
+    if (!begin_of_memory) return;
+    rowspeak = 0;
+    if (nobs == 0 || nvar == 0) {
+        // Nothing held in the rows: every page goes, the rows keep their distance.
+        zeropages(begin_of_memory, static_cast<size_t>(cddaptr - begin_of_memory));
+        return;
+    }
+    const int stride = trimmedstride();
+    if (stride < rowstride) {
+        if (shiftdata(xtraptr, xtraptr, rowstride, stride, bytlen(1, nvar))) return;
+        rowstride = stride;
+    } else if (packmem(nobs)) {
+        return;
+    }
+    // Observations 1..nobs hold rows below nobs: the entries past them name the rows past it,
+    // and the identity there keeps the map a permutation.
+    mapreset(nobs, tmaxobs);
+    char* const end = rowptr(nobs);
+    if (end < cddaptr) zeropages(end, static_cast<size_t>(cddaptr - end));
+    rowspeak = rowsbytes(rowstride);
+}
+
+void givebackrows() {
+    if (!begin_of_memory) return;
+    rowspeak = std::max(rowspeak, rowsbytes(rowstride));
+    const u64 need = nvar ? rowsbytes(trimmedstride()) : 0;
+    if (rowspeak - std::min(need, rowspeak) >= std::max(rowspeak / 8, u64{1} << 20)) trimrows();
 }
 
 // ---- columns of their own --------------------------------------------------------------------------
@@ -809,6 +858,8 @@ int rowroom(int width) {
     if (held)
         if (int rc = shiftdata(xtraptr, xtraptr, rowstride, stride, used)) return rc;
     rowstride = stride;
+    // Rows spread within a command (a work variable) count among those to give back after it.
+    rowspeak = std::max(rowspeak, rowsbytes(rowstride));
     return 0;
 }
 
@@ -906,7 +957,7 @@ void news_free() {
 // registered while the program is loaded stay registered.
 static const resetter reset_here({totalmemory, cur_fixed, cur_matmem, space_for_macexp, begin_of_memory, cur_tm,
                                   cddaptr, vlblptr, memorysize, repart_cnt, shift_cnt, orig_totalmemory,
-                                  orig_maxmaxvar, orig_matsize, trouble_at_startup, mtr, mtr_n},
+                                  orig_maxmaxvar, orig_matsize, trouble_at_startup, mtr, mtr_n, rowspeak},
                                  news_free);
 
 int save_memory(std::span<char> path) {
@@ -995,6 +1046,9 @@ int news_realloc_fixed(int n) {
     if (n < 2048) n = 2048;
     if (n > 32767) n = 32767;
     if (n == maxmaxvar) return 0;
+    std::vector<std::function<void()>> putback;
+    for (int i = 0; i < nfixedtables; i++)
+        if (fixedtables[i].carry) putback.push_back(fixedtables[i].carry());
     char path[TMPFN_LEN];
     int rc = save_memory(path);
     if (rc) return rc;
@@ -1010,6 +1064,7 @@ int news_realloc_fixed(int n) {
     }
     restore_memory(path);
     cleanupmemory();
+    for (const std::function<void()>& f : putback) f();
     return result;
 }
 

@@ -4,6 +4,7 @@
 // that keeps every named object, start-up allocation with its fall-back to the defaults, and
 // the memory, _repart and showpoint commands.
 #pragma once
+#include <functional>
 #include <span>
 
 #include "engine/base/base.h"
@@ -31,8 +32,11 @@ int alloc_fixed();
 // the key ring) are registered by those floors when the program is loaded: alloc_fixed calls
 // the allocators after its own tables, by ascending order (each 0 or non-zero on failure, with
 // the bytes it took in *report when report is not null), and qfree_fixed the releases in the
-// same order.
-void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)());
+// same order. carry (may be null) keeps what a table holds when the tables are made again at
+// another size (set maxvar): called before they are freed, it returns what puts the contents
+// back once they are made again (at the new size, or at the old one when that failed).
+using fixedcarry = std::function<void()> (*)();
+void register_fixedtables(int order, int (*alloc)(long* report), void (*qfree)(), fixedcarry carry = nullptr);
 void qfree_fixed();
 void report_allocfixed();
 
@@ -86,6 +90,18 @@ void mapreset(int from, int to);
 // With no data held: the map the identity again and every page of the block given back, the
 // rows zero bytes apart until rowroom places them.
 void emptyrows();
+// Gives back the pages the data no longer need: the observations packed into the first rows,
+// the rows brought as close as their variables allow when those take half the rows' distance
+// or less, and the pages of the rows past the last observation and of the map's entries past
+// it released (the map the identity there). Every value stays.
+void trimrows();
+// Notes what the rows and map entries of the data take now, and trims them (trimrows) once the
+// data need a good deal less than they took at their largest since the pages were last given
+// back (an eighth, and 1 MB at least), so that resident memory follows the data held. The
+// command loop calls it after every command and the data editor after every edit; a command
+// that adds observations and takes them away again itself (a failed append or merge) calls it
+// before it takes them away, and rows spread for a new variable count at once.
+void givebackrows();
 // Places the rows at least width bytes apart (at most syslrecl, which the caller has made
 // room for), moving the rows held when they are closer (the columns of their own taken into
 // them first); 0, or 9999 when the map cannot be compacted first.
@@ -120,6 +136,9 @@ int news_alloc();
 int news_alloc_u();
 void news_free();
 int news_realloc(u64 size);
+// Makes the fixed tables again for n variables (set maxvar), the named objects carried over in a
+// temporary file: 0; 5 no memory (the old tables are made again); 7 or 8 the temporary file
+// could not be made or written (nothing has changed).
 int news_realloc_fixed(int n);
 int news_realloc_u(int n, u64 size);
 // Writes the data in memory to a new temporary file, its path into path (TMPFN_LEN bytes hold

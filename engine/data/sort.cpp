@@ -16,8 +16,8 @@
 // later passes over the data read memory in order. Keys that are all different have only one
 // order, whatever the shuffle and partitions would do: stored integers shown all different are
 // put in order at once by a radix sort (the shuffle's draws are still counted), and a range the
-// quicksort reaches whose keys are all different is put in order at once too (settler). A
-// stored-integer key alone that repeats often is sorted on records of one word. On packed keys
+// quicksort of other keys reaches whose keys are all different is put in order at once too
+// (settler). Any other stored-integer key alone is sorted on records of one word. On packed keys
 // the partition finds its stops as bits, many keys at a time, and a range of a few keys takes
 // the order its pattern of comparisons gives, found once by the quicksort itself; records of
 // one word go through a build of the quicksort for the wide instructions where the processor has
@@ -750,8 +750,8 @@ struct packedkeys {
     // of one word, the raised value above and the payload below as sortwords takes them, with
     // its lowest and highest raised value in *mn and *mx: the pass that copies the keys also
     // finds their range, and no later pass narrows the records. The room is that of records of
-    // two words, which widen and the radix sort of sortdistinctof use. False when the memory is
-    // not there.
+    // two words, whose second half the radix sort of sortdistinctof uses (the system gives its
+    // pages only when they are written). False when the memory is not there.
     template <typename RowOf, typename PayOf>
     bool packword(int v, int first, int last, RowOf rowof, PayOf payof, u64* mn, u64* mx) {
         const int t = typlist[v - 1];
@@ -780,18 +780,6 @@ struct packedkeys {
         else if (t == ST_INT) run(std::integral_constant<int, ST_INT>{});
         else run(std::integral_constant<int, ST_LONG>{});
         return true;
-    }
-
-    // Records of one word made by packword back into the packed records (key, payload), in
-    // place from the last one down.
-    void widen() {
-        u64* r = w.get();
-        for (size_t i = static_cast<size_t>(hi - lo + 1); i-- > 0;) {
-            const u64 x = r[i];
-            r[2 * i] = x >> 32;
-            r[2 * i + 1] = x & 0xffffffffu;
-        }
-        stride = 2;
     }
 };
 
@@ -1067,14 +1055,13 @@ struct wordops {
 // there, so stored integers (a byte, int or long key alone) that can be shown to be all
 // different are put in order directly: a least-significant-digit radix sort, a byte a pass
 // (passes in which every key has the same byte left out). They are shown different by a bitmap
-// of their range when it is at most 64 bits a key, which also counts the repeats; other keys,
+// of their range when it is at most 64 bits a key, looked at until the first repeat; other keys,
 // where only sorting would show it, go to the quicksort. S is the words of a record: 2 for the
 // packed records (key, payload), 1 for records of one word (key above, payload below), whose
 // radix sort uses the second half of the room packword made; mn and mx are the lowest and
-// highest key. 1 when the keys were all different and are now in order; 2, the records
-// untouched, when at least one key in 64 repeats a value (few ranges would be without a tie);
-// 0, the records untouched, otherwise; -1 when Break was pressed while the records were being
-// moved (the caller copies them out again).
+// highest key. 1 when the keys were all different and are now in order; 0, the records
+// untouched, when a key repeats or the range is too wide to tell; -1 when Break was pressed
+// while the records were being moved (the caller copies them out again).
 template <int S>
 int sortdistinctof(packedkeys* pk, u64 mn, u64 mx) {
     const size_t n = static_cast<size_t>(pk->hi - pk->lo + 1);
@@ -1084,25 +1071,22 @@ int sortdistinctof(packedkeys* pk, u64 mn, u64 mx) {
     const u64 range = mx - mn + 1;
     if (range > 64 * static_cast<u64>(n)) return 0;
     {
-        std::vector<u64> seen;
-        try {
-            seen.assign(static_cast<size_t>((range + 63) / 64), 0);
-        } catch (const std::bad_alloc&) {
-            return 0;
-        }
-        size_t repeats = 0;
-        // stopped as soon as enough repeats are seen
-        for (size_t from = 0; from < n && 64 * repeats < n; from += 4096) {
+        // zeros the system gives page by page as they are first touched: a repeat found early
+        // costs only the pages looked at
+        const std::unique_ptr<u64[], freer> seen(static_cast<u64*>(std::calloc(static_cast<size_t>((range + 63) / 64), sizeof(u64))));
+        if (!seen) return 0;
+        bool repeat = false;
+        for (size_t from = 0; from < n && !repeat; from += 4096) {
             const size_t to = std::min(n, from + 4096);
             for (size_t i = from; i < to; i++) {
                 const u64 b = key(w, i) - mn;
                 u64& word = seen[static_cast<size_t>(b >> 6)];
                 const u64 bit = u64{1} << (b & 63);
-                repeats += (word & bit) != 0;
+                repeat |= (word & bit) != 0;
                 word |= bit;
             }
         }
-        if (repeats > 0) return 64 * repeats >= n ? 2 : 0;
+        if (repeat) return 0;
     }
     hugearray<u64> tmp;
     if constexpr (S == 2) {
@@ -1252,8 +1236,9 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
     packedkeys pk;
     const auto rowof = [](int p) -> const char* { return obsrow(p); };
     const auto payof = [](int p) { return static_cast<u32>(maprow(p - 1)); };
-    // A byte, int or long key alone goes to records of one word at once (see packword); they
-    // are widened to the packed records for the quicksort with ranges put in order at once.
+    // A byte, int or long key alone goes to records of one word at once (see packword), which
+    // its quicksort takes too: half the memory of the packed records, and more of them at a time
+    // in the processor's registers and caches.
     const int t0 = keys.size() == 1 ? typlist[keys[0] - 1] : 0;
     const bool oneint = t0 == ST_BYTE || t0 == ST_INT || t0 == ST_LONG;
     u64 mn = 0, mx = 0;
@@ -1265,17 +1250,16 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
     }
     int rc = 0;
     const int distinct = oneint ? sortdistinctof<1>(&pk, mn, mx) : 0;
-    if (distinct == 0 && oneint) pk.widen();
+    if (distinct < 0 && !pk.packword(keys[0], lo, hi, rowof, payof, &mn, &mx)) {
+        shuffle(lo, hi, hi - lo + 1, exch);
+        return sortwrk(keys, lo, hi);
+    }
     if (distinct == 1) {
         srndobs(lo, hi);
         skipdraws(2 * static_cast<i64>(hi - lo + 1));
-    } else if (distinct == 2) {
+    } else if (oneint) {
         rc = sortwords(&pk, hi - lo + 1);
     } else {
-        if (distinct < 0 && !pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof)) {
-            shuffle(lo, hi, hi - lo + 1, exch);
-            return sortwrk(keys, lo, hi);
-        }
         settler st(pk.stride);
         rc = withpacked(
             &pk,
@@ -1431,13 +1415,13 @@ static int sortcells(const int* vars, int nv, int idx, int first, int last, int 
         });
     } else if (order == 2) {
         const int direct = sortdistinct(&pk);
+        if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
         if (direct == 1) {
             srndobs(first, last);
             skipdraws(2 * static_cast<i64>(shuffles));
-        } else if (direct == 2) {
+        } else if (pk.intkey) {
             sortwords(&pk, shuffles);
         } else {
-            if (direct < 0 && !pk.pack(vars, nv, first, last, rowof, payof)) return oncells();
             settler st(pk.stride);
             withpacked(
                 &pk,

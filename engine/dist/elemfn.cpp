@@ -1,7 +1,7 @@
 // Elementary functions of the incomplete ratios. The rational and polynomial approximations are
 // those published with ACM TOMS Algorithm 708 (DiDonato and Morris, 1992); the coefficients are
-// given with their role beside each routine and were checked against 30-digit values
-// (tests/unit/test_distkern.cpp: relative error below 2e-15 on every routine's range).
+// given with their role beside each routine; tests/unit/test_distkern.cpp measures every
+// routine against 25-digit references over its range (the figures are in elemfn.h).
 #include "engine/dist/elemfn.h"
 
 #include <cmath>

@@ -1,9 +1,13 @@
 // Elementary functions under the incomplete beta and gamma ratios (bratio.cpp, gratio.cpp):
 // machine constants, error function, exp(x) - 1, ln(1 + x), log-gamma pieces, the beta
-// function's logarithm and digamma, each accurate to about 14 digits on the ranges stated.
-// Source: A. R. DiDonato and A. H. Morris, "Algorithm 708: Significant digit computation of the
-// incomplete beta function ratios", ACM TOMS 18 (1992) 360-373, whose auxiliary routines these
-// are, with the published approximations; tests/unit/test_distkern.cpp measures them.
+// function's logarithm and digamma. Source: A. R. DiDonato and A. H. Morris, "Algorithm 708:
+// Significant digit computation of the incomplete beta function ratios", ACM TOMS 18 (1992)
+// 360-373, whose auxiliary routines these are, with the published approximations. Accuracy,
+// measured by tests/unit/test_distkern.cpp against 25-digit references over each routine's
+// range: relative error within 16 units of 2^-52 (3.6e-15; the worst seen is about 10 units),
+// but for erfc1 beyond 1/2, where exp(-x^2) carries the rounding of x^2 (x^2/2 units more, about
+// 2.5e-14 near x = 26), and for psi near its zero 1.4616... (the zero is a rounded double) and
+// from 2147483647 on (ln x there: relative error up to 1.1e-11).
 #pragma once
 #include "engine/base/base.h"
 
@@ -40,7 +44,7 @@ double algdiv(double a, double b);   // ln(Gamma(b) / Gamma(a + b)) for b >= 8
 double bcorr(double a, double b);    // del(a) + del(b) - del(a + b), Stirling remainders, a, b >= 8
 double gsumln(double a, double b);   // ln Gamma(a + b) for 1 <= a, b <= 2
 double betaln(double a, double b);   // ln Beta(a, b)
-double psi(double x);                // digamma; 0 where it is not defined
+double psi(double x);                // digamma; 0 where it is not defined; ln x from 2147483647 on
 // The continued fraction for Q(a, x) exp(x) x^-a Gamma(a), converged when two successive
 // approximants agree to tol (relative); NaN after 10000 steps.
 double gamcf(double a, double x, double tol);

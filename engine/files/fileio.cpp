@@ -21,6 +21,7 @@
 #include "engine/base/reset.h"
 #include "engine/base/tmpnames.h"
 #include "engine/files/kvcopy.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/files/paths.h"
 #include "engine/files/sysdirs.h"
 #include "engine/output/spout.h"
@@ -132,6 +133,13 @@ int kv_reopen(const std::string& name, int flags) {
 
 constexpr int NTMPFDS = 10;
 int tmpfds[NTMPFDS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+// The downloaded file each descriptor was opened on: a slot whose descriptor was closed without
+// kv_close (by a scope guard) is known by its descriptor no longer being open on that file.
+struct slotfiledf {
+    dev_t dev;
+    ino_t ino;
+};
+slotfiledf tmpfiles[NTMPFDS] = {};
 
 std::string slotfile(int s) {
     char buf[TMPFN_LEN];
@@ -139,10 +147,23 @@ std::string slotfile(int s) {
     return buf;
 }
 
+// The slots of downloads whose descriptors were closed without kv_close are freed, with their
+// files.
+void reclaimslots() {
+    for (int s = 0; s < NTMPFDS; s++) {
+        if (tmpfds[s] < 0) continue;
+        struct stat st;
+        if (::fstat(tmpfds[s], &st) == 0 && st.st_dev == tmpfiles[s].dev && st.st_ino == tmpfiles[s].ino) continue;
+        ::unlink(slotfile(s).c_str());
+        tmpfds[s] = -1;
+    }
+}
+
 int web_open(const std::string& url, int flags) {
     const bool quiet = (flags & KV_NOMSG) != 0;
     if (flags & (KV_WRITE | KV_APPEND)) return -(quiet ? 633 : error(RC_WEBWRITE));
     if (flags & KV_NOURL) return -(quiet ? 632 : error(RC_WEBFILENAME));
+    reclaimslots();
     int s = 0;
     while (s < NTMPFDS && tmpfds[s] != -1) s++;
     if (s == NTMPFDS) return -(quiet ? 681 : error(RC_TOOMANYFILES));
@@ -173,6 +194,8 @@ int web_open(const std::string& url, int flags) {
         return fd;
     }
     tmpfds[s] = fd;
+    struct stat st;
+    tmpfiles[s] = ::fstat(fd, &st) == 0 ? slotfiledf{st.st_dev, st.st_ino} : slotfiledf{};
     return fd;
 }
 
@@ -199,6 +222,13 @@ int kv_open2(const char* name, int flags) {
             struct stat st;
             const bool exists = ::lstat(path.c_str(), &st) == 0;
             if (flags & KV_REPLACE) {
+                if (exists && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+                    // The new file is made beside the old one with its permission bits and
+                    // owner, and takes its name at once (engine/files/kvnewfile.h).
+                    kvnewfiledf f;
+                    if (int rc = kv_createsys(&f, path, flags, clean)) return -rc;
+                    return kv_takename(&f);
+                }
                 if (exists) {
                     if (int rc = realfileerase(clean, !(flags & KV_NOMSG))) return -rc;
                 } else if (!(flags & KV_NOMSG)) {
@@ -245,10 +275,11 @@ int kv_close(int fd) {
 
 // Downloads still open are closed and their files removed.
 static void closedownloads() {
+    reclaimslots();
     for (int fd : tmpfds)
         if (fd >= 0) kv_close(fd);
 }
 
-static const resetter reset_here({tmpfds}, closedownloads);
+static const resetter reset_here({tmpfds, tmpfiles}, closedownloads);
 
 }  // namespace dorir

@@ -19,7 +19,7 @@ namespace dorir {
 constexpr int KV_WRITE = 0x1;       // open for writing: create, or truncate an existing file
 constexpr int KV_DEVICE = 0x4;      // a name ending in ":" names a device
 constexpr int KV_NOMSG = 0x8;       // quiet: failures are only returned
-constexpr int KV_REPLACE = 0x10;    // erase an existing file before writing it
+constexpr int KV_REPLACE = 0x10;    // replace an existing file: a new one, with its mode and owner, takes its name
 constexpr int KV_ALLREAD = 0x20;    // create the file readable by everyone
 constexpr int KV_SEARCH = 0x40;     // reading: a relative name not found is searched along the file path
 constexpr int KV_APPEND = 0x80;     // open for appending, creating a missing file

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
+#include "engine/base/tmpnames.h"
 #include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
@@ -23,8 +26,9 @@ namespace {
 
 // The one outside archive server whose downloads are tried again after a broken transfer.
 constexpr const char* ARCHIVE_PREFIX = "http://archive.dorir.org";
-
-void erase(const char* path) { ::unlink(dorir2applefn(path).c_str()); }
+// The web errors of a broken transfer (reported as 612 and 691).
+constexpr int WEB_SHORT = 6;  // the connection ended before the body did
+constexpr int WEB_IO = 7;     // an input/output failure
 
 }  // namespace
 
@@ -36,103 +40,129 @@ long long webmaxbytes = 0;
 // webclient is the network subsystem's hook, installed while the program is loaded; it stays.
 static const resetter reset_here({seriousweberror, dorir_checksum, webmaxbytes});
 
-int real_copyfile(const char* from, const char* to, int flags) {
-    int in = kv_open(from, flags & ~(KV_WRITE | KV_APPEND));
-    if (in < 0) return -in;
-    int out = kv_open(to, flags | KV_WRITE);
-    if (out < 0) {
-        kv_close(in);
-        return -out;
-    }
+namespace {
+
+// Appends from's bytes to the open file out, named to; 0 or the code (1 for Break, 699 for a
+// short write, 603 for a failed read of from). Nothing is closed.
+int copybytes(int in, int out, const char* from, const char* to) {
     char buf[1024];
     long n;
     while ((n = dorir_read(in, buf, sizeof buf)) > 0) {
-        if (stopflag) {
-            kv_close(in);
-            kv_close(out);
-            erase(to);
-            return 1;
-        }
-        if (dorir_write(out, buf, static_cast<size_t>(n)) != n) {
-            kv_close(in);
-            kv_close(out);
-            erase(to);
-            return fierr(699, to);
-        }
+        if (stopflag) return 1;
+        if (dorir_write(out, buf, static_cast<size_t>(n)) != n) return fierr(699, to);
     }
-    kv_close(in);
-    if (kv_close(out) != 0) {
-        erase(to);
-        return fierr(699, to);
-    }
-    if (n < 0) {
-        erase(to);
-        return fierr(603, from);
-    }
-    return 0;
+    return n < 0 ? fierr(603, from) : 0;
 }
 
-int web1_copyfile(const char* url, const char* to, int flags) {
-    const std::string u = url;
+// The copy of a local file appended to to: a failure cuts to back to what it held before.
+int appendcopy(int in, const char* from, const char* to, int flags) {
+    const int out = kv_open(to, flags | KV_WRITE);
+    if (out < 0) return -out;
+    struct stat st;
+    const off_t before = ::fstat(out, &st) == 0 ? st.st_size : -1;
+    int rc = copybytes(in, out, from, to);
+    if (rc && before >= 0 && ::ftruncate(out, before) != 0) {
+        // What cannot be cut back stays; the code says the copy failed.
+    }
+    if (kv_close(out) != 0 && !rc) rc = fierr(699, to);
+    return rc;
+}
+
+// The parts of an http or https URL; 0 or a web error number (11 scheme, 12 port, 13 path).
+struct urlpartsdf {
+    std::string scheme, host, path;
+    long port = 0;
+};
+
+int spliturl(const std::string& u, urlpartsdf* p) {
     if (u.size() <= 3) return 11;
     size_t i = 1;
     while (i < u.size() && std::isalpha(static_cast<unsigned char>(u[i]))) i++;
     if (i >= 10 || i >= u.size() || u[i] != ':' || u.compare(i + 1, 2, "//") != 0) return 11;
-    std::string scheme = u.substr(0, i);
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https") return 11;
-    size_t p = i + 3;
-    size_t e = u.find_first_of("/:", p);
-    const std::string host = u.substr(p, e == std::string::npos ? std::string::npos : e - p);
-    p = e == std::string::npos ? u.size() : e;
-    long port = scheme == "https" ? 443 : 80;
-    if (p < u.size() && u[p] == ':') {
-        size_t q = p + 1;
-        port = 0;
+    p->scheme = u.substr(0, i);
+    for (char& c : p->scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (p->scheme != "http" && p->scheme != "https") return 11;
+    size_t at = i + 3;
+    size_t e = u.find_first_of("/:", at);
+    p->host = u.substr(at, e == std::string::npos ? std::string::npos : e - at);
+    at = e == std::string::npos ? u.size() : e;
+    p->port = p->scheme == "https" ? 443 : 80;
+    if (at < u.size() && u[at] == ':') {
+        size_t q = at + 1;
+        p->port = 0;
         while (q < u.size() && std::isdigit(static_cast<unsigned char>(u[q]))) {
-            port = port * 10 + (u[q] - '0');
-            if (port > 99999) return 12;
+            p->port = p->port * 10 + (u[q] - '0');
+            if (p->port > 99999) return 12;
             q++;
         }
-        if (q == p + 1 || (q < u.size() && u[q] != '/')) return 12;
-        p = q;
+        if (q == at + 1 || (q < u.size() && u[q] != '/')) return 12;
+        at = q;
     }
-    const std::string path = p < u.size() ? u.substr(p) : "/";
-    if (path[0] != '/') return 13;
-    int fd = kv_open2(to, flags | KV_WRITE);
-    if (fd < 0) return fd;
-    int err = webclient.get(scheme.c_str(), host.c_str(), static_cast<int>(port), path.c_str(), fd, !(flags & KV_NOMSG));
-    kv_close(fd);
-    if (err) erase(to);
-    return err;
-}
-
-int kv_copyfile(const char* from, const char* to, int flags) {
-    flags |= KV_WRITE;
-    if (!iswebfilename(from)) return real_copyfile(from, to, flags);
-    seriousweberror = 0;
-    const bool archive = std::strncmp(from, ARCHIVE_PREFIX, std::strlen(ARCHIVE_PREFIX)) == 0;
-    int err = web1_copyfile(from, to, flags);
-    for (int attempt = 1; archive && attempt < 10 && (err == 7 || (!dorir_console && err == 6)); attempt++) {
-        seriousweberror = 0;
-        err = web1_copyfile(from, to, flags);
-    }
-    return webclient.rcofwc(err, from, flags & KV_NOMSG);
-}
-
-int kv_usercopyfile(const char* from, const char* to, int flags) {
-    if (int rc = kv_copyfile(from, to, flags)) return rc;
-    if (!iswebfilename(from) || !dorir_checksum || (flags & KV_NOCKSUM)) return 0;
-    if (int rc = webclient.verify(from, to, !(flags & KV_NOMSG))) {
-        u8 save = c_outlev;
-        c_outlev = 3;
-        spout21((std::string(from) + " not copied\n").c_str());
-        c_outlev = save;
-        erase(to);
-        return rc;
-    }
+    p->path = at < u.size() ? u.substr(at) : "/";
+    if (p->path[0] != '/') return 13;
     return 0;
 }
+
+// One download attempt of url into the new file out; 0 or a web error number.
+int web1_copyfile(const char* url, kvnewfiledf* out, int flags) {
+    urlpartsdf p;
+    if (int err = spliturl(url, &p)) return err;
+    // A new attempt starts the file again (a device written in place is written on).
+    if (!out->tmpentry.empty() && (::ftruncate(out->fd, 0) != 0 || ::lseek(out->fd, 0, SEEK_SET) != 0)) return WEB_IO;
+    return webclient.get(p.scheme.c_str(), p.host.c_str(), static_cast<int>(p.port), p.path.c_str(), out->fd,
+                         !(flags & KV_NOMSG));
+}
+
+// Copies from (a local file or a URL) into a new file to, which takes its name only when the
+// copy is whole (and, with verify, checked against the server's checksum file): 0 or the code.
+int copyfile(const char* from, const char* to, int flags, bool verify) {
+    flags |= KV_WRITE;
+    const bool web = iswebfilename(from);
+    if (!web) {
+        int in = kv_open(from, flags & ~(KV_WRITE | KV_APPEND | KV_REPLACE));
+        if (in < 0) return -in;
+        fdguard source(in);
+        if (flags & KV_APPEND) return appendcopy(in, from, to, flags);
+        kvnewfiledf out;
+        if (int rc = kv_create(&out, to, flags)) return rc;
+        if (int rc = copybytes(in, out.fd, from, to)) return rc;
+        return kv_commit(&out);
+    }
+    if (flags & KV_APPEND) {
+        // A download to be appended lands in a temporary file first.
+        char tmp[TMPFN_LEN];
+        mktmpfn(tmp);
+        tmpguard gone(tmp);
+        if (int rc = copyfile(from, tmp, flags & ~(KV_APPEND | KV_REPLACE), verify)) return rc;
+        return copyfile(tmp, to, flags, false);
+    }
+    urlpartsdf parts;
+    if (int err = spliturl(from, &parts)) return webclient.rcofwc(err, from, flags & KV_NOMSG);
+    kvnewfiledf out;
+    if (int rc = kv_create(&out, to, flags)) return rc;
+    seriousweberror = 0;
+    const bool archive = std::strncmp(from, ARCHIVE_PREFIX, std::strlen(ARCHIVE_PREFIX)) == 0;
+    int err = web1_copyfile(from, &out, flags);
+    for (int attempt = 1; archive && attempt < 10 && (err == WEB_IO || (!dorir_console && err == WEB_SHORT)); attempt++) {
+        seriousweberror = 0;
+        err = web1_copyfile(from, &out, flags);
+    }
+    if (int rc = webclient.rcofwc(err, from, flags & KV_NOMSG)) return rc;
+    if (verify && dorir_checksum && !(flags & KV_NOCKSUM)) {
+        if (int rc = webclient.verify(from, out.tmp.empty() ? out.path.c_str() : out.tmp.c_str(), !(flags & KV_NOMSG))) {
+            keep<u8> lev(c_outlev, 3);
+            spout21((std::string(from) + " not copied\n").c_str());
+            return rc;
+        }
+    }
+    return kv_commit(&out);
+}
+
+}  // namespace
+
+int kv_copyfile(const char* from, const char* to, int flags) { return copyfile(from, to, flags, false); }
+
+int kv_usercopyfile(const char* from, const char* to, int flags) { return copyfile(from, to, flags, true); }
 
 // ---- directories ------------------------------------------------------------------------------
 

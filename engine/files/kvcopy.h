@@ -22,16 +22,14 @@ extern u8 dorir_checksum;    // the checksum setting: downloads are verified
 extern long long webmaxbytes;  // a download stops after this many bytes of body (0: no limit)
 
 // Copies from (a local file or an http URL) to the local file to; flags are kv_open's (the
-// write bit is always added; KV_REPLACE replaces an existing target; KV_NOMSG quiets the
-// download's messages). 0 or a return code; a failed copy leaves no target.
+// write bit is always added; KV_REPLACE replaces an existing target; KV_APPEND appends to it;
+// KV_NOMSG quiets the download's messages). The copy is written beside to and takes its name
+// only when whole (engine/files/kvnewfile.h), so a failed copy leaves to as it was (none, the
+// old file, or with KV_APPEND its old contents). 0 or a return code.
 int kv_copyfile(const char* from, const char* to, int flags);
-// kv_copyfile, then, for a URL when checksums are on and KV_NOCKSUM is not given, the check of
-// the copy against the server's checksum file.
+// kv_copyfile, where for a URL when checksums are on and KV_NOCKSUM is not given the copy is
+// checked against the server's checksum file before it takes to's name.
 int kv_usercopyfile(const char* from, const char* to, int flags);
-int real_copyfile(const char* from, const char* to, int flags);
-// One download attempt of an http or https URL into to; 0 or a web error number (11 scheme,
-// 12 port, 13 path, or the client's).
-int web1_copyfile(const char* url, const char* to, int flags);
 
 // Directories: 0 for success, 1 for failure, no message. kv_mkdir with open set makes the
 // directory with mode 0755 whatever the file-creation mask; kv_r_mkdir makes every missing

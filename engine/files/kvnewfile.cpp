@@ -1,72 +1,246 @@
 // Files written whole under a temporary name and renamed over their target.
 #include "engine/files/kvnewfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-#include "engine/files/fileio.h"
 #include "engine/base/errors.h"
+#include "engine/base/leftover.h"
+#include "engine/base/reset.h"
+#include "engine/files/fileio.h"
 #include "engine/files/paths.h"
 #include "engine/files/urlpath.h"
 
 namespace dorir {
 
-int kv_create(kvnewfiledf* f, const char* name, int flags) {
-    const bool quiet = (flags & 0x8) != 0;
-    std::string n = name;
-    if (!n.empty() && n.front() == '"') n.erase(0, 1);
-    f->target = n;
-    f->path = dorir2applefn(n);
-    f->tmp.clear();
-    f->fd = -1;
-    if (pathisurl(n.c_str())) return quiet ? 633 : error(RC_WEBWRITE);
-    struct stat st;
-    const bool exists = ::lstat(f->path.c_str(), &st) == 0;
-    if (exists && !(flags & 0x10)) return quiet ? 602 : fierr(602, n.c_str());
-    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        // A device or other special file is written in place; the open does not wait for a
-        // FIFO's reader (without one it fails).
-        f->fd = ::open(f->path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-        if (f->fd < 0) return quiet ? 603 : fierr(603, n.c_str());
-        if (int fl = ::fcntl(f->fd, F_GETFL); fl != -1) ::fcntl(f->fd, F_SETFL, fl & ~O_NONBLOCK);
+namespace {
+
+constexpr const char* TMP_MARK = ".dorir-";  // before the process number in a temporary file's name
+constexpr const char* TMP_END = ".tmp";
+
+// The temporary file i for the target base: "." base ".dorir-" pid "." i ".tmp", the base cut so
+// that the name fits a folder entry.
+std::string tmpname(const std::string& base, int i) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, "%s%ld.%d%s", TMP_MARK, static_cast<long>(::getpid()), i, TMP_END);
+    const size_t room = NAME_MAX - 1 - std::strlen(suffix);
+    return "." + base.substr(0, room) + suffix;
+}
+
+// The process number in the name of a temporary file of tmpname; 0 when the name is none.
+long tmppid(const char* name) {
+    const size_t n = std::strlen(name);
+    const size_t endlen = std::strlen(TMP_END);
+    if (name[0] != '.' || n <= endlen || std::strcmp(name + n - endlen, TMP_END) != 0) return 0;
+    const char* end = name + n - endlen;  // the number i ends here
+    const char* p = end;
+    while (p > name && std::isdigit(static_cast<unsigned char>(p[-1]))) p--;
+    if (p == end || p[-1] != '.') return 0;
+    const char* pidend = p - 1;
+    const char* q = pidend;
+    while (q > name && std::isdigit(static_cast<unsigned char>(q[-1]))) q--;
+    const size_t marklen = std::strlen(TMP_MARK);
+    if (q == pidend || static_cast<size_t>(q - name) <= marklen ||
+        std::strncmp(q - marklen, TMP_MARK, marklen) != 0)
         return 0;
+    return std::strtol(q, nullptr, 10);
+}
+
+// The folder swept last and when: a folder is read at most once a second, so that writing
+// many files into one large folder (an archive unpacked) does not read it once for each.
+struct sweptdf {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::chrono::steady_clock::time_point at{};
+};
+sweptdf lastswept;
+
+// The temporary files that processes which run no more left in the open folder dirfd are
+// removed.
+void sweep(int dirfd) {
+    struct stat st;
+    if (::fstat(dirfd, &st) != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (st.st_dev == lastswept.dev && st.st_ino == lastswept.ino && now - lastswept.at < std::chrono::seconds(1)) return;
+    lastswept = {st.st_dev, st.st_ino, now};
+    DIR* list = ::fdopendir(::fcntl(dirfd, F_DUPFD_CLOEXEC, 0));
+    if (!list) return;
+    // The copy of the descriptor shares the folder's reading position: read from the start.
+    ::rewinddir(list);
+    while (struct dirent* e = ::readdir(list)) {
+        const long pid = tmppid(e->d_name);
+        if (pid > 0 && lf_isleftover(dirfd, e->d_name, pid)) ::unlinkat(dirfd, e->d_name, 0);
     }
+    ::closedir(list);
+}
+
+mode_t currentumask() {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}
+
+int failure(kvnewfiledf* f, int rc) {
+    f->err = errno;
+    return f->quiet ? rc : fierr(rc, f->target.c_str());
+}
+
+void closefolder(kvnewfiledf* f) {
+    if (f->dirfd >= 0) ::close(f->dirfd);
+    f->dirfd = -1;
+}
+
+void droplock(kvnewfiledf* f) {
+    if (f->lockfd >= 0) ::close(f->lockfd);
+    f->lockfd = -1;
+}
+
+// Opens a special file in place (a device, a FIFO); the open does not wait for a FIFO's reader
+// (without one it fails).
+int inplace(kvnewfiledf* f, int fd) {
+    f->fd = fd;
+    closefolder(f);
+    if (f->fd < 0) return failure(f, 603);
+    if (int fl = ::fcntl(f->fd, F_GETFL); fl != -1) ::fcntl(f->fd, F_SETFL, fl & ~O_NONBLOCK);
+    return 0;
+}
+
+// kv_create of the target shown at path: with dirfd < 0 path is the system's name, else the
+// entry of the folder dirfd (whose special files are replaced as links are).
+int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, int dirfd, bool device, int flags) {
+    kv_discard(f);
+    f->quiet = (flags & KV_NOMSG) != 0;
+    f->target = shown;
+    f->path = path;
+    f->err = 0;
+    const int acc = ((flags & KV_RDWR) ? O_RDWR : O_WRONLY) | O_CLOEXEC;
+    if (device) return inplace(f, ::open(path.c_str(), acc | O_CREAT | O_TRUNC | O_NONBLOCK, 0600));
+    std::string dirpath;
+    if (dirfd >= 0) {
+        f->dirfd = ::fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
+        f->entry = path;
+    } else {
+        const size_t slash = path.rfind('/');
+        dirpath = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        f->entry = slash == std::string::npos ? path : path.substr(slash + 1);
+        f->dirfd = ::open(dirpath.empty() ? "." : dirpath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (f->dirfd < 0 || f->entry.empty()) return failure(f, 603);
+    struct stat st;
+    const bool exists = ::fstatat(f->dirfd, f->entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && !(flags & KV_REPLACE)) return failure(f, 602);
+    const bool regular = exists && S_ISREG(st.st_mode);
+    if (exists && !regular && !S_ISLNK(st.st_mode) && dirfd < 0)
+        return inplace(f, ::openat(f->dirfd, f->entry.c_str(), acc | O_TRUNC | O_NONBLOCK));
     // A read-only file is kept; a symbolic link is replaced by the new file (never followed), so
     // what it points to, or whether it points anywhere, does not matter.
-    if (exists && S_ISREG(st.st_mode) && ::access(f->path.c_str(), W_OK) != 0) return quiet ? 608 : fierr(608, n.c_str());
-    if (!exists && (flags & 0x10) && !quiet) fierr(698, n.c_str());
-    const size_t slash = f->path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : f->path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? f->path : f->path.substr(slash + 1);
+    if (regular && dirfd < 0 && ::faccessat(f->dirfd, f->entry.c_str(), W_OK, 0) != 0) return failure(f, 608);
+    if (!exists && (flags & KV_REPLACE) && !f->quiet) fierr(698, f->target.c_str());
+    sweep(f->dirfd);
+    const mode_t mode = (flags & KV_EXEC) ? 0777 : 0666;
     for (int i = 0; i < 100 && f->fd < 0; i++) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%d.tmp", static_cast<long>(::getpid()), i);
-        f->tmp = dir + "." + base + suffix;
-        f->fd = ::open(f->tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        f->tmpentry = tmpname(f->entry, i);
+        f->fd = ::openat(f->dirfd, f->tmpentry.c_str(), acc | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
         if (f->fd < 0 && errno != EEXIST) break;
     }
     if (f->fd < 0) {
-        f->tmp.clear();
-        return quiet ? 603 : fierr(603, n.c_str());
+        f->tmpentry.clear();
+        const int rc = failure(f, 603);
+        closefolder(f);
+        return rc;
+    }
+    f->tmp = dirpath + f->tmpentry;
+    if (lf_hold(f->fd)) f->lockfd = ::fcntl(f->fd, F_DUPFD_CLOEXEC, 0);
+    // The bits a file readable by everyone (and executable) must have, whatever it replaces.
+    const mode_t pub = (flags & KV_ALLREAD) ? ((flags & KV_EXEC) ? 0555 : 0444) : 0;
+    if (regular) {
+        // Set before anything is written, so that the contents of a private file are never
+        // readable by others.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(f->fd, st.st_uid, st.st_gid) != 0 &&
+            ::fchown(f->fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // A process gives its files away only as far as the system lets it.
+        }
+        ::fchmod(f->fd, (st.st_mode & 0777) | pub);
+    } else if (pub) {
+        ::fchmod(f->fd, (mode & ~currentumask()) | pub);
     }
     return 0;
 }
 
-int kv_commit(kvnewfiledf* f) {
-    int bad = f->fd >= 0 && ::close(f->fd) != 0;
-    f->fd = -1;
-    if (f->tmp.empty()) return bad ? fierr(693, f->target.c_str()) : 0;
-    if (bad || ::rename(f->tmp.c_str(), f->path.c_str()) != 0) {
-        ::unlink(f->tmp.c_str());
-        f->tmp.clear();
-        return fierr(693, f->target.c_str());
-    }
+// The temporary file takes the target's name; false (errno set) when it could not.
+bool rename_over(kvnewfiledf* f) {
+    if (f->tmpentry.empty()) return true;
+    if (::renameat(f->dirfd, f->tmpentry.c_str(), f->dirfd, f->entry.c_str()) != 0) return false;
+    f->tmpentry.clear();
     f->tmp.clear();
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+static const resetter reset_here({lastswept});
+
+int kv_create(kvnewfiledf* f, const char* name, int flags) {
+    std::string n = name ? name : "";
+    if (!n.empty() && n.front() == '"') n.erase(0, 1);
+    if (pathisurl(n.c_str())) {
+        kv_discard(f);
+        f->target = n;
+        return (flags & KV_NOMSG) ? 633 : error(RC_WEBWRITE);
+    }
+    char clean[1024];
+    int device;
+    cleanfn(n.c_str(), clean, sizeof clean, flags & KV_DEVICE, &device);
+    return createat(f, clean, dorir2applefn(clean), -1, device != 0, flags);
+}
+
+int kv_createsys(kvnewfiledf* f, const std::string& path, int flags, const char* shown) {
+    return createat(f, shown ? shown : path, path, -1, false, flags);
+}
+
+int kv_createat(kvnewfiledf* f, int dirfd, const std::string& entry, int flags, const char* shown) {
+    if (dirfd < 0) {
+        kv_discard(f);
+        f->target = shown;
+        f->quiet = (flags & KV_NOMSG) != 0;
+        return failure(f, 603);
+    }
+    return createat(f, shown, entry, dirfd, false, flags);
+}
+
+int kv_commit(kvnewfiledf* f) {
+    bool bad = f->fd >= 0 && ::close(f->fd) != 0;
+    if (bad) f->err = errno;
+    f->fd = -1;
+    if (!bad && !rename_over(f)) {
+        bad = true;
+        f->err = errno;
+    }
+    kv_discard(f);
+    if (!bad) return 0;
+    return f->quiet ? 693 : fierr(693, f->target.c_str());
+}
+
+int kv_takename(kvnewfiledf* f) {
+    if (!rename_over(f)) {
+        const int rc = failure(f, 603);
+        kv_discard(f);
+        return -rc;
+    }
+    const int fd = f->fd;
+    f->fd = -1;
+    kv_discard(f);
+    return fd;
 }
 
 kvnewfiledf::~kvnewfiledf() { kv_discard(this); }
@@ -74,8 +248,11 @@ kvnewfiledf::~kvnewfiledf() { kv_discard(this); }
 void kv_discard(kvnewfiledf* f) {
     if (f->fd >= 0) ::close(f->fd);
     f->fd = -1;
-    if (!f->tmp.empty()) ::unlink(f->tmp.c_str());
+    if (!f->tmpentry.empty() && f->dirfd >= 0) ::unlinkat(f->dirfd, f->tmpentry.c_str(), 0);
+    f->tmpentry.clear();
     f->tmp.clear();
+    closefolder(f);
+    droplock(f);
 }
 
 }  // namespace dorir

@@ -3,7 +3,6 @@
 // lands 320 old units in from the left and row 23063 on the bottom edge.
 #include "engine/graphics/gci.h"
 
-#include <unistd.h>
 
 #include "engine/base/reset.h"
 #include "engine/graphics/gdi.h"
@@ -29,8 +28,6 @@ void pattern_of_style(int style) {
 
 }  // namespace
 
-int gdl_bf_failed();
-
 void gciopen(u8* wasopen, int usepens, double xsize, double ysize) {
     *wasopen = gstate;
     if (gstate) return;
@@ -54,12 +51,10 @@ void gciclose(int keepopen) {
     if (keepopen) return;
     gdiend();
     gstate = 0;
+    // The saving copy is written no more; the command that opened it gives it its name or
+    // removes it (engine/oldgraph/spopt.h).
     if (FMark) {
-        if (gdlstat) {
-            // A saving copy whose writes failed, or whose close fails, is not left behind.
-            if (::close(gdlstat) != 0 || gdl_bf_failed()) ::unlink(GPHname);
-            gdlstat = 0;
-        }
+        gdlstat = 0;
         FMark = 0;
     }
 }

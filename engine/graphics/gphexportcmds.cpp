@@ -17,6 +17,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/tmpnames.h"
 #include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/files/sysdirs.h"
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gphfile.h"
@@ -204,15 +205,11 @@ int gpscreatepreview(ginfodf* gi, const gpsstatedf* st, const char* filename) {
     if (::fstat(tif.get(), &tb) != 0) return RC_IO;
     off_t T = tb.st_size;
     if (L > 0x7fffffff - 32 || T > 0x7fffffff) return RC_IO;
-    // The output is made beside the EPS file, exclusively, and renamed over it when complete,
-    // so that a failure leaves the EPS file as it was.
-    std::string out = std::string(filename) + ".XXXXXX";
-    std::vector<char> name(out.begin(), out.end());
-    name.push_back(0);
-    int ofd = ::mkstemp(name.data());
-    if (ofd < 0) return RC_IO;
-    fdguard output(ofd);
-    tmpguard outgone(name.data());
+    // The output is made beside the EPS file and renamed over it when complete, so that a
+    // failure leaves the EPS file as it was (engine/files/kvnewfile.h).
+    kvnewfiledf output;
+    if (kv_create(&output, filename, KV_REPLACE | KV_NOMSG)) return RC_IO;
+    const int ofd = output.fd;
     unsigned char head[32];
     static const unsigned char EPS_id[4] = {0xC5, 0xD0, 0xD3, 0xC6};
     std::memcpy(head, EPS_id, 4);
@@ -223,12 +220,8 @@ int gpscreatepreview(ginfodf* gi, const gpsstatedf* st, const char* filename) {
     if (int rc = putall(ofd, head, sizeof head)) return rc;
     if (int rc = copyall(eps.get(), ofd)) return rc;
     if (int rc = copyall(tif.get(), ofd)) return rc;
-    ::fchmod(ofd, sb.st_mode & 07777);
     if (::fsync(ofd) != 0) return errno == ENOSPC ? 699 : 691;
-    if (output.close() != 0) return RC_IO;
-    if (::rename(name.data(), filename) != 0) return RC_IO;
-    outgone.commit();
-    return 0;
+    return kv_commit(&output) ? RC_IO : 0;
 }
 
 }  // namespace dorir

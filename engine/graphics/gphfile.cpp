@@ -13,6 +13,7 @@
 #include "engine/base/platform.h"
 #include "engine/data/objnames.h"
 #include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/graphics/gdl.h"
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gwin.h"
@@ -81,27 +82,25 @@ int _asis_save_wrk(const char* filename, int replace) {
     ginfodf* gi = topgi_or_base();
     if (!gi->finished) return errret("no current graph\n", 601);
     if (rewind_gio(&gi->gio)) return errret("could not access current graph to save\n", 601);
-    int fd = kv_open(filename, KV_WRITE | (replace ? KV_REPLACE : 0));
-    if (fd < 0) return -fd;
+    // Written beside its name, which it takes only when whole: a failure keeps the old file.
+    kvnewfiledf out;
+    if (int rc = kv_create(&out, filename, replace ? KV_REPLACE : 0)) return rc;
     u8 block[512];
     int n = 0;
     bool ok = true;
     for (int b; ok && (b = getgiob(&gi->gio)) >= 0;) {
         block[n++] = static_cast<u8>(b);
         if (n == 512) {
-            ok = dorir_write(fd, block, 512) == 512;
+            ok = dorir_write(out.fd, block, 512) == 512;
             n = 0;
         }
     }
     if (ok) {
         block[n++] = 15;
-        ok = dorir_write(fd, block, static_cast<size_t>(n)) == n;
+        ok = dorir_write(out.fd, block, static_cast<size_t>(n)) == n;
     }
-    if (kv_close(fd) != 0) ok = false;
-    if (!ok) {
-        ::unlink(filename);
-        return fierr(699, filename);
-    }
+    out.quiet = true;
+    if (!ok || kv_commit(&out)) return fierr(699, filename);
     fierr(697, filename);
     return 0;
 }

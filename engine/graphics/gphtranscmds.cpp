@@ -15,6 +15,7 @@
 #include "engine/data/checks.h"
 #include "engine/data/results.h"
 #include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gphfile.h"
 #include "engine/graphics/gschemes.h"
@@ -166,22 +167,22 @@ int tr_gph2ps_getopt(gpsstatedf* st) {
 }
 
 // Plays the display list of gio through the renderer into a new output file.
+// The output is written beside its name, which it takes only when whole: a failure keeps the old
+// file.
 int translate_list(ginfodf* gi, giodf* gio, const char* outname, int mode, gpsstatedf* st, int quiet) {
-    int fd = kv_open(outname, mode);
-    if (fd < 0) return -fd;
-    st->fd = fd;
+    kvnewfiledf out;
+    if (int rc = kv_create(&out, outname, mode)) return rc;
+    st->fd = out.fd;
     st->gi = gi;
     st->out.clear();
     st->failed = false;
     int code = gdl_playback(gi, gio, gps_renderer, st);
     int rc = graphreaderr(code, nullptr);
-    bool wrote = gps_flush(st) == 0;
-    if (kv_close(fd) != 0) wrote = false;
-    if (!rc && !wrote) rc = fierr(699, outname);
-    if (rc) {
-        ::unlink(outname);
-        return rc;
-    }
+    const bool wrote = !rc && gps_flush(st) == 0;
+    st->fd = -1;
+    if (rc) return rc;
+    out.quiet = true;
+    if (!wrote || kv_commit(&out)) return fierr(699, outname);
     if (st->eps && st->preview) {
         // The preview is the graph's window drawn as a picture.
         if (gi->controller) {

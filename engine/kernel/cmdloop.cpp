@@ -185,6 +185,8 @@ int doreq() {
         take_cmd_word();
         globalrc = selreq();
         nvar = i_nvar;
+        // Resident memory follows the data held: the pages of data that shrank go back.
+        givebackrows();
         // A log that could not take what the command wrote is closed and reported here, once;
         // the line fails with that code unless it failed already.
         if (int rc = log_checkwrites(); rc && !globalrc) globalrc = rc;

@@ -602,8 +602,14 @@ int godo(int kind, int keepclsret) {
         }
         if (getreq(1, 0)) {
             // An over-long line ended the file early: the level failed; Break while a line
-            // was read ends it as Break does.
-            globalrc = (rec.reader && rec.reader->toolong) ? 1004 : stopflag ? 1 : 0;
+            // was read, or pending when the next line of a file was due, ends it as Break
+            // does. A program has no line left to read at its end: every line ran, so its
+            // work is whole, and a Break pressed during its last line is left to stop what
+            // runs the program.
+            if (rec.reader && rec.reader->toolong)
+                globalrc = 1004;
+            else
+                globalrc = stopflag && kind != LEV_PROGRAM ? 1 : 0;
             break;
         }
         if (stopflag) {

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/base/guards.h"
 #include "engine/base/strutil.h"
@@ -42,9 +44,12 @@ int delimit = 0;
 const char* kv_inp_prompt = ". ";
 linereaderdf linereader = {nullptr, nullptr};
 
+static bool first_key_wait = false;   // the key ring's reader waits for the first key of a line
+
 // keybuf, revbuf and console are fixed tables, freed by the memory manager.
 static const resetter reset_here({keybuf, lenkeybuf, kbhead, kbtail, nkbhead, modifier, hardwait, morebtnpush,
-                                  dorir_waiting, wassilent, ringsecret, revbuf, revloc, delimit, kv_inp_prompt, linereader});
+                                  dorir_waiting, wassilent, ringsecret, first_key_wait, revbuf, revloc, delimit,
+                                  kv_inp_prompt, linereader});
 
 // ---- allocation ----------------------------------------------------------------------
 
@@ -117,6 +122,12 @@ int gk() {
         hardwait = 1;
         for (;;) {
             search_event_now();
+            // A prompt that a window's output broke meanwhile is shown again below it (when no
+            // key came with the output: the reader shows it as it takes that key).
+            if (first_key_wait && prompt_broken() && !keys_waiting()) {
+                prompt(1);
+                prompt_shown();
+            }
             // A termination signal that came while the session waits for a key ends it in
             // order, as a line wait of the terminal does.
             if (termsignal) {
@@ -205,9 +216,8 @@ int getvkey_ring() {
 int bumpf(int i) { return i >= conslen ? 0 : i + 1; }
 int bumpb(int i) { return i <= 0 ? conslen : i - 1; }
 
-void rollin(const char* text, int expectrc) {
-    if (!revbuf || !text) return;
-    if (wxhooks.rollin_review) wxhooks.rollin_review(text, expectrc);
+// Writes one line into the review buffer (the newest).
+static void ringin(const char* text) {
     int p = revloc;
     for (const char* s = text; *s; s++) {
         revbuf[p] = *s;
@@ -217,6 +227,12 @@ void rollin(const char* text, int expectrc) {
     p = bumpf(p);
     revbuf[p] = 1;
     revloc = p;
+}
+
+void rollin(const char* text, int expectrc) {
+    if (!revbuf || !text) return;
+    if (wxhooks.rollin_review) wxhooks.rollin_review(text, expectrc);
+    ringin(text);
 }
 
 int findsol(int position) {
@@ -317,23 +333,48 @@ void prompt(int nl) {
 
 int getcons_ring(int length, int nl) {
     keep busy(dorir_busy);
-    // A silent line gets no prompt, and neither does the line after one.
+    // A silent line gets no prompt, and neither does the line after one. A prompt still
+    // standing (a silent line before wrote nothing) serves again; one that output broke is
+    // shown anew below it, as after a command's output.
     const bool silent = keys_waiting() && (keybuf[kbtail] & 0xff) >= 254;
-    if (!wassilent && !silent) prompt(console[0] ? nl : 0);
+    const bool prompted = !wassilent && !silent;
+    if (prompted && (!prompt_standing() || prompt_broken())) {
+        prompt(prompt_broken() ? 1 : console[0] ? nl : 0);
+        prompt_shown();
+    }
     wassilent = 0;
     dorir_busy = 0;
     int n = 0;
-    int k = getvkey_ring();
+    int k;
+    {
+        keep wait(first_key_wait, prompted);
+        k = getvkey_ring();
+    }
     if (k < 0) {
+        prompt_taken();
         doeof = 1;
         return -1;
     }
     ringsecret = 0;
     if (k == 255 || k == 254) {
         // 255 marks a silent command; 254 one that holds a secret, which no log sees either.
+        // The prompt stays: what the command writes begins below it.
         wassilent = 1;
         ringsecret = k == 254;
         k = getvkey_ring();
+    } else if (prompted) {
+        // Output came after the prompt and the key with it: the prompt is shown again first.
+        // An empty line then (the Return a window pushes after its output) leaves it standing.
+        const bool broken = prompt_broken();
+        if (broken) {
+            prompt(1);
+            prompt_shown();
+        }
+        if (broken && k == 10) {
+            console[0] = 0;
+            return 0;
+        }
+        prompt_taken();
     }
     while (k >= 0 && k != 10 && k != 13) {
         if (k != 0 && k != 255 && k < 255 && n < length - 1) console[n++] = static_cast<char>(k);
@@ -438,11 +479,42 @@ int stpwd() {
     return 0;
 }
 
+// ---- carried over when the tables are made again --------------------------------------
+
+// The command line in force and the review buffer's lines: the line is put back with nothing
+// of it left to read (so that the prompt after it is set off as after any command), the lines
+// go back oldest first (the newest stay when the new buffer is smaller), the blank line every
+// buffer starts with once.
+static std::function<void()> carry_console() {
+    std::string line = console;
+    std::vector<std::string> lines;  // newest first
+    if (revbuf) {
+        std::vector<char> buf(static_cast<size_t>(conslen) + 1);
+        for (int n = 0; rolloutb(n, buf.data(), static_cast<int>(buf.size())); n++) lines.emplace_back(buf.data());
+    }
+    if (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
+    return [line = std::move(line), lines = std::move(lines)] {
+        copyz(std::span<char>(console, static_cast<size_t>(conslen)), line);
+        settok(console + std::strlen(console));
+        if (!revbuf) return;
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) ringin(it->c_str());
+    };
+}
+
+// The keys typed ahead, still to be read, in their order.
+static std::function<void()> carry_keyio() {
+    std::vector<int> keys;
+    for (int k = kbtail; keybuf && k != kbhead; k = (k + 1) % lenkeybuf) keys.push_back(keybuf[k]);
+    return [keys = std::move(keys)] {
+        for (int key : keys) pk(key);
+    };
+}
+
 // The memory manager allocates the command line (first) and the key ring (third) with its fixed
 // tables.
 void install_keyio() {
-    register_fixedtables(1, alloc_console, qfree_console);
-    register_fixedtables(3, alloc_keyio, qfree_keyio);
+    register_fixedtables(1, alloc_console, qfree_console, carry_console);
+    register_fixedtables(3, alloc_keyio, qfree_keyio, carry_keyio);
 }
 
 }  // namespace dorir

@@ -65,9 +65,10 @@ int dorir_is_free() {
 
 // ---- set memory ------------------------------------------------------------------------------
 
-int resetmemory(u64 bytes) {
-    if (int rc = dorir_is_free()) return rc;
-    switch (news_realloc(bytes)) {
+// The memory manager's answer to a re-allocation as the command's code, after the memory report
+// when it succeeded: the temporary file that carries the named objects across may fail too.
+static int reallocated(int code) {
+    switch (code) {
     case 0: report_memory_summary(); return 0;
     case 3: return error(RC_TOOSMALL);
     case 4: return error(RC_TOOLARGE);
@@ -77,6 +78,11 @@ int resetmemory(u64 bytes) {
     case 8: return error(RC_IO);
     default: return error(RC_SYSLIMIT);
     }
+}
+
+int resetmemory(u64 bytes) {
+    if (int rc = dorir_is_free()) return rc;
+    return reallocated(news_realloc(bytes));
 }
 
 int set_memory() {
@@ -135,15 +141,9 @@ int set_maxmaxvar() {
         spoutf("# must be between %d and %d\n", 2048, 32767);
         return RC_SYNTAX;
     }
-    // The command line lives in the fixed tables: the line of this command is put back once
-    // they are made again (with nothing of it left to read), so that the prompt after it is
-    // set off as after any command.
-    const std::string line = console;
-    const int rc = news_realloc_fixed(n);
-    copyz(std::span<char>(console, static_cast<size_t>(conslen)), line);
-    settok(console + std::strlen(console));
-    if (rc) return error(RC_NOMEM);
-    report_memory_summary();
+    // The command line, the review buffer and the key ring live in the fixed tables: what they
+    // hold is carried over (install_keyio).
+    if (int rc = reallocated(news_realloc_fixed(n))) return rc;
     return perm ? recordmem("maxvar", static_cast<u64>(n)) : 0;
 }
 

@@ -64,15 +64,26 @@ int batchfd = -1;
 
 static int init_guards[4] = {0x5a17, 0x1c3e, 0x7b21, 0x0d44};
 
-// The batch log leaves the results stream and is closed.
-static void closebatchlog() {
-    if (batchfd < 0) return;
+bool batchlog_failed() {
+    if (batchfd < 0 || !kdm_reswin) return false;
+    kdmflushlogs(kdm_reswin);
+    return kdmlog_failed(kdm_reswin, batchfd) != 0;
+}
+
+// The batch log leaves the results stream and is closed; whether output meant for it was lost.
+static bool closebatchfd() {
+    if (batchfd < 0) return false;
+    bool lost = batchlog_failed();
     if (kdm_reswin) {
         kdmset_log_output(kdm_reswin, batchfd, 2);
         kdmset_log_input(kdm_reswin, batchfd, 2);
     }
-    ::close(batchfd);
+    lost = ::close(batchfd) != 0 || lost;
+    batchfd = -1;
+    return lost;
 }
+
+static void closebatchlog() { closebatchfd(); }
 
 static const resetter reset_here({sinit_state, batchmode, batchmodeexit, batchmodecanceled, savewinpref, usermask, batchfn, batchlog, batchfd,
                                   init_guards},
@@ -83,6 +94,8 @@ void init_tmp() {
     if (!t || !*t) t = std::getenv("TMPDIR");
     tmpdir = (t && *t) ? t : "/tmp";
     unix_pid = static_cast<int>(::getpid());
+    // What killed sessions left in the temporary directory goes before this one adds its own.
+    rmstaletmpdirs();
 }
 
 // ---- start-up writers ----------------------------------------------------------------------
@@ -190,6 +203,12 @@ int inibatch(const char* command, int zazi) {
     else
         kdmset_log_output(kdm_reswin, fd, 1);
     return 0;
+}
+
+int batchlog_close() {
+    if (!closebatchfd()) return 0;
+    std::fprintf(stderr, "unable to write `%s'\n", batchlog);
+    return 1;
 }
 
 // ---- profiles ----------------------------------------------------------------------------

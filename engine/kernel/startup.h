@@ -35,6 +35,12 @@ void init_tmp();
 int sinit(const startoptsdf* opts);
 void* safemalloc(size_t size);
 int inibatch(const char* command, int zazi);
+// Whether output meant for the batch log was lost (a write failed: a full disk), what the
+// results stream holds for it written first.
+bool batchlog_failed();
+// Closes the batch log at the end of the job: 0, or 1 after "unable to write `PATH'" on
+// standard error when output meant for it was lost.
+int batchlog_close();
 // The batch log's name for command (the do-file's base name with ".log" or ".zazi", else
 // "dorir.log" / "dorir.zazi") into dst (cut to 511 characters and to fit), the do-file or the
 // command into batchfn; 1 when command is empty.

@@ -27,6 +27,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
 #include "engine/expr/ddreal.h"
+#include "engine/base/reset.h"
 
 namespace dorir {
 
@@ -90,6 +91,94 @@ static dddotfn dddot_pick() {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? dddot_fma : dddot_plain;
 }
 
+// dddot_body for G sums at once on processors with AVX-512: the column x against the columns
+// y[0..G), the sums into (hi[g], lo[g]). Each sum's eight lanes take exactly the steps of
+// dddot_body, in vector registers of eight; the G sums share only the loop, so that the
+// additions that wait on one another within a sum overlap with those of the others.
+using v8df = double __attribute__((vector_size(64)));
+template <bool W, int G>
+[[gnu::target("avx512f,avx2,fma"), gnu::always_inline]] inline void dddot_wide(const double* x, const double* const* y, const double* w,
+                                                                               int n, double* hi, double* lo) {
+    constexpr int L = 8;
+    v8df h[G], l[G];
+    for (int g = 0; g < G; g++) h[g] = l[g] = v8df{};
+    int r = 0;
+    for (; r + L <= n; r += L) {
+        v8df a, c;
+        std::memcpy(&a, x + r, sizeof a);
+        if (W) std::memcpy(&c, w + r, sizeof c);
+        for (int g = 0; g < G; g++) {
+            v8df b;
+            std::memcpy(&b, y[g] + r, sizeof b);
+            v8df p, e;
+            if (W) {
+                v8df wx = c * a, we, f;
+                for (int q = 0; q < L; q++) we[q] = __builtin_fma(c[q], a[q], -wx[q]);
+                p = wx * b;
+                for (int q = 0; q < L; q++) f[q] = __builtin_fma(wx[q], b[q], -p[q]);
+                e = f + we * b;
+            } else {
+                p = a * b;
+                for (int q = 0; q < L; q++) e[q] = __builtin_fma(a[q], b[q], -p[q]);
+            }
+            v8df s = h[g] + p;
+            v8df bb = s - h[g];
+            v8df t = (h[g] - (s - bb)) + (p - bb) + (l[g] + e);
+            h[g] = s + t;
+            l[g] = t - (h[g] - s);
+        }
+    }
+    for (int g = 0; g < G; g++) {
+        ddreal acc{hi[g], lo[g]};
+        for (int q = 0; q < L; q++) acc = dd_add(acc, ddreal{h[g][q], l[g][q]});
+        for (int k = r; k < n; k++) {
+            double a = x[k], b = y[g][k];
+            ddreal p = W ? dd_mul(dd_twoprod(w[k], a), b) : dd_twoprod(a, b);
+            acc = dd_add(acc, p);
+        }
+        hi[g] = acc.hi;
+        lo[g] = acc.lo;
+    }
+}
+
+// The sums of one block of nb rows held as columns LD doubles apart: for each column i < kk the
+// products with the columns j <= i, into the packed lower triangle hi, lo (entry i (i + 1) / 2
+// + j); four at a time while four remain.
+template <bool W>
+[[gnu::target("avx512f,avx2,fma")]] static void blocksums_wide(const double* col, int LD, int kk, const double* w, int nb, double* hi,
+                                                               double* lo) {
+    constexpr int G = 4;
+    for (int i = 0; i < kk; i++) {
+        const double* x = col + static_cast<size_t>(i) * LD;
+        const size_t e0 = static_cast<size_t>(i) * (i + 1) / 2;
+        int j = 0;
+        for (; j + G <= i + 1; j += G) {
+            const double* y[G];
+            for (int g = 0; g < G; g++) y[g] = col + static_cast<size_t>(j + g) * LD;
+            dddot_wide<W, G>(x, y, w, nb, hi + e0 + j, lo + e0 + j);
+        }
+        for (; j <= i; j++) {
+            const double* y = col + static_cast<size_t>(j) * LD;
+            dddot_wide<W, 1>(x, &y, w, nb, hi + e0 + j, lo + e0 + j);
+        }
+    }
+}
+
+static bool plainsums = false;  // the exact sums one product at a time even where the wide build runs
+static const resetter reset_here({plainsums});
+
+void accumplainsums(bool on) { plainsums = on; }
+
+// Whether the wide build of the block sums runs: the processor has AVX-512 and FMA, and no
+// test asked for the sums one product at a time.
+static bool widesums() {
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return wide && !plainsums;
+}
+
 // The raw sums of products of the k columns and a column of ones (index k) over the used
 // observations, in double-double: the lower triangle of (k + 1) x (k + 1) entries, row-major
 // packed (entry (i, j), j <= i, at i (i + 1) / 2 + j). gather fills one observation's k values.
@@ -99,21 +188,32 @@ static int exactsums(int k, const std::vector<int>& used, const std::vector<doub
     static const dddotfn dddot = dddot_pick();
     const int kk = k + 1;
     const int B = 512;
-    std::vector<double> col(static_cast<size_t>(kk) * B), row(static_cast<size_t>(k) + 1), wb(B);
+    // The columns of a block lie LD doubles apart: a column's start 64 bytes further in the
+    // processor's cache sets than the one before, where columns 4 KB apart would all compete
+    // for the same few sets.
+    const int LD = B + 8;
+    std::vector<double> col(static_cast<size_t>(kk) * LD), row(static_cast<size_t>(k) + 1), wb(B);
     std::vector<double> hi(static_cast<size_t>(kk) * (kk + 1) / 2, 0.0), lo(hi.size(), 0.0);
     for (size_t r0 = 0; r0 < used.size(); r0 += B) {
         int nb = static_cast<int>(std::min<size_t>(B, used.size() - r0));
         for (int r = 0; r < nb; r++) {
             gather(used[r0 + static_cast<size_t>(r)], row.data());
-            for (int i = 0; i < k; i++) col[static_cast<size_t>(i) * B + r] = row[static_cast<size_t>(i)];
-            col[static_cast<size_t>(k) * B + r] = 1;
+            for (int i = 0; i < k; i++) col[static_cast<size_t>(i) * LD + r] = row[static_cast<size_t>(i)];
+            col[static_cast<size_t>(k) * LD + r] = 1;
             if (weighted) wb[static_cast<size_t>(r)] = w[r0 + static_cast<size_t>(r)];
         }
-        size_t e = 0;
-        for (int i = 0; i < kk; i++)
-            for (int j = 0; j <= i; j++, e++)
-                dddot(&col[static_cast<size_t>(i) * B], &col[static_cast<size_t>(j) * B], weighted ? wb.data() : nullptr, nb,
-                      &hi[e], &lo[e]);
+        if (widesums()) {
+            if (weighted)
+                blocksums_wide<true>(col.data(), LD, kk, wb.data(), nb, hi.data(), lo.data());
+            else
+                blocksums_wide<false>(col.data(), LD, kk, nullptr, nb, hi.data(), lo.data());
+        } else {
+            size_t e = 0;
+            for (int i = 0; i < kk; i++)
+                for (int j = 0; j <= i; j++, e++)
+                    dddot(&col[static_cast<size_t>(i) * LD], &col[static_cast<size_t>(j) * LD], weighted ? wb.data() : nullptr, nb,
+                          &hi[e], &lo[e]);
+        }
         if (int rc = pollbreak()) return rc;
     }
     sums->resize(hi.size());
@@ -131,7 +231,10 @@ int buildraw(accumdf* acc, const cmdline& cl, int deviations) {
     for (int j = cl.first; j <= cl.last; j++)
         if (idata(fastaccess1, j) != 0) used.push_back(j);
     acc->nused = static_cast<long>(used.size());
-    std::vector<double> w(used.size(), 1.0);
+    // The weights of the used observations (1 without weights, where only the plain pass reads
+    // them).
+    std::vector<double> w;
+    if (weighted || !acc->exact) w.assign(used.size(), 1.0);
     if (weighted)
         for (size_t r = 0; r < used.size(); r++) w[r] = dorir_data(fastaccess2, used[r]);
     if (weighted && wt == 1) {

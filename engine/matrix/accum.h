@@ -36,6 +36,9 @@ int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_
              int extra_var);
 // The pass over the marked observations; deviations selects sums about the means.
 int buildraw(accumdf* acc, const cmdline& cl, int deviations);
+// For tests: the exact sums one product at a time, as on a processor without AVX-512, even
+// where the sums of a block are taken several at a time (the sums are the same either way).
+void accumplainsums(bool on);
 // buildmtx in raw mode, then the covariance (covariance_only) or correlation matrix.
 int buildrc(accumdf* acc, const cmdline& cl, int show_table, int use_formats, int centre, int covariance_only, int keep_sd);
 

@@ -328,6 +328,17 @@ static int nfmsg(const std::string& text) {
     return RC_NOTFOUND;
 }
 
+// "[spec] not found": a reference the coefficient names do not hold.
+static int coefnotfound(const std::string& text) {
+    c_outlev = 3;
+    spout21((text + " not found\n").c_str());
+    return RC_NOTFOUND;
+}
+
+// A coefficient name c that a reference's element e may name: a simple name under the same
+// operators.
+static bool samekind(const mstripedf& c, const mstripedf& e) { return c.type == 0 && std::strcmp(c.opname, e.opname) == 0; }
+
 // The value of coefficient col of equation row: kind 1 the coefficient, 2 its standard error.
 static int ldvalue(int kind, int cls, int row, int col, int* column, double* value) {
     if (row == 32767) {
@@ -425,23 +436,13 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
         dynmattype = DM_ESTRESULT;
         matdf b;
         matset("_b", &b);
-        int n = 0, idx = -1, hits = 0;
+        int n = 0;
         mstripedf* cn = find_mstripe("colnames", DM_ECOLNAMES, &n);
         const int cols = cn ? (n < b.cols ? n : b.cols) : 0;
-        const size_t len = std::strlen(el.siname);
-        for (int i = 0; i < cols && idx < 0; i++)
-            if (std::strcmp(cn[i].opname, el.opname) == 0 && std::strcmp(cn[i].siname, el.siname) == 0) idx = i;
-        if (idx < 0 && dorir_varabbrev) {
-            int first = -1;
-            for (int i = 0; i < cols; i++)
-                if (std::strcmp(cn[i].opname, el.opname) == 0 && std::strncmp(cn[i].siname, el.siname, len) == 0 && ++hits == 1) first = i;
-            if (hits == 1) idx = first;
-        }
-        if (idx < 0) {
-            c_outlev = 3;
-            spout21((text + " not found\n").c_str());
-            return RC_NOTFOUND;
-        }
+        auto at = [&](int i) { return samekind(cn[i], el) ? cn[i].siname : nullptr; };
+        const int idx = coef_listfind(el.siname, cols, dorir_varabbrev, at);
+        if (idx == -RC_NOTFOUND) return RC_NOTFOUND;
+        if (idx < 0) return coefnotfound(text);
         return ldvalue(kind, cls, e, idx, column, value);
     }
     char eqbuf[64];
@@ -456,12 +457,39 @@ static int findusb(const char* begin, const char* end, int kind, int eq, double*
     mstripedf* cn = find_mstripe("colnames", DM_ECOLNAMES, &n);
     int idx = 0;
     int mode = !dorir_varabbrev ? 0 : (el.eqname[0] ? 1 : 2);
-    if (!cn || idx_first_mstripe(cn, n, full, mode, 1, &idx)) {
-        c_outlev = 3;
-        spout21((text + " not found\n").c_str());
-        return RC_NOTFOUND;
+    if (!cn) return coefnotfound(text);
+    if (idx_first_mstripe(cn, n, full, mode, 1, &idx) == 0) return ldvalue(kind, cls, 0, idx, column, value);
+    if (!dorir_varabbrev) return coefnotfound(text);
+    // With abbreviations allowed the lookup above takes a unique one only where an equation is
+    // named; a name without one abbreviates a name of equation e (the first unless a prefix
+    // gave another), and several names it abbreviates are ambiguous wherever it is.
+    int first = 0, last = n - 1;
+    if (!el.eqname[0] && find_eqnum_mstripe(cn, n, e + 1, 1, &first, &last)) return coefnotfound(text);
+    auto at = [&](int i) {
+        const mstripedf& c = cn[first + i];
+        const bool sameeq = !el.eqname[0] || cmp_eqnames(&c, el.eqname, 1) == 0;
+        return sameeq && samekind(c, el) ? c.siname : nullptr;
+    };
+    idx = coef_listfind(el.siname, last - first + 1, true, at);
+    if (idx == -RC_NOTFOUND) return RC_NOTFOUND;
+    if (idx < 0) return coefnotfound(text);
+    return ldvalue(kind, cls, 0, first + idx, column, value);
+}
+
+// Compiles the coefficient (kind 1) or standard error (kind 2) that the bracketed text b..end
+// names, in equation eq of a prefix (-1 none); a failure has printed its message (but for
+// invalid syntax, which is said here) and ends the compile.
+static void compcoef(const char* b, const char* end, int kind, int eq) {
+    if (!dmfind0("_b", DM_ESTRESULT) || (kind == 2 && !dmfind0("VCE", DM_ESTRESULT)))
+        abortout(nfmsg(std::string(b, end)));
+    double v = 0;
+    int col = 0;
+    if (int rc = findusb(b, end, kind, eq, &v, &col)) {
+        if (rc == RC_SYNTAX) aborterror(RC_SYNTAX);
+        abortout(rc);
     }
-    return ldvalue(kind, cls, 0, idx, column, value);
+    if (kind == 1) eqsavop(OP_COEF, col, CT_NONE);
+    eqsavop(OP_LIT, eqaddlt(compile_for_algebra_only && kind == 1 ? 0 : v), CT_NUM);
 }
 
 static bool proccoef(const char* name, const char* begin, const char* end) {
@@ -484,14 +512,8 @@ static bool proccoef(const char* name, const char* begin, const char* end) {
         nm.assign(rest, q);
         if (q >= end) {
             // [eq]spec: the coefficient spec.
-            std::string spec = "[" + nm + "]";
-            nm = "_b";
-            if (!dmfind0("_b", DM_ESTRESULT)) abortout(nfmsg(spec));
-            double v = 0;
-            int col = 0;
-            if (int rc = findusb(spec.c_str(), spec.c_str() + spec.size(), 1, eq, &v, &col)) aborterror(rc == 198 ? 198 : rc);
-            eqsavop(OP_COEF, col, CT_NONE);
-            eqsavop(OP_LIT, eqaddlt(compile_for_algebra_only ? 0 : v), CT_NUM);
+            const std::string spec = "[" + nm + "]";
+            compcoef(spec.c_str(), spec.c_str() + spec.size(), 1, eq);
             return true;
         }
         b = q;
@@ -503,16 +525,7 @@ static bool proccoef(const char* name, const char* begin, const char* end) {
         kind = 2;
     else
         return false;
-    std::string spec(b, end);
-    if (!dmfind0("_b", DM_ESTRESULT) || (kind == 2 && !dmfind0("VCE", DM_ESTRESULT))) abortout(nfmsg(spec));
-    double v = 0;
-    int col = 0;
-    if (int rc = findusb(b, end, kind, eq, &v, &col)) {
-        if (rc == 198) aborterror(198);
-        abortout(rc);
-    }
-    if (kind == 1) eqsavop(OP_COEF, col, CT_NONE);
-    eqsavop(OP_LIT, eqaddlt(compile_for_algebra_only && kind == 1 ? 0 : v), CT_NUM);
+    compcoef(b, end, kind, eq);
     return true;
 }
 

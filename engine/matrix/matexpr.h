@@ -1,7 +1,10 @@
 // The matrix family inside expressions: running a compiled matrix expression into a target
 // and the registration of the family's opcodes and compile-time forms with the compiler.
 #pragma once
+#include <cstring>
+
 #include "engine/base/base.h"
+#include "engine/base/errors.h"
 #include "engine/expr/expr.h"
 
 namespace dorir {
@@ -20,6 +23,23 @@ void killtmpmats();
 // equations into *neq, or a code after its message (111 not found, 198, 908, 909). The
 // estimation floor fills it when the program is loaded.
 extern int (*anova_coef_hook)(const char* text, int cls, int* column, int* neq);
+// The index of name among the n names of a coefficient reference's list (at(i) gives name i,
+// or nullptr for a name the reference cannot mean): the first equal name, else, with abbrev,
+// the one name it abbreviates. Several it abbreviates print "NAME ambiguous abbreviation" and
+// give -111; none gives -1 and prints nothing (each caller has its own not-found message).
+template <class At>
+int coef_listfind(const char* name, int n, bool abbrev, At at) {
+    const size_t len = std::strlen(name);
+    int hit = -1, hits = 0;
+    for (int i = 0; i < n; i++) {
+        const char* s = at(i);
+        if (!s) continue;
+        if (std::strcmp(s, name) == 0) return i;
+        if (abbrev && std::strncmp(s, name, len) == 0 && ++hits == 1) hit = i;
+    }
+    if (hits > 1) return -error2(4, name);
+    return hits == 1 ? hit : -1;
+}
 // Installs the matrix opcodes, r()/e()/s()/return() and coefficient references.
 void matrix_register();
 

@@ -14,6 +14,7 @@
 #include "engine/base/tmpnames.h"
 #include "engine/data/results.h"
 #include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/files/kvcopy.h"
 #include "engine/files/urlpath.h"
 #include "engine/kernel/handlers.h"
@@ -79,12 +80,13 @@ int cksum() {
     }
     std::string out = saving;
     if (!sv) out = pathrmsuffix(pathbasename(file.c_str())) + ".sum";
-    int fd = kv_open(out.c_str(), KV_WRITE | (replace ? KV_REPLACE : 0));
-    if (fd < 0) return -fd;
+    // Written beside its name, which it takes only when whole: a failure keeps the old file.
+    kvnewfiledf f;
+    if (int rc = kv_create(&f, out.c_str(), replace ? KV_REPLACE : 0)) return rc;
     char line[64];
     int n = std::snprintf(line, sizeof line, "%u %u %u\n", rec.version, rec.length, rec.checksum);
-    bool ok = dorir_write(fd, line, static_cast<size_t>(n)) == n;
-    if (kv_close(fd) != 0 || !ok) return fierr(699, out.c_str());
+    f.quiet = true;
+    if (dorir_write(f.fd, line, static_cast<size_t>(n)) != n || kv_commit(&f)) return fierr(699, out.c_str());
     return 0;
 }
 

@@ -41,23 +41,10 @@ int plainfile(const std::string& name, bool target) {
     return fierr(S_ISDIR(st.st_mode) && !target ? 601 : 603, name.c_str());
 }
 
-// Copies from to a new file beside to and renames it over to, so that to is never left
-// half written; the new file is removed on every failure.
-int copyreplace(const std::string& from, const std::string& to, int flags, bool user) {
-    std::string dir, file;
-    pathsplit(to.c_str(), &dir, &file);
-    char tmp[TMPFN_LEN];
-    mktmpfn(tmp);
-    const std::string part = pathjoin(dir.c_str(), (std::string(".") + pathbasename(tmp) + ".part").c_str());
-    tmpguard guard(part.c_str());
-    if (int rc = user ? kv_usercopyfile(from.c_str(), part.c_str(), flags) : kv_copyfile(from.c_str(), part.c_str(), flags))
-        return rc;
-    if (std::rename(dorir2applefn(part).c_str(), dorir2applefn(to).c_str()) != 0) return fierr(603, to.c_str());
-    return 0;
-}
-
+// The copy is written beside to and renamed over it (engine/files/kvnewfile.h), so that to is
+// never left half written.
 int copyto(const std::string& from, const std::string& to, int flags, int replace, bool user) {
-    if (replace) return copyreplace(from, to, flags, user);
+    if (replace) flags |= KV_REPLACE;
     return user ? kv_usercopyfile(from.c_str(), to.c_str(), flags) : kv_copyfile(from.c_str(), to.c_str(), flags);
 }
 

@@ -260,9 +260,10 @@ int copycomponents(const std::string& dir, const pkgdescdf& pkg, int kind) {
             spoutflush();
             target = dir.empty() ? name : pathjoin(dir.c_str(), name.c_str());
         }
-        ::unlink(sys(target).c_str());
+        // The new file takes the old one's place only when whole (engine/files/kvnewfile.h).
+        const int replace = exists(target) ? KV_REPLACE : 0;
         const int exec = pathgetsuffix(name.c_str(), 10) == ".plugin" ? KV_EXEC : 0;
-        if (int rc = kv_copyfile(tmpname(pkg.status[k]).c_str(), target.c_str(), KV_ALLREAD | exec)) return rc;
+        if (int rc = kv_copyfile(tmpname(pkg.status[k]).c_str(), target.c_str(), KV_ALLREAD | exec | replace)) return rc;
     }
     return 0;
 }

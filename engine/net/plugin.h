@@ -30,7 +30,7 @@ void* LoadLibrary(const char* path);
 void* GetProcAddress(void* handle, const char* name);
 void FreeLibrary(void* handle);
 
-// ---- the interface of a call (plugincmds.cpp) ------------------------------------------------
+// ---- the interface of a call (engine/kernel/plugincalls.cpp) ----------------------------------
 constexpr int PLUGIN_MAXARGS = 50;      // options of plugin call: 50 or more are refused
 constexpr int PLUGIN_ARGBYTES = 5000;   // the buffer of the arguments' texts (4998 usable)
 

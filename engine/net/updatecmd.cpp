@@ -216,7 +216,8 @@ int showquery(bool query, bool showclass) {
         if (!query) {
             text("    compare these dates with what is available from\n");
             if (st.fromdir != homesite()) spoutkdm(("        {update query:" + st.fromdir + "}\n").c_str());
-            spoutkdm(("        {update from DORIR:" + homesite() + "}\n").c_str());
+            // The home site's link only where the build names one.
+            if (!homesite().empty()) spoutkdm(("        {update from DORIR:" + homesite() + "}\n").c_str());
             spoutkdm("        {ufdialog:other location of your choosing}\n");
             spoutkdm("        {update from CD:cdrom drive}\n");
         } else if (newexe && newado) {
@@ -380,25 +381,15 @@ int tryzipshortcut(const std::string& base, const std::string& date, scratchdf& 
     return 0;
 }
 
-// Installs the file from as dir/sub/name: written beside the target under a fresh name and
-// renamed over it, so that an old file or a link standing there is replaced, never written
-// through; readable by everyone, executable for a ".plugin" file.
+// Installs the file from as dir/sub/name: written beside the target and renamed over it
+// (engine/files/kvnewfile.h), so that an old file or a link standing there is replaced, never
+// written through; readable by everyone, executable for a ".plugin" file.
 int installfile(const std::string& from, const std::string& folder, const std::string& name) {
     const std::string target = pathjoin(folder.c_str(), name.c_str());
     const bool exec = pathgetsuffix(name.c_str(), 10) == ".plugin";
-    std::string part;
-    for (int k = 0;; k++) {
-        part = pathjoin(folder.c_str(), (".upd" + std::to_string(unix_pid) + "_" + std::to_string(k)).c_str());
-        struct stat st;
-        if (::lstat(part.c_str(), &st) != 0) break;
-        if (k > 999) return fierr(603, target.c_str());
-    }
-    tmpguard partial(part);
-    if (int rc = kv_copyfile(from.c_str(), part.c_str(), KV_ALLREAD | (exec ? KV_EXEC : 0))) return rc;
-    ::chmod(part.c_str(), exec ? 0755 : 0644);
-    if (::rename(part.c_str(), target.c_str()) != 0) return fierr(603, target.c_str());
-    partial.commit();
-    return 0;
+    struct stat st;
+    const int replace = ::lstat(target.c_str(), &st) == 0 ? KV_REPLACE : 0;
+    return kv_copyfile(from.c_str(), target.c_str(), replace | KV_ALLREAD | (exec ? KV_EXEC : 0));
 }
 
 // Steps 1-8 of an ado-file update into directory.
@@ -870,7 +861,11 @@ void stupdate_startup_query(int* counter) {
     if (last > 0 && mapdate(today) - last < update_interval) return;
     if (update_prompt && wxhooks.update_prompt_dialog) {
         switch (wxhooks.update_prompt_dialog()) {
-        case 0: break;
+        case 0:
+            // An answered reminder counts as a check, whatever the check finds (no download site,
+            // none that answers): it comes again once the interval has passed.
+            prefsave(prefH, "set_w", "update_query_date", today);
+            break;
         case 2: prefsave(prefH, "set_w", "update_query_date", today); return;
         case 3:
             update_query = 0;

@@ -60,7 +60,8 @@ int graphon() {
 int graphoff() {
     if (gstate != 1) return 802;
     gciclose(0);
-    return 0;
+    // The drawing's saving() file, when it had one, is whole now.
+    return spsaveclose(true, 0);
 }
 
 // A coordinate of a variable: the value rounded, or -1 when invalid.

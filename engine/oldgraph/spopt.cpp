@@ -16,6 +16,7 @@
 #include "engine/data/checks.h"
 #include "engine/data/objnames.h"
 #include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/graphics/gdl.h"
 #include "engine/data/dataset.h"
 #include "engine/data/labfmt.h"
@@ -35,7 +36,14 @@ namespace dorir {
 double graph_xsize = 6;
 double graph_ysize = 4;
 
-static const resetter reset_here({graph_xsize, graph_ysize});
+// The saving() file being written (engine/files/kvnewfile.h): from spsaveopen to spsaveclose,
+// which gives it its name only when the graph is whole, so that a failure keeps the old file.
+static kvnewfiledf savingfile;
+
+// A saving() file still being written goes; the old file stays.
+static void dropsavingfile() { kv_discard(&savingfile); }
+
+static const resetter reset_here({graph_xsize, graph_ysize}, dropsavingfile);
 
 namespace {
 
@@ -334,9 +342,8 @@ int spsaveopen(bool* saving) {
     if (byvar) return error(RC_NOTWITHBY);
     copyz(filesp, name);
     dflttype("gph");
-    const int fd = kv_open(filesp, KV_WRITE | (k == 2 ? KV_REPLACE : 0));
-    if (fd < 0) return -fd;
-    gdlstat = fd;
+    if (int rc = kv_create(&savingfile, filesp, k == 2 ? KV_REPLACE : 0)) return rc;
+    gdlstat = savingfile.fd;
     FMark = static_cast<u8>(k);
     copyz(GPHname, filesp);
     *saving = true;
@@ -344,17 +351,17 @@ int spsaveopen(bool* saving) {
 }
 
 int spsaveclose(bool saving, int rc) {
-    if (!saving) return rc;
-    if (gdlstat) {
-        // The drawing never opened: the file is closed here.
-        if (kv_close(gdlstat) != 0 && !rc) rc = fierr(699, GPHname);
-        gdlstat = 0;
-        FMark = 0;
-    } else if (!rc && gdl_bf_failed()) {
-        rc = fierr(699, GPHname);
+    if (!saving || savingfile.fd < 0) return rc;
+    // The drawing ends its writing (a drawing that never opened wrote nothing).
+    gdlstat = 0;
+    FMark = 0;
+    if (!rc && gdl_bf_failed()) rc = fierr(699, GPHname);
+    if (rc) {
+        kv_discard(&savingfile);
+        return rc;
     }
-    if (rc) ::unlink(GPHname);
-    return rc;
+    savingfile.quiet = true;
+    return kv_commit(&savingfile) ? fierr(699, GPHname) : 0;
 }
 
 int spgroups(cmdline* line, int bv, int max, bool totals, spgroupsdf* g) {

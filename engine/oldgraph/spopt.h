@@ -62,10 +62,11 @@ void* scpvarlbl(int var);
 std::string scpgrplab(int bv, int obs, void* labels, bool total);
 
 // The saving() option of a graph, unless a drawing of the gph command is open: the file opened
-// for the display-list copy (*saving set); 0 or a code (190 under by).
+// for the display-list copy (*saving set), written beside its name; 0 or a code (190 under by).
 int spsaveopen(bool* saving);
-// After the graph: the file closed (when the drawing left it open), 699 when a write failed,
-// and the file erased when rc (returned, or 699) is not 0.
+// After the graph (or the drawing of gph that the saving option opened): the file takes its
+// name when rc is 0 and every write went well, else 699 when a write failed and the new file
+// goes, the old one staying as it was; rc or 699.
 int spsaveclose(bool saving, int rc);
 
 // The by-groups of the range of line: their first and last observations; with totals and two

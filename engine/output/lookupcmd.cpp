@@ -3,7 +3,8 @@
 // ".o help topic", ".a author", ".c class", ".k keywords", ".x description" and ".z"
 // (historical), separated by blank lines; the records whose keywords (or author or entry)
 // match every word typed are listed in the old help format, with dot leaders. With net or all
-// the home site's catalogue is searched for the words too (net search).
+// the home site's catalogue is searched for the words too (net search); without a home site,
+// all lists the keyword files' matches and says that the rest was not searched.
 #include <fcntl.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "engine/data/objnames.h"
 #include "engine/data/results.h"
 #include "engine/files/fileio.h"
+#include "engine/files/urlpath.h"
 #include "engine/kernel/adopath.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/settings.h"
@@ -538,12 +540,19 @@ int mycmdlookup() {
             keep lev(c_outlev, u8{1});
             spoutkdm("\n{title:Web resources from Dorir and other users}\n\n");
         }
-        // The keywords, word by word as the net search reads them, searched in every catalogue
-        // of the home site.
-        std::vector<std::string> words;
-        settok(kw.c_str());
-        for (std::string w = gettok(prsestd); !w.empty(); w = gettok(prsestd)) words.push_back(w);
-        if (int rc = netsearch(0, words, "", "bds", 0, 0)) return rc;
+        if (where == 3 && homesite().empty()) {
+            // Without a home site the keyword files' matches stand alone (net alone has nothing
+            // to search and says so with its code).
+            keep lev(c_outlev, u8{1});
+            spout21("no download site is configured: the web resources were not searched\n");
+        } else {
+            // The keywords, word by word as the net search reads them, searched in every
+            // catalogue of the home site.
+            std::vector<std::string> words;
+            settok(kw.c_str());
+            for (std::string w = gettok(prsestd); !w.empty(); w = gettok(prsestd)) words.push_back(w);
+            if (int rc = netsearch(0, words, "", "bds", 0, 0)) return rc;
+        }
     }
     keep lev(c_outlev, u8{1});
     spout21("\n(end of search)\n");

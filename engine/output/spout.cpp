@@ -20,12 +20,33 @@ u8 ls_outlev = 0;
 u8 entertainflg = 0;
 u8 dorir_debug = 0;
 
-static const resetter reset_here({s_outlev, ls_outlev, entertainflg, dorir_debug});
+// The line reader's prompt: the stream it stands on (null: none stands), and whether text came
+// after it.
+static kdmdf* prompt_stream = nullptr;
+static bool prompt_after = false;
+
+static const resetter reset_here({s_outlev, ls_outlev, entertainflg, dorir_debug, prompt_stream, prompt_after});
 
 static bool shown() { return c_outlev >= s_outlev; }
 
+void prompt_shown() {
+    prompt_stream = kdm_cur;
+    prompt_after = false;
+}
+void prompt_taken() {
+    prompt_stream = nullptr;
+    prompt_after = false;
+}
+bool prompt_standing() { return prompt_stream && prompt_stream == kdm_cur; }
+bool prompt_broken() { return prompt_standing() && prompt_after; }
+
 int spouts(const char* text, int how) {
     if (!kdm_cur || !text || !*text) return stopflag;
+    // Text after a standing prompt ends the prompt's line first.
+    if (prompt_stream == kdm_cur && !prompt_after) {
+        prompt_after = true;
+        kdmsend(kdm_cur, "\n", 1);
+    }
     // The stream takes one line per send: split the text after each newline.
     const char* p = text;
     while (*p) {

@@ -39,6 +39,16 @@ void entertainbegin(const char* text);
 void entertaincont(const char* text);
 void entertainend();
 
+// The line reader's prompt while it stands: from the moment the reader of the window system's
+// key ring has shown it on the current stream until the reader takes a line that the user
+// typed (a line run silently leaves it standing). Text that reaches that stream meanwhile (a
+// window's own report, the output of a command a menu runs silently) begins on a line of its
+// own, and the prompt is broken: the reader shows it again before it takes the next line.
+void prompt_shown();
+void prompt_taken();
+bool prompt_standing();   // a prompt stands on the current stream
+bool prompt_broken();     // and text came after it
+
 // printf-style helpers over the same path (formatted into a private buffer).
 int spoutf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int spoutkdmf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -701,12 +701,16 @@ int lookforclear() {
     }
 }
 
-void optionallyclear() {
-    if (nvar == 0 && nobs == 0) return;
+bool clearasked() {
     tokposdf pos;
     stattok(&pos);
-    if (lookforclear()) drop_all(0);
+    const bool found = lookforclear() != 0;
     resettok(&pos);
+    return found;
+}
+
+void optionallyclear() {
+    if ((nvar || nobs) && clearasked()) drop_all(0);
 }
 
 void pfixeq() {

@@ -52,6 +52,8 @@ void gettimeordate(std::span<char> buf, int time);
 
 // ---- around parsing ---------------------------------------------------------------------------------
 int lookforclear();
+// Whether the options of the rest of the line hold clear; the tokenizer stays where it is.
+bool clearasked();
 void optionallyclear();
 void pfixeq();
 void killus();

@@ -17,7 +17,6 @@ import shutil
 import subprocess
 import sys
 
-REFERENCE = {"contents", "functions", "dates", "vuro_functions", "lineedit"}
 NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 
 
@@ -136,6 +135,14 @@ def load_pages(base):
     return pages
 
 
+def reference_pages(base):
+    """The contents page and the pages its Reference section lists: pages about a topic, with no
+    syntax or examples of their own."""
+    text = open(os.path.join(base, "c", "contents.kvhlp"), encoding="latin-1").read()
+    part = text.split("{title:Reference}", 1)[1] if "{title:Reference}" in text else ""
+    return {"contents"} | set(re.findall(r"\{help ([^:}]+)", part))
+
+
 def load_keys(base):
     """Page -> words of its keyword record, as search takes them."""
     keys = {}
@@ -238,8 +245,9 @@ def main():
     keys = load_keys(base)
     opts, searches = load_expected(optfile)
     failures = []
+    reference = reference_pages(base)
     for name, p in sorted(pages.items()):
-        if name in REFERENCE:
+        if name in reference:
             continue
         for part in ("Syntax", "Description", "Examples"):
             if part not in p.sec:

@@ -27,7 +27,7 @@ expect(not os.path.exists(os.path.join(work, "d")), "d removed")
 expect(not os.path.exists(os.path.join(work, "e.txt")), "a failed copy left e.txt")
 for root, dirs, files in os.walk(work):
     for f in files:
-        expect(not f.endswith(".part"), "partial file " + os.path.join(root, f))
+        expect(not f.endswith(".part") and not f.endswith(".tmp"), "partial file " + os.path.join(root, f))
 if bad:
     print("\n".join(bad))
     sys.exit(1)

@@ -30,6 +30,7 @@ confirm file `"`c(pwd)'/d/a.txt"'
 * errors: names, targets and sources that are not plain files, directories in use
 foreach c in "601 copy missing.txt e.txt" "601 copy `U'/site/nosuch.txt e.txt" ///
     "603 copy a.txt d" "603 copy a.txt d, replace" "601 copy d e.txt" "603 copy /dev/null e.txt" ///
+    "603 copy a.txt a.txt/y.txt" "603 copy a.txt a.txt/y.txt, replace" ///
     "198 copy a.txt" "198 copy" "198 copy a.txt e.txt, nosuch" "101 copy a.txt e.txt if 1" ///
     "693 mkdir d" "693 mkdir ~/x" "693 mkdir nosuch/deeper" "198 mkdir" "198 mkdir e, nosuch" ///
     "693 rmdir d" "693 rmdir nosuch" "198 rmdir" "198 rmdir d extra" {

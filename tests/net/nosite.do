@@ -3,8 +3,14 @@
 set obs 1
 capture noisily net search regression
 assert _rc == 601
-capture noisily search zzqqxx, all
+capture noisily search zzqqxx, net
 assert _rc == 601
+* search with all lists the keyword files' matches, says that the web
+* was not searched, and ends as a search does, with its counts.
+search zzqqxx, all
+assert r(matches) == 0
+search regress, all nodetail
+assert r(matches) >= 1
 capture noisily update query
 assert _rc == 198
 capture noisily update ado

@@ -12,11 +12,12 @@ plain server of the home download site (DORIR_HOME_SITE); otherwise the program 
 With NAME.wx beside the do-file, WXPROGRAM (DorirWX) runs it instead, over the headless
 window system with the do-file on its standard input, and its standard output is compared (the
 Viewer's forms of the net commands, the updates of DorirWX); DORIRWX_PROGRAM names it.
+The comparison leaves out the echoes of the do-file's comments, and DORIR_WRITE_OUT=1 writes
+NAME.out from a run that exits as it should (tests/golden.py).
 
 The do-file reads the ports from the environment variables HTTP_PORT, TLS_PORT and BADTLS_PORT;
 CURL_CA_BUNDLE names the test certificates; http_proxy names a proxy that does not exist, so a
 client that used it would fail."""
-import difflib
 import os
 import time
 import shutil
@@ -26,6 +27,8 @@ import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
+sys.path.insert(0, os.path.dirname(here))
+import golden  # noqa: E402
 import server  # noqa: E402
 
 
@@ -86,18 +89,13 @@ def run(program, script, keepdir, name, workdir):
     text = text.replace("%2d %s%5d" % (now.tm_mday, time.strftime("%b", now), now.tm_year), "$DATE")
     with open(os.path.join(workdir, "actual.out"), "w", encoding="latin-1") as f:
         f.write(text)
-    expected_file = os.path.splitext(script)[0] + ".out"
-    expected = open(expected_file, encoding="latin-1").read() if os.path.exists(expected_file) else None
     problems = []
     if proc.returncode != 0:
         problems.append("%s exited with status %d\n%s" % ("DorirWX" if wx else "dorir-wx", proc.returncode, err.decode("latin-1")))
     if err:
         problems.append("standard error:\n" + err.decode("latin-1"))
-    if expected is None:
-        problems.append("no expected output %s; the output was:\n%s" % (expected_file, text))
-    elif text != expected:
-        diff = difflib.unified_diff(expected.splitlines(True), text.splitlines(True), expected_file, "actual.out")
-        problems.append("output differs:\n" + "".join(diff))
+    problems += golden.compare(os.path.splitext(script)[0] + ".out", text, typed=wx, sources=[script, workdir],
+                               write=not problems)
     check = os.path.splitext(script)[0] + ".check.py"
     if os.path.exists(check):
         r = subprocess.run([sys.executable, check, workdir, os.path.join(here, "www")], capture_output=True, text=True)

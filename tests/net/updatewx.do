@@ -11,6 +11,9 @@ _headless pref set_w adosourcedate
 * the Viewer's form: a title block, links in place of typed advice, no r()
 view update query, from(src)
 _headless dump viewer
+* the plain form links the home site among the places to compare the dates with
+view update
+_headless dump viewer
 * an archive holding anything but plain files and folders is not unpacked
 update executable, from(evil) into(evil)
 confirm file evil/DEVUVERO/DorirWX.app

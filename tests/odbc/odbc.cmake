@@ -4,13 +4,16 @@
 # ODBCINI); the databases are named relative to the scratch folder, where the programs run, so
 # that no line of the logs grows with the checkout's path. The logs of odbc.do and odbclib.do
 # are compared with odbc.out and odbclib.out (the scratch folder shown as <work>), what DorirWX
-# prints for odbcwx.do with odbcwx.out, and python's sqlite3 checks what odbc insert and update
+# prints for odbcwx.do with odbcwx.out (by tests/golden.cmake: the echoes of comments left out,
+# DORIR_WRITE_OUT=1 writes them anew), and python's sqlite3 checks what odbc insert and update
 # wrote.
 find_program(PYTHON3 python3)
 find_file(SQLITEODBC libsqlite3odbc.so PATHS /usr/lib/x86_64-linux-gnu/odbc /usr/lib/odbc /usr/local/lib/odbc)
 if(NOT PYTHON3 OR NOT SQLITEODBC)
   message(FATAL_ERROR "python3 or the SQLite ODBC driver is missing (scripts/deps.sh installs them)")
 endif()
+set(PYTHON ${PYTHON3})
+include(${CMAKE_CURRENT_LIST_DIR}/../golden.cmake)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR}/home)
 file(COPY ${DIR}/odbc.do ${DIR}/odbclib.do ${DIR}/odbcdb.py ${DIR}/statements.sql DESTINATION ${WORKDIR})
@@ -39,11 +42,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "DorirWX failed on odbcwx.do (${rc}):\n${out}\n${err}")
 endif()
 file(WRITE ${WORKDIR}/odbcwx.actual "${out}")
-file(READ ${DIR}/odbcwx.out expected)
-if(NOT out STREQUAL expected)
-  execute_process(COMMAND diff -u ${DIR}/odbcwx.out ${WORKDIR}/odbcwx.actual OUTPUT_VARIABLE d)
-  message(FATAL_ERROR "output differs from odbcwx.out:\n${d}")
-endif()
+golden_compare(${DIR}/odbcwx.out ${WORKDIR}/odbcwx.actual TYPED SOURCES ${DIR}/odbcwx.do)
 foreach(name odbc odbclib)
   execute_process(COMMAND ${PROGRAM} -q -b do ${name}.do, nostop WORKING_DIRECTORY ${WORKDIR}
                   INPUT_FILE /dev/null RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -53,13 +52,22 @@ foreach(name odbc odbclib)
   file(READ ${WORKDIR}/${name}.log log)
   string(REPLACE "${WORKDIR}" "<work>" log "${log}")
   file(WRITE ${WORKDIR}/${name}.actual "${log}")
-  file(READ ${DIR}/${name}.out expected)
-  if(NOT log STREQUAL expected)
-    execute_process(COMMAND diff -u ${DIR}/${name}.out ${WORKDIR}/${name}.actual OUTPUT_VARIABLE d)
-    message(FATAL_ERROR "output differs from ${name}.out:\n${d}")
-  endif()
+  golden_compare(${DIR}/${name}.out ${WORKDIR}/${name}.actual SOURCES ${DIR}/${name}.do)
 endforeach()
 execute_process(COMMAND ${PYTHON3} odbcdb.py check WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "sqlite3 read different rows:\n${err}")
+endif()
+# Then DorirWX over the headless backend (WXPROGRAM) is fed odbcbreak.do, whose Break during
+# odbc load leaves the data as they were, and what it prints is compared with odbcbreak.out.
+set(ENV{DORIRWX_BACKEND} headless)
+set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
+execute_process(COMMAND ${WXPROGRAM} -q WORKING_DIRECTORY ${WORKDIR} INPUT_FILE ${DIR}/odbcbreak.do
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "${WORKDIR}" "<work>" out "${out}")
+file(WRITE ${WORKDIR}/odbcbreak.actual "${out}")
+file(READ ${DIR}/odbcbreak.out expected)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expected)
+  execute_process(COMMAND diff -u ${DIR}/odbcbreak.out ${WORKDIR}/odbcbreak.actual OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "DorirWX on odbcbreak.do (${rc}): ${err}\noutput differs from odbcbreak.out:\n${d}")
 endif()

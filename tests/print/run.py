@@ -4,7 +4,9 @@ whose backend records each job it receives, runs NAME.do in DorirWX over the hea
 system with CUPS_SERVER naming that scheduler, and compares what DorirWX printed with NAME.out.
 Then every job the queue received must be a whole PDF whose text (read back with pdftotext)
 holds the lines NAME.jobs lists for it, one job a line ("|" between the texts it must hold).
-Without cupsd the test is skipped.
+Without cupsd the test is skipped. The comparison leaves out the echoes of the do-file's
+comments, and DORIR_WRITE_OUT=1 writes NAME.out from a run that exits as it should
+(tests/golden.py).
 
     run.py DORIRWX NAME.do KEEPDIR"""
 import os
@@ -15,6 +17,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import golden  # noqa: E402
 
 BACKEND = """#!/bin/sh
 # dorirjob: records a job (its PDF and its title) in the folder of the device URI.
@@ -137,11 +142,8 @@ def run(program, script, name, root, env):
     problems = []
     if p.returncode != 0 or p.stderr:
         problems.append("DorirWX exited with status %d\n%s" % (p.returncode, p.stderr.decode("latin-1")))
-    expected = open(os.path.splitext(script)[0] + ".out", encoding="latin-1").read()
-    if text != expected:
-        import difflib
-        problems.append("output differs:\n" + "".join(difflib.unified_diff(
-            expected.splitlines(True), text.splitlines(True), "expected", "actual")))
+    problems += golden.compare(os.path.splitext(script)[0] + ".out", text, typed=True, sources=[script, work],
+                               write=not problems)
     # The jobs: wait until the scheduler has handed all of them to the backend.
     wanted = [l.rstrip("\n") for l in open(os.path.splitext(script)[0] + ".jobs") if l.strip()]
     jobs = os.path.join(root, "jobs")

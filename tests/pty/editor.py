@@ -190,16 +190,40 @@ class EditorTest(unittest.TestCase):
         """The number and Ctrl-W, PgUp and PgDn walk the review buffer."""
         three = [b"display 11", b"display 22", b"display 33"]
         cases = [
-            ("3 Ctrl-W recalls the third most recent line", b"3" + ctrl("w"), "display 11"),
-            ("PgUp twice then PgDn is the most recent", PGUP + PGUP + PGDN, "display 33"),
-            ("PgDn past the newest gives an empty line", PGUP + PGDN + PGDN + b"display 5", "display 5"),
-            ("PgDn before any PgUp does nothing", PGDN + b"display 6", "display 6"),
-            ("Ctrl-B is PgDn", PGUP + PGUP + ctrl("b"), "display 33"),
+            # (what it shows, lines typed after the three, keys, the line that runs)
+            ("3 Ctrl-W recalls the third most recent line", [], b"3" + ctrl("w"), "display 11"),
+            ("PgUp twice then PgDn is the most recent", [], PGUP + PGUP + PGDN, "display 33"),
+            ("PgDn past the newest gives an empty line", [], PGUP + PGDN + PGDN + b"display 5", "display 5"),
+            ("PgDn before any PgUp does nothing", [], PGDN + b"display 6", "display 6"),
+            ("Ctrl-B is PgDn", [], PGUP + PGUP + ctrl("b"), "display 33"),
+            # the review buffer is made again at the new size and keeps its lines
+            ("the lines outlive set maxvar", [b"set maxvar 6000"], b"4" + ctrl("w"), "display 11"),
+            ("and a smaller buffer keeps the newest", [b"set maxvar 6000", b"set maxvar 2048"], PGUP * 3, "display 33"),
         ]
-        for i, (what, keys, ran) in enumerate(cases):
+        for i, (what, more, keys, ran) in enumerate(cases):
             with self.subTest(what):
-                _, log = self.logged("recall%d" % i, three + [keys])
-                self.assertRan(log, ran)
+                _, log = self.logged("recall%d" % i, three + more + [keys])
+                # the recalled line runs after the lines typed before it (it ran among them too)
+                last = "\n. " + (three + more)[-1].decode() + "\n"
+                self.assertRan(log[log.index(last) + 1:], ran)
+
+    def test_interrupt_at_prompt(self):
+        """Ctrl-C while the editor waits for a key (the interrupt signal interrupts the read)
+        types nothing: the line typed so far stays, and so does an empty one."""
+        s = self.start("interrupt")
+        s.run("log using s.log, text")
+        s.send(b"display 1", 0.3)
+        s.send(ctrl("c"), 0.3)
+        s.send(b"+2" + ENTER, 0)
+        s.prompt()
+        s.send(ctrl("c"), 0.3)
+        s.run("display 4")
+        s.run("log close")
+        self.assertEqual(s.finish(), 0)
+        log = s.file("s.log")
+        self.assertRan(log, "display 1+2", "3")
+        self.assertRan(log, "display 4", "4")
+        self.assertNotIn("r(", log)
 
     def test_set_inkey(self):
         """A key sequence given with set inkey replaces the terminal entry's."""

@@ -22,12 +22,22 @@ inline long differing(const QImage& a, const QImage& b, int levels) {
     return n;
 }
 
-// A picture against the stored one at path (written instead when DORIR_WRITE_GOLDEN is set): of
+// Whether this run writes the stored pictures anew instead of comparing with them:
+// DORIR_WRITE_GOLDEN, or DORIR_WRITE_OUT, the switch that writes the script tests' golden logs.
+inline bool writing_golden() {
+    for (const char* name : {"DORIR_WRITE_GOLDEN", "DORIR_WRITE_OUT"}) {
+        const char* v = std::getenv(name);
+        if (v && *v && std::string(v) != "0") return true;
+    }
+    return false;
+}
+
+// A picture against the stored one at path (written instead when writing_golden()): of
 // one size, with at most 1/per of the pixels differing by more than `levels` in a channel. The
 // offscreen Qt tests take the defaults, 0.5% beyond 24 levels (fonts are pinned, their rendering
 // may differ a little).
 inline void expect_like_stored(const QImage& picture, const std::string& path, int levels = 24, long per = 200) {
-    if (std::getenv("DORIR_WRITE_GOLDEN")) picture.save(QString::fromStdString(path), "PNG");
+    if (writing_golden()) picture.save(QString::fromStdString(path), "PNG");
     QImage stored(QString::fromStdString(path));
     ASSERT_FALSE(stored.isNull()) << path;
     stored = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);

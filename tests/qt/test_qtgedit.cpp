@@ -17,6 +17,7 @@
 
 #include "../unit/harness.h"
 #include "../unit/scratchprefs.h"
+#include "imagediff.h"
 #include "engine/base/loopstate.h"
 #include "engine/graphics/gedi.h"
 #include "engine/graphics/gi.h"
@@ -145,7 +146,7 @@ TEST_F(QtGedit, TheOverlayDrawsTheSelectionsBoxInRed) {
     EXPECT_NEAR(qGreen(near(x1, my)), 64, 2);
     // The stored picture (the graph's line and the box).
     const std::string golden = std::string(TEST_QT_DIR) + "/gedit-golden.png";
-    if (std::getenv("DORIR_WRITE_GOLDEN")) img.save(QString::fromStdString(golden), "PNG");
+    if (testkit::writing_golden()) img.save(QString::fromStdString(golden), "PNG");
     QImage stored(QString::fromStdString(golden));
     ASSERT_FALSE(stored.isNull());
     stored = stored.convertToFormat(QImage::Format_ARGB32);

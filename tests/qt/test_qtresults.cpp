@@ -202,7 +202,7 @@ TEST_F(QtResults, ScreenshotMatchesThePainterAndTheStoredPicture) {
     EXPECT_EQ(differing(grabbed, painted, 0), 0);
     // The stored picture, with the fonts this build pins.
     const std::string golden = std::string(TEST_QT_DIR) + "/results-golden.png";
-    if (std::getenv("DORIR_WRITE_GOLDEN")) painted.save(QString::fromStdString(golden), "PNG");
+    if (testkit::writing_golden()) painted.save(QString::fromStdString(golden), "PNG");
     QImage stored(QString::fromStdString(golden));
     ASSERT_FALSE(stored.isNull());
     stored = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -28,6 +28,7 @@
 #include "../unit/datakit.h"
 #include "../unit/harness.h"
 #include "../unit/scratchprefs.h"
+#include "imagediff.h"
 #include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/graphics/gi.h"
@@ -259,7 +260,7 @@ TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
     EXPECT_EQ(differing_dilated(grab, painted), 0) << "the screen shows the port's picture";
     // The stored picture (fonts pinned by the build), within a tolerance.
     const std::string golden = std::string(TEST_QT_DIR) + "/graph-golden.png";
-    if (std::getenv("DORIR_WRITE_GOLDEN")) painted.save(QString::fromStdString(golden), "PNG");
+    if (testkit::writing_golden()) painted.save(QString::fromStdString(golden), "PNG");
     QImage stored(QString::fromStdString(golden));
     ASSERT_FALSE(stored.isNull());
     stored = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -86,3 +86,33 @@ endforeach()
 execute_process(COMMAND mkfifo ${WORKDIR}/pipe.dta)
 interrupted("capture use pipe.dta\ndisplay \"use: \" _rc\n" 1)
 expect("use: 1" "FIFO dataset")
+
+# ---- waiting for a line on a pipe ------------------------------------------------------------------
+
+# dorir-wx reads its lines from a pipe (a FIFO kept open by the script) and gets the interrupt
+# signal while it waits: at the prompt, and after half a line has come. The signal types nothing
+# into the line (it put the byte 3 in front of the next command), and the line's first half is
+# kept. Each wait for the output has a time limit.
+file(REMOVE ${WORKDIR}/in.fifo ${WORKDIR}/piped.txt)
+execute_process(COMMAND mkfifo ${WORKDIR}/in.fifo)
+execute_process(COMMAND sh -c "\"$0\" -q < in.fifo > piped.txt 2>&1 & p=$!
+    exec 3> in.fifo
+    shown() { n=0; while ! grep -q \"^$1\\$\" piped.txt && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.3; }
+    printf 'display 1\\n' >&3; shown 1
+    kill -INT $p; sleep 0.3
+    printf 'display 2\\n' >&3; shown 2
+    printf 'display ' >&3; sleep 0.3
+    kill -INT $p; sleep 0.3
+    printf '\"and \" 3\\n' >&3; shown 'and 3'
+    exec 3>&-
+    n=0; while kill -0 $p 2>/dev/null && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done
+    kill -KILL $p 2>/dev/null; wait $p" ${PROGRAM}
+                INPUT_FILE /dev/null WORKING_DIRECTORY ${WORKDIR}
+                OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE s)
+file(READ ${WORKDIR}/piped.txt log)
+expect(". display 2\n2\n" "a Break at the prompt on a pipe")
+expect(". display \"and \" 3\nand 3\n" "a Break after half a line on a pipe")
+refuse("r(199)" "a Break while waiting on a pipe")
+if(NOT s EQUAL 0)
+  message(FATAL_ERROR "dorir-wx on a pipe ended with ${s}:\n${log}")
+endif()

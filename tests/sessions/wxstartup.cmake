@@ -27,20 +27,7 @@ function(run args input)
   set(status "${s}" PARENT_SCOPE)
 endfunction()
 
-# Lines the log wraps at its width ("> " beginning the rest) are joined first.
-function(expect text what)
-  string(REPLACE "\n> " "" joined "${out}")
-  string(FIND "${joined}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${what}: \"${text}\" not in:\n${out}")
-  endif()
-endfunction()
-function(refuse text what)
-  string(FIND "${out}" "${text}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "${what}: \"${text}\" in:\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/texts.cmake)
 
 set(usage "
 dorir:  usage:  dorir [-h -k# -m# -q -s -b -e] [\"dorir command\"]

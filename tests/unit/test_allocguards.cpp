@@ -205,34 +205,63 @@ TEST(AllocationGuards, CorrelateReportsNoSampleOnFailure) {
         });
 }
 
-// An XML dataset that fails to read leaves no half-read data and no open file.
-TEST(AllocationGuards, XmlUseLeavesNoHalfReadData) {
+// A dataset that fails to read, XML or a dataset file loaded whole or in part (a selection of
+// variables, an if or in qualifier parsed once the file's variables exist), leaves no half-read
+// data, no S_FN and no open file: the loaders are complete or empty.
+TEST(AllocationGuards, ReadersLeaveNoHalfReadData) {
     tendata();
-    const std::string path = testing::TempDir() + "allocguards_" + std::to_string(getpid()) + ".xml";
-    ASSERT_EQ(testkit::rcof(testkit::run("quietly xmlsave \"" + path + "\", replace")), 0);
-    const std::string rest = "\"" + path + "\", clear";
-    int failed = 0;
-    for (long n = 1;; n++) {
-        testkit::run("global S_FN");
-        datakit::cleardata();
-        const int fds = open_descriptors();
-        int rc = 0;
-        if (!handler_fails_at(xmluse, rest.c_str(), n, &rc)) {
-            EXPECT_EQ(rc, 0);
-            EXPECT_EQ(nvar, 3);
-            break;
+    const std::string base = testing::TempDir() + "allocguards_" + std::to_string(getpid());
+    const std::string xml = base + ".xml", dta = base + ".dta";
+    ASSERT_EQ(testkit::rcof(testkit::run("quietly xmlsave \"" + xml + "\", replace")), 0);
+    ASSERT_EQ(testkit::rcof(testkit::run("quietly save \"" + dta + "\", replace")), 0);
+    struct casedf {
+        int (*handler)();
+        std::string rest;
+        int vars, obs;  // what a whole read holds
+    };
+    const casedf cases[] = {
+        {xmluse, "\"" + xml + "\", clear", 3, 10},
+        {use, "x y if x > 2 using \"" + dta + "\", clear", 2, 8},
+        {use, "y in 2/5 using \"" + dta + "\", clear", 1, 4},
+        {use, "using \"" + dta + "\" if x > 2, clear", 3, 8},
+        {use, "\"" + dta + "\" in 3/9, clear", 3, 7},
+        {use, "\"" + dta + "\", clear", 3, 10},
+    };
+    for (const casedf& c : cases) {
+        int failed = 0;
+        for (long n = 1;; n++) {
+            testkit::run("global S_FN");
+            datakit::cleardata();
+            varname_t* const names = varlist;
+            u8* const types = typlist;
+            const int fds = open_descriptors();
+            int rc = 0;
+            if (!handler_fails_at(c.handler, c.rest.c_str(), n, &rc)) {
+                EXPECT_EQ(rc, 0) << c.rest;
+                EXPECT_EQ(nvar, c.vars) << c.rest;
+                EXPECT_EQ(nobs, c.obs) << c.rest;
+                break;
+            }
+            const std::string where = c.rest + ", allocation " + std::to_string(n) + " failed";
+            EXPECT_EQ(open_descriptors(), fds) << where << ": the file was left open";
+            if (!rc) {
+                // A failure the loader got past: the data are whole.
+                EXPECT_EQ(nvar, c.vars) << where;
+                EXPECT_EQ(nobs, c.obs) << where;
+                continue;
+            }
+            failed++;
+            ASSERT_EQ(rc, 909) << where;
+            EXPECT_EQ(nvar, 0) << where;
+            EXPECT_EQ(nobs, 0) << where;
+            EXPECT_EQ(shown("display \"$S_FN\""), "") << where;
+            EXPECT_EQ(varlist, names) << where << ": the variable table was left on the file's names";
+            EXPECT_EQ(typlist, types) << where << ": the type table was left on the file's types";
         }
-        const std::string where = "xmluse, allocation " + std::to_string(n) + " failed";
-        EXPECT_EQ(open_descriptors(), fds) << where << ": the file was left open";
-        if (!rc) continue;
-        failed++;
-        ASSERT_EQ(rc, 909) << where;
-        EXPECT_EQ(nvar, 0) << where;
-        EXPECT_EQ(nobs, 0) << where;
-        EXPECT_EQ(shown("display \"$S_FN\""), "") << where;
+        EXPECT_GT(failed, 0) << c.rest;
     }
-    EXPECT_GT(failed, 0);
-    std::remove(path.c_str());
+    std::remove(xml.c_str());
+    std::remove(dta.c_str());
 }
 
 // The quadrature points: when the weights' vector cannot be had the command fails with 909; it

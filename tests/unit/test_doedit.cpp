@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 #include "engine/base/guards.h"
 #include "engine/kernel/prefs.h"
@@ -19,6 +21,7 @@
 #include "shell/doeditdoc.h"
 #include "shell/guiprefs.h"
 #include "shell/mainwindows.h"
+#include "shell/review.h"
 #include "shell/viewer.h"
 #include "shell/wininfo.h"
 #include "winsys/headless/hlapp.h"
@@ -283,6 +286,42 @@ TEST_F(DoEditRun, SaveBeforeDoKeepsTheAction) {
     std::stringstream ss;
     ss << f.rdbuf();
     EXPECT_EQ(ss.str(), "a\nb\nc\n");
+}
+
+// A do-file saved over a file, by the editor or from the Review window, keeps that file's
+// permission bits, and its owner and group where the program may set them.
+TEST_F(DoEditRun, ASavedFileKeepsTheModeAndOwnerOfTheFileItReplaces) {
+    const struct {
+        const char* name;
+        bool editor;  // the editor's Save, else the Review window's
+    } cases[] = {{"kept.do", true}, {"review.do", false}};
+    const bool root = ::geteuid() == 0;
+    for (const auto& c : cases) {
+        const std::string path = (dir / c.name).string();
+        std::ofstream(path) << "display 1\n";
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        if (c.editor) {
+            doeditdocdf* d = doedit_open(path);
+            static_cast<winsys::HlTextView*>(doedit_textview(d))->typeText("x");
+            ASSERT_TRUE(doedit_save(d, false));
+        } else {
+            ASSERT_TRUE(write_lines_atomically(path, "display 2\n"));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
+        if (root) {
+            EXPECT_EQ(st.st_uid, 65534u) << c.name;
+            EXPECT_EQ(st.st_gid, 65534u) << c.name;
+        }
+        std::ifstream f(path);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        EXPECT_NE(ss.str(), "display 1\n") << c.name;
+    }
 }
 
 TEST_F(DoEditRun, PreviewShowsTheSavedFileInAViewer) {

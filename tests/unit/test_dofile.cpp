@@ -1,9 +1,12 @@
 // The do-file reader and the line runner: logical lines, arguments, levels and their limits.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/dofile.h"
@@ -143,3 +146,61 @@ TEST(DoCommand, IncludeNeedsOneFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test's front end has one word of its own, _breakhere: a line that finishes its work while
+// Break is pressed.
+int breakword(int* rc) {
+    if (std::strcmp(cmd, "_breakhere") != 0) return 0;
+    pressbreak();
+    *rc = 0;
+    return 1;
+}
+
+}  // namespace
+
+// A Break pressed during the last line of a program comes too late to stop any of its work
+// (an ado-file that hands its line to a built-in ends so): the program ends with 0 and the
+// Break is left for what runs it. Pressed with a line still to run, it stops the program there
+// with 1, and a do-file whose next line is due stops too.
+TEST(Levels, BreakDuringTheLastLineOfAProgram) {
+    testkit::boot();
+    const std::string defs = testkit::writefile("breakdefs.do",
+                                                "capture program drop brklast\n"
+                                                "program define brklast\n_breakhere\nend\n"
+                                                "capture program drop brkmore\n"
+                                                "program define brkmore\n_breakhere\ndisplay \"more\" \"ran\"\nend\n"
+                                                "capture program drop brkouter\n"
+                                                "program define brkouter\nbrklast\nend\n"
+                                                "capture program drop brkoutermore\n"
+                                                "program define brkoutermore\nbrklast\ndisplay \"outer\" \"ran\"\nend\n");
+    ASSERT_EQ(testkit::rcof(testkit::run("run " + defs)), 0);
+    const std::string dofile = testkit::writefile("breaklast.do", "brklast\ndisplay \"do\" \"ran\"\n");
+    keep front(frontend);
+    frontend.command = breakword;
+    struct casedf {
+        std::string line;
+        int rc;
+        const char* ran;  // a line the Break must stop (empty when none follows)
+    };
+    const casedf cases[] = {
+        {"brklast", 0, ""},
+        {"brkouter", 0, ""},
+        {"brkmore", 1, "moreran"},
+        {"brkoutermore", 1, "outerran"},
+        {"do " + dofile, 1, "doran"},
+    };
+    for (const casedf& c : cases) {
+        const std::vector<std::string> out = testkit::run(c.line);
+        stopflag = altstopflag = 0;
+        EXPECT_EQ(testkit::rcof(out), c.rc) << c.line;
+        if (*c.ran) {
+            EXPECT_FALSE(testkit::contains(out, c.ran)) << c.line;
+        }
+    }
+    testkit::run("capture brklast");
+    stopflag = altstopflag = 0;
+    EXPECT_EQ(testkit::run("display _rc"), std::vector<std::string>{"0"}) << "capture brklast";
+    testkit::run("program drop brklast brkmore brkouter brkoutermore");
+}

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -22,9 +23,12 @@
 #include "engine/data/dm.h"
 #include "engine/data/preserve.h"
 #include "engine/data/drop.h"
+#include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
+#include "engine/files/dta/dta.h"
 #include "engine/files/dta/dtafile.h"
+#include "engine/files/dta/usingrd.h"
 #include "engine/files/fileio.h"
 #include "engine/parse/macro.h"
 #include "files.h"
@@ -347,6 +351,217 @@ TEST(DtaLabels, LongDataLabelIsBrokenInPieces) {
     ASSERT_GE(out.size(), 3u);
     EXPECT_EQ(out[1], "Contains data" + std::string(33, ' ') + "a label longer than thirty-two");
     EXPECT_EQ(out[2], std::string(48, ' ') + "characters, broken into pieces");
+}
+
+// ---- append and save over many rows ---------------------------------------------------------------
+
+namespace {
+
+// The data in memory as bytes: the storage types, then every observation's cells of every
+// variable in variable order, the bytes after a string's end included.
+std::string rawdata() {
+    std::string b(typlist, typlist + nvar);
+    for (int j = 1; j <= nobs; j++)
+        for (int v = 1; v <= nvar; v++) b.append(dtaptr(v, j), static_cast<size_t>(bytlenc(typlist[v - 1])));
+    return b + "|" + std::to_string(nobs);
+}
+
+// append as it stored the using rows before: one row read at a time, one observation added for
+// it and each value stored on its own (getrec, bump, addobs). The return code.
+int appendbyvalue(const std::string& file, const std::string& keep) {
+    mfiledf m;
+    if (int rc = dta_open(&m.r, file.c_str())) return rc;
+    m.keep = true;
+    const int orig = nobs;
+    int rc = mersetup(&m, keep, {});
+    for (int k = 0; !rc && k < m.nuobs; k++) {
+        const char* row = nullptr;
+        if ((rc = getrec(&m, &row)) || (rc = bump())) break;
+        addobs(nobs, row, &m);
+    }
+    if (!rc) {
+        fixesvar(orig + 1);
+        if (m.r.hdr.release <= 111) rc = fix_old_vartypes();
+    }
+    dta_close(&m.r);
+    if (rc) nobs = orig;
+    charspostproc(1, 1);
+    return rc;
+}
+
+// Hand-written rows of two doubles and a str4: doubles whose bits the system keeps only as
+// "." (a NaN, an infinity, a value above the missing values that is none of them), -0, .a, .z
+// and ordinary numbers, and strings with bytes after their end or none.
+std::string oddrows(int n, bool hilo) {
+    const double odd[] = {std::nan(""), INFINITY, -INFINITY, 0x1.fffffffffffffp1023, -0.0, 0x1.001p1023, 0x1.01ap1023, 1.5, -2e-300};
+    std::string rows;
+    for (int j = 0; j < n; j++) {
+        putd(&rows, odd[j % 9], hilo);
+        putd(&rows, j * 0.25, hilo);
+        const char* texts[] = {"ab\0z", "abcd", "\0xyz", "q\0\0\0"};
+        rows.append(texts[j % 4], 4);
+    }
+    return rows;
+}
+
+// Hand-written rows of a byte, an int, a long and a float running through the values around and
+// above each type's largest number (its missing codes and beyond) and the odd bits of floats.
+std::string oddints(int n) {
+    std::string rows;
+    const float fodd[] = {std::nanf(""), INFINITY, -INFINITY, 0x1.fffffep127f, 0x1p127f, 0x1.002p127f, -0.0f, 1.25f};
+    for (int j = 0; j < n; j++) {
+        put(&rows, 90 + j % 40 - (j % 7 == 0 ? 256 : 0), 1);
+        put(&rows, 32730 + j % 40 - (j % 5 == 0 ? 65536 : 0), 2);
+        put(&rows, 2147483600LL + j % 50 - (j % 3 == 0 ? 4294967296LL : 0), 4);
+        float f = fodd[j % 8];
+        i32 bits;
+        std::memcpy(&bits, &f, 4);
+        put(&rows, bits, 4);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// append stores the using rows a block at a time (read straight into the rows when the using
+// rows are the master's); every cell must come out as storing the values one by one made it:
+// the same bytes in memory (the bytes after a string's end too), the same types after a
+// promotion, new variables, variables missing on either side, a type of the other kind, keep(),
+// a file of the other byte order, odd bits of doubles and floats, rows of the master scattered
+// in the data area, no using observations, a release-113 and an old file, and a cut file.
+TEST(DtaAppend, BlocksOfRowsStoreWhatValueByValueStores) {
+    struct casedf {
+        const char* label;
+        std::vector<std::string> master;  // commands making the master
+        std::vector<std::string> pre;     // commands on the master after it is loaded, before append
+        std::vector<std::string> using_;  // commands making the using data (empty: file given)
+        std::string file;                 // the using file's bytes when using_ is empty
+        std::string keep;                 // keep() list
+        int rc;
+    };
+    const std::string numbers = "set obs 3000|generate double x1 = _n / 7|generate double x2 = -_n|generate double x3 = _n * 1e300";
+    auto split = [](const std::string& s) {
+        std::vector<std::string> out;
+        for (size_t at = 0; at <= s.size();) {
+            size_t e = s.find('|', at);
+            if (e == std::string::npos) e = s.size();
+            if (e > at) out.push_back(s.substr(at, e - at));
+            at = e + 1;
+        }
+        return out;
+    };
+    auto odd = [](bool hilo, int n) {
+        return dtafile(114, {{ST_DOUBLE, "a", "%10.0g"}, {ST_DOUBLE, "b", "%10.0g"}, {4, "s", "%9s"}}, n, oddrows(n, hilo), "", hilo);
+    };
+    std::string cut = odd(false, 40);
+    cut.resize(cut.size() - 30);
+    const casedf cases[] = {
+        {"the same doubles, rows in line", split(numbers), {}, split(numbers + "|replace x2 = .b in 5|replace x1 = . in 9"), "", "", 0},
+        {"the same doubles, master rows scattered", split(numbers), {"drop if mod(_n, 3) == 0", "sort x2"},
+         split(numbers + "|replace x2 = .z in 5"), "", "", 0},
+        {"the same doubles, master observations dropped", split(numbers), {"drop if mod(_n, 3) == 0"},
+         split(numbers + "|replace x2 = .z in 5"), "", "", 0},
+        {"a variable dropped from the master", split(numbers), {"drop x3"}, split(numbers), "", "", 0},
+        {"odd bytes, ints, longs and floats", split("set obs 5|generate byte b = 1|generate int i = 2|generate long l = 3|generate float f = 4"),
+         {}, {}, dtafile(114, {{ST_BYTE, "b", "%8.0g"}, {ST_INT, "i", "%8.0g"}, {ST_LONG, "l", "%12.0g"}, {ST_FLOAT, "f", "%9.0g"}}, 300, oddints(300)),
+         "", 0},
+        {"odd ints onto wider types", split("set obs 5|generate int b = 1|generate long i = 2|generate double l = 3|generate double f = 4"),
+         {}, {}, dtafile(114, {{ST_BYTE, "b", "%8.0g"}, {ST_INT, "i", "%8.0g"}, {ST_LONG, "l", "%12.0g"}, {ST_FLOAT, "f", "%9.0g"}}, 300, oddints(300)),
+         "", 0},
+        {"odd doubles and strings", split("set obs 5|generate double a = 1|generate double b = 2|generate str4 s = \"m\""), {}, {},
+         odd(false, 100), "", 0},
+        {"the other byte order", split("set obs 5|generate double a = 1|generate double b = 2|generate str4 s = \"m\""), {}, {},
+         odd(true, 100), "", 0},
+        {"odd rows onto other types",
+         split("set obs 5|generate float a = 1|generate long b = 2|generate str2 s = \"m\"|generate str3 t = \"t\"|generate y = 9"), {},
+         {}, odd(false, 100), "", 0},
+        {"promotions, new and missing variables",
+         split("set obs 200|generate byte b = mod(_n, 90)|generate int i = _n|generate long l = -_n|generate float f = _n / 3|"
+               "generate str3 s = \"abc\"|generate str6 m = \"master\"|generate z = 7|generate str2 n = \"n\""),
+         {},
+         split("set obs 700|generate int b = _n * 40|generate byte i = mod(_n, 100)|generate double l = _n * 1.5|"
+               "generate float f = _n / 7|generate str8 s = \"u\" + string(_n)|generate double n = _n|generate str5 new = \"v\"|"
+               "generate long m = _n|replace f = .c in 3|replace b = . in 4"),
+         "", "", 0},
+        {"keep() of some using variables", split(numbers),
+         {}, split(numbers + "|generate str3 s = \"xyz\"|generate byte q = 1"), "", "x1 s", 0},
+        {"no using observations", split(numbers), {}, split("set obs 1|generate double x1 = 1|drop in 1"), "", "", 0},
+        {"a file of release 113", split(numbers), {}, split(numbers + "|replace x3 = .a in 2"), "oldformat", "", 0},
+        {"a file of release 110", split("set obs 3|generate byte v = 1"), {}, {},
+         dtafile(110, {{'b', "v", "%8.0g"}, {'d', "w", "%10.0g"}}, 2, std::string("\x78\0\0\0\0\0\0\xf0?\x05\0\0\0\0\0\0\0\0", 18)), "", 0},
+        {"a cut file", split("set obs 5|generate double a = 1|generate double b = 2|generate str4 s = \"m\""), {}, {}, cut, "", 688},
+    };
+    for (const casedf& c : cases) {
+        fresh();
+        for (const std::string& line : c.using_) ASSERT_EQ(runrc(line), 0) << c.label << ": " << line;
+        if (!c.using_.empty()) {
+            ASSERT_EQ(runrc("save " + path("u.dta") + ", replace " + c.file), 0) << c.label;
+        } else {
+            spit(path("u.dta"), c.file);
+        }
+        drop_all(1);
+        for (const std::string& line : c.master) ASSERT_EQ(runrc(line), 0) << c.label << ": " << line;
+        ASSERT_EQ(runrc("save " + path("m.dta") + ", replace"), 0) << c.label;
+        std::string got, want;
+        for (int round = 0; round < 2; round++) {
+            ASSERT_EQ(runrc("use " + path("m.dta") + ", clear"), 0) << c.label;
+            for (const std::string& line : c.pre) ASSERT_EQ(runrc(line), 0) << c.label << ": " << line;
+            testkit::printed();
+            if (round == 0) {
+                EXPECT_EQ(runrc("append using " + path("u.dta") + (c.keep.empty() ? "" : ", keep(" + c.keep + ")")), c.rc) << c.label;
+                got = rawdata();
+            } else {
+                EXPECT_EQ(appendbyvalue(path("u.dta"), c.keep), c.rc) << c.label;
+                want = rawdata();
+            }
+        }
+        EXPECT_EQ(got, want) << c.label;
+        EXPECT_GT(nobs, 0) << c.label;
+    }
+}
+
+// save writes the rows straight from the data area when they lie there one after another and
+// gathers them otherwise; either way the file is the header and sections of the data and the
+// rows of observations 1..N in order, the same bytes as the rows in memory: rows in line after
+// use and after a sort, rows scattered by dropped observations, rows wider apart than the
+// variables after a dropped variable, strings with bytes after their end, no observations.
+TEST(DtaWrite, SavedRowsAreTheRowsInMemory) {
+    const struct {
+        const char* label;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"in line after use", {}},
+        {"in line after a sort", {"sort x2"}},
+        {"scattered by dropped observations", {"drop if mod(_n, 4) == 1"}},
+        {"a dropped variable", {"drop x1"}},
+        {"strings with bytes after their end", {"replace s = \"a\" in 1/100"}},
+        {"no observations", {"drop in 1/l"}},
+    };
+    fresh();
+    ASSERT_EQ(runrc("set obs 40000"), 0);
+    ASSERT_EQ(runrc("generate double x1 = _n / 3"), 0);
+    ASSERT_EQ(runrc("generate long x2 = mod(_n * 7919, 40009)"), 0);
+    ASSERT_EQ(runrc("generate str7 s = \"abcdefg\""), 0);
+    ASSERT_EQ(runrc("generate byte b = mod(_n, 5)"), 0);
+    ASSERT_EQ(runrc("save " + path("base.dta") + ", replace"), 0);
+    for (const auto& c : cases) {
+        ASSERT_EQ(runrc("use " + path("base.dta") + ", clear"), 0) << c.label;
+        for (const std::string& line : c.lines) ASSERT_EQ(runrc(line), 0) << c.label << ": " << line;
+        std::string rows;
+        int w = 0;
+        for (int v = 1; v <= nvar; v++) w += bytlenc(typlist[v - 1]);
+        for (int j = 1; j <= nobs; j++) rows.append(obsrow(j), static_cast<size_t>(w));
+        ASSERT_EQ(runrc("save " + path("s.dta") + ", replace"), 0) << c.label;
+        const std::string file = slurp(path("s.dta"));
+        ASSERT_GE(file.size(), rows.size()) << c.label;
+        EXPECT_TRUE(file.compare(file.size() - rows.size(), rows.size(), rows) == 0) << c.label;
+        // what the file holds before the rows is what a file of no observations holds
+        const int n = nobs;
+        const std::string data = rawdata();
+        ASSERT_EQ(runrc("use " + path("s.dta") + ", clear"), 0) << c.label;
+        EXPECT_EQ(nobs, n) << c.label;
+        EXPECT_EQ(rawdata(), data) << c.label;
+    }
 }
 
 // ---- failed writes ---------------------------------------------------------------------------------

@@ -389,7 +389,7 @@ TEST_F(GraphWin, TypedCommandsQuoteThePathAndRefuseWhatWouldChangeThem) {
     EXPECT_TRUE(save_graph_with_filename(gi, p("new.gph"), 0));
     EXPECT_EQ(typed(), "graph save g1 `\"" + p("new.gph") + "\"'\r");
     EXPECT_TRUE(save_graph_with_filename(gi, p("a.eps"), 9));
-    EXPECT_EQ(typed(), "graph export `\"" + p("a.eps") + "\"', as(eps) preview(on)\r");
+    EXPECT_EQ(typed(), "translate @Graph `\"" + p("a.eps") + "\"', translator(Graph2eps) name(g1) preview(on)\r");
     for (const char* bad : {"a`b.gph", "a$b.gph", "a\"'b.gph"}) {
         said.clear();
         EXPECT_FALSE(save_graph_with_filename(gi, p(bad), 0)) << bad;

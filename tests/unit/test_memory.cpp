@@ -244,6 +244,44 @@ TEST(DataBlock, ResidentPagesFollowTheDataHeld) {
     freshblock();
 }
 
+// Every command that shrinks the data gives their pages back: ten doubles of 400,000
+// observations (32 MB of rows) shrunk by each line in turn leave resident the rows of the data
+// kept (as close as their variables allow when those take half the rows' distance or less) and
+// the map's entries of their observations, and every value kept. Before, drop v2-v10 or keep
+// in 1/1000 left the 32 MB resident; only drop _all gave them back.
+TEST(DataBlock, ResidentPagesFollowTheDataAsTheyShrink) {
+    const int n = 400000;
+    const size_t slack = size_t{10} << 20;
+    struct casedf {
+        std::vector<const char*> lines;  // the shrinking lines, then the check of what is kept
+        int obs;
+        int width;  // bytes a kept observation needs
+    };
+    const casedf cases[] = {
+        {{"drop v2-v10", "assert v1 == 100000 + _n"}, n, 8},
+        {{"keep v1 v10", "assert v1 == 100000 + _n & v10 == 1000000 + _n"}, n, 16},
+        {{"keep in 1/1000", "assert v1 == 100000 + _n & v5 == 500000 + _n"}, 1000, 80},
+        {{"drop if _n > 1000", "assert v9 == 900000 + _n"}, 1000, 80},
+        {{"keep if mod(_n, 100) == 0", "assert v2 == 200000 + 100 * _n"}, n / 100, 80},
+        {{"generate double s = -_n", "sort s", "drop s", "keep in 1/600", "assert v1 == 100000 + 400001 - _n"}, 600, 120},
+        {{"compress", "assert v3 == 300000 + _n"}, n, 40},
+        {{"drop v2-v10", "keep in 1/1000", "assert v1 == 100000 + _n"}, 1000, 8},
+    };
+    for (const casedf& c : cases) {
+        freshblock(u64{400} << 20);
+        filldata(10, n);
+        testkit::run("quietly count");  // a command has seen the data
+        ASSERT_GE(residentbytes(), size_t{n} * 80) << c.lines[0];
+        for (const char* line : c.lines) {
+            const Lines out = testkit::run(std::string("quietly ") + line);
+            EXPECT_EQ(testkit::rcof(out), 0) << line;
+        }
+        EXPECT_EQ(nobs, c.obs) << c.lines[0];
+        EXPECT_LE(residentbytes(), static_cast<size_t>(c.obs) * (c.width + sizeof(i32)) + slack) << c.lines[0];
+    }
+    freshblock();
+}
+
 // Rows move apart as variables are added (by half their distance at least, so a dataset
 // widened a variable at a time moves a few times only) and keep every value, with observations
 // in rows past the last first brought back; a narrower partition brings them closer.

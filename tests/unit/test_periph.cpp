@@ -697,12 +697,12 @@ TEST_F(PrintLines, PagesStartEveryLinesPerPageAndSelectionsPrintAlone) {
     wiprinterdf w;
     wip_from_prefs(&w, "kdmlprn");
     w.doheader = w.dologo = w.dolines = 0;
-    // Fifty lines a page: margins that leave 50.5 lines of printable height.
+    // Fifty lines a page: margins that leave 50.5 lines of printable height on the paper.
     auto p = winsys::Painter::forImage(4, 4);
     p->setFont("Courier", w.fontsize);
-    const double lh = p->textSize("Wg").height;
-    w.dtop = w.dbottom = (792 - 50.5 * lh) / 2 / 72;
-    EXPECT_EQ(wip_lines_per_page(792 - 72 * (w.dtop + w.dbottom), lh), 50);
+    const double lh = p->textSize("Wg").height, paper = printing_paper().h;
+    w.dtop = w.dbottom = (paper - 50.5 * lh) / 2 / 72;
+    EXPECT_EQ(wip_lines_per_page(paper - 72 * (w.dtop + w.dbottom), lh), 50);
     std::vector<std::string> out = print(w);
     const int first = wi.cb->firstline;
     ASSERT_EQ(first, 1);
@@ -720,6 +720,43 @@ TEST_F(PrintLines, PagesStartEveryLinesPerPageAndSelectionsPrintAlone) {
     for (const std::string& l : out) lines += l.starts_with("p ");
     EXPECT_EQ(lines, 3);
     EXPECT_NE(out.back().find("|line 7|"), std::string::npos);
+}
+
+// The paper of print jobs follows the locale the environment names for LC_PAPER (LC_ALL over
+// LC_PAPER over LANG): the C library's A4 for C, and by the territory for a locale this machine
+// may not have installed (Letter for the United States and Canada only).
+TEST(PrintPaper, TheLocalesPaperAsTheEnvironmentNamesIt) {
+    const char* names[] = {"LC_ALL", "LC_PAPER", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; i++) {
+        const char* v = std::getenv(names[i]);
+        had[i] = v != nullptr;
+        saved[i] = v ? v : "";
+    }
+    struct {
+        const char *all, *paper, *lang;
+        bool letter;
+    } cases[] = {{nullptr, "C", nullptr, false},           {nullptr, "en_US.UTF-8", nullptr, true},
+                 {nullptr, "en_CA", nullptr, true},         {nullptr, "fr_CA.UTF-8@euro", nullptr, true},
+                 {nullptr, "de_DE.UTF-8", nullptr, false},  {nullptr, "en_GB.UTF-8", nullptr, false},
+                 {"de_DE.UTF-8", "en_US.UTF-8", nullptr, false}, {nullptr, nullptr, "en_US.UTF-8", true},
+                 {nullptr, "", "es_US.UTF-8", true},        {nullptr, "pt_BR.UTF-8", "en_US.UTF-8", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.paper ? c.paper : "-") + " " + (c.lang ? c.lang : "-"));
+        const char* v[3] = {c.all, c.paper, c.lang};
+        for (int i = 0; i < 3; i++) {
+            if (v[i]) ::setenv(names[i], v[i], 1);
+            else ::unsetenv(names[i]);
+        }
+        const paperdf p = printing_paper();
+        EXPECT_DOUBLE_EQ(p.w, c.letter ? 612 : 595.2756);
+        EXPECT_DOUBLE_EQ(p.h, c.letter ? 792 : 841.8898);
+    }
+    for (int i = 0; i < 3; i++) {
+        if (had[i]) ::setenv(names[i], saved[i].c_str(), 1);
+        else ::unsetenv(names[i]);
+    }
 }
 
 TEST_F(PrintLines, FilePrintingToPdfBreakAndFailure) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/estimation/linear/lskernel.h"
 #include "engine/expr/expr.h"
 #include "engine/expr/opcodes.h"
+#include "engine/matrix/accum.h"
 #include "engine/matrix/estsvc.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
@@ -292,4 +294,101 @@ TEST(Regress, ConstraintRowsKeepTheirBounds) {
     }
     deep.lastword = w - 1;
     EXPECT_EQ(testexp(&rec, &deep, &right), 908);
+}
+
+// Where the processor has the instructions for it, the exact cross products of a block are
+// summed several at a time in vector registers and the residual pass takes eight observations
+// at a time; every result must be bit for bit that of the sums one product at a time and the
+// pass one observation at a time. Over 1,237 observations (two whole blocks of 512 and a part
+// one whose length is no multiple of eight), regressors of every storage type with missing
+// values, zeros and a wide range of magnitudes, a collinear one, each weight, no constant, a
+// constant among the regressors, an if condition, instruments and correlate: the coefficients,
+// the variance and the statistics, written out as hexadecimal doubles.
+TEST(Regress, WideSumsAndPassGiveThePlainResults) {
+    const char* fits[] = {
+        "_regress y x1 x2 x3 x4 x5",
+        "_regress y x1 x2 x3 x4 x5 [aweight = w]",
+        "_regress y x1 x2 x3 x4 x5 [fweight = f]",
+        "_regress y x1 x2 x3 x4 x5 [iweight = w]",
+        "_regress y x1 x2 x3 x4 x5 [pweight = w]",
+        "_regress y x1 x2 x3, noconstant",
+        "_regress y x1 x2 one, hascons",
+        "_regress y x1 x2 x3 x4 x5 if x5 != 2",
+        "_regress y x1 x2 x6 x3",
+        "_regress y x1 x4 x2 (x1 x4 x3 x5 x6)",
+        "_regress y x1 x4 x2 (x1 x4 x3 x5) [aweight = w]",
+        "_regress y x1 x4 x2 (x1 x4 x3 x5), robust",
+        "correlate y x1 x2 x3 x4 x5",
+        "correlate y x1 x2 [aweight = w], covariance",
+    };
+    const char* show[] = {
+        "matrix list e(b), format(%21x)", "matrix list e(V), format(%21x)",
+        "display %21x e(rss) %21x e(mss) %21x e(r2) %21x e(F) %21x e(rmse) %21x e(ll)", "matrix list r(C), format(%21x)",
+    };
+    datakit::cleardata();
+    const int n = 1237;
+    datakit::setobs(n);
+    const int y = datakit::mkvar("y", ST_DOUBLE), x1 = datakit::mkvar("x1", ST_DOUBLE), x2 = datakit::mkvar("x2", ST_FLOAT);
+    const int x3 = datakit::mkvar("x3", ST_LONG), x4 = datakit::mkvar("x4", ST_INT), x5 = datakit::mkvar("x5", ST_BYTE);
+    const int x6 = datakit::mkvar("x6", ST_DOUBLE), w = datakit::mkvar("w", ST_DOUBLE), f = datakit::mkvar("f", ST_INT);
+    const int one = datakit::mkvar("one", ST_BYTE);
+    u32 z = 4242;
+    auto draw = [&z]() {
+        z = z * 1103515245u + 12345u;
+        return static_cast<double>((z >> 8) & 0xffff) / 65536.0;
+    };
+    for (int j = 1; j <= n; j++) {
+        const double a = draw(), b = draw(), c = draw();
+        store(x1, j, 1e8 + a * 1e-3 * j);
+        store(x2, j, b * 100 - 50);
+        store(x3, j, std::floor(c * 2e6) - 1e6);
+        store(x4, j, j % 17 == 0 ? misval : std::floor(a * 3000));
+        store(x5, j, j % 5);
+        store(x6, j, 2 * (1e8 + a * 1e-3 * j) - 3 * (j % 5));
+        store(w, j, 0.5 + b);
+        store(f, j, 1 + j % 3);
+        store(one, j, 1);
+        store(y, j, j % 101 == 0 ? extmisval(3) : 3 + 2e-7 * (1e8 + a * 1e-3 * j) - 0.01 * (b * 100 - 50) + 1e-6 * c * j + draw());
+    }
+    // The sums themselves, both parts of each double-double, raw and about the means.
+    for (const char* line : {"y x1 x2 x3 x4 x5", "y x1 x2 x3 x4 x5 [aweight = w]", "y x1 x2 x3 x4 x5 [fweight = f] if x5 != 2",
+                             "y x1 x2 x3 x4 x5 [iweight = w]", "y x1", "x5 x2 one x6 x1 x4 x3 y w f"}) {
+        for (const int deviations : {0, 1}) {
+            std::vector<double> m[2], lo[2];
+            for (const bool plain : {false, true}) {
+                accumplainsums(plain);
+                cmdinit();
+                datakit::attok(line);
+                cmdline cl;
+                ASSERT_EQ(parse({.vable = 1, .ifable = 0, .wgtable = 0, .wgtallowt = 15}, &cl), 0) << line;
+                accumdf acc;
+                acc.exact = true;
+                ASSERT_EQ(buildmtx(&acc, cl, 0, 0, 0, 0, deviations, 0), 0) << line;
+                m[plain ? 1 : 0] = acc.m;
+                lo[plain ? 1 : 0] = acc.lo;
+            }
+            accumplainsums(false);
+            ASSERT_EQ(m[0].size(), m[1].size()) << line;
+            EXPECT_EQ(std::memcmp(m[0].data(), m[1].data(), m[0].size() * sizeof(double)), 0) << line << " " << deviations;
+            EXPECT_EQ(std::memcmp(lo[0].data(), lo[1].data(), lo[0].size() * sizeof(double)), 0) << line << " " << deviations;
+        }
+    }
+    for (const char* fit : fits) {
+        std::vector<std::string> got[2];
+        for (const bool plain : {false, true}) {
+            accumplainsums(plain);
+            lsplainpass(plain);
+            std::vector<std::string>& out = got[plain ? 1 : 0];
+            out = testkit::run(fit);
+            ASSERT_EQ(testkit::rcof(out), 0) << fit;
+            for (const char* line : show) {
+                if ((std::string(fit).rfind("correlate", 0) == 0) != (std::string(line).find("r(C)") != std::string::npos)) continue;
+                for (const std::string& l : testkit::run(line)) out.push_back(l);
+            }
+        }
+        accumplainsums(false);
+        lsplainpass(false);
+        EXPECT_EQ(got[0], got[1]) << fit;
+        EXPECT_GT(got[0].size(), 12u) << fit;
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -127,7 +128,7 @@ TEST(Sort, LargeShuffledDataAreOrdered) {
 // A dataset of n observations with many ties in every storage type, an identifier id and a
 // permutation key r that scrambles the rows first; the values are drawn from a fixed sequence.
 struct tiedata {
-    int id, r, b, i, l, f, d, s3, s12, nan, ud, rare, sd, lw, li, lp, lr;
+    int id, r, b, i, l, f, d, s3, s12, nan, ud, rare, sd, lw, li, lp, lr, lt;
 };
 tiedata mktied(int n) {
     cleardata();
@@ -149,6 +150,7 @@ tiedata mktied(int n) {
     t.li = mkvar("li", ST_LONG);       // all different, over a range of fewer than 64 a value
     t.lp = mkvar("lp", ST_LONG);       // all different, 0 .. 100018 (an odd number of radix passes)
     t.lr = mkvar("lr", ST_LONG);       // all different but one pair, over a narrow range
+    t.lt = mkvar("lt", ST_LONG);       // a few ties, over a range wider than 64 a value
     setobs(n);
     u32 z = 12345;
     auto draw = [&z](u32 k) {
@@ -176,6 +178,7 @@ tiedata mktied(int n) {
         store(t.li, j, scrambled - 50000);
         store(t.lp, j, scrambled);
         store(t.lr, j, j == 17 ? (2000L * 104729) % 100019 : scrambled);
+        store(t.lt, j, (j % 97 == 0 ? (static_cast<long>(j / 3) * 104729) % 100019 : scrambled) * 4099 - 200000000);
     }
     // a string cell keeps bytes after its end: they must not count
     char junk[12] = {'a', 0, 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'};
@@ -196,6 +199,8 @@ TEST(Sort, PackedKeysGiveTheOrderOfTheSortOnTheMap) {
         // keys all different (the stored integers of li and lp put in order directly), and one pair
         // of ties (lr: too few repeats for records of one word)
         {"ud"}, {"sd"}, {"lw"}, {"rare"}, {"li"}, {"lp"}, {"lr"}, {"lw", "l"},
+        // a few ties over a wide range (records of one word)
+        {"lt"},
     };
     // with the processor's wide instructions where it has them, and without
     for (const bool plain : {false, true}) {
@@ -454,6 +459,124 @@ TEST(Sort, IndexSortsOfDifferentKeys) {
                 ASSERT_LT(dorir_data(key, i), dorir_data(key, j)) << k;
         }
     }
+}
+
+namespace {
+
+// The sort of cells first..last as the sort engine is prescribed, written plainly: the already-
+// in-order test (all equal or ascending stays, descending is reversed), else shuffles exchanges
+// of two cells drawn as b then a, and the quicksort with the pivot at hi that sets runs equal to
+// the pivot aside. cmp compares the keys of two cells (-1, 0, 1); swap exchanges them.
+template <typename Cmp, typename Swap>
+void plainsortwrk(int lo, int hi, Cmp cmp, Swap swap) {
+    while (lo < hi) {
+        int i = lo - 1, j = hi, k = 0;
+        for (;;) {
+            do k = cmp(++i, hi);
+            while (k < 0);
+            do j--;
+            while (j > i && cmp(j, hi) > 0);
+            if (j <= i) break;
+            swap(i, j);
+        }
+        if (k != 0 || i == hi) {
+            swap(i, hi);
+            plainsortwrk(lo, i - 1, cmp, swap);
+            lo = i + 1;
+        } else {
+            int m = i + 1;
+            while (m < hi && cmp(m, hi) == 0) m++;
+            swap(m, hi);
+            plainsortwrk(m + 1, hi, cmp, swap);
+            int p = i - 1;
+            while (p > lo && cmp(p, i) == 0) p--;
+            hi = p;
+        }
+    }
+}
+
+template <typename Cmp, typename Swap>
+void plainsort(int first, int last, int shuffles, Cmp cmp, Swap swap) {
+    int f = 0, i = first;
+    for (; i < last && (f = cmp(i, i + 1)) == 0; i++) {
+    }
+    if (f == 0) return;
+    bool monotone = true;
+    for (i++; i < last && monotone; i++) {
+        const int c = cmp(i, i + 1);
+        monotone = c == 0 || c == f;
+    }
+    if (monotone && f < 0) return;
+    if (monotone) {
+        for (int a = first, b = last; a < b; a++, b--) swap(a, b);
+        return;
+    }
+    srndobs(first, last);
+    for (int m = 0; m < shuffles; m++) {
+        const int b = rndobs();
+        const int a = rndobs();
+        swap(a, b);
+    }
+    plainsortwrk(first, last, cmp, swap);
+}
+
+}  // namespace
+
+// The index sorts order cells of a long variable on records of the keys copied out (records of
+// one word for a stored-integer key alone, keys all different put in order at once, ranges of
+// different keys settled): the cells and the seed they leave must be those of the prescribed
+// sort written plainly over the cells, ties included, for keys of every storage type and of
+// several variables, one and several, over all and part of the cells.
+TEST(Sort, IndexSortsTakeTheOrderOfThePlainSort) {
+    const int n = 2500;
+    const std::vector<std::vector<const char*>> cases = {
+        {"b"}, {"i"}, {"l"}, {"lt"}, {"lr"}, {"li"}, {"lw"}, {"f"}, {"d"}, {"s3"}, {"s12"}, {"ud"}, {"rare"},
+        {"l", "d"}, {"s3", "b"}, {"lt", "i"},
+    };
+    for (const bool plain : {false, true}) {
+        sortplainmarks(plain);
+        for (const auto& keys : cases) {
+            for (const auto& [first, last] : {std::pair{1, n}, std::pair{301, 2099}}) {
+                std::string label = (plain ? "(plain marks) " : "") + std::to_string(first) + "-" + std::to_string(last) + ":";
+                for (const char* k : keys) label += std::string(" ") + k;
+                mktied(n);
+                const int idx = mkvar("idx", ST_LONG);
+                std::vector<int> vars;
+                for (const char* k : keys) vars.push_back(sysfindvar(k));
+                std::vector<int> cells(static_cast<size_t>(n) + 1);
+                for (int k = 1; k <= n; k++) istore(idx, k, cells[static_cast<size_t>(k)] = (k * 7919) % n + 1);
+                // the reference, on a copy of the cells
+                setsortseed(777);
+                const auto cmp = [&](int a, int b) {
+                    for (int v : vars)
+                        if (int c = [&] {
+                                const int i = cells[static_cast<size_t>(a)], j = cells[static_cast<size_t>(b)];
+                                if (is_strtype(typlist[v - 1])) {
+                                    const int d = std::strncmp(dtaptr(v, i), dtaptr(v, j), typlist[v - 1]);
+                                    return d < 0 ? -1 : d > 0 ? 1 : 0;
+                                }
+                                const double x = dorir_data(v, i), y = dorir_data(v, j);
+                                return x < y ? -1 : x > y ? 1 : 0;
+                            }())
+                            return c;
+                    return 0;
+                };
+                const auto swap = [&](int a, int b) { std::swap(cells[static_cast<size_t>(a)], cells[static_cast<size_t>(b)]); };
+                plainsort(first, last, vars.size() == 1 ? (last - first + 1) / 2 : (last - first) / 2, cmp, swap);
+                const int wantseed = sortseed();
+                setsortseed(777);
+                if (vars.size() == 1) {
+                    ASSERT_EQ(sortvar0(vars[0], idx, first, last), 0) << label;
+                } else {
+                    vars.push_back(0);
+                    ASSERT_EQ(sortvar1(vars.data(), idx, first, last, 0), 0) << label;
+                }
+                EXPECT_EQ(sortseed(), wantseed) << label;
+                for (int k = 1; k <= n; k++) ASSERT_EQ(idata(idx, k), cells[static_cast<size_t>(k)]) << label << " cell " << k;
+            }
+        }
+    }
+    sortplainmarks(false);
 }
 
 TEST(Sort, PartOfTheDataForgetsTheOrderOnlyWhenSomethingMoves) {

@@ -24,6 +24,7 @@
 #include "shell/resultswin.h"
 #include "shell/toolbarwin.h"
 #include "shell/viewer.h"
+#include "shell/wicells.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
 #include "winsys/headless/hlapp.h"
@@ -472,6 +473,97 @@ TEST_F(TextWindow, LinesThatLeftTheStoreCopyAndDrawNothing) {
     wi.curline = wi_base(&wi);
     wi_to_clipboard(&wi, COPY_TEXT);
     EXPECT_EQ(app->clipboardText(), text_of(&wi, wi_base(&wi) + 1) + "\n");
+}
+
+// ---- characters of several bytes --------------------------------------------------------------
+
+// A line as its cells show it: each cluster's bytes, then a blank for each cell the cluster takes
+// beyond its characters' own (the cells given back at a gap).
+std::string picture(const tpldf* line, int* cells) {
+    wilinecellsdf m;
+    const char* t = tpl_text(line);
+    wi_linecells(tpl_pieces(line), t, tpl_textlen(line), &m);
+    *cells = m.cells;
+    std::string out;
+    int at = 0;
+    for (const wicelldf& k : m.clusters) {
+        EXPECT_EQ(k.cell, at) << "the clusters follow one another";
+        at = k.cell + k.cells;
+        out.append(t + k.byte, static_cast<size_t>(k.bytes));
+        // A space's own cell is one; a character's as wi_charcells gives it (a byte of no
+        // character one).
+        int own = 0;
+        for (int i = k.byte; i < k.byte + k.bytes;) {
+            char32_t c = 0;
+            const int len = wi_utf8char(reinterpret_cast<const unsigned char*>(t + i), k.byte + k.bytes - i, &c);
+            own += len ? wi_charcells(c) : 1;
+            i += len ? len : 1;
+        }
+        out.append(static_cast<size_t>(std::max(0, k.cells - std::max(own, 1))), ' ');
+        // Every cell of the cluster maps back to its first byte, every byte to its first cell.
+        for (int c = k.cell; c < k.cell + k.cells; c++) EXPECT_EQ(m.byteAt(c), k.byte) << "cell " << c;
+        for (int b = k.byte; b < k.byte + k.bytes; b++) {
+            EXPECT_EQ(m.cellOf(b), k.cell) << "byte " << b;
+            EXPECT_EQ(m.clusterStart(b), k.byte);
+            EXPECT_EQ(m.clusterEnd(b), k.byte + k.bytes);
+        }
+    }
+    EXPECT_EQ(at, m.cells);
+    return out;
+}
+
+// A character takes one cell (two when wide, none for a mark), as a terminal shows it; the cells
+// its other bytes would take in the engine's layout come back at the next gap, so that a
+// table's columns hold; prose is left as it is.
+TEST(LineCells, ACharacterTakesItsCellsAndTheLayoutsColumnsHold) {
+    struct cellcase {
+        const char* zazi;
+        const char* shown;   // the picture
+        int cells;
+    } const cases[] = {
+        {"na\u00efve, 3 \u00b5g", "na\u00efve, 3 \u00b5g", 11},                // prose: no gap
+        {"{txt}     na\u00efve {c |}", "     na\u00efve  |", 13},            // the blank before a rule
+        {"{txt}      plain {c |}", "      plain |", 13},                    // the row it lines up with
+        {"na\u00efve   12", "na\u00efve    12", 11},                         // a run of blanks
+        {"\u4e2d\u6587  x", "\u4e2d\u6587    x", 9},                          // wide characters
+        {"e\u0301  x", "e\u0301    x", 6},                                   // a combining mark
+        {"a\xff b", "a\xff b", 4},                                           // a byte of no character
+        {"plain ascii  text", "plain ascii  text", 17},
+    };
+    for (const cellcase& c : cases) {
+        Lines l = render(std::string(c.zazi) + "\n");
+        ASSERT_EQ(l.recs.size(), 1u) << c.zazi;
+        int cells = 0;
+        EXPECT_EQ(picture(l[0], &cells), c.shown) << c.zazi;
+        EXPECT_EQ(cells, c.cells) << c.zazi;
+    }
+    // Outside the text a cell is a byte (the selection's columns past a line's end).
+    Lines l = render("\u00b5g\n");
+    wilinecellsdf m;
+    wi_linecells(tpl_pieces(l[0]), tpl_text(l[0]), tpl_textlen(l[0]), &m);
+    EXPECT_EQ(m.byteAt(5), 3 + 3);
+    EXPECT_EQ(m.cellOf(7), 2 + 4);
+    EXPECT_EQ(m.byteAt(-1), -1);
+}
+
+// The mouse over a line of such characters selects whole characters, and the copy gives the
+// line's bytes back.
+TEST_F(TextWindow, ASelectionOfCharactersOfSeveralBytesCopiesThemWhole) {
+    feed(render("na\u00efve, 3 \u00b5g\n"));
+    const int y = 5;
+    auto cell_x = [](int c) { return 3 + c * CW + CW / 2; };
+    struct dragcase {
+        int from, to;
+        const char* copied;
+    } const cases[] = {{0, 2, "na\u00ef"}, {2, 4, "\u00efve"}, {10, 9, "\u00b5g"}, {3, 3, ""}, {0, 14, "na\u00efve, 3 \u00b5g"}};
+    for (const dragcase& d : cases) {
+        wi_onwm_lbuttondown(&wi, cell_x(d.from), y);
+        wi_onwm_mousemove(&wi, cell_x(d.to), y);
+        wi_onwm_lbuttonup(&wi, 0, cell_x(d.to), y);
+        app->setClipboardText("before");
+        wi_to_clipboard(&wi, COPY_TEXT);
+        EXPECT_EQ(app->clipboardText(), *d.copied ? d.copied : "before") << d.from << "-" << d.to;
+    }
 }
 
 // ---- snapping, hit-testing and drawing ------------------------------------------------------------

@@ -133,6 +133,30 @@ TEST_F(UpdateCheck, CheckingFindsTheNewerExecutableAndKeepsItsDate) {
     EXPECT_EQ(asked, 1);
 }
 
+// "Check for updates now" counts as a check whatever the check finds: without a download site
+// and with a source that does not answer, today is stored and the next start asks nothing.
+TEST_F(UpdateCheck, AnAnsweredReminderCountsAsACheckWhateverItFinds) {
+    keep<u8> gui(dorir_console, u8{0});
+    const struct {
+        std::string source;
+        const char* says;
+    } cases[] = {{"", "no download site is configured"},
+                 {testkit::scratchdir() + "/updchk-none", "unable to check for update; verify Internet settings"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        prefsave(prefH, "set_w", "update_query_date", "");
+        updstate().fromdir = c.source;
+        asked = 0;
+        answer = 0;
+        stupdate_startup_query(nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(said(c.says));
+        EXPECT_EQ(pref("update_query_date"), today());
+        stupdate_startup_query(nullptr);
+        EXPECT_EQ(asked, 1) << "asked again at the next start";
+    }
+}
+
 TEST_F(UpdateCheck, NeverInBatchModeWithMinusQOrInTheTerminalProgram) {
     {
         keep<u8> gui(dorir_console, u8{0});

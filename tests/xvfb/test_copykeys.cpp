@@ -1,15 +1,19 @@
 // Copy and Select All by their keys in the text windows on a real display: with the Results
 // window or a Viewer in front, Ctrl+A selects its text and Ctrl+C copies it to the X clipboard,
 // where another program (xclip) reads it, and neither key reaches the Command window. What the
-// mouse selects there is also the X primary selection.
+// mouse selects there is also the X primary selection. Text of several bytes a character is
+// drawn a character a cell and copied whole.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <fstream>
 #include <optional>
 #include <string>
 
+#include "engine/output/kdm.h"
 #include "shell/mainwindows.h"
 #include "shell/resultswin.h"
 #include "shell/viewer.h"
@@ -103,6 +107,132 @@ TEST_F(CopyKeys, AMouseSelectionIsThePrimarySelection) {
     EXPECT_EQ(*got, "picked by ");
     // The clipboard is left as it was: only Copy fills it.
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "before");
+}
+
+// A text window's lines as the X server shows them: where a line stands on the window's canvas
+// and which of its cells hold ink.
+struct drawnlines {
+    wininfodf* wi;
+    QWidget* canvas;
+    QImage shot;
+    QPoint origin;   // the canvas in the shot
+    drawnlines(wininfodf* w, QWidget* c) : wi(w), canvas(c) {
+        shot = wxt::screenshot(c->window());
+        origin = c->mapTo(c->window(), QPoint(0, 0));
+    }
+    // The top of store line n in the canvas (-1 when it is not held).
+    int top(int n) const {
+        if (!wi_findline(wi, n)) return -1;
+        return int((n - 1 - wi_base(wi)) * wi->lineheight - wi->view->scrollValue());
+    }
+    // The last line whose text is the one given, or holds it (0: none).
+    int line(const std::string& text, bool part = false) const {
+        const int last = wi->useib ? (wi->ib ? wi->ib->nextline - 1 : 0) : wi->lastline;
+        for (int n = last; n >= 1; n--)
+            if (const tpldf* t = wi_findline(wi, n)) {
+                const std::string s = tpl_text(t);
+                if (part ? s.find(text) != std::string::npos : s == text) return n;
+            }
+        return 0;
+    }
+    // The pixels of a cell of line n unlike the background (its middle column's alone).
+    int ink(int n, int cell, bool middle_only = false) const {
+        const shell::winpendf& bg = wi->pen[PEN_BG];
+        const int y0 = origin.y() + top(n), x0 = origin.x() + wi->xmargin + cell * wi->charwidth;
+        const int xa = middle_only ? x0 + wi->charwidth / 2 : x0, xb = middle_only ? xa + 1 : x0 + wi->charwidth;
+        int count = 0;
+        for (int y = y0; y < y0 + wi->charheight; y++)
+            for (int x = xa; x < xb; x++) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - int(bg.pred)) + std::abs(c.green() - int(bg.pgreen)) + std::abs(c.blue() - int(bg.pblue)) > 90)
+                    count++;
+            }
+        return count;
+    }
+    // Line n's cells, a character (a) or a blank, checked against the shape.
+    void expect_shape(int n, const std::string& shape) const {
+        ASSERT_GT(n, 0);
+        ASSERT_GE(top(n), 0);
+        for (size_t c = 0; c < shape.size() + 2; c++) {
+            const bool filled = c < shape.size() && shape[c] == 'a';
+            EXPECT_EQ(ink(n, int(c)) > 0, filled) << "cell " << c << (filled ? " is empty" : " holds ink");
+        }
+    }
+    // The cell of line n's vertical rule (-1: none in its first 30).
+    int rule(int n) const {
+        for (int c = 0; c < 30; c++)
+            if (ink(n, c, true) >= wi->charheight - 2) return c;
+        return -1;
+    }
+};
+
+// Text of several bytes a character is drawn as a terminal draws it, each character in one
+// cell with no cell left empty after it, in the Results window and in a Viewer, and the columns
+// of a table hold with such a label (from the windows as the X server shows them); a selection
+// made with the mouse that ends on such a character copies it whole, the bytes given back as
+// they were.
+TEST_F(CopyKeys, TextOfSeveralBytesACharacterIsDrawnAndCopiedWhole) {
+    // A do-file's lines, as a user's editor wrote them in UTF-8.
+    std::ofstream(wxt::workdir() + "/accents.do") << "drop _all\n"
+                                                     "set obs 2\n"
+                                                     "generate x = _n\n"
+                                                     "label define lab 1 \"na\u00efve\" 2 \"plain\"\n"
+                                                     "label values x lab\n"
+                                                     "tabulate x\n"
+                                                     "display \"na\u00efve, 3 \u00b5g\"\n";
+    wxt::command("do accents.do");
+    QWidget* canvas = results_canvas();
+    bring_forward(canvas);
+    const drawnlines results(&wins[0], canvas);
+    const int prose = results.line("na\u00efve, 3 \u00b5g");
+    results.expect_shape(prose, "aaaaaa a aa");
+    // The table's vertical rule stands in one column, whatever the label's bytes.
+    const int accented = results.line("na\u00efve |", true), plainrow = results.line("plain |", true);
+    ASSERT_GT(accented, 0);
+    ASSERT_GT(plainrow, 0);
+    EXPECT_EQ(results.rule(plainrow), 12);
+    EXPECT_EQ(results.rule(accented), results.rule(plainrow)) << "the rule of the row with the accented label";
+    // The do-file in a Viewer: its line drawn the same way.
+    {
+        SCOPED_TRACE("viewer");
+        wxt::command("view accents.do");
+        ASSERT_FALSE(shell::ViewerWindowController::viewer_list().empty());
+        shell::ViewerWindowController* v = shell::ViewerWindowController::viewer_list().front();
+        QWidget* vc = wxt::text_canvas(v);
+        ASSERT_TRUE(wxt::wait_for([vc] { return vc->isVisible(); }));
+        wxt::settle(300);   // the resize overlay fades
+        const drawnlines viewer(v->wininfo(), vc);
+        viewer.expect_shape(viewer.line("display \"na\u00efve, 3 \u00b5g\""), "aaaaaaa aaaaaaa a aaa");
+        wxt::close_box(vc->window());
+        bring_forward(canvas);
+    }
+
+    // A drag from the first cell to the third selects "na\u00ef", the last character whole.
+    const wininfodf& wi = wins[0];
+    const int y = results.top(prose) + wi.lineheight / 2;
+    auto cell_x = [&wi](int c) { return wi.xmargin + c * wi.charwidth + wi.charwidth / 2; };
+    struct dragcase {
+        int from, to;
+        const char* bytes;
+    };
+    for (const dragcase& d : {dragcase{0, 2, "na\u00ef"}, dragcase{2, 4, "\u00efve"}, dragcase{9, 10, "\u00b5g"}}) {
+        SCOPED_TRACE(d.bytes);
+        wxt::x_move(canvas, QPoint(cell_x(d.from), y));
+        wxt::x_press();
+        wxt::x_move(canvas, QPoint(cell_x(d.from) + 3, y));
+        wxt::x_move(canvas, QPoint(cell_x(d.to), y));
+        wxt::x_release();
+        ASSERT_EQ(wins[0].selected, 1);
+        wxt::x_key('c', true, wxt::XMOD_CTRL);
+        const std::optional<std::string> got = xclip_out("clipboard");
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, d.bytes);
+        const std::optional<std::string> primary = xclip_out("primary");
+        ASSERT_TRUE(primary.has_value());
+        EXPECT_EQ(*primary, d.bytes);
+    }
+    wxt::command("drop _all");
+    wxt::command("label drop _all");
 }
 
 }  // namespace

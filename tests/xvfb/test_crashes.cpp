@@ -77,14 +77,18 @@ TEST(Crashes, ToolbarLogMenuBeginTypesANameAndReturn) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
-// The Results window's close box hides it; commands typed afterwards run and their output is
-// kept, and Window > Results shows the window again with it.
+// The Results window's close box is the Quit request: with nothing to ask about, it types the
+// exit command at once, and the window stays (to go with the program). Taken out of the key ring
+// unrun, the exit leaves the session going: commands typed afterwards run and their output is
+// shown in the window.
 TEST(Crashes, ResultsClosedByItsCloseBoxThenACommand) {
     QPointer<QWidget> top = results_top();
     ASSERT_TRUE(top->isVisible());
+    wxt::command("drop _all");
     wxt::close_box(top);
+    EXPECT_EQ(wxt::take_keys(), "exit\r") << "the Quit request's exit command";
     EXPECT_FALSE(top.isNull()) << "the window is kept";
-    EXPECT_FALSE(top && top->isVisible());
+    EXPECT_TRUE(top && top->isVisible()) << "the window stays until the program ends";
     std::vector<std::string> out = wxt::command("display 6*7");
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), "42");

@@ -632,12 +632,8 @@ TEST_F(Desktop, APasswordFieldShowsBulletsWhileTyping) {
 // The Review list's command column runs to the right edge of its pane, each command on one line.
 TEST_F(Desktop, TheReviewListsColumnFillsItsPane) {
     wxt::command("display \"a command long enough to reach past two thirds of the Review pane, and further\"");
-    QWidget* review = wxt::top_titled("Review");
-    ASSERT_NE(review, nullptr);
-    if (!review->isVisible()) shell::review_controller()->showWindow(true);
-    auto* table = review->findChild<QTableView*>();
+    QTableView* table = wxt::shown_table("Review");
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(wxt::wait_for([table] { return table->isVisible(); }));
     const int last = table->model()->columnCount() - 1;
     const int right = table->horizontalHeader()->sectionViewportPosition(last) + table->horizontalHeader()->sectionSize(last);
     EXPECT_EQ(right, table->viewport()->width()) << "the command column fills the pane";

@@ -1,8 +1,8 @@
 // The do-file editor's tools on a real display, used as a user uses them: the arrow keys place
 // the caret before Do to Bottom, a right click opens the contextual menu whose items act, the
 // class font is fixed-pitch and Ctrl+= makes it bigger, Ctrl+L selects the line, the toolbar's
-// buttons show their pictures and their Cut, Paste and Find act, the find panel's Next finds,
-// Go to Line asks in a sheet on the editor; and the Viewer's progress indicator turns while a
+// buttons show their pictures and their Cut, Paste and Find act, the find panel's Next finds and
+// Escape closes the panel, Go to Line asks in a sheet on the editor; and the Viewer's progress indicator turns while a
 // request runs.
 #include <gtest/gtest.h>
 
@@ -199,6 +199,30 @@ TEST_F(DoEditTools, ToolbarButtonsShowPicturesAndCutPasteAndFindAct) {
     wxt::x_click(next, QPoint(next->width() / 2, next->height() / 2));
     EXPECT_EQ(editor->textCursor().selectedText().toStdString(), "beta");
     wxt::close_box(panel);
+}
+
+// Escape closes the find panel, from its field and from its buttons, and the panel keeps what
+// was typed for the next time.
+TEST_F(DoEditTools, EscapeClosesTheFindPanel) {
+    for (const char* where : {"find", "next"}) {
+        SCOPED_TRACE(where);
+        click("Find");
+        shell::PanelWindow* p = shell::panel_window("find");
+        ASSERT_NE(p, nullptr);
+        QWidget* panel = wxt::widget_of(p->window());
+        ASSERT_TRUE(wxt::wait_for([panel] { return panel->isVisible() && QApplication::activeWindow() == panel; }));
+        auto* field = static_cast<QLineEdit*>(winsys::qt_widget_of(p->find("find")));
+        if (std::string(where) == "find") {
+            wxt::x_click(field, QPoint(10, field->height() / 2));
+            wxt::x_key('a', true, wxt::XMOD_CTRL);
+            wxt::x_type("beta");
+        } else {
+            static_cast<QWidget*>(winsys::qt_widget_of(p->find("next")))->setFocus();
+        }
+        wxt::x_key(0xff1b);
+        EXPECT_TRUE(wxt::wait_for([panel] { return !panel->isVisible(); })) << "Escape closes the panel";
+        EXPECT_EQ(field->text().toStdString(), "beta");
+    }
 }
 
 TEST_F(DoEditTools, ViewerProgressIndicatorTurnsWhileARequestRuns) {

@@ -90,6 +90,7 @@ TEST_F(GraphBar, CopyPutsTheGraphOnTheXClipboard) {
     const std::optional<QByteArray> targets = wxt::xclip_out("clipboard", "TARGETS");
     ASSERT_TRUE(targets.has_value());
     EXPECT_TRUE(targets->contains("application/pdf")) << targets->constData();
+    EXPECT_TRUE(targets->contains("image/png")) << targets->constData();
 }
 
 TEST_F(GraphBar, OpenShowsTheGraphFileChosenInThePanel) {

@@ -153,14 +153,7 @@ TEST_F(Graphs, SaveAsOpensTheSavePanelAndWritesTheChosenType) {
 TEST_F(Graphs, PrintOpensThePrintPanelAndWritesThePages) {
     bool answered = false;
     const std::string out = wxt::workdir() + "/printed.pdf";
-    wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-                    [&answered, out](QWidget* w) {
-                        auto* name = w->findChild<QLineEdit*>("fileNameEdit");
-                        ASSERT_NE(name, nullptr);
-                        name->setText(QString::fromStdString(out));
-                        wxt::x_return(false);
-                        answered = true;
-                    });
+    wxt::answer_file_panel(out, &answered);
     choose_in_context_menu("Print...");
     ASSERT_TRUE(wxt::wait_for([&answered] { return answered; }));
     wxt::settle(100);

@@ -1,7 +1,7 @@
 // The periphery on a real display, used with the mouse and keys: the main toolbar's pictures,
 // tooltips, disclosure button, move by its title strip, resize from its corner, the arrows of
 // its row when it is narrow, and its close widget; the Preferences window's font for the
-// Command window; the Results window's alpha; a variable-list control's pop-up list after
+// Command window and the colour panel of its swatches; the Results window's alpha; a variable-list control's pop-up list after
 // variables were made while it had the focus; the dark-panel buttons; the graph editor's
 // palette, contextual toolbar and object browser inside the graph window.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QAbstractButton>
+#include <QColorDialog>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
@@ -173,6 +174,82 @@ TEST_F(Periphery, PreferencesSetTheCommandWindowsFont) {
     wxt::x_key('-', true, wxt::XMOD_CTRL);
     EXPECT_EQ(cmd->font().pointSizeF(), 17);
     shell::CommandWindowController::setFontInstance(before);
+}
+
+// The colour panel a swatch of the Preferences window opens (the Results window's Custom 1
+// scheme, reached from the Results window's contextual menu) is drawn in the desktop's colours,
+// whatever the swatch's colour: only the panel's own colour samples show it, and its buttons
+// read as buttons. Escape closes it and leaves the swatch as it was.
+TEST_F(Periphery, TheColourPanelOfASwatchKeepsTheDesktopsColours) {
+    struct wellcase {
+        const char* well;
+        QColor colour;   // the Custom 1 scheme's
+    };
+    const wellcase wells[] = {{"results.backgroundColor", QColor(0, 0, 0)}, {"results.resultsColor", QColor(255, 255, 0)}};
+    bool seen = false;
+    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Preferences"; },
+                    [&](QWidget* prefs) {
+                        seen = true;
+                        shell::PanelWindow* p = shell::panel_window("prefs");
+                        ASSERT_NE(p, nullptr);
+                        auto widget = [p](const char* name) { return static_cast<QWidget*>(winsys::qt_widget_of(p->find(name))); };
+                        // Scheme Custom 1, chosen from the pop-up list with the mouse.
+                        auto* scheme = qobject_cast<QComboBox*>(widget("results.scheme"));
+                        ASSERT_NE(scheme, nullptr);
+                        ASSERT_TRUE(scheme->isVisible()) << "the Window pane's Results tab is shown";
+                        wxt::x_click(scheme, scheme->rect().center());
+                        auto* list = scheme->view();
+                        ASSERT_TRUE(wxt::wait_for([list] { return list->isVisible(); }));
+                        wxt::x_click(list->viewport(), list->visualRect(list->model()->index(3, 0)).center());
+                        ASSERT_TRUE(wxt::wait_for([scheme] { return scheme->currentText() == "Custom 1"; }));
+                        for (const wellcase& c : wells) {
+                            SCOPED_TRACE(c.well);
+                            QWidget* well = widget(c.well);
+                            ASSERT_TRUE(well->isEnabled());
+                            wxt::x_click(well, well->rect().center());
+                            QColorDialog* panel = nullptr;
+                            ASSERT_TRUE(wxt::wait_for([&panel] {
+                                for (QWidget* w : QApplication::topLevelWidgets())
+                                    if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) panel = d;
+                                return panel != nullptr;
+                            }));
+                            EXPECT_EQ(panel->currentColor(), c.colour) << "the panel starts at the swatch's colour";
+                            EXPECT_EQ(panel->parentWidget(), prefs) << "the panel stands on the Preferences window";
+                            // The panel as the X server shows it: the swatch's colour is in its
+                            // samples, not in its face.
+                            const QImage shot = wxt::screenshot(panel);
+                            long same = 0;
+                            for (int y = 0; y < shot.height(); y++)
+                                for (int x = 0; x < shot.width(); x++) {
+                                    const QColor px = shot.pixelColor(x, y);
+                                    if (std::abs(px.red() - c.colour.red()) < 12 && std::abs(px.green() - c.colour.green()) < 12 &&
+                                        std::abs(px.blue() - c.colour.blue()) < 12)
+                                        same++;
+                                }
+                            EXPECT_LT(same, long(shot.width()) * shot.height() / 5)
+                                << same << " of " << shot.width() * shot.height() << " pixels in the swatch's colour";
+                            for (QAbstractButton* b : panel->findChildren<QAbstractButton*>()) {
+                                if (!b->isVisible() || b->text().isEmpty()) continue;
+                                EXPECT_NE(b->palette().color(b->backgroundRole()), c.colour) << b->text().toStdString();
+                                const QImage face = shot.copy(QRect(b->mapTo(panel, QPoint(0, 0)), b->size()));
+                                EXPECT_NE(face.pixelColor(face.width() / 2, 2), c.colour) << b->text().toStdString() << " is drawn";
+                            }
+                            QPointer<QColorDialog> gone(panel);
+                            wxt::x_key(0xff1b);
+                            ASSERT_TRUE(wxt::wait_for([&gone] { return !gone || !gone->isVisible(); }));
+                        }
+                        static_cast<QAbstractButton*>(widget("Cancel"))->click();
+                    });
+    // The Results window's contextual menu opens the Preferences at the Results window's tab.
+    QWidget* canvas = wxt::text_canvas(shell::results_controller());
+    ASSERT_NE(canvas, nullptr);
+    wxt::x_right_click(canvas, QPoint(40, 40));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* item = wxt::action_in(menu, "Preferences...");
+    ASSERT_NE(item, nullptr);
+    wxt::click_action(menu, item);
+    ASSERT_TRUE(wxt::wait_for([&seen] { return seen; }, 8000));
 }
 
 // The Results window is not quite opaque (0.9999; the X server keeps 8 bits of it).

@@ -1,7 +1,8 @@
 // The dialogs the shipped menus open, on a real display: every item of the menus that the menu
 // file fills can be chosen; each dialog opens from its menu item with the mouse, is laid out,
-// and OK clicked with the mouse hands the engine the command its fields make, which runs; Data
-// > Clear data asks about changed data first; the Variables window's contextual menu renames,
+// and OK clicked with the mouse hands the engine the command its fields make, which runs; the
+// expression builder puts what is typed, its buttons, functions and variables at the caret;
+// Data > Clear data asks about changed data first; the Variables window's contextual menu renames,
 // relabels and formats a variable through its dialogs and stores the notes typed into the
 // notes dialog.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -181,6 +183,111 @@ TEST(ShippedDialogs, EachDialogOpensFromItsMenuAndSubmitsItsCommand) {
         EXPECT_EQ(wxt::command("display c(rc)").back(), "0") << c.command;
     }
     // Graphs drawn on the way go with their windows; the dialogs' objects go.
+    wxt::command("_dialog discard");
+    wxt::command("drop _all");
+}
+
+// The expression builder of the regression's if field, opened with its Create... button: what
+// is typed and what the keypad's buttons and the function list put in go in at the caret, in
+// the order the user gives them, and replace what is selected; OK puts the expression into the
+// field and the command. A step is keys typed, "click:" and a keypad button's title, "keys:"
+// and a key (Left, Home, End, Shift+Left, Ctrl+Z), "function:" and a function row
+// double-clicked, or "variable:" and the row of the Variables window clicked.
+TEST(ShippedDialogs, TheExpressionBuilderPutsEachPartAtTheCaret) {
+    make_data();
+    struct buildcase {
+        std::vector<std::string> steps;
+        const char* expression;
+    };
+    const buildcase cases[] = {
+        {{"y", "click:<", " 50"}, "y< 50"},
+        // A selection made with the keys is replaced by the button's title.
+        {{"x + y", "keys:Left", "keys:Left", "keys:Shift+Left", "click:*", "2"}, "x *2 y"},
+        // The blank between the parentheses is selected: what is typed replaces it.
+        {{"ln", "click:( )", "x"}, "ln(x)"},
+        // A function goes in at the caret with its first argument selected.
+        {{"1 ", "keys:Home", "function:abs()", "y", "keys:End", "+ 2"}, " abs(y) 1 + 2"},
+        {{"x", "keys:Home", "click:!", "keys:End", "click:>=", "3"}, "!x>=3"},
+        // A button's title is an edit of the text, which the user's undo takes back.
+        {{"y", "keys:Home", "click:!", "keys:Ctrl+Z", "keys:End", " 1"}, "y 1"},
+        // A variable clicked in the Variables window goes in at the caret, with a blank
+        // where it would touch a word.
+        {{"2 * ", "variable:1"}, "2 * x"},
+        {{"+ 1", "keys:Home", "variable:1"}, "x + 1"},
+    };
+    for (const buildcase& c : cases) {
+        SCOPED_TRACE(c.expression);
+        wxt::command("window manage forward results");
+        ASSERT_TRUE(wxt::choose(results_top(), "Statistics>Linear regression"));
+        dialogs::dlgwindf* w = shown("regress_dlg");
+        ASSERT_NE(w, nullptr);
+        // Each case starts from the dialog's defaults (Reset makes the dialog anew).
+        QWidget* reset = control(w, "res1");
+        ASSERT_NE(reset, nullptr);
+        wxt::x_click(reset, reset->rect().center());
+        w = shown("regress_dlg");
+        ASSERT_NE(w, nullptr);
+        act(w, {"main.vn_dv", "y"});
+        act(w, {"tab:if/in", nullptr});
+        QWidget* field = control(w, "sample.ex_if");
+        ASSERT_NE(field, nullptr);
+        // The field with the focus makes the control the Variables window's target.
+        wxt::x_click(field->findChild<QLineEdit*>(), QPoint(5, 5));
+        auto* create = field->findChild<QPushButton*>();
+        ASSERT_NE(create, nullptr);
+        wxt::x_click(create, create->rect().center());
+        ASSERT_TRUE(wxt::wait_for([] { return dialogs::builder_window() != nullptr; }));
+        auto part = [](const std::string& name) { return static_cast<QWidget*>(winsys::qt_widget_of(dialogs::builder_part(name))); };
+        QWidget* expr = part("expression");
+        ASSERT_NE(expr, nullptr);
+        ASSERT_TRUE(wxt::wait_for([expr] { return expr->isVisible() && expr->hasFocus(); }));
+        for (const std::string& st : c.steps) {
+            if (st.rfind("click:", 0) == 0) {
+                QWidget* b = part(st.substr(6));
+                ASSERT_NE(b, nullptr) << st;
+                wxt::x_click(b, b->rect().center());
+            } else if (st.rfind("keys:", 0) == 0) {
+                const std::string k = st.substr(5);
+                if (k == "Left") wxt::x_key(0xff51);
+                if (k == "Home") wxt::x_key(0xff50);
+                if (k == "End") wxt::x_key(0xff57);
+                if (k == "Shift+Left") wxt::x_key(0xff51, true, wxt::XMOD_SHIFT);
+                if (k == "Ctrl+Z") wxt::x_key('z', true, wxt::XMOD_CTRL);
+            } else if (st.rfind("variable:", 0) == 0) {
+                auto* view = static_cast<QTableView*>(winsys::qt_widget_of(shell::variables_view()->list()));
+                ASSERT_NE(view, nullptr);
+                const QRect r = view->visualRect(view->model()->index(std::stoi(st.substr(9)), 0));
+                wxt::x_click(view->viewport(), r.center());
+            } else if (st.rfind("function:", 0) == 0) {
+                auto* list = qobject_cast<QListWidget*>(part("functions"));
+                ASSERT_NE(list, nullptr);
+                const auto rows = list->findItems(QString::fromStdString(st.substr(9)), Qt::MatchExactly);
+                ASSERT_EQ(rows.size(), 1) << st;
+                list->scrollToItem(rows[0]);
+                wxt::settle(30);
+                const QPoint at = list->visualItemRect(rows[0]).center();
+                wxt::x_click(list->viewport(), at);
+                wxt::x_click(list->viewport(), at);
+            } else {
+                wxt::x_type(st);
+            }
+        }
+        EXPECT_EQ(static_cast<QPlainTextEdit*>(expr)->toPlainText().toStdString(), c.expression);
+        EXPECT_EQ(dialogs::builder_part("expression")->text(), c.expression);
+        QWidget* ok = part("OK");
+        ASSERT_NE(ok, nullptr);
+        wxt::x_click(ok, ok->rect().center());
+        ASSERT_TRUE(wxt::wait_for([] { return dialogs::builder_window() == nullptr; }));
+        auto* line = field->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text().toStdString(), c.expression);
+        QWidget* dlgok = control(w, "ok1");
+        wxt::x_click(dlgok, dlgok->rect().center());
+        // The command takes the expression without its outer blanks.
+        const std::string e = c.expression;
+        const size_t a = e.find_first_not_of(' ');
+        EXPECT_EQ(wxt::take_keys(), "regress y if " + e.substr(a, e.find_last_not_of(' ') + 1 - a) + "\r");
+    }
     wxt::command("_dialog discard");
     wxt::command("drop _all");
 }

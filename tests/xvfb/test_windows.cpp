@@ -1,8 +1,9 @@
 // Every kind of window on a real display, each with known contents: its widgets lie inside
 // their frames (the layout check of wxsession.h) and the window looks as its stored picture
 // does (the tolerance is stated in wxsession.cpp). With them, what the user does in them: the
-// Viewer's request field takes what is typed and Ctrl+F shows its find bar, the do-file
-// editor's Do button runs the text, the start-up banner is in the Results window.
+// Viewer's request field takes what is typed and Ctrl+F shows its find bar (Escape closes it),
+// the Results window finds in its output with the same bar, the do-file editor's Do button runs
+// the text, the start-up banner is in the Results window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,8 +20,10 @@
 
 #include "engine/graphics/gi.h"
 #include "engine/kernel/settings.h"
+#include "engine/output/kdm.h"
 #include "shell/dataedwin.h"
 #include "shell/doedit.h"
+#include "shell/findbar.h"
 #include "shell/graphview.h"
 #include "shell/mainwindows.h"
 #include "shell/review.h"
@@ -125,7 +128,7 @@ QWidget* viewer_field(shell::ViewerWindowController* v, const char* name) {
 }
 
 // The Viewer's toolbar is laid out at the window's width; what is typed into its request field
-// is the request that runs; Ctrl+F shows the find bar.
+// is the request that runs; Ctrl+F shows the find bar, Escape closes it.
 TEST(Windows, ViewerRequestFieldAndFindBar) {
     wxt::command("help describe");
     shell::ViewerWindowController* v = front_viewer();
@@ -154,7 +157,73 @@ TEST(Windows, ViewerRequestFieldAndFindBar) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     wxt::expect_laid_out(top, "Viewer with its find bar");
+    // Escape in the find field closes the bar and gives the keyboard back to the request field.
+    QWidget* field = viewer_field(v, "find");
+    ASSERT_TRUE(field->hasFocus()) << "the find field takes the keyboard";
+    wxt::x_type("syntax");
+    wxt::x_key(0xff1b);
+    EXPECT_FALSE(v->findShown()) << "Escape closes the find bar";
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(request->hasFocus());
     wxt::close_box(top);
+}
+
+// The Results window has the Viewer's find bar: Ctrl+F and Edit > Find... show it at the bottom
+// of the window, what is typed is searched in the output (Return the next match, Shift+Return
+// the previous one, the field red where the phrase is nowhere), and Escape closes it.
+TEST(Windows, FindInTheResultsWindow) {
+    // The phrases are joined as the lines run, so that the echoed commands do not hold them.
+    wxt::command("display \"al\" \"pha one\"");
+    wxt::command("display \"be\" \"ta two\"");
+    wxt::command("display \"al\" \"pha three\"");
+    shell::ResultsWindowController* rc = shell::results_controller();
+    QWidget* top = results_top();
+    QWidget* canvas = wxt::text_canvas(rc);
+    ASSERT_NE(canvas, nullptr);
+    const int full = canvas->height();
+    wxt::x_click(canvas, QPoint(canvas->width() / 2, 20));
+    wxt::x_key('f', true, wxt::XMOD_CTRL);
+    shell::FindBar* f = rc->findBar();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->shown()) << "Ctrl+F shows the find bar";
+    auto* bar = static_cast<QWidget*>(winsys::qt_widget_of(f->bar()));
+    auto* field = static_cast<QWidget*>(winsys::qt_widget_of(f->field()));
+    ASSERT_TRUE(wxt::wait_for([bar] { return bar->isVisible(); }));
+    EXPECT_TRUE(field->hasFocus()) << "the find field takes the keyboard";
+    EXPECT_EQ(canvas->height(), full - shell::FINDBAR_H) << "the text makes room for the bar";
+    EXPECT_EQ(bar->mapTo(top, QPoint(0, bar->height())).y(), top->height()) << "the bar lies at the bottom";
+    wxt::expect_laid_out(top, "Results with its find bar");
+    // The line a match is on, as the window's selection shows it.
+    auto selected = [] {
+        const tpldf* l = wins[0].selected ? wi_findline(&wins[0], wins[0].anchorline + 1) : nullptr;
+        return l ? std::string(tpl_text(l)) : std::string();
+    };
+    wxt::x_type("alpha");
+    EXPECT_EQ(selected(), "alpha one") << "typing finds the first match";
+    wxt::x_return();
+    EXPECT_EQ(selected(), "alpha three");
+    wxt::x_key(0xff0d, true, wxt::XMOD_SHIFT);
+    EXPECT_EQ(selected(), "alpha one") << "Shift+Return finds the previous match";
+    // The match is drawn in the selection's colour.
+    const QImage shot = wxt::screenshot(top);
+    int marked = 0;
+    for (int y = 0; y < shot.height(); y++)
+        for (int x = 0; x < shot.width(); x++)
+            if (shot.pixelColor(x, y) == QColor(shell::SELECTED_TEXT_BG.r, shell::SELECTED_TEXT_BG.g, shell::SELECTED_TEXT_BG.b)) marked++;
+    EXPECT_GT(marked, 20) << "the match is shown selected";
+    wxt::x_type("zz");
+    EXPECT_TRUE(f->red()) << "a phrase found nowhere turns the field red";
+    EXPECT_EQ(selected(), "");
+    // Escape closes the bar; the text takes the whole window again.
+    wxt::x_key(0xff1b);
+    EXPECT_FALSE(f->shown()) << "Escape closes the find bar";
+    EXPECT_TRUE(wxt::wait_for([canvas, full] { return canvas->height() == full; }));
+    // Edit > Find... shows it too, and again Escape closes it.
+    ASSERT_TRUE(wxt::choose(top, "Edit>Find..."));
+    EXPECT_TRUE(f->shown()) << "Edit > Find... shows the find bar";
+    wxt::x_key(0xff1b);
+    EXPECT_FALSE(f->shown());
+    wins[0].selected = 0;
 }
 
 // The do-file editor's toolbar and placard lie inside the window, and its Do button, clicked,

@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
@@ -48,6 +51,7 @@
 #include "shell/cmdview.h"
 #include "shell/graphview.h"
 #include "shell/viewerwin.h"
+#include "shell/wincontroller.h"
 #include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
 
@@ -162,6 +166,20 @@ bool run_line() {
 
 bool session_ended() { return ended; }
 
+int run_queued_lines() {
+    int n = 0;
+    while (kbhead != kbtail && !ended) {
+        const int k = keybuf[kbtail] & 0xff;
+        if (k == 13 || k == 10) {
+            kbtail = (kbtail + 1) % lenkeybuf;
+            continue;
+        }
+        if (!run_line()) break;
+        n++;
+    }
+    return n;
+}
+
 std::vector<std::string> command(const std::string& line) {
     const int before = wins[0].lastline;
     type_line(line);
@@ -229,6 +247,11 @@ std::optional<QByteArray> xclip_out(const std::string& selection, const std::str
 }
 
 void close_box(QWidget* top) {
+    send_close_box(top);
+    settle(150);
+}
+
+void send_close_box(QWidget* top) {
     ASSERT_NE(top, nullptr);
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr) << "the suite runs on the xcb platform";
@@ -248,7 +271,6 @@ void close_box(QWidget* top) {
     ev.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
-    settle(150);
 }
 
 // ---- input through the X server --------------------------------------------------------------
@@ -618,6 +640,40 @@ void when_shown(const std::function<bool(QWidget*)>& match, const std::function<
         if (found) fn(found);
     });
     t->start(20);
+}
+
+void answer_file_panel(const std::string& path, bool* answered) {
+    when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+               [path, answered](QWidget* w) {
+                   auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+                   ASSERT_NE(name, nullptr);
+                   name->setText(QString::fromStdString(path));
+                   x_return(false);
+                   *answered = true;
+               });
+}
+
+QTableView* shown_table(const std::string& title) {
+    QWidget* top = top_titled(title);
+    if (!top) return nullptr;
+    if (!top->isVisible())
+        for (shell::WindowController* c : shell::WindowController::all())
+            if (c->window() && widget_of(c->window()) == top) c->showWindow(true);
+    auto* table = top->findChild<QTableView*>();
+    if (!table || !wait_for([table] { return table->isVisible(); })) return nullptr;
+    return table;
+}
+
+bool choose_from_context_menu(QWidget* w, QPoint at, const std::string& title) {
+    x_right_click(w, at);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* a = menu ? action_in(menu, title) : nullptr;
+    if (!a) {
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+        return false;
+    }
+    click_action(menu, a);
+    return true;
 }
 
 // ---- the layout check --------------------------------------------------------------------------

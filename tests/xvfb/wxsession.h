@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMenu>
+#include <QTableView>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,10 @@ void type_line(const std::string& line);
 // line (the engine would wait for the user). session_ended: a line ran the exit command.
 bool run_line();
 bool session_ended();
+// Runs every line the key ring holds, in order; an empty line (the one a menu item types after
+// its command, which the engine answers with an empty prompt and a wait) is taken out unrun.
+// The number of lines run.
+int run_queued_lines();
 // type_line, then run_line; the Results window's lines the command added.
 std::vector<std::string> command(const std::string& line);
 // What the key ring holds, taken out of it.
@@ -77,8 +82,9 @@ dorir::shell::ViewerWindowController* help_viewer(const std::string& topic);
 std::optional<QByteArray> xclip_out(const std::string& selection, const std::string& target = "");
 
 // The close box: the window manager's WM_DELETE_WINDOW message sent to the window through the
-// X server, then the events run until the window handled it.
+// X server, then the events run until the window handled it (send_close_box: only sent).
 void close_box(QWidget* top);
+void send_close_box(QWidget* top);
 
 // Input made by the X server itself (its test extension), as a user's mouse and keyboard make
 // it: the events reach the program through its connection like any other. A click at a point
@@ -143,6 +149,15 @@ bool choose(QWidget* top, const std::string& path);
 void when_shown(const std::function<bool(QWidget*)>& match, const std::function<void(QWidget*)>& fn, int ms = 5000);
 // Drops the waits of when_shown that have not run (at the end of each test).
 void cancel_pending();
+// The next file panel (a QFileDialog) answered: the path put into its name field, then Return;
+// *answered is set once it was (when_shown runs it).
+void answer_file_panel(const std::string& path, bool* answered);
+// The table of the Review or Variables window (by its title), the window shown first as the
+// Window menu shows it; null when it did not show.
+QTableView* shown_table(const std::string& title);
+// A right click at a point of a widget and a click of the mouse on the item of that title in
+// the menu that opens; false when no menu opened or it has no such item.
+bool choose_from_context_menu(QWidget* w, QPoint at, const std::string& title);
 
 // The layout check of a window: every visible widget lies inside its parent and inside the
 // window, has a size, and (buttons, labels, tabs, check boxes and radio buttons) is wide
@@ -150,8 +165,8 @@ void cancel_pending();
 // plain containers excepted). Failures are reported with the widgets' class and text.
 void expect_laid_out(QWidget* top, const std::string& what);
 // The window as the X server shows it (raised first), and the stored picture of that name in
-// tests/xvfb/golden (written instead when DORIR_WRITE_GOLDEN is set); see wxsession.cpp for the
-// tolerance.
+// tests/xvfb/golden (written instead with DORIR_WRITE_GOLDEN=1 or DORIR_WRITE_OUT=1); see
+// wxsession.cpp for the tolerance.
 QImage screenshot(QWidget* top);
 void expect_like_stored(const QImage& picture, const std::string& name);
 

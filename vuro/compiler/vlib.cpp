@@ -12,7 +12,6 @@
 
 #include "engine/base/reset.h"
 #include "engine/files/fileio.h"
-#include "engine/files/sysdirs.h"
 #include "engine/output/spout.h"
 #include "vuro/compiler/vlibpath.h"
 #include "vuro/compiler/vm.h"
@@ -103,7 +102,8 @@ int readsigandinfo(vlibidxdf* idx, int fd, const char* path, std::string* msg) {
     return 0;
 }
 
-int rewriteheader(int fd, const vlibidxdf* idx) {
+// Writes the header and index at the start of fd; false when that failed.
+static bool writeheader(int fd, const vlibidxdf* idx) {
     const bool swap = idx->order != vlib_myorder();
     const size_t cap = static_cast<size_t>(idx->capacity);
     std::vector<u8> h(16 + 41 * cap, 0);
@@ -121,24 +121,23 @@ int rewriteheader(int fd, const vlibidxdf* idx) {
         std::memcpy(&h[16 + 4 * cap + 4 * i], &b, 4);
         std::memcpy(&h[16 + 8 * cap + 33 * i], idx->names[i], 33);
     }
-    if (::lseek(fd, 0, SEEK_SET) != 0 || !writeall(fd, h.data(), h.size())) {
-        errout("error writing file; library corrupt\n");
-        return RC_WRITEERR;
-    }
-    return 0;
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeall(fd, h.data(), h.size());
 }
 
-int vlib_create(const char* path, bool isobject) {
-    const int fd = kv_open(path, KV_WRITE | KV_RDWR);
-    if (fd < 0) return -fd;
-    vlibidxdf idx;
-    idx.order = vlib_myorder();
-    idx.version = 3;
-    idx.capacity = isobject ? VLIB_OBJCAP : VLIB_MAXMBR;
-    int rc = rewriteheader(fd, &idx);
-    if (kv_close(fd) != 0 && !rc) rc = 693;
-    if (rc) realfileerase(path, 0);
-    return rc;
+int rewriteheader(int fd, const vlibidxdf* idx) {
+    if (writeheader(fd, idx)) return 0;
+    errout("error writing file; library corrupt\n");
+    return RC_WRITEERR;
+}
+
+int vlib_create(kvnewfiledf* f, const char* path, bool isobject, int flags, vlibidxdf* idx) {
+    if (int rc = kv_create(f, path, flags | KV_RDWR)) return rc;
+    *idx = vlibidxdf{};
+    idx->order = vlib_myorder();
+    idx->version = 3;
+    idx->capacity = isobject ? VLIB_OBJCAP : VLIB_MAXMBR;
+    // Nothing is corrupt when the new file cannot be written: it goes, an old one stays.
+    return writeheader(f->fd, idx) ? 0 : fierr(RC_WRITEERR, path);
 }
 
 int vlib_init(vlibidxdf* idx, const char* name, int flags, bool search, std::string* pathout) {

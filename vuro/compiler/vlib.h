@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/base/base.h"
+#include "engine/files/kvnewfile.h"
 #include "vuro/compiler/vomat.h"
 
 namespace dorir {
@@ -62,9 +63,11 @@ struct vlibmbrdf {
 // This machine's byte-order code.
 u8 vlib_myorder();
 
-// Creates an empty container (capacity 2 when isobject, else 500); 0, or the failure's code
-// (the file is then erased).
-int vlib_create(const char* path, bool isobject);
+// Begins a new container at path (capacity 2 when isobject, else 500; flags as kv_create's:
+// KV_REPLACE replaces an existing file), written beside it: its empty header is written into
+// f, whose index idx becomes; the caller adds members through f->fd and commits f, so that a
+// failure keeps an old file as it was (engine/files/kvnewfile.h). 0, or the failure's code.
+int vlib_create(kvnewfiledf* f, const char* path, bool isobject, int flags, vlibidxdf* idx);
 // Opens a container and reads its header into idx. With search, name is looked up as
 // name.vlib along the ado path (-601 when absent); else name is the path. The descriptor, or
 // minus a code; messages unless flags has VLIB_QUIET. The path opened goes to *path if given.

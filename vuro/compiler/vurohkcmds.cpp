@@ -479,17 +479,6 @@ static std::string newfilename(const std::string& dir, const std::string& name, 
     return prochome(f + suffix);
 }
 
-// An existing file is refused (602) unless replace, which erases it first; replace of a file
-// that does not exist prints the note and goes on.
-static int clearthefile(const std::string& file, bool replace) {
-    if (realfileexists(file)) {
-        if (!replace) return fierr(602, file.c_str());
-        return realfileerase(file, 1);
-    }
-    if (replace) fierr(698, file.c_str());
-    return 0;
-}
-
 static void filecreated(const std::string& file) { outkdm(1, "{p 0 4}\n(file " + file + " created)\n{p_end}\n"); }
 
 int vuro_mosave() {
@@ -510,17 +499,14 @@ int vuro_mosave() {
         outlev(3, name + "()" + " not found\n");
         return RC_NOTFOUND;
     }
+    // The object file is written beside its name, which it takes only when whole; an existing
+    // file is refused (602) unless replace, and stays as it was when the writing fails.
     const std::string file = newfilename(dir, name, ".vo");
-    if (int rc = clearthefile(file, replace)) return rc;
-    if (int rc = vlib_create(file.c_str(), true)) return rc;
+    kvnewfiledf out;
     auto idx = std::make_unique<vlibidxdf>();
-    const int fd = vlib_init(idx.get(), file.c_str(), VLIB_READ | VLIB_RDWR, false, nullptr);
-    int rc = fd < 0 ? -fd : vlib_add(fd, idx.get(), f);
-    if (fd >= 0 && kv_close(fd) != 0 && !rc) rc = 693;
-    if (rc) {
-        realfileerase(file, 0);
-        return rc;
-    }
+    if (int rc = vlib_create(&out, file.c_str(), true, replace ? KV_REPLACE : 0, idx.get())) return rc;
+    if (int rc = vlib_add(out.fd, idx.get(), f)) return rc;
+    if (int rc = kv_commit(&out)) return rc;
     filecreated(file);
     return 0;
 }
@@ -545,8 +531,10 @@ static int vlibcreate() {
     if (int rc = chkopt()) return rc;
     if (int rc = chklibname(name)) return rc;
     const std::string file = newfilename(dir, name, ".vlib");
-    if (int rc = clearthefile(file, replace)) return rc;
-    if (int rc = vlib_create(file.c_str(), false)) return rc;
+    kvnewfiledf out;
+    auto idx = std::make_unique<vlibidxdf>();
+    if (int rc = vlib_create(&out, file.c_str(), false, replace ? KV_REPLACE : 0, idx.get())) return rc;
+    if (int rc = kv_commit(&out)) return rc;
     filecreated(file);
     return 0;
 }

@@ -626,7 +626,12 @@ public:
 
 class QtCanvas : public Canvas {
 public:
-    QtCanvas(QtWindow* w) : win_(w), cw_(new CanvasWidget(this)) { w->widget()->layout()->addWidget(cw_); }
+    // The canvas takes its place in the window's layout at once, shown or not, so that the size
+    // read back right away is the one it has in the window.
+    QtCanvas(QtWindow* w) : win_(w), cw_(new CanvasWidget(this)) {
+        w->widget()->layout()->addWidget(cw_);
+        w->widget()->layout()->activate();
+    }
     // The widget goes with its window; a view that outlives it (a timer of its own still due)
     // finds a canvas that draws nothing and has no size.
     void invalidate() override {
@@ -961,6 +966,31 @@ private:
 KeyEvent qt_translate_key(void* e) { return translate(static_cast<QKeyEvent*>(e)); }
 bool qt_modifier_key(void* e) { return is_modifier_key(static_cast<QKeyEvent*>(e)); }
 
+// Where a modal window of the backend's own stands: Qt centres it over its transient parent,
+// the window the user was in. Where that would not lie wholly on the screen (a window smaller
+// than it at the screen's edge, the Review window, would push it into the screen's corner), it
+// is centred over the program's main window instead, or else on the screen.
+static void place_modal(QWidget* d, QWindow* over) {
+    QRect r(QPoint(0, 0), d->sizeHint().expandedTo(d->minimumSizeHint()));
+    auto fits = [&r](const QRect& around, QScreen* s) {
+        r.moveCenter(around.center());
+        return s && s->availableGeometry().contains(r);
+    };
+    if (over && fits(over->frameGeometry(), over->screen())) return;
+    App* a = app();
+    if (Window* m = a ? a->mainWindow() : nullptr) {
+        QWidget* mw = static_cast<QtWindow*>(m)->widget();
+        if (mw->isVisible() && fits(mw->frameGeometry(), mw->screen())) {
+            d->move(r.topLeft());
+            return;
+        }
+    }
+    QScreen* s = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    r.moveCenter(s->availableGeometry().center());
+    d->move(r.topLeft());
+}
+
 // Application-modal and shown: QDialog::open would make the dialog window-modal, which with no
 // parent blocks nothing.
 void qt_run_modal(void* qdialog) {
@@ -970,7 +1000,9 @@ void qt_run_modal(void* qdialog) {
     ModalWait wait(a, nullptr);
     d->setWindowModality(Qt::ApplicationModal);
     d->winId();
-    if (QWindow* h = d->windowHandle()) h->setTransientParent(modal_parent());
+    QWindow* over = modal_parent();
+    if (QWindow* h = d->windowHandle()) h->setTransientParent(over);
+    place_modal(d, over);
     d->show();
     d->raise();
     d->activateWindow();

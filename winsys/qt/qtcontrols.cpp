@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -169,6 +171,59 @@ private:
     void watch(QWidget* w) {
         w->installEventFilter(&filter_);
     }
+    // Where the user put the caret or what the user selected in the field: the record follows
+    // (no hook runs). Positions are the widget's characters, the record's bytes of UTF-8.
+    void caret_moved(const QString& t, int anchor, int pos) {
+        if (syncing_) return;
+        const size_t a = u8s(t.left(std::min(anchor, pos))).size(), b = u8s(t.left(std::max(anchor, pos))).size();
+        syncing_ = true;
+        setSelection(a, b);
+        syncing_ = false;
+    }
+    void watch_caret(QLineEdit* e) {
+        auto moved = [this, e] {
+            const int at = e->cursorPosition();
+            if (!e->hasSelectedText()) return caret_moved(e->text(), at, at);
+            const int s = e->selectionStart(), end = s + e->selectionLength();
+            caret_moved(e->text(), at == s ? end : s, at);
+        };
+        QObject::connect(e, &QLineEdit::cursorPositionChanged, moved);
+        QObject::connect(e, &QLineEdit::selectionChanged, moved);
+    }
+    // The record's caret or selection into the widget.
+    void show_caret() {
+        const std::string& t = text();
+        auto at = [&t](size_t b) { return static_cast<int>(qstr(t.substr(0, std::min(b, t.size()))).size()); };
+        const int a = at(selStart()), b = at(selEnd());
+        if (plain_) {
+            QTextCursor c = plain_->textCursor();
+            c.setPosition(a);
+            c.setPosition(b, QTextCursor::KeepAnchor);
+            plain_->setTextCursor(c);
+        } else if (field_) {
+            if (a == b)
+                field_->setCursorPosition(a);
+            else
+                field_->setSelection(a, b - a);
+        }
+    }
+    // The record's text into the multi-line field: only the part that differs is replaced, as
+    // an edit of the document, so that the user's undo takes it back.
+    void show_plain_text() {
+        const QString now = qstr(text()), was = plain_->toPlainText();
+        if (now == was) return;
+        qsizetype p = 0, s = 0;
+        while (p < now.size() && p < was.size() && now[p] == was[p]) p++;
+        if (p > 0 && now[p - 1].isHighSurrogate()) p--;
+        while (s < now.size() - p && s < was.size() - p && now[now.size() - 1 - s] == was[was.size() - 1 - s]) s++;
+        if (s > 0 && now[now.size() - s].isLowSurrogate()) s--;
+        QTextCursor c(plain_->document());
+        c.setPosition(static_cast<int>(p));
+        c.setPosition(static_cast<int>(was.size() - s), QTextCursor::KeepAnchor);
+        c.insertText(now.mid(p, now.size() - s - p));
+        show_caret();
+    }
+
     // The user's edit of the field: the record takes the text, then the hook runs.
     void edited(const QString& t, int cursor) {
         if (syncing_) return;
@@ -487,12 +542,16 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::colorwell: {
         auto* b = new QPushButton(pw);
         QObject::connect(b, &QPushButton::clicked, [this, b] {
-            auto* d = new QColorDialog(QColor(red(), green(), blue()), b);
+            // The panel stands on the well's window, not on the well: a child would take the
+            // well's own style (its colour as every background).
+            auto* d = new QColorDialog(QColor(red(), green(), blue()), b->window());
             d->setOption(QColorDialog::DontUseNativeDialog);
             d->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(d, &QColorDialog::colorSelected, [this](const QColor& c) {
+            // The well's answer while the well lives; the panel goes with it.
+            QObject::connect(d, &QColorDialog::colorSelected, b, [this](const QColor& c) {
                 guarded([&] { userPickColor(c.red(), c.green(), c.blue()); });
             });
+            QObject::connect(b, &QObject::destroyed, d, &QObject::deleteLater);
             d->open();
         });
         button_ = b;
@@ -505,6 +564,12 @@ void QtControl::build(QWidget* pw) {
             if (syncing_) return;
             edited(p->toPlainText(), p->textCursor().position());
         });
+        auto moved = [this, p] {
+            const QTextCursor c = p->textCursor();
+            caret_moved(p->toPlainText(), c.anchor(), c.position());
+        };
+        QObject::connect(p, &QPlainTextEdit::cursorPositionChanged, moved);
+        QObject::connect(p, &QPlainTextEdit::selectionChanged, moved);
         plain_ = p;
         w_ = p;
         break;
@@ -519,6 +584,7 @@ void QtControl::build(QWidget* pw) {
     }
     }
     watch(w_);
+    if (field_) watch_caret(field_);
     if (field_ && field_.data() != w_.data()) watch(field_);
     if (list_ && list_.data() != w_.data()) watch(list_);
     if (plain_) watch(plain_);
@@ -610,8 +676,14 @@ void QtControl::apply(Aspect a) {
         break;
     case Aspect::tooltip: w_->setToolTip(qstr(toolTip().empty() && kind() == ControlKind::iconbutton ? title() : toolTip())); break;
     case Aspect::text:
-        if (field_ && u8s(field_->text()) != text()) field_->setText(qstr(text()));
-        if (plain_ && u8s(plain_->toPlainText()) != text()) plain_->setPlainText(qstr(text()));
+        if (field_ && u8s(field_->text()) != text()) {
+            field_->setText(qstr(text()));
+            show_caret();
+        }
+        if (plain_) show_plain_text();
+        break;
+    case Aspect::caret:
+        if (field_ || plain_) show_caret();
         break;
     case Aspect::checked:
         // A busy indicator turns (a range of 0 to 0) while checked, and stands still at 0.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -421,8 +422,42 @@ void qt_popup_menu(const MenuSpec& menu, Window* w, double x, double y) {
     qm->popup(top->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))));
 }
 
+// The panel's file dialog. A save panel with format types settles the name and type typed
+// (panel_save_choice) before the dialog's own accepting, which asks before replacing the file
+// that will be written.
+class PanelDialog : public QFileDialog {
+public:
+    explicit PanelDialog(QWidget* parent = nullptr) : QFileDialog(parent) {}
+    PanelSpec spec;
+    QStringList filters;
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (spec.format_types && files.size() == 1 && !QFileInfo(files[0]).isDir()) {
+            PanelAnswer typed;
+            typed.ok = true;
+            typed.paths = {utf8(files[0])};
+            typed.selected = static_cast<int>(filters.indexOf(selectedNameFilter()));
+            const PanelAnswer c = panel_save_choice(spec, typed);
+            if (c.selected != typed.selected && c.selected >= 0 && c.selected < filters.size())
+                selectNameFilter(filters[c.selected]);
+            if (c.paths[0] != typed.paths[0]) selectFile(qs(c.paths[0]));
+        }
+        QFileDialog::accept();
+    }
+};
+
+// The suffix a save panel adds to a name without one: the first extension of the type chosen
+// (none for a type of every file).
+void follow_type(QFileDialog& d, const PanelSpec& spec, int filter) {
+    if (!spec.save || filter < 0 || filter >= static_cast<int>(spec.filters.size())) return;
+    const std::vector<std::string> exts = panel_extensions(spec.filters[static_cast<size_t>(filter)].second);
+    d.setDefaultSuffix(!exts.empty() && exts[0] != "*" ? qs(exts[0]) : QString());
+}
+
 // A file dialog set up for the panel: the names of its filters, in order.
-QStringList setup_panel(QFileDialog& d, const PanelSpec& spec) {
+QStringList setup_panel(PanelDialog& d, const PanelSpec& spec) {
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setWindowTitle(qs(spec.title));
     d.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -450,10 +485,14 @@ QStringList setup_panel(QFileDialog& d, const PanelSpec& spec) {
         d.setNameFilters(filters);
         if (spec.selected >= 0 && spec.selected < filters.size()) d.selectNameFilter(filters[spec.selected]);
     }
-    if (spec.save && !spec.filters.empty()) {
-        const std::vector<std::string> exts = panel_extensions(spec.filters[static_cast<size_t>(std::max(0, spec.selected))].second);
-        if (!exts.empty() && exts[0] != "*") d.setDefaultSuffix(qs(exts[0]));
-    }
+    // The suffix follows the type whenever one is chosen (the dialog itself puts the new type's
+    // extension in place of the one the name has).
+    follow_type(d, spec, std::max(0, spec.selected));
+    QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d, filters, spec](const QString& f) {
+        follow_type(d, spec, static_cast<int>(filters.indexOf(f)));
+    });
+    d.spec = spec;
+    d.filters = filters;
     return filters;
 }
 
@@ -469,7 +508,7 @@ PanelAnswer answer_of(const QFileDialog& d, const QStringList& filters, const Pa
 }
 
 PanelAnswer qt_run_panel(const PanelSpec& spec) {
-    QFileDialog d;
+    PanelDialog d;
     const QStringList filters = setup_panel(d, spec);
     // Not executed: the answer arrives inside our own pump.
     qt_run_modal(&d);
@@ -482,7 +521,7 @@ PanelAnswer qt_run_panel(const PanelSpec& spec) {
 // centred across it; its end reports the answer.
 void qt_begin_panel_sheet(const PanelSpec& spec, Window* parent, std::function<void(const PanelAnswer&)> done) {
     auto* top = parent ? static_cast<QWidget*>(qt_widget_of(parent)) : nullptr;
-    auto* d = new QFileDialog(top);
+    auto* d = new PanelDialog(top);
     const QStringList filters = setup_panel(*d, spec);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(top ? Qt::WindowModal : Qt::ApplicationModal);

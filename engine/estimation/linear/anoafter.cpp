@@ -398,19 +398,10 @@ static int termcoef(const char* text, const anova_struct& m, std::vector<std::st
     if (static_cast<int>(vn.size()) > matsize) return error(RC_MATSIZE);
     std::vector<int> idx;
     for (const std::string& nm : names) {
-        int found = -1, n = 0;
-        for (int v = 0; v < static_cast<int>(vn.size()); v++) {
-            if (vn[static_cast<size_t>(v)] == nm) {
-                found = v;
-                n = 1;
-                break;
-            }
-            if (vn[static_cast<size_t>(v)].compare(0, nm.size(), nm) == 0) {
-                found = v;
-                n++;
-            }
-        }
-        if (n != 1) return notfound();
+        auto at = [&](int v) { return vn[static_cast<size_t>(v)].c_str(); };
+        const int found = coef_listfind(nm.c_str(), static_cast<int>(vn.size()), true, at);
+        if (found == -RC_NOTFOUND) return RC_NOTFOUND;
+        if (found < 0) return notfound();
         idx.push_back(found);
     }
     const int cons = m.hascons ? m.nvars() : -1;

@@ -119,6 +119,9 @@ static int fromvars(corrdf* c, int means, int format) {
 static int corrwrk() {
     int cov = findopt("covariance", 1, 0);
     int coef = findopt("_coef", 2, 0);
+    // _coef reads no variable: the list (every variable when none is typed) is not looked at.
+    if (!coef)
+        if (int rc = numvarlist()) return rc;
     int wrap = findopt("wrap", 1, 0);
     int format = 1, means = 0;
     if (!coef) {
@@ -266,7 +269,6 @@ static int corrwrk() {
 int correlat() {
     cmdline line;
     if (int rc = parse({.wgtable = 0, .opable = 0, .byable = 0, .tsok = 0}, &line)) return rc;
-    if (int rc = numvarlist()) return rc;
     if (byvar) resetopt();
     return corrwrk();
 }

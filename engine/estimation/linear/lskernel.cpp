@@ -18,6 +18,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/reset.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
@@ -159,22 +160,93 @@ struct listreader {
 };
 }  // namespace
 
+// The squared (weighted) residual of one sample observation at row: the fitted value summed
+// over the coefficients in double-double, the residual rounded, its exact square.
+// wt: the observation's weight, or null.
+static ddreal sqresidual(const listreader& rd, const char* row, const ddreal* b, int k, int cons, const double* wt) {
+    const int nx = k - cons;
+    ddreal f = cons ? b[k - 1] : ddreal{};
+    for (int h = 0; h < nx; h++) f = dd_add(f, dd_mul(b[h], rd.get(row, h + 1)));
+    double r = dd_val(dd_sub(ddreal{rd.get(row, 0), 0}, f));
+    ddreal sq = dd_twoprod(r, r);
+    if (wt) sq = dd_mul(sq, *wt);
+    return sq;
+}
+
+// The squared residuals of eight sample observations at once, on processors with FMA: the
+// operations of sqresidual in the order it takes them, the products with their exact errors by
+// the processor's fused multiply-add and no other product fused with an addition, so that each
+// square is the one sqresidual gives; the eight are independent, so that the processor
+// overlaps their additions.
+[[gnu::target("avx2,fma"), gnu::optimize("fp-contract=off")]] static void sqresiduals8(const listreader& rd, const char* const* rows,
+                                                                                      const ddreal* b, int k, int cons,
+                                                                                      const double* wts, ddreal* sq) {
+    constexpr int L = 8;
+    const int nx = k - cons;
+    // the fitted values, a double-double each: high and low parts apart, so that the steps of
+    // the eight go into vector registers
+    double fh[L], fl[L], x[L];
+    const ddreal f0 = cons ? b[k - 1] : ddreal{};
+    for (int q = 0; q < L; q++) {
+        fh[q] = f0.hi;
+        fl[q] = f0.lo;
+    }
+    for (int h = 0; h < nx; h++) {
+        for (int q = 0; q < L; q++) x[q] = rd.get(rows[q], h + 1);
+        for (int q = 0; q < L; q++) {
+            const ddreal t = dd_add(ddreal{fh[q], fl[q]}, dd_mul(b[h], x[q]));
+            fh[q] = t.hi;
+            fl[q] = t.lo;
+        }
+    }
+    for (int q = 0; q < L; q++) x[q] = rd.get(rows[q], 0);
+    for (int q = 0; q < L; q++) {
+        double r = dd_val(dd_sub(ddreal{x[q], 0}, ddreal{fh[q], fl[q]}));
+        sq[q] = dd_twoprod(r, r);
+        if (wts) sq[q] = dd_mul(sq[q], wts[q]);
+    }
+}
+
+static bool plainpass = false;  // the residual pass one observation at a time even with FMA
+static const resetter reset_here({plainpass});
+
+void lsplainpass(bool on) { plainpass = on; }
+
+static bool widepass() {
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return wide && !plainpass;
+}
+
 int reg2ess(const cmdline& cl, double* rss, const ddreal* b, int k, int cons) {
     const int nx = k - cons;
     listreader rd(cl, nx + 1);
     bool weighted = cl.weighted;
     ddreal sum{};
+    // eight sample observations gathered at a time for sqresiduals8; the squares are added in
+    // the order of the observations
+    constexpr int L = 8;
+    const bool wide = widepass();
+    const char* rows[L];
+    double wts[L];
+    int have = 0;
     for (int j = cl.first; j <= cl.last; j++) {
         if (!idata(fastaccess1, j)) continue;
-        const char* row = rd.row(j);
-        ddreal f = cons ? b[k - 1] : ddreal{};
-        for (int h = 0; h < nx; h++) f = dd_add(f, dd_mul(b[h], rd.get(row, h + 1)));
-        double r = dd_val(dd_sub(ddreal{rd.get(row, 0), 0}, f));
-        ddreal sq = dd_twoprod(r, r);
-        if (weighted) sq = dd_mul(sq, dorir_data(fastaccess2, j));
-        sum = dd_add(sum, sq);
+        rows[have] = rd.row(j);
+        if (weighted) wts[have] = dorir_data(fastaccess2, j);
+        if (!wide) {
+            sum = dd_add(sum, sqresidual(rd, rows[0], b, k, cons, weighted ? wts : nullptr));
+        } else if (++have == L) {
+            ddreal sq[L];
+            sqresiduals8(rd, rows, b, k, cons, weighted ? wts : nullptr, sq);
+            for (int q = 0; q < L; q++) sum = dd_add(sum, sq[q]);
+            have = 0;
+        }
         if (int rc = pollbreak()) return rc;
     }
+    for (int q = 0; q < have; q++) sum = dd_add(sum, sqresidual(rd, rows[q], b, k, cons, weighted ? wts + q : nullptr));
     *rss = dd_val(sum);
     if (!std::isfinite(*rss)) return RC_OVERFLOW;
     return stopflag;

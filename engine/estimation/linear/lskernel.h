@@ -43,6 +43,9 @@ void calcbetamat(ddreal* b, int n, const ddreal* V, int ld, const ddreal* r);
 struct cmdline;
 // The (weighted) residual sum of squares; 0 or 1 (Break), 1400 when it overflows.
 int reg2ess(const cmdline& cl, double* rss, const ddreal* b, int k, int cons);
+// For tests: the residual pass one observation at a time, as on a processor without FMA, even
+// where eight observations are taken at once (the sum is the same either way).
+void lsplainpass(bool on);
 // The residuals (times the weight when weighted) into variable var.
 int reg2score(const cmdline& cl, int var, const double* b, int k, int cons);
 // The projection of the regressors on instruments: x-hat_a = sum over o of G[a ld + o] z_o, the

@@ -8,7 +8,7 @@
 // maximum, and the second derivatives on doubly centred values, so that no exponential
 // overflows and no covariance is formed as a difference of second moments. Against R's
 // survival::clogit (method "exact") the coefficients, standard errors and log likelihood agree
-// to 10 digits or more (bench/clogit_accuracy.sh).
+// to 10 digits or more (bench/otherml_accuracy.sh).
 #pragma once
 #include <vector>
 

@@ -10,7 +10,7 @@
 //   _GEEBT [varlist], mui(var) N(var) by(var) wvar(var) depv(var) xx(name) xy(name)
 //       b1(name) R(name) n(#) [t(var) score(var) phi(name) robust fwt]
 // Against R's gee::gee with a fixed working correlation iterated to convergence through
-// _GEEBT the coefficients agree to 9 digits or more (bench/gee_accuracy.sh).
+// _GEEBT the coefficients agree to 9 digits or more (bench/otherml_accuracy.sh).
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Multinomial logit: the likelihood, the constraint transform, scores and the robust variance
 // (see mlogit.h). P(outcome of equation e) = exp(eta_e) / (1 + sum exp(eta)), the base outcome
 // 1 / (1 + sum exp(eta)). Against R's nnet::multinom polished by Newton steps the coefficients,
-// standard errors and log likelihood agree to 10 digits or more (bench/mlogit_accuracy.sh).
+// standard errors and log likelihood agree to 10 digits or more (bench/otherml_accuracy.sh).
 #include "engine/estimation/other/mlogit.h"
 
 #include <cmath>

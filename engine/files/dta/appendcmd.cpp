@@ -17,6 +17,7 @@
 #include "engine/files/dta/dta.h"
 #include "engine/files/dta/usingrd.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/base/version.h"
@@ -116,6 +117,40 @@ void savecol(std::vector<colsavedf>* saves, int v) {
     colsavedf c{v, typlist[v - 1], std::vector<char>(w * static_cast<size_t>(nobs))};
     for (int j = 1; j <= nobs; j++) std::memcpy(c.cells.data() + w * static_cast<size_t>(j - 1), dtaptr(v, j), w);
     saves->push_back(std::move(c));
+}
+
+void savemaster(mastersavedf* s) {
+    s->nvar = nvar;
+    s->nobs = nobs;
+    s->fmts.resize(static_cast<size_t>(nvar));
+    s->lbls.resize(static_cast<size_t>(nvar));
+    for (int v = 0; v < nvar; v++) {
+        std::memcpy(s->fmts[static_cast<size_t>(v)].data(), fmtlist[v], 49);
+        std::memcpy(s->lbls[static_cast<size_t>(v)].data(), lbllist[v], 33);
+        s->varlabs.emplace_back(getvarlab(varlist[v]));
+    }
+    s->sorts.assign(srtlist, srtlist + nvar + 1);
+}
+
+void rollback(mastersavedf* s) {
+    const int was = setbreak(0);
+    onexit checking([was] { setbreak(was); });
+    givebackrows();  // the observations added count among the rows to give back
+    for (int v = s->nvar + 1; v <= nvar; v++) putvarlab(varlist[v - 1], "");
+    nvar = s->nvar;
+    nobs = s->nobs;
+    for (auto it = s->cols.rbegin(); it != s->cols.rend(); ++it) {
+        if (typlist[it->v - 1] != it->type) change_vartype(it->v, it->type, nobs);
+        const size_t w = static_cast<size_t>(bytlenc(typlist[it->v - 1]));
+        if (w * static_cast<size_t>(nobs) > it->cells.size()) continue;
+        for (int j = 1; j <= nobs; j++) std::memcpy(dtaptr(it->v, j), it->cells.data() + w * static_cast<size_t>(j - 1), w);
+    }
+    for (int v = 0; v < nvar; v++) {
+        std::memcpy(fmtlist[v], s->fmts[static_cast<size_t>(v)].data(), 49);
+        std::memcpy(lbllist[v], s->lbls[static_cast<size_t>(v)].data(), 33);
+        putvarlab(varlist[v], s->varlabs[static_cast<size_t>(v)].c_str());
+    }
+    std::memcpy(srtlist, s->sorts.data(), sizeof(i16) * s->sorts.size());
 }
 
 int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& keys) {
@@ -237,18 +272,20 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
     return rc == 950 ? error(rc) : rc;
 }
 
-const char* getrec(mfiledf* m) {
+int getrec(mfiledf* m, const char** row) {
     if (m->next >= m->inblock) {
         const int take = std::min(m->per, m->nuobs - m->consumed);
-        if (take <= 0 || dta_read(&m->r, m->block.data(), static_cast<i64>(take) * m->width)) return nullptr;
+        if (take <= 0) return dta_corrupt(&m->r);
+        if (int rc = dta_read(&m->r, m->block.data(), static_cast<i64>(take) * m->width)) return rc;
         m->inblock = take;
         m->next = 0;
     }
-    char* row = m->block.data() + static_cast<size_t>(m->next) * static_cast<size_t>(m->width);
+    char* at = m->block.data() + static_cast<size_t>(m->next) * static_cast<size_t>(m->width);
     m->next++;
     m->consumed++;
-    if (m->r.swap) dta_swaprow(row, m->utypes.data(), m->nuvar);
-    return row;
+    if (m->r.swap) dta_swaprow(at, m->utypes.data(), m->nuvar);
+    *row = at;
+    return 0;
 }
 
 double tomd(const char* row, const mfiledf* m, int u) {
@@ -306,6 +343,166 @@ int bump() {
     return 0;
 }
 
+namespace {
+
+// What addobs does to the cells of one observation, made once for every using row of a file of
+// release 112 or later (whose values change no master type as they are stored). Each master
+// variable of the command's start first takes its missing value (its bytes, template[dst..),
+// copied for the runs of such cells), then each taken using variable, in file order, is stored
+// into the cell it feeds: the same conversions as cpyiju, with the value of a double copied as
+// canondbl leaves it (cell_double and store of a double both do no more).
+struct cellopdf {
+    enum kind : u8 {
+        DOUBLES,  // count doubles into doubles, each as canondbl leaves it
+        NUMBER,   // a number of using type ut stored into master type mt (cell_double, cell_store)
+        TEXT,     // a string of width ut into a string of width mt (as safe_sstore of stomd)
+        BLANK,    // a number into a string: the empty string
+        MISSING,  // a string into a number: missing, the bytes of template[dst..dst + width)
+        FILL,     // the missing values of the master's own variables: count bytes of template
+    };
+    kind k;
+    int src = 0;    // offset in the using row
+    int dst = 0;    // offset in the master row
+    int count = 0;  // doubles of DOUBLES, bytes of FILL
+    int ut = 0, mt = 0;
+};
+
+struct rowplandf {
+    std::vector<cellopdf> ops;
+    std::vector<char> tmpl;  // a master row holding the missing value of every master variable
+    bool inplace = false;    // the using row is the master row: read straight into the rows
+};
+
+rowplandf rowplan(const mfiledf* m) {
+    rowplandf p;
+    const int w = bytlen(1, nvar);
+    p.tmpl.assign(static_cast<size_t>(w) + 8, 0);
+    std::vector<bool> filled(static_cast<size_t>(w), false);
+    std::vector<bool> numfed(static_cast<size_t>(nvar) + 1, false);
+    for (int u = 0; u < m->nuvar; u++) {
+        const int v = m->feeds[static_cast<size_t>(u)];
+        if (v && !isstr(typlist[v - 1]) && !isstr(m->utypes[static_cast<size_t>(u)])) numfed[static_cast<size_t>(v)] = true;
+    }
+    for (int v = 1; v <= nvar; v++) {
+        const int t = typlist[v - 1];
+        char* at = p.tmpl.data() + mapi[v - 1];
+        if (isstr(t))
+            std::memset(at, 0, static_cast<size_t>(t));
+        else
+            cell_store(at, t, misval);
+        // a number the using data overwrite whole needs no missing value first
+        if (v > m->morig_nvar || numfed[static_cast<size_t>(v)]) continue;
+        for (int b = 0; b < bytlenc(t); b++) filled[static_cast<size_t>(mapi[v - 1] + b)] = true;
+    }
+    for (int b = 0; b < w;) {
+        if (!filled[static_cast<size_t>(b)]) {
+            b++;
+            continue;
+        }
+        int e = b;
+        while (e < w && filled[static_cast<size_t>(e)]) e++;
+        p.ops.push_back({cellopdf::FILL, 0, b, e - b});
+        b = e;
+    }
+    bool same = p.ops.empty() && !m->r.swap && m->width == w;
+    for (int u = 0; u < m->nuvar; u++) {
+        const int v = m->feeds[static_cast<size_t>(u)];
+        if (!v) {
+            same = false;
+            continue;
+        }
+        const int ut = m->utypes[static_cast<size_t>(u)], mt = typlist[v - 1];
+        const int src = m->offs[static_cast<size_t>(u)], dst = mapi[v - 1];
+        same = same && ut == mt && !isstr(mt) && src == dst;
+        if (isstr(mt)) {
+            p.ops.push_back({isstr(ut) ? cellopdf::TEXT : cellopdf::BLANK, src, dst, 0, ut, mt});
+        } else if (isstr(ut)) {
+            p.ops.push_back({cellopdf::MISSING, src, dst, 0, ut, mt});
+        } else if (ut == ST_DOUBLE && mt == ST_DOUBLE) {
+            cellopdf* last = p.ops.empty() ? nullptr : &p.ops.back();
+            if (last && last->k == cellopdf::DOUBLES && last->src + 8 * last->count == src && last->dst + 8 * last->count == dst)
+                last->count++;
+            else
+                p.ops.push_back({cellopdf::DOUBLES, src, dst, 1, ut, mt});
+        } else {
+            p.ops.push_back({cellopdf::NUMBER, src, dst, 0, ut, mt});
+        }
+    }
+    // each master variable fed, at its offset in the using row, by a number of its own type
+    p.inplace = same;
+    return p;
+}
+
+// One observation's cells at row from the using row src (which may be row itself when
+// the plan is in place).
+void applyplan(const rowplandf& p, const char* src, char* row) {
+    for (const cellopdf& o : p.ops) {
+        char* d = row + o.dst;
+        const char* s = src + o.src;
+        switch (o.k) {
+        case cellopdf::DOUBLES:
+            for (int i = 0; i < o.count; i++) {
+                double x;
+                std::memcpy(&x, s + 8 * i, 8);
+                x = canondbl(x);
+                std::memcpy(d + 8 * i, &x, 8);
+            }
+            break;
+        case cellopdf::NUMBER: cell_store(d, o.mt, cell_double(s, o.ut)); break;
+        case cellopdf::TEXT: {
+            const size_t len = strnlen(s, static_cast<size_t>(o.ut));
+            const size_t n = std::min(len + 1, static_cast<size_t>(o.mt));
+            std::memmove(d, s, std::min(len, n));
+            if (n > len) d[len] = 0;
+            break;
+        }
+        case cellopdf::BLANK: *d = 0; break;
+        case cellopdf::MISSING: std::memcpy(d, p.tmpl.data() + o.dst, static_cast<size_t>(bytlenc(o.mt))); break;
+        case cellopdf::FILL: std::memcpy(d, p.tmpl.data() + o.dst, static_cast<size_t>(o.count)); break;
+        }
+    }
+}
+
+// Appends the using rows as observations nobs + 1, ...; 0 or a return code (the caller sets the
+// observations back). A file of the old convention goes value by value, as a value can change a
+// master type as it goes; any other file a block of rows at a time through the plan of its
+// cells, read straight into the rows when they are the using rows themselves.
+int addrows(mfiledf* m) {
+    if (m->r.hdr.release <= 111 || m->width == 0) {
+        // value by value: a value of the old convention can change a master type as it goes
+        for (int k = 0; k < m->nuobs; k++) {
+            const char* row = nullptr;
+            if (int rc = getrec(m, &row)) return rc;
+            if (int rc = bump()) return rc;
+            addobs(nobs, row, m);
+        }
+        return 0;
+    }
+    const rowplandf plan = rowplan(m);
+    const int w = m->width;
+    const int per = std::max(1, DTA_ROWBLOCK / w);  // rows a read
+    if (static_cast<i64>(nobs) + m->nuobs + 1 > maxobs)
+        if (int rc = repartobs(static_cast<int>(static_cast<i64>(nobs) + m->nuobs + 1 - maxobs))) return error(rc);
+    std::vector<char> block;
+    if (!plan.inplace || !dta_rowsinline(nobs + 1, m->nuobs, w)) block.resize(static_cast<size_t>(per) * static_cast<size_t>(w));
+    for (int done = 0; done < m->nuobs;) {
+        const int take = std::min(per, m->nuobs - done);
+        char* to = block.empty() ? obsrow(nobs + 1) : block.data();
+        if (int rc = dta_read(&m->r, to, static_cast<i64>(take) * w)) return rc;
+        for (int b = 0; b < take; b++) {
+            char* src = to + static_cast<size_t>(b) * static_cast<size_t>(w);
+            if (m->r.swap) dta_swaprow(src, m->utypes.data(), m->nuvar);
+            applyplan(plan, src, block.empty() ? src : obsrow(nobs + 1 + b));
+        }
+        nobs += take;
+        done += take;
+    }
+    m->consumed = m->nuobs;
+    return 0;
+}
+
+}  // namespace
+
 void fixesvar(int first) {
     const int v = sysfindvar(esamplename);
     if (!v) return;
@@ -329,17 +526,12 @@ int append() {
     if (int rc = dta_open(&m.r, filesp)) return rc;
     m.keep = true;
     m.notes = notes != 0;
+    mastersavedf saved;
+    savemaster(&saved);
+    m.saves = &saved.cols;
     const int orig = nobs;
     int rc = mersetup(&m, keeplist, {});
-    for (int k = 0; !rc && k < m.nuobs; k++) {
-        const char* row = getrec(&m);
-        if (!row) {
-            rc = 688;
-            break;
-        }
-        if ((rc = bump())) break;
-        addobs(nobs, row, &m);
-    }
+    if (!rc) rc = addrows(&m);
     if (!rc) {
         fixesvar(orig + 1);
         if (m.r.hdr.release <= 111) rc = fix_old_vartypes();
@@ -347,7 +539,7 @@ int append() {
     if (!rc && label) rc = loadlab(&m.r, false);
     dta_close(&m.r);
     if (rc) {
-        nobs = orig;
+        rollback(&saved);
         charspostproc(1, notes);
         return rc;
     }

@@ -2,6 +2,8 @@
 // preserve), the value-label section shared by use, append and merge, describe using and the
 // completion of postfiles at exit.
 #pragma once
+#include <string>
+
 #include "engine/base/base.h"
 #include "engine/files/dta/dtafile.h"
 
@@ -14,6 +16,9 @@ struct tokposdf;
 constexpr int DTA_BLOCK = 24000;
 // Rows per block for rows of width w.
 inline int dta_rowsperblock(int w) { return w <= 0 ? 0 : (2 * w > DTA_BLOCK - 2 ? 2 : DTA_BLOCK / w); }
+// save and append move the rows of a large dataset in blocks of about this many bytes, which
+// stay in the processor's cache while they are gathered or converted.
+constexpr int DTA_ROWBLOCK = 1 << 20;
 
 // Opens the dataset file name for reading into r and reads its header; 0 or a return code after
 // its message (the file is then closed).
@@ -35,6 +40,39 @@ int loadlab(dtareaderdf* r, bool onlyused);
 // file, write the value-label sets (all of them with orphans), release 113 with oldformat, the
 // estimation-sample marker too with all. 0 or a return code.
 int syssave(int replace, int labels, int orphans, int oldformat, int all);
+
+// The data in memory kept while a command replaces them (a reader that clears them to read a
+// file, or reads into an empty dataset): made before the command clears them, it writes them
+// to a temporary dataset file. When the command ends while Break is pending and has not
+// reported its data whole (ended(0)), the copy is loaded back with the file name, date and
+// changed state the data had, or the dataset is emptied again when it was empty (and there
+// were no value-label sets, which are copied with no data too): a Break
+// leaves the data as they were, where half a file read would be no dataset. The copy goes
+// when the record does. When data are in memory and wanted is false (the command will not
+// clear them) nothing is kept; a copy that cannot be written leaves the command as it was
+// without one. A failed allocation that ends the command puts nothing back (the command's own
+// guards leave its empty dataset).
+class breakcopy {
+public:
+    explicit breakcopy(bool wanted = true);
+    ~breakcopy() noexcept(false);
+    breakcopy(const breakcopy&) = delete;
+    breakcopy& operator=(const breakcopy&) = delete;
+    // The command's code passes through; 0 tells that its data are whole.
+    int ended(int rc) {
+        if (rc == 0) whole_ = true;
+        return rc;
+    }
+
+private:
+    bool empty_ = false;  // the dataset was empty: a Break empties it again
+    std::string path_;    // the copy; empty when none was written
+    std::string fn_;      // S_FN, S_FNDATE and the changed counter of the data copied
+    std::string date_;
+    int updata_ = 0;
+    bool whole_ = false;  // the command reported its data whole
+    int unwinding_ = 0;   // errors in flight when the record was made
+};
 
 // describe ... using: start is the tokenizer position after the command word.
 int contfile(const tokposdf* start);

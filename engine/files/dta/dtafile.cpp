@@ -464,6 +464,14 @@ void dta_swaprow(char* row, const u8* types, int n) {
     }
 }
 
+bool dta_rowsinline(int first, int n, int width) {
+    if (rowstride != width) return false;
+    const i32 r0 = maprow(first - 1);
+    for (int k = 1; k < n; k++)
+        if (maprow(first - 1 + k) != r0 + k) return false;
+    return true;
+}
+
 void dta_canonsetup(dtacanondf* c, const u8* types, int n) {
     c->cells.clear();
     for (int i = 0, at = 0; i < n; at += bytlenc(types[i]), i++)

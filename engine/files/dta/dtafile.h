@@ -128,6 +128,9 @@ int dta_nextvl(dtareaderdf* r, dtavltabdf* tab, bool* end);
 
 // Reverses each numeric field (types above 245) of a row in place.
 void dta_swaprow(char* row, const u8* types, int n);
+// Whether the rows of observations first..first + n - 1 of the data in memory lie one after
+// another, each width bytes long, so that they pass between a file and memory as one block.
+bool dta_rowsinline(int first, int n, int width);
 // The float and double fields of a row layout, whose values the loaders make canonical: a value
 // at or above the type's missing range that is none of its 27 missing values, an infinity or a
 // NaN becomes "." (other programs write such bits; inside the system they would count as

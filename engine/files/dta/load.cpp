@@ -3,8 +3,11 @@
 // repairs applied to files of old releases.
 //
 // A load either completes or, once the header has been read, leaves an empty dataset: the
-// dataset is cleared before anything of the file is stored, and every failure after that
-// point clears it again.
+// dataset is cleared before anything of the file is stored, and every way out after that
+// point but the end of the load, a return code or a failed allocation alike, clears it again
+// (emptyunlesswhole); the globals the parse of the command line is pointed at for a while
+// (the file's names and types, its observation count, the file name) are put back by scope
+// guards on every way out.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +27,8 @@
 #include "engine/files/dta/dta.h"
 #include "engine/files/fileio.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/strutil.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/parse/macro.h"
@@ -53,11 +58,25 @@ void dta_close(dtareaderdf* r) {
 
 namespace {
 
-// Clears the dataset and passes the code on: every failure after the header.
-int emptied(int rc) {
-    drop_all(1);
-    return rc;
-}
+// Clears the dataset on leaving the scope unless the load is marked whole: every failure after
+// the header, by a return code or an exception.
+class emptyunlesswhole {
+public:
+    emptyunlesswhole() = default;
+    ~emptyunlesswhole() {
+        if (!whole_) drop_all(1);
+    }
+    emptyunlesswhole(const emptyunlesswhole&) = delete;
+    emptyunlesswhole& operator=(const emptyunlesswhole&) = delete;
+    // The load is complete: the dataset stays. rc passes through.
+    int done(int rc) {
+        whole_ = rc == 0;
+        return rc;
+    }
+
+private:
+    bool whole_ = false;  // the load completed
+};
 
 void printlabel(const char* label) {
     if (!*label) return;
@@ -194,20 +213,19 @@ int finishload(dtareaderdf* r, const std::string& fname) {
     macresave("S_FNDATE", stamp.c_str());
     if (release <= 106) fixperiodvars();
     if (release <= 107) fixmissvals107();
-    if (release <= 111)
-        if (int rc = fix_old_vartypes()) return emptied(rc);
+    if (release <= 111) return fix_old_vartypes();
     return 0;
 }
 
 // Stores a characteristic of the file: all of them when the whole file is loaded.
-int storechar(const char* owner, const char* name, const char* text) { return charsave(owner, name, text); }
+int storechar(const char* owner, const char* name, const char* text) { return charput(owner, name, text); }
 
 // Only those of "_dta" and of loaded variables, and none that exists already.
 int storecharmerge(const char* owner, const char* name, const char* text) {
     if (std::strcmp(owner, "_dta") != 0 && !sysfindvar(owner)) return 0;
     char probe[2];
     if (charloadshort(owner, name, probe, 2)[0]) return 0;
-    return charsave(owner, name, text);
+    return charput(owner, name, text);
 }
 
 // Makes room for the observations of the range of line when no if condition can drop some.
@@ -222,14 +240,12 @@ int roomforrange(const cmdline& line) {
 // The parse of a use line once the file's variables exist into *line: if compiled, in checked
 // against the file's observations.
 int reparse(const tokposdf* start, int fileobs, int varlistok, cmdline* line) {
-    nobs = fileobs;
+    keep rows(nobs, fileobs);
+    const std::string name = filesp;
+    onexit back([&] { copyz(filesp, name); });
     i_nvar = nvar;
     resettok(start);
-    std::string keep = filesp;
-    int rc = parse(parsespec{.vable = varlistok ? 0 : 3, .oable = 0, .ifable = 0, .opable = 0, .uable = 1}, line);
-    std::snprintf(filesp, sizeof filesp, "%s", keep.c_str());
-    nobs = 0;
-    return rc;
+    return parse(parsespec{.vable = varlistok ? 0 : 3, .oable = 0, .ifable = 0, .opable = 0, .uable = 1}, line);
 }
 
 }  // namespace
@@ -245,43 +261,44 @@ int sysuse(int clear, int labels, int selection) {
     dtareaderdf r;
     if (int rc = dta_open(&r, fname.c_str())) return rc;
     drop_all(1);
+    emptyunlesswhole load;
     const int n = r.hdr.nvar;
-    if (n > maxmaxvar) return emptied(error(RC_NOROOMVARS));
+    if (n > maxmaxvar) return error(RC_NOROOMVARS);
     std::vector<u8> types(static_cast<size_t>(n) + 1);
     int w = 0;
-    if (int rc = readdta_typlist(&r, true, types.data(), &w)) return emptied(rc);
-    if (int rc = dta_checksize(&r, w)) return emptied(rc);
-    if (w > maxlrecl) return emptied(error(RC_SYSLIMIT));
+    if (int rc = readdta_typlist(&r, true, types.data(), &w)) return rc;
+    if (int rc = dta_checksize(&r, w)) return rc;
+    if (w > maxlrecl) return error(RC_SYSLIMIT);
     if (w > syslrecl)
-        if (int rc = repartvar(w - syslrecl + 2)) return emptied(error(rc));
-    if (int rc = rowroom(w)) return emptied(error(rc));
+        if (int rc = repartvar(w - syslrecl + 2)) return error(rc);
+    if (int rc = rowroom(w)) return error(rc);
     std::memcpy(typlist, types.data(), static_cast<size_t>(n));
     nvar = n;
     std::snprintf(datalbl, sizeof datalbl, "%s", r.hdr.label);
     printlabel(datalbl);
     std::vector<std::string> vlabs;
-    if (int rc = readdta_names(&r, varlist)) return emptied(rc);
+    if (int rc = readdta_names(&r, varlist)) return rc;
     dta_fixnames(varlist, typlist, n, r.hdr.release <= 106);
-    if (int rc = readdta_srtlist(&r, srtlist)) return emptied(rc);
-    if (int rc = getfmts(&r, fmtlist)) return emptied(rc);
+    if (int rc = readdta_srtlist(&r, srtlist)) return rc;
+    if (int rc = getfmts(&r, fmtlist)) return rc;
     for (int i = 0; i < n; i++) fmtfromfile(fmtlist[i], typlist[i], varlist[i]);
-    if (int rc = readdta_names(&r, lbllist)) return emptied(rc);
+    if (int rc = readdta_names(&r, lbllist)) return rc;
     setmap();
-    if (int rc = readdta_varlabs(&r, &vlabs)) return emptied(rc);
+    if (int rc = readdta_varlabs(&r, &vlabs)) return rc;
     for (int i = 0; i < n; i++)
         if (!vlabs[static_cast<size_t>(i)].empty())
-            if (int rc = putvarlab(varlist[i], vlabs[static_cast<size_t>(i)].c_str())) return emptied(error(rc));
-    if (int rc = getgchar(&r, storechar)) return emptied(rc == 950 ? error(rc) : rc);
-    if (int rc = dta_checkdata(&r, w)) return emptied(rc);
+            if (int rc = putvarlab(varlist[i], vlabs[static_cast<size_t>(i)].c_str())) return error(rc);
+    if (int rc = getgchar(&r, storechar)) return rc == 950 ? error(rc) : rc;
+    if (int rc = dta_checkdata(&r, w)) return rc;
     cmdline line;  // without a selection, every observation of the file
     line.last = static_cast<int>(r.hdr.nobs);
     if (selection)
-        if (int rc = reparse(&start, r.hdr.nobs, 0, &line)) return emptied(rc);
-    if (int rc = roomforrange(line)) return emptied(rc);
-    if (int rc = loadrows(&r, w, segsdf{{0, w}}, w, line)) return emptied(rc);
+        if (int rc = reparse(&start, r.hdr.nobs, 0, &line)) return rc;
+    if (int rc = roomforrange(line)) return rc;
+    if (int rc = loadrows(&r, w, segsdf{{0, w}}, w, line)) return rc;
     if (labels)
-        if (int rc = loadlab(&r, false)) return emptied(rc);
-    return finishload(&r, fname);
+        if (int rc = loadlab(&r, false)) return rc;
+    return load.done(finishload(&r, fname));
 }
 
 // ---- the loader of selected variables ---------------------------------------------------------
@@ -294,33 +311,31 @@ int lcluse_vl(int labels) {
     dtareaderdf r;
     if (int rc = dta_open(&r, fname.c_str())) return rc;
     drop_all(1);
+    emptyunlesswhole load;
     const int n = r.hdr.nvar;
-    if (n > maxmaxvar) return emptied(error(RC_NOROOMVARS));
+    if (n > maxmaxvar) return error(RC_NOROOMVARS);
     std::vector<u8> ftypes(static_cast<size_t>(n) + 1);
     int fw = 0;
-    if (int rc = readdta_typlist(&r, true, ftypes.data(), &fw)) return emptied(rc);
-    if (int rc = dta_checksize(&r, fw)) return emptied(rc);
+    if (int rc = readdta_typlist(&r, true, ftypes.data(), &fw)) return rc;
+    if (int rc = dta_checksize(&r, fw)) return rc;
     std::snprintf(datalbl, sizeof datalbl, "%s", r.hdr.label);
     printlabel(datalbl);
     std::vector<varname_t> fnames(static_cast<size_t>(n) + 1);
-    if (int rc = readdta_names(&r, fnames.data())) return emptied(rc);
+    if (int rc = readdta_names(&r, fnames.data())) return rc;
     dta_fixnames(fnames.data(), ftypes.data(), n, r.hdr.release <= 106);
 
     // The variable list is resolved against the file's names.
-    varname_t* savenames = varlist;
-    u8* savetypes = typlist;
-    varlist = fnames.data();
-    typlist = ftypes.data();
-    nvar = i_nvar = n;
-    nobs = r.hdr.nobs;
-    resettok(&start);
     cmdline named;
-    int prc = parse(parsespec{.vable = 0, .oable = 2, .ifable = 4, .opable = 0, .uable = 1}, &named);
-    varlist = savenames;
-    typlist = savetypes;
-    nvar = i_nvar = nobs = 0;
-    std::snprintf(filesp, sizeof filesp, "%s", fname.c_str());
-    if (prc) return emptied(prc);
+    {
+        keep names(varlist, fnames.data());
+        keep types(typlist, ftypes.data());
+        keep vars(nvar, n);
+        keep seen(i_nvar, n);
+        keep rows(nobs, static_cast<int>(r.hdr.nobs));
+        onexit back([&] { copyz(filesp, fname); });
+        resettok(&start);
+        if (int rc = parse(parsespec{.vable = 0, .oable = 2, .ifable = 4, .opable = 0, .uable = 1}, &named)) return rc;
+    }
 
     std::vector<int> sel;
     for (int i = 0; i < named.nvars; i++)
@@ -348,11 +363,11 @@ int lcluse_vl(int labels) {
         std::memcpy(varlist[k], fnames[static_cast<size_t>(v - 1)], 33);
     }
     if (keepw > syslrecl)
-        if (int rc = repartvar(keepw - syslrecl + 2)) return emptied(error(rc));
-    if (int rc = rowroom(keepw)) return emptied(error(rc));
+        if (int rc = repartvar(keepw - syslrecl + 2)) return error(rc);
+    if (int rc = rowroom(keepw)) return error(rc);
 
     std::vector<i16> fsort(static_cast<size_t>(n) + 1);
-    if (int rc = readdta_srtlist(&r, fsort.data())) return emptied(rc);
+    if (int rc = readdta_srtlist(&r, fsort.data())) return rc;
     int ns = 0;
     for (int i = 0; fsort[static_cast<size_t>(i)]; i++) {
         auto it = std::find(sel.begin(), sel.end(), fsort[static_cast<size_t>(i)]);
@@ -364,29 +379,29 @@ int lcluse_vl(int labels) {
     setmap();
 
     cmdline line;
-    if (int rc = reparse(&start, r.hdr.nobs, 1, &line)) return emptied(rc);
+    if (int rc = reparse(&start, r.hdr.nobs, 1, &line)) return rc;
 
     std::vector<fmt_t> ffmts(static_cast<size_t>(n) + 1);
     std::vector<varname_t> flbls(static_cast<size_t>(n) + 1);
     std::vector<std::string> fvlabs;
-    if (int rc = getfmts(&r, ffmts.data())) return emptied(rc);
-    if (int rc = readdta_names(&r, flbls.data())) return emptied(rc);
-    if (int rc = readdta_varlabs(&r, &fvlabs)) return emptied(rc);
+    if (int rc = getfmts(&r, ffmts.data())) return rc;
+    if (int rc = readdta_names(&r, flbls.data())) return rc;
+    if (int rc = readdta_varlabs(&r, &fvlabs)) return rc;
     for (size_t k = 0; k < sel.size(); k++) {
         size_t f = static_cast<size_t>(sel[k] - 1);
         std::memcpy(fmtlist[k], ffmts[f], 49);
         fmtfromfile(fmtlist[k], typlist[k], varlist[k]);
         std::memcpy(lbllist[k], flbls[f], 33);
         if (!fvlabs[f].empty())
-            if (int rc = putvarlab(varlist[k], fvlabs[f].c_str())) return emptied(error(rc));
+            if (int rc = putvarlab(varlist[k], fvlabs[f].c_str())) return error(rc);
     }
-    if (int rc = roomforrange(line)) return emptied(rc);
-    if (int rc = getgchar(&r, storecharmerge)) return emptied(rc == 950 ? error(rc) : rc);
-    if (int rc = dta_checkdata(&r, fw)) return emptied(rc);
-    if (int rc = loadrows(&r, fw, segs, keepw, line)) return emptied(rc);
+    if (int rc = roomforrange(line)) return rc;
+    if (int rc = getgchar(&r, storecharmerge)) return rc == 950 ? error(rc) : rc;
+    if (int rc = dta_checkdata(&r, fw)) return rc;
+    if (int rc = loadrows(&r, fw, segs, keepw, line)) return rc;
     if (labels)
-        if (int rc = loadlab(&r, true)) return emptied(rc);
-    return finishload(&r, fname);
+        if (int rc = loadlab(&r, true)) return rc;
+    return load.done(finishload(&r, fname));
 }
 
 // ---- value labels --------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 // A merge that fails after it began to change the data puts the master back as it was: the
 // added variables and observations are removed, and the master variables whose type or values
 // changed get their type and cells back.
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -166,8 +165,8 @@ int merwrk(mergedf* g) {
     bool readdue = true, notcopied = false, pvalid = false;
 
     auto readrow = [&]() -> int {
-        const char* row = getrec(&m);
-        if (!row) return RC_CORRUPT;
+        const char* row = nullptr;
+        if (int rc = getrec(&m, &row)) return rc;
         std::memcpy(R.data(), row, static_cast<size_t>(m.width));
         r++;
         return 0;
@@ -280,49 +279,6 @@ int merwrk(mergedf* g) {
         if (dorir_data(g->mv, j) == 0) store(g->mv, j, 1);
     fixesvar(M + 1);
     return 0;
-}
-
-// What a failed merge puts back.
-struct mastersavedf {
-    int nvar = 0, nobs = 0;
-    std::vector<u8> types;
-    std::vector<std::array<char, 49>> fmts;
-    std::vector<std::array<char, 33>> lbls;
-    std::vector<i16> sorts;
-    std::vector<std::string> varlabs;
-    std::vector<colsavedf> cols;
-};
-
-void savemaster(mastersavedf* s) {
-    s->nvar = nvar;
-    s->nobs = nobs;
-    s->types.assign(typlist, typlist + nvar);
-    s->fmts.resize(static_cast<size_t>(nvar));
-    s->lbls.resize(static_cast<size_t>(nvar));
-    for (int v = 0; v < nvar; v++) {
-        std::memcpy(s->fmts[static_cast<size_t>(v)].data(), fmtlist[v], 49);
-        std::memcpy(s->lbls[static_cast<size_t>(v)].data(), lbllist[v], 33);
-        s->varlabs.emplace_back(getvarlab(varlist[v]));
-    }
-    s->sorts.assign(srtlist, srtlist + nvar + 1);
-}
-
-void rollback(mastersavedf* s) {
-    for (int v = s->nvar + 1; v <= nvar; v++) putvarlab(varlist[v - 1], "");
-    nvar = s->nvar;
-    nobs = s->nobs;
-    for (auto it = s->cols.rbegin(); it != s->cols.rend(); ++it) {
-        if (typlist[it->v - 1] != it->type) change_vartype(it->v, it->type, nobs);
-        const size_t w = static_cast<size_t>(bytlenc(typlist[it->v - 1]));
-        if (w * static_cast<size_t>(nobs) > it->cells.size()) continue;
-        for (int j = 1; j <= nobs; j++) std::memcpy(dtaptr(it->v, j), it->cells.data() + w * static_cast<size_t>(j - 1), w);
-    }
-    for (int v = 0; v < nvar; v++) {
-        std::memcpy(fmtlist[v], s->fmts[static_cast<size_t>(v)].data(), 49);
-        std::memcpy(lbllist[v], s->lbls[static_cast<size_t>(v)].data(), 33);
-        putvarlab(varlist[v], s->varlabs[static_cast<size_t>(v)].c_str());
-    }
-    std::memcpy(srtlist, s->sorts.data(), sizeof(i16) * s->sorts.size());
 }
 
 int merge_u() {

@@ -27,6 +27,7 @@
 #include "engine/files/dta/dta.h"
 #include "engine/files/dta/postfile.h"
 #include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
@@ -163,11 +164,14 @@ int postfile() {
         std::snprintf(pv.names[i], 33, "%s", names[static_cast<size_t>(i)].c_str());
         at += bytlenc(types[static_cast<size_t>(i)]);
     }
-    const int fd = kv_open(fname.c_str(), KV_WRITE | (replace ? KV_REPLACE : 0));
-    if (fd < 0) {
+    // The empty dataset is written beside its name, which it takes once whole: a file it
+    // replaces stays as it was when not even that can be written.
+    kvnewfiledf out;
+    if (int rc = kv_create(&out, fname.c_str(), replace ? KV_REPLACE : 0)) {
         dmrm(p);
-        return -fd;
+        return rc;
     }
+    const int fd = out.fd;
     wrinit();
     dtahdrdf h{};
     h.release = DTA_RELEASE;
@@ -192,8 +196,8 @@ int postfile() {
         pv.h->dev = static_cast<u64>(st.st_dev);
         pv.h->ino = static_cast<u64>(st.st_ino);
     }
-    if (::close(fd) != 0 || bad) {
-        ::unlink(dorir2applefn(fname).c_str());
+    out.quiet = true;
+    if (bad || kv_commit(&out)) {
         dmrm(p);
         return fierr(RC_DISKFULL, fname.c_str());
     }

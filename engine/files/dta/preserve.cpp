@@ -8,8 +8,10 @@
 // The data go to the temporary file of counter value c + 1.
 #include "engine/data/preserve.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <unistd.h>
 
@@ -19,6 +21,8 @@
 #include "engine/data/memory.h"
 #include "engine/files/dta/dta.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/tmpnames.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
@@ -78,13 +82,16 @@ void rmhdr(int c) {
     while (void* p = dmfind0(recname(c).c_str(), DM_PRESERVE)) dmrm(p);
 }
 
-// S_FN and S_FNDATE as the record has them (emptied first).
-void putnames(const psvhdrdf& h) {
+// S_FN and S_FNDATE set to fn and stamp (emptied first).
+void putnames(const std::string& fn, const char* stamp) {
     macresave("S_FN", "");
     macresave("S_FNDATE", "");
-    if (!h.fn.empty()) macresave("S_FN", h.fn.c_str());
-    if (h.stamp[0]) macresave("S_FNDATE", h.stamp);
+    if (!fn.empty()) macresave("S_FN", fn.c_str());
+    if (stamp[0]) macresave("S_FNDATE", stamp);
 }
+
+// S_FN and S_FNDATE as the record has them.
+void putnames(const psvhdrdf& h) { putnames(h.fn, h.stamp); }
 
 // The temporary file's name as the file name of the dataset readers and writers (the private
 // temporary directory's paths are far shorter than the 499 characters of filesp).
@@ -199,6 +206,67 @@ int restore(int flags) {
     rmhdr(c);
     psvfctr = -1;
     return 0;
+}
+
+// ---- the copy kept while a command replaces the data ------------------------------------------
+
+breakcopy::breakcopy(bool wanted) : unwinding_(std::uncaught_exceptions()) {
+    const bool data = nvar || nobs;
+    if (data && !wanted) return;
+    // With no data the value-label sets are all there is to keep (readers that clear drop them).
+    empty_ = !data && !dmnext(nullptr, {}, DM_VLABEL, nullptr);
+    if (empty_) return;
+    const char* fn = macptr("S_FN");
+    const char* date = macptr("S_FNDATE");
+    fn_ = fn ? fn : "";
+    date_ = date ? date : "";
+    updata_ = updata;
+    char buf[TMPFN_LEN];
+    mktmpfn(buf);
+    {
+        // The writer names the file in filesp and takes it as the data's file: the command's
+        // name and the data's own come back.
+        const std::string name = filesp;
+        onexit back([&] {
+            setfilesp(name.c_str());
+            putnames(fn_, date_.c_str());
+            updata = updata_;
+        });
+        // A Break while the copy is written waits for the command, which then puts it back.
+        const int was = setbreak(0);
+        onexit checking([was] { setbreak(was); });
+        setfilesp(buf);
+        keep quiet(s_outlev, std::max<u8>(s_outlev, 3));
+        if (syssave(1, 1, 1, 0, 1)) return;
+    }
+    path_ = buf;
+}
+
+breakcopy::~breakcopy() noexcept(false) {
+    tmpguard file(path_);
+    if (whole_ || !stopflag || std::uncaught_exceptions() > unwinding_) return;
+    if (empty_) {
+        drop_all(0);
+        return;
+    }
+    if (path_.empty()) return;
+    // The Break stays pending for what runs the command, and cannot cut the load short.
+    const int was = setbreak(0);
+    onexit back([was] { setbreak(was); });
+    int rc;
+    {
+        keep quiet(s_outlev, u8{5});
+        setfilesp(path_.c_str());
+        rc = sysuse(1, 1, 0);
+    }
+    i_nvar = nvar;
+    if (rc) {
+        keep lev(c_outlev, u8{3});
+        spoutkdm("unable to put back the data in memory before the Break\n");
+        return;
+    }
+    putnames(fn_, date_.c_str());
+    updata = updata_;
 }
 
 }  // namespace dorir

@@ -1,6 +1,7 @@
 // The dataset writer syssave, used by the save command and by preserve. The file is written
 // under a temporary name beside its target and renamed over it once complete, so a failed write
 // leaves the old file, and the data in memory, as they were.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -94,14 +95,19 @@ int syssave(int replace, int labels, int orphans, int oldformat, int all) {
     for (int v = 0; v < nw; v++) wrfield(fd, getvarlab(varlist[v]), 81);
     putgchar(fd, cbuf);
     if (w > 0 && nobs > 0) {
-        const int per = dta_rowsperblock(w);
-        std::vector<char> rows(static_cast<size_t>(per) * static_cast<size_t>(w) + 2);
-        int have = 0;
-        for (int j = 1; j <= nobs; j++) {
-            getdtaobs(rows.data() + static_cast<size_t>(have) * static_cast<size_t>(w), j, w);
-            if (++have == per || j == nobs) {
-                wr(fd, rows.data(), have * w);
-                have = 0;
+        const int per = std::max(2, DTA_ROWBLOCK / w);
+        if (dta_rowsinline(1, nobs, w)) {
+            // the rows lie one after another as the file holds them (after use, or a sort)
+            for (int j = 1; j <= nobs; j += per) wr(fd, obsrow(j), std::min(per, nobs - j + 1) * w);
+        } else {
+            std::vector<char> rows(static_cast<size_t>(per) * static_cast<size_t>(w));
+            int have = 0;
+            for (int j = 1; j <= nobs; j++) {
+                getdtaobs(rows.data() + static_cast<size_t>(have) * static_cast<size_t>(w), j, w);
+                if (++have == per || j == nobs) {
+                    wr(fd, rows.data(), have * w);
+                    have = 0;
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 // promoting master storage types so that using values fit), takes over formats and labels,
 // holds the using file's characteristics aside, and hands out the using rows one at a time.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,29 @@ struct mfiledf {
 // Keeps the cells of master variable v in saves (once per variable).
 void savecol(std::vector<colsavedf>* saves, int v);
 
+// What a failed append or merge puts back: the master's counts, formats, value-label names,
+// variable labels and sort order, and (cols, which the reader fills through mfiledf::saves)
+// the cells of the variables whose type the command changed.
+struct mastersavedf {
+    int nvar = 0, nobs = 0;
+    std::vector<std::array<char, 49>> fmts;
+    std::vector<std::array<char, 33>> lbls;
+    std::vector<i16> sorts;
+    std::vector<std::string> varlabs;
+    std::vector<colsavedf> cols;
+};
+void savemaster(mastersavedf* s);
+// Puts the master back as savemaster found it: the variables and observations added go, the
+// changed types and their cells come back (a pending Break waits until they have).
+void rollback(mastersavedf* s);
+
 // Sets the reader up on the open file m->r (header read): keeplist, when not empty, names the
 // using variables to take (names and patterns with *, ? or ~); keys are the master's key
 // variables (merge). 0 or a return code after its message.
 int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& keys);
-// The next using row (byte order fixed), or null after a read failure (688 printed).
-const char* getrec(mfiledf* m);
+// The next using row (byte order fixed) into *row: 0, or 688 after a read failure (printed),
+// or 1 when Break cut the read short.
+int getrec(mfiledf* m, const char** row);
 // Stores the value of using variable u of row into master variable v, observation j.
 void cpyiju(int v, int j, const char* row, mfiledf* m, int u);
 // A using value as a double (missing codes mapped), or its text ("" for a number).

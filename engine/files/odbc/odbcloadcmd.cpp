@@ -23,6 +23,7 @@
 #include "engine/data/vlabel.h"
 #include "engine/expr/genrep.h"
 #include "engine/base/strfns.h"
+#include "engine/files/dta/dta.h"
 #include "engine/files/odbc/odbc.h"
 #include "engine/files/odbc/odbcsub.h"
 #include "engine/output/spout.h"
@@ -377,6 +378,8 @@ int sql_fetch(odbchandlesdf* h, const odbcloaddf& r) {
 
 // odbc load [column list] [if] [in], table(name) | exec(statement), dsn(name) [options]
 int odbc_load(odbchandlesdf* h) {
+    // The data in memory come back when a Break stops the fetch of the rows.
+    breakcopy before((nvar || nobs) && clearasked());
     optionallyclear();
     if (nobs > 0 || nvar > 0) return error(RC_NOTEMPTY);
     odbcloaddf r;
@@ -433,7 +436,7 @@ int odbc_load(odbchandlesdf* h) {
         ODBC_Errors(h);
         return RC_ODBCCONNECT;
     }
-    return sql_fetch(h, r);
+    return before.ended(sql_fetch(h, r));
 }
 
 }  // namespace dorir

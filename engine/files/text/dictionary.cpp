@@ -430,7 +430,8 @@ int dictload(recbufdf* b, sreaddf* m, const cmdline& line, bool infile) {
     rc = loaddata(b, m, line);
     if (const int vrc = m->bytext.addnew(); vrc && !rc) rc = vrc;
     closefi(b);
-    obsreadmsg(nobs);
+    // A read that Break stopped tells no count: the data go back as they were.
+    if (rc != 1) obsreadmsg(nobs);
     if (nvar || nobs) {
         bumpupdata();
         i_nvar = nvar;

@@ -18,6 +18,7 @@
 #include "engine/data/objnames.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
+#include "engine/files/dta/dta.h"
 #include "engine/files/text/dictionary.h"
 #include "engine/files/text/freescan.h"
 #include "engine/files/text/records.h"
@@ -101,7 +102,7 @@ int infile1(freerundf* r) {
             brk = stopflag;
             if (stored > 0) {
                 keep lev(c_outlev, u8{1});
-                spoutstr(84);
+                if (!brk) spoutstr(84);  // the end of the file, not Break
                 blankrest(r->line, i, k);
                 nobs = i;
                 if (!selobs(i)) nobs = i - 1;
@@ -131,7 +132,7 @@ int infile2(freerundf* r, int n) {
         for (int c = 1; c <= n; c++) {
             if (pollbreak() || !infile0(&r->sc, &val)) {
                 keep lev(c_outlev, u8{1});
-                spoutstr(84);
+                if (!stopflag) spoutstr(84);  // the end of the file, not Break
                 end = true;
                 break;
             }
@@ -185,15 +186,18 @@ int infile() {
     stattok(&start);
     const bool dict = std::strcmp(gettok(prsestd), "using") == 0;
     resettok(&start);
-    // The data in memory go (with clear) only once the file is known to open.
-    if ((nvar || nobs) && lookforclear()) {
+    // The data in memory go (with clear) only once the file is known to open, and come back
+    // when a Break stops the reading.
+    const bool clearing = (nvar || nobs) && lookforclear();
+    if (clearing) {
         resettok(&start);
         if (int rc = checkusingfile(dict ? "dct" : "raw")) return rc;
     }
     resettok(&start);
+    breakcopy before(clearing);
     optionallyclear();
     if (nvar || nobs) return error(RC_NOTEMPTY);
-    if (dict) return infile3_u();
+    if (dict) return before.ended(infile3_u());
     vexists = 0;
     allowskip = 1;
     // Whatever fails from here on leaves the empty dataset the command started with.
@@ -232,9 +236,9 @@ int infile() {
     if (const int vrc = r.bytext.addnew(); vrc && !rc) rc = error(vrc);
     const bool read = nobs > 0;
     endread();
-    obsreadmsg(nobs);
+    if (rc != 1) obsreadmsg(nobs);  // as dictload, no count after Break
     if (read && r.automatic) fixfmts(1, nvar);
-    return rc;
+    return before.ended(rc);
 }
 
 }  // namespace dorir

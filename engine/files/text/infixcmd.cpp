@@ -6,6 +6,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop.h"
+#include "engine/files/dta/dta.h"
 #include "engine/files/fileio.h"
 #include "engine/files/text/dictionary.h"
 #include "engine/files/text/records.h"
@@ -25,12 +26,15 @@ int infix() {
     stattok(&after);
     b.inlinedict = std::strcmp(gettok(prsestd), "using") != 0;
     resettok(&after);
-    // The data in memory go (with clear) only once the file is known to open.
-    if ((nvar || nobs) && lookforclear()) {
+    // The data in memory go (with clear) only once the file is known to open, and come back
+    // when a Break stops the reading.
+    const bool clearing = (nvar || nobs) && lookforclear();
+    if (clearing) {
         resettok(&after);
         if (int rc = checkusingfile(b.inlinedict ? "raw" : "dct")) return rc;
     }
     resettok(&after);
+    breakcopy before(clearing);
     optionallyclear();
     if (nvar || nobs) return error(RC_NOTEMPTY);
     gettok(prsestd);
@@ -57,7 +61,7 @@ int infix() {
         drop_all(0);
         return rc;
     }
-    return dictload(&b, &m, line, false);
+    return before.ended(dictload(&b, &m, line, false));
 }
 
 }  // namespace dorir

@@ -19,6 +19,7 @@
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
+#include "engine/files/dta/dta.h"
 #include "engine/files/fileio.h"
 #include "engine/files/text/sheet.h"
 #include "engine/files/text/textread.h"
@@ -293,13 +294,8 @@ int openfile(const std::string& path, iostrdf* s, fdguard* file) {
 // insheet [newvarlist] using filename [, tab comma delimiter("char") names nonames case double clear]
 // The file is opened, and where its data begin found, before anything in memory is dropped.
 int insheet() {
-    if (nvar || nobs) {
-        tokposdf pos;
-        stattok(&pos);
-        const bool clear = lookforclear();
-        resettok(&pos);
-        if (!clear) return error(RC_NOTEMPTY);
-    }
+    const bool clear = (nvar || nobs) && clearasked();
+    if ((nvar || nobs) && !clear) return error(RC_NOTEMPTY);
     if (byvar) return error(RC_NOTWITHBY);
     if (typedlist()) return conflict("may not specify variable types\n");
     iostrdf s;
@@ -307,6 +303,8 @@ int insheet() {
     const std::string early = peekusing();
     if (!early.empty())
         if (int rc = openfile(early, &s, &file)) return rc;
+    // A Break before the file is read whole leaves the data as they were.
+    breakcopy before(clear);
     optionallyclear();
     vexists = 0;
     cmdline line;
@@ -369,7 +367,7 @@ int insheet() {
     char b[80];
     std::snprintf(b, sizeof b, "(%d var%s, %d obs)\n", nvar, nvar > 1 ? "s" : "", nobs);
     spout21(b);
-    return 0;
+    return before.ended(0);
 }
 
 }  // namespace dorir

@@ -16,6 +16,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/drop.h"
 #include "engine/data/objnames.h"
+#include "engine/files/dta/dta.h"
 #include "engine/files/dta/dtafile.h"
 #include "engine/files/fileio.h"
 #include "engine/files/kvnewfile.h"
@@ -166,13 +167,7 @@ int xmlsave() {
 int xmluse() {
     // The data in memory and the value labels are dropped (with clear) only once the file is
     // known to be readable, so that the dataset loaded shows the labels of its file.
-    const bool clear = [] {
-        tokposdf pos;
-        stattok(&pos);
-        const bool found = lookforclear() != 0;
-        resettok(&pos);
-        return found;
-    }();
+    const bool clear = clearasked();
     tokposdf start;
     stattok(&start);
     const bool hu = line_has_using();
@@ -200,6 +195,8 @@ int xmluse() {
     dflttype("xml");
     const std::string path = filesp;
     if (int rc = xmluse_check(path.c_str(), &opt, d.empty(), clear)) return rc;
+    // The data in memory come back when a Break stops the reading.
+    breakcopy before(clear);
     if (clear) drop_all(1);
     // A file that fails to read, by a code or a failed allocation, leaves no half-read data.
     bool ok = false;
@@ -211,7 +208,7 @@ int xmluse() {
     });
     const int rc = xmluse_u(path.c_str(), &opt);
     ok = rc == 0;
-    return rc;
+    return before.ended(rc);
 }
 
 }  // namespace dorir

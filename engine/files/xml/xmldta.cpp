@@ -500,7 +500,7 @@ int dta_expansion_callback(xmldocdf*, xmlnodedf* node) {
         if (!vname) return rc;
         const std::string n = name->value.substr(0, 32), o = vname->value.substr(0, 32);
         if (n.empty() || o.empty()) continue;
-        if (int code = charsave(o.c_str(), n.c_str(), xml_get_tag_text(c, CHARLEN - 1).c_str())) return code;
+        if (int code = charput(o.c_str(), n.c_str(), xml_get_tag_text(c, CHARLEN - 1).c_str())) return code;
     }
     return 0;
 }

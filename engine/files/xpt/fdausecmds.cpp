@@ -27,6 +27,7 @@
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
+#include "engine/files/dta/dta.h"
 #include "engine/files/xpt/xptconv.h"
 #include "engine/files/xpt/xptio.h"
 #include "engine/kernel/handlers.h"
@@ -321,6 +322,8 @@ int fdause() {
     if (updata && !clear && !replace) return error(RC_DATALOST);
     xptreaderdf r;
     if (int rc = inopen(&r, path.c_str(), false)) return rc;
+    // The data in memory come back when a Break stops the reading.
+    breakcopy before;
     drop_all(1);
     const int rc = fdause_u(&r, member, vallabels);
     if (rc) {
@@ -329,7 +332,7 @@ int fdause() {
     }
     i_nvar = nvar;
     bumpupdata();
-    return 0;
+    return before.ended(0);
 }
 
 // fdadescribe filename [, member(name)]

@@ -612,16 +612,11 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
         unzCloseCurrentFile(uf);
         return 0;
     }
-    std::string tmp;
-    fdguard out;
-    if (dir.open() && !(there && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))) {
-        for (int i = 0; i < 100 && !out.open(); i++) {
-            tmp = ".unzip." + std::to_string(::getpid()) + "." + std::to_string(i) + ".tmp";
-            out.reset(::openat(dir.get(), tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-            if (!out.open() && errno != EEXIST) break;
-        }
-    }
-    if (!out.open()) {
+    // The member is written beside the file it replaces (a link or a folder standing there is
+    // refused) and takes its name once whole.
+    kvnewfiledf out;
+    if (!dir.open() || (there && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode))) ||
+        kv_createat(&out, dir.get(), leaf, KV_REPLACE | KV_NOMSG, shownname(name).c_str())) {
         if (!quiet) fierr(603, shownname(name).c_str());
         unzCloseCurrentFile(uf);
         return RC_FILEOPEN;
@@ -631,7 +626,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     auto write = [&out, &werr](const void* p, size_t n) {
         if (n == 0) return true;
         errno = 0;
-        if (dorir_write(out.get(), p, n) == static_cast<long>(n)) return true;
+        if (dorir_write(out.fd, p, n) == static_cast<long>(n)) return true;
         werr = errno ? errno : ENOSPC;
         return false;
     };
@@ -655,24 +650,19 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     }
     const std::time_t t = membertime(info);
     const struct timespec times[2] = {{t, 0}, {t, 0}};
-    ::futimens(out.get(), times);
-    errno = 0;
-    if (out.close() != 0 && !rc) {
-        rc = 693;
-        werr = errno;
-    }
+    ::futimens(out.fd, times);
     const int crc = unzCloseCurrentFile(uf);
     bool badcheck = false;
     if (!rc && crc != UNZ_OK) {
         rc = 692;
         badcheck = true;
     }
-    if (!rc && ::renameat(dir.get(), tmp.c_str(), dir.get(), leaf.c_str()) != 0) {
+    if (!rc && kv_commit(&out)) {
         rc = 693;
-        werr = errno;
+        werr = out.err;
     }
     if (!rc) return 0;
-    ::unlinkat(dir.get(), tmp.c_str(), 0);
+    kv_discard(&out);
     if (rc == 693 && (werr == ENOSPC || werr == EDQUOT || werr == EFBIG)) rc = 699;
     if (!quiet) {
         if (badcheck)

@@ -5,3 +5,6 @@ display	"a tab inside"
 * the prompt after set maxvar is set off as after any command
 set maxvar 2048
 display "next"
+* the review buffer, made again at the new size, keeps the lines typed before
+set maxvar 3000
+#review 6

@@ -20,3 +20,14 @@ capture noisily correlate x in 1
 assert _rc == 2001
 capture noisily correlate x if x > 10
 assert _rc == 2000
+* _coef reads no variable, so a string variable in the data is no obstacle; a list that
+* names one (or the whole data, when none is typed) still is
+generate str1 s = "a"
+correlate, _coef
+assert abs(r(rho) - el(r(C), 2, 1)) < 1e-15 & rowsof(r(C)) == 2
+correlate x, _coef covariance
+assert reldif(r(Var_1), _se[x]^2) < 1e-13
+foreach l in "" "s" "x s" {
+    capture noisily correlate `l'
+    assert _rc == 109
+}

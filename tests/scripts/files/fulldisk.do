@@ -34,3 +34,15 @@ capture noisily save data, replace
 display _rc
 use data, clear
 assert _N == 10
+* set maxvar carries the named objects across in a temporary file: when that file cannot be
+* written the command says so (not that memory was refused) and nothing has changed
+drop _all
+local s = "0123456789"
+forvalues i = 1/13 {
+	local s "`s'`s'"
+}
+global big "`s'"
+capture noisily set maxvar 6000
+display _rc " " c(maxvar)
+local n : length global big
+display `n'

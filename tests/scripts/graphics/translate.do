@@ -1,6 +1,6 @@
 * translate and translator: the graph translators, the frame's messages and the options, and
 * the stored settings of the graph translators. What the files hold is checked by the
-* Ghostscript test (tests/interop/ghostscript.cmake) and the unit tests.
+* Ghostscript test (tests/interop/ghostscript.py) and the unit tests.
 translate @Graph nothing.eps
 set obs 101
 generate x = _n - 1

@@ -1,6 +1,6 @@
 * _XTRENORM at quad(30) against R's lme4::glmer(y ~ x1 + x2 + x3 + (1 | id), nAGQ = 25) on the
-* same data (400 panels of five; the references are glmer's optimum polished by nlminb and BFGS
-* on glmer's own deviance function, as bench/xtre_accuracy.sh prints them): the coefficients,
+* same data (400 panels of five; the references Rp and Rl below are glmer's optimum polished by
+* nlminb and BFGS on glmer's own deviance function, computed once): the coefficients,
 * sigma_u = exp(_atanrho / 2) and the log likelihood agree to six digits or more.
 set obs 2000
 generate long id = ceil(_n/5)

@@ -23,8 +23,8 @@ _headless graph show
 _headless graph zoom
 _headless graph setview 700 300
 _headless graph show
-* a drag of 15 points starts nothing, 16 drags the graph as PDF and TIFF; a copy puts
-* them on the clipboard
+* a drag of 15 points starts nothing, 16 drags the graph as PDF, PNG and TIFF; a copy
+* puts them on the clipboard
 _headless graph drag 15 -15
 _headless graph drag 0 16
 _headless graph drag -16 0
@@ -73,6 +73,13 @@ _headless graph item "Save"
 _headless graph answer "job.pdf"
 printgr
 oldgprefs
+* the type answered puts its extension on a name without one (or with one of no type); a
+* name with another type's extension is written as that type; PostScript and EPS are the
+* graph translators'
+foreach a in "n1 2" "n2 1" "n3.pdf 2" "n4.v2 3" "n5.JPG 1" "n6 7" "n7.eps 0" "n8. 6" {
+    _headless graph save `a'
+    _headless graph item "Save As..."
+}
 * closing while the graph is drawing is refused; a close frees the graph
 gdi init 6 4 255 255 255
 _headless graph close

@@ -53,3 +53,27 @@ char price[note0] 10000
 _headless context variables 1 "Define Notes..."
 _headless win notes dump
 _headless win notes click close
+* notes are saved with the data: one added in the dialog to a freshly used dataset marks the
+* data changed, so that use without clear refuses to lose it; a note given the text it has
+* changes nothing
+drop _all
+set obs 2
+generate k = _n
+char _dta[note0] 1
+char _dta[note1] kept
+quietly save notesfresh, replace
+quietly use notesfresh, clear
+notes_dlg
+_headless win notes set view 0
+_headless win notes set edit kept
+_headless win notes key edit return
+_headless win notes click close
+display c(changed)
+notes_dlg
+_headless win notes click add
+_headless win notes set edit added in the dialog
+_headless win notes key edit return
+_headless win notes click close
+display c(changed)
+use notesfresh
+display `"`: char _dta[note0]'|`: char _dta[note2]'"'

@@ -32,7 +32,13 @@ _headless answer yes dontask
 _headless choose File "Save"
 quietly replace x = 4
 _headless choose File "Save"
-* Save As: the second type saves in the older format
+* Save As: the second type saves in the older format (release 113)
+_headless panel "e.dta" 1
+_headless choose File "Save As..."
+file open f using "e.dta", read binary
+file read f %1bu rel
+file close f
+display rel
 _headless panel "e.dta" 1
 _headless choose File "Save As..."
 _headless panel cancel

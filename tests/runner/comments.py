@@ -1,0 +1,192 @@
+"""The runner of the script tests (tests/run_script.cmake with tests/golden.py) against itself:
+each case copies a fixture of this folder (comments.do, whose comments stand in every place a
+log echoes them, and typed.do, lines typed on standard input), edits it, runs the runner on it
+with the fixture's own NAME.out, and checks whether the runner passed, and what it left in
+NAME.out. Comments edited, added and removed leave NAME.out valid; a line the program printed
+never drops out of the comparison, however much it looks like a comment; NAME.comments keeps
+the comments in it; DORIR_WRITE_OUT=1 writes NAME.out from a run with the right exit status and
+standard error, and from no other.
+
+    comments.py CMAKE RUNNER DORIR-WX DORIRWX WORKDIR"""
+import os
+import shutil
+import subprocess
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+# Edits of comments.do and its nested do-file (the file, the text, what replaces it).
+EDITED = [
+    ("do", "// a line comment\n", "// a line comment, edited\n"),
+    ("do", "/* a block comment\n   of two lines */", "/* a block comment\n   now of\n   three lines */"),
+    ("do", "* a comment long enough that the log wraps it at the seventy-ninth column, here\n", "* short\n"),
+    ("do", "\t* a comment inside a program definition\n",
+     "\t* a comment inside a program definition, edited to run past the width of the log\n"),
+    ("do", "\t* inside a loop\n", "\t*inside a loop, edited\n"),
+    ("do", "\t* inside a block\n", "\t/* inside a block, edited */\n"),
+    ("do", "// a Vuro comment\n", "// a Vuro comment, edited\n"),
+    ("do", "/* a Vuro block comment */\n", "/* a Vuro block comment\n   of two lines */\n"),
+    ("do", "* the last line\n", "* the last line, edited\n"),
+    ("nested.do", "* the nested do-file's comment\n", "// the nested do-file's comment, edited\n"),
+]
+ADDED_REMOVED = [
+    ("do", "* A do-file whose", "* a new first line\n* A do-file whose"),
+    ("do", "\t* a comment inside a program definition\n", ""),
+    ("do", "\t// and another\n", "\t* added after the last line of the program\n"),
+    ("do", "\t* inside a loop\n", "\t* added\n\t// and another\n"),
+    ("do", "do nested\n", "/* added before\n   the nested do-file */\ndo nested\n"),
+    ("do", "// a Vuro comment\n", ""),
+    ("do", "x = 3\n", "x = 3\n// added in Vuro\n"),
+    ("do", "* the last line\n", ""),
+    ("nested.do", "// its last line\n", ""),
+]
+TYPED_EDITED = [
+    ("do", "* after an empty line\n", "* after an empty line, edited\n"),
+    ("do", "* a typed comment long enough that the Results window wraps it at its width, here\n",
+     "* a typed comment\n"),
+    ("do", "    * inside a loop\n", "    * inside a loop, edited to run past the width of the Results window\n"),
+    ("do", "* the last line\n", "* the last line, edited\n"),
+    ("nested.do", "* the nested do-file's comment\n", "* the nested do-file's comment, edited\n"),
+]
+TYPED_ADDED_REMOVED = [
+    ("do", "display \"one\"\n", "* added\ndisplay \"one\"\n"),
+    ("do", "* after an empty line\n", ""),
+    ("do", "    * inside a loop\n", ""),
+    ("do", "    display `i'\n", "    display `i'\n    * added at the end of the loop\n"),
+    ("do", "do nested\n", "do nested\n* added after the nested do-file\n"),
+    ("nested.do", "// its last line\n", ""),
+]
+
+# The cases: name, fixture, program (wx: DorirWX on standard input, piped: dorir-wx on a pipe),
+# edits, files added beside NAME.do, whether NAME.out is first written from the edited run,
+# whether this run writes, and whether the runner passes. A written case also checks that
+# NAME.out then holds the run's output (passed) or is left as it was (failed).
+CASES = [
+    ("as written", "comments", None, [], {}, False, False, True),
+    ("comments edited", "comments", None, EDITED, {}, False, False, True),
+    ("comments added and removed", "comments", None, ADDED_REMOVED, {}, False, False, True),
+    ("a comment turned into a command", "comments", None,
+     [("do", "\t* inside a block\n", "\tdisplay \"inside a block\"\n")], {}, False, False, False),
+    ("a comment that continues onto the command after it", "comments", None,
+     [("do", "\t* inside a block\n", "\t/// inside a block\n")], {}, False, False, False),
+    ("a comment of the nested do-file turned into a command", "comments", None,
+     [("nested.do", "// its last line\n", "display \"last\"\n")], {}, False, False, False),
+    ("a printed line like a comment edited", "comments", None,
+     [("do", 'display ". * printed: no comment"', 'display ". * printed: edited"')], {}, False, False, False),
+    ("a printed line like a numbered comment edited", "comments", None,
+     [("do", 'display "  1. // printed"', 'display "  1. // edited"')], {}, False, False, False),
+    ("comments edited, compared by NAME.comments", "comments", None, EDITED, {"comments": "compared\n"},
+     False, False, False),
+    ("as written, compared by NAME.comments", "comments", None, [], {"comments": "compared\n"},
+     False, False, True),
+    # A line printed where the echo of a comment would stand (inside a block, right before the
+    # next line's prompt): NAME.out read by its shape takes it for one, the run's output does
+    # not, since no comment of the do-file reads so; the test fails until NAME.comments.
+    ("a printed line where an echo stands", "comments", None,
+     [("do", '\tdisplay "in the block"\n', '\tdisplay ". * in the block"\n')], {}, True, False, False),
+    ("a printed line where an echo stands, compared by NAME.comments", "comments", None,
+     [("do", '\tdisplay "in the block"\n', '\tdisplay ". * in the block"\n')], {"comments": "compared\n"},
+     True, False, True),
+    ("comments edited, written by DORIR_WRITE_OUT", "comments", None, EDITED, {}, False, True, True),
+    ("a printed line edited, written by DORIR_WRITE_OUT", "comments", None,
+     [("do", 'display ". * printed: no comment"', 'display ". * printed: edited"')], {}, False, True, True),
+    ("written by DORIR_WRITE_OUT with a wrong exit status", "comments", None, EDITED, {"status": "1\n"},
+     False, True, False),
+    ("written by DORIR_WRITE_OUT with a wrong standard error", "comments", None, EDITED,
+     {"err": "something\n"}, False, True, False),
+    ("typed, as written", "typed", "wx", [], {}, False, False, True),
+    ("typed, comments edited", "typed", "wx", TYPED_EDITED, {}, False, False, True),
+    ("typed, comments added and removed", "typed", "wx", TYPED_ADDED_REMOVED, {}, False, False, True),
+    ("typed, a comment turned into a command", "typed", "wx",
+     [("do", "* after an empty line\n", "display \"after\"\n")], {}, False, False, False),
+    ("typed, a printed line like a comment edited", "typed", "wx",
+     [("do", 'display ". * printed: no comment"', 'display ". * printed: edited"')], {}, False, False, False),
+    ("typed, comments edited, written by DORIR_WRITE_OUT", "typed", "wx", TYPED_EDITED, {}, False, True, True),
+    ("piped, as written", "typed", "piped", [], {}, False, False, True),
+    ("piped, comments edited", "typed", "piped", TYPED_EDITED, {}, False, False, True),
+    ("piped, comments added and removed", "typed", "piped", TYPED_ADDED_REMOVED, {}, False, False, True),
+    ("piped, a printed line like a comment edited", "typed", "piped",
+     [("do", 'display ". * printed: no comment"', 'display ". * printed: edited"')], {}, False, False, False),
+]
+
+
+def read(path):
+    with open(path, encoding="latin-1", newline="") as f:
+        return f.read()
+
+
+def write(path, text):
+    with open(path, "w", encoding="latin-1", newline="") as f:
+        f.write(text)
+
+
+def prepare(case_dir, fixture, program, edits, files):
+    """The case's NAME.do, NAME.files and NAME.out; the name it runs under."""
+    name = "piped" if program == "piped" else fixture
+    shutil.rmtree(case_dir, ignore_errors=True)
+    os.makedirs(case_dir)
+    shutil.copytree(os.path.join(here, fixture + ".files"), os.path.join(case_dir, name + ".files"))
+    shutil.copy(os.path.join(here, name + ".out"), os.path.join(case_dir, name + ".out"))
+    texts = {"do": read(os.path.join(here, fixture + ".do")),
+             "nested.do": read(os.path.join(here, fixture + ".files", "nested.do"))}
+    for which, old, new in edits:
+        if texts[which].count(old) != 1:
+            raise SystemExit("the fixture %s does not hold once: %r" % (which, old))
+        texts[which] = texts[which].replace(old, new)
+    write(os.path.join(case_dir, name + ".do"), texts["do"])
+    write(os.path.join(case_dir, name + ".files", "nested.do"), texts["nested.do"])
+    if program == "piped":
+        write(os.path.join(case_dir, name + ".stdin"), "")
+    for suffix, text in files.items():
+        write(os.path.join(case_dir, name + "." + suffix), text)
+    return name
+
+
+def run(cmake, runner, prog, case_dir, name, program, writing):
+    cmd = [cmake, "-DPROGRAM=" + prog, "-DSCRIPT=" + os.path.join(case_dir, name + ".do"),
+           "-DPYTHON=" + sys.executable, "-DWORKDIR=" + os.path.join(case_dir, "work")]
+    if program == "wx":
+        cmd.append("-DSTDIN=1")
+    env = dict(os.environ)
+    env.pop("DORIR_WRITE_OUT", None)
+    if writing:
+        env["DORIR_WRITE_OUT"] = "1"
+    r = subprocess.run(cmd + ["-P", runner], env=env, capture_output=True, text=True, encoding="latin-1",
+                       timeout=300)
+    return r.returncode == 0, r.stdout + r.stderr
+
+
+def main():
+    cmake, runner, console, wx, workdir = sys.argv[1:6]
+    failures = []
+    for i, (what, fixture, program, edits, files, write_first, writing, passes) in enumerate(CASES):
+        case_dir = os.path.join(workdir, "case%02d" % (i + 1))
+        name = prepare(case_dir, fixture, program, edits, files)
+        prog = wx if program == "wx" else console
+        out = os.path.join(case_dir, name + ".out")
+        if write_first:
+            ok, said = run(cmake, runner, prog, case_dir, name, program, True)
+            if not ok:
+                failures.append("%s: writing NAME.out first failed:\n%s" % (what, said))
+                continue
+        before = read(out)
+        ok, said = run(cmake, runner, prog, case_dir, name, program, writing)
+        problem = None
+        if ok != passes:
+            problem = "the runner %s" % ("failed" if passes else "passed")
+        elif writing and ok and read(out) != read(os.path.join(case_dir, "work", "actual.out")):
+            problem = "NAME.out is not the run's output"
+        elif writing and ok and run(cmake, runner, prog, case_dir, name, program, False)[0] is not True:
+            problem = "the run fails against the NAME.out it wrote"
+        elif writing and not ok and read(out) != before:
+            problem = "NAME.out was written by a failed run"
+        print("%-4s %s" % ("ok" if problem is None else "BAD", what))
+        if problem:
+            failures.append("%s: %s; the runner said:\n%s" % (what, problem, said))
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

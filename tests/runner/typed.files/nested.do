@@ -1,0 +1,3 @@
+* the nested do-file's comment
+display "nested"
+// its last line

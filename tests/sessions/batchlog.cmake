@@ -1,0 +1,58 @@
+# A batch job whose log cannot be written whole (a full disk: here the shell's file-size limit,
+# at 0 and at 8 KB, for a job that prints more): what was written stays, the loss is reported
+# on standard error naming the log, and the program ends with status 1; a job whose log is whole
+# ends with 0 and nothing on standard error. Both programs, the text log (-b) and the zazi log
+# (-s), a job that ends by itself and one that ends the program with exit.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR}/home ${WORKDIR}/tmp)
+set(ENV{HOME} ${WORKDIR}/home)
+set(ENV{TMPDIR} ${WORKDIR}/tmp)
+set(ENV{TERM} dumb)
+set(ENV{DORIRWX_BACKEND} headless)
+set(ENV{CUPS_SERVER} ${WORKDIR}/no-printing-system.sock)
+unset(ENV{KORVITMP})
+unset(ENV{S_ADO})
+unset(ENV{SYSDIR_DORIR})
+file(WRITE ${WORKDIR}/long.do "forvalues i = 1/3001 {\n    display \"line `i'\"\n}\n")
+file(WRITE ${WORKDIR}/ends.do "forvalues i = 1/3001 {\n    display \"line `i'\"\n}\nexit, clear\n")
+
+# Runs program with args under a file-size limit of blocks of 512 bytes ("" for none).
+function(job program blocks args)
+  set(launch "")
+  if(NOT blocks STREQUAL "")
+    set(launch /bin/sh -c "ulimit -f ${blocks} && exec \"$0\" \"$@\"")
+  endif()
+  execute_process(COMMAND ${launch} ${program} ${args}
+                  INPUT_FILE /dev/null WORKING_DIRECTORY ${WORKDIR}
+                  OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE s)
+  set(err "${e}" PARENT_SCOPE)
+  set(status "${s}" PARENT_SCOPE)
+endfunction()
+
+foreach(program ${PROGRAM} ${WXPROGRAM})
+  get_filename_component(pname ${program} NAME)
+  foreach(run "-q;-b;do;long.do|long.log" "-q;-s;do;long.do|long.zazi" "-q;-b;do;ends.do|ends.log")
+    string(REPLACE "|" ";" parts "${run}")
+    list(GET parts -1 log)
+    list(REMOVE_AT parts -1)
+    foreach(blocks 0 16)
+      file(REMOVE ${WORKDIR}/${log})
+      job(${program} ${blocks} "${parts}")
+      set(what "${pname} ${parts} under ulimit -f ${blocks}")
+      if(NOT status EQUAL 1 OR NOT err STREQUAL "unable to write `${WORKDIR}/${log}'\n")
+        message(FATAL_ERROR "${what}: status ${status}, standard error \"${err}\"")
+      endif()
+      file(SIZE ${WORKDIR}/${log} size)
+      math(EXPR limit "${blocks} * 512")
+      if(NOT size EQUAL limit)
+        message(FATAL_ERROR "${what}: the log holds ${size} bytes, not what fitted (${limit})")
+      endif()
+    endforeach()
+    file(REMOVE ${WORKDIR}/${log})
+    job(${program} "" "${parts}")
+    file(STRINGS ${WORKDIR}/${log} last REGEX "line 3001")
+    if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR last STREQUAL "")
+      message(FATAL_ERROR "${pname} ${parts} with room: status ${status}, standard error \"${err}\"")
+    endif()
+  endforeach()
+endforeach()

@@ -706,6 +706,8 @@ void trimrows() {
         zeropages(begin_of_memory, static_cast<size_t>(cddaptr - begin_of_memory));
         return;
     }
+    // The rows move: the columns of their own go into them first.
+    if (anycols()) foldcols(0);
     const int stride = trimmedstride();
     if (stride < rowstride) {
         if (shiftdata(xtraptr, xtraptr, rowstride, stride, bytlen(1, nvar))) return;

@@ -448,7 +448,8 @@ TEST(DataColumns, NewVariablesOfGenerateTakeColumnsOfTheirOwn) {
 // and once more in a second session where the rows take every column in after each line. The
 // lines make columns and then drop, keep, sort, move, promote, expand, append, save and use, add
 // observations and re-partition the block around them; over wide rows, generate and replace lift
-// the variables they read into columns too, and the commands after them find them there.
+// the variables they read into columns too, and the commands after them find them there; the
+// pages of the rows are given back with the columns held.
 TEST(DataColumns, CommandsLeaveTheSameDataAsWithTheRowsAlone) {
     const std::string file = testkit::scratchdir() + "/columns.dta";
     const std::vector<std::string> lines = {
@@ -498,6 +499,7 @@ TEST(DataColumns, CommandsLeaveTheSameDataAsWithTheRowsAlone) {
         "replace t = m - h",
         "drop pad",
         "summarize u t h",
+        "keep if mod(_n, 50) == 1",
         "by b, sort: keep if _n == _N",
         "generate p = _N",
     };

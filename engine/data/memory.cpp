@@ -793,7 +793,9 @@ bool takecolumn(int type, int end) {
     if (!newvarcols || !is_numtype(type) || is_oldnumtype(type) || nobs == 0 || nvar == 0) return false;
     if (!colslive() && end <= rowstride) return false;  // room in the rows
     const size_t w = static_cast<size_t>(bytlenc(type));
-    hugearray<char> cells(static_cast<char*>(std::getenv("P1PLAIN") ? std::malloc(static_cast<size_t>(maxobs) * w) : hugealloc(static_cast<size_t>(maxobs) * w)));
+    // Ordinary pages: huge ones would be gathered at the first touch of each, which costs more
+    // than it saves when the system's memory is in pieces, and a column is written once through.
+    hugearray<char> cells(static_cast<char*>(std::malloc(static_cast<size_t>(maxobs) * w)));
     if (!cells) return false;  // the rows take the variable, as they always could
     datacols.push_back({cells.get(), static_cast<int>(w)});
     cells.release();
